@@ -1,0 +1,14 @@
+// The three consoles: main (errors and notices), verbose start-up trace, and debug.
+#pragma once
+
+void Console_Main(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Console_Verbose(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Console_Debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// -output FILE: every main-console line is also appended to the file.
+void Console_SetOutputFile(const char* path);
+// -debugoutput FILE: the verbose console is switched on and copied to the file.
+void Console_SetDebugOutputFile(const char* path);
+void Console_SetVerbose(bool on);
+bool Console_IsVerbose();
+void Console_Reset();

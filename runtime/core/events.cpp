@@ -1,0 +1,174 @@
+#include <cstdlib>
+#include <vector>
+
+#include "core/object.h"
+#include "core/room.h"
+#include "core/run.h"
+#include "script/code.h"
+#include "script/instance.h"
+
+EventContext g_EventContext{-1, -1, -1};
+
+namespace {
+int g_eventDepth = 0;
+constexpr int kMaxEventDepth = 32;
+
+// Per-event object lists: object indexes in ascending order for each (type, subtype).
+constexpr int kTypes = 15;
+constexpr int kSubtypes = 256;
+std::vector<int32_t> g_eventLists[kTypes][kSubtypes];
+
+struct CollisionPair { int32_t a, b; };
+std::vector<CollisionPair> g_collisionPairs;
+}
+
+bool PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype) {
+    CObject* obj = Object_FindByIndex(objectIndex);
+    if (!obj) return false;
+    CEvent* ev = obj->GetEvent(type, subtype);
+    if (!ev) return false;
+    if (++g_eventDepth > kMaxEventDepth) {
+        Runtime_RaiseError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+        --g_eventDepth;
+        return false;
+    }
+    EventContext saved = g_EventContext;
+    g_EventContext = EventContext{type, subtype, ev->owner};
+    if (ev->code) Code_Execute(ev->code, self, other, nullptr);
+    --g_eventDepth;
+    g_EventContext = saved;
+    return true;
+}
+
+bool Instance_PerformEvent(CInstance* inst, CInstance* other, int type, int subtype) {
+    if (!inst) return false;
+    return PerformEvent(inst, other, inst->object_index, type, subtype);
+}
+
+// While a room change is pending only creation-time events of persistent instances (or in a
+// persistent room) still run, so a room left early does not run its instances' logic.
+static bool PassesRoomChangeFilter(CInstance* inst, int type) {
+    if (New_Room == ROOM_CHANGE_NONE) return true;
+    if (type != EV_CREATE && type != EV_DESTROY && type != EV_ALARM && type != EV_OTHER && type != EV_PRECREATE)
+        return false;
+    return (inst->flags & INST_PERSISTENT) || (Run_Room && Run_Room->persistent);
+}
+
+bool Instance_PerformEventChecked(CInstance* inst, CInstance* other, int objectIndex, int type, int subtype) {
+    if (!inst) return false;
+    if (type == EV_CLEANUP) {
+        if (Error_Raised) return false;
+    } else if (!PassesRoomChangeFilter(inst, type)) {
+        return false;
+    }
+    return PerformEvent(inst, other, objectIndex, type, subtype);
+}
+
+void PerformEvent_AllInstances(int type, int subtype) {
+    if (New_Room != ROOM_CHANGE_NONE || !Run_Room) return;
+    for (CInstance* inst = Run_Room->active.first; inst;) {
+        CInstance* next = inst->next;
+        if (inst->IsActive()) {
+            bool run = true;
+            if (type == EV_CLEANUP) run = !Error_Raised;
+            else if (New_Room != ROOM_CHANGE_NONE) run = PassesRoomChangeFilter(inst, type);
+            if (run) Instance_PerformEvent(inst, inst, type, subtype);
+        }
+        inst = next;
+    }
+}
+
+void Object_BuildEventLists() {
+    struct Range { int type, last; };
+    static const Range ranges[] = {
+        {EV_CREATE, 0}, {EV_DESTROY, 0}, {EV_ALARM, 12}, {EV_STEP, 16}, {EV_KEYBOARD, 128}, {EV_MOUSE, 128},
+        {EV_OTHER, 128}, {EV_KEYPRESS, 128}, {EV_KEYRELEASE, 128}, {EV_GESTURE, 128}, {EV_DRAW, 77},
+        {EV_PRECREATE, 0},
+    };
+    for (auto& type : g_eventLists)
+        for (auto& list : type) list.clear();
+    int count = Object_Count();
+    for (const Range& r : ranges) {
+        for (int sub = 0; sub <= r.last; ++sub) {
+            auto& list = g_eventLists[r.type][sub];
+            for (int o = 0; o < count; ++o) {
+                CObject* obj = Object_FindByIndex(o);
+                if (obj && obj->HasEvent(r.type, sub)) list.push_back(o);
+            }
+        }
+    }
+    g_collisionPairs.clear();
+    for (int a = 0; a < count; ++a) {
+        CObject* oa = Object_FindByIndex(a);
+        if (!oa) continue;
+        for (int b = 0; b < count; ++b) {
+            CObject* ob = Object_FindByIndex(b);
+            if (!ob || !oa->HasEvent(EV_COLLISION, b)) continue;
+            oa->flags |= OBJ_HAS_COLLISION_EVENTS;
+            ob->flags |= OBJ_HAS_COLLISION_EVENTS;
+            bool seen = false;
+            for (const CollisionPair& p : g_collisionPairs)
+                if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) seen = true;
+            if (!seen) g_collisionPairs.push_back({a, b});
+        }
+    }
+}
+
+void Object_FreeEventLists() {
+    for (auto& type : g_eventLists)
+        for (auto& list : type) {
+            list.clear();
+            list.shrink_to_fit();
+        }
+    g_collisionPairs.clear();
+}
+
+const int32_t* Event_ObjectList(int type, int subtype, int* count) {
+    if (type < 0 || type >= kTypes || subtype < 0 || subtype >= kSubtypes) {
+        *count = 0;
+        return nullptr;
+    }
+    const auto& list = g_eventLists[type][subtype];
+    *count = (int)list.size();
+    return list.data();
+}
+
+// The walk every instance stage shares: objects with the event, then their own instances,
+// skipping the destroyed, the deactivated and those created during this stage.
+static void CommonWalk(int type, int subtype) {
+    int64_t stamp = g_StageCounter++;
+    int count;
+    const int32_t* objects = Event_ObjectList(type, subtype, &count);
+    for (int k = 0; k < count; ++k) {
+        CObject* obj = Object_FindByIndex(objects[k]);
+        if (!obj) continue;
+        for (InstListNode* n = obj->ownInstances.first; n;) {
+            InstListNode* next = n->next;
+            CInstance* inst = n->inst;
+            if (inst->IsActive() && inst->creationStep <= stamp) Instance_PerformEvent(inst, inst, type, subtype);
+            n = next;
+        }
+    }
+}
+
+void Event_HandleStep(int subtype) { CommonWalk(EV_STEP, subtype); }
+
+void Event_HandleAlarms() {
+    int64_t stamp = g_StageCounter++;
+    for (int a = 0; a < 12; ++a) {
+        int count;
+        const int32_t* objects = Event_ObjectList(EV_ALARM, a, &count);
+        for (int k = 0; k < count; ++k) {
+            CObject* obj = Object_FindByIndex(objects[k]);
+            if (!obj) continue;
+            for (InstListNode* n = obj->ownInstances.first; n;) {
+                InstListNode* next = n->next;
+                CInstance* inst = n->inst;
+                if (inst->IsActive() && inst->creationStep <= stamp && inst->alarm[a] >= 0) {
+                    if (--inst->alarm[a] == 0) Instance_PerformEvent(inst, inst, EV_ALARM, a);
+                }
+                n = next;
+            }
+        }
+    }
+}

@@ -1,0 +1,234 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "assets/layers.h"
+#include "core/console.h"
+#include "core/game_data.h"
+#include "core/object.h"
+#include "core/room.h"
+#include "core/run.h"
+#include "core/timing.h"
+#include "graphics/graphics.h"
+#include "script/instance.h"
+
+int32_t New_Room = ROOM_CHANGE_NONE;
+bool Run_Running = false;
+bool g_DrawingOn = true;
+bool g_FrameLimiting = true;
+int g_FPS = 0;
+int64_t g_DeltaTime = 0;
+GameSpeed g_GameSpeed;
+
+namespace {
+int64_t g_frameStart = 0, g_previousFrameTime = 0, g_secondStart = 0;
+int g_frameCounter = 0;
+int g_frameRate = 60;
+
+std::vector<CInstance*> g_activationChanges, g_objectChanges, g_depthChanges;
+
+void QueueOnce(std::vector<CInstance*>& list, CInstance* inst) {
+    if (std::find(list.begin(), list.end(), inst) == list.end()) list.push_back(inst);
+}
+void Forget(std::vector<CInstance*>& list, CInstance* inst) {
+    list.erase(std::remove(list.begin(), list.end(), inst), list.end());
+}
+}
+
+double GameSpeed::GetFPS() const {
+    if (fps > 0) return fps;
+    if (lastDelta > 0) return 1000000.0 / (double)lastDelta;
+    return 30;
+}
+
+void GameSpeed::SetFPS(double f) {
+    elapsed = 0;
+    fps = f;
+    lastTime = f > 0 ? Timing_Time() : 0;
+    lastDelta = 0;
+    paused = false;
+}
+
+void GameSpeed::Reset() { SetFPS(fps); }
+
+void GameSpeed::Update() {
+    int64_t now = fps > 0 ? lastTime + (int64_t)(1000000.0 / fps) : Timing_Time();
+    lastDelta = now - lastTime;
+    if (!paused) elapsed += lastDelta;
+    lastTime = now;
+}
+
+void Run_QueueDepthChange(CInstance* inst) { QueueOnce(g_depthChanges, inst); }
+void Run_QueueObjectChange(CInstance* inst) { QueueOnce(g_objectChanges, inst); }
+void Run_QueueActivationChange(CInstance* inst) { QueueOnce(g_activationChanges, inst); }
+
+void Run_ForgetInstance(CInstance* inst) {
+    Forget(g_activationChanges, inst);
+    Forget(g_depthChanges, inst);
+    Forget(g_objectChanges, inst);
+}
+
+void Run_ClearDeferredLists() {
+    g_objectChanges.clear();
+    g_depthChanges.clear();
+    g_activationChanges.clear();
+}
+
+void Run_ProcessDeferred() {
+    CRoom* room = Run_Room;
+    if (!g_activationChanges.empty()) {
+        if (room) room->ApplyActivation();
+        g_activationChanges.clear();
+    }
+    if (!g_objectChanges.empty()) {
+        std::vector<CInstance*> changes;
+        changes.swap(g_objectChanges);
+        for (CInstance* inst : changes) {
+            if (inst->previousObject) Object_RemoveInstance(inst->previousObject, inst);
+            inst->previousObject = nullptr;
+            if (inst->object) Object_AddInstance(inst->object, inst);
+        }
+    }
+    if (!g_depthChanges.empty() && room) {
+        std::vector<CInstance*> changes;
+        changes.swap(g_depthChanges);
+        if (g_Version2) {
+            for (CInstance* inst : changes) Layer_OnInstanceDepthChanged(room, inst);
+        } else {
+            for (CInstance* inst : changes)
+                if (!(inst->flags & INST_DEACTIVATED)) DepthList_Remove(&room->active, inst);
+            for (CInstance* inst : changes)
+                if (!(inst->flags & INST_DEACTIVATED)) DepthList_Insert(&room->active, inst);
+        }
+    }
+}
+
+void Run_EnterMainLoop() {
+    g_frameStart = g_secondStart = g_previousFrameTime = Timing_Time();
+    g_FPS = 0;
+    g_frameCounter = 0;
+    Console_Main("**********************************.\n");
+    Console_Main("Entering main loop.\n");
+    Console_Main("**********************************.\n");
+}
+
+void Run_Start() {
+    if (!Run_Running) {
+        Run_Running = true;
+        Run_BeginGame();
+    }
+    Run_Running = true;
+    Run_EnterMainLoop();
+}
+
+static void Instance_UpdateAnimation(CInstance* inst) {
+    // Without sprites every instance has no frames, so the index only advances.
+    inst->image_index += inst->image_speed;
+}
+
+// Runs one update stage, applies what it deferred and says whether the frame goes on.
+static bool Stage(void (*stage)()) {
+    stage();
+    Run_ProcessDeferred();
+    return New_Room == ROOM_CHANGE_NONE;
+}
+
+void Run_Frame() {
+    int64_t now = Timing_Time();
+    g_DeltaTime = now - g_previousFrameTime;
+    g_previousFrameTime = now;
+    CRoom* room = Run_Room;
+    if (!room) return;
+    for (CInstance* i = room->active.first; i; i = i->next) {
+        i->xprevious = i->x;
+        i->yprevious = i->y;
+        Instance_UpdateAnimation(i);
+    }
+    if (g_Version2) room->UpdateLayers();
+
+    if (!Stage([] { Event_HandleStep(EV_STEP_BEGIN); })) return;
+    if (!Stage([] { Event_HandleAlarms(); })) return;
+    if (!Stage([] { Event_HandleStep(EV_STEP_NORMAL); })) return;
+    if (!Stage([] {
+            // Motion: speed moves every instance (friction, gravity and paths come with motion).
+            int64_t stamp = g_StageCounter++;
+            (void)stamp;
+            if (!Run_Room) return;
+            for (CInstance* i = Run_Room->active.first; i; i = i->next)
+                if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
+        }))
+        return;
+    if (!Stage([] { Event_HandleStep(EV_STEP_END); })) return;
+
+    if (Run_Room) Run_Room->RemoveDestroyedInstances();
+    if (g_DrawingOn) {
+        Draw_Room();
+        Run_ProcessDeferred();
+    }
+    if (Run_Room) {
+        Run_Room->ScrollBackgrounds();
+        Run_ProcessDeferred();
+    }
+}
+
+int Run_MainStep() {
+    int64_t now = Timing_Time();
+    if (now < g_frameStart) g_frameStart = now;
+    int target;
+    bool paced = true;
+    if (g_Version2) {
+        g_GameSpeed.Update();
+        if (g_GameSpeed.fps > 0) {
+            target = (int)g_GameSpeed.GetFPS();
+        } else {
+            target = 60;
+            paced = false;
+        }
+    } else if (Run_Room) {
+        if (Run_Room->speed < 1) Run_Room->speed = 1;
+        target = Run_Room->speed;
+    } else {
+        target = 60;
+    }
+    if (target < 1) target = 1;
+    g_frameRate = target;
+    int64_t elapsed = now - g_frameStart;
+    float waitF = paced ? 1000000.0f / (float)target - (float)elapsed : 0.0f;
+    int64_t wait = (int64_t)std::clamp(waitF, 0.0f, 1000000.0f);
+    if (g_FrameLimiting) Timing_Sleep(wait);
+    if (!Run_Running) return 60;
+
+    g_frameStart = Timing_Time();
+    if (g_secondStart > g_frameStart) g_secondStart = g_frameStart;
+    if (g_frameStart / 1000000 > g_secondStart / 1000000) {
+        g_FPS = g_frameCounter;
+        g_secondStart = g_frameStart;
+        g_frameCounter = 0;
+    }
+    ++g_frameCounter;
+
+    Graphics_BeginFrame();
+    Run_Frame();
+    Graphics_EndFrame(New_Room < 0 && g_DrawingOn);
+
+    int32_t code = New_Room;
+    if (code == ROOM_CHANGE_NONE) {
+    } else if (code >= 0) {
+        SwitchRoom(code);
+    } else if (code == ROOM_CHANGE_END_GAME || code == ROOM_CHANGE_ABORT) {
+        Run_Running = false;
+        return 60;
+    } else if (code == ROOM_CHANGE_RESTART) {
+        Run_EndGame();
+        Run_BeginGame();
+    } else if (code == ROOM_CHANGE_LOAD_GAME) {
+        // Saved games arrive with the save system; until then the request is dropped.
+        New_Room = ROOM_CHANGE_NONE;
+    } else if (code < ROOM_CHANGE_RESTART) {
+        SwitchRoom(code);
+    } else {
+        New_Room = ROOM_CHANGE_NONE;
+    }
+    if (g_Version2) return (int)g_GameSpeed.GetFPS();
+    return Run_Room ? std::max(1, Run_Room->speed) : 60;
+}

@@ -1,0 +1,127 @@
+// Objects: the templates of instances, their event maps and instance lists.
+#pragma once
+#include <cstdint>
+#include "core/int_ptr_map.h"
+
+struct CInstance;
+struct CCode;
+
+enum EventType : int32_t {
+    EV_CREATE = 0, EV_DESTROY = 1, EV_ALARM = 2, EV_STEP = 3, EV_COLLISION = 4, EV_KEYBOARD = 5,
+    EV_MOUSE = 6, EV_OTHER = 7, EV_DRAW = 8, EV_KEYPRESS = 9, EV_KEYRELEASE = 10, EV_CLEANUP = 12,
+    EV_GESTURE = 13, EV_PRECREATE = 14,
+};
+enum StepSubtype : int32_t { EV_STEP_NORMAL = 0, EV_STEP_BEGIN = 1, EV_STEP_END = 2 };
+enum OtherSubtype : int32_t {
+    EV_OTHER_OUTSIDE = 0, EV_OTHER_BOUNDARY = 1, EV_OTHER_GAME_START = 2, EV_OTHER_GAME_END = 3,
+    EV_OTHER_ROOM_START = 4, EV_OTHER_ROOM_END = 5, EV_OTHER_ANIMATION_END = 7, EV_OTHER_END_OF_PATH = 8,
+    EV_OTHER_USER0 = 10,
+};
+enum DrawSubtype : int32_t {
+    EV_DRAW_NORMAL = 0, EV_DRAW_GUI = 64, EV_DRAW_RESIZE = 65, EV_DRAW_BEGIN = 72, EV_DRAW_END = 73,
+    EV_DRAW_GUI_BEGIN = 74, EV_DRAW_GUI_END = 75, EV_DRAW_PRE = 76, EV_DRAW_POST = 77,
+};
+
+struct CEvent {
+    CCode* code;
+    int32_t owner;
+};
+
+inline int64_t Event_Key(int type, int subtype) {
+    return (int64_t)(((uint64_t)(uint32_t)type << 32) | (uint64_t)(int64_t)subtype);
+}
+
+// Open-addressing map with robin-hood probing from event key to event.
+struct EventMap {
+    struct Slot { CEvent* value; int32_t keyLow; int32_t keyHigh; int32_t hash; };
+    int32_t capacity = 0, count = 0, mask = 0, threshold = 0;
+    Slot* slots = nullptr;
+
+    explicit EventMap(int cap = 8);
+    ~EventMap();
+    EventMap(const EventMap&) = delete;
+    EventMap& operator=(const EventMap&) = delete;
+    static int32_t Hash(int64_t key);
+    int Find(int64_t key) const;
+    void Insert(int64_t key, CEvent* value);
+    void Erase(int slot);
+    void Clear();
+    CEvent* Get(int64_t key) const { int s = Find(key); return s < 0 ? nullptr : slots[s].value; }
+private:
+    void Init(int cap);
+    void Grow();
+};
+
+// Child objects by index share the generic integer-keyed map.
+using ObjectChildMap = IntPtrMap;
+
+// A node of an object instance list; an instance keeps a chain of its own nodes.
+struct InstListNode {
+    InstListNode* prev;
+    InstListNode* next;
+    CInstance* inst;
+    struct InstList* list;
+    InstListNode* nextOfInstance;
+};
+struct InstList {
+    InstListNode* first = nullptr;
+    InstListNode* last = nullptr;
+    int32_t count = 0;
+};
+
+enum ObjectFlags : uint32_t {
+    OBJ_SOLID = 0x1, OBJ_VISIBLE = 0x2, OBJ_PERSISTENT = 0x4, OBJ_HAS_COLLISION_EVENTS = 0x8,
+    OBJ_COLLISIONS_ENABLED = 0x10, OBJ_QUERIED = 0x20, OBJ_COLLISIONS_WIDENED = 0x40,
+};
+
+struct CObject {
+    char* name = nullptr;
+    CObject* parent = nullptr;
+    ObjectChildMap children{4};
+    EventMap events{8};
+    float* physicsPoints = nullptr;
+    bool usesPhysics = false, physicsSensor = false, physicsAwake = true, physicsKinematic = false;
+    int32_t physicsShape = 0;
+    int32_t physicsGroup = 0;
+    float physicsDensity = 0, physicsRestitution = 0, physicsLinearDamping = 0, physicsAngularDamping = 0,
+          physicsFriction = 0.2f;
+    int32_t physicsPointCount = 0;
+    InstList ownInstances;
+    InstList allInstances;
+    uint32_t flags = OBJ_VISIBLE | OBJ_COLLISIONS_ENABLED;
+    int32_t spriteIndex = -1;
+    int32_t depth = 0;
+    int32_t parentIndex = -1;
+    int32_t maskIndex = -1;
+    int32_t index = 0;
+
+    explicit CObject(int idx);
+    ~CObject();
+    void Clear();
+    void SetName(const char* text);
+    CEvent* GetEvent(int type, int subtype) const { return events.Get(Event_Key(type, subtype)); }
+    CEvent* GetOwnEvent(int type, int subtype) const;
+    bool HasEvent(int type, int subtype) const { return events.Find(Event_Key(type, subtype)) >= 0; }
+    bool HasAncestor(int idx) const;
+    void RemoveInheritedEvents();
+    void MarkIndexed();
+};
+
+// Object table.
+void Object_Init();
+bool Object_LoadChunk(const uint8_t* chunk, uint32_t length);
+bool Object_Prepare();
+void Object_Link();
+int Object_Add();
+bool Object_Delete(int index);
+bool Object_Exists(int index);
+CObject* Object_FindByIndex(int index);
+int Object_Find(const char* name);
+const char* Object_Name(int index);
+int Object_Count();
+void Object_AddInstance(CObject* obj, CInstance* inst);
+void Object_RemoveInstance(CObject* obj, CInstance* inst);
+void Object_ClearInstanceLists();
+void Object_FreeAll();
+// Calls fn for each object in table order.
+void Object_ForEach(void (*fn)(CObject*, void*), void* ctx);

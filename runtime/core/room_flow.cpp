@@ -1,0 +1,228 @@
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets/layers.h"
+#include "core/console.h"
+#include "core/game_data.h"
+#include "core/object.h"
+#include "core/options.h"
+#include "core/room.h"
+#include "core/run.h"
+#include "core/runner.h"
+#include "script/code.h"
+#include "script/instance.h"
+#include "script/scripts.h"
+
+namespace {
+// Live rooms by index: a persistent room left behind stays here until revisited.
+std::vector<CRoom*> g_roomSlots;
+
+struct Carried {
+    CInstance* copy;
+    std::string layerName;
+    bool hasLayerName;
+};
+std::vector<Carried> g_carried;
+}
+
+static void DestroyCarried() {
+    for (Carried& c : g_carried) delete c.copy;
+    g_carried.clear();
+}
+
+void Run_FreeCarriedInstances() { DestroyCarried(); }
+
+void Run_BeginGame() {
+    if (g_Version2) {
+        g_Options.drawColour = g_Options.initialDrawColour;
+        g_GameSpeed.SetFPS(g_Header.hasGameSpeed ? g_Header.gameSpeed : g_GameSpeed.fps);
+    }
+    Object_BuildEventLists();
+    for (CRoom* r : g_roomSlots) delete r;
+    g_roomSlots.assign((size_t)Room_Number(), nullptr);
+    DestroyCarried();
+    int first = Room_First();
+    New_Room = first;
+    StartRoom(first, true);
+    if (New_Room >= 0) SwitchRoom(New_Room);
+}
+
+static void RunRoomCreationCode(CRoom* room) {
+    EventContext saved = g_EventContext;
+    g_EventContext = EventContext{-2, -1, -1};
+    CInstance* self = Scripts_GlobalInstance();
+    CInstance* temp = nullptr;
+    if (!g_NewObjectModel) {
+        temp = new CInstance(0, 0, 0, 0, false);
+        self = temp;
+    }
+    Code_Execute(room->creationCode, self, self, nullptr);
+    delete temp;
+    if (Runner_IsHeadless()) Runner_HeadlessExit();
+    g_EventContext = saved;
+}
+
+void StartRoom(int index, bool gameStart) {
+    New_Room = ROOM_CHANGE_NONE;
+    if (index < 0) return;
+    if ((size_t)index >= g_roomSlots.size()) g_roomSlots.resize((size_t)index + 1, nullptr);
+    Run_RoomIndex = index;
+    CRoom* room = g_roomSlots[(size_t)index];
+    bool kept = room != nullptr;
+    if (kept) {
+        Run_Room = room;
+        for (CInstance* i = room->active.first; i; i = i->next) {
+            if (i->object) Object_AddInstance(i->object, i);
+            InstanceIdMap_Insert(i->id, i);
+            i->flags &= ~(uint32_t)INST_IN_COLLISION_TREE;
+            Collision_AddInstance(i);
+        }
+        for (CInstance* i = room->deactivated.first; i; i = i->next) i->flags &= ~(uint32_t)INST_IN_COLLISION_TREE;
+    } else {
+        room = new CRoom();
+        g_roomSlots[(size_t)index] = room;
+        Run_Room = room;
+        if (CRoom* tmpl = Room_Data(index)) room->AssignFrom(tmpl, true);
+    }
+    Layers_RoomStart(room);
+
+    // Persistent instances come along into the new room.
+    for (Carried& c : g_carried) {
+        CInstance* copy = c.copy;
+        CLayer* layer = nullptr;
+        if (g_Version2) {
+            if (c.hasLayerName) {
+                layer = Room_FindLayerByName(room, c.layerName.c_str());
+                if (!layer) layer = Layer_CreateNamed(room, (int)copy->depth, c.layerName.c_str());
+            }
+        }
+        CInstance* found = nullptr;
+        for (CInstance* i = room->active.first; i; i = i->next)
+            if (i->id == copy->id) { found = i; break; }
+        if (found) {
+            if (g_Version2) Layer_RemoveInstance(room, found);
+            found->AssignFrom(copy, true);
+            found->flags &= ~(uint32_t)(INST_ON_LAYER | INST_IN_COLLISION_TREE);
+            found->flags |= INST_SKIP_CREATION;
+            if (g_Version2) {
+                if (layer) Layer_AddInstanceTo(room, layer, found); else Layer_AddInstance(room, found);
+            }
+        } else {
+            CInstance* inst = new CInstance(copy->x, copy->y, copy->id, copy->object_index, false);
+            inst->AssignFrom(copy, true);
+            inst->flags &= ~(uint32_t)(INST_ON_LAYER | INST_IN_COLLISION_TREE);
+            inst->flags |= INST_SKIP_CREATION;
+            room->LinkInstance(inst);
+            if (g_Version2) {
+                inst->layerId = -1;
+                if (layer) Layer_AddInstanceTo(room, layer, inst); else Layer_AddInstance(room, inst);
+            }
+            Collision_AddInstance(inst);
+        }
+    }
+    DestroyCarried();
+
+    if (!kept) {
+        for (int k = 0; k < room->creationCount; ++k) {
+            CInstance* inst = Instance_FindById(room->creationOrder[k]);
+            if (!inst) continue;
+            if (inst->flags & INST_SKIP_CREATION) {
+                inst->flags &= ~(uint32_t)INST_SKIP_CREATION;
+                continue;
+            }
+            if (inst->flags & INST_DEAD) continue;
+            Instance_PerformEventChecked(inst, inst, inst->object_index, EV_PRECREATE, 0);
+            if (inst->preCreateCode) Code_Execute(inst->preCreateCode, inst, inst, nullptr);
+            Instance_PerformEventChecked(inst, inst, inst->object_index, EV_CREATE, 0);
+            if (inst->creationCode) Code_Execute(inst->creationCode, inst, inst, nullptr);
+            inst->flags |= INST_CREATE_DONE;
+        }
+        free(room->creationOrder);
+        room->creationOrder = nullptr;
+        room->creationCount = 0;
+    }
+    room->RemoveDestroyedInstances();
+    if (gameStart) {
+        PerformEvent_AllInstances(EV_OTHER, EV_OTHER_GAME_START);
+        room->RemoveDestroyedInstances();
+    }
+    if (!kept && room->creationCode) RunRoomCreationCode(room);
+    PerformEvent_AllInstances(EV_OTHER, EV_OTHER_ROOM_START);
+    room->RemoveDestroyedInstances();
+    room->started = true;
+}
+
+void EndRoom(bool gameEnd) {
+    CRoom* room = Run_Room;
+    if (!room) return;
+    room->started = false;
+    room->RemoveDestroyedInstances();
+    int32_t pending = New_Room;
+    New_Room = ROOM_CHANGE_NONE;
+    PerformEvent_AllInstances(EV_OTHER, EV_OTHER_ROOM_END);
+    room->RemoveDestroyedInstances();
+    if (gameEnd) {
+        room->CleanUpPersistentInstances();
+        PerformEvent_AllInstances(EV_OTHER, EV_OTHER_GAME_END);
+        room->RemoveDestroyedInstances();
+    }
+    New_Room = pending;
+
+    // Carry the persistent instances.
+    DestroyCarried();
+    for (CInstance* i = room->active.first; i; i = i->next) {
+        if (!(i->flags & INST_PERSISTENT) || !i->IsActive()) continue;
+        CInstance* copy = new CInstance(i->x, i->y, i->id, i->object_index, false);
+        copy->AssignFrom(i, false);
+        Carried c{copy, std::string(), false};
+        if (g_Version2 && (i->flags & INST_ON_LAYER)) {
+            CLayer* l = Room_FindLayerById(room, i->layerId);
+            if (l && !l->dynamic && l->name) {
+                c.layerName = l->name;
+                c.hasLayerName = true;
+            }
+        }
+        g_carried.push_back(c);
+        i->flags |= INST_DEAD;
+        ++g_PendingRemovals;
+    }
+    room->RemoveDestroyedInstances();
+
+    if (room->persistent) {
+        for (CInstance* i = room->active.first; i; i = i->next) {
+            if (i->object) Object_RemoveInstance(i->object, i);
+            int keepLayer = i->layerId;
+            if (g_Version2) Layer_RemoveInstance(room, i);
+            i->layerId = keepLayer;
+            if (Instance_FindById(i->id) == i) InstanceIdMap_Remove(i->id);
+            Collision_RemoveInstance(i);
+        }
+        Layers_RoomEnd(room);
+    } else {
+        Layers_RoomEnd(room);
+        if ((size_t)Run_RoomIndex < g_roomSlots.size() && g_roomSlots[(size_t)Run_RoomIndex] == room)
+            g_roomSlots[(size_t)Run_RoomIndex] = nullptr;
+        Run_Room = nullptr;
+        delete room;
+    }
+    Run_Room = nullptr;
+}
+
+void SwitchRoom(int index) {
+    Console_Verbose("SwitchRoom to %s\n", Room_Name(index));
+    EndRoom(false);
+    StartRoom(index, false);
+}
+
+void Run_EndGame() {
+    if (Run_Room) EndRoom(true);
+    for (CRoom*& r : g_roomSlots) {
+        delete r;
+        r = nullptr;
+    }
+    g_roomSlots.clear();
+    Run_Room = nullptr;
+    Run_RoomIndex = -1;
+}

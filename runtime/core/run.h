@@ -1,0 +1,72 @@
+// Room flow, the main step and the frame.
+#pragma once
+#include <cstdint>
+
+struct CInstance;
+struct CCode;
+
+enum RoomChangeCode : int32_t {
+    ROOM_CHANGE_NONE = -1, ROOM_CHANGE_END_GAME = -100, ROOM_CHANGE_RESTART = -200,
+    ROOM_CHANGE_LOAD_GAME = -300, ROOM_CHANGE_ABORT = -400,
+};
+extern int32_t New_Room;          // the pending room code
+extern bool Run_Running;          // the run flag
+extern bool g_DrawingOn;          // draw_enable_drawevent
+extern bool g_FrameLimiting;
+extern int g_FPS;
+extern int64_t g_DeltaTime;
+
+struct GameSpeed {
+    int64_t elapsed = 0, lastTime = 0, lastDelta = 0;
+    bool paused = false;
+    double fps = 30;
+    double GetFPS() const;
+    void SetFPS(double f);
+    void Reset();
+    void Update();
+};
+extern GameSpeed g_GameSpeed;
+
+// Event context, saved and restored around every event.
+struct EventContext { int32_t type, subtype, object; };
+extern EventContext g_EventContext;
+
+bool PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype);
+bool Instance_PerformEvent(CInstance* inst, CInstance* other, int type, int subtype);
+bool Instance_PerformEventChecked(CInstance* inst, CInstance* other, int objectIndex, int type, int subtype);
+void PerformEvent_AllInstances(int type, int subtype);
+void Object_BuildEventLists();
+void Object_FreeEventLists();
+// The object indexes with an event for (type, subtype), in ascending order.
+const int32_t* Event_ObjectList(int type, int subtype, int* count);
+
+void Event_HandleStep(int subtype);
+void Event_HandleAlarms();
+
+// Deferred-change lists, applied after every stage.
+void Run_QueueDepthChange(CInstance* inst);
+void Run_QueueObjectChange(CInstance* inst);
+void Run_QueueActivationChange(CInstance* inst);
+void Run_ForgetInstance(CInstance* inst);
+void Run_ProcessDeferred();
+void Run_ClearDeferredLists();
+
+void Run_Start();
+void Run_BeginGame();
+void StartRoom(int index, bool gameStart);
+void EndRoom(bool gameEnd);
+void SwitchRoom(int index);
+void Run_EndGame();
+void Run_FreeCarriedInstances();
+void Run_EnterMainLoop();
+int Run_MainStep();
+void Run_Frame();
+
+// Instance and room commands.
+CInstance* Command_CreateInstance(float x, float y, int objectIndex);
+CInstance* Command_CreateInstanceDepth(float x, float y, float depth, int objectIndex);
+void Command_DestroyInstance(CInstance* inst, bool runEvent);
+void Command_RoomGoto(int room);
+void Run_GameEnd();
+void Run_SetGameEndCode(const int32_t* indexes, int count);
+extern bool g_HeadlessExit;

@@ -1,0 +1,305 @@
+#include "core/runner.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "assets/layers.h"
+#include "core/console.h"
+#include "core/game_data.h"
+#include "core/object.h"
+#include "core/options.h"
+#include "core/room.h"
+#include "core/run.h"
+#include "core/timing.h"
+#include "graphics/graphics.h"
+#include "script/builtins.h"
+#include "script/instance.h"
+#include "script/scripts.h"
+
+RunnerSettings g_Runner;
+
+namespace {
+int g_exitCode = 0;
+bool g_restart = false;
+}
+
+bool Runner_IsHeadless() { return g_Runner.headless; }
+int Runner_ExitCode() { return g_exitCode; }
+void Runner_SetExitCode(int code) { g_exitCode = code; }
+
+void Runner_HeadlessExit() {
+    fflush(stdout);
+    fflush(stderr);
+    _exit(g_exitCode);
+}
+
+std::string Platform_GetExecutablePath() {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return std::string();
+    buffer[n] = 0;
+    return buffer;
+}
+
+std::string Runner_GetGameDirectory() {
+    const std::string& path = g_Runner.gamePath;
+    size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos) cut = path.find_last_of('\\');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::vector<std::string> Runner_Tokenize(const std::string& line) {
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (unsigned char)line[i] < '!') ++i;
+        if (i >= line.size()) break;
+        std::string token;
+        bool quoted = false;
+        while (i < line.size() && (quoted || (unsigned char)line[i] >= '!')) {
+            if (line[i] == '"') quoted = !quoted;
+            else token += line[i];
+            ++i;
+        }
+        if (token.size() >= 4096) token.resize(4095);
+        tokens.push_back(token);
+    }
+    return tokens;
+}
+
+void Runner_ParseCommandLine(const std::vector<std::string>& tokens) {
+    RunnerSettings& s = g_Runner;
+    s.debug = s.noExtensions = s.noAudio = s.inAWindow = false;
+    s.record.clear();
+    s.playback.clear();
+    s.debugFlags = 0;
+    Code_ExecutionOff = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& t = tokens[i];
+        auto next = [&]() -> std::string { return i + 1 < tokens.size() ? tokens[++i] : std::string(); };
+        if (t == "-debug") {
+            if (s.gamePath.empty()) {
+                s.debug = true;
+                s.debugFlags = 2;
+            }
+        } else if (t == "-trace") s.trace = true;
+        else if (t == "-vmtrace") s.vmtrace = true;
+        else if (t == "-ext") s.noExtensions = true;
+        else if (t == "-noerrors") s.noErrors = true;
+        else if (t == "-oldexec") Code_ExecutionOff = true;
+        else if (t == "-noaudio") s.noAudio = true;
+        else if (t == "-inawindow") s.inAWindow = true;
+        else if (t == "-game") s.gamePath = next();
+        else if (t == "-exit") s.exitGame = next();
+        else if (t == "-dir") s.dir = next();
+        else if (t == "-qxdebugpath") s.qxDebugPath = next();
+        else if (t == "-record") s.record = next();
+        else if (t == "-steam") s.steam = true;
+        else if (t == "-software" || t == "-intel" || t == "-vanillaGFX" || t == "-compresstextures") {}
+        else if (t == "-audiodebug") s.debugFlags |= 0x10;
+        else if (t == "-networkdebug") s.networkDebug = true;
+        else if (t == "-playback") s.playback = next();
+        else if (t == "-output") {
+            s.output = next();
+            Console_SetOutputFile(s.output.c_str());
+        } else if (t == "-debugoutput") {
+            s.debugOutput = next();
+            Console_SetDebugOutputFile(s.debugOutput.c_str());
+        } else if (t == "-headless") s.headless = true;
+        else if (t == "-profiledump") {
+            s.profileDump = next();
+            s.profileDumpNumber = atoi(next().c_str());
+        } else if (t.rfind("tzplayer:", 0) == 0) {
+            std::string rest = t.substr(9);
+            if (rest.rfind("//", 0) == 0) rest = rest.substr(2);
+            if (!rest.empty() && rest.back() == '/') rest.pop_back();
+            s.launchText = rest;
+        } else if (t == "-sleepmargin") {
+            Timing_SleepMargin = atoi(next().c_str());
+            g_Options.sleepMargin = Timing_SleepMargin;
+            s.sleepMarginGiven = true;
+        } else if (t == "-multivb") s.multiVB = true;
+        else if (t == "-novb") s.noVB = true;
+        else if (t == "-manualvsync") s.manualVSync = true;
+        else if (t == "-nodirectinput") s.noDirectInput = true;
+    }
+}
+
+static uint8_t* ReadWholeFile(const std::string& path, uint32_t* size) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    fseek(f, 0, SEEK_END);
+    long length = ftell(f);
+    fseek(f, 0, SEEK_SET);
+    if (length < 0 || length > 0x7fffffff) {
+        fclose(f);
+        return nullptr;
+    }
+    uint8_t* data = (uint8_t*)malloc((size_t)length + 1);
+    size_t got = fread(data, 1, (size_t)length, f);
+    fclose(f);
+    if (got != (size_t)length) {
+        free(data);
+        return nullptr;
+    }
+    *size = (uint32_t)length;
+    return data;
+}
+
+// Reports a load failure on the main console and as the one-line error text.
+static int FailLoad(const std::string& text) {
+    Console_Main("%s\n", text.c_str());
+    fprintf(stderr, "%s\n", text.c_str());
+    return 1;
+}
+
+static bool RunnerLoadGame(std::string* error) {
+    Console_Verbose("RunnerLoadGame: %s\n", g_Runner.gamePath.c_str());
+    CompiledCodeTables* tables = Code_Tables();
+    const uint8_t* embedded = tables ? tables->gameData : nullptr;
+    if (g_Runner.gamePath.empty() && !embedded) {
+        *error = "Unable to find game!!: no game file (data.win beside the program, or -game FILE)";
+        return false;
+    }
+    Console_Verbose("RunnerLoadGame() - %s\n", g_Runner.gamePath.c_str());
+    Console_Verbose("QxV Game launching. Game file: %s\n", g_Runner.gamePath.c_str());
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (embedded) {
+        data = (uint8_t*)malloc(tables->gameDataSize ? tables->gameDataSize : 1);
+        memcpy(data, embedded, tables->gameDataSize);
+        size = tables->gameDataSize;
+    } else {
+        Console_Verbose("Reading File %s\n", g_Runner.gamePath.c_str());
+        data = ReadWholeFile(g_Runner.gamePath, &size);
+        if (data) Console_Verbose("Loaded File %s(%d)\n", g_Runner.gamePath.c_str(), (int)size);
+        else Console_Verbose("FAILED to load File %s\n", g_Runner.gamePath.c_str());
+    }
+    if (!data || size == 0) {
+        free(data);
+        *error = "Unable to find game!!: " + g_Runner.gamePath;
+        return false;
+    }
+    if (size >= 4 && !memcmp(data, "FORM", 4)) Console_Verbose("IFF wad found\n");
+    GameData_Set(data, size);
+    if (!GameData_CheckFrame(data, size)) {
+        *error = GameData_Error();
+        return false;
+    }
+    return true;
+}
+
+static bool PrepareGame(std::string* error) {
+    srand((unsigned)time(nullptr));
+    if (!LoadGameData()) {
+        Console_Main("Failed to load the game\n");
+        *error = GameData_Error().empty() ? "Failed to load the game" : GameData_Error();
+        return false;
+    }
+    Console_Verbose("PrepareGame()\n");
+    if (!Game_PrepareResources()) {
+        *error = GameData_Error();
+        return false;
+    }
+    Console_Verbose("Run_Start\n");
+    Run_Start();
+    return true;
+}
+
+void Runner_ResetForNewGame() {
+    Run_FreeCarriedInstances();
+    Room_FreeAll();
+    Object_FreeEventLists();
+    Object_FreeAll();
+    Script_Free();
+    Scripts_FreeGlobalInstance();
+    InstanceIdMap_Clear();
+    Code_FreeAll();
+    Run_ClearDeferredLists();
+    GameData_Free();
+    Layer_ResetIds();
+    New_Room = ROOM_CHANGE_NONE;
+    Run_Running = false;
+    Run_RoomIndex = -1;
+    g_PendingRemovals = 0;
+    g_Header = GameHeader{};
+    g_Version2 = false;
+    g_NewObjectModel = false;
+    StackTrace_Top = nullptr;
+}
+
+void Runner_Shutdown() {
+    Graphics_Shutdown();
+    Runner_ResetForNewGame();
+}
+
+bool Runner_BeginRun(const std::vector<std::string>& tokens, std::string* error) {
+    g_Runner = RunnerSettings{};
+    Console_Reset();
+    std::string beside = Platform_GetExecutablePath();
+    size_t cut = beside.find_last_of('/');
+    beside = (cut == std::string::npos ? std::string() : beside.substr(0, cut + 1)) + "data.win";
+    if (access(beside.c_str(), R_OK) == 0) g_Runner.gamePath = beside;
+    Runner_ParseCommandLine(tokens);
+    if (!g_Runner.gamePath.empty()) {
+        char resolved[PATH_MAX];
+        if (realpath(g_Runner.gamePath.c_str(), resolved)) g_Runner.gamePath = resolved;
+    }
+    Console_Verbose("Create Error Form\n");
+    if (!RunnerLoadGame(error)) {
+        Runner_ResetForNewGame();
+        return false;
+    }
+    Console_Verbose("Get Resolution\n");
+    Code_Load(g_GameData, g_GameDataSize);
+    Console_Verbose("Create Window\n");
+    Console_Verbose("Init Graphics\n");
+    if (!Graphics_Init(g_Header.windowWidth, g_Header.windowHeight, g_Header.flags, g_Runner.headless)) {
+        *error = "Failed to initialise graphics";
+        Runner_Shutdown();
+        return false;
+    }
+    Console_Verbose("Do The Work\n");
+    if (!PrepareGame(error)) {
+        Runner_Shutdown();
+        return false;
+    }
+    return true;
+}
+
+void Runner_EndRun() {
+    Run_EndGame();
+    Runner_Shutdown();
+}
+
+static int RunOnce(const std::vector<std::string>& tokens) {
+    std::string error;
+    if (!Runner_BeginRun(tokens, &error)) return FailLoad(error);
+    while (Run_Running) Run_MainStep();
+    Runner_EndRun();
+    return g_exitCode;
+}
+
+int Runner_Main(int argc, char** argv, CodeLinkFunction link) {
+    g_exitCode = 0;
+    Code_SetLinkFunction(link);
+    std::vector<std::string> tokens;
+    for (int i = 1; i < argc; ++i) tokens.push_back(argv[i]);
+    int result = 0;
+    do {
+        g_restart = false;
+        result = RunOnce(tokens);
+        // A game that names a game to return to starts that one in the same process.
+        if (result == 0 && !g_Runner.exitGame.empty()) {
+            tokens = {"-game", g_Runner.exitGame};
+            g_Runner.exitGame.clear();
+            g_Runner.gamePath.clear();
+            g_restart = true;
+        }
+    } while (g_restart);
+    return result;
+}

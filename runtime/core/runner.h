@@ -1,0 +1,40 @@
+// The process: command line, start-up, the outer loop and shut-down.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "script/code.h"
+
+struct RunnerSettings {
+    bool debug = false, trace = false, vmtrace = false, noExtensions = false, noErrors = false;
+    bool noAudio = false, inAWindow = false, steam = false, headless = false, noDirectInput = false;
+    bool audioDebug = false, networkDebug = false, multiVB = false, noVB = false, manualVSync = false;
+    bool sleepMarginGiven = false;
+    int debugFlags = 0;
+    std::string gamePath, exitGame, dir, qxDebugPath, record, playback, output, debugOutput;
+    std::string profileDump, launchText;
+    int profileDumpNumber = 0;
+};
+extern RunnerSettings g_Runner;
+
+// Splits a command line into tokens: blanks separate tokens outside double quotes.
+std::vector<std::string> Runner_Tokenize(const std::string& commandLine);
+void Runner_ParseCommandLine(const std::vector<std::string>& tokens);
+
+// Runs the whole program with the given link function; returns the process exit code.
+int Runner_Main(int argc, char** argv, CodeLinkFunction link);
+
+// Loads and prepares the game and enters the first room; false (with the reason) on failure.
+bool Runner_BeginRun(const std::vector<std::string>& tokens, std::string* error);
+// Ends the game (room end, game end events) and frees everything.
+void Runner_EndRun();
+
+bool Runner_IsHeadless();
+[[noreturn]] void Runner_HeadlessExit();
+int Runner_ExitCode();
+void Runner_SetExitCode(int code);
+std::string Runner_GetGameDirectory();
+std::string Platform_GetExecutablePath();
+void Runner_Shutdown();
+// Cleans every runtime table so another game can be run in the same process.
+void Runner_ResetForNewGame();

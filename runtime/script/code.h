@@ -1,0 +1,108 @@
+// The compiled-code interface: the link record, code blocks, stack-trace frames,
+// and the entry points compiled game code calls.
+#pragma once
+#include <cstdint>
+#include "script/value.h"
+
+struct CInstance;
+
+// A compiled script: (self, other, result, argc, argv) -> result.
+typedef RValue& (*ScriptFunction)(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv);
+// A compiled object event, room creation code or instance creation code.
+typedef void (*EventFunction)(CInstance* self, CInstance* other);
+// A registered builtin: (result, self, other, argc, args).
+typedef void (*BuiltinFunction)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+struct CodeVariableEntry {
+    const char* name;
+    int32_t id;
+};
+
+struct CodeBuiltinEntry {
+    const char* name;
+    int32_t index;
+};
+
+// One row of the compiled function table. Exactly one of the two entry points is set,
+// so an event can never be called through the script signature or the other way round.
+struct CodeScriptEntry {
+    const char* name;
+    ScriptFunction script;
+    EventFunction event;
+};
+
+struct StackTraceFrame {
+    StackTraceFrame* previous;
+    const char* name;
+    int32_t line;
+};
+extern StackTraceFrame* StackTrace_Top;
+
+// The link record the game code fills for the loader.
+struct CompiledCodeTables {
+    const uint8_t* gameData;
+    uint32_t gameDataSize;
+    int32_t globalVariableCount;
+    int32_t instanceVariableCount;
+    int32_t functionCount;
+    CodeVariableEntry** variables;   // null-terminated
+    CodeBuiltinEntry** builtins;     // null-terminated
+    const CodeScriptEntry* scripts;  // functionCount rows
+    StackTraceFrame** stackTraceTop;
+};
+
+// The function the game code provides to fill the link record.
+typedef void (*CodeLinkFunction)(CompiledCodeTables* tables);
+
+enum CodeKind : int32_t { CODE_EMPTY = 0, CODE_RUN = 1, CODE_RUN_FLAGGED = 2, CODE_VALUE = 3 };
+
+// A code block: one per script, event, room code and time-line moment.
+struct CCode {
+    CCode* next;
+    int32_t kind;
+    int32_t index;
+    const char* name;
+    const CodeScriptEntry* entry;
+    RValue fixedValue;
+    int32_t localCount;
+    int32_t argCount;
+};
+
+// RAII frame that every compiled function keeps for error reports.
+struct StackFrameScope {
+    StackTraceFrame frame;
+    explicit StackFrameScope(const char* name) {
+        frame.previous = StackTrace_Top;
+        frame.name = name;
+        frame.line = 0;
+        StackTrace_Top = &frame;
+    }
+    ~StackFrameScope() { StackTrace_Top = frame.previous; }
+    StackFrameScope(const StackFrameScope&) = delete;
+    StackFrameScope& operator=(const StackFrameScope&) = delete;
+};
+
+// Link record handling (the loader owns the record for the life of the game).
+void Code_SetLinkFunction(CodeLinkFunction link);
+CompiledCodeTables* Code_Tables();
+bool Code_HasCompiled();
+int Code_FindScriptRow(const char* name);
+
+int Code_Register(int codeIndex, int flag);
+CCode* Code_Get(int listIndex);
+CCode* Code_NewBlock(int codeIndex, int flag);
+void Code_DeleteBlock(CCode* code);
+bool Code_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result);
+bool Code_ExecuteReport(CCode* code, CInstance* self, CInstance* other);
+void Code_FreeAll();
+
+RValue& Code_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int argc, int callId, RValue** argv);
+RValue& Code_CallScript(CInstance* self, CInstance* other, RValue& result, int argc, int scriptIndex, RValue** argv);
+
+extern bool Code_ExecutionOff;   // -oldexec
+extern bool Error_CatchMode;
+extern bool Error_Raised;
+extern const char* Builtin_CurrentName;
+
+// Raises a runtime error from compiled code or value code (printf-style).
+void Runtime_RaiseError(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,164 @@
+#include "script/instance.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "assets/layers.h"
+#include "core/object.h"
+#include "core/room.h"
+#include "core/run.h"
+
+int64_t g_StageCounter = 0;
+
+namespace {
+std::unordered_map<int, CInstance*> g_idMap;
+}
+
+CInstance* Instance_FindById(int id) {
+    if (id < 0) return nullptr;
+    auto it = g_idMap.find(id);
+    return it == g_idMap.end() ? nullptr : it->second;
+}
+void InstanceIdMap_Insert(int id, CInstance* inst) { g_idMap[id] = inst; }
+bool InstanceIdMap_Remove(int id) { return g_idMap.erase(id) > 0; }
+int InstanceIdMap_Count() { return (int)g_idMap.size(); }
+void InstanceIdMap_Clear() { g_idMap.clear(); }
+void InstanceIdMap_ForEach(void (*fn)(CInstance*, void*), void* ctx) {
+    std::vector<CInstance*> all;
+    all.reserve(g_idMap.size());
+    for (auto& kv : g_idMap) all.push_back(kv.second);
+    for (CInstance* i : all) fn(i, ctx);
+}
+
+// Until the collision index and the variable store land, these are the quiet defaults.
+__attribute__((weak)) void Collision_MarkBBoxDirty(CInstance*) {}
+__attribute__((weak)) void Collision_RemoveInstance(CInstance*) {}
+__attribute__((weak)) void Collision_AddInstance(CInstance*) {}
+__attribute__((weak)) void InstanceVars_Free(CInstance*) {}
+__attribute__((weak)) void InstanceVars_CopyFrom(CInstance*, const CInstance*) {}
+
+static void UpdatePlainDraw(CInstance* inst) {
+    bool plain = inst->image_xscale == 1 && inst->image_yscale == 1 && inst->image_angle == 0 &&
+                 inst->image_blend == 0xFFFFFF && inst->image_alpha == 1;
+    if (plain) inst->flags |= INST_PLAIN_DRAW; else inst->flags &= ~(uint32_t)INST_PLAIN_DRAW;
+}
+
+CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool link) {
+    creationStep = g_StageCounter;
+    for (int i = 0; i < 12; ++i) alarm[i] = -1;
+    SetObjectIndex(objectIndex, link);
+    x = nx;
+    y = ny;
+    id = newId;
+    xstart = xprevious = nx;
+    ystart = yprevious = ny;
+    UpdatePlainDraw(this);
+}
+
+CInstance::~CInstance() {
+    Run_ForgetInstance(this);
+    delete pathTimeline;
+    pathTimeline = nullptr;
+    Collision_RemoveInstance(this);
+    if (object) Object_RemoveInstance(object, this);
+    if (previousObject) Object_RemoveInstance(previousObject, this);
+    object = nullptr;
+    InstanceVars_Free(this);
+}
+
+void CInstance::SetObjectIndex(int index, bool link) {
+    if (object) {
+        Object_RemoveInstance(object, this);
+        object = nullptr;
+    }
+    object_index = index == -1 ? 0 : index;
+    CObject* obj = Object_FindByIndex(index);
+    if (!obj) return;
+    object = obj;
+    if (link) Object_AddInstance(obj, this);
+    mask_index = obj->maskIndex;
+    depth = (float)obj->depth;
+    if (obj->flags & OBJ_SOLID) {
+        flags |= INST_SOLID | INST_BBOX_DIRTY;
+        Collision_MarkBBoxDirty(this);
+    } else {
+        flags &= ~(uint32_t)INST_SOLID;
+        if (!(obj->flags & (OBJ_HAS_COLLISION_EVENTS | OBJ_QUERIED))) Collision_RemoveInstance(this);
+    }
+    if (obj->flags & OBJ_VISIBLE) flags |= INST_VISIBLE; else flags &= ~(uint32_t)INST_VISIBLE;
+    if (obj->flags & OBJ_PERSISTENT) flags |= INST_PERSISTENT; else flags &= ~(uint32_t)INST_PERSISTENT;
+    SetSpriteIndex(obj->spriteIndex);
+    flags |= INST_BBOX_DIRTY;
+    Collision_MarkBBoxDirty(this);
+}
+
+void CInstance::AssignFrom(const CInstance* other, bool link) {
+    if (object) Object_RemoveInstance(object, this);
+    frameCountCache = -1;
+    id = other->id;
+    sprite_index = other->sprite_index;
+    image_index = other->image_index;
+    image_speed = other->image_speed;
+    image_xscale = other->image_xscale;
+    image_yscale = other->image_yscale;
+    image_angle = other->image_angle;
+    image_alpha = other->image_alpha;
+    image_blend = other->image_blend;
+    mask_index = other->mask_index;
+    depth = other->depth;
+    x = other->x; y = other->y; xstart = other->xstart; ystart = other->ystart;
+    xprevious = other->xprevious; yprevious = other->yprevious;
+    direction = other->direction; speed = other->speed; friction = other->friction;
+    gravity_direction = other->gravity_direction; gravity = other->gravity;
+    hspeed = other->hspeed; vspeed = other->vspeed;
+    bbox_left = other->bbox_left; bbox_top = other->bbox_top;
+    bbox_right = other->bbox_right; bbox_bottom = other->bbox_bottom;
+    object_index = other->object_index;
+    object = other->object;
+    if (object && link) Object_AddInstance(object, this);
+    for (int i = 0; i < 12; ++i) alarm[i] = other->alarm[i];
+    InstanceVars_CopyFrom(this, other);
+    flags = other->flags;
+    if (flags & INST_BBOX_DIRTY) Collision_MarkBBoxDirty(this);
+    if (other->pathTimeline) {
+        if (!pathTimeline) pathTimeline = new InstancePathTimeline;
+        *pathTimeline = *other->pathTimeline;
+        if (pathTimeline->pathPosition < 0) pathTimeline->pathPosition = 0;
+        if (pathTimeline->pathPosition > 1) pathTimeline->pathPosition = 1;
+    }
+    creationCode = other->creationCode;
+    preCreateCode = other->preCreateCode;
+    layerId = other->layerId;
+}
+
+void CInstance::SetPosition(float nx, float ny) {
+    if (nx == x && ny == y) return;
+    x = nx;
+    y = ny;
+    flags |= INST_BBOX_DIRTY;
+    Collision_MarkBBoxDirty(this);
+}
+
+void CInstance::SetSpriteIndex(int index) {
+    if (index == sprite_index) return;
+    frameCountCache = -1;
+    sprite_index = index;
+    // Sprites arrive with their own issue: until then no sprite has frames.
+    int frames = 0;
+    if ((int)image_index >= frames) image_index = 0;
+    flags |= INST_BBOX_DIRTY;
+    Collision_MarkBBoxDirty(this);
+}
+
+void CInstance::SetMaskIndex(int index) {
+    if (index == mask_index) return;
+    mask_index = index;
+    flags |= INST_BBOX_DIRTY;
+    Collision_MarkBBoxDirty(this);
+}
+
+void CInstance::SetDepth(float d) {
+    if (d == depth) return;
+    depth = d;
+    Run_QueueDepthChange(this);
+}

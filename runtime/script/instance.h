@@ -1,0 +1,100 @@
+// Instances: live copies of objects in the running game.
+#pragma once
+#include <cstdint>
+
+struct CObject;
+struct CCode;
+struct VariableMap;
+struct InstListNode;
+
+enum InstanceFlags : uint32_t {
+    INST_DEAD = 0x1,
+    INST_DEACTIVATED = 0x2,
+    INST_CREATE_DONE = 0x4,
+    INST_BBOX_DIRTY = 0x8,
+    INST_VISIBLE = 0x10,
+    INST_SOLID = 0x20,
+    INST_PERSISTENT = 0x40,
+    INST_DESTROYING = 0x80,
+    INST_SKIP_CREATION = 0x100,
+    INST_PRECISE = 0x200,
+    INST_ON_LAYER = 0x400,
+    INST_TIMELINE_RUNNING = 0x800,
+    INST_TIMELINE_LOOP = 0x1000,
+    INST_OUTSIDE_ROOM = 0x2000,
+    INST_PLAIN_DRAW = 0x4000,
+    INST_IN_COLLISION_TREE = 0x8000,
+    INST_ON_INACTIVE_LIST = 0x10000,
+};
+
+struct InstancePathTimeline {
+    int32_t pathIndex = -1;
+    float pathPosition = 0, pathPositionPrevious = 0, pathSpeed = 0, pathScale = 0, pathOrientation = 0;
+    int32_t pathEndAction = 0;
+    float pathOriginX = 0, pathOriginY = 0;
+    int32_t timelineIndex = -1;
+    float timelinePositionPrevious = 0, timelinePosition = 0, timelineSpeed = 1;
+};
+
+struct CInstance {
+    int64_t creationStep = 0;
+    CObject* object = nullptr;
+    uint32_t flags = 0;
+    int32_t id = 0;
+    int32_t object_index = 0;
+    int32_t sprite_index = -1;
+    float image_index = 0, image_speed = 1, image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
+    uint32_t image_blend = 0xFFFFFF;
+    float x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
+    float direction = 0, speed = 0, friction = 0, gravity_direction = 270, gravity = 0, hspeed = 0, vspeed = 0;
+    int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
+    int32_t alarm[12];
+    InstancePathTimeline* pathTimeline = nullptr;
+    CCode* creationCode = nullptr;
+    CCode* preCreateCode = nullptr;
+    CObject* previousObject = nullptr;
+    int32_t layerId = -1;
+    int32_t mask_index = -1;
+    CInstance* next = nullptr;      // towards the last instance of the room list
+    CInstance* previous = nullptr;
+    float depth = 0;
+    float sortDepth = 0;
+    float frameCountCache = -1;
+    int32_t collisionPass = -1;
+    VariableMap* vars = nullptr;    // user variables by slot, created on first access
+    InstListNode* objectNodes = nullptr;  // nodes of the object instance lists this instance is on
+
+    CInstance(float x, float y, int id, int objectIndex, bool link);
+    ~CInstance();
+    CInstance(const CInstance&) = delete;
+    CInstance& operator=(const CInstance&) = delete;
+
+    void SetObjectIndex(int index, bool link);
+    void AssignFrom(const CInstance* other, bool link);
+    void SetPosition(float nx, float ny);
+    void SetSpriteIndex(int index);
+    void SetMaskIndex(int index);
+    void SetDepth(float d);
+    int GetAlarm(int i) const { return (i < 0 || i > 11) ? -1 : alarm[i]; }
+    void SetAlarm(int i, int v) { if (i >= 0 && i <= 11) alarm[i] = v; }
+    bool IsActive() const { return (flags & (INST_DEAD | INST_DEACTIVATED)) == 0; }
+};
+
+// The global stage counter that new instances stamp themselves with.
+extern int64_t g_StageCounter;
+
+// Instance id map.
+CInstance* Instance_FindById(int id);
+void InstanceIdMap_Insert(int id, CInstance* inst);
+bool InstanceIdMap_Remove(int id);
+int InstanceIdMap_Count();
+void InstanceIdMap_Clear();
+// Calls fn for every instance in the id map.
+void InstanceIdMap_ForEach(void (*fn)(CInstance*, void*), void* ctx);
+
+// Hooks other subsystems fill in when they land (collision index, variables).
+void Collision_MarkBBoxDirty(CInstance* inst);
+void Collision_RemoveInstance(CInstance* inst);
+void Collision_AddInstance(CInstance* inst);
+void InstanceVars_Free(CInstance* inst);
+void InstanceVars_CopyFrom(CInstance* dst, const CInstance* src);

@@ -1,0 +1,126 @@
+#include "script/scripts.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/byte_reader.h"
+#include "core/console.h"
+#include "core/game_data.h"
+#include "script/code.h"
+#include "script/instance.h"
+
+namespace {
+std::vector<CScript*> g_scripts;
+std::vector<char*> g_names;
+std::vector<int32_t> g_globalCode;
+CInstance* g_global = nullptr;
+}
+
+CInstance* Scripts_GlobalInstance() {
+    if (!g_global) g_global = new CInstance(0, 0, 0, -1, false);
+    return g_global;
+}
+
+void Scripts_FreeGlobalInstance() {
+    delete g_global;
+    g_global = nullptr;
+}
+
+static void ClearTable() {
+    for (CScript* s : g_scripts) delete s;
+    for (char* n : g_names) free(n);
+    g_scripts.clear();
+    g_names.clear();
+}
+
+void Script_Init() {
+    if (!g_scripts.empty()) Console_Debug("Script_Init called with Script_Main_number %d\n", (int)g_scripts.size());
+    ClearTable();
+    g_globalCode.clear();
+}
+
+void Script_Free() {
+    Console_Verbose("Script_Free called\n");
+    ClearTable();
+    g_globalCode.clear();
+}
+
+bool Script_Load(const uint8_t* chunk, uint32_t length) {
+    ByteReader r(chunk, length);
+    int32_t count = r.I32();
+    if (r.failed || count < 0 || !r.Has((uint32_t)count * 4))
+        return GameData_Fail("The game data file is damaged: the script list does not fit its chunk");
+    ClearTable();
+    g_scripts.assign((size_t)count, nullptr);
+    g_names.assign((size_t)count, nullptr);
+    for (int i = 0; i < count; ++i) {
+        uint32_t offset = r.U32();
+        if (offset == 0) continue;
+        uint32_t nameOffset = 0, code = 0;
+        if (!ReadU32At(g_GameData, g_GameDataSize, offset, &nameOffset) ||
+            !ReadU32At(g_GameData, g_GameDataSize, offset + 4, &code))
+            return GameData_Fail("The game data file is damaged: script %d lies outside the file", i);
+        CScript* s = new CScript;
+        s->name = GameData_String(nameOffset);
+        s->codeIndex = (int32_t)code;
+        g_scripts[(size_t)i] = s;
+        g_names[(size_t)i] = s->name ? strdup(s->name) : nullptr;
+    }
+    return true;
+}
+
+void Script_SetGlobalCode(const int32_t* indexes, int count) { g_globalCode.assign(indexes, indexes + count); }
+
+bool Script_Prepare() {
+    CompiledCodeTables* tables = Code_Tables();
+    for (size_t i = 0; i < g_scripts.size(); ++i) {
+        CScript* s = g_scripts[i];
+        if (!s) continue;
+        if (!tables || s->codeIndex < 0 || s->codeIndex >= tables->functionCount) {
+            Console_Main("COMPILATION ERROR in Script: %s\n%s\n", s->name ? s->name : "",
+                         "the script has no compiled code");
+            GameData_Fail("COMPILATION ERROR in Script: %s", s->name ? s->name : "");
+            return false;
+        }
+        s->entry = &tables->scripts[s->codeIndex];
+    }
+    CInstance* global = Scripts_GlobalInstance();
+    for (int32_t index : g_globalCode) {
+        CCode* code = Code_NewBlock(index, 0);
+        Code_ExecuteReport(code, global, global);
+        Code_DeleteBlock(code);
+    }
+    return true;
+}
+
+int Script_Count() { return (int)g_scripts.size(); }
+
+CScript* Script_Get(int index) {
+    if (index < 0 || (size_t)index >= g_scripts.size()) return nullptr;
+    return g_scripts[(size_t)index];
+}
+
+bool Script_Exists(int index) { return Script_Get(index) != nullptr; }
+
+const char* Script_GetName(int index) {
+    CScript* s = Script_Get(index);
+    return (s && g_names[(size_t)index]) ? g_names[(size_t)index] : "<undefined>";
+}
+
+int Script_Find(const char* name) {
+    if (!name) return -1;
+    for (size_t i = g_scripts.size(); i-- > 0;)
+        if (g_scripts[i] && g_names[i] && !strcmp(g_names[i], name)) return (int)i;
+    return -1;
+}
+
+bool Script_RunByIndex(int index, CInstance* self, CInstance* other, int argc, RValue* result, RValue* args) {
+    CScript* s = Script_Get(index);
+    if (!s) return false;
+    if (!s->entry || !s->entry->script) return true;
+    std::vector<RValue*> argv((size_t)(argc > 0 ? argc : 1));
+    for (int i = 0; i < argc; ++i) argv[(size_t)i] = &args[i];
+    s->entry->script(self, other, *result, argc, argv.data());
+    return true;
+}

@@ -1,0 +1,69 @@
+// Objects: inherited events, widened collision events and the event map itself.
+#include <gtest/gtest.h>
+
+#include "core/object.h"
+#include "harness/game_harness.h"
+
+namespace {
+void Nop(CInstance*, CInstance*) {}
+}
+
+TEST(EventMap, InsertFindEraseAcrossGrowth) {
+    EventMap map(8);
+    std::vector<CEvent> events(200);
+    for (int i = 0; i < 200; ++i) map.Insert(Event_Key(i % 15, i - 100), &events[(size_t)i]);
+    EXPECT_EQ(map.count, 200);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(map.Get(Event_Key(i % 15, i - 100)), &events[(size_t)i]) << i;
+    // A negative subtype gives an all-ones high word whatever the type: keys still differ by type.
+    EXPECT_EQ(map.Get(Event_Key(3, -1)), nullptr);
+    for (int i = 0; i < 200; i += 2) map.Erase(map.Find(Event_Key(i % 15, i - 100)));
+    for (int i = 0; i < 200; ++i) {
+        CEvent* found = map.Get(Event_Key(i % 15, i - 100));
+        EXPECT_EQ(found, i % 2 ? &events[(size_t)i] : nullptr) << i;
+    }
+}
+
+TEST(Objects, InheritanceAndCollisionWidening) {
+    // 0 grandparent: Step 0 and Step 1; 1 parent (of 2): Step 0; 2 child.
+    // 3 X with children 4 Y and 5 Z; 6 Y's child W. Object 7 collides with X and with Y.
+    std::vector<CodeScriptEntry> scripts = {
+        {"tsl_Object_gp_Step_0", nullptr, Nop}, {"tsl_Object_gp_Step_1", nullptr, Nop},
+        {"tsl_Object_par_Step_0", nullptr, Nop},
+        {"tsl_Object_hitter_Collision_3", nullptr, Nop}, {"tsl_Object_hitter_Collision_4", nullptr, Nop},
+    };
+    GameHarness harness(scripts);
+    datafile::GameDesc game;
+    const char* names[] = {"gp", "par", "child", "X", "Y", "Z", "W", "hitter"};
+    game.objects.resize(8);
+    for (int i = 0; i < 8; ++i) game.objects[(size_t)i].name = names[i];
+    game.objects[1].parent = 0;
+    game.objects[2].parent = 1;
+    game.objects[4].parent = 3;
+    game.objects[5].parent = 3;
+    game.objects[6].parent = 4;
+    harness.BindEvents(game);
+    datafile::RoomDesc room;
+    room.name = "r";
+    game.rooms = {room};
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+
+    CObject* child = Object_FindByIndex(2);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetEvent(3, 0)->owner, 1) << "the nearest ancestor wins";
+    EXPECT_EQ(child->GetEvent(3, 1)->owner, 0);
+    EXPECT_EQ(child->GetOwnEvent(3, 0), nullptr);
+    EXPECT_TRUE(child->HasAncestor(0));
+    EXPECT_FALSE(child->HasAncestor(2));
+
+    CObject* hitter = Object_FindByIndex(7);
+    CEvent* withX = hitter->GetEvent(4, 3);
+    CEvent* withY = hitter->GetEvent(4, 4);
+    ASSERT_NE(withX, nullptr);
+    ASSERT_NE(withY, nullptr);
+    EXPECT_EQ(hitter->GetEvent(4, 5), withX) << "Z has no own event: X's governs";
+    EXPECT_EQ(hitter->GetEvent(4, 6), withY) << "W is under Y: Y's governs";
+    EXPECT_EQ(Object_Find("Z"), 5);
+    EXPECT_STREQ(Object_Name(99), "<undefined>");
+    EXPECT_EQ(Object_Add(), 8);
+    EXPECT_STREQ(Object_Name(8), "__newobject8");
+}

@@ -1,0 +1,88 @@
+// A game described in memory, written as a game data file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace datafile {
+
+struct EventDesc {
+    int type = 0;
+    int subtype = 0;
+    int code = -1;   // row of the compiled function table
+};
+
+struct ObjectDesc {
+    bool present = true;   // false leaves the index empty
+    std::string name;
+    int sprite = -1;
+    bool visible = true, solid = false, persistent = false;
+    int depth = 0;
+    int parent = -1;
+    int mask = -1;
+    bool physics = false, sensor = false, awake = true, kinematic = false;
+    int shape = 1, group = 0;
+    float density = 0.5f, restitution = 0.1f, linearDamping = 0.1f, angularDamping = 0.1f, friction = 0.2f;
+    std::vector<std::pair<float, float>> points;
+    std::vector<EventDesc> events;
+};
+
+struct InstanceDesc {
+    int x = 0, y = 0;
+    int object = 0;
+    int id = 0;               // 0: the writer gives the next id
+    int creationCode = -1;
+    float xscale = 1, yscale = 1, imageSpeed = 1;
+    int imageIndex = 0;
+    uint32_t colour = 0xffffffff;
+    float angle = 0;
+    int preCreateCode = -1;
+};
+
+struct RoomDesc {
+    bool present = true;
+    std::string name, caption;
+    int width = 640, height = 480, speed = 30;
+    bool persistent = false;
+    int colour = 0;
+    bool showColour = true;
+    int creationCode = -1;
+    bool viewsEnabled = false;
+    bool clearDisplayBuffer = true;
+    bool physics = false;
+    float gravityX = 0, gravityY = 10, pixelsToMetres = 0.1f;
+    std::vector<InstanceDesc> instances;
+};
+
+struct ScriptDesc {
+    bool present = true;
+    std::string name;
+    int code = -1;
+};
+
+struct GameDesc {
+    std::string name = "scrivlet";
+    std::string displayName;
+    int bytecodeVersion = 17;
+    int majorVersion = 2;
+    int windowWidth = 1280, windowHeight = 720;
+    uint32_t flags = 0;
+    float gameSpeed = 30;
+    int gameId = 0;
+    int firstInstanceId = 100001;
+    int lastTileId = 10000000;
+    std::vector<int> roomOrder;   // empty: every room in index order
+    std::vector<ObjectDesc> objects;
+    std::vector<RoomDesc> rooms;
+    std::vector<ScriptDesc> scripts;
+    std::vector<int> globalCode;
+    std::vector<int> gameEndCode;
+    std::vector<std::pair<std::string, std::string>> constants;
+};
+
+// Gives every instance without an id the next id from firstInstanceId.
+void AssignInstanceIds(GameDesc& game);
+std::vector<uint8_t> WriteGame(const GameDesc& game);
+
+}  // namespace datafile
