@@ -1,5 +1,6 @@
 #include "core/object.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -50,13 +51,18 @@ void CObject::Clear() {
     name = nullptr;
     InstList_Clear(ownInstances);
     InstList_Clear(allInstances);
-    // Events this object declares are its own; inherited ones belong to an ancestor.
+    // Events this object declares are its own; inherited ones belong to an ancestor. A declared
+    // collision event also stands under the keys of the other object's children: free it once.
+    std::vector<CEvent*> own;
     for (int i = 0; i < events.capacity; ++i) {
         EventMap::Slot& s = events.slots[i];
-        if (s.hash && s.value && s.value->owner == index) {
-            Code_DeleteBlock(s.value->code);
-            delete s.value;
-        }
+        if (s.hash && s.value && s.value->owner == index &&
+            std::find(own.begin(), own.end(), s.value) == own.end())
+            own.push_back(s.value);
+    }
+    for (CEvent* e : own) {
+        Code_DeleteBlock(e->code);
+        delete e;
     }
     events.Clear();
     free(physicsPoints);
