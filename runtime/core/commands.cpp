@@ -1,7 +1,10 @@
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "assets/layers.h"
+#include "core/console.h"
+#include "core/instance_iterator.h"
 #include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
@@ -12,7 +15,20 @@
 namespace {
 std::vector<int32_t> g_gameEndCode;
 bool g_gameEndRan = false;
+
+// A report that leaves the game running.
+void ReportNonFatal(const char* prefix, int number) {
+    Console_Main("%s%d\n", prefix, number);
 }
+
+// A report that ends the game at the end of the frame.
+void ReportFatal(const char* text) {
+    Runtime_RaiseError("%s", text);
+    New_Room = ROOM_CHANGE_ABORT;
+}
+}  // namespace
+
+int g_TransitionKind = 0;
 
 void Run_SetGameEndCode(const int32_t* indexes, int count) {
     g_gameEndCode.assign(indexes, indexes + count);
@@ -21,38 +37,104 @@ void Run_SetGameEndCode(const int32_t* indexes, int count) {
 
 static CInstance* RunCreationEvents(CInstance* inst) {
     if (!inst) return nullptr;
-    Instance_PerformEventChecked(inst, inst, inst->object_index, EV_PRECREATE, 0);
-    Instance_PerformEventChecked(inst, inst, inst->object_index, EV_CREATE, 0);
+    Instance_PerformEvent(inst, inst, EV_PRECREATE, 0);
+    Instance_PerformEvent(inst, inst, EV_CREATE, 0);
     inst->flags |= INST_CREATE_DONE;
     return inst;
 }
 
+static bool CheckObject(int objectIndex) {
+    if (Run_Room && Object_Exists(objectIndex)) return true;
+    if (Run_Room) ReportNonFatal("Creating instance for non-existing object: ", objectIndex);
+    return false;
+}
+
 CInstance* Command_CreateInstance(float x, float y, int objectIndex) {
-    if (!Run_Room || !Object_Exists(objectIndex)) return nullptr;
+    if (!CheckObject(objectIndex)) return nullptr;
     return RunCreationEvents(Run_Room->CreateInstance(x, y, objectIndex));
 }
 
 CInstance* Command_CreateInstanceDepth(float x, float y, float depth, int objectIndex) {
-    if (!Run_Room || !Object_Exists(objectIndex)) return nullptr;
+    if (!CheckObject(objectIndex)) return nullptr;
     return RunCreationEvents(Run_Room->CreateInstanceDepth(x, y, depth, objectIndex));
 }
 
+CInstance* Command_CreateInstanceLayerId(float x, float y, int layerId, int objectIndex) {
+    if (!CheckObject(objectIndex)) return nullptr;
+    CLayer* layer = Room_FindLayerById(Run_Room, layerId);
+    if (!layer) {
+        Console_Debug("Specified layer does not exist\n");
+        return nullptr;
+    }
+    return RunCreationEvents(Run_Room->CreateInstanceOnLayer(x, y, layer, objectIndex));
+}
+
+CInstance* Command_CreateInstanceLayerName(float x, float y, const char* layerName, int objectIndex) {
+    if (!CheckObject(objectIndex)) return nullptr;
+    CLayer* layer = Room_FindLayerByName(Run_Room, layerName);
+    if (!layer) {
+        Runtime_RaiseError("instance_create_layer :: specified layer \"%s\" does not exist", layerName ? layerName : "");
+        return nullptr;
+    }
+    return RunCreationEvents(Run_Room->CreateInstanceOnLayer(x, y, layer, objectIndex));
+}
+
+void Command_ChangeInstance(CInstance* inst, int objectIndex, bool performEvents) {
+    if (!inst) return;
+    if (!Object_Exists(objectIndex)) {
+        ReportNonFatal("Asking to change into non-existing object: ", objectIndex);
+        return;
+    }
+    if (inst->object_index == objectIndex) return;
+    if (performEvents && !(inst->flags & INST_DESTROYING)) {
+        Instance_PerformEvent(inst, inst, EV_DESTROY, 0);
+        Instance_PerformEvent(inst, inst, EV_CLEANUP, 0);
+    }
+    inst->ChangeObject(objectIndex);
+    if (performEvents) {
+        Instance_PerformEvent(inst, inst, EV_PRECREATE, 0);
+        Instance_PerformEvent(inst, inst, EV_CREATE, 0);
+    }
+}
+
 void Command_DestroyInstance(CInstance* inst, bool runEvent) {
-    if (!inst || (inst->flags & (INST_DEAD | INST_DESTROYING))) return;
+    if (!inst || (inst->flags & INST_DESTROYING)) return;
     inst->flags |= INST_DESTROYING;
-    if (runEvent) Instance_PerformEventChecked(inst, inst, inst->object_index, EV_DESTROY, 0);
-    Instance_PerformEventChecked(inst, inst, inst->object_index, EV_CLEANUP, 0);
+    if (runEvent) Instance_PerformEvent(inst, inst, EV_DESTROY, 0);
+    Instance_PerformEvent(inst, inst, EV_CLEANUP, 0);
     inst->flags |= INST_DEAD;
     ++g_PendingRemovals;
 }
 
 void Command_RoomGoto(int room) {
+    New_Room = room;
+    g_TransitionKind = 0;
     if (!Room_Exists(room)) {
-        Runtime_RaiseError("room_goto: Room index %d does not exist", room);
+        char text[64];
+        snprintf(text, sizeof text, "Unexisting room number: %d", room);
+        ReportFatal(text);
+    }
+}
+
+void Command_RestartRoom() { Command_RoomGoto(Run_RoomIndex); }
+
+void Command_NextRoom() {
+    if (Run_RoomIndex == Room_Last()) {
+        ReportFatal("Moving to next room after the last room.");
         return;
     }
-    New_Room = room;
+    Command_RoomGoto(Room_Next(Run_RoomIndex));
 }
+
+void Command_PreviousRoom() {
+    if (Run_RoomIndex == Room_First()) {
+        ReportFatal("Moving to previous room before the first room.");
+        return;
+    }
+    Command_RoomGoto(Room_Previous(Run_RoomIndex));
+}
+
+void Command_RestartGame() { New_Room = ROOM_CHANGE_RESTART; }
 
 void Run_GameEnd() {
     if (!g_gameEndRan) {
@@ -66,3 +148,46 @@ void Run_GameEnd() {
     }
     New_Room = ROOM_CHANGE_END_GAME;
 }
+
+int Command_InstanceNumber(int target) {
+    if (target == TARGET_ALL) {
+        int n = 0;
+        if (Run_Room)
+            for (CInstance* i = Run_Room->active.first; i; i = i->next) n += i->IsActive();
+        return n;
+    }
+    if (target >= TARGET_FIRST_ID) {
+        CInstance* i = Instance_FindById(target);
+        return i && i->IsActive() ? 1 : 0;
+    }
+    if (target < 0 || !Object_Exists(target)) return 0;
+    int n = 0;
+    InstanceIterator it;
+    InstanceIterator_Init(&it, target, nullptr, nullptr, false);
+    for (CInstance* i; (i = InstanceIterator_Get(&it)); InstanceIterator_Next(&it)) n += i->IsActive();
+    return n;
+}
+
+static CInstance* Extreme(float x, float y, int target, bool nearest) {
+    CInstance* best = nullptr;
+    double bestDistance = 0;
+    auto consider = [&](CInstance* i) {
+        if (!i->IsActive()) return;
+        double dx = (double)i->x - x, dy = (double)i->y - y, d = dx * dx + dy * dy;
+        if (!best || (nearest ? d < bestDistance : d > bestDistance)) {
+            best = i;
+            bestDistance = d;
+        }
+    };
+    if (target == TARGET_ALL) {
+        if (Run_Room)
+            for (CInstance* i = Run_Room->active.first; i; i = i->next) consider(i);
+    } else if (target >= 0 && target < TARGET_FIRST_ID) {
+        if (CObject* obj = Object_FindByIndex(target))
+            for (InstListNode* n = obj->allInstances.first; n; n = n->next) consider(n->inst);
+    }
+    return best;
+}
+
+CInstance* Command_InstanceNearest(float x, float y, int target) { return Extreme(x, y, target, true); }
+CInstance* Command_InstanceFurthest(float x, float y, int target) { return Extreme(x, y, target, false); }

@@ -3,6 +3,7 @@
 
 #include "core/object.h"
 #include "core/room.h"
+#include "core/timeline.h"
 #include "core/run.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -172,3 +173,112 @@ void Event_HandleAlarms() {
         }
     }
 }
+
+// --- time lines ---
+
+void Event_HandleTimeLines() {
+    int64_t stamp = g_StageCounter++;
+    if (!Run_Room) return;
+    for (CInstance* inst = Run_Room->active.first; inst;) {
+        CInstance* next = inst->next;
+        InstancePathTimeline* pt = inst->pathTimeline;
+        CTimeLine* tl = pt ? TimeLine_Data(pt->timelineIndex) : nullptr;
+        if (!inst->IsActive() || inst->creationStep > stamp || !(inst->flags & INST_TIMELINE_RUNNING) || !pt ||
+            pt->timelineIndex < 0 || !tl || tl->GetMomentCount() < 1) {
+            inst = next;
+            continue;
+        }
+        int index = pt->timelineIndex;
+        float p = pt->timelinePosition, s = pt->timelineSpeed;
+        if (s == 0) {
+            int from = tl->FindFirstAtOrAfter(pt->timelinePositionPrevious), to = tl->FindFirstAtOrAfter(p);
+            for (int m = from; m < to; ++m) TimeLine_RunMoment(inst, inst, index, m);
+            pt->timelinePositionPrevious = p;
+        } else if (s > 0) {
+            int from = tl->FindFirstAtOrAfter(p), to = tl->FindFirstAtOrAfter(p + s);
+            for (int m = from; m < to; ++m) TimeLine_RunMoment(inst, inst, index, m);
+            if (pt->timelinePosition == p) pt->timelinePosition = p + s;
+            pt->timelinePositionPrevious = p;
+        } else {
+            int from = tl->FindLastAtOrBefore(p), to = tl->FindFirstAtOrAfter(p + s);
+            for (int m = from; m > to - 1 && m >= 0; --m) TimeLine_RunMoment(inst, inst, index, m);
+            if (pt->timelinePosition == p) pt->timelinePosition = p + s;
+            pt->timelinePositionPrevious = p;
+        }
+        if (inst->flags & INST_TIMELINE_LOOP) {
+            float last = (float)tl->GetMomentTime(tl->GetMomentCount() - 1);
+            if (s >= 0 && pt->timelinePosition > last) pt->timelinePosition = 0;
+            else if (s < 0 && pt->timelinePosition < 0) pt->timelinePosition = last;
+        }
+        inst = next;
+    }
+}
+
+bool Event_AnyTimeLineRunning() {
+    if (!Run_Room) return false;
+    for (CInstance* i = Run_Room->active.first; i; i = i->next)
+        if ((i->flags & INST_TIMELINE_RUNNING) && i->pathTimeline && i->pathTimeline->timelineIndex >= 0) return true;
+    return false;
+}
+
+// --- motion ---
+
+bool Run_Motion() {
+    // Physics rooms step their world here once physics lands; paths arrive with paths.
+    int64_t stamp = g_StageCounter++;
+    (void)stamp;
+    if (!Run_Room) return false;
+    for (CInstance* i = Run_Room->active.first; i; i = i->next) {
+        i->ApplyFrictionGravity();
+        if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
+    }
+    return false;
+}
+
+// --- other events ---
+
+static bool HasShape(const CInstance* inst) { return inst->sprite_index >= 0 || inst->mask_index >= 0; }
+
+static void OtherWalk(int subtype, bool (*fires)(CInstance*)) {
+    int64_t stamp = g_StageCounter++;
+    int count;
+    const int32_t* objects = Event_ObjectList(EV_OTHER, subtype, &count);
+    for (int k = 0; k < count; ++k) {
+        CObject* obj = Object_FindByIndex(objects[k]);
+        if (!obj) continue;
+        for (InstListNode* n = obj->ownInstances.first; n;) {
+            InstListNode* next = n->next;
+            CInstance* inst = n->inst;
+            if (inst->IsActive() && inst->creationStep <= stamp && fires(inst))
+                Instance_PerformEvent(inst, inst, EV_OTHER, subtype);
+            n = next;
+        }
+    }
+}
+
+void Event_HandleOther() {
+    OtherWalk(EV_OTHER_OUTSIDE, [](CInstance* inst) {
+        CRoom* r = Run_Room;
+        bool inside = HasShape(inst)
+            ? inst->bbox_right >= 0 && inst->bbox_left <= r->width && inst->bbox_bottom >= 0 && inst->bbox_top <= r->height
+            : inst->x >= 0 && inst->x <= r->width && inst->y >= 0 && inst->y <= r->height;
+        if (inside) {
+            inst->flags &= ~(uint32_t)INST_OUTSIDE_ROOM;
+            return false;
+        }
+        // Once each time the instance leaves.
+        if (inst->flags & INST_OUTSIDE_ROOM) return false;
+        inst->flags |= INST_OUTSIDE_ROOM;
+        return true;
+    });
+    OtherWalk(EV_OTHER_BOUNDARY, [](CInstance* inst) {
+        CRoom* r = Run_Room;
+        if (HasShape(inst))
+            return inst->bbox_left < 0 || inst->bbox_right > r->width || inst->bbox_top < 0 || inst->bbox_bottom > r->height;
+        return inst->x < 0 || inst->x > r->width || inst->y < 0 || inst->y > r->height;
+    });
+}
+
+void Event_HandleKeyboard() {}
+void Event_HandleJoystick() {}
+void Event_HandleMouse() {}

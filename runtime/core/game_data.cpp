@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "core/room.h"
 #include "core/run.h"
+#include "core/timeline.h"
 #include "script/builtins.h"
 #include "script/scripts.h"
 
@@ -220,6 +221,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     Console_Verbose("initialise everything!\n");
     Object_Init();
     Script_Init();
+    TimeLine_Init();
     Option_SetDefaults();
     free(g_globalCode);
     g_globalCode = nullptr;
@@ -247,6 +249,8 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
             ok = Object_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "ROOM")) {
             ok = Room_LoadChunk(data + body, length);
+        } else if (!strcmp(tag, "TMLN")) {
+            ok = TimeLine_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "SCPT")) {
             ok = Script_Load(data + body, length);
         } else if (!strcmp(tag, "GLOB")) {
@@ -263,7 +267,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         } else {
             // Chunks whose readers live in subsystems still to come are known and skipped.
             static const char* const known[] = {
-                "LANG", "EXTN", "SOND", "AUDO", "AGRP", "SPRT", "BGND", "PATH", "SHDR", "FONT", "TMLN",
+                "LANG", "EXTN", "SOND", "AUDO", "AGRP", "SPRT", "BGND", "PATH", "SHDR", "FONT",
                 "TPAG", "TXTR", "TGIN", "EMBI", "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
                 "PSPS", "STAT", nullptr};
             bool isKnown = false;

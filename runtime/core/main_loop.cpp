@@ -5,6 +5,7 @@
 #include "assets/layers.h"
 #include "core/console.h"
 #include "core/game_data.h"
+#include "core/instance_iterator.h"
 #include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
@@ -58,6 +59,11 @@ void GameSpeed::Update() {
     lastTime = now;
 }
 
+int Run_ObjectChangeCount() { return (int)g_objectChanges.size(); }
+CInstance* Run_ObjectChangeAt(int i) { return g_objectChanges[(size_t)i]; }
+int Run_ActivationChangeCount() { return (int)g_activationChanges.size(); }
+CInstance* Run_ActivationChangeAt(int i) { return g_activationChanges[(size_t)i]; }
+
 void Run_QueueDepthChange(CInstance* inst) { QueueOnce(g_depthChanges, inst); }
 void Run_QueueObjectChange(CInstance* inst) { QueueOnce(g_objectChanges, inst); }
 void Run_QueueActivationChange(CInstance* inst) { QueueOnce(g_activationChanges, inst); }
@@ -83,11 +89,7 @@ void Run_ProcessDeferred() {
     if (!g_objectChanges.empty()) {
         std::vector<CInstance*> changes;
         changes.swap(g_objectChanges);
-        for (CInstance* inst : changes) {
-            if (inst->previousObject) Object_RemoveInstance(inst->previousObject, inst);
-            inst->previousObject = nullptr;
-            if (inst->object) Object_AddInstance(inst->object, inst);
-        }
+        for (CInstance* inst : changes) inst->RelinkObject();
     }
     if (!g_depthChanges.empty() && room) {
         std::vector<CInstance*> changes;
@@ -142,22 +144,27 @@ void Run_Frame() {
     for (CInstance* i = room->active.first; i; i = i->next) {
         i->xprevious = i->x;
         i->yprevious = i->y;
+        if (i->pathTimeline) i->pathTimeline->pathPositionPrevious = i->pathTimeline->pathPosition;
         Instance_UpdateAnimation(i);
     }
+    bool timeLines = Event_AnyTimeLineRunning();
     if (g_Version2) room->UpdateLayers();
 
+    static bool s_physicsStepped;
+    static bool s_timeLines;
+    s_timeLines = timeLines;
     if (!Stage([] { Event_HandleStep(EV_STEP_BEGIN); })) return;
+    if (!Stage([] {})) return;   // networking and Steam callbacks
+    if (!Stage([] { if (s_timeLines) Event_HandleTimeLines(); })) return;
     if (!Stage([] { Event_HandleAlarms(); })) return;
+    if (!Stage([] { Event_HandleKeyboard(); })) return;
+    if (!Stage([] { Event_HandleJoystick(); })) return;
+    if (!Stage([] { Event_HandleMouse(); })) return;
     if (!Stage([] { Event_HandleStep(EV_STEP_NORMAL); })) return;
-    if (!Stage([] {
-            // Motion: speed moves every instance (friction, gravity and paths come with motion).
-            int64_t stamp = g_StageCounter++;
-            (void)stamp;
-            if (!Run_Room) return;
-            for (CInstance* i = Run_Room->active.first; i; i = i->next)
-                if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
-        }))
-        return;
+    if (!Stage([] { s_physicsStepped = Run_Motion(); })) return;
+    if (!Stage([] { Event_HandleOther(); })) return;
+    if (!Stage([] { Event_HandleAsync(); })) return;
+    if (!Stage([] { if (!s_physicsStepped) Collision_HandleEvents(); })) return;
     if (!Stage([] { Event_HandleStep(EV_STEP_END); })) return;
 
     if (Run_Room) Run_Room->RemoveDestroyedInstances();

@@ -42,6 +42,15 @@ const int32_t* Event_ObjectList(int type, int subtype, int* count);
 
 void Event_HandleStep(int subtype);
 void Event_HandleAlarms();
+void Event_HandleTimeLines();
+bool Event_AnyTimeLineRunning();
+void Event_HandleKeyboard();
+void Event_HandleJoystick();
+void Event_HandleMouse();
+bool Run_Motion();
+void Event_HandleOther();
+void Event_HandleAsync();
+void Collision_HandleEvents();
 
 // Deferred-change lists, applied after every stage.
 void Run_QueueDepthChange(CInstance* inst);
@@ -65,8 +74,19 @@ void Run_Frame();
 // Instance and room commands.
 CInstance* Command_CreateInstance(float x, float y, int objectIndex);
 CInstance* Command_CreateInstanceDepth(float x, float y, float depth, int objectIndex);
+CInstance* Command_CreateInstanceLayerId(float x, float y, int layerId, int objectIndex);
+CInstance* Command_CreateInstanceLayerName(float x, float y, const char* layerName, int objectIndex);
+void Command_ChangeInstance(CInstance* inst, int objectIndex, bool performEvents);
 void Command_DestroyInstance(CInstance* inst, bool runEvent);
 void Command_RoomGoto(int room);
+void Command_RestartRoom();
+void Command_NextRoom();
+void Command_PreviousRoom();
+void Command_RestartGame();
+int Command_InstanceNumber(int target);
+CInstance* Command_InstanceNearest(float x, float y, int target);
+CInstance* Command_InstanceFurthest(float x, float y, int target);
+extern int g_TransitionKind;
 void Run_GameEnd();
 void Run_SetGameEndCode(const int32_t* indexes, int count);
 extern bool g_HeadlessExit;

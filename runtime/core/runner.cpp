@@ -14,6 +14,7 @@
 #include "core/options.h"
 #include "core/room.h"
 #include "core/run.h"
+#include "core/timeline.h"
 #include "core/timing.h"
 #include "graphics/graphics.h"
 #include "script/builtins.h"
@@ -216,6 +217,7 @@ void Runner_ResetForNewGame() {
     Object_FreeEventLists();
     Object_FreeAll();
     Script_Free();
+    TimeLine_FreeAll();
     Scripts_FreeGlobalInstance();
     InstanceIdMap_Clear();
     Code_FreeAll();

@@ -1,5 +1,6 @@
 #include "script/instance.h"
 
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -30,12 +31,6 @@ void InstanceIdMap_ForEach(void (*fn)(CInstance*, void*), void* ctx) {
     for (CInstance* i : all) fn(i, ctx);
 }
 
-// Until the collision index and the variable store land, these are the quiet defaults.
-__attribute__((weak)) void Collision_MarkBBoxDirty(CInstance*) {}
-__attribute__((weak)) void Collision_RemoveInstance(CInstance*) {}
-__attribute__((weak)) void Collision_AddInstance(CInstance*) {}
-__attribute__((weak)) void InstanceVars_Free(CInstance*) {}
-__attribute__((weak)) void InstanceVars_CopyFrom(CInstance*, const CInstance*) {}
 
 static void UpdatePlainDraw(CInstance* inst) {
     bool plain = inst->image_xscale == 1 && inst->image_yscale == 1 && inst->image_angle == 0 &&
@@ -161,4 +156,121 @@ void CInstance::SetDepth(float d) {
     if (d == depth) return;
     depth = d;
     Run_QueueDepthChange(this);
+}
+
+void CInstance::ChangeObject(int index) {
+    Run_QueueObjectChange(this);
+    if (!previousObject) previousObject = object;
+    object_index = index;
+    object = Object_FindByIndex(index);
+    if (!object) return;
+    CObject* obj = object;
+    mask_index = obj->maskIndex;
+    if (!g_Version2) {
+        depth = (float)obj->depth;
+        Run_QueueDepthChange(this);
+    }
+    if (obj->flags & OBJ_SOLID) flags |= INST_SOLID; else flags &= ~(uint32_t)INST_SOLID;
+    if (obj->flags & OBJ_VISIBLE) flags |= INST_VISIBLE; else flags &= ~(uint32_t)INST_VISIBLE;
+    if (obj->flags & OBJ_PERSISTENT) flags |= INST_PERSISTENT; else flags &= ~(uint32_t)INST_PERSISTENT;
+    SetSpriteIndex(obj->spriteIndex);
+    flags |= INST_BBOX_DIRTY;
+    Collision_MarkBBoxDirty(this);
+}
+
+void CInstance::RelinkObject() {
+    if (previousObject) Object_RemoveInstance(previousObject, this);
+    previousObject = nullptr;
+    // The instance may already sit in its new object's lists when it changed back and forth.
+    if (object) {
+        Object_RemoveInstance(object, this);
+        Object_AddInstance(object, this);
+    }
+    if (!(flags & INST_DEACTIVATED) && Run_Room) {
+        DepthList_Remove(&Run_Room->active, this);
+        DepthList_Insert(&Run_Room->active, this);
+    }
+}
+
+void CInstance::SetDeactivated(bool on) {
+    bool was = (flags & INST_DEACTIVATED) != 0;
+    if (was && !on) Collision_MarkBBoxDirty(this);
+    if (on) flags |= INST_DEACTIVATED; else flags &= ~(uint32_t)INST_DEACTIVATED;
+    if (was != on) Run_QueueActivationChange(this);
+}
+
+// Angles within this distance of a whole number are taken as that number, so that the
+// usual directions come out exact.
+static float Snap(double v) {
+    double r = std::round(v);
+    return (float)(std::fabs(v - r) < 0.0001 ? r : v);
+}
+
+void CInstance::UpdateSpeedDirection() {
+    double d;
+    if (hspeed == 0) {
+        d = vspeed > 0 ? 270 : (vspeed < 0 ? 90 : 0);
+    } else {
+        double a = std::atan2((double)vspeed, (double)hspeed) * 180.0 / M_PI;
+        d = a <= 0 ? -a : 360 - a;
+    }
+    d = Snap(d);
+    d = std::fmod(d, 360.0);
+    direction = (float)d;
+    speed = Snap(std::sqrt((double)hspeed * hspeed + (double)vspeed * vspeed));
+    flags |= INST_BBOX_DIRTY;
+    Collision_MarkBBoxDirty(this);
+}
+
+void CInstance::UpdateHVSpeed() {
+    double rad = direction * M_PI / 180.0;
+    hspeed = Snap(std::cos(rad) * speed);
+    vspeed = Snap(-std::sin(rad) * speed);
+    flags |= INST_BBOX_DIRTY;
+    Collision_MarkBBoxDirty(this);
+}
+
+void CInstance::SetHspeed(float v) {
+    if (v == hspeed) return;
+    hspeed = v;
+    UpdateSpeedDirection();
+}
+
+void CInstance::SetVspeed(float v) {
+    if (v == vspeed) return;
+    vspeed = v;
+    UpdateSpeedDirection();
+}
+
+void CInstance::SetSpeed(float v) {
+    if (v == speed) return;
+    speed = v;
+    UpdateHVSpeed();
+}
+
+void CInstance::SetDirection(float v) {
+    double d = std::fmod((double)v, 360.0);
+    if (d < 0) d += 360;
+    direction = (float)d;
+    UpdateHVSpeed();
+}
+
+void CInstance::ApplyFrictionGravity() {
+    if (friction != 0) {
+        float s = speed;
+        float n = s > 0 ? s - friction : s + friction;
+        if ((s > 0 && n < 0) || (s < 0 && n > 0)) {
+            speed = 0;
+            UpdateHVSpeed();
+        } else if (s != 0) {
+            speed = n;
+            UpdateHVSpeed();
+        }
+    }
+    if (gravity != 0) {
+        double rad = gravity_direction * M_PI / 180.0;
+        hspeed = (float)(hspeed + std::cos(rad) * gravity);
+        vspeed = (float)(vspeed - std::sin(rad) * gravity);
+        UpdateSpeedDirection();
+    }
 }

@@ -75,6 +75,16 @@ struct CInstance {
     void SetSpriteIndex(int index);
     void SetMaskIndex(int index);
     void SetDepth(float d);
+    void ChangeObject(int index);     // deferred: relinked after the stage
+    void RelinkObject();
+    void SetDeactivated(bool on);
+    void ApplyFrictionGravity();
+    void UpdateSpeedDirection();      // speed and direction from hspeed and vspeed
+    void UpdateHVSpeed();             // hspeed and vspeed from speed and direction
+    void SetHspeed(float v);
+    void SetVspeed(float v);
+    void SetSpeed(float v);
+    void SetDirection(float v);
     int GetAlarm(int i) const { return (i < 0 || i > 11) ? -1 : alarm[i]; }
     void SetAlarm(int i, int v) { if (i >= 0 && i <= 11) alarm[i] = v; }
     bool IsActive() const { return (flags & (INST_DEAD | INST_DEACTIVATED)) == 0; }

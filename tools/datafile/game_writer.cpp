@@ -22,6 +22,8 @@ static int LastInstanceId(const GameDesc& game) {
     return last;
 }
 
+static void WriteAction(DataFileWriter& w, int code);
+
 static void WriteHeader(DataFileWriter& w, const GameDesc& game) {
     w.BeginChunk("GEN8");
     std::vector<int> order = game.roomOrder;
@@ -115,13 +117,7 @@ static void WriteObjects(DataFileWriter& w, const GameDesc& game) {
             for (size_t k = 0; k < evs.size(); ++k) {
                 w.PatchHere(evSlots[k]);
                 w.I32(evs[k]->subtype);
-                w.U32(1);
-                size_t action = w.Placeholder();
-                w.PatchHere(action);
-                // An action record: only the code index at byte 32 is read.
-                for (int b = 0; b < 8; ++b) w.U32(0);
-                w.I32(evs[k]->code);
-                w.U32(0);
+                WriteAction(w, evs[k]->code);
             }
         }
     }
@@ -187,6 +183,40 @@ static void WriteScripts(DataFileWriter& w, const GameDesc& game) {
     w.EndChunk();
 }
 
+static void WriteAction(DataFileWriter& w, int code) {
+    w.U32(1);
+    size_t action = w.Placeholder();
+    w.PatchHere(action);
+    // An action record: only the code index at byte 32 is read.
+    for (int b = 0; b < 8; ++b) w.U32(0);
+    w.I32(code);
+    w.U32(0);
+}
+
+static void WriteTimeLines(DataFileWriter& w, const GameDesc& game) {
+    w.BeginChunk("TMLN");
+    w.U32((uint32_t)game.timelines.size());
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < game.timelines.size(); ++i) slots.push_back(w.Placeholder());
+    for (size_t i = 0; i < game.timelines.size(); ++i) {
+        const TimeLineDesc& t = game.timelines[i];
+        if (!t.present) continue;
+        w.PatchHere(slots[i]);
+        w.String(t.name);
+        w.U32((uint32_t)t.moments.size());
+        std::vector<size_t> events;
+        for (auto& [step, code] : t.moments) {
+            w.I32(step);
+            events.push_back(w.Placeholder());
+        }
+        for (size_t k = 0; k < t.moments.size(); ++k) {
+            w.PatchHere(events[k]);
+            WriteAction(w, t.moments[k].second);
+        }
+    }
+    w.EndChunk();
+}
+
 static void WriteCodeList(DataFileWriter& w, const char* tag, const std::vector<int>& list) {
     w.BeginChunk(tag);
     w.U32((uint32_t)list.size());
@@ -200,6 +230,7 @@ std::vector<uint8_t> WriteGame(const GameDesc& game) {
     WriteOptions(w, game);
     WriteScripts(w, game);
     WriteCodeList(w, "GLOB", game.globalCode);
+    WriteTimeLines(w, game);
     WriteObjects(w, game);
     WriteRooms(w, game);
     WriteCodeList(w, "TZEN", game.gameEndCode);

@@ -61,6 +61,12 @@ struct ScriptDesc {
     int code = -1;
 };
 
+struct TimeLineDesc {
+    bool present = true;
+    std::string name;
+    std::vector<std::pair<int, int>> moments;   // (step, code row), ascending steps
+};
+
 struct GameDesc {
     std::string name = "scrivlet";
     std::string displayName;
@@ -76,6 +82,7 @@ struct GameDesc {
     std::vector<ObjectDesc> objects;
     std::vector<RoomDesc> rooms;
     std::vector<ScriptDesc> scripts;
+    std::vector<TimeLineDesc> timelines;
     std::vector<int> globalCode;
     std::vector<int> gameEndCode;
     std::vector<std::pair<std::string, std::string>> constants;

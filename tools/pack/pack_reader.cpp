@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <map>
@@ -208,6 +209,33 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
         auto it = roomIndex.find(name);
         if (it == roomIndex.end()) return Fail(error, "game.json: the room order names unknown room " + name);
         game->roomOrder.push_back(it->second);
+    }
+
+    // Time lines (optional): moments bound to compiled functions by name.
+    if (FILE* probe = fopen((dir + "/timelines.json").c_str(), "r")) {
+        fclose(probe);
+        json_object* tls = Load(dir + "/timelines.json", error);
+        if (!tls) return false;
+        for (size_t i = 0; i < json_object_array_length(tls); ++i) {
+            json_object* t = json_object_array_get_idx(tls, i);
+            datafile::TimeLineDesc desc;
+            desc.name = GetString(t, "name");
+            json_object* moments;
+            if (json_object_object_get_ex(t, "moments", &moments)) {
+                for (size_t k = 0; k < json_object_array_length(moments); ++k) {
+                    json_object* m = json_object_array_get_idx(moments, k);
+                    auto row = rows.find(GetString(m, "code"));
+                    if (row == rows.end()) {
+                        json_object_put(tls);
+                        return Fail(error, "timelines.json: " + desc.name + " names unknown code");
+                    }
+                    desc.moments.push_back({GetInt(m, "step", 0), row->second});
+                }
+            }
+            std::sort(desc.moments.begin(), desc.moments.end());
+            game->timelines.push_back(desc);
+        }
+        json_object_put(tls);
     }
 
     // Scripts and global code come straight from the compiled table, in table order.

@@ -1,0 +1,166 @@
+#include "core/memory.h"
+#include "core/console.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Ahead of every block: its requested size and two marks by which the manager knows its own blocks.
+struct BlockHeader {
+    uint64_t size;
+    uint32_t mark1;
+    uint32_t mark2;
+};
+static_assert(sizeof(BlockHeader) == 16, "the header keeps the system heap's 16-byte alignment");
+
+constexpr uint32_t MARK1 = 0xdeadc0de;
+constexpr uint32_t MARK2 = 0xbaadb00b;
+constexpr uint32_t ALIGNED_MARK = 0x1234abcd;
+constexpr uint32_t ALIGNED_DISTANCE_BIT = 0x80000000u;
+// Sizes are 32-bit in the game's data and in the report; a larger request is refused outright
+// instead of asking the heap for gigabytes on the strength of a bad count.
+constexpr uint64_t LARGEST_REQUEST = 0xffffffffull - 32;
+
+std::atomic<int64_t> g_TotalUsed{0};
+std::atomic<MemoryFailureCallback> g_FailureCallback{nullptr};
+
+uint32_t LoadWord(const void* p) {
+    uint32_t w;
+    memcpy(&w, p, 4);
+    return w;
+}
+
+BlockHeader* HeaderOf(void* block) {
+    uint8_t* p = (uint8_t*)block;
+    if (LoadWord(p - 8) == MARK1 && LoadWord(p - 4) == MARK2) return (BlockHeader*)(p - sizeof(BlockHeader));
+    return nullptr;
+}
+
+// The header of a tracked block, also when the pointer was moved forward for alignment.
+BlockHeader* FindHeader(void* block) {
+    if (BlockHeader* h = HeaderOf(block)) return h;
+    uint8_t* p = (uint8_t*)block;
+    uint32_t distance = LoadWord(p - 4);
+    if ((distance & ALIGNED_DISTANCE_BIT) && LoadWord(p - 8) == ALIGNED_MARK) {
+        if (BlockHeader* h = HeaderOf(p - (distance & ~ALIGNED_DISTANCE_BIT))) return h;
+    }
+    return nullptr;
+}
+
+void* AllocTracked(size_t size, bool clear) {
+    if (size > LARGEST_REQUEST) {
+        MemoryManager_ReportFailure(size);
+        return nullptr;
+    }
+    size_t total = size + sizeof(BlockHeader);
+    BlockHeader* h = (BlockHeader*)(clear ? calloc(1, total) : malloc(total));
+    if (!h) OutOfMemory_Handler(size);
+    h->size = size;
+    h->mark1 = MARK1;
+    h->mark2 = MARK2;
+    g_TotalUsed.fetch_add((int64_t)size, std::memory_order_relaxed);
+    return h + 1;
+}
+
+}  // namespace
+
+void MemoryManager_Init() {}
+
+void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
+    if (size == 0) return nullptr;
+    return AllocTracked(size, clear);
+}
+
+void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear) {
+    if (size == 0) return nullptr;
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment > 0x40000000u) alignment = 16;
+    if (size > LARGEST_REQUEST - alignment) {
+        MemoryManager_ReportFailure((uint64_t)size + alignment);
+        return nullptr;
+    }
+    uint8_t* base = (uint8_t*)AllocTracked(size + alignment - 1, false);
+    if (!base) return nullptr;
+    uintptr_t at = ((uintptr_t)base + alignment - 1) & ~(uintptr_t)(alignment - 1);
+    uint8_t* p = (uint8_t*)at;
+    if (p != base) {
+        // The header sits 16-aligned, so a move is always at least 16 bytes: room for both marks.
+        uint32_t mark = ALIGNED_MARK, distance = (uint32_t)(p - base) | ALIGNED_DISTANCE_BIT;
+        memcpy(p - 8, &mark, 4);
+        memcpy(p - 4, &distance, 4);
+    }
+    if (clear) memset(p, 0, size);
+    return p;
+}
+
+void MemoryManager_Free(void* block) {
+    if (!block) return;
+    if (BlockHeader* h = FindHeader(block)) {
+        g_TotalUsed.fetch_sub((int64_t)h->size, std::memory_order_relaxed);
+        h->mark1 = h->mark2 = 0;   // a second free of the same block is then a foreign pointer, not a double count
+        free(h);
+        return;
+    }
+    free(block);
+}
+
+void* MemoryManager_ReAlloc(void* block, size_t size, const char* file, int line) {
+    if (!block) return MemoryManager_Alloc(size, file, line, true);
+    BlockHeader* h = HeaderOf(block);
+    if (!h) {
+        Console_Debug("Why are we reallocing a block that we didn't alloc?!\n");
+        abort();
+    }
+    uint64_t old = h->size;
+    if (old >= size) return block;
+    if (size > LARGEST_REQUEST) {
+        MemoryManager_ReportFailure(size);
+        return nullptr;
+    }
+    BlockHeader* moved = (BlockHeader*)realloc(h, size + sizeof(BlockHeader));
+    if (!moved) OutOfMemory_Handler(size);
+    memset((uint8_t*)(moved + 1) + old, 0, size - old);
+    moved->size = size;
+    g_TotalUsed.fetch_add((int64_t)(size - old), std::memory_order_relaxed);
+    return moved + 1;
+}
+
+bool MemoryManager_IsAllocated(const void* block) {
+    return block && FindHeader(const_cast<void*>(block)) != nullptr;
+}
+
+int64_t MemoryManager_TotalUsed() { return g_TotalUsed.load(std::memory_order_relaxed); }
+
+void MemoryManager_DumpUsage() {
+    long total = (long)MemoryManager_TotalUsed();
+    Console_Main("Total memory used = %ld(0x%08lx) bytes\n", total, (unsigned long)total);
+}
+
+void MemoryManager_TraceBegin(const char*) {}
+void MemoryManager_TraceEnd() {}
+void MemoryManager_TraceNothing() {}
+void MemoryManager_TraceEvent(const char*, ...) {}
+
+void MemoryManager_SetFailureCallback(MemoryFailureCallback callback) { g_FailureCallback.store(callback); }
+
+void MemoryManager_ReportFailure(uint64_t size) {
+    MemoryFailureCallback callback = g_FailureCallback.load();
+    if (!callback) return;
+    MemoryManager_DumpUsage();
+    char message[1024];
+    snprintf(message, sizeof message, "Memory allocation failed: Attempting to allocate %llu bytes\n",
+             (unsigned long long)size);
+    callback(message);
+}
+
+void OutOfMemory_Handler(size_t size) {
+    // No message box here: without a window the notice is one line on standard error.
+    fprintf(stderr, "Fatal Memory Error: Out of Memory!\n");
+    printf("Out of Memory allocating %zu bytes\n", size);
+    fflush(stdout);
+    fflush(stderr);
+    std::_Exit(-1);
+}

@@ -1,0 +1,46 @@
+// The runtime's one allocator: every block is tagged with the source file and line that asked for it.
+// It is a thin layer over the system heap: blocks carry a small header with their size so that a
+// reallocation can zero-fill the grown part and never shrinks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+void MemoryManager_Init();
+
+// Null for size 0. With clear set the block is zero-filled.
+void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear);
+// alignment: a power of two.
+void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear);
+// Null is ignored; a pointer the manager did not hand out goes to the system heap unchanged.
+void MemoryManager_Free(void* block);
+// A block whose capacity already covers size comes back unchanged (blocks never shrink); a grown
+// block keeps its bytes and the new part is zero. Null behaves as a cleared allocation.
+void* MemoryManager_ReAlloc(void* block, size_t size, const char* file, int line);
+template <class T>
+inline T* MemoryManager_Resize(T*& variable, size_t size, const char* file, int line) {
+    variable = (T*)MemoryManager_ReAlloc((void*)variable, size, file, line);
+    return variable;
+}
+// True for blocks this manager handed out (aligned ones included).
+bool MemoryManager_IsAllocated(const void* block);
+// Bytes requested by the blocks alive now.
+int64_t MemoryManager_TotalUsed();
+// "Total memory used = ..." on the main console.
+void MemoryManager_DumpUsage();
+
+// Tracing hooks the loader calls around chunks; they record nothing.
+void MemoryManager_TraceBegin(const char* label);
+void MemoryManager_TraceEnd();
+void MemoryManager_TraceNothing();
+void MemoryManager_TraceEvent(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A request too large to describe (it does not fit the 32-bit size the game's data was made for):
+// reported to the failure callback, which start-up sets to raise a fatal runtime error. Without a
+// callback the request just gives null.
+typedef void (*MemoryFailureCallback)(const char* message);
+void MemoryManager_SetFailureCallback(MemoryFailureCallback callback);
+// Reports such a failure for a request of size bytes (also used by callers that refuse a size themselves).
+void MemoryManager_ReportFailure(uint64_t size);
+
+// The system heap could not give a block: the report and the exit with status -1.
+[[noreturn]] void OutOfMemory_Handler(size_t size);

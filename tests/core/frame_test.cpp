@@ -1,0 +1,221 @@
+// The frame cycle seen from game code: stage stamps, alarms, changes and destruction inside
+// loops, room changes, persistent rooms and time lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/instance_iterator.h"
+#include "core/object.h"
+#include "core/room.h"
+#include "core/run.h"
+#include "core/timeline.h"
+#include "harness/game_harness.h"
+#include "script/instance.h"
+
+namespace {
+std::vector<std::string> g_log;
+int g_frame = 0;
+
+void Log(const std::string& s) { g_log.push_back("f" + std::to_string(g_frame) + " " + s); }
+std::string Name(CInstance* i) { return Object_Name(i->object_index); }
+
+// Counts frames through an object whose Begin Step runs first in every frame.
+void ClockBegin(CInstance*, CInstance*) { ++g_frame; }
+
+datafile::GameDesc OneRoomGame(const GameHarness& h, std::vector<std::string> objects,
+                               std::vector<int> placed) {
+    datafile::GameDesc game;
+    for (auto& n : objects) {
+        datafile::ObjectDesc o;
+        o.name = n;
+        game.objects.push_back(o);
+    }
+    h.BindEvents(game);
+    datafile::RoomDesc room;
+    room.name = "r0";
+    for (int obj : placed) {
+        datafile::InstanceDesc in;
+        in.object = obj;
+        room.instances.push_back(in);
+    }
+    game.rooms = {room};
+    return game;
+}
+
+void Reset() {
+    g_log.clear();
+    g_frame = 0;
+}
+}  // namespace
+
+TEST(Frame, InstanceCreatedInAStageSkipsThatStage) {
+    Reset();
+    GameHarness h({
+        {"tsl_Object_clock_Step_1", nullptr, ClockBegin},
+        {"tsl_Object_spawner_Step_0", nullptr, +[](CInstance*, CInstance*) {
+             if (g_frame == 1) Command_CreateInstance(0, 0, 2);
+         }},
+        {"tsl_Object_child_Step_0", nullptr, +[](CInstance* s, CInstance*) { Log("child Step"); }},
+        {"tsl_Object_child_Step_2", nullptr, +[](CInstance* s, CInstance*) { Log("child EndStep"); }},
+    });
+    ASSERT_TRUE(h.Start(OneRoomGame(h, {"clock", "spawner", "child"}, {0, 1}))) << h.Error();
+    h.Step(2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f1 child EndStep", "f2 child Step", "f2 child EndStep"}));
+}
+
+TEST(Frame, AlarmsCountDownAndZeroNeverFires) {
+    Reset();
+    GameHarness h({
+        {"tsl_Object_clock_Step_1", nullptr, ClockBegin},
+        {"tsl_Object_a_Create_0", nullptr, +[](CInstance* s, CInstance*) {
+             s->alarm[0] = 1;
+             s->alarm[1] = 0;
+             s->alarm[2] = 3;
+         }},
+        {"tsl_Object_a_Alarm_0", nullptr, +[](CInstance*, CInstance*) { Log("alarm 0"); }},
+        {"tsl_Object_a_Alarm_1", nullptr, +[](CInstance*, CInstance*) { Log("alarm 1"); }},
+        {"tsl_Object_a_Alarm_2", nullptr, +[](CInstance*, CInstance*) { Log("alarm 2"); }},
+    });
+    ASSERT_TRUE(h.Start(OneRoomGame(h, {"clock", "a"}, {0, 1}))) << h.Error();
+    h.Step(5);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f1 alarm 0", "f3 alarm 2"}));
+    CInstance* a = Run_Room->active.last;
+    EXPECT_EQ(a->alarm[1], -1);
+    EXPECT_EQ(a->alarm[0], -1);
+}
+
+TEST(Frame, ChangeAndDestroyInsideLoops) {
+    Reset();
+    GameHarness h({
+        {"tsl_Object_clock_Step_1", nullptr, ClockBegin},
+        // The first A of the room destroys every A (itself included) in its first step.
+        {"tsl_Object_A_Step_0", nullptr, +[](CInstance* s, CInstance*) {
+             Log("A Step " + std::to_string(s->id));
+             if (g_frame != 1) return;
+             InstanceIterator it;
+             InstanceIterator_Init(&it, 1, s, s, false);
+             for (CInstance* i; (i = InstanceIterator_Get(&it)); InstanceIterator_Next(&it))
+                 Command_DestroyInstance(i, true);
+         }},
+        {"tsl_Object_A_Destroy_0", nullptr, +[](CInstance* s, CInstance*) { Log("A Destroy " + std::to_string(s->id)); }},
+        // C changes into D in its first step; D is found through the change list before relinking.
+        {"tsl_Object_C_Step_0", nullptr, +[](CInstance* s, CInstance*) {
+             Log("C Step");
+             Command_ChangeInstance(s, 3, true);
+             // Until the stage's deferred work relinks it, the old object still counts it too.
+             EXPECT_EQ(Command_InstanceNumber(3), 1);
+             EXPECT_EQ(Command_InstanceNumber(2), 1);
+         }},
+        {"tsl_Object_C_Destroy_0", nullptr, +[](CInstance*, CInstance*) { Log("C Destroy"); }},
+        {"tsl_Object_D_Create_0", nullptr, +[](CInstance* s, CInstance*) {
+             Log("D Create " + Name(s));
+         }},
+        {"tsl_Object_D_Step_0", nullptr, +[](CInstance*, CInstance*) { Log("D Step"); }},
+    });
+    ASSERT_TRUE(h.Start(OneRoomGame(h, {"clock", "A", "C", "D"}, {0, 1, 1, 1, 2}))) << h.Error();
+    h.Step(2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{
+        "f1 A Step 100002", "f1 A Destroy 100002", "f1 A Destroy 100003", "f1 A Destroy 100004",
+        "f1 C Step", "f1 C Destroy", "f1 D Create D",
+        "f2 D Step"}));
+    EXPECT_EQ(Command_InstanceNumber(1), 0);
+    EXPECT_EQ(Command_InstanceNumber(2), 0);
+    EXPECT_EQ(Command_InstanceNumber(TARGET_ALL), 2);
+}
+
+TEST(Frame, TheLastRoomGotoOfAStepWinsAndPersistentRoomsKeepTheirInstances) {
+    Reset();
+    GameHarness h({
+        {"tsl_Object_clock_Step_1", nullptr, ClockBegin},
+        {"tsl_Object_keeper_Create_0", nullptr, +[](CInstance*, CInstance*) { Log("keeper Create"); }},
+        {"tsl_Object_keeper_Step_0", nullptr, +[](CInstance* s, CInstance*) {
+             s->x += 1;
+             if (g_frame == 1) {
+                 Command_RoomGoto(1);
+                 Command_RoomGoto(2);   // the last request wins
+             }
+         }},
+        {"tsl_Object_back_Step_0", nullptr, +[](CInstance*, CInstance*) {
+             Log("room " + std::to_string(Run_RoomIndex));
+             Command_RoomGoto(0);
+         }},
+    });
+    datafile::GameDesc game = OneRoomGame(h, {"clock", "keeper", "back"}, {});
+    game.objects[0].persistent = true;
+    game.rooms.resize(3);
+    game.rooms[0].name = "r0";
+    game.rooms[0].persistent = true;
+    game.rooms[0].instances = {datafile::InstanceDesc{}, datafile::InstanceDesc{}};
+    game.rooms[0].instances[0].object = 0;
+    game.rooms[0].instances[1].object = 1;
+    game.rooms[1].name = "r1";
+    game.rooms[2].name = "r2";
+    game.rooms[2].instances = {datafile::InstanceDesc{}};
+    game.rooms[2].instances[0].object = 2;
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    h.Step(3);
+    // Frame 1 in r0, frame 2 in r2 (going back), frame 3 in r0 again: Create ran once and the
+    // keeper kept counting.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f0 keeper Create", "f2 room 2"}));
+    EXPECT_EQ(Run_RoomIndex, 0);
+    InstanceIterator it;
+    InstanceIterator_Init(&it, 1, nullptr, nullptr, false);
+    CInstance* keeper = InstanceIterator_Get(&it);
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_EQ(keeper->x, 2);
+}
+
+TEST(Frame, TimeLinesAtFractionalSpeedAndLooping) {
+    Reset();
+    static int s_line = 0;
+    GameHarness h({
+        {"tsl_Object_clock_Step_1", nullptr, ClockBegin},
+        {"tsl_Object_runner_Create_0", nullptr, +[](CInstance* s, CInstance*) {
+             InstancePathTimeline* pt = Instance_PathTimeline(s);
+             pt->timelineIndex = s_line;
+             pt->timelineSpeed = s_line == 0 ? 0.5f : 1.0f;
+             s->flags |= INST_TIMELINE_RUNNING | (s_line == 1 ? INST_TIMELINE_LOOP : 0);
+         }},
+        {"tsl_Timeline_m0", nullptr, +[](CInstance*, CInstance*) { Log("m0"); }},
+        {"tsl_Timeline_m1", nullptr, +[](CInstance*, CInstance*) { Log("m1"); }},
+        {"tsl_Timeline_m3", nullptr, +[](CInstance*, CInstance*) { Log("m3"); }},
+    });
+    for (int line = 0; line < 2; ++line) {
+        Reset();
+        s_line = line;
+        datafile::GameDesc game = OneRoomGame(h, {"clock", "runner"}, {0, 1});
+        datafile::TimeLineDesc half{true, "tl_half", {{0, h.Row("tsl_Timeline_m0")}, {1, h.Row("tsl_Timeline_m1")},
+                                                      {3, h.Row("tsl_Timeline_m3")}}};
+        datafile::TimeLineDesc loop{true, "tl_loop", {{0, h.Row("tsl_Timeline_m0")}, {3, h.Row("tsl_Timeline_m3")}}};
+        game.timelines = {half, loop};
+        ASSERT_TRUE(h.Start(game)) << h.Error();
+        h.Step(9);
+        h.Finish();
+        if (line == 0) {
+            // Speed 0.5: positions 0, 0.5, 1, ... each frame runs the moments in [p, p + s).
+            EXPECT_EQ(g_log, (std::vector<std::string>{"f1 m0", "f3 m1", "f7 m3"})) << "half speed";
+        } else {
+            // Speed 1 looping over steps 0 and 3: after passing 3 the position returns to 0.
+            EXPECT_EQ(g_log, (std::vector<std::string>{"f1 m0", "f4 m3", "f5 m0", "f8 m3", "f9 m0"})) << "looping";
+        }
+    }
+}
+
+TEST(TimeLines, MomentSearchAndEditing) {
+    CTimeLine tl;
+    tl.AddMomentScript(4, 1);
+    tl.AddMomentScript(0, 1);
+    tl.AddMomentScript(2, 1);
+    EXPECT_EQ(tl.steps, (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(tl.FindFirstAtOrAfter(2.5), 2);
+    EXPECT_EQ(tl.FindLastAtOrBefore(2.5), 1);
+    EXPECT_EQ(tl.FindLastAtOrBefore(-1), -1);
+    EXPECT_EQ(tl.FindFirstAtOrAfter(5), 3);
+    tl.AddMomentScript(3, 7);
+    tl.AddMomentScript(2, 9);   // a step that has a moment is left as it is
+    EXPECT_EQ(tl.steps, (std::vector<int32_t>{0, 2, 3, 4}));
+    EXPECT_EQ(tl.GetMomentEvent(1), 3u);
+    tl.ClearMoment(2);
+    EXPECT_EQ(tl.steps, (std::vector<int32_t>{0, 3, 4}));
+}
