@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "assets/layers.h"
+#include "core/async.h"
 #include "core/console.h"
 #include "core/game_data.h"
 #include "core/object.h"
@@ -212,6 +213,7 @@ static bool PrepareGame(std::string* error) {
 }
 
 void Runner_ResetForNewGame() {
+    Async_FreeAll();
     Run_FreeCarriedInstances();
     Room_FreeAll();
     Object_FreeEventLists();
