@@ -28,9 +28,11 @@ constexpr uint64_t LARGEST_REQUEST = 0xffffffffull - 32;
 std::atomic<int64_t> g_TotalUsed{0};
 std::atomic<MemoryFailureCallback> g_FailureCallback{nullptr};
 
-uint32_t LoadWord(const void* p) {
+// Recognising a block means looking just below a pointer that may not be ours (a name inside the
+// game data, say): those bytes are read on purpose, so the address checker is told to let them be.
+__attribute__((no_sanitize("address"))) uint32_t LoadWord(const void* p) {
     uint32_t w;
-    memcpy(&w, p, 4);
+    __builtin_memcpy(&w, p, 4);
     return w;
 }
 

@@ -1,0 +1,85 @@
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "core/memory.h"
+
+namespace {
+
+TEST(MemoryManager, AllocFreeAndTheTotal) {
+    EXPECT_EQ(MemoryManager_Alloc(0, __FILE__, __LINE__, false), nullptr);
+    MemoryManager_Free(nullptr);
+
+    int64_t before = MemoryManager_TotalUsed();
+    const size_t sizes[] = {1, 20, 512, 513, 16384, 16385, 100000};
+    for (size_t size : sizes) {
+        uint8_t* p = (uint8_t*)MemoryManager_Alloc(size, __FILE__, __LINE__, true);
+        ASSERT_NE(p, nullptr) << size;
+        for (size_t k = 0; k < size; ++k) ASSERT_EQ(p[k], 0) << size;
+        EXPECT_TRUE(MemoryManager_IsAllocated(p));
+        EXPECT_EQ(MemoryManager_TotalUsed(), before + (int64_t)size) << size;
+        MemoryManager_Free(p);
+        EXPECT_EQ(MemoryManager_TotalUsed(), before) << size;
+    }
+    int local = 0;
+    EXPECT_FALSE(MemoryManager_IsAllocated(&local));
+}
+
+TEST(MemoryManager, ReAllocNeverShrinksAndClearsWhatItAdds) {
+    uint8_t* p = (uint8_t*)MemoryManager_Alloc(20, __FILE__, __LINE__, false);
+    memset(p, 0xAB, 20);
+    EXPECT_EQ(MemoryManager_ReAlloc(p, 10, __FILE__, __LINE__), p);
+    EXPECT_EQ(MemoryManager_ReAlloc(p, 0, __FILE__, __LINE__), p);
+    EXPECT_EQ(MemoryManager_ReAlloc(p, 20, __FILE__, __LINE__), p);
+    uint8_t* q = (uint8_t*)MemoryManager_ReAlloc(p, 5000, __FILE__, __LINE__);
+    for (int k = 0; k < 20; ++k) ASSERT_EQ(q[k], 0xAB) << k;
+    for (int k = 20; k < 5000; ++k) ASSERT_EQ(q[k], 0) << k;
+    MemoryManager_Free(q);
+
+    uint8_t* fresh = (uint8_t*)MemoryManager_ReAlloc(nullptr, 64, __FILE__, __LINE__);
+    for (int k = 0; k < 64; ++k) ASSERT_EQ(fresh[k], 0);
+    MemoryManager_Free(fresh);
+}
+
+TEST(MemoryManager, AlignedBlocks) {
+    int64_t before = MemoryManager_TotalUsed();
+    const size_t alignments[] = {1, 16, 64, 4096};
+    for (size_t alignment : alignments) {
+        void* p = MemoryManager_AllocAligned(100, alignment, __FILE__, __LINE__, true);
+        EXPECT_EQ((uintptr_t)p % alignment, 0u) << alignment;
+        EXPECT_TRUE(MemoryManager_IsAllocated(p)) << alignment;
+        MemoryManager_Free(p);
+    }
+    EXPECT_EQ(MemoryManager_TotalUsed(), before);
+}
+
+std::string g_Failure;
+
+TEST(MemoryManager, RequestsBeyondThirtyTwoBitsFailWithTheReport) {
+    MemoryManager_SetFailureCallback([](const char* message) { g_Failure = message; });
+    EXPECT_EQ(MemoryManager_Alloc(0xFFFFFFF0u, __FILE__, __LINE__, false), nullptr);
+    EXPECT_EQ(g_Failure, "Memory allocation failed: Attempting to allocate 4294967280 bytes\n");
+    void* p = MemoryManager_Alloc(8, __FILE__, __LINE__, false);
+    g_Failure.clear();
+    EXPECT_EQ(MemoryManager_ReAlloc(p, (size_t)1 << 33, __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(g_Failure, "Memory allocation failed: Attempting to allocate 8589934592 bytes\n");
+    MemoryManager_Free(p);   // the old block stays allocated after a failed growth
+    MemoryManager_SetFailureCallback(nullptr);
+    EXPECT_EQ(MemoryManager_Alloc(0xFFFFFFF0u, __FILE__, __LINE__, false), nullptr);
+}
+
+void AllocateBeyondALimitedAddressSpace() {
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 256u << 20;
+    setrlimit(RLIMIT_AS, &limit);
+    MemoryManager_Alloc(1u << 30, __FILE__, __LINE__, false);
+}
+
+TEST(MemoryManagerDeathTest, SystemHeapExhaustionIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(AllocateBeyondALimitedAddressSpace(), testing::ExitedWithCode(255), "Out of Memory");
+}
+
+}  // namespace
