@@ -74,6 +74,10 @@ bool RValue_IsArrayOwner(const RValue* value) {
     return value->Kind() == VALUE_ARRAY && value->arr && Array_IsOwner(value->arr, value);
 }
 
+void RValue_ClaimArrayOwner(RValue* slot) {
+    if (slot->Kind() == VALUE_ARRAY && slot->arr && !slot->arr->owner) Array_SetOwner(slot->arr, slot);
+}
+
 RefArray* RefArray_CopyForWrite(RefArray* array, RValue* writer) {
     if (!array) return nullptr;
     RefArray* copy = RefArray_Create(writer);

@@ -189,6 +189,8 @@ RValue* RValue_ArrayElementIfPresent(RValue* value, int32_t index);
 RValue* RValue_ArrayElementForWrite(RValue* value, int32_t index);
 // True when this slot may write its array in place.
 bool RValue_IsArrayOwner(const RValue* value);
+// Makes the slot the owner of the array it holds when that array has no owner yet.
+void RValue_ClaimArrayOwner(RValue* slot);
 
 // ---- Operators (value_ops.cpp) ----
 // Compound operators change left in place and return it. Binary forms overwrite result (which must

@@ -194,6 +194,12 @@ TEST(ValuesArrays, CopyMakesTheSourceTheOwner) {
     EXPECT_EQ(b.v.arr->owner, nullptr);
     RValue_Copy(&c.v, &b.v);
     EXPECT_TRUE(RValue_IsArrayOwner(&b.v));
+    // A slot can claim an ownerless array for itself, and only then.
+    RValue_ClaimArrayOwner(&c.v);
+    EXPECT_FALSE(RValue_IsArrayOwner(&c.v));
+    RValue_Clear(&b.v);
+    RValue_ClaimArrayOwner(&c.v);
+    EXPECT_TRUE(RValue_IsArrayOwner(&c.v));
 }
 
 // An owner whose storage moved (a table reallocated, a record copied byte for byte) leaves its
