@@ -506,8 +506,16 @@ int HexDigit(char c) {
     return -1;
 }
 
+// The object model's NaN has every bit but the sign set; buffers and saves show its bytes.
+double ObjectModelNaN() {
+    const uint64_t bits = 0x7FFFFFFFFFFFFFFFull;
+    double d;
+    memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
 void TextToNumber(RValue* out, const char* text, bool keep64) {
-    const double nan = std::nan("");
+    const double nan = ObjectModelNaN();
     if (!text || !*text) {
         RValue_SetReal(out, 0);
         return;
@@ -575,7 +583,7 @@ int JS_ToNumber(RValue* out, const RValue* value, bool keep64) {
     case VALUE_INT32: RValue_SetReal(out, value->v32); return 0;
     case VALUE_INT64: RValue_SetReal(out, (double)value->v64); return 0;
     case VALUE_NULL: RValue_SetReal(out, 0); return 0;
-    case VALUE_UNDEFINED: RValue_SetReal(out, std::nan("")); return 0;
+    case VALUE_UNDEFINED: RValue_SetReal(out, ObjectModelNaN()); return 0;
     case VALUE_STRING: {
         // The text is read before out is overwritten: out may be the value itself.
         RefString* rs = value->str;

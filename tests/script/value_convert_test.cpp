@@ -264,6 +264,9 @@ TEST(ValuesConversions, ObjectModelToNumber) {
         EXPECT_EQ(JS_ToNumber(&out.v, &v.v, false), 0);
         EXPECT_TRUE(Matches(out.v, c.expected)) << Describe(v.v) << " gave " << Describe(out.v);
     }
+    Held word(Str("12px")), nan(Real(0));
+    JS_ToNumber(&nan.v, &word.v, false);
+    EXPECT_EQ((uint64_t)nan.v.v64, 0x7FFFFFFFFFFFFFFFull);   // the object model's own NaN
     Held hex(Str("0x10")), out(Real(-1)), arr(Arr(1));
     JS_ToNumber(&out.v, &hex.v, true);
     EXPECT_TRUE(Matches(out.v, I64(16)));    // kept as 64 bits when asked
