@@ -1,0 +1,418 @@
+#include "graphics/batch.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/console.h"
+#include "graphics/device.h"
+#include "graphics/device_texture.h"
+#include "graphics/display.h"
+#include "graphics/frame.h"
+#include "graphics/gpu_state.h"
+#include "graphics/matrix.h"
+
+namespace {
+constexpr int MAX_VERTICES = 16384;
+constexpr uint32_t MIN_BUFFER_BYTES = 0x90000;
+
+struct BatchState {
+    int type = -1;
+    DeviceTexture* texture = nullptr;
+    int format = 0;
+    uint32_t stride = 0;
+    bool noAppend = true;
+    uint8_t* staging = nullptr;
+    uint32_t stagingBytes = 0;
+    uint32_t capacity = 0;   // vertices, at the stride current when the array last grew
+    uint32_t staged = 0;
+    D3DVertexBuffer* ringFirst = nullptr;
+    D3DVertexBuffer* ringCurrent = nullptr;
+    int ringCount = 0;
+    uint64_t frame = 1;
+    int drawCalls = 0;
+    float matrices[5][16];
+    bool matricesReady = false;
+};
+BatchState g_Batch;
+
+void EnsureMatrices() {
+    if (g_Batch.matricesReady) return;
+    for (float* m : g_Batch.matrices) Matrix_SetIdentity(m);
+    g_Batch.matricesReady = true;
+}
+
+// Stride of a format; a user format is looked up among the vertex formats, which
+// are not made yet, so every user id is unknown for now.
+uint32_t StrideOf(int format) {
+    if (format == VERTEX_FORMAT_COLOUR || format == VERTEX_FORMAT_TEXTURED || format == VERTEX_FORMAT_3D)
+        return (uint32_t)format;
+    Console_Debug("Invalid vertex format: 0x%x\n", (unsigned)format);
+    return 1;
+}
+
+uint32_t NextPowerOfTwo(uint64_t n) {
+    uint64_t p = 1;
+    while (p < n) p <<= 1;
+    return (uint32_t)p;
+}
+
+D3DVertexBuffer* NewRingBuffer(uint32_t bytes, int format, uint32_t stride) {
+    GraphicsDevice* device = GR_Device();
+    D3DVertexBuffer* vb = (D3DVertexBuffer*)calloc(1, sizeof(D3DVertexBuffer));
+    uint32_t size = bytes > MIN_BUFFER_BYTES ? bytes : MIN_BUFFER_BYTES;
+    size = size / stride * stride;
+    vb->flags = 2;
+    vb->format = format;
+    vb->stride = stride;
+    vb->size = size;
+    vb->buffer = device->CreateVertexBuffer(size, true);
+    if (!g_Batch.ringFirst) {
+        g_Batch.ringFirst = vb;
+    } else {
+        D3DVertexBuffer* last = g_Batch.ringFirst;
+        while (last->next) last = last->next;
+        last->next = vb;
+    }
+    ++g_Batch.ringCount;
+    return vb;
+}
+
+// The ring buffer the next `bytes` go to, with its write offset set.
+D3DVertexBuffer* ChooseRingBuffer(uint32_t bytes, int format, uint32_t stride) {
+    D3DVertexBuffer* cur = g_Batch.ringCurrent;
+    if (cur) {
+        uint32_t offset = (cur->writeOffset + stride - 1) / stride * stride;
+        if ((uint64_t)offset + bytes <= cur->size) {
+            cur->writeOffset = offset;
+            return cur;
+        }
+        // Once round the ring from the buffer after the current one: a buffer last
+        // written in an earlier frame can be overwritten without waiting for the GPU.
+        D3DVertexBuffer* vb = cur;
+        for (int i = 0; i < g_Batch.ringCount; ++i) {
+            vb = vb->next ? vb->next : g_Batch.ringFirst;
+            if (vb->size >= bytes && vb->frame < g_Batch.frame) {
+                vb->writeOffset = 0;
+                g_Batch.ringCurrent = vb;
+                return vb;
+            }
+        }
+    }
+    D3DVertexBuffer* vb = NewRingBuffer(bytes, format, stride);
+    g_Batch.ringCurrent = vb;
+    return vb;
+}
+
+void CloseBatch() {
+    g_Batch.type = -1;
+    g_Batch.noAppend = true;
+    g_Batch.staged = 0;
+}
+
+// Flushes the open batch without the closing state hand-down.
+void DrawOpenBatch() {
+    GraphicsDevice* device = GR_Device();
+    if (g_Batch.type < 0) return;
+    if (!device) {
+        CloseBatch();
+        return;
+    }
+    int type = g_Batch.type;
+    uint32_t staged = g_Batch.staged;
+    uint32_t stride = g_Batch.stride;
+    bool fan = type == PRIMITIVE_TRIANGLEFAN;
+    if (staged == 0 || (fan && staged < 3)) {
+        CloseBatch();
+        return;
+    }
+    uint32_t count = fan ? (staged - 2) * 3 : staged;
+    uint32_t bytes = count * stride;
+    D3DVertexBuffer* vb = ChooseRingBuffer(bytes, g_Batch.format, stride);
+    uint8_t* dst = (uint8_t*)device->MapVertexBuffer(vb->buffer, vb->writeOffset, bytes, vb->writeOffset == 0);
+    vb->frame = g_Batch.frame;
+    if (dst) {
+        if (fan) {
+            // (first, k, k + 1) for every k: all triangles share the first vertex.
+            const uint8_t* src = g_Batch.staging;
+            for (uint32_t k = 1; k + 1 < staged; ++k) {
+                memcpy(dst, src, stride);
+                memcpy(dst + stride, src + k * stride, 2 * stride);
+                dst += 3 * stride;
+            }
+        } else {
+            memcpy(dst, g_Batch.staging, bytes);
+        }
+        device->UnmapVertexBuffer(vb->buffer);
+        GR_SetTexture(0, g_Batch.texture);
+        GR_D3D_DrawVertices(fan ? PRIMITIVE_TRIANGLELIST : type, (int)count, vb->writeOffset, g_Batch.format, vb);
+    }
+    vb->writeOffset += bytes;
+    ++g_Batch.drawCalls;
+    CloseBatch();
+}
+
+void RecomputeDerived(bool worldView) {
+    float(&m)[5][16] = g_Batch.matrices;
+    if (worldView) Matrix_Multiply(m[MATRIX_WORLD_VIEW], m[MATRIX_WORLD], m[MATRIX_VIEW]);
+    Matrix_Multiply(m[MATRIX_WORLD_VIEW_PROJECTION], m[MATRIX_WORLD_VIEW], m[MATRIX_PROJECTION]);
+}
+}  // namespace
+
+void* GR_Batch_Alloc(int primitiveType, DeviceTexture* texture, int format, int count) {
+    if (count < 0) count = 0;
+    uint32_t hold;
+    if (g_Batch.type == primitiveType && g_Batch.texture == texture && g_Batch.format == format &&
+        !g_Batch.noAppend && !GPUState_AnyDirty() && g_Batch.staged + (uint32_t)count <= g_Batch.capacity) {
+        hold = g_Batch.staged;
+    } else {
+        uint32_t flushed = g_Batch.staged;
+        bool didNotFit = g_Batch.type >= 0 && flushed + (uint32_t)count > g_Batch.capacity;
+        GR_Batch_Flush();
+        g_Batch.type = primitiveType;
+        g_Batch.texture = texture;
+        g_Batch.format = format;
+        g_Batch.stride = StrideOf(format);
+        g_Batch.noAppend = primitiveType == PRIMITIVE_LINESTRIP || primitiveType == PRIMITIVE_TRIANGLESTRIP ||
+                           primitiveType == PRIMITIVE_TRIANGLEFAN;
+        // A batch that outgrew the array makes it grow to hold such a batch next time.
+        hold = (didNotFit && flushed + (uint32_t)count <= (uint32_t)MAX_VERTICES) ? flushed : 0;
+    }
+    uint64_t needed = (uint64_t)(hold + (uint32_t)count) * g_Batch.stride;
+    if (needed > g_Batch.stagingBytes) {
+        uint32_t size = NextPowerOfTwo(needed);
+        uint8_t* grown = (uint8_t*)realloc(g_Batch.staging, size);
+        if (!grown) abort();
+        g_Batch.staging = grown;
+        g_Batch.stagingBytes = size;
+        g_Batch.capacity = size / g_Batch.stride;
+    }
+    void* p = g_Batch.staging + (size_t)g_Batch.staged * g_Batch.stride;
+    g_Batch.staged += (uint32_t)count;
+    return p;
+}
+
+void GR_Batch_Unreserve(int count) {
+    if (g_Batch.type < 0 || count <= 0) return;
+    g_Batch.staged = (uint32_t)count >= g_Batch.staged ? 0 : g_Batch.staged - (uint32_t)count;
+}
+
+void GR_Batch_Flush() {
+    DrawOpenBatch();
+    // The next batch is drawn with the state that is current while it fills.
+    GPUState_Apply();
+}
+
+int GR_Batch_MaxVertices() { return MAX_VERTICES; }
+uint32_t GR_Batch_MinBufferBytes() { return MIN_BUFFER_BYTES; }
+
+void GR_Batch_DrawBuffer(int primitiveType, int vertexCount, uint32_t byteOffset, int format, DeviceTexture* texture,
+                         D3DVertexBuffer* vertexBuffer) {
+    if (!vertexBuffer) return;
+    GR_Batch_Flush();
+    GR_SetTexture(0, texture);
+    GR_D3D_DrawVertices(primitiveType, vertexCount, byteOffset, format, vertexBuffer);
+    ++g_Batch.drawCalls;
+}
+
+bool GR_Batch_CanDrawDirect(int primitiveType) { return primitiveType != PRIMITIVE_TRIANGLEFAN; }
+bool GR_Batch_KeepsFrozenBuffers() { return true; }
+bool VertexFormat_HasPositionColour(uint32_t usageMask) { return (usageMask & 2) && (usageMask & 4); }
+
+void GR_D3D_DrawVertices(int primitiveType, int vertexCount, uint32_t byteOffset, int format, D3DVertexBuffer* buffer) {
+    GraphicsDevice* device = GR_Device();
+    if (!device || !buffer) return;
+    int set = 0;
+    switch (format) {
+        case VERTEX_FORMAT_COLOUR: set = SHADER_SET_COLOUR; break;
+        case VERTEX_FORMAT_TEXTURED: set = SHADER_SET_TEXTURED; break;
+        case VERTEX_FORMAT_3D: set = StateManager_LightingEnabled() ? SHADER_SET_3D_LIT : SHADER_SET_3D; break;
+        default: break;
+    }
+    if (set == 0) {
+        Console_Debug("Draw failed due to invalid input layout\n");
+        return;
+    }
+    int topology = (primitiveType >= PRIMITIVE_LINELIST && primitiveType <= PRIMITIVE_TRIANGLESTRIP)
+                       ? primitiveType
+                       : PRIMITIVE_POINTLIST;
+    StateManager_Apply(true);
+    // The format's stride, not the buffer's: ring buffers carry batches of every format.
+    device->Draw(topology, set, buffer->buffer, byteOffset, (uint32_t)format, (uint32_t)vertexCount);
+}
+
+void GR_Batch_BeginFrame() {
+    ++g_Batch.frame;
+    CloseBatch();
+}
+
+void GR_Batch_Init() {
+    GR_Batch_FreeAll();
+    EnsureMatrices();
+}
+
+void GR_Batch_FreeAll() {
+    GraphicsDevice* device = GR_Device();
+    D3DVertexBuffer* vb = g_Batch.ringFirst;
+    while (vb) {
+        D3DVertexBuffer* next = vb->next;
+        if (device && vb->buffer) device->DestroyVertexBuffer(vb->buffer);
+        free(vb);
+        vb = next;
+    }
+    g_Batch.ringFirst = g_Batch.ringCurrent = nullptr;
+    g_Batch.ringCount = 0;
+    CloseBatch();
+}
+
+void GR_Batch_FrameEndHook() {}
+
+int GR_Batch_TakeDrawCallCount() {
+    int n = g_Batch.drawCalls;
+    g_Batch.drawCalls = 0;
+    return n;
+}
+
+DeviceTexture* GR_Batch_CurrentTexture() { return g_Batch.texture; }
+
+void GR_Batch_ForgetTexture(DeviceTexture* texture) {
+    if (g_Batch.texture == texture) g_Batch.texture = nullptr;
+}
+
+int GR_Batch_RingBufferCount() { return g_Batch.ringCount; }
+
+void D3DVertexBuffer_Init(D3DVertexBuffer* vb) { memset(vb, 0, sizeof *vb); }
+
+bool D3DVertexBuffer_Create(D3DVertexBuffer* vb, int format, int vertexCount, uint32_t flags) {
+    GraphicsDevice* device = GR_Device();
+    vb->format = format;
+    vb->stride = StrideOf(format);
+    vb->flags = flags;
+    vb->size = (uint32_t)(vertexCount < 0 ? 0 : vertexCount) * vb->stride;
+    vb->writeOffset = 0;
+    vb->buffer = device ? device->CreateVertexBuffer(vb->size, (flags & 2) != 0) : 0;
+    return true;
+}
+
+void D3DVertexBuffer_Release(D3DVertexBuffer* vb) {
+    GraphicsDevice* device = GR_Device();
+    if (device && vb->buffer) device->DestroyVertexBuffer(vb->buffer);
+    vb->buffer = 0;
+}
+
+void D3DVertexBuffer_Update(D3DVertexBuffer* vb, const void* data, uint32_t length) {
+    GraphicsDevice* device = GR_Device();
+    if (!device || !vb->buffer) return;
+    device->UpdateVertexBuffer(vb->buffer, data, length < vb->size ? length : vb->size);
+}
+
+void GR_SetMatrix(int slot, const float* matrix) {
+    if (!GR_Device() || slot < MATRIX_VIEW || slot > MATRIX_WORLD) return;
+    GR_Batch_Flush();
+    EnsureMatrices();
+    memcpy(g_Batch.matrices[slot], matrix, 16 * sizeof(float));
+    RecomputeDerived(true);
+    StateManager_FlagGroups(GROUP_VS_MATRICES);
+}
+
+void GR_SetMatrices(const float* world, const float* view, const float* projection) {
+    if (!GR_Device()) return;
+    GR_Batch_Flush();
+    EnsureMatrices();
+    if (world) memcpy(g_Batch.matrices[MATRIX_WORLD], world, 16 * sizeof(float));
+    if (view) memcpy(g_Batch.matrices[MATRIX_VIEW], view, 16 * sizeof(float));
+    if (projection) memcpy(g_Batch.matrices[MATRIX_PROJECTION], projection, 16 * sizeof(float));
+    RecomputeDerived(world || view);
+    StateManager_FlagGroups(GROUP_VS_MATRICES);
+}
+
+void GR_GetMatrix(int slot, float* out) {
+    EnsureMatrices();
+    if (slot < 0 || slot > MATRIX_WORLD_VIEW_PROJECTION) {
+        Matrix_SetIdentity(out);
+        return;
+    }
+    memcpy(out, g_Batch.matrices[slot], 16 * sizeof(float));
+}
+
+void GR_Batch_ResetMatrices() {
+    g_Batch.matricesReady = false;
+    EnsureMatrices();
+    CloseBatch();
+}
+
+void GR_D3D_ClearTargets(uint32_t colour, float depth, uint32_t stencil, uint32_t flags) {
+    GraphicsDevice* device = GR_Device();
+    if (!device || (flags & 3) == 0) return;
+
+    // Targets of the top of the render-target stack, each made ready first.
+    DeviceTexture* targets[4];
+    int targetCount = 0;
+    for (int slot = 0; slot < 4; ++slot) {
+        DeviceTexture* t = GR_GetRenderTarget(slot);
+        if (!t) continue;
+        GR_D3D_EnsureResident(t, false, -1);
+        targets[targetCount++] = t;
+    }
+    int tw, th;
+    if (targetCount == 0) {
+        tw = Display_GetBackBufferWidth();
+        th = Display_GetBackBufferHeight();
+    } else {
+        tw = targets[0]->width;
+        th = targets[0]->height;
+    }
+    const float rgba[4] = {(float)(colour & 0xff) / 255.0f, (float)((colour >> 8) & 0xff) / 255.0f,
+                           (float)((colour >> 16) & 0xff) / 255.0f, (float)((colour >> 24) & 0xff) / 255.0f};
+    int vp[4];
+    GR_GetDeviceViewport(vp);
+    if (vp[0] == 0 && vp[1] == 0 && vp[2] == tw && vp[3] == th) {
+        GR_Batch_Flush();
+        device->ClearTargets((flags & 1) != 0, rgba, (flags & 2) != 0);
+        return;
+    }
+
+    // A viewport smaller than the target: the clear is drawn, so that it stays inside.
+    float saved[3][16], identity[16];
+    GR_GetMatrix(MATRIX_WORLD, saved[0]);
+    GR_GetMatrix(MATRIX_VIEW, saved[1]);
+    GR_GetMatrix(MATRIX_PROJECTION, saved[2]);
+    Matrix_SetIdentity(identity);
+    GR_SetMatrix(MATRIX_WORLD, identity);
+    ViewBounds_Invalidate();
+    GR_SetMatrix(MATRIX_VIEW, identity);
+    ViewBounds_Invalidate();
+    GR_SetMatrix(MATRIX_PROJECTION, identity);
+    ViewBounds_Invalidate();
+
+    StateManager_SaveStates();
+    StateManager_SetState(RS_CULLMODE, 0);
+    StateManager_SetState(RS_ALPHATESTENABLE, 0);
+    StateManager_SetState(RS_ALPHABLENDENABLE, 0);
+    StateManager_SetState(RS_COLORWRITEENABLE, (flags & 1) ? 15 : 0);
+    if (flags & 2) {
+        StateManager_SetState(RS_ZENABLE, 1);
+        StateManager_SetState(RS_ZFUNC, 8);
+        StateManager_SetState(RS_ZWRITEENABLE, 1);
+    } else {
+        StateManager_SetState(RS_ZENABLE, 0);
+    }
+    bool pushed = false;
+    if (targetCount > 1) pushed = GR_PushRenderTargets();
+    int passes = targetCount > 1 ? targetCount : 1;
+    for (int i = 0; i < passes; ++i) {
+        if (targetCount > 1) {
+            GR_SetRenderTarget(0, targets[i]);
+            for (int slot = 1; slot < 4; ++slot) GR_SetRenderTarget(slot, nullptr);
+        }
+        VertexColour* v = (VertexColour*)GR_Batch_Alloc(PRIMITIVE_TRIANGLESTRIP, nullptr, VERTEX_FORMAT_COLOUR, 4);
+        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+        for (int k = 0; k < 4; ++k) v[k] = {corners[k][0], corners[k][1], depth, colour};
+        DrawOpenBatch();
+    }
+    if (pushed) GR_PopRenderTargets();
+    (void)stencil;
+    GR_SetMatrix(MATRIX_WORLD, saved[0]);
+    GR_SetMatrix(MATRIX_VIEW, saved[1]);
+    GR_SetMatrix(MATRIX_PROJECTION, saved[2]);
+    StateManager_RestoreStates();
+}

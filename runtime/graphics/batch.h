@@ -1,0 +1,102 @@
+// The vertex batcher: every drawing routine reserves vertices here under a key of
+// primitive type, device texture and vertex format; runs with an unchanged key become
+// one draw call. Also the target clear and the five matrix slots the shaders read.
+#pragma once
+#include <cstdint>
+
+struct DeviceTexture;
+
+enum PrimitiveType : int {
+    PRIMITIVE_POINTLIST = 1,
+    PRIMITIVE_LINELIST = 2,
+    PRIMITIVE_LINESTRIP = 3,
+    PRIMITIVE_TRIANGLELIST = 4,
+    PRIMITIVE_TRIANGLESTRIP = 5,
+    PRIMITIVE_TRIANGLEFAN = 6,
+};
+
+// Built-in vertex formats are named by their stride; user formats have this bit set.
+enum VertexFormatCode : int {
+    VERTEX_FORMAT_COLOUR = 16,     // x y z, colour
+    VERTEX_FORMAT_TEXTURED = 24,   // u v, colour, x y z
+    VERTEX_FORMAT_3D = 36,         // x y z, nx ny nz, colour, u v
+    VERTEX_FORMAT_USER_BIT = 0x1000000,
+};
+
+struct VertexColour {
+    float x, y, z;
+    uint32_t colour;   // 0xAABBGGRR
+};
+struct VertexTextured {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+};
+struct Vertex3D {
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(VertexColour) == 16 && sizeof(VertexTextured) == 24 && sizeof(Vertex3D) == 36);
+
+enum MatrixSlot : int {
+    MATRIX_VIEW = 0,
+    MATRIX_PROJECTION = 1,
+    MATRIX_WORLD = 2,
+    MATRIX_WORLD_VIEW = 3,
+    MATRIX_WORLD_VIEW_PROJECTION = 4,
+};
+
+// A device vertex buffer: one of the batcher's ring or a user vertex buffer.
+struct D3DVertexBuffer {
+    D3DVertexBuffer* next;
+    uint32_t flags;   // 2: dynamic, written by the CPU
+    uint32_t buffer;  // device handle
+    int32_t format;
+    uint32_t stride;
+    uint32_t writeOffset;
+    uint32_t size;
+    uint64_t frame;   // frame of the last flush that wrote it
+};
+
+// count x stride bytes the caller fills completely before its next batcher call.
+void* GR_Batch_Alloc(int primitiveType, DeviceTexture* texture, int format, int count);
+// Gives back the last `count` vertices of the open batch.
+void GR_Batch_Unreserve(int count);
+// Sends the open batch; always ends by handing pending GPU state to the device.
+void GR_Batch_Flush();
+int GR_Batch_MaxVertices();
+uint32_t GR_Batch_MinBufferBytes();
+void GR_Batch_DrawBuffer(int primitiveType, int vertexCount, uint32_t byteOffset, int format, DeviceTexture* texture,
+                         D3DVertexBuffer* vertexBuffer);
+bool GR_Batch_CanDrawDirect(int primitiveType);
+bool GR_Batch_KeepsFrozenBuffers();
+bool VertexFormat_HasPositionColour(uint32_t usageMask);
+void GR_D3D_DrawVertices(int primitiveType, int vertexCount, uint32_t byteOffset, int format, D3DVertexBuffer* buffer);
+void GR_Batch_BeginFrame();
+void GR_Batch_Init();
+void GR_Batch_FreeAll();
+void GR_Batch_FrameEndHook();
+// The draw calls of the frame so far; reading resets the count.
+int GR_Batch_TakeDrawCallCount();
+// The batch key's texture, cleared when that texture is released.
+DeviceTexture* GR_Batch_CurrentTexture();
+void GR_Batch_ForgetTexture(DeviceTexture* texture);
+int GR_Batch_RingBufferCount();
+
+void D3DVertexBuffer_Init(D3DVertexBuffer* vb);
+bool D3DVertexBuffer_Create(D3DVertexBuffer* vb, int format, int vertexCount, uint32_t flags);
+void D3DVertexBuffer_Release(D3DVertexBuffer* vb);
+void D3DVertexBuffer_Update(D3DVertexBuffer* vb, const void* data, uint32_t length);
+
+// Colour 0xAABBGGRR; flags bit 0 clears colour, bit 1 depth and stencil.
+void GR_D3D_ClearTargets(uint32_t colour, float depth, uint32_t stencil, uint32_t flags);
+
+// Slots 0 view, 1 projection, 2 world; 3 and 4 follow from them.
+void GR_SetMatrix(int slot, const float* matrix);
+// Any of the three may be null (kept).
+void GR_SetMatrices(const float* world, const float* view, const float* projection);
+void GR_GetMatrix(int slot, float* out);
+// Back to identity slots and an empty batch, for a fresh display.
+void GR_Batch_ResetMatrices();

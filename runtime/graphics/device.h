@@ -1,0 +1,120 @@
+// The device interface under the graphics core. Two implementations: the OpenGL one
+// (gl/) and the recording one (null/) that headless runs and GPU-free tests use.
+// Everything above this line speaks the Direct3D 11 numbering (blend factors,
+// comparisons, stencil operations, texture kinds); the state layer normalises the
+// numbers and each backend maps them onto its own API.
+#pragma once
+#include <cstdint>
+
+// Blend factors as D3D11_BLEND numbers, already normalised (invalid ones are 1, zero).
+struct BlendDesc {
+    bool enable;
+    int32_t src, dest, srcAlpha, destAlpha;
+    uint32_t writeMask;   // bit 0 red .. bit 3 alpha
+};
+
+// Comparisons 1 never .. 8 always; stencil operations 1 keep .. 8 decrement.
+struct DepthStencilDesc {
+    bool depthEnable, depthWrite;
+    int32_t depthFunc;
+    bool stencilEnable;
+    uint8_t readMask, writeMask;
+    int32_t failOp, depthFailOp, passOp, func;
+    uint32_t ref;
+};
+
+enum CullMode : int32_t { CULL_NONE = 0, CULL_FRONT = 1, CULL_BACK = 2 };
+
+// Front faces are clockwise as seen in the target image, scissor always on.
+struct RasterizerDesc {
+    bool wireframe;
+    int32_t cull;
+};
+
+struct SamplerDesc {
+    bool anisotropic;
+    bool minLinear, magLinear, mipLinear;
+    bool clampU, clampV;
+    float minLod, maxLod, lodBias;
+    int32_t maxAnisotropy;
+};
+
+// Constant-buffer slots of the built-in shaders.
+enum ConstantSlot : int32_t {
+    CONSTANTS_VS_MATRICES = 0,   // world, world-view, world-view-projection (192 bytes)
+    CONSTANTS_VS_MATERIAL = 1,   // lighting, fog (16 bytes)
+    CONSTANTS_VS_LIGHTS = 2,     // ambient and 16 lights (528 bytes)
+    CONSTANTS_PS_MATERIAL = 3,   // fog colour, alpha test (32 bytes)
+    CONSTANTS_SLOT_COUNT = 4,
+};
+
+// Texture kinds (the pixel format numbers textures carry).
+enum TextureKind : int32_t {
+    TEXTURE_KIND_RGBA8 = 6,
+    TEXTURE_KIND_R16F = 9,
+    TEXTURE_KIND_R32F = 10,
+    TEXTURE_KIND_RGB565 = 11,
+};
+
+struct DeviceTextureDesc {
+    int32_t width, height;
+    int32_t levels;
+    int32_t kind;
+    bool renderTarget;
+    bool depth;   // a depth-stencil buffer of the same size goes with the render target
+};
+
+// Built-in shader sets: 1 and 2 for format 36 (unlit, lit), 3 for format 16, 4 for format 24.
+enum BuiltinShaderSet : int32_t { SHADER_SET_3D = 1, SHADER_SET_3D_LIT = 2, SHADER_SET_COLOUR = 3, SHADER_SET_TEXTURED = 4 };
+
+class GraphicsDevice {
+public:
+    virtual ~GraphicsDevice() = default;
+    virtual bool IsRecording() const { return false; }
+    // False for a device that shows nothing (no window, no display to ask about).
+    virtual bool HasDisplay() const { return true; }
+
+    // Back buffer of the window and presentation.
+    virtual void SetupBackBuffer(int width, int height) = 0;
+    virtual void Present(int syncInterval) = 0;
+    virtual int MaxTextureSide() const = 0;
+    // Bits 2, 4, 8, 16 for the sample counts render targets can have.
+    virtual uint32_t SupportedSampleMask() const = 0;
+
+    // Textures: handles are non-zero; 0 is a failed creation. Rows are top first.
+    virtual uint32_t CreateTexture(const DeviceTextureDesc& desc) = 0;
+    virtual void UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) = 0;
+    virtual void DestroyTexture(uint32_t texture) = 0;
+    // w x h RGBA8 words of level 0, rows top first; false when nothing could be read.
+    virtual bool ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) = 0;
+
+    // All zero binds the back buffer. The depth owner's depth buffer is used when non-zero.
+    virtual void SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) = 0;
+    virtual void SetViewport(int x, int y, int w, int h) = 0;
+    // Clears whole bound targets, whatever the viewport, scissor and write masks.
+    virtual void ClearTargets(bool colour, const float* rgba, bool depthStencil) = 0;
+
+    virtual void SetBlend(const BlendDesc& desc) = 0;
+    virtual void SetDepthStencil(const DepthStencilDesc& desc) = 0;
+    virtual void SetRasterizer(const RasterizerDesc& desc) = 0;
+    virtual void SetSampler(int stage, const SamplerDesc& desc) = 0;
+    virtual void SetConstants(int slot, const void* data, uint32_t bytes) = 0;
+    // 0 unbinds.
+    virtual void BindTexture(int stage, uint32_t texture) = 0;
+
+    virtual uint32_t CreateVertexBuffer(uint32_t bytes, bool dynamic) = 0;
+    // Discard: the whole buffer's old contents may go; otherwise the caller promises
+    // not to touch bytes a pending draw reads.
+    virtual void* MapVertexBuffer(uint32_t buffer, uint32_t offset, uint32_t bytes, bool discard) = 0;
+    virtual void UnmapVertexBuffer(uint32_t buffer) = 0;
+    virtual void UpdateVertexBuffer(uint32_t buffer, const void* data, uint32_t bytes) = 0;
+    virtual void DestroyVertexBuffer(uint32_t buffer) = 0;
+
+    // Topology 1 points .. 5 triangle strip (fans arrive as lists).
+    virtual void Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteOffset, uint32_t stride,
+                      uint32_t vertexCount) = 0;
+};
+
+// The device in use; null before the display starts and after shut-down.
+GraphicsDevice* GR_Device();
+void GR_SetDevice(GraphicsDevice* device);

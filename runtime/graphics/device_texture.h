@@ -1,0 +1,91 @@
+// Device textures: the GPU side of a texture slot. A texture is cheap to create (a
+// record and, for textures made on the CPU, a pixel copy); its GPU resources are made
+// at first use and may be dropped at any time and made again from the source.
+// Also the render-target stack and the texture stages.
+#pragma once
+#include <cstdint>
+
+struct DeviceTextureViews;
+
+// Record flags.
+enum DeviceTextureFlags : uint32_t {
+    DT_HAS_DEPTH = 0x1 | 0x8,
+    DT_NOT_SCALABLE = 0x2,
+    DT_MIP_MARKED = 0x10,
+    DT_RESIDENT_LOGGED = 0x80,
+    DT_KEEP_ON_FLUSH = 0x100,
+};
+
+// Creation flags of GR_D3D_CreateTexture.
+enum DeviceTextureCreateFlags : uint32_t {
+    DTC_RENDER_TARGET = 0x2,
+    DTC_DEPTH = 0x4,
+    DTC_MIPMAPS = 0x20,
+    DTC_KEEP_ON_FLUSH = 0x40,
+};
+
+struct DeviceTexture {
+    int32_t kind;
+    int32_t width, height;     // device size (powers of two for textures made on the CPU)
+    int32_t mipLimit;
+    int32_t textureId;         // slot in the texture table, -1 for none
+    uint32_t flags;
+    DeviceTextureViews* views; // null while not resident
+    uint32_t* pixels;          // CPU copy, or null
+    const uint8_t* sourceData; // RAW block or PNG stream, or null
+    int32_t sourceSize;
+    bool ownsSource;           // the source was copied for this texture and goes with it
+    DeviceTexture* next;
+    DeviceTexture* prev;
+};
+
+struct TextureCreateInfo {
+    int32_t width, height, bitsPerPixel, kind;
+};
+
+DeviceTexture* GR_D3D_CreateTexture(int width, int height, int mipLimit, uint32_t createFlags, int kind);
+DeviceTexture* GR_D3D_CreateTextureFromPixels(const uint32_t* pixels, int width, int height, TextureCreateInfo* info);
+// Null for data that is neither a RAW block nor a PNG stream. The data must outlive the texture.
+DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, int size, TextureCreateInfo* info, bool scalable);
+bool GR_D3D_SetPixels(DeviceTexture* texture, int width, int height, const uint32_t* pixels);
+bool GR_D3D_UpdateTextureRect(DeviceTexture* texture, int x, int y, int width, int height);
+// Mip modes: -1 keep whatever it has, 0 none, 1 always, 2 when marked.
+void SetupD3DTexture(DeviceTexture* texture, int mipMode);
+void GR_D3D_EnsureResident(DeviceTexture* texture, bool resolve, int mipMode);
+void GR_D3D_PrefetchTexture(DeviceTexture* texture);
+void GR_D3D_FlushTexture(DeviceTexture* texture);
+void GR_D3D_FreeTexture(DeviceTexture* texture);
+bool GR_D3D_IsResident(const DeviceTexture* texture);
+// Mip levels the resident texture has (0 when not resident).
+int GR_D3D_TextureLevels(const DeviceTexture* texture);
+uint32_t GR_D3D_TextureHandle(const DeviceTexture* texture);
+DeviceTexture* GR_D3D_FirstTexture();
+
+bool GR_PushRenderTargets();
+bool GR_PopRenderTargets();
+bool GR_SetRenderTarget(int slot, DeviceTexture* texture);
+DeviceTexture* GR_GetRenderTarget(int slot);
+int GR_RenderTargetTop();
+void GR_SetTexture(int stage, DeviceTexture* texture, bool forced = false);
+DeviceTexture* GR_GetStageTexture(int stage);
+bool GR_StageHasTexture(int stage);
+void GR_D3D_ResetStages();
+void GR_D3D_ResetRenderTargets();
+
+void GR_D3D_CreateWhiteTexture();
+void GR_D3D_CreateScreenTexture();
+void GR_D3D_RecreateBuiltinTextures();
+void GR_D3D_FreeBuiltinTextures();
+DeviceTexture* GR_D3D_ScreenTexture();
+DeviceTexture* GR_D3D_WhiteTexture();
+int GR_GetMaxTextureSize();
+void GR_SetMaxTextureSize(int side);
+// The scale PNG pages are decoded at (halved while it is 2 or more).
+extern int Texture_GlobalScale;
+
+// Pixels of a texture, rows top first; none (null) when the area lies wholly outside.
+// Parts outside the texture are 0. The caller frees the block with free().
+uint32_t* GR_D3D_ReadTexturePixels(DeviceTexture* texture, int x, int y, int w, int h);
+void GR_D3D_WriteTexturePixels(const uint32_t* pixels, DeviceTexture* texture, int x, int y, int w, int h);
+void GR_D3D_CopyTextureRegion(DeviceTexture* destination, int x, int y, DeviceTexture* source, int sx, int sy, int w,
+                              int h);

@@ -1,0 +1,213 @@
+#include "graphics/null/recording_device.h"
+
+#include <cmath>
+#include <cstring>
+
+RecordingDevice::RecordingDevice() = default;
+RecordingDevice::~RecordingDevice() = default;
+
+void RecordingDevice::ClearRecords() {
+    draws.clear();
+    vertexBytes.clear();
+    clears.clear();
+    blendSets = depthStencilSets = rasterizerSets = samplerSets = constantSets = 0;
+    presents = 0;
+    textureUploads = 0;
+}
+
+void RecordingDevice::SetupBackBuffer(int width, int height) {
+    backBufferWidth = width;
+    backBufferHeight = height;
+}
+
+void RecordingDevice::Present(int syncInterval) {
+    lastSyncInterval = syncInterval;
+    if (recording) ++presents;
+}
+
+uint32_t RecordingDevice::CreateTexture(const DeviceTextureDesc& desc) {
+    if (desc.width <= 0 || desc.height <= 0 || desc.width > 16384 || desc.height > 16384) return 0;
+    if (desc.kind != TEXTURE_KIND_RGBA8 && desc.kind != TEXTURE_KIND_R16F && desc.kind != TEXTURE_KIND_R32F &&
+        desc.kind != TEXTURE_KIND_RGB565)
+        return 0;
+    Texture t;
+    t.live = true;
+    t.desc = desc;
+    // Only render targets start with storage: their pixels come from clears.
+    if (recording && desc.renderTarget) t.pixels.assign((size_t)desc.width * desc.height, 0);
+    for (size_t i = 0; i < textures.size(); ++i)
+        if (!textures[i].live) {
+            textures[i] = std::move(t);
+            return (uint32_t)i + 1;
+        }
+    textures.push_back(std::move(t));
+    return (uint32_t)textures.size();
+}
+
+const RecordingDevice::Texture* RecordingDevice::FindTexture(uint32_t handle) const {
+    if (handle == 0 || handle > textures.size() || !textures[handle - 1].live) return nullptr;
+    return &textures[handle - 1];
+}
+
+void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) {
+    if (texture == 0 || texture > textures.size()) return;
+    Texture& t = textures[texture - 1];
+    if (!t.live) return;
+    ++textureUploads;
+    if (!recording || level != 0 || t.desc.kind != TEXTURE_KIND_RGBA8 || !pixels) return;
+    if (t.pixels.empty()) t.pixels.assign((size_t)t.desc.width * t.desc.height, 0);
+    const uint32_t* src = (const uint32_t*)pixels;
+    for (int row = 0; row < h; ++row) {
+        if (y + row < 0 || y + row >= t.desc.height) continue;
+        for (int col = 0; col < w; ++col) {
+            if (x + col < 0 || x + col >= t.desc.width) continue;
+            t.pixels[(size_t)(y + row) * t.desc.width + x + col] = src[(size_t)row * w + col];
+        }
+    }
+}
+
+void RecordingDevice::DestroyTexture(uint32_t texture) {
+    if (texture == 0 || texture > textures.size()) return;
+    textures[texture - 1] = Texture{};
+    for (uint32_t& b : boundTextures)
+        if (b == texture) b = 0;
+}
+
+bool RecordingDevice::ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) {
+    const Texture* t = FindTexture(texture);
+    if (!t) return false;
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            int tx = x + col, ty = y + row;
+            bool inside = tx >= 0 && ty >= 0 && tx < t->desc.width && ty < t->desc.height && !t->pixels.empty();
+            out[(size_t)row * w + col] = inside ? t->pixels[(size_t)ty * t->desc.width + tx] : 0;
+        }
+    return true;
+}
+
+void RecordingDevice::SetRenderTargets(const uint32_t* colour4, uint32_t owner) {
+    memcpy(renderTargets, colour4, sizeof renderTargets);
+    depthOwner = owner;
+}
+
+void RecordingDevice::SetViewport(int x, int y, int w, int h) {
+    viewport[0] = x;
+    viewport[1] = y;
+    viewport[2] = w;
+    viewport[3] = h;
+}
+
+void RecordingDevice::ClearTargets(bool colour, const float* rgba, bool depthStencil) {
+    if (!recording) return;
+    RecordedClear c{};
+    c.colour = colour;
+    if (rgba) memcpy(c.rgba, rgba, sizeof c.rgba);
+    c.depthStencil = depthStencil;
+    c.renderTarget = renderTargets[0];
+    clears.push_back(c);
+    if (!colour) return;
+    uint32_t word = 0;
+    for (int i = 0; i < 4; ++i) {
+        float v = rgba[i] < 0 ? 0 : rgba[i] > 1 ? 1 : rgba[i];
+        word |= (uint32_t)std::lround(v * 255.0f) << (8 * i);
+    }
+    for (uint32_t handle : renderTargets) {
+        if (handle == 0 || handle > textures.size()) continue;
+        Texture& t = textures[handle - 1];
+        if (!t.live) continue;
+        t.pixels.assign((size_t)t.desc.width * t.desc.height, word);
+    }
+}
+
+void RecordingDevice::SetBlend(const BlendDesc& desc) {
+    blend = desc;
+    if (recording) ++blendSets;
+}
+
+void RecordingDevice::SetDepthStencil(const DepthStencilDesc& desc) {
+    depthStencil = desc;
+    if (recording) ++depthStencilSets;
+}
+
+void RecordingDevice::SetRasterizer(const RasterizerDesc& desc) {
+    rasterizer = desc;
+    if (recording) ++rasterizerSets;
+}
+
+void RecordingDevice::SetSampler(int stage, const SamplerDesc& desc) {
+    if (stage < 0 || stage >= 8) return;
+    samplers[stage] = desc;
+    if (recording) ++samplerSets;
+}
+
+void RecordingDevice::SetConstants(int slot, const void* data, uint32_t bytes) {
+    if (slot < 0 || slot >= CONSTANTS_SLOT_COUNT) return;
+    if (recording) {
+        ++constantSets;
+        constants[slot].assign((const uint8_t*)data, (const uint8_t*)data + bytes);
+    }
+}
+
+void RecordingDevice::BindTexture(int stage, uint32_t texture) {
+    if (stage >= 0 && stage < 8) boundTextures[stage] = texture;
+}
+
+uint32_t RecordingDevice::CreateVertexBuffer(uint32_t bytes, bool) {
+    buffers_.emplace_back(bytes);
+    bufferSizes.push_back(bytes);
+    ++buffersCreated;
+    return (uint32_t)buffers_.size();
+}
+
+void* RecordingDevice::MapVertexBuffer(uint32_t buffer, uint32_t offset, uint32_t bytes, bool) {
+    if (buffer == 0 || buffer > buffers_.size()) return nullptr;
+    std::vector<uint8_t>& b = buffers_[buffer - 1];
+    if ((uint64_t)offset + bytes > b.size()) return nullptr;
+    mapped_ = buffer;
+    return b.data() + offset;
+}
+
+void RecordingDevice::UnmapVertexBuffer(uint32_t) { mapped_ = 0; }
+
+void RecordingDevice::UpdateVertexBuffer(uint32_t buffer, const void* data, uint32_t bytes) {
+    if (buffer == 0 || buffer > buffers_.size()) return;
+    std::vector<uint8_t>& b = buffers_[buffer - 1];
+    memcpy(b.data(), data, bytes < b.size() ? bytes : b.size());
+}
+
+void RecordingDevice::DestroyVertexBuffer(uint32_t buffer) {
+    if (buffer == 0 || buffer > buffers_.size()) return;
+    std::vector<uint8_t>().swap(buffers_[buffer - 1]);
+    bufferSizes[buffer - 1] = 0;
+}
+
+void RecordingDevice::Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteOffset, uint32_t stride,
+                           uint32_t vertexCount) {
+    if (!recording) return;
+    RecordedDraw d{};
+    d.topology = topology;
+    d.shaderSet = shaderSet;
+    d.buffer = buffer;
+    d.byteOffset = byteOffset;
+    d.stride = stride;
+    d.vertexCount = vertexCount;
+    d.texture = boundTextures[0];
+    d.renderTarget = renderTargets[0];
+    memcpy(d.viewport, viewport, sizeof d.viewport);
+    d.blend = blend;
+    d.depthStencil = depthStencil;
+    d.rasterizer = rasterizer;
+    d.sampler0 = samplers[0];
+    d.vertexBytesOffset = vertexBytes.size();
+    uint64_t length = (uint64_t)vertexCount * stride;
+    if (buffer != 0 && buffer <= buffers_.size() && byteOffset + length <= buffers_[buffer - 1].size()) {
+        const uint8_t* src = buffers_[buffer - 1].data() + byteOffset;
+        vertexBytes.insert(vertexBytes.end(), src, src + length);
+        d.vertexBytesLength = (uint32_t)length;
+    }
+    draws.push_back(d);
+}
+
+RecordingDevice* RecordingDevice_Get() {
+    return dynamic_cast<RecordingDevice*>(GR_Device());
+}

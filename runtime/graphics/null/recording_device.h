@@ -1,0 +1,117 @@
+// The device without a GPU. Headless runs use it with recording off (every call is
+// accepted and dropped); tests switch recording on and inspect the draws, the state
+// the device was given, the clears and the vertex bytes of every draw.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/device.h"
+
+struct RecordedDraw {
+    int topology;
+    int shaderSet;
+    uint32_t buffer;
+    uint32_t byteOffset;
+    uint32_t stride;
+    uint32_t vertexCount;
+    uint32_t texture;          // bound at stage 0
+    uint32_t renderTarget;     // colour target 0, 0 for the back buffer
+    int viewport[4];
+    BlendDesc blend;
+    DepthStencilDesc depthStencil;
+    RasterizerDesc rasterizer;
+    SamplerDesc sampler0;
+    size_t vertexBytesOffset;  // into RecordingDevice::vertexBytes
+    uint32_t vertexBytesLength;
+};
+
+struct RecordedClear {
+    bool colour;
+    float rgba[4];
+    bool depthStencil;
+    uint32_t renderTarget;
+};
+
+class RecordingDevice : public GraphicsDevice {
+public:
+    RecordingDevice();
+    ~RecordingDevice() override;
+    bool IsRecording() const override { return recording; }
+    bool HasDisplay() const override { return false; }
+    void SetRecording(bool on) { recording = on; }
+    // Forgets what was recorded (not the resources).
+    void ClearRecords();
+
+    void SetupBackBuffer(int width, int height) override;
+    void Present(int syncInterval) override;
+    int MaxTextureSide() const override { return 16384; }
+    uint32_t SupportedSampleMask() const override { return 0; }
+
+    uint32_t CreateTexture(const DeviceTextureDesc& desc) override;
+    void UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) override;
+    void DestroyTexture(uint32_t texture) override;
+    bool ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) override;
+
+    void SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) override;
+    void SetViewport(int x, int y, int w, int h) override;
+    void ClearTargets(bool colour, const float* rgba, bool depthStencil) override;
+
+    void SetBlend(const BlendDesc& desc) override;
+    void SetDepthStencil(const DepthStencilDesc& desc) override;
+    void SetRasterizer(const RasterizerDesc& desc) override;
+    void SetSampler(int stage, const SamplerDesc& desc) override;
+    void SetConstants(int slot, const void* data, uint32_t bytes) override;
+    void BindTexture(int stage, uint32_t texture) override;
+
+    uint32_t CreateVertexBuffer(uint32_t bytes, bool dynamic) override;
+    void* MapVertexBuffer(uint32_t buffer, uint32_t offset, uint32_t bytes, bool discard) override;
+    void UnmapVertexBuffer(uint32_t buffer) override;
+    void UpdateVertexBuffer(uint32_t buffer, const void* data, uint32_t bytes) override;
+    void DestroyVertexBuffer(uint32_t buffer) override;
+    void Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteOffset, uint32_t stride,
+              uint32_t vertexCount) override;
+
+    // What was recorded.
+    std::vector<RecordedDraw> draws;
+    std::vector<uint8_t> vertexBytes;
+    std::vector<RecordedClear> clears;
+    int blendSets = 0, depthStencilSets = 0, rasterizerSets = 0, samplerSets = 0, constantSets = 0;
+    int presents = 0;
+    int lastSyncInterval = -1;
+    int textureUploads = 0;
+    int buffersCreated = 0;
+    std::vector<uint32_t> bufferSizes;   // by handle - 1; 0 once destroyed
+    std::vector<uint8_t> constants[CONSTANTS_SLOT_COUNT];
+
+    // Current device state (kept whether recording or not).
+    BlendDesc blend{};
+    DepthStencilDesc depthStencil{};
+    RasterizerDesc rasterizer{};
+    SamplerDesc samplers[8]{};
+    uint32_t boundTextures[8] = {};
+    uint32_t renderTargets[4] = {};
+    uint32_t depthOwner = 0;
+    int viewport[4] = {};
+    int backBufferWidth = 0, backBufferHeight = 0;
+
+    // Texture records: size, levels, and (while recording) the pixels of level 0.
+    struct Texture {
+        bool live = false;
+        DeviceTextureDesc desc{};
+        std::vector<uint32_t> pixels;
+    };
+    std::vector<Texture> textures;   // by handle - 1
+    const Texture* FindTexture(uint32_t handle) const;
+
+    // The vertex bytes a recorded draw read.
+    const uint8_t* DrawVertices(const RecordedDraw& d) const { return vertexBytes.data() + d.vertexBytesOffset; }
+
+private:
+    bool recording = false;
+    std::vector<std::vector<uint8_t>> buffers_;
+    uint32_t mapped_ = 0;
+};
+
+// The active device when it is the recording one, else null.
+RecordingDevice* RecordingDevice_Get();

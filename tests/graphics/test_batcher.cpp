@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "graphics/batch.h"
+#include "graphics/device_texture.h"
+#include "graphics/frame.h"
+#include "graphics/gpu_state.h"
+#include "graphics/matrix.h"
+#include "graphics_test_support.h"
+
+namespace {
+void Quad(DeviceTexture* texture, uint32_t colour = 0xffffffffu) {
+    VertexTextured* v = (VertexTextured*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED, 6);
+    for (int i = 0; i < 6; ++i) v[i] = {0, 0, colour, (float)i, 0, 0};
+}
+
+void Strip(DeviceTexture* texture) {
+    VertexTextured* v = (VertexTextured*)GR_Batch_Alloc(PRIMITIVE_TRIANGLESTRIP, texture, VERTEX_FORMAT_TEXTURED, 4);
+    memset(v, 0, 4 * sizeof *v);
+}
+
+struct GraphicsBatcher : testing::Test {
+    HeadlessDisplay display;
+    DeviceTexture* a = GR_D3D_CreateTexture(8, 8, 0, 0, TEXTURE_KIND_RGBA8);
+    DeviceTexture* b = GR_D3D_CreateTexture(8, 8, 0, 0, TEXTURE_KIND_RGBA8);
+    void SetUp() override {
+        WarmUpBatcher();
+        GR_Batch_TakeDrawCallCount();
+        display.device->ClearRecords();
+    }
+    std::vector<RecordedDraw>& Draws() { return display.device->draws; }
+};
+
+TEST_F(GraphicsBatcher, RunsOfTheSameKeyMergeAndAChangedKeyFlushes) {
+    Quad(a);
+    Quad(a);
+    Quad(b);
+    GR_Batch_Flush();
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(Draws()[0].vertexCount, 12u);
+    EXPECT_EQ(Draws()[0].texture, GR_D3D_TextureHandle(a));
+    EXPECT_EQ(Draws()[0].shaderSet, SHADER_SET_TEXTURED);
+    EXPECT_EQ(Draws()[1].vertexCount, 6u);
+    EXPECT_EQ(Draws()[1].texture, GR_D3D_TextureHandle(b));
+    EXPECT_EQ(GR_Batch_TakeDrawCallCount(), 2);
+}
+
+TEST_F(GraphicsBatcher, StripsAndFansAreNeverAppendedTo) {
+    Strip(a);
+    Strip(a);
+    VertexColour* fan = (VertexColour*)GR_Batch_Alloc(PRIMITIVE_TRIANGLEFAN, nullptr, VERTEX_FORMAT_COLOUR, 3);
+    memset(fan, 0, 3 * sizeof *fan);
+    fan = (VertexColour*)GR_Batch_Alloc(PRIMITIVE_TRIANGLEFAN, nullptr, VERTEX_FORMAT_COLOUR, 3);
+    memset(fan, 0, 3 * sizeof *fan);
+    GR_Batch_Flush();
+    ASSERT_EQ(Draws().size(), 4u);
+    for (const RecordedDraw& d : Draws()) EXPECT_NE(d.vertexCount, 8u);
+}
+
+TEST_F(GraphicsBatcher, AFanIsDrawnAsTrianglesSharingItsFirstVertex) {
+    VertexColour* v = (VertexColour*)GR_Batch_Alloc(PRIMITIVE_TRIANGLEFAN, nullptr, VERTEX_FORMAT_COLOUR, 5);
+    for (int i = 0; i < 5; ++i) v[i] = {(float)i, 0, 0, 0};
+    GR_Batch_Flush();
+    ASSERT_EQ(Draws().size(), 1u);
+    const RecordedDraw& d = Draws()[0];
+    EXPECT_EQ(d.topology, PRIMITIVE_TRIANGLELIST);
+    ASSERT_EQ(d.vertexCount, 9u);
+    const VertexColour* out = (const VertexColour*)display.device->DrawVertices(d);
+    const float expected[9] = {0, 1, 2, 0, 2, 3, 0, 3, 4};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(out[i].x, expected[i]) << "vertex " << i;
+
+    // Fewer than three vertices draw nothing.
+    v = (VertexColour*)GR_Batch_Alloc(PRIMITIVE_TRIANGLEFAN, nullptr, VERTEX_FORMAT_COLOUR, 2);
+    memset(v, 0, 2 * sizeof *v);
+    GR_Batch_Flush();
+    EXPECT_EQ(Draws().size(), 1u);
+}
+
+TEST_F(GraphicsBatcher, ABatchIsDrawnWithTheStateCurrentWhileItFilled) {
+    Quad(a);
+    GPUState_SetRenderState(RS_ALPHABLENDENABLE, 0);
+    Quad(a);
+    GR_Batch_Flush();
+    ASSERT_EQ(Draws().size(), 2u) << "the state change splits the run";
+    EXPECT_TRUE(Draws()[0].blend.enable);
+    EXPECT_FALSE(Draws()[1].blend.enable);
+}
+
+TEST_F(GraphicsBatcher, VertexBytesArriveAsWritten) {
+    VertexTextured* v = (VertexTextured*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED, 3);
+    v[0] = {0.25f, 0.5f, 0x80ff0000u, 1, 2, 3};
+    v[1] = {1, 1, 0xffffffffu, 4, 5, 6};
+    v[2] = {0, 1, 0x12345678u, 7, 8, 9};
+    VertexTextured copy[3];
+    memcpy(copy, v, sizeof copy);
+    GR_Batch_Flush();
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].stride, 24u);
+    EXPECT_EQ(memcmp(display.device->DrawVertices(Draws()[0]), copy, sizeof copy), 0);
+}
+
+TEST_F(GraphicsBatcher, BigBatchesGetTheirOwnBufferAndBusyBuffersAreNotReused) {
+    const uint32_t minBytes = GR_Batch_MinBufferBytes();
+    // 16384 + 1000 vertices of 36 bytes: past the smallest ring buffer.
+    Vertex3D* v = (Vertex3D*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_3D, 16383);
+    memset(v, 0, 16383 * sizeof *v);
+    v = (Vertex3D*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_3D, 1002);
+    memset(v, 0, 1002 * sizeof *v);
+    int buffersBefore = display.device->buffersCreated;
+    GR_Batch_Flush();
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].vertexCount, 17385u);
+    ASSERT_EQ(display.device->buffersCreated, buffersBefore + 1);
+    EXPECT_EQ(display.device->bufferSizes.back(), 17385u * 36u) << "exactly the batch, past the smallest size";
+    EXPECT_GT(17385u * 36u, minBytes);
+
+    // Another batch that does not fit what is left: every buffer was used this frame.
+    int ring = GR_Batch_RingBufferCount();
+    v = (Vertex3D*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_3D, 16383);
+    memset(v, 0, 16383 * sizeof *v);
+    GR_Batch_Flush();
+    EXPECT_EQ(GR_Batch_RingBufferCount(), ring + 1) << "a buffer used in this frame is never overwritten";
+
+    // In a later frame the old buffers are free again.
+    GR_Batch_BeginFrame();
+    ring = GR_Batch_RingBufferCount();
+    for (int i = 0; i < 2; ++i) {
+        v = (Vertex3D*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_3D, 16383);
+        memset(v, 0, 16383 * sizeof *v);
+        GR_Batch_Flush();
+    }
+    EXPECT_EQ(GR_Batch_RingBufferCount(), ring);
+}
+
+TEST_F(GraphicsBatcher, UnknownVertexFormatsAreReported) {
+    std::string out = DebugOutputOf([&] {
+        void* p = GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_USER_BIT | 5, 3);
+        memset(p, 0, 3);
+        GR_Batch_Flush();
+    });
+    EXPECT_NE(out.find("Invalid vertex format: 0x1000005\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Draw failed due to invalid input layout\n"), std::string::npos) << out;
+    EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(GraphicsBatcher, MatrixSlotsDeriveWorldViewAndProjection) {
+    float world[16], view[16], projection[16], wv[16], wvp[16], expected[16];
+    Matrix_BuildTRS(world, 3, 0, 0, 0, 0, 0, 1, 1, 1);
+    Matrix_BuildTRS(view, 0, 5, 0, 0, 0, 0, 2, 2, 2);
+    Matrix_BuildOrtho(projection, 100, 50, 1, 10);
+    GR_SetMatrices(world, view, projection);
+    GR_GetMatrix(MATRIX_WORLD_VIEW, wv);
+    Matrix_Multiply(expected, world, view);
+    EXPECT_EQ(memcmp(wv, expected, sizeof wv), 0);
+
+    // Only a projection: world-view stays, world-view-projection follows.
+    float world2[16];
+    Matrix_BuildTRS(world2, 9, 9, 9, 0, 0, 0, 1, 1, 1);
+    float before[16];
+    GR_GetMatrix(MATRIX_WORLD_VIEW, before);
+    Matrix_BuildOrtho(projection, 200, 80, 1, 10);
+    GR_SetMatrices(nullptr, nullptr, projection);
+    GR_GetMatrix(MATRIX_WORLD_VIEW, wv);
+    EXPECT_EQ(memcmp(wv, before, sizeof wv), 0);
+    GR_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, wvp);
+    Matrix_Multiply(expected, before, projection);
+    EXPECT_EQ(memcmp(wvp, expected, sizeof wvp), 0);
+}
+
+TEST_F(GraphicsBatcher, ClearsAreWholeTargetClearsOrDrawnInsideTheViewport) {
+    GR_D3D_ClearTargets(0xff336699u, 1.0f, 0, 7);
+    ASSERT_EQ(display.device->clears.size(), 1u);
+    EXPECT_TRUE(Draws().empty());
+    EXPECT_FLOAT_EQ(display.device->clears[0].rgba[0], 0x99 / 255.0f);
+    EXPECT_FLOAT_EQ(display.device->clears[0].rgba[3], 1.0f);
+
+    GR_SetViewport(8, 8, 16, 16);
+    GR_D3D_ClearTargets(0xff336699u, 1.0f, 0, 1);
+    EXPECT_EQ(display.device->clears.size(), 1u) << "a part of the target is not a device clear";
+    ASSERT_EQ(Draws().size(), 1u);
+    const RecordedDraw& d = Draws()[0];
+    EXPECT_EQ(d.topology, PRIMITIVE_TRIANGLESTRIP);
+    EXPECT_EQ(d.vertexCount, 4u);
+    EXPECT_EQ(d.viewport[2], 16);
+    EXPECT_FALSE(d.blend.enable);
+    EXPECT_EQ(d.blend.writeMask, 15u);
+    const VertexColour* v = (const VertexColour*)display.device->DrawVertices(d);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i].colour, 0xff336699u);
+
+    // The block is restored after the drawn clear.
+    Quad(a);
+    GR_Batch_Flush();
+    EXPECT_TRUE(Draws().back().blend.enable);
+}
+}  // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "graphics/batch.h"
+#include "graphics/display.h"
+#include "graphics/frame.h"
+#include "graphics/gpu_state.h"
+#include "graphics/graphics_builtins.h"
+#include "graphics/matrix.h"
+#include "graphics_test_support.h"
+#include "platform/window.h"
+#include "script/builtins.h"
+#include "script/value.h"
+
+namespace {
+TEST(GraphicsFrame, ViewBoundsTruncateTowardZero) {
+    struct Case {
+        const char* name;
+        float x, y, w, h, angle;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"below the angle threshold", 10, 20, 100, 50, 0.0005f, 9, 19, 110, 70},
+        {"unrotated at the origin", 0, 0, 100, 50, 0, 0, 0, 100, 50},
+        {"half turn: no margin", 0, 0, 100, 50, 180, 0, 0, 100, 50},
+        // cos 90° in single precision is a hair above 0, so the left edge truncates to 24.
+        {"quarter turn swaps the box round its centre", 0, 0, 100, 50, 90, 24, -25, 75, 75},
+        {"negative start truncates up", -10.5f, -3.2f, 20, 20, 0, -11, -4, 10, 17},
+    };
+    for (const Case& c : cases) {
+        GR_SetViewBounds(c.x, c.y, c.w, c.h, c.angle);
+        int b[4];
+        GR_GetViewBounds(b);
+        EXPECT_EQ(b[0], c.left) << c.name;
+        EXPECT_EQ(b[1], c.top) << c.name;
+        EXPECT_EQ(b[2], c.right) << c.name;
+        EXPECT_EQ(b[3], c.bottom) << c.name;
+    }
+}
+
+TEST(GraphicsFrame, TheDefault2DViewMapsRoomPixelsOntoTheTarget) {
+    HeadlessDisplay display(200, 100);
+    float wvp[16], p[3];
+    GR_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, wvp);
+    // Top-left of the room is the top-left of the target (clip y +1 is the top row).
+    Matrix_TransformPoint(wvp, 0, 0, 0, p);
+    EXPECT_NEAR(p[0], -1, 1e-5);
+    EXPECT_NEAR(p[1], 1, 1e-5);
+    EXPECT_GT(p[2], 0);
+    EXPECT_LT(p[2], 1);
+    Matrix_TransformPoint(wvp, 200, 100, 0, p);
+    EXPECT_NEAR(p[0], 1, 1e-5);
+    EXPECT_NEAR(p[1], -1, 1e-5);
+}
+
+TEST(GraphicsFrame, RenderSizeIsClampedAndARepeatChangesNothing) {
+    HeadlessDisplay display(64, 48);
+    GR_SetRenderSize(1000, 1000);
+    int w, h;
+    GR_GetRenderSize(&w, &h);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 48);
+
+    GR_SetRenderSize(32, 16);
+    int vp[4];
+    GR_GetDeviceViewport(vp);
+    EXPECT_EQ(vp[2], 32);
+    EXPECT_EQ(vp[3], 16);
+    // An open batch survives asking for the same size again: no flush happens.
+    VertexColour* v = (VertexColour*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_COLOUR, 3);
+    memset(v, 0, 3 * sizeof *v);
+    display.device->ClearRecords();
+    GR_SetViewport(0, 0, 5, 5);
+    GR_SetRenderSize(32, 16);
+    GR_GetDeviceViewport(vp);
+    EXPECT_EQ(vp[2], 5) << "the same render size again leaves the viewport";
+}
+
+TEST(GraphicsFrame, DrawingDepthIsKeptOnlyWhereItCounts) {
+    HeadlessDisplay display;
+    Graphics_SetDepth(50);
+    EXPECT_EQ(Graphics_GetDepth(), 0.0f) << "2D without version-2 data";
+    Graphics_Set3DMode(true);
+    Graphics_SetDepth(20000);
+    EXPECT_EQ(Graphics_GetDepth(), 16000.0f);
+    Graphics_SetDepth(-20000);
+    EXPECT_EQ(Graphics_GetDepth(), -16000.0f);
+    EXPECT_EQ(GPUState_GetRenderState(RS_ZENABLE), 1u) << "3D mode turns the depth test on";
+    Graphics_Set3DMode(false);
+    Graphics_SetVersion2(true);
+    Graphics_SetDepth(-40);
+    EXPECT_EQ(Graphics_GetDepth(), -40.0f);
+    Graphics_SetVersion2(false);
+}
+
+TEST(GraphicsFrame, LegacySettersWriteTheirStates) {
+    HeadlessDisplay display;
+    struct BlendCase {
+        int mode;
+        uint32_t src, dest;
+    };
+    for (const BlendCase& c : {BlendCase{0, 5, 6}, BlendCase{1, 5, 2}, BlendCase{2, 5, 4}, BlendCase{3, 1, 4},
+                               BlendCase{9, 5, 6}}) {
+        GR_SetBlendMode(c.mode);
+        EXPECT_EQ(GPUState_GetRenderState(RS_SRCBLEND), c.src) << "mode " << c.mode;
+        EXPECT_EQ(GPUState_GetRenderState(RS_DESTBLEND), c.dest) << "mode " << c.mode;
+        EXPECT_EQ(GPUState_GetRenderState(RS_SRCBLENDALPHA), c.src) << "mode " << c.mode;
+        EXPECT_EQ(GPUState_GetRenderState(RS_DESTBLENDALPHA), c.dest) << "mode " << c.mode;
+    }
+
+    GR_SetFog(true, 0x123456, 70000, 100);
+    EXPECT_EQ(GPUState_GetRenderStateFloat(RS_FOGSTART), 4464.0f) << "only the low 16 bits, signed";
+    EXPECT_EQ(GPUState_GetRenderState(RS_FOGMODE), 3u);
+    EXPECT_EQ(GPUState_GetRenderState(RS_FOGCOLOR), 0xff123456u);
+
+    GR_SetColourWriteEnable(true, false, true, false);
+    EXPECT_EQ(GPUState_GetRenderState(RS_COLORWRITEENABLE), 5u);
+
+    GR_SetTextureInterpolation(false);
+    GR_SetTextureInterpolationExt(8, true);
+    for (int stage = 0; stage < 8; ++stage)
+        EXPECT_EQ(GPUState_GetSamplerState(stage, SS_MINFILTER), 0u) << "stage 8 changes nothing; stage " << stage;
+    GR_SetTextureInterpolationExt(3, true);
+    EXPECT_EQ(GPUState_GetSamplerState(3, SS_MAGFILTER), 1u);
+    EXPECT_FALSE(GR_GetTextureInterpolation());
+
+    GR_SetTextureRepeat(true);
+    EXPECT_EQ(GPUState_GetSamplerState(5, SS_ADDRESSV), 0u);
+    EXPECT_TRUE(GR_GetTextureRepeat());
+}
+
+// Calls the latest registration of a builtin with real arguments.
+RValue CallBuiltin(const char* name, std::initializer_list<double> reals) {
+    int id = -1;
+    for (int i = Function_Count() - 1; i >= 0 && id < 0; --i)
+        if (strcmp(Function_Get(i)->name, name) == 0) id = i;
+    EXPECT_GE(id, 0) << name;
+    std::vector<RValue> args;
+    for (double r : reals) args.push_back(RValue_Real(r));
+    RValue result = RValue_Undefined();
+    Function_Get(id)->function(result, nullptr, nullptr, (int)args.size(), args.data());
+    return result;
+}
+
+TEST(GraphicsWindowBuiltins, DisplayAndWindowRequests) {
+    HeadlessDisplay display;
+    InitGraphicsWindowFunctions();
+
+    EXPECT_EQ(CallBuiltin("display_get_timing_method", {}).real, 1.0);
+    CallBuiltin("display_set_timing_method", {2});
+    EXPECT_EQ(CallBuiltin("display_get_timing_method", {}).real, 1.0) << "2 is no method";
+    CallBuiltin("display_set_timing_method", {0});
+    EXPECT_EQ(CallBuiltin("display_get_timing_method", {}).real, 0.0);
+    CallBuiltin("display_set_timing_method", {1});
+
+    CallBuiltin("display_reset", {4, 1});
+    EXPECT_EQ(GR_D3D_GetAALevel(), 0) << "no device here offers 4 samples";
+    EXPECT_EQ(g_MainWindow.displayResetCounter, 1);
+    g_MainWindow.displayResetCounter = 0;
+
+    CallBuiltin("window_set_size", {0, 600});
+    EXPECT_EQ(g_MainWindow.pendingWidth, -1) << "a zero side does nothing at all";
+    EXPECT_EQ(g_MainWindow.displayResetCounter, 0);
+    CallBuiltin("window_set_size", {800, 600});
+    EXPECT_EQ(g_MainWindow.pendingWidth, 800);
+    EXPECT_EQ(g_MainWindow.displayResetCounter, 10);
+
+    CallBuiltin("window_set_min_width", {-5});
+    EXPECT_EQ(g_MainWindow.minWidth, -5);
+    CallBuiltin("window_set_visible", {0});
+    EXPECT_EQ(CallBuiltin("window_get_visible", {}).real, 1.0);
+    CallBuiltin("window_set_colour", {(double)0x12345678});
+    EXPECT_EQ(CallBuiltin("window_get_colour", {}).real, (double)0x345678);
+    CallBuiltin("window_set_cursor", {-20});
+    EXPECT_EQ(CallBuiltin("window_get_cursor", {}).real, -20.0);
+    EXPECT_EQ(CallBuiltin("display_get_orientation", {}).real, 0.0);
+}
+}  // namespace

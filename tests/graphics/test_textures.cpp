@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "graphics/batch.h"
+#include "graphics/device_texture.h"
+#include "graphics/frame.h"
+#include "graphics/texture.h"
+#include "graphics_test_support.h"
+
+namespace {
+std::vector<uint32_t> Gradient(int w, int h) {
+    std::vector<uint32_t> p((size_t)w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p[(size_t)y * w + x] = 0xff000000u | (uint32_t)(y << 8) | (uint32_t)x;
+    return p;
+}
+
+std::vector<uint8_t> RawBlock(int w, int h, uint32_t format) {
+    std::vector<uint8_t> raw(16 + (size_t)w * h * (format == 1 ? 2 : 4), 0x7f);
+    memcpy(raw.data(), "RAW ", 4);
+    uint32_t fields[3] = {(uint32_t)w, (uint32_t)h, format};
+    memcpy(raw.data() + 4, fields, sizeof fields);
+    return raw;
+}
+
+TEST(GraphicsTextureTable, FreeingTheThirdOfFiveThenCreatingGivesThreeThenFive) {
+    HeadlessDisplay display;
+    TextureTable_Reset();   // ids from 0, without the white texture slot
+    const uint32_t pixel = 0xffffffffu;
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(GR_Texture_Create(1, 1, &pixel, 4), i);
+    GR_Texture_Free(3);
+    EXPECT_EQ(GR_Texture_Create(1, 1, &pixel, 4), 3);
+    EXPECT_EQ(GR_Texture_Create(1, 1, &pixel, 4), 5);
+}
+
+TEST(GraphicsTextureTable, PicturesArePaddedToPowersOfTwoWithTheEdgeRepeated) {
+    HeadlessDisplay display;
+    std::vector<uint32_t> pixels = Gradient(100, 60);
+    int id = GR_Texture_Create(100, 60, pixels.data(), 100 * 60 * 4);
+    DeviceTexture* t = GR_Texture_GetHandle(id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width, 128);
+    EXPECT_EQ(t->height, 64);
+    EXPECT_FLOAT_EQ(GR_Texture_GetUVWidth(id), 100.0f / 128.0f);
+    EXPECT_FLOAT_EQ(GR_Texture_GetUVHeight(id), 60.0f / 64.0f);
+    TextureEntry* e = GR_Texture_GetEntry(id);
+    EXPECT_EQ(e->width, 100);
+    EXPECT_EQ(e->height, 60);
+    for (int y = 0; y < 60; ++y)
+        ASSERT_EQ(t->pixels[y * 128 + 100], t->pixels[y * 128 + 99]) << "column 100 repeats 99 in row " << y;
+    EXPECT_EQ(memcmp(t->pixels + 60 * 128, t->pixels + 59 * 128, 100 * 4), 0) << "row 60 repeats row 59";
+    EXPECT_EQ(t->pixels[60 * 128 + 100], pixels[59 * 100 + 99]) << "the corner gets the last pixel";
+    EXPECT_EQ(t->pixels[0 * 128 + 101], 0u) << "beyond the repeated column stays empty";
+
+    EXPECT_FLOAT_EQ(GR_Texture_GetUVWidth(-1), 1.0f);
+    EXPECT_FLOAT_EQ(GR_Texture_GetUVWidth(9999), 1.0f);
+}
+
+TEST(GraphicsTextureTable, ChunkTexturesTakeTheSizeTheyDeclare) {
+    HeadlessDisplay display;
+    std::vector<uint8_t> png = MakePng(300, 200, 0xff00ff00u);
+    Texture_GlobalScale = 2;   // a global scale changes what is decoded, not the entry
+    int id = GR_Texture_CreateFromChunk(png.data(), (uint32_t)png.size(), true);
+    Texture_GlobalScale = 1;
+    TextureEntry* e = GR_Texture_GetEntry(id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->width, 300);
+    EXPECT_EQ(e->height, 200);
+    EXPECT_FLOAT_EQ(e->inverseWidth, 1.0f / 300);
+    EXPECT_FLOAT_EQ(e->inverseHeight, 1.0f / 200);
+
+    std::vector<uint8_t> raw = RawBlock(16, 8, 1);
+    int rawId = GR_Texture_CreateFromChunk(raw.data(), (uint32_t)raw.size(), false);
+    ASSERT_TRUE(GR_Texture_Exists(rawId));
+    EXPECT_EQ(GR_Texture_GetHandle(rawId)->kind, TEXTURE_KIND_RGB565);
+}
+
+TEST(GraphicsTextureTable, DataThatIsNoPictureMakesNoSlot) {
+    HeadlessDisplay display;
+    int before = TextureTable_Count();
+    const char junk[] = "GIF89a not a page";
+    EXPECT_EQ(GR_Texture_CreateFromChunk(junk, sizeof junk, false), -1);
+    std::vector<uint8_t> shortRaw = RawBlock(16, 16, 0);
+    shortRaw.resize(100);   // the header promises more pixels than are there
+    EXPECT_EQ(GR_Texture_CreateFromChunk(shortRaw.data(), (uint32_t)shortRaw.size(), false), -1);
+    for (int id = before; id < TextureTable_Count(); ++id) EXPECT_FALSE(GR_Texture_Exists(id));
+}
+
+TEST(GraphicsTextureTable, ABrokenPngPageDrawsWhiteInsteadOfFailing) {
+    HeadlessDisplay display;
+    std::vector<uint8_t> png = MakePng(32, 32, 0xff0000ffu);
+    png.resize(png.size() / 2);   // the header survives, the pixels do not
+    int id = GR_Texture_CreateFromChunk(png.data(), (uint32_t)png.size(), false);
+    ASSERT_TRUE(GR_Texture_Exists(id));
+    DeviceTexture* t = GR_Texture_GetHandle(id);
+    std::string out = DebugOutputOf([&] {
+        VertexTextured* v = (VertexTextured*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, t, VERTEX_FORMAT_TEXTURED, 3);
+        memset(v, 0, 3 * sizeof *v);
+        GR_Batch_Flush();
+    });
+    EXPECT_NE(out.find("ReadPNG :: a PNG error occured"), std::string::npos) << out;
+    EXPECT_FALSE(GR_D3D_IsResident(t));
+    ASSERT_FALSE(display.device->draws.empty());
+    EXPECT_EQ(display.device->draws.back().texture, GR_D3D_TextureHandle(GR_D3D_WhiteTexture()));
+
+    // A stream that is only the signature: no size can be read.
+    std::string header = DebugOutputOf([&] {
+        EXPECT_GE(GR_Texture_CreateFromChunk(png.data(), 12, false), 0);
+    });
+    EXPECT_NE(header.find("an error occured"), std::string::npos);
+}
+
+TEST(GraphicsDeviceTexture, MipLevelsFollowTheModeAndTheLimit) {
+    HeadlessDisplay display;
+    std::vector<uint8_t> png = MakePng(1024, 512, 0xff808080u);
+    struct Case {
+        const char* name;
+        int mipMode, mipLimit;
+        bool marked;
+        int levels;
+    };
+    const Case cases[] = {
+        {"mode 1", 1, 0, false, 11},
+        {"mode 1 with a limit of 3", 1, 3, false, 4},
+        {"mode 2, not marked", 2, 0, false, 1},
+        {"mode 2, marked", 2, 0, true, 11},
+        {"mode 0", 0, 0, true, 1},
+    };
+    for (const Case& c : cases) {
+        DeviceTexture* t = GR_D3D_CreateTextureFromData(png.data(), (int)png.size(), nullptr, false);
+        t->mipLimit = c.mipLimit;
+        if (c.marked) t->flags |= DT_MIP_MARKED;
+        GR_D3D_EnsureResident(t, false, c.mipMode);
+        EXPECT_EQ(GR_D3D_TextureLevels(t), c.levels) << c.name;
+        GR_D3D_FreeTexture(t);
+    }
+
+    // Mode 2 on a texture that has mip-maps but is not marked rebuilds it without them.
+    DeviceTexture* t = GR_D3D_CreateTextureFromData(png.data(), (int)png.size(), nullptr, false);
+    GR_D3D_EnsureResident(t, false, 1);
+    ASSERT_EQ(GR_D3D_TextureLevels(t), 11);
+    GR_D3D_EnsureResident(t, false, 2);
+    EXPECT_EQ(GR_D3D_TextureLevels(t), 1);
+    GR_D3D_FreeTexture(t);
+
+    DeviceTexture* target = GR_D3D_CreateTexture(64, 64, 0, DTC_RENDER_TARGET | DTC_MIPMAPS, TEXTURE_KIND_RGBA8);
+    GR_D3D_EnsureResident(target, false, 1);
+    EXPECT_EQ(GR_D3D_TextureLevels(target), 1) << "a render target never gets mip-maps";
+    GR_D3D_FreeTexture(target);
+}
+
+TEST(GraphicsDeviceTexture, OversizedTexturesStayNonResident) {
+    HeadlessDisplay display;
+    std::vector<uint8_t> raw = RawBlock(16385, 1, 0);
+    DeviceTexture* t = GR_D3D_CreateTextureFromData(raw.data(), (int)raw.size(), nullptr, false);
+    ASSERT_NE(t, nullptr);
+    testing::internal::CaptureStderr();
+    GR_D3D_EnsureResident(t, false, 0);
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("Attempting to create a texture of size 16385 x 1 in SetupD3DTexture, this is bigger than "
+                       "the maximum allowable dimension (16384)"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(GR_D3D_IsResident(t));
+    GR_D3D_FreeTexture(t);
+}
+
+TEST(GraphicsDeviceTexture, ReadBackClipsToTheTextureAndZeroesTheRest) {
+    HeadlessDisplay display;
+    std::vector<uint32_t> pixels = Gradient(64, 16);
+    DeviceTexture* t = GR_D3D_CreateTextureFromPixels(pixels.data(), 64, 16, nullptr);
+    uint32_t* out = GR_D3D_ReadTexturePixels(t, -10, 2, 20, 3);
+    ASSERT_NE(out, nullptr);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 20; ++col) {
+            uint32_t expected = col < 10 ? 0u : pixels[(size_t)(2 + row) * 64 + (col - 10)];
+            ASSERT_EQ(out[row * 20 + col], expected) << "row " << row << " column " << col;
+        }
+    free(out);
+    EXPECT_EQ(GR_D3D_ReadTexturePixels(t, 64, 0, 4, 4), nullptr) << "wholly outside";
+    EXPECT_EQ(GR_D3D_ReadTexturePixels(t, -4, 0, 4, 4), nullptr) << "wholly outside on the left";
+
+    const uint32_t block[4] = {1, 2, 3, 4};
+    GR_D3D_WriteTexturePixels(block, t, 10, 10, 2, 2);
+    out = GR_D3D_ReadTexturePixels(t, 10, 10, 2, 2);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(memcmp(out, block, sizeof block), 0) << "written at (10, 10)";
+    free(out);
+    GR_D3D_FreeTexture(t);
+}
+
+TEST(GraphicsRenderTargets, StackLimitsAndBoundTargetsStaySafe) {
+    HeadlessDisplay display;
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(GR_PushRenderTargets()) << "push " << i + 1;
+    EXPECT_FALSE(GR_PushRenderTargets()) << "the ninth push";
+    for (int i = 0; i < 9; ++i) GR_PopRenderTargets();
+    EXPECT_EQ(GR_RenderTargetTop(), 0);
+
+    DeviceTexture* target = GR_D3D_CreateTexture(16, 16, 0, DTC_RENDER_TARGET, TEXTURE_KIND_RGBA8);
+    EXPECT_FALSE(GR_SetRenderTarget(4, target));
+    ASSERT_TRUE(GR_PushRenderTargets());
+    ASSERT_TRUE(GR_SetRenderTarget(0, target));
+    EXPECT_EQ(display.device->renderTargets[0], GR_D3D_TextureHandle(target));
+
+    std::string out = MainOutputOf([&] { GR_D3D_FreeTexture(target); });
+    EXPECT_NE(out.find("Cannot free this surface - call surface_reset_target before calling surface_free\n"),
+              std::string::npos);
+    EXPECT_TRUE(GR_D3D_IsResident(target)) << "refused: the texture stays usable";
+
+    std::string bail = DebugOutputOf([&] { GR_SetTexture(1, target); });
+    EXPECT_EQ(bail, "Trying to set texture that is also bound as depth buffer - bailing...\n");
+    EXPECT_EQ(GR_GetStageTexture(1), nullptr);
+
+    GR_PopRenderTargets();
+    EXPECT_EQ(display.device->renderTargets[0], 0u) << "back to the level below";
+    GR_D3D_FreeTexture(target);
+}
+}  // namespace
