@@ -1,0 +1,92 @@
+// Data structures on their hot paths: map set and find with string keys, list add and get, grid
+// cell get and set through the direct accessors compiled code calls. An op is one set, find, add
+// or get; ns_per_op is the time of the timed part divided by the ops in it.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "data/data.h"
+#include "data/ds_list.h"
+#include "data/ds_map.h"
+#include "script/value.h"
+
+namespace {
+
+// The counter divides elapsed time by ops, in nanoseconds.
+benchmark::Counter NsPerOp(double opsPerIteration) {
+    return benchmark::Counter(opsPerIteration * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+void BM_MapSetFind(benchmark::State& state) {
+    const int n = (int)state.range(0);
+    std::vector<RValue> keys((size_t)n);
+    for (int i = 0; i < n; ++i) {
+        std::string k = "player_" + std::to_string(i * 7919);
+        RValue_InitString(&keys[(size_t)i], k.c_str());
+        keys[(size_t)i].flags = 0;
+    }
+    double found = 0;
+    for (auto _ : state) {
+        CDS_Map* map = new CDS_Map;
+        for (int i = 0; i < n; ++i) {
+            RValue v = RValue_Real(i);
+            map->Set(&keys[(size_t)i], &v);
+        }
+        for (int i = 0; i < n; ++i) found += map->Find(&keys[(size_t)i])->value.real;
+        state.PauseTiming();
+        delete map;
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(found);
+    for (RValue& k : keys) RValue_Free(&k);
+    state.counters["ns_per_op"] = NsPerOp(2.0 * n);
+}
+
+void BM_ListAddGet(benchmark::State& state) {
+    const int n = (int)state.range(0);
+    double sum = 0;
+    for (auto _ : state) {
+        CDS_List* list = new CDS_List;
+        for (int i = 0; i < n; ++i) {
+            RValue v = RValue_Real(i);
+            list->Add(&v);
+        }
+        for (int i = 0; i < n; ++i) sum += list->Get(i)->real;
+        state.PauseTiming();
+        delete list;
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["ns_per_op"] = NsPerOp(2.0 * n);
+}
+
+void BM_GridGetSet(benchmark::State& state) {
+    const int side = (int)state.range(0);
+    int32_t grid = DsGrid_Create(side, side);
+    RValue cell = RValue_Undefined();
+    double sum = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                RValue v = RValue_Real(x + y);
+                Direct_ds_grid_set(grid, x, y, &v);
+            }
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                Direct_ds_grid_get(&cell, grid, x, y);
+                sum += cell.real;
+            }
+    }
+    benchmark::DoNotOptimize(sum);
+    Ds_FreeAll();
+    state.counters["ns_per_op"] = NsPerOp(2.0 * side * side);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MapSetFind)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListAddGet)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridGetSet)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
