@@ -1,0 +1,176 @@
+// The save area and the mapping of script file names onto the disk.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/game_data.h"
+#include "core/memory.h"
+#include "data/buffer.h"
+#include "data/save_area.h"
+#include "save_area_fixture.h"
+
+namespace {
+
+using SaveArea = SaveAreaTest;
+
+TEST_F(SaveArea, RootComesFromTheEnvironmentAndTheGameName) {
+    EXPECT_EQ(std::string(LoadSave_SaveRoot()), save_ + "/");
+    struct Case { const char* name; const char* xdg; const char* home; const char* game; std::string root; };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", "/data/x", "/home/u", "Game", "/data/x/Game/"},
+        {"default under the home folder", nullptr, "/home/u", "Game", "/home/u/.local/share/Game/"},
+        {"a relative XDG_DATA_HOME is ignored", "rel/x", "/home/u", "Game", "/home/u/.local/share/Game/"},
+        {"no game name, no save area", "/data/x", "/home/u", "", ""},
+        {"the game name is one folder", "/data/x", "/home/u", "a/../b", "/data/x/a_.._b/"},
+    };
+    std::string home = getenv("HOME") ? getenv("HOME") : "";
+    for (const Case& c : cases) {
+        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
+        else unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        g_Header.projectName = c.game;
+        LoadSave_Init();
+        EXPECT_EQ(std::string(LoadSave_SaveRoot()), c.root) << c.name;
+    }
+    setenv("HOME", home.c_str(), 1);
+}
+
+TEST_F(SaveArea, WritesMapIntoTheSaveArea) {
+    LoadSave_AllowWrite((root_ + "/picked.txt").c_str(), false);
+    struct Case { const char* name; std::string given; std::string mapped; };
+    const Case cases[] = {
+        {"relative name", "a/b.txt", save_ + "/a/b.txt"},
+        {"backslashes separate folders", "a\\b.txt", save_ + "/a/b.txt"},
+        {"dots resolved", "./x/../y.txt", save_ + "/y.txt"},
+        {"working folder and backslashes", game_ + "/" + "\\Screens\\Screen_1.png", save_ + "/Screens/Screen_1.png"},
+        {"a name in the save area stays", save_ + "/k.dat", save_ + "/k.dat"},
+        {"absolute name elsewhere is refused", "/etc/passwd", ""},
+        {"climbing out is refused", "../outside.txt", ""},
+        {"a sibling folder is not the game folder", root_ + "/game2/x.txt", ""},
+        {"a sibling of the save area is not the save area", xdg_ + "/TestGame2/x.txt", ""},
+        {"dot is never the save root", ".", ""},
+        {"nor is the save root itself", save_, ""},
+        {"empty name", "", ""},
+        {"picked in a save dialog", root_ + "/picked.txt", root_ + "/picked.txt"},
+        {"too long for the name area", std::string(3000, 'n'), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SaveName(c.given), c.mapped) << c.name;
+
+    char out[8] = "x";
+    EXPECT_EQ(LoadSave_SaveFileName(out, sizeof out, nullptr), -1);
+    EXPECT_STREQ(out, "");
+
+    g_Header.flags |= 0x10000000;
+    EXPECT_EQ(SaveName("/etc/passwd"), "/etc/passwd");
+}
+
+TEST_F(SaveArea, ReadsMapAmongTheGamesOwnFiles) {
+    WriteDisk(game_ + "/Data/Level1.TXT", "level");
+    LoadSave_AllowRead((root_ + "/opened.txt").c_str(), false);
+    struct Case { const char* name; std::string given; std::string mapped; };
+    const Case cases[] = {
+        {"relative name", "a/b.txt", game_ + "/a/b.txt"},
+        {"letter case found on the disk", "data\\level1.txt", game_ + "/Data/Level1.TXT"},
+        {"absolute name in the game folder", game_ + "/x", game_ + "/x"},
+        {"absolute name elsewhere", "/etc/passwd", ""},
+        {"a sibling folder", root_ + "/game2/x", ""},
+        {"picked in an open dialog", root_ + "/opened.txt", root_ + "/opened.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BundleName(c.given), c.mapped) << c.name;
+}
+
+// The current directory need not be the game folder: the working folder still maps.
+TEST_F(SaveArea, WorkingFolderMapsWhenTheCurrentDirectoryIsElsewhere) {
+    std::string run = root_ + "/run";
+    mkdir(run.c_str(), 0777);
+    ASSERT_EQ(chdir(run.c_str()), 0);
+    LoadSave_SetWorkingDirectory((game_ + "/").c_str());
+    EXPECT_EQ(SaveName(game_ + "\\saves\\one.dat"), save_ + "/saves/one.dat");
+    EXPECT_EQ(BundleName(game_ + "/one.dat"), game_ + "/one.dat");
+    EXPECT_EQ(SaveName("here.dat"), save_ + "/here.dat");
+    EXPECT_EQ(BundleName("here.dat"), game_ + "/here.dat");
+}
+
+TEST_F(SaveArea, SymbolicLinksMayNotLeadOutOfTheArea) {
+    std::string outside = root_ + "/outside";
+    WriteDisk(outside + "/target.txt", "keep");
+    WriteDisk(save_ + "/real/inner.txt", "inner");
+    ASSERT_EQ(symlink(outside.c_str(), (save_ + "/escape").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/target.txt").c_str(), (save_ + "/link.txt").c_str()), 0);
+    ASSERT_EQ(symlink((root_ + "/nowhere/x").c_str(), (save_ + "/dangling").c_str()), 0);
+    ASSERT_EQ(symlink((save_ + "/real").c_str(), (save_ + "/alias").c_str()), 0);
+    struct Case { const char* name; const char* given; bool allowed; };
+    const Case cases[] = {
+        {"folder link out of the area", "escape/evil.txt", false},
+        {"file link out of the area", "link.txt", false},
+        {"dangling link", "dangling", false},
+        {"link that stays inside", "alias/inner.txt", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(!SaveName(c.given).empty(), c.allowed) << c.name;
+
+    EXPECT_FALSE(LoadSave_WriteFile("escape/evil.txt", "x", 1));
+    EXPECT_FALSE(Exists(outside + "/evil.txt"));
+    EXPECT_FALSE(LoadSave_WriteFile("link.txt", "x", 1));
+    EXPECT_EQ(ReadDisk(outside + "/target.txt"), "keep");
+    EXPECT_FALSE(LoadSave_SaveFileExists("link.txt"));
+    EXPECT_FALSE(LoadSave_DeleteFile("link.txt"));
+    EXPECT_TRUE(Exists(outside + "/target.txt"));
+}
+
+TEST_F(SaveArea, WritesReplaceWholeFilesAndReadsPreferTheSaveArea) {
+    WriteDisk(game_ + "/a/b.txt", "game copy");
+    WriteDisk(game_ + "/only_in_game.txt", "game");
+    EXPECT_TRUE(LoadSave_WriteFile("a/b.txt", "first", 5));
+    EXPECT_TRUE(LoadSave_WriteFile("a/b.txt", "second", 6));
+    EXPECT_EQ(ReadDisk(save_ + "/a/b.txt"), "second");
+    EXPECT_FALSE(Exists(save_ + "/a/b.txt.tmp"));
+    EXPECT_EQ(ReadDisk(game_ + "/a/b.txt"), "game copy");
+
+    int32_t size = 0;
+    uint8_t* block = LoadSave_ReadSaveFile("a/b.txt", &size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::string((const char*)block), "second");
+    EXPECT_EQ(size, 6);
+    MemoryManager_Free(block);
+
+    EXPECT_FALSE(LoadSave_SaveFileExists("only_in_game.txt"));
+    EXPECT_TRUE(LoadSave_BundleFileExists("only_in_game.txt"));
+    // A folder opens for reading on this system, but it is no file.
+    EXPECT_FALSE(LoadSave_SaveFileExists("a"));
+
+    // Deleting never touches the game's own files.
+    EXPECT_FALSE(LoadSave_DeleteFile("only_in_game.txt"));
+    EXPECT_TRUE(Exists(game_ + "/only_in_game.txt"));
+    EXPECT_TRUE(LoadSave_DeleteFile("a/b.txt"));
+    EXPECT_FALSE(Exists(save_ + "/a/b.txt"));
+    EXPECT_FALSE(LoadSave_DeleteFile("a"));
+
+    // A write that cannot complete leaves what was there and no temporary file.
+    WriteDisk(save_ + "/busy/keep.txt", "k");
+    EXPECT_FALSE(LoadSave_WriteFile("busy", "x", 1));
+    EXPECT_EQ(ReadDisk(save_ + "/busy/keep.txt"), "k");
+    EXPECT_FALSE(Exists(save_ + "/busy.tmp"));
+    EXPECT_FALSE(LoadSave_WriteFile("/etc/refused.txt", "x", 1));
+}
+
+TEST_F(SaveArea, BufferSavesItsUsedBytesAndLoadsFromEitherPlace) {
+    Buffer_Standard b(16, BUFFER_FIXED, 1);
+    RValue v = RValue_Real(0x04030201);
+    ASSERT_EQ(b.Write(BUFFER_U32, &v), 0);
+    EXPECT_TRUE(b.Save("out/data.bin", 0, -1));
+    EXPECT_EQ(ReadDisk(save_ + "/out/data.bin"), std::string("\x01\x02\x03\x04", 4));
+    EXPECT_TRUE(b.Save("part.bin", 1, 2));
+    EXPECT_EQ(ReadDisk(save_ + "/part.bin"), std::string("\x02\x03", 2));
+
+    WriteDisk(game_ + "/shipped.bin", "shipped");
+    Buffer_Standard grow(0, BUFFER_GROW, 1);
+    EXPECT_TRUE(grow.Load("shipped.bin", 0, -1, 0));
+    EXPECT_EQ(std::string((const char*)grow.m_pData, (size_t)grow.m_Size), "shipped");
+    Buffer_Standard fixed(4, BUFFER_FIXED, 1);
+    EXPECT_TRUE(fixed.Load("out/data.bin", 1, 2, 1));
+    EXPECT_EQ(std::string((const char*)fixed.m_pData, 4), std::string("\x00\x02\x03\x00", 4));
+    EXPECT_FALSE(fixed.Load("missing.bin", 0, -1, 0));
+    EXPECT_FALSE(fixed.Load("http://example.com/x", 0, -1, 0));
+}
+
+}  // namespace
