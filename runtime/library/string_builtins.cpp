@@ -94,8 +94,21 @@ BUILTIN(F_StringInsert) {
     Library_SetText(result, String_Insert(substring, text, Arg_GetInt32(args, 2)));
 }
 
-BUILTIN(F_StringLower) { LIBRARY_ARGS(1); Library_SetText(result, String_Lower(Arg_GetString(args, 0))); }
-BUILTIN(F_StringUpper) { LIBRARY_ARGS(1); Library_SetText(result, String_Upper(Arg_GetString(args, 0))); }
+// The mapped length is measured first and the text written straight into the result's record.
+void MapCase(RValue& result, RValue* args, bool upper) {
+    const char* text = Arg_GetString(args, 0);
+    size_t length = String_CaseLength(text, upper);
+    RefString* mapped = RefString_NewBuffer(length);
+    // A text too long for a string record comes back empty after the memory manager's report.
+    if ((size_t)mapped->length == length) String_CaseMap(text, upper, mapped->text);
+    RValue_Free(&result);
+    result.flags = 0;
+    result.kind = VALUE_STRING;
+    result.str = mapped;
+}
+
+BUILTIN(F_StringLower) { LIBRARY_ARGS(1); MapCase(result, args, false); }
+BUILTIN(F_StringUpper) { LIBRARY_ARGS(1); MapCase(result, args, true); }
 
 BUILTIN(F_StringRepeat) {
     LIBRARY_ARGS(2);

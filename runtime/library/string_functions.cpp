@@ -22,9 +22,29 @@ char* NewText(const char* bytes, size_t length) {
 
 char* NewText(const char* text) { return NewText(text, strlen(text)); }
 
-// Maps every code point the table maps and keeps the bytes of every other character as they are.
-// Measures first so the result is allocated once.
-char* MapCase(const char* text, uint32_t (*map)(uint32_t)) {
+template <bool upper>
+inline uint32_t Map(uint32_t cp) { return upper ? Unicode_ToUpper(cp) : Unicode_ToLower(cp); }
+
+// The character at *p and its mapping. A character the end of the text cuts short is no letter:
+// it maps to itself, so its bytes are kept.
+template <bool upper>
+inline uint32_t MappedChar(const char** p, uint32_t* mapped) {
+    const unsigned char* at = (const unsigned char*)*p;
+    // Latin, Greek and Cyrillic letters are two bytes: decoded here without the general loop.
+    if ((at[0] & 0xE0) == 0xC0 && (at[1] & 0xC0) == 0x80) {
+        uint32_t cp = (uint32_t)(at[0] & 0x1F) << 6 | (at[1] & 0x3F);
+        *p += 2;
+        *mapped = Map<upper>(cp);
+        return cp;
+    }
+    uint32_t cp = Utf8_Decode(p);
+    *mapped = *p - (const char*)at < Utf8_LeadLength(at[0]) ? cp : Map<upper>(cp);
+    return cp;
+}
+
+// Every code point the table maps is re-encoded; every other character keeps its bytes.
+template <bool upper>
+size_t CaseLength(const char* text) {
     size_t size = 0;
     for (const char* p = text; *p;) {
         if ((unsigned char)*p < 0x80) {
@@ -33,37 +53,57 @@ char* MapCase(const char* text, uint32_t (*map)(uint32_t)) {
             continue;
         }
         const char* at = p;
-        uint32_t cp = Utf8_Decode(&p);
-        uint32_t mapped = map(cp);
-        size += mapped == cp ? (size_t)(p - at) : (size_t)UTF8_EncodedLength(mapped);
+        uint32_t mapped, cp = MappedChar<upper>(&p, &mapped);
+        size += mapped == cp ? (size_t)(p - at) : (size_t)Utf8_EncodedLength(mapped);
     }
-    char* out = (char*)MemoryManager_Alloc(size + 1, __FILE__, __LINE__, false);
-    char* w = out;
+    return size;
+}
+
+template <bool upper>
+void CaseMap(const char* text, char* w) {
     for (const char* p = text; *p;) {
         unsigned char b = (unsigned char)*p;
         if (b < 0x80) {
-            *w++ = (char)map(b);
+            *w++ = (char)Map<upper>(b);
             ++p;
             continue;
         }
         const char* at = p;
-        uint32_t cp = Utf8_Decode(&p);
-        uint32_t mapped = map(cp);
+        uint32_t mapped, cp = MappedChar<upper>(&p, &mapped);
         if (mapped == cp) {
             memcpy(w, at, (size_t)(p - at));
             w += p - at;
         } else {
-            UTF8_AddChar(&w, mapped);
+            w = Utf8_Encode(w, mapped);
         }
     }
     *w = 0;
-    return out;
 }
 
 }  // namespace
 
-char* String_Upper(const char* text) { return MapCase(text ? text : "", Unicode_ToUpper); }
-char* String_Lower(const char* text) { return MapCase(text ? text : "", Unicode_ToLower); }
+size_t String_CaseLength(const char* text, bool upper) {
+    if (!text) return 0;
+    return upper ? CaseLength<true>(text) : CaseLength<false>(text);
+}
+
+void String_CaseMap(const char* text, bool upper, char* out) {
+    if (!text) text = "";
+    if (upper) CaseMap<true>(text, out);
+    else CaseMap<false>(text, out);
+}
+
+char* String_Upper(const char* text) {
+    char* out = (char*)MemoryManager_Alloc(String_CaseLength(text, true) + 1, __FILE__, __LINE__, false);
+    String_CaseMap(text, true, out);
+    return out;
+}
+
+char* String_Lower(const char* text) {
+    char* out = (char*)MemoryManager_Alloc(String_CaseLength(text, false) + 1, __FILE__, __LINE__, false);
+    String_CaseMap(text, false, out);
+    return out;
+}
 
 char* String_Copy(const char* text, int32_t index, int32_t count) {
     if (!text) text = "";

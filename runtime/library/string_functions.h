@@ -2,10 +2,16 @@
 // count characters, except the byte routines. Every returned text is a new memory-manager block
 // (free it with MemoryManager_Free).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+// Case mapping by Unicode's simple mappings, whatever the process locale.
 char* String_Upper(const char* text);
 char* String_Lower(const char* text);
+// Bytes the mapped text takes (without the NUL), and the mapping written with its NUL into out,
+// which holds that many bytes plus one.
+size_t String_CaseLength(const char* text, bool upper);
+void String_CaseMap(const char* text, bool upper, char* out);
 // Up to count characters from position index (below 1 counts as 1).
 char* String_Copy(const char* text, int32_t index, int32_t count);
 // The character at max(index, 1), or the empty text past the end.

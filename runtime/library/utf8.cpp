@@ -7,32 +7,9 @@
 
 uint32_t UTF8_GetChar(const char** cursor) { return Utf8_Decode(cursor); }
 
-int UTF8_EncodedLength(uint32_t cp) {
-    if (cp < 0x80) return 1;
-    if (cp < 0x800) return 2;
-    if (cp < 0x10000) return 3;
-    return 4;
-}
+int UTF8_EncodedLength(uint32_t cp) { return Utf8_EncodedLength(cp); }
 
-void UTF8_AddChar(char** cursor, uint32_t cp) {
-    unsigned char* p = (unsigned char*)*cursor;
-    if (cp < 0x80) {
-        *p++ = (unsigned char)cp;
-    } else if (cp < 0x800) {
-        *p++ = (unsigned char)(0xC0 | ((cp >> 6) & 0x1F));
-        *p++ = (unsigned char)(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *p++ = (unsigned char)(0xE0 | ((cp >> 12) & 0x0F));
-        *p++ = (unsigned char)(0x80 | ((cp >> 6) & 0x3F));
-        *p++ = (unsigned char)(0x80 | (cp & 0x3F));
-    } else {
-        *p++ = (unsigned char)(0xF0 | ((cp >> 18) & 0x07));
-        *p++ = (unsigned char)(0x80 | ((cp >> 12) & 0x3F));
-        *p++ = (unsigned char)(0x80 | ((cp >> 6) & 0x3F));
-        *p++ = (unsigned char)(0x80 | (cp & 0x3F));
-    }
-    *cursor = (char*)p;
-}
+void UTF8_AddChar(char** cursor, uint32_t cp) { *cursor = Utf8_Encode(*cursor, cp); }
 
 int32_t UTF8_Length(const char* text) {
     if (!text) return 0;

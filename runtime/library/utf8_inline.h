@@ -27,6 +27,29 @@ inline uint32_t Utf8_Decode(const char** cursor) {
     return cp;
 }
 
+inline int Utf8_EncodedLength(uint32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+
+// Writes the encoding of cp (from its low 21 bits) and returns the position after it.
+inline char* Utf8_Encode(char* w, uint32_t cp) {
+    unsigned char* p = (unsigned char*)w;
+    if (cp < 0x80) {
+        *p++ = (unsigned char)cp;
+    } else if (cp < 0x800) {
+        *p++ = (unsigned char)(0xC0 | ((cp >> 6) & 0x1F));
+        *p++ = (unsigned char)(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *p++ = (unsigned char)(0xE0 | ((cp >> 12) & 0x0F));
+        *p++ = (unsigned char)(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = (unsigned char)(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = (unsigned char)(0xF0 | ((cp >> 18) & 0x07));
+        *p++ = (unsigned char)(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = (unsigned char)(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = (unsigned char)(0x80 | (cp & 0x3F));
+    }
+    return (char*)p;
+}
+
 // The start of the next character (the NUL itself at the end).
 inline const char* Utf8_Next(const char* p) {
     Utf8_Decode(&p);

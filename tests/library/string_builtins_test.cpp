@@ -147,6 +147,7 @@ TEST(StringBuiltins, CaseMappingOfEveryScript) {
         {"string_lower", {"Ɐ"}, "ɐ"},             // three become two
         {"string_upper", {"😀a"}, "😀A"},         // beyond U+FFFF unchanged
         {"string_upper", {"a\xC3"}, "A\xC3"},     // a cut-off character is kept as it is
+        {"string_lower", {"A\xC3"}, "a\xC3"},
         {"string_lower", {""}, ""},
     });
 }
