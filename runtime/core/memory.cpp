@@ -11,7 +11,8 @@ namespace {
 
 // Ahead of every block: its requested size and two marks by which the manager knows its own blocks.
 struct BlockHeader {
-    uint64_t size;
+    uint64_t size : 63;
+    uint64_t counted : 1;   // the size is part of the total in use
     uint32_t mark1;
     uint32_t mark2;
 };
@@ -26,6 +27,21 @@ constexpr uint32_t ALIGNED_DISTANCE_BIT = 0x80000000u;
 constexpr uint64_t LARGEST_REQUEST = 0xffffffffull - 32;
 
 std::atomic<int64_t> g_TotalUsed{0};
+
+// The total counts the blocks the game's allocator took from the general heap; the sizes it
+// served from its fixed-size pools (up to 512 bytes, and exactly 16384) never entered it. Leaving
+// them out also keeps the commonest small blocks, texts, free of a shared counter.
+bool CountedSize(uint64_t size) { return size > 512 && size != 16384; }
+
+void Count(BlockHeader* h, bool counted) {
+    h->counted = counted;
+    if (counted) g_TotalUsed.fetch_add((int64_t)h->size, std::memory_order_relaxed);
+}
+
+void Uncount(BlockHeader* h) {
+    if (h->counted) g_TotalUsed.fetch_sub((int64_t)h->size, std::memory_order_relaxed);
+}
+
 std::atomic<MemoryFailureCallback> g_FailureCallback{nullptr};
 
 // Recognising a block means looking just below a pointer that may not be ours (a name inside the
@@ -53,7 +69,7 @@ BlockHeader* FindHeader(void* block) {
     return nullptr;
 }
 
-void* AllocTracked(size_t size, bool clear) {
+void* AllocTracked(size_t size, bool clear, bool alwaysCounted) {
     if (size > LARGEST_REQUEST) {
         MemoryManager_ReportFailure(size);
         return nullptr;
@@ -64,7 +80,7 @@ void* AllocTracked(size_t size, bool clear) {
     h->size = size;
     h->mark1 = MARK1;
     h->mark2 = MARK2;
-    g_TotalUsed.fetch_add((int64_t)size, std::memory_order_relaxed);
+    Count(h, alwaysCounted || CountedSize(size));
     return h + 1;
 }
 
@@ -74,7 +90,7 @@ void MemoryManager_Init() {}
 
 void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
     if (size == 0) return nullptr;
-    return AllocTracked(size, clear);
+    return AllocTracked(size, clear, false);
 }
 
 void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear) {
@@ -84,7 +100,8 @@ void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* file
         MemoryManager_ReportFailure((uint64_t)size + alignment);
         return nullptr;
     }
-    uint8_t* base = (uint8_t*)AllocTracked(size + alignment - 1, false);
+    // Aligned blocks never came from a pool: they always count.
+    uint8_t* base = (uint8_t*)AllocTracked(size + alignment - 1, false, true);
     if (!base) return nullptr;
     uintptr_t at = ((uintptr_t)base + alignment - 1) & ~(uintptr_t)(alignment - 1);
     uint8_t* p = (uint8_t*)at;
@@ -101,7 +118,7 @@ void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* file
 void MemoryManager_Free(void* block) {
     if (!block) return;
     if (BlockHeader* h = FindHeader(block)) {
-        g_TotalUsed.fetch_sub((int64_t)h->size, std::memory_order_relaxed);
+        Uncount(h);
         h->mark1 = h->mark2 = 0;   // a second free of the same block is then a foreign pointer, not a double count
         free(h);
         return;
@@ -122,11 +139,13 @@ void* MemoryManager_ReAlloc(void* block, size_t size, const char* file, int line
         MemoryManager_ReportFailure(size);
         return nullptr;
     }
+    bool wasCounted = h->counted;
+    Uncount(h);
     BlockHeader* moved = (BlockHeader*)realloc(h, size + sizeof(BlockHeader));
     if (!moved) OutOfMemory_Handler(size);
     memset((uint8_t*)(moved + 1) + old, 0, size - old);
     moved->size = size;
-    g_TotalUsed.fetch_add((int64_t)(size - old), std::memory_order_relaxed);
+    Count(moved, wasCounted || CountedSize(size));
     return moved + 1;
 }
 

@@ -23,7 +23,8 @@ inline T* MemoryManager_Resize(T*& variable, size_t size, const char* file, int 
 }
 // True for blocks this manager handed out (aligned ones included).
 bool MemoryManager_IsAllocated(const void* block);
-// Bytes requested by the blocks alive now.
+// Bytes requested by the blocks alive now, leaving out the small sizes (up to 512 bytes, and
+// exactly 16384) that the game's allocator serves from pools; aligned blocks always count.
 int64_t MemoryManager_TotalUsed();
 // "Total memory used = ..." on the main console.
 void MemoryManager_DumpUsage();

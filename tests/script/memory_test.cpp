@@ -13,15 +13,17 @@ TEST(MemoryManager, AllocFreeAndTheTotal) {
     MemoryManager_Free(nullptr);
 
     int64_t before = MemoryManager_TotalUsed();
-    const size_t sizes[] = {1, 20, 512, 513, 16384, 16385, 100000};
-    for (size_t size : sizes) {
-        uint8_t* p = (uint8_t*)MemoryManager_Alloc(size, __FILE__, __LINE__, true);
-        ASSERT_NE(p, nullptr) << size;
-        for (size_t k = 0; k < size; ++k) ASSERT_EQ(p[k], 0) << size;
+    // Pool-sized requests (up to 512 bytes, and exactly 16384) stay out of the total.
+    struct Case { size_t size; int64_t counted; };
+    const Case cases[] = {{1, 0}, {20, 0}, {512, 0}, {513, 513}, {16384, 0}, {16385, 16385}, {100000, 100000}};
+    for (const Case& c : cases) {
+        uint8_t* p = (uint8_t*)MemoryManager_Alloc(c.size, __FILE__, __LINE__, true);
+        ASSERT_NE(p, nullptr) << c.size;
+        for (size_t k = 0; k < c.size; ++k) ASSERT_EQ(p[k], 0) << c.size;
         EXPECT_TRUE(MemoryManager_IsAllocated(p));
-        EXPECT_EQ(MemoryManager_TotalUsed(), before + (int64_t)size) << size;
+        EXPECT_EQ(MemoryManager_TotalUsed(), before + c.counted) << c.size;
         MemoryManager_Free(p);
-        EXPECT_EQ(MemoryManager_TotalUsed(), before) << size;
+        EXPECT_EQ(MemoryManager_TotalUsed(), before) << c.size;
     }
     int local = 0;
     EXPECT_FALSE(MemoryManager_IsAllocated(&local));
@@ -33,10 +35,13 @@ TEST(MemoryManager, ReAllocNeverShrinksAndClearsWhatItAdds) {
     EXPECT_EQ(MemoryManager_ReAlloc(p, 10, __FILE__, __LINE__), p);
     EXPECT_EQ(MemoryManager_ReAlloc(p, 0, __FILE__, __LINE__), p);
     EXPECT_EQ(MemoryManager_ReAlloc(p, 20, __FILE__, __LINE__), p);
+    int64_t before = MemoryManager_TotalUsed();
     uint8_t* q = (uint8_t*)MemoryManager_ReAlloc(p, 5000, __FILE__, __LINE__);
     for (int k = 0; k < 20; ++k) ASSERT_EQ(q[k], 0xAB) << k;
     for (int k = 20; k < 5000; ++k) ASSERT_EQ(q[k], 0) << k;
+    EXPECT_EQ(MemoryManager_TotalUsed(), before + 5000);   // grown out of the pool sizes: now counted
     MemoryManager_Free(q);
+    EXPECT_EQ(MemoryManager_TotalUsed(), before);
 
     uint8_t* fresh = (uint8_t*)MemoryManager_ReAlloc(nullptr, 64, __FILE__, __LINE__);
     for (int k = 0; k < 64; ++k) ASSERT_EQ(fresh[k], 0);
@@ -50,6 +55,7 @@ TEST(MemoryManager, AlignedBlocks) {
         void* p = MemoryManager_AllocAligned(100, alignment, __FILE__, __LINE__, true);
         EXPECT_EQ((uintptr_t)p % alignment, 0u) << alignment;
         EXPECT_TRUE(MemoryManager_IsAllocated(p)) << alignment;
+        EXPECT_EQ(MemoryManager_TotalUsed(), before + 100 + (int64_t)alignment - 1) << alignment;
         MemoryManager_Free(p);
     }
     EXPECT_EQ(MemoryManager_TotalUsed(), before);
