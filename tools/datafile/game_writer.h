@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "sprite_writer.h"
+
 namespace datafile {
 
 struct EventDesc {
@@ -79,6 +81,7 @@ struct GameDesc {
     int firstInstanceId = 100001;
     int lastTileId = 10000000;
     std::vector<int> roomOrder;   // empty: every room in index order
+    std::vector<SpriteDesc> sprites;   // no SPRT chunk when empty
     std::vector<ObjectDesc> objects;
     std::vector<RoomDesc> rooms;
     std::vector<ScriptDesc> scripts;

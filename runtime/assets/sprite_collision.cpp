@@ -1,0 +1,222 @@
+// Per-pixel collision tests of sprite masks. Every test maps room pixels into the frame's mask
+// through the instance's position, scales and rotation, and scans only the overlap of the boxes
+// it is given, returning at the first solid pixel.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "assets/sprite.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+// Room pixel to mask position for a rotated or scaled frame. Positions are floored, so a pixel
+// just left of or above the frame maps outside it instead of onto column or row 0.
+struct RotatedMapping {
+    float s, c, xscale, yscale, ox, oy;
+    double px, py;   // the instance's position less half a pixel: pixels are sampled at their centres
+
+    RotatedMapping(const CSprite* sprite, int x, int y, float xs, float ys, float angle) {
+        float theta = -angle * kPi / 180.0f;
+        s = (float)std::sin((double)theta);
+        c = (float)std::cos((double)theta);
+        xscale = xs;
+        yscale = ys;
+        ox = (float)sprite->originX;
+        oy = (float)sprite->originY;
+        px = x - 0.5;
+        py = y - 0.5;
+    }
+    void Map(double i, double j, int64_t* mx, int64_t* my) const {
+        float dx = (float)(i - px), dy = (float)(j - py);
+        *mx = (int64_t)std::floor((dx * c + dy * s) / xscale + ox);
+        *my = (int64_t)std::floor((dy * c - dx * s) / yscale + oy);
+    }
+};
+
+inline bool Solid(const CSprite* sprite, const uint8_t* mask, int64_t mx, int64_t my) {
+    if (mx < 0 || my < 0 || mx >= sprite->width || my >= sprite->height) return false;
+    return mask[my * sprite->width + mx] != 0;
+}
+
+inline bool Unrotated(float xscale, float yscale, float angle) {
+    return xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < 0.0001f;
+}
+
+// The overlap of two inclusive boxes, widened to 64 bits so that loops over boxes at the edge of
+// the integer range cannot overflow.
+struct Span {
+    int64_t x0, y0, x1, y1;
+};
+Span Overlap(const SpriteBox& a, const SpriteBox& b) {
+    return {std::max<int64_t>(a.left, b.left), std::max<int64_t>(a.top, b.top), std::min<int64_t>(a.right, b.right),
+            std::min<int64_t>(a.bottom, b.bottom)};
+}
+
+// The mapping of one side of a sprite-against-sprite test. Pixels are sampled at their centres,
+// as in every other mask test: for scales of +-1 and 2 this is the same as sampling corners with a
+// mirrored axis lowered by one, and for any other scale or angle it keeps every solid sample
+// inside the instance's bounding box, the only area the test scans.
+struct PairSide {
+    const CSprite* sprite;
+    const uint8_t* mask;   // null: solid everywhere inside the frame
+    int mode;              // 0 whole pixels, 1 scaled, 2 rotated
+    int64_t x, y;
+    float s, c, invX, invY;
+
+    bool At(int64_t i, int64_t j) const {
+        int64_t mx, my;
+        if (mode == 0) {
+            mx = i - x + sprite->originX;
+            my = j - y + sprite->originY;
+        } else {
+            float dx = (float)(i - x) + 0.5f, dy = (float)(j - y) + 0.5f;
+            float fx, fy;
+            if (mode == 1) {
+                fx = dx * invX + (float)sprite->originX;
+                fy = dy * invY + (float)sprite->originY;
+            } else {
+                fx = (dy * s + dx * c) * invX + (float)sprite->originX;
+                fy = (dy * c - dx * s) * invY + (float)sprite->originY;
+            }
+            mx = (int64_t)std::floor(fx);
+            my = (int64_t)std::floor(fy);
+        }
+        if (mx < 0 || my < 0 || mx >= sprite->width || my >= sprite->height) return false;
+        return !mask || mask[my * sprite->width + mx] != 0;
+    }
+};
+
+PairSide MakeSide(CSprite* sprite, int frame, int x, int y, float xscale, float yscale, float angle, int mode) {
+    PairSide p{};
+    p.sprite = sprite;
+    p.mask = sprite->masksOwned ? sprite->MaskForFrame(frame) : nullptr;
+    p.mode = mode;
+    p.x = x;
+    p.y = y;
+    p.invX = 1.0f / xscale;
+    p.invY = 1.0f / yscale;
+    float theta = -angle * kPi / 180.0f;
+    p.s = (float)std::sin((double)theta);
+    p.c = (float)std::cos((double)theta);
+    return p;
+}
+
+}  // namespace
+
+bool CSprite::CollideRectangle(int frame, const SpriteBox& box, int x, int y, float xscale, float yscale,
+                               float angle, const SpriteBox& rect) {
+    DecodeChunkMasks(frame);
+    if (!masksOwned) return true;
+    if (frameCount <= 0) return false;
+    const uint8_t* mask = MaskForFrame(frame);
+    Span o = Overlap(box, rect);
+    if (Unrotated(xscale, yscale, angle)) {
+        for (int64_t i = o.x0; i <= o.x1; ++i)
+            for (int64_t j = o.y0; j <= o.y1; ++j)
+                if (Solid(this, mask, i - x + originX, j - y + originY)) return true;
+        return false;
+    }
+    RotatedMapping m(this, x, y, xscale, yscale, angle);
+    for (int64_t i = o.x0; i <= o.x1; ++i)
+        for (int64_t j = o.y0; j <= o.y1; ++j) {
+            int64_t mx, my;
+            m.Map((double)i, (double)j, &mx, &my);
+            if (Solid(this, mask, mx, my)) return true;
+        }
+    return false;
+}
+
+bool CSprite::CollideEllipse(int frame, const SpriteBox& box, int x, int y, float xscale, float yscale,
+                             float angle, const SpriteBox& rect) {
+    DecodeChunkMasks(frame);
+    if (!masksOwned) return true;
+    if (frameCount <= 0) return false;
+    const uint8_t* mask = MaskForFrame(frame);
+    int64_t cx = ((int64_t)rect.left + rect.right) / 2, cy = ((int64_t)rect.top + rect.bottom) / 2;
+    int64_t rx = ((int64_t)rect.right - rect.left) / 2, ry = ((int64_t)rect.bottom - rect.top) / 2;
+    Span o = Overlap(box, rect);
+    bool fast = Unrotated(xscale, yscale, angle);
+    RotatedMapping m(this, x, y, xscale, yscale, angle);
+    for (int64_t i = o.x0; i <= o.x1; ++i)
+        for (int64_t j = o.y0; j <= o.y1; ++j) {
+            float u = (float)(i - cx) / (float)rx, v = (float)(j - cy) / (float)ry;
+            if (u * u + v * v > 1.0f) continue;
+            int64_t mx, my;
+            if (fast) {
+                mx = i - x + originX;
+                my = j - y + originY;
+            } else {
+                m.Map((double)i, (double)j, &mx, &my);
+            }
+            if (Solid(this, mask, mx, my)) return true;
+        }
+    return false;
+}
+
+bool CSprite::CollidePoint(int frame, int x, int y, float xscale, float yscale, float angle, int px, int py) {
+    DecodeChunkMasks(frame);
+    if (!masksOwned) return true;
+    if (frameCount <= 0) return false;
+    const uint8_t* mask = MaskForFrame(frame);
+    int64_t mx, my;
+    if (std::fabs(angle) < 0.0001f) {
+        mx = (int64_t)std::floor((px - (x - 0.5)) / xscale + originX);
+        my = (int64_t)std::floor((py - (y - 0.5)) / yscale + originY);
+    } else {
+        RotatedMapping(this, x, y, xscale, yscale, angle).Map(px, py, &mx, &my);
+    }
+    return Solid(this, mask, mx, my);
+}
+
+bool CSprite::CollideLine(int frame, const SpriteBox& box, int x, int y, float xscale, float yscale, float angle,
+                          int x1, int y1, int x2, int y2) {
+    if (x1 == x2 || y1 == y2)
+        return CollideRectangle(frame, box, x, y, xscale, yscale, angle,
+                                SpriteBox{x1, std::min(y1, y2), x2, std::max(y1, y2)});
+    DecodeChunkMasks(frame);
+    if (!masksOwned) return true;
+    if (frameCount <= 0) return false;
+    const uint8_t* mask = MaskForFrame(frame);
+    RotatedMapping m(this, x, y, xscale, yscale, angle);
+    int64_t mx, my;
+    if (std::abs((int64_t)x2 - x1) < std::abs((int64_t)y2 - y1)) {
+        if (y1 > y2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        double slope = (double)((int64_t)x2 - x1) / (double)((int64_t)y2 - y1);
+        for (int64_t i = std::max<int64_t>(y1, box.top), end = std::min<int64_t>(y2, box.bottom); i <= end; ++i) {
+            m.Map(x1 + (double)(i - y1) * slope, (double)i, &mx, &my);
+            if (Solid(this, mask, mx, my)) return true;
+        }
+    } else {
+        double slope = (double)((int64_t)y2 - y1) / (double)((int64_t)x2 - x1);
+        for (int64_t i = std::max<int64_t>(x1, box.left), end = std::min<int64_t>(x2, box.right); i <= end; ++i) {
+            m.Map((double)i, y1 + (double)(i - x1) * slope, &mx, &my);
+            if (Solid(this, mask, mx, my)) return true;
+        }
+    }
+    return false;
+}
+
+bool CSprite::CollideSprite(int frame, const SpriteBox& box, int x, int y, float xscale, float yscale, float angle,
+                            CSprite* other, int otherFrame, const SpriteBox& otherBox, int ox, int oy,
+                            float oxscale, float oyscale, float oangle) {
+    if (!other || frameCount <= 0 || other->frameCount <= 0) return false;
+    if (xscale == 0 || yscale == 0 || oxscale == 0 || oyscale == 0) return false;
+    DecodeChunkMasks(frame);
+    other->DecodeChunkMasks(otherFrame);
+    int mode;
+    if (xscale == 1 && yscale == 1 && oxscale == 1 && oyscale == 1 && angle == 0 && oangle == 0) mode = 0;
+    else if (angle == 0 && oangle == 0) mode = 1;
+    else mode = 2;
+    PairSide a = MakeSide(this, frame, x, y, xscale, yscale, angle, mode);
+    PairSide b = MakeSide(other, otherFrame, ox, oy, oxscale, oyscale, oangle, mode);
+    Span o = Overlap(box, otherBox);
+    for (int64_t i = o.x0; i <= o.x1; ++i)
+        for (int64_t j = o.y0; j <= o.y1; ++j)
+            if (a.At(i, j) && b.At(i, j)) return true;
+    return false;
+}

@@ -1,0 +1,79 @@
+// The collision index of the running room, the collision stage, and the collision queries and
+// contact moves built on them.
+#pragma once
+#include <cstdint>
+
+struct CInstance;
+struct CObject;
+class RTree;
+struct RTreeRect;
+
+// ---- The index (collision_index.cpp) ----
+
+// Drops the tree and empties the dirty and moved lists. When a room ends and when the game ends.
+void Collision_ResetIndex();
+// A new tree holding every qualifying instance of the running room; with clearQueried the
+// objects forget that queries named them and the all-objects-entered flag is cleared too.
+void Collision_RebuildIndex(bool clearQueried);
+// An instance created or placed in the room: box computed and entered when it qualifies.
+void Collision_AddInstance(CInstance* inst);
+// Brings the instance's entry up to date after its box was recomputed from the old box.
+void Collision_UpdateInstance(CInstance* inst, const RTreeRect& old);
+void Collision_MarkBBoxDirty(CInstance* inst);
+void Collision_MarkMoved(CInstance* inst);
+// A destroyed or deactivated instance leaves the tree and both lists.
+void Collision_RemoveInstance(CInstance* inst);
+void Collision_RefreshDirty();
+// The collision stage: moved instances searched, pairs found, solid pairs put back, events run.
+void Collision_HandleEvents();
+// The tree of the running room, made on first need.
+RTree* Collision_Tree();
+RTree* Collision_TreeIfAny();
+// Whether a query over all instances has entered every object.
+bool Collision_AllObjectsEntered();
+void Collision_SetAllObjectsEntered(bool on);
+
+// ---- Queries and moves (collision_queries.cpp) ----
+
+// The instances a list-form query found, in visiting order.
+struct CollisionHitList {
+    CInstance** items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    CollisionHitList() = default;
+    ~CollisionHitList();
+    CollisionHitList(const CollisionHitList&) = delete;
+    CollisionHitList& operator=(const CollisionHitList&) = delete;
+    void Add(CInstance* inst);
+};
+
+enum CollisionQueryPath : int { QUERY_NOTHING = -1, QUERY_INDEX = 1, QUERY_LISTS = 2 };
+// Decides how a target is searched, entering the instances concerned into the index first.
+int Collision_PrepareQuery(int target, CObject** object);
+
+// Each returns the first match, or with a list appends every match and returns null.
+CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int target, bool precise, bool notme,
+                                  CollisionHitList* list);
+CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float x2, float y2, int target,
+                                      bool precise, bool notme, CollisionHitList* list);
+// The ellipse inscribed in the rectangle.
+CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int target,
+                                    bool precise, bool notme, CollisionHitList* list);
+CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int target, bool precise,
+                                 bool notme, CollisionHitList* list);
+CInstance* Command_InstancePosition(float x, float y, int target, CollisionHitList* list);
+bool Command_PositionMeeting(float x, float y, int target);
+CInstance* Command_InstancePlace(CInstance* self, float x, float y, int target, CollisionHitList* list);
+bool Command_PlaceMeeting(CInstance* self, float x, float y, int target);
+bool Command_PlaceEmpty(CInstance* self, float x, float y, int target);
+bool Command_PlaceFree(CInstance* self, float x, float y);
+
+void Command_MoveContact(CInstance* self, float direction, float maxDistance, bool againstAll);
+void Command_MoveOutside(CInstance* self, float direction, float maxDistance, bool againstAll);
+void Command_Bounce(CInstance* self, bool precise, bool againstAll);
+void Command_MoveTowardsPoint(CInstance* self, float x, float y, float speed);
+void Command_MoveSnap(CInstance* self, float horizontal, float vertical);
+void Command_Wrap(CInstance* self, bool horizontal, bool vertical);
+
+// ---- Builtins (collision_builtins.cpp) ----
+void InitCollisionFunctions();

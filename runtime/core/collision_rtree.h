@@ -1,0 +1,97 @@
+// The R-tree behind the collision index: instance boxes in nodes of 2 to 6 branches, split
+// quadratically, with removal that re-inserts the branches of under-filled nodes.
+#pragma once
+#include <cstdint>
+
+struct CInstance;
+
+// Both bounds inclusive.
+struct RTreeRect {
+    int32_t minX, minY, maxX, maxY;
+    bool operator==(const RTreeRect& o) const {
+        return minX == o.minX && minY == o.minY && maxX == o.maxX && maxY == o.maxY;
+    }
+};
+
+constexpr int RTREE_MAX_BRANCHES = 6;
+constexpr int RTREE_MIN_BRANCHES = 2;
+
+struct RTreeNode;
+struct RTreeBranch {
+    RTreeRect rect;
+    RTreeNode* child;   // inner nodes
+    CInstance* data;    // leaves
+};
+// A node keeps its branches' rectangles side by side, so a search reads them in two cache lines
+// and touches a child or an instance only where a rectangle meets the query.
+struct RTreeNode {
+    int32_t count;
+    int32_t level;   // 0 for a leaf; -1 just taken from the pool
+    RTreeRect rect[RTREE_MAX_BRANCHES];
+    union {
+        RTreeNode* child;   // inner nodes
+        CInstance* data;    // leaves
+    } slot[RTREE_MAX_BRANCHES];
+
+    RTreeBranch Branch(int i) const { return {rect[i], level > 0 ? slot[i].child : nullptr, level > 0 ? nullptr : slot[i].data}; }
+    void SetBranch(int i, const RTreeBranch& b) {
+        rect[i] = b.rect;
+        if (level > 0) slot[i].child = b.child; else slot[i].data = b.data;
+    }
+};
+
+// Nodes come from cleared blocks with a free list of released ones, so the tree rarely allocates.
+class RTreeNodePool {
+public:
+    explicit RTreeNodePool(int nodesPerBlock);
+    ~RTreeNodePool();
+    RTreeNodePool(const RTreeNodePool&) = delete;
+    RTreeNodePool& operator=(const RTreeNodePool&) = delete;
+    RTreeNode* Take();
+    void Release(RTreeNode* node);
+    int BlockCount() const { return blockCount_; }
+
+private:
+    struct FreeNode { FreeNode* next; };
+    int nodesPerBlock_;
+    int usedInNewest_ = 0;
+    RTreeNode** blocks_ = nullptr;
+    int blockCount_ = 0;
+    FreeNode* free_ = nullptr;
+};
+
+// A visit function returns false to stop the walk.
+typedef bool (*RTreeVisit)(CInstance* inst, void* context);
+
+class RTree {
+public:
+    explicit RTree(int nodesPerBlock = 1024);
+    virtual ~RTree();
+    RTree(const RTree&) = delete;
+    RTree& operator=(const RTree&) = delete;
+
+    void Insert(const RTreeRect& rect, CInstance* data);
+    // Finds the entry by its data in the leaves under rect; true when it was there.
+    bool Remove(const RTreeRect& rect, CInstance* data);
+    // Visits every entry whose rectangle meets rect (touching counts); returns the entries met
+    // up to the one whose visit stopped the walk.
+    int Search(const RTreeRect& rect, RTreeVisit visit, void* context) const;
+    // Visits the entries along a segment; returns the number visited.
+    int SearchLine(double x1, double y1, double x2, double y2, RTreeVisit visit, void* context) const;
+    // The cover of the root (all zero for an empty tree).
+    RTreeRect Cover() const;
+    const RTreeNode* Root() const { return root_; }
+    int RootLevel() const { return root_->level; }
+
+private:
+    bool InsertBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode, int level);
+    bool AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode);
+    void SplitNode(RTreeNode* node, const RTreeBranch& branch, RTreeNode** newNode);
+    void InsertAtLevel(const RTreeBranch& branch, int level);
+    bool RemoveFrom(const RTreeRect& rect, CInstance* data, RTreeNode* node, RTreeNode*** reinsert, int* count,
+                    int* capacity);
+    void FreeNode(RTreeNode* node);
+
+    RTreeNodePool pool_;
+    RTreeNode* root_;
+};

@@ -1,0 +1,282 @@
+// Instance geometry: bounding boxes from sprite, scale and angle, and the precise tests checked
+// against an independent pixel-by-pixel reckoning for rotated, scaled and mirrored masks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "assets/sprite.h"
+#include "core/memory.h"
+#include "script/instance.h"
+
+namespace {
+
+// A sprite of the table whose one mask is drawn as rows of '#' (solid) and '.'.
+int MakeSprite(const std::vector<std::string>& rows, int ox, int oy, bool precise, int frames = 1) {
+    int index = Sprite_CreateNew();
+    CSprite* s = Sprite_Get(index);
+    s->width = (int)rows[0].size();
+    s->height = (int)rows.size();
+    s->originX = ox;
+    s->originY = oy;
+    s->frameCount = frames;
+    s->precise = precise;
+    s->bboxLeft = s->width - 1;
+    s->bboxTop = s->height - 1;
+    s->bboxRight = s->bboxBottom = 0;
+    s->masks = (SpriteMask*)MemoryManager_Alloc(sizeof(SpriteMask), __FILE__, __LINE__, true);
+    s->masks[0].size = s->width * s->height;
+    s->masks[0].data = (uint8_t*)MemoryManager_Alloc((size_t)s->width * s->height, __FILE__, __LINE__, true);
+    for (int y = 0; y < s->height; ++y)
+        for (int x = 0; x < s->width; ++x) {
+            bool solid = rows[(size_t)y][(size_t)x] == '#';
+            s->masks[0].data[y * s->width + x] = solid;
+            if (!solid) continue;
+            s->bboxLeft = std::min(s->bboxLeft, x);
+            s->bboxTop = std::min(s->bboxTop, y);
+            s->bboxRight = std::max(s->bboxRight, x);
+            s->bboxBottom = std::max(s->bboxBottom, y);
+        }
+    s->maskCount = 1;
+    s->masksOwned = 1;
+    return index;
+}
+
+// An instance outside any room: no object, so nothing enters the collision index.
+struct Placed {
+    CInstance* inst;
+    Placed(int sprite, float x, float y, float xs = 1, float ys = 1, float angle = 0) {
+        inst = new CInstance(x, y, 100001, -1, false);
+        inst->sprite_index = sprite;
+        inst->image_xscale = xs;
+        inst->image_yscale = ys;
+        inst->image_angle = angle;
+        inst->flags |= INST_BBOX_DIRTY;
+    }
+    ~Placed() { delete inst; }
+    std::vector<int> Box() {
+        inst->RefreshBoundingBox();
+        return {inst->bbox_left, inst->bbox_top, inst->bbox_right, inst->bbox_bottom};
+    }
+};
+
+class Geometry : public ::testing::Test {
+protected:
+    void TearDown() override { Sprite_FreeAll(); }
+};
+
+// --- the independent reckoning ---
+// Each solid texel (u, v) covers the unit square [u, u + 1) x [v, v + 1) of its frame. Placed in
+// the room it becomes the parallelogram: frame point q maps to the instance position plus the
+// rotation by the angle of ((q - origin) scaled). A room pixel is solid when it lies inside the
+// instance's bounding box and its centre lies in one of those parallelograms. Centres within
+// kEdge of a texel edge are ambiguous; a case whose answer hangs on one is skipped.
+constexpr double kEdge = 1e-3;
+
+struct Shape {
+    const CSprite* s;
+    double x, y, xs, ys, a;
+    int32_t left, top, right, bottom;
+
+    void ToRoom(double u, double v, double* rx, double* ry) const {
+        double qx = (u - s->originX) * xs, qy = (v - s->originY) * ys;
+        double c = std::cos(a * M_PI / 180), sn = std::sin(a * M_PI / 180);
+        *rx = x + c * qx + sn * qy;
+        *ry = y + c * qy - sn * qx;
+    }
+    // 1 inside, 0 outside, -1 within kEdge of an edge.
+    int InTexel(int u, int v, double px, double py) const {
+        double cx[4], cy[4];
+        ToRoom(u, v, &cx[0], &cy[0]);
+        ToRoom(u + 1, v, &cx[1], &cy[1]);
+        ToRoom(u + 1, v + 1, &cx[2], &cy[2]);
+        ToRoom(u, v + 1, &cx[3], &cy[3]);
+        bool pos = false, neg = false, edge = false;
+        for (int k = 0; k < 4; ++k) {
+            double ex = cx[(k + 1) % 4] - cx[k], ey = cy[(k + 1) % 4] - cy[k];
+            double cross = (ex * (py - cy[k]) - ey * (px - cx[k])) / std::sqrt(ex * ex + ey * ey);
+            if (std::fabs(cross) < kEdge) edge = true;
+            else if (cross > 0) pos = true;
+            else neg = true;
+        }
+        if (pos && neg) return 0;
+        return edge ? -1 : 1;
+    }
+    // 1 solid, 0 clear, -1 ambiguous.
+    int Solid(double px, double py) const {
+        if (std::floor(px) < left || std::floor(px) > right || std::floor(py) < top || std::floor(py) > bottom) return 0;
+        int result = 0;
+        for (int v = 0; v < s->height; ++v)
+            for (int u = 0; u < s->width; ++u) {
+                if (!s->masks[0].data[v * s->width + u]) continue;
+                int in = InTexel(u, v, px, py);
+                if (in == 1) return 1;
+                if (in == -1) result = -1;
+            }
+        return result;
+    }
+    void Extent(double* x0, double* y0, double* x1, double* y1) const {
+        *x0 = *y0 = 1e9;
+        *x1 = *y1 = -1e9;
+        for (int k = 0; k < 4; ++k) {
+            double rx, ry;
+            ToRoom(k & 1 ? s->width : 0, k & 2 ? s->height : 0, &rx, &ry);
+            *x0 = std::min(*x0, rx); *y0 = std::min(*y0, ry);
+            *x1 = std::max(*x1, rx); *y1 = std::max(*y1, ry);
+        }
+    }
+};
+
+Shape ShapeOf(CInstance* i) {
+    i->RefreshBoundingBox();
+    return {Sprite_Get(i->sprite_index), i->x, i->y, i->image_xscale, i->image_yscale, i->image_angle,
+            i->bbox_left, i->bbox_top, i->bbox_right, i->bbox_bottom};
+}
+
+// Whether some pixel of the window is solid for both: 1, 0, or -1 when it hangs on an edge.
+template <class Solid>
+int AnyPixel(double x0, double y0, double x1, double y1, Solid solid) {
+    int result = 0;
+    for (int64_t j = (int64_t)std::floor(y0) - 1; j <= (int64_t)std::ceil(y1) + 1; ++j)
+        for (int64_t i = (int64_t)std::floor(x0) - 1; i <= (int64_t)std::ceil(x1) + 1; ++i) {
+            int r = solid(i + 0.5, j + 0.5);
+            if (r == 1) return 1;
+            if (r == -1) result = -1;
+        }
+    return result;
+}
+
+const std::vector<std::string> kMaskA = {
+    "..###..",
+    ".#####.",
+    "##.#.##",
+    "#######",
+    ".#...#.",
+};
+const std::vector<std::string> kMaskB = {
+    "#....",
+    "##...",
+    "###..",
+    "####.",
+    "#####",
+    ".####",
+};
+const float kScales[] = {1, 1, -1, 2, 0.5f, 1.5f, -1.25f, 0.75f, 3};
+const float kAngles[] = {0, 0, 0, 90, 180, 30, 45, 135, 200, 17.5f, 301};
+
+}  // namespace
+
+TEST_F(Geometry, BoundingBoxFromSpriteScaleAndAngle) {
+    int plain = MakeSprite(std::vector<std::string>(32, std::string(32, '#')), 16, 16, false);
+    struct Case {
+        const char* what;
+        int sprite;
+        float x, y, xs, ys, angle;
+        std::vector<int> box;   // left, top, right, bottom
+    };
+    const Case cases[] = {
+        {"no sprite: the position cut toward zero", -1, 10.7f, -3.7f, 1, 1, 0, {10, -3, 10, -3}},
+        {"32x32 about its centre", plain, 100, 100, 1, 1, 0, {84, 84, 115, 115}},
+        {"mirrored the same", plain, 100, 100, -1, 1, 0, {84, 84, 115, 115}},
+        {"a quarter turn the same", plain, 100, 100, 1, 1, 90, {84, 84, 115, 115}},
+        {"doubled", plain, 100, 100, 2, 0.5f, 0, {68, 92, 131, 107}},
+        {"an eighth turn", plain, 100, 100, 1, 1, 45, {77, 77, 122, 122}},
+        {"half a pixel rounds to even", plain, 100.5f, 101.5f, 1, 1, 0, {84, 86, 115, 117}},
+    };
+    for (const Case& c : cases) {
+        Placed p(c.sprite, c.x, c.y, c.xs, c.ys, c.angle);
+        EXPECT_EQ(p.Box(), c.box) << c.what;
+    }
+}
+
+TEST_F(Geometry, BoxEdgesOfThePointTest) {
+    int sprite = MakeSprite({"####", "####"}, 0, 0, false);
+    Placed p(sprite, 10, 20);   // box 10..13 x 20..21
+    struct Case { float x, y; bool hit; };
+    const Case cases[] = {{13, 20, true}, {13.99f, 21.99f, true}, {14, 20, false}, {9.99f, 20, false}, {10, 22, false}};
+    for (const Case& c : cases) EXPECT_EQ(p.inst->CollisionPoint(c.x, c.y, false), c.hit) << c.x << "," << c.y;
+}
+
+TEST_F(Geometry, DegenerateEllipseIsARectangle) {
+    int sprite = MakeSprite({"#..", "...", "..."}, 0, 0, true);
+    Placed p(sprite, 10, 10);   // only pixel (10, 10) is solid
+    // x1 and x2 round to the same column: a one-pixel-wide rectangle through the solid pixel.
+    EXPECT_TRUE(p.inst->CollisionEllipse(10.2f, 5, 10.4f, 15, true));
+    EXPECT_FALSE(p.inst->CollisionEllipse(11.2f, 5, 11.4f, 15, true));
+}
+
+TEST_F(Geometry, MaskOutsideTheFrameIsNeverSolid) {
+    // A manual box reaching left of the frame: the column left of the frame must not read as
+    // column 0 of the mask.
+    int sprite = MakeSprite({"#...", "#..."}, 0, 0, true);
+    Sprite_Get(sprite)->bboxLeft = -2;
+    Placed p(sprite, 10, 10);
+    EXPECT_EQ(p.Box(), (std::vector<int>{8, 10, 10, 11}));
+    EXPECT_FALSE(p.inst->CollisionRectangle(8, 10, 9, 11, true));
+    EXPECT_TRUE(p.inst->CollisionRectangle(8, 10, 10, 11, true));
+    EXPECT_FALSE(p.inst->CollisionPoint(9, 10, true));
+}
+
+TEST_F(Geometry, PreciseTestsAgreeWithPixelReckoning) {
+    int spriteA = MakeSprite(kMaskA, 3, 2, true);
+    int spriteB = MakeSprite(kMaskB, 1, 4, true);
+    std::mt19937 rng(77);
+    auto pick = [&](auto& table) { return table[rng() % (sizeof(table) / sizeof(table[0]))]; };
+    std::uniform_int_distribution<int> pos(0, 14);
+    int checked = 0, skipped = 0, hits = 0;
+    for (int k = 0; k < 1500; ++k) {
+        Placed a(spriteA, (float)pos(rng), (float)pos(rng), pick(kScales), pick(kScales), pick(kAngles));
+        Placed b(spriteB, (float)pos(rng), (float)pos(rng), pick(kScales), pick(kScales), pick(kAngles));
+        Shape sa = ShapeOf(a.inst), sb = ShapeOf(b.inst);
+        auto describe = [](const CInstance* i) {
+            return "(" + std::to_string(i->x) + "," + std::to_string(i->y) + " scale " + std::to_string(i->image_xscale) +
+                   "," + std::to_string(i->image_yscale) + " angle " + std::to_string(i->image_angle) + " box " +
+                   std::to_string(i->bbox_left) + "," + std::to_string(i->bbox_top) + ".." +
+                   std::to_string(i->bbox_right) + "," + std::to_string(i->bbox_bottom) + ")";
+        };
+        a.inst->RefreshBoundingBox();
+        b.inst->RefreshBoundingBox();
+        std::string what = "case " + std::to_string(k) + " a " + describe(a.inst) + " b " + describe(b.inst);
+
+        // Instance against instance.
+        double x0, y0, x1, y1;
+        sa.Extent(&x0, &y0, &x1, &y1);
+        int expected = AnyPixel(x0, y0, x1, y1, [&](double px, double py) {
+            int ra = sa.Solid(px, py);
+            if (ra == 0) return 0;
+            int rb = sb.Solid(px, py);
+            return rb == 0 ? 0 : (ra == 1 && rb == 1 ? 1 : -1);
+        });
+        if (expected < 0) {
+            ++skipped;
+        } else {
+            ++checked;
+            hits += expected;
+            ASSERT_EQ(a.inst->CollisionInstance(b.inst, true, true), expected == 1) << what;
+            ASSERT_EQ(b.inst->CollisionInstance(a.inst, true, true), expected == 1) << what << " the other way";
+        }
+
+        // A rectangle and a point against the first instance.
+        int rx = pos(rng) - 3, ry = pos(rng) - 3, rw = (int)(rng() % 5), rh = (int)(rng() % 5);
+        int inRect = AnyPixel(rx, ry, rx + rw - 0.5, ry + rh - 0.5, [&](double px, double py) {
+            if (px < rx || px > rx + rw + 1 || py < ry || py > ry + rh + 1) return 0;
+            return sa.Solid(px, py);
+        });
+        if (inRect >= 0) {
+            ASSERT_EQ(a.inst->CollisionRectangle((float)rx, (float)ry, (float)(rx + rw), (float)(ry + rh), true),
+                      inRect == 1)
+                << what << " rectangle " << rx << "," << ry << " " << rw << "x" << rh;
+        }
+        int atPoint = sa.Solid(rx + 0.5, ry + 0.5);
+        if (atPoint >= 0) {
+            ASSERT_EQ(a.inst->CollisionPoint((float)rx, (float)ry, true), atPoint == 1)
+                << what << " point " << rx << "," << ry;
+        }
+    }
+    // The table must really exercise both answers and skip only a few edge-bound cases.
+    EXPECT_GT(hits, checked / 10);
+    EXPECT_LT(hits, checked * 9 / 10);
+    EXPECT_LT(skipped, 150);
+}

@@ -1,0 +1,282 @@
+// Collision queries, their builtins and the contact moves, in a running game.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "collision_game.h"
+#include "core/collision.h"
+#include "core/instance_iterator.h"
+#include "data/data.h"
+#include "data/ds_list.h"
+#include "script/builtins.h"
+#include "script/code.h"
+
+using namespace collision_test;
+
+namespace {
+
+RValue Call(const char* name, CInstance* self, std::vector<double> args) {
+    int id = Code_FindFunctionId(name);
+    EXPECT_GE(id, 0) << name;
+    std::vector<RValue> values;
+    for (double a : args) values.push_back(RValue_Real(a));
+    std::vector<RValue*> argv;
+    for (RValue& v : values) argv.push_back(&v);
+    RValue result = RValue_Undefined();
+    Code_CallBuiltin(self, self, result, (int)argv.size(), id, argv.data());
+    return result;
+}
+double Real(const RValue& v) { return v.Kind() == VALUE_REAL || v.Kind() == VALUE_BOOL ? v.real : NAN; }
+
+std::vector<double> ListValues(int32_t list) {
+    std::vector<double> out;
+    CDS_List* l = DsList_Get(list);
+    for (int i = 0; l && i < l->Size(); ++i) out.push_back(l->Get(i)->real);
+    return out;
+}
+
+// Objects: 0 wall (solid), 1 crate (not solid), 2 mover, 3 child of crate. Sprites: 0 a 16 x 16
+// block, 1 a 4 x 4 block.
+datafile::GameDesc Yard(std::vector<datafile::InstanceDesc> instances) {
+    return Game({Sprite("spr_block", 16, 16, false), Sprite("spr_small", 4, 4, false)},
+                {Object("wall", 0, true), Object("crate", 0), Object("mover", 1), Object("child", 0, false, 1)},
+                std::move(instances));
+}
+
+class Queries : public ::testing::Test {
+protected:
+    GameHarness h{{}};
+    bool Start(std::vector<datafile::InstanceDesc> instances) {
+        datafile::GameDesc game = Yard(std::move(instances));
+        h.BindEvents(game);
+        return h.Start(game);
+    }
+};
+
+}  // namespace
+
+TEST_F(Queries, CollisionLineLeavesOutTheCaller) {
+    ASSERT_TRUE(Start({At(1, 100, 100), At(1, 200, 100)})) << h.Error();
+    CInstance* first = Instances(1)[0];
+    CInstance* second = Instances(1)[1];
+    struct Case { double target, notme; CInstance* expected; };
+    const Case cases[] = {
+        {TARGET_ALL, 1, second},     // through the index, the caller on the line skipped
+        {TARGET_ALL, 0, first},
+        {1, 1, second},              // an object target
+        {(double)first->id, 1, nullptr},
+        {(double)first->id, 0, first},
+        {TARGET_SELF, 0, nullptr},   // self names no instance here
+    };
+    for (const Case& c : cases) {
+        double got = Real(Call("collision_line", first, {50, 108, 300, 108, c.target, 0, c.notme}));
+        EXPECT_EQ(got, c.expected ? c.expected->id : TARGET_NOONE) << "target " << c.target << " notme " << c.notme;
+    }
+    // The same through the point, rectangle, circle and ellipse forms.
+    EXPECT_EQ(Real(Call("collision_point", first, {205, 105, TARGET_ALL, 1, 1})), second->id);
+    EXPECT_EQ(Real(Call("collision_point", first, {105, 105, (double)first->id, 1, 1})), TARGET_NOONE);
+    EXPECT_EQ(Real(Call("collision_rectangle", first, {190, 90, 201, 101, 1, 0, 1})), second->id);
+    EXPECT_EQ(Real(Call("collision_circle", first, {208, 108, 3, 1, 1, 1})), second->id);
+    EXPECT_EQ(Real(Call("collision_ellipse", first, {300, 300, 320, 320, 1, 1, 0})), TARGET_NOONE);
+}
+
+TEST_F(Queries, ListFormsAppendIdsAndCountNewHits) {
+    ASSERT_TRUE(Start({At(1, 100, 100), At(3, 140, 100), At(1, 180, 100), At(1, 600, 600), At(2, 0, 0)})) << h.Error();
+    std::vector<CInstance*> crates = Instances(1);
+    CInstance* child = Instances(3)[0];
+    CInstance* mover = Instances(2)[0];
+    int32_t list = DsList_Create();
+    RValue seven = RValue_Real(7);
+    DsList_Get(list)->Add(&seven);
+
+    // Unordered: visiting order; ordered: nearest to the line's first point first.
+    double n = Real(Call("collision_line_list", mover, {250, 108, 90, 108, 1, 0, 1, (double)list, 1}));
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(ListValues(list), (std::vector<double>{7, (double)crates[1]->id, (double)child->id, (double)crates[0]->id}));
+
+    // instance_place_list: the object and its descendants that the caller would meet.
+    DsList_ClearByIndex(list);
+    n = Real(Call("instance_place_list", mover, {150, 105, 1, (double)list, 1}));
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(ListValues(list), (std::vector<double>{(double)child->id}));
+    mover->image_xscale = 20;   // 80 pixels wide
+    mover->flags |= INST_BBOX_DIRTY;
+    DsList_ClearByIndex(list);
+    n = Real(Call("instance_place_list", mover, {101, 105, 1, (double)list, 1}));   // box 101..180
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(ListValues(list), (std::vector<double>{(double)crates[0]->id, (double)child->id, (double)crates[1]->id}));
+
+    // instance_position_list registered with four arguments reads the fifth only when given.
+    DsList_ClearByIndex(list);
+    EXPECT_EQ(Real(Call("instance_position_list", mover, {605, 605, TARGET_ALL, (double)list})), 1);
+    EXPECT_EQ(ListValues(list), (std::vector<double>{(double)crates[2]->id}));
+
+    // A list that does not exist: reported, and no result value.
+    std::string reported;
+    static std::string* sink;
+    sink = &reported;
+    DsReportHook saved = Ds_ReportHook;
+    Ds_ReportHook = [](const char* m) { *sink = m; };
+    RValue r = Call("collision_rectangle_list", mover, {0, 0, 999, 999, TARGET_ALL, 0, 0, 555, 0});
+    Ds_ReportHook = saved;
+    EXPECT_EQ(reported, "Data structure with index does not exist.");
+    EXPECT_EQ(r.Kind(), (uint32_t)VALUE_UNDEFINED);
+}
+
+TEST_F(Queries, PlaceFreeIgnoresWhatIsNotSolid) {
+    ASSERT_TRUE(Start({At(0, 100, 100), At(1, 200, 100), At(2, 0, 0)})) << h.Error();
+    CInstance* mover = Instances(2)[0];
+    struct Case { const char* fn; double x, y, expected; };
+    const Case cases[] = {
+        {"place_free", 105, 105, 0},  {"place_empty", 105, 105, 0},   // the wall
+        {"place_free", 205, 105, 1},  {"place_empty", 205, 105, 0},   // the crate
+        {"place_free", 300, 300, 1},  {"place_empty", 300, 300, 1},
+        {"place_free", 96, 104, 1},     // the 4 x 4 box ends at 99
+        {"place_free", 96.5, 104, 1},   // 96.5 rounds to even
+        {"place_free", 97.5, 104, 0},   // 97.5 rounds onto the wall's first column
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Real(Call(c.fn, mover, {c.x, c.y})), c.expected) << c.fn << " " << c.x << "," << c.y;
+    EXPECT_EQ(Real(Call("place_meeting", mover, {205, 105, 1})), 1);
+    EXPECT_EQ(Real(Call("place_meeting", mover, {205, 105, TARGET_NOONE})), 0);
+    EXPECT_EQ(Real(Call("instance_place", mover, {205, 105, TARGET_ALL})), Instances(1)[0]->id);
+    EXPECT_EQ(Real(Call("place_empty", mover, {205, 105, 0})), 1);   // a target given: only walls count
+    // The caller went back where it was, box and all.
+    EXPECT_EQ(mover->x, 0);
+    EXPECT_EQ(mover->bbox_right, 3);
+}
+
+TEST_F(Queries, ContactAndOutsideMoves) {
+    ASSERT_TRUE(Start({At(0, 100, 0), At(2, 50, 4), At(2, 104, 4)})) << h.Error();
+    CInstance* loose = Instances(2)[0];
+    CInstance* inside = Instances(2)[1];
+    Command_MoveContact(loose, 0, 0, false);        // right until touching the wall
+    EXPECT_FLOAT_EQ(loose->x, 96);
+    Command_MoveContact(inside, 0, 0, false);      // already overlapping: no move
+    EXPECT_FLOAT_EQ(inside->x, 104);
+    Command_MoveOutside(inside, 90, 0, false);     // up until clear of the wall's top row
+    EXPECT_FLOAT_EQ(inside->y, -4);
+    Command_MoveOutside(inside, 90, 0, false);     // already outside: no move
+    EXPECT_FLOAT_EQ(inside->y, -4);
+    loose->SetPosition(500, 500);
+    Command_MoveContact(loose, 90, 0, true);        // nothing in the way: the full 1000 steps
+    EXPECT_NEAR(loose->y, -500, 0.01);
+    EXPECT_NEAR(loose->x, 500, 0.01);
+    Command_MoveContact(loose, 180, 10.5f, true);   // 10.5 rounds to 10 steps
+    EXPECT_NEAR(loose->x, 490, 0.01);
+}
+
+TEST_F(Queries, PlainBounceReversesWhatIsBlocked) {
+    // A wall block to the lower right: both axes free alone, the diagonal blocked.
+    ASSERT_TRUE(Start({At(0, 104, 104), At(2, 100, 100)})) << h.Error();
+    CInstance* m = Instances(2)[0];
+    struct Case { float hs, vs, x, y; float hs2, vs2; };
+    const Case cases[] = {
+        {4, 4, 98, 98, -4, -4},    // diagonal blocked only: both reversed
+        {4, 0, 98, 110, -4, 0},    // wall to the right: hspeed reversed
+        {0, 4, 110, 98, 0, -4},    // wall below: vspeed reversed
+        {4, 4, 50, 50, 4, 4},      // nothing near: no change
+    };
+    for (const Case& c : cases) {
+        m->SetPosition(c.x, c.y);
+        m->xprevious = c.x;
+        m->yprevious = c.y;
+        m->SetHspeed(c.hs);
+        m->SetVspeed(c.vs);
+        Command_Bounce(m, false, false);
+        EXPECT_EQ(m->hspeed, c.hs2) << c.x << "," << c.y;
+        EXPECT_EQ(m->vspeed, c.vs2) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(Queries, SnapWrapAndTowards) {
+    ASSERT_TRUE(Start({At(2, 0, 0)})) << h.Error();
+    CInstance* m = Instances(2)[0];
+    struct Snap { float x, y, h, v, ex, ey; };
+    const Snap snaps[] = {
+        {24, 5, 16, 0, 32, 5},   // 1.5 rounds to 2
+        {8, 5, 16, 0, 0, 5},     // 0.5 rounds to 0
+        {24, 5, 0, 16, 24, 0},   // only y
+        {7, 9, -4, 4, 7, 8},
+    };
+    for (const Snap& s : snaps) {
+        m->SetPosition(s.x, s.y);
+        Command_MoveSnap(m, s.h, s.v);
+        EXPECT_EQ(m->x, s.ex) << s.x << " by " << s.h;
+        EXPECT_EQ(m->y, s.ey) << s.y << " by " << s.v;
+    }
+    // The wrap action uses the sprite's width as margin (4 here); the room is 1000 wide.
+    m->SetPosition(-1, 10);
+    m->SetHspeed(-2);
+    Command_Wrap(m, true, false);
+    EXPECT_EQ(m->x, 1003);
+    Command_MoveTowardsPoint(m, 1003 + 30, 10 + 40, 10);
+    EXPECT_NEAR(m->hspeed, 6, 1e-5);
+    EXPECT_NEAR(m->vspeed, 8, 1e-5);
+}
+
+TEST_F(Queries, PositionBuiltins) {
+    ASSERT_TRUE(Start({At(1, 10, 5), At(2, 500, 500)})) << h.Error();
+    CInstance* crate = Instances(1)[0];
+    CInstance* mover = Instances(2)[0];
+    EXPECT_EQ(Real(Call("instance_position", mover, {25.9, 20.9, 1})), crate->id);
+    EXPECT_EQ(Real(Call("instance_position", mover, {26, 5, 1})), TARGET_NOONE);
+    EXPECT_EQ(Real(Call("position_empty", mover, {9.9, 5})), 1);
+    // The index search reads whole pixels: (9.7, 5.2) is tested as (9, 5), left of the crate.
+    RValue meeting = Call("position_meeting", mover, {9.7, 5.2, TARGET_ALL});
+    EXPECT_EQ(meeting.Kind(), (uint32_t)VALUE_BOOL);
+    EXPECT_EQ(meeting.real, 0);
+    EXPECT_EQ(Real(Call("position_meeting", mover, {10.7, 5.2, TARGET_ALL})), 1);
+    EXPECT_EQ(Real(Call("position_meeting", mover, {501, 501, TARGET_SELF})), 1);
+    Call("position_destroy", mover, {12, 7});
+    EXPECT_TRUE(crate->flags & INST_DEAD);
+    EXPECT_FALSE(mover->flags & INST_DEAD);
+}
+
+TEST_F(Queries, DistanceBuiltins) {
+    ASSERT_TRUE(Start({At(2, 100, 100), At(1, 110, 100), At(1, 200, 300)})) << h.Error();
+    CInstance* mover = Instances(2)[0];   // box 100..103 x 100..103
+    EXPECT_EQ(Real(Call("distance_to_point", mover, {100, 100})), 0);
+    EXPECT_EQ(Real(Call("distance_to_point", mover, {106, 107})), 5);
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {1})), 7);   // 110 - 103
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {0})), 1000000);
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {TARGET_SELF})), 1000000);
+}
+
+TEST(ShapeBuiltins, PointsAndRectanglesAgainstShapes) {
+    GameHarness h({});
+    datafile::GameDesc game = Game({}, {Object("o", -1)}, {At(0, 0, 0)});
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    struct Case { const char* fn; std::vector<double> args; double expected; };
+    const Case cases[] = {
+        {"point_in_rectangle", {5, 5, 0, 0, 10, 10}, 1},
+        {"point_in_rectangle", {10, 10, 0, 0, 10, 10}, 1},
+        {"point_in_rectangle", {5, 5, 10, 0, 0, 10}, 0},        // corners are not reordered
+        {"point_in_circle", {3, 4, 0, 0, 5}, 1},
+        {"point_in_circle", {3, 4.01, 0, 0, 5}, 0},
+        {"point_in_triangle", {1, 1, 0, 0, 10, 0, 0, 10}, 1},
+        {"point_in_triangle", {5, 0, 0, 0, 10, 0, 0, 10}, 1},   // on the first edge
+        {"point_in_triangle", {0, 5, 0, 0, 10, 0, 0, 10}, 1},   // on the third edge
+        {"point_in_triangle", {5, 5, 0, 0, 10, 0, 0, 10}, 0},   // on the edge from p2 to p3
+        {"point_in_triangle", {1, 1, 0, 0, 1, 1, 2, 2}, 0},     // a flat triangle holds nothing
+        {"rectangle_in_rectangle", {2, 2, 4, 4, 0, 0, 10, 10}, 1},
+        {"rectangle_in_rectangle", {10, 0, 20, 10, 0, 0, 10, 10}, 2},   // sharing an edge
+        {"rectangle_in_rectangle", {4, 4, 2, 2, 10, 10, 0, 0}, 1},      // either corner order
+        {"rectangle_in_rectangle", {11, 0, 20, 10, 0, 0, 10, 10}, 0},
+        {"rectangle_in_rectangle", {-5, 4, 15, 6, 4, -5, 6, 15}, 2},    // a cross, no corner inside
+        {"rectangle_in_circle", {-1, -1, 1, 1, 0, 0, 2}, 1},
+        {"rectangle_in_circle", {1, 1, 5, 5, 0, 0, 2}, 2},
+        {"rectangle_in_circle", {2, 2, 5, 5, 0, 0, 2}, 0},
+        {"rectangle_in_triangle", {1, 1, 2, 2, 0, 0, 10, 0, 0, 10}, 1},
+        {"rectangle_in_triangle", {4, 4, 8, 8, 0, 0, 10, 0, 0, 10}, 2},
+        {"rectangle_in_triangle", {-2, 3, 12, 4, 0, 0, 10, 0, 0, 10}, 2},   // crossing, no corner inside
+        {"rectangle_in_triangle", {8, 8, 9, 9, 0, 0, 10, 0, 0, 10}, 0},
+    };
+    for (const Case& c : cases) {
+        std::string args;
+        for (double a : c.args) args += std::to_string(a) + " ";
+        EXPECT_EQ(Real(Call(c.fn, Instances(0)[0], c.args)), c.expected) << c.fn << " " << args;
+    }
+}
