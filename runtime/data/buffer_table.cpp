@@ -1,5 +1,6 @@
 #include "data/buffer_table.h"
 
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -104,4 +105,17 @@ int32_t Buffer_WriteBlock(int32_t index, const uint8_t* bytes, int32_t count) {
         return -1;
     }
     return b->WriteArray(BUFFER_U8, bytes, count);
+}
+
+bool SecureMap_KeyMatches(const char* fileText, const char* machineKey) {
+    constexpr size_t KEY_LENGTH = 80;
+    if (!fileText || !machineKey) return false;
+    // Bounded lengths first: a short file must not be read past its end.
+    if (strnlen(fileText, KEY_LENGTH) < KEY_LENGTH || strnlen(machineKey, KEY_LENGTH) < KEY_LENGTH) return false;
+    for (size_t group = 0; group < 5; ++group)
+        for (size_t half = 0; half < 2; ++half) {
+            size_t at = group * 16 + half * 8;
+            if (memcmp(fileText + at, machineKey + at, 8) != 0) return false;
+        }
+    return true;
 }

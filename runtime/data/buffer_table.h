@@ -30,5 +30,9 @@ int32_t Buffer_Count();
 int32_t Direct_buffer_write(int32_t index, int32_t type, const RValue* value);
 int32_t Buffer_WriteBlock(int32_t index, const uint8_t* bytes, int32_t count);
 
+// Whether a secure map file begins with the 80-character machine key (compared in five groups
+// of 16 characters, each as two halves of 8). False for a shorter text or key.
+bool SecureMap_KeyMatches(const char* fileText, const char* machineKey);
+
 // Registers the buffer builtins.
 void InitBufferFunctions();

@@ -95,6 +95,8 @@ TEST_F(BufferAsync, AGroupOfSavesArrivesAsOneEvent) {
             CallReal("buffer_async_group_begin", {Str("saves")});
             g_results.push_back(CallReal("buffer_save_async", {Real(g_source), Str("one.sav"), Real(0), Real(4)}));
             g_results.push_back(CallReal("buffer_save_async", {Real(g_source), Str("two.sav"), Real(1), Real(2)}));
+            // A range past the end of the buffer saves what is there.
+            CallReal("buffer_save_async", {Real(g_source), Str("long.sav"), Real(2), Real(100)});
             // The bytes were taken when queued: later changes are not saved.
             CallReal("buffer_poke", {Real(g_source), Real(0), Real(BUFFER_U8), Real('X')});
             g_results.push_back(CallReal("buffer_async_group_end", {}));
@@ -114,6 +116,7 @@ TEST_F(BufferAsync, AGroupOfSavesArrivesAsOneEvent) {
     EXPECT_EQ(g_results[3], g_results[2] + 1);
     EXPECT_EQ(ReadDisk(area_ + "saves/one.sav"), "data");
     EXPECT_EQ(ReadDisk(area_ + "saves/two.sav"), "at");
+    EXPECT_EQ(ReadDisk(area_ + "saves/long.sav"), "ta");
     EXPECT_EQ(ReadDisk(area_ + "default/three.sav"), "Xata");
     std::string id = std::to_string((int)g_results[2]);
     std::string id2 = std::to_string((int)g_results[3]);

@@ -58,6 +58,9 @@ TEST_F(BufferBuiltins, BadIndexesReportAndGiveNeutralResults) {
         {"buffer_tell", {Real(99)}, Real(-1), "Illegal Buffer Index 99"},
         {"buffer_peek", {Real(99), Real(0), Real(BUFFER_U8)}, Undef(), "Illegal Buffer Index 99"},
         {"buffer_delete", {Real(99)}, Undef(), ""},
+        // A call with fewer arguments than the builtin reads does nothing.
+        {"buffer_write", {Real(0)}, Undef(), ""},
+        {"buffer_peek", {Real(0), Real(0)}, Undef(), ""},
         {"buffer_exists", {Undef()}, Bool(0), ""},
         {"buffer_exists", {Real(99)}, Bool(0), ""},
         {"buffer_get_type", {Str("x")}, Real(-1), ""},
@@ -254,6 +257,22 @@ TEST_F(BufferBuiltins, SurfacesAndVertexBuffersComeFromGraphics) {
     CallReal("buffer_copy_from_vertex_buffer", {Real(1), Real(1), Real(2), Real(dest), Real(0)});
     EXPECT_EQ(std::vector<uint8_t>(Buffer_Get((int32_t)dest)->m_pData, Buffer_Get((int32_t)dest)->m_pData + 2),
               (std::vector<uint8_t>{5, 6}));
+}
+
+TEST(SecureMapKey, MatchesOnlyTheWholeKey) {
+    const std::string key(80, 'k');
+    std::string lastDiffers = key;
+    lastDiffers[79] = 'x';
+    struct Case { const char* name; std::string text; bool matches; };
+    const Case cases[] = {
+        {"the key and then the map", key + "e30=", true},
+        {"the key alone", key, true},
+        {"one character differs in the last half", lastDiffers + "e30=", false},
+        {"a file shorter than the key", key.substr(0, 40), false},
+        {"an empty file", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SecureMap_KeyMatches(c.text.c_str(), key.c_str()), c.matches) << c.name;
+    EXPECT_FALSE(SecureMap_KeyMatches(nullptr, key.c_str()));
 }
 
 }  // namespace

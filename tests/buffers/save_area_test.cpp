@@ -89,6 +89,12 @@ TEST_F(SaveArea, WorkingFolderMapsWhenTheCurrentDirectoryIsElsewhere) {
     EXPECT_EQ(BundleName(game_ + "/one.dat"), game_ + "/one.dat");
     EXPECT_EQ(SaveName("here.dat"), save_ + "/here.dat");
     EXPECT_EQ(BundleName("here.dat"), game_ + "/here.dat");
+    // A current directory that holds the save area (the home folder, often) must not nest the
+    // area inside itself for a name already in it.
+    mkdir(xdg_.c_str(), 0777);
+    ASSERT_EQ(chdir(xdg_.c_str()), 0);
+    EXPECT_EQ(SaveName(save_ + "/k.dat"), save_ + "/k.dat");
+    EXPECT_EQ(SaveName("k.dat"), save_ + "/k.dat");
 }
 
 TEST_F(SaveArea, SymbolicLinksMayNotLeadOutOfTheArea) {
