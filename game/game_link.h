@@ -1,5 +1,17 @@
-// The compiled game code's link function: fills the loader's link record.
+// The compiled game code's link function and the tables made from the lists in game/lists.
 #pragma once
+#include <cstdint>
 
 struct CompiledCodeTables;
 void Game_LinkCode(CompiledCodeTables* tables);
+
+// One script of the script table, in index order: its name (null for a reserved row) and its row
+// in the compiled function table (-1 for a script without code).
+struct GameScript {
+    const char* name;
+    int32_t codeRow;
+};
+const GameScript* Game_Scripts(int* count);
+
+// The object index table: the name of each object number, null for a number no object has.
+const char* const* Game_ObjectNames(int* count);

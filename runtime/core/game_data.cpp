@@ -12,9 +12,15 @@
 #include "core/options.h"
 #include "core/room.h"
 #include "core/run.h"
+#include "core/runner.h"
+#include "core/runtime_error.h"
 #include "core/timeline.h"
+#include "script/builtin_variables.h"
 #include "script/builtins.h"
+#include "script/code.h"
+#include "script/constants.h"
 #include "script/scripts.h"
+#include "script/variables.h"
 
 GameHeader g_Header;
 const uint8_t* g_GameData = nullptr;
@@ -174,6 +180,11 @@ static bool Header_Read(const uint8_t* data, uint32_t size, uint32_t bodyStart, 
 }
 
 bool Code_Load(const uint8_t* data, uint32_t size) {
+    // Early start-up: the builtin variables before any builtin function, then the constants
+    // (built before this game's header is read, so version-2 mode is that of the previous game).
+    if (!g_builtinsRegistered) Variable_BuiltIn_RegisterAll();
+    Code_Constant_FreeAll();
+    Code_Constant_RegisterBuiltins();
     uint32_t formLength;
     memcpy(&formLength, data + 4, 4);
     if (formLength != size - 8) return true;
@@ -223,6 +234,10 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     Script_Init();
     TimeLine_Init();
     Option_SetDefaults();
+    Error_ResetState();
+    GameValues_Reset();
+    Variable_SetWorkingDirectory(g_Runner.gamePath.c_str());
+    Code_BuildVariableTables();
     free(g_globalCode);
     g_globalCode = nullptr;
     g_globalCodeCount = 0;
@@ -283,6 +298,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         }
         if (!ok) result = false;
     }
+    if (!Code_LinkCompiled()) result = false;
     return result;
 }
 
@@ -294,6 +310,10 @@ bool LoadGameData() {
 bool Game_PrepareResources() {
     Console_Verbose("Extension_Prepare() \n");
     Console_Verbose("Code_Constant_Prepare() \n");
+    if (!Code_Constant_Prepare()) {
+        Console_Main("Failed to define the constants.\n");
+        return GameData_Fail("Failed to define the constants.");
+    }
     Console_Verbose("Script_Prepare() \n");
     if (!Script_Prepare()) {
         Console_Main("Failed to compile the scripts.\n");

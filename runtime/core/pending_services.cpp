@@ -10,10 +10,6 @@ void Collision_AddInstance(CInstance*) {}
 void Collision_HandleEvents() {}
 
 
-// Instance variables (the variable store replaces these).
-void InstanceVars_Free(CInstance*) {}
-void InstanceVars_CopyFrom(CInstance*, const CInstance*) {}
-
 // Event maps and buffers for the async stage (the data structures and buffers replace these).
 #include <mutex>
 #include "core/async_services.h"

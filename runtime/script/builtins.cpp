@@ -5,26 +5,59 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/console.h"
 #include "core/run.h"
+#include "library/library.h"
+#include "objectmodel/array_literal.h"
 #include "script/instance.h"
+#include "script/scripts.h"
 
 namespace {
 std::vector<RFunction> g_functions;
+// The first entry of each name; names longer than the entry's field are found by their whole text.
 std::unordered_map<std::string, int> g_byName;
 }
 
 void Function_Add(const char* name, BuiltinFunction fn, int argc, bool) {
+    if (!name) name = "";
+    if (g_functions.capacity() == g_functions.size()) g_functions.reserve(g_functions.size() + 500);
     RFunction f{};
     strncpy(f.name, name, BUILTIN_NAME_MAX - 1);
     f.function = fn;
     f.argc = argc;
-    g_byName.emplace(f.name, (int)g_functions.size());
+    g_byName.emplace(name, (int)g_functions.size());
     g_functions.push_back(f);
 }
 
-int Code_FindFunctionId(const char* name) {
-    auto it = g_byName.find(name ? name : "");
-    return it == g_byName.end() ? -1 : it->second;
+int Function_AddStandIn(const char* name) {
+    Function_Add(name, [](RValue& result, CInstance*, CInstance*, int, RValue*) {
+        Runtime_RaiseError("not implemented: %s", Builtin_CurrentName ? Builtin_CurrentName : "");
+    }, -1);
+    g_functions.back().standIn = true;
+    return (int)g_functions.size() - 1;
+}
+
+bool Code_FindFunctionId(const char* name, int* id) {
+    *id = -1;
+    if (!name || !*name) return false;
+    int script = Script_Find(name);
+    if (script >= 0) {
+        *id = CALL_ID_SCRIPT_BASE + script;
+        return true;
+    }
+    // Extension functions come with the extension packages; there are none yet.
+    auto it = g_byName.find(name);
+    if (it == g_byName.end()) return false;
+    *id = it->second;
+    return true;
+}
+
+void Function_GetInfo(int index, const RFunction** entry, BuiltinFunction* fn, int* argc) {
+    if (index < 0 || (size_t)index >= g_functions.size()) return;
+    const RFunction& f = g_functions[(size_t)index];
+    if (entry) *entry = &f;
+    if (fn) *fn = f.function;
+    if (argc) *argc = f.argc;
 }
 
 const RFunction* Function_Get(int callId) {
@@ -32,27 +65,59 @@ const RFunction* Function_Get(int callId) {
     return &g_functions[(size_t)callId];
 }
 
+void Function_Replace(const char* name, BuiltinFunction fn) {
+    auto it = g_byName.find(name ? name : "");
+    if (it != g_byName.end()) g_functions[(size_t)it->second].function = fn;
+}
+
 int Function_Count() { return (int)g_functions.size(); }
 
-void Function_ClearAll() {
+void Function_FreeAll() {
     g_functions.clear();
+    g_functions.shrink_to_fit();
     g_byName.clear();
 }
 
-static double ArgReal(const RValue* args, int i) { return args[i].Kind() == VALUE_REAL ? args[i].real : 0; }
+// ---- The game group (until the builtin library lands it holds what the game flow needs) ----
 
 static void F_RoomGoto(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-    Command_RoomGoto(argc > 0 ? (int)ArgReal(args, 0) : -1);
+    Command_RoomGoto(argc > 0 ? Arg_GetInt32(args, 0) : -1);
 }
 static void F_GameEnd(RValue& result, CInstance*, CInstance*, int, RValue*) { Run_GameEnd(); }
 static void F_InstanceDestroy(RValue& result, CInstance* self, CInstance*, int, RValue*) {
     Command_DestroyInstance(self, true);
 }
 
-void InitTSLFunctions() {
-    Function_ClearAll();
-    // Game..
+void InitGameFunctions() {
     Function_Add("room_goto", F_RoomGoto, 1);
     Function_Add("game_end", F_GameEnd, 0);
     Function_Add("instance_destroy", F_InstanceDestroy, -1);
+}
+
+void InitTSLFunctions() {
+    Function_FreeAll();
+    Console_Verbose("HighScore..");
+    Console_Verbose("Game..");
+    InitGameFunctions();
+    Console_Verbose("Math..");
+    InitMathFunctions();
+    Console_Verbose("Graphic..");
+    Console_Verbose("Action..");
+    Console_Verbose("File..");
+    Console_Verbose("Resource..");
+    Console_Verbose("Interaction..");
+    Console_Verbose("3D..");
+    Console_Verbose("Particle..");
+    Console_Verbose("Misc..");
+    InitDateFunctions();
+    Console_Verbose("DS..");
+    Console_Verbose("Sound..");
+    Console_Verbose("Physics..");
+    Console_Verbose("Gamepad..");
+    Console_Verbose("Buffers..");
+    Console_Verbose("Networking..");
+    Console_Verbose("Shaders..");
+    Console_Verbose("Wexo..");
+    JS_RegisterArrayLiteral();
+    Console_Verbose("Fini\n");
 }

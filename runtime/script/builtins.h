@@ -1,21 +1,44 @@
-// The builtin-function registry: builtins are registered by name and called by id.
+// The builtin-function registry: builtins are registered by name at start-up and called by id.
 #pragma once
 #include "script/code.h"
 
 constexpr int BUILTIN_NAME_MAX = 64;   // 63 characters and the terminator
 
+// Call ids: builtins 0..count-1, scripts 100000 + n, extension functions 500000 + n.
+constexpr int CALL_ID_SCRIPT_BASE = 100000;
+constexpr int CALL_ID_SCRIPT_EXECUTE = 499999;
+constexpr int CALL_ID_EXTENSION_BASE = 500000;
+
 struct RFunction {
     char name[BUILTIN_NAME_MAX];
     BuiltinFunction function;
-    int32_t argc;   // -1 for any
+    int32_t argc;      // -1 for any
+    bool standIn;      // bound at load for a name the runtime does not have yet
 };
 
-// Registers a builtin; call ids follow the registration order.
+// Appends a builtin; its call id is its position in registration order.
 void Function_Add(const char* name, BuiltinFunction fn, int argc, bool deprecated = false);
-// The call id of a registered builtin, or -1.
-int Code_FindFunctionId(const char* name);
+// Resolves a name to a call id: a script first, then an extension function, then a builtin.
+bool Code_FindFunctionId(const char* name, int* id);
+// The same, giving the id or -1.
+inline int Code_FindFunctionId(const char* name) {
+    int id = -1;
+    Code_FindFunctionId(name, &id);
+    return id;
+}
+// For 0 <= index < count; otherwise the outputs are left as they were.
+void Function_GetInfo(int index, const RFunction** entry, BuiltinFunction* fn, int* argc);
 const RFunction* Function_Get(int callId);
+// Points the first builtin of that name at another implementation.
+void Function_Replace(const char* name, BuiltinFunction fn);
 int Function_Count();
-void Function_ClearAll();
+void Function_FreeAll();
+// A builtin for a name the game calls that the runtime lacks: a call raises "not implemented: <name>".
+int Function_AddStandIn(const char* name);
+
 // Registers every builtin group in its fixed order (first read of the header).
 void InitTSLFunctions();
+
+// The groups, each registered by the area that implements it. An area adds its call to
+// InitTSLFunctions in the group's place.
+void InitGameFunctions();

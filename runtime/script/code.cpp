@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/instance_iterator.h"
+#include "core/object.h"
+#include "core/room.h"
+#include "core/runner.h"
+#include "core/runtime_error.h"
 #include "core/run.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
+#include "script/instance.h"
 #include "script/scripts.h"
 
 StackTraceFrame* StackTrace_Top = nullptr;
@@ -18,7 +24,9 @@ bool Code_ExecutionOff = false;
 bool Error_CatchMode = false;
 bool Error_Raised = false;
 const char* Builtin_CurrentName = nullptr;
+CInstance* const* Code_RunningSelf = nullptr;
 RuntimeErrorHook Runtime_ErrorHook = nullptr;
+ExtensionCallHooks Code_ExtensionHooks = {};
 
 namespace {
 CodeLinkFunction g_link = nullptr;
@@ -51,6 +59,13 @@ int Code_FindScriptRow(const char* name) {
         if (t->scripts[i].name && !strcmp(t->scripts[i].name, name)) return i;
     return -1;
 }
+
+int Code_CurrentSelfId() {
+    CInstance* self = Code_RunningSelf ? *Code_RunningSelf : nullptr;
+    return self ? self->id : -1;
+}
+
+// ---- Code blocks ----
 
 CCode* Code_NewBlock(int codeIndex, int flag) {
     CompiledCodeTables* t = Code_Tables();
@@ -125,11 +140,23 @@ bool Code_ExecuteReport(CCode* code, CInstance* self, CInstance* other) {
     return Code_Execute(code, self, other, nullptr);
 }
 
+// ---- Calls ----
+
 RValue& Code_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int argc, int callId, RValue** argv) {
-    const RFunction* f = Function_Get(callId);
+    if (callId >= CALL_ID_EXTENSION_BASE) {
+        Code_CallExtension(self, other, result, argc, callId, argv);
+        return result;
+    }
+    // A name that turned out to be a script at load is called as that script.
+    if (callId >= CALL_ID_SCRIPT_BASE) return Code_CallScript(self, other, result, argc, callId - CALL_ID_SCRIPT_BASE, argv);
     RValue_Free(&result);
     result = RValue_Undefined();
-    if (!f) return result;
+    const RFunction* f = Function_Get(callId);
+    if (!f) {
+        Runtime_RaiseError("Builtin function %d does not exist", callId);
+        return result;
+    }
+    if (argc < 0) argc = 0;
     RValue local[16];
     RValue* args = argc <= 16 ? local : (RValue*)malloc(sizeof(RValue) * (size_t)argc);
     // Bit copies: the builtin reads its arguments, it does not own them.
@@ -149,30 +176,126 @@ RValue& Code_CallScript(CInstance* self, CInstance* other, RValue& result, int a
     return result;
 }
 
+void Code_CallExtension(CInstance* self, CInstance* other, RValue& result, int argc, int callId, RValue** argv) {
+    if (argc < 0) argc = 0;
+    std::vector<RValue> args((size_t)argc);
+    for (int i = 0; i < argc; ++i) RValue_Copy(&args[(size_t)i], argv[i]);
+    int function = callId - CALL_ID_EXTENSION_BASE;
+    int kind = Code_ExtensionHooks.kind ? Code_ExtensionHooks.kind(function) : -1;
+    if (kind == 0 && Code_ExtensionHooks.dllCall)
+        Code_ExtensionHooks.dllCall(function, argc, args.data(), &result);
+    else if (kind == 2 && Code_ExtensionHooks.extensionCall)
+        Code_ExtensionHooks.extensionCall(callId, argc, args.data(), &result);
+    for (RValue& v : args) RValue_Free(&v);
+}
+
+// ---- Runtime errors ----
+
 void Runtime_RaiseError(const char* format, ...) {
     if (Error_CatchMode) {
         Error_Raised = true;
         return;
     }
+    // At most 1023 characters: a longer message is cut, never written past the buffer.
     char message[1024];
     va_list args;
     va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    std::string report = message;
-    report += "\n";
-    for (StackTraceFrame* f = StackTrace_Top; f; f = f->previous) {
-        char line[512];
-        snprintf(line, sizeof line, "called from - %s (line %d)\n", f->name ? f->name : "", f->line);
-        report += line;
-    }
-    if (report.size() > 32767) report.resize(32767);
-    New_Room = ROOM_CHANGE_ABORT;
+    RuntimeError_Report(message, true);
     if (Runtime_ErrorHook) {
-        Runtime_ErrorHook(message, report.c_str());
+        Runtime_ErrorHook(message, RuntimeError_LastReport());
         return;
     }
-    fprintf(stderr, "%s", report.c_str());
+    if (!g_Runner.exitGame.empty()) {
+        // A game started to return to another ends as game_end does; the caller goes on.
+        Run_GameEnd();
+        return;
+    }
     fflush(stdout);
+    fflush(stderr);
     exit(1);
+}
+
+// ---- with ----
+
+static CInstance** NewList(int count) { return (CInstance**)calloc((size_t)count, sizeof(CInstance*)); }
+
+// Entry k holds the instance visited before instance k; walking the cursor back from the end
+// therefore visits the gathered instances from the last to the first.
+static int BuildList(WithIterator* it, CInstance** self, const std::vector<CInstance*>& gathered) {
+    int count = (int)gathered.size();
+    if (count == 0) return 0;
+    it->list = NewList(count);
+    for (int k = 1; k < count; ++k) it->list[k] = gathered[(size_t)k - 1];
+    it->cursor = count;
+    *self = gathered.back();
+    return count;
+}
+
+int WithIterator_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_t target) {
+    it->savedSelf = *self;
+    it->savedOther = *other;
+    it->list = nullptr;
+    it->cursor = 0;
+    if (target == -1 || target == -6 || target == -2) {
+        it->list = NewList(1);
+        it->cursor = 1;
+        if (target == -2) *self = it->savedOther;
+        *other = it->savedSelf;
+        return 1;
+    }
+    if (target == -3) {
+        std::vector<CInstance*> gathered;
+        if (Run_Room)
+            for (CInstance* i = Run_Room->active.first; i; i = i->next)
+                if (i->IsActive()) gathered.push_back(i);
+        int count = BuildList(it, self, gathered);
+        if (count) *other = it->savedSelf;
+        return count;
+    }
+    if (target >= 100000) {
+        CInstance* inst = Instance_FindById(target);
+        if (!inst || !inst->IsActive()) return 0;
+        it->list = NewList(1);
+        it->cursor = 1;
+        *other = it->savedSelf;
+        *self = inst;
+        return 1;
+    }
+    if (target >= 0) {
+        std::vector<CInstance*> gathered;
+        auto add = [&](CInstance* inst) {
+            if (!inst || !inst->IsActive()) return;
+            for (CInstance* seen : gathered)
+                if (seen == inst) return;
+            gathered.push_back(inst);
+        };
+        if (CObject* obj = Object_FindByIndex(target))
+            for (InstListNode* n = obj->allInstances.first; n; n = n->next) add(n->inst);
+        for (int i = 0, c = Run_ObjectChangeCount(); i < c; ++i)
+            if (CInstance* inst = Run_ObjectChangeAt(i); inst && inst->object_index == target) add(inst);
+        for (int i = 0, c = Run_ActivationChangeCount(); i < c; ++i)
+            if (CInstance* inst = Run_ActivationChangeAt(i); inst && inst->object_index == target) add(inst);
+        int count = BuildList(it, self, gathered);
+        if (count) *other = it->savedSelf;
+        return count;
+    }
+    return 0;
+}
+
+bool WithIterator_Next(WithIterator* it, CInstance** self) {
+    if (!it->list || it->cursor <= 0) return false;
+    --it->cursor;
+    CInstance* next = it->list[it->cursor];
+    if (!next) return false;
+    *self = next;
+    return true;
+}
+
+void WithIterator_End(WithIterator* it, CInstance** self, CInstance** other) {
+    free(it->list);
+    it->list = nullptr;
+    *self = it->savedSelf;
+    *other = it->savedOther;
 }

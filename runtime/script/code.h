@@ -1,10 +1,11 @@
-// The compiled-code interface: the link record, code blocks, stack-trace frames,
-// and the entry points compiled game code calls.
+// The compiled-code interface: the link record, code blocks, stack-trace frames, and the entry
+// points compiled game code calls (builtins, scripts, extension functions, errors, `with` loops).
 #pragma once
 #include <cstdint>
 #include "script/value.h"
 
 struct CInstance;
+struct QxObjectBase;
 
 // A compiled script: (self, other, result, argc, argv) -> result.
 typedef RValue& (*ScriptFunction)(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv);
@@ -15,12 +16,12 @@ typedef void (*BuiltinFunction)(RValue& result, CInstance* self, CInstance* othe
 
 struct CodeVariableEntry {
     const char* name;
-    int32_t id;
+    int32_t id;      // user variables: slot, builtin variables: -1; the loader replaces it by the id
 };
 
 struct CodeBuiltinEntry {
     const char* name;
-    int32_t index;
+    int32_t index;   // the loader replaces it by the call id
 };
 
 // One row of the compiled function table. Exactly one of the two entry points is set,
@@ -45,7 +46,7 @@ struct CompiledCodeTables {
     int32_t globalVariableCount;
     int32_t instanceVariableCount;
     int32_t functionCount;
-    CodeVariableEntry** variables;   // null-terminated
+    CodeVariableEntry** variables;   // null-terminated: user variables in slot order, then builtin names
     CodeBuiltinEntry** builtins;     // null-terminated
     const CodeScriptEntry* scripts;  // functionCount rows
     StackTraceFrame** stackTraceTop;
@@ -87,6 +88,11 @@ void Code_SetLinkFunction(CodeLinkFunction link);
 CompiledCodeTables* Code_Tables();
 bool Code_HasCompiled();
 int Code_FindScriptRow(const char* name);
+// Builds the user-variable tables and the global object from the link record (before the chunks).
+void Code_BuildVariableTables();
+// Resolves the variable and builtin names of the link record; false (with the load error) when
+// the variable table contradicts itself. Builtins the runtime lacks get stand-ins, listed once.
+bool Code_LinkCompiled();
 
 int Code_Register(int codeIndex, int flag);
 CCode* Code_Get(int listIndex);
@@ -98,11 +104,43 @@ void Code_FreeAll();
 
 RValue& Code_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int argc, int callId, RValue** argv);
 RValue& Code_CallScript(CInstance* self, CInstance* other, RValue& result, int argc, int scriptIndex, RValue** argv);
+void Code_CallExtension(CInstance* self, CInstance* other, RValue& result, int argc, int callId, RValue** argv);
+
+// How extension functions are run once the extension packages land: the kind of function n
+// (0 external library, 2 extension), and the two callers. Null: nothing is called.
+struct ExtensionCallHooks {
+    int (*kind)(int function);
+    void (*dllCall)(int function, int argc, RValue* args, RValue* result);
+    void (*extensionCall)(int callId, int argc, RValue* args, RValue* result);
+};
+extern ExtensionCallHooks Code_ExtensionHooks;
 
 extern bool Code_ExecutionOff;   // -oldexec
 extern bool Error_CatchMode;
 extern bool Error_Raised;
 extern const char* Builtin_CurrentName;
+// Where the running compiled code keeps its self (a `with` loop changes it), for error texts.
+extern CInstance* const* Code_RunningSelf;
+int Code_CurrentSelfId();
 
 // Raises a runtime error from compiled code or value code (printf-style).
 void Runtime_RaiseError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The whole text of the last runtime-error report, call stack included.
+const char* RuntimeError_LastReport();
+
+// The state of one `with` loop.
+struct WithIterator {
+    CInstance* savedSelf;
+    CInstance* savedOther;
+    CInstance** list;
+    int32_t cursor;
+};
+// Sets self (and other) for the first pass; the count says whether the body runs at all.
+int WithIterator_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_t target);
+// Moves to the next instance; false when the loop is done.
+bool WithIterator_Next(WithIterator* it, CInstance** self);
+// Frees the list and restores self and other.
+void WithIterator_End(WithIterator* it, CInstance** self, CInstance** other);
+
+// A locals object for one script run.
+QxObjectBase* Locals_Create(int32_t slotCount);

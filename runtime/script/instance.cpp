@@ -8,6 +8,7 @@
 #include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
+#include "script/variables.h"
 
 int64_t g_StageCounter = 0;
 
@@ -38,7 +39,9 @@ static void UpdatePlainDraw(CInstance* inst) {
     if (plain) inst->flags |= INST_PLAIN_DRAW; else inst->flags &= ~(uint32_t)INST_PLAIN_DRAW;
 }
 
-CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool link) {
+CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool link)
+    : QxObjectBase(Variable_InstanceSlotCount(), VALUE_UNSET) {
+    objectKind = QX_KIND_INSTANCE;
     creationStep = g_StageCounter;
     for (int i = 0; i < 12; ++i) alarm[i] = -1;
     SetObjectIndex(objectIndex, link);

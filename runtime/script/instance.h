@@ -2,9 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "script/qx_object.h"
+
 struct CObject;
 struct CCode;
-struct VariableMap;
 struct InstListNode;
 
 enum InstanceFlags : uint32_t {
@@ -36,7 +37,8 @@ struct InstancePathTimeline {
     float timelinePositionPrevious = 0, timelinePosition = 0, timelineSpeed = 1;
 };
 
-struct CInstance {
+// An instance is a script object: its user variables are members of its variable map.
+struct CInstance : QxObjectBase {
     int64_t creationStep = 0;
     CObject* object = nullptr;
     uint32_t flags = 0;
@@ -61,11 +63,10 @@ struct CInstance {
     float sortDepth = 0;
     float frameCountCache = -1;
     int32_t collisionPass = -1;
-    VariableMap* vars = nullptr;    // user variables by slot, created on first access
     InstListNode* objectNodes = nullptr;  // nodes of the object instance lists this instance is on
 
     CInstance(float x, float y, int id, int objectIndex, bool link);
-    ~CInstance();
+    ~CInstance() override;
     CInstance(const CInstance&) = delete;
     CInstance& operator=(const CInstance&) = delete;
 

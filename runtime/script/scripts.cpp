@@ -9,23 +9,20 @@
 #include "core/game_data.h"
 #include "script/code.h"
 #include "script/instance.h"
+#include "script/variables.h"
 
 namespace {
 std::vector<CScript*> g_scripts;
 std::vector<char*> g_names;
 std::vector<int32_t> g_globalCode;
-CInstance* g_global = nullptr;
 }
 
 CInstance* Scripts_GlobalInstance() {
-    if (!g_global) g_global = new CInstance(0, 0, 0, -1, false);
-    return g_global;
+    if (!Variable_GlobalObject()) Variable_CreateGlobalObject(Variable_GlobalCount());
+    return Variable_GlobalObject();
 }
 
-void Scripts_FreeGlobalInstance() {
-    delete g_global;
-    g_global = nullptr;
-}
+void Scripts_FreeGlobalInstance() { Variable_FreeGlobalObject(); }
 
 static void ClearTable() {
     for (CScript* s : g_scripts) delete s;
@@ -77,9 +74,11 @@ bool Script_Prepare() {
     for (size_t i = 0; i < g_scripts.size(); ++i) {
         CScript* s = g_scripts[i];
         if (!s) continue;
-        if (!tables || s->codeIndex < 0 || s->codeIndex >= tables->functionCount) {
+        // A script without statements has no code (index -1) and answers 0 when called.
+        if (s->codeIndex < 0) continue;
+        if (!tables || s->codeIndex >= tables->functionCount || !tables->scripts[s->codeIndex].script) {
             Console_Main("COMPILATION ERROR in Script: %s\n%s\n", s->name ? s->name : "",
-                         "the script has no compiled code");
+                         "the script's code is not a compiled script");
             GameData_Fail("COMPILATION ERROR in Script: %s", s->name ? s->name : "");
             return false;
         }
@@ -118,9 +117,16 @@ int Script_Find(const char* name) {
 bool Script_RunByIndex(int index, CInstance* self, CInstance* other, int argc, RValue* result, RValue* args) {
     CScript* s = Script_Get(index);
     if (!s) return false;
-    if (!s->entry || !s->entry->script) return true;
-    std::vector<RValue*> argv((size_t)(argc > 0 ? argc : 1));
-    for (int i = 0; i < argc; ++i) argv[(size_t)i] = &args[i];
-    s->entry->script(self, other, *result, argc, argv.data());
+    if (argc < 0) argc = 0;
+    if (s->entry && s->entry->script) {
+        std::vector<RValue*> argv((size_t)(argc > 0 ? argc : 1));
+        for (int i = 0; i < argc; ++i) argv[(size_t)i] = &args[i];
+        ScriptArguments saved = Variable_Arguments;
+        Variable_Arguments = ScriptArguments{argv.data(), argc};
+        s->entry->script(self, other, *result, argc, argv.data());
+        Variable_Arguments = saved;
+    }
+    // The arguments were handed over with the call.
+    for (int i = 0; i < argc; ++i) RValue_Free(&args[i]);
     return true;
 }

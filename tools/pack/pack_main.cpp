@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
     }
     CompiledCodeTables tables{};
     Game_LinkCode(&tables);
+    int scriptCount = 0, objectCount = 0;
+    const GameScript* scripts = Game_Scripts(&scriptCount);
+    const char* const* objectNames = Game_ObjectNames(&objectCount);
+    Pack_SetGameTables(scripts, scriptCount, objectNames, objectCount);
     datafile::GameDesc game;
     std::string error;
     if (!Pack_ReadGame(argv[1], tables.scripts, tables.functionCount, &game, &error)) {

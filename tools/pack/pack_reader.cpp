@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "game_link.h"
 #include "script/code.h"
 
 namespace {
@@ -64,7 +65,19 @@ bool ParseEvent(const std::string& rest, int* type, int* subtype) {
     return false;
 }
 
+const GameScript* g_scripts = nullptr;
+int g_scriptCount = 0;
+const char* const* g_objectNames = nullptr;
+int g_objectCount = 0;
+
 }  // namespace
+
+void Pack_SetGameTables(const GameScript* scripts, int scriptCount, const char* const* objectNames, int objectCount) {
+    g_scripts = scripts;
+    g_scriptCount = scriptCount;
+    g_objectNames = objectNames;
+    g_objectCount = objectCount;
+}
 
 bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int count, datafile::GameDesc* game,
                    std::string* error) {
@@ -89,37 +102,62 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
             gameEnd.push_back(json_object_get_string(json_object_array_get_idx(arr, i)));
     json_object_put(g);
 
-    // Objects: their position in the list is their number.
+    // Objects: numbered by the game code's object table when it is given, else by their position
+    // in objects.json; objects.json gives their properties by name.
     json_object* objs = Load(dir + "/objects.json", error);
     if (!objs) return false;
     std::map<std::string, int> objectIndex;
-    for (size_t i = 0; i < json_object_array_length(objs); ++i) {
-        json_object* o = json_object_array_get_idx(objs, i);
-        datafile::ObjectDesc d;
-        if (!o) {
-            d.present = false;
+    std::vector<json_object*> described;
+    if (g_objectNames) {
+        for (int i = 0; i < g_objectCount; ++i) {
+            datafile::ObjectDesc d;
+            d.present = g_objectNames[i] != nullptr;
+            if (d.present) {
+                d.name = g_objectNames[i];
+                objectIndex[d.name] = i;
+            }
             game->objects.push_back(d);
-            continue;
+            described.push_back(nullptr);
         }
-        d.name = GetString(o, "name");
+        for (size_t k = 0; k < json_object_array_length(objs); ++k) {
+            json_object* o = json_object_array_get_idx(objs, k);
+            std::string name = o ? GetString(o, "name") : "";
+            auto it = objectIndex.find(name);
+            if (it == objectIndex.end()) {
+                json_object_put(objs);
+                return Fail(error, "objects.json: " + name + " is not in the game's object table");
+            }
+            described[(size_t)it->second] = o;
+        }
+    } else {
+        for (size_t i = 0; i < json_object_array_length(objs); ++i) {
+            json_object* o = json_object_array_get_idx(objs, i);
+            datafile::ObjectDesc d;
+            d.present = o != nullptr;
+            if (o) {
+                d.name = GetString(o, "name");
+                objectIndex[d.name] = (int)i;
+            }
+            game->objects.push_back(d);
+            described.push_back(o);
+        }
+    }
+    for (size_t i = 0; i < described.size(); ++i) {
+        json_object* o = described[i];
+        if (!o) continue;
+        datafile::ObjectDesc& d = game->objects[i];
         d.visible = GetBool(o, "visible", true);
         d.solid = GetBool(o, "solid", false);
         d.persistent = GetBool(o, "persistent", false);
         d.depth = GetInt(o, "depth", 0);
-        objectIndex[d.name] = (int)i;
-        game->objects.push_back(d);
-    }
-    for (size_t i = 0; i < json_object_array_length(objs); ++i) {
-        json_object* o = json_object_array_get_idx(objs, i);
-        if (!o) continue;
         std::string parent = GetString(o, "parent");
         if (!parent.empty()) {
             auto it = objectIndex.find(parent);
             if (it == objectIndex.end()) {
                 json_object_put(objs);
-                return Fail(error, "objects.json: " + game->objects[i].name + " names unknown parent " + parent);
+                return Fail(error, "objects.json: " + d.name + " names unknown parent " + parent);
             }
-            game->objects[i].parent = it->second;
+            d.parent = it->second;
         }
     }
     json_object_put(objs);
@@ -238,10 +276,16 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
         json_object_put(tls);
     }
 
-    // Scripts and global code come straight from the compiled table, in table order.
+    // Scripts come from the game code's script table when it is given (in index order, rows without
+    // a name kept for later scripts, scripts without code at -1), else from the compiled table's
+    // order; global code from the compiled table.
+    if (g_scripts) {
+        for (int i = 0; i < g_scriptCount; ++i)
+            game->scripts.push_back({true, g_scripts[i].name ? g_scripts[i].name : "", g_scripts[i].codeRow});
+    }
     for (int i = 0; i < count; ++i) {
         std::string name = scripts[i].name;
-        if (name.rfind("tsl_Script_", 0) == 0) game->scripts.push_back({true, name.substr(11), i});
+        if (name.rfind("tsl_Script_", 0) == 0 && !g_scripts) game->scripts.push_back({true, name.substr(11), i});
         else if (name.rfind("tsl_GlobalScript_", 0) == 0) game->globalCode.push_back(i);
     }
     for (const std::string& name : gameEnd) {

@@ -1,0 +1,45 @@
+// The builtin variables: ids, the game-wide values they show, and the accessor helpers they share.
+#pragma once
+#include <cstdint>
+
+#include "script/value.h"
+
+struct CInstance;
+
+// Ids in registration order (BV_x is the id of `x`).
+enum BuiltinVariableId : int32_t {
+#define BUILTIN_VARIABLE_RW(name) BV_##name,
+#define BUILTIN_VARIABLE_RO(name) BV_##name,
+#include "script/builtin_variables.def"
+#undef BUILTIN_VARIABLE_RW
+#undef BUILTIN_VARIABLE_RO
+    BV_COUNT
+};
+
+// Game-wide values held by the runtime, one copy each.
+struct GameValues {
+    int32_t score = 0;
+    int32_t lives = -1;
+    double health = 100;
+    bool showScore = true, showLives = false, showHealth = false;
+    RValue captionScore, captionLives, captionHealth;   // strings
+    bool captionsSet = false;
+    int32_t cursorSprite = -1;
+    int32_t currentView = 0;
+    int32_t applicationSurface = -17899859;
+    int32_t fontTexturePageSize = 1024;
+    bool relative = false;
+};
+extern GameValues g_GameValues;
+// Puts the game-wide values back to their start values.
+void GameValues_Reset();
+// The working directory from the game file's path (once per process; a second call does nothing).
+void Variable_SetWorkingDirectory(const char* gamePath);
+const char* Variable_WorkingDirectory();
+
+// Setter helpers: the value taken as a real (other kinds through the value-to-real conversion),
+// and rounded to the nearest integer with ties to even.
+double BuiltinVar_Real(const RValue* value);
+int32_t BuiltinVar_Round(double d);
+void BuiltinVar_SetReal(RValue* result, double d);
+void BuiltinVar_SetString(RValue* result, const char* text);

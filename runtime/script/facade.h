@@ -1,0 +1,440 @@
+// The facade game code is written on: typed entry points with stack-trace frames, variable access
+// by resolved id (self, other, global, all, noone, an object, an instance id, locals, array
+// elements), builtin and script calls, and `with` loops. No name is looked up while the game runs.
+#pragma once
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "script/code.h"
+#include "script/facade_value.h"
+#include "script/instance.h"
+#include "script/variables.h"
+
+namespace tsl {
+
+// A variable's id, resolved when the game code is built: builtin ids below 100000, user variables
+// 100000 + slot.
+struct VarId {
+    int32_t id;
+};
+class TargetVar;
+// An object number of the object index table; o::obj_player[v::x] is a variable through it.
+struct ObjectId {
+    int32_t index;
+    TargetVar operator[](VarId var) const;
+};
+// An instance target: self -1, other -2, all -3, noone -4, global -5, local -7, an object index or
+// an instance id.
+struct Target {
+    int32_t target;
+};
+
+struct TargetRef;
+inline int32_t TargetOf(const Value& v) { return IndexOf(v); }
+inline int32_t TargetOf(ObjectId o) { return o.index; }
+inline int32_t TargetOf(Target t) { return t.target; }
+inline int32_t TargetOf(int n) { return n; }
+inline int32_t TargetOf(const TargetRef& t);
+
+// ---- Frames ----
+
+// The instance a frame runs as; `with` loops change it in place.
+struct Inst {
+    CInstance* p;
+    CInstance* operator->() const { return p; }
+    operator CInstance*() const { return p; }
+    // The instance id as a value (noone for none).
+    Value Id() const { return Value(p ? p->id : -4); }
+    class Var operator[](VarId var) const;
+};
+
+struct Args {
+    int argc;
+    RValue** argv;
+    int Count() const { return argc; }
+    // Argument i; undefined past the count.
+    Value operator[](int i) const { return (i >= 0 && i < argc && argv[i]) ? Value(*argv[i]) : Value(); }
+};
+
+// Every compiled function keeps one: the stack-trace frame, and self and other for the variable
+// access, the calls and the `with` loops made from it.
+struct Frame {
+    StackTraceFrame trace;
+    Inst self;
+    Inst other;
+    Frame* previous;
+    CInstance* const* previousRunningSelf;
+
+    Frame(const char* name, CInstance* s, CInstance* o) : self{s}, other{o} {
+        trace.previous = StackTrace_Top;
+        trace.name = name;
+        trace.line = 0;
+        StackTrace_Top = &trace;
+        previous = Current();
+        Current() = this;
+        previousRunningSelf = Code_RunningSelf;
+        Code_RunningSelf = &self.p;
+    }
+    ~Frame() {
+        StackTrace_Top = trace.previous;
+        Current() = previous;
+        Code_RunningSelf = previousRunningSelf;
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    static Frame*& Current() {
+        static Frame* current = nullptr;
+        return current;
+    }
+};
+
+// A script's frame also publishes its arguments to the argument builtin variables.
+struct ScriptFrame : Frame {
+    ScriptArguments savedArguments;
+    ScriptFrame(const char* name, CInstance* s, CInstance* o, int argc, RValue** argv)
+        : Frame(name, s, o), savedArguments(Variable_Arguments) {
+        Variable_Arguments = ScriptArguments{argv, argc};
+    }
+    ~ScriptFrame() { Variable_Arguments = savedArguments; }
+};
+
+// The statement line shown in error reports for the running function.
+inline void Line(int32_t line) { Frame::Current()->trace.line = line; }
+
+// ---- Variable references ----
+// Each reads as a Value, is assigned from one, takes compound operators and indexes arrays:
+// ref[i] is element i, ref[i][j] is element i × 32000 + j.
+
+#define TSL_VAR_COMMON(Type)                                                             \
+    operator Value() const { return Read(); }                                           \
+    explicit operator bool() const { return static_cast<bool>(Read()); }               \
+    Type& operator=(const Value& value) { Write(value.v); return *this; }               \
+    Type& operator=(const Type& other) { return *this = other.Read(); }                 \
+    Type& operator+=(const Value& r) { Value x = Read(); x += r; Write(x.v); return *this; } \
+    Type& operator-=(const Value& r) { Value x = Read(); x -= r; Write(x.v); return *this; } \
+    Type& operator*=(const Value& r) { Value x = Read(); x *= r; Write(x.v); return *this; } \
+    Type& operator/=(const Value& r) { Value x = Read(); x /= r; Write(x.v); return *this; } \
+    Type& operator%=(const Value& r) { Value x = Read(); x %= r; Write(x.v); return *this; } \
+    Type& operator++() { return *this += Value(1); }                                     \
+    Type& operator--() { return *this -= Value(1); }                                     \
+    Value operator++(int) { Value old = Read(); *this += Value(1); return old; }        \
+    Value operator--(int) { Value old = Read(); *this -= Value(1); return old; }        \
+    Type operator[](const Value& i) const {                                             \
+        Type r = *this;                                                                 \
+        r.index_ = index_ == ARRAY_INDEX_NONE ? IndexOf(i) : index_ * ARRAY_INDEX_STRIDE + IndexOf(i); \
+        return r;                                                                       \
+    }
+
+// A failed read reports the reason its own access recorded, not one left by an earlier access.
+inline void ClearReadFlags() {
+    Array_OutOfRange.failed = false;
+    Variable_NotFound = false;
+}
+
+// Copies a member cell into result; false for a cell that holds nothing.
+inline bool ReadCell(const RValue* cell, int32_t index, RValue* result) {
+    if (index == ARRAY_INDEX_NONE) {
+        if (cell->Kind() == VALUE_REAL) {
+            if (RValue_NeedsFree(*result)) RValue_FreeSlow(result);
+            result->real = cell->real;
+            result->flags = 0;
+            result->kind = VALUE_REAL;
+            return true;
+        }
+        if (cell->Kind() == VALUE_UNSET) return false;
+    }
+    return RValue_CopyIndexed(result, const_cast<RValue*>(cell), index);
+}
+
+// Stores into a member cell: a real over a value that holds nothing is a plain store.
+inline void WriteCell(RValue* cell, int32_t index, const RValue& value) {
+    if (index == ARRAY_INDEX_NONE && value.Kind() == VALUE_REAL && !RValue_NeedsFree(*cell) &&
+        cell->Kind() != VALUE_ARRAY) {
+        cell->real = value.real;
+        cell->flags = 0;
+        cell->kind = VALUE_REAL;
+        return;
+    }
+    RValue_SetIndexed(cell, &value, index);
+}
+
+// A variable of one instance (self, other, or an instance in hand).
+class Var {
+public:
+    Var(CInstance* inst, int32_t id, int32_t index = ARRAY_INDEX_NONE) : inst_(inst), id_(id), index_(index) {}
+    TSL_VAR_COMMON(Var)
+
+    Value Read() const {
+        Value r;
+        ClearReadFlags();
+        if (!Get(&r.v)) Variable_RaiseGetError(inst_ ? inst_->id : -4, id_, index_);
+        return r;
+    }
+    bool Get(RValue* out) const {
+        if (!inst_) return false;
+        if (id_ >= VARIABLE_USER_BASE) {
+            if (inst_->slotCount == 0) return false;
+            const RValue* cell = inst_->FindSlot(id_ - VARIABLE_USER_BASE);
+            return cell && ReadCell(cell, index_, out);
+        }
+        return Variable_GetValue_Direct(inst_, id_, index_, out);
+    }
+    void Write(const RValue& value) const {
+        if (!inst_) return;
+        if (id_ >= VARIABLE_USER_BASE) {
+            if (inst_->slotCount == 0) return;
+            int32_t slot = id_ - VARIABLE_USER_BASE;
+            RValue* cell = inst_->FindSlot(slot);
+            WriteCell(cell ? cell : inst_->GetVarSlot(slot), index_, value);
+            return;
+        }
+        Variable_SetValue_Direct(inst_, id_, index_, &value);
+    }
+
+private:
+    CInstance* inst_;
+    int32_t id_;
+    int32_t index_ = ARRAY_INDEX_NONE;
+};
+
+inline Var Inst::operator[](VarId var) const { return Var(p, var.id); }
+
+// A global variable (a slot of the global object).
+class GlobalVar {
+public:
+    explicit GlobalVar(int32_t id, int32_t index = ARRAY_INDEX_NONE) : id_(id), index_(index) {}
+    TSL_VAR_COMMON(GlobalVar)
+
+    Value Read() const {
+        Value r;
+        ClearReadFlags();
+        CInstance* g = Variable_GlobalObject();
+        const RValue* cell = g ? g->FindSlot(id_ - VARIABLE_USER_BASE) : nullptr;
+        if (cell && ReadCell(cell, index_, &r.v)) return r;
+        if (!Variable_GetGlobal(id_, index_, &r.v) || r.Kind() == VALUE_UNSET)
+            Variable_RaiseGetError(-5, id_, index_);
+        return r;
+    }
+    void Write(const RValue& value) const { Variable_SetGlobal(id_, index_, &value); }
+
+private:
+    int32_t id_;
+    int32_t index_ = ARRAY_INDEX_NONE;
+};
+
+struct GlobalTarget {
+    GlobalVar operator[](VarId var) const { return GlobalVar(var.id); }
+};
+inline constexpr GlobalTarget global{};
+
+// A variable through a target: all, noone, an object or an instance id. Self, other and global
+// given as a target at run time go to their own stores.
+class TargetVar {
+public:
+    TargetVar(int32_t target, int32_t id) : target_(target), id_(id) {}
+    TSL_VAR_COMMON(TargetVar)
+
+    Value Read() const {
+        Frame* f = Frame::Current();
+        if (target_ == -1 && f) return Var(f->self.p, id_, index_).Read();
+        if (target_ == -2 && f) return Var(f->other.p, id_, index_).Read();
+        if (target_ == -5) return GlobalVar(id_, index_).Read();
+        Value r;
+        Variable_GetValueOrError(target_, id_, index_, &r.v);
+        return r;
+    }
+    void Write(const RValue& value) const {
+        Frame* f = Frame::Current();
+        if (target_ == -1 && f) return Var(f->self.p, id_, index_).Write(value);
+        if (target_ == -2 && f) return Var(f->other.p, id_, index_).Write(value);
+        if (target_ == -5) return GlobalVar(id_, index_).Write(value);
+        Variable_SetValue(target_, id_, index_, &value);
+    }
+
+private:
+    int32_t target_;
+    int32_t id_;
+    int32_t index_ = ARRAY_INDEX_NONE;
+};
+
+struct TargetRef {
+    int32_t target;
+    TargetVar operator[](VarId var) const { return TargetVar(target, var.id); }
+};
+inline TargetVar ObjectId::operator[](VarId var) const { return TargetVar(index, var.id); }
+// The target a value names (an instance id or an object number held in a variable).
+inline TargetRef at(const Value& target) { return TargetRef{IndexOf(target)}; }
+inline TargetRef at(ObjectId object) { return TargetRef{object.index}; }
+inline int32_t TargetOf(const TargetRef& t) { return t.target; }
+inline constexpr TargetRef all{-3};
+inline constexpr TargetRef noone{-4};
+// The targets a `with` takes by name: TSL_WITH(target::other) runs its body with self and other
+// swapped.
+namespace target {
+inline constexpr TargetRef self{-1};
+inline constexpr TargetRef other{-2};
+}
+
+// The locals of one script run: a locals object with a slot per user variable.
+class Locals {
+public:
+    Locals() : obj_(Locals_Create(Variable_InstanceSlotCount())) {}
+    ~Locals() { QxObjectBase_Free(obj_, true); }
+    Locals(const Locals&) = delete;
+    Locals& operator=(const Locals&) = delete;
+    class LocalVar operator[](VarId var);
+    QxObjectBase* Object() const { return obj_; }
+
+private:
+    QxObjectBase* obj_;
+};
+
+class LocalVar {
+public:
+    LocalVar(QxObjectBase* obj, int32_t id) : obj_(obj), id_(id) {}
+    TSL_VAR_COMMON(LocalVar)
+
+    Value Read() const {
+        Value r;
+        ClearReadFlags();
+        const RValue* cell = obj_->FindSlot(id_ - VARIABLE_USER_BASE);
+        if (!cell || !ReadCell(cell, index_, &r.v)) Variable_RaiseGetError(-7, id_, index_);
+        return r;
+    }
+    void Write(const RValue& value) const { WriteCell(obj_->GetVarSlot(id_ - VARIABLE_USER_BASE), index_, value); }
+
+private:
+    QxObjectBase* obj_;
+    int32_t id_;
+    int32_t index_ = ARRAY_INDEX_NONE;
+};
+
+inline LocalVar Locals::operator[](VarId var) { return LocalVar(obj_, var.id); }
+
+#undef TSL_VAR_COMMON
+
+// ---- Calls ----
+
+// An argument as a value: object numbers and targets pass their numbers, an instance its id.
+template <class T>
+inline Value AsValue(T&& v) {
+    using D = std::decay_t<T>;
+    if constexpr (std::is_same_v<D, ObjectId>) return Value(v.index);
+    else if constexpr (std::is_same_v<D, Target> || std::is_same_v<D, TargetRef>) return Value(v.target);
+    else if constexpr (std::is_same_v<D, Inst>) return v.Id();
+    else return Value(std::forward<T>(v));
+}
+
+// Calls a builtin by the call id its link entry was given at load.
+template <class... A>
+inline Value CallBuiltin(const CodeBuiltinEntry& entry, A&&... args) {
+    Frame* f = Frame::Current();
+    Value result;
+    constexpr int n = sizeof...(A);
+    if constexpr (n == 0) {
+        Code_CallBuiltin(f ? f->self.p : nullptr, f ? f->other.p : nullptr, result.v, 0, entry.index, nullptr);
+    } else {
+        Value held[n] = {AsValue(std::forward<A>(args))...};
+        RValue* argv[n];
+        for (int i = 0; i < n; ++i) argv[i] = &held[i].v;
+        Code_CallBuiltin(f ? f->self.p : nullptr, f ? f->other.p : nullptr, result.v, n, entry.index, argv);
+    }
+    return result;
+}
+
+// Calls a compiled script directly; a script without code gives the real 0.
+template <class... A>
+inline Value CallScript(ScriptFunction fn, A&&... args) {
+    Frame* f = Frame::Current();
+    Value result(0);
+    if (!fn) return result;
+    constexpr int n = sizeof...(A);
+    if constexpr (n == 0) {
+        fn(f ? f->self.p : nullptr, f ? f->other.p : nullptr, result.v, 0, nullptr);
+    } else {
+        Value held[n] = {AsValue(std::forward<A>(args))...};
+        RValue* argv[n];
+        for (int i = 0; i < n; ++i) argv[i] = &held[i].v;
+        fn(f ? f->self.p : nullptr, f ? f->other.p : nullptr, result.v, n, argv);
+    }
+    return result;
+}
+
+// Calls a script by its index in the script table (script_execute, remote-call bodies).
+template <class... A>
+inline Value CallScriptIndex(const Value& index, A&&... args) {
+    Frame* f = Frame::Current();
+    Value result;
+    constexpr int n = sizeof...(A);
+    Value held[n + 1] = {AsValue(std::forward<A>(args))..., Value()};
+    RValue* argv[n + 1];
+    for (int i = 0; i < n; ++i) argv[i] = &held[i].v;
+    Code_CallScript(f ? f->self.p : nullptr, f ? f->other.p : nullptr, result.v, n, IndexOf(index), argv);
+    return result;
+}
+
+// ---- with ----
+
+// One `with` loop over the instances of a target; self and other come back when it ends, also
+// through break, return or an exception.
+class WithLoop {
+public:
+    template <class T>
+    explicit WithLoop(const T& target) : frame_(Frame::Current()) {
+        count_ = WithIterator_Begin(&it_, &frame_->self.p, &frame_->other.p, TargetOf(target));
+    }
+    ~WithLoop() { WithIterator_End(&it_, &frame_->self.p, &frame_->other.p); }
+    WithLoop(const WithLoop&) = delete;
+    WithLoop& operator=(const WithLoop&) = delete;
+    bool Next() {
+        if (first_) {
+            first_ = false;
+            return count_ > 0;
+        }
+        return WithIterator_Next(&it_, &frame_->self.p);
+    }
+
+private:
+    Frame* frame_;
+    WithIterator it_;
+    int count_ = 0;
+    bool first_ = true;
+};
+
+}  // namespace tsl
+
+// ---- Entry points ----
+// Each defines the compiled function with the signature its kind has, so that an event can never
+// be called as a script; the body sees `self` and `other` (and a script its `args`).
+
+#define TSL_WITH(target) for (::tsl::WithLoop tsl_with_(target); tsl_with_.Next();)
+
+#define TSL_DEFINE_EVENT(fname)                                                              \
+    static void fname##_body(::tsl::Inst& self, ::tsl::Inst& other);                        \
+    void fname(CInstance* self_, CInstance* other_) {                                         \
+        ::tsl::Frame frame_(#fname, self_, other_);                                          \
+        fname##_body(frame_.self, frame_.other);                                              \
+    }                                                                                         \
+    static void fname##_body([[maybe_unused]] ::tsl::Inst& self, [[maybe_unused]] ::tsl::Inst& other)
+
+// An object event: TSL_EVENT(obj_control, Create, 0) { ... }
+#define TSL_EVENT(object, event, number) TSL_DEFINE_EVENT(tsl_Object_##object##_##event##_##number)
+// A room's creation code, an instance's creation code in a room, a global initialiser.
+#define TSL_ROOM_CODE(room) TSL_DEFINE_EVENT(tsl_Room_##room##_Create)
+#define TSL_ROOM_INSTANCE_CODE(room, number) TSL_DEFINE_EVENT(tsl_RoomCC_##room##_##number##_Create)
+#define TSL_GLOBAL_SCRIPT(number) TSL_DEFINE_EVENT(tsl_GlobalScript_##number)
+
+// A script: TSL_SCRIPT(scr_points_award) { ...; return value; } (return 0 when it gives nothing).
+#define TSL_SCRIPT(name)                                                                     \
+    static ::tsl::Value tsl_Script_##name##_body(::tsl::Inst& self, ::tsl::Inst& other, ::tsl::Args args); \
+    RValue& tsl_Script_##name(CInstance* self_, CInstance* other_, RValue& result_, int argc_, RValue** argv_) { \
+        ::tsl::ScriptFrame frame_("tsl_Script_" #name, self_, other_, argc_, argv_);          \
+        ::tsl::Value value_ = tsl_Script_##name##_body(frame_.self, frame_.other, ::tsl::Args{argc_, argv_}); \
+        value_.MoveInto(result_);                                                             \
+        return result_;                                                                       \
+    }                                                                                         \
+    static ::tsl::Value tsl_Script_##name##_body([[maybe_unused]] ::tsl::Inst& self,         \
+                                                 [[maybe_unused]] ::tsl::Inst& other,        \
+                                                 [[maybe_unused]] ::tsl::Args args)
