@@ -115,7 +115,7 @@ void GR_D3D_SetupSwapChain(int width, int height, uint32_t flags) {
     g_MainWindow.swapChainResizing = false;
     const uint32_t none[4] = {};
     device->SetRenderTargets(none, 0);
-    device->SetViewport(0, 0, width, height);
+    GR_D3D_SetViewport(0, 0, width, height);
     ClearBoundTargetsBlack();
     g_MainWindow.pendingWidth = g_MainWindow.pendingHeight = -1;
 }

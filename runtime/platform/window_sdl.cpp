@@ -242,7 +242,7 @@ bool Window_Create(int width, int height, uint32_t flags) {
         return false;
     }
     s.exists = true;
-    Window_SetCaption(Window_GetCaption(), true);
+    WindowBackend_SetTitle(Window_GetCaption());
     LoadCursors();
     if ((flags & 0x20) && s.showCursorOption) {
         SDL_ShowCursor(SDL_ENABLE);

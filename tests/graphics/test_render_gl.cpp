@@ -13,6 +13,7 @@
 #include "graphics/display.h"
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
+#include "graphics/matrix.h"
 #include "graphics/graphics.h"
 #include "graphics/texture.h"
 
@@ -146,6 +147,35 @@ TEST_F(GraphicsRenderGL, CullingKnowsClockwiseAsSeenInTheTarget) {
         EXPECT_EQ(p[4 * SIZE + 4] == 0xffffffffu, c.visible) << c.name;
     }
     GPUState_SetRenderState(RS_CULLMODE, 0);
+}
+
+TEST_F(GraphicsRenderGL, DepthRunsFromZeroToOneInClipSpace) {
+    struct Case {
+        float z;
+        bool drawn;
+    };
+    float identity[16];
+    Matrix_SetIdentity(identity);
+    GR_SetMatrices(identity, identity, identity);
+    // Behind the near plane in Direct3D's range, though inside OpenGL's own -1..1.
+    for (const Case& c : {Case{-0.5f, false}, Case{0.5f, true}, Case{0.99f, true}, Case{1.5f, false}}) {
+        GR_D3D_ClearTargets(0xff000000u, 1.0f, 0, 7);
+        VertexColour* v = (VertexColour*)GR_Batch_Alloc(PRIMITIVE_TRIANGLESTRIP, nullptr, VERTEX_FORMAT_COLOUR, 4);
+        v[0] = {-1, -1, c.z, 0xffffffffu};
+        v[1] = {-1, 1, c.z, 0xffffffffu};
+        v[2] = {1, -1, c.z, 0xffffffffu};
+        v[3] = {1, 1, c.z, 0xffffffffu};
+        std::vector<uint32_t> p = Screen();
+        EXPECT_EQ(p[32 * SIZE + 32] == 0xffffffffu, c.drawn) << "z " << c.z;
+    }
+}
+
+TEST_F(GraphicsRenderGL, TheDisplayPassesTheStartCheckWhateverSdlReports) {
+    // The offscreen driver reports 24-bit colour in 32-bit pixels and no refresh rate.
+    EXPECT_EQ(Display_GetColourDepth(), 32);
+    if (Display_GetFrequency() == 0) {
+        EXPECT_EQ(Display_GetRefreshRate(), 60.0f) << "60 Hz is assumed";
+    }
 }
 
 TEST_F(GraphicsRenderGL, ClearingASmallerViewportStaysInside) {
