@@ -21,6 +21,9 @@ struct WindowInputHandlers {
     void (*gameEnd)();
 };
 void Window_SetInputHandlers(const WindowInputHandlers* handlers);
+// Sees every window-system event (an SDL_Event) before it is handled, so that code
+// needing events the window does not handle (game controllers) shares the one pump.
+void Window_SetEventHook(void (*hook)(const void* event));
 
 // Window state shared by the window, the display and the window builtins.
 struct MainWindowState {

@@ -11,6 +11,7 @@
 
 namespace {
 SDL_Window* g_SdlWindow = nullptr;
+void (*g_EventHook)(const void*) = nullptr;
 SDL_Cursor* g_Cursors[16] = {};
 bool g_VideoStarted = false;
 
@@ -268,12 +269,16 @@ void Window_Destroy() {
 }
 
 bool Window_Exists() { return g_SdlWindow != nullptr; }
+void Window_SetEventHook(void (*hook)(const void*)) { g_EventHook = hook; }
 void* Window_GetNativeHandle() { return g_SdlWindow; }
 
 void Platform_ProcessMessages() {
     if (!g_VideoStarted) return;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) Dispatch(ev);
+    while (SDL_PollEvent(&ev)) {
+        if (g_EventHook) g_EventHook(&ev);
+        Dispatch(ev);
+    }
 }
 
 void Window_Show() {

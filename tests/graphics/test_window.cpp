@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,6 +18,7 @@ WindowInputHandlers RecordingHandlers() {
     h.wheelUp = [] { g_Calls.push_back({'w', 1}); };
     h.clearKeys = [] { g_Calls.push_back({'c', 0}); };
     h.pauseEvent = [] { g_Calls.push_back({'p', 0}); };
+    h.addChar = [](uint32_t c) { g_Calls.push_back({'t', (int)c}); };
     return h;
 }
 
@@ -157,5 +159,39 @@ TEST_F(GraphicsWindowEvents, LosingTheFocusClearsKeysAndPauses) {
     Window_HandleEvent(Event(WINDOW_EVENT_FOCUS, 0, 0, true));
     EXPECT_TRUE(g_MainWindow.active);
     EXPECT_EQ(g_Calls, (std::vector<std::pair<char, int>>{{'c', 0}}));
+}
+// The window system's own events, through the one pump, as the game's key codes.
+TEST_F(GraphicsWindowEvents, WindowSystemEventsArriveTranslated) {
+    if (!Window_Create(64, 64, 0)) GTEST_SKIP() << "no window can be made here";
+    WindowInputHandlers h = RecordingHandlers();
+    Window_SetInputHandlers(&h);
+    Platform_ProcessMessages();
+    g_Calls.clear();
+
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_RALT;
+    e.key.keysym.sym = SDLK_RALT;
+    SDL_PushEvent(&e);
+    e.key.keysym.scancode = SDL_SCANCODE_Q;
+    e.key.keysym.sym = SDLK_q;
+    SDL_PushEvent(&e);
+    e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&e);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    strcpy(text.text.text, "\xc3\xa9");   // é
+    SDL_PushEvent(&text);
+    Platform_ProcessMessages();
+    const std::vector<std::pair<char, int>> expected = {{'d', 18}, {'d', 165}, {'d', 'Q'}, {'d', 8}, {'t', 8}, {'t', 0xe9}};
+    EXPECT_EQ(g_Calls, expected);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    Platform_ProcessMessages();
+    EXPECT_TRUE(Window_QuitRequested());
+    Window_Destroy();
 }
 }  // namespace
