@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "assets/layers.h"
+#include "assets/sprite.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "script/builtin_variables.h"
@@ -171,12 +172,22 @@ SETTER(image_single) {
     }
     return true;
 }
-// Sprites arrive with their own issue: until then no sprite has frames or a size.
-GETTER(image_number) { BuiltinVar_SetReal(result, 0); return true; }
-GETTER(sprite_width) { BuiltinVar_SetReal(result, 0); return true; }
-GETTER(sprite_height) { BuiltinVar_SetReal(result, 0); return true; }
-GETTER(sprite_xoffset) { BuiltinVar_SetReal(result, 0); return true; }
-GETTER(sprite_yoffset) { BuiltinVar_SetReal(result, 0); return true; }
+// Sizes and origins are scaled by the instance's scale; 0 when the sprite index holds no sprite.
+GETTER(image_number) {
+    const CSprite* sprite = Sprite_Get(inst->sprite_index);
+    BuiltinVar_SetReal(result, sprite ? sprite->frameCount : 0);
+    return true;
+}
+#define SPRITE_MEASURE(name, field, scale)                                                   \
+    GETTER(name) {                                                                           \
+        const CSprite* sprite = Sprite_Get(inst->sprite_index);                              \
+        BuiltinVar_SetReal(result, sprite ? (double)sprite->field * inst->scale : 0);        \
+        return true;                                                                         \
+    }
+SPRITE_MEASURE(sprite_width, width, image_xscale)
+SPRITE_MEASURE(sprite_height, height, image_yscale)
+SPRITE_MEASURE(sprite_xoffset, originX, image_xscale)
+SPRITE_MEASURE(sprite_yoffset, originY, image_yscale)
 
 #define DRAW_TRANSFORM(name)                                                   \
     GETTER(name) { BuiltinVar_SetReal(result, inst->name); return true; }      \

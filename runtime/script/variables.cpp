@@ -12,6 +12,7 @@
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/instance.h"
+#include "script/value_io.h"
 #include "script/variable_names.h"
 
 bool Variable_NotFound = false;
@@ -373,4 +374,59 @@ void Variable_SetGlobal(int32_t id, int32_t arrayIndex, const RValue* value) {
     RValue_SetIndexed(cell, value, arrayIndex);
     // The slot keeps its own property flags (an array's owner mark is the value's own business).
     cell->flags = (cell->flags & RVALUE_FLAG_OWNED) | (kept & ~RVALUE_FLAG_OWNED);
+}
+
+// ---- The game-save form of the globals ----
+
+namespace {
+constexpr int kBufferS32 = 6;
+
+bool ReadS32(ValueStream* stream, int32_t* out) {
+    RValue v = RValue_Undefined();
+    bool ok = stream->Read(kBufferS32, &v) == 0;
+    *out = ok ? (v.Kind() == VALUE_INT32 ? v.v32 : RValue_ToInt32(&v)) : 0;
+    RValue_Free(&v);
+    return ok;
+}
+
+void WriteS32(ValueStream* stream, int32_t n) {
+    RValue v = RValue_Real(n);
+    stream->Write(kBufferS32, &v);
+}
+}  // namespace
+
+void Variable_SaveGlobals(ValueStream* stream) {
+    int32_t count = g_global ? (int32_t)g_global->capacity : 0;
+    WriteS32(stream, count);
+    for (int32_t i = 0; i < count; ++i) {
+        RValue* cell = g_global->FindSlot(i);
+        RValue unset = RValue_Unset();
+        RValue_Serialise(cell ? cell : &unset, stream);
+    }
+    WriteS32(stream, (int32_t)g_marks.size());
+    for (uint8_t mark : g_marks) WriteS32(stream, mark);
+}
+
+bool Variable_LoadGlobals(ValueStream* stream) {
+    int32_t count = 0;
+    if (!ReadS32(stream, &count)) return false;
+    int32_t current = g_global ? (int32_t)g_global->capacity : 0;
+    if (count != current) Runtime_RaiseError("Save game format has changed");
+    for (int32_t i = 0; i < current; ++i) {
+        RValue* cell = g_global->GetVarSlot(i);
+        RValue_Free(cell);
+        *cell = RValue_Undefined();
+        if (!RValue_Deserialise(cell, stream)) return false;
+    }
+    int32_t marks = 0;
+    if (!ReadS32(stream, &marks)) return false;
+    // The table grows as marks are read, so a count the stream cannot back allocates nothing.
+    g_marks.clear();
+    for (int32_t i = 0; i < marks; ++i) {
+        int32_t mark = 0;
+        if (!ReadS32(stream, &mark)) return false;
+        g_marks.push_back(mark != 0);
+    }
+    if (marks <= 0) g_marks.shrink_to_fit();
+    return true;
 }

@@ -64,6 +64,14 @@ void Variable_FreeGlobalObject();
 bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result);
 void Variable_SetGlobal(int32_t id, int32_t arrayIndex, const RValue* value);
 
+// ---- The game-save form of the globals ----
+class ValueStream;
+// A s32 count of globals, each global slot's value, a s32 count of marks, each mark as a s32.
+void Variable_SaveGlobals(ValueStream* stream);
+// Raises "Save game format has changed" when the count differs from this game's, and reads on
+// with this game's count. False when the stream runs out.
+bool Variable_LoadGlobals(ValueStream* stream);
+
 // ---- The variable-mark table ----
 void Variable_ClearMarks();
 int Variable_GetMark(int32_t id);

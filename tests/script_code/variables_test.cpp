@@ -2,6 +2,7 @@
 // and the failures of targets that name no instance.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "script/facade.h"
 #include "script/instance.h"
 #include "script/scripts.h"
+#include "script/value_io.h"
 #include "script/variables.h"
 
 using tsl::Value;
@@ -305,6 +307,75 @@ TEST_F(Variables, GameVariables) {
     EXPECT_NE(std::string(Error_LastText()->text).find("illegal access of argument, argument is not provided to script"),
               std::string::npos);
     EXPECT_EQ(argument.Kind(), (uint32_t)VALUE_UNDEFINED);
+}
+
+}  // namespace
+
+namespace {
+
+// A stream over memory holding s32 numbers and reals, enough for the globals' save form.
+class BytesStream : public ValueStream {
+public:
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+    int Write(int type, const RValue* value) override {
+        if (type == 6) return Put((uint32_t)RValue_ToInt32(value), 4);
+        if (type == 9) {
+            double d = RValue_ToReal(value);
+            uint64_t bits;
+            memcpy(&bits, &d, 8);
+            return Put(bits, 8);
+        }
+        return -1;
+    }
+    int Read(int type, RValue* out) override {
+        size_t size = type == 6 ? 4 : type == 9 ? 8 : 0;
+        if (!size || position + size > bytes.size()) return -1;
+        uint64_t bits = 0;
+        memcpy(&bits, bytes.data() + position, size);
+        position += size;
+        if (type == 6) *out = RValue_Int32((int32_t)bits);
+        else memcpy(&out->real, &bits, 8), out->flags = 0, out->kind = VALUE_REAL;
+        return 0;
+    }
+    void WriteString(const char*) override {}
+    char* ReadString() override { return nullptr; }
+
+private:
+    int Put(uint64_t bits, size_t size) {
+        for (size_t i = 0; i < size; ++i) bytes.push_back((uint8_t)(bits >> (8 * i)));
+        return 0;
+    }
+};
+
+TEST_F(Variables, GlobalsSaveAndLoad) {
+    RValue seven = RValue_Real(7);
+    Variable_SetGlobal(hp.id, ARRAY_INDEX_NONE, &seven);
+    Variable_SetMark(VARIABLE_USER_BASE + 2, 1);
+    BytesStream saved;
+    Variable_SaveGlobals(&saved);
+    RValue zero = RValue_Real(0);
+    Variable_SetGlobal(hp.id, ARRAY_INDEX_NONE, &zero);
+    Variable_SetMark(VARIABLE_USER_BASE + 2, 0);
+    ErrorCapture errors;
+    ASSERT_TRUE(Variable_LoadGlobals(&saved));
+    EXPECT_TRUE(errors.All().empty());
+    EXPECT_EQ(Value(tsl::global[hp]), Value(7));
+    EXPECT_EQ(Variable_GetMark(VARIABLE_USER_BASE + 2), 1);
+
+    // A save of a game with another number of globals.
+    BytesStream other;
+    RValue n = RValue_Real(2);
+    other.Write(6, &n);
+    ASSERT_FALSE(Variable_LoadGlobals(&other));   // and it runs out before this game's four
+    EXPECT_EQ(errors.First(), "Save game format has changed");
+    // A mark count the stream cannot back: nothing past what is there.
+    BytesStream huge;
+    huge.bytes = saved.bytes;
+    huge.bytes.resize(saved.bytes.size() - 4 * VARIABLE_MARK_COUNT - 4);
+    RValue many = RValue_Real(2000000000);
+    huge.Write(6, &many);
+    EXPECT_FALSE(Variable_LoadGlobals(&huge));
 }
 
 }  // namespace
