@@ -1,7 +1,5 @@
 // Shared by the builtin files of runtime/library; not for use outside it.
 #pragma once
-#include <cstring>
-
 #include "script/code.h"
 #include "script/value.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 #include <string>
 
 #include "core/memory.h"
@@ -220,7 +221,11 @@ char* String_Format(double value, int32_t total, int32_t decimals) {
     constexpr size_t KEPT = 255;
     char number[PRINTED_DECIMALS + 400];
     int printed = decimals < PRINTED_DECIMALS ? decimals : PRINTED_DECIMALS;
+    // Always a full stop for the point, whatever locale the process was given.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+    locale_t previous = cLocale ? uselocale(cLocale) : (locale_t)0;
     int length = snprintf(number, sizeof number, "%.*f", printed, value);
+    if (previous) uselocale(previous);
     if (length < 0) length = 0;
     int64_t zeros = std::isfinite(value) ? (int64_t)decimals - printed : 0;
     int64_t padding = width - (length + zeros);
