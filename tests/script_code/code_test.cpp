@@ -8,6 +8,7 @@
 
 #include "code_fixture.h"
 #include "core/room.h"
+#include "script/builtin_variables.h"
 #include "script/builtins.h"
 #include "script/facade.h"
 #include "script/instance.h"
@@ -18,6 +19,16 @@ using tsl::Value;
 namespace {
 
 std::vector<std::string> g_names;
+
+// A script written on the facade: its arguments, the argument variables and its result.
+TSL_SCRIPT(scr_sum) {
+    Value total = 0;
+    for (int i = 0; i < args.Count(); ++i) total += args[i];
+    Value count = tsl::Var(self, BV_argument_count);
+    Value first = tsl::Var(self, BV_argument0);
+    g_names.push_back("count " + std::to_string(count.Int()) + " first " + std::to_string(first.Int()));
+    return total;
+}
 
 RValue& scr_inner(CInstance*, CInstance*, RValue& result, int, RValue**) {
     StackFrameScope frame("tsl_Script_scr_inner");
@@ -151,6 +162,15 @@ TEST_F(CompiledCode, ScriptCalls) {
     tsl::Frame frame("test", room_[0], room_[0]);
     EXPECT_EQ(tsl::CallScriptIndex(Value(0)), Value(5));
     EXPECT_EQ(tsl::CallScript(nullptr), Value(0));
+}
+
+TEST_F(CompiledCode, FacadeScriptsSeeTheirArguments) {
+    tsl::Frame frame("caller", room_[0], room_[1]);
+    EXPECT_EQ(tsl::CallScript(&tsl_Script_scr_sum, 4, Value(2.5), frame.self[tsl::VarId{BV_id}]), Value(6.5 + room_[0]->id));
+    EXPECT_EQ(g_names, (std::vector<std::string>{"count 3 first 4"}));
+    // Outside the script the argument variables are those of the caller again.
+    EXPECT_EQ(Variable_Arguments.argc, 0);
+    EXPECT_EQ(StackTrace_Top, &frame.trace);
 }
 
 TEST_F(CompiledCode, CallNamesResolveToScriptsFirst) {
