@@ -87,8 +87,6 @@ void SetElement(RValue& result, RValue& array, int32_t index, const Spot& spot, 
     }
 }
 
-#define BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-
 BUILTIN(F_ArrayLength1d) {
     LIBRARY_ARGS(1);
     RValue_SetReal(&result, RowCount(args[0]) > 0 ? args[0].arr->rows[0].length : 0);

@@ -10,8 +10,6 @@
 
 namespace {
 
-#define BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-
 void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 double Now() { return Date_FromSeconds((int64_t)time(nullptr)); }

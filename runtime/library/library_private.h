@@ -24,5 +24,8 @@ struct LibraryArgs {
     LibraryArgs padded_args_(argc, args, n); \
     args = padded_args_.values
 
+// The builtin form: (result, self, other, argument count, arguments).
+#define BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+
 // Takes a new memory-manager text as the result's string.
 void Library_SetText(RValue& result, char* text);

@@ -26,8 +26,6 @@ float SnapWhole(float r) {
 float DegToRadF(float x) { return x * PI_F / 180.0f; }
 float RadToDegF(float x) { return x * 180.0f / PI_F; }
 
-#define BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-
 void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 // ---- Real precision ----

@@ -42,8 +42,6 @@ int64_t StartCounter() {
     return start;
 }
 
-#define BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-
 BUILTIN(F_Random) { LIBRARY_ARGS(1); RValue_SetReal(&result, Direct_random(Arg_GetReal(args, 0))); }
 BUILTIN(F_RandomRange) {
     LIBRARY_ARGS(2);

@@ -10,8 +10,6 @@
 
 namespace {
 
-#define BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-
 BUILTIN(F_String) {
     LIBRARY_ARGS(1);
     char* text = RValue_ToNewText(&args[0]);
