@@ -5,6 +5,7 @@
 #include "core/room.h"
 #include "core/timeline.h"
 #include "core/run.h"
+#include "physics/physics.h"
 #include "script/code.h"
 #include "script/instance.h"
 
@@ -124,6 +125,12 @@ void Object_FreeEventLists() {
     g_collisionPairs.clear();
 }
 
+const int32_t* Event_CollisionPairs(int* count) {
+    static_assert(sizeof(CollisionPair) == 2 * sizeof(int32_t), "pairs are read as an array of index pairs");
+    *count = (int)g_collisionPairs.size();
+    return reinterpret_cast<const int32_t*>(g_collisionPairs.data());
+}
+
 const int32_t* Event_ObjectList(int type, int subtype, int* count) {
     if (type < 0 || type >= kTypes || subtype < 0 || subtype >= kSubtypes) {
         *count = 0;
@@ -224,7 +231,11 @@ bool Event_AnyTimeLineRunning() {
 // --- motion ---
 
 bool Run_Motion() {
-    // Physics rooms step their world here once physics lands; paths arrive with paths.
+    // A room with a world moves its instances by the world's step alone; paths arrive with paths.
+    if (Run_Room && Run_Room->physicsWorld) {
+        Run_Room->physicsWorld->Step(Physics_FrameSpeed(Run_Room), false);
+        return true;
+    }
     int64_t stamp = g_StageCounter++;
     (void)stamp;
     if (!Run_Room) return false;

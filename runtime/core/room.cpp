@@ -10,6 +10,7 @@
 #include "core/int_ptr_map.h"
 #include "core/object.h"
 #include "core/run.h"
+#include "physics/physics.h"
 #include "script/code.h"
 #include "script/instance.h"
 
@@ -67,6 +68,9 @@ CRoom::~CRoom() {
             if (!(i->flags & (INST_DEAD | INST_DEACTIVATED | INST_PERSISTENT)))
                 Instance_PerformEvent(i, i, EV_CLEANUP, 0);
     }
+    // Clean Up events may still use the world; after them it goes, with every body at once.
+    delete physicsWorld;
+    physicsWorld = nullptr;
     DestroyActiveInstances();
     DestroyDeactivatedInstances();
     free(caption);
@@ -89,6 +93,8 @@ void CRoom::Clear() {
     clearDisplayBuffer = false;
     for (auto& v : views) v = RoomView{};
     physicsEnabled = false;
+    delete physicsWorld;
+    physicsWorld = nullptr;
     DestroyActiveInstances();
     DestroyDeactivatedInstances();
     free(creationOrder);
@@ -106,6 +112,7 @@ void CRoom::LinkInstance(CInstance* inst) {
 
 CInstance* CRoom::CreateInstance(float x, float y, int objectIndex) {
     CInstance* inst = new CInstance(x, y, ++g_LastInstanceId, objectIndex, true);
+    Instance_CreatePhysicsBody(inst, this);
     LinkInstance(inst);
     if (g_Version2) Layer_AddInstance(this, inst);
     Collision_AddInstance(inst);
@@ -115,6 +122,7 @@ CInstance* CRoom::CreateInstance(float x, float y, int objectIndex) {
 CInstance* CRoom::CreateInstanceDepth(float x, float y, float depth, int objectIndex) {
     CInstance* inst = new CInstance(x, y, ++g_LastInstanceId, objectIndex, true);
     inst->depth = depth;
+    Instance_CreatePhysicsBody(inst, this);
     LinkInstance(inst);
     if (g_Version2) Layer_AddInstance(this, inst);
     Collision_AddInstance(inst);
@@ -125,6 +133,7 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int obj
     if (!layer) return nullptr;
     CInstance* inst = new CInstance(x, y, ++g_LastInstanceId, objectIndex, true);
     inst->depth = (float)layer->depth;
+    Instance_CreatePhysicsBody(inst, this);
     LinkInstance(inst);
     Layer_AddInstanceTo(this, layer, inst);
     Collision_AddInstance(inst);
@@ -242,6 +251,14 @@ void CRoom::AssignFrom(const CRoom* src, bool instancesFromRecords) {
     creationCode = src->creationCode;
     physicsEnabled = src->physicsEnabled;
     gravityX = src->gravityX; gravityY = src->gravityY; pixelsToMetres = src->pixelsToMetres;
+    delete physicsWorld;
+    physicsWorld = nullptr;
+    if (src->physicsWorld) {
+        physicsWorld = new CPhysicsWorld(*src->physicsWorld);
+    } else if (physicsEnabled) {
+        physicsWorld = new CPhysicsWorld(pixelsToMetres, g_Version2 ? (int32_t)g_Header.gameSpeed : speed);
+        physicsWorld->SetGravity(gravityX, gravityY);
+    }
     for (int i = 0; i < 8; ++i) {
         backgrounds[i] = src->backgrounds[i];
         views[i] = src->views[i];
@@ -272,6 +289,8 @@ void CRoom::AssignFrom(const CRoom* src, bool instancesFromRecords) {
             bool plain = inst->image_xscale == 1 && inst->image_yscale == 1 && inst->image_angle == 0 &&
                          inst->image_blend == 0xFFFFFF && inst->image_alpha == 1;
             if (plain) inst->flags |= INST_PLAIN_DRAW; else inst->flags &= ~(uint32_t)INST_PLAIN_DRAW;
+            // Placed instances simulate like created ones: the body follows the record's angle and scale.
+            Instance_CreatePhysicsBody(inst, this);
             LinkInstance(inst);
             if (g_Version2) Layer_AddInstance(this, inst);
             Collision_AddInstance(inst);

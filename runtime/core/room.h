@@ -7,6 +7,7 @@ struct CCode;
 struct CLayer;
 struct CLayerElement;
 struct IntPtrMap;
+class CPhysicsWorld;
 
 struct RoomBackground {
     bool visible = false, foreground = false;
@@ -55,6 +56,7 @@ struct CRoom {
     CCode* creationCode = nullptr;
     bool physicsEnabled = false;
     float gravityX = 0, gravityY = 0, pixelsToMetres = 0.1f;
+    CPhysicsWorld* physicsWorld = nullptr;   // the running room's world; null without physics
     InstanceDepthList active;
     InstanceDepthList deactivated;
     int32_t* creationOrder = nullptr;

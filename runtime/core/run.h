@@ -39,6 +39,8 @@ void Object_BuildEventLists();
 void Object_FreeEventLists();
 // The object indexes with an event for (type, subtype), in ascending order.
 const int32_t* Event_ObjectList(int type, int subtype, int* count);
+// The object pairs joined by a collision event, each as two object indexes (a, b), in list order.
+const int32_t* Event_CollisionPairs(int* count);
 
 void Event_HandleStep(int subtype);
 void Event_HandleAlarms();

@@ -9,6 +9,7 @@
 #include "core/run.h"
 #include "library/library.h"
 #include "objectmodel/array_literal.h"
+#include "physics/physics.h"
 #include "script/instance.h"
 #include "script/scripts.h"
 
@@ -113,6 +114,7 @@ void InitTSLFunctions() {
     Console_Verbose("DS..");
     Console_Verbose("Sound..");
     Console_Verbose("Physics..");
+    Physics_InitFunctions();
     Console_Verbose("Gamepad..");
     Console_Verbose("Buffers..");
     Console_Verbose("Networking..");

@@ -8,6 +8,7 @@
 #include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
+#include "physics/physics.h"
 #include "script/variables.h"
 
 int64_t g_StageCounter = 0;
@@ -55,6 +56,8 @@ CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool link)
 
 CInstance::~CInstance() {
     Run_ForgetInstance(this);
+    delete physicsObject;
+    physicsObject = nullptr;
     delete pathTimeline;
     pathTimeline = nullptr;
     Collision_RemoveInstance(this);
@@ -177,6 +180,7 @@ void CInstance::ChangeObject(int index) {
     if (obj->flags & OBJ_VISIBLE) flags |= INST_VISIBLE; else flags &= ~(uint32_t)INST_VISIBLE;
     if (obj->flags & OBJ_PERSISTENT) flags |= INST_PERSISTENT; else flags &= ~(uint32_t)INST_PERSISTENT;
     SetSpriteIndex(obj->spriteIndex);
+    Instance_RecreatePhysicsBody(this, Run_Room);
     flags |= INST_BBOX_DIRTY;
     Collision_MarkBBoxDirty(this);
 }

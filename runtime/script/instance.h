@@ -7,6 +7,7 @@
 struct CObject;
 struct CCode;
 struct InstListNode;
+class CPhysicsObject;
 
 enum InstanceFlags : uint32_t {
     INST_DEAD = 0x1,
@@ -52,6 +53,7 @@ struct CInstance : QxObjectBase {
     int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
     int32_t alarm[12];
     InstancePathTimeline* pathTimeline = nullptr;
+    CPhysicsObject* physicsObject = nullptr;   // the rigid body, in rooms with physics
     CCode* creationCode = nullptr;
     CCode* preCreateCode = nullptr;
     CObject* previousObject = nullptr;

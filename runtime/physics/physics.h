@@ -1,0 +1,279 @@
+// Rigid-body physics of a room: a world over the rigid-body library, bodies bound to instances
+// from fixture definitions, contacts turned into collision events, and joints between bodies.
+//
+// Units: metres = room pixels x the world's scale; script angles are degrees, the library's
+// radians; image_angle = -(body angle) x 180/pi; y points down as in the room.
+#pragma once
+#include <cstdint>
+
+class b2World;
+class b2Body;
+class b2Fixture;
+class b2Joint;
+class b2Shape;
+class b2ContactListener;
+class b2ContactFilter;
+class b2Contact;
+struct b2FixtureDef;
+struct CInstance;
+struct CRoom;
+
+// One fixture pair's reports during one step (defined where the contacts are kept).
+struct PhysicsContact;
+// Finds a fixture pair's record in constant time while the step fills the stack.
+struct PhysicsPairIndex;
+
+// The contacts recorded by the library steps of one frame, popped last first by the dispatch.
+struct PhysicsContactStack {
+    PhysicsContact* records = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+
+// A collision category of a world: objects keyed here collide with the categories in the mask.
+struct PhysicsCategory {
+    int32_t key = -1;   // key object index; -1 while free
+    uint32_t categoryBits = 0;
+    uint32_t maskBits = 0;
+};
+
+constexpr int PHYSICS_CATEGORY_COUNT = 32;
+constexpr int PHYSICS_MAX_MANIFOLDS = 8;
+constexpr int PHYSICS_MAX_POLYGON_POINTS = 8;
+
+enum PhysicsShapeKind : int32_t {
+    PHYSICS_SHAPE_NONE = -1, PHYSICS_SHAPE_CIRCLE = 0, PHYSICS_SHAPE_BOX = 1, PHYSICS_SHAPE_POLYGON = 2,
+    PHYSICS_SHAPE_EDGE = 3, PHYSICS_SHAPE_CHAIN = 4,
+};
+
+// A piece of collision geometry with its material, bound to instances as often as wanted.
+// Points and sizes are metres.
+class CPhysicsFixture {
+public:
+    float linearDamping = 0, angularDamping = 0;
+    bool awake = true;
+    int32_t pointCount = 0, pointCapacity = 0;
+    float* points = nullptr;   // (x, y) pairs
+    bool kinematic = false;
+    bool chainLoop = false;
+    int32_t id = 0;
+    b2FixtureDef* def = nullptr;   // shape, friction, restitution, density, sensor, 16-bit group
+    // The library's filter is 16-bit; the full 32-bit category and mask live here.
+    uint32_t categoryBits = 1, maskBits = 0xFFFF;
+    int32_t shapeKind = PHYSICS_SHAPE_NONE;
+
+    CPhysicsFixture();
+    ~CPhysicsFixture();
+    CPhysicsFixture(const CPhysicsFixture&) = delete;
+    CPhysicsFixture& operator=(const CPhysicsFixture&) = delete;
+
+    void SetCircleShape(float radius);
+    void SetBoxShape(float halfWidth, float halfHeight);
+    void SetPolygonShape();
+    void SetEdgeShape(float x1, float y1, float x2, float y2);
+    void SetChainShape(bool loop);
+    // True when the point was taken.
+    bool AddPoint(float x, float y);
+
+    float Density() const;
+    void SetDensity(float v);
+    float Friction() const;
+    void SetFriction(float v);
+    float Restitution() const;
+    void SetRestitution(float v);
+    bool Sensor() const;
+    void SetSensor(bool v);
+    int16_t Group() const;
+    void SetGroup(int16_t v);
+    const b2Shape* Shape() const;
+
+private:
+    void DropShape();
+};
+
+CPhysicsFixture* PhysicsFixture_Create();
+CPhysicsFixture* PhysicsFixture_Find(int id);
+bool PhysicsFixture_Delete(int id);
+// Frees every fixture definition (program exit).
+void PhysicsFixture_FreeAll();
+
+class CPhysicsWorld;
+
+// An instance's rigid body and the fixtures bound to it, by index from 0 (never reused).
+class CPhysicsObject {
+public:
+    b2Body* body = nullptr;
+    float offsetX = 0, offsetY = 0;       // pixels, unrotated, from the first bind
+    float previousX = 0, previousY = 0;   // metres, before the last step
+    int32_t category = -1;
+    int32_t fixtureCount = 0;
+    CPhysicsWorld* world = nullptr;       // the world the body lives in
+
+    CPhysicsObject(CPhysicsWorld* owner, b2Body* b);
+    // Removes the body's joints from the joint table and destroys the body in its world.
+    ~CPhysicsObject();
+    CPhysicsObject(const CPhysicsObject&) = delete;
+    CPhysicsObject& operator=(const CPhysicsObject&) = delete;
+
+    int AddFixture(b2Fixture* fixture);
+    bool RemoveFixture(int index);
+    b2Fixture* Fixture(int index) const;
+    float GetDensity(int index) const;
+    float GetFriction(int index) const;
+    float GetRestitution(int index) const;
+    void SetDensity(int index, float v);
+    void SetFriction(int index, float v);
+    void SetRestitution(int index, float v);
+
+    void SetPosition(float x, float y);                 // metres
+    void SetRotation(float degrees);
+    void SetLinearVelocity(float vx, float vy);         // metres per second
+    void SetAngularVelocity(float degreesPerSecond);
+    void SetMassProperties(float mass, float centreX, float centreY, float inertia);
+    void ApplyForce(float px, float py, float fx, float fy);
+    void ApplyImpulse(float px, float py, float ix, float iy);
+    void ApplyLocalForce(float px, float py, float fx, float fy);
+    void ApplyLocalImpulse(float px, float py, float ix, float iy);
+    void ApplyTorque(float torque);
+    void ApplyAngularImpulse(float impulse);
+
+private:
+    friend class CPhysicsWorld;
+    b2Fixture** fixtures_ = nullptr;   // by index; null once removed or when none was made
+    int32_t fixtureCapacity_ = 0;
+};
+
+// Joint kinds as scripts see them (a rope is a distance joint with a maximum length underneath).
+enum PhysicsJointKind : int32_t {
+    PHYSICS_JOINT_REVOLUTE = 1, PHYSICS_JOINT_PRISMATIC = 2, PHYSICS_JOINT_DISTANCE = 3, PHYSICS_JOINT_PULLEY = 4,
+    PHYSICS_JOINT_GEAR = 6, PHYSICS_JOINT_WHEEL = 7, PHYSICS_JOINT_WELD = 8, PHYSICS_JOINT_FRICTION = 9,
+    PHYSICS_JOINT_ROPE = 10,
+};
+
+// Joint field selectors of physics_joint_get_value and physics_joint_set_value.
+enum PhysicsJointField : int32_t {
+    PHY_JOINT_ANCHOR_1_X = 0, PHY_JOINT_ANCHOR_1_Y, PHY_JOINT_ANCHOR_2_X, PHY_JOINT_ANCHOR_2_Y,
+    PHY_JOINT_REACTION_FORCE_X, PHY_JOINT_REACTION_FORCE_Y, PHY_JOINT_REACTION_TORQUE, PHY_JOINT_MOTOR_SPEED,
+    PHY_JOINT_ANGLE, PHY_JOINT_MOTOR_TORQUE, PHY_JOINT_MAX_MOTOR_TORQUE, PHY_JOINT_TRANSLATION, PHY_JOINT_SPEED,
+    PHY_JOINT_MOTOR_FORCE, PHY_JOINT_MAX_MOTOR_FORCE, PHY_JOINT_LENGTH_1, PHY_JOINT_LENGTH_2,
+    PHY_JOINT_DAMPING_RATIO, PHY_JOINT_FREQUENCY, PHY_JOINT_LOWER_ANGLE_LIMIT, PHY_JOINT_UPPER_ANGLE_LIMIT,
+    PHY_JOINT_ANGLE_LIMITS, PHY_JOINT_MAX_LENGTH, PHY_JOINT_MAX_TORQUE, PHY_JOINT_MAX_FORCE,
+};
+
+// A joint table entry. The library keeps springs as stiffness and damping; the frequency and
+// damping ratio scripts gave are kept here to read back and to convert again.
+struct CPhysicsJoint {
+    CPhysicsWorld* world = nullptr;
+    b2Joint* joint = nullptr;
+    int32_t id = 0;
+    int32_t kind = 0;
+    float frequency = 0, dampingRatio = 0;
+};
+
+CPhysicsJoint* PhysicsJoint_Find(int id);
+// Removes the entry and destroys its joint (and any gear joint built on it); false for no entry.
+bool PhysicsJoint_Delete(int id);
+// Empties the joint table without touching the library (program exit).
+void PhysicsJointMap_Clear();
+int PhysicsJoint_Count();
+double PhysicsJoint_GetValue(CPhysicsJoint* joint, int field);
+void PhysicsJoint_SetValue(CPhysicsJoint* joint, int field, float value);
+void PhysicsJoint_EnableMotor(CPhysicsJoint* joint, bool on);
+
+// A room's physics world.
+class CPhysicsWorld {
+public:
+    PhysicsContactStack contacts;
+    PhysicsContact* currentContact = nullptr;   // the record whose collision events are running
+    b2World* world = nullptr;
+    int32_t updateSpeed = 30;   // library steps per second
+    uint32_t iterations = 10;   // velocity and position iterations of each library step
+    float scale = 0.1f;         // metres per pixel
+    bool paused = false;
+    PhysicsCategory categories[PHYSICS_CATEGORY_COUNT];
+
+    CPhysicsWorld(float metresPerPixel, int32_t speed);
+    // The world of a copied room: the settings and gravity, none of the bodies.
+    CPhysicsWorld(const CPhysicsWorld& other);
+    ~CPhysicsWorld();
+    CPhysicsWorld& operator=(const CPhysicsWorld&) = delete;
+
+    // One frame: sub-steps at the update speed, forces cleared, instances written back,
+    // contacts dispatched as collision events.
+    void Step(int32_t roomSpeed, bool pathsActive);
+    void SetGravity(float x, float y);
+
+    // Returns the fixture's index on the instance's body, or -1.
+    int BindFixture(CPhysicsFixture* fixture, CInstance* inst, float offsetX, float offsetY);
+    // Destroys the record's body (its joints leave the table first); the caller frees the record.
+    void DestroyBody(CPhysicsObject* object);
+    int CategoryForObject(int objectIndex);
+    int AssignCategory(int keyObject);
+    void RefreshFilters();
+    bool TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle);
+
+    void ForgetFixture(b2Fixture* fixture);
+    void DispatchContacts();
+    int GetContactPointCount(const CInstance* inst) const;
+    bool GetContactNormal(const CInstance* inst, int index, float* x, float* y) const;
+    bool GetContactPoint(const CInstance* inst, int index, float* x, float* y) const;
+
+    // Joint creation; positions and lengths in metres, angles in radians. Each returns the new
+    // joint's id, or -1 when the library was not called because the arguments would break it.
+    int CreateDistanceJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float bx, float by, bool collide);
+    int CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float bx, float by, float maxLength,
+                        bool collide);
+    int CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float lower, float upper,
+                            bool limit, float maxMotorTorque, float motorSpeed, bool motor, bool collide);
+    int CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX, float axisY,
+                             float lower, float upper, bool limit, float maxMotorForce, float motorSpeed, bool motor,
+                             bool collide);
+    int CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, float groundAX, float groundAY, float groundBX,
+                          float groundBY, float localAX, float localAY, float localBX, float localBY, float ratio,
+                          bool collide);
+    int CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX, float axisY, bool motor,
+                         float maxMotorTorque, float motorSpeed, float frequency, float dampingRatio, bool collide);
+    int CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float referenceAngle,
+                        float frequency, float dampingRatio, bool collide);
+    int CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float maxForce, float maxTorque,
+                            bool collide);
+    int CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPhysicsJoint* joint1, CPhysicsJoint* joint2,
+                        float ratio);
+
+private:
+    b2ContactListener* listener_ = nullptr;
+    b2ContactFilter* filter_ = nullptr;
+    PhysicsPairIndex* pairIndex_ = nullptr;
+    friend class CRunnerContactListener;
+
+    void Init(float gx, float gy);
+    void InitContacts();
+    void FreeContacts();
+    void BeginRecording();
+    void UpdatePathBodies();
+    void PrepareBodies();
+    void WriteBackInstances();
+    void PushContact(b2Contact* contact);
+};
+
+// The speed of one frame that physics variables and the world step use: the game speed in
+// frames per second in version-2 games, else the room's speed.
+int Physics_FrameSpeed(const CRoom* room);
+// The world of the current room, or null.
+CPhysicsWorld* Physics_CurrentWorld();
+
+// Builds the body of an instance whose object uses physics, when the room has a world.
+void Instance_CreatePhysicsBody(CInstance* inst, CRoom* room);
+// Destroys the instance's body, then builds one anew when its object uses physics.
+void Instance_RecreatePhysicsBody(CInstance* inst, CRoom* room);
+
+// Registers the physics builtins.
+void Physics_InitFunctions();
+// From now on a failed library precondition is reported as a non-fatal runtime error.
+void Physics_InstallErrorHandler();
+void Physics_RemoveErrorHandler();
+
+// Where the physics error reports go: the runtime-error report (non-fatal unless said), which
+// prints "ERROR!!! :: " and the text; tests replace it to read the messages.
+typedef void (*PhysicsReportSink)(const char* message, bool fatal);
+extern PhysicsReportSink Physics_ReportSink;

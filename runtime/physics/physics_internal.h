@@ -1,0 +1,72 @@
+// What the physics sources share: the library, the contact record, reports and unit helpers.
+#pragma once
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "physics/physics.h"
+
+struct CInstance;
+
+// World-space form of one manifold: the normal (unit, from A to B) and up to two points, metres.
+struct PhysicsWorldManifold {
+    float normalX, normalY;
+    float point0X, point0Y;
+    float point1X, point1Y;
+};
+
+struct PhysicsContact {
+    int32_t manifoldCount;
+    b2Fixture* fixtureA;   // null once the fixture was destroyed
+    b2Fixture* fixtureB;
+    b2Manifold manifolds[PHYSICS_MAX_MANIFOLDS];
+    PhysicsWorldManifold worldManifolds[PHYSICS_MAX_MANIFOLDS];
+};
+
+constexpr float PHYSICS_PI = 3.1415927f;
+constexpr float PHYSICS_RAD_TO_DEG = 180.0f / PHYSICS_PI;
+constexpr float PHYSICS_DEG_TO_RAD = PHYSICS_PI / 180.0f;
+
+// The library gives user data only through non-const accessors.
+inline CInstance* Physics_BodyInstance(const b2Body* body) {
+    return body ? reinterpret_cast<CInstance*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
+}
+
+inline bool Physics_Finite(float v) { return std::isfinite(v); }
+inline bool Physics_Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
+
+// The 32-bit category and mask of a bound fixture ride in its user data: the library's own filter
+// has 16 bits, so the world's contact filter reads these instead.
+inline uint32_t Physics_FixtureCategory(b2Fixture* f) { return (uint32_t)(f->GetUserData().pointer & 0xFFFFFFFFu); }
+inline uint32_t Physics_FixtureMask(b2Fixture* f) { return (uint32_t)((uint64_t)f->GetUserData().pointer >> 32); }
+void Physics_SetFixtureFilter(b2Fixture* f, uint32_t category, uint32_t mask, int16_t group);
+
+// Non-fatal runtime error with the printf-formatted message.
+void Physics_Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Fatal error shown directly (no event context).
+void Physics_ReportFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A library precondition: true when it holds. When it does not, the library is not called (it
+// would abort the process) and, with the error handler installed, the check's text is reported.
+bool Physics_Check(bool holds, const char* checkText);
+
+// Shape soundness: what the library asserts on when the shape is set or its mass computed.
+bool Physics_PolygonPointsSound(const b2Vec2* points, int count);
+bool Physics_ShapeSound(const b2Shape* shape, float density);
+// The body's mass data, recomputed from its fixtures with one fixture added (or one density
+// changed), keeps a positive rotational inertia about its centre. A null body stands for a new
+// dynamic body without fixtures.
+bool Physics_BodyMassSound(const b2Body* body, const b2Shape* addedShape, float addedDensity,
+                           const b2Fixture* changed, float changedDensity, bool fixedRotation);
+
+// Destroys the gear joints built on a joint and removes their table entries; a gear joint keeps
+// pointers to both of its joints and would read freed memory once either is gone.
+void PhysicsJoint_DestroyGearsOn(b2World* world, b2Joint* joint);
+// Removes every joint of the body from the table (the library destroys them with the body).
+void PhysicsJoint_ForgetBodyJoints(b2Body* body);
+// Removes the table entries of every joint of a world that is going away.
+void PhysicsJoint_ForgetWorldJoints(b2World* world);
+int PhysicsJoint_Register(CPhysicsWorld* world, b2Joint* joint, int kind, float frequency, float dampingRatio);
+
+// Sets image_angle the way its setter does (the plain-drawing bit follows it).
+void Physics_SetImageAngle(CInstance* inst, float degrees);

@@ -1,0 +1,381 @@
+// A room's physics world: creation and destruction, the frame step, binding fixtures to
+// instances, collision categories and the overlap test.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "assets/layers.h"
+#include "core/object.h"
+#include "core/room.h"
+#include "core/run.h"
+#include "physics/physics_internal.h"
+#include "script/instance.h"
+
+// The library's own filter carries 16 bits; this one reads the 32-bit category and mask that
+// ride in each fixture's user data, and keeps the library's rule for groups.
+class PhysicsContactFilter : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const b2Filter& fa = a->GetFilterData();
+        const b2Filter& fb = b->GetFilterData();
+        if (fa.groupIndex == fb.groupIndex && fa.groupIndex != 0) return fa.groupIndex > 0;
+        return (Physics_FixtureMask(a) & Physics_FixtureCategory(b)) != 0 &&
+               (Physics_FixtureMask(b) & Physics_FixtureCategory(a)) != 0;
+    }
+};
+
+void Physics_SetFixtureFilter(b2Fixture* f, uint32_t category, uint32_t mask, int16_t group) {
+    uintptr_t bits = ((uintptr_t)mask << 32) | category;
+    b2Filter filter = f->GetFilterData();
+    if (f->GetUserData().pointer == bits && filter.groupIndex == group) return;
+    f->GetUserData().pointer = bits;
+    filter.groupIndex = group;
+    // Flags the fixture's contacts so the pair is filtered again in the next step.
+    f->SetFilterData(filter);
+}
+static_assert(sizeof(uintptr_t) >= 8, "the fixture filter packs two 32-bit words into the user data");
+
+void Physics_SetImageAngle(CInstance* inst, float degrees) {
+    inst->image_angle = degrees;
+    bool plain = inst->image_xscale == 1 && inst->image_yscale == 1 && inst->image_angle == 0 &&
+                 inst->image_blend == 0xFFFFFF && inst->image_alpha == 1;
+    if (plain) inst->flags |= INST_PLAIN_DRAW; else inst->flags &= ~(uint32_t)INST_PLAIN_DRAW;
+}
+
+int Physics_FrameSpeed(const CRoom* room) {
+    if (g_Version2) return (int)g_GameSpeed.GetFPS();
+    return room ? room->speed : 0;
+}
+
+CPhysicsWorld* Physics_CurrentWorld() { return Run_Room ? Run_Room->physicsWorld : nullptr; }
+
+// --- lifetime ---
+
+CPhysicsWorld::CPhysicsWorld(float metresPerPixel, int32_t speed) : updateSpeed(speed), scale(metresPerPixel) {
+    Init(0, 10);
+}
+
+CPhysicsWorld::CPhysicsWorld(const CPhysicsWorld& other)
+    : updateSpeed(other.updateSpeed), iterations(other.iterations), scale(other.scale) {
+    b2Vec2 g = other.world->GetGravity();
+    Init(g.x, g.y);
+}
+
+void CPhysicsWorld::Init(float gx, float gy) {
+    contacts.capacity = 10;
+    contacts.count = 0;
+    contacts.records = (PhysicsContact*)malloc(sizeof(PhysicsContact) * (size_t)contacts.capacity);
+    world = new b2World(b2Vec2(gx, gy));
+    // Forces scripts apply in a frame act over all of its sub-steps; the step clears them after.
+    world->SetAutoClearForces(false);
+    paused = false;
+    currentContact = nullptr;
+    listener_ = nullptr;
+    filter_ = new PhysicsContactFilter;
+    world->SetContactFilter(filter_);
+    for (PhysicsCategory& c : categories) c = PhysicsCategory{};
+    InitContacts();
+}
+
+CPhysicsWorld::~CPhysicsWorld() {
+    world->SetContactListener(nullptr);
+    // Body records of this world's instances go without touching the library: the world's
+    // deletion below frees every body, fixture and joint at once.
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        CInstance* inst = Physics_BodyInstance(b);
+        if (!inst || !inst->physicsObject || inst->physicsObject->body != b) continue;
+        CPhysicsObject* record = inst->physicsObject;
+        record->world = nullptr;
+        record->body = nullptr;
+        delete record;
+        inst->physicsObject = nullptr;
+    }
+    PhysicsJoint_ForgetWorldJoints(world);
+    delete world;
+    world = nullptr;
+    delete filter_;
+    FreeContacts();
+    free(contacts.records);
+}
+
+void CPhysicsWorld::SetGravity(float x, float y) {
+    world->SetGravity(b2Vec2(x, y));
+    if (x == 0 && y == 0) return;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody && !b->IsAwake()) b->SetAwake(true);
+}
+
+// --- the frame ---
+
+void CPhysicsWorld::Step(int32_t roomSpeed, bool pathsActive) {
+    if (roomSpeed <= 0) return;
+    if (pathsActive) UpdatePathBodies();
+    if (paused) return;
+    PrepareBodies();
+    float n = (float)updateSpeed / (float)roomSpeed;
+    float dt = 1.0f / (float)updateSpeed;
+    BeginRecording();
+    while (n > 0) {
+        world->Step(n > 1 ? dt : n * dt, (int32)iterations, (int32)iterations);
+        n -= 1;
+    }
+    world->ClearForces();
+    WriteBackInstances();
+    DispatchContacts();
+}
+
+// Path following arrives with paths; no instance follows one before then.
+void CPhysicsWorld::UpdatePathBodies() {}
+
+void CPhysicsWorld::PrepareBodies() {
+    for (b2Body* b = world->GetBodyList(); b;) {
+        b2Body* next = b->GetNext();
+        CInstance* inst = Physics_BodyInstance(b);
+        CPhysicsObject* record = inst ? inst->physicsObject : nullptr;
+        if (record && record->body == b) {
+            if (inst->flags & INST_DEAD) {
+                DestroyBody(record);
+                delete record;
+                inst->physicsObject = nullptr;
+            } else {
+                record->previousX = b->GetPosition().x;
+                record->previousY = b->GetPosition().y;
+            }
+        }
+        b = next;
+    }
+}
+
+void CPhysicsWorld::WriteBackInstances() {
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        CInstance* inst = Physics_BodyInstance(b);
+        if (!inst) continue;
+        CPhysicsObject* record = inst->physicsObject;
+        float theta = b->GetAngle();
+        float rx = 0, ry = 0;
+        if (record && (record->offsetX != 0 || record->offsetY != 0)) {
+            float c = std::cos(theta), s = std::sin(theta);
+            rx = record->offsetX * c - record->offsetY * s;
+            ry = record->offsetX * s + record->offsetY * c;
+        }
+        const b2Vec2& p = b->GetPosition();
+        inst->x = p.x / scale + rx;
+        inst->y = p.y / scale + ry;
+        Physics_SetImageAngle(inst, theta * (-180.0f / PHYSICS_PI));
+        inst->flags |= INST_BBOX_DIRTY;
+        Collision_MarkBBoxDirty(inst);
+    }
+}
+
+// --- bodies ---
+
+void CPhysicsWorld::DestroyBody(CPhysicsObject* object) {
+    b2Body* body = object->body;
+    if (!body) return;
+    if (!Physics_Check(!world->IsLocked(), "m_world->IsLocked() == false")) return;
+    PhysicsJoint_ForgetBodyJoints(body);
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ForgetFixture(f);
+    world->DestroyBody(body);
+    object->body = nullptr;
+}
+
+// A chain's points as the library takes them: at least two (three for a loop), each far enough
+// from the one before.
+static bool ChainPointsSound(const b2Vec2* v, int count, bool loop) {
+    if (count < (loop ? 3 : 2)) return false;
+    for (int i = 0; i < count; ++i)
+        if (!Physics_Finite(v[i].x, v[i].y)) return false;
+    for (int i = 1; i < count; ++i)
+        if (!(b2DistanceSquared(v[i - 1], v[i]) > b2_linearSlop * b2_linearSlop)) return false;
+    return true;
+}
+
+// Puts the definition's point list into its shape; false when the shape cannot be used.
+static bool PointsIntoShape(CPhysicsFixture* f, CInstance* inst) {
+    if (!f->points) return true;
+    b2Vec2 v[64];
+    b2Vec2* pts = f->pointCount <= 64 ? v : (b2Vec2*)malloc(sizeof(b2Vec2) * (size_t)f->pointCount);
+    for (int i = 0; i < f->pointCount; ++i) pts[i].Set(f->points[2 * i], f->points[2 * i + 1]);
+    bool ok = true;
+    if (f->shapeKind == PHYSICS_SHAPE_POLYGON) {
+        if (f->pointCount > 2) {
+            ok = Physics_Check(Physics_PolygonPointsSound(pts, f->pointCount), "polygon hull with area");
+            if (ok) static_cast<b2PolygonShape*>(const_cast<b2Shape*>(f->Shape()))->Set(pts, f->pointCount);
+        } else {
+            const char* name = Object_Name(inst->object_index);
+            Physics_ReportFatal("Too few vertices in polygon shape fixture for %s", name ? name : "");
+            ok = false;
+        }
+    } else if (f->shapeKind == PHYSICS_SHAPE_CHAIN) {
+        ok = Physics_Check(ChainPointsSound(pts, f->pointCount, f->chainLoop), "chain points apart");
+        if (ok) {
+            auto* chain = static_cast<b2ChainShape*>(const_cast<b2Shape*>(f->Shape()));
+            // Building a chain twice is refused by the library: empty it first.
+            chain->Clear();
+            if (f->chainLoop) {
+                chain->CreateLoop(pts, f->pointCount);
+            } else {
+                int n = f->pointCount;
+                // Ghost vertices continue the end segments straight on, as an unconnected chain.
+                b2Vec2 prev = pts[0] + (pts[0] - pts[1]);
+                b2Vec2 next = pts[n - 1] + (pts[n - 1] - pts[n - 2]);
+                chain->CreateChain(pts, n, prev, next);
+            }
+        }
+    }
+    if (pts != v) free(pts);
+    return ok;
+}
+
+int CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox, float oy) {
+    const char* name = Object_Name(inst->object_index);
+    if (!PointsIntoShape(f, inst)) return -1;
+    if (!f->Shape()) {
+        Physics_ReportFatal("No fixture shape data present for %s\n", name ? name : "");
+        return -1;
+    }
+    if (!Physics_Check(Physics_ShapeSound(f->Shape(), f->Density()), "shape with finite size and area")) return -1;
+    int category = CategoryForObject(inst->object_index);
+    if (category >= 0) {
+        f->categoryBits = categories[category].categoryBits;
+        f->maskBits = categories[category].maskBits;
+    } else {
+        f->categoryBits = 0;
+        f->maskBits = 0;
+    }
+    b2BodyType kind = f->Density() > 0 ? b2_dynamicBody : f->kinematic ? b2_kinematicBody : b2_staticBody;
+    f->def->userData.pointer = ((uintptr_t)f->maskBits << 32) | f->categoryBits;
+
+    if (CPhysicsObject* record = inst->physicsObject) {
+        b2Body* body = record->body;
+        if (!body) return -1;
+        if (!Physics_Check(!world->IsLocked(), "m_world->IsLocked() == false")) return record->AddFixture(nullptr);
+        if (!body->GetFixtureList()) body->SetType(kind);
+        if (!Physics_Check(Physics_BodyMassSound(body, f->Shape(), f->Density(), nullptr, 0, body->IsFixedRotation()),
+                           "m_I > 0.0f"))
+            return record->AddFixture(nullptr);
+        return record->AddFixture(body->CreateFixture(f->def));
+    }
+
+    float theta = inst->image_angle * (-PHYSICS_PI / 180.0f);
+    float rx = 0, ry = 0;
+    if (ox != 0 || oy != 0) {
+        float c = std::cos(theta), s = std::sin(theta);
+        rx = ox * c - oy * s;
+        ry = ox * s + oy * c;
+    }
+    b2BodyDef bd;
+    bd.type = kind;
+    bd.angle = theta;
+    bd.position.Set((inst->x - rx) * scale, (inst->y - ry) * scale);
+    bd.linearDamping = f->linearDamping;
+    bd.angularDamping = f->angularDamping;
+    // The library refuses negative damping by aborting; no damping is the nearest it takes.
+    if (!Physics_Check(Physics_Finite(bd.linearDamping) && bd.linearDamping >= 0.0f,
+                       "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f"))
+        bd.linearDamping = 0;
+    if (!Physics_Check(Physics_Finite(bd.angularDamping) && bd.angularDamping >= 0.0f,
+                       "b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f"))
+        bd.angularDamping = 0;
+    bd.awake = f->awake;
+    bd.userData.pointer = reinterpret_cast<uintptr_t>(inst);
+    if (!Physics_Check(Physics_Finite(bd.position.x, bd.position.y) && Physics_Finite(bd.angle),
+                       "bd->position.IsValid() && b2IsValid(bd->angle)"))
+        return -1;
+    if (!Physics_Check(!world->IsLocked(), "m_world->IsLocked() == false")) return -1;
+    if (kind == b2_dynamicBody && !Physics_Check(Physics_BodyMassSound(nullptr, f->Shape(), f->Density(), nullptr, 0, false),
+                                                 "m_I > 0.0f"))
+        return -1;
+    b2Body* body = world->CreateBody(&bd);
+    b2Fixture* fixture = body->CreateFixture(f->def);
+    auto* record = new CPhysicsObject(this, body);
+    record->category = category;
+    record->offsetX = ox;
+    record->offsetY = oy;
+    record->previousX = body->GetPosition().x;
+    record->previousY = body->GetPosition().y;
+    inst->physicsObject = record;
+    int index = record->AddFixture(fixture);
+    RefreshFilters();
+    return index;
+}
+
+// --- collision categories ---
+
+int CPhysicsWorld::CategoryForObject(int k) {
+    int pairCount = 0;
+    const int32_t* pairs = Event_CollisionPairs(&pairCount);
+    std::vector<int> partners;
+    for (int i = 0; i < pairCount; ++i) {
+        int a = pairs[2 * i], b = pairs[2 * i + 1];
+        int p = a == k ? b : b == k ? a : -1;
+        if (p != -1 && (a == k || b == k)) partners.push_back(p);
+    }
+    int partnerCount = (int)partners.size();
+    if (partnerCount == 0) return -1;
+    // Children whose collisions are exactly their parent's share the parent's category.
+    int key = k;
+    for (int guard = 0; guard < 1024; ++guard) {
+        CObject* obj = Object_FindByIndex(key);
+        if (!obj || obj->parentIndex < 0 || !Object_FindByIndex(obj->parentIndex)) break;
+        int parent = obj->parentIndex;
+        int parentPairs = 0;
+        for (int i = 0; i < pairCount; ++i) {
+            int a = pairs[2 * i], b = pairs[2 * i + 1];
+            if ((a == parent && b != -1) || (b == parent && a != -1)) ++parentPairs;
+        }
+        if (parentPairs != partnerCount) break;
+        key = parent;
+    }
+    int index = AssignCategory(key);
+    if (index < 0) return -1;
+    PhysicsCategory& mine = categories[index];
+    for (int i = 0; i < partnerCount; ++i)
+        for (PhysicsCategory& e : categories)
+            if (e.key == partners[i]) {
+                mine.maskBits |= e.categoryBits;
+                e.maskBits |= mine.categoryBits;
+            }
+    return index;
+}
+
+int CPhysicsWorld::AssignCategory(int keyObject) {
+    for (int i = 0; i < PHYSICS_CATEGORY_COUNT; ++i)
+        if (categories[i].key == keyObject) return i;
+    for (int i = 0; i < PHYSICS_CATEGORY_COUNT; ++i)
+        if (categories[i].key == -1) {
+            categories[i].key = keyObject;
+            categories[i].categoryBits = 1u << i;
+            categories[i].maskBits = 0;
+            return i;
+        }
+    const char* name = Object_Name(keyObject);
+    Physics_Report("Unable to assign a collision category for object %s.\n"
+                   "Consider using parenting to reduce collision overheads where possible.",
+                   name ? name : "");
+    return -1;
+}
+
+void CPhysicsWorld::RefreshFilters() {
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        CInstance* inst = Physics_BodyInstance(b);
+        if (!inst || !inst->physicsObject || inst->physicsObject->category < 0) continue;
+        const PhysicsCategory& e = categories[inst->physicsObject->category];
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            Physics_SetFixtureFilter(f, e.categoryBits, e.maskBits, f->GetFilterData().groupIndex);
+    }
+}
+
+// --- overlap ---
+
+bool CPhysicsWorld::TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) {
+    CPhysicsObject* ra = a ? a->physicsObject : nullptr;
+    CPhysicsObject* rb = b ? b->physicsObject : nullptr;
+    if (!ra || !rb || !ra->body || !rb->body) return false;
+    b2Transform placed(b2Vec2(x, y), b2Rot(angle));
+    const b2Transform& other = rb->body->GetTransform();
+    for (b2Fixture* fa = ra->body->GetFixtureList(); fa; fa = fa->GetNext())
+        for (b2Fixture* fb = rb->body->GetFixtureList(); fb; fb = fb->GetNext())
+            if (b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, placed, other)) return true;
+    return false;
+}

@@ -1,0 +1,155 @@
+// Contacts: which bodies collide (categories from collision events, groups), the collision
+// events they raise, and the contact the phy_collision_* variables read.
+#include "physics/physics_internal.h"
+#include "physics_test_support.h"
+
+using namespace phys;
+
+namespace {
+
+struct EventLog {
+    int aEvents = 0, floorEvents = 0;
+    double points = -1, pointY = NAN, normalY = NAN, pastLastPoint = 0;
+};
+EventLog g_log;
+
+void AHitsFloor(CInstance* self, CInstance*) {
+    ++g_log.aEvents;
+    g_log.points = Read(PhysicsVar_Get_phy_collision_points, self);
+    g_log.pointY = Read(PhysicsVar_Get_phy_collision_y, self, 0);
+    g_log.normalY = Read(PhysicsVar_Get_phy_col_normal_y, self, 0);
+    g_log.pastLastPoint = Read(PhysicsVar_Get_phy_collision_x, self, (int32_t)g_log.points);
+}
+void FloorHitsA(CInstance*, CInstance*) { ++g_log.floorEvents; }
+
+// Object a (0) falls from y 300 onto a static floor (1) whose top is at y 390.
+datafile::GameDesc Drop(const GameHarness& h, int groupA, int groupFloor, bool aSensor = false, int aY = 300) {
+    datafile::GameDesc game;
+    datafile::ObjectDesc a = BoxObject("a", 10, 10, 1), floor = BoxObject("floor", 200, 10, 0);
+    a.group = groupA;
+    a.sensor = aSensor;
+    floor.group = groupFloor;
+    game.objects = {a, floor};
+    h.BindEvents(game);
+    game.rooms = {PhysicsRoom({Placed(0, 100, aY), Placed(1, 100, 400)})};
+    return game;
+}
+
+}  // namespace
+
+TEST(PhysicsContacts, CollisionEventsAndGroupsDecideWhoCollides) {
+    struct Case {
+        const char* name;
+        bool aHasEvent, floorHasEvent;
+        int groupA, groupFloor;
+        bool collide;
+    };
+    const Case cases[] = {
+        {"event on one side gives both categories", true, false, 0, 0, true},
+        {"events on both sides", true, true, 0, 0, true},
+        {"no event: no category, no collision", false, false, 0, 0, false},
+        {"a shared positive group always collides", false, false, 1, 1, true},
+        {"a shared negative group never collides", true, true, -1, -1, false},
+        {"different groups fall back to the categories", true, false, 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        g_log = EventLog{};
+        std::vector<CodeScriptEntry> rows;
+        if (c.aHasEvent) rows.push_back({"tsl_Object_a_Collision_1", nullptr, AHitsFloor});
+        if (c.floorHasEvent) rows.push_back({"tsl_Object_floor_Collision_0", nullptr, FloorHitsA});
+        GameHarness h(rows);
+        ASSERT_TRUE(h.Start(Drop(h, c.groupA, c.groupFloor))) << h.Error();
+        CInstance* a = First(0);
+        h.Step(60);
+        if (c.collide) {
+            EXPECT_NEAR(a->y, 380, 0.3) << c.name;
+        } else {
+            EXPECT_GT(a->y, 420) << c.name;
+        }
+        if (c.aHasEvent) {
+            EXPECT_EQ(g_log.aEvents > 0, c.collide) << c.name;
+        }
+        if (c.floorHasEvent) {
+            EXPECT_EQ(g_log.floorEvents, g_log.aEvents) << c.name << ": both instances hear of it";
+        }
+    }
+}
+
+TEST(PhysicsContacts, EveryBoundBodyRefreshesTheFiltersOfThoseBeforeIt) {
+    // The floor binds first, before a exists: its mask can only name a once a is bound.
+    GameHarness h({{"tsl_Object_a_Collision_1", nullptr, AHitsFloor}});
+    datafile::GameDesc game;
+    game.objects = {Object("a"), Object("floor")};
+    h.BindEvents(game);
+    game.rooms = {PhysicsRoom({Placed(1, 100, 400), Placed(0, 100, 300)})};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    CInstance* floor = First(1);
+    CInstance* a = First(0);
+    BindBox(floor, 200, 10, 0);
+    BindBox(a, 10, 10, 1);
+    h.Step(60);
+    EXPECT_NEAR(a->y, 380, 0.3);
+}
+
+TEST(PhysicsContacts, TheRunningCollisionGivesItsPointsAndNormal) {
+    g_log = EventLog{};
+    GameHarness h({{"tsl_Object_a_Collision_1", nullptr, AHitsFloor}});
+    ASSERT_TRUE(h.Start(Drop(h, 0, 0))) << h.Error();
+    CInstance* a = First(0);
+    h.Step(60);
+    ASSERT_GT(g_log.aEvents, 0);
+    EXPECT_EQ(g_log.points, 2) << "a box resting flat touches at two points";
+    EXPECT_NEAR(g_log.pointY, 390, 0.5);
+    EXPECT_NEAR(std::fabs(g_log.normalY), 1, 1e-4);
+    EXPECT_TRUE(std::isnan(g_log.pastLastPoint)) << "a point past the last one leaves the result unset";
+    // Outside a collision event there is no contact.
+    EXPECT_EQ(Read(PhysicsVar_Get_phy_collision_points, a), 0);
+    EXPECT_TRUE(std::isnan(Read(PhysicsVar_Get_phy_collision_x, a, 0)));
+}
+
+TEST(PhysicsContacts, ReportsOfOneFrameMergeIntoOneRecord) {
+    g_log = EventLog{};
+    GameHarness h({{"tsl_Object_a_Collision_1", nullptr, AHitsFloor}});
+    // a starts resting on the floor, so every solve of the frame touches the pair.
+    ASSERT_TRUE(h.Start(Drop(h, 0, 0, false, 380))) << h.Error();
+    Call("physics_world_update_speed", First(0), {90});
+    h.Step(1);
+    EXPECT_EQ(g_log.aEvents, 1) << "three solves of a resting pair raise one event";
+    EXPECT_EQ(g_log.points, 6) << "the points of all three manifolds count";
+}
+
+TEST(PhysicsContacts, SensorRaisesOneEventWhenItBeginsToOverlap) {
+    g_log = EventLog{};
+    GameHarness h({{"tsl_Object_a_Collision_1", nullptr, AHitsFloor}});
+    ASSERT_TRUE(h.Start(Drop(h, 0, 0, true))) << h.Error();
+    CInstance* a = First(0);
+    Call("physics_world_gravity", a, {0, 0});
+    Write(PhysicsVar_Set_phy_linear_velocity_y, a, 30);
+    h.Step(150);
+    EXPECT_EQ(g_log.aEvents, 1);
+    EXPECT_GT(a->y, 420) << "a sensor passes through";
+}
+
+TEST(PhysicsContacts, FixtureRemovedInTheFirstEventIsForgottenByTheSecond) {
+    // Whichever instance hears first removes the other's fixture; the second then reads the contact.
+    static int calls = 0;
+    static double pointsSeenSecond = -1;
+    static bool forgotten = false;
+    calls = 0;
+    auto event = +[](CInstance* self, CInstance* other) {
+        if (++calls == 1) {
+            Call("physics_remove_fixture", self, {(double)other->id, 0});
+        } else if (calls == 2) {
+            pointsSeenSecond = Read(PhysicsVar_Get_phy_collision_points, self);
+            const PhysicsContact* rec = World()->currentContact;
+            forgotten = rec && (!rec->fixtureA || !rec->fixtureB);
+        }
+    };
+    GameHarness h({{"tsl_Object_a_Collision_1", nullptr, event}, {"tsl_Object_floor_Collision_0", nullptr, event}});
+    ASSERT_TRUE(h.Start(Drop(h, 0, 0))) << h.Error();
+    h.Step(90);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(forgotten) << "the running contact no longer names the destroyed fixture";
+    EXPECT_EQ(pointsSeenSecond, 0);
+    EXPECT_GT(First(0)->y, 420) << "with one fixture gone, a falls";
+}

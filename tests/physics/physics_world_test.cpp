@@ -1,0 +1,183 @@
+// The world's frame step: integration over sub-steps, forces, pausing, destroyed instances and
+// the write-back of bodies to their instances.
+#include "physics_test_support.h"
+
+using namespace phys;
+
+namespace {
+
+// The library integrates velocity first, then position, each sub-step.
+struct Fall {
+    double y, v;
+};
+Fall Integrate(Fall s, double g, const std::vector<double>& steps) {
+    for (double dt : steps) {
+        s.v = (float)(s.v + g * dt);
+        s.y = (float)(s.y + s.v * dt);
+    }
+    return s;
+}
+
+// One box object (index 0) and one floor object (index 1) colliding with each other.
+datafile::GameDesc BoxOnFloor(const GameHarness& h, int boxY) {
+    datafile::GameDesc game;
+    game.objects = {BoxObject("box", 10, 10, 1), BoxObject("floor", 200, 10, 0)};
+    h.BindEvents(game);
+    game.rooms = {PhysicsRoom({Placed(0, 100, boxY), Placed(1, 100, 400)})};
+    return game;
+}
+
+void BoxHitsFloor(CInstance*, CInstance*) {}
+
+}  // namespace
+
+TEST(PhysicsWorld, FallingBoxFollowsTheIntegratorThenRestsOnTheFloor) {
+    GameHarness h({{"tsl_Object_box_Collision_1", nullptr, BoxHitsFloor}});
+    ASSERT_TRUE(h.Start(BoxOnFloor(h, 100))) << h.Error();
+    CInstance* box = First(0);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->physicsObject, nullptr) << "the object's physics settings give the instance a body";
+    Fall s{100 * 0.1, 0};
+    for (int frame = 1; frame <= 10; ++frame) {
+        h.Step(1);
+        s = Integrate(s, 10, {1.0 / 30});
+        ASSERT_NEAR(box->y, s.y / 0.1, 1e-3) << "frame " << frame;
+    }
+    h.Step(150);
+    // Floor top at 390, half box 10: each polygon carries a skin of two linear slops (0.01 m).
+    const double skin = 2 * b2_polygonRadius / 0.1;
+    EXPECT_NEAR(box->y, 380, skin);
+    EXPECT_NEAR(box->image_angle, 0, 1e-3);
+}
+
+TEST(PhysicsWorld, SubStepsFollowTheUpdateSpeedAndTheRoomSpeed) {
+    struct Case {
+        int updateSpeed;
+        std::vector<double> steps;   // library steps of one frame at 30 frames per second
+    };
+    const Case cases[] = {
+        {30, {1.0 / 30}},
+        {60, {1.0 / 60, 1.0 / 60}},
+        {45, {1.0 / 45, 0.5 / 45}},
+        {15, {0.5 / 15}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        GameHarness h({{"tsl_Object_box_Collision_1", nullptr, BoxHitsFloor}});
+        ASSERT_TRUE(h.Start(BoxOnFloor(h, 100))) << h.Error();
+        CInstance* box = First(0);
+        Call("physics_world_update_speed", box, {(double)c.updateSpeed});
+        h.Step(1);
+        Fall s = Integrate({10, 0}, 10, c.steps);
+        EXPECT_NEAR(box->y, s.y / 0.1, 1e-3) << "update speed " << c.updateSpeed;
+        EXPECT_NEAR(Read(PhysicsVar_Get_phy_linear_velocity_y, box), s.v / 0.1, 1e-3) << "update speed " << c.updateSpeed;
+    }
+}
+
+TEST(PhysicsWorld, ForceAppliedInAFrameActsOverEverySubStepThenIsCleared) {
+    // Gravity off; a 20 x 20 pixel box of density 1 is 4 kg at scale 0.1.
+    GameHarness h({{"tsl_Object_box_Step_0", nullptr, +[](CInstance* self, CInstance*) {
+                        Call("physics_apply_force", self, {self->x, self->y, 40, 0});
+                    }}});
+    datafile::GameDesc game;
+    game.objects = {BoxObject("box", 10, 10, 1)};
+    h.BindEvents(game);
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100)}, 0)};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    CInstance* box = First(0);
+    Call("physics_world_update_speed", box, {60});
+    ASSERT_NEAR(Read(PhysicsVar_Get_phy_mass, box), 4, 1e-4);
+    h.Step(1);
+    // 10 m/s^2 over two sub-steps of 1/60 s; in pixels per second.
+    EXPECT_NEAR(Read(PhysicsVar_Get_phy_linear_velocity_x, box), 10.0 * (2.0 / 60) / 0.1, 1e-3);
+    h.Step(1);
+    EXPECT_NEAR(Read(PhysicsVar_Get_phy_linear_velocity_x, box), 2 * 10.0 * (2.0 / 60) / 0.1, 1e-3)
+        << "a force acts in the frame it is applied in, not in the next";
+}
+
+TEST(PhysicsWorld, PausedWorldNeitherMovesBodiesNorWritesInstances) {
+    GameHarness h({{"tsl_Object_box_Collision_1", nullptr, BoxHitsFloor}});
+    ASSERT_TRUE(h.Start(BoxOnFloor(h, 100))) << h.Error();
+    CInstance* box = First(0);
+    Call("physics_pause_enable", box, {1});
+    box->x = 55;   // a script moving the instance itself is not overwritten while paused
+    h.Step(5);
+    EXPECT_EQ(box->x, 55);
+    EXPECT_NEAR(Read(PhysicsVar_Get_phy_position_y, box), 100, 1e-4);
+    Call("physics_pause_enable", box, {0});
+    h.Step(1);
+    EXPECT_NEAR(box->x, 100, 1e-3);
+    EXPECT_GT(box->y, 100);
+}
+
+TEST(PhysicsWorld, DestroyedInstanceLosesItsBodyBeforeTheNextStep) {
+    static int collisions = 0;
+    collisions = 0;
+    GameHarness h({{"tsl_Object_box_Collision_1", nullptr, +[](CInstance*, CInstance*) { ++collisions; }}});
+    ASSERT_TRUE(h.Start(BoxOnFloor(h, 380))) << h.Error();
+    CInstance* box = First(0);
+    int bodies = World()->world->GetBodyCount();
+    Command_DestroyInstance(box, true);
+    h.Step(1);
+    EXPECT_EQ(World()->world->GetBodyCount(), bodies - 1);
+    EXPECT_EQ(collisions, 0) << "a destroyed instance's body takes no part in the step";
+}
+
+TEST(PhysicsWorld, BodyWithAnOffsetKeepsItsInstanceInPlaceWhenTurned) {
+    GameHarness h({});
+    datafile::GameDesc game;
+    game.objects = {Object("thing")};
+    datafile::InstanceDesc in = Placed(0, 200, 200);
+    in.angle = 90;
+    game.rooms = {PhysicsRoom({in}, 0)};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    CInstance* thing = First(0);
+    double f = Call("physics_fixture_create", thing, {});
+    Call("physics_fixture_set_box_shape", thing, {f, 5, 5});
+    EXPECT_EQ(Call("physics_fixture_bind_ext", thing, {f, (double)thing->id, 10, 0}), 0);
+    // The body sits 10 pixels from the instance along the turned x axis.
+    EXPECT_NEAR(Read(PhysicsVar_Get_phy_position_x, thing), 200, 1e-3);
+    EXPECT_NEAR(Read(PhysicsVar_Get_phy_position_y, thing), 210, 1e-3);
+    h.Step(2);
+    EXPECT_NEAR(thing->x, 200, 1e-3);
+    EXPECT_NEAR(thing->y, 200, 1e-3);
+    EXPECT_NEAR(thing->image_angle, 90, 1e-3);
+}
+
+TEST(PhysicsWorld, SecondWorldCreateChangesOnlyTheScale) {
+    GameHarness h({{"tsl_Object_box_Collision_1", nullptr, BoxHitsFloor}});
+    ASSERT_TRUE(h.Start(BoxOnFloor(h, 100))) << h.Error();
+    CInstance* box = First(0);
+    CPhysicsWorld* before = World();
+    Call("physics_world_gravity", box, {0, 0});
+    Call("physics_world_create", box, {0.05});
+    EXPECT_EQ(World(), before);
+    h.Step(1);
+    // The body keeps its 10 metres; at 0.05 metres a pixel that is 200 pixels.
+    EXPECT_NEAR(box->y, 200, 1e-3);
+}
+
+TEST(PhysicsWorld, RoomWithoutPhysicsRefusesWorldBuiltins) {
+    Reports reports;
+    GameHarness h({});
+    datafile::GameDesc game;
+    game.objects = {Object("thing")};
+    datafile::RoomDesc room;
+    room.name = "r0";
+    room.instances = {Placed(0, 10, 10)};
+    game.rooms = {room};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    CInstance* thing = First(0);
+    Call("physics_world_gravity", thing, {0, 5});
+    Call("physics_pause_enable", thing, {1});
+    double f = Call("physics_fixture_create", thing, {});
+    Call("physics_fixture_set_box_shape", thing, {f, 5, 5});
+    Call("physics_fixture_bind", thing, {f, -1});
+    EXPECT_EQ(reports.reported, (std::vector<std::string>{
+                                    "The current room does not have a physics world representation",
+                                    "physics_pause_enable() The current room does not have a physics world representation",
+                                    "The current room does not have a physics world representation",
+                                    "Cannot bind a fixture if no physics world exists for the current room",
+                                }));
+    EXPECT_EQ(World(), nullptr);
+}
