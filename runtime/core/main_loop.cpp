@@ -12,6 +12,7 @@
 #include "core/timing.h"
 #include "graphics/graphics.h"
 #include "script/instance.h"
+#include "script/value.h"
 
 int32_t New_Room = ROOM_CHANGE_NONE;
 bool Run_Running = false;
@@ -179,6 +180,8 @@ void Run_Frame() {
 }
 
 int Run_MainStep() {
+    // Texts handed to builtins by the argument readers live for one frame.
+    Arg_ResetScratch();
     int64_t now = Timing_Time();
     if (now < g_frameStart) g_frameStart = now;
     int target;

@@ -11,6 +11,7 @@
 #include "core/async.h"
 #include "core/console.h"
 #include "core/game_data.h"
+#include "core/memory.h"
 #include "core/object.h"
 #include "core/options.h"
 #include "core/room.h"
@@ -290,6 +291,8 @@ static int RunOnce(const std::vector<std::string>& tokens) {
 
 int Runner_Main(int argc, char** argv, CodeLinkFunction link) {
     g_exitCode = 0;
+    // A request too large to describe becomes a fatal runtime error instead of a null block.
+    MemoryManager_SetFailureCallback([](const char* message) { Runtime_RaiseError("%s", message); });
     Code_SetLinkFunction(link);
     std::vector<std::string> tokens;
     for (int i = 1; i < argc; ++i) tokens.push_back(argv[i]);

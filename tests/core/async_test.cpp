@@ -8,6 +8,8 @@
 
 #include "core/async.h"
 #include "core/run.h"
+#include "data/data.h"
+#include "data/ds_map.h"
 #include "harness/game_harness.h"
 
 namespace {
@@ -96,4 +98,29 @@ TEST(Async, WorkerThreadsPostingConcurrentlyLoseNothing) {
     h.Step(1);
     EXPECT_EQ(s_delivered.load(), kThreads * kPerThread);
     EXPECT_EQ(Async_PendingCount(), 0);
+}
+
+TEST(Async, TheEventReadsItsMapWhichIsGoneAfterwards) {
+    static double s_seen = 0;
+    static int s_map = -1;
+    s_seen = 0;
+    GameHarness h({
+        {"tsl_Object_listener_Other_68", nullptr, +[](CInstance*, CInstance*) {
+             CDS_Map* map = DsMap_Get(g_AsyncLoad);
+             ASSERT_NE(map, nullptr);
+             RValue key = RValue_Undefined();
+             RValue_AssignString(&key, "size");
+             DsMapNode* node = map->Find(&key);
+             RValue_Free(&key);
+             ASSERT_NE(node, nullptr);
+             s_seen = node->value.real;
+         }},
+    });
+    ASSERT_TRUE(h.Start(ListenerGame(h))) << h.Error();
+    s_map = DsMap_Create();
+    DsMap_AddRealLocked(s_map, "size", 42);
+    Async_PostEvent(s_map, ASYNC_NETWORKING);
+    h.Step(1);
+    EXPECT_EQ(s_seen, 42);
+    EXPECT_EQ(DsMap_Get(s_map), nullptr);
 }
