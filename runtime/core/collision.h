@@ -77,3 +77,5 @@ void Command_Wrap(CInstance* self, bool horizontal, bool vertical);
 
 // ---- Builtins (collision_builtins.cpp) ----
 void InitCollisionFunctions();
+// place_free for compiled code: 1 when free, else 0.
+double Direct_place_free(CInstance* self, float x, float y);

@@ -129,7 +129,7 @@ void F_CollisionCircleList(RValue& result, CInstance* self, CInstance*, int, RVa
 // --- place_* and instance_* ---
 
 void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-    RValue_SetReal(&result, Command_PlaceFree(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)) ? 1 : 0);
+    RValue_SetReal(&result, Direct_place_free(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
 }
 void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
     int target = argc > 2 ? Arg_GetInt32(args, 2) : TARGET_ALL;
@@ -376,6 +376,8 @@ void F_RectangleInTriangle(RValue& result, CInstance*, CInstance*, int, RValue* 
 }
 
 }  // namespace
+
+double Direct_place_free(CInstance* self, float x, float y) { return Command_PlaceFree(self, x, y) ? 1 : 0; }
 
 void InitCollisionFunctions() {
     Function_Add("collision_point", F_CollisionPoint, 5);

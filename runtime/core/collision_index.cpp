@@ -69,7 +69,7 @@ bool Qualifies(const CInstance* inst) {
 
 void RemoveEntry(CInstance* inst, const RTreeRect& rect) {
     // An entry inserted under a box that has since changed is found by walking the whole tree.
-    if (!g_tree->Remove(rect, inst)) g_tree->Remove(g_tree->Cover(), inst);
+    if (!g_tree->RemoveExact(rect, inst)) g_tree->Remove(g_tree->Cover(), inst);
     inst->flags &= ~(uint32_t)INST_IN_COLLISION_TREE;
 }
 

@@ -16,8 +16,9 @@ inline RTreeRect Combine(const RTreeRect& a, const RTreeRect& b) {
     return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
 }
 
+// Branch-free: the four comparisons are cheaper than the jumps between them.
 inline bool Overlap(const RTreeRect& a, const RTreeRect& b) {
-    return a.maxX >= b.minX && b.maxX >= a.minX && a.maxY >= b.minY && b.maxY >= a.minY;
+    return (a.maxX >= b.minX) & (b.maxX >= a.minX) & (a.maxY >= b.minY) & (b.maxY >= a.minY);
 }
 
 RTreeRect NodeCover(const RTreeNode* node) {
@@ -49,27 +50,6 @@ inline void DisconnectBranch(RTreeNode* node, int index) {
     node->rect[index] = node->rect[node->count - 1];
     node->slot[index] = node->slot[node->count - 1];
     --node->count;
-}
-
-int SearchNode(const RTreeNode* node, const RTreeRect& rect, RTreeVisit visit, void* context, bool* stopped) {
-    int hits = 0;
-    if (node->level > 0) {
-        for (int i = 0; i < node->count; ++i) {
-            if (!Overlap(rect, node->rect[i])) continue;
-            hits += SearchNode(node->slot[i].child, rect, visit, context, stopped);
-            if (*stopped) return hits;
-        }
-        return hits;
-    }
-    for (int i = 0; i < node->count; ++i) {
-        if (!Overlap(rect, node->rect[i])) continue;
-        ++hits;
-        if (visit && !visit(node->slot[i].data, context)) {
-            *stopped = true;
-            return hits;
-        }
-    }
-    return hits;
 }
 
 struct Segment {
@@ -278,22 +258,28 @@ void RTree::InsertAtLevel(const RTreeBranch& branch, int level) {
 
 void RTree::Insert(const RTreeRect& rect, CInstance* data) { InsertAtLevel(RTreeBranch{rect, nullptr, data}, 0); }
 
-bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* data, RTreeNode* node, RTreeNode*** reinsert, int* count,
-                       int* capacity) {
+inline bool Contains(const RTreeRect& outer, const RTreeRect& inner) {
+    return (outer.minX <= inner.minX) & (outer.minY <= inner.minY) & (outer.maxX >= inner.maxX) & (outer.maxY >= inner.maxY);
+}
+inline bool StrictlyInside(const RTreeRect& outer, const RTreeRect& inner) {
+    return (outer.minX < inner.minX) & (outer.minY < inner.minY) & (outer.maxX > inner.maxX) & (outer.maxY > inner.maxY);
+}
+
+// exact: rect is the entry's own rectangle, so only branches containing it can hold the entry,
+// and where it lies strictly inside a branch and nothing below was taken out, the branch keeps
+// its rectangle.
+bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* data, RTreeNode* node, bool exact, RemovalList* removed) {
     if (node->level > 0) {
         for (int i = 0; i < node->count; ++i) {
-            if (!Overlap(rect, node->rect[i])) continue;
+            if (exact ? !Contains(node->rect[i], rect) : !Overlap(rect, node->rect[i])) continue;
             RTreeNode* child = node->slot[i].child;
-            if (!RemoveFrom(rect, data, child, reinsert, count, capacity)) continue;
+            int before = removed->count;
+            if (!RemoveFrom(rect, data, child, exact, removed)) continue;
             if (child->count >= RTREE_MIN_BRANCHES) {
-                node->rect[i] = NodeCover(child);
+                if (!exact || removed->count != before || !StrictlyInside(node->rect[i], rect))
+                    node->rect[i] = NodeCover(child);
             } else {
-                if (*count == *capacity) {
-                    *capacity = *capacity ? *capacity * 2 : 8;
-                    *reinsert = (RTreeNode**)MemoryManager_ReAlloc(*reinsert, sizeof(RTreeNode*) * (size_t)*capacity,
-                                                                 __FILE__, __LINE__);
-                }
-                (*reinsert)[(*count)++] = child;
+                removed->nodes[removed->count++] = child;
                 DisconnectBranch(node, i);
             }
             return true;
@@ -309,29 +295,49 @@ bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* data, RTreeNode* node, 
     return false;
 }
 
-bool RTree::Remove(const RTreeRect& rect, CInstance* data) {
-    RTreeNode** reinsert = nullptr;
-    int count = 0, capacity = 0;
-    bool found = RemoveFrom(rect, data, root_, &reinsert, &count, &capacity);
-    if (found) {
-        for (int k = 0; k < count; ++k) {
-            RTreeNode* n = reinsert[k];
-            for (int i = 0; i < n->count; ++i) InsertAtLevel(n->Branch(i), n->level);
-            FreeNode(n);
-        }
-        if (root_->count == 1 && root_->level > 0) {
-            RTreeNode* old = root_;
-            root_ = root_->slot[0].child;
-            FreeNode(old);
-        }
+bool RTree::RemoveWith(const RTreeRect& rect, CInstance* data, bool exact) {
+    RemovalList removed;
+    removed.count = 0;
+    if (!RemoveFrom(rect, data, root_, exact, &removed)) return false;
+    for (int k = 0; k < removed.count; ++k) {
+        RTreeNode* n = removed.nodes[k];
+        for (int i = 0; i < n->count; ++i) InsertAtLevel(n->Branch(i), n->level);
+        FreeNode(n);
     }
-    MemoryManager_Free(reinsert);
-    return found;
+    if (root_->count == 1 && root_->level > 0) {
+        RTreeNode* old = root_;
+        root_ = root_->slot[0].child;
+        FreeNode(old);
+    }
+    return true;
 }
 
+bool RTree::Remove(const RTreeRect& rect, CInstance* data) { return RemoveWith(rect, data, false); }
+
+bool RTree::RemoveExact(const RTreeRect& rect, CInstance* data) { return RemoveWith(rect, data, true); }
+
 int RTree::Search(const RTreeRect& rect, RTreeVisit visit, void* context) const {
-    bool stopped = false;
-    return SearchNode(root_, rect, visit, context, &stopped);
+    // Depth first in branch order, with the pending nodes on a stack of our own: a node holds at
+    // least two branches, so the tree is at most 32 levels deep and each level leaves at most five
+    // siblings waiting.
+    const RTreeNode* stack[32 * (RTREE_MAX_BRANCHES - 1) + 1];
+    int depth = 0, hits = 0;
+    stack[depth++] = root_;
+    while (depth > 0) {
+        const RTreeNode* node = stack[--depth];
+        const int count = node->count;
+        if (node->level > 0) {
+            for (int i = count - 1; i >= 0; --i)
+                if (Overlap(rect, node->rect[i])) stack[depth++] = node->slot[i].child;
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (!Overlap(rect, node->rect[i])) continue;
+            ++hits;
+            if (visit && !visit(node->slot[i].data, context)) return hits;
+        }
+    }
+    return hits;
 }
 
 int RTree::SearchLine(double x1, double y1, double x2, double y2, RTreeVisit visit, void* context) const {

@@ -73,6 +73,9 @@ public:
     void Insert(const RTreeRect& rect, CInstance* data);
     // Finds the entry by its data in the leaves under rect; true when it was there.
     bool Remove(const RTreeRect& rect, CInstance* data);
+    // The same for rect being the very rectangle the entry was inserted with: the tree comes out
+    // as Remove leaves it, reached through fewer nodes. False when the entry is not under rect.
+    bool RemoveExact(const RTreeRect& rect, CInstance* data);
     // Visits every entry whose rectangle meets rect (touching counts); returns the entries met
     // up to the one whose visit stopped the walk.
     int Search(const RTreeRect& rect, RTreeVisit visit, void* context) const;
@@ -88,8 +91,13 @@ private:
     bool AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode);
     void SplitNode(RTreeNode* node, const RTreeBranch& branch, RTreeNode** newNode);
     void InsertAtLevel(const RTreeBranch& branch, int level);
-    bool RemoveFrom(const RTreeRect& rect, CInstance* data, RTreeNode* node, RTreeNode*** reinsert, int* count,
-                    int* capacity);
+    // Under-filled nodes met on the way down: at most one a level.
+    struct RemovalList {
+        RTreeNode* nodes[32];
+        int count;
+    };
+    bool RemoveFrom(const RTreeRect& rect, CInstance* data, RTreeNode* node, bool exact, RemovalList* removed);
+    bool RemoveWith(const RTreeRect& rect, CInstance* data, bool exact);
     void FreeNode(RTreeNode* node);
 
     RTreeNodePool pool_;

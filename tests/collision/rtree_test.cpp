@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/collision_rtree.h"
@@ -43,6 +44,18 @@ void CheckNode(const RTreeNode* node, bool root, int* entries) {
         EXPECT_TRUE(c == node->rect[i]) << "cover of a branch at level " << node->level;
         CheckNode(child, false, entries);
     }
+}
+
+// The tree written out depth first: levels, rectangles and entries, not node addresses.
+std::string Shape(const RTreeNode* node) {
+    std::string out = "[" + std::to_string(node->level);
+    for (int i = 0; i < node->count; ++i) {
+        const RTreeRect& r = node->rect[i];
+        out += " " + std::to_string(r.minX) + "," + std::to_string(r.minY) + "," + std::to_string(r.maxX) + "," +
+               std::to_string(r.maxY);
+        out += node->level > 0 ? Shape(node->slot[i].child) : "#" + std::to_string((intptr_t)node->slot[i].data / 16);
+    }
+    return out + "]";
 }
 
 }  // namespace
@@ -119,6 +132,7 @@ TEST(RTree, RandomInsertsAndRemovesAgreeWithAScan) {
     std::mt19937 rng(1234);
     std::uniform_int_distribution<int> pos(0, 999), size(0, 40);
     RTree tree(16);   // small blocks, so the pool grows and reuses released nodes
+    RTree exact;      // the same operations, removing by the entries' own rectangles
     std::map<CInstance*, RTreeRect> live;
     intptr_t next = 1;
     for (int step = 0; step < 6000; ++step) {
@@ -127,17 +141,20 @@ TEST(RTree, RandomInsertsAndRemovesAgreeWithAScan) {
             int x = pos(rng), y = pos(rng);
             RTreeRect r{x, y, x + size(rng), y + size(rng)};
             tree.Insert(r, Item(next));
+            exact.Insert(r, Item(next));
             live[Item(next++)] = r;
         } else {
             auto it = live.begin();
             std::advance(it, rng() % live.size());
             ASSERT_TRUE(tree.Remove(it->second, it->first)) << "step " << step;
+            ASSERT_TRUE(exact.RemoveExact(it->second, it->first)) << "step " << step;
             live.erase(it);
         }
-        if (step % 500 == 499) {
+        if (step % 500 == 499 || step < 200) {
             int entries = 0;
             CheckNode(tree.Root(), true, &entries);
             ASSERT_EQ(entries, (int)live.size()) << "step " << step;
+            ASSERT_EQ(Shape(tree.Root()), Shape(exact.Root())) << "step " << step;
             for (int q = 0; q < 40; ++q) {
                 int x = pos(rng), y = pos(rng);
                 RTreeRect query{x, y, x + size(rng) * 3, y + size(rng) * 3};
