@@ -9,6 +9,9 @@
 
 #include "assets/layers.h"
 #include "core/async.h"
+#include "data/buffer_async.h"
+#include "data/buffer_table.h"
+#include "data/data.h"
 #include "core/console.h"
 #include "core/game_data.h"
 #include "core/memory.h"
@@ -215,6 +218,9 @@ static bool PrepareGame(std::string* error) {
 
 void Runner_ResetForNewGame() {
     Async_FreeAll();
+    BufferAsync_Reset();
+    Ds_FreeAll();
+    Buffer_DestroyAll();
     Run_FreeCarriedInstances();
     Room_FreeAll();
     Object_FreeEventLists();
