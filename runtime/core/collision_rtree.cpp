@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/memory.h"
 
@@ -21,10 +24,61 @@ inline bool Overlap(const RTreeRect& a, const RTreeRect& b) {
     return (a.maxX >= b.minX) & (b.maxX >= a.minX) & (a.maxY >= b.minY) & (b.maxY >= a.minY);
 }
 
+inline unsigned LiveLanes(const RTreeNode* node) { return (1u << node->count) - 1; }
+
+// Bit i set for each branch i whose rectangle meets r (touching counts).
+inline unsigned OverlapMask(const RTreeNode* node, const RTreeRect& r) {
+#if defined(__SSE2__)
+    const __m128i qminX = _mm_set1_epi32(r.minX), qminY = _mm_set1_epi32(r.minY);
+    const __m128i qmaxX = _mm_set1_epi32(r.maxX), qmaxY = _mm_set1_epi32(r.maxY);
+    unsigned mask = 0;
+    for (int h = 0; h < RTREE_LANES; h += 4) {
+        __m128i minX = _mm_loadu_si128((const __m128i*)(node->minX + h));
+        __m128i minY = _mm_loadu_si128((const __m128i*)(node->minY + h));
+        __m128i maxX = _mm_loadu_si128((const __m128i*)(node->maxX + h));
+        __m128i maxY = _mm_loadu_si128((const __m128i*)(node->maxY + h));
+        __m128i apart = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(qminX, maxX), _mm_cmpgt_epi32(minX, qmaxX)),
+                                     _mm_or_si128(_mm_cmpgt_epi32(qminY, maxY), _mm_cmpgt_epi32(minY, qmaxY)));
+        mask |= (unsigned)(~_mm_movemask_ps(_mm_castsi128_ps(apart)) & 0xF) << h;
+    }
+    return mask & LiveLanes(node);
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < node->count; ++i) mask |= (unsigned)Overlap(node->Rect(i), r) << i;
+    return mask;
+#endif
+}
+
+// Bit i set for each branch i whose rectangle contains r.
+inline unsigned ContainMask(const RTreeNode* node, const RTreeRect& r) {
+#if defined(__SSE2__)
+    const __m128i qminX = _mm_set1_epi32(r.minX), qminY = _mm_set1_epi32(r.minY);
+    const __m128i qmaxX = _mm_set1_epi32(r.maxX), qmaxY = _mm_set1_epi32(r.maxY);
+    unsigned mask = 0;
+    for (int h = 0; h < RTREE_LANES; h += 4) {
+        __m128i minX = _mm_loadu_si128((const __m128i*)(node->minX + h));
+        __m128i minY = _mm_loadu_si128((const __m128i*)(node->minY + h));
+        __m128i maxX = _mm_loadu_si128((const __m128i*)(node->maxX + h));
+        __m128i maxY = _mm_loadu_si128((const __m128i*)(node->maxY + h));
+        __m128i outside = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(minX, qminX), _mm_cmpgt_epi32(minY, qminY)),
+                                       _mm_or_si128(_mm_cmpgt_epi32(qmaxX, maxX), _mm_cmpgt_epi32(qmaxY, maxY)));
+        mask |= (unsigned)(~_mm_movemask_ps(_mm_castsi128_ps(outside)) & 0xF) << h;
+    }
+    return mask & LiveLanes(node);
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < node->count; ++i) {
+        RTreeRect b = node->Rect(i);
+        mask |= (unsigned)((b.minX <= r.minX) & (b.minY <= r.minY) & (b.maxX >= r.maxX) & (b.maxY >= r.maxY)) << i;
+    }
+    return mask;
+#endif
+}
+
 RTreeRect NodeCover(const RTreeNode* node) {
     if (node->count == 0) return {0, 0, 0, 0};
-    RTreeRect r = node->rect[0];
-    for (int i = 1; i < node->count; ++i) r = Combine(r, node->rect[i]);
+    RTreeRect r = node->Rect(0);
+    for (int i = 1; i < node->count; ++i) r = Combine(r, node->Rect(i));
     return r;
 }
 
@@ -33,9 +87,8 @@ int PickBranch(const RTreeRect& rect, const RTreeNode* node) {
     int best = 0;
     float bestIncrease = 0, bestArea = 0;
     for (int i = 0; i < node->count; ++i) {
-        const RTreeRect& cur = node->rect[i];
-        float area = Area(cur);
-        float increase = Area(Combine(rect, cur)) - area;
+        float area = node->area[i];
+        float increase = Area(Combine(rect, node->Rect(i))) - area;
         if (i == 0 || increase < bestIncrease || (increase == bestIncrease && area < bestArea)) {
             best = i;
             bestIncrease = increase;
@@ -47,8 +100,13 @@ int PickBranch(const RTreeRect& rect, const RTreeNode* node) {
 
 // Removing moves the last branch into the hole: branch order is not kept.
 inline void DisconnectBranch(RTreeNode* node, int index) {
-    node->rect[index] = node->rect[node->count - 1];
-    node->slot[index] = node->slot[node->count - 1];
+    int last = node->count - 1;
+    node->minX[index] = node->minX[last];
+    node->minY[index] = node->minY[last];
+    node->maxX[index] = node->maxX[last];
+    node->maxY[index] = node->maxY[last];
+    node->area[index] = node->area[last];
+    node->slot[index] = node->slot[last];
     --node->count;
 }
 
@@ -73,7 +131,7 @@ bool SegmentMeets(const Segment& s, const RTreeRect& r) {
 int SearchLineNode(const RTreeNode* node, const Segment& s, RTreeVisit visit, void* context, bool* stopped) {
     int hits = 0;
     for (int i = 0; i < node->count; ++i) {
-        if (!SegmentMeets(s, node->rect[i])) continue;
+        if (!SegmentMeets(s, node->Rect(i))) continue;
         if (node->level > 0) {
             hits += SearchLineNode(node->slot[i].child, s, visit, context, stopped);
         } else {
@@ -234,10 +292,10 @@ bool RTree::InsertBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode**
         int i = PickBranch(branch.rect, node);
         RTreeNode* other = nullptr;
         if (!InsertBranch(branch, node->slot[i].child, &other, level)) {
-            node->rect[i] = Combine(branch.rect, node->rect[i]);
+            node->SetRect(i, Combine(branch.rect, node->Rect(i)));
             return false;
         }
-        node->rect[i] = NodeCover(node->slot[i].child);
+        node->SetRect(i, NodeCover(node->slot[i].child));
         RTreeBranch added{NodeCover(other), other, nullptr};
         return AddBranch(added, node, newNode);
     }
@@ -258,9 +316,6 @@ void RTree::InsertAtLevel(const RTreeBranch& branch, int level) {
 
 void RTree::Insert(const RTreeRect& rect, CInstance* data) { InsertAtLevel(RTreeBranch{rect, nullptr, data}, 0); }
 
-inline bool Contains(const RTreeRect& outer, const RTreeRect& inner) {
-    return (outer.minX <= inner.minX) & (outer.minY <= inner.minY) & (outer.maxX >= inner.maxX) & (outer.maxY >= inner.maxY);
-}
 inline bool StrictlyInside(const RTreeRect& outer, const RTreeRect& inner) {
     return (outer.minX < inner.minX) & (outer.minY < inner.minY) & (outer.maxX > inner.maxX) & (outer.maxY > inner.maxY);
 }
@@ -270,14 +325,16 @@ inline bool StrictlyInside(const RTreeRect& outer, const RTreeRect& inner) {
 // its rectangle.
 bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* data, RTreeNode* node, bool exact, RemovalList* removed) {
     if (node->level > 0) {
-        for (int i = 0; i < node->count; ++i) {
-            if (exact ? !Contains(node->rect[i], rect) : !Overlap(rect, node->rect[i])) continue;
+        unsigned candidates = exact ? ContainMask(node, rect) : OverlapMask(node, rect);
+        while (candidates) {
+            int i = __builtin_ctz(candidates);
+            candidates &= candidates - 1;
             RTreeNode* child = node->slot[i].child;
             int before = removed->count;
             if (!RemoveFrom(rect, data, child, exact, removed)) continue;
             if (child->count >= RTREE_MIN_BRANCHES) {
-                if (!exact || removed->count != before || !StrictlyInside(node->rect[i], rect))
-                    node->rect[i] = NodeCover(child);
+                if (!exact || removed->count != before || !StrictlyInside(node->Rect(i), rect))
+                    node->SetRect(i, NodeCover(child));
             } else {
                 removed->nodes[removed->count++] = child;
                 DisconnectBranch(node, i);
@@ -325,14 +382,19 @@ int RTree::Search(const RTreeRect& rect, RTreeVisit visit, void* context) const 
     stack[depth++] = root_;
     while (depth > 0) {
         const RTreeNode* node = stack[--depth];
-        const int count = node->count;
+        unsigned met = OverlapMask(node, rect);
         if (node->level > 0) {
-            for (int i = count - 1; i >= 0; --i)
-                if (Overlap(rect, node->rect[i])) stack[depth++] = node->slot[i].child;
+            // Pushed last first, so the first branch is searched first.
+            while (met) {
+                int i = 31 - __builtin_clz(met);
+                met &= ~(1u << i);
+                stack[depth++] = node->slot[i].child;
+            }
             continue;
         }
-        for (int i = 0; i < count; ++i) {
-            if (!Overlap(rect, node->rect[i])) continue;
+        while (met) {
+            int i = __builtin_ctz(met);
+            met &= met - 1;
             ++hits;
             if (visit && !visit(node->slot[i].data, context)) return hits;
         }

@@ -22,20 +22,32 @@ struct RTreeBranch {
     RTreeNode* child;   // inner nodes
     CInstance* data;    // leaves
 };
-// A node keeps its branches' rectangles side by side, so a search reads them in two cache lines
-// and touches a child or an instance only where a rectangle meets the query.
+// A node keeps each edge of its branches' rectangles in a row of its own, eight wide, so one
+// search step tests every branch at once; the area of each rectangle is kept beside it for the
+// choice of a branch on insertion.
+constexpr int RTREE_LANES = 8;
 struct RTreeNode {
     int32_t count;
     int32_t level;   // 0 for a leaf; -1 just taken from the pool
-    RTreeRect rect[RTREE_MAX_BRANCHES];
+    int32_t minX[RTREE_LANES], minY[RTREE_LANES], maxX[RTREE_LANES], maxY[RTREE_LANES];
+    float area[RTREE_LANES];
     union {
         RTreeNode* child;   // inner nodes
         CInstance* data;    // leaves
     } slot[RTREE_MAX_BRANCHES];
 
-    RTreeBranch Branch(int i) const { return {rect[i], level > 0 ? slot[i].child : nullptr, level > 0 ? nullptr : slot[i].data}; }
+    RTreeRect Rect(int i) const { return {minX[i], minY[i], maxX[i], maxY[i]}; }
+    void SetRect(int i, const RTreeRect& r) {
+        minX[i] = r.minX;
+        minY[i] = r.minY;
+        maxX[i] = r.maxX;
+        maxY[i] = r.maxY;
+        // Widths are taken in 64 bits: edges at opposite ends of the integer range would overflow.
+        area[i] = (float)((int64_t)r.maxX - r.minX) * (float)((int64_t)r.maxY - r.minY);
+    }
+    RTreeBranch Branch(int i) const { return {Rect(i), level > 0 ? slot[i].child : nullptr, level > 0 ? nullptr : slot[i].data}; }
     void SetBranch(int i, const RTreeBranch& b) {
-        rect[i] = b.rect;
+        SetRect(i, b.rect);
         if (level > 0) slot[i].child = b.child; else slot[i].data = b.data;
     }
 };

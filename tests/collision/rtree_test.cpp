@@ -22,12 +22,16 @@ std::set<CInstance*> Found(const RTree& tree, const RTreeRect& r) {
     return out;
 }
 
-// Every node but the root holds 2 to 6 branches, leaves sit at level 0, and each branch's
-// rectangle covers its child exactly.
+// Every node but the root holds 2 to 6 branches, leaves sit at level 0, each branch's rectangle
+// covers its child exactly, and the areas kept beside the rectangles are theirs.
 void CheckNode(const RTreeNode* node, bool root, int* entries) {
     EXPECT_LE(node->count, RTREE_MAX_BRANCHES);
     if (!root) {
         EXPECT_GE(node->count, RTREE_MIN_BRANCHES) << "level " << node->level;
+    }
+    for (int i = 0; i < node->count; ++i) {
+        RTreeRect r = node->Rect(i);
+        EXPECT_EQ(node->area[i], (float)((int64_t)r.maxX - r.minX) * (float)((int64_t)r.maxY - r.minY));
     }
     if (node->level == 0) {
         *entries += node->count;
@@ -36,12 +40,12 @@ void CheckNode(const RTreeNode* node, bool root, int* entries) {
     for (int i = 0; i < node->count; ++i) {
         const RTreeNode* child = node->slot[i].child;
         EXPECT_EQ(child->level, node->level - 1);
-        RTreeRect c = child->rect[0];
+        RTreeRect c = child->Rect(0);
         for (int k = 1; k < child->count; ++k) {
-            const RTreeRect& b = child->rect[k];
+            const RTreeRect& b = child->Rect(k);
             c = {std::min(c.minX, b.minX), std::min(c.minY, b.minY), std::max(c.maxX, b.maxX), std::max(c.maxY, b.maxY)};
         }
-        EXPECT_TRUE(c == node->rect[i]) << "cover of a branch at level " << node->level;
+        EXPECT_TRUE(c == node->Rect(i)) << "cover of a branch at level " << node->level;
         CheckNode(child, false, entries);
     }
 }
@@ -50,7 +54,7 @@ void CheckNode(const RTreeNode* node, bool root, int* entries) {
 std::string Shape(const RTreeNode* node) {
     std::string out = "[" + std::to_string(node->level);
     for (int i = 0; i < node->count; ++i) {
-        const RTreeRect& r = node->rect[i];
+        const RTreeRect& r = node->Rect(i);
         out += " " + std::to_string(r.minX) + "," + std::to_string(r.minY) + "," + std::to_string(r.maxX) + "," +
                std::to_string(r.maxY);
         out += node->level > 0 ? Shape(node->slot[i].child) : "#" + std::to_string((intptr_t)node->slot[i].data / 16);
@@ -104,7 +108,7 @@ TEST(RTree, RemovalReinsertsUnderfilledNodesAndShrinksTheRoot) {
     ASSERT_EQ(tree.RootLevel(), 1);
     for (int k = 0; k < 2; ++k) {
         const RTreeNode* leaf = tree.Root()->slot[k].child;
-        EXPECT_EQ(leaf->count, leaf->rect[0].minX < 1000 ? 4 : 3);
+        EXPECT_EQ(leaf->count, leaf->Rect(0).minX < 1000 ? 4 : 3);
     }
     // Leaving one entry in the right-hand leaf re-inserts it into the other leaf; the root is
     // then an inner node with one child and gives way to that child.
