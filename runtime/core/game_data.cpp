@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assets/layers.h"
+#include "assets/sprite.h"
 #include "core/byte_reader.h"
 #include "core/console.h"
 #include "core/object.h"
@@ -231,6 +232,7 @@ int g_globalCodeCount = 0;
 bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     Console_Verbose("initialise everything!\n");
     Object_Init();
+    Sprite_Init();
     Script_Init();
     TimeLine_Init();
     Option_SetDefaults();
@@ -260,6 +262,8 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
             ok = Header_Read(data, size, body, length);
         } else if (!strcmp(tag, "OPTN")) {
             Option_Main(data, body, length);
+        } else if (!strcmp(tag, "SPRT")) {
+            ok = Sprite_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "OBJT")) {
             ok = Object_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "ROOM")) {
@@ -282,7 +286,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         } else {
             // Chunks whose readers live in subsystems still to come are known and skipped.
             static const char* const known[] = {
-                "LANG", "EXTN", "SOND", "AUDO", "AGRP", "SPRT", "BGND", "PATH", "SHDR", "FONT",
+                "LANG", "EXTN", "SOND", "AUDO", "AGRP", "BGND", "PATH", "SHDR", "FONT",
                 "TPAG", "TXTR", "TGIN", "EMBI", "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
                 "PSPS", "STAT", nullptr};
             bool isKnown = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/collision.h"
 #include "core/run.h"
 #include "library/library.h"
 #include "objectmodel/array_literal.h"
@@ -100,6 +101,7 @@ void InitTSLFunctions() {
     Console_Verbose("HighScore..");
     Console_Verbose("Game..");
     InitGameFunctions();
+    InitCollisionFunctions();
     Console_Verbose("Math..");
     InitMathFunctions();
     Console_Verbose("Graphic..");

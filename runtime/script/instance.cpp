@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/layers.h"
+#include "assets/sprite.h"
 #include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
@@ -144,8 +145,8 @@ void CInstance::SetSpriteIndex(int index) {
     if (index == sprite_index) return;
     frameCountCache = -1;
     sprite_index = index;
-    // Sprites arrive with their own issue: until then no sprite has frames.
-    int frames = 0;
+    const CSprite* sprite = Sprite_Get(index);
+    int frames = sprite ? sprite->frameCount : 0;
     if ((int)image_index >= frames) image_index = 0;
     flags |= INST_BBOX_DIRTY;
     Collision_MarkBBoxDirty(this);

@@ -38,6 +38,14 @@ struct InstancePathTimeline {
     float timelinePositionPrevious = 0, timelinePosition = 0, timelineSpeed = 1;
 };
 
+struct CInstance;
+// Membership of one of the collision index's instance lists (dirty boxes, moved instances).
+struct CollisionListLink {
+    CInstance* next = nullptr;
+    CInstance* prev = nullptr;
+    bool listed = false;
+};
+
 // An instance is a script object: its user variables are members of its variable map.
 struct CInstance : QxObjectBase {
     int64_t creationStep = 0;
@@ -66,6 +74,7 @@ struct CInstance : QxObjectBase {
     float frameCountCache = -1;
     int32_t collisionPass = -1;
     InstListNode* objectNodes = nullptr;  // nodes of the object instance lists this instance is on
+    CollisionListLink dirtyLink, movedLink;
 
     CInstance(float x, float y, int id, int objectIndex, bool link);
     ~CInstance() override;
@@ -91,6 +100,17 @@ struct CInstance : QxObjectBase {
     int GetAlarm(int i) const { return (i < 0 || i > 11) ? -1 : alarm[i]; }
     void SetAlarm(int i, int v) { if (i >= 0 && i <= 11) alarm[i] = v; }
     bool IsActive() const { return (flags & (INST_DEAD | INST_DEACTIVATED)) == 0; }
+
+    // Geometry and collision tests (instance_geometry.cpp).
+    void ComputeBoundingBox(bool updateIndex);
+    void RefreshBoundingBox() { if (flags & INST_BBOX_DIRTY) ComputeBoundingBox(true); }
+    // The sprite whose box and masks the instance collides with: the mask, else the sprite.
+    int CollisionSpriteIndex() const { return mask_index >= 0 ? mask_index : sprite_index; }
+    bool CollisionPoint(float px, float py, bool precise);
+    bool CollisionRectangle(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionLine(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionEllipse(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionInstance(CInstance* other, bool precise, bool refreshBoxes);
 };
 
 // The global stage counter that new instances stamp themselves with.

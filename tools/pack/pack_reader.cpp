@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_link.h"
+#include "pack_sprites.h"
 #include "script/code.h"
 
 namespace {
@@ -102,6 +103,9 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
             gameEnd.push_back(json_object_get_string(json_object_array_get_idx(arr, i)));
     json_object_put(g);
 
+    std::map<std::string, int> spriteIndex;
+    if (!Pack_ReadSprites(dir, &game->sprites, &spriteIndex, error)) return false;
+
     // Objects: numbered by the game code's object table when it is given, else by their position
     // in objects.json; objects.json gives their properties by name.
     json_object* objs = Load(dir + "/objects.json", error);
@@ -150,6 +154,16 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
         d.solid = GetBool(o, "solid", false);
         d.persistent = GetBool(o, "persistent", false);
         d.depth = GetInt(o, "depth", 0);
+        for (auto [key, field] : {std::pair<const char*, int*>{"sprite", &d.sprite}, {"mask", &d.mask}}) {
+            std::string sprite = GetString(o, key);
+            if (sprite.empty()) continue;
+            auto it = spriteIndex.find(sprite);
+            if (it == spriteIndex.end()) {
+                json_object_put(objs);
+                return Fail(error, "objects.json: " + d.name + " names unknown sprite " + sprite);
+            }
+            *field = it->second;
+        }
         std::string parent = GetString(o, "parent");
         if (!parent.empty()) {
             auto it = objectIndex.find(parent);
