@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/batch.h"
+#include "graphics/device_texture.h"
 #include "graphics/display.h"
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
@@ -128,6 +129,37 @@ TEST(GraphicsFrame, LegacySettersWriteTheirStates) {
     GR_SetTextureRepeat(true);
     EXPECT_EQ(GPUState_GetSamplerState(5, SS_ADDRESSV), 0u);
     EXPECT_TRUE(GR_GetTextureRepeat());
+}
+
+TEST(GraphicsFrame, ResetsCountDownThenApplyThePendingSize) {
+    HeadlessDisplay display(320, 240);
+    Graphics_BeginFrame();
+    Graphics_EndFrame(true);
+    EXPECT_EQ(display.device->presents, 1);
+    EXPECT_EQ(display.device->lastSyncInterval, 0) << "no blanks to wait for: present at once";
+
+    g_MainWindow.pendingWidth = 400;
+    g_MainWindow.pendingHeight = 300;
+    g_MainWindow.displayResetCounter = 3;
+    for (int expected : {2, 1}) {
+        Graphics_BeginFrame();
+        EXPECT_EQ(g_MainWindow.displayResetCounter, expected);
+        Graphics_EndFrame(true);
+    }
+    EXPECT_EQ(display.device->presents, 2) << "the frame just before the reset is not shown";
+    EXPECT_EQ(Display_GetWindowWidth(), 320);
+    Graphics_BeginFrame();
+    EXPECT_EQ(g_MainWindow.displayResetCounter, 0);
+    EXPECT_EQ(Display_GetWindowWidth(), 400);
+    EXPECT_EQ(Display_GetBackBufferHeight(), 300);
+    EXPECT_EQ(display.device->backBufferWidth, 400);
+    EXPECT_EQ(g_MainWindow.pendingWidth, -1);
+    int w, h;
+    GR_GetRenderSize(&w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    EXPECT_EQ(GR_D3D_ScreenTexture()->width, 400) << "the game draws at the new size";
+    Graphics_EndFrame(true);
 }
 
 // Calls the latest registration of a builtin with real arguments.
