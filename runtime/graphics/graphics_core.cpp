@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/console.h"
+#include "core/runtime_error.h"
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/device_texture.h"
@@ -29,7 +30,7 @@ void Graphics_ShowMessage(const char* text) {
     Console_Debug("%s\n", text);
 }
 
-void Graphics_ReportError(const char* text) { Console_Main("ERROR!!! :: %s", text); }
+void Graphics_ReportError(const char* text) { RuntimeError_Report(text, false); }
 
 bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless) {
     if (g_Started) Graphics_Shutdown();

@@ -5,7 +5,7 @@
 
 // A message box: without dialogs it is one line on standard error and the debug console.
 void Graphics_ShowMessage(const char* text);
-// A non-fatal runtime error of a graphics operation; the game continues.
+// A non-fatal runtime error of a graphics operation (the runtime-error report); the game continues.
 void Graphics_ReportError(const char* text);
 
 // PNG pages decoded with libpng: w x h RGBA words, row 0 at the top, malloc'd;
