@@ -273,7 +273,7 @@ void Physics_InitFunctions();
 void Physics_InstallErrorHandler();
 void Physics_RemoveErrorHandler();
 
-// Where the physics error reports go: the runtime-error report (non-fatal unless said), which
-// prints "ERROR!!! :: " and the text; tests replace it to read the messages.
+// Takes the physics error reports instead of the runtime's error report when set (tests read
+// the messages through it).
 typedef void (*PhysicsReportSink)(const char* message, bool fatal);
 extern PhysicsReportSink Physics_ReportSink;

@@ -209,7 +209,10 @@ bool CPhysicsWorld::GetContactNormal(const CInstance* inst, int index, float* x,
 
 bool CPhysicsWorld::GetContactPoint(const CInstance* inst, int index, float* x, float* y) const {
     const PhysicsContact* rec = ContactOf(currentContact, inst);
-    if (!rec || index < 0) return false;
+    if (!rec) return false;
+    // A plain read of the variable passes no index (a negative one): it reads the first point, as
+    // the normal does, instead of counting back out of the record.
+    if (index < 0) index = 0;
     for (int i = 0; i < rec->manifoldCount; ++i) {
         int n = rec->manifolds[i].pointCount;
         if (index < n) {

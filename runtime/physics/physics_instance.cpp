@@ -1,6 +1,7 @@
 // The body an instance gets from its object's physics settings.
 #include <cmath>
 
+#include "assets/sprite.h"
 #include "core/object.h"
 #include "core/room.h"
 #include "physics/physics_internal.h"
@@ -8,7 +9,7 @@
 
 void Instance_CreatePhysicsBody(CInstance* inst, CRoom* room) {
     CObject* obj = inst->object;
-    if (!obj || !obj->usesPhysics || !room || !room->physicsWorld) return;
+    if (!obj || !obj->usesPhysics || !Sprite_Exists(inst->sprite_index) || !room || !room->physicsWorld) return;
     CPhysicsWorld* world = room->physicsWorld;
     float k = world->scale;
     const char* name = obj->name ? obj->name : "";
@@ -17,11 +18,11 @@ void Instance_CreatePhysicsBody(CInstance* inst, CRoom* room) {
     const float* p = obj->physicsPoints;
     int count = p ? obj->physicsPointCount : 0;
     if (obj->physicsShape == PHYSICS_SHAPE_CIRCLE) {
-        if (count < 2) Physics_Report("Corrupt shape data for %s\n", name);
+        if (count < 2) Physics_Display(false, "Corrupt shape data for %s\n", name);
         float d = inst->image_xscale;
         if (std::fabs(inst->image_xscale - inst->image_yscale) >= 0.0001f) {
-            Physics_Report("Image scale for physics object using circle collision should not vary across axes: %s\n",
-                           name);
+            Physics_Display(false, "Image scale for physics object using circle collision should not vary across axes: %s\n",
+                            name);
             d = 1;
         }
         // Missing points count as 0 so a damaged shape still gives a body.

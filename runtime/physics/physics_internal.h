@@ -42,10 +42,12 @@ inline uint32_t Physics_FixtureCategory(b2Fixture* f) { return (uint32_t)(f->Get
 inline uint32_t Physics_FixtureMask(b2Fixture* f) { return (uint32_t)((uint64_t)f->GetUserData().pointer >> 32); }
 void Physics_SetFixtureFilter(b2Fixture* f, uint32_t category, uint32_t mask, int16_t group);
 
-// Non-fatal runtime error with the printf-formatted message.
+// Non-fatal runtime error report with the printf-formatted message.
 void Physics_Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Fatal error shown directly (no event context).
+// Fatal runtime error report.
 void Physics_ReportFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// An error shown as it is, without the event context of a report.
+void Physics_Display(bool fatal, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A library precondition: true when it holds. When it does not, the library is not called (it
 // would abort the process) and, with the error handler installed, the check's text is reported.
 bool Physics_Check(bool holds, const char* checkText);

@@ -2,40 +2,45 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/console.h"
-#include "core/run.h"
+#include "core/runtime_error.h"
 #include "physics/physics_internal.h"
 
 namespace {
 bool g_handlerInstalled = false;
 
-// Until the runtime's error report composes the event context, the text is printed the way the
-// report prints it; a fatal one ends the game at the end of the frame.
-void DefaultSink(const char* message, bool fatal) {
-    Console_Main("ERROR!!! :: %s\n", message);
-    if (fatal) New_Room = ROOM_CHANGE_ABORT;
-}
-
-void Emit(bool fatal, const char* format, va_list args) {
+// A report composes the event context around the message; a display shows the text as it is.
+void Emit(bool display, bool fatal, const char* format, va_list args) {
     char message[1024];
     vsnprintf(message, sizeof message, format, args);
-    if (Physics_ReportSink) Physics_ReportSink(message, fatal);
+    if (Physics_ReportSink) {
+        Physics_ReportSink(message, fatal);
+        return;
+    }
+    if (display) Error_Display(message, fatal);
+    else RuntimeError_Report(message, fatal);
 }
 }  // namespace
 
-PhysicsReportSink Physics_ReportSink = DefaultSink;
+PhysicsReportSink Physics_ReportSink = nullptr;
 
 void Physics_Report(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    Emit(false, format, args);
+    Emit(false, false, format, args);
     va_end(args);
 }
 
 void Physics_ReportFatal(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    Emit(true, format, args);
+    Emit(false, true, format, args);
+    va_end(args);
+}
+
+void Physics_Display(bool fatal, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Emit(true, fatal, format, args);
     va_end(args);
 }
 

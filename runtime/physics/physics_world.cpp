@@ -231,7 +231,7 @@ int CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox, fl
     const char* name = Object_Name(inst->object_index);
     if (!PointsIntoShape(f, inst)) return -1;
     if (!f->Shape()) {
-        Physics_ReportFatal("No fixture shape data present for %s\n", name ? name : "");
+        Physics_Display(true, "No fixture shape data present for %s\n", name ? name : "");
         return -1;
     }
     if (!Physics_Check(Physics_ShapeSound(f->Shape(), f->Density()), "shape with finite size and area")) return -1;

@@ -9,7 +9,7 @@ namespace {
 
 struct EventLog {
     int aEvents = 0, floorEvents = 0;
-    double points = -1, pointY = NAN, normalY = NAN, pastLastPoint = 0;
+    double points = -1, pointY = NAN, normalY = NAN, pastLastPoint = 0, plainY = NAN;
 };
 EventLog g_log;
 
@@ -19,6 +19,7 @@ void AHitsFloor(CInstance* self, CInstance*) {
     g_log.pointY = Read(PhysicsVar_Get_phy_collision_y, self, 0);
     g_log.normalY = Read(PhysicsVar_Get_phy_col_normal_y, self, 0);
     g_log.pastLastPoint = Read(PhysicsVar_Get_phy_collision_x, self, (int32_t)g_log.points);
+    g_log.plainY = Read(PhysicsVar_Get_phy_collision_y, self);
 }
 void FloorHitsA(CInstance*, CInstance*) { ++g_log.floorEvents; }
 
@@ -29,6 +30,7 @@ datafile::GameDesc Drop(const GameHarness& h, int groupA, int groupFloor, bool a
     a.group = groupA;
     a.sensor = aSensor;
     floor.group = groupFloor;
+    game.sprites = {TestSprite()};
     game.objects = {a, floor};
     h.BindEvents(game);
     game.rooms = {PhysicsRoom({Placed(0, 100, aY), Placed(1, 100, 400)})};
@@ -102,6 +104,7 @@ TEST(PhysicsContacts, TheRunningCollisionGivesItsPointsAndNormal) {
     EXPECT_NEAR(g_log.pointY, 390, 0.5);
     EXPECT_NEAR(std::fabs(g_log.normalY), 1, 1e-4);
     EXPECT_TRUE(std::isnan(g_log.pastLastPoint)) << "a point past the last one leaves the result unset";
+    EXPECT_EQ(g_log.plainY, g_log.pointY) << "a read without an index reads the first point";
     // Outside a collision event there is no contact.
     EXPECT_EQ(Read(PhysicsVar_Get_phy_collision_points, a), 0);
     EXPECT_TRUE(std::isnan(Read(PhysicsVar_Get_phy_collision_x, a, 0)));
@@ -152,4 +155,24 @@ TEST(PhysicsContacts, FixtureRemovedInTheFirstEventIsForgottenByTheSecond) {
     EXPECT_TRUE(forgotten) << "the running contact no longer names the destroyed fixture";
     EXPECT_EQ(pointsSeenSecond, 0);
     EXPECT_GT(First(0)->y, 420) << "with one fixture gone, a falls";
+}
+
+TEST(PhysicsContacts, ChildWithItsParentsCollisionsSharesItsCategory) {
+    GameHarness h({{"tsl_Object_parent_Collision_2", nullptr, +[](CInstance*, CInstance*) {}}});
+    datafile::GameDesc game;
+    datafile::ObjectDesc child = Object("child");
+    child.parent = 0;
+    game.objects = {Object("parent"), child, Object("floor"), Object("loner")};
+    h.BindEvents(game);
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100), Placed(1, 200, 100), Placed(2, 300, 400), Placed(3, 400, 100)})};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    for (int o : {0, 1, 2, 3}) BindBox(First(o), 5, 5, 0);
+    int parentCategory = First(0)->physicsObject->category;
+    EXPECT_GE(parentCategory, 0);
+    EXPECT_EQ(First(1)->physicsObject->category, parentCategory);
+    EXPECT_NE(First(2)->physicsObject->category, parentCategory);
+    EXPECT_EQ(First(3)->physicsObject->category, -1) << "an object without collision events has no category";
+    const PhysicsCategory& floor = World()->categories[First(2)->physicsObject->category];
+    EXPECT_EQ(World()->categories[parentCategory].maskBits, floor.categoryBits);
+    EXPECT_EQ(floor.maskBits, World()->categories[parentCategory].categoryBits);
 }

@@ -95,9 +95,21 @@ inline datafile::ObjectDesc Object(const std::string& name) {
     return o;
 }
 
-// A physics object whose shape is a box of the given half sizes around the origin.
+// Sprite 0 of the test games: an instance needs a sprite for its object's physics settings to
+// give it a body.
+inline datafile::SpriteDesc TestSprite() {
+    datafile::SpriteDesc s;
+    s.name = "spr_block";
+    s.width = s.height = 20;
+    s.originX = s.originY = 10;
+    s.bboxRight = s.bboxBottom = 19;
+    return s;
+}
+
+// A physics object (with sprite 0) whose shape is a box of the given half sizes around the origin.
 inline datafile::ObjectDesc BoxObject(const std::string& name, float halfW, float halfH, float density) {
     datafile::ObjectDesc o = Object(name);
+    o.sprite = 0;
     o.physics = true;
     o.shape = 1;
     o.density = density;

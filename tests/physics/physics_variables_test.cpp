@@ -108,17 +108,21 @@ TEST(PhysicsVariables, WithoutBodyOrWorldReadsAreUndefinedAndWritesRaise) {
 TEST(PhysicsVariables, ObjectSettingsGiveTheBody) {
     GameHarness h({});
     datafile::GameDesc game;
+    game.sprites = {TestSprite()};
     datafile::ObjectDesc circle = Object("ball");
+    circle.sprite = 0;
     circle.physics = true;
     circle.shape = 0;
     circle.density = 2;
     circle.points = {{0, 4}, {8, 0}};   // centre 4 pixels below the origin, radius 8
     datafile::ObjectDesc plank = BoxObject("plank", 20, 5, 0);
     plank.kinematic = true;
-    game.objects = {circle, plank};
+    datafile::ObjectDesc ghost = BoxObject("ghost", 5, 5, 1);
+    ghost.sprite = -1;
+    game.objects = {circle, plank, ghost};
     datafile::InstanceDesc mirrored = Placed(1, 300, 100);
     mirrored.xscale = -1;
-    game.rooms = {PhysicsRoom({Placed(0, 100, 100), mirrored}, 0)};
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100), mirrored, Placed(2, 500, 100)}, 0)};
     ASSERT_TRUE(h.Start(game)) << h.Error();
     CInstance* ball = First(0);
     CInstance* plankInst = First(1);
@@ -127,6 +131,7 @@ TEST(PhysicsVariables, ObjectSettingsGiveTheBody) {
     EXPECT_NEAR(Read(PhysicsVar_Get_phy_mass, ball), 2 * 3.14159265 * 0.8 * 0.8, 1e-3);
     ASSERT_NE(plankInst->physicsObject, nullptr) << "a mirrored box is given its points in reverse, still clockwise";
     EXPECT_EQ(Read(PhysicsVar_Get_phy_kinematic, plankInst), 1);
+    EXPECT_EQ(First(2)->physicsObject, nullptr) << "an instance without a sprite gets no body";
     h.Step(3);
     EXPECT_NEAR(ball->y, 100, 1e-3);
 }

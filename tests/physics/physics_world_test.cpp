@@ -21,6 +21,7 @@ Fall Integrate(Fall s, double g, const std::vector<double>& steps) {
 // One box object (index 0) and one floor object (index 1) colliding with each other.
 datafile::GameDesc BoxOnFloor(const GameHarness& h, int boxY) {
     datafile::GameDesc game;
+    game.sprites = {TestSprite()};
     game.objects = {BoxObject("box", 10, 10, 1), BoxObject("floor", 200, 10, 0)};
     h.BindEvents(game);
     game.rooms = {PhysicsRoom({Placed(0, 100, boxY), Placed(1, 100, 400)})};
@@ -80,6 +81,7 @@ TEST(PhysicsWorld, ForceAppliedInAFrameActsOverEverySubStepThenIsCleared) {
                         Call("physics_apply_force", self, {self->x, self->y, 40, 0});
                     }}});
     datafile::GameDesc game;
+    game.sprites = {TestSprite()};
     game.objects = {BoxObject("box", 10, 10, 1)};
     h.BindEvents(game);
     game.rooms = {PhysicsRoom({Placed(0, 100, 100)}, 0)};
@@ -180,4 +182,53 @@ TEST(PhysicsWorld, RoomWithoutPhysicsRefusesWorldBuiltins) {
                                     "Cannot bind a fixture if no physics world exists for the current room",
                                 }));
     EXPECT_EQ(World(), nullptr);
+}
+
+TEST(PhysicsWorld, OverlapTestPlacesSelfsBodyTurnedInTheLibrarysSense) {
+    GameHarness h({});
+    datafile::GameDesc game;
+    game.objects = {Object("a"), Object("b")};
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100), Placed(1, 200, 100)}, 0)};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    CInstance* a = First(0);
+    CInstance* b = First(1);
+    BindBox(a, 10, 10, 1);
+    BindBox(b, 10, 10, 0);
+    struct Case {
+        double x, y, angle;
+        double expected;
+    };
+    const Case cases[] = {
+        {200, 100, 0, 1},   // on top of b
+        {300, 100, 0, 0},   // far away
+        {224, 100, 0, 0},   // 4 pixels clear of b
+        {224, 100, 45, 1},  // turned, its corner reaches into b
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Call("physics_test_overlap", a, {c.x, c.y, c.angle, (double)b->id}), c.expected)
+            << c.x << ", " << c.y << " at " << c.angle;
+    EXPECT_EQ(Call("physics_test_overlap", a, {200, 100, 0, 0}), 0) << "an object without instances";
+}
+
+TEST(PhysicsWorld, FixturesOfABodyByIndex) {
+    GameHarness h({});
+    datafile::GameDesc game;
+    game.objects = {Object("a")};
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100)}, 0)};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    CInstance* a = First(0);
+    EXPECT_EQ(BindBox(a, 10, 10, 1), 0);
+    EXPECT_EQ(BindBox(a, 10, 10, 1, 0.5), 1) << "a second fixture on the same body";
+    EXPECT_NEAR(Read(PhysicsVar_Get_phy_mass, a), 8, 1e-4);
+    EXPECT_NEAR(Call("physics_get_restitution", a, {1}), 0.5, 1e-6);
+    EXPECT_NEAR(Call("physics_get_friction", a, {0}), 0.2, 1e-6);
+    Call("physics_set_friction", a, {0, -3});
+    EXPECT_EQ(Call("physics_get_friction", a, {0}), 0) << "a negative friction is taken as 0";
+    Call("physics_set_density", a, {1, 3});
+    EXPECT_NEAR(Read(PhysicsVar_Get_phy_mass, a), 16, 1e-4) << "the mass follows the density";
+    EXPECT_EQ(Call("physics_get_density", a, {7}), 0) << "an index without a fixture";
+    EXPECT_EQ(Call("physics_remove_fixture", a, {-1, 1}), 1);
+    EXPECT_EQ(Call("physics_remove_fixture", a, {-1, 1}), 0) << "indexes are not reused";
+    EXPECT_NEAR(Read(PhysicsVar_Get_phy_mass, a), 4, 1e-4);
+    EXPECT_EQ(BindBox(a, 10, 10, 1), 2);
 }
