@@ -2,7 +2,7 @@
 // draw's vertex bytes as a GPU upload would.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
@@ -20,7 +20,9 @@ void BM_BatchQuads(benchmark::State& state) {
     for (DeviceTexture*& page : pages) page = GR_D3D_CreateTexture(1024, 1024, 0, 0, TEXTURE_KIND_RGBA8);
     const uint32_t white[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
 
-    auto start = std::chrono::steady_clock::now();
+    // CPU time of this thread, so that a busy machine does not inflate the figure.
+    timespec start, end;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     for (auto _ : state) {
         for (int q = 0; q < quads; ++q) {
             // Runs of 100 quads per page, as sprites of one page tend to follow each other.
@@ -34,7 +36,8 @@ void BM_BatchQuads(benchmark::State& state) {
         benchmark::DoNotOptimize(device->vertexBytes.data());
         device->ClearRecords();
     }
-    double ns = (double)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    double ns = (double)(end.tv_sec - start.tv_sec) * 1e9 + (double)(end.tv_nsec - start.tv_nsec);
     state.counters["ns_per_quad"] = ns / ((double)state.iterations() * quads);
     Graphics_Shutdown();
 }

@@ -70,11 +70,13 @@ void MarkRender(int id, bool dirty) {
     if (g_State.renderDirty[id] == dirty) return;
     g_State.renderDirty[id] = dirty;
     g_State.renderDirtyCount += dirty ? 1 : -1;
+    GPUState_DirtyCount += dirty ? 1 : -1;
 }
 void MarkSampler(int index, bool dirty) {
     if (g_State.samplerDirty[index] == dirty) return;
     g_State.samplerDirty[index] = dirty;
     g_State.samplerDirtyCount += dirty ? 1 : -1;
+    GPUState_DirtyCount += dirty ? 1 : -1;
 }
 
 // The device-level block, in device terms but still in the Direct3D numbering.
@@ -149,6 +151,8 @@ struct LightInit {
 } g_LightInit;
 }  // namespace
 
+int GPUState_DirtyCount = 0;
+
 uint32_t GPUState_GetRenderState(int id) {
     if (id < 0 || id >= GPU_RENDER_STATE_COUNT) return 0;
     return g_State.render[id];
@@ -184,7 +188,6 @@ void GPUState_SetSamplerState(int stage, int id, uint32_t value) {
 void GPUState_SetRenderStateFloat(int id, float value) { GPUState_SetRenderState(id, FloatBits(value)); }
 float GPUState_GetRenderStateFloat(int id) { return BitsFloat(GPUState_GetRenderState(id)); }
 
-bool GPUState_AnyDirty() { return g_State.renderDirtyCount > 0 || g_State.samplerDirtyCount > 0; }
 
 void GPUState_Apply() {
     if (g_State.renderDirtyCount > 0) {
@@ -194,6 +197,7 @@ void GPUState_Apply() {
             g_State.renderApplied[id] = g_State.render[id];
             g_State.renderDirty[id] = false;
         }
+        GPUState_DirtyCount -= g_State.renderDirtyCount;
         g_State.renderDirtyCount = 0;
     }
     if (g_State.samplerDirtyCount > 0) {
@@ -203,6 +207,7 @@ void GPUState_Apply() {
             g_State.samplerApplied[i] = g_State.sampler[i];
             g_State.samplerDirty[i] = false;
         }
+        GPUState_DirtyCount -= g_State.samplerDirtyCount;
         g_State.samplerDirtyCount = 0;
     }
 }

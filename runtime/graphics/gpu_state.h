@@ -64,8 +64,10 @@ void GPUState_SetRenderState(int id, uint32_t value);
 void GPUState_SetSamplerState(int stage, int id, uint32_t value);
 void GPUState_SetRenderStateFloat(int id, float value);
 float GPUState_GetRenderStateFloat(int id);
-// True while some state differs from what the state manager was last given.
-bool GPUState_AnyDirty();
+// True while some state differs from what the state manager was last given. Asked on
+// every vertex reservation, so it stays inline.
+extern int GPUState_DirtyCount;
+inline bool GPUState_AnyDirty() { return GPUState_DirtyCount != 0; }
 void GPUState_Reset();
 void GPUState_DirtyAll();
 void GPUState_Apply();
