@@ -151,11 +151,17 @@ SETTER(persistent) { SetFlag(inst, INST_PERSISTENT, FlagTruth(value)); return tr
 GETTER(depth) { BuiltinVar_SetReal(result, inst->depth); return true; }
 SETTER(depth) { inst->SetDepth((float)BuiltinVar_Real(value)); return true; }
 
-// Until the geometry of instances lands the stored box is what there is to read.
-GETTER(bbox_left) { BuiltinVar_SetReal(result, inst->bbox_left); return true; }
-GETTER(bbox_right) { BuiltinVar_SetReal(result, inst->bbox_right); return true; }
-GETTER(bbox_top) { BuiltinVar_SetReal(result, inst->bbox_top); return true; }
-GETTER(bbox_bottom) { BuiltinVar_SetReal(result, inst->bbox_bottom); return true; }
+// A box marked out of date is computed before it is read.
+#define BBOX_EDGE(name)                                               \
+    GETTER(name) {                                                    \
+        inst->RefreshBoundingBox();                                   \
+        BuiltinVar_SetReal(result, inst->name);                       \
+        return true;                                                  \
+    }
+BBOX_EDGE(bbox_left)
+BBOX_EDGE(bbox_right)
+BBOX_EDGE(bbox_top)
+BBOX_EDGE(bbox_bottom)
 
 GETTER(sprite_index) { BuiltinVar_SetReal(result, inst->sprite_index); return true; }
 SETTER(sprite_index) { inst->SetSpriteIndex(RValue_ToInt32(value)); return true; }
