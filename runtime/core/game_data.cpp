@@ -8,6 +8,8 @@
 #include "assets/layers.h"
 #include "assets/sprite.h"
 #include "core/byte_reader.h"
+#include "graphics/graphics.h"
+#include "graphics/texture_chunks.h"
 #include "core/console.h"
 #include "core/object.h"
 #include "core/options.h"
@@ -200,6 +202,7 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
             g_Header.formatGeneration = memcmp(data + pos, "GEN8", 4) ? 700 : 800;
             g_NewObjectModel = (g_Header.flags & HEADER_NEW_OBJECT_MODEL) != 0;
             g_Version2 = g_Header.majorVersion > 1;
+            Graphics_SetVersion2(g_Version2);
             Console_Verbose("InitTSLFunctions\n");
             if (!g_builtinsRegistered) {
                 InitTSLFunctions();
@@ -232,6 +235,7 @@ int g_globalCodeCount = 0;
 bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     Console_Verbose("initialise everything!\n");
     Object_Init();
+    TextureChunks_Reset();
     Sprite_Init();
     Script_Init();
     TimeLine_Init();
@@ -262,6 +266,14 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
             ok = Header_Read(data, size, body, length);
         } else if (!strcmp(tag, "OPTN")) {
             Option_Main(data, body, length);
+        } else if (!strcmp(tag, "TPAG")) {
+            ok = TexturePages_Remember(data + body, length, data, size);
+        } else if (!strcmp(tag, "TGIN")) {
+            ok = TextureGroupInfo_Load(data + body, length, data, size);
+        } else if (!strcmp(tag, "TXTR")) {
+            ok = Texture_LoadChunk(data + body, length, data, size, g_Version2);
+        } else if (!strcmp(tag, "EMBI")) {
+            ok = EmbeddedImages_Load(data + body, length, data, size);
         } else if (!strcmp(tag, "SPRT")) {
             ok = Sprite_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "OBJT")) {
@@ -287,7 +299,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
             // Chunks whose readers live in subsystems still to come are known and skipped.
             static const char* const known[] = {
                 "LANG", "EXTN", "SOND", "AUDO", "AGRP", "BGND", "PATH", "SHDR", "FONT",
-                "TPAG", "TXTR", "TGIN", "EMBI", "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
+                "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
                 "PSPS", "STAT", nullptr};
             bool isKnown = false;
             for (int i = 0; known[i]; ++i)

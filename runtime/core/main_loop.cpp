@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "assets/layers.h"
+#include "assets/sprite.h"
 #include "core/console.h"
 #include "core/game_data.h"
 #include "core/instance_iterator.h"
@@ -125,8 +126,24 @@ void Run_Start() {
 }
 
 static void Instance_UpdateAnimation(CInstance* inst) {
-    // Without sprites every instance has no frames, so the index only advances.
-    inst->image_index += inst->image_speed;
+    CSprite* sprite = Sprite_Get(inst->sprite_index);
+    if (!g_Version2 || !sprite) {
+        inst->image_index += inst->image_speed;
+    } else if (sprite->speedType == 1) {
+        inst->image_index += sprite->speed * inst->image_speed;
+    } else {
+        double fps = g_GameSpeed.GetFPS();
+        if (fps != 0) inst->image_index += (float)(sprite->speed / fps * inst->image_speed);
+    }
+    // Past either end the index wraps once and the instance hears Animation End.
+    float n = (float)inst->GetImageNumber();
+    if (inst->image_index >= n) {
+        inst->image_index -= n;
+        Instance_PerformEvent(inst, inst, EV_OTHER, EV_OTHER_ANIMATION_END);
+    } else if (inst->image_index < 0) {
+        inst->image_index += n;
+        Instance_PerformEvent(inst, inst, EV_OTHER, EV_OTHER_ANIMATION_END);
+    }
 }
 
 // Runs one update stage, applies what it deferred and says whether the frame goes on.
@@ -218,6 +235,8 @@ int Run_MainStep() {
     ++g_frameCounter;
 
     Graphics_BeginFrame();
+    // Closing the window ends the game as game_end does.
+    if (Graphics_QuitRequested() && New_Room == ROOM_CHANGE_NONE) Run_GameEnd();
     Run_Frame();
     Graphics_EndFrame(New_Room < 0 && g_DrawingOn);
 

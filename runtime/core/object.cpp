@@ -51,19 +51,13 @@ void CObject::Clear() {
     name = nullptr;
     InstList_Clear(ownInstances);
     InstList_Clear(allInstances);
-    // Events this object declares are its own; inherited ones belong to an ancestor. A declared
-    // collision event also stands under the keys of the other object's children: free it once.
-    std::vector<CEvent*> own;
-    for (int i = 0; i < events.capacity; ++i) {
-        EventMap::Slot& s = events.slots[i];
-        if (s.hash && s.value && s.value->owner == index &&
-            std::find(own.begin(), own.end(), s.value) == own.end())
-            own.push_back(s.value);
-    }
-    for (CEvent* e : own) {
+    // Only the events this object declares are freed; the map is cleared without looking at
+    // the inherited entries, whose owners may already be gone.
+    for (CEvent* e : ownEvents) {
         Code_DeleteBlock(e->code);
         delete e;
     }
+    ownEvents.clear();
     events.Clear();
     free(physicsPoints);
     physicsPoints = nullptr;
@@ -315,10 +309,12 @@ static bool LoadObject(CObject* obj, uint32_t record) {
             int existing = obj->events.Find(key);
             if (existing >= 0) {
                 CEvent* old = obj->events.slots[existing].value;
+                obj->ownEvents.erase(std::find(obj->ownEvents.begin(), obj->ownEvents.end(), old));
                 Code_DeleteBlock(old->code);
                 delete old;
             }
             obj->events.Insert(key, ev);
+            obj->ownEvents.push_back(ev);
         }
     }
     return true;

@@ -1,6 +1,7 @@
 // Objects: the templates of instances, their event maps and instance lists.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "core/int_ptr_map.h"
 
 struct CInstance;
@@ -79,6 +80,9 @@ struct CObject {
     CObject* parent = nullptr;
     ObjectChildMap children{4};
     EventMap events{8};
+    // The events this object declares (the map also holds inherited ones that belong to an
+    // ancestor, which may be freed first at shut-down).
+    std::vector<CEvent*> ownEvents;
     float* physicsPoints = nullptr;
     bool usesPhysics = false, physicsSensor = false, physicsAwake = true, physicsKinematic = false;
     int32_t physicsShape = 0;

@@ -6,6 +6,7 @@
 
 #include "assets/layers.h"
 #include "core/byte_reader.h"
+#include "core/collision.h"
 #include "core/game_data.h"
 #include "core/int_ptr_map.h"
 #include "core/object.h"
@@ -103,6 +104,9 @@ void CRoom::Clear() {
     free(instanceRecords);
     instanceRecords = nullptr;
     instanceRecordCount = 0;
+    // A room built while another runs rebuilds the running room's index from scratch.
+    Collision_RebuildIndex(true);
+    Collision_SetAllObjectsEntered(false);
 }
 
 void CRoom::LinkInstance(CInstance* inst) {
@@ -168,6 +172,8 @@ void CRoom::DestroyDeactivatedInstances() { DestroyList(this, deactivated); }
 
 void CRoom::RemoveDestroyedInstances() {
     int n = g_PendingRemovals;
+    // Many removals at once: drop the index and rebuild it once instead of one removal each.
+    if (n > 250) Collision_ResetIndex();
     if (n > 0) {
         for (CInstance* i = active.first; i && g_PendingRemovals > 0;) {
             CInstance* next = i->next;
@@ -186,6 +192,7 @@ void CRoom::RemoveDestroyedInstances() {
             i = next;
         }
     }
+    if (n > 250) Collision_RebuildIndex(false);
     g_PendingRemovals = 0;
 }
 
@@ -211,6 +218,7 @@ void CRoom::ApplyActivation() {
             deactivated.last = i;
             ++deactivated.count;
             if (i->object) Object_RemoveInstance(i->object, i);
+            Collision_RemoveInstance(i);
             i->flags |= INST_ON_INACTIVE_LIST;
         }
         i = next;

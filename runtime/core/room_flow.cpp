@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assets/layers.h"
+#include "core/collision.h"
 #include "core/console.h"
 #include "core/game_data.h"
 #include "core/object.h"
@@ -80,6 +81,7 @@ void StartRoom(int index, bool gameStart) {
             Collision_AddInstance(i);
         }
         for (CInstance* i = room->deactivated.first; i; i = i->next) i->flags &= ~(uint32_t)INST_IN_COLLISION_TREE;
+        Collision_RebuildIndex(false);
     } else {
         room = new CRoom();
         g_roomSlots[(size_t)index] = room;
@@ -199,6 +201,7 @@ void EndRoom(bool gameEnd) {
             if (Instance_FindById(i->id) == i) InstanceIdMap_Remove(i->id);
             Collision_RemoveInstance(i);
         }
+        Collision_ResetIndex();
         Layers_RoomEnd(room);
     } else {
         Layers_RoomEnd(room);
@@ -225,4 +228,5 @@ void Run_EndGame() {
     g_roomSlots.clear();
     Run_Room = nullptr;
     Run_RoomIndex = -1;
+    Collision_ResetIndex();
 }

@@ -12,7 +12,9 @@
 #include "data/buffer_async.h"
 #include "data/buffer_table.h"
 #include "data/data.h"
+#include "assets/sprite.h"
 #include "core/console.h"
+#include "graphics/texture_chunks.h"
 #include "core/game_data.h"
 #include "core/memory.h"
 #include "core/object.h"
@@ -22,6 +24,7 @@
 #include "core/timeline.h"
 #include "core/timing.h"
 #include "graphics/graphics.h"
+#include "physics/physics.h"
 #include "script/builtins.h"
 #include "script/instance.h"
 #include "script/scripts.h"
@@ -91,6 +94,7 @@ void Runner_ParseCommandLine(const std::vector<std::string>& tokens) {
             if (s.gamePath.empty()) {
                 s.debug = true;
                 s.debugFlags = 2;
+                Physics_InstallErrorHandler();
             }
         } else if (t == "-trace") s.trace = true;
         else if (t == "-vmtrace") s.vmtrace = true;
@@ -225,6 +229,8 @@ void Runner_ResetForNewGame() {
     Room_FreeAll();
     Object_FreeEventLists();
     Object_FreeAll();
+    Sprite_FreeAll();
+    TextureChunks_Reset();
     Script_Free();
     TimeLine_FreeAll();
     Scripts_FreeGlobalInstance();

@@ -8,6 +8,10 @@
 #include "core/console.h"
 #include "core/collision.h"
 #include "core/run.h"
+#include "data/buffer_table.h"
+#include "data/data.h"
+#include "data/digest_builtins.h"
+#include "graphics/graphics_builtins.h"
 #include "library/library.h"
 #include "objectmodel/array_literal.h"
 #include "physics/physics.h"
@@ -105,6 +109,7 @@ void InitTSLFunctions() {
     Console_Verbose("Math..");
     InitMathFunctions();
     Console_Verbose("Graphic..");
+    InitGraphicsWindowFunctions();
     Console_Verbose("Action..");
     Console_Verbose("File..");
     Console_Verbose("Resource..");
@@ -114,14 +119,17 @@ void InitTSLFunctions() {
     Console_Verbose("Misc..");
     InitDateFunctions();
     Console_Verbose("DS..");
+    InitDataStructureFunctions();
     Console_Verbose("Sound..");
     Console_Verbose("Physics..");
     Physics_InitFunctions();
     Console_Verbose("Gamepad..");
     Console_Verbose("Buffers..");
+    InitBufferFunctions();
     Console_Verbose("Networking..");
     Console_Verbose("Shaders..");
     Console_Verbose("Wexo..");
+    InitDigestFunctions();
     JS_RegisterArrayLiteral();
     Console_Verbose("Fini\n");
 }

@@ -282,3 +282,8 @@ void CInstance::ApplyFrictionGravity() {
         UpdateSpeedDirection();
     }
 }
+
+int CInstance::GetImageNumber() const {
+    const CSprite* sprite = Sprite_Get(sprite_index);
+    return sprite ? sprite->frameCount : 0;
+}

@@ -87,6 +87,7 @@ struct CInstance : QxObjectBase {
     void SetSpriteIndex(int index);
     void SetMaskIndex(int index);
     void SetDepth(float d);
+    int GetImageNumber() const;       // frames of the sprite, 0 without one
     void ChangeObject(int index);     // deferred: relinked after the stage
     void RelinkObject();
     void SetDeactivated(bool on);

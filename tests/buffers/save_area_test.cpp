@@ -1,4 +1,5 @@
 // The save area and the mapping of script file names onto the disk.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_F(SaveArea, WorkingFolderMapsWhenTheCurrentDirectoryIsElsewhere) {
     EXPECT_EQ(BundleName("here.dat"), game_ + "/here.dat");
     // A current directory that holds the save area (the home folder, often) must not nest the
     // area inside itself for a name already in it.
-    mkdir(xdg_.c_str(), 0777);
+    ASSERT_TRUE(std::filesystem::create_directories(xdg_) || std::filesystem::is_directory(xdg_));
     ASSERT_EQ(chdir(xdg_.c_str()), 0);
     EXPECT_EQ(SaveName(save_ + "/k.dat"), save_ + "/k.dat");
     EXPECT_EQ(SaveName("k.dat"), save_ + "/k.dat");
