@@ -3,6 +3,7 @@
 
 #include "assets/layers.h"
 #include "assets/sprite.h"
+#include "core/async.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "script/builtin_variables.h"
@@ -249,7 +250,7 @@ GETTER(timeline_loop) { BuiltinVar_SetReal(result, (inst->flags & INST_TIMELINE_
 SETTER(timeline_loop) { SetFlag(inst, INST_TIMELINE_LOOP, Truth(value)); return true; }
 
 // Asynchronous events, data-carrying events and in-app purchases land with their own issues.
-GETTER(async_load) { BuiltinVar_SetReal(result, -1); return true; }
+GETTER(async_load) { BuiltinVar_SetReal(result, g_AsyncLoad); return true; }
 GETTER(event_data) { BuiltinVar_SetReal(result, -1); return true; }
 GETTER(iap_data) { BuiltinVar_SetReal(result, -1); return true; }
 
