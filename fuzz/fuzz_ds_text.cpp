@@ -70,6 +70,18 @@ void Exercise(Structure& s) {
 #endif
 }
 
+// An array key hashes by the address of its record, so a map holding one may walk in another
+// order once rebuilt; every other text must come back the same.
+bool StableOrder(const Structure& s) {
+#if defined(FUZZ_DS_MAP)
+    for (DsMapNode* n = s.FindFirst(); n; n = s.Next(n))
+        if (n->key.Kind() == VALUE_ARRAY) return false;
+#else
+    (void)s;
+#endif
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -99,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Read(second, t1.c_str(), false)) abort();
     std::string t2 = Write(second);
     if (!Read(third, t2.c_str(), false)) abort();
-    if (Write(third) != t2) abort();
+    if (Write(third) != t2 && StableOrder(second)) abort();
     Ds_FreeAll();
     return 0;
 }

@@ -98,6 +98,9 @@ DsGridArea CDS_Grid::Region(int32_t x1, int32_t y1, int32_t x2, int32_t y2) cons
     a.x1 = std::min(m_width - 1, std::max(x1, x2));
     a.y0 = std::max(0, std::min(y1, y2));
     a.y1 = std::min(m_height - 1, std::max(y1, y2));
+    // An area without rows covers no cell, however many columns it spans: walking them would
+    // only spin.
+    if (a.x0 > a.x1 || a.y0 > a.y1) a.x0 = a.y0 = 0, a.x1 = a.y1 = -1;
     return a;
 }
 

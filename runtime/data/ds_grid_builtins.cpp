@@ -275,6 +275,7 @@ void Direct_ds_grid_get(RValue* out, int32_t index, int32_t x, int32_t y) {
     if (g_DsChecking) {
         if (!g) {
             Ds_ReportBadIndex();
+            RValue_Clear(out);
             return;
         }
         if (!g->Inside(x, y)) {

@@ -356,8 +356,9 @@ char* CDS_Grid::WriteToString() const {
     s.WriteInt32(HEADER_GRID);
     s.WriteInt32((uint32_t)m_width);
     s.WriteInt32((uint32_t)m_height);
-    for (int32_t x = 0; x < m_width; ++x)
-        for (int32_t y = 0; y < m_height; ++y) Ds_WriteValue(&s, Cell(x, y));
+    if (m_height > 0)
+        for (int32_t x = 0; x < m_width; ++x)
+            for (int32_t y = 0; y < m_height; ++y) Ds_WriteValue(&s, Cell(x, y));
     return FinishText(s);
 }
 
@@ -370,7 +371,7 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy) {
     CDS_Grid scratch;
     if (!scratch.SetSize((int32_t)width, (int32_t)height)) return Damaged();
     DsReadMode mode = ModeFor(legacy, header, HEADER_GRID_OLD);
-    for (int32_t x = 0; x < scratch.m_width && !r.Damaged(); ++x)
+    for (int32_t x = 0; x < scratch.m_width && scratch.m_height > 0 && !r.Damaged(); ++x)
         for (int32_t y = 0; y < scratch.m_height && !r.Damaged(); ++y) r.ReadValue(scratch.Cell(x, y), mode);
     if (r.Damaged()) return Damaged();
     Swap(scratch);

@@ -54,11 +54,22 @@ public:
     // Takes bytes from source: size 0 copies the whole source; with reference set the stream refers
     // to the source's block instead of copying. Gives the count taken.
     int64_t ReadStream(CStream* source, int64_t size, bool reference);
+    // Replaces the data with the file's bytes from offset, looked up in the save area first and
+    // then among the game's own files; a missing file leaves the stream empty. The position stays.
+    void LoadFile(const char* name, int64_t offset);
+    // Called on a source positioned at a 32-bit length and that many zlib bytes (length 0: the
+    // whole stream is the zlib data): a new stream holding the inflated bytes at position 0, or
+    // null when the data does not inflate.
+    CStream* ZDecompressStream();
+
     // Replaces each byte of the range through the inverse of a seeded byte permutation;
     // count <= 0 means to the end.
     void Unscramble(uint32_t seed, int64_t start, int64_t count);
     // The permutation Unscramble inverts, for writers of scrambled data.
     static void ScrambleTable(uint32_t seed, uint8_t table[256]);
+
+    // The most one inflation may produce: a few bytes of hostile data cannot claim all memory.
+    static constexpr int64_t MAX_INFLATED_SIZE = int64_t(256) << 20;
 
 private:
     bool EnsureRoom(int64_t count);
@@ -68,3 +79,8 @@ private:
     int64_t m_size = 0;
     int64_t m_position = 0;
 };
+
+// Inflates the source from its position into the destination: 0 at the end of the zlib stream,
+// -3 for damaged or cut data, -4 out of memory, -1 when output cannot be written (or passes
+// CStream::MAX_INFLATED_SIZE).
+int CStream_Inflate(CStream* source, CStream* destination);

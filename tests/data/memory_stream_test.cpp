@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <zlib.h>
 
 #include "core/memory.h"
 #include "data/memory_stream.h"
@@ -119,4 +122,47 @@ TEST(MemoryStream, UnscrambleInvertsTheSeededTable) {
     }
     s.Unscramble(12345, 0, 0);
     EXPECT_EQ(std::string((const char*)s.GetBuffer(), plain.size()), plain);
+}
+
+TEST(MemoryStream, ZlibBlocksInflate) {
+    std::string plain(5000, 0);
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = (char)('a' + i % 7);
+    uLongf packedSize = compressBound(plain.size());
+    std::vector<uint8_t> packed(packedSize);
+    ASSERT_EQ(compress(packed.data(), &packedSize, (const Bytef*)plain.data(), plain.size()), Z_OK);
+
+    struct Case { const char* what; bool withLength; size_t keep; bool inflates; };
+    const Case cases[] = {
+        {"a length and its block", true, packedSize, true},
+        {"positioned at its end: the whole stream", false, packedSize, true},
+        {"a block that ends early", true, packedSize / 2, false},
+        {"a length past the end", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        CStream source;
+        if (c.withLength) source.WriteInt32((uint32_t)packedSize);
+        source.Write(packed.data(), (int64_t)c.keep);
+        source.Write("tail", 4);
+        CStream in;
+        in.ReadStream(&source, 0, false);
+        in.SetPosition(0);
+        if (!c.withLength) {
+            in.Free();
+            in.Wrap(packed.data(), (int64_t)packedSize);
+            in.SetPosition((int64_t)packedSize);
+        }
+        testing::internal::CaptureStdout();
+        CStream* out = in.ZDecompressStream();
+        std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_NE(console.find("Done ZDecompressStream\n"), std::string::npos) << c.what;
+        if (!c.inflates) {
+            EXPECT_EQ(out, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(out, nullptr) << c.what;
+        EXPECT_EQ(out->GetPosition(), 0);
+        ASSERT_EQ(out->GetSize(), (int64_t)plain.size()) << c.what;
+        EXPECT_EQ(std::string((const char*)out->GetBuffer(), plain.size()), plain) << c.what;
+        delete out;
+    }
 }
