@@ -1,8 +1,9 @@
 // Data structures on their hot paths: map set and find with string keys, list add and get, grid
-// cell get and set through the direct accessors compiled code calls. An op is one set, find, add
-// or get; ns_per_op is the time of the timed part divided by the ops in it.
+// cell get and set through the direct accessors compiled code calls (a 1000 x 1000 grid). An op
+// is one set, find, add or get; ns_per_op is the time of the ops divided by their number.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,18 @@
 
 namespace {
 
-// The counter divides elapsed time by ops, in nanoseconds.
-benchmark::Counter NsPerOp(double opsPerIteration) {
-    return benchmark::Counter(opsPerIteration * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
-}
+using Clock = std::chrono::steady_clock;
+
+// Times only the ops themselves; building and dropping the structure around them is not counted.
+struct OpTimer {
+    Clock::time_point start;
+    double ns = 0;
+    void Begin() { start = Clock::now(); }
+    void End() { ns += (double)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count(); }
+    void Report(benchmark::State& state, double opsPerIteration) const {
+        state.counters["ns_per_op"] = ns / ((double)state.iterations() * opsPerIteration);
+    }
+};
 
 void BM_MapSetFind(benchmark::State& state) {
     const int n = (int)state.range(0);
@@ -28,38 +36,44 @@ void BM_MapSetFind(benchmark::State& state) {
         keys[(size_t)i].flags = 0;
     }
     double found = 0;
+    OpTimer timer;
     for (auto _ : state) {
         CDS_Map* map = new CDS_Map;
+        timer.Begin();
         for (int i = 0; i < n; ++i) {
             RValue v = RValue_Real(i);
             map->Set(&keys[(size_t)i], &v);
         }
         for (int i = 0; i < n; ++i) found += map->Find(&keys[(size_t)i])->value.real;
+        timer.End();
         state.PauseTiming();
         delete map;
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(found);
     for (RValue& k : keys) RValue_Free(&k);
-    state.counters["ns_per_op"] = NsPerOp(2.0 * n);
+    timer.Report(state, 2.0 * n);
 }
 
 void BM_ListAddGet(benchmark::State& state) {
     const int n = (int)state.range(0);
     double sum = 0;
+    OpTimer timer;
     for (auto _ : state) {
         CDS_List* list = new CDS_List;
+        timer.Begin();
         for (int i = 0; i < n; ++i) {
             RValue v = RValue_Real(i);
             list->Add(&v);
         }
         for (int i = 0; i < n; ++i) sum += list->Get(i)->real;
+        timer.End();
         state.PauseTiming();
         delete list;
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["ns_per_op"] = NsPerOp(2.0 * n);
+    timer.Report(state, 2.0 * n);
 }
 
 void BM_GridGetSet(benchmark::State& state) {
@@ -67,7 +81,9 @@ void BM_GridGetSet(benchmark::State& state) {
     int32_t grid = DsGrid_Create(side, side);
     RValue cell = RValue_Undefined();
     double sum = 0;
+    OpTimer timer;
     for (auto _ : state) {
+        timer.Begin();
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
                 RValue v = RValue_Real(x + y);
@@ -78,10 +94,11 @@ void BM_GridGetSet(benchmark::State& state) {
                 Direct_ds_grid_get(&cell, grid, x, y);
                 sum += cell.real;
             }
+        timer.End();
     }
     benchmark::DoNotOptimize(sum);
     Ds_FreeAll();
-    state.counters["ns_per_op"] = NsPerOp(2.0 * side * side);
+    timer.Report(state, 2.0 * side * side);
 }
 
 }  // namespace
