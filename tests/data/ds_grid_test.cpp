@@ -216,3 +216,18 @@ TEST_F(DsGrid, DirectAccessorsFollowTheCheckingSwitch) {
     EXPECT_EQ(console.Take(), "") << "unchecked forms say nothing";
     EXPECT_TRUE(reported.empty());
 }
+
+TEST_F(DsGrid, AGridWithoutRowsHoldsNothingToWalk) {
+    // 2^26 columns and no rows: every walk over it must end at once, and its text holds no cell.
+    Value g = Call("ds_grid_create", {1 << 26, 0});
+    ASSERT_GE(g.Real(), 0);
+    EXPECT_EQ(Call("ds_grid_value_exists", {g, 0, 0, 1 << 26, 5, 0}).Real(), 0);
+    EXPECT_TRUE(Call("ds_grid_get_max", {g, 0, 0, 1 << 26, 5}).IsUndefined());
+    Call("ds_grid_set_region", {g, 0, 0, 1 << 26, 5, 1});
+    Value text = Call("ds_grid_write", {g});
+    EXPECT_EQ(text.Text(), "5A0200000000000400000000");
+    Value back = Call("ds_grid_create", {1, 1});
+    Call("ds_grid_read", {back, text});
+    EXPECT_EQ(Call("ds_grid_width", {back}).Real(), 1 << 26);
+    EXPECT_EQ(Call("ds_grid_height", {back}).Real(), 0);
+}
