@@ -19,6 +19,7 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/options.h"
+#include "core/options_ini.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "core/timeline.h"
@@ -177,6 +178,7 @@ static bool RunnerLoadGame(std::string* error) {
     }
     Console_Verbose("RunnerLoadGame() - %s\n", g_Runner.gamePath.c_str());
     Console_Verbose("QxV Game launching. Game file: %s\n", g_Runner.gamePath.c_str());
+    Options_LoadIniBesideGame();
     uint8_t* data = nullptr;
     uint32_t size = 0;
     if (embedded) {

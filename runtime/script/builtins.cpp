@@ -11,6 +11,7 @@
 #include "data/buffer_table.h"
 #include "data/data.h"
 #include "data/digest_builtins.h"
+#include "data/file_builtins.h"
 #include "graphics/graphics_builtins.h"
 #include "library/library.h"
 #include "objectmodel/array_literal.h"
@@ -112,6 +113,7 @@ void InitTSLFunctions() {
     InitGraphicsWindowFunctions();
     Console_Verbose("Action..");
     Console_Verbose("File..");
+    InitFileFunctions();
     Console_Verbose("Resource..");
     Console_Verbose("Interaction..");
     Console_Verbose("3D..");

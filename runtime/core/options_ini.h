@@ -1,0 +1,23 @@
+// options.ini beside the game file: the Windows section (vertex buffers, sync method, sleep
+// margin) and the DEFAULT section (orientation, debug, trace). The command line wins over it for
+// the keys it also sets.
+#pragma once
+
+class IniFile;
+
+// Settings options.ini keeps that nothing here reads yet.
+struct IniOptions {
+    bool vertexBufferFirst = true;    // VertexBufferMethod 0: the single default vertex buffer
+    bool vertexBufferSecond = false;  // VertexBufferMethod 2
+    bool alternateSync = false;
+    bool orientLandscape = true, orientLandscapeFlipped = true;
+    bool orientPortrait = true, orientPortraitFlipped = true;
+};
+extern IniOptions g_IniOptions;
+
+// Reads the document, the Windows section first. Missing keys leave the values as they are.
+void Options_ReadIni(const IniFile* document);
+void Options_ReadWindowsSection(const IniFile* document);
+// The loader's step: options.ini in the game file's folder, when it exists, becomes the current
+// INI document and is read by Options_ReadIni.
+void Options_LoadIniBesideGame();
