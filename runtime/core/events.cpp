@@ -24,11 +24,8 @@ struct CollisionPair { int32_t a, b; };
 std::vector<CollisionPair> g_collisionPairs;
 }
 
-bool PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype) {
-    CObject* obj = Object_FindByIndex(objectIndex);
-    if (!obj) return false;
-    CEvent* ev = obj->GetEvent(type, subtype);
-    if (!ev) return false;
+// Runs an event already found in the object's map.
+static bool RunEvent(CEvent* ev, CInstance* self, CInstance* other, int type, int subtype) {
     if (++g_eventDepth > kMaxEventDepth) {
         Runtime_RaiseError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
         --g_eventDepth;
@@ -40,6 +37,14 @@ bool PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, 
     --g_eventDepth;
     g_EventContext = saved;
     return true;
+}
+
+bool PerformEvent(CInstance* self, CInstance* other, int objectIndex, int type, int subtype) {
+    CObject* obj = Object_FindByIndex(objectIndex);
+    if (!obj) return false;
+    CEvent* ev = obj->GetEvent(type, subtype);
+    if (!ev) return false;
+    return RunEvent(ev, self, other, type, subtype);
 }
 
 bool Instance_PerformEvent(CInstance* inst, CInstance* other, int type, int subtype) {
@@ -99,6 +104,11 @@ void Object_BuildEventLists() {
             }
         }
     }
+    for (int o = 0; o < count; ++o)
+        if (CObject* obj = Object_FindByIndex(o)) {
+            if (obj->HasEvent(EV_OTHER, EV_OTHER_ANIMATION_END)) obj->flags |= OBJ_HAS_ANIMATION_END;
+            else obj->flags &= ~(uint32_t)OBJ_HAS_ANIMATION_END;
+        }
     g_collisionPairs.clear();
     for (int a = 0; a < count; ++a) {
         CObject* oa = Object_FindByIndex(a);
@@ -150,10 +160,16 @@ static void CommonWalk(int type, int subtype) {
     for (int k = 0; k < count; ++k) {
         CObject* obj = Object_FindByIndex(objects[k]);
         if (!obj) continue;
+        // The event is found once per object; an instance whose object changed during the
+        // stage is still on this list and looks its own object up.
+        CEvent* ev = obj->GetEvent(type, subtype);
         for (InstListNode* n = obj->ownInstances.first; n;) {
             InstListNode* next = n->next;
             CInstance* inst = n->inst;
-            if (inst->IsActive() && inst->creationStep <= stamp) Instance_PerformEvent(inst, inst, type, subtype);
+            if (inst->IsActive() && inst->creationStep <= stamp) {
+                if (ev && inst->object_index == obj->index) RunEvent(ev, inst, inst, type, subtype);
+                else Instance_PerformEvent(inst, inst, type, subtype);
+            }
             n = next;
         }
     }
@@ -240,7 +256,7 @@ bool Run_Motion() {
     (void)stamp;
     if (!Run_Room) return false;
     for (CInstance* i = Run_Room->active.first; i; i = i->next) {
-        i->ApplyFrictionGravity();
+        if (i->friction != 0 || i->gravity != 0) i->ApplyFrictionGravity();
         if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
     }
     return false;

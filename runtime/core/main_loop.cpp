@@ -136,14 +136,18 @@ static void Instance_UpdateAnimation(CInstance* inst) {
         if (fps != 0) inst->image_index += (float)(sprite->speed / fps * inst->image_speed);
     }
     // Past either end the index wraps once and the instance hears Animation End.
-    float n = (float)inst->GetImageNumber();
+    float n = sprite ? (float)sprite->frameCount : 0.0f;
+    bool wrapped = false;
     if (inst->image_index >= n) {
         inst->image_index -= n;
-        Instance_PerformEvent(inst, inst, EV_OTHER, EV_OTHER_ANIMATION_END);
+        wrapped = true;
     } else if (inst->image_index < 0) {
         inst->image_index += n;
-        Instance_PerformEvent(inst, inst, EV_OTHER, EV_OTHER_ANIMATION_END);
+        wrapped = true;
     }
+    // Objects whose event map changes at run time are re-listed, which refreshes the flag.
+    if (wrapped && inst->object && (inst->object->flags & OBJ_HAS_ANIMATION_END))
+        Instance_PerformEvent(inst, inst, EV_OTHER, EV_OTHER_ANIMATION_END);
 }
 
 // Runs one update stage, applies what it deferred and says whether the frame goes on.
@@ -159,13 +163,17 @@ void Run_Frame() {
     g_previousFrameTime = now;
     CRoom* room = Run_Room;
     if (!room) return;
+    // The pre-step pass also notes whether the time-line stage has anything to do.
+    bool timeLines = false;
     for (CInstance* i = room->active.first; i; i = i->next) {
         i->xprevious = i->x;
         i->yprevious = i->y;
-        if (i->pathTimeline) i->pathTimeline->pathPositionPrevious = i->pathTimeline->pathPosition;
+        if (InstancePathTimeline* pt = i->pathTimeline) {
+            pt->pathPositionPrevious = pt->pathPosition;
+            if ((i->flags & INST_TIMELINE_RUNNING) && pt->timelineIndex >= 0) timeLines = true;
+        }
         Instance_UpdateAnimation(i);
     }
-    bool timeLines = Event_AnyTimeLineRunning();
     if (g_Version2) room->UpdateLayers();
 
     static bool s_physicsStepped;

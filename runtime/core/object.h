@@ -73,6 +73,8 @@ struct InstList {
 enum ObjectFlags : uint32_t {
     OBJ_SOLID = 0x1, OBJ_VISIBLE = 0x2, OBJ_PERSISTENT = 0x4, OBJ_HAS_COLLISION_EVENTS = 0x8,
     OBJ_COLLISIONS_ENABLED = 0x10, OBJ_QUERIED = 0x20, OBJ_COLLISIONS_WIDENED = 0x40,
+    // Noted when the event lists are built, so the per-frame animation pass skips the lookup.
+    OBJ_HAS_ANIMATION_END = 0x80,
 };
 
 struct CObject {

@@ -34,10 +34,12 @@ RunnerSettings g_Runner;
 
 namespace {
 int g_exitCode = 0;
+bool g_windowless = false;
 bool g_restart = false;
 }
 
 bool Runner_IsHeadless() { return g_Runner.headless; }
+void Runner_SetWindowless(bool on) { g_windowless = on; }
 int Runner_ExitCode() { return g_exitCode; }
 void Runner_SetExitCode(int code) { g_exitCode = code; }
 
@@ -277,7 +279,8 @@ bool Runner_BeginRun(const std::vector<std::string>& tokens, std::string* error)
     Code_Load(g_GameData, g_GameDataSize);
     Console_Verbose("Create Window\n");
     Console_Verbose("Init Graphics\n");
-    if (!Graphics_Init(g_Header.windowWidth, g_Header.windowHeight, g_Header.flags, g_Runner.headless)) {
+    if (!Graphics_Init(g_Header.windowWidth, g_Header.windowHeight, g_Header.flags,
+                       g_Runner.headless || g_windowless)) {
         *error = "Failed to initialise graphics";
         Runner_Shutdown();
         return false;

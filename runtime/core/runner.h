@@ -30,6 +30,9 @@ bool Runner_BeginRun(const std::vector<std::string>& tokens, std::string* error)
 void Runner_EndRun();
 
 bool Runner_IsHeadless();
+// For programs that embed the runner (tests, benchmarks): draw into the recording device instead
+// of opening a window, without the other effects of -headless.
+void Runner_SetWindowless(bool on);
 [[noreturn]] void Runner_HeadlessExit();
 int Runner_ExitCode();
 void Runner_SetExitCode(int code);

@@ -48,28 +48,33 @@ struct CollisionListLink {
 
 // An instance is a script object: its user variables are members of its variable map.
 struct CInstance : QxObjectBase {
+    // Fields every frame pass reads come first, so a pass over the room touches few cache lines.
+    CInstance* next = nullptr;      // towards the last instance of the room list
+    CInstance* previous = nullptr;
+    uint32_t flags = 0;
+    int32_t object_index = 0;
     int64_t creationStep = 0;
     CObject* object = nullptr;
-    uint32_t flags = 0;
-    int32_t id = 0;
-    int32_t object_index = 0;
+    float x = 0, y = 0, xprevious = 0, yprevious = 0;
+    float hspeed = 0, vspeed = 0, friction = 0, gravity = 0;
+    float image_index = 0, image_speed = 1;
     int32_t sprite_index = -1;
-    float image_index = 0, image_speed = 1, image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
+    int32_t layerId = -1;
+    InstancePathTimeline* pathTimeline = nullptr;
+    int32_t id = 0;
+    float depth = 0;
+
+    float image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
     uint32_t image_blend = 0xFFFFFF;
-    float x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
-    float direction = 0, speed = 0, friction = 0, gravity_direction = 270, gravity = 0, hspeed = 0, vspeed = 0;
+    float xstart = 0, ystart = 0;
+    float direction = 0, speed = 0, gravity_direction = 270;
     int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
     int32_t alarm[12];
-    InstancePathTimeline* pathTimeline = nullptr;
     CPhysicsObject* physicsObject = nullptr;   // the rigid body, in rooms with physics
     CCode* creationCode = nullptr;
     CCode* preCreateCode = nullptr;
     CObject* previousObject = nullptr;
-    int32_t layerId = -1;
     int32_t mask_index = -1;
-    CInstance* next = nullptr;      // towards the last instance of the room list
-    CInstance* previous = nullptr;
-    float depth = 0;
     float sortDepth = 0;
     float frameCountCache = -1;
     int32_t collisionPass = -1;

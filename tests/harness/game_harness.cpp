@@ -69,6 +69,7 @@ bool GameHarness::Start(datafile::GameDesc game, std::vector<std::string> extraA
     std::vector<std::string> tokens = {"-game", DataPath()};
     tokens.insert(tokens.end(), extraArgs.begin(), extraArgs.end());
     g_FrameLimiting = false;
+    Runner_SetWindowless(!useWindow_);
     started_ = Runner_BeginRun(tokens, &error_);
     return started_;
 }

@@ -29,6 +29,8 @@ public:
     // Runs frames until the game stops or n frames have run; returns the frames run.
     int Step(int frames);
     bool Running() const;
+    // Games draw into the recording device unless a test asks for the real window and device.
+    void UseWindow(bool on) { useWindow_ = on; }
     void Finish();
     const std::string& Error() const { return error_; }
     std::string DataPath() const { return dir_.File("data.win"); }
@@ -37,4 +39,5 @@ private:
     TempDir dir_;
     std::string error_;
     bool started_ = false;
+    bool useWindow_ = false;
 };
