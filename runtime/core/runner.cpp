@@ -12,6 +12,8 @@
 #include "data/buffer_async.h"
 #include "data/buffer_table.h"
 #include "data/data.h"
+#include "data/file_builtins.h"
+#include "data/ini_file.h"
 #include "assets/sprite.h"
 #include "core/console.h"
 #include "graphics/texture_chunks.h"
@@ -225,6 +227,9 @@ static bool PrepareGame(std::string* error) {
 }
 
 void Runner_ResetForNewGame() {
+    // Open file handles keep what was written to them; the INI document belongs to this game.
+    Files_CloseAll();
+    Ini_CloseCurrent();
     Async_FreeAll();
     BufferAsync_Reset();
     Ds_FreeAll();
