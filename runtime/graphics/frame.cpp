@@ -227,6 +227,8 @@ void GR_SetViewArea(float x, float y, float w, float h, float angle) {
     GR_SetMatrices(nullptr, view, projection);
 }
 
+void GR_GetViewArea(float* out5) { memcpy(out5, g_Frame.viewArea, sizeof g_Frame.viewArea); }
+
 void View_SetOrthoProjection(float x, float y, float w, float h, float angle) {
     float view[16], projection[16];
     BuildViewMatrix(view, x, y, w, h, angle, -16000.0f, -3.14159265358979f / 180.0f);

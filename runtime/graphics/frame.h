@@ -26,6 +26,8 @@ void GR_D3D_SetViewport(int x, int y, int w, int h);
 // The device viewport: x, y, w, h.
 void GR_GetDeviceViewport(int* out4);
 void GR_SetViewArea(float x, float y, float w, float h, float angle);
+// The legacy view area last set: x, y, w, h, angle.
+void GR_GetViewArea(float* out5);
 void View_SetOrthoProjection(float x, float y, float w, float h, float angle);
 void View_SetPerspectiveProjection(float x, float y, float w, float h, float angle);
 void GR_SetViewBounds(float x, float y, float w, float h, float angle);

@@ -115,7 +115,10 @@ BUILTIN(F_WindowMouseSet) { Window_SetMousePosition(Arg_GetInt32(args, 0), Arg_G
 #undef BUILTIN
 }  // namespace
 
-void InitGraphicsWindowFunctions() {
+void InitGraphicsWindowFunctions(void (*add)(const char*, BuiltinFunction, int, bool)) {
+    auto Function_Add = [add](const char* name, BuiltinFunction function, int argc) {
+        (add ? add : ::Function_Add)(name, function, argc, false);
+    };
     Function_Add("display_get_width", F_DisplayGetWidth, 0);
     Function_Add("display_get_height", F_DisplayGetHeight, 0);
     Function_Add("display_get_colordepth", F_DisplayGetColourDepth, 0);

@@ -1,5 +1,9 @@
 // Registration of the graphics builtins, called in the builtin registration order.
 #pragma once
 
-// The display_* and window_* builtins.
-void InitGraphicsWindowFunctions();
+#include "script/code.h"
+
+// The display_* and window_* builtins, registered directly or handed to the adder the graphics
+// registration lists give (which puts them in their places).
+void InitGraphicsWindowFunctions(void (*add)(const char* name, BuiltinFunction function, int argc,
+                                             bool deprecated) = nullptr);

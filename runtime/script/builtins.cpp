@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assets/sprite_builtins.h"
 #include "core/console.h"
 #include "core/collision.h"
 #include "core/run.h"
@@ -12,7 +13,7 @@
 #include "data/data.h"
 #include "data/digest_builtins.h"
 #include "data/file_builtins.h"
-#include "graphics/graphics_builtins.h"
+#include "graphics/graphics_builtins_lists.h"
 #include "library/library.h"
 #include "objectmodel/array_literal.h"
 #include "physics/physics.h"
@@ -27,6 +28,14 @@ std::unordered_map<std::string, int> g_byName;
 
 void Function_Add(const char* name, BuiltinFunction fn, int argc, bool) {
     if (!name) name = "";
+    // A name held by a stand-in (a listed builtin whose area has not registered yet) is taken over
+    // in place, so the later registration keeps the listed position.
+    if (auto it = g_byName.find(name); it != g_byName.end() && g_functions[(size_t)it->second].standIn) {
+        RFunction& held = g_functions[(size_t)it->second];
+        held.function = fn;
+        held.standIn = false;
+        return;
+    }
     if (g_functions.capacity() == g_functions.size()) g_functions.reserve(g_functions.size() + 500);
     RFunction f{};
     strncpy(f.name, name, BUILTIN_NAME_MAX - 1);
@@ -36,10 +45,11 @@ void Function_Add(const char* name, BuiltinFunction fn, int argc, bool) {
     g_functions.push_back(f);
 }
 
-int Function_AddStandIn(const char* name) {
+int Function_AddStandIn(const char* name, int argc) {
+    if (auto it = g_byName.find(name ? name : ""); it != g_byName.end()) return it->second;
     Function_Add(name, [](RValue& result, CInstance*, CInstance*, int, RValue*) {
         Runtime_RaiseError("not implemented: %s", Builtin_CurrentName ? Builtin_CurrentName : "");
-    }, -1);
+    }, argc);
     g_functions.back().standIn = true;
     return (int)g_functions.size() - 1;
 }
@@ -110,13 +120,15 @@ void InitTSLFunctions() {
     Console_Verbose("Math..");
     InitMathFunctions();
     Console_Verbose("Graphic..");
-    InitGraphicsWindowFunctions();
+    InitGraphicsFunctions();
+    InitSpriteDrawFunctions();
     Console_Verbose("Action..");
     Console_Verbose("File..");
     InitFileFunctions();
     Console_Verbose("Resource..");
     Console_Verbose("Interaction..");
     Console_Verbose("3D..");
+    InitGPUFunctions();
     Console_Verbose("Particle..");
     Console_Verbose("Misc..");
     InitDateFunctions();

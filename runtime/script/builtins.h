@@ -34,7 +34,8 @@ void Function_Replace(const char* name, BuiltinFunction fn);
 int Function_Count();
 void Function_FreeAll();
 // A builtin for a name the game calls that the runtime lacks: a call raises "not implemented: <name>".
-int Function_AddStandIn(const char* name);
+// A later Function_Add of the name replaces the stand-in's function in its place.
+int Function_AddStandIn(const char* name, int argc = -1);
 
 // Registers every builtin group in its fixed order (first read of the header).
 void InitTSLFunctions();

@@ -1,0 +1,534 @@
+#include "graphics/image_bitmap.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/memory_stream.h"
+#include "graphics/image_codecs.h"
+
+namespace {
+uint32_t ReadU32(const uint8_t* p) {
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+uint16_t ReadU16(const uint8_t* p) {
+    uint16_t v;
+    memcpy(&v, p, 2);
+    return v;
+}
+void WriteU32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
+void WriteU16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
+
+int FormatOfBits(int bits) {
+    switch (bits) {
+        case 1: return 1;
+        case 4: return 2;
+        case 8: return 3;
+        case 15: return 4;
+        case 16: return 5;
+        case 24: return 6;
+        default: return 7;
+    }
+}
+
+int BitsOfFormat(int format) {
+    static const int bits[8] = {32, 1, 4, 8, 15, 16, 24, 32};
+    return (format >= 1 && format <= 7) ? bits[format] : 32;
+}
+
+// Rows are unpadded; sub-byte formats round up so that no pixel of a row is lost.
+int RowBytesOf(int format, int width) {
+    if (width <= 0) return 0;
+    switch (format) {
+        case 1: return (width + 7) / 8;
+        case 2: return (width + 1) / 2;
+        case 3: return width;
+        case 4: case 5: return 2 * width;
+        case 6: return 3 * width;
+        default: return 4 * width;
+    }
+}
+
+// The 52-byte header of a block: the file header without "BM" and the information header.
+void WriteHeader(uint8_t* block, int width, int height, int format, uint32_t pixelBytes) {
+    memset(block, 0, BITMAP_HEADER_BYTES);
+    WriteU32(block + 0, BITMAP_HEADER_BYTES + 2 + pixelBytes);
+    WriteU32(block + 8, BITMAP_HEADER_BYTES + 2);
+    WriteU32(block + 12, 40);
+    WriteU32(block + 16, (uint32_t)width);
+    WriteU32(block + 20, (uint32_t)height);
+    WriteU16(block + 24, 1);
+    WriteU16(block + 26, (uint16_t)BitsOfFormat(format));
+    WriteU32(block + 32, pixelBytes);
+}
+
+bool SizeAllowed(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= 65536 && height <= 65536 && width * height <= Image_MaxPixels();
+}
+
+uint8_t Mix(uint32_t c1, uint32_t c2, int shift, double t) {
+    double a = (double)((c1 >> shift) & 0xff), b = (double)((c2 >> shift) & 0xff);
+    double v = std::nearbyint(a * (1.0 - t) + b * t);
+    return (uint8_t)(v < 0.0 ? 0.0 : v > 255.0 ? 255.0 : v);
+}
+}  // namespace
+
+// ---- TBitmap ----
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() { Clear(); }
+TBitmap* TBitmap_Create() { return new TBitmap(); }
+
+void TBitmap::Changed() {
+    ++m_changes;
+    m_rowBytes = RowBytesOf(m_format, m_width);
+}
+
+void TBitmap::SetWidth(int width) {
+    m_width = width;
+    Changed();
+}
+void TBitmap::SetHeight(int height) {
+    m_height = height;
+    Changed();
+}
+void TBitmap::SetFormat(int format) {
+    m_format = format;
+    Changed();
+}
+
+void TBitmap::Clear() {
+    free(m_block);
+    m_block = nullptr;
+    m_pixels = nullptr;
+    m_blockSize = 0;
+}
+
+void TBitmap::ReadHeaders() {
+    m_pixels = nullptr;
+    if (!m_block || m_blockSize < BITMAP_HEADER_BYTES) return;
+    int32_t w = (int32_t)ReadU32(m_block + 16), h = (int32_t)ReadU32(m_block + 20);
+    int format = FormatOfBits(ReadU16(m_block + 26));
+    uint32_t offset = ReadU32(m_block + 8);
+    offset = offset >= 2 ? offset - 2 : BITMAP_HEADER_BYTES;
+    int rowBytes = RowBytesOf(format, w);
+    if (w <= 0 || h <= 0 || offset > (uint32_t)m_blockSize ||
+        (uint64_t)rowBytes * (uint64_t)h > (uint64_t)m_blockSize - offset) {
+        Clear();
+        m_width = m_height = 0;
+        Changed();
+        return;
+    }
+    m_width = w;
+    m_height = h;
+    m_format = format;
+    m_pixels = m_block + offset;
+    Changed();
+}
+
+void TBitmap::Load(CStream* stream) {
+    Clear();
+    if (!stream || stream->Remaining() == 0) return;
+    uint8_t signature[2] = {};
+    if (stream->Read(signature, 2) != 2 || signature[0] != 'B' || signature[1] != 'M') return;
+    int64_t size = stream->Remaining();
+    if (size < BITMAP_HEADER_BYTES || size > INT32_MAX) return;
+    uint8_t* file = (uint8_t*)malloc((size_t)size);
+    if (!file) return;
+    stream->Read(file, size);
+
+    // Every number of the headers is checked against the bytes that are really there.
+    uint32_t infoSize = ReadU32(file + 12);
+    int32_t width = (int32_t)ReadU32(file + 16), height = (int32_t)ReadU32(file + 20);
+    int bits = ReadU16(file + 26);
+    uint32_t compression = ReadU32(file + 28), coloursUsed = ReadU32(file + 44);
+    uint32_t pixelOffset = ReadU32(file + 8);
+    bool topDown = height < 0;
+    int64_t rows = topDown ? -(int64_t)height : height;
+    bool known = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    bool plain = compression == 0 || (compression == 3 && (bits == 16 || bits == 32));
+    if (infoSize < 40 || !known || !plain || !SizeAllowed(width, rows) || pixelOffset < 2) {
+        free(file);
+        return;
+    }
+    uint64_t fileStride = (((uint64_t)width * (uint64_t)bits + 31) / 32) * 4;
+    uint64_t dataStart = pixelOffset - 2;
+    if (dataStart > (uint64_t)size || fileStride * (uint64_t)rows > (uint64_t)size - dataStart) {
+        free(file);
+        return;
+    }
+    int format = FormatOfBits(bits);
+    int outFormat = format == 3 ? 7 : format;
+    int rowBytes = RowBytesOf(outFormat, width);
+    uint32_t pixelBytes = (uint32_t)rowBytes * (uint32_t)rows;
+    uint8_t* block = (uint8_t*)calloc((size_t)BITMAP_HEADER_BYTES + pixelBytes, 1);
+    if (!block) {
+        free(file);
+        return;
+    }
+    WriteHeader(block, width, (int)rows, outFormat, pixelBytes);
+
+    // The palette lies between the information header and the pixels; entries past it are black.
+    const uint8_t* palette = file + 12 + infoSize;
+    uint64_t paletteRoom = 12 + (uint64_t)infoSize <= dataStart ? (dataStart - 12 - infoSize) / 4 : 0;
+    uint64_t paletteCount = coloursUsed ? coloursUsed : 256;
+    if (paletteCount > paletteRoom) paletteCount = paletteRoom;
+
+    for (int64_t y = 0; y < rows; ++y) {
+        const uint8_t* src = file + dataStart + fileStride * (uint64_t)(topDown ? y : rows - 1 - y);
+        uint8_t* dst = block + BITMAP_HEADER_BYTES + (size_t)rowBytes * (size_t)y;
+        if (format != 3) {
+            memcpy(dst, src, (size_t)rowBytes);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            uint32_t index = src[x];
+            uint8_t* p = dst + x * 4;
+            if (index < paletteCount) memcpy(p, palette + index * 4, 3);
+            p[3] = 0xff;
+        }
+    }
+    free(file);
+    m_block = block;
+    m_blockSize = BITMAP_HEADER_BYTES + (int)pixelBytes;
+    ReadHeaders();
+}
+
+uint8_t* TBitmap::Lock(int row, uint8_t** rowPointer, int* rowBytes) {
+    if (!m_block) {
+        m_rowBytes = RowBytesOf(m_format, m_width);
+        uint64_t bytes = (uint64_t)(m_rowBytes > 0 ? m_rowBytes : 0) * (uint64_t)(m_height > 0 ? m_height : 0);
+        if (bytes <= (uint64_t)Image_MaxPixels() * 4) {
+            m_block = (uint8_t*)calloc(BITMAP_HEADER_BYTES + (size_t)bytes, 1);
+            if (m_block) {
+                m_blockSize = BITMAP_HEADER_BYTES + (int)bytes;
+                WriteHeader(m_block, m_width, m_height, m_format, (uint32_t)bytes);
+                m_pixels = m_block + BITMAP_HEADER_BYTES;
+            }
+        }
+    }
+    if (rowPointer) *rowPointer = m_pixels && row >= 0 && row < m_height ? m_pixels + (size_t)row * m_rowBytes : nullptr;
+    if (rowBytes) *rowBytes = m_rowBytes;
+    return m_pixels;
+}
+
+void TBitmap::Assign(IBitmap* other) {
+    if (other == this) return;
+    Clear();
+    TBitmap* source = dynamic_cast<TBitmap*>(other);
+    if (!source) return;
+    m_width = source->m_width;
+    m_height = source->m_height;
+    m_format = source->m_format;
+    Changed();
+    if (!source->m_block) return;
+    m_block = (uint8_t*)malloc((size_t)source->m_blockSize);
+    if (!m_block) return;
+    memcpy(m_block, source->m_block, (size_t)source->m_blockSize);
+    m_blockSize = source->m_blockSize;
+    ReadHeaders();
+}
+
+void TBitmap::SetData(uint8_t* block, int size) {
+    Clear();
+    if (!block) return;
+    m_block = block;
+    m_blockSize = size;
+    int32_t w = size >= BITMAP_HEADER_BYTES ? (int32_t)ReadU32(block + 16) : 0;
+    int32_t h = size >= BITMAP_HEADER_BYTES ? (int32_t)ReadU32(block + 20) : 0;
+    m_format = 7;
+    if (w <= 0 || h <= 0 || (uint64_t)w * 4 * (uint64_t)h > (uint64_t)size - BITMAP_HEADER_BYTES) {
+        Clear();
+        m_width = m_height = 0;
+        Changed();
+        return;
+    }
+    m_width = w;
+    m_height = h;
+    m_pixels = block + BITMAP_HEADER_BYTES;
+    Changed();
+}
+
+// ---- BitmapLoader ----
+
+BitmapLoader::BitmapLoader(const uint32_t* pixels, int width, int height) {
+    if (!pixels || !SizeAllowed(width, height)) return;
+    uint32_t bytes = (uint32_t)width * (uint32_t)height * 4;
+    m_block = (uint8_t*)malloc((size_t)BITMAP_HEADER_BYTES + bytes);
+    if (!m_block) return;
+    WriteHeader(m_block, width, height, 7, bytes);
+    memcpy(m_block + BITMAP_HEADER_BYTES, pixels, bytes);
+    m_size = BITMAP_HEADER_BYTES + (int)bytes;
+    m_frames = 1;
+}
+
+BitmapLoader::~BitmapLoader() { free(m_block); }
+
+IBitmap* BitmapLoader::GetFrame(int index) {
+    if (index < 0 || index >= m_frames) return nullptr;
+    uint8_t* copy = (uint8_t*)malloc((size_t)m_size);
+    if (!copy) return nullptr;
+    memcpy(copy, m_block, (size_t)m_size);
+    TBitmap* bitmap = new TBitmap();
+    bitmap->SetData(copy, m_size);
+    return bitmap;
+}
+
+BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height) {
+    return new BitmapLoader(pixels, width, height);
+}
+
+// ---- CBitmap32 ----
+
+CBitmap32::~CBitmap32() { free(m_pixels); }
+
+bool CBitmap32::Allocate(int width, int height) {
+    free(m_pixels);
+    m_pixels = nullptr;
+    m_valid = false;
+    m_width = m_height = m_byteSize = 0;
+    if (!SizeAllowed(width, height)) return false;
+    m_pixels = (uint32_t*)calloc((size_t)width * (size_t)height, 4);
+    if (!m_pixels) return false;
+    m_width = width;
+    m_height = height;
+    m_byteSize = width * height * 4;
+    m_valid = true;
+    return true;
+}
+
+CBitmap32* CBitmap32::CreateBlank(int width, int height, uint32_t colour) {
+    CBitmap32* b = new CBitmap32();
+    if (!b->Allocate(width < 1 ? 1 : width, height < 1 ? 1 : height)) return b;
+    uint32_t pixel = 0xff000000u | (colour & 0xff) << 16 | (colour & 0xff00) | ((colour >> 16) & 0xff);
+    for (int i = 0; i < b->m_width * b->m_height; ++i) b->m_pixels[i] = pixel;
+    return b;
+}
+
+CBitmap32* CBitmap32::CreateGradient(int width, int height, uint32_t colour1, uint32_t colour2, int kind) {
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    TBitmap source;
+    source.SetWidth(width);
+    source.SetHeight(height);
+    source.SetFormat(6);
+    uint8_t* pixels = source.Lock(0, nullptr, nullptr);
+    if (!pixels) return new CBitmap32();
+    int rowBytes = source.RowBytes();
+    auto paint = [&](int x, int y, double t) {
+        uint8_t* p = pixels + (size_t)y * rowBytes + (size_t)x * 3;
+        p[0] = Mix(colour1, colour2, 16, t);
+        p[1] = Mix(colour1, colour2, 8, t);
+        p[2] = Mix(colour1, colour2, 0, t);
+    };
+    double half = (double)(width < height ? width : height) / 2.0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int dx = x < width - 1 - x ? x : width - 1 - x;
+            int dy = y < height - 1 - y ? y : height - 1 - y;
+            switch (kind) {
+                case 0: paint(x, y, (double)x / width); break;
+                case 1: paint(x, y, (double)y / height); break;
+                case 2: paint(x, y, (dx < dy ? dx : dy) / half); break;
+                case 3: {
+                    // The last ring painted wins: find the largest inset f whose inscribed ellipse
+                    // holds the pixel (ellipses shrink as f grows).
+                    auto inside = [&](int f) {
+                        double rx = width / 2.0 - f, ry = height / 2.0 - f;
+                        if (rx <= 0.0 || ry <= 0.0) return false;
+                        double ex = (x + 0.5 - width / 2.0) / rx, ey = (y + 0.5 - height / 2.0) / ry;
+                        return ex * ex + ey * ey <= 1.0;
+                    };
+                    int rings = (int)std::ceil(half);
+                    if (!inside(0)) {
+                        paint(x, y, 0.0);
+                        break;
+                    }
+                    int lo = 0, hi = rings - 1;
+                    while (lo < hi) {
+                        int mid = (lo + hi + 1) / 2;
+                        if (inside(mid)) lo = mid;
+                        else hi = mid - 1;
+                    }
+                    paint(x, y, lo / half);
+                    break;
+                }
+                case 4: paint(x, y, dx / (width / 2.0)); break;
+                case 5: paint(x, y, dy / (height / 2.0)); break;
+                default: pixels[(size_t)y * rowBytes + (size_t)x * 3] = 0; break;
+            }
+        }
+    return CreateFromTBitmap(&source, false, false);
+}
+
+CBitmap32* CBitmap32::CreateFromTBitmap(IBitmap* bitmap, bool removeBackground, bool smooth) {
+    CBitmap32* b = new CBitmap32();
+    if (!bitmap) return b;
+    int format = bitmap->GetFormat();
+    if (format != 6 && format != 7) return b;
+    int rowBytes = 0;
+    uint8_t* pixels = bitmap->Lock(0, nullptr, &rowBytes);
+    if (!pixels || !b->Allocate(bitmap->GetWidth(), bitmap->GetHeight())) return b;
+    int step = format == 6 ? 3 : 4;
+    for (int y = 0; y < b->m_height; ++y) {
+        const uint8_t* row = pixels + (size_t)y * rowBytes;
+        for (int x = 0; x < b->m_width; ++x) {
+            const uint8_t* p = row + (size_t)x * step;
+            b->m_pixels[(size_t)y * b->m_width + x] = 0xff000000u | (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
+        }
+    }
+    bitmap->Unlock();
+    if (removeBackground) b->RemoveBackground();
+    if (smooth) b->Smooth();
+    return b;
+}
+
+CBitmap32* CBitmap32::CreateFromIBitmap(IBitmap* bitmap, bool removeBackground, bool smooth) {
+    CBitmap32* b = new CBitmap32();
+    if (!bitmap || bitmap->GetFormat() != 7) return b;
+    int rowBytes = 0;
+    uint8_t* pixels = bitmap->Lock(0, nullptr, &rowBytes);
+    if (!pixels || !b->Allocate(bitmap->GetWidth(), bitmap->GetHeight())) return b;
+    for (int y = 0; y < b->m_height; ++y)
+        memcpy(b->m_pixels + (size_t)y * b->m_width, pixels + (size_t)y * rowBytes, (size_t)b->m_width * 4);
+    bitmap->Unlock();
+    if (removeBackground) b->RemoveBackground();
+    if (smooth) b->Smooth();
+    return b;
+}
+
+CBitmap32* CBitmap32::CreateFromTBitmapOptions(IBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha) {
+    return keepAlpha ? CreateFromIBitmap(bitmap, removeBackground, smooth)
+                     : CreateFromTBitmap(bitmap, removeBackground, smooth);
+}
+
+CBitmap32* CBitmap32::CreateCopy(const CBitmap32* bitmap) {
+    if (!bitmap) return new CBitmap32();
+    return CreatePart(bitmap, 0, 0, bitmap->m_width, bitmap->m_height);
+}
+
+CBitmap32* CBitmap32::CreatePart(const CBitmap32* bitmap, int x, int y, int width, int height) {
+    CBitmap32* b = new CBitmap32();
+    if (!bitmap || !bitmap->m_valid || x < 0 || y < 0 || (int64_t)x + width > bitmap->m_width ||
+        (int64_t)y + height > bitmap->m_height || !b->Allocate(width, height))
+        return b;
+    for (int row = 0; row < height; ++row)
+        memcpy(b->m_pixels + (size_t)row * width, bitmap->m_pixels + (size_t)(y + row) * bitmap->m_width + x,
+               (size_t)width * 4);
+    return b;
+}
+
+CBitmap32* CBitmap32::CreateFromPixels(const uint32_t* pixels, int width, int height) {
+    CBitmap32* b = new CBitmap32();
+    if (pixels && b->Allocate(width, height)) memcpy(b->m_pixels, pixels, (size_t)b->m_byteSize);
+    return b;
+}
+
+uint32_t* CBitmap32::GetPixelData(int* byteSize) const {
+    if (byteSize) *byteSize = m_byteSize;
+    return m_pixels;
+}
+
+TBitmap* CBitmap32::ToTBitmap() const {
+    if (!m_valid) return nullptr;
+    uint8_t* block = (uint8_t*)malloc((size_t)BITMAP_HEADER_BYTES + (size_t)m_byteSize);
+    if (!block) return nullptr;
+    WriteHeader(block, m_width, m_height, 7, (uint32_t)m_byteSize);
+    memcpy(block + BITMAP_HEADER_BYTES, m_pixels, (size_t)m_byteSize);
+    TBitmap* t = new TBitmap();
+    t->SetData(block, BITMAP_HEADER_BYTES + m_byteSize);
+    return t;
+}
+
+BitmapBounds CBitmap32::GetOpaqueBounds() const {
+    if (!m_valid) return BitmapBounds{0, 0, 0, 0};
+    BitmapBounds b{m_width - 1, m_height - 1, 0, 0};
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x) {
+            if ((m_pixels[(size_t)y * m_width + x] >> 24) == 0) continue;
+            if (x < b.left) b.left = x;
+            if (y < b.top) b.top = y;
+            if (x > b.right) b.right = x;
+            if (y > b.bottom) b.bottom = y;
+        }
+    return b;
+}
+
+void CBitmap32::SetAlphaFromBitmap(const CBitmap32* other) {
+    if (!m_valid || !other || !other->m_valid) return;
+    int w = m_width < other->m_width ? m_width : other->m_width;
+    int h = m_height < other->m_height ? m_height : other->m_height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t o = other->m_pixels[(size_t)y * other->m_width + x];
+            uint32_t grey = ((o & 0xff) + ((o >> 8) & 0xff) + ((o >> 16) & 0xff)) / 3;
+            uint32_t& p = m_pixels[(size_t)y * m_width + x];
+            uint32_t a = p >> 24;
+            p = (p & 0xffffffu) | (a < grey ? a : grey) << 24;
+        }
+}
+
+void CBitmap32::Resize(int width, int height) {
+    if (!m_valid || (width == m_width && height == m_height)) return;
+    CBitmap32 source;
+    source.m_pixels = m_pixels;
+    source.m_width = m_width;
+    source.m_height = m_height;
+    m_pixels = nullptr;
+    if (!Allocate(width, height)) {
+        // Nothing changes when the new size cannot be had.
+        m_pixels = source.m_pixels;
+        m_width = source.m_width;
+        m_height = source.m_height;
+        m_byteSize = m_width * m_height * 4;
+        m_valid = true;
+        source.m_pixels = nullptr;
+        return;
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            m_pixels[(size_t)y * width + x] =
+                source.m_pixels[(size_t)((int64_t)y * source.m_height / height) * source.m_width +
+                                (size_t)((int64_t)x * source.m_width / width)];
+}
+
+void CBitmap32::RemoveBackground() {
+    if (!m_valid) return;
+    const int w = m_width, h = m_height;
+    uint32_t key = m_pixels[(size_t)(h - 1) * w] & 0xffffffu;
+    for (int i = 0; i < w * h; ++i)
+        if ((m_pixels[i] & 0xffffffu) == key) m_pixels[i] &= 0xffffffu;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t& p = m_pixels[(size_t)y * w + x];
+            if (p >> 24) continue;
+            const int nx[4] = {x - 1, x + 1, x, x};
+            const int ny[4] = {y, y, y - 1, y + 1};
+            for (int k = 0; k < 4; ++k) {
+                if (nx[k] < 0 || nx[k] >= w || ny[k] < 0 || ny[k] >= h) continue;
+                uint32_t n = m_pixels[(size_t)ny[k] * w + nx[k]];
+                if (n >> 24) {
+                    p = n & 0xffffffu;
+                    break;
+                }
+            }
+        }
+}
+
+void CBitmap32::Smooth() {
+    if (!m_valid) return;
+    const int w = m_width, h = m_height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (m_pixels[(size_t)y * w + x] >> 24) continue;
+            for (int yy = y - 1; yy <= y + 1; ++yy)
+                for (int xx = x - 1; xx <= x + 1; ++xx) {
+                    if (xx < 0 || xx >= w || yy < 0 || yy >= h) continue;
+                    uint32_t& n = m_pixels[(size_t)yy * w + xx];
+                    uint32_t a = n >> 24;
+                    if (a >= 32) n = (n & 0xffffffu) | (a - 32) << 24;
+                }
+        }
+}

@@ -1,0 +1,153 @@
+// Bitmaps: TBitmap, a bitmap in the BMP layout (a 52-byte header block of the BMP file header
+// without its "BM" signature and the 40-byte information header, then the pixels, row 0 at the
+// top, rows unpadded), behind the IBitmap interface; BitmapLoader, one 32-bit frame behind
+// IBitmapLoader; and CBitmap32, a plain 32-bit pixel array with the editing operations sprite and
+// background creation use.
+#pragma once
+#include <cstdint>
+
+class CStream;
+
+constexpr int BITMAP_HEADER_BYTES = 52;
+
+class IBitmap {
+public:
+    virtual ~IBitmap() = default;
+    virtual void Load(CStream* stream) = 0;
+    virtual void SetWidth(int width) = 0;
+    virtual int GetWidth() = 0;
+    virtual void SetHeight(int height) = 0;
+    virtual int GetHeight() = 0;
+    virtual void SetFormat(int format) = 0;
+    virtual int GetFormat() = 0;
+    virtual uint8_t* Lock(int row, uint8_t** rowPointer, int* rowBytes) = 0;
+    virtual void Unlock() = 0;
+    virtual void Assign(IBitmap* other) = 0;
+    virtual void Clear() = 0;
+    virtual int Query() = 0;
+    virtual void SetData(uint8_t* block, int size) = 0;
+};
+
+// Formats by bit count: 1 -> 1, 4 -> 2, 8 -> 3, 15 -> 4, 16 -> 5, 24 -> 6, 32 -> 7.
+class TBitmap : public IBitmap {
+public:
+    TBitmap();
+    ~TBitmap() override;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    // Reads a BMP file ("BM" first) from the stream's position. Files that do not hold what their
+    // headers claim leave the bitmap empty; 8-bit images become format 7 through their palette.
+    void Load(CStream* stream) override;
+    void SetWidth(int width) override;
+    int GetWidth() override { return m_width; }
+    void SetHeight(int height) override;
+    int GetHeight() override { return m_height; }
+    void SetFormat(int format) override;
+    int GetFormat() override { return m_format; }
+    // Makes a zeroed block when there is none; gives the pixel pointer, the row's address and the
+    // row bytes.
+    uint8_t* Lock(int row, uint8_t** rowPointer, int* rowBytes) override;
+    void Unlock() override {}
+    void Assign(IBitmap* other) override;
+    void Clear() override;
+    int Query() override { return 0; }
+    // Adopts a block (malloc'd) with a 52-byte header: width and height from it, format 7.
+    void SetData(uint8_t* block, int size) override;
+
+    int RowBytes() const { return m_rowBytes; }
+    const uint8_t* Block() const { return m_block; }
+    int BlockSize() const { return m_blockSize; }
+    int ChangeCount() const { return m_changes; }
+
+private:
+    void Changed();
+    void ReadHeaders();
+
+    uint8_t* m_block = nullptr;
+    int m_format = 7;
+    int m_blockSize = 0;
+    uint8_t* m_pixels = nullptr;
+    int m_width = 0, m_height = 0;
+    int m_rowBytes = 0;
+    int m_changes = -1;
+};
+
+TBitmap* TBitmap_Create();
+
+class IBitmapLoader {
+public:
+    virtual ~IBitmapLoader() = default;
+    virtual bool Query() = 0;
+    virtual int GetFrameCount() = 0;
+    virtual IBitmap* GetFrame(int index) = 0;
+};
+
+class BitmapLoader : public IBitmapLoader {
+public:
+    BitmapLoader(const uint32_t* pixels, int width, int height);
+    ~BitmapLoader() override;
+    BitmapLoader(const BitmapLoader&) = delete;
+    BitmapLoader& operator=(const BitmapLoader&) = delete;
+    bool Query() override { return false; }
+    int GetFrameCount() override { return m_frames; }
+    // A new TBitmap holding a copy of the frame, or null past the count.
+    IBitmap* GetFrame(int index) override;
+
+private:
+    uint8_t* m_block = nullptr;
+    int m_size = 0;
+    int m_frames = 0;
+};
+
+BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height);
+
+struct BitmapBounds {
+    int left, top, right, bottom;
+};
+
+class CBitmap32 {
+public:
+    CBitmap32() = default;
+    virtual ~CBitmap32();
+    CBitmap32(const CBitmap32&) = delete;
+    CBitmap32& operator=(const CBitmap32&) = delete;
+
+    // Sizes below 1 become 1; every pixel 0xFF000000 with the colour word's red and blue exchanged.
+    static CBitmap32* CreateBlank(int width, int height, uint32_t colour);
+    // Kinds 0 horizontal, 1 vertical, 2 rectangle, 3 ellipse, 4 and 5 from both sides; others black.
+    static CBitmap32* CreateGradient(int width, int height, uint32_t colour1, uint32_t colour2, int kind);
+    // Formats 6 and 7 (alpha forced opaque); other formats give an invalid bitmap.
+    static CBitmap32* CreateFromTBitmap(IBitmap* bitmap, bool removeBackground, bool smooth);
+    // Format 7 only, rows copied unchanged (alpha kept).
+    static CBitmap32* CreateFromIBitmap(IBitmap* bitmap, bool removeBackground, bool smooth);
+    static CBitmap32* CreateFromTBitmapOptions(IBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
+    static CBitmap32* CreateCopy(const CBitmap32* bitmap);
+    // Valid only when the rectangle lies inside the source.
+    static CBitmap32* CreatePart(const CBitmap32* bitmap, int x, int y, int width, int height);
+    // Takes width x height words (copied).
+    static CBitmap32* CreateFromPixels(const uint32_t* pixels, int width, int height);
+
+    bool IsValid() const { return m_valid; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    uint32_t* GetPixelData(int* byteSize) const;
+    uint32_t* Pixels() const { return m_pixels; }
+    // A new format-7 TBitmap of the same pixel bytes, or null for an invalid bitmap.
+    TBitmap* ToTBitmap() const;
+    // Bounds of the pixels whose alpha is not 0; (width-1, height-1, 0, 0) when there are none.
+    BitmapBounds GetOpaqueBounds() const;
+    void SetAlphaFromBitmap(const CBitmap32* other);
+    // Nearest neighbour.
+    void Resize(int width, int height);
+    void RemoveBackground();
+    void Smooth();
+
+private:
+    bool Allocate(int width, int height);
+
+    bool m_valid = false;
+    int m_width = 0, m_height = 0;
+    int m_byteSize = 0;
+    uint32_t* m_pixels = nullptr;
+};

@@ -1,0 +1,286 @@
+// The image decoders on files made by the codecs' own writers, damaged files, the PNG writer,
+// and the bitmap operations sprite and background creation use.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <zlib.h>
+
+#include "data/memory_stream.h"
+#include "drawing/drawing_test_support.h"
+#include "drawing/image_fixtures.h"
+#include "graphics/device_texture.h"
+#include "graphics/image_bitmap.h"
+#include "graphics/image_codecs.h"
+
+namespace {
+struct Decoded {
+    uint32_t* pixels = nullptr;
+    int width = -1, height = -1;
+    ~Decoded() { free(pixels); }
+    uint32_t At(int x, int y) const { return pixels[(size_t)y * width + x]; }
+};
+
+void DecodePng(const Bytes& b, Decoded* d, bool scale = false) {
+    d->pixels = Image_DecodePNG(b.data(), b.size(), &d->width, &d->height, scale);
+}
+
+TEST(ImageDecoding, PngColourTypesExpandToRgba) {
+    {
+        PngSpec grey{3, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 128, 255}, {}, {}};
+        Decoded d;
+        DecodePng(EncodePng(grey), &d);
+        ASSERT_NE(d.pixels, nullptr);
+        EXPECT_EQ(d.At(0, 0), 0xff000000u);
+        EXPECT_EQ(d.At(1, 0), 0xff808080u) << "grey becomes opaque R = G = B";
+        EXPECT_EQ(d.At(2, 0), 0xffffffffu);
+    }
+    {
+        // Palette with tRNS: entries 0 and 1 carry alphas 0 and 128, entry 2 is opaque.
+        PngSpec palette{3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2},
+                        {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {0, 128}};
+        Decoded d;
+        DecodePng(EncodePng(palette), &d);
+        ASSERT_NE(d.pixels, nullptr);
+        EXPECT_EQ(d.At(0, 0), 0x000000ffu);
+        EXPECT_EQ(d.At(1, 0), 0x8000ff00u);
+        EXPECT_EQ(d.At(2, 0), 0xffff0000u);
+    }
+    {
+        PngSpec onebit{8, 1, PNG_COLOR_TYPE_GRAY, 1, {0xa5}, {}, {}};
+        Decoded d;
+        DecodePng(EncodePng(onebit), &d);
+        ASSERT_NE(d.pixels, nullptr);
+        EXPECT_EQ(d.At(0, 0), 0xffffffffu);
+        EXPECT_EQ(d.At(1, 0), 0xff000000u);
+    }
+    {
+        // Sixteen-bit channels keep their high byte.
+        PngSpec deep{1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc}, {}, {}};
+        Decoded d;
+        DecodePng(EncodePng(deep), &d);
+        ASSERT_NE(d.pixels, nullptr);
+        EXPECT_EQ(d.At(0, 0), 0xff9a5612u);
+    }
+}
+
+TEST(ImageDecoding, EachPngDecodeGivesItsOwnPicture) {
+    // A decoder that held on to its first picture gave it back for every later call.
+    Decoded a, b;
+    DecodePng(MakePng(2, 2, 0xff0000ffu), &a);
+    DecodePng(MakePng(3, 1, 0xff00ff00u), &b);
+    ASSERT_NE(a.pixels, nullptr);
+    ASSERT_NE(b.pixels, nullptr);
+    EXPECT_EQ(b.width, 3);
+    EXPECT_EQ(b.At(0, 0), 0xff00ff00u);
+}
+
+TEST(ImageDecoding, TheGlobalScaleHalvesScalablePictures) {
+    Texture_GlobalScale = 4;
+    struct Case {
+        int w, h, expectedW, expectedH;
+    };
+    for (const Case& c : {Case{100, 60, 25, 15}, Case{3, 3, 1, 1}, Case{1, 8, 1, 8}}) {
+        Decoded d;
+        DecodePng(MakePng(c.w, c.h, 0xff204080u), &d, true);
+        ASSERT_NE(d.pixels, nullptr);
+        EXPECT_EQ(d.width, c.expectedW) << c.w << " x " << c.h;
+        EXPECT_EQ(d.height, c.expectedH) << c.w << " x " << c.h;
+        EXPECT_EQ(d.At(0, 0), 0xff204080u);
+    }
+    Texture_GlobalScale = 1;
+}
+
+TEST(ImageDecoding, DamagedFilesGiveNoPicture) {
+    Bytes png = MakePng(16, 16, 0xff123456u);
+    Bytes truncated(png.begin(), png.begin() + (long)png.size() / 2);
+    Bytes hugeHeader = MakePng(1, 1, 0);
+    // IHDR claims 8000 x 8000 with a few bytes of data: refused before its 256 MB are allocated
+    // (libpng checks the chunk's CRC, so it is made to match).
+    PutU32(hugeHeader, 16, __builtin_bswap32(8000));
+    PutU32(hugeHeader, 20, __builtin_bswap32(8000));
+    uint32_t crc = (uint32_t)crc32(0, hugeHeader.data() + 12, 17);
+    PutU32(hugeHeader, 29, __builtin_bswap32(crc));
+
+    std::vector<uint8_t> rgb(16 * 16 * 3, 200);
+    Bytes jpeg = EncodeJpeg(16, 16, rgb, 90);
+    Bytes badJpeg = jpeg;
+    // The frame header's sample precision (after FF C0, its length, then the precision byte).
+    for (size_t i = 0; i + 4 < badJpeg.size(); ++i)
+        if (badJpeg[i] == 0xff && badJpeg[i + 1] == 0xc0) {
+            badJpeg[i + 4] = 3;
+            break;
+        }
+
+    struct Case {
+        const char* name;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"truncated PNG", truncated},
+        {"PNG claiming 8000 x 8000", hugeHeader},
+        {"PNG signature only", Bytes(png.begin(), png.begin() + 8)},
+        {"JPEG with a bad frame header", badJpeg},
+        {"JPEG markers only", Bytes{0xff, 0xd8, 0xff, 0xd9}},
+        {"GIF header only", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}},
+        {"nothing", Bytes{}},
+    };
+    for (const Case& c : cases) {
+        Decoded d;
+        d.pixels = Image_Decode(c.data.data(), c.data.size(), &d.width, &d.height);
+        EXPECT_EQ(d.pixels, nullptr) << c.name;
+        EXPECT_EQ(d.width, -1) << c.name;
+    }
+    Decoded again;
+    DecodePng(png, &again);
+    EXPECT_NE(again.pixels, nullptr) << "the decoder still works after the failures";
+}
+
+TEST(ImageDecoding, JpegFlatBlocksAtFullQuality) {
+    const uint32_t colours[4] = {0xff3060c0u, 0xff10f020u, 0xffe0e0e0u, 0xff802000u};
+    std::vector<uint8_t> rgb(32 * 32 * 3);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            uint32_t c = colours[(y / 16) * 2 + x / 16];
+            uint8_t* p = &rgb[((size_t)y * 32 + x) * 3];
+            p[0] = c & 0xff;
+            p[1] = (c >> 8) & 0xff;
+            p[2] = (c >> 16) & 0xff;
+        }
+    Bytes jpeg = EncodeJpeg(32, 32, rgb, 100);
+    Decoded d;
+    d.pixels = Image_DecodeJPEG(jpeg.data(), jpeg.size(), &d.width, &d.height);
+    ASSERT_NE(d.pixels, nullptr);
+    ASSERT_EQ(d.width, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            uint32_t want = colours[(y / 16) * 2 + x / 16], got = d.At(x, y);
+            EXPECT_EQ(got >> 24, 0xffu);
+            for (int shift = 0; shift < 24; shift += 8)
+                ASSERT_NEAR((int)((got >> shift) & 0xff), (int)((want >> shift) & 0xff), 2)
+                    << "pixel (" << x << ", " << y << ") channel " << shift / 8;
+        }
+}
+
+TEST(ImageDecoding, GifTransparentIndexAndPlacement) {
+    std::vector<uint8_t> palette(8 * 3);
+    for (int i = 0; i < 8; ++i) {
+        palette[i * 3] = (uint8_t)(i * 30);
+        palette[i * 3 + 1] = (uint8_t)(255 - i * 30);
+        palette[i * 3 + 2] = 7;
+    }
+    std::vector<uint8_t> indices = {0, 5, 2, 5, 1, 3, 4, 6};
+    for (bool interlace : {false, true}) {
+        Bytes gif = EncodeGif(4, 2, 0, 0, 4, 2, indices, palette, 5, interlace);
+        Decoded d;
+        d.pixels = Image_DecodeGIF(gif.data(), gif.size(), &d.width, &d.height);
+        ASSERT_NE(d.pixels, nullptr);
+        ASSERT_EQ(d.width, 4);
+        ASSERT_EQ(d.height, 2);
+        EXPECT_EQ(d.At(1, 0), 0x00076996u) << "index 5: its colour with alpha 0";
+        EXPECT_EQ(d.At(2, 0), 0xff07c33cu) << "index 2 is opaque";
+        EXPECT_EQ(d.At(3, 1), 0xff074bb4u);
+    }
+    // An image at an offset on a larger screen: the rest stays transparent black, and an image
+    // reaching past the screen is cut, never read past.
+    Bytes placed = EncodeGif(6, 4, 4, 3, 4, 2, indices, palette, -1);
+    Decoded d;
+    d.pixels = Image_DecodeGIF(placed.data(), placed.size(), &d.width, &d.height);
+    ASSERT_NE(d.pixels, nullptr);
+    EXPECT_EQ(d.width, 6);
+    EXPECT_EQ(d.At(0, 0), 0u);
+    EXPECT_EQ(d.At(4, 3), 0xff07ff00u);
+    EXPECT_EQ(d.At(5, 3), 0xff076996u) << "without a control block index 5 is opaque";
+}
+
+TEST(ImageEncoding, AWrittenPngReadsBackTheSame) {
+    TempSaveArea save;
+    std::vector<uint32_t> pixels(5 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x01020304u * (uint32_t)(i + 1) | 0x10000000u;
+    ASSERT_TRUE(write_png_file("shots/a.png", pixels.data(), 5, 3));
+    std::ifstream in(save.Path("shots/a.png"), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(std::ifstream(save.Path("shots/a.png.tmp")).good()) << "written to name.tmp, then renamed";
+    Decoded d;
+    DecodePng(file, &d);
+    ASSERT_NE(d.pixels, nullptr);
+    ASSERT_EQ(d.width, 5);
+    ASSERT_EQ(d.height, 3);
+    EXPECT_EQ(memcmp(d.pixels, pixels.data(), pixels.size() * 4), 0);
+    EXPECT_FALSE(write_png_file("x.png", pixels.data(), 0, 3));
+}
+
+TEST(Bitmaps, CreationEdgeCases) {
+    std::unique_ptr<CBitmap32> blank(CBitmap32::CreateBlank(0, -5, 0x0000ff));
+    ASSERT_TRUE(blank->IsValid());
+    EXPECT_EQ(blank->GetWidth(), 1);
+    EXPECT_EQ(blank->GetHeight(), 1);
+    EXPECT_EQ(blank->Pixels()[0], 0xffff0000u) << "the colour word's red and blue exchanged";
+
+    std::unique_ptr<CBitmap32> clear(CBitmap32::CreateBlank(10, 8, 0));
+    for (int i = 0; i < 80; ++i) clear->Pixels()[i] = 0;
+    BitmapBounds b = clear->GetOpaqueBounds();
+    EXPECT_EQ(b.left, 9);
+    EXPECT_EQ(b.top, 7);
+    EXPECT_EQ(b.right, 0);
+    EXPECT_EQ(b.bottom, 0);
+
+    std::unique_ptr<CBitmap32> past(CBitmap32::CreatePart(clear.get(), 1, 0, 10, 8));
+    EXPECT_FALSE(past->IsValid()) << "one pixel past the right edge";
+    std::unique_ptr<CBitmap32> inside(CBitmap32::CreatePart(clear.get(), 1, 0, 9, 8));
+    EXPECT_TRUE(inside->IsValid());
+
+    std::unique_ptr<CBitmap32> gradient(CBitmap32::CreateGradient(4, 2, 0x000000, 0x0000ff, 0));
+    ASSERT_TRUE(gradient->IsValid());
+    EXPECT_EQ(gradient->Pixels()[0], 0xff000000u);
+    EXPECT_EQ(gradient->Pixels()[2], 0xff800000u) << "t = 2/4 of red, stored where CreateBlank puts red";
+}
+
+TEST(Bitmaps, RemoveBackgroundTakesTheBottomLeftColour) {
+    const uint32_t M = 0xffff00ffu, B = 0xff0000ffu, G = 0xff00ff00u;
+    const uint32_t start[9] = {M, B, M, M, G, M, M, M, M};
+    std::unique_ptr<CBitmap32> bitmap(CBitmap32::CreateFromPixels(start, 3, 3));
+    bitmap->RemoveBackground();
+    const uint32_t* p = bitmap->Pixels();
+    EXPECT_EQ(p[0], B & 0xffffffu) << "takes the opaque neighbour on its right";
+    EXPECT_EQ(p[1], B);
+    EXPECT_EQ(p[3], G & 0xffffffu) << "left has none, right has the green";
+    EXPECT_EQ(p[4], G);
+    EXPECT_EQ(p[8], 0x00ff00ffu) << "no opaque neighbour: keeps the key colour, transparent";
+}
+
+TEST(Bitmaps, BmpFilesLoadTopRowFirst) {
+    // 3 pixels wide: 24-bit rows are padded to 12 bytes in the file.
+    const std::vector<uint8_t> bgr = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    Bytes file = EncodeBmp(3, 2, 24, bgr);
+    CStream stream;
+    stream.Wrap(file.data(), (int64_t)file.size());
+    TBitmap bitmap;
+    bitmap.Load(&stream);
+    ASSERT_EQ(bitmap.GetFormat(), 6);
+    std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromTBitmap(&bitmap, false, false));
+    ASSERT_TRUE(b->IsValid());
+    EXPECT_EQ(b->Pixels()[0], 0xff030201u);
+    EXPECT_EQ(b->Pixels()[5], 0xff121110u);
+
+    const std::vector<uint8_t> indices = {0, 1, 1, 0};
+    Bytes palettised = EncodeBmp(4, 1, 8, indices, {10, 20, 30, 0, 40, 50, 60, 0});
+    stream.Wrap(palettised.data(), (int64_t)palettised.size());
+    TBitmap eight;
+    eight.Load(&stream);
+    ASSERT_EQ(eight.GetFormat(), 7) << "8-bit images become 32-bit through the palette";
+    std::unique_ptr<CBitmap32> e(CBitmap32::CreateFromIBitmap(&eight, false, false));
+    ASSERT_TRUE(e->IsValid());
+    EXPECT_EQ(e->Pixels()[1], 0xff3c3228u);
+
+    Bytes cut(file.begin(), file.end() - 10);
+    stream.Wrap(cut.data(), (int64_t)cut.size());
+    TBitmap damaged;
+    damaged.Load(&stream);
+    std::unique_ptr<CBitmap32> none(CBitmap32::CreateFromTBitmap(&damaged, false, false));
+    EXPECT_FALSE(none->IsValid()) << "a file shorter than its rows loads nothing";
+}
+}  // namespace

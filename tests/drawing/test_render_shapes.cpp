@@ -1,0 +1,238 @@
+// Shapes drawn on the real OpenGL device (Mesa's software driver in the test runs), read back and
+// compared with the coverage worked out here from the vertices the shapes are defined by: pixel
+// centres at +0.5, vertices on the rasteriser's 1/256-pixel grid, and the top-left rule for
+// centres that fall exactly on an edge. Outlines, lines and points, whose pixels a rasteriser
+// chooses by its own line rules, are compared with reviewed images in tests/fixtures/drawing
+// (SCRIVLET_UPDATE_GOLDEN=1 writes them anew for review).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "drawing/drawing_test_support.h"
+#include "graphics/device_texture.h"
+#include "graphics/draw_colour.h"
+#include "graphics/frame.h"
+#include "graphics/graphics.h"
+#include "graphics/image_codecs.h"
+#include "graphics/texture.h"
+
+namespace {
+constexpr int SIZE = 64;
+constexpr uint32_t BLACK = 0xff000000u, WHITE = 0xffffffffu;
+
+struct V2 {
+    float x, y;
+};
+using Triangle = std::array<V2, 3>;
+
+// Coverage of triangles by the rules above; triangles of either winding.
+std::vector<bool> Coverage(const std::vector<Triangle>& triangles) {
+    std::vector<bool> covered(SIZE * SIZE, false);
+    for (Triangle t : triangles) {
+        int64_t x[3], y[3];
+        for (int i = 0; i < 3; ++i) {
+            x[i] = std::llround((double)t[i].x * 256.0);
+            y[i] = std::llround((double)t[i].y * 256.0);
+        }
+        int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+        if (area == 0) continue;
+        if (area < 0) {   // clockwise on screen (y down) from here on
+            std::swap(x[1], x[2]);
+            std::swap(y[1], y[2]);
+        }
+        for (int py = 0; py < SIZE; ++py)
+            for (int px = 0; px < SIZE; ++px) {
+                int64_t cx = px * 256 + 128, cy = py * 256 + 128;
+                bool inside = true;
+                for (int e = 0; e < 3 && inside; ++e) {
+                    int a = e, b = (e + 1) % 3;
+                    int64_t dx = x[b] - x[a], dy = y[b] - y[a];
+                    int64_t w = dx * (cy - y[a]) - dy * (cx - x[a]);
+                    bool topOrLeft = (dy == 0 && dx > 0) || dy < 0;
+                    inside = w > 0 || (w == 0 && topOrLeft);
+                }
+                if (inside) covered[(size_t)py * SIZE + px] = true;
+            }
+    }
+    return covered;
+}
+
+struct RenderShapes : testing::Test {
+    void SetUp() override {
+        if (!Graphics_Init(SIZE, SIZE, 0, false)) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        RegisterBuiltinsOnce();
+        Graphics_BeginFrame();
+        GR_SetTextureInterpolation(false);
+        Draw_ResetState();
+        Surface_Reset();
+        Draw_Clear(BLACK);
+    }
+    void TearDown() override {
+        Surface_Reset();
+        Graphics_Shutdown();
+    }
+
+    static std::vector<uint32_t> Screen() {
+        int w = SIZE, h = SIZE;
+        uint32_t* p = GR_ReadScreenPixels(0, 0, &w, &h);
+        EXPECT_NE(p, nullptr);
+        std::vector<uint32_t> out(SIZE * SIZE, 0);
+        if (p) out.assign(p, p + SIZE * SIZE);
+        free(p);
+        return out;
+    }
+
+    static void ExpectCoverage(const char* what, const std::vector<Triangle>& triangles) {
+        std::vector<bool> expected = Coverage(triangles);
+        std::vector<uint32_t> got = Screen();
+        int wrong = 0;
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) {
+                uint32_t want = expected[(size_t)y * SIZE + x] ? WHITE : BLACK;
+                if (got[(size_t)y * SIZE + x] != want && ++wrong <= 5)
+                    ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex
+                                  << got[(size_t)y * SIZE + x] << ", expected " << want;
+            }
+        EXPECT_EQ(wrong, 0) << what;
+    }
+};
+
+TEST_F(RenderShapes, FilledRectanglesCoverTheirNudgedBox) {
+    struct Case {
+        const char* name;
+        float x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {"whole coordinates", 10, 10, 20, 20},
+        {"reversed corners", 50, 30, 40, 5},
+        {"fractional", 3.3f, 40.7f, 17.8f, 50.2f},
+        {"a single pixel", 30, 50, 30, 50},
+    };
+    for (const Case& c : cases) {
+        Draw_Clear(BLACK);
+        Draw_Rectangle(c.x1, c.y1, c.x2, c.y2, false);
+        // The shape as defined: sorted, whole right and bottom edges moved out by 0.01, a fan.
+        float l = std::fmin(c.x1, c.x2), r = std::fmax(c.x1, c.x2), t = std::fmin(c.y1, c.y2), b = std::fmax(c.y1, c.y2);
+        if (std::floor(r) == r) r += 0.01f;
+        if (std::floor(b) == b) b += 0.01f;
+        ExpectCoverage(c.name, {Triangle{V2{l, t}, V2{r, t}, V2{r, b}}, Triangle{V2{l, t}, V2{r, b}, V2{l, b}}});
+    }
+}
+
+TEST_F(RenderShapes, FilledTrianglesFollowTheTopLeftRule) {
+    struct Case {
+        const char* name;
+        Triangle t;
+    };
+    const Case cases[] = {
+        {"general", {V2{5, 5}, V2{40, 12}, V2{12, 40}}},
+        {"edges through pixel centres", {V2{2.5f, 30.5f}, V2{20.5f, 30.5f}, V2{2.5f, 48.5f}}},
+        {"counter-clockwise, centres on a top and a right edge", {V2{60.5f, 2.5f}, V2{40.5f, 2.5f}, V2{60.5f, 22.5f}}},
+        {"thin sliver", {V2{1, 60}, V2{63, 61}, V2{1, 61.2f}}},
+    };
+    for (const Case& c : cases) {
+        Draw_Clear(BLACK);
+        Draw_Triangle(c.t[0].x, c.t[0].y, c.t[1].x, c.t[1].y, c.t[2].x, c.t[2].y, false);
+        ExpectCoverage(c.name, {c.t});
+    }
+}
+
+TEST_F(RenderShapes, FilledCirclesAtPrecision24) {
+    struct Case {
+        float x, y, r;
+    };
+    for (const Case& c : {Case{32, 32, 12.3f}, Case{20.5f, 40.5f, 15}, Case{50, 12, 5}}) {
+        Draw_Clear(BLACK);
+        Draw_Circle(c.x, c.y, c.r, false);
+        // Point i at angle i x 2 pi / 24 (pi in single precision), triangles (centre, i, i + 1).
+        float cx = ((c.x - c.r) + (c.x + c.r)) / 2.0f, cy = ((c.y - c.r) + (c.y + c.r)) / 2.0f;
+        float rx = std::fabs((c.x + c.r) - (c.x - c.r)) / 2.0f, ry = std::fabs((c.y + c.r) - (c.y - c.r)) / 2.0f;
+        std::vector<Triangle> fan;
+        auto point = [&](int i) {
+            float angle = (float)i * 2.0f * 3.1415927f / 24.0f;
+            return V2{(float)std::cos((double)angle) * rx + cx, (float)std::sin((double)angle) * ry + cy};
+        };
+        for (int i = 0; i < 24; ++i) fan.push_back(Triangle{V2{cx, cy}, point(i), point(i + 1)});
+        ExpectCoverage("circle", fan);
+    }
+}
+
+// The picture against a reviewed image of the same scene.
+void ExpectGolden(const char* name, const std::vector<uint32_t>& pixels) {
+    std::string path = std::string(SCRIVLET_FIXTURES) + "/drawing/" + name + ".png";
+    const char* update = getenv("SCRIVLET_UPDATE_GOLDEN");
+    if (update && *update == '1') {
+        uint8_t* bytes;
+        size_t size;
+        ASSERT_TRUE(Image_EncodePNG(pixels.data(), SIZE, SIZE, &bytes, &size));
+        std::ofstream(path, std::ios::binary).write((const char*)bytes, (std::streamsize)size);
+        free(bytes);
+        GTEST_SKIP() << "wrote " << path << " for review";
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << path << " is missing";
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int w, h;
+    uint32_t* golden = Image_DecodePNG(file.data(), file.size(), &w, &h, false);
+    ASSERT_NE(golden, nullptr);
+    ASSERT_EQ(w, SIZE);
+    int wrong = 0;
+    for (int i = 0; i < SIZE * SIZE; ++i)
+        if (golden[i] != pixels[(size_t)i] && ++wrong <= 5)
+            ADD_FAILURE() << name << ": pixel (" << i % SIZE << ", " << i / SIZE << ") is " << std::hex
+                          << pixels[(size_t)i] << ", reviewed " << golden[i];
+    free(golden);
+    EXPECT_EQ(wrong, 0) << name;
+}
+
+TEST_F(RenderShapes, OutlinesLinesAndPoints) {
+    Draw_SetColour(0xffffff);
+    Draw_Rectangle(2, 2, 20, 12, true);
+    Draw_Triangle(24, 2, 40, 14, 26, 18, true);
+    Draw_SetCirclePrecision(16);
+    Draw_Circle(52, 10, 8, true);
+    Draw_RoundRect(2, 22, 30, 38, 10, 10, true);
+    Draw_LineColour(34, 22, 62, 38, 0x0000ff, 0x00ff00);
+    Draw_Line(34, 38, 62, 22);
+    Draw_Line(2, 42, 30, 42);
+    Draw_LineWidth(34, 44, 60, 52, 3);
+    Draw_Arrow(2, 60, 28, 48, 8);
+    for (int i = 0; i < 8; ++i) Draw_PointColour(36.0f + 3 * i, 58, Colour_FromBytes(255, (uint32_t)i * 36, 0));
+    Draw_Ellipse(40, 54, 62, 63, true);
+    ExpectGolden("outlines", Screen());
+}
+
+TEST_F(RenderShapes, SurfacesDrawIntoAndCopy) {
+    int a = Surface_Create(16, 16, -1), b = Surface_Create(16, 16, -1);
+    ASSERT_TRUE(Surface_PushTarget(0, a));
+    Draw_Clear(0xff0000ffu);
+    Draw_SetColour(0x00ff00);
+    Draw_Rectangle(4, 4, 8, 8, false);
+    ASSERT_TRUE(Surface_PopTarget());
+    ASSERT_TRUE(Surface_PushTarget(0, b));
+    Draw_Clear(0x00000000u);
+    ASSERT_TRUE(Surface_PopTarget());
+    // The green square of a, copied to (0, 8) of b.
+    Call("surface_copy_part", {b, 0, 8, a, 4, 4, 4, 4});
+    uint32_t* p = Surface_ReadPixels(b, 0, 0, 16, 16);
+    ASSERT_NE(p, nullptr);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint32_t want = (x < 4 && y >= 8 && y < 12) ? 0xff00ff00u : 0u;
+            ASSERT_EQ(p[y * 16 + x], want) << "pixel (" << x << ", " << y << ")";
+        }
+    free(p);
+    // Drawn on the screen at (20, 20): the red of a with its green square.
+    Draw_SetColour(0xffffff);
+    Surface_DrawSimple(a, 20, 20);
+    std::vector<uint32_t> s = Screen();
+    EXPECT_EQ(s[20 * SIZE + 20], 0xff0000ffu);
+    EXPECT_EQ(s[25 * SIZE + 25], 0xff00ff00u);
+    EXPECT_EQ(s[36 * SIZE + 36], BLACK);
+}
+}  // namespace
