@@ -60,6 +60,10 @@ uint32_t* ApplyScale(uint32_t* pixels, int* w, int* h) {
 // holds the jump buffer. Gives the bytes of one stored (filtered) row.
 uint64_t ReadHeaderAndTransforms(png_structp png, png_infop info, MemoryReader* reader) {
     png_set_read_fn(png, reader, ReadFromMemory);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Fuzzed inputs get past the checksums to the code behind them.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
     png_set_sig_bytes(png, 8);
     png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
     png_read_info(png, info);

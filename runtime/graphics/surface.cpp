@@ -178,6 +178,10 @@ bool Surface_PushTarget(int slot, int id) {
     }
     DeviceTexture* texture = DeviceOf(s);
     if (!texture) return false;
+    // A target the device could not make (a side past its limit) is refused quietly instead of
+    // drawing into the window.
+    if (GR_Device()) GR_D3D_EnsureResident(texture, false, -1);
+    if (!GR_D3D_IsResident(texture)) return false;
     if (st.depth > SURFACE_STACK_MAX - 1) {
         Runtime_RaiseError(
             "Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");

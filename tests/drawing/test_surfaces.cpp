@@ -95,6 +95,15 @@ TEST(Surfaces, SetTargetPointsTheViewportAtTheSurfaceAndResetRestoresIt) {
     EXPECT_EQ(view[2], 64);
 }
 
+TEST(Surfaces, ATargetTheDeviceCannotMakeIsRefusedQuietly) {
+    DrawingDisplay display;
+    int s = (int)Call("surface_create", {20000, 8}).Real();
+    Errors errors;
+    EXPECT_EQ(Call("surface_set_target", {s}, &errors).v.real, 0);
+    EXPECT_TRUE(errors.None());
+    EXPECT_EQ(Surface_StackDepth(), 0) << "nothing to reset";
+}
+
 TEST(Surfaces, ASurfaceInUseIsNeitherFreedNorResized) {
     DrawingDisplay display;
     int s = (int)Call("surface_create", {8, 8}).Real();

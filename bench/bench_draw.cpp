@@ -1,0 +1,99 @@
+// 2D shapes through the batcher into the recording device, which copies every draw's vertex
+// bytes as a GPU upload would. BM_BatchQuads is the batcher's own measure, run here too so that
+// the shapes compare with it in the same run.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+#include "graphics/batch.h"
+#include "graphics/device_texture.h"
+#include "graphics/draw_state.h"
+#include "graphics/graphics.h"
+#include "graphics/null/recording_device.h"
+#include "graphics/texture.h"
+
+namespace {
+// CPU time of this thread, so that a busy machine does not inflate the figure.
+double ThreadNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+RecordingDevice* StartDisplay() {
+    Graphics_Init(640, 480, 0, true);
+    Draw_ResetState();
+    RecordingDevice* device = RecordingDevice_Get();
+    device->SetRecording(true);
+    return device;
+}
+
+void EndFrame(RecordingDevice* device) {
+    GR_Batch_Flush();
+    GR_Batch_BeginFrame();
+    benchmark::DoNotOptimize(device->vertexBytes.data());
+    device->ClearRecords();
+}
+
+void BM_BatchQuads(benchmark::State& state) {
+    const int quads = (int)state.range(0);
+    RecordingDevice* device = StartDisplay();
+    DeviceTexture* pages[4];
+    for (DeviceTexture*& page : pages) page = GR_D3D_CreateTexture(1024, 1024, 0, 0, TEXTURE_KIND_RGBA8);
+    const uint32_t white[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+    double start = ThreadNanoseconds();
+    for (auto _ : state) {
+        for (int q = 0; q < quads; ++q) {
+            DeviceTexture* page = pages[(q / 100) % 4];
+            float x = (float)(q % 64) * 10.0f, y = (float)(q / 64 % 48) * 10.0f;
+            const float corners[8] = {x, y, x + 8, y, x + 8, y + 8, x, y + 8};
+            GR_Texture_WriteQuad(page, corners, 0.0f, 0.0f, 0.125f, 0.125f, white);
+        }
+        EndFrame(device);
+    }
+    state.counters["ns_per_quad"] = (ThreadNanoseconds() - start) / ((double)state.iterations() * quads);
+    Graphics_Shutdown();
+}
+BENCHMARK(BM_BatchQuads)->Arg(10000);
+
+// Filled triangles: a triangle list each, so a run of them merges into one batch.
+void BM_DrawTriangles(benchmark::State& state) {
+    const int triangles = (int)state.range(0);
+    RecordingDevice* device = StartDisplay();
+    double start = ThreadNanoseconds();
+    for (auto _ : state) {
+        for (int i = 0; i < triangles; ++i) {
+            float x = (float)(i % 64) * 10.0f, y = (float)(i / 64 % 48) * 10.0f;
+            Draw_Triangle(x, y, x + 8, y, x, y + 8, false);
+        }
+        EndFrame(device);
+    }
+    state.counters["ns_per_primitive"] = (ThreadNanoseconds() - start) / ((double)state.iterations() * triangles);
+    Graphics_Shutdown();
+}
+BENCHMARK(BM_DrawTriangles)->Arg(10000);
+
+// Filled rectangles: each is a fan, and fans never share a batch, so each is a draw of its own.
+void BM_DrawRectangles(benchmark::State& state) {
+    const int rectangles = (int)state.range(0);
+    RecordingDevice* device = StartDisplay();
+    int64_t draws = 0;
+    GR_Batch_TakeDrawCallCount();
+    double start = ThreadNanoseconds();
+    for (auto _ : state) {
+        for (int i = 0; i < rectangles; ++i) {
+            float x = (float)(i % 64) * 10.0f, y = (float)(i / 64 % 48) * 10.0f;
+            Draw_Rectangle(x, y, x + 8, y + 8, false);
+        }
+        EndFrame(device);
+        draws += GR_Batch_TakeDrawCallCount();
+    }
+    double primitives = (double)state.iterations() * rectangles;
+    state.counters["ns_per_primitive"] = (ThreadNanoseconds() - start) / primitives;
+    state.counters["draws_per_primitive"] = (double)draws / primitives;
+    Graphics_Shutdown();
+}
+BENCHMARK(BM_DrawRectangles)->Arg(10000);
+}  // namespace
+
+BENCHMARK_MAIN();

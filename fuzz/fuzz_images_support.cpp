@@ -1,0 +1,6 @@
+// What the image decoders need of the graphics core and the save area, in the smallest form.
+#include <cstdint>
+
+int Texture_GlobalScale = 2;
+
+bool LoadSave_WriteFile(const char*, const void*, int64_t) { return false; }
