@@ -15,6 +15,8 @@
 #include "core/game_data.h"
 #include "core/memory.h"
 
+void (*Sprite_ReleaseDrawingData)(CSprite* sprite) = nullptr;
+
 namespace {
 std::vector<CSprite*> g_sprites;
 std::vector<char*> g_names;
@@ -47,8 +49,9 @@ CSprite::CSprite() { Free(); }
 CSprite::~CSprite() { Free(); }
 
 void CSprite::Free() {
-    // Textures, bitmaps, vector data and skeletons belong to the drawing side; chunk sprites keep
-    // none of their own, so only owned page-entry arrays and masks are released here.
+    // Bitmaps and textures belong to the run-time side, which registers their release when it
+    // makes the first; chunk sprites have none.
+    if (Sprite_ReleaseDrawingData && (framesOwned || bitmaps || textures)) Sprite_ReleaseDrawingData(this);
     if (framesOwned) {
         for (int i = 0; i < ownedEntryCount; ++i) free((void*)frames[i]);
         ownedEntryCount = 0;
@@ -216,10 +219,12 @@ bool CSprite::LoadFromChunk(uint32_t entryOffset, int slot) {
                 frames[i] = (const TexturePageEntry*)(g_GameData + entry);
             }
         }
-        // The shapes themselves are built by the vector reader of the drawing side.
+        // Vector shapes cannot be drawn on this platform: the sprite keeps no frames, so it draws
+        // nothing, and the bytes stay for a reader to come.
         vectorFromChunk = 1;
         kindData = g_GameData + r.pos;
         kindDataSize = r.size - r.pos;
+        Sprite_ReportUnsupported(GameData_String(nameOffset));
     } else if (kind == SPRITE_SKELETON) {
         uint32_t version = r.U32(), jsonLength = r.U32(), atlasLength = r.U32();
         uint64_t need = 0;
@@ -250,13 +255,7 @@ bool CSprite::LoadFromChunk(uint32_t entryOffset, int slot) {
         frameCount = 0x7FFFFFFF;
         // Skeleton animation is not available on this platform: the sprite stays in the table
         // without a usable skeleton, as a skeleton that failed to build would.
-        const char* spriteName = GameData_String(nameOffset);
-        std::string bang(77, '!');
-        Console_Debug("%s\n", bang.c_str());
-        Console_Debug("%s\n", bang.c_str());
-        Console_Debug("Spine Error Detected: %s - %s\n", spriteName, "not supported");
-        Console_Debug("%s\n", bang.c_str());
-        Console_Debug("%s\n", bang.c_str());
+        Sprite_ReportUnsupported(GameData_String(nameOffset));
     }
     return true;
 }
@@ -341,6 +340,28 @@ int Sprite_CreateNew() {
     return slot;
 }
 
+void Sprite_RemoveLast() {
+    if (g_sprites.empty()) return;
+    Sprite_Delete((int)g_sprites.size() - 1);
+    g_sprites.pop_back();
+    g_names.pop_back();
+}
+
+void Sprite_Fill(int slot, CSprite* sprite) {
+    if (slot < 0 || (size_t)slot >= g_sprites.size()) return;
+    if (g_sprites[(size_t)slot] != sprite) delete g_sprites[(size_t)slot];
+    g_sprites[(size_t)slot] = sprite;
+    if (!g_names[(size_t)slot]) {
+        char text[256];
+        snprintf(text, sizeof text, "__newsprite%d", slot);
+        SetName(slot, text);
+    } else {
+        g_nameMap[g_names[(size_t)slot]] = slot;
+        sprite->index = slot;
+        sprite->name = g_names[(size_t)slot];
+    }
+}
+
 bool Sprite_Delete(int index) {
     if (!Sprite_Exists(index)) return false;
     delete g_sprites[(size_t)index];
@@ -360,6 +381,15 @@ void Sprite_FreeAll() {
     g_names.clear();
     g_sprites.clear();
     g_nameMap.clear();
+}
+
+void Sprite_ReportUnsupported(const char* name) {
+    std::string bang(77, '!');
+    Console_Debug("%s\n", bang.c_str());
+    Console_Debug("%s\n", bang.c_str());
+    Console_Debug("Spine Error Detected: %s - %s\n", name ? name : "", "not supported");
+    Console_Debug("%s\n", bang.c_str());
+    Console_Debug("%s\n", bang.c_str());
 }
 
 float Frame_Wrap(float v, int n) {

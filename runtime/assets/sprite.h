@@ -1,11 +1,16 @@
 // Sprites: the image assets of the game with their frames, bounding boxes and collision masks.
-// Drawing reads the frames; the collision code reads boxes, origins and masks.
+// Drawing reads the frames; the collision code reads boxes, origins and masks. Sprites of the game
+// data draw from texture-page entries; sprites made or changed at run time keep one bitmap per
+// frame and get textures and page entries of their own.
 #pragma once
 #include <cstdint>
 
 struct TexturePageEntry;
-struct CBitmap32;
+class CBitmap32;
+class TBitmap;
+class IBitmap;
 struct CSkeletonSprite;
+struct CInstance;
 
 // One collision mask: byte (y * width + x) is 1 where the pixel is solid.
 struct SpriteMask {
@@ -91,6 +96,74 @@ public:
     // The ends are ordered with x1 <= x2.
     bool CollideLine(int frame, const SpriteBox& box, int x, int y, float xscale, float yscale, float angle,
                      int x1, int y1, int x2, int y2);
+
+    // --- Drawing (sprite_draw.cpp) ---
+    // Colours are 0xBBGGRR, alpha 0..1, angles in degrees. A frame index is taken modulo the frame
+    // count (plus the count when negative); sprites wholly outside the visible room area are culled
+    // by Draw, DrawInstance, DrawSimple, DrawInstanceSimple and DrawGeneral.
+    void Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+    // With the instance's sprite variables (image_index truncated).
+    void DrawInstance(CInstance* inst);
+    // Unscaled, unrotated, white, at the current draw alpha, origin subtracted.
+    void DrawSimple(int subimg, float x, float y);
+    void DrawInstanceSimple(CInstance* inst);
+    // The frame scaled to width x height with its top-left corner at (x, y); nothing for sizes <= 0.
+    void DrawStretched(int subimg, float x, float y, float width, float height, uint32_t colour, float alpha);
+    // A rectangle of the untrimmed frame with its top-left corner at (x, y).
+    void DrawPart(int subimg, float left, float top, float width, float height, float x, float y, float xscale,
+                  float yscale, uint32_t colour, float alpha);
+    // Colours top-left, top-right, bottom-right, bottom-left.
+    void DrawGeneral(int subimg, float left, float top, float width, float height, float x, float y, float xscale,
+                     float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+    // The frame mapped onto four corners (top-left, top-right, bottom-right, bottom-left); only
+    // sprites drawn from page entries.
+    void DrawPos(int subimg, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                 uint32_t colour, float alpha);
+    void DrawTiled(int subimg, float x, float y, float xscale, float yscale, bool tileHorizontal, bool tileVertical,
+                   float regionLeft, float regionTop, float regionWidth, float regionHeight, uint32_t colour,
+                   float alpha);
+    // The frame's page entry address, or its texture id for a sprite made at run time; -1 for a
+    // vector sprite or one without frames.
+    intptr_t GetFrameTexture(int frame) const;
+    // The picture's opaque rectangle in frame pixels {left, top, right, bottom}; all 0 out of range.
+    SpriteBox GetFrameOpaqueRect(int frame) const;
+
+    // --- Bitmaps, textures and masks of sprites made at run time (sprite_runtime.cpp) ---
+    void ComputeBoundingBox();
+    void CreateMasksFromBitmaps();
+    // tolerance: the alpha byte, placed in the top byte (tolerance x 2^24).
+    void CreateCollisionMask(bool separate, int mode, const SpriteBox& box, int maskKind, uint32_t tolerance);
+    void CreateTextures();
+    void CreatePageEntries();
+    void FreeTextures();
+    // A new bitmap of the frame's pixels, null out of range or without bitmaps.
+    TBitmap* GetFrameBitmap(int frame) const;
+    // Reads the frames of a sprite of the game data back from its texture pages into bitmaps.
+    bool LoadBitmapsFromTextures();
+
+    // --- Run-time creation and change (sprite_runtime.cpp) ---
+    // conversion: keep the pixels' alpha (1) or take them opaque through the background removal (0).
+    bool LoadFromFile(const char* path, int frames, bool precise, bool removeBackground, bool smooth, bool preload,
+                      int originX, int originY, bool conversion);
+    bool LoadFromPixels(const uint32_t* pixels, int width, int height, int frames, bool precise,
+                        bool removeBackground, bool smooth, int originX, int originY, bool conversion);
+    // A one-frame sprite from a screen or surface capture (the name is kept).
+    void CreateFromBitmap(IBitmap* bitmap, bool precise, bool removeBackground, bool smooth, bool preload,
+                          int originX, int originY, bool conversion);
+    // Appends one frame, resized to the sprite's size.
+    void AddFrameFromBitmap(IBitmap* bitmap, bool removeBackground, bool smooth, bool conversion);
+    // The reports of the refusals go through the runtime-error report; false when refused.
+    bool Merge(CSprite* source);
+    void Copy(const CSprite* source);
+    bool SetAlphaFromSprite(const CSprite* source);
+    // Kept only in the manual mode.
+    void SetBoundingBox(int left, int top, int right, int bottom);
+    void SetBoundingBoxMode(int mode);
+    void SetPrecise(bool on);
+
+private:
+    void Rebuild();
+    void FreeBitmaps();
 };
 
 // Fills a width x height mask with a shape inside box (clamped to the frame): 1 rectangle,
@@ -112,3 +185,31 @@ bool Sprite_Delete(int index);
 void Sprite_FreeAll();
 // The wrap of a fractional frame into 0..n (n <= 0 leaves v unchanged).
 float Frame_Wrap(float v, int n);
+// The four-line "not supported" report of a skeleton (or vector) sprite this platform cannot build.
+void Sprite_ReportUnsupported(const char* name);
+
+// Releases the drawing data (bitmaps, textures) of a sprite; set by the run-time side when it first
+// gives a sprite such data, so that the chunk reader stands alone.
+extern void (*Sprite_ReleaseDrawingData)(CSprite* sprite);
+
+// --- Run-time sprites (sprite_runtime.cpp) ---
+// A path or a web address; -1 when the file is missing or no decoder takes it.
+int Sprite_Add(const char* path, int frames, bool precise, bool removeBackground, bool smooth, bool preload,
+               int originX, int originY);
+int Sprite_AddAlpha(const char* path, int frames, bool precise, bool preload, int originX, int originY);
+bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool removeBackground, bool smooth,
+                    bool preload, int originX, int originY);
+bool Sprite_ReplaceAlpha(int index, const char* path, int frames, bool precise, bool preload, int originX,
+                         int originY);
+int Sprite_Duplicate(int index);
+bool Sprite_Assign(int destination, int source);
+// Textures and page entries of every sprite made at run time, once the display is up.
+void Sprite_InitTextures();
+// Instances showing the sprite (or colliding with it) recompute their boxes.
+void Sprite_MarkInstancesDirty(int index);
+
+// --- Drawing entry points of compiled code (sprite_draw.cpp) ---
+void Direct_draw_self(CInstance* self);
+void Direct_draw_sprite(CInstance* self, int sprite, int subimg, float x, float y);
+void Direct_draw_sprite_ext(CInstance* self, int sprite, int subimg, float x, float y, float xscale, float yscale,
+                            float angle, uint32_t colour, float alpha);

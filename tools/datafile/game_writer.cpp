@@ -228,7 +228,7 @@ std::vector<uint8_t> WriteGame(const GameDesc& game) {
     DataFileWriter w;
     WriteHeader(w, game);
     WriteOptions(w, game);
-    if (!game.sprites.empty()) WriteSprites(w, game.sprites, game.majorVersion);
+    WriteSpritesAndFonts(w, game.sprites, game.fonts, game.majorVersion, game.bytecodeVersion);
     WriteScripts(w, game);
     WriteCodeList(w, "GLOB", game.globalCode);
     WriteTimeLines(w, game);

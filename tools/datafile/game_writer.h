@@ -82,6 +82,7 @@ struct GameDesc {
     int lastTileId = 10000000;
     std::vector<int> roomOrder;   // empty: every room in index order
     std::vector<SpriteDesc> sprites;   // no SPRT chunk when empty
+    std::vector<FontDesc> fonts;       // no FONT chunk when empty
     std::vector<ObjectDesc> objects;
     std::vector<RoomDesc> rooms;
     std::vector<ScriptDesc> scripts;

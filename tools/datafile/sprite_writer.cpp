@@ -2,6 +2,8 @@
 
 #include "data_writer.h"
 
+#include <algorithm>
+
 namespace datafile {
 
 std::vector<uint8_t> PackMask(const std::vector<uint8_t>& mask, int width, int height) {
@@ -15,7 +17,126 @@ std::vector<uint8_t> PackMask(const std::vector<uint8_t>& mask, int width, int h
     return packed;
 }
 
-void WriteSprites(DataFileWriter& w, const std::vector<SpriteDesc>& sprites, int majorVersion) {
+namespace {
+// One picture on a texture page: the rectangle (x, y, w, h) of the source picture that is placed,
+// its place on the page and its page.
+struct Placement {
+    const std::vector<uint32_t>* pixels = nullptr;
+    int pictureWidth = 0;
+    int x = 0, y = 0, w = 0, h = 0;        // the rectangle of the picture placed
+    int fullWidth = 0, fullHeight = 0;     // the untrimmed picture
+    int page = 0, pageX = 0, pageY = 0;
+    uint32_t entryOffset = 0;
+};
+
+struct Page {
+    int width = 0, height = 0;
+    int shelfX = 2, shelfY = 2, shelfHeight = 0;
+};
+
+// The rectangle of the picture's visible pixels; the whole picture when none is visible.
+void TrimToVisible(Placement& p, int width, int height) {
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((*p.pixels)[(size_t)y * width + x] >> 24) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) {
+        p.x = p.y = 0;
+        p.w = std::max(width, 1);
+        p.h = std::max(height, 1);
+    } else {
+        p.x = left;
+        p.y = top;
+        p.w = right - left + 1;
+        p.h = bottom - top + 1;
+    }
+}
+
+// Shelves on pages of at least 1024 x 1024, two blank pixels round every picture so that filtered
+// sampling at an edge never reaches a neighbour.
+void Pack(std::vector<Placement>& placements, std::vector<Page>& pages) {
+    for (Placement& p : placements) {
+        int need = 1024;
+        while (need < p.w + 4 || need < p.h + 4) need *= 2;
+        Page* page = pages.empty() ? nullptr : &pages.back();
+        if (page && page->width >= need && page->shelfX + p.w + 2 > page->width) {
+            page->shelfX = 2;
+            page->shelfY += page->shelfHeight + 2;
+            page->shelfHeight = 0;
+        }
+        if (!page || page->width < need || page->shelfY + p.h + 2 > page->height) {
+            pages.push_back(Page{need, need});
+            page = &pages.back();
+        }
+        p.page = (int)pages.size() - 1;
+        p.pageX = page->shelfX;
+        p.pageY = page->shelfY;
+        page->shelfX += p.w + 2;
+        page->shelfHeight = std::max(page->shelfHeight, p.h);
+    }
+}
+
+void WriteEntry(DataFileWriter& w, Placement& p) {
+    p.entryOffset = w.Pos();
+    const int16_t fields[11] = {(int16_t)p.pageX, (int16_t)p.pageY, (int16_t)p.w,         (int16_t)p.h,
+                                (int16_t)p.x,     (int16_t)p.y,     (int16_t)p.w,         (int16_t)p.h,
+                                (int16_t)p.fullWidth, (int16_t)p.fullHeight, (int16_t)p.page};
+    w.Bytes(fields, sizeof fields);
+}
+
+void WritePages(DataFileWriter& w, std::vector<Placement>& placements, int majorVersion) {
+    std::vector<Page> pages;
+    Pack(placements, pages);
+    w.BeginChunk("TPAG");
+    w.U32((uint32_t)placements.size());
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < placements.size(); ++i) slots.push_back(w.Placeholder());
+    for (size_t i = 0; i < placements.size(); ++i) {
+        w.PatchHere(slots[i]);
+        WriteEntry(w, placements[i]);
+    }
+    static const uint8_t zero[3] = {0, 0, 0};
+    w.Bytes(zero, (4 - w.Pos() % 4) % 4);
+    w.EndChunk();
+
+    w.BeginChunk("TXTR");
+    w.U32((uint32_t)pages.size());
+    std::vector<size_t> records;
+    for (size_t i = 0; i < pages.size(); ++i) records.push_back(w.Placeholder());
+    std::vector<size_t> dataSlots;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        w.PatchHere(records[i]);
+        w.U32(0);                          // flags
+        if (majorVersion >= 2) w.U32(0);   // mip levels
+        dataSlots.push_back(w.Placeholder());
+    }
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const Page& page = pages[i];
+        std::vector<uint32_t> pixels((size_t)page.width * page.height, 0);
+        for (const Placement& p : placements) {
+            if (p.page != (int)i) continue;
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x)
+                    pixels[(size_t)(p.pageY + y) * page.width + (size_t)(p.pageX + x)] =
+                        (*p.pixels)[(size_t)(p.y + y) * p.pictureWidth + (size_t)(p.x + x)];
+        }
+        w.PatchHere(dataSlots[i]);
+        w.Bytes("RAW ", 4);
+        w.U32((uint32_t)page.width);
+        w.U32((uint32_t)page.height);
+        w.U32(0);   // 32-bit pixels
+        w.Bytes(pixels.data(), pixels.size() * 4);
+    }
+    w.EndChunk();
+}
+
+void WriteSpriteChunk(DataFileWriter& w, const std::vector<SpriteDesc>& sprites, int majorVersion,
+                      const std::vector<std::vector<uint32_t>>& frameEntries) {
     w.BeginChunk("SPRT");
     w.U32((uint32_t)sprites.size());
     std::vector<size_t> slots;
@@ -46,7 +167,8 @@ void WriteSprites(DataFileWriter& w, const std::vector<SpriteDesc>& sprites, int
             w.I32(s.speedType);
         }
         w.I32(s.frames);
-        for (int f = 0; f < s.frames; ++f) w.U32(0);   // texture page entries
+        for (int f = 0; f < s.frames; ++f)
+            w.U32((size_t)f < frameEntries[i].size() ? frameEntries[i][(size_t)f] : 0);
         w.U32((uint32_t)s.masks.size());
         for (const auto& mask : s.masks) {
             std::vector<uint8_t> packed = PackMask(mask, s.width, s.height);
@@ -57,6 +179,99 @@ void WriteSprites(DataFileWriter& w, const std::vector<SpriteDesc>& sprites, int
         w.Bytes(zero, (4 - w.Pos() % 4) % 4);
     }
     w.EndChunk();
+}
+
+void WriteFontChunk(DataFileWriter& w, const std::vector<FontDesc>& fonts, int bytecodeVersion,
+                    const std::vector<uint32_t>& fontEntries) {
+    const bool format17 = bytecodeVersion >= 17;
+    w.BeginChunk("FONT");
+    w.U32((uint32_t)fonts.size());
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < fonts.size(); ++i) slots.push_back(w.Placeholder());
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        const FontDesc& f = fonts[i];
+        if (!f.present) continue;
+        w.PatchHere(slots[i]);
+        w.String(f.name);
+        w.String(f.faceName);
+        if (format17) w.F32(-f.size); else w.I32((int32_t)f.size);
+        w.U32(f.bold);
+        w.U32(f.italic);
+        uint32_t packed = (uint32_t)(f.first & 0xFFFF) | (uint32_t)(f.charset & 0xFF) << 16 |
+                          (f.antialias >= 0 ? (uint32_t)((f.antialias + 1) & 0xFF) << 24 : 0u);
+        w.U32(packed);
+        w.U32((uint32_t)f.last);
+        w.U32(fontEntries[i]);
+        w.F32(f.xscale);
+        w.F32(f.yscale);
+        if (format17) w.I32(f.ascenderOffset);
+        w.U32((uint32_t)f.glyphs.size());
+        std::vector<size_t> glyphSlots;
+        for (size_t g = 0; g < f.glyphs.size(); ++g) glyphSlots.push_back(w.Placeholder());
+        for (size_t g = 0; g < f.glyphs.size(); ++g) {
+            const FontGlyphDesc& d = f.glyphs[g];
+            w.PatchHere(glyphSlots[g]);
+            const int16_t fields[8] = {(int16_t)d.character, (int16_t)d.x,     (int16_t)d.y,      (int16_t)d.width,
+                                       (int16_t)d.height,    (int16_t)d.shift, (int16_t)d.offset, 0};
+            w.Bytes(fields, sizeof fields);
+        }
+    }
+    w.EndChunk();
+}
+}  // namespace
+
+void WriteSpritesAndFonts(DataFileWriter& w, const std::vector<SpriteDesc>& sprites,
+                          const std::vector<FontDesc>& fonts, int majorVersion, int bytecodeVersion) {
+    // Every picture first, so that the sprite and font entries can name their page entries.
+    std::vector<Placement> placements;
+    std::vector<std::vector<size_t>> spritePictures(sprites.size());
+    std::vector<long> fontPicture(fonts.size(), -1);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const SpriteDesc& s = sprites[i];
+        if (!s.present) continue;
+        for (const auto& picture : s.pictures) {
+            if (picture.size() < (size_t)s.width * (size_t)s.height || s.width <= 0 || s.height <= 0) break;
+            Placement p;
+            p.pixels = &picture;
+            p.pictureWidth = s.width;
+            p.fullWidth = s.width;
+            p.fullHeight = s.height;
+            TrimToVisible(p, s.width, s.height);
+            spritePictures[i].push_back(placements.size());
+            placements.push_back(p);
+        }
+    }
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        const FontDesc& f = fonts[i];
+        if (!f.present || f.pictureWidth <= 0 || f.pictureHeight <= 0 ||
+            f.picture.size() < (size_t)f.pictureWidth * (size_t)f.pictureHeight)
+            continue;
+        Placement p;
+        p.pixels = &f.picture;
+        p.pictureWidth = f.pictureWidth;
+        p.w = p.fullWidth = f.pictureWidth;
+        p.h = p.fullHeight = f.pictureHeight;
+        fontPicture[i] = (long)placements.size();
+        placements.push_back(p);
+    }
+    if (!placements.empty()) WritePages(w, placements, majorVersion);
+
+    if (!sprites.empty()) {
+        std::vector<std::vector<uint32_t>> frameEntries(sprites.size());
+        for (size_t i = 0; i < sprites.size(); ++i)
+            for (size_t k : spritePictures[i]) frameEntries[i].push_back(placements[k].entryOffset);
+        WriteSpriteChunk(w, sprites, majorVersion, frameEntries);
+    }
+    if (!fonts.empty()) {
+        std::vector<uint32_t> fontEntries(fonts.size(), 0);
+        for (size_t i = 0; i < fonts.size(); ++i)
+            if (fontPicture[i] >= 0) fontEntries[i] = placements[(size_t)fontPicture[i]].entryOffset;
+        WriteFontChunk(w, fonts, bytecodeVersion, fontEntries);
+    }
+}
+
+void WriteSprites(DataFileWriter& w, const std::vector<SpriteDesc>& sprites, int majorVersion) {
+    WriteSpritesAndFonts(w, sprites, {}, majorVersion, 17);
 }
 
 }  // namespace datafile

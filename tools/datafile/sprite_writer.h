@@ -1,4 +1,5 @@
-// Sprites of a game description and their SPRT chunk.
+// Sprites and fonts of a game description: their SPRT and FONT chunks and the texture pages (TPAG
+// and TXTR) their pictures are placed on.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,10 +26,40 @@ struct SpriteDesc {
     int speedType = 0;
     // Each mask holds width x height bytes, 1 where solid; one mask serves every frame.
     std::vector<std::vector<uint8_t>> masks;
+    // Frame pictures of width x height words (0xAABBGGRR, row 0 at the top). When given, each frame
+    // goes on a texture page trimmed to its visible pixels and names its page entry; otherwise the
+    // frames name none.
+    std::vector<std::vector<uint32_t>> pictures;
 };
 
-// Writes SPRT: the extended header (with playback speed and speed type) for major version 2 and
-// up, the plain header below. Frames name no texture page entry yet.
+struct FontGlyphDesc {
+    uint32_t character = 0;
+    int x = 0, y = 0, width = 0, height = 0;   // the image in the font's picture
+    int shift = 0, offset = 0;
+};
+
+struct FontDesc {
+    bool present = true;   // false leaves the index empty
+    std::string name;      // resource name
+    std::string faceName;
+    float size = 12;
+    bool bold = false, italic = false;
+    int first = 32, last = 127;
+    int charset = 0;       // 0 leaves the reader's default
+    int antialias = -1;    // -1 leaves the reader's default
+    float xscale = 1, yscale = 1;
+    int ascenderOffset = 0;
+    std::vector<FontGlyphDesc> glyphs;   // sorted by character
+    int pictureWidth = 0, pictureHeight = 0;
+    std::vector<uint32_t> picture;       // placed whole on a texture page
+};
+
+// Writes TPAG and TXTR when any sprite or font has a picture, SPRT when there are sprites and FONT
+// when there are fonts. SPRT has the extended header (with playback speed and speed type) for major
+// version 2 and up, the plain header below; FONT entries of format 17 and up carry the ascender
+// offset and a fractional size.
+void WriteSpritesAndFonts(DataFileWriter& w, const std::vector<SpriteDesc>& sprites,
+                          const std::vector<FontDesc>& fonts, int majorVersion, int bytecodeVersion);
 void WriteSprites(DataFileWriter& w, const std::vector<SpriteDesc>& sprites, int majorVersion);
 
 // A mask's rows packed eight pixels a byte, most significant bit first.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_link.h"
+#include "pack_fonts.h"
 #include "pack_sprites.h"
 #include "script/code.h"
 
@@ -105,6 +106,7 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
 
     std::map<std::string, int> spriteIndex;
     if (!Pack_ReadSprites(dir, &game->sprites, &spriteIndex, error)) return false;
+    if (!Pack_ReadFonts(dir, &game->fonts, error)) return false;
 
     // Objects: numbered by the game code's object table when it is given, else by their position
     // in objects.json; objects.json gives their properties by name.

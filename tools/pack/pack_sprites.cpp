@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "assets/sprite.h"
 
@@ -47,6 +48,13 @@ bool GetBox(json_object* o, const char* key, SpriteBox* box) {
     return true;
 }
 
+// An opaque colour told apart by the name, light enough to see on a dark room.
+uint32_t PlaceholderColour(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    return 0xff000000u | ((h & 0x7f7f7f) + 0x606060);
+}
+
 // The bounds of the set bytes of the masks; false when none is set.
 bool MaskBounds(const std::vector<std::vector<uint8_t>>& masks, int w, int h, SpriteBox* box) {
     bool any = false;
@@ -84,6 +92,7 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
     }
     int alphaTolerance = GetInt(o, "alphaTolerance", 0);
     std::vector<std::vector<uint8_t>> frames;   // per frame, 1 where the art is opaque enough
+    std::vector<std::vector<uint32_t>> pictures;
     for (const std::string& file : pngs) {
         int w, h;
         std::vector<uint8_t> rgba;
@@ -98,6 +107,9 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
         std::vector<uint8_t> solid((size_t)w * (size_t)h);
         for (size_t p = 0; p < solid.size(); ++p) solid[p] = rgba[p * 4 + 3] > alphaTolerance;
         frames.push_back(std::move(solid));
+        std::vector<uint32_t> picture(rgba.size() / 4);
+        memcpy(picture.data(), rgba.data(), picture.size() * 4);
+        pictures.push_back(std::move(picture));
     }
     d->width = GetInt(o, "width", d->width);
     d->height = GetInt(o, "height", d->height);
@@ -170,6 +182,17 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
     d->bboxTop = box.top;
     d->bboxRight = box.right;
     d->bboxBottom = box.bottom;
+
+    // The art goes on texture pages; a sprite without art gets placeholder frames of its mask's
+    // shape, so that it draws at its real size.
+    if (!pictures.empty()) {
+        d->pictures = std::move(pictures);
+    } else if (d->frames > 0 && pixels * (size_t)d->frames <= (size_t)1 << 24) {
+        uint32_t colour = PlaceholderColour(d->name);
+        std::vector<uint32_t> picture(pixels);
+        for (size_t p = 0; p < pixels; ++p) picture[p] = d->masks[0][p] ? colour : 0u;
+        d->pictures.assign((size_t)d->frames, picture);
+    }
     return true;
 }
 

@@ -1,0 +1,132 @@
+// Fonts: the font table (fonts of the FONT chunk, fonts rasterised from font files at run time,
+// fonts made from sprites), glyph lookup with its fallback, and the drawing of one line of 32-bit
+// characters in its four forms. Splitting text into lines and the current font are text_draw.h's.
+#pragma once
+#include <cstdint>
+
+struct TexturePageEntry;
+struct GlyphPage;
+struct GlyphPageCell;
+
+// One glyph, the 16-byte record of the FONT chunk (kerning pairs are not kept).
+struct FontGlyph {
+    uint16_t character;
+    int16_t x, y;           // top-left of the image on the font's picture; -1, -1 when not in the page
+    int16_t width, height;  // sprite fonts: width is the sprite frame
+    int16_t shift;          // advance in pixels
+    int16_t offset;         // image offset from the pen position
+    int16_t kerningCount;
+};
+static_assert(sizeof(FontGlyph) == 16, "glyph records are 16 bytes");
+
+class CFontTZ {
+public:
+    char* name = nullptr;          // face or file name (owned)
+    float size = 12.0f;
+    int32_t ascenderOffset = 0;    // subtracted (times the y scale) from every line's y
+    uint8_t bold = 0, italic = 0;
+    int32_t charset = 0;
+    int32_t antialias = 0;
+    int32_t first = 32, last = 128;
+    int32_t spriteIndex = -1;      // the sprite a sprite font draws with
+    int32_t textureWidth = 0, textureHeight = 0;
+    int32_t lineHeight = 0;        // the greatest glyph height
+    int32_t ownTexture = -1;       // the glyph page of a rasterised font
+    TexturePageEntry* pageEntry = nullptr;
+    int32_t glyphCount = 0;
+    FontGlyph* glyphs = nullptr;   // sorted by character (owned)
+    float xscale = 1.0f, yscale = 1.0f;
+    float texelInset = 0.0f;       // 0.5 for the legacy built-in font
+    uint8_t* fileImage = nullptr;  // the font file a rasterised font keeps for its face
+    int32_t fileSize = 0;
+    GlyphPage* page = nullptr;
+    GlyphPageCell** cells = nullptr;  // parallel to glyphs, rasterised fonts only
+    bool ownsPageEntry = false;
+
+    CFontTZ() = default;
+    virtual ~CFontTZ();
+    CFontTZ(const CFontTZ&) = delete;
+    CFontTZ& operator=(const CFontTZ&) = delete;
+
+    // Releases everything and restores the defaults of a new font.
+    void Clear();
+    const char* GetFontName() const { return name; }
+    float GetSize() const { return size; }
+    bool GetBold() const { return bold != 0; }
+    bool GetItalic() const { return italic != 0; }
+    int GetFirst() const { return first; }
+    int GetLast() const { return last; }
+    // The page entry's address when there is one, else the own texture id.
+    intptr_t GetTextureEntry() const;
+
+    // The glyph of a character, else the glyph of U+25AF, else null. A rasterised glyph gets its
+    // place in the glyph page here.
+    FontGlyph* FindGlyph(uint32_t character);
+    int GetGlyphShift(uint32_t character);
+    // The line height times the y scale, truncated.
+    int GetLineHeight() const;
+    // Sum of the scaled advances, truncated after every character; characters end at a 0.
+    int GetTextWidth(const uint32_t* characters);
+
+    // One line of characters (ending at a 0); colours are 0xBBGGRR, alpha 0..1, angle in degrees.
+    void Draw(float x, float y, const uint32_t* characters, uint32_t colour, float alpha);
+    // c1 top-left, c2 top-right, c3 bottom-right, c4 bottom-left of the line.
+    void DrawColour(float x, float y, const uint32_t* characters, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                    float alpha);
+    // The scales are used whole (the caller multiplies in the font's own).
+    void DrawTransformed(float x, float y, const uint32_t* characters, float xscale, float yscale, float angle,
+                         uint32_t colour, float alpha);
+    void DrawTransformedColour(float x, float y, const uint32_t* characters, float xscale, float yscale, float angle,
+                               uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+
+    // Frees the glyph page texture (at graphics shut-down).
+    void ReleaseTexture();
+
+    // Fills the font from a FONT entry at an absolute offset of the game data; false (with the load
+    // error recorded) when the entry does not fit the file.
+    bool LoadFromChunk(uint32_t entryOffset, int slot);
+    // Rasterised font: reads the file (save area first, then the game's own files) and prepares the
+    // glyph table and page. Failures leave an empty font and a message on the debug console.
+    void LoadFreeType(const char* fileName);
+    // Sprite font over the characters of a UTF-8 text.
+    void LoadFromSprite(int sprite, const char* text, bool proportional, int separation);
+};
+
+// Settings of run-time fonts (font_set_dynamic_texture_size, font_add_enable_aa).
+extern int Font_DefaultTextureSize;
+extern bool Font_AntialiasEnabled;
+
+// The font table.
+void Font_Init();
+// Reads the FONT chunk; false (with the load error recorded) for a damaged chunk.
+bool Font_LoadChunk(const uint8_t* chunk, uint32_t length);
+CFontTZ* Font_Get(int index);
+bool Font_Exists(int index);
+int Font_Number();
+const char* Font_GetName(int index);
+int Font_Find(const char* name);
+int Font_Add(const char* fileName, float size, bool bold, bool italic, int first, int last);
+int Font_AddSprite(int sprite, int first, bool proportional, int separation);
+int Font_AddSpriteExt(int sprite, const char* text, bool proportional, int separation);
+bool Font_ReplaceSprite(int index, int sprite, int first, bool proportional, int separation);
+bool Font_ReplaceSpriteExt(int index, int sprite, const char* text, bool proportional, int separation);
+bool Font_Delete(int index);
+// At shut-down: every font's texture released, then the table emptied.
+void Font_Shutdown();
+
+// The frame number glyph cells are stamped with. A cell whose glyph was drawn in the current frame
+// is only reused after a batch flush. The frame's end advances it.
+void Font_AdvanceFrame();
+int32_t Font_CurrentFrame();
+
+int UTF32_Length(const uint32_t* characters);
+
+// The built-in default fonts: version-2 data gets the bold monospaced "builtin", older data the
+// legacy "debug" font. Null when its picture cannot be made.
+CFontTZ* Font_CreateDefault(bool version2);
+
+// The builtins font_get_uvs and font_get_texture.
+struct RValue;
+struct CInstance;
+void Font_BuiltinGetUVs(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void Font_BuiltinGetTexture(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -1,0 +1,279 @@
+// Fonts rasterised at run time with FreeType: the glyph table from the face's character map, and
+// the glyph page, a square texture of equal cells given to glyphs as they are first drawn or
+// measured, least recently assigned cell first.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "assets/font.h"
+#include "assets/font_private.h"
+#include "core/console.h"
+#include "core/memory.h"
+#include "data/save_area.h"
+#include "graphics/batch.h"
+#include "graphics/device_texture.h"
+#include "graphics/texture.h"
+
+struct GlyphPageCell {
+    GlyphPageCell* next;
+    GlyphPageCell* previous;
+    int32_t glyph;   // index into the font's glyph table, -1 when free
+    int32_t x, y;
+    int32_t frame;   // the frame it was last used in
+};
+
+struct GlyphPage {
+    GlyphPageCell* first;   // most recently assigned
+    GlyphPageCell* last;
+    GlyphPageCell* storage;
+    DeviceTexture* texture;
+    int32_t textureId;
+    int32_t cellCount;
+    FT_Face face;
+    int32_t cellWidth, cellHeight;
+    int32_t width, height;
+    int32_t gapX, gapY;
+};
+
+namespace {
+FT_Library g_library = nullptr;
+constexpr uint32_t kBlank = 0x00FFFFFFu;   // white, alpha 0
+
+int16_t Clamp16(long v) { return (int16_t)std::max(-32768L, std::min(32767L, v)); }
+int Pixels26(long v) { return (int)((v + 63) >> 6); }
+
+// Fills the cell's rectangle with blank pixels, kept inside the texture.
+void FillRect(DeviceTexture* t, int x, int y, int w, int h, uint32_t value) {
+    if (!t || !t->pixels) return;
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(t->width, x + w), y1 = std::min(t->height, y + h);
+    for (int row = y0; row < y1; ++row) std::fill(t->pixels + (size_t)row * t->width + x0, t->pixels + (size_t)row * t->width + x1, value);
+}
+
+// The coverage of bitmap pixel (column, row) as 0..255.
+int Coverage(const FT_Bitmap& b, const uint8_t* row, int column) {
+    switch (b.pixel_mode) {
+        case FT_PIXEL_MODE_GRAY:
+            if (b.num_grays > 1 && b.num_grays != 256) return row[column] * 255 / (b.num_grays - 1);
+            return row[column];
+        case FT_PIXEL_MODE_MONO: return (row[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0;
+        case FT_PIXEL_MODE_GRAY2: return ((row[column >> 2] >> (6 - 2 * (column & 3))) & 3) * 85;
+        case FT_PIXEL_MODE_GRAY4: return ((row[column >> 1] >> (4 - 4 * (column & 1))) & 15) * 17;
+        default: return 0;
+    }
+}
+
+GlyphPage* CreatePage(int size, FT_Face face, int glyphCount) {
+    GlyphPage* page = (GlyphPage*)calloc(1, sizeof(GlyphPage));
+    page->face = face;
+    page->cellWidth = std::max(1, Pixels26(face->size->metrics.max_advance));
+    page->cellHeight = std::max(1, Pixels26(face->size->metrics.height));
+    page->gapX = page->gapY = 2;
+    page->width = page->height = size;
+    int64_t columns = std::max(0, (size - 4) / (page->cellWidth + 2));
+    int64_t rows = std::max(0, (size - 4) / (page->cellHeight + 2));
+    page->cellCount = (int32_t)std::max<int64_t>(1, std::min<int64_t>(glyphCount, columns * rows));
+    page->textureId = GR_Texture_CreateRenderTarget(size, size, false, false, 0);
+    page->texture = GR_Texture_GetHandle(page->textureId);
+    FillRect(page->texture, 0, 0, size, size, kBlank);
+    page->storage = (GlyphPageCell*)calloc((size_t)page->cellCount, sizeof(GlyphPageCell));
+    int x = 2, y = 2;
+    for (int i = 0; i < page->cellCount; ++i) {
+        GlyphPageCell* c = &page->storage[i];
+        c->glyph = -1;
+        c->x = x;
+        c->y = y;
+        c->frame = -1;
+        c->previous = page->last;
+        if (page->last) page->last->next = c; else page->first = c;
+        page->last = c;
+        x += page->cellWidth + 2;
+        if (x > page->width - page->cellWidth) {
+            x = 2;
+            y += page->cellHeight + 2;
+        }
+    }
+    return page;
+}
+
+void FreePage(GlyphPage* page) {
+    if (!page) return;
+    if (page->textureId >= 0) GR_Texture_Free(page->textureId);
+    free(page->storage);
+    free(page);
+}
+
+void Fail(CFontTZ* font, FT_Face face, uint8_t* file) {
+    if (face) FT_Done_Face(face);
+    MemoryManager_Free(file);
+    (void)font;
+}
+}  // namespace
+
+bool FreeType_Init() {
+    if (g_library) return true;
+    FT_Error error = FT_Init_FreeType(&g_library);
+    if (error) {
+        g_library = nullptr;
+        Console_Debug("Error while initialising FreeType %d\n", (int)error);
+        return false;
+    }
+    return true;
+}
+
+void FreeType_ReleaseFont(CFontTZ* font) {
+    if (!font->page) return;
+    FT_Face face = font->page->face;
+    // The page texture goes with the page; the font's own id names the same texture.
+    if (font->ownTexture == font->page->textureId) font->ownTexture = -1;
+    FreePage(font->page);
+    font->page = nullptr;
+    if (face) FT_Done_Face(face);
+}
+
+void CFontTZ::LoadFreeType(const char* fileName) {
+    if (!FreeType_Init()) return;
+    int32_t length = 0;
+    uint8_t* file = nullptr;
+    if (fileName && LoadSave_SaveFileExists(fileName)) file = LoadSave_ReadSaveFile(fileName, &length);
+    else if (fileName && LoadSave_BundleFileExists(fileName)) file = LoadSave_ReadBundleFile(fileName, &length);
+    if (!file) {
+        Console_Debug("FreeType :: unable to find font file %s\n", fileName ? fileName : "");
+        return;
+    }
+    FT_Face face = nullptr;
+    FT_Error error = FT_New_Memory_Face(g_library, file, length, 0, &face);
+    if (error) {
+        Console_Debug("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", (unsigned)error, (int)error,
+                      fileName);
+        Fail(this, nullptr, file);
+        return;
+    }
+    // Sizes FreeType cannot take (and ones whose 26.6 form would not fit) fail like a refused size.
+    double points = (double)size * 64.0;
+    error = (std::isfinite(points) && points >= 1.0 && points <= 32767.0 * 64.0)
+                ? FT_Set_Char_Size(face, 0, (FT_F26Dot6)(int)points, 96, 96)
+                : FT_Err_Invalid_Pixel_Size;
+    if (error) {
+        Console_Debug("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", (unsigned)error, (int)error);
+        Fail(this, face, file);
+        return;
+    }
+    error = FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    if (error) {
+        Console_Debug("FreeType :: error = %08x(%d) :: Unable to select unicode font character map\n", (unsigned)error,
+                      (int)error);
+        Fail(this, face, file);
+        return;
+    }
+
+    FT_UInt index;
+    int count = 1;
+    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
+        if (c < 0x10000) ++count;
+
+    free(glyphs);
+    glyphs = (FontGlyph*)calloc((size_t)count, sizeof(FontGlyph));
+    glyphCount = count;
+    const long ascender = face->size->metrics.ascender;
+    // The made-up space counts as drawn already: it has no image.
+    FontGlyph& space = glyphs[0];
+    space.character = 32;
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, 32), FT_LOAD_DEFAULT) == 0)
+        space.shift = Clamp16(Pixels26(face->glyph->metrics.horiAdvance));
+    int n = 1;
+    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && n < count; c = FT_Get_Next_Char(face, c, &index)) {
+        if (c >= 0x10000) continue;
+        FontGlyph& g = glyphs[n++];
+        g.character = (uint16_t)c;
+        g.x = g.y = -1;
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
+        const FT_Glyph_Metrics& m = face->glyph->metrics;
+        g.width = Clamp16(Pixels26(m.width));
+        g.height = Clamp16(Pixels26(m.height + ascender - m.horiBearingY));
+        g.shift = Clamp16(Pixels26(m.horiAdvance));
+        g.offset = Clamp16(Pixels26(m.horiBearingX));
+        if (c == 0x21)
+            Console_Debug("Font character (%04x) glyph=%d width=%d, shift=%d, offset=%d\n", (unsigned)c, (int)index,
+                          g.width, g.shift, g.offset);
+    }
+    glyphCount = n;
+    std::stable_sort(glyphs, glyphs + glyphCount, [](const FontGlyph& a, const FontGlyph& b) { return a.character < b.character; });
+    lineHeight = Pixels26(face->size->metrics.height);
+
+    // A square page holding about a quarter of the glyphs at most.
+    int pageSize = std::max(1, Font_DefaultTextureSize);
+    int64_t cellArea = (int64_t)(Pixels26(face->size->metrics.max_advance) + 4) * (Pixels26(face->size->metrics.height) + 4);
+    if (cellArea < 1) cellArea = 1;
+    while (pageSize > 1 && (int64_t)pageSize * pageSize / cellArea > 4 * (int64_t)glyphCount) pageSize /= 2;
+    page = CreatePage(pageSize, face, glyphCount);
+    cells = (GlyphPageCell**)calloc((size_t)glyphCount, sizeof(GlyphPageCell*));
+    ownTexture = page->textureId;
+    texelInset = 0.0f;
+    // The face reads the file for its whole life.
+    fileImage = file;
+    fileSize = length;
+}
+
+void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool antialias) {
+    GlyphPage* page = font->page;
+    if (!page || !page->last) return;
+    GlyphPageCell* cell = page->last;
+    if (cell != page->first) {
+        page->last = cell->previous;
+        page->last->next = nullptr;
+        cell->previous = nullptr;
+        cell->next = page->first;
+        page->first->previous = cell;
+        page->first = cell;
+    }
+    if (cell->glyph >= 0) {
+        // Vertices still waiting in the batch sample this cell.
+        if (cell->frame == frame) GR_Batch_Flush();
+        if (cell->glyph < font->glyphCount) {
+            font->glyphs[cell->glyph].x = -1;
+            font->glyphs[cell->glyph].y = -1;
+            font->cells[cell->glyph] = nullptr;
+        }
+    }
+    FontGlyph& g = font->glyphs[glyphIndex];
+    cell->glyph = glyphIndex;
+    font->cells[glyphIndex] = cell;
+    g.x = (int16_t)cell->x;
+    g.y = (int16_t)cell->y;
+    FillRect(page->texture, cell->x, cell->y, page->cellWidth, page->cellHeight, kBlank);
+
+    FT_Face face = page->face;
+    if (face && FT_Load_Glyph(face, FT_Get_Char_Index(face, g.character), FT_LOAD_DEFAULT) == 0 &&
+        FT_Render_Glyph(face->glyph, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0 && page->texture &&
+        page->texture->pixels) {
+        const FT_Bitmap& b = face->glyph->bitmap;
+        int top = std::max(0, Pixels26(face->size->metrics.ascender - face->glyph->metrics.horiBearingY));
+        // The image is kept inside its cell: a glyph larger than the cell would spill into its
+        // neighbours (or past the page).
+        int columns = std::min((int)b.width, page->cellWidth);
+        int rows = std::min((int)b.rows, page->cellHeight - top);
+        DeviceTexture* t = page->texture;
+        const uint8_t* firstRow = b.buffer;
+        if (b.pitch < 0) firstRow += (size_t)(-b.pitch) * (b.rows ? b.rows - 1 : 0);
+        for (int r = 0; r < rows && b.buffer; ++r) {
+            int py = cell->y + top + r;
+            if (py < 0 || py >= t->height) continue;
+            const uint8_t* row = firstRow + (ptrdiff_t)r * b.pitch;
+            for (int col = 0; col < columns; ++col) {
+                int px = cell->x + col;
+                if (px < 0 || px >= t->width) continue;
+                t->pixels[(size_t)py * t->width + px] = ((uint32_t)Coverage(b, row, col) << 24) | 0xFFFFFFu;
+            }
+        }
+    }
+    GR_D3D_UpdateTextureRect(page->texture, cell->x, cell->y, page->cellWidth, page->cellHeight);
+}
+
+void GlyphPage_Touch(CFontTZ* font, int glyphIndex, int32_t frame) {
+    if (GlyphPageCell* c = font->cells ? font->cells[glyphIndex] : nullptr) c->frame = frame;
+}

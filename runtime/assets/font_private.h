@@ -1,0 +1,15 @@
+// What the font sources share among themselves.
+#pragma once
+#include <cstdint>
+
+class CFontTZ;
+struct FontGlyph;
+
+// Starts the FreeType library once; false (with its message) when it cannot start.
+bool FreeType_Init();
+// Gives a rasterised glyph a cell of the page and draws it there.
+void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool antialias);
+// Stamps the glyph's cell with the frame it was used in.
+void GlyphPage_Touch(CFontTZ* font, int glyphIndex, int32_t frame);
+// Releases the face, the page and its cells of a rasterised font.
+void FreeType_ReleaseFont(CFontTZ* font);

@@ -1,0 +1,298 @@
+// Fonts: the FONT chunk in both layouts and damaged, glyph lookup and its fallback, sprite fonts,
+// the font table, fonts rasterised from files and their glyph page.
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "sprite_test_support.h"
+
+namespace {
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+uint32_t FloatWord(float f) {
+    uint32_t u;
+    memcpy(&u, &f, 4);
+    return u;
+}
+
+// One FONT entry written word by word, as a damaged or unusual file may hold it.
+struct RawFont {
+    uint32_t sizeWord = 12;
+    uint32_t packed = 32;
+    uint32_t last = 127;
+    int32_t ascender = 0;
+    std::vector<std::vector<int16_t>> glyphs = {{'A', 0, 0, 4, 6, 5, 0, 0}};
+    // Damage: the entry's page entry, the glyph list's count and one glyph offset.
+    uint32_t pageEntry = 0;
+    long glyphCount = -1;
+    uint32_t badGlyphOffset = 0;
+};
+
+std::vector<uint8_t> FontFile(const RawFont& f, int bytecodeVersion, uint32_t entryCount = 1, uint32_t entryOffset = 0) {
+    datafile::DataFileWriter w;
+    w.BeginChunk("FONT");
+    w.U32(entryCount);
+    size_t slot = w.Placeholder();
+    w.PatchHere(slot);
+    if (entryOffset) w.Patch(slot, entryOffset);
+    w.String("fnt_raw");
+    w.String("Raw Face");
+    w.U32(f.sizeWord);
+    w.U32(1);   // bold
+    w.U32(0);
+    w.U32(f.packed);
+    w.U32(f.last);
+    w.U32(f.pageEntry);
+    w.F32(1);
+    w.F32(1);
+    if (bytecodeVersion >= 17) w.I32(f.ascender);
+    w.U32(f.glyphCount >= 0 ? (uint32_t)f.glyphCount : (uint32_t)f.glyphs.size());
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < f.glyphs.size(); ++i) slots.push_back(w.Placeholder());
+    for (size_t i = 0; i < f.glyphs.size(); ++i) {
+        w.PatchHere(slots[i]);
+        w.Bytes(f.glyphs[i].data(), 16);
+    }
+    if (f.badGlyphOffset) w.Patch(slots[0], f.badGlyphOffset);
+    w.EndChunk();
+    return w.Finish();
+}
+
+TEST(FontChunk, FieldsInBothLayouts) {
+    struct Case {
+        const char* what;
+        int version;
+        uint32_t sizeWord, packed;
+        float size;
+        int first, charset, antialias, ascender;
+    };
+    const Case cases[] = {
+        {"negative word: the float -size", 17, FloatWord(-11.0f), 32, 11.0f, 32, 0, 0, 3},
+        {"fractional size", 17, FloatWord(-10.5f), 32, 10.5f, 32, 0, 0, 3},
+        {"a plain integer size", 17, 11, 32, 11.0f, 32, 0, 0, 3},
+        {"older data: always an integer", 16, 11, 32, 11.0f, 32, 0, 0, 0},
+        {"packed first, charset, antialias", 17, 12, 32 | 1u << 16 | 3u << 24, 12.0f, 32, 1, 2, 3},
+        {"packed first only", 17, 12, 65, 12.0f, 65, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        RawFont raw;
+        raw.sizeWord = c.sizeWord;
+        raw.packed = c.packed;
+        raw.ascender = 3;
+        raw.glyphs = {{'A', 1, 2, 4, 6, 5, -1, 0}, {'B', 6, 2, 4, 9, 5, 0, 0}};
+        LoadedAssets assets(FontFile(raw, c.version), c.version, true);
+        ASSERT_TRUE(assets.ok) << c.what << ": " << GameData_Error();
+        CFontTZ* font = Font_Get(0);
+        ASSERT_NE(font, nullptr) << c.what;
+        EXPECT_EQ(font->GetSize(), c.size) << c.what;
+        EXPECT_EQ(font->GetFirst(), c.first) << c.what;
+        EXPECT_EQ(font->charset, c.charset) << c.what;
+        EXPECT_EQ(font->antialias, c.antialias) << c.what;
+        EXPECT_EQ(font->ascenderOffset, c.ascender) << c.what;
+        EXPECT_EQ(font->glyphCount, 2) << c.what;
+        EXPECT_EQ(font->lineHeight, 9) << c.what;
+        EXPECT_STREQ(Font_GetName(0), "fnt_raw") << c.what;
+        EXPECT_STREQ(font->GetFontName(), "Raw Face") << c.what;
+        EXPECT_TRUE(font->GetBold()) << c.what;
+    }
+}
+
+TEST(FontChunk, DamagedChunksAreRefusedWithAReason) {
+    struct Case {
+        const char* what;
+        RawFont font;
+        uint32_t entries, entryOffset;
+        const char* reason;
+    };
+    RawFont glyphCount;
+    glyphCount.glyphCount = 0x40000000;
+    RawFont glyphOutside;
+    glyphOutside.badGlyphOffset = 0x7FFFFFF0;
+    RawFont entryOutside;
+    entryOutside.pageEntry = 0x7FFFFFF0;
+    RawFont entryOdd;
+    entryOdd.pageEntry = 9;
+    const Case cases[] = {
+        {"entry count past the chunk", RawFont{}, 1000, 0, "the font list does not fit its chunk"},
+        {"entry outside the file", RawFont{}, 1, 0x7FFFFFF0, "lies outside the file"},
+        {"glyph count past the file", glyphCount, 1, 0, "has a glyph list that does not fit the file"},
+        {"glyph outside the file", glyphOutside, 1, 0, "has a glyph outside the file"},
+        {"page entry outside the file", entryOutside, 1, 0, "names a texture page entry outside the file"},
+        {"page entry off its alignment", entryOdd, 1, 0, "names a texture page entry outside the file"},
+    };
+    for (const Case& c : cases) {
+        LoadedAssets assets(FontFile(c.font, 17, c.entries, c.entryOffset), 17, true);
+        EXPECT_FALSE(assets.ok) << c.what;
+        EXPECT_NE(GameData_Error().find(c.reason), std::string::npos) << c.what << ": " << GameData_Error();
+    }
+}
+
+// A font of A and B (and U+25AF when asked) on a picture of its own.
+datafile::FontDesc PictureFont(bool withFallback) {
+    datafile::FontDesc f;
+    f.name = "fnt_pic";
+    f.faceName = "Pic";
+    f.pictureWidth = 32;
+    f.pictureHeight = 16;
+    f.picture = Solid(32, 16, 0xffffffffu);
+    f.glyphs = {{'A', 2, 2, 4, 8, 6, 0}, {'B', 8, 2, 4, 8, 7, 1}};
+    if (withFallback) f.glyphs.push_back({0x25AF, 14, 2, 4, 8, 5, 0});
+    return f;
+}
+
+TEST(FontGlyphs, MissingCharactersFallBackToTheBoxOrNothing) {
+    DrawingDisplay display;
+    {
+        LoadedAssets assets({}, {PictureFont(true)});
+        CFontTZ* font = Font_Get(0);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->FindGlyph('C')->character, 0x25AF);
+        EXPECT_EQ(font->FindGlyph(0x1F600)->character, 0x25AF);   // beyond 16 bits: in no table
+        const uint32_t text[] = {'A', 'C', 'B', 0};
+        EXPECT_EQ(font->GetTextWidth(text), 6 + 5 + 7);
+    }
+    LoadedAssets assets({}, {PictureFont(false)});
+    CFontTZ* font = Font_Get(0);
+    EXPECT_EQ(font->FindGlyph('C'), nullptr);
+    display.Clear();
+    const uint32_t text[] = {'A', 'C', 'B', 0};
+    font->Draw(10, 20, text, 0xFFFFFF, 1);
+    std::vector<DrawnQuad> quads = TexturedQuads(display);
+    ASSERT_EQ(quads.size(), 2u);
+    // B follows A by A's shift: the missing character neither draws nor moves the pen.
+    EXPECT_FLOAT_EQ(quads[0].x, 10 + 0 - 1);
+    EXPECT_FLOAT_EQ(quads[1].x, 10 + 6 + 1 - 1);
+    EXPECT_FLOAT_EQ(quads[1].y, 20 - 1);
+}
+
+TEST(FontTable, SpriteFontsAndTheTable) {
+    DrawingDisplay display;
+    // Four frames of 8 x 10 whose visible columns widen from frame to frame.
+    std::vector<std::vector<uint32_t>> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(Picture(8, 10, [i](int x, int) { return x <= 2 + i ? 0xffffffffu : 0u; }));
+    LoadedAssets assets{{SpriteWithPictures("spr_glyphs", 8, 10, frames)}};
+    int font = Font_AddSpriteExt(0, "ABC", true, 1);
+    CFontTZ* f = Font_Get(font);
+    ASSERT_EQ(f->glyphCount, 4);   // A, B, C and an appended space
+    EXPECT_EQ(f->glyphs[0].character, ' ');
+    EXPECT_EQ(f->GetGlyphShift('A'), 1 + 3);   // separation + the visible width of frame 0
+    EXPECT_EQ(f->GetGlyphShift('C'), 1 + 5);
+    EXPECT_EQ(f->GetGlyphShift(' '), 1 + 5);   // the widest shift
+    EXPECT_EQ(f->GetFirst(), ' ');
+    EXPECT_EQ(f->GetLast(), ' ' + 4);
+    EXPECT_EQ(f->lineHeight, 10);
+
+    int fromFirst = Font_AddSprite(0, 'a', false, 0);
+    EXPECT_EQ(Font_Get(fromFirst)->glyphCount, 5);   // a b c d and a space
+    EXPECT_EQ(Font_Get(fromFirst)->GetGlyphShift('d'), 8);
+
+    // Names: exact and case-sensitive; deleted slots stay empty and are never reused.
+    EXPECT_EQ(Font_Find("__newfont0"), font);
+    EXPECT_EQ(Font_Find("__NEWFONT0"), -1);
+    EXPECT_TRUE(Font_Delete(font));
+    EXPECT_FALSE(Font_Delete(font));
+    EXPECT_EQ(Font_Find("__newfont0"), -1);
+    EXPECT_STREQ(Font_GetName(font), "<undefined>");
+    EXPECT_EQ(Font_AddSpriteExt(0, "x", false, 0), 2);
+    EXPECT_EQ(Font_AddSpriteExt(99, "x", false, 0), 3);   // a missing sprite gives an empty font
+    EXPECT_EQ(Font_Get(3)->glyphCount, 0);
+    Errors errors;
+    CallAs(nullptr, "font_get_texture", {77}, &errors);
+    EXPECT_TRUE(errors.Reported("trying to get texture from non-existing font")) << errors.reported;
+}
+
+struct FreeTypeFonts : testing::Test {
+    DrawingDisplay display;
+    TempSaveArea area;
+    void SetUp() override {
+        std::ifstream in(kDejaVu, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << kDejaVu;
+        ASSERT_TRUE(LoadSave_WriteFile("sans.ttf", bytes.data(), (int64_t)bytes.size()));
+        ASSERT_TRUE(LoadSave_WriteFile("broken.ttf", "not a font at all", 17));
+        Font_Init();
+    }
+    void TearDown() override {
+        Font_Init();
+        Font_DefaultTextureSize = 1024;
+    }
+};
+
+TEST_F(FreeTypeFonts, AddedFontsAndTheirFailures) {
+    std::string output = DebugOutputOf([] { Font_Add("sans.ttf", 12, true, false, -5, 1000); });
+    CFontTZ* font = Font_Get(0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetFirst(), 0);
+    EXPECT_EQ(font->GetLast(), 255);
+    EXPECT_TRUE(font->GetBold());
+    EXPECT_GT(font->glyphCount, 1000);
+    EXPECT_GT(font->lineHeight, 0);
+    EXPECT_NE(output.find("Font character (0021) glyph="), std::string::npos) << output;
+    EXPECT_EQ(CallAs(nullptr, "font_get_uvs", {0, 0}).Reals(), (std::vector<double>{0, 0, 1, 1}));
+
+    struct Case {
+        const char* file;
+        float size;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing.ttf", 12, "FreeType :: unable to find font file missing.ttf\n"},
+        {"broken.ttf", 12, ":: Unable to open font file broken.ttf\n"},
+        {"sans.ttf", 0, ":: Unable to set font pixel size\n"},
+        {"sans.ttf", NAN, ":: Unable to set font pixel size\n"},
+        {"sans.ttf", 1e9f, ":: Unable to set font pixel size\n"},
+    };
+    for (const Case& c : cases) {
+        int index = -1;
+        std::string text = DebugOutputOf([&] { index = Font_Add(c.file, c.size, false, false, 32, 127); });
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.file << ": " << text;
+        ASSERT_NE(Font_Get(index), nullptr) << c.file;
+        EXPECT_EQ(Font_Get(index)->glyphCount, 0) << c.file;   // usable but empty
+        const uint32_t abc[] = {'a', 'b', 'c', 0};
+        EXPECT_EQ(Font_Get(index)->GetTextWidth(abc), 0) << c.file;
+    }
+}
+
+// The glyph record of a character as it stands, without the lookup that would give it a cell.
+const FontGlyph* Peek(const CFontTZ* font, uint32_t c) {
+    for (int i = 0; i < font->glyphCount; ++i)
+        if (font->glyphs[i].character == c) return &font->glyphs[i];
+    return nullptr;
+}
+
+// A small page holds a handful of cells: the least recently assigned one is reused, and only a cell
+// whose glyph was drawn in the same frame costs a batch flush first.
+TEST_F(FreeTypeFonts, GlyphPageCellsAreReusedLeastRecentFirst) {
+    Font_DefaultTextureSize = 64;
+    int index = Font_Add("sans.ttf", 12, false, false, 32, 127);
+    CFontTZ* font = Font_Get(index);
+    ASSERT_GT(font->glyphCount, 100);
+    display.Clear();
+    auto drawOne = [&](uint32_t c) {
+        const uint32_t text[] = {c, 0};
+        font->Draw(0, 0, text, 0xFFFFFF, 1);
+    };
+    drawOne('A');
+    ASSERT_NE(Peek(font, 'A')->x, -1);
+    // Draw new letters in the same frame until A loses its cell: that draw flushed first.
+    uint32_t c = 'B';
+    size_t draws = 0;
+    for (; c < 'z'; ++c) {
+        draws = display.device->draws.size();
+        drawOne(c);
+        if (Peek(font, 'A')->x == -1) break;
+    }
+    ASSERT_LT(c, (uint32_t)'z') << "A never lost its cell";
+    EXPECT_EQ(display.device->draws.size(), draws + 1) << "no flush before A's cell was overwritten";
+
+    // In a later frame the next eviction needs no flush.
+    Font_AdvanceFrame();
+    GR_Batch_Flush();
+    uint32_t victim = 'B';
+    uint32_t next = c + 1;
+    draws = display.device->draws.size();
+    for (; next < 'z' && Peek(font, victim)->x != -1; ++next) drawOne(next);
+    EXPECT_EQ(Peek(font, victim)->x, -1);
+    EXPECT_EQ(display.device->draws.size(), draws) << "a cell from an earlier frame was reused with a flush";
+}
+}  // namespace

@@ -1,0 +1,176 @@
+// Sprite drawing on the recording device: which frame is drawn, what is culled, the builtins'
+// refusals and sprite_get_uvs.
+#include <cmath>
+
+#include "sprite_test_support.h"
+
+namespace {
+constexpr uint32_t OPAQUE = 0xff000000u;
+
+// Four solid 8 x 8 frames side by side on the page: the frame drawn is read from the quad's u.
+struct FourFrames : testing::Test {
+    DrawingDisplay display;
+    LoadedAssets assets{{SpriteWithPictures("spr_four", 8, 8,
+                                            {Solid(8, 8, OPAQUE | 1), Solid(8, 8, OPAQUE | 2), Solid(8, 8, OPAQUE | 3),
+                                             Solid(8, 8, OPAQUE | 4)})}};
+    CSprite* sprite() { return Sprite_Get(0); }
+
+    // The frames drawn since the last call, in order.
+    std::vector<int> FramesDrawn() {
+        std::vector<int> frames;
+        for (const DrawnQuad& q : TexturedQuads(display)) frames.push_back((int)std::lround((q.u * 1024 - 2) / 10));
+        display.Clear();
+        return frames;
+    }
+};
+
+TEST_F(FourFrames, TheSubImageChoosesTheFrame) {
+    ASSERT_TRUE(assets.ok);
+    struct Case {
+        const char* how;
+        float subimg;
+        float imageIndex;   // of the calling instance
+        int frame;
+    };
+    const Case cases[] = {
+        {"Draw", 5.7f, 0, 1},                  // floor, then modulo
+        {"Draw", -1.5f, 0, 2},                 // floor gives -2
+        {"Draw", -1.0f, 0, 3},                 // negative wraps by the count
+        {"Draw", 1e12f, 0, 0},                 // huge reals wrap without an overflow
+        {"Draw", NAN, 0, 0},                   // NaN draws frame 0
+        {"draw_sprite_ext", 5.7f, 0, 1},       // the builtin truncates the argument
+        {"draw_sprite_ext", -0.5f, 3, 0},      // truncated to 0: not negative, the instance is not asked
+        {"draw_sprite_ext", -1.0f, 2.7f, 2},   // the instance's frame, rounded down
+        {"draw_sprite", -1.0f, -1.5f, 2},      // floor(-1.5) = -2 wraps to 2
+        {"DrawInstance", 0, 3.9f, 3},          // image_index truncated
+        {"DrawInstance", 0, -0.5f, 0},         // truncated toward zero, not rounded down
+        {"Direct_draw_sprite", -1, 2.7f, 2},   // compiled code truncates the instance's frame
+    };
+    for (const Case& c : cases) {
+        LooseInstance self(c.imageIndex);
+        self.inst->x = self.inst->y = 32;
+        std::string how = c.how;
+        if (how == "Draw") sprite()->Draw(c.subimg, 32, 32, 1, 1, 0, 0xFFFFFF, 1);
+        else if (how == "DrawInstance") sprite()->DrawInstance(self.inst);
+        else if (how == "Direct_draw_sprite") Direct_draw_sprite(self.inst, 0, (int)c.subimg, 32, 32);
+        else if (how == "draw_sprite") CallAs(self.inst, "draw_sprite", {0, c.subimg, 32, 32});
+        else CallAs(self.inst, "draw_sprite_ext", {0, c.subimg, 32, 32, 1, 1, 0, 0xFFFFFF, 1});
+        EXPECT_EQ(FramesDrawn(), std::vector<int>{c.frame}) << c.how << " with " << c.subimg << ", image index "
+                                                           << c.imageIndex;
+    }
+}
+
+TEST_F(FourFrames, MissingSpritesAreReportedNotDrawn) {
+    Errors errors;
+    CallAs(nullptr, "draw_sprite", {7, 0, 10, 10}, &errors);
+    EXPECT_TRUE(errors.Reported("Trying to draw non-existing sprite.")) << errors.reported;
+    Errors uv;
+    CallAs(nullptr, "sprite_get_uvs", {7, 0}, &uv);
+    EXPECT_TRUE(uv.Reported("Trying to get texture from non-existing sprite.")) << uv.reported;
+
+    // Compiled code raises its own error.
+    static std::string raised;
+    RuntimeErrorHook previous = Runtime_ErrorHook;
+    Runtime_ErrorHook = [](const char* message, const char*) { raised = message; };
+    Direct_draw_sprite(nullptr, 7, 0, 10, 10);
+    Runtime_ErrorHook = previous;
+    EXPECT_EQ(raised, "Unable to render sprite 7\n");
+    EXPECT_TRUE(FramesDrawn().empty());
+}
+
+TEST_F(FourFrames, RefusalsAndQuietNoDraws) {
+    int vector = Sprite_CreateNew();
+    Sprite_Get(vector)->kind = SPRITE_VECTOR;
+    Sprite_Get(vector)->frameCount = 1;
+    int skeleton = Sprite_CreateNew();
+    Sprite_Get(skeleton)->kind = SPRITE_SKELETON;
+    Sprite_Get(skeleton)->frameCount = 0x7FFFFFFF;
+    int runtime = Sprite_CreateNew();
+    LooseInstance none;
+    struct Case {
+        const char* builtin;
+        std::vector<Arg> args;
+        const char* report;   // "" when nothing may be reported
+    };
+    const Case cases[] = {
+        {"draw_sprite_general", {vector, 0, 0, 0, 4, 4, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1},
+         "draw_sprite_general: not supported for vector sprites"},
+        {"draw_sprite_part", {skeleton, 0, 0, 0, 4, 4, 1, 1}, "draw_sprite_part: not supported for skeleton based sprites"},
+        {"draw_sprite_pos", {vector, 0, 0, 0, 1, 0, 1, 1, 0, 1, 1}, "draw_sprite_pos: not supported for vector sprites"},
+        {"sprite_get_texture", {skeleton, 0}, "sprite_get_texture: not supported for skeleton based sprites"},
+        {"sprite_get_uvs", {skeleton, 0}, "sprite_get_uvs: not supported for vector sprites"},
+        {"draw_sprite_stretched", {0, 0, 10, 10, 0, 8}, ""},          // a width of 0
+        {"draw_sprite_pos", {runtime, 0, 0, 0, 8, 0, 8, 8, 0, 8, 1}, ""},   // no page entries of the game data
+        {"draw_sprite", {vector, 0, 10, 10}, ""},                     // vector shapes are not drawn here
+    };
+    for (const Case& c : cases) {
+        Errors errors;
+        CallAs(none.inst, c.builtin, c.args, &errors);
+        if (*c.report) EXPECT_TRUE(errors.Reported(c.report)) << c.builtin << ": " << errors.reported;
+        else EXPECT_EQ(errors.reported, "") << c.builtin;
+        EXPECT_TRUE(FramesDrawn().empty()) << c.builtin;
+    }
+}
+
+// A sprite of radius 10 (16 x 12, origin at its centre) against the view's left and top edges.
+TEST(SpriteCulling, WholeSpritesOutsideTheViewAreSkipped) {
+    DrawingDisplay display;
+    LoadedAssets assets{{[] {
+        auto s = SpriteWithPictures("spr_r10", 16, 12, {Solid(16, 12, OPAQUE | 0xff)});
+        s.originX = 8;
+        s.originY = 6;
+        return s;
+    }()}};
+    CSprite* s = Sprite_Get(0);
+    ASSERT_EQ(s->boundingRadius, 10);
+    struct Case {
+        const char* form;
+        float x, y, xscale, yscale;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"Draw", -20, 30, 1, 1, false},   // 10 < 20
+        {"Draw", -10, 30, 1, 1, true},
+        {"Draw", 30, -11, 1, 1, false},
+        {"Draw", -20, 30, 2, 1, true},    // the radius grows with the larger scale
+        {"Draw", -20, 30, -2, 1, true},   // whatever its sign
+        {"DrawSimple", -21, 30, 1, 1, false},
+        {"DrawSimple", -9, 30, 1, 1, true},
+        // Flipped both ways the part lies left of and above x, y: still partly in view.
+        {"DrawGeneral", 5, 5, -1, -1, true},
+        {"DrawGeneral", -21, 30, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        std::string form = c.form;
+        if (form == "Draw") s->Draw(0, c.x, c.y, c.xscale, c.yscale, 0, 0xFFFFFF, 1);
+        else if (form == "DrawSimple") s->DrawSimple(0, c.x, c.y);
+        else s->DrawGeneral(0, 0, 0, 16, 12, c.x, c.y, c.xscale, c.yscale, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+        EXPECT_EQ(TexturedQuads(display).size(), c.drawn ? 1u : 0u) << c.form << " at " << c.x << ", " << c.y;
+        display.Clear();
+    }
+
+    // The 3D mode keeps Draw from culling (the simple form still culls).
+    Graphics_Set3DMode(true);
+    s->Draw(0, -100, 30, 1, 1, 0, 0xFFFFFF, 1);
+    s->DrawSimple(0, -100, 30);
+    EXPECT_EQ(TexturedQuads(display).size(), 1u);
+    Graphics_Set3DMode(false);
+}
+
+TEST(SpriteUVs, PageEntriesGiveTheirPlaceAndRunTimeSpritesTheWholeTexture) {
+    DrawingDisplay display;
+    // A 16 x 16 frame whose visible part is the 6 x 4 block at (5, 7): trimmed on the page.
+    LoadedAssets assets{{SpriteWithPictures("spr_trim", 16, 16, {Picture(16, 16, [](int x, int y) {
+                                                return (x >= 5 && x < 11 && y >= 7 && y < 11) ? OPAQUE | 9u : 0u;
+                                            })})}};
+    ASSERT_TRUE(assets.ok);
+    Result uvs = CallAs(nullptr, "sprite_get_uvs", {0, 0});
+    const float w = 1.0f / 1024;
+    const std::vector<double> expected = {2 * w, 2 * w, (2 + 6) * w, (2 + 4) * w, 5, 7, 6.0 / 16, 4.0 / 16};
+    ASSERT_EQ(uvs.Reals().size(), 8u);
+    for (size_t i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(uvs.Reals()[i], expected[i]) << "item " << i;
+
+    int runtime = Sprite_CreateNew();
+    EXPECT_EQ(CallAs(nullptr, "sprite_get_uvs", {runtime, 0}).Reals(), (std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1}));
+}
+}  // namespace
