@@ -541,7 +541,7 @@ GRAPHICS_BUILTIN(F_DrawTextureFlush) {
 }
 
 GRAPHICS_BUILTIN(F_DrawEnableAlphaBlend) {
-    GPUState_SetRenderState(RS_ALPHABLENDENABLE, (uint32_t)BuiltinArgs{argc, args}.Int(0));
+    GPUState_SetRenderState(RS_ALPHABLENDENABLE, (uint32_t)GraphicsArgs{argc, args}.Int(0));
 }
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include "script/value.h"
 
-struct BuiltinArgs {
+struct GraphicsArgs {
     int argc;
     RValue* args;
     bool Has(int n) const { return n < argc; }

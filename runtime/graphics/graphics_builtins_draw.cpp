@@ -31,14 +31,14 @@ void ScreenSize(int* w, int* h) {
 }
 
 GRAPHICS_BUILTIN(F_ScreenSave) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     int w, h;
     ScreenSize(&w, &h);
     if (w > 0 && h > 0) SaveScreenRect(a.String(0), 0, 0, w, h);
 }
 
 GRAPHICS_BUILTIN(F_ScreenSavePart) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     int x = a.Int(1), y = a.Int(2), w = a.Int(3), h = a.Int(4);
     int sw, sh;
     ScreenSize(&sw, &sh);
@@ -56,219 +56,219 @@ GRAPHICS_BUILTIN(F_ScreenSavePart) {
 }
 
 GRAPHICS_BUILTIN(F_DrawGetPixel) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     SetReal(result, Draw_GetPixel(a.Int(0), a.Int(1)) & 0xffffffu);
 }
 
 GRAPHICS_BUILTIN(F_DrawGetPixelExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     SetReal(result, (double)Draw_GetPixel(a.Int(0), a.Int(1)));
 }
 
-GRAPHICS_BUILTIN(F_DrawEnableDrawEvent) { g_DrawingOn = BuiltinArgs{argc, args}.Bool(0); }
-GRAPHICS_BUILTIN(F_DrawSetColour) { Draw_SetColour(BuiltinArgs{argc, args}.Colour(0)); }
-GRAPHICS_BUILTIN(F_DrawSetAlpha) { Draw_SetAlpha(BuiltinArgs{argc, args}.Float(0)); }
+GRAPHICS_BUILTIN(F_DrawEnableDrawEvent) { g_DrawingOn = GraphicsArgs{argc, args}.Bool(0); }
+GRAPHICS_BUILTIN(F_DrawSetColour) { Draw_SetColour(GraphicsArgs{argc, args}.Colour(0)); }
+GRAPHICS_BUILTIN(F_DrawSetAlpha) { Draw_SetAlpha(GraphicsArgs{argc, args}.Float(0)); }
 GRAPHICS_BUILTIN(F_DrawGetColour) { SetReal(result, Draw_GetColour() & 0xffffffu); }
 GRAPHICS_BUILTIN(F_DrawGetAlpha) { SetReal(result, Draw_GetAlpha()); }
 
 GRAPHICS_BUILTIN(F_MakeColourRGB) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     SetReal(result, Direct_make_colour_rgb(a.Int(0), a.Int(1), a.Int(2)));
 }
 
 GRAPHICS_BUILTIN(F_MakeColourHSV) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     SetReal(result, HSV_ToColour(HSV_Make(a.Float(0), a.Float(1), a.Float(2))));
 }
 
-GRAPHICS_BUILTIN(F_ColourGetRed) { SetReal(result, Direct_colour_get_red(BuiltinArgs{argc, args}.Int(0))); }
-GRAPHICS_BUILTIN(F_ColourGetGreen) { SetReal(result, Direct_colour_get_green(BuiltinArgs{argc, args}.Int(0))); }
-GRAPHICS_BUILTIN(F_ColourGetBlue) { SetReal(result, Direct_colour_get_blue(BuiltinArgs{argc, args}.Int(0))); }
-GRAPHICS_BUILTIN(F_ColourGetHue) { SetReal(result, Colour_ToHSV(BuiltinArgs{argc, args}.Colour(0)).h); }
-GRAPHICS_BUILTIN(F_ColourGetSaturation) { SetReal(result, Colour_ToHSV(BuiltinArgs{argc, args}.Colour(0)).s); }
-GRAPHICS_BUILTIN(F_ColourGetValue) { SetReal(result, Colour_ToHSV(BuiltinArgs{argc, args}.Colour(0)).v); }
+GRAPHICS_BUILTIN(F_ColourGetRed) { SetReal(result, Direct_colour_get_red(GraphicsArgs{argc, args}.Int(0))); }
+GRAPHICS_BUILTIN(F_ColourGetGreen) { SetReal(result, Direct_colour_get_green(GraphicsArgs{argc, args}.Int(0))); }
+GRAPHICS_BUILTIN(F_ColourGetBlue) { SetReal(result, Direct_colour_get_blue(GraphicsArgs{argc, args}.Int(0))); }
+GRAPHICS_BUILTIN(F_ColourGetHue) { SetReal(result, Colour_ToHSV(GraphicsArgs{argc, args}.Colour(0)).h); }
+GRAPHICS_BUILTIN(F_ColourGetSaturation) { SetReal(result, Colour_ToHSV(GraphicsArgs{argc, args}.Colour(0)).s); }
+GRAPHICS_BUILTIN(F_ColourGetValue) { SetReal(result, Colour_ToHSV(GraphicsArgs{argc, args}.Colour(0)).v); }
 
 GRAPHICS_BUILTIN(F_MergeColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     SetReal(result, Colour_Merge(a.Colour(0), a.Colour(1), a.Float(2)));
 }
 
-GRAPHICS_BUILTIN(F_DrawSetBlendMode) { GR_SetBlendMode(BuiltinArgs{argc, args}.Int(0)); }
+GRAPHICS_BUILTIN(F_DrawSetBlendMode) { GR_SetBlendMode(GraphicsArgs{argc, args}.Int(0)); }
 
 GRAPHICS_BUILTIN(F_DrawSetBlendModeExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     GR_SetBlendModeExt(a.Int(0), a.Int(1));
 }
 
 GRAPHICS_BUILTIN(F_DrawSetColourWriteEnable) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     GR_SetColourWriteEnable(a.Bool(0), a.Bool(1), a.Bool(2), a.Bool(3));
 }
 
-GRAPHICS_BUILTIN(F_DrawSetAlphaTest) { GR_SetAlphaTest(BuiltinArgs{argc, args}.Bool(0)); }
-GRAPHICS_BUILTIN(F_DrawSetAlphaTestRef) { GR_SetAlphaTestRef(BuiltinArgs{argc, args}.Int(0)); }
+GRAPHICS_BUILTIN(F_DrawSetAlphaTest) { GR_SetAlphaTest(GraphicsArgs{argc, args}.Bool(0)); }
+GRAPHICS_BUILTIN(F_DrawSetAlphaTestRef) { GR_SetAlphaTestRef(GraphicsArgs{argc, args}.Int(0)); }
 GRAPHICS_BUILTIN(F_DrawGetAlphaTest) { SetReal(result, GR_GetAlphaTest() ? 1 : 0); }
 GRAPHICS_BUILTIN(F_DrawGetAlphaTestRef) { SetReal(result, GR_GetAlphaTestRef()); }
 
-GRAPHICS_BUILTIN(F_DrawClear) { Draw_Clear(0xff000000u | (BuiltinArgs{argc, args}.Colour(0) & 0xffffffu)); }
+GRAPHICS_BUILTIN(F_DrawClear) { Draw_Clear(0xff000000u | (GraphicsArgs{argc, args}.Colour(0) & 0xffffffu)); }
 
 GRAPHICS_BUILTIN(F_DrawClearAlpha) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_ClearAlpha(a.Colour(0), a.Float(1));
 }
 
 GRAPHICS_BUILTIN(F_DrawPoint) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_Point(a.Float(0), a.Float(1));
 }
 
 GRAPHICS_BUILTIN(F_DrawLine) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_Line(a.Float(0), a.Float(1), a.Float(2), a.Float(3));
 }
 
 GRAPHICS_BUILTIN(F_DrawLineWidth) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_LineWidth(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4));
 }
 
 GRAPHICS_BUILTIN(F_DrawRectangle) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_Rectangle(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Bool(4));
 }
 
 GRAPHICS_BUILTIN(F_DrawRoundRect) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_RoundRect(a.Float(0), a.Float(1), a.Float(2), a.Float(3), 10.0f, 10.0f, a.Bool(4));
 }
 
 GRAPHICS_BUILTIN(F_DrawRoundRectExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_RoundRect(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Real(6) > 0.0);
 }
 
 GRAPHICS_BUILTIN(F_DrawTriangle) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_Triangle(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Real(6) > 0.0);
 }
 
 GRAPHICS_BUILTIN(F_DrawCircle) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_Circle(a.Float(0), a.Float(1), a.Float(2), a.Bool(3));
 }
 
 GRAPHICS_BUILTIN(F_DrawEllipse) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_Ellipse(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Bool(4));
 }
 
 GRAPHICS_BUILTIN(F_DrawArrow) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_Arrow(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4));
 }
 
 GRAPHICS_BUILTIN(F_DrawButton) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_Button(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Bool(4));
 }
 
 GRAPHICS_BUILTIN(F_DrawHealthbar) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     uint32_t minColour = a.Colour(6), maxColour = a.Colour(7);
     Draw_Healthbar(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Colour(5), minColour,
                    Colour_Merge(minColour, maxColour, 0.5f), maxColour, a.Int(8), a.Bool(9), a.Bool(10));
 }
 
 GRAPHICS_BUILTIN(F_DrawPointColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_PointColour(a.Float(0), a.Float(1), a.Colour(2));
 }
 
 GRAPHICS_BUILTIN(F_DrawLineColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_LineColour(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Colour(4), a.Colour(5));
 }
 
 GRAPHICS_BUILTIN(F_DrawLineWidthColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_LineWidthColour(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Colour(5), a.Colour(6));
 }
 
 GRAPHICS_BUILTIN(F_DrawRectangleColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_RectangleColour(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Colour(4), a.Colour(5), a.Colour(6),
                          a.Colour(7), a.Bool(8));
 }
 
 GRAPHICS_BUILTIN(F_DrawRoundRectColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_RoundRectColour(a.Float(0), a.Float(1), a.Float(2), a.Float(3), 10.0f, 10.0f, a.Colour(4), a.Colour(5),
                          a.Bool(6));
 }
 
 GRAPHICS_BUILTIN(F_DrawRoundRectColourExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_RoundRectColour(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Colour(6),
                          a.Colour(7), a.Bool(8));
 }
 
 GRAPHICS_BUILTIN(F_DrawTriangleColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_TriangleColour(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Colour(6),
                         a.Colour(7), a.Colour(8), a.Bool(9));
 }
 
 GRAPHICS_BUILTIN(F_DrawCircleColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_CircleColour(a.Float(0), a.Float(1), a.Float(2), a.Colour(3), a.Colour(4), a.Bool(5));
 }
 
 GRAPHICS_BUILTIN(F_DrawEllipseColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_EllipseColour(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Colour(4), a.Colour(5), a.Bool(6));
 }
 
 GRAPHICS_BUILTIN(F_DrawGetCirclePrecision) { SetReal(result, Draw_GetCirclePrecision()); }
-GRAPHICS_BUILTIN(F_DrawSetCirclePrecision) { Draw_SetCirclePrecision(BuiltinArgs{argc, args}.Int(0)); }
-GRAPHICS_BUILTIN(F_DrawPrimitiveBegin) { Draw_PrimitiveBegin(BuiltinArgs{argc, args}.Int(0), -1); }
+GRAPHICS_BUILTIN(F_DrawSetCirclePrecision) { Draw_SetCirclePrecision(GraphicsArgs{argc, args}.Int(0)); }
+GRAPHICS_BUILTIN(F_DrawPrimitiveBegin) { Draw_PrimitiveBegin(GraphicsArgs{argc, args}.Int(0), -1); }
 
 GRAPHICS_BUILTIN(F_DrawPrimitiveBeginTexture) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_PrimitiveBegin(a.Int(0), a.Pointer(1));
 }
 
 GRAPHICS_BUILTIN(F_DrawPrimitiveEnd) { Draw_PrimitiveEnd(); }
 
 GRAPHICS_BUILTIN(F_DrawVertex) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_Vertex(a.Float(0), a.Float(1));
 }
 
 GRAPHICS_BUILTIN(F_DrawVertexColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_VertexColour(a.Float(0), a.Float(1), a.Colour(2), a.Float(3));
 }
 
 GRAPHICS_BUILTIN(F_DrawVertexTexture) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_VertexTexture(a.Float(0), a.Float(1), a.Float(2), a.Float(3));
 }
 
 GRAPHICS_BUILTIN(F_DrawVertexTextureColour) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Draw_VertexTextureColour(a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Colour(4), a.Float(5));
 }
 
-GRAPHICS_BUILTIN(F_ShaderEnableCornerId) { Draw_EnableCornerIds(BuiltinArgs{argc, args}.Bool(0)); }
+GRAPHICS_BUILTIN(F_ShaderEnableCornerId) { Draw_EnableCornerIds(GraphicsArgs{argc, args}.Bool(0)); }
 
 GRAPHICS_BUILTIN(F_DrawEnableSkeletonBlendModes) {
-    Draw_EnableSkeletonBlendModes(BuiltinArgs{argc, args}.Bool(0));
+    Draw_EnableSkeletonBlendModes(GraphicsArgs{argc, args}.Bool(0));
     SetReal(result, -1);
 }
 
 GRAPHICS_BUILTIN(F_DrawGetEnableSkeletonBlendModes) { SetReal(result, Draw_SkeletonBlendModesEnabled() ? 1 : 0); }
-GRAPHICS_BUILTIN(F_DrawEnableSwfAA) { Draw_EnableSwfAA(BuiltinArgs{argc, args}.Bool(0)); }
-GRAPHICS_BUILTIN(F_DrawSetSwfAALevel) { Draw_SetSwfAALevel(BuiltinArgs{argc, args}.Float(0)); }
+GRAPHICS_BUILTIN(F_DrawEnableSwfAA) { Draw_EnableSwfAA(GraphicsArgs{argc, args}.Bool(0)); }
+GRAPHICS_BUILTIN(F_DrawSetSwfAALevel) { Draw_SetSwfAALevel(GraphicsArgs{argc, args}.Float(0)); }
 GRAPHICS_BUILTIN(F_DrawGetSwfAALevel) { SetReal(result, Draw_GetSwfAALevel()); }
 }  // namespace
 

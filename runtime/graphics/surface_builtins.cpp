@@ -66,14 +66,14 @@ void Copy(int destination, int x, int y, int source, int left, int top, int w, i
 }
 
 GRAPHICS_BUILTIN(F_SurfaceCreate) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     int w = a.Int(0), h = a.Int(1);
     if (w == 0 || h == 0) Runtime_RaiseError("Can't create a surface with either a width or height of 0");
     SetReal(result, Surface_Create(w, h, -1));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceCreateSpecial) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     int w = a.Int(0), h = a.Int(1);
     if (w == 0 || h == 0) Runtime_RaiseError("Can't create a surface with either a width or height of 0");
     SetReal(result, Surface_CreateSpecial(w, h, -1, a.Int(2)));
@@ -85,7 +85,7 @@ GRAPHICS_BUILTIN(F_SurfaceCreateExt) {
 }
 
 GRAPHICS_BUILTIN(F_SurfaceFree) {
-    int id = BuiltinArgs{argc, args}.Int(0);
+    int id = GraphicsArgs{argc, args}.Int(0);
     if (id < 0) return;
     if (Surface_IsInStack(id)) {
         Error_Display(
@@ -97,12 +97,12 @@ GRAPHICS_BUILTIN(F_SurfaceFree) {
     Surface_Free(id, false);
 }
 
-GRAPHICS_BUILTIN(F_SurfaceExists) { SetBool(result, Surface_Exists(BuiltinArgs{argc, args}.Int(0))); }
-GRAPHICS_BUILTIN(F_SurfaceGetWidth) { SetReal(result, Surface_GetWidth(BuiltinArgs{argc, args}.Int(0))); }
-GRAPHICS_BUILTIN(F_SurfaceGetHeight) { SetReal(result, Surface_GetHeight(BuiltinArgs{argc, args}.Int(0))); }
+GRAPHICS_BUILTIN(F_SurfaceExists) { SetBool(result, Surface_Exists(GraphicsArgs{argc, args}.Int(0))); }
+GRAPHICS_BUILTIN(F_SurfaceGetWidth) { SetReal(result, Surface_GetWidth(GraphicsArgs{argc, args}.Int(0))); }
+GRAPHICS_BUILTIN(F_SurfaceGetHeight) { SetReal(result, Surface_GetHeight(GraphicsArgs{argc, args}.Int(0))); }
 
 GRAPHICS_BUILTIN(F_SurfaceGetTexture) {
-    int id = BuiltinArgs{argc, args}.Int(0);
+    int id = GraphicsArgs{argc, args}.Int(0);
     if (!Surface_Exists(id)) {
         SetReal(result, -1);
         return;
@@ -112,20 +112,20 @@ GRAPHICS_BUILTIN(F_SurfaceGetTexture) {
 }
 
 GRAPHICS_BUILTIN(F_SurfaceGetTarget) { SetReal(result, Surface_CurrentTarget(0)); }
-GRAPHICS_BUILTIN(F_SurfaceGetTargetExt) { SetReal(result, Surface_CurrentTarget(BuiltinArgs{argc, args}.Int(0))); }
-GRAPHICS_BUILTIN(F_SurfaceSetTarget) { SetBool(result, Surface_PushTarget(0, BuiltinArgs{argc, args}.Int(0))); }
+GRAPHICS_BUILTIN(F_SurfaceGetTargetExt) { SetReal(result, Surface_CurrentTarget(GraphicsArgs{argc, args}.Int(0))); }
+GRAPHICS_BUILTIN(F_SurfaceSetTarget) { SetBool(result, Surface_PushTarget(0, GraphicsArgs{argc, args}.Int(0))); }
 
 GRAPHICS_BUILTIN(F_SurfaceSetTargetExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     SetBool(result, Surface_PushTarget(a.Int(0), a.Int(1)));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceResetTarget) { SetReal(result, Surface_PopTarget() ? 1 : 0); }
-GRAPHICS_BUILTIN(F_SurfaceDepthDisable) { Surface_SetDepthDisabled(BuiltinArgs{argc, args}.Bool(0)); }
+GRAPHICS_BUILTIN(F_SurfaceDepthDisable) { Surface_SetDepthDisabled(GraphicsArgs{argc, args}.Bool(0)); }
 GRAPHICS_BUILTIN(F_SurfaceGetDepthDisable) { SetReal(result, Surface_DepthDisabled() ? 1 : 0); }
 
 GRAPHICS_BUILTIN(F_SurfaceResize) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     int id = a.Int(0), w = a.Int(1), h = a.Int(2);
     SetReal(result, 0);
     if (w < 1 || w > 8192 || h < 1 || h > 8192) {
@@ -152,53 +152,53 @@ uint32_t PixelAt(int id, int x, int y) {
 }
 
 GRAPHICS_BUILTIN(F_SurfaceGetPixel) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     SetReal(result, 0);
     if (ExistsOrReport(a.Int(0))) SetReal(result, PixelAt(a.Int(0), a.Int(1), a.Int(2)) & 0xffffffu);
 }
 
 GRAPHICS_BUILTIN(F_SurfaceGetPixelExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     SetReal(result, 0);
     if (ExistsOrReport(a.Int(0))) SetReal(result, (double)PixelAt(a.Int(0), a.Int(1), a.Int(2)));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceSave) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     int id = a.Int(0);
     if (ExistsOrReport(id)) SavePart(id, a.String(1), 0, 0, Surface_GetWidth(id), Surface_GetHeight(id));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceSavePart) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     int id = a.Int(0);
     if (ExistsOrReport(id)) SavePart(id, a.String(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceCopy) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     int source = a.Int(3);
     Copy(a.Int(0), a.Int(1), a.Int(2), source, 0, 0, Surface_GetWidth(source), Surface_GetHeight(source));
 }
 
 GRAPHICS_BUILTIN(F_SurfaceCopyPart) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Copy(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5), a.Int(6), a.Int(7));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurface) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     if (ExistsOrReport(a.Int(0))) Surface_DrawSimple(a.Int(0), a.Float(1), a.Float(2));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     if (ExistsOrReport(a.Int(0)))
         Surface_Draw(a.Int(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Colour(6), a.Float(7));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceGeneral) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     if (ExistsOrReport(a.Int(0)))
         Surface_DrawGeneral(a.Int(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Float(6),
                             a.Float(7), a.Float(8), a.Float(9), a.Colour(10), a.Colour(11), a.Colour(12), a.Colour(13),
@@ -206,31 +206,31 @@ GRAPHICS_BUILTIN(F_DrawSurfaceGeneral) {
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfacePart) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Surface_DrawPart(a.Int(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Float(6), 1.0f, 1.0f,
                      0xffffffu, Draw_GetAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfacePartExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     Surface_DrawPart(a.Int(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Float(6), a.Float(7),
                      a.Float(8), a.Colour(9), a.Float(10));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceStretched) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     if (ExistsOrReport(a.Int(0)))
         Surface_DrawStretched(a.Int(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), 0xffffffu, Draw_GetAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceStretchedExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     if (ExistsOrReport(a.Int(0)))
         Surface_DrawStretched(a.Int(0), a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Colour(5), a.Float(6));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceTiled) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     if (!ExistsOrReport(a.Int(0))) return;
     float w, h;
     RoomRegion(&w, &h);
@@ -239,7 +239,7 @@ GRAPHICS_BUILTIN(F_DrawSurfaceTiled) {
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceTiledExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     if (!ExistsOrReport(a.Int(0))) return;
     float w, h;
     RoomRegion(&w, &h);

@@ -16,14 +16,14 @@ int AsTextureId(intptr_t value) { return (value >= INT32_MIN && value <= INT32_M
 
 GRAPHICS_BUILTIN(F_TextureExists) {
     RValue_Clear(&result);
-    result = RValue_Bool(GR_Texture_Exists(AsTextureId(BuiltinArgs{argc, args}.Pointer(0))));
+    result = RValue_Bool(GR_Texture_Exists(AsTextureId(GraphicsArgs{argc, args}.Pointer(0))));
 }
 
-GRAPHICS_BUILTIN(F_TextureGetWidth) { SetReal(result, GR_Texture_GetUVWidth(AsTextureId(BuiltinArgs{argc, args}.Pointer(0)))); }
-GRAPHICS_BUILTIN(F_TextureGetHeight) { SetReal(result, GR_Texture_GetUVHeight(AsTextureId(BuiltinArgs{argc, args}.Pointer(0)))); }
+GRAPHICS_BUILTIN(F_TextureGetWidth) { SetReal(result, GR_Texture_GetUVWidth(AsTextureId(GraphicsArgs{argc, args}.Pointer(0)))); }
+GRAPHICS_BUILTIN(F_TextureGetHeight) { SetReal(result, GR_Texture_GetUVHeight(AsTextureId(GraphicsArgs{argc, args}.Pointer(0)))); }
 
 GRAPHICS_BUILTIN(F_TextureGetUVs) {
-    intptr_t value = BuiltinArgs{argc, args}.Pointer(0);
+    intptr_t value = GraphicsArgs{argc, args}.Pointer(0);
     // Small values are texture ids; anything else must be a live page entry before it is read.
     const TexturePageEntry* e = (value == -1 || value <= TextureTable_Count()) ? nullptr : PageEntry_FromHandle(value);
     DeviceTexture* page = e ? GR_Texture_GetHandle(e->texture) : nullptr;
@@ -40,35 +40,35 @@ GRAPHICS_BUILTIN(F_TextureGetUVs) {
 }
 
 GRAPHICS_BUILTIN(F_TextureGlobalScale) {
-    int scale = BuiltinArgs{argc, args}.Int(0);
+    int scale = GraphicsArgs{argc, args}.Int(0);
     if (scale <= 0 || (scale & (scale - 1)) != 0)
         Runtime_RaiseError("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
     Texture_GlobalScale = scale;
 }
 
-GRAPHICS_BUILTIN(F_TexturePreload) { GR_Texture_Preload(AsTextureId(BuiltinArgs{argc, args}.Pointer(0))); }
+GRAPHICS_BUILTIN(F_TexturePreload) { GR_Texture_Preload(AsTextureId(GraphicsArgs{argc, args}.Pointer(0))); }
 
 GRAPHICS_BUILTIN(F_TextureSetPriority) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     GR_Texture_SetPriority(AsTextureId(a.Pointer(0)), a.Int(1));
 }
 
 GRAPHICS_BUILTIN(F_TextureSetBlending) {
-    (void)BuiltinArgs{argc, args}.Bool(0);
+    (void)GraphicsArgs{argc, args}.Bool(0);
     GR_Batch_Flush();
 }
 
-GRAPHICS_BUILTIN(F_TextureSetInterpolation) { GR_SetTextureInterpolation(BuiltinArgs{argc, args}.Bool(0)); }
+GRAPHICS_BUILTIN(F_TextureSetInterpolation) { GR_SetTextureInterpolation(GraphicsArgs{argc, args}.Bool(0)); }
 
 GRAPHICS_BUILTIN(F_TextureSetInterpolationExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     GR_SetTextureInterpolationExt(a.Int(0), a.Bool(1));
 }
 
-GRAPHICS_BUILTIN(F_TextureSetRepeat) { GR_SetTextureRepeat(BuiltinArgs{argc, args}.Bool(0)); }
+GRAPHICS_BUILTIN(F_TextureSetRepeat) { GR_SetTextureRepeat(GraphicsArgs{argc, args}.Bool(0)); }
 
 GRAPHICS_BUILTIN(F_TextureSetRepeatExt) {
-    BuiltinArgs a{argc, args};
+    GraphicsArgs a{argc, args};
     GR_SetTextureRepeatExt(a.Int(0), a.Bool(1));
 }
 }  // namespace
