@@ -4,6 +4,7 @@
 
 #include "assets/layers.h"
 #include "assets/sprite.h"
+#include "assets/sprite_quad.h"
 #include "core/console.h"
 #include "core/runtime_error.h"
 #include "graphics/draw_quads.h"
@@ -19,7 +20,11 @@ float Radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 
 // The sub-image modulo the frame count, plus the count when negative; reals of any size (and NaN,
 // which gives frame 0) are wrapped without an integer overflow.
-int WrapFrame(double v, int count) {
+int WrapFrameSlow(double v, int count) {
+    if (v > -9.0e15 && v < 9.0e15) {
+        int64_t r = (int64_t)v % count;
+        return (int)(r < 0 ? r + count : r);
+    }
     if (!std::isfinite(v)) return 0;
     double r = std::fmod(v, (double)count);
     if (r < 0) r += count;
@@ -27,16 +32,32 @@ int WrapFrame(double v, int count) {
     return frame < count ? frame : 0;
 }
 
-// True when a circle of radius r about (cx, cy) lies wholly outside the visible room area, which is
-// only exact for views that are not rotated.
-bool Culled(float cx, float cy, float r) {
-    if (GR_Is2DProjection()) return false;
+inline int WrapFrame(double v, int count) {
+    if (v >= 0 && v < (double)count) return (int)v;
+    return WrapFrameSlow(v, count);
+}
+
+// Rounded down without a library call: sub-images are whole numbers or near them.
+double FloorOf(float v) {
+    if (v > -2147483648.0f && v < 2147483647.0f) {
+        int i = (int)v;
+        return (double)(v < (float)i ? i - 1 : i);
+    }
+    return std::floor((double)v);
+}
+
+// True when a circle of radius r about (cx, cy) lies wholly outside the visible room area. Nothing is
+// culled under the 2D projection of the cursor drawing (nor, when asked, in 3D mode), and the area
+// is only exact for views that are not rotated. The flags are read only for a circle outside: most
+// sprites drawn are in view.
+bool Culled(float cx, float cy, float r, bool in3D) {
     GR_UpdateCullRect();
     int rect[4];
     GR_GetCullRect(rect);
-    bool outside = r < (float)rect[1] - cy || r < cy - (float)rect[3] || r < (float)rect[0] - cx ||
-                   r < cx - (float)rect[2];
-    if (!outside) return false;
+    // Outside when r < top - cy, r < cy - bottom, r < left - cx or r < cx - right.
+    bool outside = cy + r < (float)rect[1] || cy - r > (float)rect[3] || cx + r < (float)rect[0] ||
+                   cx - r > (float)rect[2];
+    if (!outside || GR_Is2DProjection() || (in3D && Graphics_Is3DMode())) return false;
     return !(g_Version2 && PageEntry_ViewIsRotated && PageEntry_ViewIsRotated());
 }
 
@@ -61,11 +82,62 @@ static int TextureOf(const CSprite* s, int frame) {
 
 static void DrawFailed(const CSprite* s) { Console_Debug("Error attempting to draw sprite %s\n", s->name ? s->name : ""); }
 
+// The sine and cosine of an angle in degrees, as std::sin and std::cos of its radians give them.
+// Whole degrees, what sprite angles mostly are, come from a table filled with that same expression.
+static void SinCosDegrees(float degrees, float* sn, float* cs) {
+    static float table[721][2];
+    static bool filled = false;
+    if (degrees >= -360.0f && degrees <= 360.0f && (float)(int)degrees == degrees) {
+        if (!filled) {
+            for (int d = -360; d <= 360; ++d) {
+                float radians = Radians((float)d);
+                table[d + 360][0] = std::sin(radians);
+                table[d + 360][1] = std::cos(radians);
+            }
+            filled = true;
+        }
+        *sn = table[(int)degrees + 360][0];
+        *cs = table[(int)degrees + 360][1];
+        return;
+    }
+    float radians = Radians(degrees);
+    *sn = std::sin(radians);
+    *cs = std::cos(radians);
+}
+
+// GR_PageEntry_Draw's quad, computed here without its intermediate steps: sprites are the pictures
+// drawn most. The vertices are the same, value for value (tested against the page-entry writer).
+static bool DrawEntryQuad(TexturePageEntry* e, float originX, float originY, float x, float y, float xscale,
+                          float yscale, float degrees, uint32_t colour, float alpha) {
+    const TextureEntry* page = e ? GR_Texture_GetEntry(e->texture) : nullptr;
+    if (!page) return false;
+    if (e->targetWidth == 0) e->targetWidth = 1;
+    if (e->targetHeight == 0) e->targetHeight = 1;
+    const float left = -(originX - (float)e->targetX) * xscale, top = -(originY - (float)e->targetY) * yscale;
+    const float right = (float)e->targetWidth * xscale + left, bottom = (float)e->targetHeight * yscale + top;
+    const float u0 = (float)e->sourceX * page->inverseWidth, v0 = (float)e->sourceY * page->inverseHeight;
+    const float u1 = (float)(e->sourceX + e->sourceWidth) * page->inverseWidth;
+    const float v1 = (float)(e->sourceY + e->sourceHeight) * page->inverseHeight;
+    uint32_t colours[4];
+    Draw_GetCornerColours(colour, alpha, colours);
+    if (std::fabs(Radians(degrees)) < 0.001f) {
+        Sprite_WriteQuad(page->texture, x + left, y + top, x + right, y + top, x + right, y + bottom, x + left,
+                         y + bottom, u0, v0, u1, v1, colours);
+        return true;
+    }
+    float sn, cs;
+    SinCosDegrees(degrees, &sn, &cs);
+    Sprite_WriteQuad(page->texture, x + left * cs + top * sn, y - left * sn + top * cs, x + right * cs + top * sn,
+                     y - right * sn + top * cs, x + right * cs + bottom * sn, y - right * sn + bottom * cs,
+                     x + left * cs + bottom * sn, y - left * sn + bottom * cs, u0, v0, u1, v1, colours);
+    return true;
+}
+
 static void DrawFrame(CSprite* s, int frame, float x, float y, float xscale, float yscale, float angle,
                       uint32_t colour, float alpha) {
     if (s->kind != SPRITE_BITMAP) return;   // vector and skeleton drawing are not available here
-    bool ok = s->frames ? GR_PageEntry_Draw(EntryOf(s, frame), (float)s->originX, (float)s->originY, x, y, xscale,
-                                            yscale, Radians(angle), colour, alpha)
+    bool ok = s->frames ? DrawEntryQuad(EntryOf(s, frame), (float)s->originX, (float)s->originY, x, y, xscale,
+                                        yscale, angle, colour, alpha)
                         : GR_Texture_Draw(TextureOf(s, frame), (float)s->originX, (float)s->originY, x, y, xscale,
                                           yscale, Radians(angle), colour, alpha);
     if (!ok) DrawFailed(s);
@@ -82,31 +154,33 @@ static void DrawFrameSimple(CSprite* s, int frame, float x, float y) {
 void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha) {
     if (frameCount <= 0 || kind == SPRITE_SKELETON) return;
-    float r = std::fmax(std::fabs((float)boundingRadius * xscale), std::fabs((float)boundingRadius * yscale));
-    if (!Graphics_Is3DMode() && Culled(x, y, r)) return;
-    DrawFrame(this, WrapFrame(std::floor((double)subimg), frameCount), x, y, xscale, yscale, angle, colour, alpha);
+    float rx = std::fabs((float)boundingRadius * xscale), ry = std::fabs((float)boundingRadius * yscale);
+    if (Culled(x, y, rx > ry ? rx : ry, true)) return;
+    // Inside 0 .. count the floor is the truncation.
+    int frame = (subimg >= 0 && subimg < (float)frameCount) ? (int)subimg : WrapFrameSlow(FloorOf(subimg), frameCount);
+    DrawFrame(this, frame, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 void CSprite::DrawInstance(CInstance* inst) {
     if (frameCount <= 0 || kind == SPRITE_SKELETON) return;
-    float r = std::fmax(std::fabs((float)boundingRadius * inst->image_xscale),
-                        std::fabs((float)boundingRadius * inst->image_yscale));
-    if (!Graphics_Is3DMode() && Culled(inst->x, inst->y, r)) return;
-    DrawFrame(this, WrapFrame(std::trunc((double)inst->image_index), frameCount), inst->x, inst->y,
+    float rx = std::fabs((float)boundingRadius * inst->image_xscale),
+          ry = std::fabs((float)boundingRadius * inst->image_yscale);
+    if (Culled(inst->x, inst->y, rx > ry ? rx : ry, true)) return;
+    DrawFrame(this, WrapFrame((double)inst->image_index, frameCount), inst->x, inst->y,
               inst->image_xscale, inst->image_yscale, inst->image_angle, inst->image_blend, inst->image_alpha);
 }
 
 void CSprite::DrawSimple(int subimg, float x, float y) {
     if (frameCount <= 0 || kind == SPRITE_SKELETON) return;
-    if (Culled(x, y, (float)boundingRadius)) return;
+    if (Culled(x, y, (float)boundingRadius, false)) return;
     DrawFrameSimple(this, WrapFrame(subimg, frameCount), x, y);
 }
 
 void CSprite::DrawInstanceSimple(CInstance* inst) {
     if (kind == SPRITE_SKELETON) return;
-    if (Culled(inst->x, inst->y, (float)boundingRadius)) return;
+    if (Culled(inst->x, inst->y, (float)boundingRadius, false)) return;
     if (frameCount <= 0) return;
-    DrawFrameSimple(this, WrapFrame(std::trunc((double)inst->image_index), frameCount), inst->x, inst->y);
+    DrawFrameSimple(this, WrapFrame((double)inst->image_index, frameCount), inst->x, inst->y);
 }
 
 void CSprite::DrawStretched(int subimg, float x, float y, float w, float h, uint32_t colour, float alpha) {
@@ -138,7 +212,7 @@ void CSprite::DrawGeneral(int subimg, float left, float top, float w, float h, f
     // the centre (and a negative one the radius) for flipped or unevenly scaled parts.
     const float hw = w * xscale * 0.5f, hh = h * yscale * 0.5f;
     const float cx = x + cs * hw + sn * hh, cy = y - sn * hw + cs * hh;
-    if (Culled(cx, cy, std::sqrt(hw * hw + hh * hh))) return;
+    if (Culled(cx, cy, std::sqrt(hw * hw + hh * hh), false)) return;
     int frame = WrapFrame(subimg, frameCount);
     bool ok = frames ? GR_PageEntry_DrawGeneral(EntryOf(this, frame), left, top, w, h, x, y, xscale, yscale, theta, c1,
                                                 c2, c3, c4, alpha)

@@ -2,6 +2,7 @@
 // refusals and sprite_get_uvs.
 #include <cmath>
 
+#include "graphics/draw_quads.h"
 #include "sprite_test_support.h"
 
 namespace {
@@ -155,6 +156,48 @@ TEST(SpriteCulling, WholeSpritesOutsideTheViewAreSkipped) {
     s->DrawSimple(0, -100, 30);
     EXPECT_EQ(TexturedQuads(display).size(), 1u);
     Graphics_Set3DMode(false);
+}
+
+// Sprites write their quads themselves; they must be the page-entry writer's, value for value.
+TEST(SpriteQuads, AreThoseOfThePageEntryWriter) {
+    DrawingDisplay display;
+    auto desc = SpriteWithPictures("spr_trim", 16, 16, {Picture(16, 16, [](int x, int y) {
+                                       return (x >= 5 && x < 11 && y >= 7 && y < 11) ? OPAQUE | 9u : 0u;
+                                   })});
+    desc.originX = 7;
+    desc.originY = 3;
+    LoadedAssets assets{{desc}};
+    CSprite* s = Sprite_Get(0);
+    struct Case {
+        float x, y, xscale, yscale, degrees;
+        uint32_t colour;
+        float alpha;
+    };
+    const Case cases[] = {
+        {20, 20, 1, 1, 0, 0xFFFFFF, 1},        {20.5f, 19.25f, 2, 0.5f, 30, 0x123456, 0.5f},
+        {30, 30, -1, 1, 90, 0xFFFFFF, 1},      {30, 30, 1.5f, -2, -45.5f, 0x00FF00, 0.25f},
+        {25, 25, 1, 1, 0.02f, 0xFFFFFF, 1},    // below the writer's rotation threshold
+        {25, 25, 3, 3, 359, 0xFFFFFF, 2},      // an alpha above 1
+        {25, 25, 1, 1, 1e4f, 0xFFFFFF, 1},     // far beyond a turn
+    };
+    auto bytes = [&] {
+        GR_Batch_Flush();
+        std::vector<uint8_t> out;
+        for (const RecordedDraw& d : display.device->draws)
+            out.insert(out.end(), display.device->DrawVertices(d), display.device->DrawVertices(d) + d.vertexBytesLength);
+        display.Clear();
+        return out;
+    };
+    for (const Case& c : cases) {
+        display.Clear();
+        s->Draw(0, c.x, c.y, c.xscale, c.yscale, c.degrees, c.colour, c.alpha);
+        std::vector<uint8_t> sprite = bytes();
+        GR_PageEntry_Draw(const_cast<TexturePageEntry*>(s->frames[0]), 7, 3, c.x, c.y, c.xscale, c.yscale,
+                          c.degrees * 3.1415927f / 180.0f, c.colour, c.alpha);
+        std::vector<uint8_t> writer = bytes();
+        ASSERT_EQ(sprite.size(), 6 * sizeof(VertexTextured)) << c.degrees;
+        EXPECT_EQ(sprite, writer) << "angle " << c.degrees << ", scales " << c.xscale << ", " << c.yscale;
+    }
 }
 
 TEST(SpriteUVs, PageEntriesGiveTheirPlaceAndRunTimeSpritesTheWholeTexture) {
