@@ -328,9 +328,9 @@ bool GR_PageEntry_DrawTiled(TexturePageEntry* entry, float originX, float origin
         y0 = std::fmod(y - vt, th) + vt - th;
         rows = std::trunc((double)((vb - vt + th - 1.0f) / th + 2.0f));
     }
-    // A scale of a ten-thousandth over a wide view asks for tens of millions of tiles: the grid is
-    // capped so that a frame still ends.
-    constexpr double MAX_TILES = 1 << 20;
+    // A scale of a ten-thousandth over a wide view asks for a billion tiles: the grid is capped (well
+    // above 8-pixel tiles over a 4K view) so that the frame still ends.
+    constexpr double MAX_TILES = 1 << 18;
     if (!(columns >= 1.0)) columns = 1.0;
     if (!(rows >= 1.0)) rows = 1.0;
     if (columns > MAX_TILES) columns = MAX_TILES;

@@ -127,6 +127,15 @@ TEST_F(Quads, TiledEntriesCoverTheViewBounds) {
     EXPECT_FALSE(GR_PageEntry_DrawTiled(&e, 0, 0, 5, 5, -1, 1, true, true, 0xffffff, 1));
 }
 
+TEST_F(Quads, TinyTilesAreCappedSoTheFrameEnds) {
+    // 0.0001 x 16 pixels over a 64-pixel view asks for 40,000 x 40,000 tiles.
+    TexturePageEntry e = Entry(0, 0, 16, 16, 0, 0, 16, 16, 16, 16);
+    EXPECT_TRUE(GR_PageEntry_DrawTiled(&e, 0, 0, 0, 0, 0.0001f, 0.0001f, true, true, 0xffffff, 1));
+    size_t vertices = Written().size();
+    EXPECT_GT(vertices, 0u);
+    EXPECT_LE(vertices, (size_t)6 << 18);
+}
+
 TEST_F(Quads, AlphaIsTruncatedOrRoundedByWriter) {
     TexturePageEntry e = Entry(0, 0, 4, 4, 0, 0, 4, 4, 4, 4);
     GR_PageEntry_DrawPart(&e, 0, 0, 4, 4, 0, 0, 1, 1, 0, 0x00ff00, 0.5f);
