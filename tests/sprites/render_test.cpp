@@ -14,6 +14,11 @@ constexpr int SIZE = 64;
 struct RenderGL : testing::Test {
     void SetUp() override {
         if (!Graphics_Init(SIZE, SIZE, 0, false)) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        static bool registered = false;
+        if (!registered) {
+            InitTSLFunctions();
+            registered = true;
+        }
         Graphics_BeginFrame();
         GR_SetTextureInterpolation(false);
         Draw_ResetState();
@@ -48,7 +53,7 @@ TEST_F(RenderGL, RotatedScaledSpriteFromATrimmedPageEntry) {
 
     const float X = 32, Y = 32, scale = 2, degrees = 90;
     GR_D3D_ClearTargets(0xff000000u, 1.0f, 0, 7);
-    Sprite_Get(0)->Draw(0, X, Y, scale, scale, degrees, 0xFFFFFF, 1);
+    CallAs(nullptr, "draw_sprite_ext", {0, 0, X, Y, scale, scale, degrees, 0xFFFFFF, 1});
     std::vector<uint32_t> p = Screen();
 
     // Screen = (X, Y) + local x (cos a, -sin a) + local y (sin a, cos a) with local = (u - origin) x
