@@ -4,6 +4,7 @@
 
 #include "assets/font.h"
 #include "assets/sprite.h"
+#include "assets/sprite_quad.h"
 #include "graphics/draw_colour.h"
 #include "graphics/draw_quads.h"
 #include "graphics/draw_state.h"
@@ -100,10 +101,10 @@ void DrawPlain(CFontTZ* font, float x, float y, const uint32_t* characters, floa
         float right = left + t + (float)(g->width + 2) * sx, bottom = top + t + (float)(g->height + 2) * sy;
         left -= t;
         top -= t;
-        const float corners[8] = {left, top, right, top, right, bottom, left, bottom};
         float uv[4];
         GlyphUVs(source, *g, t, uv);
-        GR_Texture_WriteQuad(source.texture->texture, corners, uv[0], uv[1], uv[2], uv[3], colours);
+        Sprite_WriteQuad(source.texture->texture, left, top, right, top, right, bottom, left, bottom, uv[0], uv[1],
+                         uv[2], uv[3], colours);
         x += (float)g->shift * sx;
     }
 }
@@ -180,11 +181,10 @@ void CFontTZ::DrawTransformed(float x, float y, const uint32_t* characters, floa
         const float a = (float)(g->width + 2) * sx, b = (float)(g->height + 2) * sy;
         const float px = x + (float)g->offset * cs * sx - 1, py = y - (float)g->offset * sn * sx + 1;
         const float trx = px + a * cs, tr_y = py - a * sn;
-        const float corners[8] = {px - t,           py - t,           trx - t,          tr_y - t,
-                                  trx + b * sn + t, tr_y + b * cs + t, px + b * sn + t, py + b * cs + t};
         float uv[4];
         GlyphUVs(source, *g, t, uv);
-        GR_Texture_WriteQuad(source.texture->texture, corners, uv[0], uv[1], uv[2], uv[3], colours);
+        Sprite_WriteQuad(source.texture->texture, px - t, py - t, trx - t, tr_y - t, trx + b * sn + t, tr_y + b * cs + t,
+                         px + b * sn + t, py + b * cs + t, uv[0], uv[1], uv[2], uv[3], colours);
         x += (float)g->shift * cs * sx;
         y -= (float)g->shift * sn * sx;
     }
