@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "assets/font.h"
 #include "assets/layers.h"
 #include "assets/sprite.h"
 #include "core/byte_reader.h"
@@ -237,6 +238,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     Object_Init();
     TextureChunks_Reset();
     Sprite_Init();
+    Font_Init();
     Script_Init();
     TimeLine_Init();
     Option_SetDefaults();
@@ -274,6 +276,8 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
             ok = Texture_LoadChunk(data + body, length, data, size, g_Version2);
         } else if (!strcmp(tag, "EMBI")) {
             ok = EmbeddedImages_Load(data + body, length, data, size);
+        } else if (!strcmp(tag, "FONT")) {
+            ok = Font_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "SPRT")) {
             ok = Sprite_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "OBJT")) {
@@ -298,7 +302,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         } else {
             // Chunks whose readers live in subsystems still to come are known and skipped.
             static const char* const known[] = {
-                "LANG", "EXTN", "SOND", "AUDO", "AGRP", "BGND", "PATH", "SHDR", "FONT",
+                "LANG", "EXTN", "SOND", "AUDO", "AGRP", "BGND", "PATH", "SHDR",
                 "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
                 "PSPS", "STAT", nullptr};
             bool isKnown = false;

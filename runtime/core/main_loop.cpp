@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "assets/font.h"
 #include "assets/layers.h"
 #include "assets/sprite.h"
 #include "core/console.h"
@@ -247,6 +248,7 @@ int Run_MainStep() {
     if (Graphics_QuitRequested() && New_Room == ROOM_CHANGE_NONE) Run_GameEnd();
     Run_Frame();
     Graphics_EndFrame(New_Room < 0 && g_DrawingOn);
+    Font_AdvanceFrame();
 
     int32_t code = New_Room;
     if (code == ROOM_CHANGE_NONE) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assets/layers.h"
+#include "assets/text_draw.h"
 #include "core/collision.h"
 #include "core/console.h"
 #include "core/game_data.h"
@@ -229,4 +230,5 @@ void Run_EndGame() {
     Run_Room = nullptr;
     Run_RoomIndex = -1;
     Collision_ResetIndex();
+    Text_Reset();
 }

@@ -14,7 +14,9 @@
 #include "data/data.h"
 #include "data/file_builtins.h"
 #include "data/ini_file.h"
+#include "assets/font.h"
 #include "assets/sprite.h"
+#include "assets/text_draw.h"
 #include "core/console.h"
 #include "graphics/texture_chunks.h"
 #include "core/game_data.h"
@@ -216,6 +218,7 @@ static bool PrepareGame(std::string* error) {
         *error = GameData_Error().empty() ? "Failed to load the game" : GameData_Error();
         return false;
     }
+    Sprite_InitTextures();
     Console_Verbose("PrepareGame()\n");
     if (!Game_PrepareResources()) {
         *error = GameData_Error();
@@ -259,6 +262,10 @@ void Runner_ResetForNewGame() {
 }
 
 void Runner_Shutdown() {
+    // Text and fonts hold textures and sprites; all of them go before the device.
+    Text_Shutdown();
+    Font_Shutdown();
+    Sprite_FreeAll();
     Graphics_Shutdown();
     Runner_ResetForNewGame();
 }
