@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "assets/background.h"
 #include "assets/font.h"
 #include "assets/layers.h"
+#include "assets/room_draw.h"
 #include "assets/sprite.h"
 #include "core/byte_reader.h"
 #include "graphics/graphics.h"
@@ -239,6 +241,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     TextureChunks_Reset();
     Sprite_Init();
     Font_Init();
+    RoomDraw_BeginGameData();
     Script_Init();
     TimeLine_Init();
     Option_SetDefaults();
@@ -282,8 +285,11 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
             ok = Sprite_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "OBJT")) {
             ok = Object_LoadChunk(data + body, length);
+        } else if (!strcmp(tag, "BGND")) {
+            ok = Background_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "ROOM")) {
             ok = Room_LoadChunk(data + body, length);
+            RoomDraw_RoomsLoaded();
         } else if (!strcmp(tag, "TMLN")) {
             ok = TimeLine_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "SCPT")) {
@@ -302,7 +308,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         } else {
             // Chunks whose readers live in subsystems still to come are known and skipped.
             static const char* const known[] = {
-                "LANG", "EXTN", "SOND", "AUDO", "AGRP", "BGND", "PATH", "SHDR",
+                "LANG", "EXTN", "SOND", "AUDO", "AGRP", "PATH", "SHDR",
                 "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
                 "PSPS", "STAT", nullptr};
             bool isKnown = false;

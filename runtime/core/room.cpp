@@ -4,7 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "assets/background.h"
+#include "assets/camera.h"
 #include "assets/layers.h"
+#include "assets/tiles.h"
 #include "core/byte_reader.h"
 #include "core/collision.h"
 #include "core/game_data.h"
@@ -79,6 +82,8 @@ CRoom::~CRoom() {
     free(creationOrder);
     free(instanceRecords);
     Layers_FreeRoom(this);
+    FreeTiles();
+    free(tileRecords);
 }
 
 void CRoom::Clear() {
@@ -104,6 +109,10 @@ void CRoom::Clear() {
     free(instanceRecords);
     instanceRecords = nullptr;
     instanceRecordCount = 0;
+    FreeTiles();
+    free(tileRecords);
+    tileRecords = nullptr;
+    tileRecordCount = 0;
     // A room built while another runs rebuilds the running room's index from scratch.
     Collision_RebuildIndex(true);
     Collision_SetAllObjectsEntered(false);
@@ -204,6 +213,7 @@ void CRoom::ApplyActivation() {
             DepthList_Insert(&active, i);
             i->flags &= ~(uint32_t)INST_ON_INACTIVE_LIST;
             if (i->object) Object_AddInstance(i->object, i);
+            Layer_RepositionInstance(this, i);
         }
         i = next;
     }
@@ -220,6 +230,7 @@ void CRoom::ApplyActivation() {
             if (i->object) Object_RemoveInstance(i->object, i);
             Collision_RemoveInstance(i);
             i->flags |= INST_ON_INACTIVE_LIST;
+            Layer_RepositionInstance(this, i);
         }
         i = next;
     }
@@ -240,12 +251,7 @@ void CRoom::ScrollBackgrounds() {
     }
 }
 
-void CRoom::UpdateLayers() {
-    for (CLayer* l = firstLayer; l; l = l->next) {
-        l->xoffset += l->hspeed;
-        l->yoffset += l->vspeed;
-    }
-}
+void CRoom::UpdateLayers() { Layers_Update(this); }
 
 void CRoom::AssignFrom(const CRoom* src, bool instancesFromRecords) {
     free(caption);
@@ -270,12 +276,15 @@ void CRoom::AssignFrom(const CRoom* src, bool instancesFromRecords) {
     for (int i = 0; i < 8; ++i) {
         backgrounds[i] = src->backgrounds[i];
         views[i] = src->views[i];
+        if (g_Version2) views[i].cameraId = CCameraManager::CloneCamera(src->views[i].cameraId);
     }
     viewsEnabled = src->viewsEnabled;
     recordFlag1 = src->recordFlag1;
     clearDisplayBuffer = src->clearDisplayBuffer;
     formatVersion = src->formatVersion;
     layerData = src->layerData;
+    Layers_CopyRoom(this, src);
+    Room_CopyTiles(this, src, instancesFromRecords);
     if (instancesFromRecords && src->instanceRecordCount > 0) {
         free(creationOrder);
         creationOrder = (int32_t*)malloc(sizeof(int32_t) * (size_t)src->instanceRecordCount);
@@ -300,7 +309,13 @@ void CRoom::AssignFrom(const CRoom* src, bool instancesFromRecords) {
             // Placed instances simulate like created ones: the body follows the record's angle and scale.
             Instance_CreatePhysicsBody(inst, this);
             LinkInstance(inst);
-            if (g_Version2) Layer_AddInstance(this, inst);
+            if (g_Version2) {
+                // The layer whose instance element names the instance, else one at its depth.
+                if (CLayer* l = Room_FindLayerById(this, Room_FindLayerIdOfInstance(this, inst->id)))
+                    Layer_AddInstanceTo(this, l, inst);
+                else
+                    Layer_AddInstance(this, inst);
+            }
             Collision_AddInstance(inst);
             creationOrder[creationCount++] = inst->id;
         }
@@ -389,7 +404,11 @@ static bool LoadRoom(CRoom* room, uint32_t record, int index) {
         b.vtiled = br.U32() != 0;
         b.hspeed = (float)br.I32();
         b.vspeed = (float)br.I32();
-        br.U32();  // stretch: applied once backgrounds exist
+        bool stretch = br.U32() != 0;
+        if (CBackground* bg = stretch ? Background_Get(b.index) : nullptr) {
+            if (bg->width > 0) b.xscale = (float)room->width / (float)bg->width;
+            if (bg->height > 0) b.yscale = (float)room->height / (float)bg->height;
+        }
         if (br.failed) return GameData_Fail("The game data file is damaged: a background of room %s is cut short", roomName);
     }
     // Views.
@@ -406,6 +425,7 @@ static bool LoadRoom(CRoom* room, uint32_t record, int index) {
         v.hborder = vr.I32(); v.vborder = vr.I32(); v.hspeed = vr.I32(); v.vspeed = vr.I32();
         v.object = vr.I32();
         if (vr.failed) return GameData_Fail("The game data file is damaged: a view of room %s is cut short", roomName);
+        if (g_Version2) v.cameraId = CCameraManager::CreateFromRoomView(v);
     }
     // Instances.
     if (!ReadList(lr, w[12], &count, &items, "instance", roomName)) return false;
@@ -429,8 +449,11 @@ static bool LoadRoom(CRoom* room, uint32_t record, int index) {
             room->instanceRecords[room->instanceRecordCount++] = rec;
         }
     }
-    // Legacy tiles are read with their own issue.
-    if (room->formatVersion > 1) room->layerData = w[22] ? data + w[22] : nullptr;
+    if (!Room_ReadTileRecords(room, w[13], roomName)) return false;
+    if (room->formatVersion > 1) {
+        room->layerData = w[22] ? data + w[22] : nullptr;
+        if (!Room_ReadLayers(room, w[22])) return false;
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@ struct CCode;
 struct CLayer;
 struct CLayerElement;
 struct IntPtrMap;
+struct LegacyTile;
 class CPhysicsWorld;
 
 struct RoomBackground {
@@ -75,6 +76,11 @@ struct CRoom {
     IntPtrMap* instanceElementLookup = nullptr;
     CLayerElement* lastElement = nullptr;
     bool started = false;
+    // Legacy tiles (assets/tiles.cpp): the running room's array, and a template's tiles as read.
+    LegacyTile* tiles = nullptr;
+    int32_t tileCount = 0, tileCapacity = 0, lastTileIndex = -1;
+    LegacyTile* tileRecords = nullptr;
+    int32_t tileRecordCount = 0;
 
     CRoom();
     ~CRoom();
@@ -96,6 +102,20 @@ struct CRoom {
     void DestroyDeactivatedInstances();
     void ScrollBackgrounds();
     void UpdateLayers();
+
+    // Legacy tiles (assets/tiles.cpp). Depths compare as floats for exact equality.
+    int AppendTile(const LegacyTile& tile);   // takes the next tile id; the new index
+    void DeleteTileAt(int index);
+    int FindTile(int id);
+    int FindTileAtPoint(float depth, float x, float y);
+    void DeleteTilesAtPoint(float depth, float x, float y);
+    void DeleteTileLayer(float depth);
+    void HideTileLayer(float depth);
+    void ShowTileLayer(float depth);
+    void SetTileLayerDepth(float depth, float newDepth);
+    void ShiftTileLayer(float depth, float dx, float dy);
+    void SortTiles();                         // greatest depth first, stable
+    void FreeTiles();
 };
 
 void DepthList_Insert(InstanceDepthList* list, CInstance* inst);

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/camera.h"
 #include "assets/layers.h"
 #include "assets/text_draw.h"
+#include "assets/room_draw.h"
 #include "core/collision.h"
 #include "core/console.h"
 #include "core/game_data.h"
@@ -89,7 +91,9 @@ void StartRoom(int index, bool gameStart) {
         Run_Room = room;
         if (CRoom* tmpl = Room_Data(index)) room->AssignFrom(tmpl, true);
     }
+    if (g_Version2) CCameraManager::RoomStart();
     Layers_RoomStart(room);
+    Window_SizeToRoom();
 
     // Persistent instances come along into the new room.
     for (Carried& c : g_carried) {
@@ -164,6 +168,10 @@ void EndRoom(bool gameEnd) {
     room->RemoveDestroyedInstances();
     int32_t pending = New_Room;
     New_Room = ROOM_CHANGE_NONE;
+    // The cameras of a persistent room's views live on with the kept room.
+    for (const RoomView& v : room->views)
+        if (CCamera* c = CCameraManager::GetCamera(v.cameraId)) c->kept = room->persistent;
+    if (g_Version2) CCameraManager::RoomEnd();
     PerformEvent_AllInstances(EV_OTHER, EV_OTHER_ROOM_END);
     room->RemoveDestroyedInstances();
     if (gameEnd) {

@@ -12,7 +12,10 @@
 #include "core/runner.h"
 #include "core/runtime_error.h"
 #include "core/timing.h"
+#include "assets/background.h"
+#include "assets/camera.h"
 #include "assets/layers.h"
+#include "graphics/frame.h"
 #include "script/builtin_variables.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -326,25 +329,34 @@ BG_FLOAT(hspeed, hspeed)
 BG_FLOAT(vspeed, vspeed)
 BG_INT(blend, blend)
 BG_FLOAT(alpha, alpha)
-// Background assets land with the 2D assets: no index holds a background yet.
-CONSTANT(background_width, 0)
-CONSTANT(background_height, 0)
+static double BackgroundSize(int32_t arrayIndex, bool height) {
+    if (!Run_Room) return 0;
+    const CBackground* b = Background_Get(Run_Room->backgrounds[Slot8(arrayIndex)].index);
+    return b ? (height ? b->height : b->width) : 0;
+}
+GETTER(background_width) { BuiltinVar_SetReal(result, BackgroundSize(arrayIndex, false)); return true; }
+GETTER(background_height) { BuiltinVar_SetReal(result, BackgroundSize(arrayIndex, true)); return true; }
 
 ROOM_BOOL(view_enabled, viewsEnabled)
-CONSTANT(view_current, g_GameValues.currentView)
+CONSTANT(view_current, g_ViewCurrent)
 #define VIEW_BOOL(name, field) RECORD_FIELD(view_, views, name, field, AsBool, r.field = Truth(value))
 #define VIEW_INT(name, field) RECORD_FIELD(view_, views, name, field, AsReal, r.field = BuiltinVar_Round(BuiltinVar_Real(value)))
 #define VIEW_FLOAT(name, field) RECORD_FIELD(view_, views, name, field, AsReal, r.field = (float)BuiltinVar_Real(value))
+// The port, the view area and the angle decide what is visible: the culling area is worked out anew.
+#define VIEW_AREA_INT(name, field) \
+    RECORD_FIELD(view_, views, name, field, AsReal, r.field = BuiltinVar_Round(BuiltinVar_Real(value)); ViewBounds_Invalidate())
+#define VIEW_AREA_FLOAT(name, field) \
+    RECORD_FIELD(view_, views, name, field, AsReal, r.field = (float)BuiltinVar_Real(value); ViewBounds_Invalidate())
 VIEW_BOOL(visible, visible)
-VIEW_FLOAT(xview, xview)
-VIEW_FLOAT(yview, yview)
-VIEW_FLOAT(wview, wview)
-VIEW_FLOAT(hview, hview)
-VIEW_INT(xport, xport)
-VIEW_INT(yport, yport)
-VIEW_INT(wport, wport)
-VIEW_INT(hport, hport)
-VIEW_FLOAT(angle, angle)
+VIEW_AREA_FLOAT(xview, xview)
+VIEW_AREA_FLOAT(yview, yview)
+VIEW_AREA_FLOAT(wview, wview)
+VIEW_AREA_FLOAT(hview, hview)
+VIEW_AREA_INT(xport, xport)
+VIEW_AREA_INT(yport, yport)
+VIEW_AREA_INT(wport, wport)
+VIEW_AREA_INT(hport, hport)
+VIEW_AREA_FLOAT(angle, angle)
 VIEW_INT(hborder, hborder)
 VIEW_INT(vborder, vborder)
 VIEW_INT(hspeed, hspeed)

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assets/layers_builtins.h"
 #include "assets/sprite_builtins.h"
 #include "core/console.h"
 #include "core/collision.h"
@@ -113,6 +114,7 @@ void InitGameFunctions() {
 
 void InitTSLFunctions() {
     Function_FreeAll();
+    InitCameraFunctions();
     Console_Verbose("HighScore..");
     Console_Verbose("Game..");
     InitGameFunctions();
@@ -143,6 +145,7 @@ void InitTSLFunctions() {
     Console_Verbose("Networking..");
     Console_Verbose("Shaders..");
     Console_Verbose("Wexo..");
+    InitLayerFunctions();
     InitDigestFunctions();
     JS_RegisterArrayLiteral();
     Console_Verbose("Fini\n");
