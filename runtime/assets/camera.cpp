@@ -80,8 +80,9 @@ bool WriteF32(IBuffer* b, float v) {
 }
 bool ReadValue(IBuffer* b, int type, double* out) {
     RValue r = RValue_Undefined();
-    bool ok = b->Read(type, &r) == 0 && r.Kind() == VALUE_REAL;
-    *out = ok ? r.real : 0;
+    // Integers come back as integer values, reals as reals.
+    bool ok = b->Read(type, &r) == 0;
+    *out = ok ? RValue_ToReal(&r) : 0;
     RValue_Free(&r);
     return ok;
 }

@@ -79,13 +79,14 @@ Pools& P() {
 }
 
 // Owned names are freed; names inside the game data never are.
-void FreeName(const char* name) {
-    if (name && !GameData_Contains(name)) free(const_cast<char*>(name));
+void FreeName(CLayer* layer) {
+    if (layer->ownsName) free(const_cast<char*>(layer->name));
+    layer->name = nullptr;
+    layer->ownsName = false;
 }
 
-void FreeCells(uint32_t* cells) {
-    if (cells && !GameData_Contains(cells)) free(cells);
-}
+// Cell arrays are always the element's own (read ones are copies).
+void FreeCells(uint32_t* cells) { free(cells); }
 
 void ReleaseElement(CLayerElement* e) {
     switch (e->kind) {
@@ -280,7 +281,7 @@ void Layers_DestroyAll(CRoom* room) {
         DestroyAllElements(room, l);
         if (room->layerLookup) room->layerLookup->Remove(l->id);
         UnlinkLayer(room, l);
-        FreeName(l->name);
+        FreeName(l);
         ReleaseLayer(l);
     }
     room->lastElement = nullptr;
@@ -374,15 +375,19 @@ CLayer* Layer_CreateNamed(CRoom* room, int depth, const char* name) {
     CLayer* l = P().layers.Take();
     l->id = NewLayerId();
     l->depth = depth;
-    if (name) l->name = strdup(name);
+    if (name) {
+        l->name = strdup(name);
+        l->ownsName = true;
+    }
     Room_InsertLayer(room, l);
     return l;
 }
 
 void Layer_SetName(CLayer* layer, const char* name) {
     if (!layer) return;
-    FreeName(layer->name);
+    FreeName(layer);
     layer->name = name ? strdup(name) : nullptr;
+    layer->ownsName = name != nullptr;
 }
 
 void Layer_InsertElement(CRoom* room, CLayer* layer, CLayerElement* e, bool atEnd) {
@@ -483,7 +488,7 @@ void Room_DestroyLayer(CRoom* room, int id) {
     while (CLayerElement* e = layer->first) LayerElement_Destroy(room, layer, e, true);
     UnlinkLayer(room, layer);
     room->layerLookup->Remove(layer->id);
-    FreeName(layer->name);
+    FreeName(layer);
     ReleaseLayer(layer);
 }
 
@@ -620,7 +625,7 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int depth, bool mergeDynamic) {
             }
             UnlinkLayer(room, layer);
             room->layerLookup->Remove(layer->id);
-            FreeName(layer->name);
+            FreeName(layer);
             ReleaseLayer(layer);
             return;
         }
@@ -712,7 +717,8 @@ void Layers_CopyRoom(CRoom* room, const CRoom* source) {
         l->beginScript = t->beginScript;
         l->endScript = t->endScript;
         l->shader = t->shader;
-        l->name = (t->name && !GameData_Contains(t->name)) ? strdup(t->name) : t->name;
+        l->ownsName = t->ownsName && t->name;
+        l->name = l->ownsName ? strdup(t->name) : t->name;
         if (t->beginScript != -1 || t->endScript != -1) Layer_ScriptHost(true);
         for (const CLayerElement* te = t->first; te; te = te->next) {
             CLayerElement* e = LayerElement_New(te->kind);

@@ -98,6 +98,7 @@ struct CLayer {
     float xoffset = 0, yoffset = 0, hspeed = 0, vspeed = 0;
     bool visible = true, destroying = false, dynamic = false;
     const char* name = nullptr;   // inside the game data, or an owned copy
+    bool ownsName = false;
     int32_t beginScript = -1, endScript = -1, shader = -1;
     CLayerElement* first = nullptr;
     CLayerElement* last = nullptr;

@@ -186,8 +186,9 @@ bool Room_ReadLayers(CRoom* room, uint32_t listOffset) {
 namespace {
 bool Read(IBuffer* b, int type, double* out) {
     RValue v = RValue_Undefined();
-    bool ok = b->Read(type, &v) == 0 && v.Kind() == VALUE_REAL;
-    *out = ok ? v.real : 0;
+    // Integers come back as integer values, reals as reals.
+    bool ok = b->Read(type, &v) == 0;
+    *out = ok ? RValue_ToReal(&v) : 0;
     RValue_Free(&v);
     return ok;
 }
@@ -346,7 +347,10 @@ bool Room_LoadLayer(CRoom* room, IBuffer* buffer) {
     layer->id = id;
     layer->depth = depth;
     layer->dynamic = dynamic;
-    if (*name) layer->name = strdup(name);
+    if (*name) {
+        layer->name = strdup(name);
+        layer->ownsName = true;
+    }
     Code_FreeMemory(name);
     layer->xoffset = xoffset;
     layer->yoffset = yoffset;

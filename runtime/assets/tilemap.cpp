@@ -33,7 +33,7 @@ void Tilemap_Resize(CLayerTilemapElement* map, int width, int height) {
         int cols = width < map->width ? width : map->width;
         for (int r = 0; r < rows; ++r)
             memcpy(cells + (size_t)r * (size_t)width, map->cells + (size_t)r * (size_t)map->width, (size_t)cols * 4);
-        if (!GameData_Contains(map->cells)) free(map->cells);
+        free(map->cells);
     }
     map->cells = cells;
     map->width = width;

@@ -22,6 +22,15 @@ static int LastInstanceId(const GameDesc& game) {
     return last;
 }
 
+// Tiles without an id take the ids after the game's last one, in room order.
+static int LastTileId(const GameDesc& game) {
+    int last = game.lastTileId;
+    for (auto& room : game.rooms)
+        for (auto& t : room.tiles)
+            if (t.id == 0) ++last;
+    return last;
+}
+
 static void WriteAction(DataFileWriter& w, int code);
 
 static void WriteHeader(DataFileWriter& w, const GameDesc& game) {
@@ -34,7 +43,7 @@ static void WriteHeader(DataFileWriter& w, const GameDesc& game) {
     w.U32(0);                                     // w1
     w.String("Default");                          // w2: configuration name
     w.I32(LastInstanceId(game));                  // w3
-    w.I32(game.lastTileId);                       // w4
+    w.I32(LastTileId(game));                      // w4
     w.I32(game.gameId);                           // w5
     for (int i = 0; i < 4; ++i) w.U32(0);         // w6-w9: save identity
     w.String(game.name);                          // w10: project name
@@ -125,6 +134,7 @@ static void WriteObjects(DataFileWriter& w, const GameDesc& game) {
 }
 
 static void WriteRooms(DataFileWriter& w, const GameDesc& game) {
+    int tileId = game.lastTileId;
     w.BeginChunk("ROOM");
     w.U32((uint32_t)game.rooms.size());
     std::vector<size_t> slots;
@@ -140,20 +150,21 @@ static void WriteRooms(DataFileWriter& w, const GameDesc& game) {
         w.I32(r.colour);
         w.U32(r.showColour);
         w.I32(r.creationCode);
-        uint32_t flags = (r.viewsEnabled ? 1u : 0u) | (r.clearDisplayBuffer ? 0u : 4u) | (1u << 16);
+        uint32_t version = r.layers.empty() ? 1u : 2u;
+        uint32_t flags = (r.viewsEnabled ? 1u : 0u) | (r.clearDisplayBuffer ? 0u : 4u) | (version << 16);
         w.U32(flags);
         size_t backgrounds = w.Placeholder(), views = w.Placeholder(), instances = w.Placeholder(),
                tiles = w.Placeholder();
         w.U32(r.physics);
         for (int k = 0; k < 4; ++k) w.U32(0);
         w.F32(r.gravityX); w.F32(r.gravityY); w.F32(r.pixelsToMetres);
-        w.U32(0);   // layer data
-        w.PatchHere(backgrounds);
-        w.U32(0);
-        w.PatchHere(views);
-        w.U32(0);
-        w.PatchHere(tiles);
-        w.U32(0);
+        size_t layers = w.Placeholder();
+        w.Patch(backgrounds, WriteRoomBackgrounds(w, r.backgrounds));
+        w.Patch(views, WriteRoomViews(w, r.views));
+        w.Patch(tiles, WriteRoomTiles(w, r.tiles, &tileId));
+        std::vector<int> ids;
+        for (const InstanceDesc& in : r.instances) ids.push_back(in.id);
+        w.Patch(layers, r.layers.empty() ? 0 : WriteRoomLayers(w, r.layers, ids));
         w.PatchHere(instances);
         w.U32((uint32_t)r.instances.size());
         std::vector<size_t> instSlots;
@@ -228,7 +239,9 @@ std::vector<uint8_t> WriteGame(const GameDesc& game) {
     DataFileWriter w;
     WriteHeader(w, game);
     WriteOptions(w, game);
-    WriteSpritesAndFonts(w, game.sprites, game.fonts, game.majorVersion, game.bytecodeVersion);
+    std::vector<PagePicture> backgrounds = BackgroundPictures(game.backgrounds);
+    WriteSpritesAndFonts(w, game.sprites, game.fonts, game.majorVersion, game.bytecodeVersion, &backgrounds);
+    if (!game.backgrounds.empty()) WriteBackgrounds(w, game.backgrounds, backgrounds);
     WriteScripts(w, game);
     WriteCodeList(w, "GLOB", game.globalCode);
     WriteTimeLines(w, game);

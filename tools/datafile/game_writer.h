@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "background_writer.h"
+#include "layer_writer.h"
 #include "sprite_writer.h"
 
 namespace datafile {
@@ -55,6 +57,10 @@ struct RoomDesc {
     bool physics = false;
     float gravityX = 0, gravityY = 10, pixelsToMetres = 0.1f;
     std::vector<InstanceDesc> instances;
+    std::vector<RoomViewDesc> views;               // at most 8
+    std::vector<RoomBackgroundDesc> backgrounds;   // at most 8
+    std::vector<RoomTileDesc> tiles;
+    std::vector<LayerDesc> layers;                 // any layer makes the room a layer room
 };
 
 struct ScriptDesc {
@@ -83,6 +89,7 @@ struct GameDesc {
     std::vector<int> roomOrder;   // empty: every room in index order
     std::vector<SpriteDesc> sprites;   // no SPRT chunk when empty
     std::vector<FontDesc> fonts;       // no FONT chunk when empty
+    std::vector<BackgroundDesc> backgrounds;   // no BGND chunk when empty
     std::vector<ObjectDesc> objects;
     std::vector<RoomDesc> rooms;
     std::vector<ScriptDesc> scripts;

@@ -221,7 +221,8 @@ void WriteFontChunk(DataFileWriter& w, const std::vector<FontDesc>& fonts, int b
 }  // namespace
 
 void WriteSpritesAndFonts(DataFileWriter& w, const std::vector<SpriteDesc>& sprites,
-                          const std::vector<FontDesc>& fonts, int majorVersion, int bytecodeVersion) {
+                          const std::vector<FontDesc>& fonts, int majorVersion, int bytecodeVersion,
+                          std::vector<PagePicture>* pictures) {
     // Every picture first, so that the sprite and font entries can name their page entries.
     std::vector<Placement> placements;
     std::vector<std::vector<size_t>> spritePictures(sprites.size());
@@ -254,7 +255,24 @@ void WriteSpritesAndFonts(DataFileWriter& w, const std::vector<SpriteDesc>& spri
         fontPicture[i] = (long)placements.size();
         placements.push_back(p);
     }
+    std::vector<long> extraPicture;
+    if (pictures)
+        for (const PagePicture& pic : *pictures) {
+            extraPicture.push_back(-1);
+            if (!pic.pixels || pic.width <= 0 || pic.height <= 0 ||
+                pic.pixels->size() < (size_t)pic.width * (size_t)pic.height)
+                continue;
+            Placement p;
+            p.pixels = pic.pixels;
+            p.pictureWidth = pic.width;
+            p.w = p.fullWidth = pic.width;
+            p.h = p.fullHeight = pic.height;
+            extraPicture.back() = (long)placements.size();
+            placements.push_back(p);
+        }
     if (!placements.empty()) WritePages(w, placements, majorVersion);
+    for (size_t i = 0; i < extraPicture.size(); ++i)
+        (*pictures)[i].entry = extraPicture[i] >= 0 ? placements[(size_t)extraPicture[i]].entryOffset : 0;
 
     if (!sprites.empty()) {
         std::vector<std::vector<uint32_t>> frameEntries(sprites.size());

@@ -58,8 +58,16 @@ struct FontDesc {
 // when there are fonts. SPRT has the extended header (with playback speed and speed type) for major
 // version 2 and up, the plain header below; FONT entries of format 17 and up carry the ascender
 // offset and a fractional size.
+// A picture placed whole on the texture pages beside the sprites and fonts (backgrounds); the
+// offset of its page entry comes back in entry.
+struct PagePicture {
+    const std::vector<uint32_t>* pixels = nullptr;
+    int width = 0, height = 0;
+    uint32_t entry = 0;
+};
 void WriteSpritesAndFonts(DataFileWriter& w, const std::vector<SpriteDesc>& sprites,
-                          const std::vector<FontDesc>& fonts, int majorVersion, int bytecodeVersion);
+                          const std::vector<FontDesc>& fonts, int majorVersion, int bytecodeVersion,
+                          std::vector<PagePicture>* pictures = nullptr);
 void WriteSprites(DataFileWriter& w, const std::vector<SpriteDesc>& sprites, int majorVersion);
 
 // A mask's rows packed eight pixels a byte, most significant bit first.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_link.h"
+#include "pack_backgrounds.h"
 #include "pack_fonts.h"
 #include "pack_sprites.h"
 #include "script/code.h"
@@ -107,6 +108,8 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
     std::map<std::string, int> spriteIndex;
     if (!Pack_ReadSprites(dir, &game->sprites, &spriteIndex, error)) return false;
     if (!Pack_ReadFonts(dir, &game->fonts, error)) return false;
+    std::map<std::string, int> backgroundIndex;
+    if (!Pack_ReadBackgrounds(dir, &game->backgrounds, &backgroundIndex, error)) return false;
 
     // Objects: numbered by the game code's object table when it is given, else by their position
     // in objects.json; objects.json gives their properties by name.
@@ -248,6 +251,10 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
                 }
                 room.instances.push_back(inst);
             }
+        }
+        if (!Pack_ReadRoomExtras(r, f, PackNames{&spriteIndex, &backgroundIndex, &objectIndex}, &room, error)) {
+            json_object_put(r);
+            return false;
         }
         json_object_put(r);
         if (index < 0) return Fail(error, f + ": a room needs its index");
