@@ -1,0 +1,211 @@
+// A room drawn by a running game: the draw events per view, the surface-stack check, and a room
+// of layers seen through two views, read back from the real device.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/camera.h"
+#include "core/runtime_error.h"
+#include "graphics/frame.h"
+#include "graphics/surface.h"
+#include "harness/game_harness.h"
+#include "rooms/rooms_test_support.h"
+#include "script/value.h"
+
+using namespace rooms_test;
+
+namespace {
+std::vector<std::string> g_log;
+
+#define LOG_EVENT(fn, what) \
+    void fn(CInstance*, CInstance*) { g_log.push_back(std::string(what) + std::to_string(g_ViewCurrent)); }
+LOG_EVENT(Pre, "pre")
+LOG_EVENT(Begin, "begin")
+LOG_EVENT(DrawNormal, "draw")
+LOG_EVENT(End, "end")
+LOG_EVENT(Post, "post")
+LOG_EVENT(GuiBegin, "guib")
+LOG_EVENT(Gui, "gui")
+LOG_EVENT(GuiEnd, "guie")
+
+datafile::RoomViewDesc View(int x, int y, int w, int h, int px, int py) {
+    datafile::RoomViewDesc v;
+    v.xview = x;
+    v.yview = y;
+    v.wview = w;
+    v.hview = h;
+    v.xport = px;
+    v.yport = py;
+    v.wport = w;
+    v.hport = h;
+    return v;
+}
+
+datafile::GameDesc OneObjectGame(int width, int height) {
+    datafile::GameDesc game;
+    game.windowWidth = width;
+    game.windowHeight = height;
+    datafile::ObjectDesc o;
+    o.name = "o";
+    game.objects = {o};
+    datafile::RoomDesc room;
+    room.name = "r";
+    room.width = 400;
+    room.height = 200;
+    datafile::InstanceDesc inst;
+    room.instances = {inst};
+    game.rooms = {room};
+    return game;
+}
+}  // namespace
+
+TEST(RoomDraw, DrawEventsRunPerViewAndTheRestOnceWithViewZero) {
+    for (bool version2 : {true, false}) {
+        g_log.clear();
+        GameHarness h({{"tsl_Object_o_Draw_76", nullptr, Pre}, {"tsl_Object_o_Draw_72", nullptr, Begin},
+                       {"tsl_Object_o_Draw_0", nullptr, DrawNormal}, {"tsl_Object_o_Draw_73", nullptr, End},
+                       {"tsl_Object_o_Draw_77", nullptr, Post}, {"tsl_Object_o_Draw_74", nullptr, GuiBegin},
+                       {"tsl_Object_o_Draw_64", nullptr, Gui}, {"tsl_Object_o_Draw_75", nullptr, GuiEnd}});
+        datafile::GameDesc game = OneObjectGame(200, 100);
+        game.majorVersion = version2 ? 2 : 1;
+        game.rooms[0].viewsEnabled = true;
+        game.rooms[0].views = {View(0, 0, 100, 100, 0, 0), View(200, 50, 100, 100, 100, 0)};
+        game.rooms[0].views.push_back(View(0, 0, 10, 10, 0, 0));
+        game.rooms[0].views.back().visible = false;
+        h.BindEvents(game);
+        ASSERT_TRUE(h.Start(game)) << h.Error();
+        h.Step(1);
+        std::string order;
+        for (const std::string& s : g_log) order += s + " ";
+        EXPECT_EQ(order, "pre0 begin0 draw0 end0 begin1 draw1 end1 post0 guib0 gui0 guie0 ") << "version 2: " << version2;
+        EXPECT_EQ(g_ViewCurrent, 0);
+        h.Finish();
+    }
+}
+
+namespace {
+int g_surface = -1;
+void MakeSurface(CInstance*, CInstance*) { g_surface = Surface_Create(16, 16, -1); }
+void SetTargetAndForget(CInstance*, CInstance*) { Surface_PushTarget(0, g_surface); }
+void GuiRan(CInstance*, CInstance*) { g_log.push_back("gui"); }
+}  // namespace
+
+TEST(RoomDraw, AnUnbalancedSurfaceStackSkipsTheCopyAndTheGuiEvents) {
+    g_log.clear();
+    GameHarness h({{"tsl_Object_o_Create_0", nullptr, MakeSurface},
+                   {"tsl_Object_o_Draw_0", nullptr, SetTargetAndForget},
+                   {"tsl_Object_o_Draw_64", nullptr, GuiRan}});
+    datafile::GameDesc game = OneObjectGame(64, 64);
+    h.BindEvents(game);
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    Error_ResetState();
+    h.Step(1);
+    ASSERT_NE(Error_LastText(), nullptr);
+    EXPECT_STREQ(Error_LastText()->text, "Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(h.Running());
+    while (Surface_StackDepth() > 0) Surface_PopTarget();
+    h.Finish();
+}
+
+namespace {
+constexpr uint32_t BACK = 0xFF402010, TILE_A = 0xFF00A0FF, TILE_B = 0xFF20FF20, QUAD = 0xFFFF00FF,
+                   SPRITE = 0xFF0000FF, INSTANCE = 0xFFFFFFFF;
+
+bool In(int x, int y, int left, int top, int w, int h) { return x >= left && x < left + w && y >= top && y < top + h; }
+
+uint32_t Cell(int cx, int cy) { return (uint32_t)((cx + 2 * cy) % 3); }
+
+// The colour the room shows at a room point: the layers from the back to the front.
+uint32_t Expected(int rx, int ry) {
+    uint32_t c = BACK;
+    if (uint32_t cell = Cell(rx / 8, ry / 8)) c = cell == 1 ? TILE_A : TILE_B;
+    if (In(rx, ry, 20, 20, 8, 8)) c = QUAD;
+    if (In(rx, ry, 230, 80, 10, 10)) c = SPRITE;
+    if (In(rx, ry, 40, 60, 12, 12) || In(rx, ry, 260, 60, 12, 12)) c = INSTANCE;
+    return c;
+}
+}  // namespace
+
+TEST(RoomDrawRender, LayersThroughTwoViewsReadBackAsPlaced) {
+    GameHarness h({});
+    datafile::GameDesc game = OneObjectGame(200, 100);
+    game.sprites = {SolidSprite("bg", 8, 8, BACK), SolidSprite("inst", 12, 12, INSTANCE),
+                    SolidSprite("spr", 10, 10, SPRITE), SolidSprite("quads", 16, 16, 0xFF000000)};
+    // The tile's source is the top-right quarter of a sprite of four coloured quarters.
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x) game.sprites[3].pictures[0][(size_t)y * 16 + x] = QUAD;
+    game.backgrounds = {TileSet("ts", 8, {0, TILE_A, TILE_B})};
+    game.objects[0].sprite = 1;
+    datafile::RoomDesc& room = game.rooms[0];
+    room.viewsEnabled = true;
+    room.views = {View(0, 0, 100, 100, 0, 0), View(200, 50, 100, 100, 100, 0)};
+    room.instances[0].x = 40;
+    room.instances[0].y = 60;
+    datafile::InstanceDesc second;
+    second.x = 260;
+    second.y = 60;
+    room.instances.push_back(second);
+
+    datafile::LayerDesc back;
+    back.name = "back";
+    back.id = 1;
+    back.type = datafile::LAYER_BACKGROUND;
+    back.depth = 300;
+    back.bgSprite = 0;
+    back.bgHtiled = back.bgVtiled = true;
+    datafile::LayerDesc map;
+    map.name = "map";
+    map.id = 2;
+    map.type = datafile::LAYER_TILEMAP;
+    map.depth = 200;
+    map.tileset = 0;
+    map.width = 50;
+    map.height = 25;
+    for (int cy = 0; cy < 25; ++cy)
+        for (int cx = 0; cx < 50; ++cx) map.cells.push_back(Cell(cx, cy));
+    datafile::LayerDesc assets;
+    assets.name = "assets";
+    assets.id = 3;
+    assets.type = datafile::LAYER_ASSETS;
+    assets.depth = 100;
+    datafile::LayerTileDesc tile;
+    tile.sprite = 3;
+    tile.x = tile.y = 20;
+    tile.left = 8;
+    tile.width = tile.height = 8;
+    assets.tiles = {tile};
+    datafile::LayerSpriteDesc sprite;
+    sprite.sprite = 2;
+    sprite.x = 230;
+    sprite.y = 80;
+    assets.sprites = {sprite};
+    datafile::LayerDesc instances;
+    instances.name = "instances";
+    instances.id = 4;
+    instances.depth = 0;
+    instances.instances = {0, 1};
+    room.layers = {instances, assets, map, back};
+
+    h.UseWindow(true);
+    if (!h.Start(game)) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << h.Error();
+    h.Step(1);
+    int w = 200, hh = 100;
+    uint32_t* pixels = GR_ReadScreenPixels(0, 0, &w, &hh);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(w, 200);
+    ASSERT_EQ(hh, 100);
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            int rx = x < 100 ? x : x - 100 + 200, ry = x < 100 ? y : y + 50;
+            uint32_t expected = Expected(rx, ry), got = pixels[(size_t)y * 200 + (size_t)x];
+            if (got != expected && wrong++ < 10)
+                ADD_FAILURE() << "pixel " << x << "," << y << " (room " << rx << "," << ry << "): " << std::hex << got
+                              << " instead of " << expected;
+        }
+    EXPECT_EQ(wrong, 0);
+    free(pixels);
+    h.Finish();
+}
