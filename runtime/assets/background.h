@@ -69,6 +69,10 @@ int Background_Find(const char* name);
 const char* Background_GetName(int index);
 int Background_Count();
 int Background_CreateNew();
+// Takes back the last slot (an add that failed).
+void Background_RemoveLast();
+// The background of an index in range, made empty when the slot holds none.
+CBackground* Background_GetOrCreate(int index);
 void Background_AddEmpty();
 int Background_AddFromFile(const char* path, bool preload);
 bool Background_Assign(int destination, int source);

@@ -23,7 +23,6 @@ int32_t g_lastGeneratedLayerId = 0;
 int g_targetRoom = -1;
 bool g_depthForced = false;
 float g_forcedDepth = 0;
-CInstance* g_scriptHost = nullptr;
 
 // Records come from free lists that only grow: making and destroying elements in a running game
 // reaches the allocator only when a list runs dry, and then for a whole block at once.
@@ -182,7 +181,8 @@ void BindTemplateElement(CRoom* room, CLayerInstanceElement* e) {
 
 int32_t NewLayerId() {
     int32_t base = g_lastGeneratedLayerId > g_greatestFileLayerId ? g_lastGeneratedLayerId : g_greatestFileLayerId;
-    g_lastGeneratedLayerId = base + 1;
+    // A file may name the greatest id there is; the next one wraps instead of overflowing.
+    g_lastGeneratedLayerId = (int32_t)((uint32_t)base + 1u);
     return g_lastGeneratedLayerId;
 }
 
@@ -223,7 +223,11 @@ int32_t Layer_GreatestFileId() { return g_greatestFileLayerId; }
 void Layer_NoteFileId(int32_t id) {
     if (id > g_greatestFileLayerId) g_greatestFileLayerId = id;
 }
-int32_t Layer_NewElementId() { return g_elementCounter++; }
+int32_t Layer_NewElementId() {
+    int32_t id = g_elementCounter;
+    g_elementCounter = (int32_t)((uint32_t)g_elementCounter + 1u);
+    return id;
+}
 int Layer_GetTargetRoomIndex() { return g_targetRoom; }
 void Layer_SetTargetRoomIndex(int index) { g_targetRoom = index; }
 
@@ -242,16 +246,6 @@ void Layer_SetForcedDepth(bool forced, float depth) {
 }
 bool Layer_IsDepthForced() { return g_depthForced; }
 float Layer_GetForcedDepth() { return g_forcedDepth; }
-
-CInstance* Layer_ScriptHost(bool create) {
-    if (!g_scriptHost && create) g_scriptHost = new CInstance(0, 0, 0, -1, false);
-    return g_scriptHost;
-}
-
-void Layer_DeleteScriptHost() {
-    delete g_scriptHost;
-    g_scriptHost = nullptr;
-}
 
 CLayerElement* LayerElement_New(uint32_t kind) {
     switch (kind) {

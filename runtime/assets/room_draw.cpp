@@ -65,6 +65,21 @@ int BackHeight() { return Display_GetBackBufferHeight(); }
 
 // ---- Layer scripts ----
 
+CInstance* g_scriptHost = nullptr;
+}  // namespace
+
+CInstance* Layer_ScriptHost(bool create) {
+    if (!g_scriptHost && create) g_scriptHost = new CInstance(0, 0, 0, -1, false);
+    return g_scriptHost;
+}
+
+void Layer_DeleteScriptHost() {
+    delete g_scriptHost;
+    g_scriptHost = nullptr;
+}
+
+namespace {
+
 void Layer_RunScript(const CLayer* layer, int script, int type, int subtype) {
     if (script == -1) return;
     EventContext saved = g_EventContext;
@@ -791,6 +806,7 @@ void RoomDraw_InstallServices() {
             return c ? c->viewProj : nullptr;
         },
         [] { return g_Version2; },
+        [] { return (int)g_ViewCurrent; },
     };
     ViewMapping_SetServices(&services);
 }

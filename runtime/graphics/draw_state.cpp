@@ -8,6 +8,7 @@
 #include "graphics/device_texture.h"
 #include "graphics/draw_quads.h"
 #include "graphics/frame.h"
+#include "graphics/window_mapping.h"
 #include "graphics/texture.h"
 
 namespace {
@@ -199,4 +200,9 @@ void Draw_PrimitiveEnd() {
 
 int Draw_PrimitiveVertexCount() { return g_Primitive.count; }
 
-uint32_t Draw_GetPixel(int x, int y) { return GR_GetScreenPixel(x, y); }
+uint32_t Draw_GetPixel(int x, int y) {
+    // A room point: through the view being drawn to the pixel it landed on.
+    int wx, wy;
+    View_RoomToWindowCurrent((float)x, (float)y, &wx, &wy);
+    return GR_GetScreenPixel(wx, wy);
+}

@@ -10,12 +10,12 @@
 #include "graphics/graphics_builtins_args.h"
 #include "graphics/graphics_builtins_lists.h"
 #include "graphics/image_codecs.h"
+#include "graphics/window_mapping.h"
 
 namespace {
 void SetReal(RValue& result, double v) { RValue_SetReal(&result, v); }
 
-// Reads the screen's picture (the whole back buffer until views place the application surface),
-// makes it opaque and writes it as a PNG.
+// Reads a rectangle of the screen's picture, makes it opaque and writes it as a PNG.
 void SaveScreenRect(const char* name, int x, int y, int w, int h) {
     uint32_t* pixels = GR_ReadScreenPixels(x, y, &w, &h);
     if (!pixels) return;
@@ -32,9 +32,10 @@ void ScreenSize(int* w, int* h) {
 
 GRAPHICS_BUILTIN(F_ScreenSave) {
     GraphicsArgs a{argc, args};
-    int w, h;
-    ScreenSize(&w, &h);
-    if (w > 0 && h > 0) SaveScreenRect(a.String(0), 0, 0, w, h);
+    // The part of the window the application surface was drawn into.
+    int left, top, right, bottom;
+    GR_GetApplicationSurfaceRect(&left, &top, &right, &bottom);
+    if (right > left && bottom > top) SaveScreenRect(a.String(0), left, top, right - left, bottom - top);
 }
 
 GRAPHICS_BUILTIN(F_ScreenSavePart) {

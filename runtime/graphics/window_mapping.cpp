@@ -190,6 +190,10 @@ void View_RoomToWindow(int view, float rx, float ry, int* wx, int* wy) {
     *wy = RoundEven((r.portY + hh) - std::sin(t) * u2 + std::cos(t) * v2);
 }
 
+void View_RoomToWindowCurrent(float rx, float ry, int* wx, int* wy) {
+    View_RoomToWindow(g_services.currentView ? g_services.currentView() : 0, rx, ry, wx, wy);
+}
+
 namespace {
 // Whether the point lies in the view: its port (version 2) or its view area (legacy).
 bool PointInView(int view, int wx, int wy, int rx, int ry) {

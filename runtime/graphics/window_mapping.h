@@ -55,6 +55,8 @@ struct ViewMappingServices {
     // The camera's view-projection, or null for none.
     const float* (*cameraViewProj)(int cameraId);
     bool (*version2)();
+    // The view being drawn (0 outside the view loop).
+    int (*currentView)();
 };
 void ViewMapping_SetServices(const ViewMappingServices* services);
 
@@ -62,6 +64,8 @@ void ViewMapping_SetServices(const ViewMappingServices* services);
 // False (outputs untouched) for a record not in use or with an empty port.
 bool View_WindowToRoom(int view, int windowX, int windowY, int* roomX, int* roomY);
 void View_RoomToWindow(int view, float roomX, float roomY, int* windowX, int* windowY);
+// The same through the view being drawn (view 0 outside the view loop).
+void View_RoomToWindowCurrent(float roomX, float roomY, int* windowX, int* windowY);
 int Window_FindView(int windowX, int windowY);
 void Window_PointToRoom(int windowX, int windowY, int* roomX, int* roomY);
 // Mouse devices 0..9; others give (0, 0).

@@ -295,8 +295,12 @@ TEST(RoomLayerRecords, ASavedLayerReadsBackUnderItsIdWithNewElementIds) {
             EXPECT_EQ(m->cells[5], 0x10000003u);
             EXPECT_EQ(m->mask, 0xFFu);
         }
-        if (e->kind == LE_BACKGROUND) EXPECT_EQ(static_cast<CLayerBackgroundElement*>(e)->data->alpha, 0.25f);
-        if (e->kind == LE_TILE) EXPECT_EQ(static_cast<CLayerTileElement*>(e)->left, 9);
+        if (e->kind == LE_BACKGROUND) {
+            EXPECT_EQ(static_cast<CLayerBackgroundElement*>(e)->data->alpha, 0.25f);
+        }
+        if (e->kind == LE_TILE) {
+            EXPECT_EQ(static_cast<CLayerTileElement*>(e)->left, 9);
+        }
     }
     // The stored id did not move the id counters.
     EXPECT_EQ(Layer_CreateDynamic(&other, 0)->id, nextLayerId + 1);

@@ -7,6 +7,7 @@
 
 #include "assets/camera.h"
 #include "core/runtime_error.h"
+#include "graphics/draw_state.h"
 #include "graphics/frame.h"
 #include "graphics/surface.h"
 #include "harness/game_harness.h"
@@ -207,5 +208,11 @@ TEST(RoomDrawRender, LayersThroughTwoViewsReadBackAsPlaced) {
         }
     EXPECT_EQ(wrong, 0);
     free(pixels);
+    // draw_getpixel takes a room point through the view being drawn.
+    EXPECT_EQ(Draw_GetPixel(45, 65), INSTANCE);
+    g_ViewCurrent = 1;
+    EXPECT_EQ(Draw_GetPixel(265, 65), INSTANCE);    // window (165, 15)
+    EXPECT_EQ(Draw_GetPixel(232, 85), SPRITE);      // window (132, 35)
+    g_ViewCurrent = 0;
     h.Finish();
 }

@@ -9,7 +9,7 @@
 using namespace rooms_test;
 
 namespace {
-int32_t Signed(uint32_t v) { return (int32_t)v; }
+double Signed(uint32_t v) { return (int32_t)v; }
 
 // A display with the builtins, a tile set of `count` 16-pixel tiles and a bare room with one layer.
 struct TilemapRoom {

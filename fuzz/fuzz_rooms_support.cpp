@@ -1,0 +1,43 @@
+// What the background and room-layer readers need of the rest of the runtime, in the smallest
+// form: the loaded game data, no running room, no instances, no textures.
+#include <cstring>
+
+#include "assets/layers.h"
+#include "core/game_data.h"
+#include "core/int_ptr_map.h"
+#include "core/room.h"
+#include "graphics/image_bitmap.h"
+#include "graphics/texture.h"
+#include "script/instance.h"
+
+const uint8_t* g_GameData = nullptr;
+uint32_t g_GameDataSize = 0;
+CRoom* Run_Room = nullptr;
+int Run_RoomIndex = -1;
+
+const char* GameData_String(uint32_t offset) {
+    if (offset == 0 || offset >= g_GameDataSize) return nullptr;
+    const void* end = memchr(g_GameData + offset, 0, g_GameDataSize - offset);
+    return end ? (const char*)(g_GameData + offset) : nullptr;
+}
+bool GameData_Contains(const void* p) {
+    const uint8_t* b = (const uint8_t*)p;
+    return g_GameData && b >= g_GameData && b < g_GameData + g_GameDataSize;
+}
+bool GameData_Fail(const char*, ...) { return false; }
+
+CRoom* Room_Data(int) { return nullptr; }
+CInstance* Instance_FindById(int) { return nullptr; }
+void InstanceIdMap_ForEach(void (*)(CInstance*, void*), void*) {}
+void Command_DestroyInstance(CInstance*, bool) {}
+CInstance* Layer_ScriptHost(bool) { return nullptr; }
+void Layer_DeleteScriptHost() {}
+
+// A room of layers only.
+CRoom::CRoom() { Layers_InitRoom(this); }
+CRoom::~CRoom() { Layers_FreeRoom(this); }
+
+bool GR_Texture_Exists(int) { return false; }
+void GR_Texture_Free(int) {}
+void PageEntry_Unregister(const TexturePageEntry*) {}
+CBitmap32::~CBitmap32() {}
