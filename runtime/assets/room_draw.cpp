@@ -785,6 +785,16 @@ void RoomDraw_RoomsLoaded() {
     if (g_Version2) CCameraManager::RoomsLoaded();
 }
 
+void RoomDraw_EndGameData() {
+    // The display has gone with its textures; the surface records go too.
+    Surface_Reset();
+    CCameraManager::Clear();
+    Background_Clear();
+    AppSurface_Reset();
+    Layer_DeleteScriptHost();
+    g_ViewCurrent = 0;
+}
+
 // ---- Services of the window mapping ----
 
 void RoomDraw_InstallServices() {

@@ -33,6 +33,8 @@ void RoomDraw_InstallServices();
 void RoomDraw_BeginGameData();
 // After the ROOM chunk: cameras made later never take the rooms' template camera slots.
 void RoomDraw_RoomsLoaded();
+// The end of a game: cameras and backgrounds freed, the application surface's state back to its start.
+void RoomDraw_EndGameData();
 // Frames drawn: the image of the cursor sprite.
 int32_t Cursor_ImageCounter();
 void Cursor_ResetImageCounter();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "assets/layers.h"
+#include "assets/room_draw.h"
 #include "core/async.h"
 #include "data/buffer_async.h"
 #include "data/buffer_table.h"
@@ -251,6 +252,7 @@ void Runner_ResetForNewGame() {
     Run_ClearDeferredLists();
     GameData_Free();
     Layer_ResetIds();
+    RoomDraw_EndGameData();
     New_Room = ROOM_CHANGE_NONE;
     Run_Running = false;
     Run_RoomIndex = -1;
