@@ -144,7 +144,7 @@ bool Room_ReadTileRecords(CRoom* room, uint32_t listOffset, const char* roomName
     if (listOffset == 0) return true;
     ByteReader r(g_GameData, g_GameDataSize, listOffset);
     int32_t count = r.I32();
-    if (r.failed || count < 0 || !r.Has((uint32_t)count * 4))
+    if (r.failed || count < 0 || !r.Has((uint64_t)count * 4))
         return GameData_Fail("The game data file is damaged: the tile list of room %s lies outside the file", roomName);
     if (count == 0) return true;
     room->tileRecords = (LegacyTile*)malloc(sizeof(LegacyTile) * (size_t)count);

@@ -12,7 +12,8 @@ struct ByteReader {
     ByteReader(const uint8_t* d, uint32_t s, uint32_t p = 0) : data(d), size(s), pos(p) {
         if (p > s) failed = true;
     }
-    bool Has(uint32_t n) const { return !failed && pos <= size && size - pos >= n; }
+    // Counts read from a file times their record size can pass 32 bits: compare in 64.
+    bool Has(uint64_t n) const { return !failed && pos <= size && (uint64_t)(size - pos) >= n; }
     uint32_t U32() {
         if (!Has(4)) { failed = true; return 0; }
         uint32_t v;

@@ -271,7 +271,7 @@ static bool LoadObject(CObject* obj, uint32_t record) {
             obj->physicsAwake = true;
             obj->physicsKinematic = false;
         }
-        if (points < 0 || !r.Has((uint32_t)points * 8))
+        if (points < 0 || !r.Has((uint64_t)points * 8))
             return GameData_Fail("The game data file is damaged: object %d has a bad collision shape", obj->index);
         obj->physicsPointCount = points;
         if (points > 0) {
@@ -283,7 +283,7 @@ static bool LoadObject(CObject* obj, uint32_t record) {
     obj->SetName(GameData_String(nameOffset));
 
     int32_t typeCount = r.I32();
-    if (r.failed || typeCount < 0 || !r.Has((uint32_t)typeCount * 4))
+    if (r.failed || typeCount < 0 || !r.Has((uint64_t)typeCount * 4))
         return GameData_Fail("The game data file is damaged: the event table of object %d is cut short", obj->index);
     uint32_t typeTable = r.pos;
     for (int t = 0; t < typeCount; ++t) {
@@ -291,7 +291,7 @@ static bool LoadObject(CObject* obj, uint32_t record) {
         ReadU32At(data, size, typeTable + (uint32_t)t * 4, &listOffset);
         ByteReader lr(data, size, listOffset);
         int32_t count = lr.I32();
-        if (lr.failed || count < 0 || !lr.Has((uint32_t)count * 4))
+        if (lr.failed || count < 0 || !lr.Has((uint64_t)count * 4))
             return GameData_Fail("The game data file is damaged: an event list of object %d lies outside the file",
                                  obj->index);
         for (int e = 0; e < count; ++e) {
@@ -323,7 +323,7 @@ static bool LoadObject(CObject* obj, uint32_t record) {
 bool Object_LoadChunk(const uint8_t* chunk, uint32_t length) {
     ByteReader r(chunk, length);
     int32_t count = r.I32();
-    if (r.failed || count < 0 || !r.Has((uint32_t)count * 4))
+    if (r.failed || count < 0 || !r.Has((uint64_t)count * 4))
         return GameData_Fail("The game data file is damaged: the object list does not fit its chunk");
     Object_FreeAll();
     g_objectCount = count;

@@ -28,7 +28,7 @@ void Option_SetDefaults() {
 
 static void ReadConstants(ByteReader& r, int32_t count) {
     GameOptions& o = g_Options;
-    if (count < 0 || !r.Has((uint32_t)count * 8)) return;
+    if (count < 0 || !r.Has((uint64_t)count * 8)) return;
     uint32_t start = r.pos;
     int kept = 0;
     for (int i = 0; i < count; ++i) {

@@ -346,7 +346,7 @@ static bool ReadList(ByteReader& r, uint32_t offset, int32_t* count, uint32_t* i
     r.Seek(offset);
     *count = r.I32();
     *itemsAt = r.pos;
-    if (r.failed || *count < 0 || !r.Has((uint32_t)*count * 4))
+    if (r.failed || *count < 0 || !r.Has((uint64_t)*count * 4))
         return GameData_Fail("The game data file is damaged: the %s list of room %s lies outside the file", what, room);
     return true;
 }
@@ -460,7 +460,7 @@ static bool LoadRoom(CRoom* room, uint32_t record, int index) {
 bool Room_LoadChunk(const uint8_t* chunk, uint32_t length) {
     ByteReader r(chunk, length);
     int32_t count = r.I32();
-    if (r.failed || count < 0 || !r.Has((uint32_t)count * 4))
+    if (r.failed || count < 0 || !r.Has((uint64_t)count * 4))
         return GameData_Fail("The game data file is damaged: the room list does not fit its chunk");
     for (CRoom* room : g_rooms) delete room;
     for (char* n : g_roomNames) free(n);

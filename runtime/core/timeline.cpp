@@ -76,7 +76,7 @@ void TimeLine_Init() { TimeLine_FreeAll(); }
 bool TimeLine_LoadChunk(const uint8_t* chunk, uint32_t length) {
     ByteReader r(chunk, length);
     int32_t count = r.I32();
-    if (r.failed || count < 0 || !r.Has((uint32_t)count * 4))
+    if (r.failed || count < 0 || !r.Has((uint64_t)count * 4))
         return GameData_Fail("The game data file is damaged: the time-line list does not fit its chunk");
     TimeLine_FreeAll();
     g_timelines.assign((size_t)count, nullptr);
@@ -88,7 +88,7 @@ bool TimeLine_LoadChunk(const uint8_t* chunk, uint32_t length) {
         ByteReader tr(g_GameData, g_GameDataSize, offset);
         uint32_t nameOffset = tr.U32();
         int32_t moments = tr.I32();
-        if (tr.failed || moments < 0 || !tr.Has((uint32_t)moments * 8))
+        if (tr.failed || moments < 0 || !tr.Has((uint64_t)moments * 8))
             return GameData_Fail("The game data file is damaged: time line %d lies outside the file", i);
         CTimeLine* tl = new CTimeLine;
         g_timelines[(size_t)i] = tl;

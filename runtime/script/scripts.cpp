@@ -46,7 +46,7 @@ void Script_Free() {
 bool Script_Load(const uint8_t* chunk, uint32_t length) {
     ByteReader r(chunk, length);
     int32_t count = r.I32();
-    if (r.failed || count < 0 || !r.Has((uint32_t)count * 4))
+    if (r.failed || count < 0 || !r.Has((uint64_t)count * 4))
         return GameData_Fail("The game data file is damaged: the script list does not fit its chunk");
     ClearTable();
     g_scripts.assign((size_t)count, nullptr);

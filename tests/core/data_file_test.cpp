@@ -84,6 +84,10 @@ TEST(DataFile, DamagedFilesAreRefused) {
          "unknown Chunk ZZZZ:"},
         {"object offset past the end", [](std::vector<uint8_t>& f) { PutU32(f, ChunkBody(f, "OBJT") + 4, 0x7ffffff0); },
          "object 0 lies outside the file"},
+        {"instance count whose byte size passes 32 bits", [](std::vector<uint8_t>& f) {
+             uint32_t room = GetU32(f, ChunkBody(f, "ROOM") + 4);
+             PutU32(f, GetU32(f, room + 48), 0x40000001);
+         }, "instance list of room rm_init lies outside the file"},
         {"instance of a missing object", [](std::vector<uint8_t>& f) {
              uint32_t room = GetU32(f, ChunkBody(f, "ROOM") + 4);
              uint32_t list = GetU32(f, room + 48);
