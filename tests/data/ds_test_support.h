@@ -14,42 +14,8 @@
 #include "script/code.h"
 #include "script/error_hook.h"
 #include "script/value.h"
+#include "harness/test_value.h"
 
-// A value the test owns.
-struct Value {
-    RValue v;
-    Value() : v(RValue_Undefined()) {}
-    Value(double d) : v(RValue_Real(d)) {}
-    Value(int n) : v(RValue_Real(n)) {}
-    Value(const char* text) : v(RValue_Undefined()) {
-        v.flags = 0;
-        RValue_InitString(&v, text);
-    }
-    explicit Value(const RValue& raw) : v(raw) {}   // takes what raw holds
-    Value(const Value& other) { RValue_Copy(&v, &other.v); }
-    Value& operator=(const Value& other) {
-        if (this != &other) {
-            RValue copy;
-            RValue_Copy(&copy, &other.v);
-            RValue_Free(&v);
-            v = copy;
-        }
-        return *this;
-    }
-    ~Value() { RValue_Free(&v); }
-
-    uint32_t Kind() const { return v.Kind(); }
-    double Real() const { return v.real; }
-    std::string Text() const {
-        const char* t = RValue_GetText(&v);
-        return t ? t : "";
-    }
-    bool IsUndefined() const { return v.kind == VALUE_UNDEFINED; }
-};
-
-inline Value Int32(int32_t n) { return Value(RValue_Int32(n)); }
-inline Value Int64(int64_t n) { return Value(RValue_Int64(n)); }
-inline Value Bool(bool b) { return Value(RValue_Bool(b)); }
 
 // A script-visible description of a value for failure messages.
 inline std::string Describe(const Value& v) {
