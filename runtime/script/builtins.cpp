@@ -88,6 +88,15 @@ void Function_Replace(const char* name, BuiltinFunction fn) {
     if (it != g_byName.end()) g_functions[(size_t)it->second].function = fn;
 }
 
+bool Function_TakeOver(const char* name, BuiltinFunction fn) {
+    auto it = g_byName.find(name ? name : "");
+    if (it == g_byName.end()) return false;
+    RFunction& held = g_functions[(size_t)it->second];
+    held.function = fn;
+    held.standIn = false;
+    return true;
+}
+
 int Function_Count() { return (int)g_functions.size(); }
 
 void Function_FreeAll() {
@@ -133,7 +142,7 @@ void InitTSLFunctions() {
     InitGPUFunctions();
     Console_Verbose("Particle..");
     Console_Verbose("Misc..");
-    InitDateFunctions();
+    InitMiscFunctions();
     Console_Verbose("DS..");
     InitDataStructureFunctions();
     Console_Verbose("Sound..");

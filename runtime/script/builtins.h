@@ -31,6 +31,9 @@ void Function_GetInfo(int index, const RFunction** entry, BuiltinFunction* fn, i
 const RFunction* Function_Get(int callId);
 // Points the first builtin of that name at another implementation.
 void Function_Replace(const char* name, BuiltinFunction fn);
+// Points the registered builtin of that name at fn, stand-in or not; false when no such name is
+// registered (nothing is added).
+bool Function_TakeOver(const char* name, BuiltinFunction fn);
 int Function_Count();
 void Function_FreeAll();
 // A builtin for a name the game calls that the runtime lacks: a call raises "not implemented: <name>".
@@ -43,3 +46,7 @@ void InitTSLFunctions();
 // The groups, each registered by the area that implements it. An area adds its call to
 // InitTSLFunctions in the group's place.
 void InitGameFunctions();
+// The miscellaneous group: its fixed order of names (misc_builtins.cpp), taken over by their areas.
+void InitMiscFunctions();
+// The external-library switch: external_* are not registered while it is on.
+bool Misc_ExternalCallsOff();

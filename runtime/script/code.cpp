@@ -191,7 +191,10 @@ void Code_CallExtension(CInstance* self, CInstance* other, RValue& result, int a
 
 // ---- Runtime errors ----
 
+uint32_t Error_RaisedCount = 0;
+
 void Runtime_RaiseError(const char* format, ...) {
+    ++Error_RaisedCount;
     if (Error_CatchMode) {
         Error_Raised = true;
         return;

@@ -118,6 +118,8 @@ extern ExtensionCallHooks Code_ExtensionHooks;
 extern bool Code_ExecutionOff;   // -oldexec
 extern bool Error_CatchMode;
 extern bool Error_Raised;
+// Counts every runtime error raised (caught or not), so a caller can tell whether a call raised one.
+extern uint32_t Error_RaisedCount;
 extern const char* Builtin_CurrentName;
 // Where the running compiled code keeps its self (a `with` loop changes it), for error texts.
 extern CInstance* const* Code_RunningSelf;
