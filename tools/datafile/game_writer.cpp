@@ -55,7 +55,8 @@ static void WriteHeader(DataFileWriter& w, const GameDesc& game) {
     for (int i = 18; i < 25; ++i) w.U32(0);
     w.String(game.displayName.empty() ? game.name : game.displayName);  // w25
     w.U32(0); w.U32(0);                           // w26-27
-    w.U32(0); w.U32(0);                           // w28-29: option mask
+    w.U32((uint32_t)game.optionMask);             // w28-29: option mask
+    w.U32((uint32_t)(game.optionMask >> 32));
     w.U32(0);                                     // w30: Steam id
     w.U32(0);                                     // w31
     w.I32((int32_t)order.size());                 // w32: room order
@@ -69,8 +70,8 @@ static void WriteOptions(DataFileWriter& w, const GameDesc& game) {
     w.BeginChunk("OPTN");
     w.I32(INT32_MIN);
     w.I32(2);
-    w.U32(0x10 | 0x200);   // show cursor, full-screen key
-    w.U32(0);
+    w.U32((uint32_t)game.optionFlags);
+    w.U32((uint32_t)(game.optionFlags >> 32));
     w.I32(100);            // scale
     w.U32(0xffffff);       // window colour
     w.U32(0); w.U32(0); w.U32(0);

@@ -81,7 +81,9 @@ struct GameDesc {
     int bytecodeVersion = 17;
     int majorVersion = 2;
     int windowWidth = 1280, windowHeight = 720;
-    uint32_t flags = 0;
+    uint32_t flags = 0;             // header flags (w17)
+    uint64_t optionMask = 0;        // header option mask (w28-w29)
+    uint64_t optionFlags = 0x10 | 0x200;   // OPTN flags: show cursor, full-screen key
     float gameSpeed = 30;
     int gameId = 0;
     int firstInstanceId = 100001;

@@ -3,17 +3,18 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <map>
 #include <vector>
 
-#include "game_link.h"
 #include "pack_backgrounds.h"
+#include "pack_code_names.h"
 #include "pack_fonts.h"
+#include "pack_json.h"
 #include "pack_sprites.h"
-#include "script/code.h"
 
 namespace {
 
@@ -68,43 +69,177 @@ bool ParseEvent(const std::string& rest, int* type, int* subtype) {
     return false;
 }
 
-const GameScript* g_scripts = nullptr;
-int g_scriptCount = 0;
-const char* const* g_objectNames = nullptr;
-int g_objectCount = 0;
+struct OptionName { const char* name; int bit; };
+// The OPTN flags by name; the bits no option uses are not named.
+const OptionName kOptionNames[] = {
+    {"fullScreen", 0}, {"interpolate", 1}, {"newAudio", 2}, {"option3", 3}, {"showCursor", 4}, {"option5", 5},
+    {"option6", 6}, {"changeResolution", 7}, {"option8", 8}, {"fullScreenKey", 9}, {"option10", 10},
+    {"option11", 11}, {"option12", 12}, {"option13", 13}, {"option14", 14}, {"freezeWhenInactive", 15},
+    {"option16", 16}, {"option17", 17}, {"option18", 18}, {"option20", 20}, {"abortOnAllErrors", 21},
+    {"option22", 22}, {"option23", 23}, {"option24", 24}, {"option25", 25}, {"noSandbox", 28},
+};
 
-}  // namespace
-
-void Pack_SetGameTables(const GameScript* scripts, int scriptCount, const char* const* objectNames, int objectCount) {
-    g_scripts = scripts;
-    g_scriptCount = scriptCount;
-    g_objectNames = objectNames;
-    g_objectCount = objectCount;
+// A mask given either as a whole number or as a list of its set bits.
+bool ReadBits(json_object* o, const char* key, const std::string& where, int bits, uint64_t* out, std::string* error) {
+    json_object* v;
+    if (!json_object_object_get_ex(o, key, &v)) return true;
+    std::string what = where + ": " + key;
+    if (json_object_is_type(v, json_type_int)) {
+        int64_t n = json_object_get_int64(v);
+        if (n < 0 || (bits < 64 && (uint64_t)n >> bits))
+            return Fail(error, what + " must be a mask of " + std::to_string(bits) + " bits or a list of bit numbers");
+        *out = (uint64_t)n;
+        return true;
+    }
+    if (!json_object_is_type(v, json_type_array))
+        return Fail(error, what + " must be a mask of " + std::to_string(bits) + " bits or a list of bit numbers");
+    uint64_t mask = 0;
+    for (size_t i = 0; i < json_object_array_length(v); ++i) {
+        json_object* b = json_object_array_get_idx(v, i);
+        int64_t n = b && json_object_is_type(b, json_type_int) ? json_object_get_int64(b) : -1;
+        if (n < 0 || n >= bits)
+            return Fail(error, what + " lists bits from 0 to " + std::to_string(bits - 1));
+        mask |= (uint64_t)1 << n;
+    }
+    *out = mask;
+    return true;
 }
 
-bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int count, datafile::GameDesc* game,
-                   std::string* error) {
-    std::map<std::string, int> rows;
-    for (int i = 0; i < count; ++i) rows[scripts[i].name] = i;
-
+bool ReadGameFile(const std::string& dir, datafile::GameDesc* game, std::vector<std::string>* order,
+                  std::vector<std::string>* gameEnd, std::string* error) {
     json_object* g = Load(dir + "/game.json", error);
     if (!g) return false;
+    const std::string where = "game.json: game";
     game->name = GetString(g, "name", "scrivlet");
     game->displayName = GetString(g, "displayName", game->name);
     game->windowWidth = GetInt(g, "windowWidth", 1280);
     game->windowHeight = GetInt(g, "windowHeight", 720);
     game->gameSpeed = (float)GetDouble(g, "gameSpeed", 30);
-    std::vector<std::string> order;
-    json_object* arr;
-    if (json_object_object_get_ex(g, "roomOrder", &arr))
-        for (size_t i = 0; i < json_object_array_length(arr); ++i)
-            order.push_back(json_object_get_string(json_object_array_get_idx(arr, i)));
-    std::vector<std::string> gameEnd;
-    if (json_object_object_get_ex(g, "gameEnd", &arr))
-        for (size_t i = 0; i < json_object_array_length(arr); ++i)
-            gameEnd.push_back(json_object_get_string(json_object_array_get_idx(arr, i)));
+    uint64_t headerFlags = game->flags;
+    bool ok = ReadBits(g, "headerFlags", where, 32, &headerFlags, error) &&
+              ReadBits(g, "optionMask", where, 64, &game->optionMask, error);
+    game->flags = (uint32_t)headerFlags;
+    json_object* v;
+    if (ok && json_object_object_get_ex(g, "options", &v)) {
+        if (!json_object_is_type(v, json_type_object)) {
+            ok = Fail(error, where + ": options must name options with true or false");
+        } else {
+            json_object_object_foreach(v, name, on) {
+                int bit = Pack_OptionBit(name);
+                if (bit < 0) {
+                    ok = Fail(error, where + ": options: no option is named " + name);
+                    break;
+                }
+                if (!json_object_is_type(on, json_type_boolean)) {
+                    ok = Fail(error, where + ": options: " + name + " must be true or false");
+                    break;
+                }
+                if (json_object_get_boolean(on)) game->optionFlags |= (uint64_t)1 << bit;
+                else game->optionFlags &= ~((uint64_t)1 << bit);
+            }
+        }
+    }
+    if (ok && json_object_object_get_ex(g, "constants", &v)) {
+        if (!json_object_is_type(v, json_type_object)) {
+            ok = Fail(error, where + ": constants must map names to texts");
+        } else {
+            json_object_object_foreach(v, name, text) {
+                if (!json_object_is_type(text, json_type_string)) {
+                    ok = Fail(error, where + ": constants: " + name + " must be a text");
+                    break;
+                }
+                game->constants.push_back({name, json_object_get_string(text)});
+            }
+        }
+    }
+    for (auto [key, list] : {std::pair<const char*, std::vector<std::string>*>{"roomOrder", order}, {"gameEnd", gameEnd}}) {
+        if (!ok || !json_object_object_get_ex(g, key, &v)) continue;
+        if (!json_object_is_type(v, json_type_array)) {
+            ok = Fail(error, where + ": " + key + " must be a list of names");
+            break;
+        }
+        for (size_t i = 0; i < json_object_array_length(v); ++i) {
+            json_object* n = json_object_array_get_idx(v, i);
+            if (!n || !json_object_is_type(n, json_type_string)) {
+                ok = Fail(error, where + ": " + key + " must be a list of names");
+                break;
+            }
+            list->push_back(json_object_get_string(n));
+        }
+    }
     json_object_put(g);
+    return ok;
+}
 
+// The physics keys of an object.
+bool ReadObjectPhysics(json_object* o, datafile::ObjectDesc* d, std::string* error) {
+    using namespace packjson;
+    const std::string where = "objects.json: " + d->name;
+    json_object* v;
+    if (json_object_object_get_ex(o, "shape", &v)) {
+        std::string shape = json_object_is_type(v, json_type_string) ? json_object_get_string(v) : "";
+        if (shape == "circle") d->shape = 0;
+        else if (shape == "box") d->shape = 1;
+        else if (shape == "polygon") d->shape = 2;
+        else return Fail(error, where + ": shape must be circle, box or polygon");
+    }
+    int64_t group = d->group;
+    if (!Bool(o, "physics", where, &d->physics, error) || !Bool(o, "sensor", where, &d->sensor, error) ||
+        !Float(o, "density", where, &d->density, error) || !Float(o, "restitution", where, &d->restitution, error) ||
+        !Int(o, "group", where, INT32_MIN, INT32_MAX, &group, error) ||
+        !Float(o, "linearDamping", where, &d->linearDamping, error) ||
+        !Float(o, "angularDamping", where, &d->angularDamping, error) ||
+        !Float(o, "friction", where, &d->friction, error) || !Points(o, "points", where, &d->points, error) ||
+        !Bool(o, "awake", where, &d->awake, error) || !Bool(o, "kinematic", where, &d->kinematic, error))
+        return false;
+    d->group = (int)group;
+    if (d->density < 0) return Fail(error, where + ": density must not be negative");
+    if (d->shape != 0 && json_object_object_get_ex(o, "points", &v) && d->points.size() < 3)
+        return Fail(error, where + ": points of a box or polygon need at least three points");
+    return true;
+}
+
+// The keys of one placed instance besides object, position and id.
+bool ReadInstance(json_object* in, const std::string& where, const std::map<std::string, int>& rows,
+                  datafile::InstanceDesc* inst, std::string* error) {
+    using namespace packjson;
+    double alpha = 1;
+    int64_t colour = 0xFFFFFF, imageIndex = 0;
+    if (!Float(in, "xscale", where, &inst->xscale, error) || !Float(in, "yscale", where, &inst->yscale, error) ||
+        !Float(in, "angle", where, &inst->angle, error) || !Float(in, "imageSpeed", where, &inst->imageSpeed, error) ||
+        !Int(in, "imageIndex", where, 0, INT32_MAX, &imageIndex, error) ||
+        !Int(in, "colour", where, 0, 0xFFFFFF, &colour, error) || !Number(in, "alpha", where, &alpha, error))
+        return false;
+    if (alpha < 0 || alpha > 1) return Fail(error, where + ": alpha must be from 0 to 1");
+    inst->imageIndex = (int)imageIndex;
+    inst->colour = (uint32_t)colour | (uint32_t)std::lround(alpha * 255) << 24;
+    for (auto [key, field] : {std::pair<const char*, int*>{"creationCode", &inst->creationCode},
+                              {"preCreateCode", &inst->preCreateCode}}) {
+        std::string name;
+        if (!String(in, key, where, &name, error)) return false;
+        if (name.empty()) continue;
+        auto row = rows.find(name);
+        if (row == rows.end()) return Fail(error, where + ": " + key + " names unknown code " + name);
+        *field = row->second;
+    }
+    return true;
+}
+
+}  // namespace
+
+int Pack_OptionBit(const std::string& name) {
+    for (const OptionName& o : kOptionNames)
+        if (name == o.name) return o.bit;
+    return -1;
+}
+
+bool Pack_ReadGame(const std::string& dir, const PackCodeNames& code, datafile::GameDesc* game, std::string* error) {
+    std::map<std::string, int> rows;
+    for (size_t i = 0; i < code.rows.size(); ++i)
+        if (!code.rows[i].empty()) rows[code.rows[i]] = (int)i;
+
+    std::vector<std::string> order, gameEnd;
+    if (!ReadGameFile(dir, game, &order, &gameEnd, error)) return false;
     std::map<std::string, int> spriteIndex;
     if (!Pack_ReadSprites(dir, &game->sprites, &spriteIndex, error)) return false;
     if (!Pack_ReadFonts(dir, &game->fonts, error)) return false;
@@ -117,13 +252,13 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
     if (!objs) return false;
     std::map<std::string, int> objectIndex;
     std::vector<json_object*> described;
-    if (g_objectNames) {
-        for (int i = 0; i < g_objectCount; ++i) {
+    if (code.haveObjects) {
+        for (size_t i = 0; i < code.objects.size(); ++i) {
             datafile::ObjectDesc d;
-            d.present = g_objectNames[i] != nullptr;
+            d.present = !code.objects[i].empty();
             if (d.present) {
-                d.name = g_objectNames[i];
-                objectIndex[d.name] = i;
+                d.name = code.objects[i];
+                objectIndex[d.name] = (int)i;
             }
             game->objects.push_back(d);
             described.push_back(nullptr);
@@ -178,6 +313,10 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
             }
             d.parent = it->second;
         }
+        if (!ReadObjectPhysics(o, &d, error)) {
+            json_object_put(objs);
+            return false;
+        }
     }
     json_object_put(objs);
 
@@ -223,6 +362,17 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
         room.persistent = GetBool(r, "persistent", false);
         room.colour = GetInt(r, "colour", 0);
         room.physics = GetBool(r, "physics", false);
+        const std::string roomWhere = f + ": " + room.name;
+        if (!packjson::Float(r, "gravityX", roomWhere, &room.gravityX, error) ||
+            !packjson::Float(r, "gravityY", roomWhere, &room.gravityY, error) ||
+            !packjson::Float(r, "pixelsToMetres", roomWhere, &room.pixelsToMetres, error)) {
+            json_object_put(r);
+            return false;
+        }
+        if (!(room.pixelsToMetres > 0)) {
+            json_object_put(r);
+            return Fail(error, roomWhere + ": pixelsToMetres must be above 0");
+        }
         auto code = rows.find("tsl_Room_" + room.name + "_Create");
         if (code != rows.end()) room.creationCode = code->second;
         json_object* insts;
@@ -240,14 +390,9 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
                 inst.x = GetInt(in, "x", 0);
                 inst.y = GetInt(in, "y", 0);
                 inst.id = GetInt(in, "id", 0);
-                std::string cc = GetString(in, "creationCode");
-                if (!cc.empty()) {
-                    auto row = rows.find(cc);
-                    if (row == rows.end()) {
-                        json_object_put(r);
-                        return Fail(error, f + ": unknown creation code " + cc);
-                    }
-                    inst.creationCode = row->second;
+                if (!ReadInstance(in, f + ": instance " + std::to_string(k), rows, &inst, error)) {
+                    json_object_put(r);
+                    return false;
                 }
                 room.instances.push_back(inst);
             }
@@ -302,14 +447,12 @@ bool Pack_ReadGame(const std::string& dir, const CodeScriptEntry* scripts, int c
     // Scripts come from the game code's script table when it is given (in index order, rows without
     // a name kept for later scripts, scripts without code at -1), else from the compiled table's
     // order; global code from the compiled table.
-    if (g_scripts) {
-        for (int i = 0; i < g_scriptCount; ++i)
-            game->scripts.push_back({true, g_scripts[i].name ? g_scripts[i].name : "", g_scripts[i].codeRow});
-    }
-    for (int i = 0; i < count; ++i) {
-        std::string name = scripts[i].name;
-        if (name.rfind("tsl_Script_", 0) == 0 && !g_scripts) game->scripts.push_back({true, name.substr(11), i});
-        else if (name.rfind("tsl_GlobalScript_", 0) == 0) game->globalCode.push_back(i);
+    if (code.haveScripts)
+        for (const PackScriptName& script : code.scripts) game->scripts.push_back({true, script.name, script.codeRow});
+    for (size_t i = 0; i < code.rows.size(); ++i) {
+        const std::string& name = code.rows[i];
+        if (name.rfind("tsl_Script_", 0) == 0 && !code.haveScripts) game->scripts.push_back({true, name.substr(11), (int)i});
+        else if (name.rfind("tsl_GlobalScript_", 0) == 0) game->globalCode.push_back((int)i);
     }
     for (const std::string& name : gameEnd) {
         auto it = rows.find(name);

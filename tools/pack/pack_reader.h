@@ -4,13 +4,12 @@
 
 #include "game_writer.h"
 
-struct CodeScriptEntry;
-struct GameScript;
+struct PackCodeNames;
 
-// The game code's script table (index order) and object table (names by number, null for a number
-// no object has). Without them scripts follow the compiled table and objects objects.json's order.
-void Pack_SetGameTables(const GameScript* scripts, int scriptCount, const char* const* objectNames, int objectCount);
+// Binds events, room code and instance code by the compiled function names of `code`; numbers
+// scripts and objects by its tables when it has them.
+bool Pack_ReadGame(const std::string& dataDir, const PackCodeNames& code, datafile::GameDesc* game,
+                   std::string* error);
 
-// Binds events and code by the compiled function names in `scripts` (count rows).
-bool Pack_ReadGame(const std::string& dataDir, const CodeScriptEntry* scripts, int count,
-                   datafile::GameDesc* game, std::string* error);
+// The OPTN flag bit of an option name of game.json's "options"; -1 for a name no option has.
+int Pack_OptionBit(const std::string& name);
