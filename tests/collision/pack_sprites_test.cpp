@@ -66,7 +66,7 @@ TEST(PackSprites, ShapesAndArtBecomeMasksAndBoxes) {
     const datafile::SpriteDesc& box = sprites[0];
     EXPECT_EQ(box.collision, datafile::SPRITE_COLLIDE_BOX);
     EXPECT_EQ((std::vector<int>{box.bboxLeft, box.bboxTop, box.bboxRight, box.bboxBottom}), (std::vector<int>{0, 0, 3, 2}));
-    EXPECT_EQ(MaskText(box, 0), "####\n####\n####\n");
+    EXPECT_TRUE(box.masks.empty());   // box collision reads no mask, so none is stored
     EXPECT_FLOAT_EQ(box.speed, 12);
 
     // An automatic box is the mask's extent: the generated ellipse stops short on the right.

@@ -2,7 +2,12 @@
 
 #include "data_writer.h"
 
+#include <png.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 namespace datafile {
 
@@ -89,6 +94,50 @@ void WriteEntry(DataFileWriter& w, Placement& p) {
     w.Bytes(fields, sizeof fields);
 }
 
+// A page as a PNG stream. Pages are mostly flat or empty, so the fastest deflate level with the
+// "up" filter already shrinks them to a small part of their size.
+std::vector<uint8_t> EncodePagePng(const std::vector<uint32_t>& pixels, int width, int height) {
+    std::vector<uint8_t> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* v = (std::vector<uint8_t>*)png_get_io_ptr(p);
+            v->insert(v->end(), data, data + n);
+        },
+        nullptr);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, (png_const_bytep)(pixels.data() + (size_t)y * width));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// The pixels of one page: every picture placed on it.
+std::vector<uint32_t> ComposePage(const Page& page, int index, const std::vector<Placement>& placements) {
+    std::vector<uint32_t> pixels((size_t)page.width * page.height, 0);
+    for (const Placement& p : placements) {
+        if (p.page != index) continue;
+        for (int y = 0; y < p.h; ++y)
+            memcpy(&pixels[(size_t)(p.pageY + y) * page.width + (size_t)p.pageX],
+                   &(*p.pixels)[(size_t)(p.y + y) * p.pictureWidth + (size_t)p.x], (size_t)p.w * 4);
+    }
+    return pixels;
+}
+
 void WritePages(DataFileWriter& w, std::vector<Placement>& placements, int majorVersion) {
     std::vector<Page> pages;
     Pack(placements, pages);
@@ -115,22 +164,23 @@ void WritePages(DataFileWriter& w, std::vector<Placement>& placements, int major
         if (majorVersion >= 2) w.U32(0);   // mip levels
         dataSlots.push_back(w.Placeholder());
     }
+    // Pages are composed and encoded on a few threads: encoding is the whole cost of a pack.
+    std::vector<std::vector<uint8_t>> encoded(pages.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < pages.size();)
+            encoded[i] = EncodePagePng(ComposePage(pages[i], (int)i, placements), pages[i].width, pages[i].height);
+    };
+    size_t workers = std::min<size_t>(pages.size(), std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < workers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
     for (size_t i = 0; i < pages.size(); ++i) {
-        const Page& page = pages[i];
-        std::vector<uint32_t> pixels((size_t)page.width * page.height, 0);
-        for (const Placement& p : placements) {
-            if (p.page != (int)i) continue;
-            for (int y = 0; y < p.h; ++y)
-                for (int x = 0; x < p.w; ++x)
-                    pixels[(size_t)(p.pageY + y) * page.width + (size_t)(p.pageX + x)] =
-                        (*p.pixels)[(size_t)(p.y + y) * p.pictureWidth + (size_t)(p.x + x)];
-        }
         w.PatchHere(dataSlots[i]);
-        w.Bytes("RAW ", 4);
-        w.U32((uint32_t)page.width);
-        w.U32((uint32_t)page.height);
-        w.U32(0);   // 32-bit pixels
-        w.Bytes(pixels.data(), pixels.size() * 4);
+        w.Bytes(encoded[i].data(), encoded[i].size());
+        static const uint8_t zero[3] = {0, 0, 0};
+        w.Bytes(zero, (4 - w.Pos() % 4) % 4);
     }
     w.EndChunk();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace fontraster {
 namespace {
@@ -73,8 +74,18 @@ bool Render(const std::string& fontPath, const Options& options, Picture* out, s
     *out = Picture{};
     out->width = options.pictureWidth;
     out->lineHeight = lineHeight;
+    std::vector<uint32_t> characters = options.characters;
+    if (characters.empty())
+        for (uint32_t c = options.first; c <= options.last; ++c) characters.push_back(c);
     std::vector<Image> images;
-    for (uint32_t c = options.first; c <= options.last; ++c) {
+    for (uint32_t c : characters) {
+        if (options.missing != Options::BLANK && FT_Get_Char_Index(lib.face, c) == 0) {
+            if (options.missing == Options::SKIP) continue;
+            char name[16];
+            snprintf(name, sizeof name, "U+%04X", (unsigned)c);
+            *error = std::string("the face lacks ") + name;
+            return false;
+        }
         Image image;
         if (!Load(lib.face, c, options.antialias, &image)) {
             *error = "a glyph of " + fontPath + " cannot be rendered";
@@ -95,6 +106,18 @@ bool Render(const std::string& fontPath, const Options& options, Picture* out, s
         images.push_back(std::move(image));
     }
 
+    // A square-ish picture whose texture page (two more pixels each side) is a power of two.
+    if (out->width <= 0) {
+        double area = 0;
+        int widest = 0;
+        for (const Glyph& g : out->glyphs) {
+            area += (double)(g.width + 2) * (lineHeight + 2);
+            widest = std::max(widest, g.width);
+        }
+        int side = 256;
+        while (side < 16384 && ((double)(side - 4) * (side - 4) < area * 1.1 || side - 4 < widest + 4)) side *= 2;
+        out->width = side - 4;
+    }
     // Rows of images with two blank pixels between them and around them: drawing samples one pixel
     // beyond each image, and filtering one more.
     int x = 2, y = 2;
@@ -112,6 +135,11 @@ bool Render(const std::string& fontPath, const Options& options, Picture* out, s
         x += g.width + 2;
     }
     out->height = std::max(options.minPictureHeight, y + lineHeight + 2);
+    // Glyph records hold 16-bit places.
+    if (out->height > 32767 || out->width > 32767) {
+        *error = "the glyphs do not fit one picture";
+        return false;
+    }
     out->pixels.assign((size_t)out->width * out->height, 0x00FFFFFFu);
     for (size_t i = 0; i < out->glyphs.size(); ++i) {
         const Glyph& g = out->glyphs[i];

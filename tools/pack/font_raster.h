@@ -18,11 +18,15 @@ struct Glyph {
 struct Options {
     float size = 12;          // points at 96 dots per inch
     uint32_t first = 32, last = 127;
+    // When not empty, these characters (ascending, no repeats) instead of first to last.
+    std::vector<uint32_t> characters;
+    // A character the face lacks: a blank of the space's advance, left out, or refused.
+    enum Missing { BLANK, SKIP, REFUSE } missing = BLANK;
     bool antialias = true;
     // Images as wide as the advance, drawn at the pen (offset 0, shift = width): the layout of a
     // table that only knows x, y, width and height.
     bool advanceCells = false;
-    int pictureWidth = 256;   // glyphs are laid out in rows of this width
+    int pictureWidth = 256;   // glyphs are laid out in rows of this width; 0 chooses a square-ish one
     int minPictureHeight = 0;
 };
 

@@ -7,5 +7,10 @@
 #include "game_writer.h"
 
 // Reads data/fonts.json when present (a missing file means no fonts). A font names its file
-// ("file"), found beside the description first and then among the system's DejaVu fonts.
+// ("file", found by Pack_FindFontFile) and its characters: "first" and "last", "ranges" (characters
+// the face lacks are left out) or "characters" (a character the face lacks is refused).
 bool Pack_ReadFonts(const std::string& dataDir, std::vector<datafile::FontDesc>* fonts, std::string* error);
+
+// The path of a font file: data/<file>, else the fonts of the Debian font packages the build
+// installs; empty when neither has it or the name leaves its folder.
+std::string Pack_FindFontFile(const std::string& dataDir, const std::string& file);

@@ -4,10 +4,13 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "assets/sprite.h"
+#include "pack_json.h"
+#include "pack_placeholder.h"
 
 namespace {
 
@@ -48,11 +51,30 @@ bool GetBox(json_object* o, const char* key, SpriteBox* box) {
     return true;
 }
 
-// An opaque colour told apart by the name, light enough to see on a dark room.
-uint32_t PlaceholderColour(const std::string& name) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    return 0xff000000u | ((h & 0x7f7f7f) + 0x606060);
+// A mask kind of the description only: the shape is a polygon given by its points.
+constexpr int MASK_POLYGON = 100;
+
+// Sets the pixels whose centres lie inside the polygon (even-odd rule).
+void FillPolygon(uint8_t* mask, int width, int height, const std::vector<std::pair<float, float>>& polygon) {
+    const size_t n = polygon.size();
+    std::vector<double> crossings;
+    for (int y = 0; y < height; ++y) {
+        double cy = y + 0.5;
+        crossings.clear();
+        for (size_t i = 0; i < n; ++i) {
+            auto [x0, y0] = polygon[i];
+            auto [x1, y1] = polygon[(i + 1) % n];
+            if ((y0 <= cy) == (y1 <= cy)) continue;
+            crossings.push_back(x0 + (cy - y0) * (x1 - x0) / (y1 - y0));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            // Centres x + 0.5 within [from, to).
+            long first = std::max(0L, (long)std::ceil(crossings[k] - 0.5));
+            long last = std::min((long)width - 1, (long)std::ceil(crossings[k + 1] - 0.5) - 1);
+            for (long x = first; x <= last; ++x) mask[(size_t)y * width + (size_t)x] = 1;
+        }
+    }
 }
 
 // The bounds of the set bytes of the masks; false when none is set.
@@ -127,19 +149,21 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
     d->transparent = GetBool(o, "transparent", true);
     d->preload = GetBool(o, "preload", true);
 
-    std::string collision = GetString(o, "collision", pngs.empty() ? "box" : "precise");
+    // Art and polygons collide by their pixels unless told otherwise; generated shapes by their box.
+    std::string maskName = GetString(o, "mask", pngs.empty() ? "rectangle" : "precise");
+    std::string collision = GetString(o, "collision", pngs.empty() && maskName != "polygon" ? "box" : "precise");
     if (collision == "box") d->collision = datafile::SPRITE_COLLIDE_BOX;
     else if (collision == "precise") d->collision = datafile::SPRITE_COLLIDE_PRECISE;
     else if (collision == "rotated") d->collision = datafile::SPRITE_COLLIDE_ROTATED;
     else return Fail(error, where + "collision is box, precise or rotated");
 
-    std::string maskName = GetString(o, "mask", pngs.empty() ? "rectangle" : "precise");
     int maskKind;
     if (maskName == "precise") maskKind = MASK_PRECISE;
     else if (maskName == "rectangle") maskKind = MASK_RECTANGLE;
     else if (maskName == "ellipse") maskKind = MASK_ELLIPSE;
     else if (maskName == "diamond") maskKind = MASK_DIAMOND;
-    else return Fail(error, where + "mask is precise, rectangle, ellipse or diamond");
+    else if (maskName == "polygon") maskKind = MASK_POLYGON;
+    else return Fail(error, where + "mask is precise, rectangle, ellipse, diamond or polygon");
     if (maskKind == MASK_PRECISE && frames.empty()) return Fail(error, where + "a precise mask needs png art");
 
     // The box: the opaque art (or the whole frame without art), the whole frame, or given.
@@ -161,20 +185,77 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
         return Fail(error, where + "bboxMode is automatic, full or manual");
     }
 
-    // Masks: one per frame when asked for, else one for all frames.
-    bool separate = GetBool(o, "separateMasks", false) && d->frames > 1;
-    size_t pixels = (size_t)d->width * (size_t)d->height;
-    int count = separate ? d->frames : 1;
-    for (int m = 0; m < count; ++m) {
-        std::vector<uint8_t> mask(pixels, 0);
-        if (maskKind == MASK_PRECISE) {
-            for (size_t f = 0; f < frames.size(); ++f) {
-                if (separate && (int)f != m) continue;
-                for (size_t p = 0; p < pixels; ++p) mask[p] |= frames[f][p];
-            }
-        } else {
-            Sprite_BuildShapeMask(mask.data(), d->width, d->height, maskKind, box);
+    // Placeholder frames may each have a box of their own ("frameBoxes"): the shape is drawn in it.
+    const size_t pixels = (size_t)d->width * (size_t)d->height;
+    std::vector<SpriteBox> frameBoxes;
+    json_object* boxes;
+    if (json_object_object_get_ex(o, "frameBoxes", &boxes)) {
+        if (!frames.empty()) return Fail(error, where + "frameBoxes are for sprites without art");
+        if (!json_object_is_type(boxes, json_type_array) || (int)json_object_array_length(boxes) != d->frames)
+            return Fail(error, where + "frameBoxes must give one [left, top, right, bottom] per frame");
+        for (size_t f = 0; f < json_object_array_length(boxes); ++f) {
+            json_object* holder = json_object_new_object();
+            json_object_object_add(holder, "b", json_object_get(json_object_array_get_idx(boxes, f)));
+            SpriteBox fb;
+            bool ok = GetBox(holder, "b", &fb);
+            json_object_put(holder);
+            if (!ok || fb.left > fb.right || fb.top > fb.bottom || fb.left < 0 || fb.top < 0 || fb.right >= d->width ||
+                fb.bottom >= d->height)
+                return Fail(error, where + "frameBoxes must give one [left, top, right, bottom] per frame, inside it");
+            frameBoxes.push_back(fb);
         }
+    }
+    // Polygon masks: "points", one list for every frame or, with separateMasks, a list per frame.
+    bool separate = GetBool(o, "separateMasks", false) && d->frames > 1;
+    std::vector<std::vector<std::pair<float, float>>> polygons;
+    json_object* points = nullptr;
+    json_object_object_get_ex(o, "points", &points);
+    if (maskKind == MASK_POLYGON) {
+        if (!frames.empty()) return Fail(error, where + "a polygon mask is for sprites without art");
+        bool perFrame = points && json_object_is_type(points, json_type_array) && json_object_array_length(points) > 0 &&
+                        json_object_is_type(json_object_array_get_idx(json_object_array_get_idx(points, 0), 0),
+                                            json_type_array);
+        if (!points || (separate && !perFrame) || (perFrame && (int)json_object_array_length(points) != d->frames))
+            return Fail(error, where + "points must give the polygon" +
+                                   (separate ? std::string(" of every frame") : std::string()));
+        size_t lists = perFrame ? json_object_array_length(points) : 1;
+        for (size_t k = 0; k < lists; ++k) {
+            std::vector<std::pair<float, float>> polygon;
+            if (!packjson::PointList(perFrame ? json_object_array_get_idx(points, k) : points, where + "points",
+                                     &polygon, error))
+                return false;
+            if (polygon.size() < 3) return Fail(error, where + "points of a polygon need at least three points");
+            polygons.push_back(std::move(polygon));
+        }
+    } else if (points) {
+        return Fail(error, where + "points are for a polygon mask");
+    }
+
+    // The shape of each frame: the art's alpha, or the mask kind drawn in the frame's box.
+    auto shapeOf = [&](int f) {
+        std::vector<uint8_t> shape(pixels, 0);
+        if (maskKind == MASK_PRECISE) {
+            shape = frames[(size_t)f];
+        } else if (maskKind == MASK_POLYGON) {
+            FillPolygon(shape.data(), d->width, d->height, polygons[polygons.size() > 1 ? (size_t)f : 0]);
+        } else {
+            Sprite_BuildShapeMask(shape.data(), d->width, d->height, maskKind,
+                                  frameBoxes.empty() ? box : frameBoxes[(size_t)f]);
+        }
+        return shape;
+    };
+    // Masks: one per frame when asked for, else one for all frames, which holds every frame's shape.
+    int shapes = std::max(d->frames, 1);
+    if (maskKind == MASK_PRECISE) shapes = (int)frames.size();
+    std::vector<std::vector<uint8_t>> frameShapes;
+    bool varies = maskKind == MASK_PRECISE || !frameBoxes.empty() || polygons.size() > 1;
+    for (int f = 0; f < (varies ? shapes : 1); ++f) frameShapes.push_back(shapeOf(f));
+    if (separate) {
+        for (int f = 0; f < d->frames; ++f) d->masks.push_back(frameShapes[varies ? (size_t)f : 0]);
+    } else {
+        std::vector<uint8_t> mask(pixels, 0);
+        for (const auto& shape : frameShapes)
+            for (size_t p = 0; p < pixels; ++p) mask[p] |= shape[p];
         d->masks.push_back(std::move(mask));
     }
     if (mode == "automatic" && maskKind != MASK_PRECISE && frames.empty()) MaskBounds(d->masks, d->width, d->height, &box);
@@ -182,16 +263,20 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
     d->bboxTop = box.top;
     d->bboxRight = box.right;
     d->bboxBottom = box.bottom;
+    // Only precise collision reads masks, and masks solid over the whole frame say no more than none
+    // (a precise sprite without masks is solid everywhere in its frame): neither is stored.
+    bool allFull = true;
+    for (const auto& mask : d->masks)
+        allFull = allFull && std::all_of(mask.begin(), mask.end(), [](uint8_t b) { return b != 0; });
+    if (d->collision != datafile::SPRITE_COLLIDE_PRECISE || allFull) d->masks.clear();
 
-    // The art goes on texture pages; a sprite without art gets placeholder frames of its mask's
-    // shape, so that it draws at its real size.
+    // The art goes on texture pages; a sprite without art gets placeholder frames of its shapes, so
+    // that it draws at its real size and each frame shows its number.
     if (!pictures.empty()) {
         d->pictures = std::move(pictures);
-    } else if (d->frames > 0 && pixels * (size_t)d->frames <= (size_t)1 << 24) {
-        uint32_t colour = PlaceholderColour(d->name);
-        std::vector<uint32_t> picture(pixels);
-        for (size_t p = 0; p < pixels; ++p) picture[p] = d->masks[0][p] ? colour : 0u;
-        d->pictures.assign((size_t)d->frames, picture);
+    } else if (d->frames > 0 && pixels * (size_t)d->frames <= (size_t)1 << 26) {
+        for (int f = 0; f < d->frames; ++f)
+            d->pictures.push_back(Pack_PlaceholderFrame(d->name, f, d->width, d->height, frameShapes[varies ? (size_t)f : 0]));
     }
     return true;
 }

@@ -1,0 +1,107 @@
+#include "pack_placeholder.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "font_raster.h"
+#include "pack_fonts.h"
+
+namespace {
+
+// The label font, rasterised once per run; null when no font file is to be had (no text then).
+const fontraster::Picture* LabelFont() {
+    static std::unique_ptr<fontraster::Picture> font = [] {
+        std::string path = Pack_FindFontFile("", "DejaVuSans-Bold.ttf");
+        fontraster::Options options;
+        options.size = 9;
+        options.first = 32;
+        options.last = 126;
+        options.pictureWidth = 512;
+        auto picture = std::make_unique<fontraster::Picture>();
+        std::string error;
+        if (path.empty() || !fontraster::Render(path, options, picture.get(), &error)) picture.reset();
+        return picture;
+    }();
+    return font.get();
+}
+
+const fontraster::Glyph* GlyphOf(const fontraster::Picture& font, char c) {
+    uint32_t code = (unsigned char)c;
+    if (code < 32 || code > 126) code = '?';
+    return &font.glyphs[code - 32];
+}
+
+int TextWidth(const fontraster::Picture& font, const std::string& text) {
+    int w = 0;
+    for (char c : text) w += GlyphOf(font, c)->shift;
+    return w;
+}
+
+// Draws the text with its top-left at (x, y), clipped to the picture.
+void DrawText(std::vector<uint32_t>& pixels, int width, int height, const fontraster::Picture& font,
+              const std::string& text, int x, int y, uint32_t colour) {
+    int pen = x;
+    for (char c : text) {
+        const fontraster::Glyph& g = *GlyphOf(font, c);
+        for (int row = 0; row < g.height; ++row)
+            for (int col = 0; col < g.width; ++col) {
+                uint32_t a = font.pixels[(size_t)(g.y + row) * font.width + (size_t)(g.x + col)] >> 24;
+                int px = pen + g.offset + col, py = y + row;
+                if (a < 128 || px < 0 || py < 0 || px >= width || py >= height) continue;
+                pixels[(size_t)py * width + (size_t)px] = colour;
+            }
+        pen += g.shift;
+    }
+}
+
+uint32_t Darker(uint32_t colour) {
+    uint32_t r = (colour & 0xff) / 3, g = (colour >> 8 & 0xff) / 3, b = (colour >> 16 & 0xff) / 3;
+    return 0xff000000u | b << 16 | g << 8 | r;
+}
+
+}  // namespace
+
+uint32_t Pack_PlaceholderColour(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    return 0xff000000u | ((h & 0x7f7f7f) + 0x606060);
+}
+
+std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, int width, int height,
+                                            const std::vector<uint8_t>& shape) {
+    const size_t pixels = (size_t)width * (size_t)height;
+    std::vector<uint32_t> out(pixels, 0u);
+    if (width <= 0 || height <= 0 || shape.size() < pixels) return out;
+    const uint32_t fill = Pack_PlaceholderColour(name), dark = Darker(fill);
+    auto inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && shape[(size_t)y * width + (size_t)x];
+    };
+    // The outline is the shape's own edge: a pixel inside with a neighbour outside (or the frame's
+    // border), two pixels thick where the shape is large enough to spare them.
+    const int thickness = std::min(width, height) >= 16 ? 2 : 1;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = shape.data() + (size_t)y * width;
+        uint32_t* dst = out.data() + (size_t)y * width;
+        for (int x = 0; x < width; ++x) {
+            if (!row[x]) continue;
+            bool edge = false;
+            for (int d = 1; d <= thickness && !edge; ++d)
+                edge = !inside(x - d, y) || !inside(x + d, y) || !inside(x, y - d) || !inside(x, y + d);
+            dst[x] = edge ? dark : fill;
+        }
+    }
+    const fontraster::Picture* font = LabelFont();
+    if (!font) return out;
+    const int line = font->lineHeight;
+    // The frame number in the top-left corner, the name centred, each only where it fits inside.
+    std::string number = std::to_string(frame);
+    int numberWidth = TextWidth(*font, number);
+    if (numberWidth + 2 * thickness + 2 <= width && line + 2 * thickness + 2 <= height)
+        DrawText(out, width, height, *font, number, thickness + 1, thickness + 1, dark);
+    int labelWidth = TextWidth(*font, name);
+    int labelLeft = (width - labelWidth) / 2, labelTop = (height - line) / 2;
+    bool clearOfNumber = labelTop >= thickness + line + 2 || labelLeft >= thickness + numberWidth + 3;
+    if (labelLeft >= thickness + 1 && labelTop >= thickness && labelTop + line + thickness <= height && clearOfNumber)
+        DrawText(out, width, height, *font, name, labelLeft, labelTop, dark);
+    return out;
+}
