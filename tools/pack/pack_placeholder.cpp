@@ -37,9 +37,9 @@ int TextWidth(const fontraster::Picture& font, const std::string& text) {
     return w;
 }
 
-// Draws the text with its top-left at (x, y), clipped to the picture.
-void DrawText(std::vector<uint32_t>& pixels, int width, int height, const fontraster::Picture& font,
-              const std::string& text, int x, int y, uint32_t colour) {
+// Draws the text with its top-left at (x, y), on the shape's pixels only.
+void DrawText(std::vector<uint32_t>& pixels, const std::vector<uint8_t>& shape, int width, int height,
+              const fontraster::Picture& font, const std::string& text, int x, int y, uint32_t colour) {
     int pen = x;
     for (char c : text) {
         const fontraster::Glyph& g = *GlyphOf(font, c);
@@ -48,6 +48,7 @@ void DrawText(std::vector<uint32_t>& pixels, int width, int height, const fontra
                 uint32_t a = font.pixels[(size_t)(g.y + row) * font.width + (size_t)(g.x + col)] >> 24;
                 int px = pen + g.offset + col, py = y + row;
                 if (a < 128 || px < 0 || py < 0 || px >= width || py >= height) continue;
+                if (!shape[(size_t)py * width + (size_t)px]) continue;
                 pixels[(size_t)py * width + (size_t)px] = colour;
             }
         pen += g.shift;
@@ -97,11 +98,11 @@ std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, 
     std::string number = std::to_string(frame);
     int numberWidth = TextWidth(*font, number);
     if (numberWidth + 2 * thickness + 2 <= width && line + 2 * thickness + 2 <= height)
-        DrawText(out, width, height, *font, number, thickness + 1, thickness + 1, dark);
+        DrawText(out, shape, width, height, *font, number, thickness + 1, thickness + 1, dark);
     int labelWidth = TextWidth(*font, name);
     int labelLeft = (width - labelWidth) / 2, labelTop = (height - line) / 2;
     bool clearOfNumber = labelTop >= thickness + line + 2 || labelLeft >= thickness + numberWidth + 3;
     if (labelLeft >= thickness + 1 && labelTop >= thickness && labelTop + line + thickness <= height && clearOfNumber)
-        DrawText(out, width, height, *font, name, labelLeft, labelTop, dark);
+        DrawText(out, shape, width, height, *font, name, labelLeft, labelTop, dark);
     return out;
 }

@@ -1,0 +1,167 @@
+// Sprites and fonts as pack makes them, read back by the running game: placeholder frames, polygon
+// masks, fonts of many ranges or of listed characters from package fonts, and the probe's size.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "assets/font.h"
+#include "assets/sprite.h"
+#include "pack_code_names.h"
+#include "pack_fonts.h"
+#include "pack_placeholder.h"
+#include "pack_probe.h"
+#include "pack_reader.h"
+#include "pack_sprites.h"
+#include "pack_test_support.h"
+
+namespace {
+// A game of the given sprites and fonts and one empty room, started in the harness.
+bool StartWith(GameHarness& harness, const std::vector<datafile::SpriteDesc>& sprites,
+               const std::vector<datafile::FontDesc>& fonts) {
+    datafile::GameDesc game;
+    game.sprites = sprites;
+    game.fonts = fonts;
+    datafile::ObjectDesc o;
+    o.name = "obj_a";
+    game.objects = {o};
+    datafile::RoomDesc room;
+    room.name = "rm_a";
+    game.rooms = {room};
+    return harness.Start(game);
+}
+}  // namespace
+
+TEST(PackPlaceholders, FramesDifferAndShowOutlineAndLabel) {
+    DataDir dir;
+    WriteText(dir.File("sprites.json"), R"([{"name": "spr_three", "width": 120, "height": 64, "frames": 3}])");
+    std::vector<datafile::SpriteDesc> sprites;
+    std::map<std::string, int> names;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << error;
+    const datafile::SpriteDesc& s = sprites[0];
+    ASSERT_EQ(s.pictures.size(), 3u);
+    EXPECT_NE(s.pictures[0], s.pictures[1]);
+    EXPECT_NE(s.pictures[1], s.pictures[2]);
+    EXPECT_NE(s.pictures[0], s.pictures[2]);
+    const uint32_t fill = Pack_PlaceholderColour("spr_three");
+    const std::vector<uint32_t>& p = s.pictures[0];
+    auto at = [&](int x, int y) { return p[(size_t)y * 120 + (size_t)x]; };
+    const uint32_t outline = at(0, 0);
+    EXPECT_NE(outline, fill);
+    EXPECT_EQ(outline >> 24, 0xffu);
+    // Darker than the fill in every channel.
+    for (int shift : {0, 8, 16}) EXPECT_LT(outline >> shift & 0xff, fill >> shift & 0xff);
+    EXPECT_EQ(at(119, 63), outline);
+    EXPECT_EQ(at(60, 4), fill);
+    // The label: outline-coloured pixels in the middle band, away from the frame number's corner.
+    int label = 0;
+    for (int y = 20; y < 44; ++y)
+        for (int x = 30; x < 90; ++x) label += at(x, y) == outline;
+    EXPECT_GT(label, 20);
+    // Too small for a label: the flat shape and its outline only.
+    WriteText(dir.File("sprites.json"), R"([{"name": "spr_dot", "width": 6, "height": 6, "mask": "ellipse"}])");
+    sprites.clear();
+    names.clear();
+    ASSERT_TRUE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << error;
+    EXPECT_EQ(sprites[0].pictures[0][0], 0u);   // outside the ellipse
+}
+
+TEST(PackPlaceholders, PolygonMasksAndFrameBoxes) {
+    DataDir dir;
+    WriteText(dir.File("sprites.json"), R"([
+        {"name": "spr_tri", "width": 40, "height": 40, "mask": "polygon", "points": [[0, 0], [40, 0], [0, 40]]},
+        {"name": "spr_steps", "width": 40, "height": 20, "frames": 2, "separateMasks": true, "mask": "polygon",
+         "points": [[[0, 0], [10, 0], [10, 10], [0, 10]], [[20, 0], [40, 0], [40, 20], [20, 20]]]},
+        {"name": "spr_grow", "width": 32, "height": 32, "frames": 2, "frameBoxes": [[0, 0, 7, 7], [0, 0, 31, 31]]}
+    ])");
+    std::vector<datafile::SpriteDesc> sprites;
+    std::map<std::string, int> names;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << error;
+    EXPECT_EQ(sprites[0].collision, datafile::SPRITE_COLLIDE_PRECISE);
+    EXPECT_EQ(sprites[1].masks.size(), 2u);
+    EXPECT_EQ((std::vector<int>{sprites[1].bboxLeft, sprites[1].bboxRight}), (std::vector<int>{0, 39}));
+    // Frames of different sizes: the first frame's picture stops at its box.
+    EXPECT_EQ(sprites[2].pictures[0][(size_t)8 * 32 + 8], 0u);
+    EXPECT_NE(sprites[2].pictures[1][(size_t)8 * 32 + 8], 0u);
+
+    GameHarness harness({});
+    ASSERT_TRUE(StartWith(harness, sprites, {})) << harness.Error();
+    struct Case { int sprite, frame, px, py; bool hit; };
+    const Case cases[] = {
+        {0, 0, 5, 5, true},     // inside the triangle
+        {0, 0, 35, 35, false},  // beyond its long side
+        {0, 0, 37, 1, true},    // just inside the long side
+        {1, 0, 5, 5, true},     // frame 0 has the small square
+        {1, 0, 30, 10, false},
+        {1, 1, 30, 10, true},   // frame 1 the large one
+        {1, 1, 5, 5, false},
+    };
+    for (const Case& c : cases) {
+        CSprite* s = Sprite_Get(c.sprite);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->CollidePoint(c.frame, 0, 0, 1, 1, 0, c.px, c.py), c.hit)
+            << "sprite " << c.sprite << " frame " << c.frame << " at " << c.px << ", " << c.py;
+    }
+    harness.Finish();
+}
+
+TEST(PackFonts, RangesAndCharactersFromPackageFonts) {
+    DataDir dir;
+    WriteText(dir.File("fonts.json"), R"([
+        {"name": "fnt_cjk", "file": "wqy-microhei.ttc", "size": 8, "ranges": [[19968, 40959], [44032, 55203]]},
+        {"name": "fnt_preview", "file": "wqy-microhei.ttc", "size": 16, "characters": "中文日本語한국인 "}
+    ])");
+    std::vector<datafile::FontDesc> fonts;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadFonts(dir.path, &fonts, &error)) << error;
+    GameHarness harness({});
+    ASSERT_TRUE(StartWith(harness, {}, fonts)) << harness.Error();
+    CFontTZ* cjk = Font_Get(0);
+    ASSERT_NE(cjk, nullptr);
+    EXPECT_GT(cjk->glyphCount, 20000);
+    for (uint32_t c : {0x4E2Du, 0xD55Cu}) {
+        const FontGlyph* g = cjk->FindGlyph(c);
+        ASSERT_NE(g, nullptr) << std::hex << c;
+        EXPECT_EQ(g->character, c);
+        EXPECT_GT(g->width, 0);
+    }
+    CFontTZ* preview = Font_Get(1);
+    ASSERT_NE(preview, nullptr);
+    std::set<uint32_t> held;
+    for (int i = 0; i < preview->glyphCount; ++i) held.insert(preview->glyphs[i].character);
+    EXPECT_EQ(held, (std::set<uint32_t>{' ', 0x4E2D, 0x6587, 0x65E5, 0x672C, 0x8A9E, 0xD55C, 0xAD6D, 0xC778}));
+    harness.Finish();
+}
+
+TEST(PackFonts, CharactersTheFaceLacksAndBadListsAreRefused) {
+    struct Case { const char* json; const char* expected; };
+    const Case cases[] = {
+        {R"([{"name": "f", "file": "DejaVuSans.ttf", "characters": "A中"}])", "fonts.json: f: the face lacks U+4E2D"},
+        {R"([{"name": "f", "file": "DejaVuSans.ttf", "ranges": [[70000, 70010]]}])", "fonts.json: f: ranges must be"},
+        {R"([{"name": "f", "file": "DejaVuSans.ttf", "ranges": [[66, 65]]}])", "fonts.json: f: ranges must be"},
+        {R"([{"name": "f", "file": "DejaVuSans.ttf", "characters": "\ud83d\ude00"}])", "fonts.json: f: characters must be"},
+        {R"([{"name": "f", "file": "DejaVuSans.ttf", "characters": "a", "ranges": [[65, 66]]}])", "fonts.json: f: takes ranges or characters"},
+        {R"([{"name": "f", "file": "DejaVuSans.ttf", "characters": "a", "first": 32}])", "fonts.json: f: ranges and characters replace"},
+    };
+    for (const Case& c : cases) {
+        DataDir dir;
+        WriteText(dir.File("fonts.json"), c.json);
+        std::vector<datafile::FontDesc> fonts;
+        std::string error;
+        EXPECT_FALSE(Pack_ReadFonts(dir.path, &fonts, &error)) << c.json;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.json << " gave: " << error;
+    }
+}
+
+TEST(PackProbe, PacksBelowFourMegabytes) {
+    DataDir dir;
+    WritePackProbe(dir.path);
+    datafile::GameDesc game;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadGame(dir.path, PackCodeNames{}, &game, &error)) << error;
+    std::vector<uint8_t> bytes = datafile::WriteGame(game);
+    EXPECT_LT(bytes.size(), 4u << 20);
+    // Placeholders collide by their box: no sprite of the probe stores a mask.
+    for (const datafile::SpriteDesc& s : game.sprites) EXPECT_TRUE(s.masks.empty()) << s.name;
+}
