@@ -10,20 +10,9 @@
 #include "graphics/texture.h"
 #include "script/instance.h"
 
-const uint8_t* g_GameData = nullptr;
-uint32_t g_GameDataSize = 0;
 CRoom* Run_Room = nullptr;
 int Run_RoomIndex = -1;
 
-const char* GameData_String(uint32_t offset) {
-    if (offset == 0 || offset >= g_GameDataSize) return nullptr;
-    const void* end = memchr(g_GameData + offset, 0, g_GameDataSize - offset);
-    return end ? (const char*)(g_GameData + offset) : nullptr;
-}
-bool GameData_Contains(const void* p) {
-    const uint8_t* b = (const uint8_t*)p;
-    return g_GameData && b >= g_GameData && b < g_GameData + g_GameDataSize;
-}
 bool GameData_Fail(const char*, ...) { return false; }
 
 CRoom* Room_Data(int) { return nullptr; }

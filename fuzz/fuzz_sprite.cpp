@@ -10,15 +10,8 @@
 #include "core/game_data.h"
 
 // What the reader needs of the loader, in its smallest form.
-const uint8_t* g_GameData = nullptr;
-uint32_t g_GameDataSize = 0;
 bool g_Version2 = false;
 
-const char* GameData_String(uint32_t offset) {
-    if (offset == 0 || offset >= g_GameDataSize) return nullptr;
-    const void* end = memchr(g_GameData + offset, 0, g_GameDataSize - offset);
-    return end ? (const char*)(g_GameData + offset) : nullptr;
-}
 bool GameData_Fail(const char*, ...) { return false; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -29,8 +29,6 @@
 #include "script/variables.h"
 
 GameHeader g_Header;
-const uint8_t* g_GameData = nullptr;
-uint32_t g_GameDataSize = 0;
 bool g_NewObjectModel = false;
 
 namespace {
@@ -48,17 +46,6 @@ void GameData_Free() {
     free(const_cast<uint8_t*>(g_GameData));
     g_GameData = nullptr;
     g_GameDataSize = 0;
-}
-
-const char* GameData_String(uint32_t offset) {
-    if (offset == 0 || offset >= g_GameDataSize) return nullptr;
-    const void* end = memchr(g_GameData + offset, 0, g_GameDataSize - offset);
-    return end ? (const char*)(g_GameData + offset) : nullptr;
-}
-
-bool GameData_Contains(const void* p) {
-    const uint8_t* b = (const uint8_t*)p;
-    return g_GameData && b >= g_GameData && b < g_GameData + g_GameDataSize;
 }
 
 bool GameData_Fail(const char* format, ...) {
