@@ -282,8 +282,16 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         } else if (!strcmp(tag, "SCPT")) {
             ok = Script_Load(data + body, length);
         } else if (!strcmp(tag, "GLOB")) {
-            ok = ReadCodeList(data, body, length, "global code", &g_globalCode, &g_globalCodeCount);
-            if (ok) Script_SetGlobalCode(g_globalCode, g_globalCodeCount);
+            // A second GLOB chunk replaces the first; the first list must not be lost.
+            int32_t* list = nullptr;
+            int count = 0;
+            ok = ReadCodeList(data, body, length, "global code", &list, &count);
+            if (ok) {
+                free(g_globalCode);
+                g_globalCode = list;
+                g_globalCodeCount = count;
+                Script_SetGlobalCode(g_globalCode, g_globalCodeCount);
+            }
         } else if (!strcmp(tag, "TZEN")) {
             int32_t* list = nullptr;
             int count = 0;
