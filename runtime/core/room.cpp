@@ -373,7 +373,9 @@ static bool LoadRoom(CRoom* room, uint32_t record, int index) {
     room->colour = (int32_t)w[6];
     room->showColour = w[7] != 0;
     int32_t code = (int32_t)w[8];
-    room->creationCode = (Code_HasCompiled() && code != -1) ? Code_NewBlock(code, 0) : nullptr;
+    // Held in the code list like instance creation code: running copies of the room share the
+    // block, and the list frees it once when the game's code goes.
+    room->creationCode = Code_Get(Code_Register(code, 0));
     room->viewsEnabled = (w[9] & 1) != 0;
     room->recordFlag1 = (w[9] & 2) != 0;
     room->clearDisplayBuffer = (w[9] & 4) == 0;
