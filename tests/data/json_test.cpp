@@ -194,7 +194,14 @@ TEST_F(Json, DecodeIntoAMapAddsItsMembers) {
 }
 
 TEST_F(Json, RegistrationPlaces) {
-    // In the file group JSON and unzip come before load_csv.
+    // The secure map builtins follow ds_map_read; in the file group JSON and unzip come before
+    // load_csv.
+    const int read = Id("ds_map_read");
+    ASSERT_GE(read, 0);
+    EXPECT_EQ(Id("ds_map_secure_save"), read + 1);
+    EXPECT_EQ(Id("ds_map_secure_load"), read + 2);
+    EXPECT_EQ(Id("ds_map_secure_load_buffer"), read + 3);
+    EXPECT_EQ(Id("ds_map_secure_save_buffer"), read + 4);
     const int encode = Id("json_encode");
     ASSERT_GE(encode, 0);
     EXPECT_EQ(Id("json_decode"), encode + 1);
