@@ -282,8 +282,6 @@ void InitDataStructureFunctions() {
     Ds_RegisterMapFunctions();
     Ds_RegisterPriorityFunctions();
     Ds_RegisterGridFunctions();
-    // load_csv makes a grid; it has no group of its own until the JSON and CSV builtins arrive.
-    Ds_RegisterCsvFunctions();
 }
 
 // ---- Services of stacks and queues ----

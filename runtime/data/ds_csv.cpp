@@ -1,4 +1,7 @@
-// Comma-separated text into a grid of strings (load_csv).
+// Comma-separated text into a grid of strings (load_csv). The grid is as tall as the line-end scan
+// counts rows (CR LF once, a final LF one row more, blank lines too), and fields past the first
+// line's count are dropped: the row count is what game code looping over rows has always seen, and
+// a cell outside the grid has nowhere to go.
 #include <cstring>
 #include <string>
 #include <vector>

@@ -5,6 +5,8 @@
 #include "data/ds_builtins.h"
 #include "data/ds_list.h"
 #include "data/ds_map.h"
+#include "data/secure_map.h"
+#include "script/builtin_table.h"
 
 namespace {
 
@@ -161,6 +163,11 @@ DS_BUILTIN(F_DsMapRead) {
     if (CDS_Map* m = MapArg(args, 0)) m->ReadFromString(Ds_ArgText(&args[1]));
 }
 
+void F_DsMapSecureSave(BuiltinArgs& a) { a.SetReal(SecureMap_SaveFile(a.Int(0), a.Str(1))); }
+void F_DsMapSecureLoad(BuiltinArgs& a) { a.SetReal(SecureMap_LoadFile(a.Str(0))); }
+void F_DsMapSecureLoadBuffer(BuiltinArgs& a) { a.SetReal(SecureMap_LoadBuffer(a.Int(0))); }
+void F_DsMapSecureSaveBuffer(BuiltinArgs& a) { a.SetReal(SecureMap_SaveBuffer(a.Int(0), a.Int(1))); }
+
 }  // namespace
 
 DS_BUILTIN(F_DsMapDestroy) {
@@ -211,6 +218,13 @@ void Ds_RegisterMapFunctions() {
     DS_ADD("ds_map_find_last", F_DsMapFindLast, 1);
     DS_ADD("ds_map_write", F_DsMapWrite, 1);
     DS_ADD("ds_map_read", F_DsMapRead, 2);
+    static const BuiltinRow kSecure[] = {
+        BUILTIN_ROW("ds_map_secure_save", 2, "is", F_DsMapSecureSave),
+        BUILTIN_ROW("ds_map_secure_load", 1, "s", F_DsMapSecureLoad),
+        BUILTIN_ROW("ds_map_secure_load_buffer", 1, "i", F_DsMapSecureLoadBuffer),
+        BUILTIN_ROW("ds_map_secure_save_buffer", 2, "ii", F_DsMapSecureSaveBuffer),
+    };
+    Builtin_RegisterTable(kSecure);
 }
 
 // ---- Services ----

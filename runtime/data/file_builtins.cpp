@@ -12,6 +12,7 @@
 #include "core/memory.h"
 #include "core/runtime_error.h"
 #include "data/buffer.h"
+#include "data/ds_builtins.h"
 #include "data/file_handles.h"
 #include "data/file_private.h"
 #include "data/ini_file.h"
@@ -542,4 +543,7 @@ void InitFileFunctions() {
     File_RegisterHandleFunctions();
     File_RegisterOperationFunctions();
     Ini_RegisterFunctions();
+    // The HTTP builtins take their place here, between INI and JSON, when they arrive.
+    File_RegisterJsonZipFunctions();
+    Ds_RegisterCsvFunctions();
 }

@@ -1,4 +1,5 @@
-// The file, folder, file-name, launch and INI builtins, registered together in their fixed order.
+// The file, folder, file-name, launch, INI, JSON, unzip and CSV builtins, registered together in
+// their fixed order.
 #pragma once
 
 // Registers them; the binary and text file tables are cleared first (open handles are closed,

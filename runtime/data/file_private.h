@@ -17,6 +17,8 @@ void File_Report(const char* message);
 void File_RegisterHandleFunctions();
 void File_RegisterOperationFunctions();
 void Ini_RegisterFunctions();
+// json_encode, json_decode and zip_unzip.
+void File_RegisterJsonZipFunctions();
 void File_ClearHandleTables();
 
 // Numbers in the forms the files have always had ("%f", "%g", "%10.4f"), with a full stop for

@@ -417,30 +417,71 @@ bool File_CreateParentDirectory(const char* path) {
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool LoadSave_WriteDiskFile(const char* path, const void* bytes, int64_t count) {
-    if (!path || !*path || count < 0 || (count > 0 && !bytes)) return false;
-    if (!File_CreateParentDirectory(path)) return false;
-    // The old file stays whole until the new one is complete: write beside it, then rename over.
-    std::string temp = std::string(path) + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+struct LoadSaveWriter {
+    std::string path;
+    std::string temp;
+    int fd = -1;
+    bool ok = true;
+};
+
+LoadSaveWriter* LoadSave_BeginDiskWrite(const char* path) {
+    if (!path || !*path) return nullptr;
+    if (!File_CreateParentDirectory(path)) return nullptr;
+    LoadSaveWriter* w = new LoadSaveWriter;
+    w->path = path;
+    w->temp = w->path + ".tmp";
+    w->fd = open(w->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (w->fd < 0) {
+        delete w;
+        return nullptr;
+    }
+    return w;
+}
+
+LoadSaveWriter* LoadSave_BeginWrite(const char* name) {
+    char path[LOADSAVE_NAME_MAX];
+    LoadSave_SaveFileName(path, sizeof path, name);
+    return LoadSave_BeginDiskWrite(path);
+}
+
+bool LoadSave_WritePiece(LoadSaveWriter* w, const void* bytes, int64_t count) {
+    if (!w || count < 0 || (count > 0 && !bytes)) return false;
     const uint8_t* p = (const uint8_t*)bytes;
     int64_t done = 0;
-    bool ok = true;
-    while (done < count) {
-        ssize_t n = write(fd, p + done, (size_t)(count - done));
+    while (w->ok && done < count) {
+        ssize_t n = write(w->fd, p + done, (size_t)(count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += n;
+        if (n <= 0) w->ok = false;
+        else done += n;
     }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp.c_str(), path) != 0) ok = false;
-    if (!ok) unlink(temp.c_str());
+    return w->ok;
+}
+
+bool LoadSave_FinishWrite(LoadSaveWriter* w) {
+    if (!w) return false;
+    bool ok = w->ok;
+    if (ok && fsync(w->fd) != 0) ok = false;
+    if (close(w->fd) != 0) ok = false;
+    if (ok && rename(w->temp.c_str(), w->path.c_str()) != 0) ok = false;
+    if (!ok) unlink(w->temp.c_str());
+    delete w;
     return ok;
+}
+
+void LoadSave_AbandonWrite(LoadSaveWriter* w) {
+    if (!w) return;
+    close(w->fd);
+    unlink(w->temp.c_str());
+    delete w;
+}
+
+bool LoadSave_WriteDiskFile(const char* path, const void* bytes, int64_t count) {
+    if (!path || !*path || count < 0 || (count > 0 && !bytes)) return false;
+    // The old file stays whole until the new one is complete: write beside it, then rename over.
+    LoadSaveWriter* w = LoadSave_BeginDiskWrite(path);
+    if (!w) return false;
+    LoadSave_WritePiece(w, bytes, count);
+    return LoadSave_FinishWrite(w);
 }
 
 void LoadSave_AllowRead(const char* path, bool prefix) {

@@ -35,6 +35,20 @@ uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* outSize);
 // Writes the whole block to the save-mapped name through name.tmp renamed over name; creates the
 // folders above it. True when every byte reached the file.
 bool LoadSave_WriteFile(const char* name, const void* bytes, int64_t count);
+// A file written in pieces, for contents too large to hold whole: the pieces go to name.tmp, which
+// is renamed over the name only when the write is finished, so a failed or abandoned write leaves
+// the old file as it was.
+struct LoadSaveWriter;
+// Null when the save-mapped name is refused or cannot be created (its folders are made first).
+LoadSaveWriter* LoadSave_BeginWrite(const char* name);
+// The same for a path already mapped.
+LoadSaveWriter* LoadSave_BeginDiskWrite(const char* path);
+// False when a byte failed to reach the file; the writer must still be finished or abandoned.
+bool LoadSave_WritePiece(LoadSaveWriter* writer, const void* bytes, int64_t count);
+// Renames the written file into place when every piece was written; frees the writer either way.
+bool LoadSave_FinishWrite(LoadSaveWriter* writer);
+// Removes what was written and frees the writer; the old file stays.
+void LoadSave_AbandonWrite(LoadSaveWriter* writer);
 // True when the save-mapped file was deleted; the game's own files are never touched.
 bool LoadSave_DeleteFile(const char* name);
 

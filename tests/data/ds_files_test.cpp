@@ -4,6 +4,7 @@
 #include "data/data.h"
 #include "data/ds_grid.h"
 #include "data/memory_stream.h"
+#include "ds_test_support.h"
 
 using DataFiles = SaveAreaTest;
 
@@ -22,6 +23,19 @@ TEST_F(DataFiles, LoadCsvPrefersTheSaveArea) {
     EXPECT_EQ(DsGrid_LoadCsvFile("missing.csv"), -1);
     WriteDisk(save_ + "/empty.csv", "");
     EXPECT_EQ(DsGrid_LoadCsvFile("empty.csv"), -1) << "a file without lines";
+    Ds_FreeAll();
+}
+
+TEST_F(DataFiles, LoadCsvBuiltinSplitsQuotedFields) {
+    // Rows follow the line-end scan: a text ending in LF has one row more than it has lines.
+    WriteDisk(save_ + "/line.csv", "a,\"b,c\",d\n");
+    Value grid = Call("load_csv", {"line.csv"});
+    ASSERT_GE(grid.Real(), 0);
+    CDS_Grid* g = DsGrid_Get((int32_t)grid.Real());
+    ASSERT_EQ(g->Width(), 3);
+    EXPECT_EQ(g->Height(), 2);
+    const char* fields[] = {"a", "b,c", "d"};
+    for (int x = 0; x < 3; ++x) EXPECT_STREQ(RValue_GetText(g->Cell(x, 0)), fields[x]) << x;
     Ds_FreeAll();
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/run.h"
 #include "data/data.h"
+#include "data/file_builtins.h"
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/error_hook.h"
@@ -39,6 +40,8 @@ inline void Ds_RegisterForTests() {
     if (done) return;
     done = true;
     Function_FreeAll();
+    // load_csv and the JSON builtins belong to the file group, registered first as in the game.
+    InitFileFunctions();
     InitDataStructureFunctions();
 }
 

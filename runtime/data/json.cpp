@@ -1,0 +1,335 @@
+#include "data/json.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <json-c/json.h>
+#include <json-c/printbuf.h>
+#include <locale.h>
+
+#include "core/console.h"
+#include "core/memory.h"
+#include "data/data.h"
+#include "data/ds_list.h"
+#include "data/ds_map.h"
+#include "data/ds_table.h"
+
+namespace {
+
+// How deep the value being written sits; kept per thread because the object model's writer calls
+// back into Json_EncodeValue for its properties, and the count must run on through it.
+thread_local int t_encodeDepth = 0;
+// Set when something was cut at the nesting limit during the current top-level write.
+thread_local bool t_encodeCut = false;
+
+// Enters one level of nesting; false (nothing entered) past the limit.
+struct EncodeLevel {
+    bool entered;
+    EncodeLevel() : entered(t_encodeDepth < JSON_NESTING_MAX) {
+        if (entered) ++t_encodeDepth;
+        else t_encodeCut = true;
+    }
+    ~EncodeLevel() {
+        if (entered) --t_encodeDepth;
+    }
+    EncodeLevel(const EncodeLevel&) = delete;
+    EncodeLevel& operator=(const EncodeLevel&) = delete;
+};
+
+// Reals are written with six decimals, whatever the process locale, and at full length: json-c's
+// own double writer cuts long fixed-point texts at 128 characters.
+int SerialiseReal(json_object* jso, printbuf* pb, int, int) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+    double d = json_object_get_double(jso);
+    char text[400];   // "%f" of the largest double is 317 characters
+    int n;
+    if (std::isnan(d)) {
+        n = snprintf(text, sizeof text, "NaN");
+    } else if (std::isinf(d)) {
+        n = snprintf(text, sizeof text, d > 0 ? "Infinity" : "-Infinity");
+    } else {
+        locale_t previous = cLocale ? uselocale(cLocale) : (locale_t)0;
+        n = snprintf(text, sizeof text, "%f", d);
+        if (previous) uselocale(previous);
+    }
+    if (n < 0) return -1;
+    if (n >= (int)sizeof text) n = (int)sizeof text - 1;
+    return printbuf_memappend(pb, text, n);
+}
+
+json_object* NewReal(double d) {
+    json_object* j = json_object_new_double(d);
+    if (j) json_object_set_serializer(j, SerialiseReal, nullptr, nullptr);
+    return j;
+}
+
+json_object* EncodeInt64(int64_t v) {
+    if (v >= -2147483647 && v <= 2147483646) return json_object_new_int64(v);
+    double d = (double)v;
+    if (Real_ToInt64(d) == v) return NewReal(d);
+    char text[48];
+    snprintf(text, sizeof text, "@i64@%" PRIx64 "$i64$", (uint64_t)v);
+    return json_object_new_string(text);
+}
+
+// The structure a nesting mark names, when the value's number is an index.
+bool MarkedIndex(const RValue* v, int32_t* index) {
+    switch (v->Kind()) {
+    case VALUE_REAL: case VALUE_BOOL: *index = Real_ToInt32(v->real); return true;
+    case VALUE_INT32: *index = v->v32; return true;
+    case VALUE_INT64: *index = (int32_t)v->v64; return true;
+    default: return false;
+    }
+}
+
+// "@i64@" hexadecimal "$i64$": an int64 written as text because no JSON number holds it.
+bool IsTaggedInt64(const char* text, size_t length) {
+    return length > 10 && memcmp(text, "@i64@", 5) == 0 && memcmp(text + length - 5, "$i64$", 5) == 0;
+}
+
+int64_t ReadTaggedInt64(const char* text) {
+    // As "%llx" reads it: blanks, a sign and "0x" are taken, and no digits leave 0.
+    char* end = nullptr;
+    unsigned long long v = strtoull(text + 5, &end, 16);
+    return end == text + 5 ? 0 : (int64_t)v;
+}
+
+int32_t ClaimMap(CDS_Map* map) { return g_DsMaps.Claim(map); }
+
+void FillMap(CDS_Map* map, json_object* object) {
+    json_object_object_foreach(object, key, member) {
+        RValue k;
+        RValue_InitString(&k, key);
+        k.flags = 0;
+        RValue v = RValue_Undefined();
+        Json_DecodeValue(member, &v);
+        if (!map->Add(&k, &v)) {
+            // json-c keeps one member per key, so this is only a guard: a structure no entry
+            // holds must not stay behind in its table.
+            DsCascade cascade(map);
+            Ds_ReleaseMarked(&v);
+        }
+        RValue_Free(&k);
+        v.kind &= KIND_MASK;   // the map holds the marked copy; ours only frees
+        RValue_Free(&v);
+    }
+}
+
+bool IsContainer(json_object* j) {
+    json_type type = json_object_get_type(j);
+    return type == json_type_object || type == json_type_array;
+}
+
+// Whether a container sits deeper than JSON_NESTING_MAX, the container j being at depth.
+bool NestsTooDeep(json_object* j, int depth) {
+    if (depth > JSON_NESTING_MAX) return true;
+    if (json_object_get_type(j) == json_type_object) {
+        json_object_object_foreach(j, key, member) {
+            (void)key;
+            if (IsContainer(member) && NestsTooDeep(member, depth + 1)) return true;
+        }
+    } else {
+        size_t count = json_object_array_length(j);
+        for (size_t i = 0; i < count; ++i) {
+            json_object* element = json_object_array_get_idx(j, i);
+            if (IsContainer(element) && NestsTooDeep(element, depth + 1)) return true;
+        }
+    }
+    return false;
+}
+
+// The document as json-c reads it, its containers nested at most JSON_NESTING_MAX deep; null
+// when it does not parse. Text after a complete value is ignored, as json-c's plain reader does.
+json_object* Parse(const char* text) {
+    // json-c counts every value as a level, the innermost scalar too, so it is given one level
+    // more; the only thing that can then pass too deep is an empty container, found below.
+    json_tokener* tok = json_tokener_new_ex(JSON_NESTING_MAX + 1);
+    if (!tok) return nullptr;
+    // The length includes the NUL, which tells the reader the text is complete (a number at the
+    // very end would otherwise wait for more digits).
+    json_object* parsed = json_tokener_parse_ex(tok, text, (int)strnlen(text, INT32_MAX - 1) + 1);
+    if (json_tokener_get_error(tok) != json_tokener_success || (IsContainer(parsed) && NestsTooDeep(parsed, 1))) {
+        json_object_put(parsed);
+        parsed = nullptr;
+    }
+    json_tokener_free(tok);
+    return parsed;
+}
+
+}  // namespace
+
+// ---- Writing ----
+
+json_object* Json_EncodeMap(const CDS_Map* map) {
+    EncodeLevel level;
+    if (!level.entered || !map) return nullptr;
+    DsLockGuard lock;
+    json_object* object = json_object_new_object();
+    for (DsMapNode* n = map->FindFirst(); n; n = map->Next(n)) {
+        json_object* value = Json_EncodeValue(&n->value);
+        if (n->key.Kind() == VALUE_STRING) {
+            const char* key = RValue_GetText(&n->key);
+            json_object_object_add(object, key ? key : "", value);
+        } else {
+            RValue key = n->key;
+            key.kind &= KIND_MASK;
+            char* text = RValue_ToNewText(&key);
+            json_object_object_add(object, text ? text : "", value);
+            Code_FreeMemory(text);
+        }
+    }
+    return object;
+}
+
+json_object* Json_EncodeList(const CDS_List* list) {
+    EncodeLevel level;
+    if (!level.entered || !list) return nullptr;
+    DsLockGuard lock;
+    json_object* array = json_object_new_array_ext(list->Size());
+    for (int32_t i = 0; i < list->Size(); ++i) json_object_array_add(array, Json_EncodeValue(list->Get(i)));
+    return array;
+}
+
+json_object* Json_EncodeArray(const RValue* value) {
+    EncodeLevel level;
+    if (!level.entered) return nullptr;
+    json_object* array = json_object_new_array();
+    const RefArray* a = value && value->Kind() == VALUE_ARRAY ? value->arr : nullptr;
+    if (!a) return array;
+    for (int32_t r = 0; r < a->rowCount; ++r) {
+        const RefArrayRow& row = a->rows[r];
+        for (int32_t i = 0; i < row.length; ++i) json_object_array_add(array, Json_EncodeValue(&row.items[i]));
+    }
+    return array;
+}
+
+json_object* Json_EncodeValue(const RValue* value) {
+    int32_t index;
+    if ((value->kind & DS_MARK_MAP) && MarkedIndex(value, &index)) {
+        DsLockGuard lock;
+        return Json_EncodeMap(g_DsMaps.Get(index));
+    }
+    if ((value->kind & DS_MARK_LIST) && MarkedIndex(value, &index)) {
+        DsLockGuard lock;
+        return Json_EncodeList(g_DsLists.Get(index));
+    }
+    switch (value->Kind()) {
+    case VALUE_REAL: return NewReal(value->real);
+    case VALUE_STRING: {
+        const char* text = RValue_GetText(value);
+        return json_object_new_string(text ? text : "");
+    }
+    case VALUE_ARRAY: return Json_EncodeArray(value);
+    case VALUE_PTR: {
+        char text[32];
+        snprintf(text, sizeof text, "%p", value->ptr);
+        return json_object_new_string(text);
+    }
+    case VALUE_OBJECT: {
+        EncodeLevel level;
+        return level.entered ? JS_ObjectToJson(value) : nullptr;
+    }
+    case VALUE_INT32: return json_object_new_int(value->v32);
+    case VALUE_INT64: return EncodeInt64(value->v64);
+    case VALUE_BOOL: return json_object_new_boolean(value->real != 0.0);
+    default: return nullptr;   // undefined and every other kind
+    }
+}
+
+char* Json_EncodeMapText(int32_t index) {
+    DsLockGuard lock;
+    CDS_Map* map = g_DsMaps.Get(index);
+    if (!map) return nullptr;
+    t_encodeCut = false;
+    json_object* object = Json_EncodeMap(map);
+    size_t length = 0;
+    const char* text = json_object_to_json_string_length(object, JSON_C_TO_STRING_SPACED, &length);
+    char* out = (char*)MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false);
+    memcpy(out, text ? text : "", text ? length : 0);
+    out[text ? length : 0] = 0;
+    json_object_put(object);
+    if (t_encodeCut) Console_Debug("json_encode: nesting deeper than %d levels written as null\n", JSON_NESTING_MAX);
+    return out;
+}
+
+// ---- Reading ----
+
+void Json_DecodeValue(json_object* value, RValue* out) {
+    switch (json_object_get_type(value)) {
+    case json_type_null:
+        *out = RValue_Undefined();
+        break;
+    case json_type_boolean:
+        *out = RValue_Real(json_object_get_boolean(value) ? 1.0 : 0.0);
+        break;
+    case json_type_double: case json_type_int:
+        *out = RValue_Real(json_object_get_double(value));
+        break;
+    case json_type_string: {
+        const char* text = json_object_get_string(value);
+        size_t length = (size_t)json_object_get_string_len(value);
+        // A script text ends at its first NUL.
+        if (const void* nul = memchr(text, 0, length)) length = (size_t)((const char*)nul - text);
+        if (IsTaggedInt64(text, length)) {
+            *out = RValue_Int64(ReadTaggedInt64(text));
+        } else {
+            out->str = RefString_New(text, length);
+            out->flags = 0;
+            out->kind = VALUE_STRING;
+        }
+        break;
+    }
+    case json_type_object:
+        *out = RValue_Real(Json_DecodeObjectToMap(value));
+        out->kind |= DS_MARK_MAP;
+        break;
+    case json_type_array:
+        *out = RValue_Real(Json_DecodeArrayToList(value));
+        out->kind |= DS_MARK_LIST;
+        break;
+    }
+}
+
+int32_t Json_DecodeObjectToMap(json_object* object) {
+    DsLockGuard lock;
+    CDS_Map* map = new CDS_Map;
+    if (json_object_get_type(object) == json_type_object) FillMap(map, object);
+    return ClaimMap(map);
+}
+
+int32_t Json_DecodeArrayToList(json_object* array) {
+    DsLockGuard lock;
+    CDS_List* list = new CDS_List;
+    size_t count = json_object_get_type(array) == json_type_array ? json_object_array_length(array) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        RValue v = RValue_Undefined();
+        Json_DecodeValue(json_object_array_get_idx(array, i), &v);
+        list->Add(&v);
+        v.kind &= KIND_MASK;
+        RValue_Free(&v);
+    }
+    return g_DsLists.Claim(list);
+}
+
+int32_t Json_DecodeText(const char* text, int32_t index) {
+    if (!text) return -1;
+    json_object* parsed = Parse(text);
+    if (json_object_get_type(parsed) != json_type_object) {
+        json_object_put(parsed);
+        return -1;
+    }
+    int32_t result = -1;
+    {
+        DsLockGuard lock;
+        if (index < 0) {
+            result = Json_DecodeObjectToMap(parsed);
+        } else if (CDS_Map* map = g_DsMaps.Get(index)) {
+            FillMap(map, parsed);
+        }
+    }
+    json_object_put(parsed);
+    return result;
+}
