@@ -488,32 +488,43 @@ void PhysicsParticleSystem::SortProxies() {
     }
 }
 
+void PhysicsParticleSystem::AddContact(size_t i, size_t j, const b2Vec2& d, float d2) {
+    const int32_t a = proxies_[i].index, b = proxies_[j].index;
+    const float distance = std::sqrt(d2);
+    // Two particles at one point still need a direction to part in; any fixed one serves.
+    const b2Vec2 normal = distance > 0 ? (1 / distance) * d : b2Vec2(1, 0);
+    const float w = 1 - distance * inverseDiameter_;
+    weight_[(size_t)a] += w;
+    weight_[(size_t)b] += w;
+    contacts_.push_back({a, b, w, normal, flags[(size_t)a] | flags[(size_t)b]});
+}
+
 void PhysicsParticleSystem::FindContacts() {
     const size_t n = proxies_.size();
     contacts_.clear();
     weight_.assign(n, 0.0f);
+    // The positions in the proxies' order, so that the scans below read memory in sequence.
+    sorted_.resize(n);
+    for (size_t i = 0; i < n; ++i) sorted_[i] = positions[(size_t)proxies_[i].index];
     const float diameterSq = diameter_ * diameter_;
-    auto consider = [&](int32_t a, int32_t b) {
-        b2Vec2 d = positions[(size_t)b] - positions[(size_t)a];
-        float d2 = b2Dot(d, d);
-        if (!(d2 < diameterSq)) return;
-        float distance = std::sqrt(d2);
-        // Two particles at one point still need a direction to part in; any fixed one serves.
-        b2Vec2 normal = distance > 0 ? (1 / distance) * d : b2Vec2(1, 0);
-        float w = 1 - distance * inverseDiameter_;
-        weight_[(size_t)a] += w;
-        weight_[(size_t)b] += w;
-        contacts_.push_back({a, b, w, normal, flags[(size_t)a] | flags[(size_t)b]});
-    };
     // Each pair once: the rest of the own cell and the cell to the right, then the three cells below.
     size_t below = 0;
     for (size_t i = 0; i < n; ++i) {
-        const Proxy& pa = proxies_[i];
-        const uint64_t right = pa.tag + 1;
-        for (size_t j = i + 1; j < n && proxies_[j].tag <= right; ++j) consider(pa.index, proxies_[j].index);
-        const uint64_t lowLeft = pa.tag + kRow - 1, lowRight = pa.tag + kRow + 1;
+        const uint64_t tag = proxies_[i].tag;
+        const b2Vec2 p = sorted_[i];
+        const uint64_t right = tag + 1;
+        for (size_t j = i + 1; j < n && proxies_[j].tag <= right; ++j) {
+            const b2Vec2 d = sorted_[j] - p;
+            const float d2 = d.x * d.x + d.y * d.y;
+            if (d2 < diameterSq) AddContact(i, j, d, d2);
+        }
+        const uint64_t lowLeft = tag + kRow - 1, lowRight = tag + kRow + 1;
         while (below < n && proxies_[below].tag < lowLeft) ++below;
-        for (size_t k = below; k < n && proxies_[k].tag <= lowRight; ++k) consider(pa.index, proxies_[k].index);
+        for (size_t k = below; k < n && proxies_[k].tag <= lowRight; ++k) {
+            const b2Vec2 d = sorted_[k] - p;
+            const float d2 = d.x * d.x + d.y * d.y;
+            if (d2 < diameterSq) AddContact(i, k, d, d2);
+        }
     }
 }
 

@@ -178,6 +178,7 @@ private:
     std::vector<float> pressure_;
     std::vector<b2Vec2> accumulation_;
     std::vector<Proxy> proxies_;
+    std::vector<b2Vec2> sorted_;   // positions in the proxies' order
     std::vector<Contact> contacts_;
     std::vector<BodyContact> bodyContacts_;
     std::vector<SweepCandidate> sweeps_;
@@ -192,6 +193,7 @@ private:
     void FreeGroup(PhysicsParticleGroup* group);
     void SortProxies();
     void FindContacts();
+    void AddContact(size_t i, size_t j, const b2Vec2& d, float d2);
     void FindBodyContacts();
     void ComputeDepths();
     void SolveViscous();
