@@ -105,6 +105,11 @@ TEST(PhysicsParticleBuiltins, PendingGroupShapes) {
     double empty = Call("physics_particle_group_end", nullptr, {});
     EXPECT_EQ(empty, 2);
     EXPECT_EQ(Call("physics_particle_group_count", nullptr, {empty}), 0);
+
+    // A shape whose lattice is far beyond what a system may hold fills nothing.
+    Call("physics_particle_group_circle", nullptr, {1e7});
+    double huge = Call("physics_particle_group_end", nullptr, {});
+    EXPECT_EQ(Call("physics_particle_group_count", nullptr, {huge}), 0);
 }
 
 TEST(PhysicsParticleBuiltins, GroupTableGrowsAndReusesFreeSlots) {
@@ -227,6 +232,9 @@ TEST(PhysicsParticleBuiltins, SettingsReadBackInPixels) {
     Call("physics_particle_set_density", nullptr, {-1});
     EXPECT_NEAR(Call("physics_particle_get_radius", nullptr, {}), 6, 1e-4);
     EXPECT_NEAR(Call("physics_particle_get_density", nullptr, {}), 0.6, 1e-6);
+    // A position or velocity that is no number makes no particle.
+    EXPECT_EQ(Call("physics_particle_create", nullptr, {0, NAN, 100, 0, 0, 0xFFFFFF, 1, 4}), -1);
+    EXPECT_EQ(Call("physics_particle_create", nullptr, {0, 100, 100, INFINITY, 0, 0xFFFFFF, 1, 4}), -1);
     // Flags set by index and by category.
     Call("physics_particle_create", nullptr, {0, 100, 100, 0, 0, 0xFFFFFF, 1, 4});
     Call("physics_particle_create", nullptr, {0, 200, 100, 0, 0, 0xFFFFFF, 1, 5});
@@ -347,6 +355,13 @@ TEST(PhysicsParticleBuiltins, PolygonRegionFromAList) {
         RValue value = RValue_Real(v);
         DsList_Get(list)->Add(&value);
     }
+    // Two points make no region.
+    int line = DsList_Create();
+    for (double v : {0.0, 0.0, 400.0, 200.0}) {
+        RValue value = RValue_Real(v);
+        DsList_Get(line)->Add(&value);
+    }
+    Call("physics_particle_delete_region_poly", nullptr, {(double)line});
     Reports reports;
     Call("physics_particle_delete_region_poly", nullptr, {(double)list});
     Call("physics_particle_delete_region_poly", nullptr, {(double)list + 50});

@@ -96,6 +96,9 @@ TEST(PhysicsParticles, DeletionTakesEffectAtTheNextStepAndLaterIndicesMoveDown) 
         {"circle", [](double) { Call("physics_particle_delete_region_circle", nullptr, {200, 100, 10}); }, {100, 300}, 9},
         {"box", [](double) { Call("physics_particle_delete_region_box", nullptr, {250, 100, 60, 10}); }, {100}, 9},
         {"group", [](double slot) { Call("physics_particle_group_delete", nullptr, {slot}); }, {100, 200, 300}, 0},
+        // The group is emptied but keeps its slot.
+        {"region over the group", [](double) { Call("physics_particle_delete_region_circle", nullptr, {500, 500, 30}); },
+         {100, 200, 300}, 0},
     };
     for (const Case& c : cases) {
         GameHarness h({});
@@ -116,6 +119,24 @@ TEST(PhysicsParticles, DeletionTakesEffectAtTheNextStepAndLaterIndicesMoveDown) 
             EXPECT_NE(System().groupOf[(size_t)singles], nullptr) << c.name << ": the group's particles moved down";
         }
         EXPECT_EQ(Call("physics_particle_group_count", nullptr, {slot}), c.remainingInGroup) << c.name;
+        // Whatever emptied the group, its slot can still be read and deleted.
+        EXPECT_EQ(Call("physics_particle_group_get_centre_x", nullptr, {slot}), c.remainingInGroup ? 500 : 0) << c.name;
+        Call("physics_particle_group_delete", nullptr, {slot});
+        h.Step(1);
+        EXPECT_EQ(Count(), singles) << c.name;
+    }
+}
+
+TEST(PhysicsParticles, ParticlesMadeAtOnePointMoveApart) {
+    GameHarness h({});
+    ASSERT_TRUE(h.Start(ParticleGame(h, 0))) << h.Error();
+    WaterSettings(3);
+    for (int i = 0; i < 3; ++i) Call("physics_particle_create", nullptr, {0, 200, 200, 0, 0, 0xFFFFFF, 1, 0});
+    h.Step(30);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(std::isfinite(Position(i).x) && std::isfinite(Position(i).y)) << i;
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_GT(b2Distance(Position(i), Position(j)), 1) << i << " and " << j;
     }
 }
 
