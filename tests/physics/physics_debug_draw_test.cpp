@@ -144,6 +144,25 @@ TEST(PhysicsDebugDraw, BodyViewDrawsItsFixturesAndJoints) {
     device->SetRecording(false);
 }
 
+TEST(PhysicsDebugDraw, DrawerOutlinesParticlesInTheirOwnColours) {
+    GameHarness h({});
+    ASSERT_TRUE(h.Start(ParticleGame(h, 0))) << h.Error();
+    const b2Vec2 centres[2] = {{10, 20}, {30, 5}};        // metres
+    const uint32_t colours[2] = {0x80332211, 0xFF00FF00};   // bytes r, g, b, a from the low one up
+    RecordingDevice* device = RecordingDevice_Get();
+    device->SetRecording(true);
+    device->ClearRecords();
+    World()->debugRender->DrawParticles(centres, 0.5f, colours, 2);
+    std::vector<Primitive> drawn = Drawn(device);
+    device->SetRecording(false);
+    ASSERT_EQ(drawn.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        for (const b2Vec2& v : drawn[(size_t)k].points)
+            EXPECT_NEAR(std::hypot(v.x - centres[k].x * 10, v.y - centres[k].y * 10), 5, 1e-3) << "particle " << k;
+        EXPECT_EQ(drawn[(size_t)k].colours[0] & 0xFFFFFF, colours[k] & 0xFFFFFF) << "particle " << k;
+    }
+}
+
 TEST(PhysicsDebugDraw, OptionsDebugSettingReportsRefusedChecks) {
     struct Case {
         const char* ini;   // null: no options.ini

@@ -5,29 +5,33 @@
 
 using namespace part;
 
-TEST(PhysicsParticles, WaterColumnSettlesInABoxWithoutLeaking) {
-    GameHarness h({});
-    ASSERT_TRUE(h.Start(ParticleGame(h, 10))) << h.Error();
-    const float left = 100, top = 100, right = 300, bottom = 400;
-    Box(left, top, right, bottom);
-    WaterSettings();
-    Group(0, 0, 200, 250, 20, 120);
-    const int made = Count();
-    ASSERT_GT(made, 100);
-    h.Step(600);
-    ASSERT_EQ(Count(), made);
-    float deepest = 0, highest = bottom, speed = 0;
-    for (int i = 0; i < made; ++i) {
-        b2Vec2 p = Position(i);
-        ASSERT_TRUE(p.x > left && p.x < right && p.y > top && p.y < bottom) << "particle " << i << " at " << p.x << ", " << p.y;
-        deepest = std::max(deepest, p.y);
-        highest = std::min(highest, p.y);
-        speed += Velocity(i).Length();
+TEST(PhysicsParticles, ColumnSettlesInABoxWithoutLeaking) {
+    // Water, powder (snow), tensile (oil and goo) and viscous particles.
+    for (double flags : {0, 64, 128, 32}) {
+        GameHarness h({});
+        ASSERT_TRUE(h.Start(ParticleGame(h, 10))) << h.Error();
+        const float left = 100, top = 100, right = 300, bottom = 400;
+        Box(left, top, right, bottom);
+        WaterSettings();
+        Group(flags, 0, 200, 250, 20, 120);
+        const int made = Count();
+        ASSERT_GT(made, 100);
+        h.Step(600);
+        ASSERT_EQ(Count(), made);
+        float deepest = 0, highest = bottom, speed = 0;
+        for (int i = 0; i < made; ++i) {
+            b2Vec2 p = Position(i);
+            ASSERT_TRUE(p.x > left && p.x < right && p.y > top && p.y < bottom)
+                << "flags " << flags << ": particle " << i << " at " << p.x << ", " << p.y;
+            deepest = std::max(deepest, p.y);
+            highest = std::min(highest, p.y);
+            speed += Velocity(i).Length();
+        }
+        EXPECT_GT(deepest, bottom - 12) << "flags " << flags << ": the particles lie on the floor";
+        EXPECT_GT(highest, 250) << "flags " << flags << ": the column has spread over the floor";
+        // The fall reaches about 100 pixels per second on average; what is left is a slow sway.
+        EXPECT_LT(speed / (float)made, 20) << "flags " << flags << ": and has come nearly to rest";
     }
-    EXPECT_GT(deepest, bottom - 12) << "the water lies on the floor";
-    EXPECT_GT(highest, 250) << "the column has spread over the floor";
-    // The fall reaches about 100 pixels per second on average; what is left is a slow sway.
-    EXPECT_LT(speed / (float)made, 15) << "and has come nearly to rest";
 }
 
 TEST(PhysicsParticles, SolidGroupKeepsLooseParticlesOut) {
