@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "core/room.h"
@@ -123,8 +124,66 @@ void BM_RawBox2DStep(benchmark::State& state) {
     state.counters["us_per_frame"] = us / (double)state.iterations();
 }
 
+// Water at rest in a box of four static fixtures: radius 6 pixels, density 0.6 and damping 0.2 (the
+// game's liquid settings), the count held exactly by the maximum count. The room runs at 60 frames
+// a second with an update speed of 60, so one Step is one library step of 1/60 s.
+void BM_PhysicsParticleStep(benchmark::State& state) {
+    const int count = (int)state.range(0);
+    GameHarness harness({});
+    datafile::GameDesc game;
+    game.gameSpeed = 60;
+    game.objects.resize(1);
+    game.objects[0].name = "wall";
+    datafile::RoomDesc room;
+    room.name = "rm_water";
+    room.speed = 60;
+    room.physics = true;
+    room.gravityY = 10;
+    room.pixelsToMetres = kScale;
+    game.rooms = {room};
+    if (!harness.Start(game)) {
+        state.SkipWithError(harness.Error().c_str());
+        return;
+    }
+    CPhysicsWorld* world = Physics_CurrentWorld();
+    world->updateSpeed = 60;
+    world->SetParticleRadius(6);
+    world->SetParticleDensity(0.6f);
+    world->SetParticleDamping(0.2f);
+    world->SetParticleMaxCount(count);
+
+    // The water starts as a block one lattice stride (9 pixels) apart, twice as wide as high.
+    const float stride = 9;
+    const int columns = (int)std::ceil(std::sqrt(2.0 * count));
+    const int rows = (count + columns - 1) / columns;
+    const float width = (float)columns * stride, height = (float)rows * stride;
+    const float left = 100, floorY = 1000, wallHalfH = height + 50;
+    const std::vector<Placement> walls = {
+        {left + width / 2, floorY + kThickness, width / 2 + 2 * kThickness, kThickness},
+        {left - kThickness, floorY - wallHalfH, kThickness, wallHalfH},
+        {left + width + kThickness, floorY - wallHalfH, kThickness, wallHalfH},
+        {left + width / 2, floorY - 2 * wallHalfH - kThickness, width / 2 + 2 * kThickness, kThickness},
+    };
+    for (const Placement& p : walls) BindBoxFixture(world, Run_Room->CreateInstance(p.x, p.y, 0), p, 0);
+    world->BeginParticleGroup(0, 0, left + width / 2, floorY - height / 2 - 2, 0, 0, 0, 0, 0xFFFFFF, 1, 1, 0);
+    world->SetParticleGroupBox(width / 2 - 2, height / 2);
+    world->EndParticleGroup();
+    for (int i = 0; i < kSettleFrames; ++i) world->Step(60, false);
+    if (world->ParticleCount() != count) {
+        state.SkipWithError("the block did not hold the particle count");
+        return;
+    }
+
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) world->Step(60, false);
+    double us = (double)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count() / 1000;
+    state.counters["us_per_step"] = us / (double)state.iterations();
+    harness.Finish();
+}
+
 }  // namespace
 
 BENCHMARK(BM_WorldStep)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBox2DStep)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsParticleStep)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include "core/timing.h"
 #include "data/ini_file.h"
 #include "data/save_area.h"
+#include "physics/physics.h"
 
 IniOptions g_IniOptions;
 
@@ -55,7 +56,11 @@ void Options_ReadIni(const IniFile* d) {
     g_IniOptions.orientPortraitFlipped = ReadBoolean(d, "OrientPortraitFlipped", g_IniOptions.orientPortraitFlipped);
     if (d->FindKey("DEFAULT", "Debug")) {
         g_Runner.debug = d->ReadInt("DEFAULT", "Debug", 0) != 0;
-        if (g_Runner.debug) g_Runner.debugFlags = 2;
+        if (g_Runner.debug) {
+            g_Runner.debugFlags = 2;
+            // Debug mode reports the physics library's failed checks, as the -debug option does.
+            Physics_InstallErrorHandler();
+        }
     }
     if (d->FindKey("DEFAULT", "Trace")) g_Runner.trace = d->ReadInt("DEFAULT", "Trace", 0) != 0;
 }

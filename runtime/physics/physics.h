@@ -17,6 +17,11 @@ class b2Contact;
 struct b2FixtureDef;
 struct CInstance;
 struct CRoom;
+class IBuffer;
+class PhysicsParticleSystem;
+struct PhysicsParticleGroup;
+struct PhysicsPendingGroup;
+class CPhysicsDebugRender;
 
 // One fixture pair's reports during one step (defined where the contacts are kept).
 struct PhysicsContact;
@@ -180,12 +185,30 @@ double PhysicsJoint_GetValue(CPhysicsJoint* joint, int field);
 void PhysicsJoint_SetValue(CPhysicsJoint* joint, int field, float value);
 void PhysicsJoint_EnableMotor(CPhysicsJoint* joint, bool on);
 
+// Particle group readers of CPhysicsWorld::GetParticleGroupValue.
+enum PhysicsParticleGroupField : int32_t {
+    PARTICLE_GROUP_COUNT, PARTICLE_GROUP_MASS, PARTICLE_GROUP_INERTIA, PARTICLE_GROUP_CENTRE_X,
+    PARTICLE_GROUP_CENTRE_Y, PARTICLE_GROUP_VELOCITY_X, PARTICLE_GROUP_VELOCITY_Y, PARTICLE_GROUP_ANGULAR_VELOCITY,
+    PARTICLE_GROUP_X, PARTICLE_GROUP_Y, PARTICLE_GROUP_ANGLE, PARTICLE_GROUP_FLAGS,
+};
+
+// Bits of the particle data written into a buffer, in the order they are written.
+enum PhysicsParticleDataBit : uint32_t {
+    PARTICLE_DATA_FLAGS = 1, PARTICLE_DATA_POSITION = 2, PARTICLE_DATA_VELOCITY = 4, PARTICLE_DATA_COLOUR = 8,
+    PARTICLE_DATA_CATEGORY = 16,
+};
+
 // A room's physics world.
 class CPhysicsWorld {
 public:
     PhysicsContactStack contacts;
     PhysicsContact* currentContact = nullptr;   // the record whose collision events are running
     b2World* world = nullptr;
+    PhysicsPendingGroup* pendingGroup = nullptr;        // the next particle group's settings and shape
+    PhysicsParticleGroup** particleGroups = nullptr;    // by slot; null where free
+    int32_t particleGroupSlots = 0;
+    CPhysicsDebugRender* debugRender = nullptr;
+    PhysicsParticleSystem* particles = nullptr;         // the world's one particle system
     int32_t updateSpeed = 30;   // library steps per second
     uint32_t iterations = 10;   // velocity and position iterations of each library step
     float scale = 0.1f;         // metres per pixel
@@ -240,6 +263,64 @@ public:
     int CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPhysicsJoint* joint1, CPhysicsJoint* joint2,
                         float ratio);
 
+    // --- particles (positions and lengths in pixels, angles in degrees) ---
+    int ParticleCount() const;
+    int GetParticleMaxCount() const;
+    // A maximum below the current count refuses new particles until enough are gone.
+    void SetParticleMaxCount(int count);
+    float GetParticleRadius() const;
+    void SetParticleRadius(float radius);
+    float GetParticleDensity() const;
+    void SetParticleDensity(float density);
+    float GetParticleDamping() const;
+    void SetParticleDamping(float damping);
+    float GetParticleGravityScale() const;
+    void SetParticleGravityScale(float scale);
+
+    // colour 0xBBGGRR and alpha 0..1; the category rides as the particle's user data. The index,
+    // or -1 when no particle could be made.
+    int CreateParticle(uint32_t flags, float x, float y, float vx, float vy, uint32_t colour, float alpha,
+                       int32_t category);
+    // Deletions take effect at the next step; the later indices then move down.
+    void DeleteParticle(int index);
+    void SetParticleFlags(int index, uint32_t flags);
+    // Category 0 means every particle.
+    void SetParticleCategoryFlags(int32_t category, uint32_t flags);
+    void DeleteParticlesInBox(float x, float y, float halfWidth, float halfHeight);
+    void DeleteParticlesInCircle(float x, float y, float radius);
+    // points: x1, y1, x2, y2, ...; at most 8 points are used.
+    void DeleteParticlesInPolygon(const float* points, int pointCount);
+
+    void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx, float vy,
+                            float angularVelocity, uint32_t colour, float alpha, float strength, int32_t category);
+    void SetParticleGroupBox(float halfWidth, float halfHeight);
+    void SetParticleGroupCircle(float radius);
+    void SetParticleGroupPolygon();
+    void AddParticleGroupPoint(float x, float y);
+    // The slot of the new group.
+    int EndParticleGroup();
+    void DeleteParticleGroup(int slot);
+    void JoinParticleGroups(int slotA, int slotB);
+    // 0 for a slot outside the table or empty.
+    double GetParticleGroupValue(int slot, int field) const;
+    void SetParticleGroupFlags(int slot, uint32_t flags);
+    // The group's particle range [first, end); false for a slot outside the table or empty.
+    bool GetParticleGroupRange(int slot, int* first, int* end) const;
+    // Writes the data of particles first .. end - 1 at the buffer's position and seeks back there;
+    // nothing unless 0 <= first < count and first <= end <= count.
+    void GetParticleData(IBuffer* buffer, uint32_t dataFlags, int first, int end) const;
+
+    // Particles whose flags are 0 or meet the mask, and whose category is the given one (0: any),
+    // as frames of the sprite.
+    void DrawParticles(uint32_t typeMask, int32_t category, int sprite, int subimg) const;
+    void DrawParticlesExt(uint32_t typeMask, int32_t category, int sprite, int subimg, float xscale, float yscale,
+                          float angle, uint32_t colour, float alpha) const;
+
+    // The world's debug view of the script's flag word, in pixels and the current draw colour.
+    void DrawDebug(uint32_t flags);
+    // Self's fixtures and joints in the current draw colour.
+    void DrawBodyDebug(CInstance* inst) const;
+
 private:
     b2ContactListener* listener_ = nullptr;
     b2ContactFilter* filter_ = nullptr;
@@ -247,6 +328,8 @@ private:
     friend class CRunnerContactListener;
 
     void Init(float gx, float gy);
+    void InitParticles();
+    void FreeParticles();
     void InitContacts();
     void FreeContacts();
     void BeginRecording();

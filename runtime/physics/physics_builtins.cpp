@@ -3,6 +3,7 @@
 #include "core/object.h"
 #include "core/room.h"
 #include "physics/physics_internal.h"
+#include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/instance.h"
 #include "script/value.h"
@@ -433,6 +434,19 @@ BUILTIN(F_PhysicsJointDelete) {
     PhysicsJoint_Delete(ArgI(args, 0));
 }
 
+// --- debug views ---
+
+void F_PhysicsWorldDrawDebug(BuiltinArgs& a) {
+    if (CPhysicsWorld* w = WorldOrReport()) w->DrawDebug(a.UInt(0));
+}
+
+void F_PhysicsDrawDebug(BuiltinArgs& a) {
+    if (CPhysicsWorld* w = WorldOrReport()) w->DrawBodyDebug(a.self);
+}
+
+const BuiltinRow kWorldDrawDebugRow[] = {BUILTIN_ROW("physics_world_draw_debug", 1, "u", F_PhysicsWorldDrawDebug)};
+const BuiltinRow kDrawDebugRow[] = {BUILTIN_ROW("physics_draw_debug", 0, "", F_PhysicsDrawDebug)};
+
 #undef BUILTIN
 }  // namespace
 
@@ -441,6 +455,7 @@ void Physics_InitFunctions() {
     Function_Add("physics_world_gravity", F_PhysicsWorldGravity, 2);
     Function_Add("physics_world_update_speed", F_PhysicsWorldUpdateSpeed, 1);
     Function_Add("physics_world_update_iterations", F_PhysicsWorldUpdateIterations, 1);
+    Builtin_RegisterTable(kWorldDrawDebugRow);
     Function_Add("physics_pause_enable", F_PhysicsPauseEnable, 1);
     Function_Add("physics_fixture_create", F_PhysicsFixtureCreate, 0);
     Function_Add("physics_fixture_set_kinematic", F_PhysicsFixtureSetKinematic, 1);
@@ -469,6 +484,7 @@ void Physics_InitFunctions() {
     Function_Add("physics_apply_local_impulse", F_PhysicsApplyLocalImpulse, 4);
     Function_Add("physics_apply_torque", F_PhysicsApplyTorque, 1);
     Function_Add("physics_mass_properties", F_PhysicsMassProperties, 4);
+    Builtin_RegisterTable(kDrawDebugRow);
     Function_Add("physics_test_overlap", F_PhysicsTestOverlap, 4);
     Function_Add("physics_remove_fixture", F_PhysicsRemoveFixture, 2);
     Function_Add("physics_get_friction", F_PhysicsGetFriction, 1);
@@ -491,4 +507,5 @@ void Physics_InitFunctions() {
     Function_Add("physics_joint_get_value", F_PhysicsJointGetValue, 2);
     Function_Add("physics_joint_set_value", F_PhysicsJointSetValue, 3);
     Function_Add("physics_joint_delete", F_PhysicsJointDelete, 1);
+    Physics_RegisterParticleFunctions();
 }

@@ -72,3 +72,29 @@ int PhysicsJoint_Register(CPhysicsWorld* world, b2Joint* joint, int kind, float 
 
 // Sets image_angle the way its setter does (the plain-drawing bit follows it).
 void Physics_SetImageAngle(CInstance* inst, float degrees);
+
+// Registers the particle builtins in their fixed order (the last of the physics group).
+void Physics_RegisterParticleFunctions();
+
+// Looks a joint's kind up in the joint table; 0 for a joint the table does not hold.
+int PhysicsJoint_KindOf(b2Joint* joint);
+
+// The world's debug drawer: the library's shapes, joints, boxes and centres drawn in room pixels
+// in the current draw colour, which each primitive first sets from the library's colour.
+class CPhysicsDebugRender : public b2Draw {
+public:
+    explicit CPhysicsDebugRender(CPhysicsWorld* owner) : world_(owner) {}
+    void DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
+    void DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
+    void DrawCircle(const b2Vec2& center, float radius, const b2Color& color) override;
+    void DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& color) override;
+    // Outlined circles of the radius, each in its particle's colour.
+    void DrawParticles(const b2Vec2* centres, float radius, const uint32_t* colours, int32 count);
+    void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) override;
+    void DrawTransform(const b2Transform& xf) override;
+    // The scripts' drawer has no points to draw.
+    void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override;
+
+private:
+    CPhysicsWorld* world_;
+};

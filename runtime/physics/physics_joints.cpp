@@ -96,6 +96,11 @@ int PhysicsJoint_Register(CPhysicsWorld* world, b2Joint* joint, int kind, float 
     return id;
 }
 
+int PhysicsJoint_KindOf(b2Joint* joint) {
+    CPhysicsJoint* entry = EntryOf(joint);
+    return entry ? entry->kind : 0;
+}
+
 CPhysicsJoint* PhysicsJoint_Find(int id) {
     auto it = g_joints.find(id);
     return it == g_joints.end() ? nullptr : it->second.get();

@@ -9,6 +9,7 @@
 #include "core/room.h"
 #include "core/run.h"
 #include "physics/physics_internal.h"
+#include "physics/physics_particles.h"
 #include "script/instance.h"
 
 // The library's own filter carries 16 bits; this one reads the 32-bit category and mask that
@@ -75,9 +76,13 @@ void CPhysicsWorld::Init(float gx, float gy) {
     world->SetContactFilter(filter_);
     for (PhysicsCategory& c : categories) c = PhysicsCategory{};
     InitContacts();
+    InitParticles();
+    debugRender = new CPhysicsDebugRender(this);
+    world->SetDebugDraw(debugRender);
 }
 
 CPhysicsWorld::~CPhysicsWorld() {
+    FreeParticles();
     world->SetContactListener(nullptr);
     // Body records of this world's instances go without touching the library: the world's
     // deletion below frees every body, fixture and joint at once.
@@ -94,6 +99,8 @@ CPhysicsWorld::~CPhysicsWorld() {
     delete world;
     world = nullptr;
     delete filter_;
+    delete debugRender;
+    debugRender = nullptr;
     FreeContacts();
     free(contacts.records);
 }
@@ -116,7 +123,10 @@ void CPhysicsWorld::Step(int32_t roomSpeed, bool pathsActive) {
     float dt = 1.0f / (float)updateSpeed;
     BeginRecording();
     while (n > 0) {
-        world->Step(n > 1 ? dt : n * dt, (int32)iterations, (int32)iterations);
+        float stepDt = n > 1 ? dt : n * dt;
+        // Particles go first: their pushes on bodies are integrated by the library step that follows.
+        particles->Solve(stepDt);
+        world->Step(stepDt, (int32)iterations, (int32)iterations);
         n -= 1;
     }
     world->ClearForces();
