@@ -13,6 +13,7 @@
 #include "core/run.h"
 #include "core/timing.h"
 #include "graphics/graphics.h"
+#include "net/net.h"
 #include "script/instance.h"
 #include "script/value.h"
 
@@ -181,7 +182,7 @@ void Run_Frame() {
     static bool s_timeLines;
     s_timeLines = timeLines;
     if (!Stage([] { Event_HandleStep(EV_STEP_BEGIN); })) return;
-    if (!Stage([] {})) return;   // networking and Steam callbacks
+    if (!Stage([] { Network_Update(); })) return;
     if (!Stage([] { if (s_timeLines) Event_HandleTimeLines(); })) return;
     if (!Stage([] { Event_HandleAlarms(); })) return;
     if (!Stage([] { Event_HandleKeyboard(); })) return;

@@ -30,6 +30,7 @@
 #include "core/timeline.h"
 #include "core/timing.h"
 #include "graphics/graphics.h"
+#include "net/net.h"
 #include "physics/physics.h"
 #include "script/builtins.h"
 #include "script/instance.h"
@@ -264,6 +265,7 @@ void Runner_ResetForNewGame() {
 }
 
 void Runner_Shutdown() {
+    Network_Shutdown();
     // Text and fonts hold textures and sprites; all of them go before the device.
     Text_Shutdown();
     Font_Shutdown();

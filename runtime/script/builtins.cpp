@@ -16,6 +16,7 @@
 #include "data/file_builtins.h"
 #include "graphics/graphics_builtins_lists.h"
 #include "library/library.h"
+#include "net/net.h"
 #include "objectmodel/array_literal.h"
 #include "physics/physics.h"
 #include "script/instance.h"
@@ -152,6 +153,7 @@ void InitTSLFunctions() {
     Console_Verbose("Buffers..");
     InitBufferFunctions();
     Console_Verbose("Networking..");
+    InitNetworkFunctions();
     Console_Verbose("Shaders..");
     Console_Verbose("Wexo..");
     InitLayerFunctions();
