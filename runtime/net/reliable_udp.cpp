@@ -181,14 +181,18 @@ void RELY_Update() {
     while (!g_pending.empty()) {
         auto it = g_pending.begin();
         if (Seconds(now - it->sent) <= kResendInterval) break;
-        int r = Network_SendUdpRaw(it->socketId, it->address.c_str(), it->port, it->datagram.data(), it->datagram.size());
-        if (r < 0 || ++it->resends > kMaxResends) {
-            if (r >= 0)
-                Net_Log("RELY: packet %d to %s:%d never acknowledged, giving up.\n", (int)it->sequence,
-                        it->address.c_str(), it->port);
+        if (it->resends >= kMaxResends) {
+            Net_Log("RELY: packet %d to %s:%d never acknowledged, giving up.\n", (int)it->sequence,
+                    it->address.c_str(), it->port);
             FreePending(it);
             continue;
         }
+        int r = Network_SendUdpRaw(it->socketId, it->address.c_str(), it->port, it->datagram.data(), it->datagram.size());
+        if (r < 0) {
+            FreePending(it);
+            continue;
+        }
+        ++it->resends;
         it->sent = now;
         g_pending.splice(g_pending.end(), g_pending, it);
     }
