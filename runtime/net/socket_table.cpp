@@ -32,6 +32,9 @@ std::recursive_mutex& SocketMutex() {
     return *m;
 }
 
+// One past the highest id ever taken: the frame's pass and the server service stop there.
+int g_tableEnd = 0;
+
 int32_t g_connectTimeout = 50000;
 bool g_nonBlockingConnect = false;
 const char* const kNoText = nullptr;
@@ -129,6 +132,7 @@ int SocketTable_Alloc() {
         SocketEntry& e = g_SocketTable[id];
         if (e.inUse) continue;
         e = SocketEntry{1, 0, nullptr, nullptr};
+        if (id >= g_tableEnd) g_tableEnd = id + 1;
         return id;
     }
     return -1;
@@ -184,7 +188,7 @@ int Network_FreeSocketOf(qxSocket* socket) {
 
 void Network_ServiceServers() {
     SocketLock lock;
-    for (int id = 0; id < SOCKET_TABLE_SIZE; ++id)
+    for (int id = 0; id < g_tableEnd; ++id)
         if (g_SocketTable[id].inUse && g_SocketTable[id].server) g_SocketTable[id].server->Process();
 }
 
@@ -245,7 +249,7 @@ void Network_PostConnectResult(const qxSocket* socket, bool succeeded) {
 
 void Network_Update() {
     SocketLock lock;
-    for (int id = 0; id < SOCKET_TABLE_SIZE; ++id) {
+    for (int id = 0; id < g_tableEnd; ++id) {
         SocketEntry& e = g_SocketTable[id];
         if (!e.inUse) continue;
         if (e.socket) e.socket->Update();
@@ -265,4 +269,5 @@ void Network_Shutdown() {
     for (int id = 0; id < SOCKET_TABLE_SIZE; ++id) Network_DestroySocket(id);
     SocketLock lock;
     RELY_FreeAll();
+    g_tableEnd = 0;
 }
