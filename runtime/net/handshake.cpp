@@ -23,7 +23,7 @@ bool TimedOut(int64_t start, int timeoutMs) { return timeoutMs <= 0 || Net_Now()
 }  // namespace
 
 int qxSocket::SendWebSocketFrame(const uint8_t* bytes, size_t size, bool framed, uint8_t firstByte) {
-    if (Net_Debugging()) Net_Log("WRI : \n%s", Net_HexDump(bytes, size).c_str());
+    if (Net_Debugging()) Net_LogDump("WRI : ", bytes, size);
     sendBuffer.clear();
     // The side that made the connection masks; a socket its server accepted never does.
     bool mask = owner == nullptr;

@@ -207,6 +207,8 @@ int64_t Net_Now();
 bool Net_Debugging();
 void Net_Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Net_Error(const char* message);
+// The label, then the bytes as hex-dump rows, each row its own line so none is cut.
+void Net_LogDump(const char* label, const uint8_t* bytes, size_t size);
 // The line for the last socket error, for the codes that have one.
 void Network_LogSocketError(int error);
 

@@ -198,7 +198,7 @@ int qxSocket::Send(const uint8_t* bytes, size_t size) {
 }
 
 int qxSocket::SendPacket(const uint8_t* bytes, size_t size) {
-    if (Net_Debugging()) Net_Log("WRI : \n%s", Net_HexDump(bytes, size).c_str());
+    if (Net_Debugging()) Net_LogDump("WRI : ", bytes, size);
     sendBuffer.resize(size + NET_PACKET_HEADER_SIZE);
     Net_WriteU32(sendBuffer.data(), NET_PACKET_MAGIC);
     Net_WriteU32(sendBuffer.data() + 4, NET_PACKET_HEADER_SIZE);
@@ -433,7 +433,7 @@ bool qxSocket::HandleStreamBytes(qxServer* server, const uint8_t* bytes, size_t 
 }
 
 void qxSocket::PostData(const uint8_t* bytes, size_t size) {
-    if (Net_Debugging()) Net_Log("RCV : \n%s", Net_HexDump(bytes, size).c_str());
+    if (Net_Debugging()) Net_LogDump("RCV : ", bytes, size);
     const uint8_t* payload = bytes;
     size_t length = size;
     if (size >= NET_PACKET_HEADER_SIZE && Net_ReadU32(bytes) == NET_PACKET_MAGIC &&

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "core/async.h"
 #include "core/console.h"
@@ -65,6 +66,18 @@ void Net_Log(const char* format, ...) {
     va_end(args);
     if (Network_LogHook) Network_LogHook(text);
     else Console_Debug("%s", text);
+}
+
+void Net_LogDump(const char* label, const uint8_t* bytes, size_t size) {
+    if (!Network_LogHook && !Console_IsVerbose()) return;
+    Net_Log("%s", label);
+    std::string dump = Net_HexDump(bytes, size);
+    for (size_t at = 0; at < dump.size();) {
+        size_t end = dump.find('\n', at);
+        end = end == std::string::npos ? dump.size() : end + 1;
+        Net_Log("%s", dump.substr(at, end - at).c_str());
+        at = end;
+    }
 }
 
 void Net_Error(const char* message) {

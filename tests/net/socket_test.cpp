@@ -2,6 +2,7 @@
 // servers, over the loopback.
 #include <thread>
 
+#include "core/runner.h"
 #include "net_test_support.h"
 
 namespace {
@@ -308,4 +309,22 @@ TEST_F(NetSockets, ConnectResultsAreReportedOnce) {
     ASSERT_EQ(Count(4), 2u);
     EXPECT_EQ(EventsOfType(4)[1].socket, d);
     EXPECT_EQ(EventsOfType(4)[1].succeeded, 0);
+}
+
+TEST_F(NetSockets, NetworkDebugDumpsWhatIsWrittenAndReceived) {
+    g_Runner.networkDebug = true;
+    int receiver = CallInt("network_create_server_raw", {0, 0, 4});
+    int client = CallInt("network_create_socket", {0});
+    ASSERT_EQ(CallInt("network_connect_raw", {client, "127.0.0.1", LocalPort(receiver)}), 0);
+    EXPECT_EQ(CallInt("network_send_packet", {client, BufferOf("hello"), 5}), 17);
+    ASSERT_TRUE(PumpUntil([&] { return Count(3) == 1; }));
+    g_Runner.networkDebug = false;
+    const std::string row = "00000000 ::  68 65 6c 6c 6f\t h e l l o\n";
+    std::vector<std::string> dumps;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "WRI : " || lines[i] == "RCV : ") dumps.push_back(lines[i] + lines[i + 1]);
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0], "WRI : " + row);
+    // The receiving side dumps the packet as it came, header and all.
+    EXPECT_EQ(dumps[1].substr(0, 20), "RCV : 00000000 ::  d");
 }
