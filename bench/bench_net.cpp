@@ -95,7 +95,6 @@ void BM_ReliableUdpLoopback(benchmark::State& state) {
     double us = (double)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
                     .count() / 1000.0;
     state.counters["us_per_packet"] = us / (double)state.iterations();
-    state.counters["pending"] = RELY_PendingCount();
 
     RValue_Free(&args[1]);
     Buffer_Destroy(buffer);
