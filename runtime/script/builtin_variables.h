@@ -16,6 +16,28 @@ enum BuiltinVariableId : int32_t {
     BV_COUNT
 };
 
+// What the list says of each id, known at compile time so that game code can refuse a spelling
+// (a write to a read-only variable, an instance variable named as a global) before it runs.
+struct BuiltinVariableTraits {
+    bool readOnly[BV_COUNT];
+    int32_t firstGlobal;
+};
+constexpr BuiltinVariableTraits BuiltinVariable_MakeTraits() {
+    BuiltinVariableTraits t{};
+    int32_t n = 0;
+#define BUILTIN_VARIABLE_RW(name) t.readOnly[n++] = false;
+#define BUILTIN_VARIABLE_RO(name) t.readOnly[n++] = true;
+#define BUILTIN_VARIABLE_FIRST_GLOBAL() t.firstGlobal = n;
+#include "script/builtin_variables.def"
+#undef BUILTIN_VARIABLE_RW
+#undef BUILTIN_VARIABLE_RO
+    return t;
+}
+inline constexpr BuiltinVariableTraits kBuiltinVariableTraits = BuiltinVariable_MakeTraits();
+// True for the builtin variables that belong to no instance (room, room_speed, view_camera, ...).
+constexpr bool BuiltinVariable_IsGlobal(int32_t id) { return id >= kBuiltinVariableTraits.firstGlobal && id < BV_COUNT; }
+constexpr bool BuiltinVariable_IsReadOnly(int32_t id) { return id >= 0 && id < BV_COUNT && kBuiltinVariableTraits.readOnly[id]; }
+
 // Game-wide values held by the runtime, one copy each.
 struct GameValues {
     int32_t score = 0;

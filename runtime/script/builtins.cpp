@@ -1,6 +1,7 @@
 #include "script/builtins.h"
 
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +24,8 @@
 #include "script/scripts.h"
 
 namespace {
-std::vector<RFunction> g_functions;
+// A deque, so a record never moves once added: the link keeps pointers to the records it resolved.
+std::deque<RFunction> g_functions;
 // The first entry of each name; names longer than the entry's field are found by their whole text.
 std::unordered_map<std::string, int> g_byName;
 }
@@ -38,7 +40,6 @@ void Function_Add(const char* name, BuiltinFunction fn, int argc, bool) {
         held.standIn = false;
         return;
     }
-    if (g_functions.capacity() == g_functions.size()) g_functions.reserve(g_functions.size() + 500);
     RFunction f{};
     strncpy(f.name, name, BUILTIN_NAME_MAX - 1);
     f.function = fn;

@@ -6,6 +6,7 @@
 
 struct CInstance;
 struct QxObjectBase;
+struct RFunction;
 
 // A compiled script: (self, other, result, argc, argv) -> result.
 typedef RValue& (*ScriptFunction)(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv);
@@ -22,6 +23,9 @@ struct CodeVariableEntry {
 struct CodeBuiltinEntry {
     const char* name;
     int32_t index;   // the loader replaces it by the call id
+    // The registered builtin, set by the loader when the call id names one (not a script or an
+    // extension function), so a compiled call reaches it without the dispatcher.
+    const RFunction* function;
 };
 
 // One row of the compiled function table. Exactly one of the two entry points is set,

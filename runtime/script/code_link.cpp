@@ -58,6 +58,9 @@ bool Code_LinkCompiled() {
             }
             (*e)->index = id;
         }
+        // Resolved once every stand-in exists; records keep their place, so the pointer holds
+        // until the table is emptied at the end of the game.
+        for (CodeBuiltinEntry** e = t->builtins; *e; ++e) (*e)->function = Function_Get((*e)->index);
     }
     if (!missing.empty()) {
         std::string line;

@@ -6,6 +6,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "objectmodel/array_literal.h"
+#include "script/builtin_variables.h"
+#include "script/builtins.h"
 #include "script/code.h"
 #include "script/facade_value.h"
 #include "script/instance.h"
@@ -18,6 +21,26 @@ namespace tsl {
 struct VarId {
     int32_t id;
 };
+// A global's id: a user variable's slot in the global object (100000 + slot), or a builtin
+// variable that belongs to no instance (room, room_speed, view_camera, ...).
+struct GlobalId {
+    int32_t id;
+};
+// A builtin global that can only be read (room_first, current_time, ...): writing it does not
+// compile.
+struct GlobalReadOnlyId {
+    int32_t id;
+};
+// A builtin instance variable (x, depth, id, ...) named as a global: it has no global form, so
+// global[...] refuses it.
+struct InstanceOnlyId {
+    int32_t id;
+};
+// The global name of builtin variable Id: which of the three it is follows from the variable list.
+template <int32_t Id>
+using BuiltinGlobalName =
+    std::conditional_t<!BuiltinVariable_IsGlobal(Id), InstanceOnlyId,
+                       std::conditional_t<BuiltinVariable_IsReadOnly(Id), GlobalReadOnlyId, GlobalId>>;
 class TargetVar;
 // An object number of the object index table; o::obj_player[v::x] is a variable through it.
 struct ObjectId {
@@ -53,8 +76,15 @@ struct Args {
     int argc;
     RValue** argv;
     int Count() const { return argc; }
-    // Argument i; undefined past the count.
-    Value operator[](int i) const { return (i >= 0 && i < argc && argv[i]) ? Value(*argv[i]) : Value(); }
+    // Argument i. Past the count it is an error, and argument 0 is read instead (undefined when
+    // the call has no arguments at all).
+    Value operator[](int i) const {
+        if (i < 0 || i >= argc) {
+            Runtime_RaiseError("referencing argument index out of range %d", i);
+            i = 0;
+        }
+        return (i < argc && argv[i]) ? Value(*argv[i]) : Value();
+    }
 };
 
 // Every compiled function keeps one: the stack-trace frame, and self and other for the variable
@@ -108,6 +138,7 @@ inline void Line(int32_t line) { Frame::Current()->trace.line = line; }
 // ref[i] is element i, ref[i][j] is element i × 32000 + j.
 
 #define TSL_VAR_COMMON(Type)                                                             \
+    Type(const Type&) = default;                                                        \
     operator Value() const { return Read(); }                                           \
     explicit operator bool() const { return static_cast<bool>(Read()); }               \
     Type& operator=(const Value& value) { Write(value.v); return *this; }               \
@@ -211,21 +242,46 @@ public:
         Value r;
         ClearReadFlags();
         CInstance* g = Variable_GlobalObject();
+        // A builtin global ignores the instance it is read through.
+        if (id_ < VARIABLE_USER_BASE) {
+            if (!Variable_GetValue_Direct(g, id_, index_, &r.v) || r.Kind() == VALUE_UNSET)
+                Variable_RaiseGetError(-5, id_, index_);
+            return r;
+        }
         const RValue* cell = g ? g->FindSlot(id_ - VARIABLE_USER_BASE) : nullptr;
         if (cell && ReadCell(cell, index_, &r.v)) return r;
         if (!Variable_GetGlobal(id_, index_, &r.v) || r.Kind() == VALUE_UNSET)
             Variable_RaiseGetError(-5, id_, index_);
         return r;
     }
-    void Write(const RValue& value) const { Variable_SetGlobal(id_, index_, &value); }
+    void Write(const RValue& value) const {
+        if (id_ < VARIABLE_USER_BASE) Variable_SetValue_Direct(Variable_GlobalObject(), id_, index_, &value);
+        else Variable_SetGlobal(id_, index_, &value);
+    }
 
 private:
     int32_t id_;
     int32_t index_ = ARRAY_INDEX_NONE;
 };
 
+// A builtin global that can only be read.
+class GlobalReadVar {
+public:
+    explicit GlobalReadVar(GlobalVar var) : var_(var) {}
+    operator Value() const { return var_.Read(); }
+    explicit operator bool() const { return static_cast<bool>(var_.Read()); }
+    Value Read() const { return var_.Read(); }
+    GlobalReadVar operator[](const Value& i) const { return GlobalReadVar(var_[i]); }
+
+private:
+    GlobalVar var_;
+};
+
 struct GlobalTarget {
-    GlobalVar operator[](VarId var) const { return GlobalVar(var.id); }
+    GlobalVar operator[](GlobalId var) const { return GlobalVar(var.id); }
+    GlobalReadVar operator[](GlobalReadOnlyId var) const { return GlobalReadVar(GlobalVar(var.id)); }
+    // An instance variable has no global form: name it through self, other or an instance.
+    void operator[](InstanceOnlyId) const = delete;
 };
 inline constexpr GlobalTarget global{};
 
@@ -327,21 +383,89 @@ inline Value AsValue(T&& v) {
     else return Value(std::forward<T>(v));
 }
 
-// Calls a builtin by the call id its link entry was given at load.
+// A call's arguments laid out as builtins take them. A value the caller holds is passed as it
+// lies (a bit copy: the builtin only reads it, and the caller's value outlives the call), a number
+// as a real; anything else is made into a value here and freed after the call. Which slots were
+// made is known from the argument types, so a call with held values frees nothing.
+template <class T>
+inline constexpr bool kArgIsMade =
+    !(std::is_same_v<std::decay_t<T>, Value> || std::is_arithmetic_v<std::decay_t<T>>);
+
+template <class... A>
+struct CallArgs {
+    static constexpr int N = sizeof...(A);
+    static constexpr bool kMade[N] = {kArgIsMade<A>...};
+    RValue items[N];
+
+    explicit CallArgs(A&&... args) {
+        int i = 0;
+        (Put(items[i++], std::forward<A>(args)), ...);
+    }
+    ~CallArgs() {
+        for (int i = 0; i < N; ++i)
+            if (kMade[i] && RValue_NeedsFree(items[i])) RValue_FreeSlow(&items[i]);
+    }
+    CallArgs(const CallArgs&) = delete;
+    CallArgs& operator=(const CallArgs&) = delete;
+
+    template <class T>
+    static void Put(RValue& slot, T&& x) {
+        using D = std::decay_t<T>;
+        if constexpr (std::is_same_v<D, Value>) {
+            slot = x.v;   // a temporary lives until the call is over
+        } else if constexpr (std::is_same_v<D, bool>) {
+            slot = RValue_Bool(x);
+        } else if constexpr (std::is_arithmetic_v<D>) {
+            slot = RValue_Real((double)x);
+        } else {
+            Value made = AsValue(std::forward<T>(x));
+            slot = made.v;
+            made.v = RValue_Undefined();
+        }
+    }
+};
+
+// Calls a builtin through its link entry: straight to the record the loader resolved, with the
+// builtin's name as the current name while it runs. An entry the loader gave a script or an
+// extension function goes through the dispatcher.
+inline void CallBuiltinWith(const CodeBuiltinEntry& entry, RValue& result, int argc, RValue* args) {
+    Frame* f = Frame::Current();
+    CInstance* self = f ? f->self.p : nullptr;
+    CInstance* other = f ? f->other.p : nullptr;
+    if (const RFunction* fn = entry.function) {
+        const char* savedName = Builtin_CurrentName;
+        Builtin_CurrentName = fn->name;
+        fn->function(result, self, other, argc, args);
+        Builtin_CurrentName = savedName;
+        return;
+    }
+    RValue* argv[16];
+    RValue** list = argc <= 16 ? argv : new RValue*[(size_t)argc];
+    for (int i = 0; i < argc; ++i) list[i] = &args[i];
+    Code_CallBuiltin(self, other, result, argc, entry.index, list);
+    if (list != argv) delete[] list;
+}
+
 template <class... A>
 inline Value CallBuiltin(const CodeBuiltinEntry& entry, A&&... args) {
-    Frame* f = Frame::Current();
     Value result;
     constexpr int n = sizeof...(A);
     if constexpr (n == 0) {
-        Code_CallBuiltin(f ? f->self.p : nullptr, f ? f->other.p : nullptr, result.v, 0, entry.index, nullptr);
+        CallBuiltinWith(entry, result.v, 0, nullptr);
     } else {
-        Value held[n] = {AsValue(std::forward<A>(args))...};
-        RValue* argv[n];
-        for (int i = 0; i < n; ++i) argv[i] = &held[i].v;
-        Code_CallBuiltin(f ? f->self.p : nullptr, f ? f->other.p : nullptr, result.v, n, entry.index, argv);
+        CallArgs<A...> held(std::forward<A>(args)...);
+        CallBuiltinWith(entry, result.v, n, held.items);
     }
     return result;
+}
+
+template <class A, class... More>
+inline Value Value::Array(A&& first, More&&... more) {
+    constexpr int n = 1 + sizeof...(More);
+    CallArgs<A, More...> held(std::forward<A>(first), std::forward<More>(more)...);
+    Value r;
+    JS_NewTSLArray(r.v, nullptr, nullptr, n, held.items);
+    return r;
 }
 
 // Calls a compiled script directly; a script without code gives the real 0.
@@ -385,6 +509,12 @@ public:
     explicit WithLoop(const T& target) : frame_(Frame::Current()) {
         count_ = WithIterator_Begin(&it_, &frame_->self.p, &frame_->other.p, TargetOf(target));
     }
+    // TSL_WITH(self) and TSL_WITH(other) name the frame's own instances: they act as
+    // target::self and target::other (which swaps the two).
+    explicit WithLoop(const Inst& target) : frame_(Frame::Current()) {
+        int32_t t = &target == &frame_->self ? -1 : &target == &frame_->other ? -2 : (target.p ? target.p->id : -4);
+        count_ = WithIterator_Begin(&it_, &frame_->self.p, &frame_->other.p, t);
+    }
     ~WithLoop() { WithIterator_End(&it_, &frame_->self.p, &frame_->other.p); }
     WithLoop(const WithLoop&) = delete;
     WithLoop& operator=(const WithLoop&) = delete;
@@ -424,6 +554,8 @@ private:
 // A room's creation code, an instance's creation code in a room, a global initialiser.
 #define TSL_ROOM_CODE(room) TSL_DEFINE_EVENT(tsl_Room_##room##_Create)
 #define TSL_ROOM_INSTANCE_CODE(room, number) TSL_DEFINE_EVENT(tsl_RoomCC_##room##_##number##_Create)
+// An instance's pre-create code in a room: runs after its pre-create event, before its create event.
+#define TSL_ROOM_INSTANCE_PRECREATE(room, number) TSL_DEFINE_EVENT(tsl_RoomPCC_##room##_##number##_PreCreate)
 #define TSL_GLOBAL_SCRIPT(number) TSL_DEFINE_EVENT(tsl_GlobalScript_##number)
 
 // A script: TSL_SCRIPT(scr_points_award) { ...; return value; } (return 0 when it gives nothing).

@@ -28,6 +28,9 @@ constexpr VarId label{VARIABLE_USER_BASE + 1};
 constexpr VarId grid{VARIABLE_USER_BASE + 2};
 constexpr VarId spare{VARIABLE_USER_BASE + 3};
 constexpr VarId vx{BV_x};
+// The same slots as globals.
+constexpr tsl::GlobalId ghp{VARIABLE_USER_BASE + 0};
+constexpr tsl::GlobalId ggrid{VARIABLE_USER_BASE + 2};
 constexpr tsl::ObjectId obj_a{0}, obj_b{1}, obj_c{2};
 
 RValue& scr_named(CInstance*, CInstance*, RValue& result, int, RValue**) { return result; }
@@ -143,16 +146,16 @@ TEST_F(Variables, TargetsSelectTheirInstances) {
 TEST_F(Variables, GlobalAndLocalsHaveSlotsOfTheirOwn) {
     CInstance* a = Of(0);
     tsl::Frame frame("test", a, a);
-    tsl::global[hp] = 42;
-    tsl::global[grid][2] = "two";
-    EXPECT_EQ(Value(tsl::global[hp]), Value(42));
-    EXPECT_STREQ(Value(tsl::global[grid][2]).Text(), "two");
+    tsl::global[ghp] = 42;
+    tsl::global[ggrid][2] = "two";
+    EXPECT_EQ(Value(tsl::global[ghp]), Value(42));
+    EXPECT_STREQ(Value(tsl::global[ggrid][2]).Text(), "two");
     EXPECT_FALSE(a->FindSlot(0));
     EXPECT_EQ(Variable_GlobalObject()->slots[0].flags & 7u, 7u);
     tsl::Locals locals;
     locals[hp] = 5;
     EXPECT_EQ(Value(locals[hp]), Value(5));
-    EXPECT_EQ(Value(tsl::global[hp]), Value(42));
+    EXPECT_EQ(Value(tsl::global[ghp]), Value(42));
     // A global never assigned whose name is a script reads as a function value.
     RValue f = RValue_Unset();
     ASSERT_TRUE(Variable_GetGlobal(VARIABLE_USER_BASE + 3, ARRAY_INDEX_NONE, &f));
@@ -360,7 +363,7 @@ TEST_F(Variables, GlobalsSaveAndLoad) {
     ErrorCapture errors;
     ASSERT_TRUE(Variable_LoadGlobals(&saved));
     EXPECT_TRUE(errors.All().empty());
-    EXPECT_EQ(Value(tsl::global[hp]), Value(7));
+    EXPECT_EQ(Value(tsl::global[ghp]), Value(7));
     EXPECT_EQ(Variable_GetMark(VARIABLE_USER_BASE + 2), 1);
 
     // A save of a game with another number of globals.
