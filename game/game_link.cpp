@@ -92,7 +92,7 @@ constexpr bool BodyFitsRow(int32_t position, int32_t number) {
 
 // ---- Tables ----
 
-#define BUILTIN(name) CodeBuiltinEntry builtin_##name = {#name, -1};
+#define BUILTIN(name) CodeBuiltinEntry builtin_##name = {#name, -1, nullptr};
 #include "lists/builtins.def"
 #undef BUILTIN
 
@@ -160,11 +160,14 @@ const Tables& Built() {
 #define ROOM_CODE(room) t.rows.push_back({"tsl_Room_" #room "_Create", nullptr, &tsl_Room_##room##_Create});
 #define ROOM_INSTANCE_CODE(room, number) \
     t.rows.push_back({"tsl_RoomCC_" #room "_" #number "_Create", nullptr, &tsl_RoomCC_##room##_##number##_Create});
+#define ROOM_INSTANCE_PRECREATE(room, number)                                                         \
+    t.rows.push_back({"tsl_RoomPCC_" #room "_" #number "_PreCreate", nullptr, &tsl_RoomPCC_##room##_##number##_PreCreate});
 #define GLOBAL_SCRIPT(number) t.rows.push_back({"tsl_GlobalScript_" #number, nullptr, &tsl_GlobalScript_##number});
 #include "lists/events.def"
 #undef EVENT
 #undef ROOM_CODE
 #undef ROOM_INSTANCE_CODE
+#undef ROOM_INSTANCE_PRECREATE
 #undef GLOBAL_SCRIPT
         for (CodeVariableEntry& e : g_variables) t.variables.push_back(e.name ? &e : nullptr);
         return t;

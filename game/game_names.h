@@ -1,6 +1,6 @@
-// The names game code uses, made from the lists in game/lists: v:: variables (g:: for reading
-// globals), o:: objects, b:: builtins, s:: scripts, si:: script indexes (for calls by number and
-// remote calls). Nothing here is written by hand: add to the lists instead.
+// The names game code uses, made from the lists in game/lists: v:: variables, g:: globals, o::
+// objects, b:: builtins, s:: scripts, si:: script indexes (for calls by number and remote calls).
+// Nothing here is written by hand: add to the lists instead.
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -30,11 +30,13 @@
 #define EVENT(object, event, number) void tsl_Object_##object##_##event##_##number(CInstance*, CInstance*);
 #define ROOM_CODE(room) void tsl_Room_##room##_Create(CInstance*, CInstance*);
 #define ROOM_INSTANCE_CODE(room, number) void tsl_RoomCC_##room##_##number##_Create(CInstance*, CInstance*);
+#define ROOM_INSTANCE_PRECREATE(room, number) void tsl_RoomPCC_##room##_##number##_PreCreate(CInstance*, CInstance*);
 #define GLOBAL_SCRIPT(number) void tsl_GlobalScript_##number(CInstance*, CInstance*);
 #include "lists/events.def"
 #undef EVENT
 #undef ROOM_CODE
 #undef ROOM_INSTANCE_CODE
+#undef ROOM_INSTANCE_PRECREATE
 #undef GLOBAL_SCRIPT
 
 namespace game_lists {
@@ -133,8 +135,16 @@ namespace v {
 #undef VAR
 #undef BUILTIN_VAR
 }  // namespace v
-// Globals read as global[g::name]: the same names, one slot numbering.
-namespace g = v;
+// Globals, as global[g::name]: every user variable by the same name and slot, and the builtin
+// variables that belong to no instance. A builtin instance variable (depth, x, ...) is named here
+// too, as a name global[...] refuses; a read-only builtin global refuses writes.
+namespace g {
+#define VAR(name) inline constexpr ::tsl::GlobalId name{VARIABLE_USER_BASE + ::game_lists::slot_##name};
+#define BUILTIN_VAR(name) inline constexpr ::tsl::BuiltinGlobalName<BV_##name> name{BV_##name};
+#include "lists/variables.def"
+#undef VAR
+#undef BUILTIN_VAR
+}  // namespace g
 
 namespace o {
 #define OBJECT(number, name) inline constexpr ::tsl::ObjectId name{number};
