@@ -1,15 +1,20 @@
 #include "harness/game_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "core/run.h"
 #include "core/runner.h"
+#include "core/runtime_error.h"
+#include "data/save_area.h"
 #include "data_writer.h"
 
 namespace {
 std::vector<CodeScriptEntry> g_scripts;
+GameHarness* g_running = nullptr;
 
 void LinkTestGame(CompiledCodeTables* t) {
     static CodeVariableEntry* noVariables[] = {nullptr};
@@ -34,13 +39,15 @@ TempDir::~TempDir() {
     if (!path.empty()) std::filesystem::remove_all(path, ec);
 }
 
-GameHarness::GameHarness(std::vector<CodeScriptEntry> scripts) { g_scripts = std::move(scripts); }
+GameHarness::GameHarness(std::vector<CodeScriptEntry> scripts) : link_(LinkTestGame) { g_scripts = std::move(scripts); }
 
 GameHarness::~GameHarness() { Finish(); }
 
 int GameHarness::Row(const std::string& name) const {
-    for (size_t i = 0; i < g_scripts.size(); ++i)
-        if (name == g_scripts[i].name) return (int)i;
+    CompiledCodeTables tables{};
+    link_(&tables);
+    for (int32_t i = 0; i < tables.functionCount; ++i)
+        if (tables.scripts[i].name && name == tables.scripts[i].name) return (int)i;
     return -1;
 }
 
@@ -48,8 +55,10 @@ void GameHarness::BindEvents(datafile::GameDesc& game) const {
     static const std::map<std::string, int> types = {
         {"Create", 0}, {"Destroy", 1}, {"Alarm", 2}, {"Step", 3}, {"Collision", 4}, {"Other", 7},
         {"Draw", 8}, {"CleanUp", 12}, {"PreCreate", 14}};
-    for (size_t row = 0; row < g_scripts.size(); ++row) {
-        std::string name = g_scripts[row].name;
+    CompiledCodeTables tables{};
+    link_(&tables);
+    for (int32_t row = 0; row < tables.functionCount; ++row) {
+        std::string name = tables.scripts[row].name ? tables.scripts[row].name : "";
         for (auto& obj : game.objects) {
             std::string prefix = "tsl_Object_" + obj.name + "_";
             if (name.rfind(prefix, 0) != 0) continue;
@@ -62,15 +71,29 @@ void GameHarness::BindEvents(datafile::GameDesc& game) const {
     }
 }
 
+std::string GameHarness::DataPath() const { return dataPath_.empty() ? dir_.File("data.win") : dataPath_; }
+
 bool GameHarness::Start(datafile::GameDesc game, std::vector<std::string> extraArgs) {
     datafile::AssignInstanceIds(game);
-    if (!datafile::WriteFileAtomic(DataPath(), datafile::WriteGame(game), &error_)) return false;
-    Code_SetLinkFunction(LinkTestGame);
-    std::vector<std::string> tokens = {"-game", DataPath()};
+    if (!datafile::WriteFileAtomic(dir_.File("data.win"), datafile::WriteGame(game), &error_)) return false;
+    return Begin(dir_.File("data.win"), std::move(extraArgs));
+}
+
+bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> extraArgs) {
+    Code_SetLinkFunction(link_);
+    std::vector<std::string> tokens = {"-game", dataPath};
     tokens.insert(tokens.end(), extraArgs.begin(), extraArgs.end());
     g_FrameLimiting = false;
     Runner_SetWindowless(!useWindow_);
+    // A test that takes the errors itself (a capture made before the start) stays in charge.
+    previousHook_ = Runtime_ErrorHook;
+    if (!previousHook_) Runtime_ErrorHook = &GameHarness::OnError;
+    g_running = this;
     started_ = Runner_BeginRun(tokens, &error_);
+    if (!started_) {
+        if (Runtime_ErrorHook == &GameHarness::OnError) Runtime_ErrorHook = previousHook_;
+        g_running = nullptr;
+    }
     return started_;
 }
 
@@ -86,8 +109,43 @@ int GameHarness::Step(int frames) {
 bool GameHarness::Running() const { return Run_Running; }
 
 void GameHarness::Finish() {
-    if (!started_) return;
-    started_ = false;
-    Runner_EndRun();
-    g_FrameLimiting = true;
+    if (started_) {
+        started_ = false;
+        Runner_EndRun();
+        g_FrameLimiting = true;
+        // A hook a test put in place meanwhile stays its own business.
+        if (Runtime_ErrorHook == &GameHarness::OnError) Runtime_ErrorHook = previousHook_;
+        g_running = nullptr;
+    }
+    if (!saveArea_.empty()) {
+        if (hadXdg_) setenv("XDG_DATA_HOME", savedXdg_.c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        LoadSave_Init();
+        saveArea_.clear();
+    }
+    CheckExpectedErrors();
 }
+
+void GameHarness::ExpectError(std::string message) { expected_.push_back(std::move(message)); }
+
+void GameHarness::CheckExpectedErrors() {
+    for (const std::string& message : expected_) ADD_FAILURE() << "the announced runtime error never came: " << message;
+    expected_.clear();
+}
+
+void GameHarness::OnError(const char* message, const char* report) {
+    // Each error starts from a clean state, so every one is reported in full.
+    Error_ResetState();
+    GameHarness* h = g_running;
+    if (h && !h->expected_.empty() && h->expected_.front() == message) {
+        h->expected_.pop_front();
+        if (New_Room == ROOM_CHANGE_ABORT) New_Room = ROOM_CHANGE_NONE;
+        return;
+    }
+    ADD_FAILURE() << "runtime error: " << message << "\n" << report;
+}
+
+tsl::Value GameHarness::Global(tsl::GlobalId var) const { return tsl::global[var].Read(); }
+tsl::Value GameHarness::Global(tsl::GlobalReadOnlyId var) const { return tsl::global[var].Read(); }
+tsl::Value GameHarness::Get(tsl::ObjectId object, tsl::VarId var) const { return object[var].Read(); }
+tsl::Value GameHarness::Get(int32_t instanceId, tsl::VarId var) const { return tsl::TargetVar(instanceId, var.id).Read(); }

@@ -1,29 +1,51 @@
-// Runs a small game in the test process: a data file from the writer, C++ events, N frames.
+// Runs a game in the test process, windowless: the build's own data.win with the game's compiled
+// code, or a small game a test writes with the data-file writer. Frames are stepped one by one,
+// and variables are read back through the names the game code uses.
+//
+// While a game runs, a runtime error fails the test with its report, unless the test announced
+// it with ExpectError; an announced error that never comes fails the test too. A test that takes
+// the errors itself (an error hook in place before the start) keeps them.
 #pragma once
+#include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "game_writer.h"
 #include "script/code.h"
+#include "script/error_hook.h"
+#include "script/facade.h"
 
 // A temporary folder removed with its contents when the object goes.
 struct TempDir {
     std::string path;
     TempDir();
     ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     std::string File(const std::string& name) const { return path + "/" + name; }
 };
 
 class GameHarness {
 public:
-    // scripts: the compiled function table of the test game (rows are code indexes).
+    // The game itself: its compiled code (Game_LinkCode). Start() runs the build's data.win;
+    // Start(game) runs a small game of the test's own against the game's code.
+    GameHarness();
+    // A small game with a compiled function table of the test's own (rows are code indexes).
     explicit GameHarness(std::vector<CodeScriptEntry> scripts);
+    GameHarness(std::initializer_list<CodeScriptEntry> scripts)
+        : GameHarness(std::vector<CodeScriptEntry>(scripts)) {}
     ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
 
     // Row of a compiled function by name (-1 when absent).
     int Row(const std::string& name) const;
     // Binds every "tsl_Object_<name>_<Event>_<n>" row to the objects of the description.
     void BindEvents(datafile::GameDesc& game) const;
+    // Starts the build's data.win where it lies, with the save area in a temporary folder; false
+    // (with Error()) when the load fails. Only for the game itself.
+    bool Start(std::vector<std::string> extraArgs = {});
     // Writes the game and starts it; false (with Error()) when the load fails.
     bool Start(datafile::GameDesc game, std::vector<std::string> extraArgs = {});
     // Runs frames until the game stops or n frames have run; returns the frames run.
@@ -31,13 +53,40 @@ public:
     bool Running() const;
     // Games draw into the recording device unless a test asks for the real window and device.
     void UseWindow(bool on) { useWindow_ = on; }
+    // Ends the game; reports announced errors that never came.
     void Finish();
     const std::string& Error() const { return error_; }
-    std::string DataPath() const { return dir_.File("data.win"); }
+    std::string DataPath() const;
+    // Where the game writes its files while it runs (the save area), "" before Start().
+    const std::string& SaveArea() const { return saveArea_; }
+
+    // Announces a runtime error the test expects, by its message; announced errors are expected
+    // in the order they are announced. An announced error is taken as handled: the game goes on.
+    void ExpectError(std::string message);
+
+    // Variables, read as game code reads them (a failed read is a runtime error).
+    tsl::Value Global(tsl::GlobalId var) const;
+    tsl::Value Global(tsl::GlobalReadOnlyId var) const;
+    // The variable of the first instance of an object, or of the instance with that id.
+    tsl::Value Get(tsl::ObjectId object, tsl::VarId var) const;
+    tsl::Value Get(int32_t instanceId, tsl::VarId var) const;
+    tsl::Value Get(const tsl::Value& instanceId, tsl::VarId var) const { return Get(tsl::IndexOf(instanceId), var); }
 
 private:
+    static void OnError(const char* message, const char* report);
+    bool Begin(const std::string& dataPath, std::vector<std::string> extraArgs);
+    void CheckExpectedErrors();
+
     TempDir dir_;
     std::string error_;
+    std::string dataPath_;
+    std::string saveArea_;
+    std::string savedXdg_;
+    bool hadXdg_ = false;
     bool started_ = false;
     bool useWindow_ = false;
+    bool ownGame_ = false;
+    CodeLinkFunction link_ = nullptr;
+    std::deque<std::string> expected_;
+    RuntimeErrorHook previousHook_ = nullptr;
 };
