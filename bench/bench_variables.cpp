@@ -1,89 +1,118 @@
-// Variable access and value arithmetic through the game-code facade: the paths every compiled
-// script statement takes. Counter ns_per_op: nanoseconds per access (or per addition).
+// Variable access, value arithmetic, builtin calls and element reads through the game-code facade,
+// on the packed game started in the process: the paths every compiled script statement takes.
+// Counter ns_per_op: nanoseconds per operation, a plain number (warm-up outside the timing).
 #include <benchmark/benchmark.h>
 
-#include "script/facade.h"
-#include "script/instance.h"
-#include "script/variables.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/room.h"
+#include "core/run.h"
+#include "game_code.h"
+#include "harness/game_harness.h"
+
+using namespace tsl;
 
 namespace {
 
-constexpr int kUserVariables = 64;
-constexpr tsl::VarId kHp{VARIABLE_USER_BASE + 17};
+constexpr int kWarmUp = 1000;
 
-// An instance with a handful of members, as game instances have, and the global object.
-struct Setup {
-    CInstance* inst;
-    Setup() {
-        Variable_InitNameTable(kUserVariables, kUserVariables);
-        Variable_CreateGlobalObject(kUserVariables);
-        inst = new CInstance(0, 0, 100001, -1, false);
-        for (int slot = 0; slot < 12; ++slot) {
-            RValue v = RValue_Real(slot);
-            Variable_SetValue_Direct(inst, VARIABLE_USER_BASE + slot * 3, ARRAY_INDEX_NONE, &v);
+// The packed game, started once and kept for every benchmark: its controller is the instance the
+// benchmarks run as.
+CInstance* Controller() {
+    static GameHarness* game = nullptr;
+    if (!game) {
+        game = new GameHarness();
+        if (!game->Start()) {
+            fprintf(stderr, "bench_variables: the packed game does not start: %s\n", game->Error().c_str());
+            exit(1);
         }
-        RValue hp = RValue_Real(100);
-        Variable_SetValue_Direct(inst, kHp.id, ARRAY_INDEX_NONE, &hp);
-        Variable_SetGlobal(kHp.id, ARRAY_INDEX_NONE, &hp);
     }
-    ~Setup() {
-        delete inst;
-        Variable_FreeGlobalObject();
+    CInstance* first = Run_Room ? Run_Room->active.first : nullptr;
+    if (!first) {
+        fprintf(stderr, "bench_variables: the first room has no instance\n");
+        exit(1);
     }
-};
+    return first;
+}
 
-// Nanoseconds per iteration, as a counter of its own.
-void SetCounter(benchmark::State& state) {
-    state.counters["ns_per_op"] =
-        benchmark::Counter(1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+// Times the loop itself: `body` runs kWarmUp times untimed, then once per iteration.
+template <class Body>
+void Run(benchmark::State& state, Body body) {
+    for (int i = 0; i < kWarmUp; ++i) body();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ns_per_op"] = state.iterations() > 0 ? ns / (double)state.iterations() : 0.0;
 }
 
 void BM_InstanceVarRead(benchmark::State& state) {
-    Setup s;
-    tsl::Frame frame("bench", s.inst, s.inst);
-    for (auto _ : state) {
-        tsl::Value v = frame.self[kHp];
+    Frame frame("bench", Controller(), Controller());
+    frame.self[v::reveal] = 100;
+    Run(state, [&] {
+        Value v = frame.self[v::reveal];
         benchmark::DoNotOptimize(v.v.real);
-    }
-    SetCounter(state);
+    });
 }
 BENCHMARK(BM_InstanceVarRead);
 
 void BM_InstanceVarWrite(benchmark::State& state) {
-    Setup s;
-    tsl::Frame frame("bench", s.inst, s.inst);
+    Frame frame("bench", Controller(), Controller());
     double x = 0;
-    for (auto _ : state) {
-        frame.self[kHp] = x;
+    Run(state, [&] {
+        frame.self[v::reveal] = x;
         x += 1;
         benchmark::ClobberMemory();
-    }
-    SetCounter(state);
+    });
 }
 BENCHMARK(BM_InstanceVarWrite);
 
 void BM_GlobalVarRead(benchmark::State& state) {
-    Setup s;
-    tsl::Frame frame("bench", s.inst, s.inst);
-    for (auto _ : state) {
-        tsl::Value v = tsl::global[kHp];
+    Frame frame("bench", Controller(), Controller());
+    global[g::buildversion] = 1.18;
+    Run(state, [&] {
+        Value v = global[g::buildversion];
         benchmark::DoNotOptimize(v.v.real);
-    }
-    SetCounter(state);
+    });
 }
 BENCHMARK(BM_GlobalVarRead);
 
 void BM_FacadeAddReal(benchmark::State& state) {
-    tsl::Value a(1.5), b(2.25);
-    for (auto _ : state) {
+    Value a(1.5), b(2.25);
+    Run(state, [&] {
         benchmark::DoNotOptimize(a.v.real);
         benchmark::DoNotOptimize(b.v.real);
-        tsl::Value c = a + b;
+        Value c = a + b;
         benchmark::DoNotOptimize(c.v.real);
-    }
-    SetCounter(state);
+    });
 }
 BENCHMARK(BM_FacadeAddReal);
+
+// A builtin call as game code makes it: array_length_1d of a four-element array held in a value.
+void BM_FacadeBuiltinCall(benchmark::State& state) {
+    Frame frame("bench", Controller(), Controller());
+    Value list = Value::Array(1, 2, 3, 4);
+    Run(state, [&] {
+        Value n = b::array_length_1d(list);
+        benchmark::DoNotOptimize(n.v.real);
+    });
+    if (b::array_length_1d(list) != 4) state.SkipWithError("array_length_1d did not give 4");
+}
+BENCHMARK(BM_FacadeBuiltinCall);
+
+// An element of that array read where it lies.
+void BM_FacadeArrayPeek(benchmark::State& state) {
+    Frame frame("bench", Controller(), Controller());
+    Value list = Value::Array(1, 2, 3, 4);
+    Run(state, [&] {
+        benchmark::DoNotOptimize(list.v.arr);
+        double third = list.Peek(2).Real();
+        benchmark::DoNotOptimize(third);
+    });
+    if (list.Peek(2).Real() != 3) state.SkipWithError("the peeked element is not 3");
+}
+BENCHMARK(BM_FacadeArrayPeek);
 
 }  // namespace
 
