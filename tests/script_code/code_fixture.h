@@ -78,6 +78,8 @@ public:
     // The id the loader gave the variable record at position i.
     int32_t VariableId(size_t i) const { return Get().variables[i].id; }
     int32_t BuiltinId(size_t i) const { return Get().builtins[i].index; }
+    // The link entry of builtin i, as game code calls through it.
+    const CodeBuiltinEntry& BuiltinEntry(size_t i) const { return Get().builtins[i]; }
 
     bool Start(datafile::GameDesc game) {
         State& s = Get();

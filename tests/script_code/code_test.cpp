@@ -45,6 +45,18 @@ void F_Outer(RValue& result, CInstance* self, CInstance* other, int, RValue*) {
     RValue_SetReal(&result, r.real + 1);
 }
 
+// An event whose `with` loops name its own self and other.
+std::vector<std::pair<CInstance*, CInstance*>> g_withSeen;
+TSL_DEFINE_EVENT(test_with_self_and_other) {
+    TSL_WITH(self) g_withSeen.push_back({self, other});
+    TSL_WITH(other) g_withSeen.push_back({self, other});
+    TSL_WITH(tsl::all) {
+        CInstance* visited = self;
+        TSL_WITH(other) g_withSeen.push_back({self, other});   // other: the instance that ran the outer loop
+        EXPECT_EQ(self.p, visited);
+    }
+}
+
 class CompiledCode : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,6 +132,17 @@ TEST_F(CompiledCode, WithTargetsAndHowManyTimesTheBodyRuns) {
         EXPECT_EQ(frame.self.p, self) << c.what;
         EXPECT_EQ(frame.other.p, other) << c.what;
     }
+}
+
+TEST_F(CompiledCode, WithSelfAndOtherActAsTheirTargets) {
+    g_withSeen.clear();
+    test_with_self_and_other(room_[0], room_[1]);
+    using Pair = std::pair<CInstance*, CInstance*>;
+    EXPECT_EQ(g_withSeen, (std::vector<Pair>{{room_[0], room_[0]},
+                                             {room_[1], room_[0]},   // other swaps the two
+                                             {room_[0], room_[2]},   // all runs last to first
+                                             {room_[0], room_[1]},
+                                             {room_[0], room_[0]}}));
 }
 
 TEST_F(CompiledCode, WithRestoresSelfWhenItsBodyBreaksOut) {

@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "code_fixture.h"
 #include "core/room.h"
 #include "game_code.h"
 #include "game_link.h"
+#include "harness/game_harness.h"
 #include "script/builtins.h"
 
 using namespace tsl;
@@ -47,6 +49,28 @@ TEST(GameLists, NumbersComeFromTheLists) {
     EXPECT_STREQ(names[191], "obj_action_text");
 }
 
+TEST(GameLists, BlocksFollowTheLastBodyAndGlobalsAreTheirOwnNames) {
+    // The blocks' scripts follow the last remote-call body, in the order blocks.def gives.
+    EXPECT_EQ(si::scr_init_graphics_options, 849);
+    EXPECT_EQ(si::scr_init_unused_vars, 850);
+    static_assert(std::is_same_v<std::decay_t<decltype(g::flipping)>, GlobalId>);
+    static_assert(std::is_same_v<std::decay_t<decltype(g::room)>, GlobalId>);
+    static_assert(std::is_same_v<std::decay_t<decltype(g::current_time)>, GlobalReadOnlyId>);
+    static_assert(std::is_same_v<std::decay_t<decltype(g::depth)>, InstanceOnlyId>);
+    EXPECT_EQ(g::flipping.id, v::flipping.id);
+    EXPECT_EQ(g::room.id, BV_room);
+}
+
+// Pre-create code of an instance in a room: the event signature, under the name pack binds.
+std::string g_preCreateName;
+TSL_ROOM_INSTANCE_PRECREATE(rm_probe, 2) { g_preCreateName = StackTrace_Top->name; }
+
+TEST(GameLists, InstancePreCreateCodeIsNamedForItsRoomAndNumber) {
+    EventFunction fn = &tsl_RoomPCC_rm_probe_2_PreCreate;
+    fn(nullptr, nullptr);
+    EXPECT_EQ(g_preCreateName, "tsl_RoomPCC_rm_probe_2_PreCreate");
+}
+
 TEST(GameLists, ScriptTableHasNoGapsAndOneScriptWithoutCode) {
     CompiledCodeTables tables{};
     Game_LinkCode(&tables);
@@ -71,24 +95,9 @@ TEST(GameLists, ScriptTableHasNoGapsAndOneScriptWithoutCode) {
     EXPECT_STREQ(tables.scripts[scripts[846].codeRow].name, "tsl_Script___lf_ufo_transport");
 }
 
-// Builtins the example needs, for the ones the runtime does not have yet.
-void T_InstanceNumber(RValue& r, CInstance*, CInstance*, int, RValue* a) {
-    RValue_SetReal(&r, Command_InstanceNumber(Arg_GetInt32(a, 0)));
-}
-void T_InstanceFind(RValue& r, CInstance*, CInstance*, int, RValue* a) {
-    int object = Arg_GetInt32(a, 0), n = Arg_GetInt32(a, 1);
-    RValue_SetReal(&r, -4);
-    for (CInstance* i = Run_Room->active.first; i; i = i->next)
-        if (i->IsActive() && i->object_index == object && n-- == 0) {
-            RValue_SetReal(&r, i->id);
-            return;
-        }
-}
-void T_InstanceDestroy(RValue&, CInstance* self, CInstance*, int argc, RValue* a) {
-    Command_DestroyInstance(argc > 0 ? Instance_FindById(Arg_GetInt32(a, 0)) : self, true);
-}
-void T_Nothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
-void T_GameSetSpeed(RValue&, CInstance*, CInstance*, int, RValue* a) { g_GameSpeed.SetFPS(Arg_GetReal(a, 0)); }
+// The builtins the example calls that the runtime does not have yet. Each must still be a
+// stand-in: when one lands, the errors the example expects change, and so does this list.
+const char* const kStillMissing[] = {"instance_number", "instance_find", "game_set_speed", "sprite_prefetch"};
 
 TEST(GameCodeExample, DocumentedTextIsTheTestedText) {
     std::string doc = ReadFile(SCRIVLET_DOCS "/game-code.md");
@@ -120,41 +129,46 @@ TEST(GameCodeExample, ControllerStartUpAgainstTheGamesTables) {
     const GameScript* scripts = Game_Scripts(&count);
     for (int i = 0; i < count; ++i) g.scripts.push_back({true, scripts[i].name ? scripts[i].name : "", scripts[i].codeRow});
 
-    datafile::AssignInstanceIds(g);
-    TempDir dir;
-    ASSERT_TRUE(datafile::WriteFileAtomic(dir.File("data.win"), datafile::WriteGame(g), nullptr));
-    Code_SetLinkFunction(Game_LinkCode);
-    std::string error;
-    ASSERT_TRUE(Runner_BeginRun({"-game", dir.File("data.win")}, &error)) << error;
-    const struct {
-        const char* name;
-        BuiltinFunction fn;
-    } stand[] = {{"instance_number", T_InstanceNumber}, {"instance_find", T_InstanceFind},
-                 {"instance_destroy", T_InstanceDestroy}, {"draw_texture_flush", T_Nothing},
-                 {"sprite_prefetch", T_Nothing}, {"game_set_speed", T_GameSetSpeed}};
-    for (const auto& s : stand) {
-        int id = -1;
-        ASSERT_TRUE(Code_FindFunctionId(s.name, &id)) << s.name;
-        if (Function_Get(id)->standIn) Function_Replace(s.name, s.fn);
+    GameHarness game;   // the game's own code and the product's builtins
+    ASSERT_TRUE(game.Start(g)) << game.Error();
+    for (const char* name : kStillMissing) {
+        int id = Code_FindFunctionId(name);
+        ASSERT_GE(id, 0) << name;
+        EXPECT_TRUE(Function_Get(id)->standIn) << name << " has landed: update the errors this test expects";
     }
 
     CInstance* older = Run_Room->active.first;
     CInstance* newer = older->next;
     ASSERT_LT(older->id, newer->id);
-    {
-        ErrorCapture errors;   // the two initialisation scripts are not written yet
-        example_obj_control_Create_0(newer, newer);
-    }
-    EXPECT_TRUE(newer->flags & INST_DESTROYING);   // the newer controller removed itself
+    // The stand-ins give undefined: the count compares above 1, the instance found is no target
+    // (its read of id fails), and the newer controller removes itself all the same.
+    const char* const expected[] = {
+        "not implemented: instance_number",
+        "not implemented: instance_find",
+        "I32 argument is undefined",
+        "Unable to find any instance for object index '0' name 'obj_zero'",
+        "not implemented: sprite_prefetch",
+        "not implemented: sprite_prefetch",
+        "not implemented: sprite_prefetch",
+        "not implemented: sprite_prefetch",
+        "not implemented: sprite_prefetch",
+        "not implemented: game_set_speed",
+        "not implemented: scr_init_graphics_options",
+        "not implemented: scr_init_unused_vars",
+    };
+    for (const char* message : expected) game.ExpectError(message);
+    example_obj_control_Create_0(newer, newer);
+
+    EXPECT_TRUE(newer->flags & INST_DESTROYING);
     EXPECT_FALSE(older->flags & INST_DESTROYING);
     Frame frame("check", newer, newer);
+    EXPECT_EQ(Value(frame.self[v::onlineload]), Value(0));
     EXPECT_EQ(Value(frame.self[v::creating]), Value(1));
     EXPECT_EQ(Value(frame.self[v::reveal]), Value(100));
     EXPECT_EQ(Value(frame.self[v::gamespeed]), Value(30));
-    EXPECT_EQ(Value(global[g::flipping]), Value(-1));
-    EXPECT_EQ(Value(global[g::buildversion]), Value(1.18));
-    EXPECT_EQ(g_GameSpeed.GetFPS(), 30);
-    Runner_EndRun();
+    EXPECT_EQ(game.Global(g::flipping), Value(-1));
+    EXPECT_EQ(game.Global(g::buildversion), Value(1.18));
+    game.Finish();
 }
 
 }  // namespace

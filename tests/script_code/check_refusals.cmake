@@ -1,0 +1,37 @@
+# Compiles refused.cpp without a case (it must compile) and with each case (it must fail on the
+# line marked for that case). Run by ctest: cmake -DCXX=... -DSOURCE=... -DRUNTIME_DIR=...
+# -DGAME_DIR=... -P check_refusals.cmake
+file(STRINGS ${SOURCE} lines)
+set(cases 0)
+set(number 0)
+foreach(line IN LISTS lines)
+  math(EXPR number "${number} + 1")
+  if(line MATCHES "REFUSED\\(([0-9]+)\\)")
+    list(APPEND cases ${CMAKE_MATCH_1})
+    set(line_of_${CMAKE_MATCH_1} ${number})
+  endif()
+endforeach()
+list(LENGTH cases count)
+if(count LESS 2)
+  message(FATAL_ERROR "no refused spelling found in ${SOURCE}")
+endif()
+
+set(failed "")
+foreach(case IN LISTS cases)
+  execute_process(
+    COMMAND ${CXX} -std=c++20 -fsyntax-only -I${RUNTIME_DIR} -I${GAME_DIR} -DREFUSE=${case} ${SOURCE}
+    RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_VARIABLE output)
+  if(case EQUAL 0)
+    if(NOT result EQUAL 0)
+      string(APPEND failed "the allowed spellings do not compile:\n${errors}\n")
+    endif()
+  elseif(result EQUAL 0)
+    string(APPEND failed "case ${case} (line ${line_of_${case}}) compiled\n")
+  elseif(NOT errors MATCHES "refused\\.cpp:${line_of_${case}}:[0-9]+: error")
+    string(APPEND failed "case ${case} failed, but not on its line ${line_of_${case}}:\n${errors}\n")
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "${failed}")
+endif()
+message(STATUS "refused.cpp: ${count} builds as expected")

@@ -1,0 +1,261 @@
+// The facade's values and calls: writes into a shared array, the array literal, element peeks,
+// identity and kind tests, the argument range, builtin globals and builtin calls through the
+// record the loader resolved.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "code_fixture.h"
+#include "core/room.h"
+#include "script/builtin_variables.h"
+#include "script/builtins.h"
+#include "script/facade.h"
+#include "script/instance.h"
+
+using namespace tsl;
+
+namespace {
+
+// Scripts that change the handle they are given: in the array itself, and in their own copy.
+TSL_SCRIPT(scr_destroy_shared) {
+    Shared(args[0])[1] = -1;
+    return 0;
+}
+TSL_SCRIPT(scr_destroy_copy) {
+    Value h = args[0];
+    h[1] = -1;
+    return 0;
+}
+// Reads the argument g_argIndex names.
+int g_argIndex = 0;
+TSL_SCRIPT(scr_arg_at) { return args[g_argIndex]; }
+// Reads elements of an argument, which it holds only for the moment.
+TSL_SCRIPT(scr_second_element) { return Value::Array(args[0][1], args[0][2][1]); }
+
+RValue& scr_named(CInstance*, CInstance*, RValue& result, int argc, RValue**) {
+    RValue_SetReal(&result, 100 + argc);
+    return result;
+}
+
+// A builtin that records how it was called.
+struct ProbeSeen {
+    std::string name;
+    int argc = 0;
+    int32_t arrayRefs = -1;
+    std::vector<uint32_t> kinds;
+};
+ProbeSeen g_probe;
+void F_Probe(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+    g_probe = ProbeSeen{};
+    g_probe.name = Builtin_CurrentName ? Builtin_CurrentName : "";
+    g_probe.argc = argc;
+    if (argc > 0 && args[0].Kind() == VALUE_ARRAY) g_probe.arrayRefs = args[0].arr->refCount;
+    for (int i = 0; i < argc; ++i) g_probe.kinds.push_back(args[i].Kind());
+    RValue_SetReal(&result, 42);
+}
+
+class Facade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_ = std::make_unique<CodeTestGame>(std::vector<std::string>{"hp"}, std::vector<std::string>{},
+                                               std::vector<std::string>{"facade_probe", "array_length_1d", "scr_named"},
+                                               std::vector<CodeScriptEntry>{{"tsl_Script_scr_named", scr_named, nullptr}});
+        datafile::GameDesc g;
+        g.objects.resize(1);
+        g.objects[0].name = "obj_a";
+        g.scripts.push_back({true, "scr_named", 0});
+        datafile::RoomDesc room;
+        room.name = "rm_test";
+        room.instances.resize(1);
+        room.instances[0].object = 0;
+        g.rooms.push_back(room);
+        ASSERT_TRUE(game_->Start(g)) << game_->Error();
+        inst_ = Run_Room->active.first;
+        ASSERT_NE(inst_, nullptr);
+        // The load bound a stand-in to the name; the registration takes its place.
+        Function_Add("facade_probe", F_Probe, -1);
+    }
+    void TearDown() override { game_.reset(); }
+
+    std::unique_ptr<CodeTestGame> game_;
+    CInstance* inst_ = nullptr;
+};
+
+TEST_F(Facade, SharedElementWritesAreSeenByEveryHolder) {
+    Frame frame("test", inst_, inst_);
+    Value handle = Value::Array("tag", 5, "trace");
+    Value holder = handle;
+    // A plain element write gives the script a copy of its own: the caller's handle is unchanged.
+    CallScript(&tsl_Script_scr_destroy_copy, handle);
+    EXPECT_EQ(handle.Peek(1).Real(), 5);
+    // A write into the array itself reaches every holder.
+    CallScript(&tsl_Script_scr_destroy_shared, handle);
+    EXPECT_EQ(handle.Peek(1).Real(), -1);
+    EXPECT_EQ(holder.Peek(1).Real(), -1);
+    EXPECT_TRUE(Same(handle, holder));
+    // Through a variable that holds the handle, and with a second index.
+    frame.self[VarId{VARIABLE_USER_BASE}] = handle;
+    Shared(frame.self[VarId{VARIABLE_USER_BASE}])[0] = "dead";
+    Shared(holder)[1][2] = 7;
+    EXPECT_STREQ(handle.Peek(0).Text(), "dead");
+    EXPECT_EQ(handle.Peek(1 * ARRAY_INDEX_STRIDE + 2).Real(), 7);
+    EXPECT_TRUE(Same(handle, holder));
+
+    ErrorCapture errors;
+    Value number = 3;
+    Shared(number)[0] = 1;
+    EXPECT_EQ(errors.First(), "trying to index a variable which is not an array");
+    EXPECT_TRUE(number.IsReal());
+}
+
+TEST_F(Facade, ArgumentsPastTheCountRaiseAndReadArgumentZero) {
+    struct Case {
+        std::vector<double> args;
+        int index;
+        const char* error;   // null: none
+        Value expected;
+    };
+    const Case cases[] = {
+        {{10, 20}, 1, nullptr, 20},
+        {{10, 20}, 2, "referencing argument index out of range 2", 10},
+        {{10}, 5, "referencing argument index out of range 5", 10},
+        {{10}, -1, "referencing argument index out of range -1", 10},
+        {{}, 0, "referencing argument index out of range 0", Value()},
+    };
+    for (const Case& c : cases) {
+        std::vector<RValue> values;
+        for (double d : c.args) values.push_back(RValue_Real(d));
+        std::vector<RValue*> argv;
+        for (RValue& v : values) argv.push_back(&v);
+        g_argIndex = c.index;
+        ErrorCapture errors;
+        Value result;
+        tsl_Script_scr_arg_at(inst_, inst_, result.v, (int)argv.size(), argv.data());
+        EXPECT_EQ(errors.First(), c.error ? c.error : "") << c.index;
+        EXPECT_EQ(errors.All().size(), c.error ? 1u : 0u) << c.index;
+        EXPECT_EQ(result.Kind(), c.expected.Kind()) << c.index;
+        EXPECT_TRUE(Same(result, c.expected)) << c.index;
+    }
+}
+
+TEST_F(Facade, ArrayLiteralHoldsCopiesAndSharesArrays) {
+    Value inner = Value::Array(7);
+    Value literal = Value::Array(1, "a", inner, ObjectId{3});
+    EXPECT_EQ(literal.Length(), 4);
+    EXPECT_EQ(literal.Peek(0).Real(), 1);
+    EXPECT_STREQ(literal.Peek(1).Text(), "a");
+    EXPECT_TRUE(Same(literal.Peek(2), inner));   // an array item is the same array
+    EXPECT_EQ(literal.Peek(3).Real(), 3);         // an object passes its number
+    Shared(inner)[0] = 8;
+    EXPECT_EQ(literal.Peek(2).Peek(0).Real(), 8);
+    EXPECT_EQ(Value::Array().Length(), 0);
+    EXPECT_TRUE(is_array(Value::Array()));
+    // Elements of a value held only for the moment are read, one index or two.
+    Value pair = CallScript(&tsl_Script_scr_second_element, Value::Array(0, "b", Value::Array(0, 9)));
+    EXPECT_STREQ(pair.Peek(0).Text(), "b");
+    EXPECT_EQ(pair.Peek(1).Real(), 0);   // [2][1] is element 2 × 32000 + 1 of the same array: absent
+}
+
+TEST_F(Facade, PeeksReadInPlaceAndKindTestsNeedNoCall) {
+    Value list = Value::Array(1.5, "two", Value::Array(3));
+    int32_t refs = list.v.arr->refCount;
+    ValueRef second = list.Peek(1);
+    EXPECT_EQ(&second.Raw(), &list.v.arr->rows[0].items[1]);
+    EXPECT_EQ(list.v.arr->refCount, refs);
+    EXPECT_STREQ(second.Text(), "two");
+    EXPECT_EQ(list.Peek(2).Length(), 1);
+    EXPECT_EQ(Value(list.Peek(0)), Value(1.5));
+
+    struct Case {
+        const char* what;
+        Value value;
+        bool real, string, array, undefined, boolean;
+    };
+    const Case cases[] = {
+        {"real", 2, true, false, false, false, false},
+        {"text", "x", false, true, false, false, false},
+        {"array", Value::Array(), false, false, true, false, false},
+        {"undefined", Value(), false, false, false, true, false},
+        {"bool", true, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_real(c.value), c.real) << c.what;
+        EXPECT_EQ(is_string(c.value), c.string) << c.what;
+        EXPECT_EQ(is_array(c.value), c.array) << c.what;
+        EXPECT_EQ(is_undefined(c.value), c.undefined) << c.what;
+        EXPECT_EQ(is_bool(c.value), c.boolean) << c.what;
+    }
+    EXPECT_TRUE(is_string(list.Peek(1)));
+    // Identity: a copy is the same array, equal content is not.
+    Value copy = list;
+    EXPECT_TRUE(Same(copy, list));
+    EXPECT_FALSE(Same(Value::Array(1), Value::Array(1)));
+    EXPECT_TRUE(Same(Value(2), Value(2)));
+
+    ErrorCapture errors;
+    ValueRef missing = list.Peek(10);
+    EXPECT_EQ(errors.First(), "second index out of bounds request 0,10 maximum size is 1");
+    EXPECT_TRUE(is_undefined(missing));
+}
+
+TEST(FacadeValues, AMovedArrayKeepsWritingInPlace) {
+    Value a = Value::Array(1, 2);
+    RefArray* array = a.v.arr;
+    Value b = std::move(a);
+    Value holder = b;
+    // b owns the array it took over, so its write lands in the array every holder sees.
+    b[0] = 9;
+    EXPECT_EQ(b.v.arr, array);
+    EXPECT_EQ(holder.Peek(0).Real(), 9);
+    // A copy is no owner: its write goes to an array of its own.
+    holder[1] = 4;
+    EXPECT_NE(holder.v.arr, array);
+    EXPECT_EQ(b.Peek(1).Real(), 2);
+}
+
+TEST_F(Facade, BuiltinGlobalsReadAndWrite) {
+    static_assert(std::is_same_v<BuiltinGlobalName<BV_room_speed>, GlobalId>);
+    static_assert(std::is_same_v<BuiltinGlobalName<BV_room_first>, GlobalReadOnlyId>);
+    static_assert(std::is_same_v<BuiltinGlobalName<BV_depth>, InstanceOnlyId>);
+    Frame frame("test", inst_, inst_);
+    const GlobalId roomSpeed{BV_room_speed}, room{BV_room}, viewCamera{BV_view_camera};
+    const GlobalReadOnlyId roomFirst{BV_room_first};
+    global[roomSpeed] = 45;
+    EXPECT_EQ(Value(global[roomSpeed]), Value(45));
+    global[roomSpeed] += 5;
+    EXPECT_EQ(Value(global[roomSpeed]), Value(50));
+    EXPECT_EQ(Value(global[room]), Value(0));
+    EXPECT_EQ(Value(global[roomFirst]), Value(0));
+    global[viewCamera][2] = 7;
+    EXPECT_EQ(Value(global[viewCamera][2]), Value(7));
+    EXPECT_EQ(Run_Room->views[2].cameraId, 7);
+    // A user global beside them keeps its own slot.
+    global[GlobalId{VARIABLE_USER_BASE}] = "mine";
+    EXPECT_STREQ(Value(global[GlobalId{VARIABLE_USER_BASE}]).Text(), "mine");
+}
+
+TEST_F(Facade, BuiltinCallsGoToTheResolvedRecordWithTheirName) {
+    Frame frame("test", inst_, inst_);
+    const CodeBuiltinEntry& probe = game_->BuiltinEntry(0);
+    EXPECT_EQ(probe.function, Function_Get(game_->BuiltinId(0)));
+    Value list = Value::Array(1, 2, 3, 4);
+    int32_t refs = list.v.arr->refCount;
+    Builtin_CurrentName = "caller";
+    Value result = CallBuiltin(probe, list, 2.5, "three", ObjectId{0}, true);
+    EXPECT_STREQ(Builtin_CurrentName, "caller");
+    Builtin_CurrentName = nullptr;
+    EXPECT_EQ(result, Value(42));
+    EXPECT_EQ(g_probe.name, "facade_probe");
+    EXPECT_EQ(g_probe.arrayRefs, refs);   // the held array was passed as it lies
+    EXPECT_EQ(g_probe.kinds, (std::vector<uint32_t>{VALUE_ARRAY, VALUE_REAL, VALUE_STRING, VALUE_REAL, VALUE_BOOL}));
+    EXPECT_EQ(CallBuiltin(game_->BuiltinEntry(1), list), Value(4));
+    // A name that is a script at load goes through the dispatcher to the script.
+    const CodeBuiltinEntry& script = game_->BuiltinEntry(2);
+    EXPECT_EQ(script.function, nullptr);
+    EXPECT_EQ(CallBuiltin(script, 1, 2), Value(102));
+}
+
+}  // namespace
