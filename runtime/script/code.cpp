@@ -104,6 +104,13 @@ CCode* Code_Get(int listIndex) {
 void Code_FreeAll() {
     for (CCode* c : g_blocks) Code_DeleteBlock(c);
     g_blocks.clear();
+    // The builtin records the entries were resolved to go with the game: a call made before the
+    // next link reports a missing builtin instead of reaching a freed record.
+    if (g_linked && g_tables.builtins)
+        for (CodeBuiltinEntry** e = g_tables.builtins; *e; ++e) {
+            (*e)->index = -1;
+            (*e)->function = nullptr;
+        }
     g_linked = false;
 }
 

@@ -64,7 +64,7 @@ public:
         for (size_t i = 0; i < s.names.size(); ++i)
             s.variables.push_back({s.names[i].c_str(), i < (size_t)s.users ? (int32_t)i : -1});
         s.builtinNames = std::move(builtins);
-        for (const std::string& b : s.builtinNames) s.builtins.push_back({b.c_str(), -1});
+        for (const std::string& b : s.builtinNames) s.builtins.push_back({b.c_str(), -1, nullptr});
         s.rows = std::move(rows);
     }
     ~CodeTestGame() { Finish(); }

@@ -258,4 +258,14 @@ TEST_F(Facade, BuiltinCallsGoToTheResolvedRecordWithTheirName) {
     EXPECT_EQ(CallBuiltin(script, 1, 2), Value(102));
 }
 
+TEST_F(Facade, ACallAfterTheGameEndedReachesNoFreedRecord) {
+    const CodeBuiltinEntry& probe = game_->BuiltinEntry(0);
+    ASSERT_NE(probe.function, nullptr);
+    game_->Finish();
+    EXPECT_EQ(probe.function, nullptr);
+    ErrorCapture errors;
+    CallBuiltin(probe, 1);
+    EXPECT_EQ(errors.First(), "Builtin function -1 does not exist");
+}
+
 }  // namespace
