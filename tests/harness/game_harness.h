@@ -29,7 +29,8 @@ struct TempDir {
 class GameHarness {
 public:
     // The game itself: its compiled code (Game_LinkCode). Start() runs the build's data.win;
-    // Start(game) runs a small game of the test's own against the game's code.
+    // Start(game) runs a small game of the test's own against the game's code. A program that
+    // runs the game links test_harness_game.
     GameHarness();
     // A small game with a compiled function table of the test's own (rows are code indexes).
     explicit GameHarness(std::vector<CodeScriptEntry> scripts);
