@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "script/code.h"
 #include "script/value.h"
 
 namespace tsl {
