@@ -13,6 +13,7 @@
 #include "core/byte_reader.h"
 #include "graphics/graphics.h"
 #include "graphics/texture_chunks.h"
+#include "net/extension.h"
 #include "core/console.h"
 #include "core/object.h"
 #include "core/options.h"
@@ -177,6 +178,7 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
     // (built before this game's header is read, so version-2 mode is that of the previous game).
     if (!g_builtinsRegistered) Variable_BuiltIn_RegisterAll();
     Code_Constant_FreeAll();
+    Code_Constant_SetExternalLibraries(g_Runner.steam || Runner_IsChangedGame());
     Code_Constant_RegisterBuiltins();
     uint32_t formLength;
     memcpy(&formLength, data + 4, 4);
@@ -236,6 +238,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     GameValues_Reset();
     Variable_SetWorkingDirectory(g_Runner.gamePath.c_str());
     Code_BuildVariableTables();
+    Extension_FreeAll();
     free(g_globalCode);
     g_globalCode = nullptr;
     g_globalCodeCount = 0;
@@ -292,6 +295,8 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
                 g_globalCodeCount = count;
                 Script_SetGlobalCode(g_globalCode, g_globalCodeCount);
             }
+        } else if (!strcmp(tag, "EXTN")) {
+            ok = Extension_Load(data + body, length);
         } else if (!strcmp(tag, "TZEN")) {
             int32_t* list = nullptr;
             int count = 0;
@@ -303,7 +308,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         } else {
             // Chunks whose readers live in subsystems still to come are known and skipped.
             static const char* const known[] = {
-                "LANG", "EXTN", "SOND", "AUDO", "AGRP", "PATH", "SHDR",
+                "LANG", "SOND", "AUDO", "AGRP", "PATH", "SHDR",
                 "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
                 "PSPS", "STAT", nullptr};
             bool isKnown = false;
@@ -330,6 +335,10 @@ bool LoadGameData() {
 
 bool Game_PrepareResources() {
     Console_Verbose("Extension_Prepare() \n");
+    if (!Extension_Prepare()) {
+        Console_Main("Failed to prepare extension packages.\n");
+        return GameData_Fail("Failed to prepare extension packages.");
+    }
     Console_Verbose("Code_Constant_Prepare() \n");
     if (!Code_Constant_Prepare()) {
         Console_Main("Failed to define the constants.\n");

@@ -14,6 +14,7 @@
 #include "core/timing.h"
 #include "graphics/graphics.h"
 #include "net/net.h"
+#include "net/steam.h"
 #include "script/instance.h"
 #include "script/value.h"
 
@@ -182,7 +183,10 @@ void Run_Frame() {
     static bool s_timeLines;
     s_timeLines = timeLines;
     if (!Stage([] { Event_HandleStep(EV_STEP_BEGIN); })) return;
-    if (!Stage([] { Network_Update(); })) return;
+    if (!Stage([] {
+            Network_Update();
+            Steam_Update();
+        })) return;
     if (!Stage([] { if (s_timeLines) Event_HandleTimeLines(); })) return;
     if (!Stage([] { Event_HandleAlarms(); })) return;
     if (!Stage([] { Event_HandleKeyboard(); })) return;

@@ -15,6 +15,7 @@
 #include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
+#include "net/extension.h"
 #include "script/code.h"
 #include "script/instance.h"
 #include "script/scripts.h"
@@ -44,6 +45,9 @@ void Run_BeginGame() {
         g_GameSpeed.SetFPS(g_Header.hasGameSpeed ? g_Header.gameSpeed : g_GameSpeed.fps);
     }
     Object_BuildEventLists();
+    // A package whose initialisation function is found nowhere stops the game before its first
+    // room (the fatal report has asked for the abort).
+    if (!Extension_RunInitFunctions()) return;
     for (CRoom* r : g_roomSlots) delete r;
     g_roomSlots.assign((size_t)Room_Number(), nullptr);
     DestroyCarried();
@@ -237,6 +241,7 @@ void Run_EndGame() {
     g_roomSlots.clear();
     Run_Room = nullptr;
     Run_RoomIndex = -1;
+    if (!Extension_RunFinalFunctions()) return;
     Collision_ResetIndex();
     Text_Reset();
 }

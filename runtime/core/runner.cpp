@@ -30,7 +30,9 @@
 #include "core/timeline.h"
 #include "core/timing.h"
 #include "graphics/graphics.h"
+#include "net/extension.h"
 #include "net/net.h"
+#include "net/steam.h"
 #include "physics/physics.h"
 #include "script/builtins.h"
 #include "script/instance.h"
@@ -42,9 +44,11 @@ namespace {
 int g_exitCode = 0;
 bool g_windowless = false;
 bool g_restart = false;
+bool g_changedGame = false;
 }
 
 bool Runner_IsHeadless() { return g_Runner.headless; }
+bool Runner_IsChangedGame() { return g_changedGame; }
 void Runner_SetWindowless(bool on) { g_windowless = on; }
 int Runner_ExitCode() { return g_exitCode; }
 void Runner_SetExitCode(int code) { g_exitCode = code; }
@@ -247,6 +251,8 @@ void Runner_ResetForNewGame() {
     TextureChunks_Reset();
     Script_Free();
     TimeLine_FreeAll();
+    Extension_FreeAll();
+    DLL_FreeAll();
     Scripts_FreeGlobalInstance();
     InstanceIdMap_Clear();
     Code_FreeAll();
@@ -266,6 +272,7 @@ void Runner_ResetForNewGame() {
 
 void Runner_Shutdown() {
     Network_Shutdown();
+    Steam_Shutdown();
     // Text and fonts hold textures and sprites; all of them go before the device.
     Text_Shutdown();
     Font_Shutdown();
@@ -339,6 +346,7 @@ int Runner_Main(int argc, char** argv, CodeLinkFunction link) {
             g_Runner.exitGame.clear();
             g_Runner.gamePath.clear();
             g_restart = true;
+            g_changedGame = true;
         }
     } while (g_restart);
     return result;

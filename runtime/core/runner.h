@@ -30,6 +30,8 @@ bool Runner_BeginRun(const std::vector<std::string>& tokens, std::string* error)
 void Runner_EndRun();
 
 bool Runner_IsHeadless();
+// True for a game started by another game's end (-exit): a changed game.
+bool Runner_IsChangedGame();
 // For programs that embed the runner (tests, benchmarks): draw into the recording device instead
 // of opening a window, without the other effects of -headless.
 void Runner_SetWindowless(bool on);

@@ -1,5 +1,6 @@
 #include "script/builtins.h"
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -17,7 +18,9 @@
 #include "data/file_builtins.h"
 #include "graphics/graphics_builtins_lists.h"
 #include "library/library.h"
+#include "net/extension.h"
 #include "net/net.h"
+#include "net/steam.h"
 #include "objectmodel/array_literal.h"
 #include "physics/physics.h"
 #include "script/instance.h"
@@ -65,7 +68,13 @@ bool Code_FindFunctionId(const char* name, int* id) {
         *id = CALL_ID_SCRIPT_BASE + script;
         return true;
     }
-    // Extension functions come with the extension packages; there are none yet.
+    // An extension function wins over a builtin of the same name; an id the call-id space cannot
+    // hold is no function.
+    int extension = Extension_FindFunction(name);
+    if (extension >= 0 && extension <= INT32_MAX - CALL_ID_EXTENSION_BASE) {
+        *id = CALL_ID_EXTENSION_BASE + extension;
+        return true;
+    }
     auto it = g_byName.find(name);
     if (it == g_byName.end()) return false;
     *id = it->second;
@@ -156,6 +165,7 @@ void InitTSLFunctions() {
     Console_Verbose("Networking..");
     InitNetworkFunctions();
     Console_Verbose("Shaders..");
+    InitSteamFunctions();
     Console_Verbose("Wexo..");
     InitLayerFunctions();
     InitDigestFunctions();

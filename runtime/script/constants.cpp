@@ -16,7 +16,7 @@ int g_count = 0;
 bool g_externalLibraries = false;
 }
 
-void Code_Constant_SetExternalLibraries(bool on) { g_externalLibraries = g_externalLibraries || on; }
+void Code_Constant_SetExternalLibraries(bool on) { g_externalLibraries = on; }
 
 void Code_Constant_Add(const char* name, const RValue* value) {
     g_names = (char**)realloc(g_names, sizeof(char*) * (size_t)(g_count + 1));

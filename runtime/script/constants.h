@@ -18,5 +18,6 @@ bool Code_Constant_Prepare();
 void Code_Constant_RegisterBuiltins();
 void Code_Constant_FreeAll();
 int Code_Constant_Count();
-// Turns the external-library switch on (it stays on): -steam, header bit 12, a launched game.
+// The external-library switch as the next registration of the builtin constants sees it: while it
+// is on, dll_cdecl and dll_stdcall are not registered.
 void Code_Constant_SetExternalLibraries(bool on);

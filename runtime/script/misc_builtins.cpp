@@ -7,6 +7,7 @@
 #include "core/game_data.h"
 #include "core/runner.h"
 #include "library/library.h"
+#include "net/extension.h"
 #include "script/builtins.h"
 
 namespace {
@@ -24,7 +25,10 @@ void AddStandIns(const MiscName (&names)[N]) { AddStandIns(names, N); }
 
 }  // namespace
 
-bool Misc_ExternalCallsOff() { return g_Runner.steam || (g_Header.flags & HEADER_NO_EXTERNAL) != 0; }
+// The external-library switch: -steam, header bit 12, or a game started by another game.
+bool Misc_ExternalCallsOff() {
+    return g_Runner.steam || (g_Header.flags & HEADER_NO_EXTERNAL) != 0 || Runner_IsChangedGame();
+}
 
 void InitMiscFunctions() {
     static const MiscName kEvents[] = {
@@ -69,4 +73,5 @@ void InitMiscFunctions() {
     AddStandIns(kSpeedAndExtensions);
 
     // The areas take their places over (Builtin_TakeOverTable), one call each.
+    InitExternalCallFunctions();
 }
