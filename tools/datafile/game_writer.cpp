@@ -57,7 +57,7 @@ static void WriteHeader(DataFileWriter& w, const GameDesc& game) {
     w.U32(0); w.U32(0);                           // w26-27
     w.U32((uint32_t)game.optionMask);             // w28-29: option mask
     w.U32((uint32_t)(game.optionMask >> 32));
-    w.U32(0);                                     // w30: Steam id
+    w.I32(game.steamId);                          // w30: Steam id
     w.U32(0);                                     // w31
     w.I32((int32_t)order.size());                 // w32: room order
     for (int r : order) w.I32(r);
@@ -181,6 +181,59 @@ static void WriteRooms(DataFileWriter& w, const GameDesc& game) {
     w.EndChunk();
 }
 
+// A text that may be absent: the empty text is written as offset 0.
+static void OptionalString(DataFileWriter& w, const std::string& text) {
+    if (text.empty()) w.U32(0);
+    else w.String(text);
+}
+
+static void WriteExtensionFunction(DataFileWriter& w, const ExtensionFunctionDesc& f) {
+    w.String(f.name);
+    w.I32(f.id);
+    w.I32(f.kind);
+    w.I32(f.resultType);
+    w.String(f.externalName);
+    w.U32((uint32_t)f.argTypes.size());
+    for (int type : f.argTypes) w.I32(type);
+}
+
+static void WriteExtensionFile(DataFileWriter& w, const ExtensionFileDesc& file) {
+    w.String(file.fileName);
+    OptionalString(w, file.finalFunction);
+    OptionalString(w, file.initFunction);
+    w.I32(file.kind);
+    w.U32((uint32_t)file.functions.size());
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < file.functions.size(); ++i) slots.push_back(w.Placeholder());
+    for (size_t i = 0; i < file.functions.size(); ++i) {
+        w.PatchHere(slots[i]);
+        WriteExtensionFunction(w, file.functions[i]);
+    }
+}
+
+static void WriteExtensions(DataFileWriter& w, const GameDesc& game) {
+    w.BeginChunk("EXTN");
+    w.U32((uint32_t)game.extensions.size());
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < game.extensions.size(); ++i) slots.push_back(w.Placeholder());
+    for (size_t i = 0; i < game.extensions.size(); ++i) {
+        const ExtensionDesc& p = game.extensions[i];
+        if (!p.present) continue;
+        w.PatchHere(slots[i]);
+        OptionalString(w, p.name);
+        OptionalString(w, p.secondName);
+        OptionalString(w, p.thirdName);
+        w.U32((uint32_t)p.files.size());
+        std::vector<size_t> files;
+        for (size_t k = 0; k < p.files.size(); ++k) files.push_back(w.Placeholder());
+        for (size_t k = 0; k < p.files.size(); ++k) {
+            w.PatchHere(files[k]);
+            WriteExtensionFile(w, p.files[k]);
+        }
+    }
+    w.EndChunk();
+}
+
 static void WriteScripts(DataFileWriter& w, const GameDesc& game) {
     w.BeginChunk("SCPT");
     w.U32((uint32_t)game.scripts.size());
@@ -240,6 +293,7 @@ std::vector<uint8_t> WriteGame(const GameDesc& game) {
     DataFileWriter w;
     WriteHeader(w, game);
     WriteOptions(w, game);
+    WriteExtensions(w, game);
     std::vector<PagePicture> backgrounds = BackgroundPictures(game.backgrounds);
     WriteSpritesAndFonts(w, game.sprites, game.fonts, game.majorVersion, game.bytecodeVersion, &backgrounds);
     if (!game.backgrounds.empty()) WriteBackgrounds(w, game.backgrounds, backgrounds);

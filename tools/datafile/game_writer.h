@@ -75,6 +75,29 @@ struct TimeLineDesc {
     std::vector<std::pair<int, int>> moments;   // (step, code row), ascending steps
 };
 
+// Extension packages (EXTN). A package's three names and a file's two function names are written
+// as no text (offset 0) when left empty.
+struct ExtensionFunctionDesc {
+    std::string name, externalName;
+    int id = 0;
+    int kind = 12;                 // 12 cdecl, any other stdcall
+    int resultType = 2;            // 1 text, 2 real
+    std::vector<int> argTypes;     // one per argument: 1 text, 2 real
+};
+
+struct ExtensionFileDesc {
+    std::string fileName;
+    int kind = 0;
+    std::string initFunction, finalFunction;
+    std::vector<ExtensionFunctionDesc> functions;
+};
+
+struct ExtensionDesc {
+    bool present = true;   // false leaves the package slot empty
+    std::string name, secondName, thirdName;
+    std::vector<ExtensionFileDesc> files;
+};
+
 struct GameDesc {
     std::string name = "scrivlet";
     std::string displayName;
@@ -88,6 +111,7 @@ struct GameDesc {
     int gameId = 0;
     int firstInstanceId = 100001;
     int lastTileId = 10000000;
+    int32_t steamId = 0;            // header word 30: 0 for a game without Steam
     std::vector<int> roomOrder;   // empty: every room in index order
     std::vector<SpriteDesc> sprites;   // no SPRT chunk when empty
     std::vector<FontDesc> fonts;       // no FONT chunk when empty
@@ -99,6 +123,7 @@ struct GameDesc {
     std::vector<int> globalCode;
     std::vector<int> gameEndCode;
     std::vector<std::pair<std::string, std::string>> constants;
+    std::vector<ExtensionDesc> extensions;
 };
 
 // Gives every instance without an id the next id from firstInstanceId.

@@ -12,6 +12,7 @@
 
 #include "pack_backgrounds.h"
 #include "pack_code_names.h"
+#include "pack_extensions.h"
 #include "pack_fonts.h"
 #include "pack_json.h"
 #include "pack_sprites.h"
@@ -116,7 +117,8 @@ bool ReadGameFile(const std::string& dir, datafile::GameDesc* game, std::vector<
     game->windowHeight = GetInt(g, "windowHeight", 720);
     game->gameSpeed = (float)GetDouble(g, "gameSpeed", 30);
     uint64_t headerFlags = game->flags;
-    bool ok = ReadBits(g, "headerFlags", where, 32, &headerFlags, error) &&
+    bool ok = packjson::Int32(g, "steamId", where, &game->steamId, error) &&
+              ReadBits(g, "headerFlags", where, 32, &headerFlags, error) &&
               ReadBits(g, "optionMask", where, 64, &game->optionMask, error);
     game->flags = (uint32_t)headerFlags;
     json_object* v;
@@ -245,6 +247,7 @@ bool Pack_ReadGame(const std::string& dir, const PackCodeNames& code, datafile::
     if (!Pack_ReadFonts(dir, &game->fonts, error)) return false;
     std::map<std::string, int> backgroundIndex;
     if (!Pack_ReadBackgrounds(dir, &game->backgrounds, &backgroundIndex, error)) return false;
+    if (!Pack_ReadExtensions(dir, &game->extensions, error)) return false;
 
     // Objects: numbered by the game code's object table when it is given, else by their position
     // in objects.json; objects.json gives their properties by name.
