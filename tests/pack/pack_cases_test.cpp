@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "core/game_data.h"
 #include "core/object.h"
@@ -161,4 +162,108 @@ TEST(PackCases, BadValuesAreRefusedByFileEntryAndKey) {
         EXPECT_FALSE(Pack_ReadGame(dir.path, Names(Scripts()), &game, &error)) << c.expected;
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "expected " << c.expected << "\n     got " << error;
     }
+}
+
+namespace {
+// The body of the file's EXTN chunk.
+std::vector<uint8_t> ExtensionChunk(const std::vector<uint8_t>& file) {
+    for (size_t pos = 8; pos + 8 <= file.size();) {
+        uint32_t length;
+        memcpy(&length, &file[pos + 4], 4);
+        if (!memcmp(&file[pos], "EXTN", 4)) return std::vector<uint8_t>(&file[pos + 8], &file[pos + 8] + length);
+        pos += 8 + length;
+    }
+    return {};
+}
+}  // namespace
+
+TEST(PackCases, ExtensionsAndTheSteamIdAsTheWriterWritesThem) {
+    DataDir dir;
+    WriteGame(dir, R"(, "steamId": 480)", R"({"name": "obj_body"})", R"({"index": 0, "name": "rm_a"})");
+    WriteText(dir.File("extensions.json"), R"([
+        null,
+        {"name": "pkg", "secondName": "second", "files": [
+            {"fileName": "first.so", "kind": 1, "initFunction": "pkg_init", "finalFunction": "pkg_final"},
+            {"fileName": "sub/second.so", "functions": [
+                {"name": "wide", "externalName": "wide_export", "id": 7, "kind": 11, "resultType": 1,
+                 "argTypes": [1, 2, 2, 1, 2, 2, 1, 2, 2, 1, 2, 2, 1, 2, 2, 1, 2]},
+                {"name": "next"}]}]}])");
+    datafile::GameDesc packed;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadGame(dir.path, Names(Scripts()), &packed, &error)) << error;
+    EXPECT_EQ(packed.steamId, 480);
+
+    // The same description given to the writer directly.
+    datafile::ExtensionDesc empty;
+    empty.present = false;
+    datafile::ExtensionDesc package;
+    package.name = "pkg";
+    package.secondName = "second";
+    datafile::ExtensionFileDesc first;
+    first.fileName = "first.so";
+    first.kind = 1;
+    first.initFunction = "pkg_init";
+    first.finalFunction = "pkg_final";
+    datafile::ExtensionFileDesc second;
+    second.fileName = "sub/second.so";
+    datafile::ExtensionFunctionDesc wide;
+    wide.name = "wide";
+    wide.externalName = "wide_export";
+    wide.id = 7;
+    wide.kind = 11;
+    wide.resultType = 1;
+    for (int i = 0; i < 17; ++i) wide.argTypes.push_back(i % 3 == 0 ? 1 : 2);
+    datafile::ExtensionFunctionDesc next;   // the id after the one before it; the export of its own name
+    next.name = next.externalName = "next";
+    next.id = 8;
+    second.functions = {wide, next};
+    package.files = {first, second};
+    datafile::GameDesc direct;
+    direct.extensions = {empty, package};
+    datafile::GameDesc fromPack;
+    fromPack.extensions = packed.extensions;
+    const std::vector<uint8_t> chunk = ExtensionChunk(datafile::WriteGame(direct));
+    ASSERT_FALSE(chunk.empty());
+    EXPECT_EQ(ExtensionChunk(datafile::WriteGame(fromPack)), chunk);
+
+    // The header carries the Steam id in word 30.
+    const std::vector<uint8_t> file = datafile::WriteGame(packed);
+    int32_t steamId = 0;
+    memcpy(&steamId, &file[16 + 30 * 4], 4);
+    EXPECT_EQ(steamId, 480);
+}
+
+TEST(PackCases, BadExtensionsAreRefusedByPackageAndKey) {
+    struct Case {
+        const char* extensions;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"name": "pkg"})", "extensions.json must be a list of packages"},
+        {R"([3])", "extensions.json: package 0 must be an object or null"},
+        {R"([{"files": []}])", "extensions.json: package 0: a package needs its name"},
+        {R"([{"name": "pkg", "files": {}}])", "extensions.json: pkg: files must be a list"},
+        {R"([{"name": "pkg", "files": [{"kind": 1}]}])", "extensions.json: pkg: file 0: a file needs its fileName"},
+        {R"([{"name": "pkg", "files": [{"fileName": "a.so", "functions": [{"name": "f", "resultType": 3}]}]}])",
+         "extensions.json: pkg: file 0: function 0: resultType must be from 1 to 2"},
+        {R"([{"name": "pkg", "files": [{"fileName": "a.so", "functions": [{"name": "f", "argTypes": [2, "s"]}]}]}])",
+         "extensions.json: pkg: file 0: function 0: argTypes must list 1 (text) or 2 (real)"},
+        {R"([{"name": "pkg", "files": [{"fileName": "a.so", "functions": [{"id": 1}]}]}])",
+         "extensions.json: pkg: file 0: function 0: a function needs its name"},
+    };
+    for (const Case& c : cases) {
+        DataDir dir;
+        WriteGame(dir, "", R"({"name": "obj_body"})", R"({"index": 0, "name": "rm_a"})");
+        WriteText(dir.File("extensions.json"), c.extensions);
+        datafile::GameDesc game;
+        std::string error;
+        EXPECT_FALSE(Pack_ReadGame(dir.path, Names(Scripts()), &game, &error)) << c.expected;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "expected " << c.expected << "\n     got " << error;
+    }
+    DataDir dir;
+    WriteGame(dir, R"(, "steamId": "480")", R"({"name": "obj_body"})", R"({"index": 0, "name": "rm_a"})");
+    datafile::GameDesc game;
+    std::string error;
+    EXPECT_FALSE(Pack_ReadGame(dir.path, Names(Scripts()), &game, &error));
+    EXPECT_EQ(error, "game.json: game: steamId must be a whole number");
 }
