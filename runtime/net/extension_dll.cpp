@@ -151,7 +151,7 @@ int DLL_Define(const char* library, const char* name, int /*callType*/, int argC
         Console_Debug("ERROR :: DLL_Define :: function %s has too many parameters (limit 16) - has %d\n", fn, argCount);
         return -1;
     }
-    if (argCount < 0) argCount = 0;
+    // A count below 0 (a function record the chunk left empty) defines a function no call matches.
     if (argCount > 4)
         for (int i = 0; i < argCount; ++i)
             if (argTypes && argTypes[i]) {
