@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assets/background.h"
+#include "audio/audio.h"
 #include "assets/font.h"
 #include "assets/layers.h"
 #include "assets/room_draw.h"
@@ -234,6 +235,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     Script_Init();
     TimeLine_Init();
     Option_SetDefaults();
+    Sound_Clear();
     Error_ResetState();
     GameValues_Reset();
     Variable_SetWorkingDirectory(g_Runner.gamePath.c_str());
@@ -297,6 +299,14 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
             }
         } else if (!strcmp(tag, "EXTN")) {
             ok = Extension_Load(data + body, length);
+        } else if (!strcmp(tag, "SOND")) {
+            if (g_Options.newAudio) ok = Audio_Load(data + body, length, data, size);
+            else ok = Sound_Init(data + body, length, data, size);
+        } else if (!strcmp(tag, "AUDO")) {
+            if (g_Options.newAudio) ok = Audio_WAVs(data + body, length, data, size, 0);
+            else ok = Wave_Init(data + body, length, data, size);
+        } else if (!strcmp(tag, "AGRP")) {
+            if (g_Options.newAudio) ok = AudioGroup_Load(data + body, length, data, size);
         } else if (!strcmp(tag, "TZEN")) {
             int32_t* list = nullptr;
             int count = 0;
@@ -308,7 +318,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         } else {
             // Chunks whose readers live in subsystems still to come are known and skipped.
             static const char* const known[] = {
-                "LANG", "SOND", "AUDO", "AGRP", "PATH", "SHDR",
+                "LANG", "PATH", "SHDR",
                 "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
                 "PSPS", "STAT", nullptr};
             bool isKnown = false;
@@ -358,6 +368,7 @@ bool Game_PrepareResources() {
     Console_Verbose("Room_Prepare() \n");
     Room_Prepare();
     Console_Verbose("Sound_Prepare() \n");
+    Sound_Prepare();
     Console_Verbose("InitGraphics() \n");
     Console_Verbose("Finished PrepareGame() \n");
     return true;

@@ -5,6 +5,7 @@
 #include "assets/font.h"
 #include "assets/layers.h"
 #include "assets/sprite.h"
+#include "audio/audio.h"
 #include "core/console.h"
 #include "core/game_data.h"
 #include "core/instance_iterator.h"
@@ -238,6 +239,7 @@ int Run_MainStep() {
     int64_t wait = (int64_t)std::clamp(waitF, 0.0f, 1000000.0f);
     if (g_FrameLimiting) Timing_Sleep(wait);
     if (!Run_Running) return 60;
+    Sound_Tick();
 
     g_frameStart = Timing_Time();
     if (g_secondStart > g_frameStart) g_secondStart = g_frameStart;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assets/camera.h"
+#include "audio/audio.h"
 #include "assets/layers.h"
 #include "assets/text_draw.h"
 #include "assets/room_draw.h"
@@ -234,6 +235,7 @@ void SwitchRoom(int index) {
 
 void Run_EndGame() {
     if (Run_Room) EndRoom(true);
+    Audio_StopAllImmediately();
     for (CRoom*& r : g_roomSlots) {
         delete r;
         r = nullptr;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "assets/layers.h"
+#include "audio/audio.h"
 #include "assets/room_draw.h"
 #include "core/async.h"
 #include "data/buffer_async.h"
@@ -232,6 +233,7 @@ static bool PrepareGame(std::string* error) {
     }
     Console_Verbose("Run_Start\n");
     Run_Start();
+    Audio_PostSystemStatus();
     return true;
 }
 
@@ -239,6 +241,7 @@ void Runner_ResetForNewGame() {
     // Open file handles keep what was written to them; the INI document belongs to this game.
     Files_CloseAll();
     Ini_CloseCurrent();
+    Sound_FreeAll();
     Async_FreeAll();
     BufferAsync_Reset();
     Ds_FreeAll();
@@ -271,6 +274,7 @@ void Runner_ResetForNewGame() {
 }
 
 void Runner_Shutdown() {
+    Sound_Quit();
     Network_Shutdown();
     Steam_Shutdown();
     // Text and fonts hold textures and sprites; all of them go before the device.

@@ -9,6 +9,7 @@
 
 #include "assets/layers_builtins.h"
 #include "assets/sprite_builtins.h"
+#include "audio/audio.h"
 #include "core/console.h"
 #include "core/collision.h"
 #include "core/run.h"
@@ -157,6 +158,7 @@ void InitTSLFunctions() {
     Console_Verbose("DS..");
     InitDataStructureFunctions();
     Console_Verbose("Sound..");
+    InitAudioFunctions();
     Console_Verbose("Physics..");
     Physics_InitFunctions();
     Console_Verbose("Gamepad..");

@@ -1,0 +1,526 @@
+// Voices: one playing instance of a sound on one mixer source. Starting (plain, at a position, on
+// an emitter), choosing a source when all are busy, stopping, pausing, fades, pitch and position.
+#include <cmath>
+
+#include "audio/audio_internal.h"
+#include "audio/mixer.h"
+#include "core/console.h"
+
+namespace {
+
+constexpr float kMaxDistance = 100000.0f;
+constexpr float kStolenFirst = -1000000000.0f;
+
+bool IsQueueId(int32_t id) { return id >= AUDIO_QUEUE_BASE && id < AUDIO_STREAM_BASE; }
+
+float EmitterGain(const AudioVoice* v) { return v->emitter ? v->emitter->gain : 1.0f; }
+
+float SoundGain(const AudioVoice* v) {
+    AudioSound* s = Audio_SoundRecord(v->soundId);
+    return s ? s->gain : 1.0f;
+}
+
+AudioVoice* FindQueueVoice(int32_t queue) {
+    for (AudioVoice* v : g_Audio.voices)
+        if (v && v->soundId == queue && v->stopCountdown == 0) return v;
+    return nullptr;
+}
+
+AudioVoice* AllocVoice(int32_t sound, float priority) {
+    AudioSound* record = Audio_SoundRecord(sound);
+    const bool newOgg = record && record->OggPlayed();
+    if (IsQueueId(sound))
+        if (AudioVoice* v = FindQueueVoice(sound)) return v;
+    for (AudioVoice* v : g_Audio.voices) {
+        if (IsQueueId(v->soundId)) {
+            int32_t queued = 0;
+            alGetSourcei(Audio_VoiceSource(v), AL_BUFFERS_QUEUED, &queued);
+            if (queued > 0) continue;
+        }
+        if (!v->active) return v;
+        if (!v->oggPlayed) {
+            int32_t state = Audio_SourceState(v);
+            if (state == AL_STOPPED || state == AL_INITIAL) {
+                Audio_FinishVoice(v);
+                return v;
+            }
+        } else if (v->stopped && newOgg && v->stopCountdown == 0) {
+            Audio_EmitterDetach(v);
+            return v;
+        }
+    }
+    if ((int32_t)g_Audio.voices.size() < g_Audio.voiceLimit &&
+        g_Audio.voices.size() < g_Audio.sources.size()) {
+        AudioVoice* v = new AudioVoice();
+        v->sourceIndex = (int32_t)g_Audio.voices.size();
+        v->listenerMask = g_Audio.defaultListenerMask;
+        g_Audio.voices.push_back(v);
+        return v;
+    }
+    AudioVoice* victim = nullptr;
+    for (AudioVoice* v : g_Audio.voices) {
+        if (!(v->priority < priority) || (v->oggPlayed && !newOgg)) continue;
+        if (!victim || v->priority < victim->priority) victim = v;
+    }
+    if (!victim) return nullptr;
+    Audio_StopVoice(victim, true);
+    return victim;
+}
+
+// The checks and the voice every play operation starts with; null when it cannot play. *failure
+// is the result to give then.
+AudioVoice* BeginPlay(int32_t sound, double priority, bool loop, int32_t missingGroup, int32_t* failure) {
+    AudioSound* s = Audio_SoundRecord(sound);
+    if (!s) {
+        Console_Main("Error: no sound exists for soundid %d\n", sound);
+        *failure = 0;
+        return nullptr;
+    }
+    if (!AudioGroup_IsLoaded(s->group)) {
+        Console_Main("%s: Audio Group %d is not loaded\n", Audio_SoundName(sound), s->group);
+        *failure = missingGroup;
+        return nullptr;
+    }
+    AudioVoice* v = AllocVoice(sound, (float)priority);
+    if (!v) {
+        *failure = -1;
+        return nullptr;
+    }
+    v->voiceId = g_Audio.nextVoiceId++;
+    v->soundId = sound;
+    v->loop = loop;
+    v->priority = (float)priority;
+    v->gain = 1.0f;
+    v->fadeEndTime = 0;
+    return v;
+}
+
+bool StartVoice(AudioSound* s, AudioVoice* v) {
+    uint32_t source = Audio_VoiceSource(v);
+    bool ok = false;
+    if (s->isQueue) {
+        alSourcePlay(source);
+        ok = true;
+    } else if (s->OggPlayed()) {
+        ok = OggPlayer_Play(v->sourceIndex, s, v->loop, s->startPosition, v->listenerMask, -1) != -1;
+    } else if (s->mixerBuffer != 0 && s->mixerBuffer != 0xffffffffu) {
+        alSourcei(source, AL_BUFFER, (int32_t)s->mixerBuffer);
+        alBufferSetName(s->mixerBuffer, s->fileName ? s->fileName : "");
+        if (alGetError() != 0) Console_Main("Error setting sample buffer\n");
+        alSourcei(source, AL_LOOPING, v->loop ? 1 : 0);
+        alSetDefaultListenerMask(v->listenerMask);
+        alSourcePlay(source);
+        // Play restarts a source at its beginning, so the start position is set after it.
+        if (s->startPosition > 0) {
+            alSourcef(source, AL_SEC_OFFSET, s->startPosition);
+            Audio_CheckError("set track position offset failed");
+        }
+        ok = true;
+    }
+    if (ok) {
+        v->stopped = false;
+        v->oggPlayed = s->OggPlayed();
+        v->active = true;
+    } else {
+        Audio_EmitterDetach(v);
+    }
+    return ok;
+}
+
+template <typename F>
+void ForVoicesOf(int32_t id, F f) {
+    if (id >= AUDIO_VOICE_BASE) {
+        if (AudioVoice* v = Audio_FindVoice(id)) f(v);
+        return;
+    }
+    for (AudioVoice* v : g_Audio.voices)
+        if (v->soundId == id) f(v);
+}
+
+}  // namespace
+
+uint32_t Audio_VoiceSource(const AudioVoice* v) {
+    if (!v || v->sourceIndex < 0 || (size_t)v->sourceIndex >= g_Audio.sources.size()) return 0;
+    return g_Audio.sources[(size_t)v->sourceIndex];
+}
+
+int32_t Audio_SourceState(const AudioVoice* v) {
+    uint32_t source = Audio_VoiceSource(v);
+    if (source == 0) return 0;
+    int32_t state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+AudioVoice* Audio_FindVoice(int32_t voiceId) {
+    for (AudioVoice* v : g_Audio.voices)
+        if (v->active && v->stopCountdown == 0 && v->voiceId == voiceId) return v;
+    return nullptr;
+}
+
+int32_t Audio_PlaySoundSimple(int32_t sound, double priority, bool loop) {
+    if (!Audio_NewEngine()) return -1;
+    int32_t failure = -1;
+    AudioVoice* v = BeginPlay(sound, priority, loop, -1, &failure);
+    if (!v) return failure;
+    AudioSound* s = Audio_SoundRecord(sound);
+    uint32_t source = Audio_VoiceSource(v);
+    if (IsQueueId(sound) && Audio_SourceState(v) == AL_PLAYING) return -1;
+    if (int32_t e = alGetError()) Console_Main("Error before playing sample %d\n", e);
+    v->listenerMask = g_Audio.defaultListenerMask;
+    alSourcef(source, AL_MAX_DISTANCE, kMaxDistance);
+    alSourcef(source, AL_GAIN, s->gain);
+    alSourcef(source, AL_PITCH, s->pitch);
+    alSourcei(source, AL_SOURCE_RELATIVE, 1);
+    alSource3f(source, AL_POSITION, 0, 0, 0);
+    alSource3f(source, AL_VELOCITY, 0, 0, 0);
+    StartVoice(s, v);
+    if (int32_t e = alGetError()) Console_Main("Error playing simple sound %d\n", e);
+    return v->voiceId;
+}
+
+int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double reference, double maximum,
+                          double factor, bool loop, double priority) {
+    if (!Audio_NewEngine()) return -1;
+    int32_t failure = -1;
+    AudioVoice* v = BeginPlay(sound, priority, loop, 0, &failure);
+    if (!v) return failure;
+    AudioSound* s = Audio_SoundRecord(sound);
+    uint32_t source = Audio_VoiceSource(v);
+    if (alGetError()) Console_Main("Error prior to playing sample\n");
+    alSourcei(source, AL_SOURCE_RELATIVE, 0);
+    alSourcef(source, AL_GAIN, s->gain);
+    alSourcef(source, AL_PITCH, s->pitch);
+    if (alGetError()) Console_Main("Error setting sample buffer\n");
+    alSourcef(source, AL_MAX_DISTANCE, (float)maximum);
+    alSourcei(source, AL_DISTANCE_MODEL, Audio_CurrentFalloffModel());
+    if (alGetError()) Console_Main("Error playing sample\n");
+    alSourcef(source, AL_REFERENCE_DISTANCE, (float)reference);
+    alSourcef(source, AL_ROLLOFF_FACTOR, (float)factor);
+    alSource3f(source, AL_POSITION, (float)x, (float)y, (float)z);
+    alSource3f(source, AL_VELOCITY, 0, 0, 0);
+    if (alGetError()) Console_Main("Error updating sample position\n");
+    StartVoice(s, v);
+    return v->voiceId;
+}
+
+int32_t Audio_PlaySound(int32_t emitterIndex, int32_t sound, bool loop, double priority) {
+    if (!Audio_NewEngine()) return -1;
+    if (int32_t e = alGetError()) Console_Main("Error prior to playing sample 2 %d\n", e);
+    if (emitterIndex < 0 || (size_t)emitterIndex >= g_Audio.emitters.size()) return -1;
+    AudioEmitter* emitter = g_Audio.emitters[(size_t)emitterIndex];
+    if (!emitter || !emitter->active) {
+        Console_Main("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", emitterIndex);
+        return -1;
+    }
+    int32_t failure = -1;
+    AudioVoice* v = BeginPlay(sound, priority, loop, 0, &failure);
+    if (!v) return failure;
+    AudioSound* s = Audio_SoundRecord(sound);
+    uint32_t source = Audio_VoiceSource(v);
+    Audio_EmitterAttach(emitter, v);
+    if (int32_t e = alGetError()) Console_Main("Error prior to playing sample %d\n", e);
+    alSourcei(source, AL_SOURCE_RELATIVE, 0);
+    alSourcef(source, AL_MAX_DISTANCE, emitter->maxDistance);
+    alSourcei(source, AL_DISTANCE_MODEL, Audio_CurrentFalloffModel());
+    alSourcef(source, AL_GAIN, s->gain * emitter->gain);
+    alSourcef(source, AL_PITCH, emitter->pitch * s->pitch);
+    alSourcef(source, AL_REFERENCE_DISTANCE, emitter->referenceDistance);
+    alSourcef(source, AL_ROLLOFF_FACTOR, emitter->falloffFactor);
+    alSource3f(source, AL_POSITION, emitter->position[0], emitter->position[1], emitter->position[2]);
+    alSource3f(source, AL_VELOCITY, emitter->velocity[0], emitter->velocity[1], emitter->velocity[2]);
+    StartVoice(s, v);
+    if (int32_t e = alGetError()) Console_Main("Error playing sample %d\n", e);
+    return v->voiceId;
+}
+
+void Audio_StopVoice(AudioVoice* v, bool immediate) {
+    if (!v || (!v->active && !IsQueueId(v->soundId))) return;
+    if (immediate) {
+        v->stopped = true;
+        if (v->oggPlayed) {
+            OggPlayer_StopChannel(v->sourceIndex);
+            return;
+        }
+        alSourceStop(Audio_VoiceSource(v));
+        if (int32_t e = alGetError()) Console_Main("Error stopping sound %d error code %d\n", v->soundId, e);
+        Audio_FinishVoice(v);
+        return;
+    }
+    if (v->stopCountdown != 0) return;
+    v->stopCountdown = 1;
+    v->gain = 0.0f;
+    v->priority = kStolenFirst;
+    alSourcef(Audio_VoiceSource(v), AL_GAIN, 0.0f);
+}
+
+void Audio_FinishVoice(AudioVoice* v) {
+    if (!v) return;
+    Audio_EmitterDetach(v);
+    v->active = false;
+    v->stopCountdown = 0;
+    v->stopped = false;
+    alSourcei(Audio_VoiceSource(v), AL_BUFFER, 0);
+}
+
+void Audio_StopSound(int32_t id) {
+    if (!Audio_NewEngine()) return;
+    if (id >= AUDIO_VOICE_BASE) {
+        Audio_StopVoice(Audio_FindVoice(id), false);
+        return;
+    }
+    for (AudioVoice* v : g_Audio.voices)
+        if (v->soundId == id && !v->stopped) Audio_StopVoice(v, false);
+}
+
+void Audio_StopAll() {
+    if (!Audio_NewEngine()) return;
+    for (AudioVoice* v : g_Audio.voices) Audio_StopVoice(v, false);
+}
+
+void Audio_StopAllImmediately() {
+    if (Audio_Off() || !Audio_NewEngine()) return;
+    for (AudioVoice* v : g_Audio.voices) Audio_StopVoice(v, true);
+}
+
+void Audio_StopGroup(int32_t group) {
+    if (!Audio_NewEngine()) return;
+    for (AudioVoice* v : g_Audio.voices) {
+        if (!v->active) continue;
+        AudioSound* s = Audio_SoundRecord(v->soundId);
+        if (s && s->group == group) Audio_StopVoice(v, false);
+    }
+}
+
+static void PauseVoice(AudioVoice* v) {
+    if (!v->active || !Audio_SoundRecord(v->soundId)) return;
+    if (v->oggPlayed) {
+        OggPlayer_PauseChannel(v->sourceIndex);
+        return;
+    }
+    if (Audio_SourceState(v) != AL_PLAYING) return;
+    alSourcePause(Audio_VoiceSource(v));
+    if (int32_t e = alGetError()) Console_Main("Error pausing sound %d error code %d\n", v->soundId, e);
+}
+
+static void ResumeVoice(AudioVoice* v) {
+    if (!v->active || !Audio_SoundRecord(v->soundId)) return;
+    if (v->oggPlayed) {
+        OggPlayer_ResumeChannel(v->sourceIndex);
+        return;
+    }
+    if (Audio_SourceState(v) != AL_PAUSED) return;
+    alSetDefaultListenerMask(v->listenerMask);
+    alSourcePlay(Audio_VoiceSource(v));
+    if (int32_t e = alGetError()) Console_Main("Error resuming sound %d error code %d\n", v->soundId, e);
+}
+
+void Audio_PauseSound(int32_t id) {
+    if (Audio_NewEngine()) ForVoicesOf(id, PauseVoice);
+}
+void Audio_ResumeSound(int32_t id) {
+    if (Audio_NewEngine()) ForVoicesOf(id, ResumeVoice);
+}
+void Audio_PauseAll() {
+    if (!Audio_NewEngine()) return;
+    for (AudioVoice* v : g_Audio.voices)
+        if (v->active) PauseVoice(v);
+}
+void Audio_ResumeAll() {
+    if (!Audio_NewEngine()) return;
+    for (AudioVoice* v : g_Audio.voices)
+        if (v->active) ResumeVoice(v);
+}
+
+bool Audio_IsPlaying(int32_t id) {
+    if (!Audio_NewEngine()) return false;
+    bool playing = false;
+    ForVoicesOf(id, [&](AudioVoice* v) {
+        if (playing || !v->active || v->stopCountdown != 0 || !Audio_SoundRecord(v->soundId)) return;
+        int32_t state = v->oggPlayed ? AL_PLAYING : Audio_SourceState(v);
+        playing = state == AL_PLAYING || state == AL_PAUSED;
+    });
+    return playing;
+}
+
+bool Audio_IsPaused(int32_t id) {
+    if (!Audio_NewEngine()) return false;
+    bool paused = false;
+    ForVoicesOf(id, [&](AudioVoice* v) {
+        if (!paused && v->active && Audio_SourceState(v) == AL_PAUSED) paused = true;
+    });
+    return paused;
+}
+
+void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
+    if (!Audio_NewEngine()) return;
+    if (!(gain >= 0)) gain = 0;
+    const uint64_t now = (uint64_t)Audio_Time();
+    if (id >= 0 && id < AUDIO_VOICE_BASE) {
+        AudioSound* s = Audio_SoundRecord(id);
+        if (!s) return;
+        if (milliseconds > 0) {
+            s->fadeStartGain = s->gain;
+            s->fadeTargetGain = gain;
+            s->fadeStartTime = now;
+            s->fadeEndTime = now + (uint64_t)milliseconds * 1000;
+            return;
+        }
+        if (gain == s->gain && s->fadeEndTime == 0) return;
+        s->gain = gain;
+        s->fadeEndTime = 0;
+        for (AudioVoice* v : g_Audio.voices)
+            if (v->active && v->soundId == id && v->stopCountdown == 0 && Audio_VoiceSource(v))
+                alSourcef(Audio_VoiceSource(v), AL_GAIN, v->gain * s->gain * EmitterGain(v));
+        return;
+    }
+    AudioVoice* v = Audio_FindVoice(id);
+    if (!v) return;
+    if (milliseconds > 0) {
+        v->fadeStartGain = v->gain;
+        v->fadeTargetGain = gain;
+        v->fadeStartTime = now;
+        v->fadeEndTime = now + (uint64_t)milliseconds * 1000;
+        return;
+    }
+    if (gain == v->gain && v->fadeEndTime == 0) return;
+    v->gain = gain;
+    v->fadeEndTime = 0;
+    if (v->active && v->stopCountdown == 0 && Audio_VoiceSource(v))
+        alSourcef(Audio_VoiceSource(v), AL_GAIN, SoundGain(v) * v->gain * EmitterGain(v));
+}
+
+double Audio_GetSoundGain(int32_t id) {
+    if (!Audio_NewEngine()) return 0;
+    if (id >= AUDIO_VOICE_BASE) {
+        AudioVoice* v = Audio_FindVoice(id);
+        return v ? v->gain : 0;
+    }
+    AudioSound* s = Audio_SoundRecord(id);
+    return s ? s->gain : 0;
+}
+
+void Audio_SoundPitch(int32_t id, float pitch) {
+    if (!Audio_NewEngine()) return;
+    if (!(pitch >= 0.0039f)) pitch = 0.0039f;
+    if (pitch > 256.0f) pitch = 256.0f;
+    if (id >= AUDIO_VOICE_BASE) {
+        AudioVoice* v = Audio_FindVoice(id);
+        if (!v) return;
+        v->pitch = pitch;
+        alSourcef(Audio_VoiceSource(v), AL_PITCH, pitch);
+        return;
+    }
+    AudioSound* s = Audio_SoundRecord(id);
+    if (!s) return;
+    s->pitch = pitch;
+    for (AudioVoice* v : g_Audio.voices)
+        if (v->active && v->soundId == id && v->stopCountdown == 0)
+            alSourcef(Audio_VoiceSource(v), AL_PITCH, pitch * (v->emitter ? v->emitter->pitch : 1.0f));
+}
+
+double Audio_GetSoundPitch(int32_t id) {
+    if (!Audio_NewEngine()) return 1;
+    if (id >= AUDIO_VOICE_BASE) {
+        AudioVoice* v = Audio_FindVoice(id);
+        return v ? v->pitch : 1;
+    }
+    AudioSound* s = Audio_SoundRecord(id);
+    return s ? s->pitch : 1;
+}
+
+void Audio_SetVoiceListenerMask(int32_t id, uint32_t mask) {
+    if (!Audio_NewEngine()) return;
+    if (AudioVoice* v = id >= AUDIO_VOICE_BASE ? Audio_FindVoice(id) : nullptr) v->listenerMask = mask;
+}
+
+uint32_t Audio_GetVoiceListenerMask(int32_t id) {
+    if (!Audio_NewEngine()) return 1;
+    AudioVoice* v = id >= AUDIO_VOICE_BASE ? Audio_FindVoice(id) : nullptr;
+    return v ? v->listenerMask : 1;
+}
+
+double Audio_GetSoundLength(int32_t id) {
+    if (!Audio_NewEngine()) return -1;
+    if (id >= AUDIO_VOICE_BASE) {
+        AudioVoice* v = Audio_FindVoice(id);
+        if (!v) return -1;
+        id = v->soundId;
+    }
+    AudioSound* s = Audio_SoundRecord(id);
+    if (!s) return -1;
+    if (s->length > 0) return s->length;
+    if (s->OggPlayed()) {
+        s->length = OggPlayer_Length(s);
+    } else if (s->mixerBuffer != 0 && s->mixerBuffer != 0xffffffffu) {
+        int32_t size = 0, channels = 0, bits = 0, frequency = 0;
+        alGetBufferi(s->mixerBuffer, AL_SIZE, &size);
+        alGetBufferi(s->mixerBuffer, AL_CHANNELS, &channels);
+        alGetBufferi(s->mixerBuffer, AL_BITS, &bits);
+        alGetBufferi(s->mixerBuffer, AL_FREQUENCY, &frequency);
+        if (alGetError() != 0 || channels <= 0 || bits < 8 || frequency <= 0) return -1;
+        uint32_t frames = (uint32_t)size / (uint32_t)channels / ((uint32_t)bits / 8);
+        s->length = (float)frames / (float)frequency;
+    }
+    return s->length;
+}
+
+void Audio_SetTrackPos(int32_t id, float seconds) {
+    if (!Audio_NewEngine()) return;
+    if (!(seconds >= 0)) seconds = 0;
+    if (IsQueueId(id)) {
+        Console_Main("Error: audio_sound_set_track_position not supported on sound queues.\n");
+        return;
+    }
+    if (id >= 0 && id < AUDIO_VOICE_BASE) {
+        AudioSound* s = Audio_SoundRecord(id);
+        if (s && seconds < Audio_GetSoundLength(id)) s->startPosition = seconds;
+        return;
+    }
+    AudioVoice* v = Audio_FindVoice(id);
+    if (!v) return;
+    if (v->oggPlayed) {
+        OggPlayer_SeekChannel(v->sourceIndex, seconds);
+        return;
+    }
+    int32_t state = Audio_SourceState(v);
+    if (state != AL_PLAYING && state != AL_PAUSED) return;
+    alSourcef(Audio_VoiceSource(v), AL_SEC_OFFSET, seconds);
+    Audio_CheckError("Set track position failed");
+}
+
+double Audio_GetTrackPos(int32_t id) {
+    if (!Audio_NewEngine()) return 0;
+    AudioVoice* v = nullptr;
+    if (id >= AUDIO_VOICE_BASE) {
+        v = Audio_FindVoice(id);
+    } else if (IsQueueId(id)) {
+        v = FindQueueVoice(id);
+    } else if (id >= 0) {
+        AudioSound* s = Audio_SoundRecord(id);
+        return s ? s->startPosition : 0;
+    }
+    if (!v || !Audio_SoundRecord(v->soundId)) return 0;
+    // An Ogg-played voice is positioned by the Ogg player's channel, which has none yet.
+    if (v->oggPlayed) return 0;
+    float seconds = 0;
+    alGetSourcef(Audio_VoiceSource(v), AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds) {
+    for (size_t i = 0; i < g_Audio.sounds.size(); ++i)
+        if (g_Audio.sounds[i] && g_Audio.sounds[i]->group == group) Audio_SoundGain((int32_t)i, gain, milliseconds);
+}
+
+void Audio_FadeStep(float* gain, float start, float target, uint64_t* startTime, uint64_t* endTime, uint64_t now) {
+    if (*endTime == 0 || (int64_t)*endTime < 0) return;
+    if (now > *endTime) {
+        *gain = target;
+        *endTime = 0;
+        return;
+    }
+    double span = (double)(int64_t)(*endTime - *startTime);
+    double t = span > 0 ? (double)(int64_t)(now - *startTime) / span : 1.0;
+    *gain = (float)(start + (target - start) * t);
+}
