@@ -76,6 +76,8 @@ std::string GameHarness::DataPath() const { return dataPath_.empty() ? dir_.File
 bool GameHarness::Start(datafile::GameDesc game, std::vector<std::string> extraArgs) {
     datafile::AssignInstanceIds(game);
     if (!datafile::WriteFileAtomic(dir_.File("data.win"), datafile::WriteGame(game), &error_)) return false;
+    // Audio groups above 0 live in files of their own beside the data file.
+    if (!datafile::WriteAudioGroupFiles(game.sounds, game.audioGroups, dir_.path, &error_)) return false;
     return Begin(dir_.File("data.win"), std::move(extraArgs));
 }
 

@@ -7,6 +7,7 @@
 
 #include "background_writer.h"
 #include "layer_writer.h"
+#include "sound_writer.h"
 #include "sprite_writer.h"
 
 namespace datafile {
@@ -124,6 +125,8 @@ struct GameDesc {
     std::vector<int> gameEndCode;
     std::vector<std::pair<std::string, std::string>> constants;
     std::vector<ExtensionDesc> extensions;
+    std::vector<SoundDesc> sounds;     // no sound chunks when empty
+    std::vector<std::string> audioGroups;   // names by group id; group 0 is the data file's own
 };
 
 // Gives every instance without an id the next id from firstInstanceId.

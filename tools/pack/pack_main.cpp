@@ -6,6 +6,7 @@
 #include "data_writer.h"
 #include "pack_code_names.h"
 #include "pack_included.h"
+#include "sound_writer.h"
 #include "pack_reader.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,11 @@ int main(int argc, char** argv) {
     }
     size_t slash = output.find_last_of('/');
     std::string outDir = slash == std::string::npos ? "." : output.substr(0, slash);
+    // The audio groups' files go beside the data file, where the game looks for them.
+    if (!datafile::WriteAudioGroupFiles(game.sounds, game.audioGroups, outDir, &error)) {
+        fprintf(stderr, "pack: %s\n", error.c_str());
+        return 1;
+    }
     int copied = 0;
     if (!Pack_CopyIncluded(dataDir, outDir, &copied, &error)) {
         fprintf(stderr, "pack: %s\n", error.c_str());

@@ -15,6 +15,7 @@
 #include "pack_extensions.h"
 #include "pack_fonts.h"
 #include "pack_json.h"
+#include "pack_sounds.h"
 #include "pack_sprites.h"
 
 namespace {
@@ -248,6 +249,7 @@ bool Pack_ReadGame(const std::string& dir, const PackCodeNames& code, datafile::
     std::map<std::string, int> backgroundIndex;
     if (!Pack_ReadBackgrounds(dir, &game->backgrounds, &backgroundIndex, error)) return false;
     if (!Pack_ReadExtensions(dir, &game->extensions, error)) return false;
+    if (!Pack_ReadSounds(dir, &game->sounds, &game->audioGroups, error)) return false;
 
     // Objects: numbered by the game code's object table when it is given, else by their position
     // in objects.json; objects.json gives their properties by name.

@@ -13,6 +13,13 @@
 
 namespace {
 
+// Starts SDL's audio subsystem. Without a window nobody reads SDL's event queue, so SDL must not
+// take the termination signals (they would become quit events that nothing sees).
+bool StartAudioSubsystem() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 class ALCdevice_sdl : public ALCdevice_struct {
 public:
     ~ALCdevice_sdl() override {
@@ -21,7 +28,7 @@ public:
     }
 
     void OpenPlayback(const char*) override {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (!StartAudioSubsystem()) {
             Mixer_SetError(AL_INVALID_VALUE);
             return;
         }
@@ -78,7 +85,7 @@ public:
     }
 
     bool OpenCapture(int32_t rate, int32_t bufferBytes) override {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (!StartAudioSubsystem()) return false;
         subsystem_ = true;
         const char* name = SDL_GetAudioDeviceName(index_, 1);
         SDL_AudioSpec want{}, have{};
@@ -155,7 +162,7 @@ void SdlCapture_ListDevices(char* out, int size) {
     out[0] = out[1] = 0;
     bool started = false;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        if (!StartAudioSubsystem()) return;
         started = true;
     }
     int count = SDL_GetNumAudioDevices(1);
