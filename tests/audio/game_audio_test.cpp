@@ -1,0 +1,266 @@
+// Audio in a running game: audio groups loaded from beside the data file on their thread, the
+// status event, -noaudio, the fall-back to the null device, and sounds that pack reads.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "audio/audio_test_support.h"
+#include "core/async.h"
+#include "data/data.h"
+#include "data/ds_map.h"
+#include "harness/game_harness.h"
+#include "pack_sounds.h"
+
+namespace {
+
+struct Log {
+    std::vector<std::string> events;
+    std::vector<int32_t> progress;   // read on the load thread after each sound
+};
+Log g_log;
+
+std::string MapValue(const char* key) {
+    CDS_Map* m = DsMap_Get(g_AsyncLoad);
+    if (!m) return "?";
+    Held k(Str(key));
+    DsMapNode* n = m->Find(&k.v);
+    if (!n) return "-";
+    if (n->value.Kind() == VALUE_REAL) return std::to_string((int)n->value.real);
+    const char* t = RValue_GetText(&n->value);
+    return t ? t : "";
+}
+
+void OnSaveLoad(CInstance*, CInstance*) { g_log.events.push_back(MapValue("type") + " " + MapValue("group_id")); }
+void OnSystem(CInstance*, CInstance*) { g_log.events.push_back(MapValue("event_type") + " " + MapValue("status")); }
+
+// The load thread waits at its start until the test has read the progress of a group not begun.
+std::mutex g_gateLock;
+std::condition_variable g_gate;
+bool g_open = false;
+void LoadHook(int32_t group, int32_t loaded) {
+    if (loaded == 0) {
+        std::unique_lock<std::mutex> l(g_gateLock);
+        g_gate.wait(l, [] { return g_open; });
+        return;
+    }
+    g_log.progress.push_back(AudioGroup_GetProgress(group));
+}
+void OpenGate() {
+    std::lock_guard<std::mutex> l(g_gateLock);
+    g_open = true;
+    g_gate.notify_all();
+}
+
+class GameAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log = Log{};
+        g_open = false;
+    }
+    void TearDown() override {
+        OpenGate();
+        harness_.Finish();
+        AudioGroup_SetLoadHook(nullptr);
+    }
+    // One object listening for the save-load and system events, in a game of the sounds given.
+    bool Start(std::vector<datafile::SoundDesc> sounds, std::vector<std::string> groups,
+               std::vector<std::string> args = {}) {
+        datafile::GameDesc game;
+        game.newAudio = true;
+        game.sounds = std::move(sounds);
+        game.audioGroups = std::move(groups);
+        game.objects.resize(1);
+        game.objects[0].name = "ctl";
+        harness_.BindEvents(game);
+        datafile::RoomDesc room;
+        room.name = "r";
+        datafile::InstanceDesc in;
+        room.instances = {in};
+        game.rooms = {room};
+        return harness_.Start(game, args);
+    }
+    // Runs frames until the condition holds (the load thread works in real time).
+    bool StepUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            harness_.Step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    GameHarness harness_{{
+        {"tsl_Object_ctl_Other_72", nullptr, OnSaveLoad},
+        {"tsl_Object_ctl_Other_75", nullptr, OnSystem},
+    }};
+};
+
+std::vector<datafile::SoundDesc> GroupSounds() {
+    return {WaveSound("snd_own", std::vector<int16_t>(100, 500)),
+            WaveSound("snd_a", std::vector<int16_t>(100, 500), 22050, 1),
+            WaveSound("snd_b", std::vector<int16_t>(200, 500), 22050, 1),
+            WaveSound("snd_c", std::vector<int16_t>(300, 500), 22050, 1)};
+}
+
+}  // namespace
+
+TEST_F(GameAudio, AGroupLoadsFromBesideTheDataFileOnItsThread) {
+    ASSERT_TRUE(Start(GroupSounds(), {"audiogroup_default", "ag_one"})) << harness_.Error();
+    AudioGroup_SetLoadHook(LoadHook);
+    std::string name;
+    CallAudio("audio_group_name", {Real(1)}, &name);
+    EXPECT_EQ(name, "ag_one");
+    EXPECT_EQ(CallAudio("audio_play_sound", {Real(1), Real(1), Real(0)}), -1);   // its group is not loaded
+    EXPECT_EQ(CallAudio("audio_group_load", {Real(1)}), 1);
+    EXPECT_EQ(CallAudio("audio_group_load_progress", {Real(1)}), 0);
+    EXPECT_EQ(CallAudio("audio_group_load", {Real(1)}), 0);   // already loading
+    OpenGate();
+    ASSERT_TRUE(StepUntil([] { return g_log.events.size() >= 2; }));
+    harness_.Step(3);
+    EXPECT_EQ(g_log.progress, (std::vector<int32_t>{33, 66, 100}));
+    EXPECT_EQ(g_log.events, (std::vector<std::string>{"audio_system_status available", "audiogroup_load 1"}));
+    EXPECT_EQ(CallAudio("audio_group_is_loaded", {Real(1)}), 1);
+    EXPECT_EQ(CallAudio("audio_group_load_progress", {Real(1)}), 100);
+    double voice = CallAudio("audio_play_sound", {Real(2), Real(1), Real(1)});
+    EXPECT_GE(voice, 400001);
+    EXPECT_EQ(CallAudio("audio_is_playing", {Real(voice)}), 1);
+    EXPECT_NEAR(CallAudio("audio_sound_length", {Real(3)}), 300.0 / 22050, 1e-6);
+
+    // Unloading stops the group's voices; the data goes once none plays.
+    EXPECT_EQ(CallAudio("audio_group_unload", {Real(1)}), 1);
+    EXPECT_EQ(CallAudio("audio_is_playing", {Real(voice)}), 0);
+    harness_.Step(1);
+    EXPECT_EQ(CallAudio("audio_group_is_loaded", {Real(1)}), 0);
+    EXPECT_EQ(CallAudio("audio_group_load", {Real(1)}), 1);   // and it loads again
+}
+
+TEST_F(GameAudio, AGroupFileOfAnotherChunkStaysUnloaded) {
+    ASSERT_TRUE(Start(GroupSounds(), {"audiogroup_default", "ag_one"})) << harness_.Error();
+    std::string path = harness_.DataPath();
+    path = path.substr(0, path.rfind('/')) + "/audiogroup1.dat";
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(8);
+        f.write("AUDX", 4);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CallAudio("audio_group_load", {Real(1)}), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Format error loading audiogroup1.dat\n"), std::string::npos);
+    harness_.Step(2);
+    EXPECT_EQ(CallAudio("audio_group_is_loaded", {Real(1)}), 0);
+    EXPECT_EQ(CallAudio("audio_group_load_progress", {Real(1)}), 0);
+    std::remove(path.c_str());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CallAudio("audio_group_load", {Real(1)}), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Failed to load audiogroup1.dat\n"), std::string::npos);
+}
+
+TEST_F(GameAudio, TheStatusEventArrivesOnceWithAndWithoutAudio) {
+    for (bool noAudio : {false, true}) {
+        g_log = Log{};
+        ASSERT_TRUE(Start(GroupSounds(), {"audiogroup_default", "ag_one"},
+                          noAudio ? std::vector<std::string>{"-noaudio"} : std::vector<std::string>{}))
+            << harness_.Error();
+        harness_.Step(4);
+        EXPECT_EQ(g_log.events, (std::vector<std::string>{"audio_system_status available"})) << noAudio;
+        if (noAudio) {
+            EXPECT_TRUE(std::isnan(CallAudio("audio_play_sound", {Real(0), Real(1), Real(0)})));
+            EXPECT_TRUE(std::isnan(CallAudio("audio_exists", {Real(0)})));
+            EXPECT_EQ(CallAudio("audio_system_is_available", {}), 1);
+        }
+        harness_.Finish();
+    }
+}
+
+TEST_F(GameAudio, TheNullDeviceTakesOverWhenNoOutputOpens) {
+    const char* before = getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    testing::internal::CaptureStdout();
+    datafile::SoundDesc half = WaveSound("snd_half", std::vector<int16_t>(24000, 100), 48000);
+    bool started = Start({half}, {});
+    std::string out = testing::internal::GetCapturedStdout();
+    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(started) << harness_.Error();
+    EXPECT_NE(out.find("Could not initialize audio output device.  Falling back to use dummy output.\n"),
+              std::string::npos);
+    EXPECT_EQ(Audio_OpenedOutputKind(), AudioOutputKind::Null);
+    double voice = CallAudio("audio_play_sound", {Real(0), Real(1), Real(0)});
+    EXPECT_EQ(CallAudio("audio_is_playing", {Real(voice)}), 1);
+    // The null device keeps time with the clock: the half-second sound ends.
+    EXPECT_TRUE(StepUntil([&] { return CallAudio("audio_is_playing", {Real(voice)}) == 0; }));
+}
+
+TEST(PackSounds, TwoGroupsOfFilesAndTonesLoadBack) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("sounds"));
+    std::vector<uint8_t> wave = Wave16(std::vector<int16_t>(441, 300), 1, 44100);
+    std::ofstream(dir.File("sounds/click.wav"), std::ios::binary).write((const char*)wave.data(), (std::streamsize)wave.size());
+    std::ofstream(dir.File("audiogroups.json")) << R"(["audiogroup_default", "ag_one"])";
+    std::ofstream(dir.File("sounds.json")) << R"([
+        {"name": "snd_click", "file": "click.wav", "volume": 0.5},
+        null,
+        {"name": "snd_beep", "group": 1, "tone": {"hz": 880, "ms": 50, "rate": 22050, "wave": "square"}}
+    ])";
+    std::vector<datafile::SoundDesc> sounds;
+    std::vector<std::string> groups;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadSounds(dir.path, &sounds, &groups, &error)) << error;
+    ASSERT_EQ(sounds.size(), 3u);
+    EXPECT_FALSE(sounds[1].present);
+    EXPECT_EQ(groups, (std::vector<std::string>{"audiogroup_default", "ag_one"}));
+
+    GameHarness harness({});
+    datafile::GameDesc game;
+    game.newAudio = true;
+    game.sounds = sounds;
+    game.audioGroups = groups;
+    datafile::RoomDesc room;
+    room.name = "r";
+    game.rooms = {room};
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+    EXPECT_EQ(Audio_FindSound("snd_beep"), 2);
+    EXPECT_FALSE(Audio_Exists(1));
+    EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(0), 0.5f);
+    EXPECT_NEAR(Audio_GetSoundLength(0), 0.01, 1e-6);
+    ASSERT_TRUE(AudioGroup_LoadGroup(1));
+    for (int i = 0; i < 5000 && !AudioGroup_IsLoaded(1); ++i) {
+        harness.Step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(AudioGroup_IsLoaded(1));
+    EXPECT_NEAR(Audio_GetSoundLength(2), 1102.0 / 22050, 1e-6);   // 50 ms at 22050 Hz
+    harness.Finish();
+}
+
+TEST(PackSounds, RefusalsNameTheSound) {
+    struct Case { const char* sounds; const char* message; };
+    const Case cases[] = {
+        {R"([{"name": "snd_gone", "file": "gone.wav"}])", "sounds.json: snd_gone: cannot read sounds/gone.wav"},
+        {R"([{"name": "snd_music", "kind": 100, "file": "x.ogg"}])",
+         "sounds.json: snd_music has kind 100: only kind 101 (WAVE) can be packed until Ogg encoding arrives"},
+        {R"([{"name": "snd_far", "group": 4, "tone": {}}])",
+         "sounds.json: snd_far names audio group 4, which audiogroups.json does not have"},
+        {R"([{"name": "snd_bare"}])", "sounds.json: snd_bare needs a \"file\" or a \"tone\""},
+        {R"([{"name": "snd_text", "file": "text.wav"}])",
+         "sounds.json: snd_text: sounds/text.wav is not an 8- or 16-bit PCM WAVE of one or two channels"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directories(dir.File("sounds"));
+        std::ofstream(dir.File("sounds/text.wav")) << "not a wave";
+        std::ofstream(dir.File("sounds.json")) << c.sounds;
+        std::vector<datafile::SoundDesc> sounds;
+        std::vector<std::string> groups;
+        std::string error;
+        EXPECT_FALSE(Pack_ReadSounds(dir.path, &sounds, &groups, &error)) << c.sounds;
+        EXPECT_EQ(error, c.message);
+    }
+}
