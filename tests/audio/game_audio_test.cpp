@@ -264,3 +264,30 @@ TEST(PackSounds, RefusalsNameTheSound) {
         EXPECT_EQ(error, c.message);
     }
 }
+
+TEST_F(GameAudio, WithTheNewEngineOffTheLegacySoundsPlay) {
+    datafile::SoundDesc legacy = WaveSound("snd_old", std::vector<int16_t>(48000, 300));
+    legacy.kind = 0;   // a normal legacy sound
+    datafile::GameDesc game;
+    game.sounds = {legacy};
+    datafile::RoomDesc room;
+    room.name = "r";
+    game.rooms = {room};
+    ASSERT_TRUE(harness_.Start(game)) << harness_.Error();
+    EXPECT_EQ(CallAudio("audio_system", {}), 0);
+    EXPECT_EQ(Sound_Count(), 1);
+    EXPECT_STREQ(Sound_GetName(0), "snd_old");
+    CallAudio("sound_loop", {Real(0)});
+    EXPECT_EQ(CallAudio("sound_isplaying", {Real(0)}), 1);
+    CallAudio("sound_stop", {Real(0)});
+    EXPECT_EQ(CallAudio("sound_isplaying", {Real(0)}), 0);
+    // A missing sound: the check reports it, the query answers false without a report.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CallAudio("sound_isplaying", {Real(5)}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Sound does not exist."), std::string::npos);
+    testing::internal::CaptureStdout();
+    CallAudio("sound_pan", {Real(5), Real(0)});
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Sound does not exist."), std::string::npos);
+    // The new engine's operations behave as with no sounds.
+    EXPECT_EQ(CallAudio("audio_play_sound", {Real(0), Real(1), Real(0)}), -1);
+}
