@@ -74,7 +74,7 @@ protected:
     bool Start(std::vector<datafile::SoundDesc> sounds, std::vector<std::string> groups,
                std::vector<std::string> args = {}) {
         datafile::GameDesc game;
-        game.newAudio = true;
+        game.optionFlags |= 0x4;   // new audio
         game.sounds = std::move(sounds);
         game.audioGroups = std::move(groups);
         game.objects.resize(1);
@@ -219,7 +219,7 @@ TEST(PackSounds, TwoGroupsOfFilesAndTonesLoadBack) {
 
     GameHarness harness({});
     datafile::GameDesc game;
-    game.newAudio = true;
+    game.optionFlags |= 0x4;   // new audio
     game.sounds = sounds;
     game.audioGroups = groups;
     datafile::RoomDesc room;

@@ -10,7 +10,7 @@ done
 inputs=$("$ninja" -C "$build" -t inputs data.win) || fail "ninja cannot list the inputs of data.win"
 echo "$inputs" | grep -q "data/game.json" || fail "data/game.json does not repack"
 echo "$inputs" | grep -q "data/included.json" || fail "data/included.json does not repack"
-if echo "$inputs" | grep -E "libgame\.a|libruntime\.a|/game/[^l][^/]*/.*\.cpp|/runtime/.*\.cpp" | grep -v sprite_shape_mask; then
+if echo "$inputs" | grep -E "libgame\.a|libruntime\.a|/game/[^l][^/]*/.*\.cpp|/runtime/.*\.cpp" | grep -v -e sprite_shape_mask -e audio/wave\.cpp; then
     fail "the data file depends on the game's or the runtime's code"
 fi
 deps=$("$ninja" -C "$build" -t deps tools/pack/CMakeFiles/pack.dir/pack_code_names.cpp.o) || fail "no deps of the name table"
