@@ -234,7 +234,11 @@ void Audio_Quit() {
     if (Audio_NewEngine()) {
         for (AudioVoice* v : g_Audio.voices) Audio_StopVoice(v, true);
         OggPlayer_StopAll();
-        AudioGroup_DestroyTable();
+    }
+    // A group still loading finishes on its thread before the sounds it fills go; no source reads
+    // a group's file any more once the voices have stopped.
+    AudioGroup_DestroyTable();
+    if (Audio_NewEngine()) {
         for (AudioEmitter* e : g_Audio.emitters)
             if (e)
                 for (AudioVoice*& slot : e->voices) slot = nullptr;
