@@ -64,6 +64,11 @@ TEST(Capture, PacketsBecome16BitMonoAt16000Hz) {
     std::vector<int16_t> out(2048);
     EXPECT_EQ(Capture_ConvertPacket(mono.data(), 480, 1, 32, 48000, out.data(), 2048), 160);
     EXPECT_EQ(out[0], (int16_t)(0.5f * 32767));
+    // Beyond full scale a sample is held at the 16-bit limit instead of wrapping.
+    std::vector<float> loud = {2.0f, -3.0f};
+    EXPECT_EQ(Capture_ConvertPacket(loud.data(), 2, 1, 32, 16000, out.data(), 2048), 2);
+    EXPECT_EQ(out[0], 32767);
+    EXPECT_EQ(out[1], -32768);
     std::vector<float> stereo = {0.5f, -0.25f, 1.0f, 1.0f, 0.0f, 0.0f};
     EXPECT_EQ(Capture_ConvertPacket(stereo.data(), 3, 2, 32, 16000, out.data(), 2048), 3);
     EXPECT_EQ(out[0], (int16_t)((0.5f * 32767 - 0.25f * 32767) * 0.5f));

@@ -145,10 +145,12 @@ TEST_F(Engine, PausedSoundsCountAsPlayingAndPitchIsClamped) {
     EXPECT_FLOAT_EQ((float)Audio_GetSoundPitch(0), 256);
     Audio_SoundPitch(voice, 0);
     EXPECT_FLOAT_EQ((float)Audio_GetSoundPitch(voice), 0.0039f);
-    // A start position past the sound's length keeps the one before.
+    // A start position past the sound's length keeps the one before; new voices start there.
     Audio_SetTrackPos(0, 1.0f / 4800);
     Audio_SetTrackPos(0, 5.0f);
     EXPECT_FLOAT_EQ((float)Audio_GetTrackPos(0), 1.0f / 4800);
+    int32_t late = Audio_PlaySoundSimple(0, 1, false);
+    EXPECT_NEAR(Audio_GetTrackPos(late), 10.0 / 48000, 1e-7);
 }
 
 TEST_F(Engine, EmittersAndFalloff) {

@@ -309,3 +309,37 @@ TEST(Mixer, StereoSourceWeightsByDeviceLayout) {
     for (const Case& c : cases)
         EXPECT_EQ(aluStereoWeight(c.channels, c.channel, c.slot), c.weight) << c.channels << " " << c.channel << " " << c.slot;
 }
+
+TEST(Mixer, BuffersTheMixerCannotReadStopTheirSourceInsteadOfStallingIt) {
+    MixerContext mixer;
+    // A buffer that was never given data has no frames: its source ends.
+    uint32_t empty = 0, source = 0;
+    alGenBuffers(1, &empty);
+    alGenSources(1, &source);
+    alSourcei(source, AL_BUFFER, (int32_t)empty);
+    alSourcei(source, AL_LOOPING, 1);
+    alSourcePlay(source);
+    mixer.device->Mix16(480);
+    int32_t state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_STOPPED);
+    // A rate of 0 is refused: it would stall the resample step.
+    static const int16_t two[2] = {1, 2};
+    alBufferData(empty, AL_FORMAT_MONO16, two, 4, 0);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    // A queued buffer of another layout is not read with the first one's: the block ends there.
+    static const uint8_t eight[4] = {255, 255, 255, 255};
+    uint32_t bufs[2] = {MakeBuffer(std::vector<int16_t>(4, 16384), 48000), 0};
+    alGenBuffers(1, &bufs[1]);
+    alBufferData(bufs[1], AL_FORMAT_MONO8, eight, 4, 48000);
+    uint32_t queued = 0;
+    alGenSources(1, &queued);
+    alSourceQueueBuffers(queued, 2, bufs);
+    alSourcei(queued, AL_NONPOSITIONAL, 1);
+    alSourcePlay(queued);
+    std::vector<int16_t> out = mixer.device->Mix16(8);
+    EXPECT_EQ(out[3 * 2], 16384);
+    EXPECT_EQ(out[4 * 2], 0);
+    alGetSourcei(queued, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_STOPPED);   // both buffers were passed in the advance
+}
