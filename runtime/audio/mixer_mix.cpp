@@ -370,8 +370,9 @@ void aluMixData(ALCdevice_struct* d, void* destination, int32_t n) {
         const ALbuffer* b = s->current;
         int32_t start = 0, m = n;
         int64_t delay = 0;
+        // In 128 bits: a start long after the previous mix at a rate from a file would overflow 64.
         if (s->sampleOffset == 0 && previousMix != 0)
-            delay = (s->playTime - previousMix) * (int64_t)b->frequency / 1000000;
+            delay = (int64_t)((__int128)(s->playTime - previousMix) * b->frequency / 1000000);
         if (delay > 0 && delay < n) {
             start = (int32_t)delay;
             m = n - start;

@@ -181,6 +181,14 @@ TEST(Mixer, ASourceStartedInsideABlockStartsAtItsFrame) {
     std::vector<float> out = mixer.device->MixFloat(480);
     EXPECT_EQ(out[239 * 2], 0.0f);
     EXPECT_FLOAT_EQ(out[240 * 2], 0.5f);
+    // Far after the previous mix, at a rate read from a file, the delay is past the block: the
+    // source starts at its first frame (the product would not fit 64 bits).
+    MixerContext late(AL_FORMAT_STEREO_FLOAT32);
+    uint32_t fast = MakeBuffer(std::vector<int16_t>(4800, 16384), 2000000000);
+    late.device->MixFloat(480);
+    Mixer_SetFrameTime(g_testNow + ((int64_t)1 << 40));
+    PlayingSource(fast, true, true);
+    EXPECT_FLOAT_EQ(late.device->MixFloat(480)[0], 0.5f);
 }
 
 TEST(Mixer, SourceAndBufferOperations) {
