@@ -10,6 +10,7 @@
 #include "assets/background.h"
 #include "assets/camera.h"
 #include "assets/layers.h"
+#include "assets/particles.h"
 #include "assets/sprite.h"
 #include "assets/tiles.h"
 #include "core/game_data.h"
@@ -289,7 +290,10 @@ void Draw_Layers(CRoom* room, const int* rect) {
                     Tilemap_Draw(rect, layer, static_cast<CLayerTilemapElement*>(e), 0, 0, 0);
                     break;
                 case LE_TILE: LayerTile_Draw(rect, layer, static_cast<CLayerTileElement*>(e)); break;
-                default: break;   // particle systems are drawn by their own system
+                case LE_PARTICLES:
+                    Particles_DrawElement(static_cast<CLayerParticleElement*>(e)->system);
+                    break;
+                default: break;
             }
             e = next;
         }
@@ -319,8 +323,20 @@ void DrawLegacyTile(const int* rect, const LegacyTile& t) {
 
 float Capped(float depth) { return depth < 11000.0f ? depth : 11000.0f; }
 
-// Instances in drawing order (greatest depth first) merged with the tiles sorted the same way.
-void Draw_LegacyMerged(CRoom* room, const int* rect) {
+// The particle systems drawn automatically, visited from the greatest depth down.
+struct ParticleDepths {
+    float depth = Particles_MaxDepth();
+    bool Present() const { return depth > -1e8f; }
+    void Draw(bool setDepth) {
+        if (setDepth) Graphics_SetDepth(Capped(depth));
+        Particles_DrawAtDepth(depth);
+        depth = Particles_MaxDepthBelow(depth);
+    }
+};
+
+// Instances in drawing order (greatest depth first) merged with the tiles sorted the same way and
+// the particle systems.
+void Draw_LegacyMerged(CRoom* room, const int* rect, ParticleDepths& particles) {
     CInstance* inst = room->active.last;
     int t = 0;
     auto nextInstance = [&]() {
@@ -331,8 +347,11 @@ void Draw_LegacyMerged(CRoom* room, const int* rect) {
     };
     nextInstance();
     nextTile();
-    while (inst || t < room->tileCount) {
-        if (inst && (t >= room->tileCount || inst->depth >= room->tiles[t].depth)) {
+    while (inst || t < room->tileCount || particles.Present()) {
+        if (particles.Present() && (!inst || particles.depth > inst->depth) &&
+            (t >= room->tileCount || particles.depth >= room->tiles[t].depth)) {
+            particles.Draw(true);
+        } else if (inst && (t >= room->tileCount || inst->depth >= room->tiles[t].depth)) {
             CInstance* previous = inst->previous;
             Graphics_SetDepth(Capped(inst->depth));
             LayerInstance_Draw(inst);
@@ -346,6 +365,23 @@ void Draw_LegacyMerged(CRoom* room, const int* rect) {
         }
     }
     GR_Batch_Flush();
+}
+
+void Draw_LegacyInstancesParticles(CRoom* room, ParticleDepths& particles) {
+    bool depth = Graphics_Is3DMode();
+    CInstance* inst = room->active.last;
+    while (inst || particles.Present()) {
+        while (inst && !Drawable(inst)) inst = inst->previous;
+        if (particles.Present() && (!inst || inst->depth < particles.depth)) {
+            particles.Draw(depth);
+            continue;
+        }
+        if (!inst) break;
+        CInstance* previous = inst->previous;
+        if (depth) Graphics_SetDepth(Capped(inst->depth));
+        LayerInstance_Draw(inst);
+        inst = previous;
+    }
 }
 
 void Draw_LegacyInstances(CRoom* room) {
@@ -377,7 +413,9 @@ void Draw_View(CRoom* room) {
     } else {
         Graphics_SetDepth(12000.0f);
         DrawLegacyBackgrounds(room, rect, false);
-        if (room->tileCount > 0 || !room->active.first) Draw_LegacyMerged(room, rect);
+        ParticleDepths particles;
+        if (room->tileCount > 0 || (!room->active.first && !particles.Present())) Draw_LegacyMerged(room, rect, particles);
+        else if (particles.Present()) Draw_LegacyInstancesParticles(room, particles);
         else Draw_LegacyInstances(room);
         Graphics_SetDepth(-12000.0f);
         DrawLegacyBackgrounds(room, rect, true);

@@ -4,6 +4,7 @@
 
 #include "assets/font.h"
 #include "assets/layers.h"
+#include "assets/particles.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
 #include "core/console.h"
@@ -109,6 +110,7 @@ void Run_ProcessDeferred() {
                 if (!(inst->flags & INST_DEACTIVATED)) DepthList_Insert(&room->active, inst);
         }
     }
+    ParticleSystem_DestroyPending();
 }
 
 void Run_EnterMainLoop() {
@@ -199,6 +201,7 @@ void Run_Frame() {
     if (!Stage([] { Event_HandleAsync(); })) return;
     if (!Stage([] { if (!s_physicsStepped) Collision_HandleEvents(); })) return;
     if (!Stage([] { Event_HandleStep(EV_STEP_END); })) return;
+    ParticleSystem_UpdateAll();
 
     if (Run_Room) Run_Room->RemoveDestroyedInstances();
     if (g_DrawingOn) {

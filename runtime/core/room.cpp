@@ -7,6 +7,7 @@
 #include "assets/background.h"
 #include "assets/camera.h"
 #include "assets/layers.h"
+#include "assets/particles.h"
 #include "assets/tiles.h"
 #include "core/byte_reader.h"
 #include "core/collision.h"
@@ -251,7 +252,10 @@ void CRoom::ScrollBackgrounds() {
     }
 }
 
-void CRoom::UpdateLayers() { Layers_Update(this); }
+void CRoom::UpdateLayers() {
+    Particles_ApplyPendingDepths(this);
+    Layers_Update(this);
+}
 
 void CRoom::AssignFrom(const CRoom* src, bool instancesFromRecords) {
     free(caption);

@@ -7,6 +7,7 @@
 #include "audio/audio.h"
 #include "assets/layers.h"
 #include "assets/text_draw.h"
+#include "assets/particles.h"
 #include "assets/room_draw.h"
 #include "core/collision.h"
 #include "core/console.h"
@@ -98,6 +99,8 @@ void StartRoom(int index, bool gameStart) {
     }
     if (g_Version2) CCameraManager::RoomStart();
     Layers_RoomStart(room);
+    Particles_RoomStart();
+    Effect_ClearAll();
     Window_SizeToRoom();
 
     // Persistent instances come along into the new room.
@@ -216,8 +219,10 @@ void EndRoom(bool gameEnd) {
             Collision_RemoveInstance(i);
         }
         Collision_ResetIndex();
+        Particles_RoomEnd();
         Layers_RoomEnd(room);
     } else {
+        Particles_RoomEnd();
         Layers_RoomEnd(room);
         if ((size_t)Run_RoomIndex < g_roomSlots.size() && g_roomSlots[(size_t)Run_RoomIndex] == room)
             g_roomSlots[(size_t)Run_RoomIndex] = nullptr;

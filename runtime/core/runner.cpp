@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "assets/layers.h"
+#include "assets/particles.h"
 #include "audio/audio.h"
 #include "assets/room_draw.h"
 #include "core/async.h"
@@ -226,6 +227,8 @@ static bool PrepareGame(std::string* error) {
         return false;
     }
     Sprite_InitTextures();
+    Console_Verbose("Part Create Textures\n");
+    Particles_CreateTextures();
     Console_Verbose("PrepareGame()\n");
     if (!Game_PrepareResources()) {
         *error = GameData_Error();
@@ -251,6 +254,7 @@ void Runner_ResetForNewGame() {
     Object_FreeEventLists();
     Object_FreeAll();
     Sprite_FreeAll();
+    Particles_FreeAll();
     TextureChunks_Reset();
     Script_Free();
     TimeLine_FreeAll();
@@ -281,6 +285,8 @@ void Runner_Shutdown() {
     Text_Shutdown();
     Font_Shutdown();
     Sprite_FreeAll();
+    Particles_FreeAll();
+    Particles_FreeTextures();
     Graphics_Shutdown();
     Runner_ResetForNewGame();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/layers_builtins.h"
+#include "assets/particles.h"
 #include "assets/sprite_builtins.h"
 #include "audio/audio.h"
 #include "core/console.h"
@@ -153,6 +154,7 @@ void InitTSLFunctions() {
     Console_Verbose("3D..");
     InitGPUFunctions();
     Console_Verbose("Particle..");
+    InitParticleFunctions();
     Console_Verbose("Misc..");
     InitMiscFunctions();
     Console_Verbose("DS..");

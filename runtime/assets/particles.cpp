@@ -1,0 +1,730 @@
+// Particle types, systems and emitters, and the per-step simulation. Every random number is drawn
+// in a fixed order and the arithmetic stays in float (this file builds without FMA contraction),
+// so a run from the same seed gives the same particles.
+#include "assets/particles.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "assets/layers.h"
+#include "core/console.h"
+#include "core/random.h"
+#include "core/room.h"
+#include "core/runtime_error.h"
+#include "graphics/draw_colour.h"
+#include "script/code.h"
+
+namespace {
+std::vector<ParticleType*> g_types;
+std::vector<ParticleSystem*> g_systems;
+std::vector<int> g_pendingDepth;     // systems whose depth moved them to another layer
+std::vector<int> g_pendingDestroy;   // systems destroyed during a stage
+int g_emittersInUse = 0;
+
+constexpr float kPi = 3.1415927f;
+constexpr float kDegToRad = kPi / 180.0f;
+constexpr int kGrowBy = 100;
+
+inline float Rnd() { return (float)Random_Real(1.0); }
+
+inline float Range(float lo, float hi) { return hi > lo ? lo + Rnd() * (hi - lo) : lo; }
+
+inline float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
+
+ParticleSystem* Sys(int id) {
+    return id >= 0 && (size_t)id < g_systems.size() ? g_systems[(size_t)id] : nullptr;
+}
+
+ParticleEmitter* Emitter(ParticleSystem* s, int e) {
+    return s && e >= 0 && e < s->emitterCount ? &s->emitters[e] : nullptr;
+}
+
+template <typename T>
+int FirstFree(std::vector<T*>& table) {
+    for (size_t i = 0; i < table.size(); ++i)
+        if (!table[i]) return (int)i;
+    table.push_back(nullptr);
+    return (int)table.size() - 1;
+}
+
+// The colour a particle starts with (and takes again while its age or life is below 1).
+void InitialColour(Particle& p, const ParticleType& t) {
+    switch (t.colourMode) {
+        case 3: {
+            int r = (int)Range((float)t.colour[0], (float)t.colour[1]);
+            int g = (int)Range((float)t.colour[2], (float)t.colour[3]);
+            int b = (int)Range((float)t.colour[4], (float)t.colour[5]);
+            p.colour = Colour_FromBytes((uint32_t)r, (uint32_t)g, (uint32_t)b);
+            break;
+        }
+        case 4: {
+            float h = (float)(int)Range((float)t.colour[0], (float)t.colour[1]);
+            float s = (float)(int)Range((float)t.colour[2], (float)t.colour[3]);
+            float v = (float)(int)Range((float)t.colour[4], (float)t.colour[5]);
+            p.colour = HSV_ToColour(HSV_Make(h, s, v));
+            break;
+        }
+        case 5: p.colour = Colour_Merge((uint32_t)t.colour[0], (uint32_t)t.colour[1], Rnd()); break;
+        default: p.colour = (uint32_t)t.colour[0]; break;
+    }
+}
+
+Particle* NewRecord(ParticleSystem* s) {
+    if (s->count >= s->capacity) {
+        int capacity = s->capacity + kGrowBy;
+        auto* grown = (Particle*)realloc(s->particles, sizeof(Particle) * (size_t)capacity);
+        if (!grown) Runtime_RaiseError("Out of memory creating particles");
+        s->particles = grown;
+        s->capacity = capacity;
+    }
+    return &s->particles[s->count++];
+}
+
+void Particle_Init(Particle& p, int typeId, const ParticleType& t, float x, float y) {
+    p.alive = true;
+    p.type = typeId;
+    p.age = 0;
+    p.x = x;
+    p.y = y;
+    p.speed = Range(t.speedMin, t.speedMax);
+    p.direction = Range(t.directionMin, t.directionMax);
+    p.orientation = Range(t.orientationMin, t.orientationMax);
+    p.life = (int)Range((float)t.lifeMin, (float)t.lifeMax);
+    InitialColour(p, t);
+    p.size = Range(t.sizeMin, t.sizeMax);
+    p.startFrame = t.randomStart ? Random_IRandom(10000) : 0;
+    p.seed = Random_IRandom(100000);
+    p.alpha = t.alpha1;
+}
+
+void CreateIn(ParticleSystem* s, float x, float y, int typeId, int number) {
+    const ParticleType* t = ParticleType_Get(typeId);
+    if (!t) return;
+    for (int i = 0; i < number; ++i) Particle_Init(*NewRecord(s), typeId, *t, x, y);
+}
+
+// n > 0 particles, or for n < 0 one with a chance of 1 in |n|.
+void Spawn(ParticleSystem* s, float x, float y, int typeId, int n) {
+    if (n > 0) {
+        CreateIn(s, x, y, typeId, n);
+    } else if (n < 0) {
+        if ((int)(Rnd() * (float)-n) == 0) CreateIn(s, x, y, typeId, 1);
+    }
+}
+
+float Distribute(int distribution) {
+    switch (distribution) {
+        case 1: {
+            float z;
+            do z = (Rnd() - 0.5f) * 6.0f;
+            while (!(std::exp(-0.5f * z * z) > Rnd()));
+            return (z + 3.0f) / 6.0f;
+        }
+        case 2: {
+            float z;
+            do z = (Rnd() - 0.5f) * 6.0f;
+            while (!(std::exp(-0.5f * z * z) > Rnd()));
+            if (z < 0) z += 6.0f;
+            return z / 6.0f;
+        }
+        default: return Rnd();
+    }
+}
+
+void Burst(ParticleSystem* s, const ParticleEmitter& e, int typeId, int number) {
+    if (!e.inUse) return;
+    if (number < 0) {
+        if (Random_IRandom(-number) != 0) return;
+        number = 1;
+    }
+    for (int i = 0; i < number; ++i) {
+        float fx, fy;
+        for (;;) {
+            fx = Distribute(e.distribution);
+            fy = Distribute(e.distribution);
+            if (e.distribution == 2 && e.shape != 3) {
+                if (Rnd() < 0.5f) fx = Rnd();
+                else fy = Rnd();
+            }
+            float dx = fx - 0.5f, dy = fy - 0.5f;
+            if (e.shape == 1 && dx * dx + dy * dy > 0.25f) continue;
+            if (e.shape == 2 && std::fabs(dx) + std::fabs(dy) > 0.5f) continue;
+            if (e.shape == 3) fy = fx;
+            break;
+        }
+        CreateIn(s, e.xmin + (e.xmax - e.xmin) * fx, e.ymin + (e.ymax - e.ymin) * fy, typeId, 1);
+    }
+}
+
+// Sine and cosine of an angle in degrees. The reduction to the nearest quarter turn is exact in
+// degrees (so 90 gives a cosine of exactly 0), the series are the classic single-precision ones,
+// and the result does not depend on which library variant the processor selects. The library
+// calls were half of a step.
+void SinCosDeg(float degrees, float* sine, float* cosine) {
+    if (!(std::fabs(degrees) < 1.0e7f)) {
+        *sine = std::sin(degrees * kDegToRad);
+        *cosine = std::cos(degrees * kDegToRad);
+        return;
+    }
+    float x = degrees * (1.0f / 90.0f) + 0.5f;
+    int q = (int)x;
+    q -= x < (float)q;   // floor for negative angles
+    float r = (degrees - (float)q * 90.0f) * kDegToRad;
+    float z = r * r;
+    float s = r + r * z * ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f);
+    float c = 1.0f - 0.5f * z + z * z * ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f);
+    // Quarter turns swap the pair and flip signs; done without branches, which random directions
+    // would mispredict half the time.
+    uint32_t swap = 0u - (uint32_t)(q & 1), sb, cb;
+    memcpy(&sb, &s, 4);
+    memcpy(&cb, &c, 4);
+    uint32_t outS = (sb & ~swap) | (cb & swap), outC = (cb & ~swap) | (sb & swap);
+    outS ^= (uint32_t)(q & 2) << 30;
+    outC ^= (uint32_t)((q + 1) & 2) << 30;
+    memcpy(sine, &outS, 4);
+    memcpy(cosine, &outC, 4);
+}
+
+// Picks without a branch: the signs and sizes of random directions would mispredict half the time.
+inline float Select(bool condition, float yes, float no) {
+    uint32_t mask = 0u - (uint32_t)condition, y, n;
+    memcpy(&y, &yes, 4);
+    memcpy(&n, &no, 4);
+    uint32_t out = (y & mask) | (n & ~mask);
+    float f;
+    memcpy(&f, &out, 4);
+    return f;
+}
+
+// atan of 0..1, from the classic single-precision series about 0 and pi/4 (error near 1e-7):
+// the library's atan2 was a third of the step.
+inline float AtanUnit(float x) {
+    bool upper = x > 0.41421356f;
+    x = Select(upper, (x - 1.0f) / (x + 1.0f), x);
+    float z = x * x;
+    float series = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) *
+                       z * x + x;
+    return Select(upper, kPi / 4, 0.0f) + series;
+}
+
+// The direction of a vector (y pointing down the screen) in degrees in 0..360; components this
+// small count as zero, so that a speed cancelled by gravity keeps its direction instead of taking
+// the rounding error's.
+bool VectorDirection(float vx, float vy, float* direction) {
+    constexpr float kZero = 1e-5f;
+    float ax = std::fabs(vx), ay = std::fabs(vy);
+    bool zx = ax < kZero, zy = ay < kZero;
+    if (zx && zy) return false;
+    if (zx) {
+        *direction = vy > 0 ? 270.0f : 90.0f;
+        return true;
+    }
+    float lo = ax < ay ? ax : ay, hi = ax < ay ? ay : ax;
+    float t = AtanUnit(lo / hi);
+    float a = Select(ay > ax, kPi / 2 - t, t);   // 0..pi/2
+    a = Select(vx < 0, kPi - a, a);
+    float d = a * (180.0f / kPi);
+    d = Select(vy > 0 && d != 0, 360.0f - d, d);   // below the horizontal
+    *direction = Select(d >= 360.0f, d - 360.0f, d);
+    return true;
+}
+
+// Colour_Merge for amounts in 0..1, where every channel stays inside a byte: the same products
+// and the same rounding to the nearest even, without a library call per channel.
+inline uint32_t MergeUnit(uint32_t colour1, uint32_t colour2, float amount) {
+    const float keep = 1.0f - amount;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        float v = (float)((colour1 >> shift) & 0xff) * keep + (float)((colour2 >> shift) & 0xff) * amount;
+        out |= (uint32_t)((v + 8388608.0f) - 8388608.0f) << shift;
+    }
+    return out;
+}
+
+// The gravity of a type as a vector, worked out once per type and step instead of per particle.
+struct Gravity {
+    const ParticleType* type = nullptr;
+    float x = 0, y = 0;
+    void For(const ParticleType& t) {
+        if (type == &t) return;
+        type = &t;
+        float s, c;
+        SinCosDeg(t.gravityDirection, &s, &c);
+        x = c * t.gravityAmount;
+        y = s * t.gravityAmount;
+    }
+};
+
+void MoveAndAge(Particle& p, const ParticleType& t, Gravity& gravity) {
+    p.speed += t.speedIncrement;
+    if (p.speed < 0) p.speed = 0;
+    p.direction += t.directionIncrement;
+    p.orientation += t.orientationIncrement;
+    if (t.gravityAmount != 0) {
+        gravity.For(t);
+        float sd, cd;
+        SinCosDeg(p.direction, &sd, &cd);
+        float vx = cd * p.speed + gravity.x;
+        float vy = -sd * p.speed - gravity.y;
+        if (VectorDirection(vx, vy, &p.direction)) p.speed = std::sqrt(vx * vx + vy * vy);
+        else p.speed = 0;
+    }
+    float w1 = Triangle((float)((p.age + 3 * p.seed) % 24) / 6.0f);
+    float w2 = Triangle((float)((p.age + 4 * p.seed) % 20) / 5.0f);
+    float ms = p.speed + t.speedWiggle * w2;
+    float sm, cm;
+    SinCosDeg(p.direction + t.directionWiggle * w1, &sm, &cm);
+    p.x += cm * ms;
+    p.y -= sm * ms;
+
+    p.size += t.sizeIncrement;
+    if (p.size < 0) p.size = 0;
+    // Twice the fraction of life lived, shared by the colour and the alpha.
+    float a = p.life < 1 ? 1.0f : 2.0f * (float)p.age / (float)p.life;
+    if (p.age < 1 || p.life < 1) {
+        InitialColour(p, t);
+    } else if (t.colourMode == 1) {
+        float e = (float)p.age / (float)p.life;
+        p.colour = MergeUnit((uint32_t)t.colour[0], (uint32_t)t.colour[1], e < 1.0f ? e : 1.0f);
+    } else if (t.colourMode == 2) {
+        float e = a < 2.0f ? a : 2.0f;
+        p.colour = e < 1.0f ? MergeUnit((uint32_t)t.colour[0], (uint32_t)t.colour[1], e)
+                            : MergeUnit((uint32_t)t.colour[1], (uint32_t)t.colour[2], e - 1.0f);
+    }
+    p.alpha = a < 1.0f ? (1.0f - a) * t.alpha1 + a * t.alpha2 : (2.0f - a) * t.alpha2 + (a - 1.0f) * t.alpha3;
+}
+
+void FreeSystemContents(ParticleSystem* s) {
+    free(s->particles);
+    s->particles = nullptr;
+    s->capacity = s->count = 0;
+    for (int i = 0; i < s->emitterCount; ++i)
+        if (s->emitters[i].inUse) --g_emittersInUse;
+    free(s->emitters);
+    s->emitters = nullptr;
+    s->emitterCount = 0;
+}
+
+void Forget(std::vector<int>& list, int id) {
+    for (size_t i = 0; i < list.size();)
+        if (list[i] == id) list.erase(list.begin() + (long)i);
+        else ++i;
+}
+}  // namespace
+
+// ---- Types ----
+
+void ParticleType_Reset(ParticleType* t) {
+    t->sprite = -1;
+    t->animate = true;
+    t->stretch = false;
+    t->randomStart = false;
+    t->shape = 0;
+    t->sizeMin = t->sizeMax = 1;
+    t->sizeIncrement = t->sizeWiggle = 0;
+    t->xscale = t->yscale = 1;
+    t->lifeMin = t->lifeMax = 100;
+    t->deathType = t->deathNumber = 0;
+    t->stepType = t->stepNumber = 0;
+    t->speedMin = t->speedMax = t->speedIncrement = t->speedWiggle = 0;
+    t->directionMin = t->directionMax = t->directionIncrement = t->directionWiggle = 0;
+    t->gravityAmount = 0;
+    t->gravityDirection = 270;
+    t->orientationMin = t->orientationMax = t->orientationIncrement = t->orientationWiggle = 0;
+    t->orientationRelative = false;
+    t->colourMode = 0;
+    t->colour[0] = t->colour[1] = t->colour[2] = 0xFFFFFF;
+    t->alpha1 = t->alpha2 = t->alpha3 = 1;
+}
+
+int ParticleType_Create() {
+    int id = FirstFree(g_types);
+    auto* t = (ParticleType*)calloc(1, sizeof(ParticleType));
+    ParticleType_Reset(t);
+    g_types[(size_t)id] = t;
+    return id;
+}
+
+void ParticleType_Destroy(int id) {
+    ParticleType* t = ParticleType_Get(id);
+    if (!t) return;
+    free(t);
+    g_types[(size_t)id] = nullptr;
+}
+
+bool ParticleType_Exists(int id) { return ParticleType_Get(id) != nullptr; }
+
+ParticleType* ParticleType_Get(int id) {
+    return id >= 0 && (size_t)id < g_types.size() ? g_types[(size_t)id] : nullptr;
+}
+
+void ParticleType_DestroyAll() {
+    for (ParticleType*& t : g_types) free(t);
+    g_types.clear();
+    Effect_Reset(true, false);
+}
+
+int ParticleType_CountInUse() {
+    int n = 0;
+    for (ParticleType* t : g_types) n += t != nullptr;
+    return n;
+}
+
+// ---- Systems ----
+
+static int NewSystem() {
+    int id = FirstFree(g_systems);
+    g_systems[(size_t)id] = new ParticleSystem();
+    return id;
+}
+
+static void AddElement(int id, CLayer* layer) {
+    ParticleSystem* s = Sys(id);
+    CRoom* room = Run_Room;
+    if (!s || !room || !g_Version2) return;
+    auto* e = static_cast<CLayerParticleElement*>(LayerElement_New(LE_PARTICLES));
+    if (!e) return;
+    e->system = id;
+    s->elementId = layer ? Layer_AddElement(room, layer, e, true)
+                         : Layer_AddElementAtDepth(room, (int)s->depth, e, true, true);
+}
+
+static void RemoveElement(ParticleSystem* s) {
+    if (s->elementId < 0) return;
+    if (Run_Room) Room_DestroyElementById(Run_Room, s->elementId, true, false);
+    s->elementId = -1;
+}
+
+int ParticleSystem_Create() {
+    int id = NewSystem();
+    AddElement(id, nullptr);
+    return id;
+}
+
+int ParticleSystem_CreateOnLayer(CLayer* layer, bool persistent) {
+    if (!layer) return -1;
+    int id = NewSystem();
+    g_systems[(size_t)id]->depth = (float)layer->depth;
+    g_systems[(size_t)id]->destroyAtRoomEnd = !persistent;
+    AddElement(id, layer);
+    return id;
+}
+
+bool ParticleSystem_Exists(int id) { return Sys(id) != nullptr; }
+ParticleSystem* ParticleSystem_Get(int id) { return Sys(id); }
+int ParticleSystem_Count() { return (int)g_systems.size(); }
+
+void ParticleSystem_Destroy(int id) {
+    if (!Sys(id)) return;
+    for (int queued : g_pendingDestroy)
+        if (queued == id) return;
+    g_pendingDestroy.push_back(id);
+}
+
+void ParticleSystem_DestroyNow(int id) {
+    ParticleSystem* s = Sys(id);
+    if (!s) return;
+    FreeSystemContents(s);
+    RemoveElement(s);
+    free(s->layerName);
+    delete s;
+    g_systems[(size_t)id] = nullptr;
+    Forget(g_pendingDepth, id);
+    Forget(g_pendingDestroy, id);
+}
+
+void ParticleSystem_DestroyPending() {
+    while (!g_pendingDestroy.empty()) ParticleSystem_DestroyNow(g_pendingDestroy.front());
+}
+
+void ParticleSystem_Clear(int id) {
+    ParticleSystem* s = Sys(id);
+    if (!s) return;
+    FreeSystemContents(s);
+    s->oldestFirst = true;
+    s->depth = s->x = s->y = 0;
+    s->automaticUpdate = s->automaticDraw = true;
+    if (g_Version2) {
+        RemoveElement(s);
+        s->destroyAtRoomEnd = false;
+    }
+}
+
+void ParticleSystem_SetDepth(int id, float depth) {
+    ParticleSystem* s = Sys(id);
+    if (!s) return;
+    s->depth = depth;
+    if (!g_Version2) return;
+    for (int queued : g_pendingDepth)
+        if (queued == id) return;
+    g_pendingDepth.push_back(id);
+}
+
+void ParticleSystem_SetLayer(int id, CLayer* layer) {
+    ParticleSystem* s = Sys(id);
+    CRoom* room = Run_Room;
+    if (!s || !layer || !room) return;
+    s->depth = (float)layer->depth;
+    CLayerElement* e = s->elementId >= 0 ? Room_FindElementById(room, s->elementId, nullptr) : nullptr;
+    if (e) Layer_MoveElement(room, e, layer);
+    else AddElement(id, layer);
+}
+
+int ParticleSystem_GetLayer(int id) {
+    ParticleSystem* s = Sys(id);
+    if (!s || s->elementId < 0 || !Run_Room) return -1;
+    CLayer* layer = nullptr;
+    return Room_FindElementById(Run_Room, s->elementId, &layer) && layer ? layer->id : -1;
+}
+
+void ParticleSystem_Update(int id) {
+    ParticleSystem* s = Sys(id);
+    if (!s) return;
+    // 1. Age and spawn; particles appended by this pass are aged by it too.
+    for (int i = 0; i < s->count; ++i) {
+        Particle* p = &s->particles[i];
+        ++p->age;
+        const ParticleType* t = ParticleType_Get(p->type);
+        float x = p->x, y = p->y;
+        int type = p->type;
+        if (p->age >= p->life) {
+            p->alive = false;
+            if (t) Spawn(s, x, y, t->deathType, t->deathNumber);
+            continue;
+        }
+        if (!t || t->stepNumber == 0) continue;
+        if (t->stepType == type) {
+            RuntimeError_Report("Error: a particle cannot spawn another of the same type", false);
+            continue;
+        }
+        Spawn(s, x, y, t->stepType, t->stepNumber);
+    }
+    // Removal of the dead (keeping the order of the living), then 2 and 3, move and change
+    // appearance, in the same pass.
+    Gravity gravity;
+    int kept = 0;
+    for (int i = 0; i < s->count; ++i) {
+        if (!s->particles[i].alive) continue;
+        Particle& p = s->particles[kept];
+        if (kept != i) p = s->particles[i];
+        ++kept;
+        if (const ParticleType* t = ParticleType_Get(p.type)) MoveAndAge(p, *t, gravity);
+    }
+    s->count = kept;
+    // 4. Streams.
+    for (int i = 0; i < s->emitterCount; ++i) {
+        const ParticleEmitter& e = s->emitters[i];
+        if (e.inUse && e.streamNumber != 0) Burst(s, e, e.streamType, e.streamNumber);
+    }
+}
+
+void ParticleSystem_UpdateAll() {
+    for (size_t i = 0; i < g_systems.size(); ++i)
+        if (g_systems[i] && g_systems[i]->automaticUpdate) ParticleSystem_Update((int)i);
+}
+
+void ParticleSystem_DestroyAll() {
+    for (size_t i = 0; i < g_systems.size(); ++i)
+        if (ParticleSystem* s = g_systems[i]) {
+            FreeSystemContents(s);
+            free(s->layerName);
+            delete s;
+        }
+    g_systems.clear();
+    g_pendingDepth.clear();
+    g_pendingDestroy.clear();
+    g_emittersInUse = 0;
+    Effect_Reset(false, true);
+}
+
+int ParticleSystem_CountInUse() {
+    int n = 0;
+    for (ParticleSystem* s : g_systems) n += s != nullptr;
+    return n;
+}
+
+// ---- Particles and emitters ----
+
+void Particles_Create(int system, float x, float y, int type, int number) {
+    ParticleSystem* s = Sys(system);
+    if (!s) {
+        Console_Debug("part_particles_create :: particle system does not exist!\n");
+        return;
+    }
+    if (!ParticleType_Exists(type)) {
+        Console_Debug("part_particles_create :: particle type does not exist!\n");
+        return;
+    }
+    CreateIn(s, x, y, type, number);
+}
+
+void Particles_CreateColour(int system, float x, float y, int type, uint32_t colour, int number) {
+    ParticleSystem* s = Sys(system);
+    int first = s ? s->count : 0;
+    Particles_Create(system, x, y, type, number);
+    if (!s) return;
+    for (int i = first; i < s->count; ++i) s->particles[i].colour = colour;
+}
+
+void Particles_Clear(int system) {
+    ParticleSystem* s = Sys(system);
+    if (!s) return;
+    free(s->particles);
+    s->particles = nullptr;
+    s->capacity = s->count = 0;
+}
+
+int Particles_Count(int system) {
+    ParticleSystem* s = Sys(system);
+    return s ? s->count : 0;
+}
+
+int ParticleEmitter_Create(int system) {
+    ParticleSystem* s = Sys(system);
+    if (!s) return -1;
+    int slot = 0;
+    while (slot < s->emitterCount && s->emitters[slot].inUse) ++slot;
+    if (slot == s->emitterCount) {
+        auto* grown = (ParticleEmitter*)realloc(s->emitters, sizeof(ParticleEmitter) * (size_t)(slot + 1));
+        if (!grown) Runtime_RaiseError("Out of memory creating a particle emitter");
+        s->emitters = grown;
+        ++s->emitterCount;
+    }
+    memset(&s->emitters[slot], 0, sizeof(ParticleEmitter));
+    s->emitters[slot].inUse = true;
+    ++g_emittersInUse;
+    return slot;
+}
+
+void ParticleEmitter_Destroy(int system, int emitter) {
+    ParticleEmitter* e = Emitter(Sys(system), emitter);
+    if (!e || !e->inUse) return;
+    e->inUse = false;
+    --g_emittersInUse;
+}
+
+void ParticleEmitter_DestroyAll(int system) {
+    ParticleSystem* s = Sys(system);
+    if (!s) return;
+    for (int i = 0; i < s->emitterCount; ++i)
+        if (s->emitters[i].inUse) --g_emittersInUse;
+    free(s->emitters);
+    s->emitters = nullptr;
+    s->emitterCount = 0;
+}
+
+bool ParticleEmitter_Exists(int system, int emitter) {
+    ParticleEmitter* e = Emitter(Sys(system), emitter);
+    return e && e->inUse;
+}
+
+void ParticleEmitter_Clear(int system, int emitter) {
+    ParticleEmitter* e = Emitter(Sys(system), emitter);
+    if (!e) return;
+    bool inUse = e->inUse;
+    memset(e, 0, sizeof *e);
+    e->inUse = inUse;
+}
+
+void ParticleEmitter_Region(int system, int emitter, float xmin, float xmax, float ymin, float ymax, int shape,
+                            int distribution) {
+    ParticleEmitter* e = Emitter(Sys(system), emitter);
+    if (!e) return;
+    e->xmin = xmin;
+    e->xmax = xmax;
+    e->ymin = ymin;
+    e->ymax = ymax;
+    e->shape = shape;
+    e->distribution = distribution;
+}
+
+void ParticleEmitter_Burst(int system, int emitter, int type, int number) {
+    ParticleSystem* s = Sys(system);
+    ParticleEmitter* e = Emitter(s, emitter);
+    if (e) Burst(s, *e, type, number);
+}
+
+void ParticleEmitter_Stream(int system, int emitter, int type, int number) {
+    ParticleSystem* s = Sys(system);
+    if (!s) {
+        Console_Debug("part_emitter_stream :: particle system does not exist!\n");
+        return;
+    }
+    ParticleEmitter* e = Emitter(s, emitter);
+    if (!e) {
+        Console_Debug("part_emitter_stream :: specified emitter does not exist\n");
+        return;
+    }
+    e->streamType = type;
+    e->streamNumber = number;
+}
+
+int ParticleEmitter_CountInUse() { return g_emittersInUse; }
+
+// ---- Room life ----
+
+void Particles_ApplyPendingDepths(CRoom* room) {
+    if (g_pendingDepth.empty()) return;
+    std::vector<int> pending;
+    pending.swap(g_pendingDepth);
+    if (!room) return;
+    for (int id : pending) {
+        ParticleSystem* s = Sys(id);
+        if (!s) continue;
+        int depth = std::isfinite(s->depth) && std::fabs(s->depth) < 2147483647.0f ? (int)s->depth : 0;
+        CLayer* layer = Room_FindDynamicLayerAtDepth(room, depth, true);
+        if (!layer) layer = Layer_CreateDynamic(room, depth);
+        CLayerElement* e = s->elementId >= 0 ? Room_FindElementById(room, s->elementId, nullptr) : nullptr;
+        if (!e) {
+            AddElement(id, layer);
+            continue;
+        }
+        CLayer* old = e->layer;
+        Layer_MoveElement(room, e, layer);
+        if (old && old != layer && old->dynamic && old->count == 0) Room_DestroyLayer(room, old->id);
+    }
+}
+
+void Particles_RoomEnd() {
+    if (!g_Version2) return;
+    for (size_t i = 0; i < g_systems.size(); ++i) {
+        ParticleSystem* s = g_systems[i];
+        if (!s) continue;
+        if (s->destroyAtRoomEnd) {
+            ParticleSystem_DestroyNow((int)i);
+            continue;
+        }
+        free(s->layerName);
+        s->layerName = nullptr;
+        if (s->elementId >= 0 && Run_Room) {
+            CLayer* layer = nullptr;
+            if (Room_FindElementById(Run_Room, s->elementId, &layer) && layer && layer->name)
+                s->layerName = strdup(layer->name);
+        }
+        RemoveElement(s);
+    }
+    g_pendingDepth.clear();
+}
+
+void Particles_RoomStart() {
+    if (!g_Version2 || !Run_Room) return;
+    CRoom* room = Run_Room;
+    for (size_t i = 0; i < g_systems.size(); ++i) {
+        ParticleSystem* s = g_systems[i];
+        if (!s || s->elementId >= 0) continue;
+        CLayer* layer = nullptr;
+        int depth = std::isfinite(s->depth) && std::fabs(s->depth) < 2147483647.0f ? (int)s->depth : 0;
+        if (s->layerName) {
+            layer = Room_FindLayerByName(room, s->layerName);
+            if (!layer) layer = Layer_CreateNamed(room, depth, s->layerName);
+        }
+        AddElement((int)i, layer);
+    }
+}
+
+void Particles_FreeAll() {
+    ParticleSystem_DestroyAll();
+    ParticleType_DestroyAll();
+}

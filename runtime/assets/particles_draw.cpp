@@ -1,0 +1,248 @@
+// Drawing particle systems: sprites, embedded shape pictures or the built-in shape textures; the
+// layer element and legacy depth passes; and the fourteen built-in shapes, generated once as
+// 64 x 64 white pictures whose alpha draws the shape.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "assets/particles.h"
+#include "assets/sprite.h"
+#include "graphics/batch.h"
+#include "graphics/device_texture.h"
+#include "graphics/draw_quads.h"
+#include "graphics/frame.h"
+#include "graphics/texture.h"
+#include "graphics/texture_chunks.h"
+
+namespace {
+constexpr int kSide = 64;
+constexpr uint32_t kRawSize = 16 + kSide * kSide * 4;
+
+const char* const kShapeNames[PARTICLE_SHAPE_COUNT] = {
+    "pt_shape_pixel",  "pt_shape_disk",  "pt_shape_square", "pt_shape_line",      "pt_shape_star",
+    "pt_shape_circle", "pt_shape_ring",  "pt_shape_sphere", "pt_shape_flare",     "pt_shape_spark",
+    "pt_shape_explosion", "pt_shape_cloud", "pt_shape_smoke", "pt_shape_snow"};
+
+DeviceTexture* g_shapeTextures[PARTICLE_SHAPE_COUNT] = {};
+TexturePageEntry* g_shapeEntries[PARTICLE_SHAPE_COUNT] = {};
+std::vector<uint8_t> g_table;
+
+inline float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+inline float Smooth(float edge, float r) { return Clamp01(edge - r + 0.5f); }   // 1 inside, soft pixel edge
+
+// A small deterministic value noise, so the cloudy shapes look the same on every run.
+float Noise(int x, int y) {
+    uint32_t h = (uint32_t)x * 374761393u + (uint32_t)y * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return (float)((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+float SmoothNoise(float x, float y) {
+    int ix = (int)std::floor(x), iy = (int)std::floor(y);
+    float fx = x - (float)ix, fy = y - (float)iy;
+    float a = Noise(ix, iy), b = Noise(ix + 1, iy), c = Noise(ix, iy + 1), d = Noise(ix + 1, iy + 1);
+    float top = a + (b - a) * fx, bottom = c + (d - c) * fx;
+    return top + (bottom - top) * fy;
+}
+
+float Cloudy(float x, float y) {
+    return 0.5f * SmoothNoise(x / 8, y / 8) + 0.3f * SmoothNoise(x / 4, y / 4) + 0.2f * SmoothNoise(x / 2, y / 2);
+}
+
+// Alpha (0..1) of shape k at the pixel centre (px, py), measured from the picture's centre.
+float ShapeAlpha(int k, float px, float py) {
+    float dx = px - 32.0f, dy = py - 32.0f;
+    float r = std::sqrt(dx * dx + dy * dy);
+    float angle = std::atan2(dy, dx);
+    switch (k) {
+        case 0: return Smooth(2.0f, r);                                    // pixel: a small dot
+        case 1: return Smooth(30.0f, r);                                   // disk
+        case 2: return (std::fabs(dx) < 30 && std::fabs(dy) < 30) ? 1.0f : 0.0f;   // square
+        case 3: return (std::fabs(dy) < 2.0f && std::fabs(dx) < 31.0f) ? 1.0f : 0.0f;   // line
+        case 4: {                                                          // five-pointed star
+            float arm = std::fabs(std::fmod(angle + 3.14159265f * 2.5f, 2.0f * 3.14159265f / 5.0f) -
+                                  3.14159265f / 5.0f) / (3.14159265f / 5.0f);
+            float edge = 12.0f + 18.0f * (1.0f - arm);
+            return Smooth(edge, r);
+        }
+        case 5: return Clamp01(1.5f - std::fabs(r - 28.0f));               // circle outline
+        case 6: return Clamp01(1.0f - std::fabs(r - 22.0f) / 8.0f);       // soft ring
+        case 7: return Clamp01(1.0f - r / 31.0f);                          // sphere
+        case 8: {                                                          // flare: glow and a cross
+            float glow = Clamp01(1.0f - r / 31.0f);
+            glow *= glow;
+            float cross = Clamp01(1.0f - std::fmin(std::fabs(dx), std::fabs(dy)) / 2.0f) * Clamp01(1.0f - r / 31.0f);
+            return Clamp01(glow + cross);
+        }
+        case 9: {                                                          // spark: thin rays
+            float cross = Clamp01(1.0f - std::fmin(std::fabs(dx), std::fabs(dy)) / 1.5f);
+            float diagonal = Clamp01(1.0f - std::fabs(std::fabs(dx) - std::fabs(dy)) / 1.5f) * 0.6f;
+            return Clamp01((cross + diagonal) * Clamp01(1.0f - r / 31.0f));
+        }
+        case 10: return Clamp01((1.0f - r / 30.0f) * 1.6f) * (0.4f + 0.6f * Cloudy(px, py));   // explosion
+        case 11: return Clamp01(1.0f - r / 31.0f) * (0.5f + 0.5f * Cloudy(px + 100, py));        // cloud
+        case 12: return Clamp01(1.0f - r / 31.0f) * Cloudy(px, py + 100);                        // smoke
+        case 13: {                                                         // snow: six arms
+            float sector = std::fmod(angle + 2.0f * 3.14159265f, 3.14159265f / 3.0f) - 3.14159265f / 6.0f;
+            float off = std::fabs(r * std::sin(sector));
+            return r < 30.0f ? Clamp01(1.5f - off) : 0.0f;
+        }
+        default: return 0.0f;
+    }
+}
+
+void PutU32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
+
+void BuildTable() {
+    // Image 0 is a white pixel; shape k is image k + 1.
+    const int count = PARTICLE_SHAPE_COUNT + 1;
+    const uint32_t header = 4 + count * 8, whiteSize = 16 + 4;
+    g_table.assign(header + whiteSize + PARTICLE_SHAPE_COUNT * kRawSize, 0);
+    uint8_t* base = g_table.data();
+    PutU32(base, count);
+    uint32_t offset = header;
+    for (int image = 0; image < count; ++image) {
+        uint8_t* block = base + offset;
+        int side = image == 0 ? 1 : kSide;
+        uint32_t size = 16 + (uint32_t)(side * side * 4);
+        PutU32(base + 4 + image * 8, size);
+        PutU32(base + 8 + image * 8, offset);
+        memcpy(block, "RAW ", 4);
+        PutU32(block + 4, (uint32_t)side);
+        PutU32(block + 8, (uint32_t)side);
+        PutU32(block + 12, 0);
+        uint8_t* px = block + 16;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x, px += 4) {
+                px[0] = px[1] = px[2] = 255;
+                float a = image == 0 ? 1.0f : ShapeAlpha(image - 1, (float)x + 0.5f, (float)y + 0.5f);
+                px[3] = (uint8_t)(Clamp01(a) * 255.0f + 0.5f);
+            }
+        offset += size;
+    }
+}
+
+inline float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
+
+void ShapeQuad(DeviceTexture* texture, float x, float y, float hw, float hh, float angle, uint32_t word) {
+    float cx = (float)(int)x, cy = (float)(int)y;
+    const float px[4] = {-hw, hw, hw, -hw};
+    const float py[4] = {-hh, -hh, hh, hh};
+    float c[8];
+    if (std::fabs(angle) >= 0.0001f) {
+        float rad = angle * 0.017453292f;
+        float s = std::sin(rad), co = std::cos(rad);
+        for (int i = 0; i < 4; ++i) {
+            c[i * 2] = cx + px[i] * co + py[i] * s;
+            c[i * 2 + 1] = cy - px[i] * s + py[i] * co;
+        }
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            c[i * 2] = cx + px[i];
+            c[i * 2 + 1] = cy + py[i];
+        }
+    }
+    const uint32_t colours[4] = {word, word, word, word};
+    GR_Texture_WriteQuad(texture, c, 0, 0, 1, 1, colours);
+}
+}  // namespace
+
+const uint8_t* Particles_ShapeImageTable() {
+    if (g_table.empty()) BuildTable();
+    return g_table.data();
+}
+
+void Particles_CreateTextures() {
+    TextureData_SetTable(Particles_ShapeImageTable());
+    for (int k = 0; k < PARTICLE_SHAPE_COUNT; ++k) {
+        if (!g_shapeTextures[k]) g_shapeTextures[k] = GR_Texture_CreateFromTable(k + 1);
+        const EmbeddedImage* image = EmbeddedImage_Find(kShapeNames[k], true);
+        g_shapeEntries[k] = image ? image->entry : nullptr;
+    }
+}
+
+void Particles_FreeTextures() {
+    for (int k = 0; k < PARTICLE_SHAPE_COUNT; ++k) {
+        if (g_shapeTextures[k]) {
+            GR_Batch_ForgetTexture(g_shapeTextures[k]);
+            GR_D3D_FreeTexture(g_shapeTextures[k]);
+        }
+        g_shapeTextures[k] = nullptr;
+        g_shapeEntries[k] = nullptr;
+    }
+}
+
+void ParticleSystem_Draw(int id) {
+    ParticleSystem* s = ParticleSystem_Get(id);
+    if (!s || s->count == 0) return;
+    bool additive = false;
+    int n = s->count;
+    for (int k = 0; k < n; ++k) {
+        const Particle& p = s->particles[s->oldestFirst ? k : n - 1 - k];
+        const ParticleType* t = ParticleType_Get(p.type);
+        if (!t) continue;
+        if (p.life < 1) break;
+        float wa = Triangle((float)((p.age + 2 * p.seed) % 16) * 0.25f);
+        float ws = Triangle((float)((p.seed + p.age) % 16) * 0.25f);
+        float w = p.size + t->sizeWiggle * ws;
+        float angle = p.orientation + (t->orientationRelative ? p.direction : 0.0f) + t->orientationWiggle * wa;
+        if (t->additive != additive) {
+            additive = t->additive;
+            GR_SetBlendMode(additive ? 1 : 0);
+        }
+        float x = p.x + s->x, y = p.y + s->y;
+        if (CSprite* sprite = Sprite_Get(t->sprite)) {
+            if (sprite->frameCount <= 0) break;
+            int f = p.startFrame;
+            if (t->animate) f = t->stretch && p.life > 0 ? p.startFrame + sprite->frameCount * p.age / p.life
+                                                         : p.startFrame + p.age;
+            sprite->Draw((float)f, x, y, t->xscale * w, t->yscale * w, angle, p.colour, p.alpha);
+            continue;
+        }
+        if (t->shape < 0 || t->shape >= PARTICLE_SHAPE_COUNT) break;
+        if (TexturePageEntry* entry = g_shapeEntries[t->shape]) {
+            GR_PageEntry_Draw(entry, 32, 32, x, y, t->xscale * w, t->yscale * w, angle * 0.017453292f, p.colour,
+                              p.alpha);
+            continue;
+        }
+        DeviceTexture* texture = g_shapeTextures[t->shape];
+        if (!texture) break;
+        float a = p.alpha * 255.0f;
+        uint32_t alphaByte = a >= 255.0f ? 255u : a > 0 ? (uint32_t)a : 0u;
+        ShapeQuad(texture, x, y, 32.0f * t->xscale * w, 32.0f * t->yscale * w, angle,
+                  (alphaByte << 24) | (p.colour & 0xFFFFFF));
+    }
+    if (additive) GR_SetBlendMode(0);
+}
+
+void Particles_DrawElement(int system) {
+    ParticleSystem* s = ParticleSystem_Get(system);
+    if (s && s->automaticDraw) ParticleSystem_Draw(system);
+}
+
+float Particles_MaxDepth() {
+    float best = -1e9f;
+    for (int i = 0; i < ParticleSystem_Count(); ++i) {
+        ParticleSystem* s = ParticleSystem_Get(i);
+        if (s && s->automaticDraw && s->depth > best) best = s->depth;
+    }
+    return best;
+}
+
+float Particles_MaxDepthBelow(float depth) {
+    float best = -1e9f;
+    for (int i = 0; i < ParticleSystem_Count(); ++i) {
+        ParticleSystem* s = ParticleSystem_Get(i);
+        if (s && s->automaticDraw && s->depth < depth && std::fabs(s->depth - depth) >= 0.01f && s->depth > best)
+            best = s->depth;
+    }
+    return best;
+}
+
+void Particles_DrawAtDepth(float depth) {
+    for (int i = 0; i < ParticleSystem_Count(); ++i) {
+        ParticleSystem* s = ParticleSystem_Get(i);
+        if (s && s->automaticDraw && std::fabs(s->depth - depth) < 0.01f) ParticleSystem_Draw(i);
+    }
+}

@@ -1,0 +1,422 @@
+// Particle types, systems, emitters and effects: the simulation step by step, the random order
+// that lets a seeded run repeat, the drawing orders, and systems drawn by the room at their layer
+// or between legacy instances.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets/layers.h"
+#include "assets/particles.h"
+#include "core/random.h"
+#include "core/room.h"
+#include "core/run.h"
+#include "drawing/drawing_test_support.h"
+#include "graphics/draw_colour.h"
+#include "graphics/draw_state.h"
+#include "harness/game_harness.h"
+
+namespace {
+// A fresh particle world: no types, no systems, legacy rooms.
+struct Fresh {
+    explicit Fresh(bool version2 = false) {
+        Particles_FreeAll();
+        g_Version2 = version2;
+        Random_SetSeed(1234);
+    }
+    ~Fresh() {
+        Particles_FreeAll();
+        g_Version2 = false;
+    }
+};
+
+// The benchmark's type: speed, direction with turning, gravity, three colours and alphas, wiggles.
+int BusyType() {
+    int t = ParticleType_Create();
+    ParticleType* p = ParticleType_Get(t);
+    p->speedMin = 1, p->speedMax = 3, p->speedWiggle = 0.5f;
+    p->directionMin = 0, p->directionMax = 360, p->directionIncrement = 1, p->directionWiggle = 10;
+    p->gravityAmount = 0.1f, p->gravityDirection = 270;
+    p->colourMode = 2, p->colour[0] = 0xFF, p->colour[1] = 0xFF00, p->colour[2] = 0xFF0000;
+    p->alpha1 = 1, p->alpha2 = 0.5f, p->alpha3 = 0;
+    p->lifeMin = 30, p->lifeMax = 60;
+    return t;
+}
+
+std::vector<Particle> Snapshot(int system) {
+    ParticleSystem* s = ParticleSystem_Get(system);
+    return std::vector<Particle>(s->particles, s->particles + s->count);
+}
+
+std::vector<Particle> SeededRun() {
+    Random_SetSeed(77);
+    int t = BusyType();
+    int death = ParticleType_Create();
+    ParticleType_Get(t)->deathType = death, ParticleType_Get(t)->deathNumber = -3;
+    int s = ParticleSystem_Create();
+    int e = ParticleEmitter_Create(s);
+    ParticleEmitter_Region(s, e, -50, 50, -20, 20, 1, 1);
+    ParticleEmitter_Stream(s, e, t, 5);
+    for (int i = 0; i < 500; ++i) ParticleSystem_Update(s);
+    std::vector<Particle> out = Snapshot(s);
+    Particles_FreeAll();
+    return out;
+}
+}  // namespace
+
+TEST(Particles, TwoSeededRunsAgreeAfter500Steps) {
+    Fresh fresh;
+    std::vector<Particle> a = SeededRun(), b = SeededRun();
+    ASSERT_GT(a.size(), 100u);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(memcmp(a.data(), b.data(), a.size() * sizeof(Particle)), 0);
+}
+
+TEST(Particles, TypesStartFromTheDefaultsAndClearKeepsBlendAndLaterColours) {
+    Fresh fresh;
+    int t = ParticleType_Create();
+    ParticleType* p = ParticleType_Get(t);
+    EXPECT_EQ(p->sprite, -1);
+    EXPECT_TRUE(p->animate);
+    EXPECT_EQ(p->lifeMin, 100);
+    EXPECT_EQ(p->gravityDirection, 270.0f);
+    EXPECT_EQ((uint32_t)p->colour[2], 0xFFFFFFu);
+    EXPECT_FALSE(p->additive);
+    p->additive = true, p->colour[4] = 9, p->lifeMin = 3;
+    ParticleType_Reset(p);
+    EXPECT_TRUE(p->additive);
+    EXPECT_EQ(p->colour[4], 9);
+    EXPECT_EQ(p->lifeMin, 100);
+    ParticleType_Destroy(t);
+    EXPECT_FALSE(ParticleType_Exists(t));
+    EXPECT_EQ(ParticleType_Create(), t) << "the freed slot is reused";
+}
+
+TEST(Particles, DeathAndStepSpawning) {
+    Fresh fresh;
+    int s = ParticleSystem_Create();
+    int child = ParticleType_Create();
+    ParticleType_Get(child)->lifeMin = ParticleType_Get(child)->lifeMax = 1000;
+
+    // A life of 0 dies at the first step and spawns its death particles then.
+    int brief = ParticleType_Create();
+    ParticleType_Get(brief)->lifeMin = ParticleType_Get(brief)->lifeMax = 0;
+    ParticleType_Get(brief)->deathType = child, ParticleType_Get(brief)->deathNumber = 2;
+    Particles_Create(s, 5, 6, brief, 3);
+    ParticleSystem_Update(s);
+    ASSERT_EQ(Particles_Count(s), 6);
+    for (const Particle& p : Snapshot(s)) {
+        EXPECT_EQ(p.type, child);
+        EXPECT_EQ(p.age, 1) << "particles made in the age pass are aged by it";
+        EXPECT_EQ(p.x, 5.0f);
+    }
+
+    // A death number of -4 spawns for about a quarter of the dying.
+    Particles_Clear(s);
+    ParticleType_Get(brief)->deathNumber = -4;
+    Particles_Create(s, 0, 0, brief, 2000);
+    ParticleSystem_Update(s);
+    EXPECT_GT(Particles_Count(s), 400);
+    EXPECT_LT(Particles_Count(s), 600);
+
+    // Step spawning: one child per step per particle, counted in the same step.
+    Particles_Clear(s);
+    int parent = ParticleType_Create();
+    ParticleType_Get(parent)->stepType = child, ParticleType_Get(parent)->stepNumber = 1;
+    Particles_Create(s, 0, 0, parent, 4);
+    ParticleSystem_Update(s);
+    EXPECT_EQ(Particles_Count(s), 8);
+
+    // A type that steps itself reports an error and spawns nothing.
+    Particles_Clear(s);
+    ParticleType_Get(parent)->stepType = parent;
+    Particles_Create(s, 0, 0, parent, 3);
+    Error_ResetState();
+    ParticleSystem_Update(s);
+    EXPECT_EQ(Particles_Count(s), 3);
+    EXPECT_TRUE(Error_Occurred);
+    Error_ResetState();
+}
+
+TEST(Particles, MotionGravityAndAppearance) {
+    Fresh fresh;
+    int s = ParticleSystem_Create();
+    int t = ParticleType_Create();
+    ParticleType* p = ParticleType_Get(t);
+    // Speed 2 upwards against gravity 2 downwards: at rest, direction kept.
+    p->speedMin = p->speedMax = 2, p->directionMin = p->directionMax = 90;
+    p->gravityAmount = 2, p->gravityDirection = 270;
+    Particles_Create(s, 0, 0, t, 1);
+    ParticleSystem_Update(s);
+    Particle q = Snapshot(s)[0];
+    EXPECT_NEAR(q.speed, 0.0f, 1e-4f);
+    EXPECT_EQ(q.direction, 90.0f);
+
+    // Straight right at 3 a step, colours over life, alphas over life.
+    Particles_Clear(s);
+    p->gravityAmount = 0, p->speedMin = p->speedMax = 3, p->directionMin = p->directionMax = 0;
+    p->lifeMin = p->lifeMax = 4;
+    p->colourMode = 1, p->colour[0] = 0x000000, p->colour[1] = 0x0000FF;
+    p->alpha1 = 1, p->alpha2 = 0.5f, p->alpha3 = 0;
+    Particles_Create(s, 10, 20, t, 1);
+    ParticleSystem_Update(s);
+    q = Snapshot(s)[0];
+    EXPECT_FLOAT_EQ(q.x, 13.0f);
+    EXPECT_FLOAT_EQ(q.y, 20.0f);
+    EXPECT_EQ(q.colour, Colour_Merge(0, 0xFF, 0.25f));
+    EXPECT_FLOAT_EQ(q.alpha, 0.75f);
+    ParticleSystem_Update(s);
+    ParticleSystem_Update(s);
+    q = Snapshot(s)[0];
+    EXPECT_FLOAT_EQ(q.alpha, 0.25f);
+    ParticleSystem_Update(s);
+    EXPECT_EQ(Particles_Count(s), 0) << "dies at its life";
+}
+
+TEST(Particles, CreateColourKeepsTheColourUnlessItInterpolates) {
+    Fresh fresh;
+    int s = ParticleSystem_Create();
+    int t = ParticleType_Create();
+    Particles_CreateColour(s, 0, 0, t, 0x123456, 1);
+    ParticleType_Get(t)->colourMode = 1;
+    ParticleType_Get(t)->colour[0] = ParticleType_Get(t)->colour[1] = 0xFF;
+    Particles_CreateColour(s, 0, 0, t, 0x123456, 1);
+    ParticleType_Get(t)->colourMode = 0;
+    ParticleSystem_Update(s);
+    EXPECT_EQ(Snapshot(s)[0].colour, 0x123456u);
+    ParticleType_Get(t)->colourMode = 1;
+    ParticleSystem_Update(s);
+    EXPECT_EQ(Snapshot(s)[1].colour, 0xFFu);
+}
+
+TEST(Particles, EmitterShapesKeepToTheirRegion) {
+    Fresh fresh;
+    int s = ParticleSystem_Create();
+    int t = ParticleType_Create();
+    int e = ParticleEmitter_Create(s);
+    struct Case { int shape, distribution; };
+    for (Case c : {Case{1, 0}, Case{1, 1}, Case{1, 2}, Case{3, 0}, Case{2, 2}}) {
+        Particles_Clear(s);
+        ParticleEmitter_Region(s, e, 0, 100, 0, 50, c.shape, c.distribution);
+        ParticleEmitter_Burst(s, e, t, 2000);
+        ASSERT_EQ(Particles_Count(s), 2000);
+        for (const Particle& p : Snapshot(s)) {
+            float dx = p.x / 100 - 0.5f, dy = p.y / 50 - 0.5f;
+            if (c.shape == 1) {
+                ASSERT_LE(dx * dx + dy * dy, 0.2501f) << "ellipse corner " << p.x << "," << p.y;
+            } else if (c.shape == 2) {
+                ASSERT_LE(std::fabs(dx) + std::fabs(dy), 0.5001f);
+            } else {
+                ASSERT_NEAR(p.y, p.x / 2, 1e-3) << "line on the diagonal";
+            }
+        }
+    }
+    // Streams burst every step; a destroyed emitter stops.
+    Particles_Clear(s);
+    ParticleEmitter_Stream(s, e, t, 3);
+    ParticleSystem_Update(s);
+    ParticleSystem_Update(s);
+    EXPECT_EQ(Particles_Count(s), 6);
+    ParticleEmitter_Destroy(s, e);
+    EXPECT_FALSE(ParticleEmitter_Exists(s, e));
+    ParticleSystem_Update(s);
+    EXPECT_EQ(Particles_Count(s), 6);
+    EXPECT_EQ(ParticleEmitter_Create(s), e) << "a free slot is reused";
+}
+
+TEST(Particles, DrawOrderOldestOrNewestFirst) {
+    Fresh fresh;
+    DrawingDisplay display;
+    Particles_CreateTextures();
+    int s = ParticleSystem_Create();
+    int t = ParticleType_Create();
+    ParticleType_Get(t)->shape = 1;
+    Particles_Create(s, 10, 10, t, 1);
+    Particles_Create(s, 40, 40, t, 1);
+    for (bool oldest : {true, false}) {
+        display.Clear();
+        ParticleSystem_Get(s)->oldestFirst = oldest;
+        ParticleSystem_Draw(s);
+        std::vector<VertexTextured> v = display.Vertices<VertexTextured>();
+        ASSERT_EQ(v.size(), 12u);
+        float firstCentre = (v[0].x + v[2].x) / 2;
+        EXPECT_EQ(firstCentre, oldest ? 10.0f : 40.0f);
+        EXPECT_EQ(v[2].x - v[0].x, 64.0f) << "a 64 x 64 quad at size 1";
+        EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+    }
+    Particles_FreeTextures();
+}
+
+TEST(Particles, ShapePicturesHaveTheirShapeInAlpha) {
+    const uint8_t* table = Particles_ShapeImageTable();
+    uint32_t count, size, offset;
+    memcpy(&count, table, 4);
+    ASSERT_EQ(count, 15u);
+    auto alphaAt = [&](int shape, int x, int y) {
+        memcpy(&size, table + 4 + (shape + 1) * 8, 4);
+        memcpy(&offset, table + 8 + (shape + 1) * 8, 4);
+        EXPECT_EQ(size, 16u + 64 * 64 * 4);
+        return table[offset + 16 + (y * 64 + x) * 4 + 3];
+    };
+    EXPECT_EQ(alphaAt(1, 32, 32), 255);   // disk: full centre, empty corner
+    EXPECT_EQ(alphaAt(1, 1, 1), 0);
+    EXPECT_EQ(alphaAt(0, 32, 32), 255);   // pixel: a dot
+    EXPECT_EQ(alphaAt(0, 20, 32), 0);
+    EXPECT_EQ(alphaAt(6, 32, 32), 0);     // ring: hollow
+}
+
+TEST(Effects, SmallExplosionMakesTwentyAndOneBlack) {
+    Fresh fresh;
+    CRoom room;
+    Run_Room = &room;
+    Effect_Create(true, 0, 100, 100, 0, 0x00FF00);
+    int above = -1;
+    for (int i = 0; i < ParticleSystem_Count(); ++i)
+        if (Particles_Count(i) > 0) above = i;
+    ASSERT_GE(above, 0);
+    EXPECT_EQ(Particles_Count(above), 21);
+    EXPECT_EQ(ParticleSystem_Get(above)->depth, -100000.0f);
+    std::vector<Particle> ps = Snapshot(above);
+    int black = 0;
+    for (const Particle& p : ps) {
+        if (p.colour == 0) {
+            ++black;
+            EXPECT_EQ(p.speed, 0.0f);
+        } else {
+            EXPECT_EQ(p.colour, 0x00FF00u);
+            EXPECT_EQ(p.speed, 2.0f);
+        }
+    }
+    EXPECT_EQ(black, 1);
+    // Kind 12 does nothing; size 5 is medium (the medium explosion's speed is 4).
+    Effect_ClearAll();
+    Effect_Create(true, 12, 0, 0, 1, 0);
+    EXPECT_EQ(Particles_Count(above), 0);
+    Effect_Create(true, 0, 0, 0, 5, 0xFF);
+    EXPECT_EQ(Snapshot(above)[0].speed, 4.0f);
+    Run_Room = nullptr;
+}
+
+TEST(Effects, RoomSpeedSixtyDoublesLivesAndHalvesSpeeds) {
+    Fresh fresh;
+    CRoom room;
+    Run_Room = &room;
+    int savedFps = g_FPS;
+    struct Case { int roomSpeed, measured; float speed; int life; };
+    for (Case c : {Case{30, 30, 2, 10}, Case{60, 60, 1, 20}, Case{60, 20, 2, 10}}) {
+        room.speed = c.roomSpeed;
+        g_FPS = c.measured;
+        Effect_ClearAll();
+        Effect_Create(false, 1, 0, 0, 0, 0xFF);   // small ring: life 10 to 12 at 30
+        Effect_Create(false, 0, 0, 0, 0, 0xFF);   // small explosion: speed 2 at 30
+        int below = -1;
+        for (int i = 0; i < ParticleSystem_Count(); ++i)
+            if (Particles_Count(i) > 0) below = i;
+        ASSERT_GE(below, 0);
+        std::vector<Particle> ps = Snapshot(below);
+        EXPECT_GE(ps[0].life, c.life) << c.roomSpeed << " at " << c.measured;
+        EXPECT_LE(ps[0].life, c.life * 12 / 10);
+        EXPECT_EQ(ps[1].speed, c.speed);
+    }
+    g_FPS = savedFps;
+    Run_Room = nullptr;
+}
+
+TEST(Effects, RainAndSnowStartAcrossTheTopWhateverThePoint) {
+    Fresh fresh;
+    CRoom room;
+    room.width = 500;
+    Run_Room = &room;
+    Effect_Create(true, 10, 9999, 9999, 2, 0xFFFFFF);
+    Effect_Create(true, 11, 9999, 9999, 2, 0xFFFFFF);
+    int above = -1;
+    for (int i = 0; i < ParticleSystem_Count(); ++i)
+        if (Particles_Count(i) > 0) above = i;
+    ASSERT_EQ(Particles_Count(above), 9 + 7);
+    for (const Particle& p : Snapshot(above)) {
+        EXPECT_GE(p.y, -30.0f);
+        EXPECT_LT(p.y, -10.0f);
+        EXPECT_GE(p.x, -60.0f);
+        EXPECT_LT(p.x, 600.0f);
+    }
+    Run_Room = nullptr;
+}
+
+// ---- In a running game ----
+
+namespace {
+int g_system = -1;
+int g_type = -1;
+void MakeSystem(CInstance*, CInstance*) {
+    g_system = ParticleSystem_Create();
+    ParticleSystem_SetDepth(g_system, 0);
+    g_type = ParticleType_Create();
+    ParticleType_Get(g_type)->lifeMin = ParticleType_Get(g_type)->lifeMax = 1000;
+    Particles_Create(g_system, 5, 5, g_type, 1);
+}
+void DrawBox(CInstance*, CInstance*) { Draw_Rectangle(0, 0, 4, 4, false); }
+
+// The frame's quads in drawing order, runs of the same kind collapsed: 'p' for a particle (a
+// 64-pixel quad centred on 5, 5), 'i' for anything else (the 4-pixel boxes of the instances).
+std::string DrawnKinds() {
+    std::string s;
+    RecordingDevice* device = RecordingDevice_Get();
+    for (const RecordedDraw& d : device->draws) {
+        if (d.stride != sizeof(VertexTextured)) continue;
+        const VertexTextured* v = (const VertexTextured*)device->DrawVertices(d);
+        for (uint32_t i = 0; i + 6 <= d.vertexCount; i += 6) {
+            char kind = v[i].x < -10 ? 'p' : 'i';
+            if (s.empty() || s.back() != kind) s += kind;
+        }
+    }
+    return s;
+}
+
+datafile::GameDesc TwoDepthGame(int majorVersion) {
+    datafile::GameDesc game;
+    game.majorVersion = majorVersion;
+    game.windowWidth = 64, game.windowHeight = 64;
+    datafile::ObjectDesc maker, back, front;
+    maker.name = "maker";
+    maker.visible = false;
+    back.name = "back";
+    back.depth = 10;
+    front.name = "front";
+    front.depth = -10;
+    game.objects = {maker, back, front};
+    datafile::RoomDesc room;
+    room.name = "r";
+    room.width = room.height = 64;
+    datafile::InstanceDesc a, b, c;
+    a.object = 0, b.object = 1, c.object = 2;
+    room.instances = {a, b, c};
+    game.rooms = {room};
+    return game;
+}
+}  // namespace
+
+TEST(ParticleRooms, SystemsDrawBetweenInstancesByDepth) {
+    for (int major : {1, 2}) {
+        GameHarness h({{"tsl_Object_maker_Create_0", nullptr, MakeSystem}, {"tsl_Object_back_Draw_0", nullptr, DrawBox},
+                       {"tsl_Object_front_Draw_0", nullptr, DrawBox}});
+        datafile::GameDesc game = TwoDepthGame(major);
+        h.BindEvents(game);
+        ASSERT_TRUE(h.Start(game)) << h.Error();
+        h.Step(1);
+        RecordingDevice_Get()->SetRecording(true);
+        RecordingDevice_Get()->ClearRecords();
+        h.Step(1);
+        EXPECT_EQ(DrawnKinds().substr(0, 3), "ipi") << "major version " << major;
+        if (major == 2) {
+            int layer = ParticleSystem_GetLayer(g_system);
+            CLayer* l = Room_FindLayerById(Run_Room, layer);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->depth, 0) << "moved to a layer at its depth";
+        }
+        RecordingDevice_Get()->SetRecording(false);
+        h.Finish();
+        EXPECT_FALSE(ParticleSystem_Exists(g_system)) << "a new run starts without systems";
+    }
+}
