@@ -84,17 +84,18 @@ LAYER_BUILTIN(F_CameraSetDefault) {
 bool MatrixArg(const RValue* args, const char* name, float* out) {
     const RValue& v = args[1];
     char text[160];
-    if (v.Kind() != VALUE_ARRAY || !v.arr || v.arr->rowCount < 1) {
+    if (v.Kind() != VALUE_ARRAY || !v.arr) {
         snprintf(text, sizeof text, "%s() - array invalid (has it been created properly?)", name);
         RuntimeError_Report(text, false);
         return false;
     }
-    const RefArrayRow& row = v.arr->rows[0];
-    if (row.length != 16) {
+    // An array with no rows has no entries: it is short, not malformed.
+    if (v.arr->rowCount < 1 || v.arr->rows[0].length != 16) {
         snprintf(text, sizeof text, "%s() - must be 16 entries in array", name);
         RuntimeError_Report(text, false);
         return false;
     }
+    const RefArrayRow& row = v.arr->rows[0];
     for (int i = 0; i < 16; ++i) out[i] = (float)RValue_ToReal(&row.items[i]);
     return true;
 }

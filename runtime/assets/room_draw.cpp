@@ -435,6 +435,7 @@ void PrepareApplicationSurface() {
         if (id < 0 || !Surface_Exists(id)) {
             id = Surface_Create(a.width, a.height, -1);
             Surface_SetApplicationSurface(id);
+            Window_SetWindowedSize(a.width, a.height);
         }
         int w, h;
         if (Surface_TakeApplicationResize(&w, &h)) {
@@ -738,7 +739,9 @@ void Draw_Room() {
     PrepareApplicationSurface();
     const bool inUse = g_AppSurface.inUse;
     const int bw = BackWidth(), bh = BackHeight();
-    const bool mode3D = Graphics_Is3DMode();
+    // Pre-Draw of a version-2 room sees 2D, whatever the room is drawn in (the flag alone).
+    const bool preDraw3D = Graphics_Is3DMode();
+    if (g_Version2) Graphics_Set3DModeFlag(false);
 
     GR_SetViewport(0, 0, bw, bh);
     if (g_Version2) Camera_SetDefaultViewArea(0, 0, (float)bw, (float)bh, 0);
@@ -747,6 +750,7 @@ void Draw_Room() {
     bool clear = room->clearDisplayBuffer && inUse;
     bool cleared = Draw_RunPreDrawEvent(clear);
     bool pendingClear = clear && !cleared;
+    if (g_Version2) Graphics_Set3DModeFlag(preDraw3D);
     if (Run_Room != room) return;
 
     const bool pushed = inUse && Surface_PushTarget(0, Surface_GetApplicationSurface());
@@ -765,6 +769,8 @@ void Draw_Room() {
     if (pushed) Surface_PopTarget();
     if (g_Version2) CCameraManager::SetActive(-1);
 
+    const bool mode3D = Graphics_Is3DMode();
+    Graphics_Set3DModeFlag(false);
     GR_SetViewport(0, 0, bw, bh);
     GR_SetViewArea(0, 0, (float)bw, (float)bh, 0);
     float sx, sy;
@@ -782,6 +788,8 @@ void Draw_Room() {
     if (g_AppSurface.drawEnabled && pushed)
         AppSurface_DrawToWindow(Surface_GetApplicationSurface(), 0, 0, (float)bw, (float)bh, Display_KeepAspectRatio(),
                                 true);
+    Graphics_Set3DModeFlag(mode3D);
+    const bool perspective = GR_GetPerspective();
     Graphics_Set3DMode(false);
     if (!g_Version2) Graphics_SetDepth(0);
 
@@ -795,6 +803,7 @@ void Draw_Room() {
     DrawCursor();
     Graphics_Set3DMode(mode3D);
     g_ViewCurrent = 0;
+    GR_SetPerspective(perspective);
     ++g_cursorCounter;
 }
 

@@ -8,6 +8,7 @@
 #include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
+#include "net/debug_messages.h"
 #include "script/code.h"
 #include "script/instance.h"
 #include "script/scripts.h"
@@ -134,7 +135,10 @@ void Command_PreviousRoom() {
     Command_RoomGoto(Room_Previous(Run_RoomIndex));
 }
 
-void Command_RestartGame() { New_Room = ROOM_CHANGE_RESTART; }
+void Command_RestartGame() {
+    New_Room = ROOM_CHANGE_RESTART;
+    Debug_AddMessage(DEBUG_MESSAGE_FLOW, "Game restarted");
+}
 
 void Run_GameEnd() {
     if (!g_gameEndRan) {

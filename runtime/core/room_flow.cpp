@@ -17,6 +17,7 @@
 #include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
+#include "net/debug_messages.h"
 #include "net/extension.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -233,6 +234,7 @@ void EndRoom(bool gameEnd) {
 }
 
 void SwitchRoom(int index) {
+    Debug_AddMessage(DEBUG_MESSAGE_FLOW, "Room switch from %s to %s", Room_Name(Run_RoomIndex), Room_Name(index));
     Console_Verbose("SwitchRoom to %s\n", Room_Name(index));
     EndRoom(false);
     StartRoom(index, false);

@@ -21,6 +21,8 @@ bool Error_Suppress = false;
 
 namespace {
 std::string g_lastReport;
+std::string g_shaderName;
+int g_shaderStage = 0;
 bool g_fatalShown = false;
 RefString* g_lastError = nullptr;
 constexpr size_t kReportSize = 32768;
@@ -164,6 +166,11 @@ const char* Event_GetName(int type, int subtype) {
     return buffer;
 }
 
+void RuntimeError_SetShaderContext(const char* name, int stage) {
+    g_shaderName = name ? name : "";
+    g_shaderStage = stage;
+}
+
 void RuntimeError_Report(const char* message, bool fatal) {
     if (!message) message = "";
     Runner_SetExitCode(1);
@@ -183,8 +190,10 @@ void RuntimeError_Report(const char* message, bool fatal) {
         const char* room = Room_Name(Run_RoomIndex);
         Append(&context, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", prefix, room ? room : "", message);
     } else if (ec.type == -1) {
-        // Outside every event there is no action to name; only a shader compilation names itself.
-        Append(&context, "%sERROR outside of any event\n\n\n%s\n", prefix, message);
+        // Outside every event the only reports are of shaders that failed to compile.
+        const char* heading = g_shaderStage == 1 ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                                                 : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
+        Append(&context, "%s%s\n\n\n%s\n", heading, g_shaderName.c_str(), message);
     } else if (ec.type == 100000) {
         const char* timeline = TimeLine_Name(ec.object);
         Append(&context, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix, action,

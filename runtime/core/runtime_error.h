@@ -6,6 +6,8 @@ struct RefString;
 
 // Composes the report (event context, message, call stack) and displays it.
 void RuntimeError_Report(const char* message, bool fatal);
+// The shader named in reports made outside every event (stage 0 vertex, 1 fragment).
+void RuntimeError_SetShaderContext(const char* name, int stage);
 // Shows and records a finished text.
 void Error_Display(const char* text, bool fatal);
 // True when the user chose "Abort". Without a display the text is one line on standard error and

@@ -422,3 +422,10 @@ void Display_SetTimingMethod(int method) {
 int64_t Display_PacingTime() { return g_Display.pacingTime; }
 
 void Display_ResetState() { g_Display = DisplayState{}; }
+
+int Window_GetWindowedWidth() { return g_Display.windowedWidth; }
+int Window_GetWindowedHeight() { return g_Display.windowedHeight; }
+void Window_SetWindowedSize(int width, int height) {
+    g_Display.windowedWidth = width;
+    g_Display.windowedHeight = height;
+}

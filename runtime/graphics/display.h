@@ -40,6 +40,10 @@ void GR_D3D_CheckError(int error, const char* call, const char* file, int line);
 int Display_GetWidth();
 int Display_GetHeight();
 int Display_GetWindowWidth();
+// The size the window takes when it is not full screen.
+int Window_GetWindowedWidth();
+int Window_GetWindowedHeight();
+void Window_SetWindowedSize(int width, int height);
 int Display_GetWindowHeight();
 void Display_SetWindowSize(int width, int height);
 int Display_GetBackBufferWidth();

@@ -332,6 +332,8 @@ bool Graphics_Set3DMode(bool on) {
 }
 
 bool Graphics_Is3DMode() { return g_Frame.mode3D; }
+void Graphics_Set3DModeFlag(bool on) { g_Frame.mode3D = on; }
+bool GR_GetPerspective() { return g_Frame.perspective; }
 void GR_SetPerspective(bool on) { g_Frame.perspective = on; }
 
 void GR_SetHiddenSurfaceRemoval(bool on) {

@@ -44,6 +44,9 @@ void Graphics_SetDepth(float depth);
 float Graphics_GetDepth();
 bool Graphics_Set3DMode(bool on);
 bool Graphics_Is3DMode();
+// The flag alone, with no state change: for readers of the mode while the room draws in 2D.
+void Graphics_Set3DModeFlag(bool on);
+bool GR_GetPerspective();
 void GR_SetPerspective(bool on);
 void GR_SetHiddenSurfaceRemoval(bool on);
 

@@ -16,6 +16,7 @@
 #include "graphics/graphics_builtins_args.h"
 #include "graphics/graphics_builtins_lists.h"
 #include "graphics/texture.h"
+#include "net/debug_messages.h"
 
 namespace {
 enum ValueKind { KIND_INT, KIND_BOOL, KIND_FLOAT };
@@ -538,6 +539,7 @@ GRAPHICS_BUILTIN(F_DrawTextureFlush) {
     SetReal(result, 0);
     GR_Batch_Flush();
     GR_Texture_FlushAll(false);
+    Debug_AddMessage(DEBUG_MESSAGE_GRAPHICS, "Flushed all textures");
 }
 
 GRAPHICS_BUILTIN(F_DrawEnableAlphaBlend) {

@@ -13,6 +13,7 @@
 #include "graphics/image_codecs.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
+#include "net/debug_messages.h"
 
 namespace {
 constexpr const char* NO_SURFACE = "Trying to use non-existing surface.";
@@ -69,14 +70,18 @@ GRAPHICS_BUILTIN(F_SurfaceCreate) {
     GraphicsArgs a{argc, args};
     int w = a.Int(0), h = a.Int(1);
     if (w == 0 || h == 0) Runtime_RaiseError("Can't create a surface with either a width or height of 0");
-    SetReal(result, Surface_Create(w, h, -1));
+    int id = Surface_Create(w, h, -1);
+    SetReal(result, id);
+    Debug_AddMessage(DEBUG_MESSAGE_GRAPHICS, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 GRAPHICS_BUILTIN(F_SurfaceCreateSpecial) {
     GraphicsArgs a{argc, args};
     int w = a.Int(0), h = a.Int(1);
     if (w == 0 || h == 0) Runtime_RaiseError("Can't create a surface with either a width or height of 0");
-    SetReal(result, Surface_CreateSpecial(w, h, -1, a.Int(2)));
+    int id = Surface_CreateSpecial(w, h, -1, a.Int(2));
+    SetReal(result, id);
+    Debug_AddMessage(DEBUG_MESSAGE_GRAPHICS, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 GRAPHICS_BUILTIN(F_SurfaceCreateExt) {
@@ -95,6 +100,7 @@ GRAPHICS_BUILTIN(F_SurfaceFree) {
         return;
     }
     Surface_Free(id, false);
+    Debug_AddMessage(DEBUG_MESSAGE_GRAPHICS, "Free surface (id %i)", id);
 }
 
 GRAPHICS_BUILTIN(F_SurfaceExists) { SetBool(result, Surface_Exists(GraphicsArgs{argc, args}.Int(0))); }
@@ -141,7 +147,10 @@ GRAPHICS_BUILTIN(F_SurfaceResize) {
         Report("Surface does not exist");
         return;
     }
-    if (Surface_Resize(id, w, h)) SetReal(result, 1);
+    if (Surface_Resize(id, w, h)) {
+        SetReal(result, 1);
+        Debug_AddMessage(DEBUG_MESSAGE_GRAPHICS, "Resize surface to %ix%i (id %i)", w, h, id);
+    }
 }
 
 uint32_t PixelAt(int id, int x, int y) {

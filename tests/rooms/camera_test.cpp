@@ -185,6 +185,9 @@ TEST(Cameras, TheCameraBuiltinsBuildAndReturnMatrices) {
     Errors errors;
     Call("camera_set_view_mat", {id, Arg::Array({1, 2, 3})}, &errors);
     EXPECT_TRUE(errors.Reported("camera_set_view_mat() - must be 16 entries in array")) << errors.reported;
+    Errors empty;   // an array with no rows is short too
+    Call("camera_set_proj_mat", {id, Arg::Array({})}, &empty);
+    EXPECT_TRUE(empty.Reported("camera_set_proj_mat() - must be 16 entries in array")) << empty.reported;
     Errors count;
     Call("camera_get_view_x", {}, &count);
     EXPECT_EQ(count.reported, "camera_get_view_x() - wrong number of arguments");

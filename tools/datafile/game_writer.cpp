@@ -39,7 +39,7 @@ static void WriteHeader(DataFileWriter& w, const GameDesc& game) {
     if (order.empty())
         for (size_t i = 0; i < game.rooms.size(); ++i)
             if (game.rooms[i].present) order.push_back((int)i);
-    w.U32((uint32_t)game.bytecodeVersion << 8);   // w0: quiet flag 0, bytecode version
+    w.U32((uint32_t)game.bytecodeVersion << 8 | game.quiet);   // w0: quiet flag, bytecode version
     w.U32(0);                                     // w1
     w.String("Default");                          // w2: configuration name
     w.I32(LastInstanceId(game));                  // w3

@@ -104,6 +104,7 @@ struct GameDesc {
     std::string displayName;
     int bytecodeVersion = 17;
     int majorVersion = 2;
+    uint8_t quiet = 0;   // GEN8's first byte: no messages for the remote debugger
     int windowWidth = 1280, windowHeight = 720;
     uint32_t flags = 0;             // header flags (w17)
     uint64_t optionMask = 0;        // header option mask (w28-w29)
