@@ -13,6 +13,7 @@
 #include "assets/sprite.h"
 #include "core/byte_reader.h"
 #include "graphics/graphics.h"
+#include "graphics/shader.h"
 #include "graphics/texture_chunks.h"
 #include "net/extension.h"
 #include "core/console.h"
@@ -282,6 +283,8 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         } else if (!strcmp(tag, "ROOM")) {
             ok = Room_LoadChunk(data + body, length);
             RoomDraw_RoomsLoaded();
+        } else if (!strcmp(tag, "SHDR")) {
+            ok = Shader_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "TMLN")) {
             ok = TimeLine_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "SCPT")) {
@@ -318,7 +321,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         } else {
             // Chunks whose readers live in subsystems still to come are known and skipped.
             static const char* const known[] = {
-                "LANG", "PATH", "SHDR",
+                "LANG", "PATH",
                 "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
                 "PSPS", "STAT", nullptr};
             bool isKnown = false;

@@ -21,6 +21,7 @@
 #include "assets/sprite.h"
 #include "assets/text_draw.h"
 #include "core/console.h"
+#include "graphics/shader.h"
 #include "graphics/texture_chunks.h"
 #include "core/game_data.h"
 #include "core/memory.h"
@@ -255,6 +256,7 @@ void Runner_ResetForNewGame() {
     Object_FreeAll();
     Sprite_FreeAll();
     Particles_FreeAll();
+    Shader_FreeAll();
     TextureChunks_Reset();
     Script_Free();
     TimeLine_FreeAll();
@@ -287,6 +289,7 @@ void Runner_Shutdown() {
     Sprite_FreeAll();
     Particles_FreeAll();
     Particles_FreeTextures();
+    Shader_FreeAll();
     Graphics_Shutdown();
     Runner_ResetForNewGame();
 }

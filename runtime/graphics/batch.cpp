@@ -10,6 +10,7 @@
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
 #include "graphics/matrix.h"
+#include "graphics/shader.h"
 
 namespace {
 constexpr int MAX_VERTICES = 16384;
@@ -143,7 +144,7 @@ void DrawOpenBatch() {
             memcpy(dst, g_Batch.staging, bytes);
         }
         device->UnmapVertexBuffer(vb->buffer);
-        GR_SetTexture(0, g_Batch.texture);
+        GR_SetTexture(Shader_BaseSamplerSlot(), g_Batch.texture);
         GR_D3D_DrawVertices(fan ? PRIMITIVE_TRIANGLELIST : type, (int)count, vb->writeOffset, g_Batch.format, vb);
     }
     vb->writeOffset += bytes;
@@ -209,7 +210,7 @@ void GR_Batch_DrawBuffer(int primitiveType, int vertexCount, uint32_t byteOffset
                          D3DVertexBuffer* vertexBuffer) {
     if (!vertexBuffer) return;
     GR_Batch_Flush();
-    GR_SetTexture(0, texture);
+    GR_SetTexture(Shader_BaseSamplerSlot(), texture);
     GR_D3D_DrawVertices(primitiveType, vertexCount, byteOffset, format, vertexBuffer);
     ++g_Batch.drawCalls;
 }
@@ -221,6 +222,20 @@ bool VertexFormat_HasPositionColour(uint32_t usageMask) { return (usageMask & 2)
 void GR_D3D_DrawVertices(int primitiveType, int vertexCount, uint32_t byteOffset, int format, D3DVertexBuffer* buffer) {
     GraphicsDevice* device = GR_Device();
     if (!device || !buffer) return;
+    int topology = (primitiveType >= PRIMITIVE_LINELIST && primitiveType <= PRIMITIVE_TRIANGLESTRIP)
+                       ? primitiveType
+                       : PRIMITIVE_POINTLIST;
+    uint32_t program = 0, layout = 0;
+    if (Shader_PrepareDraw(format, &program, &layout)) {
+        if (!layout) {
+            Console_Debug("Draw failed due to invalid input layout\n");
+            return;
+        }
+        StateManager_Apply(false);
+        device->DrawProgram(topology, program, layout, buffer->buffer, byteOffset, StrideOf(format),
+                            (uint32_t)vertexCount);
+        return;
+    }
     int set = 0;
     switch (format) {
         case VERTEX_FORMAT_COLOUR: set = SHADER_SET_COLOUR; break;
@@ -232,9 +247,6 @@ void GR_D3D_DrawVertices(int primitiveType, int vertexCount, uint32_t byteOffset
         Console_Debug("Draw failed due to invalid input layout\n");
         return;
     }
-    int topology = (primitiveType >= PRIMITIVE_LINELIST && primitiveType <= PRIMITIVE_TRIANGLESTRIP)
-                       ? primitiveType
-                       : PRIMITIVE_POINTLIST;
     StateManager_Apply(true);
     // The format's stride, not the buffer's: ring buffers carry batches of every format.
     device->Draw(topology, set, buffer->buffer, byteOffset, (uint32_t)format, (uint32_t)vertexCount);
@@ -312,6 +324,7 @@ void GR_SetMatrix(int slot, const float* matrix) {
     memcpy(g_Batch.matrices[slot], matrix, 16 * sizeof(float));
     RecomputeDerived(true);
     StateManager_FlagGroups(GROUP_VS_MATRICES);
+    Shader_OnMatricesChanged();
 }
 
 void GR_SetMatrices(const float* world, const float* view, const float* projection) {
@@ -323,6 +336,7 @@ void GR_SetMatrices(const float* world, const float* view, const float* projecti
     if (projection) memcpy(g_Batch.matrices[MATRIX_PROJECTION], projection, 16 * sizeof(float));
     RecomputeDerived(world || view);
     StateManager_FlagGroups(GROUP_VS_MATRICES);
+    Shader_OnMatricesChanged();
 }
 
 void GR_GetMatrix(int slot, float* out) {

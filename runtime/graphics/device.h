@@ -62,6 +62,37 @@ struct DeviceTextureDesc {
     int32_t kind;
     bool renderTarget;
     bool depth;   // a depth-stencil buffer of the same size goes with the render target
+    int32_t samples = 1;   // above 1: a multisampled render target, read through ResolveTexture
+};
+
+// A program of the game's own: GLSL 330 vertex and pixel text with the names its tables give.
+// Uniform blocks go to the bindings named here; samplers to texture units; vertex inputs to
+// attribute locations. The vertex text gets the built-in programs' target flip and depth remap.
+struct ProgramBinding {
+    const char* name;
+    uint32_t index;   // binding point, texture unit or attribute location
+};
+struct ProgramDesc {
+    const char* vertex;
+    const char* pixel;
+    const ProgramBinding* blocks;
+    int blockCount;
+    const ProgramBinding* samplers;
+    int samplerCount;
+    const ProgramBinding* attributes;
+    int attributeCount;
+};
+
+// Uniform-block binding points of programs of the game's own: vertex blocks from 8, pixel from 16.
+constexpr uint32_t PROGRAM_BINDING_VERTEX = 8, PROGRAM_BINDING_PIXEL = 16, PROGRAM_BINDING_SLOTS = 8;
+
+// One vertex attribute of an input layout: where it lies in the vertex and how it is read.
+enum InputElementType : int32_t { INPUT_FLOAT = 0, INPUT_UBYTE_NORM = 1, INPUT_UBYTE = 2, INPUT_SHORT = 3 };
+struct InputElementDesc {
+    uint32_t location;
+    int32_t components;   // 1..4
+    int32_t type;         // InputElementType
+    uint32_t offset;
 };
 
 // Built-in shader sets: 1 and 2 for format 36 (unlit, lit), 3 for format 16, 4 for format 24.
@@ -113,6 +144,23 @@ public:
     // Topology 1 points .. 5 triangle strip (fans arrive as lists).
     virtual void Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteOffset, uint32_t stride,
                       uint32_t vertexCount) = 0;
+
+    // Programs of the game's own. 0 on failure: *failedStage is 0 (vertex), 1 (pixel) or 2 (link)
+    // and the log holds the compiler's words (NUL-ended, cut to logSize).
+    virtual uint32_t CreateProgram(const ProgramDesc& desc, int* failedStage, char* log, uint32_t logSize) = 0;
+    virtual void DestroyProgram(uint32_t program) = 0;
+    virtual uint32_t CreateConstantBuffer(uint32_t bytes) = 0;
+    virtual void UpdateConstantBuffer(uint32_t buffer, const void* data, uint32_t bytes) = 0;
+    virtual void BindConstantBuffer(uint32_t binding, uint32_t buffer) = 0;
+    virtual void DestroyConstantBuffer(uint32_t buffer) = 0;
+    // 0 when the elements cannot make a layout.
+    virtual uint32_t CreateInputLayout(const InputElementDesc* elements, int count) = 0;
+    virtual void DestroyInputLayout(uint32_t layout) = 0;
+    virtual void DrawProgram(int topology, uint32_t program, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
+                             uint32_t stride, uint32_t vertexCount) = 0;
+    // Copies a multisampled render target into its single-sample twin (made on the first resolve);
+    // the returned handle is what is read and sampled. Textures of one sample are their own twin.
+    virtual uint32_t ResolveTexture(uint32_t texture) { return texture; }
 };
 
 // The device in use; null before the display starts and after shut-down.

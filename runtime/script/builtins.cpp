@@ -19,6 +19,7 @@
 #include "data/digest_builtins.h"
 #include "data/file_builtins.h"
 #include "graphics/graphics_builtins_lists.h"
+#include "graphics/shader.h"
 #include "library/library.h"
 #include "net/extension.h"
 #include "net/net.h"
@@ -169,6 +170,7 @@ void InitTSLFunctions() {
     Console_Verbose("Networking..");
     InitNetworkFunctions();
     Console_Verbose("Shaders..");
+    InitShaderFunctions();
     InitSteamFunctions();
     Console_Verbose("Wexo..");
     InitLayerFunctions();

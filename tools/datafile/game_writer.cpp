@@ -298,6 +298,7 @@ std::vector<uint8_t> WriteGame(const GameDesc& game) {
     WriteSpritesAndFonts(w, game.sprites, game.fonts, game.majorVersion, game.bytecodeVersion, &backgrounds);
     if (!game.backgrounds.empty()) WriteBackgrounds(w, game.backgrounds, backgrounds);
     if (!game.sounds.empty() || !game.audioGroups.empty()) WriteSoundChunks(w, game.sounds, game.audioGroups);
+    if (!game.shaders.empty()) WriteShaders(w, game.shaders);
     WriteScripts(w, game);
     WriteCodeList(w, "GLOB", game.globalCode);
     WriteTimeLines(w, game);

@@ -7,6 +7,7 @@
 
 #include "background_writer.h"
 #include "layer_writer.h"
+#include "shader_writer.h"
 #include "sound_writer.h"
 #include "sprite_writer.h"
 
@@ -118,6 +119,7 @@ struct GameDesc {
     std::vector<SpriteDesc> sprites;   // no SPRT chunk when empty
     std::vector<FontDesc> fonts;       // no FONT chunk when empty
     std::vector<BackgroundDesc> backgrounds;   // no BGND chunk when empty
+    std::vector<ShaderDesc> shaders;           // no SHDR chunk when empty
     std::vector<ObjectDesc> objects;
     std::vector<RoomDesc> rooms;
     std::vector<ScriptDesc> scripts;

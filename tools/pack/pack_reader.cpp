@@ -13,6 +13,7 @@
 #include "pack_backgrounds.h"
 #include "pack_code_names.h"
 #include "pack_extensions.h"
+#include "pack_shaders.h"
 #include "pack_fonts.h"
 #include "pack_json.h"
 #include "pack_sounds.h"
@@ -250,6 +251,7 @@ bool Pack_ReadGame(const std::string& dir, const PackCodeNames& code, datafile::
     if (!Pack_ReadBackgrounds(dir, &game->backgrounds, &backgroundIndex, error)) return false;
     if (!Pack_ReadExtensions(dir, &game->extensions, error)) return false;
     if (!Pack_ReadSounds(dir, &game->sounds, &game->audioGroups, error)) return false;
+    if (!Pack_ReadShaders(dir, &game->shaders, error)) return false;
 
     // Objects: numbered by the game code's object table when it is given, else by their position
     // in objects.json; objects.json gives their properties by name.

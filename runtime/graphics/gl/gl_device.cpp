@@ -137,6 +137,17 @@ public:
     void Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteOffset, uint32_t stride,
               uint32_t vertexCount) override;
 
+    uint32_t CreateProgram(const ProgramDesc& desc, int* failedStage, char* log, uint32_t logSize) override;
+    void DestroyProgram(uint32_t program) override;
+    uint32_t CreateConstantBuffer(uint32_t bytes) override;
+    void UpdateConstantBuffer(uint32_t buffer, const void* data, uint32_t bytes) override;
+    void BindConstantBuffer(uint32_t binding, uint32_t buffer) override;
+    void DestroyConstantBuffer(uint32_t buffer) override;
+    uint32_t CreateInputLayout(const InputElementDesc* elements, int count) override;
+    void DestroyInputLayout(uint32_t layout) override;
+    void DrawProgram(int topology, uint32_t program, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
+                     uint32_t stride, uint32_t vertexCount) override;
+
 private:
     struct Texture {
         GLuint id = 0;
@@ -186,7 +197,36 @@ private:
     GLuint attribBuffer_ = 0;
     int attribSet_ = 0;
     uintptr_t attribBase_ = ~(uintptr_t)0;
+    // Programs, constant buffers and input layouts of the game's own shaders (handle - 1).
+    std::vector<GLuint> userPrograms_;
+    std::vector<GLuint> constantBuffers_;
+    std::vector<std::vector<InputElementDesc>> layouts_;
+    std::vector<bool> layoutLive_;
 };
+
+// The vertex text of a program of the game's own, made to draw like the built-in programs: its
+// main is renamed and wrapped in one that flips y into textures and moves depth 0..1 into GL's
+// clip range. The #line keeps the compiler's line numbers those of the game's file.
+std::string WrapUserVertex(const char* source) {
+    std::string text = source ? source : "";
+    size_t version = text.find("#version");
+    size_t insertAt = 0;
+    int line = 1;
+    if (version != std::string::npos) {
+        size_t eol = text.find('\n', version);
+        insertAt = eol == std::string::npos ? text.size() : eol + 1;
+        for (size_t i = 0; i < insertAt; ++i) line += text[i] == '\n';
+    } else {
+        text.insert(0, "#version 330 core\n");
+        insertAt = text.find('\n') + 1;
+    }
+    std::string head = "layout(std140) uniform DeviceConstantBuffer { vec4 tz_ClipAdjust; };\n#define main tz_UserMain\n#line " +
+                       std::to_string(line) + "\n";
+    text.insert(insertAt, head);
+    text += "\n#undef main\nvoid main() {\n    tz_UserMain();\n    gl_Position.y *= tz_ClipAdjust.x;\n"
+            "    gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n}\n";
+    return text;
+}
 
 GLDevice::~GLDevice() {
     if (!context_) return;
@@ -199,6 +239,10 @@ GLDevice::~GLDevice() {
         if (b.id) glDeleteBuffers(1, &b.id);
     for (GLuint p : programs_)
         if (p) glDeleteProgram(p);
+    for (GLuint p : userPrograms_)
+        if (p) glDeleteProgram(p);
+    for (GLuint b : constantBuffers_)
+        if (b) glDeleteBuffers(1, &b);
     glDeleteBuffers(CONSTANTS_SLOT_COUNT + 1, ubos_);
     glDeleteSamplers(8, samplers_);
     glDeleteVertexArrays(1, &vao_);
@@ -639,6 +683,152 @@ void GLDevice::Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteO
     glDrawArrays(TopologyOf(topology), 0, (GLsizei)vertexCount);
 }
 }  // namespace
+
+uint32_t GLDevice::CreateProgram(const ProgramDesc& desc, int* failedStage, char* log, uint32_t logSize) {
+    auto compile = [&](GLenum stage, const std::string& text, int which) -> GLuint {
+        GLuint s = glCreateShader(stage);
+        const char* p = text.c_str();
+        glShaderSource(s, 1, &p, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (ok) return s;
+        if (log && logSize) glGetShaderInfoLog(s, (GLsizei)logSize, nullptr, log);
+        if (failedStage) *failedStage = which;
+        glDeleteShader(s);
+        return 0;
+    };
+    if (log && logSize) log[0] = 0;
+    GLuint v = compile(GL_VERTEX_SHADER, WrapUserVertex(desc.vertex), 0);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, desc.pixel ? desc.pixel : "", 1);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    for (int i = 0; i < desc.attributeCount; ++i)
+        glBindAttribLocation(p, desc.attributes[i].index, desc.attributes[i].name);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        if (log && logSize) glGetProgramInfoLog(p, (GLsizei)logSize, nullptr, log);
+        if (failedStage) *failedStage = 2;
+        glDeleteProgram(p);
+        return 0;
+    }
+    GLuint device = glGetUniformBlockIndex(p, "DeviceConstantBuffer");
+    if (device != GL_INVALID_INDEX) glUniformBlockBinding(p, device, BINDING_DEVICE);
+    for (int i = 0; i < desc.blockCount; ++i) {
+        GLuint index = glGetUniformBlockIndex(p, desc.blocks[i].name);
+        if (index != GL_INVALID_INDEX) glUniformBlockBinding(p, index, desc.blocks[i].index);
+    }
+    glUseProgram(p);
+    for (int i = 0; i < desc.samplerCount; ++i) {
+        GLint location = glGetUniformLocation(p, desc.samplers[i].name);
+        if (location >= 0) glUniform1i(location, (GLint)desc.samplers[i].index);
+    }
+    glUseProgram(currentProgram_);
+    GL_CHECK("glLinkProgram");
+    userPrograms_.push_back(p);
+    return (uint32_t)userPrograms_.size();
+}
+
+void GLDevice::DestroyProgram(uint32_t program) {
+    if (program == 0 || program > userPrograms_.size() || !userPrograms_[program - 1]) return;
+    GLuint id = userPrograms_[program - 1];
+    if (currentProgram_ == id) {
+        currentProgram_ = 0;
+        glUseProgram(0);
+    }
+    glDeleteProgram(id);
+    userPrograms_[program - 1] = 0;
+}
+
+uint32_t GLDevice::CreateConstantBuffer(uint32_t bytes) {
+    GLuint id = 0;
+    glGenBuffers(1, &id);
+    glBindBuffer(GL_UNIFORM_BUFFER, id);
+    std::vector<uint8_t> zero(bytes ? bytes : 16, 0);
+    glBufferData(GL_UNIFORM_BUFFER, (GLsizeiptr)zero.size(), zero.data(), GL_DYNAMIC_DRAW);
+    GL_CHECK("glBufferData (constants)");
+    constantBuffers_.push_back(id);
+    return (uint32_t)constantBuffers_.size();
+}
+
+void GLDevice::UpdateConstantBuffer(uint32_t buffer, const void* data, uint32_t bytes) {
+    if (buffer == 0 || buffer > constantBuffers_.size() || !constantBuffers_[buffer - 1]) return;
+    glBindBuffer(GL_UNIFORM_BUFFER, constantBuffers_[buffer - 1]);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, bytes, data);
+}
+
+void GLDevice::BindConstantBuffer(uint32_t binding, uint32_t buffer) {
+    if (buffer == 0 || buffer > constantBuffers_.size()) return;
+    glBindBufferBase(GL_UNIFORM_BUFFER, binding, constantBuffers_[buffer - 1]);
+}
+
+void GLDevice::DestroyConstantBuffer(uint32_t buffer) {
+    if (buffer == 0 || buffer > constantBuffers_.size() || !constantBuffers_[buffer - 1]) return;
+    glDeleteBuffers(1, &constantBuffers_[buffer - 1]);
+    constantBuffers_[buffer - 1] = 0;
+}
+
+uint32_t GLDevice::CreateInputLayout(const InputElementDesc* elements, int count) {
+    if (!elements || count <= 0) return 0;
+    for (int i = 0; i < count; ++i)
+        if (elements[i].components < 1 || elements[i].components > 4 || elements[i].location >= 16) return 0;
+    layouts_.emplace_back(elements, elements + count);
+    layoutLive_.push_back(true);
+    return (uint32_t)layouts_.size();
+}
+
+void GLDevice::DestroyInputLayout(uint32_t layout) {
+    if (layout == 0 || layout > layouts_.size()) return;
+    layouts_[layout - 1].clear();
+    layoutLive_[layout - 1] = false;
+}
+
+void GLDevice::DrawProgram(int topology, uint32_t program, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
+                           uint32_t stride, uint32_t vertexCount) {
+    GLuint id = BufferId(buffer);
+    if (!id || program == 0 || program > userPrograms_.size() || !userPrograms_[program - 1] || layout == 0 ||
+        layout > layouts_.size() || !layoutLive_[layout - 1] || vertexCount == 0 || stride == 0)
+        return;
+    GLuint p = userPrograms_[program - 1];
+    if (p != currentProgram_) {
+        currentProgram_ = p;
+        glUseProgram(p);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, id);
+    for (GLuint a = 0; a < 16; ++a) glDisableVertexAttribArray(a);
+    for (const InputElementDesc& e : layouts_[layout - 1]) {
+        glEnableVertexAttribArray(e.location);
+        const void* at = (const void*)((uintptr_t)byteOffset + e.offset);
+        switch (e.type) {
+            case INPUT_UBYTE_NORM:
+                glVertexAttribPointer(e.location, e.components, GL_UNSIGNED_BYTE, GL_TRUE, (GLsizei)stride, at);
+                break;
+            case INPUT_UBYTE:
+                glVertexAttribPointer(e.location, e.components, GL_UNSIGNED_BYTE, GL_FALSE, (GLsizei)stride, at);
+                break;
+            case INPUT_SHORT:
+                glVertexAttribPointer(e.location, e.components, GL_SHORT, GL_FALSE, (GLsizei)stride, at);
+                break;
+            default: glVertexAttribPointer(e.location, e.components, GL_FLOAT, GL_FALSE, (GLsizei)stride, at); break;
+        }
+    }
+    // The built-in programs set their attributes up again after this.
+    attribBuffer_ = 0;
+    attribSet_ = 0;
+    glDrawArrays(TopologyOf(topology), 0, (GLsizei)vertexCount);
+    for (const InputElementDesc& e : layouts_[layout - 1])
+        if (e.location > ATTR_NORMAL) glDisableVertexAttribArray(e.location);
+}
 
 GraphicsDevice* GLDevice_Create(void* window) {
     if (!window) return nullptr;

@@ -1,6 +1,7 @@
 #include "graphics/null/recording_device.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 RecordingDevice::RecordingDevice() = default;
@@ -183,10 +184,76 @@ void RecordingDevice::DestroyVertexBuffer(uint32_t buffer) {
 
 void RecordingDevice::Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteOffset, uint32_t stride,
                            uint32_t vertexCount) {
+    DrawProgram(topology, 0, 0, buffer, byteOffset, stride, vertexCount);
+    if (recording && !draws.empty()) draws.back().shaderSet = shaderSet;
+}
+
+uint32_t RecordingDevice::CreateProgram(const ProgramDesc& desc, int* failedStage, char* log, uint32_t logSize) {
+    std::string vertex = desc.vertex ? desc.vertex : "", pixel = desc.pixel ? desc.pixel : "";
+    int failed = vertex.find(failMarker) != std::string::npos ? 0 : pixel.find(failMarker) != std::string::npos ? 1 : -1;
+    if (failed >= 0) {
+        if (failedStage) *failedStage = failed;
+        if (log && logSize) snprintf(log, logSize, "0:1(1): error: the %s text asks to fail", failed ? "pixel" : "vertex");
+        return 0;
+    }
+    Program p;
+    p.live = true;
+    p.vertex = vertex;
+    p.pixel = pixel;
+    for (int i = 0; i < desc.blockCount; ++i) p.blocks.push_back({desc.blocks[i].name, desc.blocks[i].index});
+    for (int i = 0; i < desc.samplerCount; ++i) p.samplers.push_back({desc.samplers[i].name, desc.samplers[i].index});
+    for (int i = 0; i < desc.attributeCount; ++i)
+        p.attributes.push_back({desc.attributes[i].name, desc.attributes[i].index});
+    programs.push_back(std::move(p));
+    return (uint32_t)programs.size();
+}
+
+void RecordingDevice::DestroyProgram(uint32_t program) {
+    if (program && program <= programs.size()) programs[program - 1] = Program{};
+}
+
+uint32_t RecordingDevice::CreateConstantBuffer(uint32_t bytes) {
+    constantBuffers.emplace_back(bytes, 0);
+    return (uint32_t)constantBuffers.size();
+}
+
+void RecordingDevice::UpdateConstantBuffer(uint32_t buffer, const void* data, uint32_t bytes) {
+    if (buffer == 0 || buffer > constantBuffers.size()) return;
+    std::vector<uint8_t>& b = constantBuffers[buffer - 1];
+    memcpy(b.data(), data, bytes < b.size() ? bytes : b.size());
+}
+
+void RecordingDevice::BindConstantBuffer(uint32_t binding, uint32_t buffer) {
+    if (binding < 32) constantBindings[binding] = buffer;
+}
+
+void RecordingDevice::DestroyConstantBuffer(uint32_t buffer) {
+    if (buffer && buffer <= constantBuffers.size()) constantBuffers[buffer - 1].clear();
+}
+
+uint32_t RecordingDevice::CreateInputLayout(const InputElementDesc* elements, int count) {
+    if (!elements || count <= 0) return 0;
+    layouts.emplace_back(elements, elements + count);
+    return (uint32_t)layouts.size();
+}
+
+void RecordingDevice::DestroyInputLayout(uint32_t layout) {
+    if (layout && layout <= layouts.size()) layouts[layout - 1].clear();
+}
+
+uint32_t RecordingDevice::ResolveTexture(uint32_t texture) {
+    ++resolves;
+    return texture;
+}
+
+void RecordingDevice::DrawProgram(int topology, uint32_t program, uint32_t layout, uint32_t buffer,
+                                  uint32_t byteOffset, uint32_t stride, uint32_t vertexCount) {
     if (!recording) return;
     RecordedDraw d{};
+    d.program = program;
+    d.layout = layout;
     d.topology = topology;
-    d.shaderSet = shaderSet;
+    d.shaderSet = 0;
     d.buffer = buffer;
     d.byteOffset = byteOffset;
     d.stride = stride;

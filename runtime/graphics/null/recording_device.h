@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graphics/device.h"
@@ -24,6 +25,8 @@ struct RecordedDraw {
     SamplerDesc sampler0;
     size_t vertexBytesOffset;  // into RecordingDevice::vertexBytes
     uint32_t vertexBytesLength;
+    uint32_t program;          // a program of the game's own, 0 for a built-in set
+    uint32_t layout;
 };
 
 struct RecordedClear {
@@ -46,7 +49,7 @@ public:
     void SetupBackBuffer(int width, int height) override;
     void Present(int syncInterval) override;
     int MaxTextureSide() const override { return 16384; }
-    uint32_t SupportedSampleMask() const override { return 0; }
+    uint32_t SupportedSampleMask() const override { return sampleMask; }
 
     uint32_t CreateTexture(const DeviceTextureDesc& desc) override;
     void UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) override;
@@ -71,6 +74,35 @@ public:
     void DestroyVertexBuffer(uint32_t buffer) override;
     void Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteOffset, uint32_t stride,
               uint32_t vertexCount) override;
+
+    uint32_t CreateProgram(const ProgramDesc& desc, int* failedStage, char* log, uint32_t logSize) override;
+    void DestroyProgram(uint32_t program) override;
+    uint32_t CreateConstantBuffer(uint32_t bytes) override;
+    void UpdateConstantBuffer(uint32_t buffer, const void* data, uint32_t bytes) override;
+    void BindConstantBuffer(uint32_t binding, uint32_t buffer) override;
+    void DestroyConstantBuffer(uint32_t buffer) override;
+    uint32_t CreateInputLayout(const InputElementDesc* elements, int count) override;
+    void DestroyInputLayout(uint32_t layout) override;
+    void DrawProgram(int topology, uint32_t program, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
+                     uint32_t stride, uint32_t vertexCount) override;
+    uint32_t ResolveTexture(uint32_t texture) override;
+
+    // Sample counts the device claims (bits 2, 4, 8, 16), settable by tests.
+    uint32_t sampleMask = 0;
+    int resolves = 0;
+    // A vertex or pixel text containing this marker fails to compile (for tests of failures).
+    std::string failMarker = "#error";
+
+    // Programs, constant buffers and layouts made (by handle - 1).
+    struct Program {
+        bool live = false;
+        std::string vertex, pixel;
+        std::vector<std::pair<std::string, uint32_t>> blocks, samplers, attributes;
+    };
+    std::vector<Program> programs;
+    std::vector<std::vector<uint8_t>> constantBuffers;
+    uint32_t constantBindings[32] = {};   // buffer handle at each binding point
+    std::vector<std::vector<InputElementDesc>> layouts;
 
     // What was recorded.
     std::vector<RecordedDraw> draws;
