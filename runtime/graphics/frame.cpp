@@ -257,6 +257,27 @@ void View_SetPerspectiveProjection(float x, float y, float w, float h, float ang
     g_Frame.projection2D = false;
 }
 
+void Projection_SetLookAt(const float* eye, const float* target, const float* up) {
+    float view[16];
+    Matrix_BuildLookAt(view, eye, target, up);
+    GR_SetMatrix(MATRIX_VIEW, view);
+    ViewBounds_Invalidate();
+}
+
+void Projection_SetLookAtPerspective(const float* eye, const float* target, const float* up, float fovRadians,
+                                     float aspect, float zNear, float zFar) {
+    Projection_SetLookAt(eye, target, up);
+    g_Frame.orthographic = false;
+    g_Frame.projNear = zNear;
+    g_Frame.projFar = zFar;
+    // The device keeps render targets top row first itself, so no target flips the projection here.
+    float projection[16];
+    Matrix_BuildPerspectiveFov(projection, fovRadians, aspect, zNear, zFar);
+    GR_SetMatrix(MATRIX_PROJECTION, projection);
+    ViewBounds_Invalidate();
+    g_Frame.projection2D = false;
+}
+
 void GR_SetViewBounds(float x, float y, float w, float h, float angle) {
     float left, top, right, bottom;
     if (std::fabs(angle) < 0.001f) {

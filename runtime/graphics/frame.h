@@ -30,6 +30,10 @@ void GR_SetViewArea(float x, float y, float w, float h, float angle);
 void GR_GetViewArea(float* out5);
 void View_SetOrthoProjection(float x, float y, float w, float h, float angle);
 void View_SetPerspectiveProjection(float x, float y, float w, float h, float angle);
+// The legacy look-at view, and with it a perspective projection of that field of view (radians).
+void Projection_SetLookAt(const float* eye, const float* target, const float* up);
+void Projection_SetLookAtPerspective(const float* eye, const float* target, const float* up, float fovRadians,
+                                     float aspect, float zNear, float zFar);
 void GR_SetViewBounds(float x, float y, float w, float h, float angle);
 // left, top, right, bottom.
 void GR_GetViewBounds(int* out4);

@@ -34,6 +34,7 @@ void DrawBuiltins_Provide(GraphicsBuiltinAdder add);
 void SurfaceBuiltins_Provide(GraphicsBuiltinAdder add);
 void TextureBuiltins_Provide(GraphicsBuiltinAdder add);
 void GPUBuiltins_Provide(GraphicsBuiltinAdder add);
+void MatrixBuiltins_Provide(GraphicsBuiltinAdder add);
 // Hands the buffer builtins what they need of surfaces.
 void SurfaceBuiltins_InstallServices();
 

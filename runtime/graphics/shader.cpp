@@ -406,7 +406,8 @@ void WriteUniform(NativeShader* n, int handle, const void* data, uint32_t bytes)
             memcpy(dst + m * 64, to, 64);
         }
     } else {
-        memcpy(dst, src, bytes < u.size ? bytes : u.size);
+        uint32_t n = bytes < u.size ? bytes : u.size;
+        if (n) memcpy(dst, src, n);
     }
     cb.dirty = true;
 }
