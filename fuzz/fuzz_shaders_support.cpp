@@ -8,6 +8,7 @@
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/gpu_state.h"
+#include "graphics/lights.h"
 
 const uint8_t* g_GameData = nullptr;
 uint32_t g_GameDataSize = 0;
@@ -18,7 +19,13 @@ void GR_GetMatrix(int, float* out) {
     memset(out, 0, 16 * sizeof(float));
     for (int i = 0; i < 4; ++i) out[i * 5] = 1;
 }
-bool StateManager_LightingEnabled() { return false; }
+bool Light_GetLighting() { return false; }
+void Lights_ShaderArrays(float* direction32, float* posRange32, float* colour32, float* ambient4) {
+    memset(direction32, 0, 128);
+    memset(posRange32, 0, 128);
+    memset(colour32, 0, 128);
+    for (int i = 0; i < 4; ++i) ambient4[i] = 1;
+}
 
 namespace {
 class StubDevice final : public GraphicsDevice {

@@ -21,6 +21,8 @@
 #include "assets/sprite.h"
 #include "assets/text_draw.h"
 #include "core/console.h"
+#include "graphics/lights.h"
+#include "graphics/model3d.h"
 #include "graphics/shader.h"
 #include "graphics/texture_chunks.h"
 #include "core/game_data.h"
@@ -257,6 +259,8 @@ void Runner_ResetForNewGame() {
     Sprite_FreeAll();
     Particles_FreeAll();
     Shader_FreeAll();
+    Models_FreeAll();
+    Lights_Reset();
     TextureChunks_Reset();
     Script_Free();
     TimeLine_FreeAll();
@@ -290,6 +294,7 @@ void Runner_Shutdown() {
     Particles_FreeAll();
     Particles_FreeTextures();
     Shader_FreeAll();
+    Models_FreeAll();
     Graphics_Shutdown();
     Runner_ResetForNewGame();
 }

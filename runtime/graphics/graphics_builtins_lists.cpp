@@ -20,6 +20,7 @@ const GraphicsBuiltinProvider kProviders[] = {
     TextureBuiltins_Provide,
     GPUBuiltins_Provide,
     MatrixBuiltins_Provide,
+    Model3DBuiltins_Provide,
 };
 
 const GraphicsBuiltinName kListA[] = {

@@ -35,6 +35,7 @@ void SurfaceBuiltins_Provide(GraphicsBuiltinAdder add);
 void TextureBuiltins_Provide(GraphicsBuiltinAdder add);
 void GPUBuiltins_Provide(GraphicsBuiltinAdder add);
 void MatrixBuiltins_Provide(GraphicsBuiltinAdder add);
+void Model3DBuiltins_Provide(GraphicsBuiltinAdder add);
 // Hands the buffer builtins what they need of surfaces.
 void SurfaceBuiltins_InstallServices();
 

@@ -9,6 +9,7 @@
 #include "graphics/frame.h"
 #include "graphics/graphics_builtins_args.h"
 #include "graphics/graphics_builtins_lists.h"
+#include "graphics/lights.h"
 #include "graphics/matrix.h"
 #include "graphics/world_transform.h"
 #include "script/code.h"
@@ -298,7 +299,11 @@ GRAPHICS_BUILTIN(F_D3DSetHidden) { GR_SetHiddenSurfaceRemoval(GraphicsArgs{argc,
 GRAPHICS_BUILTIN(F_D3DSetZWrite) { GR_SetZWriteEnable(GraphicsArgs{argc, args}.Bool(0)); }
 GRAPHICS_BUILTIN(F_D3DSetCulling) { GR_SetCulling(GraphicsArgs{argc, args}.Bool(0)); }
 GRAPHICS_BUILTIN(F_D3DSetShading) { GR_SetShading(GraphicsArgs{argc, args}.Bool(0)); }
-GRAPHICS_BUILTIN(F_D3DSetLighting) { GR_SetLighting(GraphicsArgs{argc, args}.Bool(0)); }
+GRAPHICS_BUILTIN(F_D3DSetLighting) {
+    bool on = GraphicsArgs{argc, args}.Bool(0);
+    Light_SetLighting(on);
+    GR_SetLighting(on);
+}
 GRAPHICS_BUILTIN(F_D3DSetPerspective) { GR_SetPerspective(GraphicsArgs{argc, args}.Bool(0)); }
 
 GRAPHICS_BUILTIN(F_D3DSetFog) {

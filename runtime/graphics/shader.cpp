@@ -13,6 +13,7 @@
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/gpu_state.h"
+#include "graphics/lights.h"
 
 namespace {
 constexpr uint32_t kMaxTableEntries = 4096;
@@ -515,14 +516,13 @@ void Shader_ApplyPending() {
     for (int slot = 0; slot < 5; ++slot) GR_GetMatrix(slot, matrices[slot]);
     Shader_SetUniformMatrices(s->handles[H_MATRICES], 5, &matrices[0][0]);
     g_baseSlot = s->baseSampler < 0 ? 0 : s->baseSampler;
-    // The lights of the legacy 3D state are not kept here yet: none is defined, so all are black.
-    const float ambient[4] = {0, 0, 0, 0};
+    float direction[32], posRange[32], colour[32], ambient[4];
+    Lights_ShaderArrays(direction, posRange, colour, ambient);
     Shader_SetUniformFloats(s->handles[H_AMBIENT], 4, ambient);
-    float lights[32] = {};
-    Shader_SetUniformFloats(s->handles[H_LIGHT_DIRECTION], 32, lights);
-    Shader_SetUniformFloats(s->handles[H_LIGHT_COLOUR], 32, lights);
-    Shader_SetUniformFloats(s->handles[H_LIGHT_POSRANGE], 32, lights);
-    const int32_t lighting = StateManager_LightingEnabled() ? 1 : 0;
+    Shader_SetUniformFloats(s->handles[H_LIGHT_DIRECTION], 32, direction);
+    Shader_SetUniformFloats(s->handles[H_LIGHT_COLOUR], 32, colour);
+    Shader_SetUniformFloats(s->handles[H_LIGHT_POSRANGE], 32, posRange);
+    const int32_t lighting = Light_GetLighting() ? 1 : 0;
     Shader_SetUniformInts(s->handles[H_LIGHTING], 1, &lighting);
 }
 
