@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IBuffer;
 
@@ -23,6 +24,12 @@ struct ModelCommand {
     int32_t type;
     ModelValue v[10];
 };
+
+// The text form alone (model3d_text.cpp): a command from numbers stored as each slot's kind; the
+// lines of a list; the commands read from text, appended to out.
+ModelCommand ModelCommand_Make(int type, const double* values, int count);
+std::string ModelText_Write(const std::vector<ModelCommand>& commands, bool fileForm);
+void ModelText_Parse(const char* data, size_t size, std::vector<ModelCommand>* out);
 
 int Model_Create();
 void Model_Destroy(int id);
