@@ -20,6 +20,10 @@ void GR_GetMatrix(int, float* out) {
     for (int i = 0; i < 4; ++i) out[i * 5] = 1;
 }
 bool Light_GetLighting() { return false; }
+bool VertexFormat_InputElements(int, const int*, const uint32_t*, int, InputElementDesc*, int* count) {
+    *count = 0;
+    return false;
+}
 void Lights_ShaderArrays(float* direction32, float* posRange32, float* colour32, float* ambient4) {
     memset(direction32, 0, 128);
     memset(posRange32, 0, 128);
@@ -80,6 +84,7 @@ public:
     uint32_t CreateInputLayout(const InputElementDesc*, int count) override { return count > 0 ? 1 : 0; }
     void DestroyInputLayout(uint32_t) override {}
     void DrawProgram(int, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
+    void DrawSetWithLayout(int, int, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
 };
 StubDevice g_device;
 }  // namespace

@@ -25,6 +25,7 @@
 #include "graphics/model3d.h"
 #include "graphics/shader.h"
 #include "graphics/texture_chunks.h"
+#include "graphics/vertex_format.h"
 #include "core/game_data.h"
 #include "core/memory.h"
 #include "core/object.h"
@@ -261,6 +262,7 @@ void Runner_ResetForNewGame() {
     Shader_FreeAll();
     Models_FreeAll();
     Lights_Reset();
+    VertexFormats_Reset();
     TextureChunks_Reset();
     Script_Free();
     TimeLine_FreeAll();
@@ -295,6 +297,7 @@ void Runner_Shutdown() {
     Particles_FreeTextures();
     Shader_FreeAll();
     Models_FreeAll();
+    VertexFormats_Reset();
     Graphics_Shutdown();
     Runner_ResetForNewGame();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/console.h"
 #include "graphics/device.h"
@@ -11,6 +12,7 @@
 #include "graphics/gpu_state.h"
 #include "graphics/matrix.h"
 #include "graphics/shader.h"
+#include "graphics/vertex_format.h"
 
 namespace {
 constexpr int MAX_VERTICES = 16384;
@@ -42,13 +44,35 @@ void EnsureMatrices() {
     g_Batch.matricesReady = true;
 }
 
-// Stride of a format; a user format is looked up among the vertex formats, which
-// are not made yet, so every user id is unknown for now.
+// Stride of a built-in kind or of a vertex format of the game's own.
 uint32_t StrideOf(int format) {
-    if (format == VERTEX_FORMAT_COLOUR || format == VERTEX_FORMAT_TEXTURED || format == VERTEX_FORMAT_3D)
-        return (uint32_t)format;
+    uint32_t stride = VertexFormat_Stride(format);
+    if (stride) return stride;
     Console_Debug("Invalid vertex format: 0x%x\n", (unsigned)format);
     return 1;
+}
+
+// The input layouts through which the built-in programs read formats of the game's own.
+struct UserLayout {
+    int format;
+    uint32_t layout;
+};
+std::vector<UserLayout> g_userLayouts;
+
+uint32_t BuiltinLayoutFor(int format) {
+    for (const UserLayout& l : g_userLayouts)
+        if (l.format == format) return l.layout;
+    GraphicsDevice* device = GR_Device();
+    // Locations of the built-in programs' attributes for POSITION, COLOR, TEXCOORD and NORMAL.
+    const int usages[4] = {1, 2, 4, 3};
+    const uint32_t indexes[4] = {0, 0, 0, 0};
+    InputElementDesc elements[4];
+    int count = 0;
+    uint32_t layout = 0;
+    if (device && VertexFormat_InputElements(format, usages, indexes, 4, elements, &count) && count > 0)
+        layout = device->CreateInputLayout(elements, count);
+    g_userLayouts.push_back({format, layout});
+    return layout;
 }
 
 uint32_t NextPowerOfTwo(uint64_t n) {
@@ -243,6 +267,18 @@ void GR_D3D_DrawVertices(int primitiveType, int vertexCount, uint32_t byteOffset
         case VERTEX_FORMAT_3D: set = StateManager_LightingEnabled() ? SHADER_SET_3D_LIT : SHADER_SET_3D; break;
         default: break;
     }
+    if (set == 0 && (format & VERTEX_FORMAT_USER_BIT)) {
+        const VertexFormat* f = VertexFormat_Find(format);
+        uint32_t layout = f ? BuiltinLayoutFor(format) : 0;
+        if (!layout) {
+            Console_Debug("Draw failed due to invalid input layout\n");
+            return;
+        }
+        StateManager_Apply(true);
+        device->DrawSetWithLayout(topology, (f->usageMask & (1u << 4)) ? SHADER_SET_TEXTURED : SHADER_SET_COLOUR, layout,
+                                  buffer->buffer, byteOffset, f->stride, (uint32_t)vertexCount);
+        return;
+    }
     if (set == 0) {
         Console_Debug("Draw failed due to invalid input layout\n");
         return;
@@ -264,6 +300,9 @@ void GR_Batch_Init() {
 
 void GR_Batch_FreeAll() {
     GraphicsDevice* device = GR_Device();
+    for (const UserLayout& l : g_userLayouts)
+        if (device && l.layout) device->DestroyInputLayout(l.layout);
+    g_userLayouts.clear();
     D3DVertexBuffer* vb = g_Batch.ringFirst;
     while (vb) {
         D3DVertexBuffer* next = vb->next;

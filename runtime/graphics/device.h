@@ -158,6 +158,10 @@ public:
     virtual void DestroyInputLayout(uint32_t layout) = 0;
     virtual void DrawProgram(int topology, uint32_t program, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
                              uint32_t stride, uint32_t vertexCount) = 0;
+    // A built-in program drawing a vertex format of the game's own through an input layout whose
+    // locations are the built-in attributes (0 position, 1 colour, 2 texture coordinates, 3 normal).
+    virtual void DrawSetWithLayout(int topology, int shaderSet, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
+                                   uint32_t stride, uint32_t vertexCount) = 0;
     // Copies a multisampled render target into its single-sample twin (made on the first resolve);
     // the returned handle is what is read and sampled. Textures of one sample are their own twin.
     virtual uint32_t ResolveTexture(uint32_t texture) { return texture; }

@@ -14,6 +14,7 @@
 #include "graphics/device.h"
 #include "graphics/gpu_state.h"
 #include "graphics/lights.h"
+#include "graphics/vertex_format.h"
 
 namespace {
 constexpr uint32_t kMaxTableEntries = 4096;
@@ -622,7 +623,21 @@ bool BuiltinElements(int format, const NativeShader* n, std::vector<InputElement
         case VERTEX_FORMAT_3D:
             places = {{1, 3, INPUT_FLOAT, 0}, {3, 3, INPUT_FLOAT, 12}, {2, 4, INPUT_UBYTE_NORM, 24}, {4, 2, INPUT_FLOAT, 28}};
             break;
-        default: return false;
+        default: {
+            if (!(format & VERTEX_FORMAT_USER_BIT) || n->attributes.size() > 16) return false;
+            int usages[16];
+            uint32_t indexes[16];
+            for (size_t i = 0; i < n->attributes.size(); ++i) {
+                usages[i] = n->attributes[i].usage;
+                indexes[i] = n->attributes[i].index;
+            }
+            InputElementDesc elements[16];
+            int count = 0;
+            if (!VertexFormat_InputElements(format, usages, indexes, (int)n->attributes.size(), elements, &count))
+                return false;
+            out->assign(elements, elements + count);
+            return true;
+        }
     }
     for (size_t i = 0; i < n->attributes.size(); ++i)
         for (const Place& p : places)

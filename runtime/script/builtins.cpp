@@ -20,6 +20,7 @@
 #include "data/file_builtins.h"
 #include "graphics/graphics_builtins_lists.h"
 #include "graphics/shader.h"
+#include "graphics/vertex_format.h"
 #include "library/library.h"
 #include "net/extension.h"
 #include "net/net.h"
@@ -167,10 +168,12 @@ void InitTSLFunctions() {
     Console_Verbose("Gamepad..");
     Console_Verbose("Buffers..");
     InitBufferFunctions();
+    InitVertexBufferFunctions();
     Console_Verbose("Networking..");
     InitNetworkFunctions();
     Console_Verbose("Shaders..");
     InitShaderFunctions();
+    InitVertexFormatFunctions();
     InitSteamFunctions();
     Console_Verbose("Wexo..");
     InitLayerFunctions();

@@ -444,3 +444,31 @@ TEST_F(GLShaders, AUserShaderKeepsASurfacesTopRowFirst) {
     EXPECT_EQ(p[63], 0xffff0000u);
     GR_D3D_FreeTexture(t);
 }
+
+TEST_F(GLShaders, AFormatOfTheGamesOwnDrawsWithAndWithoutAShader) {
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position");
+    Call("vertex_format_add_colour");
+    int format = (int)Call("vertex_format_end").Real();
+    int vb = (int)Call("vertex_create_buffer").Real();
+    Call("vertex_begin", {vb, format});
+    const float corners[6][2] = {{0, 0}, {8, 0}, {8, 8}, {8, 8}, {0, 8}, {0, 0}};
+    for (const auto& c : corners) {
+        Call("vertex_position", {vb, c[0], c[1]});
+        Call("vertex_colour", {vb, 0x0000FF, 1});
+    }
+    Call("vertex_end", {vb});
+    for (int shader : {-1, 0}) {
+        int surface = Surface_Create(8, 8, -1);
+        TargetSurface(surface, 8, 8);
+        Call("shader_set", {shader});
+        Call("vertex_submit", {vb, 4, -1});
+        Call("shader_reset", {0});
+        Surface_PopTarget();
+        std::vector<uint32_t> p = ReadSurface(surface, 8, 8);
+        EXPECT_EQ(p[0], 0xff0000ffu) << "shader " << shader;
+        EXPECT_EQ(p[63], 0xff0000ffu) << "shader " << shader;
+        Surface_Free(surface, true);
+    }
+    Call("vertex_delete_buffer", {vb});
+}

@@ -147,8 +147,12 @@ public:
     void DestroyInputLayout(uint32_t layout) override;
     void DrawProgram(int topology, uint32_t program, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
                      uint32_t stride, uint32_t vertexCount) override;
+    void DrawSetWithLayout(int topology, int shaderSet, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
+                           uint32_t stride, uint32_t vertexCount) override;
 
 private:
+    void DrawLayout(int topology, GLuint program, uint32_t layout, GLuint buffer, uint32_t byteOffset, uint32_t stride,
+                    uint32_t vertexCount);
     struct Texture {
         GLuint id = 0;
         GLuint depth = 0;   // depth-stencil renderbuffer of a render target
@@ -795,17 +799,29 @@ void GLDevice::DestroyInputLayout(uint32_t layout) {
 
 void GLDevice::DrawProgram(int topology, uint32_t program, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
                            uint32_t stride, uint32_t vertexCount) {
-    GLuint id = BufferId(buffer);
-    if (!id || program == 0 || program > userPrograms_.size() || !userPrograms_[program - 1] || layout == 0 ||
-        layout > layouts_.size() || !layoutLive_[layout - 1] || vertexCount == 0 || stride == 0)
+    if (program == 0 || program > userPrograms_.size() || !userPrograms_[program - 1]) return;
+    DrawLayout(topology, userPrograms_[program - 1], layout, BufferId(buffer), byteOffset, stride, vertexCount);
+}
+
+void GLDevice::DrawSetWithLayout(int topology, int shaderSet, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
+                                 uint32_t stride, uint32_t vertexCount) {
+    if (shaderSet < 1 || shaderSet > 4) return;
+    DrawLayout(topology, programs_[shaderSet], layout, BufferId(buffer), byteOffset, stride, vertexCount);
+}
+
+void GLDevice::DrawLayout(int topology, GLuint p, uint32_t layout, GLuint id, uint32_t byteOffset, uint32_t stride,
+                          uint32_t vertexCount) {
+    if (!id || !p || layout == 0 || layout > layouts_.size() || !layoutLive_[layout - 1] || vertexCount == 0 ||
+        stride == 0)
         return;
-    GLuint p = userPrograms_[program - 1];
     if (p != currentProgram_) {
         currentProgram_ = p;
         glUseProgram(p);
     }
     glBindBuffer(GL_ARRAY_BUFFER, id);
     for (GLuint a = 0; a < 16; ++a) glDisableVertexAttribArray(a);
+    // An attribute the layout leaves out reads as (0, 0, 0, 1), except a colour, which is white.
+    glVertexAttrib4f(ATTR_COLOUR, 1, 1, 1, 1);
     for (const InputElementDesc& e : layouts_[layout - 1]) {
         glEnableVertexAttribArray(e.location);
         const void* at = (const void*)((uintptr_t)byteOffset + e.offset);

@@ -241,6 +241,12 @@ void RecordingDevice::DestroyInputLayout(uint32_t layout) {
     if (layout && layout <= layouts.size()) layouts[layout - 1].clear();
 }
 
+void RecordingDevice::DrawSetWithLayout(int topology, int shaderSet, uint32_t layout, uint32_t buffer,
+                                        uint32_t byteOffset, uint32_t stride, uint32_t vertexCount) {
+    DrawProgram(topology, 0, layout, buffer, byteOffset, stride, vertexCount);
+    if (recording && !draws.empty()) draws.back().shaderSet = shaderSet;
+}
+
 uint32_t RecordingDevice::ResolveTexture(uint32_t texture) {
     ++resolves;
     return texture;

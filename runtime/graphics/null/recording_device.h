@@ -86,6 +86,8 @@ public:
     void DrawProgram(int topology, uint32_t program, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
                      uint32_t stride, uint32_t vertexCount) override;
     uint32_t ResolveTexture(uint32_t texture) override;
+    void DrawSetWithLayout(int topology, int shaderSet, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
+                           uint32_t stride, uint32_t vertexCount) override;
 
     // Sample counts the device claims (bits 2, 4, 8, 16), settable by tests.
     uint32_t sampleMask = 0;
