@@ -27,6 +27,8 @@ namespace {
 constexpr int STAGES = 8;
 constexpr int RT_LEVELS = 9;
 constexpr int SETUP_MAX_SIDE = 16384;
+constexpr uint32_t VIEWS_NEEDS_RESOLVE = 0x1;   // drawn into since the last resolve
+constexpr uint32_t VIEWS_MULTISAMPLED = 0x2;
 constexpr uint32_t VIEWS_CAN_MIP = 0x4;
 constexpr uint32_t VIEWS_HAS_MIPS = 0x8;
 
@@ -160,6 +162,7 @@ void BindTargets() {
         GR_D3D_EnsureResident(t, false, -1);
         if (!t->views) continue;
         colour[slot] = t->views->handle;
+        if (t->views->flags & VIEWS_MULTISAMPLED) t->views->flags |= VIEWS_NEEDS_RESOLVE;
         for (int stage = 0; stage < STAGES; ++stage)
             if (g_Stages[stage] == t) GR_SetTexture(stage, nullptr, true);
     }
@@ -332,6 +335,12 @@ void SetupD3DTexture(DeviceTexture* t, int mipMode) {
         if (t->mipLimit > 0 && levels >= t->mipLimit + 1) levels = t->mipLimit + 1;
     }
     DeviceTextureDesc desc{w, h, levels, t->kind, renderTarget, renderTarget && (t->flags & DT_HAS_DEPTH) == DT_HAS_DEPTH};
+    // Render targets take the display's sample count when the device can make it.
+    int samples = GR_D3D_GetAALevel();
+    if (renderTarget && samples >= 2 && ((uint32_t)samples & device->SupportedSampleMask())) {
+        desc.samples = samples;
+        views->flags |= VIEWS_MULTISAMPLED;
+    }
     views->handle = device->CreateTexture(desc);
     views->width = w;
     views->height = h;
@@ -387,7 +396,11 @@ void GR_D3D_EnsureResident(DeviceTexture* t, bool resolve, int mipMode) {
         ReleaseViews(t);
         SetupD3DTexture(t, mipMode);
     }
-    (void)resolve;   // render targets are never multisampled here, so nothing needs resolving
+    const uint32_t both = VIEWS_NEEDS_RESOLVE | VIEWS_MULTISAMPLED;
+    if (resolve && t->views && (t->views->flags & both) == both) {
+        if (GraphicsDevice* device = GR_Device()) device->ResolveTexture(t->views->handle);
+        t->views->flags &= ~VIEWS_NEEDS_RESOLVE;
+    }
 }
 
 void GR_D3D_PrefetchTexture(DeviceTexture* t) {

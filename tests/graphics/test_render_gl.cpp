@@ -15,6 +15,7 @@
 #include "graphics/gpu_state.h"
 #include "graphics/matrix.h"
 #include "graphics/graphics.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
 
 namespace {
@@ -206,3 +207,32 @@ TEST_F(GraphicsRenderGL, TheWindowShowsTheScreenTextureTheRightWayUp) {
     Graphics_EndFrame(true);
 }
 }  // namespace
+
+TEST_F(GraphicsRenderGL, AFourSampleSurfaceReadsBackResolved) {
+    GR_D3D_SetAALevel(4);
+    if (GR_D3D_GetAALevel() != 4) GTEST_SKIP() << "this driver makes no 4-sample targets";
+    int surface = Surface_Create(16, 16, -1);
+    ASSERT_TRUE(Surface_PushTarget(0, surface));
+    GR_SetViewport(0, 0, 16, 16);
+    GR_SetViewArea(0, 0, 16, 16, 0);
+    GR_D3D_ClearTargets(0xff000000u, 1.0f, 0, 7);
+    ColourRect(0, 0, 8, 16, 0xff0000ffu);
+    GR_Batch_Flush();
+    Surface_PopTarget();
+    uint32_t* p = GR_Texture_ReadPixels(Surface_GetTexture(surface), 0, 0, 16, 16);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[3 * 16 + 2], 0xff0000ffu) << "drawn half";
+    EXPECT_EQ(p[3 * 16 + 12], 0xff000000u) << "cleared half";
+    // Drawing again after a read resolves again.
+    ASSERT_TRUE(Surface_PushTarget(0, surface));
+    ColourRect(8, 0, 16, 16, 0xff00ff00u);
+    GR_Batch_Flush();
+    Surface_PopTarget();
+    free(p);
+    p = GR_Texture_ReadPixels(Surface_GetTexture(surface), 0, 0, 16, 16);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[3 * 16 + 12], 0xff00ff00u);
+    free(p);
+    Surface_Free(surface, true);
+    GR_D3D_SetAALevel(0);
+}

@@ -111,7 +111,7 @@ public:
     void SetupBackBuffer(int width, int height) override;
     void Present(int syncInterval) override;
     int MaxTextureSide() const override { return maxSide_; }
-    uint32_t SupportedSampleMask() const override { return 0; }
+    uint32_t SupportedSampleMask() const override { return sampleMask_; }
 
     uint32_t CreateTexture(const DeviceTextureDesc& desc) override;
     void UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) override;
@@ -149,6 +149,7 @@ public:
                      uint32_t stride, uint32_t vertexCount) override;
     void DrawSetWithLayout(int topology, int shaderSet, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
                            uint32_t stride, uint32_t vertexCount) override;
+    uint32_t ResolveTexture(uint32_t texture) override;
 
 private:
     void DrawLayout(int topology, GLuint program, uint32_t layout, GLuint buffer, uint32_t byteOffset, uint32_t stride,
@@ -156,6 +157,8 @@ private:
     struct Texture {
         GLuint id = 0;
         GLuint depth = 0;   // depth-stencil renderbuffer of a render target
+        // A multisampled target draws into these; the texture is what a resolve fills.
+        GLuint msColour = 0, msDepth = 0;
         int width = 0, height = 0, kind = 0;
         bool live = false;
     };
@@ -180,6 +183,7 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_ = nullptr;
     int maxSide_ = 2048;
+    uint32_t sampleMask_ = 0;
     float maxAnisotropy_ = 0.0f;
     std::vector<Texture> textures_;
     std::vector<Buffer> buffers_;
@@ -332,6 +336,12 @@ bool GLDevice::Start() {
     GLint side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
     maxSide_ = side > 16384 ? 16384 : side;
+    // Sample counts that work for both the colour and the depth-stencil targets.
+    GLint colourSamples = 0, depthSamples = 0;
+    glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &colourSamples);
+    glGetIntegerv(GL_MAX_DEPTH_TEXTURE_SAMPLES, &depthSamples);
+    for (int n = 2; n <= 16; n *= 2)
+        if (n <= colourSamples && n <= depthSamples) sampleMask_ |= (uint32_t)n;
     GLint extensions = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
     for (GLint i = 0; i < extensions; ++i) {
@@ -402,7 +412,18 @@ uint32_t GLDevice::CreateTexture(const DeviceTextureDesc& desc) {
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-    if (desc.renderTarget && desc.depth) {
+    bool multisampled = desc.renderTarget && desc.samples > 1 && ((uint32_t)desc.samples & sampleMask_);
+    if (multisampled) {
+        glGenRenderbuffers(1, &t.msColour);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msColour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, f.internal, desc.width, desc.height);
+        if (desc.depth) {
+            glGenRenderbuffers(1, &t.msDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, GL_DEPTH24_STENCIL8, desc.width,
+                                             desc.height);
+        }
+    } else if (desc.renderTarget && desc.depth) {
         glGenRenderbuffers(1, &t.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, desc.width, desc.height);
@@ -412,6 +433,8 @@ uint32_t GLDevice::CreateTexture(const DeviceTextureDesc& desc) {
         GR_D3D_CheckError((int)error, "glTexImage2D", __FILE__, __LINE__);
         glDeleteTextures(1, &t.id);
         if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        if (t.msColour) glDeleteRenderbuffers(1, &t.msColour);
+        if (t.msDepth) glDeleteRenderbuffers(1, &t.msDepth);
         return 0;
     }
     for (size_t i = 0; i < textures_.size(); ++i)
@@ -437,6 +460,8 @@ void GLDevice::DestroyTexture(uint32_t handle) {
     if (!t) return;
     glDeleteTextures(1, &t->id);
     if (t->depth) glDeleteRenderbuffers(1, &t->depth);
+    if (t->msColour) glDeleteRenderbuffers(1, &t->msColour);
+    if (t->msDepth) glDeleteRenderbuffers(1, &t->msDepth);
     *t = Texture{};
 }
 
@@ -470,13 +495,19 @@ void GLDevice::SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) {
         GLenum drawBuffers[4];
         for (int i = 0; i < 4; ++i) {
             Texture* t = Find(colour4[i]);
-            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, t ? t->id : 0, 0);
+            if (t && t->msColour) {
+                glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, 0, 0);
+                glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, t->msColour);
+            } else {
+                glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, 0);
+                glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, t ? t->id : 0, 0);
+            }
             drawBuffers[i] = t ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
         }
         glDrawBuffers(4, drawBuffers);
         Texture* owner = Find(depthOwner);
         glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  owner ? owner->depth : 0);
+                                  owner ? (owner->msDepth ? owner->msDepth : owner->depth) : 0);
         toTexture_ = true;
     }
     ApplyTargetOrientation();
@@ -844,6 +875,31 @@ void GLDevice::DrawLayout(int topology, GLuint p, uint32_t layout, GLuint id, ui
     glDrawArrays(TopologyOf(topology), 0, (GLsizei)vertexCount);
     for (const InputElementDesc& e : layouts_[layout - 1])
         if (e.location > ATTR_NORMAL) glDisableVertexAttribArray(e.location);
+}
+
+uint32_t GLDevice::ResolveTexture(uint32_t handle) {
+    Texture* t = Find(handle);
+    if (!t || !t->msColour) return handle;
+    GLint drawn = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    GLuint fbos[2];
+    glGenFramebuffers(2, fbos);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->msColour);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->id, 0);
+    // The blit obeys the scissor and the colour mask: neither may cut the copy short.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(0, 0, t->width, t->height, 0, 0, t->width, t->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glEnable(GL_SCISSOR_TEST);
+    uint32_t m = blend_.writeMask;
+    glColorMask((m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, (GLuint)drawn);
+    glDeleteFramebuffers(2, fbos);
+    GL_CHECK("glBlitFramebuffer");
+    return handle;
 }
 
 GraphicsDevice* GLDevice_Create(void* window) {
