@@ -24,6 +24,7 @@
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
 #include "graphics/matrix.h"
+#include "graphics/shader.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/window_mapping.h"
@@ -121,9 +122,19 @@ struct Dispatch {
     }
 };
 
+// A layer's shader draws what the layer draws; -1 leaves the current shader alone.
+void Layer_ApplyShader(int shader) {
+    if (shader != -1) Shader_Set(shader);
+}
+
+void Layer_EndShader(const CLayer* layer) {
+    if (layer->shader != -1) Direct_shader_reset();
+}
+
 void RunOnLayers(CRoom* room, Dispatch& d) {
     for (CLayer* layer = room->lastLayer; layer; layer = layer->previous) {
         if (!layer->visible) continue;
+        Layer_ApplyShader(layer->shader);
         Layer_RunScript(layer, layer->beginScript, d.type, d.subtype);
         if (d.setDepth) SetLayerDepth(layer);
         for (CLayerElement* e = layer->first; e && e->kind == LE_INSTANCE;) {
@@ -136,6 +147,7 @@ void RunOnLayers(CRoom* room, Dispatch& d) {
             e = next;
         }
         Layer_RunScript(layer, layer->endScript, d.type, d.subtype);
+        Layer_EndShader(layer);
     }
 }
 
@@ -157,12 +169,14 @@ bool RunSingleInstance(CRoom* room, Dispatch& d) {
     if (!candidate) return true;
     CLayer* layer = Room_FindLayerById(room, candidate->layerId);
     if (!layer || !(candidate->flags & INST_ON_LAYER) || !layer->visible) return true;
+    Layer_ApplyShader(layer->shader);
     Layer_RunScript(layer, layer->beginScript, d.type, d.subtype);
     if (Qualifies(candidate, d.type, d.subtype)) {
         if (d.setDepth) SetLayerDepth(layer);
         d.Run(candidate);
     }
     Layer_RunScript(layer, layer->endScript, d.type, d.subtype);
+    Layer_EndShader(layer);
     return true;
 }
 
@@ -266,6 +280,7 @@ void Draw_Layers(CRoom* room, const int* rect) {
     for (CLayer* layer = room->lastLayer; layer; layer = layer->previous) {
         if (!layer->visible) continue;
         SetLayerDepth(layer);
+        Layer_ApplyShader(layer->shader);
         Layer_RunScript(layer, layer->beginScript, EV_DRAW_TYPE, SUB_DRAW);
         for (CLayerElement* e = layer->first; e;) {
             CLayerElement* next = e->next;
@@ -298,6 +313,7 @@ void Draw_Layers(CRoom* room, const int* rect) {
             e = next;
         }
         Layer_RunScript(layer, layer->endScript, EV_DRAW_TYPE, SUB_DRAW);
+        Layer_EndShader(layer);
     }
     GR_Batch_Flush();
 }

@@ -12,6 +12,8 @@
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_internal.h"
 #include "graphics/matrix.h"
+#include "graphics/shader.h"
+#include "graphics/vertex_format.h"
 #include "platform/window.h"
 
 namespace {
@@ -318,6 +320,8 @@ bool GR_D3D_FramePacing() {
 
 void GR_D3D_Shutdown() {
     if (!g_Display.device) return;
+    NativeShader_ReleaseAll();
+    VertexBuffer_ReleaseDeviceBuffers();
     GR_D3D_FreeBuiltinTextures();
     GR_Batch_FreeAll();
     StateManager_ReleaseAll();

@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "assets/layers.h"
+#include "core/room.h"
 #include "graphics/display.h"
+#include "graphics/draw_state.h"
+#include "graphics/null/recording_device.h"
+#include "graphics/shader.h"
 #include "graphics/frame.h"
 #include "graphics/window_mapping.h"
 #include "harness/game_harness.h"
 #include "net/debug_messages.h"
+#include "script/instance.h"
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/value.h"
@@ -98,4 +104,36 @@ TEST(RoomDrawModes, TextureFlushQueuesItsMessageUnlessQuiet) {
         h.Finish();
     }
     Debug_ClearMessages();
+}
+
+namespace {
+void UseLayerShader(CInstance* self, CInstance*) {
+    CLayer* layer = Room_FindLayerById(Run_Room, self->layerId);
+    if (layer) layer->shader = 0;
+}
+void DrawSquare(CInstance*, CInstance*) { Draw_Rectangle(0, 0, 4, 4, false); }
+}  // namespace
+
+TEST(RoomDrawModes, ALayersShaderDrawsItsInstancesAndIsResetAfter) {
+    GameHarness h({{"tsl_Object_o_Create_0", nullptr, UseLayerShader}, {"tsl_Object_o_Draw_0", nullptr, DrawSquare}});
+    datafile::GameDesc game = OneInstance(2);
+    datafile::ShaderDesc s;
+    s.name = "sh_plain";
+    s.vertex =
+        "#version 330 core\nlayout(std140) uniform M { mat4 tz_Matrices[5]; };\nin vec3 in_Position;\n"
+        "void main() { gl_Position = tz_Matrices[4] * vec4(in_Position, 1.0); }\n";
+    s.fragment = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    game.shaders = {s};
+    h.BindEvents(game);
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    RecordingDevice* device = RecordingDevice_Get();
+    ASSERT_NE(device, nullptr);
+    device->SetRecording(true);
+    device->ClearRecords();
+    h.Step(1);
+    int withProgram = 0;
+    for (const RecordedDraw& d : device->draws) withProgram += d.program != 0;
+    EXPECT_EQ(withProgram, 1) << "the instance's square, and nothing after the layer";
+    EXPECT_EQ(Shader_CurrentId(), -1);
+    device->SetRecording(false);
 }
