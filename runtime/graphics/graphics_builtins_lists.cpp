@@ -19,6 +19,7 @@ const GraphicsBuiltinProvider kProviders[] = {
     SurfaceBuiltins_Provide,
     TextureBuiltins_Provide,
     GPUBuiltins_Provide,
+    PathBuiltins_Provide,
 };
 
 const GraphicsBuiltinName kListA[] = {

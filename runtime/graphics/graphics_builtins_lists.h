@@ -34,6 +34,8 @@ void DrawBuiltins_Provide(GraphicsBuiltinAdder add);
 void SurfaceBuiltins_Provide(GraphicsBuiltinAdder add);
 void TextureBuiltins_Provide(GraphicsBuiltinAdder add);
 void GPUBuiltins_Provide(GraphicsBuiltinAdder add);
+// draw_path, from the paths (runtime/core/path_builtins.cpp).
+void PathBuiltins_Provide(GraphicsBuiltinAdder add);
 // Hands the buffer builtins what they need of surfaces.
 void SurfaceBuiltins_InstallServices();
 
