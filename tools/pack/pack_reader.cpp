@@ -15,6 +15,7 @@
 #include "pack_extensions.h"
 #include "pack_fonts.h"
 #include "pack_json.h"
+#include "pack_paths.h"
 #include "pack_sounds.h"
 #include "pack_sprites.h"
 
@@ -248,6 +249,7 @@ bool Pack_ReadGame(const std::string& dir, const PackCodeNames& code, datafile::
     if (!Pack_ReadFonts(dir, &game->fonts, error)) return false;
     std::map<std::string, int> backgroundIndex;
     if (!Pack_ReadBackgrounds(dir, &game->backgrounds, &backgroundIndex, error)) return false;
+    if (!Pack_ReadPaths(dir, &game->paths, error)) return false;
     if (!Pack_ReadExtensions(dir, &game->extensions, error)) return false;
     if (!Pack_ReadSounds(dir, &game->sounds, &game->audioGroups, error)) return false;
 
