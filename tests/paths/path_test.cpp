@@ -172,6 +172,21 @@ TEST(Path, EditsAndTransformsRebuildTheLine) {
     EXPECT_EQ(other.GetPoint(2).x, 1);
 }
 
+TEST(Path, DrawnVerticesFollowTheLength) {
+    CPath p;
+    p.SetClosed(false);
+    p.AddPoint(0, 0, 100);
+    p.AddPoint(1, 0, 100);
+    EXPECT_EQ(p.DrawVertexCount(), 0);   // a quarter of the length rounds to 0
+    p.ChangePoint(1, 10, 0, 100);
+    EXPECT_EQ(p.DrawVertexCount(), 2);   // 2.5 rounds to even
+    p.SetClosed(true);
+    EXPECT_EQ(p.DrawVertexCount(), 6);   // length 20: five, and one more for a closed path
+    // A path far longer than any screen is drawn with at most 4,194,304 vertices.
+    p.ChangePoint(1, 1.0e9f, 0, 100);
+    EXPECT_EQ(p.DrawVertexCount(), (1 << 22) + 1);
+}
+
 TEST(PathTable, AddFindDuplicateAssignDelete) {
     Path_FreeAll();
     g_Runner.noErrors = true;
@@ -246,9 +261,14 @@ datafile::GameDesc PathGame() {
     odd.kind = 7;           // stored as given, drawn straight
     odd.precision = 12;     // stored as given
     odd.points = {{1, 2, 3}};
+    datafile::PathDesc deep;
+    deep.name = "path_deep";
+    deep.kind = 1;
+    deep.precision = 1000;  // stored as given; the curve goes no deeper than precision 8
+    deep.points = {{0, 0, 100}, {3.0e6f, 0, 100}, {3.0e6f, 3.0e6f, 100}};
     datafile::PathDesc gap;
     gap.present = false;
-    game.paths = {smooth, gap, odd};
+    game.paths = {smooth, gap, odd, deep};
     return game;
 }
 
@@ -258,7 +278,7 @@ TEST(PathChunk, WrittenPathsReadBackAsGiven) {
     datafile::GameDesc game = PathGame();
     std::vector<uint8_t> file = datafile::WriteGame(game);
     ASSERT_TRUE(LoadPaths(file)) << GameData_Error();
-    ASSERT_EQ(Path_Count(), 3);
+    ASSERT_EQ(Path_Count(), 4);
     EXPECT_FALSE(Path_Exists(1));
     for (int i : {0, 2}) {
         const datafile::PathDesc& d = game.paths[(size_t)i];
@@ -284,6 +304,13 @@ TEST(PathChunk, WrittenPathsReadBackAsGiven) {
     EXPECT_EQ(Path_Data(0)->GetItemCount(), built.GetItemCount());
     EXPECT_EQ(Path_Data(0)->GetLength(), built.GetLength());
     EXPECT_EQ(Path_Find("path_odd"), 2);
+    const CPath* deepPath = Path_Data(3);
+    ASSERT_NE(deepPath, nullptr);
+    EXPECT_EQ(deepPath->GetPrecision(), 1000);
+    CPath eight;
+    eight.Assign(deepPath);
+    eight.SetPrecision(8);
+    EXPECT_EQ(deepPath->GetItemCount(), eight.GetItemCount());
     Path_FreeAll();
 }
 
