@@ -106,7 +106,8 @@ void HandlePair(CInstance* a, CInstance* b) {
     Instance_PerformEvent(a, b, EV_COLLISION, b->object_index);
     Instance_PerformEvent(b, a, EV_COLLISION, a->object_index);
     if (!(a->flags & INST_SOLID) && !(b->flags & INST_SOLID)) return;
-    // Paths are advanced here too once instances follow paths.
+    a->AdvancePath();
+    b->AdvancePath();
     a->SetPosition(a->x + a->hspeed, a->y + a->vspeed);
     b->SetPosition(b->x + b->hspeed, b->y + b->vspeed);
     if (a->CollisionInstance(b, true, true)) {

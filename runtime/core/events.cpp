@@ -246,17 +246,18 @@ bool Event_AnyTimeLineRunning() {
 
 // --- motion ---
 
-bool Run_Motion() {
-    // A room with a world moves its instances by the world's step alone; paths arrive with paths.
+bool Run_Motion(bool anyPath) {
+    // A room with a world moves its instances by the world's step alone (paths included).
     if (Run_Room && Run_Room->physicsWorld) {
-        Run_Room->physicsWorld->Step(Physics_FrameSpeed(Run_Room), false);
+        Run_Room->physicsWorld->Step(Physics_FrameSpeed(Run_Room), anyPath);
         return true;
     }
     int64_t stamp = g_StageCounter++;
-    (void)stamp;
     if (!Run_Room) return false;
     for (CInstance* i = Run_Room->active.first; i; i = i->next) {
         if (i->friction != 0 || i->gravity != 0) i->ApplyFrictionGravity();
+        if (i->AdvancePath() && i->creationStep <= stamp)
+            Instance_PerformEvent(i, i, EV_OTHER, EV_OTHER_END_OF_PATH);
         if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
     }
     return false;

@@ -19,6 +19,7 @@
 #include "core/console.h"
 #include "core/object.h"
 #include "core/options.h"
+#include "core/path.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
@@ -285,6 +286,8 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
             RoomDraw_RoomsLoaded();
         } else if (!strcmp(tag, "SHDR")) {
             ok = Shader_LoadChunk(data + body, length);
+        } else if (!strcmp(tag, "PATH")) {
+            ok = Path_Load(data + body, length);
         } else if (!strcmp(tag, "TMLN")) {
             ok = TimeLine_LoadChunk(data + body, length);
         } else if (!strcmp(tag, "SCPT")) {
@@ -321,7 +324,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         } else {
             // Chunks whose readers live in subsystems still to come are known and skipped.
             static const char* const known[] = {
-                "LANG", "PATH",
+                "LANG",
                 "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
                 "PSPS", "STAT", nullptr};
             bool isKnown = false;

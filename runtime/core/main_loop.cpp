@@ -169,14 +169,16 @@ void Run_Frame() {
     g_previousFrameTime = now;
     CRoom* room = Run_Room;
     if (!room) return;
-    // The pre-step pass also notes whether the time-line stage has anything to do.
-    bool timeLines = false;
+    // The pre-step pass also notes whether the time-line stage has anything to do and whether
+    // any instance follows a path (which the physics world's step must know).
+    bool timeLines = false, anyPath = false;
     for (CInstance* i = room->active.first; i; i = i->next) {
         i->xprevious = i->x;
         i->yprevious = i->y;
         if (InstancePathTimeline* pt = i->pathTimeline) {
             pt->pathPositionPrevious = pt->pathPosition;
             if ((i->flags & INST_TIMELINE_RUNNING) && pt->timelineIndex >= 0) timeLines = true;
+            if (pt->pathIndex >= 0) anyPath = true;
         }
         Instance_UpdateAnimation(i);
     }
@@ -184,7 +186,9 @@ void Run_Frame() {
 
     static bool s_physicsStepped;
     static bool s_timeLines;
+    static bool s_anyPath;
     s_timeLines = timeLines;
+    s_anyPath = anyPath;
     if (!Stage([] { Event_HandleStep(EV_STEP_BEGIN); })) return;
     if (!Stage([] {
             Network_Update();
@@ -196,7 +200,7 @@ void Run_Frame() {
     if (!Stage([] { Event_HandleJoystick(); })) return;
     if (!Stage([] { Event_HandleMouse(); })) return;
     if (!Stage([] { Event_HandleStep(EV_STEP_NORMAL); })) return;
-    if (!Stage([] { s_physicsStepped = Run_Motion(); })) return;
+    if (!Stage([] { s_physicsStepped = Run_Motion(s_anyPath); })) return;
     if (!Stage([] { Event_HandleOther(); })) return;
     if (!Stage([] { Event_HandleAsync(); })) return;
     if (!Stage([] { if (!s_physicsStepped) Collision_HandleEvents(); })) return;

@@ -49,7 +49,9 @@ bool Event_AnyTimeLineRunning();
 void Event_HandleKeyboard();
 void Event_HandleJoystick();
 void Event_HandleMouse();
-bool Run_Motion();
+// Moves the room's instances one step (anyPath: some instance follows a path); true when the
+// room's physics world did the moving, which skips the collision stage.
+bool Run_Motion(bool anyPath);
 void Event_HandleOther();
 void Event_HandleAsync();
 void Collision_HandleEvents();

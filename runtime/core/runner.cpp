@@ -28,9 +28,11 @@
 #include "graphics/vertex_format.h"
 #include "core/game_data.h"
 #include "core/memory.h"
+#include "core/motion_planning.h"
 #include "core/object.h"
 #include "core/options.h"
 #include "core/options_ini.h"
+#include "core/path.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "core/timeline.h"
@@ -268,6 +270,9 @@ void Runner_ResetForNewGame() {
     TimeLine_FreeAll();
     Extension_FreeAll();
     DLL_FreeAll();
+    Path_FreeAll();
+    MP_GridFreeAll();
+    MotionPotential_ResetSettings();
     Scripts_FreeGlobalInstance();
     InstanceIdMap_Clear();
     Code_FreeAll();

@@ -21,6 +21,7 @@ const GraphicsBuiltinProvider kProviders[] = {
     GPUBuiltins_Provide,
     MatrixBuiltins_Provide,
     Model3DBuiltins_Provide,
+    PathBuiltins_Provide,
 };
 
 const GraphicsBuiltinName kListA[] = {

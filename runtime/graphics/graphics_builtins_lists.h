@@ -36,6 +36,8 @@ void TextureBuiltins_Provide(GraphicsBuiltinAdder add);
 void GPUBuiltins_Provide(GraphicsBuiltinAdder add);
 void MatrixBuiltins_Provide(GraphicsBuiltinAdder add);
 void Model3DBuiltins_Provide(GraphicsBuiltinAdder add);
+// draw_path, from the paths (runtime/core/path_builtins.cpp).
+void PathBuiltins_Provide(GraphicsBuiltinAdder add);
 // Hands the buffer builtins what they need of surfaces.
 void SurfaceBuiltins_InstallServices();
 

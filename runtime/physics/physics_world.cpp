@@ -134,8 +134,18 @@ void CPhysicsWorld::Step(int32_t roomSpeed, bool pathsActive) {
     DispatchContacts();
 }
 
-// Path following arrives with paths; no instance follows one before then.
-void CPhysicsWorld::UpdatePathBodies() {}
+// Instances on paths move before the world steps; bodies that the world does not move itself
+// (static and kinematic ones) are carried along, dynamic ones are left to the write-back.
+void CPhysicsWorld::UpdatePathBodies() {
+    if (!Run_Room) return;
+    for (CInstance* inst = Run_Room->active.first; inst; inst = inst->next) {
+        if (!inst->IsActive() || !inst->pathTimeline) continue;
+        if (inst->AdvancePath()) Instance_PerformEvent(inst, inst, EV_OTHER, EV_OTHER_END_OF_PATH);
+        CPhysicsObject* record = inst->physicsObject;
+        if (record && record->body && record->body->GetType() != b2_dynamicBody)
+            record->SetPosition(inst->x * scale, inst->y * scale);
+    }
+}
 
 void CPhysicsWorld::PrepareBodies() {
     for (b2Body* b = world->GetBodyList(); b;) {

@@ -13,6 +13,7 @@
 #include "audio/audio.h"
 #include "core/console.h"
 #include "core/collision.h"
+#include "core/motion_planning.h"
 #include "core/run.h"
 #include "data/buffer_table.h"
 #include "data/data.h"
@@ -134,6 +135,8 @@ void InitGameFunctions() {
     Function_Add("room_goto", F_RoomGoto, 1);
     Function_Add("game_end", F_GameEnd, 0);
     Function_Add("instance_destroy", F_InstanceDestroy, -1);
+    // path_start, path_end and the mp_ builtins: after the motion builtins, before the room ones.
+    InitPathFunctions();
 }
 
 void InitTSLFunctions() {

@@ -107,6 +107,15 @@ struct CInstance : QxObjectBase {
     void SetAlarm(int i, int v) { if (i >= 0 && i <= 11) alarm[i] = v; }
     bool IsActive() const { return (flags & (INST_DEAD | INST_DEACTIVATED)) == 0; }
 
+    // Path following (instance_path.cpp). The record is made on first use.
+    InstancePathTimeline* PathRecord();
+    int PathIndex() const { return pathTimeline ? pathTimeline->pathIndex : -1; }
+    // Starts a path (or ends it, for a negative index); a missing or empty path, or a negative
+    // scale, leaves the instance without one.
+    void StartPath(int path, float speed, float scale, float orientation, bool relative, int endAction);
+    // One step along the path; true when an end was reached while moving.
+    bool AdvancePath();
+
     // Geometry and collision tests (instance_geometry.cpp).
     void ComputeBoundingBox(bool updateIndex);
     void RefreshBoundingBox() { if (flags & INST_BBOX_DIRTY) ComputeBoundingBox(true); }

@@ -234,6 +234,29 @@ static void WriteExtensions(DataFileWriter& w, const GameDesc& game) {
     w.EndChunk();
 }
 
+static void WritePaths(DataFileWriter& w, const GameDesc& game) {
+    w.BeginChunk("PATH");
+    w.U32((uint32_t)game.paths.size());
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < game.paths.size(); ++i) slots.push_back(w.Placeholder());
+    for (size_t i = 0; i < game.paths.size(); ++i) {
+        const PathDesc& p = game.paths[i];
+        if (!p.present) continue;
+        w.PatchHere(slots[i]);
+        w.String(p.name);
+        w.I32(p.kind);
+        w.I32(p.closed ? 1 : 0);
+        w.I32(p.precision);
+        w.I32((int32_t)p.points.size());
+        for (const PathPointDesc& pt : p.points) {
+            w.F32(pt.x);
+            w.F32(pt.y);
+            w.F32(pt.speed);
+        }
+    }
+    w.EndChunk();
+}
+
 static void WriteScripts(DataFileWriter& w, const GameDesc& game) {
     w.BeginChunk("SCPT");
     w.U32((uint32_t)game.scripts.size());
@@ -299,6 +322,7 @@ std::vector<uint8_t> WriteGame(const GameDesc& game) {
     if (!game.backgrounds.empty()) WriteBackgrounds(w, game.backgrounds, backgrounds);
     if (!game.sounds.empty() || !game.audioGroups.empty()) WriteSoundChunks(w, game.sounds, game.audioGroups);
     if (!game.shaders.empty()) WriteShaders(w, game.shaders);
+    if (!game.paths.empty()) WritePaths(w, game);
     WriteScripts(w, game);
     WriteCodeList(w, "GLOB", game.globalCode);
     WriteTimeLines(w, game);

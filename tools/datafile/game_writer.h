@@ -100,6 +100,19 @@ struct ExtensionDesc {
     std::vector<ExtensionFileDesc> files;
 };
 
+struct PathPointDesc {
+    float x = 0, y = 0, speed = 100;
+};
+
+struct PathDesc {
+    bool present = true;   // false leaves the index empty
+    std::string name;
+    int kind = 0;          // 0 straight, 1 smooth
+    bool closed = true;
+    int precision = 4;
+    std::vector<PathPointDesc> points;
+};
+
 struct GameDesc {
     std::string name = "scrivlet";
     std::string displayName;
@@ -120,6 +133,7 @@ struct GameDesc {
     std::vector<FontDesc> fonts;       // no FONT chunk when empty
     std::vector<BackgroundDesc> backgrounds;   // no BGND chunk when empty
     std::vector<ShaderDesc> shaders;           // no SHDR chunk when empty
+    std::vector<PathDesc> paths;       // no PATH chunk when empty
     std::vector<ObjectDesc> objects;
     std::vector<RoomDesc> rooms;
     std::vector<ScriptDesc> scripts;

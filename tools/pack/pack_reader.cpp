@@ -16,6 +16,7 @@
 #include "pack_shaders.h"
 #include "pack_fonts.h"
 #include "pack_json.h"
+#include "pack_paths.h"
 #include "pack_sounds.h"
 #include "pack_sprites.h"
 
@@ -249,6 +250,7 @@ bool Pack_ReadGame(const std::string& dir, const PackCodeNames& code, datafile::
     if (!Pack_ReadFonts(dir, &game->fonts, error)) return false;
     std::map<std::string, int> backgroundIndex;
     if (!Pack_ReadBackgrounds(dir, &game->backgrounds, &backgroundIndex, error)) return false;
+    if (!Pack_ReadPaths(dir, &game->paths, error)) return false;
     if (!Pack_ReadExtensions(dir, &game->extensions, error)) return false;
     if (!Pack_ReadSounds(dir, &game->sounds, &game->audioGroups, error)) return false;
     if (!Pack_ReadShaders(dir, &game->shaders, error)) return false;
