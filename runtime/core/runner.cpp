@@ -269,7 +269,7 @@ void Runner_ResetForNewGame() {
     Extension_FreeAll();
     DLL_FreeAll();
     Scripts_FreeGlobalInstance();
-    InstanceIdMap_Clear();
+    Instance_DestroyAll();
     Code_FreeAll();
     Run_ClearDeferredLists();
     GameData_Free();
