@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/font.h"
+#include "audio/audio.h"
 #include "assets/sprite.h"
 #include "core/console.h"
 #include "core/instance_iterator.h"
@@ -209,8 +210,8 @@ void PrintResourceCounts() {
     Console_Debug("DS Grids: %d\n", Ds_Count(DS_TYPE_GRID));
     Console_Debug("DS Priority: %d\n", Ds_Count(DS_TYPE_PRIORITY));
     Console_Debug("DS Stacks: %d\n", Ds_Count(DS_TYPE_STACK));
-    // Motion-planning grids, paths, audio emitters and effect particles are counted here by their
-    // areas once those exist; until then there are none.
+    // Motion-planning grids, paths and effect particles are counted here by their areas once those
+    // exist; until then there are none.
     Console_Debug("MP Grids: %d\n", 0);
     Console_Debug("Instances: %d\n", ActiveInstanceCount());
     Console_Debug("Sprites: %d\n", Sprite_Count());
@@ -220,7 +221,7 @@ void PrintResourceCounts() {
     Console_Debug("Fonts: %d\n", Font_Number());
     Console_Debug("Rooms: %d\n", Room_Number());
     Console_Debug("Timelines: %d\n", TimeLine_Count());
-    Console_Debug("Audio Emitters: %d\n", 0);
+    Console_Debug("Audio Emitters: %d\n", (int)Audio_EmitterCount());
     Console_Debug("Particle Systems: %d\n", 0);
     Console_Debug("Particle Types: %d\n", 0);
     Console_Debug("Particle Emitters: %d\n", 0);

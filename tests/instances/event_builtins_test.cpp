@@ -137,9 +137,17 @@ TEST(EventBuiltins, DebugMessagesPrintWithoutDebugOutput) {
     // 3000 characters: two pieces of 1023 and the last 954 with the only newline.
     EXPECT_NE(out.find(longText + "\n"), std::string::npos);
     EXPECT_NE(out.find("Total memory used = "), std::string::npos);
-    EXPECT_NE(out.find("Resource Counts\nDS Lists: 0\nDS Maps: 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Instances: 2\nSprites: 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Rooms: 1\nTimelines: 0\n"), std::string::npos) << out;
+    // One line each, in this order; the room's two instances and the game's one room among them.
+    size_t at = out.find("Resource Counts\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    for (const char* label : {"DS Lists: ", "DS Maps: ", "DS Queues: ", "DS Grids: ", "DS Priority: ", "DS Stacks: ",
+                              "MP Grids: ", "Instances: 2\n", "Sprites: ", "Surfaces: ", "Paths: ", "Buffers: ",
+                              "Fonts: ", "Rooms: 1\n", "Timelines: ", "Audio Emitters: ", "Particle Systems: ",
+                              "Particle Types: ", "Particle Emitters: "}) {
+        size_t next = out.find(std::string("\n") + label, at);
+        ASSERT_NE(next, std::string::npos) << label << " after " << out.substr(at);
+        at = next + 1;
+    }
     Call(g.lone, "show_debug_overlay", {true});
     EXPECT_TRUE(g_Runner.debugFlags & 2);
     Call(g.lone, "show_debug_overlay", {false});
