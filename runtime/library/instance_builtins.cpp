@@ -44,6 +44,9 @@ void Gather(int target, CInstance* self, CInstance* other, std::vector<CInstance
 
 // ---- creation ----
 
+// The caller may be an instance of no room (the global object): only room instances change state.
+bool InRoom(const CInstance* inst) { return inst && Instance_FindById(inst->id) == inst; }
+
 void F_InstanceCreate(BuiltinArgs& a) {
     SetInstanceResult(a, Command_CreateInstance(a.Float(0), a.Float(1), a.Int(2)), -1);
 }
@@ -68,7 +71,7 @@ void F_InstanceCreateLayer(BuiltinArgs& a) {
 
 void F_InstanceCopy(BuiltinArgs& a) {
     CInstance* self = a.self;
-    if (!self || !Run_Room) {
+    if (!InRoom(self) || !Run_Room) {
         a.SetReal(kNoone);
         return;
     }
@@ -91,9 +94,6 @@ void F_InstanceCopy(BuiltinArgs& a) {
 void F_InstanceChange(BuiltinArgs& a) { Direct_instance_change(a.self, a.Int(0), a.Bool(1)); }
 
 // ---- destroy, existence, count and search ----
-
-// The caller may be an instance of no room (the global object): only room instances change state.
-bool InRoom(const CInstance* inst) { return inst && Instance_FindById(inst->id) == inst; }
 
 void DestroyTarget(CInstance* self, CInstance* other, int target, bool withEvent) {
     std::vector<CInstance*> found;
@@ -321,7 +321,8 @@ int Direct_instance_number(CInstance* self, CInstance* other, int target) {
 }
 
 void Direct_instance_change(CInstance* self, int objectIndex, bool performEvents) {
-    Command_ChangeInstance(self, objectIndex, performEvents);
+    // The global object (global code's self) belongs to no room and never changes object.
+    if (InRoom(self)) Command_ChangeInstance(self, objectIndex, performEvents);
 }
 
 void Instance_RegisterFunctions() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/run.h"
+#include "script/variables.h"
 #include "game_builtins_support.h"
 
 using namespace game_builtins_test;
@@ -90,6 +91,16 @@ TEST(InstanceBuiltins, DestroyFindDeactivateAndCountFromTheCaller) {
              Call(g.a, "instance_destroy");
              EXPECT_EQ(CallReal(g.a, "instance_number", {-1}), 0);
              EXPECT_EQ(CallReal(g.a, "instance_exists", {-1}), 0);
+         }},
+        {"global code's self is the global object, which no instance builtin destroys or changes",
+         [](Game& g) {
+             CInstance* global = Variable_GlobalObject();
+             Call(global, "instance_destroy");
+             Call(global, "instance_change", {kB, true});
+             EXPECT_FALSE(global->flags & (INST_DEAD | INST_DESTROYING));
+             EXPECT_EQ(g_PendingRemovals, 0);
+             EXPECT_EQ(CallReal(global, "instance_copy", {false}), -4);
+             EXPECT_EQ(CallReal(g.a, "instance_number", {-3}), 3);
          }},
         {"destroying an instance twice in a frame runs its Destroy event once",
          [](Game& g) {
