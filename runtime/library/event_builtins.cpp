@@ -20,6 +20,7 @@
 #include "data/data.h"
 #include "graphics/surface.h"
 #include "library/game_builtins.h"
+#include "net/debug_messages.h"
 #include "script/builtin_table.h"
 #include "script/builtins.h"
 #include "script/code.h"
@@ -255,7 +256,7 @@ void F_DebugEvent(BuiltinArgs& a) {
     } else if (is("ResourceCounts", 14)) {
         PrintResourceCounts();
     }
-    // Version-2 games also hand the text to the remote debugger (message type 1) once it exists.
+    Debug_AddMessage(DEBUG_MESSAGE_GENERAL, "%s", text);
 }
 
 }  // namespace
@@ -288,8 +289,7 @@ void Direct_show_debug_message(const RValue& value) {
     size_t pieces = length > 1024 ? (length - 1) / 1023 : 0;
     for (size_t k = 0; k < pieces; ++k) Console_Debug("%.1023s", text + k * 1023);
     Console_Debug("%s\n", text + pieces * 1023);
-    // Version-2 games also queue the whole text for the remote debugger (Debug_AddMessage, type 1)
-    // once it exists.
+    Debug_AddMessage(DEBUG_MESSAGE_GENERAL, "%s", text);
     if (owned) Code_FreeMemory(owned);
 }
 

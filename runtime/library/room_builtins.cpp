@@ -36,10 +36,7 @@ void F_GameEnd(BuiltinArgs& a) {
     if (!Run_GameEndRunning()) Run_GameEnd();
 }
 
-void F_GameRestart(BuiltinArgs&) {
-    Command_RestartGame();
-    // Version-2 games tell the remote debugger "Game restarted" (message type 2) here once it exists.
-}
+void F_GameRestart(BuiltinArgs&) { Command_RestartGame(); }
 
 void F_GameSetSpeed(BuiltinArgs& a) {
     double value = a.Real(0);

@@ -8,6 +8,7 @@
 
 #include "core/run.h"
 #include "core/runner.h"
+#include "net/debug_messages.h"
 #include "game_builtins_support.h"
 #include "script/variables.h"
 
@@ -126,6 +127,7 @@ TEST(EventBuiltins, DebugMessagesPrintWithoutDebugOutput) {
     EventGame g;
     std::string longText(3000, 'a');
     longText[1022] = 'X';
+    Debug_ClearMessages();
     testing::internal::CaptureStdout();
     Call(g.lone, "show_debug_message", {"hello"});
     Call(g.lone, "show_debug_message", {2.5});
@@ -133,6 +135,12 @@ TEST(EventBuiltins, DebugMessagesPrintWithoutDebugOutput) {
     Call(g.lone, "debug_event", {"DumpMe"});
     Call(g.lone, "debug_event", {"ResourceCounts"});
     std::string out = testing::internal::GetCapturedStdout();
+    // A version-2 game also queues each message and each debug command for the remote debugger.
+    ASSERT_EQ(Debug_MessageCount(), 5);
+    EXPECT_EQ(Debug_GetMessage(0)->type, DEBUG_MESSAGE_GENERAL);
+    EXPECT_STREQ(Debug_GetMessage(0)->text, "hello");
+    EXPECT_EQ(std::string(Debug_GetMessage(2)->text).rfind("aaaa", 0), 0u);
+    EXPECT_STREQ(Debug_GetMessage(4)->text, "ResourceCounts");
     EXPECT_EQ(out.find("hello\n2.50\n"), 0u) << out;
     // 3000 characters: two pieces of 1023 and the last 954 with the only newline.
     EXPECT_NE(out.find(longText + "\n"), std::string::npos);
