@@ -1,13 +1,19 @@
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "assets/layers.h"
+#include "assets/sprite.h"
 #include "core/console.h"
 #include "core/instance_iterator.h"
 #include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
+#include "core/runtime_error.h"
+#include "graphics/device_texture.h"
+#include "graphics/frame.h"
+#include "graphics/image_codecs.h"
 #include "net/debug_messages.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -16,24 +22,33 @@
 namespace {
 std::vector<int32_t> g_gameEndCode;
 bool g_gameEndRan = false;
+bool g_gameEndRunning = false;
+char g_message[256];
 
 // A report that leaves the game running.
 void ReportNonFatal(const char* prefix, int number) {
-    Console_Main("%s%d\n", prefix, number);
+    RuntimeError_Report(Command_FormatMessage(prefix, number), false);
 }
 
-// A report that ends the game at the end of the frame.
+// A report that ends the game at the end of the frame; the process itself goes on, so that the
+// game ends as any other game does.
 void ReportFatal(const char* text) {
-    Runtime_RaiseError("%s", text);
+    RuntimeError_Report(text, true);
     New_Room = ROOM_CHANGE_ABORT;
 }
 }  // namespace
+
+const char* Command_FormatMessage(const char* prefix, int number) {
+    snprintf(g_message, sizeof g_message, "%s%d", prefix ? prefix : "", number);
+    return g_message;
+}
 
 int g_TransitionKind = 0;
 
 void Run_SetGameEndCode(const int32_t* indexes, int count) {
     g_gameEndCode.assign(indexes, indexes + count);
     g_gameEndRan = false;
+    g_gameEndRunning = false;
 }
 
 static CInstance* RunCreationEvents(CInstance* inst) {
@@ -110,11 +125,7 @@ void Command_DestroyInstance(CInstance* inst, bool runEvent) {
 void Command_RoomGoto(int room) {
     New_Room = room;
     g_TransitionKind = 0;
-    if (!Room_Exists(room)) {
-        char text[64];
-        snprintf(text, sizeof text, "Unexisting room number: %d", room);
-        ReportFatal(text);
-    }
+    if (!Room_Exists(room)) ReportFatal(Command_FormatMessage("Unexisting room number: ", room));
 }
 
 void Command_RestartRoom() { Command_RoomGoto(Run_RoomIndex); }
@@ -141,6 +152,7 @@ void Command_RestartGame() {
 }
 
 void Run_GameEnd() {
+    g_gameEndRunning = true;
     if (!g_gameEndRan) {
         g_gameEndRan = true;
         CInstance* global = Scripts_GlobalInstance();
@@ -150,7 +162,30 @@ void Run_GameEnd() {
             Code_DeleteBlock(code);
         }
     }
+    g_gameEndRunning = false;
     New_Room = ROOM_CHANGE_END_GAME;
+}
+
+bool Run_GameEndRunning() { return g_gameEndRunning; }
+
+void Command_SetSprite(CInstance* inst, int sprite) {
+    if (!inst) return;
+    if (Sprite_Get(sprite)) inst->SetSpriteIndex(sprite);
+    else ReportNonFatal("Setting instance to non-existing sprite: ", sprite);
+}
+
+void Command_ScreenSave(const char* fileName) {
+    if (!fileName || !*fileName) {
+        RuntimeError_Report("Trying to save screen to empty image file name.", false);
+        return;
+    }
+    DeviceTexture* screen = GR_D3D_ScreenTexture();
+    int w = screen ? screen->width : 0, h = screen ? screen->height : 0;
+    uint32_t* pixels = w > 0 && h > 0 ? GR_ReadScreenPixels(0, 0, &w, &h) : nullptr;
+    if (!pixels) return;
+    // The read-back already holds red first, as the PNG writer wants it: no swap.
+    write_png_file(fileName, pixels, w, h);
+    free(pixels);
 }
 
 int Command_InstanceNumber(int target) {
@@ -172,13 +207,15 @@ int Command_InstanceNumber(int target) {
     return n;
 }
 
+// Squared distances in single precision; a later instance wins only when strictly nearer (or
+// farther), so ties go to the one met first.
 static CInstance* Extreme(float x, float y, int target, bool nearest) {
     CInstance* best = nullptr;
-    double bestDistance = 0;
+    float bestDistance = nearest ? FLT_MAX : -1.0f;
     auto consider = [&](CInstance* i) {
         if (!i->IsActive()) return;
-        double dx = (double)i->x - x, dy = (double)i->y - y, d = dx * dx + dy * dy;
-        if (!best || (nearest ? d < bestDistance : d > bestDistance)) {
+        float dx = i->x - x, dy = i->y - y, d = dx * dx + dy * dy;
+        if (nearest ? d < bestDistance : d > bestDistance) {
             best = i;
             bestDistance = d;
         }

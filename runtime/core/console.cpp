@@ -8,6 +8,7 @@ namespace {
 std::string g_outputFile;
 std::string g_debugOutputFile;
 bool g_verbose = false;
+bool g_foldLineEnds = false;
 
 void AppendToFile(const std::string& path, const char* text) {
     if (path.empty()) return;
@@ -18,19 +19,35 @@ void AppendToFile(const std::string& path, const char* text) {
     }
 }
 
-void Emit(FILE* stream, const std::string& copyTo, const char* format, va_list args) {
+// CR LF and LF CR pairs become one LF.
+void WriteFolded(FILE* stream, const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if ((p[0] == '\r' && p[1] == '\n') || (p[0] == '\n' && p[1] == '\r')) {
+            out += '\n';
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    fputs(out.c_str(), stream);
+}
+
+void Emit(const std::string& copyTo, const char* format, va_list args) {
+    if (!format) return;
     char buffer[4096];
     vsnprintf(buffer, sizeof buffer, format, args);
-    fputs(buffer, stream);
-    fflush(stream);
     AppendToFile(copyTo, buffer);
+    if (g_foldLineEnds) WriteFolded(stdout, buffer);
+    else fputs(buffer, stdout);
+    fflush(stdout);
 }
 }  // namespace
 
 void Console_Main(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    Emit(stdout, g_outputFile, format, args);
+    Emit(g_outputFile, format, args);
     va_end(args);
 }
 
@@ -38,15 +55,14 @@ void Console_Verbose(const char* format, ...) {
     if (!g_verbose) return;
     va_list args;
     va_start(args, format);
-    Emit(stdout, g_debugOutputFile, format, args);
+    Emit(g_debugOutputFile, format, args);
     va_end(args);
 }
 
 void Console_Debug(const char* format, ...) {
-    if (!g_verbose) return;
     va_list args;
     va_start(args, format);
-    Emit(stderr, g_debugOutputFile, format, args);
+    Emit(g_debugOutputFile, format, args);
     va_end(args);
 }
 
@@ -57,8 +73,10 @@ void Console_SetDebugOutputFile(const char* path) {
 }
 void Console_SetVerbose(bool on) { g_verbose = on; }
 bool Console_IsVerbose() { return g_verbose; }
+void Console_SetFoldLineEnds(bool on) { g_foldLineEnds = on; }
 void Console_Reset() {
     g_outputFile.clear();
     g_debugOutputFile.clear();
     g_verbose = false;
+    g_foldLineEnds = false;
 }

@@ -1,10 +1,14 @@
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "assets/camera.h"
+#include "assets/layers.h"
 #include "core/object.h"
 #include "core/room.h"
 #include "core/timeline.h"
 #include "core/run.h"
+#include "core/runtime_error.h"
 #include "physics/physics.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -27,7 +31,10 @@ std::vector<CollisionPair> g_collisionPairs;
 // Runs an event already found in the object's map.
 static bool RunEvent(CEvent* ev, CInstance* self, CInstance* other, int type, int subtype) {
     if (++g_eventDepth > kMaxEventDepth) {
-        Runtime_RaiseError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+        // The game ends after this frame as after any fatal error; the process goes on to end it.
+        RuntimeError_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
+                            true);
+        New_Room = ROOM_CHANGE_ABORT;
         --g_eventDepth;
         return false;
     }
@@ -284,6 +291,93 @@ static void OtherWalk(int subtype, bool (*fires)(CInstance*)) {
     }
 }
 
+// ---- views ----
+
+namespace {
+struct Quad {
+    float x[4], y[4];
+};
+
+// The room area a view shows, corners in order around it.
+bool ViewRegion(CRoom* room, int n, Quad* q) {
+    const RoomView& v = room->views[n];
+    if (g_Version2) {
+        CCamera* cam = CCameraManager::GetCamera(v.cameraId);
+        if (!cam) return false;
+        if (cam->target >= 0) cam->Update();
+        if (cam->rebuild) cam->RebuildView();
+        const float* M = cam->invViewProj;
+        static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k = 0; k < 4; ++k) {
+            float cx = corners[k][0], cy = corners[k][1];
+            float X = M[0] * cx + M[4] * cy + M[12], Y = M[1] * cx + M[5] * cy + M[13];
+            float W = M[3] * cx + M[7] * cy + M[15];
+            if (W != 0 && W != 1) {
+                X /= W;
+                Y /= W;
+            }
+            q->x[k] = X;
+            q->y[k] = Y;
+        }
+        return true;
+    }
+    float hw = v.wview * 0.5f, hh = v.hview * 0.5f, cx = v.xview + hw, cy = v.yview + hh;
+    // The view's axes in the room, as the drawing turns them.
+    float c = 1, s = 0;
+    if (v.angle > 0.0001f) {
+        double a = v.angle * M_PI / 180.0;
+        c = (float)std::cos(a);
+        s = (float)std::sin(a);
+    }
+    static const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int k = 0; k < 4; ++k) {
+        float dx = signs[k][0] * hw, dy = signs[k][1] * hh;
+        q->x[k] = cx + dx * c - dy * s;
+        q->y[k] = cy + dx * s + dy * c;
+    }
+    return true;
+}
+
+enum ViewPlace { VIEW_INSIDE, VIEW_BOUNDARY, VIEW_OUTSIDE };
+
+// Where an instance's box (its position without sprite and mask) lies against the region: wholly
+// beyond one edge (corners on the edge's line count as beyond), across an edge, or inside.
+ViewPlace PlaceAgainst(CInstance* inst, const Quad& q) {
+    float px[4], py[4];
+    if (inst->sprite_index >= 0 || inst->mask_index >= 0) {
+        inst->RefreshBoundingBox();
+        float l = (float)inst->bbox_left, t = (float)inst->bbox_top, r = (float)inst->bbox_right, b = (float)inst->bbox_bottom;
+        px[0] = l; py[0] = t; px[1] = r; py[1] = t; px[2] = r; py[2] = b; px[3] = l; py[3] = b;
+    } else {
+        for (int k = 0; k < 4; ++k) {
+            px[k] = inst->x;
+            py[k] = inst->y;
+        }
+    }
+    double area = 0;
+    for (int k = 0; k < 4; ++k) {
+        int j = (k + 1) & 3;
+        area += (double)q.x[k] * q.y[j] - (double)q.x[j] * q.y[k];
+    }
+    double sign = area < 0 ? -1 : 1;
+    bool anyBeyond = false;
+    for (int e = 0; e < 4; ++e) {
+        int f = (e + 1) & 3;
+        double ex = (double)q.x[f] - q.x[e], ey = (double)q.y[f] - q.y[e];
+        int beyondOrOn = 0;
+        for (int k = 0; k < 4; ++k) {
+            double side = (ex * ((double)py[k] - q.y[e]) - ey * ((double)px[k] - q.x[e])) * sign;
+            if (side <= 0) ++beyondOrOn;
+            if (side < 0) anyBeyond = true;
+        }
+        if (beyondOrOn == 4) return VIEW_OUTSIDE;
+    }
+    return anyBeyond ? VIEW_BOUNDARY : VIEW_INSIDE;
+}
+
+Quad g_viewRegion;
+}  // namespace
+
 void Event_HandleOther() {
     OtherWalk(EV_OTHER_OUTSIDE, [](CInstance* inst) {
         CRoom* r = Run_Room;
@@ -305,6 +399,18 @@ void Event_HandleOther() {
             return inst->bbox_left < 0 || inst->bbox_right > r->width || inst->bbox_top < 0 || inst->bbox_bottom > r->height;
         return inst->x < 0 || inst->x > r->width || inst->y < 0 || inst->y > r->height;
     });
+    CRoom* room = Run_Room;
+    if (!room || !room->viewsEnabled) return;
+    for (int n = 0; n < 8; ++n) {
+        if (!room->views[n].visible) continue;
+        int outsideCount, boundaryCount;
+        Event_ObjectList(EV_OTHER, EV_OTHER_OUTSIDE_VIEW0 + n, &outsideCount);
+        Event_ObjectList(EV_OTHER, EV_OTHER_BOUNDARY_VIEW0 + n, &boundaryCount);
+        if (outsideCount == 0 && boundaryCount == 0) continue;
+        if (!ViewRegion(room, n, &g_viewRegion)) continue;
+        OtherWalk(EV_OTHER_OUTSIDE_VIEW0 + n, [](CInstance* inst) { return PlaceAgainst(inst, g_viewRegion) == VIEW_OUTSIDE; });
+        OtherWalk(EV_OTHER_BOUNDARY_VIEW0 + n, [](CInstance* inst) { return PlaceAgainst(inst, g_viewRegion) == VIEW_BOUNDARY; });
+    }
 }
 
 void Event_HandleKeyboard() {}

@@ -198,6 +198,7 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
             g_NewObjectModel = (g_Header.flags & HEADER_NEW_OBJECT_MODEL) != 0;
             g_Version2 = g_Header.majorVersion > 1;
             Graphics_SetVersion2(g_Version2);
+            Console_SetFoldLineEnds(g_Version2);
             Console_Verbose("InitTSLFunctions\n");
             if (!g_builtinsRegistered) {
                 InitTSLFunctions();

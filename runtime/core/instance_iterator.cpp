@@ -26,11 +26,20 @@ void InstanceIterator_Init(InstanceIterator* it, int target, CInstance* self, CI
     // Any other negative target designates nothing: state -1 with no single instance.
 }
 
-// Finds the next instance of exactly the target object in a change list from the position on.
+bool Instance_InObjectList(const CInstance* inst, const CObject* object) {
+    if (!inst || !object) return false;
+    for (const InstListNode* n = inst->objectNodes; n; n = n->nextOfInstance)
+        if (n->list == &object->allInstances) return true;
+    return false;
+}
+
+// Finds the next instance of exactly the target object in a change list from the position on. One
+// already walked in the object's list (deactivated and reactivated within the stage, or changed
+// back to its object) is not given twice.
 static CInstance* SearchChangeList(InstanceIterator* it, int (*count)(), CInstance* (*at)(int)) {
     for (; it->position < count(); ++it->position) {
         CInstance* inst = at(it->position);
-        if (inst && inst->object_index == it->target) return inst;
+        if (inst && inst->object_index == it->target && !Instance_InObjectList(inst, it->object)) return inst;
     }
     return nullptr;
 }

@@ -28,6 +28,9 @@ void InstanceIterator_Init(InstanceIterator* it, int target, CInstance* self, CI
 CInstance* InstanceIterator_Get(InstanceIterator* it);
 void InstanceIterator_Next(InstanceIterator* it);
 
+// True when the instance is on the object's list of its own and its descendants' instances.
+bool Instance_InObjectList(const CInstance* inst, const CObject* object);
+
 // The instances whose object changed, or whose activation changed, during the current stage.
 int Run_ObjectChangeCount();
 CInstance* Run_ObjectChangeAt(int i);

@@ -85,6 +85,17 @@ bool CObject::HasAncestor(int idx) const {
     return false;
 }
 
+void CObject::SetParent(int parentIdx) {
+    if (parent) parent->children.Remove(index);
+    parentIndex = parentIdx;
+    parent = nullptr;
+    CObject* p = (parentIdx >= 0 && parentIdx <= 999999) ? Object_FindByIndex(parentIdx) : nullptr;
+    if (p && p != this) {
+        parent = p;
+        p->children.Insert(index, this);
+    }
+}
+
 void CObject::RemoveInheritedEvents() {
     for (int i = 0; i < events.capacity;) {
         EventMap::Slot& s = events.slots[i];

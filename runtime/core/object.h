@@ -16,7 +16,7 @@ enum StepSubtype : int32_t { EV_STEP_NORMAL = 0, EV_STEP_BEGIN = 1, EV_STEP_END 
 enum OtherSubtype : int32_t {
     EV_OTHER_OUTSIDE = 0, EV_OTHER_BOUNDARY = 1, EV_OTHER_GAME_START = 2, EV_OTHER_GAME_END = 3,
     EV_OTHER_ROOM_START = 4, EV_OTHER_ROOM_END = 5, EV_OTHER_ANIMATION_END = 7, EV_OTHER_END_OF_PATH = 8,
-    EV_OTHER_USER0 = 10,
+    EV_OTHER_USER0 = 10, EV_OTHER_OUTSIDE_VIEW0 = 40, EV_OTHER_BOUNDARY_VIEW0 = 50,
 };
 enum DrawSubtype : int32_t {
     EV_DRAW_NORMAL = 0, EV_DRAW_GUI = 64, EV_DRAW_RESIZE = 65, EV_DRAW_BEGIN = 72, EV_DRAW_END = 73,
@@ -109,6 +109,10 @@ struct CObject {
     CEvent* GetOwnEvent(int type, int subtype) const;
     bool HasEvent(int type, int subtype) const { return events.Find(Event_Key(type, subtype)) >= 0; }
     bool HasAncestor(int idx) const;
+    // Stores the parent index and resolves the parent (indexes 0..999999 naming an object; any
+    // other leaves none), moving this object between the parents' child maps. Events are not
+    // re-inherited here.
+    void SetParent(int parentIdx);
     void RemoveInheritedEvents();
     void MarkIndexed();
 };

@@ -1,5 +1,6 @@
 #include "core/room.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -29,6 +30,13 @@ namespace {
 std::vector<CRoom*> g_rooms;
 std::vector<char*> g_roomNames;
 std::vector<int32_t> g_roomOrder;
+}
+
+// Coordinates of records are whole pixels; a value outside the int32 range (or NaN) gives 0
+// rather than an undefined conversion.
+static int32_t Room_ToInt32(double v) {
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return 0;
+    return (int32_t)v;
 }
 
 // --- depth-ordered instance list ---
@@ -131,6 +139,85 @@ CInstance* CRoom::CreateInstance(float x, float y, int objectIndex) {
     if (g_Version2) Layer_AddInstance(this, inst);
     Collision_AddInstance(inst);
     return inst;
+}
+
+void CRoom::AddInstance(CInstance* inst) {
+    if (!inst) return;
+    Instance_CreatePhysicsBody(inst, this);
+    LinkInstance(inst);
+    if (g_Version2) Layer_AddInstance(this, inst);
+    Collision_AddInstance(inst);
+}
+
+int CRoom::AddInstanceRecord(float x, float y, int objectIndex) {
+    InstanceRecord* grown =
+        (InstanceRecord*)realloc(instanceRecords, sizeof(InstanceRecord) * ((size_t)instanceRecordCount + 1));
+    if (!grown) return -1;
+    instanceRecords = grown;
+    const float one = 1.0f, zero = 0.0f;
+    InstanceRecord& r = instanceRecords[instanceRecordCount++];
+    r.x = Room_ToInt32(x);
+    r.y = Room_ToInt32(y);
+    r.objectIndex = objectIndex;
+    r.id = ++g_LastInstanceId;
+    // Records hold code-list indexes; -1 is the list's "no code".
+    r.creationCode = -1;
+    r.preCreateCode = -1;
+    memcpy(&r.xscaleBits, &one, 4);
+    memcpy(&r.yscaleBits, &one, 4);
+    memcpy(&r.imageSpeedBits, &one, 4);
+    r.imageIndex = 0;
+    r.colour = 0xFFFFFFFFu;
+    memcpy(&r.angleBits, &zero, 4);
+    return r.id;
+}
+
+int CRoom::AddTile(int background, int left, int top, int width, int height, float x, float y, float depth,
+                   float xscale, float yscale, uint32_t colour) {
+    LegacyTile* grown = (LegacyTile*)realloc(tileRecords, sizeof(LegacyTile) * ((size_t)tileRecordCount + 1));
+    if (!grown) return -1;
+    tileRecords = grown;
+    LegacyTile t;
+    // A record keeps whole pixels, as a placed tile of the game data does.
+    t.x = (float)Room_ToInt32(x);
+    t.y = (float)Room_ToInt32(y);
+    t.background = background;
+    t.left = left;
+    t.top = top;
+    t.width = width;
+    t.height = height;
+    t.depth = (float)Room_ToInt32(depth);
+    t.id = ++g_LastTileId;
+    t.xscale = xscale;
+    t.yscale = yscale;
+    t.blend = (int32_t)(colour & 0xFFFFFF);
+    t.alpha = (float)(colour >> 24) / 255.0f;
+    t.visible = true;
+    tileRecords[tileRecordCount++] = t;
+    return t.id;
+}
+
+void CRoom::ClearTileRecords() {
+    free(tileRecords);
+    tileRecords = nullptr;
+    tileRecordCount = 0;
+}
+
+void CRoom::CopyRecordsFrom(const CRoom* src) {
+    free(instanceRecords);
+    instanceRecords = nullptr;
+    instanceRecordCount = 0;
+    if (src->instanceRecordCount > 0) {
+        instanceRecords = (InstanceRecord*)malloc(sizeof(InstanceRecord) * (size_t)src->instanceRecordCount);
+        memcpy(instanceRecords, src->instanceRecords, sizeof(InstanceRecord) * (size_t)src->instanceRecordCount);
+        instanceRecordCount = src->instanceRecordCount;
+    }
+    ClearTileRecords();
+    if (src->tileRecordCount > 0) {
+        tileRecords = (LegacyTile*)malloc(sizeof(LegacyTile) * (size_t)src->tileRecordCount);
+        memcpy(tileRecords, src->tileRecords, sizeof(LegacyTile) * (size_t)src->tileRecordCount);
+        tileRecordCount = src->tileRecordCount;
+    }
 }
 
 CInstance* CRoom::CreateInstanceDepth(float x, float y, float depth, int objectIndex) {
@@ -523,6 +610,53 @@ int Room_Previous(int room) {
     for (size_t i = 0; i < g_roomOrder.size(); ++i)
         if (g_roomOrder[i] == room) return i > 0 ? g_roomOrder[i - 1] : -1;
     return -1;
+}
+
+// A room made at run time is a template like those of the game data: its view cameras must outlive
+// the running rooms, which free the cameras they own when they end.
+static void KeepViewCameras(CRoom* room) {
+    for (const RoomView& v : room->views)
+        if (CCamera* c = CCameraManager::GetCamera(v.cameraId)) c->roomOwned = false;
+}
+
+static int AppendRoom(CRoom* room) {
+    int index = (int)g_rooms.size();
+    char name[32];
+    snprintf(name, sizeof name, "__newroom%d", index);
+    free(room->name);
+    room->name = strdup(name);
+    g_rooms.push_back(room);
+    g_roomNames.push_back(strdup(name));
+    return index;
+}
+
+int Room_Add() { return AppendRoom(new CRoom()); }
+
+int Room_Duplicate(int index) {
+    CRoom* source = Room_Data(index);
+    if (!source) return -1;
+    CRoom* room = new CRoom();
+    room->AssignFrom(source, false);
+    room->CopyRecordsFrom(source);
+    KeepViewCameras(room);
+    return AppendRoom(room);
+}
+
+bool Room_Assign(int index, int sourceIndex) {
+    CRoom* target = Room_Data(index);
+    CRoom* source = Room_Data(sourceIndex);
+    if (!target || !source) return false;
+    // A template holds records, never live instances: live ones would join the running game's
+    // lists while their room is not running, and come back twice when it is entered.
+    CRoom* room = new CRoom();
+    room->AssignFrom(source, false);
+    room->CopyRecordsFrom(source);
+    KeepViewCameras(room);
+    free(room->name);
+    room->name = g_roomNames[(size_t)index] ? strdup(g_roomNames[(size_t)index]) : nullptr;
+    delete target;
+    g_rooms[(size_t)index] = room;
+    return true;
 }
 
 void Room_FreeAll() {

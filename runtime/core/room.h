@@ -93,6 +93,16 @@ struct CRoom {
     CInstance* CreateInstanceDepth(float x, float y, float depth, int objectIndex);
     CInstance* CreateInstanceOnLayer(float x, float y, CLayer* layer, int objectIndex);
     void LinkInstance(CInstance* inst);      // joins the depth list and the id map
+    // An instance made elsewhere (a copy) joins the room as a created one does; no event runs.
+    void AddInstance(CInstance* inst);
+    // Appends a placed instance to the room's records (the id is the next instance id); the id.
+    int AddInstanceRecord(float x, float y, int objectIndex);
+    // Appends a tile to the room's records (the id is the next tile id); the id.
+    int AddTile(int background, int left, int top, int width, int height, float x, float y, float depth,
+                float xscale, float yscale, uint32_t colour);
+    void ClearTileRecords();
+    // Private copies of another room's instance and tile records.
+    void CopyRecordsFrom(const CRoom* source);
     void RemoveDestroyedInstances();
     void ApplyActivation();
     void CleanUpPersistentInstances();
@@ -135,6 +145,12 @@ int Room_Last();
 int Room_Next(int room);
 int Room_Previous(int room);
 void Room_FreeAll();
+// Rooms made at run time: they take the next slot (named "__newroom<index>") and stay out of the
+// room order. Each gives the new index, or -1 (Room_Duplicate of an empty slot).
+int Room_Add();
+int Room_Duplicate(int index);
+// The room at index becomes a copy of the room at source; false unless both exist.
+bool Room_Assign(int index, int source);
 
 extern CRoom* Run_Room;          // the running room
 extern int Run_RoomIndex;

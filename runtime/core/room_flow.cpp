@@ -12,13 +12,19 @@
 #include "core/collision.h"
 #include "core/console.h"
 #include "core/game_data.h"
+#include "core/memory.h"
 #include "core/object.h"
 #include "core/options.h"
+#include "core/random.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
+#include "graphics/frame.h"
+#include "graphics/gpu_state.h"
 #include "net/debug_messages.h"
 #include "net/extension.h"
+#include "platform/window.h"
+#include "script/builtin_variables.h"
 #include "script/code.h"
 #include "script/instance.h"
 #include "script/scripts.h"
@@ -47,10 +53,19 @@ void Run_BeginGame() {
         g_Options.drawColour = g_Options.initialDrawColour;
         g_GameSpeed.SetFPS(g_Header.hasGameSpeed ? g_Header.gameSpeed : g_GameSpeed.fps);
     }
+    // Every game, and every restart, draws the same random numbers until the game seeds its own.
+    Random_SetSeed(0);
     Object_BuildEventLists();
+    g_GameValues.score = 0;
+    g_GameValues.lives = -1;
+    g_GameValues.cursorSprite = -1;
+    g_TransitionKind = 0;
+    Cursor_ResetImageCounter();
     // A package whose initialisation function is found nowhere stops the game before its first
     // room (the fatal report has asked for the abort).
     if (!Extension_RunInitFunctions()) return;
+    Window_SetCursor(g_Options.showCursor ? 0 : -1);
+    GR_SetTextureInterpolation((g_Header.flags & HEADER_INTERPOLATE) != 0);
     for (CRoom* r : g_roomSlots) delete r;
     g_roomSlots.assign((size_t)Room_Number(), nullptr);
     DestroyCarried();
@@ -58,6 +73,7 @@ void Run_BeginGame() {
     New_Room = first;
     StartRoom(first, true);
     if (New_Room >= 0) SwitchRoom(New_Room);
+    MemoryManager_DumpUsage();
 }
 
 static void RunRoomCreationCode(CRoom* room) {
@@ -119,23 +135,28 @@ void StartRoom(int index, bool gameStart) {
             if (i->id == copy->id) { found = i; break; }
         if (found) {
             if (g_Version2) Layer_RemoveInstance(room, found);
+            // Out of the index under its own box first: the copy's state (and box) replaces it.
+            Collision_RemoveInstance(found);
             found->AssignFrom(copy, true);
             found->flags &= ~(uint32_t)(INST_ON_LAYER | INST_IN_COLLISION_TREE);
-            found->flags |= INST_SKIP_CREATION;
+            found->flags |= INST_SKIP_CREATION | INST_BBOX_DIRTY;
+            Collision_MarkBBoxDirty(found);
             if (g_Version2) {
                 if (layer) Layer_AddInstanceTo(room, layer, found); else Layer_AddInstance(room, found);
             }
         } else {
             CInstance* inst = new CInstance(copy->x, copy->y, copy->id, copy->object_index, false);
             inst->AssignFrom(copy, true);
+            // The copy's flags say it was in the old room's index; here it is in none yet. Its box
+            // is marked stale, so the index takes it up when it is next brought up to date.
             inst->flags &= ~(uint32_t)(INST_ON_LAYER | INST_IN_COLLISION_TREE);
-            inst->flags |= INST_SKIP_CREATION;
+            inst->flags |= INST_SKIP_CREATION | INST_BBOX_DIRTY;
             room->LinkInstance(inst);
             if (g_Version2) {
                 inst->layerId = -1;
                 if (layer) Layer_AddInstanceTo(room, layer, inst); else Layer_AddInstance(room, inst);
             }
-            Collision_AddInstance(inst);
+            Collision_MarkBBoxDirty(inst);
         }
     }
     DestroyCarried();
@@ -251,6 +272,8 @@ void Run_EndGame() {
     Run_Room = nullptr;
     Run_RoomIndex = -1;
     if (!Extension_RunFinalFunctions()) return;
-    Collision_ResetIndex();
+    Window_SetCursor(0);
     Text_Reset();
+    GPUState_Reset();
+    Collision_ResetIndex();
 }

@@ -90,7 +90,15 @@ void Command_RestartGame();
 int Command_InstanceNumber(int target);
 CInstance* Command_InstanceNearest(float x, float y, int target);
 CInstance* Command_InstanceFurthest(float x, float y, int target);
+void Command_SetSprite(CInstance* inst, int sprite);
+// The screen's picture as a PNG file in the save area.
+void Command_ScreenSave(const char* fileName);
+// The prefix followed by the number in decimal, in one message buffer (valid until the next call).
+const char* Command_FormatMessage(const char* prefix, int number);
 extern int g_TransitionKind;
+// Runs the game-end code (once per game) and asks for the game to end.
 void Run_GameEnd();
+// True while the game-end code runs.
+bool Run_GameEndRunning();
 void Run_SetGameEndCode(const int32_t* indexes, int count);
 extern bool g_HeadlessExit;

@@ -274,7 +274,7 @@ void Runner_ResetForNewGame() {
     MP_GridFreeAll();
     MotionPotential_ResetSettings();
     Scripts_FreeGlobalInstance();
-    InstanceIdMap_Clear();
+    Instance_DestroyAll();
     Code_FreeAll();
     Run_ClearDeferredLists();
     GameData_Free();

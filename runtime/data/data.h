@@ -49,6 +49,8 @@ extern DsReportHook Ds_ReportHook;
 void Ds_FreeAll();
 // 1 when the index is live for the kind.
 bool Ds_Exists(int32_t index, int32_t kind);
+// The number of live structures of the kind.
+int32_t Ds_Count(int32_t kind);
 
 // ---- Lists ----
 int32_t DsList_Create();

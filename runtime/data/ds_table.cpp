@@ -136,6 +136,26 @@ bool Ds_Exists(int32_t index, int32_t kind) {
     }
 }
 
+template <class T>
+static int32_t LiveCount(const DsIndexTable<T>& table) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < table.count; ++i) n += table.slots[i] != nullptr;
+    return n;
+}
+
+int32_t Ds_Count(int32_t kind) {
+    DsLockGuard lock;
+    switch (kind) {
+    case DS_TYPE_MAP: return LiveCount(g_DsMaps);
+    case DS_TYPE_LIST: return LiveCount(g_DsLists);
+    case DS_TYPE_STACK: return LiveCount(g_DsStacks);
+    case DS_TYPE_QUEUE: return LiveCount(g_DsQueues);
+    case DS_TYPE_GRID: return LiveCount(g_DsGrids);
+    case DS_TYPE_PRIORITY: return LiveCount(g_DsPriorities);
+    default: return 0;
+    }
+}
+
 int32_t DsList_Create() { return g_DsLists.Claim(new CDS_List); }
 
 CDS_List* DsList_Get(int32_t index) {

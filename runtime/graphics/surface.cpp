@@ -84,6 +84,7 @@ Surface* Surface_Get(int id) {
 }
 
 bool Surface_Exists(int id) { return Surface_Get(id) != nullptr; }
+int Surface_Count() { return (int)g_Surfaces.surfaces.size(); }
 
 int Surface_GetWidth(int id) {
     if (id == g_Surfaces.application) return g_Surfaces.applicationWidth;

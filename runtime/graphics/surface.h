@@ -24,6 +24,8 @@ bool Surface_Exists(int id);
 Surface* Surface_Get(int id);
 // The application surface answers with its recorded size; -1 when missing.
 int Surface_GetWidth(int id);
+// The number of surfaces that exist.
+int Surface_Count();
 int Surface_GetHeight(int id);
 int Surface_GetTexture(int id);
 // True when the id is a current target or a saved target of a stack entry.

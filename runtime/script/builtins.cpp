@@ -12,8 +12,6 @@
 #include "assets/sprite_builtins.h"
 #include "audio/audio.h"
 #include "core/console.h"
-#include "core/collision.h"
-#include "core/motion_planning.h"
 #include "core/run.h"
 #include "data/buffer_table.h"
 #include "data/data.h"
@@ -121,31 +119,12 @@ void Function_FreeAll() {
     g_byName.clear();
 }
 
-// ---- The game group (until the builtin library lands it holds what the game flow needs) ----
-
-static void F_RoomGoto(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-    Command_RoomGoto(argc > 0 ? Arg_GetInt32(args, 0) : -1);
-}
-static void F_GameEnd(RValue& result, CInstance*, CInstance*, int, RValue*) { Run_GameEnd(); }
-static void F_InstanceDestroy(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-    Command_DestroyInstance(self, true);
-}
-
-void InitGameFunctions() {
-    Function_Add("room_goto", F_RoomGoto, 1);
-    Function_Add("game_end", F_GameEnd, 0);
-    Function_Add("instance_destroy", F_InstanceDestroy, -1);
-    // path_start, path_end and the mp_ builtins: after the motion builtins, before the room ones.
-    InitPathFunctions();
-}
-
 void InitTSLFunctions() {
     Function_FreeAll();
     InitCameraFunctions();
     Console_Verbose("HighScore..");
     Console_Verbose("Game..");
     InitGameFunctions();
-    InitCollisionFunctions();
     Console_Verbose("Math..");
     InitMathFunctions();
     Console_Verbose("Graphic..");

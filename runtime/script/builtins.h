@@ -45,6 +45,8 @@ void InitTSLFunctions();
 
 // The groups, each registered by the area that implements it. An area adds its call to
 // InitTSLFunctions in the group's place.
+// The "Game.." group (runtime/library): instances, the collision queries, motion (holding the
+// places of the path and planning builtins), rooms and game control.
 void InitGameFunctions();
 // The miscellaneous group: its fixed order of names (misc_builtins.cpp), taken over by their areas.
 void InitMiscFunctions();

@@ -27,6 +27,14 @@ void InstanceIdMap_Insert(int id, CInstance* inst) { g_idMap[id] = inst; }
 bool InstanceIdMap_Remove(int id) { return g_idMap.erase(id) > 0; }
 int InstanceIdMap_Count() { return (int)g_idMap.size(); }
 void InstanceIdMap_Clear() { g_idMap.clear(); }
+
+void Instance_DestroyAll() {
+    std::vector<CInstance*> all;
+    all.reserve(g_idMap.size());
+    for (auto& kv : g_idMap) all.push_back(kv.second);
+    g_idMap.clear();
+    for (CInstance* inst : all) delete inst;
+}
 void InstanceIdMap_ForEach(void (*fn)(CInstance*, void*), void* ctx) {
     std::vector<CInstance*> all;
     all.reserve(g_idMap.size());
@@ -281,6 +289,13 @@ void CInstance::ApplyFrictionGravity() {
         vspeed = (float)(vspeed - std::sin(rad) * gravity);
         UpdateSpeedDirection();
     }
+}
+
+void CInstance::AddMotion(float dir, float sp) {
+    double rad = dir * M_PI / 180.0;
+    hspeed = (float)(hspeed + std::cos(rad) * sp);
+    vspeed = (float)(vspeed - std::sin(rad) * sp);
+    UpdateSpeedDirection();
 }
 
 int CInstance::GetImageNumber() const {

@@ -97,6 +97,8 @@ struct CInstance : QxObjectBase {
     void RelinkObject();
     void SetDeactivated(bool on);
     void ApplyFrictionGravity();
+    // Adds a motion vector to hspeed and vspeed; speed and direction follow.
+    void AddMotion(float dir, float sp);
     void UpdateSpeedDirection();      // speed and direction from hspeed and vspeed
     void UpdateHVSpeed();             // hspeed and vspeed from speed and direction
     void SetHspeed(float v);
@@ -137,6 +139,8 @@ void InstanceIdMap_Insert(int id, CInstance* inst);
 bool InstanceIdMap_Remove(int id);
 int InstanceIdMap_Count();
 void InstanceIdMap_Clear();
+// Shut-down: every instance still in the id map is taken out of it and destroyed.
+void Instance_DestroyAll();
 // Calls fn for every instance in the id map.
 void InstanceIdMap_ForEach(void (*fn)(CInstance*, void*), void* ctx);
 

@@ -6,6 +6,7 @@
 
 #include "core/game_data.h"
 #include "core/runner.h"
+#include "library/game_builtins.h"
 #include "library/library.h"
 #include "net/extension.h"
 #include "script/builtins.h"
@@ -74,4 +75,5 @@ void InitMiscFunctions() {
 
     // The areas take their places over (Builtin_TakeOverTable), one call each.
     InitExternalCallFunctions();
+    Misc_RegisterGameFunctions();
 }

@@ -77,7 +77,6 @@ protected:
     void SetUp() override {
         SaveAreaTest::SetUp();
         Ds_RegisterForTests();
-        Console_SetVerbose(true);   // the debug console carries the refusals
     }
     void TearDown() override {
         Console_Reset();
@@ -85,9 +84,9 @@ protected:
     }
     // zip_unzip through the dispatcher, with what the debug console said.
     double UnzipBuiltin(const char* archive, const char* folder, std::string* debug = nullptr) {
-        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
         double result = Call("zip_unzip", {archive, folder}).Real();
-        std::string said = ::testing::internal::GetCapturedStderr();
+        std::string said = ::testing::internal::GetCapturedStdout();
         if (debug) *debug = said;
         return result;
     }
@@ -162,9 +161,9 @@ TEST_F(Unzip, ADamagedEntryLeavesNoFile) {
 
 TEST_F(Unzip, TheTotalSizeIsBounded) {
     MakeZip(save_ + "/many.zip", {{"one", std::string(40, 'a')}, {"two", std::string(40, 'b')}, {"three", "c"}});
-    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(Zip_Unzip((save_ + "/many.zip").c_str(), (save_ + "/out").c_str(), 60), 3);
-    std::string debug = ::testing::internal::GetCapturedStderr();
+    std::string debug = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(Exists(save_ + "/out/one"));
     EXPECT_FALSE(Exists(save_ + "/out/two")) << "the entry that passes the bound is not written";
     EXPECT_FALSE(Exists(save_ + "/out/three")) << "nor any after it";

@@ -60,15 +60,12 @@ inline std::vector<uint8_t> MakePng(int w, int h, uint32_t fill) {
     return MakePng(w, h, std::vector<uint32_t>((size_t)w * h, fill));
 }
 
-// What the debug console printed while `body` ran.
+// What the debug console (the standard output, like the main console) printed while `body` ran.
 template <typename F>
 std::string DebugOutputOf(F body) {
-    Console_SetVerbose(true);
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     body();
-    std::string text = testing::internal::GetCapturedStderr();
-    Console_SetVerbose(false);
-    return text;
+    return testing::internal::GetCapturedStdout();
 }
 
 // What the main console printed while `body` ran.

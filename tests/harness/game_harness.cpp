@@ -14,14 +14,19 @@
 
 namespace {
 std::vector<CodeScriptEntry> g_scripts;
+std::vector<std::string> g_variableNames;
+std::vector<CodeVariableEntry> g_variableEntries;
+std::vector<CodeVariableEntry*> g_variables{nullptr};
 GameHarness* g_running = nullptr;
 
 void LinkTestGame(CompiledCodeTables* t) {
-    static CodeVariableEntry* noVariables[] = {nullptr};
     static CodeBuiltinEntry* noBuiltins[] = {nullptr};
     t->functionCount = (int32_t)g_scripts.size();
     t->scripts = g_scripts.data();
-    t->variables = noVariables;
+    // The loader rewrites the entries' ids: each link starts from the slots again.
+    for (size_t i = 0; i < g_variableEntries.size(); ++i) g_variableEntries[i].id = (int32_t)i;
+    t->globalVariableCount = t->instanceVariableCount = (int32_t)g_variableEntries.size();
+    t->variables = g_variables.data();
     t->builtins = noBuiltins;
     t->stackTraceTop = &StackTrace_Top;
 }
@@ -39,7 +44,18 @@ TempDir::~TempDir() {
     if (!path.empty()) std::filesystem::remove_all(path, ec);
 }
 
-GameHarness::GameHarness(std::vector<CodeScriptEntry> scripts) : link_(LinkTestGame) { g_scripts = std::move(scripts); }
+GameHarness::GameHarness(std::vector<CodeScriptEntry> scripts) : GameHarness(std::move(scripts), {}) {}
+
+GameHarness::GameHarness(std::vector<CodeScriptEntry> scripts, std::vector<std::string> userVariables)
+    : link_(LinkTestGame) {
+    g_scripts = std::move(scripts);
+    g_variableNames = std::move(userVariables);
+    g_variableEntries.clear();
+    for (const std::string& name : g_variableNames) g_variableEntries.push_back({name.c_str(), 0});
+    g_variables.clear();
+    for (CodeVariableEntry& e : g_variableEntries) g_variables.push_back(&e);
+    g_variables.push_back(nullptr);
+}
 
 GameHarness::~GameHarness() { Finish(); }
 

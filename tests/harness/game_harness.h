@@ -36,6 +36,9 @@ public:
     explicit GameHarness(std::vector<CodeScriptEntry> scripts);
     GameHarness(std::initializer_list<CodeScriptEntry> scripts)
         : GameHarness(std::vector<CodeScriptEntry>(scripts)) {}
+    // The same with user variables of the test's own (slots in the order given), for code that
+    // reaches variables by name.
+    GameHarness(std::vector<CodeScriptEntry> scripts, std::vector<std::string> userVariables);
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;

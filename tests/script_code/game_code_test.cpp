@@ -9,6 +9,7 @@
 
 #include "code_fixture.h"
 #include "core/room.h"
+#include "core/run.h"
 #include "game_code.h"
 #include "game_link.h"
 #include "harness/game_harness.h"
@@ -97,7 +98,7 @@ TEST(GameLists, ScriptTableHasNoGapsAndOneScriptWithoutCode) {
 
 // The builtins the example calls that the runtime does not have yet. Each must still be a
 // stand-in: when one lands, the errors the example expects change, and so does this list.
-const char* const kStillMissing[] = {"instance_number", "instance_find", "game_set_speed", "sprite_prefetch"};
+const char* const kStillMissing[] = {"sprite_prefetch"};
 
 TEST(GameCodeExample, DocumentedTextIsTheTestedText) {
     std::string doc = ReadFile(SCRIVLET_DOCS "/game-code.md");
@@ -140,19 +141,15 @@ TEST(GameCodeExample, ControllerStartUpAgainstTheGamesTables) {
     CInstance* older = Run_Room->active.first;
     CInstance* newer = older->next;
     ASSERT_LT(older->id, newer->id);
-    // The stand-ins give undefined: the count compares above 1, the instance found is no target
-    // (its read of id fails), and the newer controller removes itself all the same.
+    // Two controllers: the newer one finds the older first and removes itself; the loop then asks
+    // for a second controller, finds none (noone), and its read of noone's id fails.
     const char* const expected[] = {
-        "not implemented: instance_number",
-        "not implemented: instance_find",
-        "I32 argument is undefined",
-        "Unable to find any instance for object index '0' name 'obj_zero'",
+        "Variable Get -4 (15, -2147483648)",
         "not implemented: sprite_prefetch",
         "not implemented: sprite_prefetch",
         "not implemented: sprite_prefetch",
         "not implemented: sprite_prefetch",
         "not implemented: sprite_prefetch",
-        "not implemented: game_set_speed",
         "not implemented: scr_init_graphics_options",
         "not implemented: scr_init_unused_vars",
     };
@@ -168,6 +165,7 @@ TEST(GameCodeExample, ControllerStartUpAgainstTheGamesTables) {
     EXPECT_EQ(Value(frame.self[v::gamespeed]), Value(30));
     EXPECT_EQ(game.Global(g::flipping), Value(-1));
     EXPECT_EQ(game.Global(g::buildversion), Value(1.18));
+    EXPECT_EQ(g_GameSpeed.GetFPS(), 30.0);
     game.Finish();
 }
 
