@@ -10,6 +10,7 @@
 #include "library/library.h"
 #include "net/extension.h"
 #include "script/builtins.h"
+#include "vm/vm_callstack.h"
 
 namespace {
 
@@ -76,4 +77,5 @@ void InitMiscFunctions() {
     // The areas take their places over (Builtin_TakeOverTable), one call each.
     InitExternalCallFunctions();
     Misc_RegisterGameFunctions();
+    VM_RegisterMiscFunctions();
 }
