@@ -258,6 +258,13 @@ public:
         if (id_ < VARIABLE_USER_BASE) Variable_SetValue_Direct(Variable_GlobalObject(), id_, index_, &value);
         else Variable_SetGlobal(id_, index_, &value);
     }
+    // Whether a user global was ever given a value, as variable_global_exists tells: code that
+    // must not run twice asks this instead of reading, which fails for a global never set.
+    bool Exists() const {
+        CInstance* g = Variable_GlobalObject();
+        const RValue* cell = g && id_ >= VARIABLE_USER_BASE ? g->FindSlot(id_ - VARIABLE_USER_BASE) : nullptr;
+        return cell && cell->Kind() != VALUE_UNSET;
+    }
 
 private:
     int32_t id_;

@@ -61,7 +61,7 @@ class Facade : public ::testing::Test {
 protected:
     void SetUp() override {
         game_ = std::make_unique<CodeTestGame>(std::vector<std::string>{"hp"}, std::vector<std::string>{},
-                                               std::vector<std::string>{"facade_probe", "array_length_1d", "scr_named"},
+                                               std::vector<std::string>{"facade_probe", "array_length_1d", "scr_named", "debug_get_callstack"},
                                                std::vector<CodeScriptEntry>{{"tsl_Script_scr_named", scr_named, nullptr}});
         datafile::GameDesc g;
         g.objects.resize(1);
@@ -83,6 +83,29 @@ protected:
     std::unique_ptr<CodeTestGame> game_;
     CInstance* inst_ = nullptr;
 };
+
+// debug_get_callstack lists the frames innermost first, each with its line counted from 1 (the bare
+// name for a negative line), and ends in the real 0.
+TEST_F(Facade, TheCallStackListsTheFramesInnermostFirst) {
+    const CodeBuiltinEntry& callstack = game_->BuiltinEntry(3);
+    Value empty = CallBuiltin(callstack);
+    ASSERT_EQ(empty.Length(), 1);
+    EXPECT_TRUE(is_real(empty.Peek(0)));
+    EXPECT_EQ(empty.Peek(0).Real(), 0);
+
+    Frame outer("outer", inst_, inst_);
+    Line(41);
+    Frame middle("middle", inst_, inst_);
+    Line(-1);
+    Frame inner("inner", inst_, inst_);
+    Value stack = CallBuiltin(callstack);
+    ASSERT_EQ(stack.Length(), 4);
+    EXPECT_STREQ(stack.Peek(0).Text(), "inner:1");
+    EXPECT_STREQ(stack.Peek(1).Text(), "middle");
+    EXPECT_STREQ(stack.Peek(2).Text(), "outer:42");
+    EXPECT_TRUE(is_real(stack.Peek(3)));
+    EXPECT_EQ(stack.Peek(3).Real(), 0);
+}
 
 TEST_F(Facade, SharedElementWritesAreSeenByEveryHolder) {
     Frame frame("test", inst_, inst_);
@@ -232,8 +255,10 @@ TEST_F(Facade, BuiltinGlobalsReadAndWrite) {
     global[viewCamera][2] = 7;
     EXPECT_EQ(Value(global[viewCamera][2]), Value(7));
     EXPECT_EQ(Run_Room->views[2].cameraId, 7);
-    // A user global beside them keeps its own slot.
+    // A user global beside them keeps its own slot; it exists once it was given a value.
+    EXPECT_FALSE(global[GlobalId{VARIABLE_USER_BASE}].Exists());
     global[GlobalId{VARIABLE_USER_BASE}] = "mine";
+    EXPECT_TRUE(global[GlobalId{VARIABLE_USER_BASE}].Exists());
     EXPECT_STREQ(Value(global[GlobalId{VARIABLE_USER_BASE}]).Text(), "mine");
 }
 
