@@ -1,0 +1,1 @@
+#include "containers_fixture.h"
