@@ -72,10 +72,22 @@ struct Inst {
     class Var operator[](VarId var) const;
 };
 
+// What a peek finds where nothing lies.
+inline const RValue kPeekedUndefined = RValue_Undefined();
+
 struct Args {
     int argc;
     RValue** argv;
     int Count() const { return argc; }
+    // Argument i read where it lies, without a copy, valid for the whole call. Past the count as
+    // operator[]: the error, and argument 0 (undefined when there is none).
+    ValueRef Peek(int i) const {
+        if (i < 0 || i >= argc) {
+            Runtime_RaiseError("referencing argument index out of range %d", i);
+            i = 0;
+        }
+        return ValueRef((i < argc && argv[i]) ? argv[i] : &kPeekedUndefined);
+    }
     // Argument i. Past the count it is an error, and argument 0 is read instead (undefined when
     // the call has no arguments at all).
     Value operator[](int i) const {
@@ -258,15 +270,26 @@ public:
         if (id_ < VARIABLE_USER_BASE) Variable_SetValue_Direct(Variable_GlobalObject(), id_, index_, &value);
         else Variable_SetGlobal(id_, index_, &value);
     }
-    // Whether a user global was ever given a value, as variable_global_exists tells: code that
-    // must not run twice asks this instead of reading, which fails for a global never set.
-    bool Exists() const {
-        CInstance* g = Variable_GlobalObject();
-        const RValue* cell = g && id_ >= VARIABLE_USER_BASE ? g->FindSlot(id_ - VARIABLE_USER_BASE) : nullptr;
-        return cell && cell->Kind() != VALUE_UNSET;
+    // A user global (or its element) read where it lies: no copy, no reference taken, valid until
+    // the global is next written. For a look that keeps nothing, such as an identity test against
+    // a tag a global holds. A global never set, or an element it lacks, reads as undefined
+    // (without the error a read gives), so code that must not run twice can also ask it whether
+    // it ran.
+    [[gnu::always_inline]] ValueRef Peek() const {
+        const RValue* cell = Cell();
+        if (!cell || cell->Kind() == VALUE_UNSET) return ValueRef(&kPeekedUndefined);
+        if (index_ == ARRAY_INDEX_NONE) return ValueRef(cell);
+        const RValue* element = ElementIfPresent(*cell, index_);
+        return ValueRef(element ? element : &kPeekedUndefined);
     }
 
 private:
+    // The global object's cell of a user global; null for a builtin global or one never stored.
+    const RValue* Cell() const {
+        CInstance* g = Variable_GlobalObject();
+        return g && id_ >= VARIABLE_USER_BASE ? g->FindSlot(id_ - VARIABLE_USER_BASE) : nullptr;
+    }
+
     int32_t id_;
     int32_t index_ = ARRAY_INDEX_NONE;
 };
@@ -390,13 +413,14 @@ inline Value AsValue(T&& v) {
     else return Value(std::forward<T>(v));
 }
 
-// A call's arguments laid out as builtins take them. A value the caller holds is passed as it
-// lies (a bit copy: the builtin only reads it, and the caller's value outlives the call), a number
+// A call's arguments laid out as builtins take them. A value the caller holds (a Value, or a value
+// peeked where it lies) is passed as it lies (a bit copy: the builtin only reads it, and the
+// caller's value outlives the call), a number
 // as a real; anything else is made into a value here and freed after the call. Which slots were
 // made is known from the argument types, so a call with held values frees nothing.
 template <class T>
-inline constexpr bool kArgIsMade =
-    !(std::is_same_v<std::decay_t<T>, Value> || std::is_arithmetic_v<std::decay_t<T>>);
+inline constexpr bool kArgIsMade = !(std::is_same_v<std::decay_t<T>, Value> || std::is_same_v<std::decay_t<T>, ValueRef> ||
+                                     std::is_arithmetic_v<std::decay_t<T>>);
 
 template <class... A>
 struct CallArgs {
@@ -420,6 +444,8 @@ struct CallArgs {
         using D = std::decay_t<T>;
         if constexpr (std::is_same_v<D, Value>) {
             slot = x.v;   // a temporary lives until the call is over
+        } else if constexpr (std::is_same_v<D, ValueRef>) {
+            slot = x.Raw();   // read where it lies, which the caller keeps unchanged over the call
         } else if constexpr (std::is_same_v<D, bool>) {
             slot = RValue_Bool(x);
         } else if constexpr (std::is_arithmetic_v<D>) {

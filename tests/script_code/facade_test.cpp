@@ -32,6 +32,7 @@ TSL_SCRIPT(scr_destroy_copy) {
 // Reads the argument g_argIndex names.
 int g_argIndex = 0;
 TSL_SCRIPT(scr_arg_at) { return args[g_argIndex]; }
+TSL_SCRIPT(scr_arg_peek) { return Value(args.Peek(g_argIndex)); }
 // Reads elements of an argument, which it holds only for the moment.
 TSL_SCRIPT(scr_second_element) { return Value::Array(args[0][1], args[0][2][1]); }
 
@@ -154,13 +155,16 @@ TEST_F(Facade, ArgumentsPastTheCountRaiseAndReadArgumentZero) {
         std::vector<RValue*> argv;
         for (RValue& v : values) argv.push_back(&v);
         g_argIndex = c.index;
-        ErrorCapture errors;
-        Value result;
-        tsl_Script_scr_arg_at(inst_, inst_, result.v, (int)argv.size(), argv.data());
-        EXPECT_EQ(errors.First(), c.error ? c.error : "") << c.index;
-        EXPECT_EQ(errors.All().size(), c.error ? 1u : 0u) << c.index;
-        EXPECT_EQ(result.Kind(), c.expected.Kind()) << c.index;
-        EXPECT_TRUE(Same(result, c.expected)) << c.index;
+        // Read as a copy or peeked where it lies, the same.
+        for (ScriptFunction read : {&tsl_Script_scr_arg_at, &tsl_Script_scr_arg_peek}) {
+            ErrorCapture errors;
+            Value result;
+            read(inst_, inst_, result.v, (int)argv.size(), argv.data());
+            EXPECT_EQ(errors.First(), c.error ? c.error : "") << c.index;
+            EXPECT_EQ(errors.All().size(), c.error ? 1u : 0u) << c.index;
+            EXPECT_EQ(result.Kind(), c.expected.Kind()) << c.index;
+            EXPECT_TRUE(Same(result, c.expected)) << c.index;
+        }
     }
 }
 
@@ -255,11 +259,15 @@ TEST_F(Facade, BuiltinGlobalsReadAndWrite) {
     global[viewCamera][2] = 7;
     EXPECT_EQ(Value(global[viewCamera][2]), Value(7));
     EXPECT_EQ(Run_Room->views[2].cameraId, 7);
-    // A user global beside them keeps its own slot; it exists once it was given a value.
-    EXPECT_FALSE(global[GlobalId{VARIABLE_USER_BASE}].Exists());
+    // A user global beside them keeps its own slot. Peeked where it lies, it is undefined until it
+    // is given a value, and then the very value the slot holds.
+    EXPECT_TRUE(is_undefined(global[GlobalId{VARIABLE_USER_BASE}].Peek()));
     global[GlobalId{VARIABLE_USER_BASE}] = "mine";
-    EXPECT_TRUE(global[GlobalId{VARIABLE_USER_BASE}].Exists());
     EXPECT_STREQ(Value(global[GlobalId{VARIABLE_USER_BASE}]).Text(), "mine");
+    EXPECT_EQ(global[GlobalId{VARIABLE_USER_BASE}].Peek().Raw().str, Value(global[GlobalId{VARIABLE_USER_BASE}]).v.str);
+    EXPECT_TRUE(is_undefined(global[GlobalId{VARIABLE_USER_BASE}][3].Peek()));
+    global[GlobalId{VARIABLE_USER_BASE}] = Value::Array(1, 2);
+    EXPECT_EQ(global[GlobalId{VARIABLE_USER_BASE}][1].Peek().Real(), 2);
 }
 
 TEST_F(Facade, BuiltinCallsGoToTheResolvedRecordWithTheirName) {
@@ -277,6 +285,11 @@ TEST_F(Facade, BuiltinCallsGoToTheResolvedRecordWithTheirName) {
     EXPECT_EQ(g_probe.arrayRefs, refs);   // the held array was passed as it lies
     EXPECT_EQ(g_probe.kinds, (std::vector<uint32_t>{VALUE_ARRAY, VALUE_REAL, VALUE_STRING, VALUE_REAL, VALUE_BOOL}));
     EXPECT_EQ(CallBuiltin(game_->BuiltinEntry(1), list), Value(4));
+    // So is a value peeked where it lies.
+    Value outer = Value::Array(list);
+    CallBuiltin(probe, outer.Peek(0));
+    EXPECT_EQ(g_probe.arrayRefs, list.v.arr->refCount);
+    EXPECT_EQ(g_probe.kinds, std::vector<uint32_t>{VALUE_ARRAY});
     // A name that is a script at load goes through the dispatcher to the script.
     const CodeBuiltinEntry& script = game_->BuiltinEntry(2);
     EXPECT_EQ(script.function, nullptr);
