@@ -32,20 +32,33 @@ inline constexpr Kind kGrid{g::g_qs_grid_t, g::g_qs_active_grids, &tsl_Script_qs
 // itself: identity, never equal content. Element 0 of a shorter array is not read.
 template <class V>
 inline bool HeadIs(const V& v, int32_t count, GlobalId tag) {
-    return v.Length() > count && Same(v.Peek(0), Value(global[tag]));
+    return v.Length() > count && Same(v.Peek(0), global[tag].Peek());
 }
 
 // The type check of kind k: an array of more than two elements headed by the kind's tag.
-inline bool IsKind(const Value& h, const Kind& k) { return HeadIs(h, 2, k.tag); }
+template <class V>
+inline bool IsKind(const V& h, const Kind& k) {
+    return HeadIs(h, 2, k.tag);
+}
 
-// The type check, then the liveness check (element 1 not below 0). A failure runs the kind's report
-// and gives false; the operation then returns 0 without touching the runtime structure.
+// The liveness check of a handle that passed its type check: element 1 not below 0, compared as
+// the script language compares (a real within CompareEpsilon of 0 is not below it).
+bool IsAliveSlow(ValueRef id);
+template <class V>
+inline bool IsAlive(const V& h) {
+    ValueRef id = h.Peek(1);
+    if (id.IsReal()) return id.Raw().real >= -CompareEpsilon;
+    return IsAliveSlow(id);
+}
+
+// The type check, then the liveness check. A failure runs the kind's report and gives false; the
+// operation then returns 0 without touching the runtime structure.
 inline bool Check(const Value& h, const Kind& k) {
     if (!IsKind(h, k)) {
         CallScript(k.mismatch, h);
         return false;
     }
-    if (Value(h.Peek(1)) < 0) {
+    if (!IsAlive(h)) {
         CallScript(k.amiss, h);
         return false;
     }
@@ -53,16 +66,25 @@ inline bool Check(const Value& h, const Kind& k) {
 }
 
 // The runtime id a handle holds (element 1).
-inline Value Id(const Value& h) { return Value(h.Peek(1)); }
+template <class V>
+inline Value Id(const V& h) {
+    return Value(h.Peek(1));
+}
 
 // A handle of any kind, live or destroyed: element 0 is a kind tag, an array whose own element 0 is
 // the type marker itself. Marks and g_qs_error are not handles (their tags hold a text there).
 inline bool IsAnyHandle(const Value& v) {
-    return v.Length() >= 1 && v.Peek(0).Length() >= 1 && Same(v.Peek(0).Peek(0), Value(global[g::g_qs_type_t]));
+    return v.Length() >= 1 && v.Peek(0).Length() >= 1 && Same(v.Peek(0).Peek(0), global[g::g_qs_type_t].Peek());
 }
 
 // A nesting mark: an array of more than one element headed by the mark tag itself.
 inline bool IsMark(const Value& v) { return HeadIs(v, 1, g::g_qs_mark_t); }
+
+// A value as the finds give it: a mark by its child handle, anything else as it is.
+inline Value Unmark(Value v) {
+    if (IsMark(v)) return Value(v.Peek(1));
+    return v;
+}
 
 // The trace a create or a destroy records: the call stack while call stacks are on, else undefined.
 inline Value Trace() { return global[g::g_qs_debug_callstack] ? b::debug_get_callstack() : Value(); }

@@ -6,6 +6,8 @@ using namespace tsl;
 
 namespace qs {
 
+bool IsAliveSlow(ValueRef id) { return !(Value(id) < 0); }
+
 Value StackLines(const Value& trace) {
     Value text = "";
     int32_t n = trace.Length();
@@ -41,7 +43,7 @@ Value Mismatch(const Value& v, const char* text) {
 // begin (a restart); new tags then would turn every handle made before into a stranger that fails
 // every check, so a second run leaves what the first one made.
 TSL_SCRIPT(qs_init) {
-    if (global[g::g_qs_type_t].Exists() && is_array(Value(global[g::g_qs_type_t]))) return 0;
+    if (is_array(global[g::g_qs_type_t].Peek())) return 0;
 
     global[g::g_qs_type_t] = Value::Array("qs");
     global[g::g_qs_stack_t] = Value::Array(global[g::g_qs_type_t], "stack");

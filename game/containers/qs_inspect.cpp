@@ -44,7 +44,7 @@ TSL_SCRIPT(qs_debug_dump) {
     Value v = args[0];
     if (v.Length() >= 3) {
         Value tag = v.Peek(0);
-        if (tag.Length() >= 2 && Same(tag.Peek(0), Value(global[g::g_qs_type_t]))) {
+        if (tag.Length() >= 2 && Same(tag.Peek(0), global[g::g_qs_type_t].Peek())) {
             Value id = v.Peek(1);
             Value text = Value("qs::") + b::string(tag.Peek(1)) + Value(" (id ") + b::string(id) + Value(")");
             Value trace = v.Peek(2);

@@ -19,13 +19,7 @@ Value Mark(const Value& child) { return Value::Array(global[g::g_qs_mark_t], chi
 void FlagParent(const Value& parent) { Shared(parent)[3] = global[g::g_qs_has_mark_t]; }
 
 // Whether the handle was flagged as holding marks (element 3 the has-mark tag itself).
-bool HasMarks(const Value& h) { return h.Length() > 3 && Same(h.Peek(3), Value(global[g::g_qs_has_mark_t])); }
-
-// A value as the finds give it: a mark by its child handle, anything else as it is.
-Value Unmark(Value v) {
-    if (IsMark(v)) return Value(v.Peek(1));
-    return v;
-}
+bool HasMarks(const Value& h) { return h.Length() > 3 && Same(h.Peek(3), global[g::g_qs_has_mark_t].Peek()); }
 
 // Stores the child's mark under the key: `replace` overwrites a present key, otherwise a present
 // key keeps its value and the new mark is dropped. Either way the parent is flagged.

@@ -10,17 +10,17 @@ namespace {
 
 enum class StepKind { MapKey, ListPosition, Pair, Cell, Invalid };
 
-StepKind Classify(const Value& k) {
+StepKind Classify(ValueRef k) {
     if (is_string(k)) return StepKind::MapKey;
     if (is_real(k) || is_int32(k) || is_int64(k) || is_bool(k)) return StepKind::ListPosition;
     int32_t n = k.Length();
-    if (n == 3 && Same(k.Peek(0), Value(global[g::g_qs_pair_t]))) return StepKind::Pair;
+    if (n == 3 && Same(k.Peek(0), global[g::g_qs_pair_t].Peek())) return StepKind::Pair;
     if (n == 2) return StepKind::Cell;
     return StepKind::Invalid;
 }
 
 // A pair has served its one step: back to the pool for the next qs_xy.
-void ReturnPair(const Value& pair) { b::ds_stack_push(global[g::g_qs_pairs], pair); }
+void ReturnPair(ValueRef pair) { b::ds_stack_push(global[g::g_qs_pairs], pair); }
 
 void ReportInvalid(const Value& step, int position) {
     Value message = b::string(step) + Value("(argument[") + b::string(position) + Value("]) is not a valid index.");
@@ -28,11 +28,16 @@ void ReportInvalid(const Value& step, int position) {
 }
 
 // One reading step from v by k, the argument at `position`; an invalid step leaves v as it was.
-Value ReadStep(const Value& v, const Value& k, int position) {
+// A live map or list is read here as its checked find reads it; any other value goes to the
+// checked find itself, which reports it from its own frame.
+template <class V>
+Value ReadStep(const V& v, ValueRef k, int position) {
     switch (Classify(k)) {
     case StepKind::MapKey:
+        if (IsKind(v, kMap) && IsAlive(v)) return Unmark(b::ds_map_find_value(Id(v), k));
         return s::qs_map_find_value(v, k);
     case StepKind::ListPosition:
+        if (IsKind(v, kList) && IsAlive(v)) return Unmark(b::ds_list_find_value(Id(v), k));
         return s::qs_list_find_value(v, k);
     case StepKind::Pair: {
         Value cell = s::qs_grid_get(v, k.Peek(1), k.Peek(2));
@@ -44,8 +49,8 @@ Value ReadStep(const Value& v, const Value& k, int position) {
     case StepKind::Invalid:
         break;
     }
-    ReportInvalid(k, position);
-    return v;
+    ReportInvalid(Value(k), position);
+    return Value(v);
 }
 
 }  // namespace
@@ -62,9 +67,11 @@ TSL_SCRIPT(qs_xy) {
 
 // The value at the end of the path; the container itself when there are no steps.
 TSL_SCRIPT(qs_get) {
-    Value v = args[0];
     int steps = args.Count() - 1;
-    for (int i = 1; i <= steps; ++i) v = ReadStep(v, args[i], i);
+    if (steps <= 0) return args[0];
+    // The container is read where it lies; each level after it is held.
+    Value v = ReadStep(args.Peek(0), args.Peek(1), 1);
+    for (int i = 2; i <= steps; ++i) v = ReadStep(v, args.Peek(i), i);
     return v;
 }
 
@@ -73,10 +80,10 @@ TSL_SCRIPT(qs_get) {
 TSL_SCRIPT(qs_set) {
     int count = args.Count();
     Value v = args[0];
-    for (int i = 1; i <= count - 3; ++i) v = ReadStep(v, args[i], i);
+    for (int i = 1; i <= count - 3; ++i) v = ReadStep(v, args.Peek(i), i);
     int last = count - 2;
-    Value k = args[last];
-    Value value = args[count - 1];
+    ValueRef k = args.Peek(last);
+    ValueRef value = args.Peek(count - 1);
     switch (Classify(k)) {
     case StepKind::MapKey:
         s::qs_map_set(v, k, value);
@@ -92,7 +99,7 @@ TSL_SCRIPT(qs_set) {
         s::qs_grid_set(v, k.Peek(0), k.Peek(1), value);
         break;
     case StepKind::Invalid:
-        ReportInvalid(k, last);
+        ReportInvalid(Value(k), last);
         break;
     }
     return 0;
