@@ -196,5 +196,20 @@ TEST_F(Containers, TextFormsWriteNestedHandlesAsIds) {
     EXPECT_TRUE(DebugMessages().empty());
 }
 
+// The example of docs/game-code.md, as written there.
+TEST_F(Containers, TheGuidesExampleRuns) {
+    CONTAINERS_FRAME();
+    Value state = s::qs_map_create();
+    Value players = s::qs_list_create();
+    s::qs_map_add_list(state, "players", players);   // owned: destroyed with the map
+    s::qs_list_add(players, s::qs_map_create());
+    s::qs_list_mark_as_map(players, 0);
+    s::qs_set(state, "players", 0, "name", "ann");   // a path of map keys, list positions, qs_xy cells
+    Value name = s::qs_get(state, "players", 0, "name");
+    s::qs_map_destroy(state);                         // the list and its map go first
+    EXPECT_EQ(name, Value("ann"));
+    EXPECT_EQ(Value(players.Peek(1)), Value(-1));
+}
+
 }  // namespace
 }  // namespace containers_test
