@@ -16,17 +16,17 @@ namespace containers_test {
 
 using namespace tsl;
 
-// What show_debug_message printed while a stand-in held its place (see UseStandIns).
+// What show_debug_message printed (see ObserveReports).
 inline std::vector<std::string>& DebugMessages() {
     static std::vector<std::string> messages;
     return messages;
 }
 
 inline void F_ShowError(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
-    const char* text = argc > 0 ? RValue_GetText(&args[0]) : nullptr;
+    Value text = argc > 0 ? b::string(Value(args[0])) : Value("");
     bool abort = argc > 1 && RValue_ToBool(&args[1]);
-    if (abort) Runtime_RaiseError("%s", text ? text : "");
-    else RuntimeError_Report(text ? text : "", false);
+    if (abort) Runtime_RaiseError("%s", text.Text() ? text.Text() : "");
+    else RuntimeError_Report(text.Text() ? text.Text() : "", false);
 }
 
 inline void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
@@ -34,18 +34,13 @@ inline void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int argc, RValue
     DebugMessages().push_back(text.Text() ? text.Text() : "");
 }
 
-// show_error and show_debug_message belong to areas of their own; while the runtime still binds a
-// stand-in to either name, the test gives it the behaviour the scripts rely on: a fatal report
-// for show_error with abort set, a non-fatal one otherwise, and a recorded line for the message.
-inline void UseStandIns() {
-    struct Name {
-        const char* name;
-        BuiltinFunction fn;
-    };
-    for (const Name& n : {Name{"show_error", F_ShowError}, Name{"show_debug_message", F_ShowDebugMessage}}) {
-        const RFunction* f = Function_Get(Code_FindFunctionId(n.name));
-        if (f && f->standIn) Function_TakeOver(n.name, n.fn);
-    }
+// The scripts report misuse through show_error and warn through show_debug_message, whose own
+// areas test them. Here every report the scripts make is seen as they made it: show_error with
+// abort set raises a runtime error the harness sees (and the test announces), without it a
+// non-fatal report, and each debug message is recorded.
+inline void ObserveReports() {
+    Function_TakeOver("show_error", F_ShowError);
+    Function_TakeOver("show_debug_message", F_ShowDebugMessage);
     DebugMessages().clear();
 }
 
@@ -53,7 +48,7 @@ class Containers : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game_.Start()) << game_.Error();
-        UseStandIns();
+        ObserveReports();
     }
 
     // The frames a trace recorded by the script `name`, called from the test, shows.
