@@ -4,6 +4,7 @@
 
 #include "audio/audio_internal.h"
 #include "audio/mixer.h"
+#include "audio/ogg_decoder.h"
 #include "core/console.h"
 
 namespace {
@@ -102,6 +103,7 @@ bool StartVoice(AudioSound* s, AudioVoice* v) {
         alSourcePlay(source);
         ok = true;
     } else if (s->OggPlayed()) {
+        if (s->streamed && !s->streamPath) OggPlayer_ResolveStreamFile(s);
         ok = OggPlayer_Play(v->sourceIndex, s, v->loop, s->startPosition, v->listenerMask, -1) != -1;
     } else if (s->mixerBuffer != 0 && s->mixerBuffer != 0xffffffffu) {
         alSourcei(source, AL_BUFFER, (int32_t)s->mixerBuffer);
@@ -156,6 +158,28 @@ AudioVoice* Audio_FindVoice(int32_t voiceId) {
     for (AudioVoice* v : g_Audio.voices)
         if (v->active && v->stopCountdown == 0 && v->voiceId == voiceId) return v;
     return nullptr;
+}
+
+AudioVoice* Audio_PrepareQueueVoice(int32_t queueId, AudioSound* queue) {
+    constexpr float kQueuePriority = 10.0f;
+    AudioVoice* v = AllocVoice(queueId, kQueuePriority);
+    if (!v) return nullptr;
+    v->voiceId = g_Audio.nextVoiceId++;
+    v->soundId = queueId;
+    v->loop = false;
+    v->priority = kQueuePriority;
+    v->gain = 1.0f;
+    v->fadeEndTime = 0;
+    v->listenerMask = g_Audio.defaultListenerMask;
+    uint32_t source = Audio_VoiceSource(v);
+    alSourcef(source, AL_MAX_DISTANCE, kMaxDistance);
+    alSourcef(source, AL_GAIN, queue->gain);
+    alSourcef(source, AL_PITCH, queue->pitch);
+    alSourcei(source, AL_SOURCE_RELATIVE, 1);
+    alSource3f(source, AL_POSITION, 0, 0, 0);
+    alSource3f(source, AL_VELOCITY, 0, 0, 0);
+    alSourcei(source, AL_DISTANCE_MODEL, 0);
+    return v;
 }
 
 int32_t Audio_PlaySoundSimple(int32_t sound, double priority, bool loop) {
@@ -260,6 +284,7 @@ void Audio_FinishVoice(AudioVoice* v) {
     v->active = false;
     v->stopCountdown = 0;
     v->stopped = false;
+    if (IsQueueId(v->soundId)) Audio_ProcessQueue(v, v->soundId, true);
     alSourcei(Audio_VoiceSource(v), AL_BUFFER, 0);
 }
 
@@ -500,12 +525,33 @@ double Audio_GetTrackPos(int32_t id) {
         AudioSound* s = Audio_SoundRecord(id);
         return s ? s->startPosition : 0;
     }
-    if (!v || !Audio_SoundRecord(v->soundId)) return 0;
-    // An Ogg-played voice is positioned by the Ogg player's channel, which has none yet.
-    if (v->oggPlayed) return 0;
-    float seconds = 0;
-    alGetSourcef(Audio_VoiceSource(v), AL_SEC_OFFSET, &seconds);
-    return seconds;
+    AudioSound* s = v ? Audio_SoundRecord(v->soundId) : nullptr;
+    if (!s) return 0;
+    uint32_t source = Audio_VoiceSource(v);
+    if (!v->oggPlayed) {
+        float seconds = 0;
+        alGetSourcef(source, AL_SEC_OFFSET, &seconds);
+        return seconds;
+    }
+    if (v->stopped) return 0;
+    if (s->sampleRate <= 0) {
+        if (s->streamed) OggPlayer_ResolveStreamFile(s);
+        else OggStream_ReadInfo(s);
+    }
+    float offset = 0;
+    alGetSourcef(source, AL_SAMPLE_OFFSET, &offset);
+    Audio_CheckError("Audio_GetTrackPos");
+    int32_t consumed = 0;
+    float start = 0;
+    if (!OggPlayer_ChannelPosition(v->sourceIndex, &consumed, &start) || s->sampleRate <= 0) return 0;
+    int32_t processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    const int64_t framesPerBlock = 16384 / ((s->channels == 2 ? 2 : 1) * 2);
+    const int64_t frames = ((int64_t)consumed + processed) * framesPerBlock + (int64_t)offset;
+    double position = (double)frames / s->sampleRate + start;
+    const double length = Audio_GetSoundLength(v->soundId);
+    if (length > 0 && position > length) position = v->loop ? fmod(position, length) : length;
+    return position;
 }
 
 void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds) {
