@@ -185,9 +185,10 @@ int32_t Audio_QueueSound(int32_t queue, int32_t bufferIndex, int32_t offset, int
         Console_Main("audio_queue_buffer_sound : Invalid buffer sound id: %d\n", soundId);
         return -1;
     }
-    // A voice the queue once had may since play another sound.
-    if (!q->queueVoice || q->queueVoice->soundId != queue) q->queueVoice = Audio_PrepareQueueVoice(queue, q);
-    AudioVoice* v = q->queueVoice;
+    // Found by its id each time: a voice record the queue once had may since have gone with a
+    // change of the channel count.
+    AudioVoice* v = Audio_FindQueueVoice(queue);
+    if (!v) v = Audio_PrepareQueueVoice(queue, q);
     if (!v) {
         Audio_FreeBufferSound(soundId);
         return -1;
@@ -245,8 +246,7 @@ int32_t Audio_FreePlayQueue(int32_t queue) {
     const int64_t slot = (int64_t)queue - AUDIO_QUEUE_BASE;
     if (!IsQueueId(queue) || slot >= (int64_t)g_Audio.queues.size() || !g_Audio.queues[(size_t)slot]) return 0;
     AudioSound* q = g_Audio.queues[(size_t)slot];
-    AudioVoice* v = q->queueVoice && q->queueVoice->soundId == queue ? q->queueVoice : nullptr;
-    if (v) {
+    if (AudioVoice* v = Audio_FindQueueVoice(queue)) {
         const uint32_t source = Audio_VoiceSource(v);
         // Playing and stopping marks every queued buffer processed, so each is handed back.
         alSourcePlay(source);

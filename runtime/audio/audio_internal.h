@@ -30,7 +30,6 @@ struct AudioSound {
     float startPosition = 0;
     int32_t group = 0;
     int32_t queueFormat = 0, queueLayout = 0;
-    AudioVoice* queueVoice = nullptr;
     bool isQueue = false;
     bool queued = false;                // a buffer sound in a play queue's source queue
 
@@ -109,6 +108,8 @@ const char* Audio_SoundName(int32_t soundId);
 
 // Voices.
 AudioVoice* Audio_FindVoice(int32_t voiceId);
+// The voice of a play queue: the first with its id that is not counting down a soft stop.
+AudioVoice* Audio_FindQueueVoice(int32_t queueId);
 // A voice for a play queue, prepared as audio_play_sound prepares one but not started; null when
 // no voice is free.
 AudioVoice* Audio_PrepareQueueVoice(int32_t queueId, AudioSound* queue);

@@ -234,7 +234,6 @@ void AudioSound_Free(AudioSound* s) {
     MemoryManager_Free(s->streamPath);
     s->streamPath = nullptr;
     AudioSound_FreeBuffer(s);
-    s->queueVoice = nullptr;
 }
 
 void AudioSound_FreeBuffer(AudioSound* s) {

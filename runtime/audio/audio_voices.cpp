@@ -21,17 +21,12 @@ float SoundGain(const AudioVoice* v) {
     return s ? s->gain : 1.0f;
 }
 
-AudioVoice* FindQueueVoice(int32_t queue) {
-    for (AudioVoice* v : g_Audio.voices)
-        if (v && v->soundId == queue && v->stopCountdown == 0) return v;
-    return nullptr;
-}
 
 AudioVoice* AllocVoice(int32_t sound, float priority) {
     AudioSound* record = Audio_SoundRecord(sound);
     const bool newOgg = record && record->OggPlayed();
     if (IsQueueId(sound))
-        if (AudioVoice* v = FindQueueVoice(sound)) return v;
+        if (AudioVoice* v = Audio_FindQueueVoice(sound)) return v;
     for (AudioVoice* v : g_Audio.voices) {
         if (IsQueueId(v->soundId)) {
             int32_t queued = 0;
@@ -157,6 +152,12 @@ int32_t Audio_SourceState(const AudioVoice* v) {
 AudioVoice* Audio_FindVoice(int32_t voiceId) {
     for (AudioVoice* v : g_Audio.voices)
         if (v->active && v->stopCountdown == 0 && v->voiceId == voiceId) return v;
+    return nullptr;
+}
+
+AudioVoice* Audio_FindQueueVoice(int32_t queue) {
+    for (AudioVoice* v : g_Audio.voices)
+        if (v && v->soundId == queue && v->stopCountdown == 0) return v;
     return nullptr;
 }
 
@@ -520,7 +521,7 @@ double Audio_GetTrackPos(int32_t id) {
     if (id >= AUDIO_VOICE_BASE) {
         v = Audio_FindVoice(id);
     } else if (IsQueueId(id)) {
-        v = FindQueueVoice(id);
+        v = Audio_FindQueueVoice(id);
     } else if (id >= 0) {
         AudioSound* s = Audio_SoundRecord(id);
         return s ? s->startPosition : 0;
