@@ -21,7 +21,6 @@ float SoundGain(const AudioVoice* v) {
     return s ? s->gain : 1.0f;
 }
 
-
 AudioVoice* AllocVoice(int32_t sound, float priority) {
     AudioSound* record = Audio_SoundRecord(sound);
     const bool newOgg = record && record->OggPlayed();

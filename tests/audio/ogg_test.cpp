@@ -210,6 +210,22 @@ TEST_F(OggEngine, EachOggKindPlaysToItsEnd) {
     }
 }
 
+TEST_F(OggEngine, PlayersStartOnTheirFirstChannelAndAMissingStreamFileFails) {
+    Start({OggSound("snd_one", "mono_1s.ogg", 102), OggSound("snd_gone", "mono_1s.ogg", 100)});
+    std::filesystem::remove(folder_.File("snd_gone.ogg"));
+    // Channel 6 of four players: player 2, its slot 1; the other players stay unstarted.
+    EXPECT_EQ(OggPlayer_Play(6, Audio_GetSound(0), false, 0, 1, -1), 1);
+    EXPECT_NE(g_Ogg.players[2], nullptr);
+    EXPECT_EQ(g_Ogg.players[0], nullptr);
+    EXPECT_EQ(g_Ogg.players[3], nullptr);
+    std::string out = Captured([] { EXPECT_EQ(OggPlayer_Play(1, Audio_GetSound(1), false, 0, 1, -1), -1); });
+    EXPECT_EQ(out, "COggAudio::PlaySound- could not find audio file for sound snd_gone\n");
+    // Played as a voice, it never starts.
+    int32_t voice = -1;
+    Captured([&] { voice = Audio_PlaySoundSimple(1, 1, false); });
+    EXPECT_FALSE(Audio_IsPlaying(voice));
+}
+
 TEST_F(OggEngine, ALoopingStreamOutlivesThreeOfItsLengths) {
     Start({OggSound("snd_loop", "mono_half.ogg", 100)});
     int32_t voice = Audio_PlaySoundSimple(0, 1, true);
@@ -327,14 +343,24 @@ TEST_F(OggEngine, SyncGroupSlotsFollowTheFramesProducedModuloTheirLengths) {
     ASSERT_EQ(g->framesProduced.load(), 2 * 8192);
     const int64_t lengths[2] = {22050, 11025};
     double lastPosition = OggPlayer_GetSyncGroupPosition(group);
+    int64_t quietAt = -1;
     for (int block = 0; block < 50; ++block) {
+        // The second sound is silent for blocks 20 to 29: not decoded, it stays where it was, and
+        // once audible again it is back in step.
+        if (block == 20 || block == 30) {
+            Audio_SoundGain(1, block == 20 ? 0.0f : 1.0f, 0);
+            Audio_Tick();
+        }
         // One block of 8192 frames at 22050 Hz is about 17833 frames at the device's 48000 Hz.
         mixer_.device->Mix16(17834);
         OggPlayer_RunPasses();
         const int64_t produced = g->framesProduced.load();
         ASSERT_EQ(produced, (int64_t)(block + 3) * 8192) << block;
-        for (int slot = 0; slot < 2; ++slot)
-            ASSERT_EQ(g->slots[(size_t)slot]->stream.PcmTell(), produced % lengths[slot]) << block << " " << slot;
+        ASSERT_EQ(g->slots[0]->stream.PcmTell(), produced % lengths[0]) << block;
+        const int64_t tell = g->slots[1]->stream.PcmTell();
+        if (block == 21) quietAt = tell;   // the block of the fade itself still decodes
+        if (block > 21 && block < 30) ASSERT_EQ(tell, quietAt) << block;
+        else if (block != 21 && block != 20) ASSERT_EQ(tell, produced % lengths[1]) << block;
         double position = OggPlayer_GetSyncGroupPosition(group);
         EXPECT_GT(position, lastPosition) << block;
         lastPosition = position;
