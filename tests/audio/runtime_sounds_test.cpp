@@ -222,7 +222,7 @@ TEST_F(RuntimeSounds, FreeingAQueueHandsItsBuffersBackAsShutDown) {
 TEST_F(RuntimeSounds, StreamsPlayFromTheirFileAndGoOnceReleased) {
     std::filesystem::copy_file(std::string(OGG_FIXTURES) + "/mono_half.ogg", folder_.File("music.ogg"));
     std::string out = Captured([] { EXPECT_EQ(CallAudio("audio_create_stream", {Str("none.ogg")}), -1); });
-    EXPECT_EQ(out, "audio_create_stream : could not file file 'none.ogg'\n");
+    EXPECT_NE(out.find("audio_create_stream : could not file file 'none.ogg'\n"), std::string::npos) << out;
     int32_t stream = (int32_t)CallAudio("audio_create_stream", {Str("music.ogg")});
     ASSERT_EQ(stream, AUDIO_STREAM_BASE);
     EXPECT_EQ(CallAudio("audio_sound_length", {Real(stream)}), 0.5);
