@@ -11,6 +11,8 @@
 #include "core/options.h"
 #include "core/runner.h"
 #include "core/timing.h"
+#include "data/buffer_table.h"
+#include "data/save_area.h"
 #include "fuzz_audio_support.h"
 
 GameOptions g_Options;
@@ -36,6 +38,32 @@ uint8_t* LoadSave_ReadBundleFile(const char*, int32_t* outSize) {
 
 int32_t DsMap_CreateFromArgs(int, ...) { return 0; }
 HTTP_REQ_CONTEXT* Async_PostEvent(int, int) { return nullptr; }
+HTTP_REQ_CONTEXT* Async_PostEventWithBuffer(int, int, int) { return nullptr; }
+void Error_Display(const char*, bool) {}
+
+// No data buffers, no files of the game and no capture devices: the readers under test never
+// reach them, and the engine's run-time sounds find none.
+IBuffer** g_BufferSlots = nullptr;
+int32_t g_BufferSlotCount = 0;
+int32_t Buffer_Create(int32_t, int32_t, int32_t) { return -1; }
+int LoadSave_SaveFileName(char* out, int size, const char*) {
+    if (out && size > 0) out[0] = 0;
+    return 0;
+}
+int LoadSave_BundleFileName(char* out, int size, const char*) {
+    if (out && size > 0) out[0] = 0;
+    return 0;
+}
+bool LoadSave_SaveFileExists(const char*) { return false; }
+bool LoadSave_BundleFileExists(const char*) { return false; }
+bool LoadSave_CanOpen(const char*) { return false; }
+const char* alcGetString(ALCdevice_struct*, int32_t) { return nullptr; }
+void alcGetIntegerv(ALCdevice_struct*, int32_t, int32_t, int32_t*) {}
+ALCdevice_struct* alcCaptureOpenDevice(const char*, uint32_t, int32_t, int32_t) { return nullptr; }
+bool alcCaptureCloseDevice(ALCdevice_struct*) { return true; }
+void alcCaptureStart(ALCdevice_struct*) {}
+void alcCaptureStop(ALCdevice_struct*) {}
+void alcCaptureSamples(ALCdevice_struct*, void*, int32_t) {}
 
 // Output devices: the one the fuzz target opens by hand; nothing opens on its own.
 ALCdevice_struct* alcOpenDevice(const char*) { return nullptr; }

@@ -80,6 +80,30 @@ void Audio_SetTrackPos(int32_t id, float seconds);
 double Audio_GetTrackPos(int32_t id);
 void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds);
 
+// ---- Buffer sounds, play queues, streams and sync groups ----
+// A buffer sound from a data buffer's bytes: its id, or -1 (with the report).
+int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
+                                int32_t layout);
+// 1 freed, 0 not a buffer sound.
+int32_t Audio_FreeBufferSound(int32_t id);
+int32_t Audio_CreatePlayQueue(int32_t type, int32_t rate, int32_t layout);
+// The queue's voice id, or -1.
+int32_t Audio_QueueSound(int32_t queue, int32_t buffer, int32_t offset, int32_t length);
+int32_t Audio_FreePlayQueue(int32_t queue);
+// A stream of an Ogg file found in the save area or among the game's files; -1 when not found.
+int32_t Audio_CreateStream(const char* name);
+int32_t Audio_DestroyStream(int32_t id);
+int32_t Audio_CreateSyncGroup(bool looping);
+// The slot of the sound in the group, or -1.
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t sound);
+
+// ---- Recording ----
+int32_t Audio_GetRecorderCount();
+// A new map describing the capture device, or -1.
+int32_t Audio_GetRecorderInfo(int32_t device);
+int32_t Audio_StartRecording(int32_t device);
+int32_t Audio_StopRecording(int32_t recorder);
+
 // ---- Emitters, listener, falloff ----
 int32_t Audio_EmitterCreate();
 void Audio_EmitterFree(int32_t emitter);

@@ -1,8 +1,7 @@
 // The "Sound.." builtin group: the legacy "sound_" builtins, the CD builtins and the "audio_"
 // builtins, in their fixed order. Under -noaudio an audio or sound builtin returns before reading
 // its arguments and leaves the result undefined; the CD builtins, audio_system_is_available and
-// audio_sound_is_playable ignore the switch. Buffer sounds, play queues, streams, sync groups and
-// recording arrive with the Ogg and recording orders: their names hold stand-ins until then.
+// audio_sound_is_playable ignore the switch, and audio_stop_recording does not look at it.
 #include "audio/audio_internal.h"
 #include "audio/cd_audio.h"
 #include "core/console.h"
@@ -25,8 +24,6 @@ void AudioEntry(RValue& result, CInstance* self, CInstance* other, int argc, RVa
 
 #define AUDIO_ROW(name, argc, kinds, handler) \
     BuiltinRow { name, argc, &AudioEntry<handler, BuiltinKinds_Pack(kinds)> }
-#define STAND_IN(name, argc) \
-    BuiltinRow { name, argc, nullptr }
 
 // ---- Legacy sounds ----
 
@@ -194,14 +191,44 @@ void F_GroupStopAll(BuiltinArgs& a) { Audio_StopGroup(a.Int(0)); }
 void F_GroupSetGain(BuiltinArgs& a) { Audio_GroupSetGain(a.Int(0), a.Float(1), a.Int(2)); }
 void F_AudioDebug(BuiltinArgs& a) { g_Runner.debugFlags = a.Bool(0) ? 16 : 0; }
 
-void RegisterRows(const BuiltinRow* rows, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        if (rows[i].entry) Function_Add(rows[i].name, rows[i].entry, rows[i].argc);
-        else Function_AddStandIn(rows[i].name, rows[i].argc);
-    }
+// ---- Buffer sounds, queues, streams, sync groups ----
+
+void F_CreateBufferSound(BuiltinArgs& a) {
+    a.SetReal(Audio_CreateBufferSound(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4), a.Int(5)));
 }
-template <size_t N>
-void RegisterRows(const BuiltinRow (&rows)[N]) { RegisterRows(rows, N); }
+void F_FreeBufferSound(BuiltinArgs& a) { a.SetReal(Audio_FreeBufferSound(a.Int(0))); }
+void F_CreatePlayQueue(BuiltinArgs& a) {
+    a.SetReal(Audio_NewEngine() ? Audio_CreatePlayQueue(a.Int(0), a.Int(1), a.Int(2)) : -1);
+}
+void F_FreePlayQueue(BuiltinArgs& a) { a.SetReal(Audio_NewEngine() ? Audio_FreePlayQueue(a.Int(0)) : 0); }
+void F_QueueSound(BuiltinArgs& a) {
+    a.SetReal(Audio_NewEngine() ? Audio_QueueSound(a.Int(0), a.Int(1), a.Int(2), a.Int(3)) : -1);
+}
+void F_CreateStream(BuiltinArgs& a) { a.SetReal(Audio_CreateStream(a.Str(0))); }
+void F_DestroyStream(BuiltinArgs& a) { a.SetReal(Audio_DestroyStream(a.Int(0))); }
+void F_CreateSyncGroup(BuiltinArgs& a) { a.SetReal(Audio_CreateSyncGroup(a.Real(0) > 0)); }
+void F_DestroySyncGroup(BuiltinArgs& a) { OggPlayer_DestroySyncGroup(a.Int(0)); }
+void F_PlayInSyncGroup(BuiltinArgs& a) {
+    a.SetReal(Audio_NewEngine() ? Audio_PlayInSyncGroup(a.Int(0), a.Int(1)) : -1);
+}
+void F_StartSyncGroup(BuiltinArgs& a) { OggPlayer_PlaySyncGroup(a.Int(0)); }
+void F_PauseSyncGroup(BuiltinArgs& a) { OggPlayer_PauseSyncGroup(a.Int(0)); }
+void F_ResumeSyncGroup(BuiltinArgs& a) { OggPlayer_ResumeSyncGroup(a.Int(0)); }
+void F_StopSyncGroup(BuiltinArgs& a) { OggPlayer_StopSyncGroup(a.Int(0)); }
+void F_SyncGroupGetTrackPos(BuiltinArgs& a) { a.SetReal(OggPlayer_GetSyncGroupPosition(a.Int(0))); }
+void F_SyncGroupIsPlaying(BuiltinArgs& a) { a.SetBool(Audio_NewEngine() && OggPlayer_IsSyncGroupPlaying(a.Int(0))); }
+void F_SyncGroupDebug(BuiltinArgs& a) {
+    const int32_t group = a.Int(0);
+    g_Runner.debugFlags = group != -1 ? 32 : 0;
+    OggPlayer_SetDebugSyncGroup(group);
+}
+
+// ---- Recording ----
+
+void F_StartRecording(BuiltinArgs& a) { a.SetReal(Audio_StartRecording(a.Int(0))); }
+void F_StopRecording(BuiltinArgs& a) { a.SetReal(Audio_StopRecording(a.Int(0))); }
+void F_GetRecorderCount(BuiltinArgs& a) { a.SetReal(Audio_GetRecorderCount()); }
+void F_GetRecorderInfo(BuiltinArgs& a) { a.SetReal(Audio_GetRecorderInfo(a.Int(0))); }
 
 }  // namespace
 
@@ -231,7 +258,7 @@ void InitAudioFunctions() {
         AUDIO_ROW("sound_3d_set_sound_distance", 3, "irr", F_SoundCheckAlways),
         AUDIO_ROW("sound_3d_set_sound_cone", 7, "irrrrrr", F_SoundCheckAlways),
     };
-    RegisterRows(kSoundRows);
+    Builtin_RegisterTable(kSoundRows);
     CD_RegisterFunctions();
     static const BuiltinRow kAudioRows[] = {
         AUDIO_ROW("audio_listener_position", 3, "rrr", F_ListenerPosition),
@@ -299,15 +326,15 @@ void InitAudioFunctions() {
         AUDIO_ROW("audio_group_name", 1, "i", F_GroupName),
         AUDIO_ROW("audio_group_stop_all", 1, "i", F_GroupStopAll),
         AUDIO_ROW("audio_group_set_gain", 3, "ifi", F_GroupSetGain),
-        STAND_IN("audio_create_buffer_sound", 6),
-        STAND_IN("audio_free_buffer_sound", 1),
-        STAND_IN("audio_create_play_queue", 3),
-        STAND_IN("audio_free_play_queue", 1),
-        STAND_IN("audio_queue_sound", 4),
-        STAND_IN("audio_start_recording", 1),
-        STAND_IN("audio_stop_recording", 1),
-        STAND_IN("audio_get_recorder_count", 0),
-        STAND_IN("audio_get_recorder_info", 1),
+        AUDIO_ROW("audio_create_buffer_sound", 6, "iiiiii", F_CreateBufferSound),
+        AUDIO_ROW("audio_free_buffer_sound", 1, "i", F_FreeBufferSound),
+        AUDIO_ROW("audio_create_play_queue", 3, "iii", F_CreatePlayQueue),
+        AUDIO_ROW("audio_free_play_queue", 1, "i", F_FreePlayQueue),
+        AUDIO_ROW("audio_queue_sound", 4, "iiii", F_QueueSound),
+        AUDIO_ROW("audio_start_recording", 1, "i", F_StartRecording),
+        BUILTIN_ROW("audio_stop_recording", 1, "i", F_StopRecording),
+        AUDIO_ROW("audio_get_recorder_count", 0, "", F_GetRecorderCount),
+        AUDIO_ROW("audio_get_recorder_info", 1, "i", F_GetRecorderInfo),
         AUDIO_ROW("audio_sound_get_listener_mask", 1, "i", F_SoundGetListenerMask),
         AUDIO_ROW("audio_sound_set_listener_mask", 2, "iu", F_SoundSetListenerMask),
         AUDIO_ROW("audio_emitter_get_listener_mask", 1, "i", F_EmitterGetListenerMask),
@@ -316,19 +343,19 @@ void InitAudioFunctions() {
         AUDIO_ROW("audio_set_listener_mask", 1, "u", F_SetListenerMask),
         AUDIO_ROW("audio_get_listener_info", 1, "i", F_GetListenerInfo),
         AUDIO_ROW("audio_get_listener_count", 0, "", F_GetListenerCount),
-        STAND_IN("audio_create_sync_group", 1),
-        STAND_IN("audio_destroy_sync_group", 1),
-        STAND_IN("audio_play_in_sync_group", 4),
-        STAND_IN("audio_start_sync_group", 1),
-        STAND_IN("audio_pause_sync_group", 1),
-        STAND_IN("audio_resume_sync_group", 1),
-        STAND_IN("audio_stop_sync_group", 1),
-        STAND_IN("audio_sync_group_get_track_pos", 1),
-        STAND_IN("audio_sync_group_debug", 1),
-        STAND_IN("audio_sync_group_is_playing", 1),
-        STAND_IN("audio_create_stream", 1),
-        STAND_IN("audio_destroy_stream", 1),
+        AUDIO_ROW("audio_create_sync_group", 1, "r", F_CreateSyncGroup),
+        AUDIO_ROW("audio_destroy_sync_group", 1, "i", F_DestroySyncGroup),
+        AUDIO_ROW("audio_play_in_sync_group", 4, "iivv", F_PlayInSyncGroup),
+        AUDIO_ROW("audio_start_sync_group", 1, "i", F_StartSyncGroup),
+        AUDIO_ROW("audio_pause_sync_group", 1, "i", F_PauseSyncGroup),
+        AUDIO_ROW("audio_resume_sync_group", 1, "i", F_ResumeSyncGroup),
+        AUDIO_ROW("audio_stop_sync_group", 1, "i", F_StopSyncGroup),
+        AUDIO_ROW("audio_sync_group_get_track_pos", 1, "i", F_SyncGroupGetTrackPos),
+        AUDIO_ROW("audio_sync_group_debug", 1, "i", F_SyncGroupDebug),
+        AUDIO_ROW("audio_sync_group_is_playing", 1, "i", F_SyncGroupIsPlaying),
+        AUDIO_ROW("audio_create_stream", 1, "s", F_CreateStream),
+        AUDIO_ROW("audio_destroy_stream", 1, "i", F_DestroyStream),
         AUDIO_ROW("audio_debug", 1, "b", F_AudioDebug),
     };
-    RegisterRows(kAudioRows);
+    Builtin_RegisterTable(kAudioRows);
 }

@@ -1,5 +1,6 @@
 // Opening and closing devices, and the capture functions of the mixer interface.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "audio/audio_device.h"
@@ -9,11 +10,15 @@
 
 namespace {
 AudioOutputKind g_openedKind = AudioOutputKind::None;
+const CaptureBackend kSdlCapture = {SdlCapture_ListDevices, SdlCapture_Create};
+std::atomic<const CaptureBackend*> g_capture{&kSdlCapture};
 // The capture endpoints as last listed: names ended by a zero byte, the list by an empty name.
 char g_captureList[1024];
 }  // namespace
 
 AudioOutputKind Audio_OpenedOutputKind() { return g_openedKind; }
+
+void Capture_SetBackend(const CaptureBackend* backend) { g_capture.store(backend ? backend : &kSdlCapture); }
 
 ALCdevice_struct* alcOpenDevice(const char*) {
     ALCdevice_struct* device = SdlPlayback_Create();
@@ -67,7 +72,7 @@ const char* alcGetString(ALCdevice_struct* device, int32_t parameter) {
             return nullptr;
         }
         memset(g_captureList, 0, sizeof g_captureList);
-        SdlCapture_ListDevices(g_captureList, (int)sizeof g_captureList);
+        g_capture.load()->list(g_captureList, (int)sizeof g_captureList);
         return g_captureList;
     }
     Console_Main("QxOpenAl alcGetIntegerv currently does not support parameter %d\n", parameter);
@@ -87,7 +92,7 @@ ALCdevice_struct* alcCaptureOpenDevice(const char* name, uint32_t, int32_t, int3
         Console_Main("could not find device %s\n", name ? name : "");
         return nullptr;
     }
-    ALCdevice_struct* device = SdlCapture_Create(index);
+    ALCdevice_struct* device = g_capture.load()->create(index);
     // The recorder's format whatever the endpoint's: 16000 Hz, 16-bit mono, 32000 bytes.
     if (!device->OpenCapture(16000, 32000)) {
         delete device;

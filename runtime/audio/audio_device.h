@@ -44,3 +44,11 @@ struct ALCdevice_struct {
 enum class AudioOutputKind { None, Sdl, Null };
 // The kind of the output device opened last (Null after a fall-back).
 AudioOutputKind Audio_OpenedOutputKind();
+
+// Where capture devices come from: SDL's unless a test puts its own in place (null restores SDL's).
+// List writes the names as alcGetString gives them; Create opens the endpoint of that list index.
+struct CaptureBackend {
+    void (*list)(char* out, int size);
+    ALCdevice_struct* (*create)(int index);
+};
+void Capture_SetBackend(const CaptureBackend* backend);

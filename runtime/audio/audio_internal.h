@@ -24,12 +24,14 @@ struct AudioSound {
     char* streamPath = nullptr;
     float length = 0;
     int32_t sampleRate = 0;
+    int64_t totalFrames = 0;            // of an Ogg stream, once read
+    const char* assetName = nullptr;    // an asset's entry in the name table (not owned)
     int32_t channels = 1;
     float startPosition = 0;
     int32_t group = 0;
     int32_t queueFormat = 0, queueLayout = 0;
-    AudioVoice* queueVoice = nullptr;
     bool isQueue = false;
+    bool queued = false;                // a buffer sound in a play queue's source queue
 
     bool OggPlayed() const { return streamed || compressed; }
 };
@@ -106,6 +108,11 @@ const char* Audio_SoundName(int32_t soundId);
 
 // Voices.
 AudioVoice* Audio_FindVoice(int32_t voiceId);
+// The voice of a play queue: the first with its id that is not counting down a soft stop.
+AudioVoice* Audio_FindQueueVoice(int32_t queueId);
+// A voice for a play queue, prepared as audio_play_sound prepares one but not started; null when
+// no voice is free.
+AudioVoice* Audio_PrepareQueueVoice(int32_t queueId, AudioSound* queue);
 void Audio_StopVoice(AudioVoice* voice, bool immediate);
 void Audio_FinishVoice(AudioVoice* voice);
 uint32_t Audio_VoiceSource(const AudioVoice* voice);
@@ -142,14 +149,61 @@ void Sound_SetSlotVolume(int32_t slot, float volume, int32_t milliseconds);
 void Sound_SetSlotVolumeNow(int32_t slot, float volume);
 void Sound_SetMasterVolume(float volume);
 
-// The Ogg player's side of the engine: Ogg arrives with its own order; until then a sound that is
-// streamed or compressed never starts and nothing else here has work.
-int32_t OggPlayer_Play(int32_t source, AudioSound* sound, bool loop, float start, uint32_t mask, int32_t syncGroup);
-void OggPlayer_StopChannel(int32_t source);
-void OggPlayer_PauseChannel(int32_t source);
-void OggPlayer_ResumeChannel(int32_t source);
-void OggPlayer_SeekChannel(int32_t source, float seconds);
+// The Ogg player (ogg_player.cpp, ogg_sync.cpp): streamed and compressed sounds decoded on its
+// worker threads onto the engine's sources, and sync groups on sources of their own. Channel n
+// is voice slot n and plays on source n.
+// The slot of the player that took the sound, or the sync-group slot; -1 on failure.
+int32_t OggPlayer_Play(int32_t channel, AudioSound* sound, bool loop, float start, uint32_t mask, int32_t syncGroup);
+void OggPlayer_StopChannel(int32_t channel);
+void OggPlayer_PauseChannel(int32_t channel);
+void OggPlayer_ResumeChannel(int32_t channel);
+void OggPlayer_SeekChannel(int32_t channel, float seconds);
+// Stops every channel of every player (the sync groups play on).
 void OggPlayer_StopAll();
+// Players for this many channels (the engine's source count); players already running end first.
 void OggPlayer_SetupChannels(int32_t count);
+// The per-frame work: error texts, voices whose channels ended, destroyed streams, sync groups.
 void OggPlayer_Tick();
+// Ends every player and sync group (shut-down).
+void OggPlayer_Quit();
+// A streamed sound without a path gets the path of its file among the game's own, then its stream
+// details.
+void OggPlayer_ResolveStreamFile(AudioSound* sound);
+// The sound's length in seconds, measured from its stream; its length as it was when that fails.
 float OggPlayer_Length(AudioSound* sound);
+// What the track position of a channel needs: blocks it has finished and where its play began.
+bool OggPlayer_ChannelPosition(int32_t channel, int32_t* buffersConsumed, float* startSeconds);
+// Whether a channel or sync-group slot still holds the sound, or a sound of the audio group.
+bool OggPlayer_HoldsSound(const AudioSound* sound);
+bool OggPlayer_HoldsGroup(int32_t group);
+
+// Sync groups.
+int32_t OggPlayer_CreateSyncGroup(bool looping);
+void OggPlayer_DestroySyncGroup(int32_t group);
+void OggPlayer_PlaySyncGroup(int32_t group);
+void OggPlayer_StopSyncGroup(int32_t group);
+void OggPlayer_PauseSyncGroup(int32_t group);
+void OggPlayer_ResumeSyncGroup(int32_t group);
+bool OggPlayer_IsSyncGroupPlaying(int32_t group);
+double OggPlayer_GetSyncGroupPosition(int32_t group);
+void OggPlayer_SetDebugSyncGroup(int32_t group);
+
+// Tests run the players' and sync groups' passes by hand: with this set before they start, no
+// thread is made for them, and OggPlayer_RunPasses runs one pass of each.
+void OggPlayer_SetThreadless(bool threadless);
+void OggPlayer_RunPasses();
+
+// Buffer sounds, queues, streams and recorders (audio_buffers.cpp, audio_recording.cpp).
+// Hands a queue voice's processed buffers back: each frees its buffer sound and posts the
+// playback event with the shutdown flag.
+void Audio_ProcessQueue(AudioVoice* voice, int32_t queueId, bool shutdown);
+void Audio_ProcessQueues();
+void Audio_CollectRecordings();
+void Audio_StopAllRecorders();
+void Audio_FreeRuntimeSounds();
+
+// Every event the engine posts goes through here (the async list); tests may take them instead,
+// owning the map and the buffer.
+typedef void (*AudioEventHook)(int32_t map, int32_t buffer, int32_t subtype);
+void Audio_SetEventHook(AudioEventHook hook);
+void Audio_PostEvent(int32_t map, int32_t buffer, int32_t subtype);

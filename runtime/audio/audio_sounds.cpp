@@ -4,6 +4,7 @@
 
 #include "audio/audio_internal.h"
 #include "audio/mixer.h"
+#include "audio/ogg_decoder.h"
 #include "core/byte_reader.h"
 #include "core/console.h"
 #include "core/memory.h"
@@ -94,6 +95,7 @@ bool Audio_Load(const uint8_t* chunk, uint32_t length, const uint8_t* file, uint
         }
         g_Audio.sounds[k] = s;
         g_Audio.names[k] = CopyText(TextAt(file, fileSize, name));
+        s->assetName = g_Audio.names[k];
     }
     return true;
 }
@@ -161,6 +163,8 @@ void Audio_SetChannelCount(int32_t count) {
     Console_Main("Audio setting channel count to %d\n", count);
     for (AudioVoice* v : g_Audio.voices) Audio_StopVoice(v, true);
     OggPlayer_StopAll();
+    // The players end before their sources go: a recycled source id must not reach a player.
+    OggPlayer_SetupChannels(0);
     for (uint32_t source : g_Audio.sources) alSourcei(source, AL_BUFFER, 0);
     if (!g_Audio.sources.empty()) alDeleteSources((int32_t)g_Audio.sources.size(), g_Audio.sources.data());
     g_Audio.sources.clear();
@@ -200,8 +204,19 @@ void AudioSound_LoadData(AudioSound* s, int32_t group) {
         s->streamPath = nullptr;
         return;
     }
-    if (s->decompressOnLoad || s->compressed) {
-        // The Ogg bytes are kept; decoding them is the Ogg player's.
+    if (s->decompressOnLoad) {
+        s->oggData = bytes;
+        s->oggSize = (int32_t)size;
+        AudioSound_FreeBuffer(s);
+        uint32_t buffer = DecompressOgg(s);
+        if (buffer != 0) {
+            alBufferMarkOwned(buffer);
+            s->mixerBuffer = buffer;
+        }
+        return;
+    }
+    if (s->compressed) {
+        // Decoded while playing, by the Ogg player.
         s->oggData = bytes;
         s->oggSize = (int32_t)size;
         return;
@@ -219,7 +234,6 @@ void AudioSound_Free(AudioSound* s) {
     MemoryManager_Free(s->streamPath);
     s->streamPath = nullptr;
     AudioSound_FreeBuffer(s);
-    s->queueVoice = nullptr;
 }
 
 void AudioSound_FreeBuffer(AudioSound* s) {
@@ -232,9 +246,12 @@ void AudioSound_FreeBuffer(AudioSound* s) {
 
 void Audio_Quit() {
     if (Audio_NewEngine()) {
+        Audio_StopAllRecorders();
         for (AudioVoice* v : g_Audio.voices) Audio_StopVoice(v, true);
         OggPlayer_StopAll();
     }
+    // The players and sync groups end before the sounds and sources they read go.
+    OggPlayer_Quit();
     // A group still loading finishes on its thread before the sounds it fills go; no source reads
     // a group's file any more once the voices have stopped.
     AudioGroup_DestroyTable();
@@ -249,6 +266,7 @@ void Audio_Quit() {
     DeleteSounds(g_Audio.sounds);
     for (char* name : g_Audio.names) MemoryManager_Free(name);
     g_Audio.names.clear();
+    Audio_FreeRuntimeSounds();
     DeleteSounds(g_Audio.bufferSounds);
     DeleteSounds(g_Audio.queues);
     DeleteSounds(g_Audio.streams);
@@ -336,7 +354,8 @@ bool Audio_IsGroupIdle(int32_t group) {
         AudioSound* s = Audio_SoundRecord(v->soundId);
         if (s && s->group == group) return false;
     }
-    return true;
+    // Sync groups play without voices: their decoders read the group's data too.
+    return !OggPlayer_HoldsGroup(group);
 }
 
 int32_t Audio_CheckError(const char* label) {

@@ -1,4 +1,7 @@
-// The once-per-frame update of the audio engine, and the start-of-game status event.
+// The once-per-frame update of the audio engine, the events it posts, and the start-of-game
+// status event.
+#include <atomic>
+
 #include "audio/audio_internal.h"
 #include "audio/mixer.h"
 #include "core/async.h"
@@ -41,7 +44,23 @@ void Audio_Tick() {
         }
     }
     Audio_EmitterSweep();
+    Audio_CollectRecordings();
+    Audio_ProcessQueues();
     Audio_CheckError("Audio_Tick End");
+}
+
+namespace {
+std::atomic<AudioEventHook> g_eventHook{nullptr};
+}
+
+void Audio_SetEventHook(AudioEventHook hook) { g_eventHook.store(hook); }
+
+void Audio_PostEvent(int32_t map, int32_t buffer, int32_t subtype) {
+    if (AudioEventHook hook = g_eventHook.load()) {
+        hook(map, buffer, subtype);
+        return;
+    }
+    Async_PostEventWithBuffer(map, buffer, subtype);
 }
 
 void Audio_PostSystemStatus() {

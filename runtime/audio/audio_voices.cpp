@@ -4,6 +4,7 @@
 
 #include "audio/audio_internal.h"
 #include "audio/mixer.h"
+#include "audio/ogg_decoder.h"
 #include "core/console.h"
 
 namespace {
@@ -20,17 +21,11 @@ float SoundGain(const AudioVoice* v) {
     return s ? s->gain : 1.0f;
 }
 
-AudioVoice* FindQueueVoice(int32_t queue) {
-    for (AudioVoice* v : g_Audio.voices)
-        if (v && v->soundId == queue && v->stopCountdown == 0) return v;
-    return nullptr;
-}
-
 AudioVoice* AllocVoice(int32_t sound, float priority) {
     AudioSound* record = Audio_SoundRecord(sound);
     const bool newOgg = record && record->OggPlayed();
     if (IsQueueId(sound))
-        if (AudioVoice* v = FindQueueVoice(sound)) return v;
+        if (AudioVoice* v = Audio_FindQueueVoice(sound)) return v;
     for (AudioVoice* v : g_Audio.voices) {
         if (IsQueueId(v->soundId)) {
             int32_t queued = 0;
@@ -102,6 +97,7 @@ bool StartVoice(AudioSound* s, AudioVoice* v) {
         alSourcePlay(source);
         ok = true;
     } else if (s->OggPlayed()) {
+        if (s->streamed && !s->streamPath) OggPlayer_ResolveStreamFile(s);
         ok = OggPlayer_Play(v->sourceIndex, s, v->loop, s->startPosition, v->listenerMask, -1) != -1;
     } else if (s->mixerBuffer != 0 && s->mixerBuffer != 0xffffffffu) {
         alSourcei(source, AL_BUFFER, (int32_t)s->mixerBuffer);
@@ -156,6 +152,34 @@ AudioVoice* Audio_FindVoice(int32_t voiceId) {
     for (AudioVoice* v : g_Audio.voices)
         if (v->active && v->stopCountdown == 0 && v->voiceId == voiceId) return v;
     return nullptr;
+}
+
+AudioVoice* Audio_FindQueueVoice(int32_t queue) {
+    for (AudioVoice* v : g_Audio.voices)
+        if (v && v->soundId == queue && v->stopCountdown == 0) return v;
+    return nullptr;
+}
+
+AudioVoice* Audio_PrepareQueueVoice(int32_t queueId, AudioSound* queue) {
+    constexpr float kQueuePriority = 10.0f;
+    AudioVoice* v = AllocVoice(queueId, kQueuePriority);
+    if (!v) return nullptr;
+    v->voiceId = g_Audio.nextVoiceId++;
+    v->soundId = queueId;
+    v->loop = false;
+    v->priority = kQueuePriority;
+    v->gain = 1.0f;
+    v->fadeEndTime = 0;
+    v->listenerMask = g_Audio.defaultListenerMask;
+    uint32_t source = Audio_VoiceSource(v);
+    alSourcef(source, AL_MAX_DISTANCE, kMaxDistance);
+    alSourcef(source, AL_GAIN, queue->gain);
+    alSourcef(source, AL_PITCH, queue->pitch);
+    alSourcei(source, AL_SOURCE_RELATIVE, 1);
+    alSource3f(source, AL_POSITION, 0, 0, 0);
+    alSource3f(source, AL_VELOCITY, 0, 0, 0);
+    alSourcei(source, AL_DISTANCE_MODEL, 0);
+    return v;
 }
 
 int32_t Audio_PlaySoundSimple(int32_t sound, double priority, bool loop) {
@@ -260,6 +284,7 @@ void Audio_FinishVoice(AudioVoice* v) {
     v->active = false;
     v->stopCountdown = 0;
     v->stopped = false;
+    if (IsQueueId(v->soundId)) Audio_ProcessQueue(v, v->soundId, true);
     alSourcei(Audio_VoiceSource(v), AL_BUFFER, 0);
 }
 
@@ -495,17 +520,38 @@ double Audio_GetTrackPos(int32_t id) {
     if (id >= AUDIO_VOICE_BASE) {
         v = Audio_FindVoice(id);
     } else if (IsQueueId(id)) {
-        v = FindQueueVoice(id);
+        v = Audio_FindQueueVoice(id);
     } else if (id >= 0) {
         AudioSound* s = Audio_SoundRecord(id);
         return s ? s->startPosition : 0;
     }
-    if (!v || !Audio_SoundRecord(v->soundId)) return 0;
-    // An Ogg-played voice is positioned by the Ogg player's channel, which has none yet.
-    if (v->oggPlayed) return 0;
-    float seconds = 0;
-    alGetSourcef(Audio_VoiceSource(v), AL_SEC_OFFSET, &seconds);
-    return seconds;
+    AudioSound* s = v ? Audio_SoundRecord(v->soundId) : nullptr;
+    if (!s) return 0;
+    uint32_t source = Audio_VoiceSource(v);
+    if (!v->oggPlayed) {
+        float seconds = 0;
+        alGetSourcef(source, AL_SEC_OFFSET, &seconds);
+        return seconds;
+    }
+    if (v->stopped) return 0;
+    if (s->sampleRate <= 0) {
+        if (s->streamed) OggPlayer_ResolveStreamFile(s);
+        else OggStream_ReadInfo(s);
+    }
+    float offset = 0;
+    alGetSourcef(source, AL_SAMPLE_OFFSET, &offset);
+    Audio_CheckError("Audio_GetTrackPos");
+    int32_t consumed = 0;
+    float start = 0;
+    if (!OggPlayer_ChannelPosition(v->sourceIndex, &consumed, &start) || s->sampleRate <= 0) return 0;
+    int32_t processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    const int64_t framesPerBlock = 16384 / ((s->channels == 2 ? 2 : 1) * 2);
+    const int64_t frames = ((int64_t)consumed + processed) * framesPerBlock + (int64_t)offset;
+    double position = (double)frames / s->sampleRate + start;
+    const double length = Audio_GetSoundLength(v->soundId);
+    if (length > 0 && position > length) position = v->loop ? fmod(position, length) : length;
+    return position;
 }
 
 void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -240,12 +241,74 @@ TEST(PackSounds, TwoGroupsOfFilesAndTonesLoadBack) {
     harness.Finish();
 }
 
+TEST(PackSounds, OggKindsAreEncodedAndPlayInAGame) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("sounds"));
+    std::vector<uint8_t> wave = Wave16(std::vector<int16_t>(4410, 3000), 1, 22050);
+    std::ofstream(dir.File("sounds/beep.wav"), std::ios::binary).write((const char*)wave.data(), (std::streamsize)wave.size());
+    std::filesystem::copy_file(std::string(OGG_FIXTURES) + "/mono_half.ogg", dir.File("sounds/music.ogg"));
+    std::ofstream(dir.File("sounds.json")) << R"([
+        {"name": "snd_tone", "kind": 102, "tone": {"hz": 440, "ms": 200, "rate": 22050}},
+        {"name": "snd_beep", "kind": 103, "file": "beep.wav", "quality": 0.1},
+        {"name": "snd_music", "kind": 100, "file": "music.ogg"}
+    ])";
+    std::vector<datafile::SoundDesc> sounds;
+    std::vector<std::string> groups;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadSounds(dir.path, &sounds, &groups, &error)) << error;
+    ASSERT_EQ(sounds.size(), 3u);
+    for (int i : {0, 1}) {
+        ASSERT_GE(sounds[(size_t)i].data.size(), 4u) << i;
+        EXPECT_EQ(memcmp(sounds[(size_t)i].data.data(), "OggS", 4), 0) << i;
+    }
+    EXPECT_EQ(sounds[0].fileName, "snd_tone.ogg");
+    EXPECT_TRUE(sounds[2].data.empty());
+    std::ifstream fixture(std::string(OGG_FIXTURES) + "/mono_half.ogg", std::ios::binary);
+    EXPECT_EQ(sounds[2].stream,
+              std::vector<uint8_t>(std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>()));
+
+    GameHarness harness({});
+    datafile::GameDesc game;
+    game.optionFlags |= 0x4;   // new audio
+    game.sounds = sounds;
+    datafile::RoomDesc room;
+    room.name = "r";
+    game.rooms = {room};
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+    std::string data = harness.DataPath();
+    EXPECT_TRUE(std::filesystem::exists(data.substr(0, data.rfind('/')) + "/snd_music.ogg"));
+    EXPECT_NEAR(CallAudio("audio_sound_length", {Real(0)}), 0.2, 1e-6);
+    EXPECT_NEAR(CallAudio("audio_sound_length", {Real(1)}), 0.2, 1e-6);
+    EXPECT_EQ(CallAudio("audio_sound_length", {Real(2)}), 0.5);
+    // Each kind plays on the player threads (or from its decoded buffer) and ends.
+    for (int sound = 0; sound < 3; ++sound) {
+        double voice = CallAudio("audio_play_sound", {Real(sound), Real(1), Real(0)});
+        EXPECT_EQ(CallAudio("audio_is_playing", {Real(voice)}), 1) << sound;
+        int i = 0;
+        for (; i < 5000 && CallAudio("audio_is_playing", {Real(voice)}) == 1; ++i) {
+            harness.Step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(CallAudio("audio_is_playing", {Real(voice)}), 0) << sound;
+    }
+    harness.Finish();
+}
+
 TEST(PackSounds, RefusalsNameTheSound) {
     struct Case { const char* sounds; const char* message; };
     const Case cases[] = {
         {R"([{"name": "snd_gone", "file": "gone.wav"}])", "sounds.json: snd_gone: cannot read sounds/gone.wav"},
-        {R"([{"name": "snd_music", "kind": 100, "file": "x.ogg"}])",
-         "sounds.json: snd_music has kind 100: only kind 101 (WAVE) can be packed until Ogg encoding arrives"},
+        {R"([{"name": "snd_music", "kind": 100, "file": "x.ogg"}])", "sounds.json: snd_music: cannot read sounds/x.ogg"},
+        {R"([{"name": "snd_odd", "kind": 104, "tone": {}}])",
+         "sounds.json: snd_odd has kind 104: the kinds are 100 (streamed Ogg), 101 (WAVE), 102 (compressed Ogg) and 103 "
+         "(Ogg decoded on load)"},
+        {R"([{"name": "snd_fake", "kind": 102, "file": "text.ogg"}])", "sounds.json: snd_fake: sounds/text.ogg is not an Ogg file"},
+        {R"([{"name": "snd_loud", "kind": 102, "quality": 2, "tone": {}}])",
+         "sounds.json: snd_loud: the quality must lie between -0.1 and 1"},
+        {R"([{"name": "snd_bad", "kind": 102, "file": "text.wav"}])",
+         "sounds.json: snd_bad: cannot encode Ogg Vorbis: the encoder failed"},
+        {R"([{"name": "../escape", "kind": 100, "tone": {}}])",
+         "sounds.json: ../escape: a streamed sound's name must be a plain file name"},
         {R"([{"name": "snd_far", "group": 4, "tone": {}}])",
          "sounds.json: snd_far names audio group 4, which audiogroups.json does not have"},
         {R"([{"name": "snd_bare"}])", "sounds.json: snd_bare needs a \"file\" or a \"tone\""},
@@ -256,6 +319,7 @@ TEST(PackSounds, RefusalsNameTheSound) {
         TempDir dir;
         std::filesystem::create_directories(dir.File("sounds"));
         std::ofstream(dir.File("sounds/text.wav")) << "not a wave";
+        std::ofstream(dir.File("sounds/text.ogg")) << "not an ogg";
         std::ofstream(dir.File("sounds.json")) << c.sounds;
         std::vector<datafile::SoundDesc> sounds;
         std::vector<std::string> groups;

@@ -94,6 +94,8 @@ bool GameHarness::Start(datafile::GameDesc game, std::vector<std::string> extraA
     if (!datafile::WriteFileAtomic(dir_.File("data.win"), datafile::WriteGame(game), &error_)) return false;
     // Audio groups above 0 live in files of their own beside the data file.
     if (!datafile::WriteAudioGroupFiles(game.sounds, game.audioGroups, dir_.path, &error_)) return false;
+    // So do streamed sounds' Ogg files.
+    if (!datafile::WriteStreamFiles(game.sounds, dir_.path, &error_)) return false;
     return Begin(dir_.File("data.win"), std::move(extraArgs));
 }
 

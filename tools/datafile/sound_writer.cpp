@@ -13,7 +13,7 @@ std::vector<int> AudioFileIndexes(const std::vector<SoundDesc>& sounds) {
     std::vector<int> index(sounds.size(), -1);
     std::vector<int> next;
     for (size_t i = 0; i < sounds.size(); ++i) {
-        if (!sounds[i].present) continue;
+        if (!sounds[i].present || !sounds[i].stream.empty()) continue;
         int g = sounds[i].group < 0 ? 0 : sounds[i].group;
         if ((size_t)g >= next.size()) next.resize((size_t)g + 1, 0);
         index[i] = next[(size_t)g]++;
@@ -66,7 +66,7 @@ void WriteSoundChunks(DataFileWriter& w, const std::vector<SoundDesc>& sounds, c
     w.BeginChunk("AUDO");
     std::vector<const SoundDesc*> own;
     for (const SoundDesc& s : sounds)
-        if (s.present && s.group <= 0) own.push_back(&s);
+        if (s.present && s.stream.empty() && s.group <= 0) own.push_back(&s);
     w.U32((uint32_t)own.size());
     std::vector<size_t> offsets;
     for (size_t i = 0; i < own.size(); ++i) offsets.push_back(w.Placeholder());
@@ -81,7 +81,7 @@ void WriteSoundChunks(DataFileWriter& w, const std::vector<SoundDesc>& sounds, c
 std::vector<uint8_t> AudioGroupFile(const std::vector<SoundDesc>& sounds, int group) {
     std::vector<const SoundDesc*> members;
     for (const SoundDesc& s : sounds)
-        if (s.present && s.group == group) members.push_back(&s);
+        if (s.present && s.stream.empty() && s.group == group) members.push_back(&s);
     std::vector<uint8_t> out;
     out.insert(out.end(), {'F', 'O', 'R', 'M'});
     Append32(out, 0);
@@ -106,6 +106,24 @@ bool WriteAudioGroupFiles(const std::vector<SoundDesc>& sounds, const std::vecto
     for (size_t g = 1; g < groups.size(); ++g) {
         std::string path = folder + "/audiogroup" + std::to_string(g) + ".dat";
         if (!WriteFileAtomic(path, AudioGroupFile(sounds, (int)g), error)) return false;
+    }
+    return true;
+}
+
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+bool WriteStreamFiles(const std::vector<SoundDesc>& sounds, const std::string& folder, std::string* error) {
+    for (const SoundDesc& s : sounds) {
+        if (!s.present || s.stream.empty()) continue;
+        const std::string name = s.fileName.empty() ? s.name + s.extension : s.fileName;
+        if (!IsPlainFileName(name)) {
+            *error = "the stream file of sound " + s.name + " is not a plain file name: " + name;
+            return false;
+        }
+        if (!WriteFileAtomic(folder + "/" + name, s.stream, error)) return false;
     }
     return true;
 }

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     size_t slash = output.find_last_of('/');
     std::string outDir = slash == std::string::npos ? "." : output.substr(0, slash);
     // The audio groups' files go beside the data file, where the game looks for them.
-    if (!datafile::WriteAudioGroupFiles(game.sounds, game.audioGroups, outDir, &error)) {
+    if (!datafile::WriteAudioGroupFiles(game.sounds, game.audioGroups, outDir, &error) ||
+        !datafile::WriteStreamFiles(game.sounds, outDir, &error)) {
         fprintf(stderr, "pack: %s\n", error.c_str());
         return 1;
     }

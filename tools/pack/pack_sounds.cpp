@@ -2,15 +2,30 @@
 
 #include <json-c/json.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "audio/wave.h"
 #include "sound_writer.h"
 
+extern char** environ;
+
 namespace {
+
+#ifdef PACK_OGG_ENCODER
+std::string g_encoder = PACK_OGG_ENCODER;
+#else
+std::string g_encoder;
+#endif
 
 bool Fail(std::string* error, const std::string& text) {
     *error = text;
@@ -60,7 +75,80 @@ bool MakeTone(json_object* tone, const std::string& who, std::vector<uint8_t>* o
     return true;
 }
 
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Runs the encoder program on a WAVE file. Its arguments go straight to the program, never
+// through a shell, so no name in data/ can change what runs.
+bool RunEncoder(const std::string& wave, const std::string& ogg, double quality, std::string* why) {
+    if (g_encoder.empty()) {
+        *why = "no Ogg encoder was built into pack";
+        return false;
+    }
+    char qualityText[32];
+    snprintf(qualityText, sizeof qualityText, "%.3f", quality);
+    std::vector<std::string> args = {g_encoder, "wav", wave, ogg, qualityText};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, g_encoder.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        *why = "cannot run " + g_encoder;
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) break;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *why = "the encoder failed";
+        return false;
+    }
+    return true;
+}
+
+// A temporary folder for one encoding, removed with the object.
+struct ScratchDir {
+    std::string path;
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "scrivlet-pack-XXXXXX").string();
+        std::vector<char> text(pattern.begin(), pattern.end());
+        text.push_back(0);
+        if (mkdtemp(text.data())) path = text.data();
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+// Encodes a WAVE image (held in memory) or file into Ogg Vorbis bytes.
+bool EncodeOgg(const std::vector<uint8_t>* image, const std::string& wavePath, double quality, const std::string& who,
+               std::vector<uint8_t>* out, std::string* error) {
+    ScratchDir scratch;
+    if (scratch.path.empty()) return Fail(error, "sounds.json: " + who + ": cannot make a temporary folder");
+    std::string input = wavePath;
+    if (image) {
+        input = scratch.path + "/in.wav";
+        std::ofstream f(input, std::ios::binary);
+        f.write((const char*)image->data(), (std::streamsize)image->size());
+        if (!f) return Fail(error, "sounds.json: " + who + ": cannot write " + input);
+    }
+    std::string why;
+    const std::string output = scratch.path + "/out.ogg";
+    if (!RunEncoder(input, output, quality, &why) || !ReadWhole(output, out) || out->empty())
+        return Fail(error, "sounds.json: " + who + ": cannot encode Ogg Vorbis: " + (why.empty() ? "no output" : why));
+    return true;
+}
+
+bool IsOggKind(int kind) { return kind == 100 || kind == 102 || kind == 103; }
+
 }  // namespace
+
+void Pack_SetOggEncoder(const std::string& path) { g_encoder = path; }
 
 bool Pack_ReadSounds(const std::string& dir, std::vector<datafile::SoundDesc>* sounds, std::vector<std::string>* groups,
                      std::string* error) {
@@ -96,9 +184,16 @@ bool Pack_ReadSounds(const std::string& dir, std::vector<datafile::SoundDesc>* s
         s.kind = (int)Number(o, "kind", 101);
         s.volume = (float)Number(o, "volume", 1);
         s.group = (int)Number(o, "group", 0);
-        if (s.kind != 101) {
+        const bool ogg = IsOggKind(s.kind);
+        if (s.kind != 101 && !ogg) {
             ok = Fail(error, "sounds.json: " + who + " has kind " + std::to_string(s.kind) +
-                                 ": only kind 101 (WAVE) can be packed until Ogg encoding arrives");
+                                 ": the kinds are 100 (streamed Ogg), 101 (WAVE), 102 (compressed Ogg) and 103 "
+                                 "(Ogg decoded on load)");
+            break;
+        }
+        const double quality = Number(o, "quality", 0.4);
+        if (ogg && !(quality >= -0.1 && quality <= 1.0)) {
+            ok = Fail(error, "sounds.json: " + who + ": the quality must lie between -0.1 and 1");
             break;
         }
         if (s.group < 0 || (s.group > 0 && (size_t)s.group >= groups->size())) {
@@ -107,6 +202,37 @@ bool Pack_ReadSounds(const std::string& dir, std::vector<datafile::SoundDesc>* s
             break;
         }
         std::string file = Text(o, "file");
+        const bool oggFile = file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
+        if (ogg) {
+            s.extension = ".ogg";
+            s.fileName = s.name + ".ogg";
+            // A streamed sound's file lies beside the data file under this name.
+            if (s.kind == 100 && !datafile::IsPlainFileName(s.fileName)) {
+                ok = Fail(error, "sounds.json: " + who + ": a streamed sound's name must be a plain file name");
+                break;
+            }
+            std::vector<uint8_t> bytes;
+            if (json_object* tone = Get(o, "tone")) {
+                std::vector<uint8_t> wave;
+                ok = MakeTone(tone, who, &wave, error) && EncodeOgg(&wave, "", quality, who, &bytes, error);
+            } else if (oggFile) {
+                if (!ReadWhole(dir + "/sounds/" + file, &bytes)) {
+                    ok = Fail(error, "sounds.json: " + who + ": cannot read sounds/" + file);
+                } else if (bytes.size() < 4 || memcmp(bytes.data(), "OggS", 4) != 0) {
+                    ok = Fail(error, "sounds.json: " + who + ": sounds/" + file + " is not an Ogg file");
+                }
+            } else if (!file.empty()) {
+                if (!Exists(dir + "/sounds/" + file)) ok = Fail(error, "sounds.json: " + who + ": cannot read sounds/" + file);
+                else ok = EncodeOgg(nullptr, dir + "/sounds/" + file, quality, who, &bytes, error);
+            } else {
+                ok = Fail(error, "sounds.json: " + who + " needs a \"file\" or a \"tone\"");
+            }
+            if (!ok) break;
+            if (s.kind == 100) s.stream = std::move(bytes);
+            else s.data = std::move(bytes);
+            sounds->push_back(s);
+            continue;
+        }
         if (json_object* tone = Get(o, "tone")) {
             ok = MakeTone(tone, who, &s.data, error);
             s.fileName = s.name + ".wav";
