@@ -19,12 +19,12 @@ TEST(GameHarness, RunsThePackedGameAndReadsItsVariables) {
     ASSERT_TRUE(game.Start()) << game.Error();
     EXPECT_EQ(game.Step(3), 3);
     EXPECT_TRUE(game.Running());
-    EXPECT_EQ(game.Global(g::room), Value(0));   // rm_init, the first room of the room order
-    EXPECT_EQ(game.Global(g::room_speed), Value(60));
-    Value controller = game.Get(o::obj_control, v::id);
-    EXPECT_GE(controller.Real(), 100000);
-    EXPECT_EQ(game.Get(controller, v::x), Value(0));
-    EXPECT_EQ(game.Get(controller, v::depth), game.Get(o::obj_control, v::depth));
+    EXPECT_EQ(game.Global(g::room), Value(0));   // rm_user_init, the first room of the room order
+    EXPECT_EQ(game.Global(g::room_speed), Value(30));
+    Value pointer = game.Get(o::obj_menu_mouse, v::id);
+    EXPECT_GE(pointer.Real(), 100000);
+    EXPECT_EQ(game.Get(pointer, v::x), Value(960));
+    EXPECT_EQ(game.Get(pointer, v::depth), game.Get(o::obj_menu_mouse, v::depth));
     // What the game writes goes to a save area of the test's own.
     ASSERT_FALSE(game.SaveArea().empty());
     EXPECT_EQ(std::string(LoadSave_SaveRoot()).rfind(game.SaveArea() + "/", 0), 0u) << LoadSave_SaveRoot();

@@ -1,0 +1,34 @@
+// The collision pairs of the part parents. The bodies stay empty: an event only declares that the
+// physics world lets the two objects' fixtures touch, once for every descendant of each.
+#include "game_code.h"
+
+using namespace tsl;
+
+// Wheels touch the ground, the terrain, loose debris, crates, other wheels and parked car bodies.
+TSL_EVENT(obj_wheel_parent, Collision, 266) {}
+TSL_EVENT(obj_wheel_parent, Collision, 265) {}
+TSL_EVENT(obj_wheel_parent, Collision, 270) {}
+TSL_EVENT(obj_wheel_parent, Collision, 267) {}
+TSL_EVENT(obj_wheel_parent, Collision, 237) {}
+TSL_EVENT(obj_wheel_parent, Collision, 264) {}
+TSL_EVENT(obj_wheel_parent, Collision, 268) {}
+
+TSL_EVENT(obj_static_parent, Collision, 266) {}
+TSL_EVENT(obj_static_parent, Collision, 265) {}
+TSL_EVENT(obj_static_parent, Collision, 267) {}
+
+TSL_EVENT(obj_dynamic_parent, Collision, 266) {}
+TSL_EVENT(obj_dynamic_parent, Collision, 265) {}
+TSL_EVENT(obj_dynamic_parent, Collision, 270) {}
+TSL_EVENT(obj_dynamic_parent, Collision, 267) {}
+TSL_EVENT(obj_dynamic_parent, Collision, 237) {}
+
+TSL_EVENT(obj_dynamic_debris_parent, Collision, 266) {}
+TSL_EVENT(obj_dynamic_debris_parent, Collision, 265) {}
+TSL_EVENT(obj_dynamic_debris_parent, Collision, 270) {}
+TSL_EVENT(obj_dynamic_debris_parent, Collision, 267) {}
+
+// Placed track parts rest on the ground pieces and on the course's own indestructible pieces.
+TSL_EVENT(obj_trackpart_parent, Collision, 266) {}
+TSL_EVENT(obj_trackpart_parent, Collision, 265) {}
+TSL_EVENT(obj_trackpart_parent, Collision, 275) {}
