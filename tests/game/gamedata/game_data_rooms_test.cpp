@@ -1,0 +1,223 @@
+// The game's rooms as the packed data.win gives them: the 109 slots, the start rooms' layers and
+// instances, persistent objects carried from room to room, and the physics pairs of the parents.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assets/layers.h"
+#include "core/object.h"
+#include "core/room.h"
+#include "core/run.h"
+#include "game_code.h"
+#include "harness/game_harness.h"
+#include "physics/physics.h"
+#include "script/instance.h"
+
+using namespace tsl;
+
+namespace {
+
+void GoTo(GameHarness& game, int room) {
+    Command_RoomGoto(room);
+    game.Step(1);
+    ASSERT_EQ(Run_RoomIndex, room);
+}
+
+const char* const kRoomNames[109] = {
+    "rm_user_init", "rm_start", "rm_quit_demo", "rm_partysetup", "rm_tankstart", "rm_partysetup1",
+    "rm_networktemp", "rm_empty", "rm_breeze1", "rm_collosseum", "rm_spaceship", "rm_language", "rm_strawberry",
+    "rm_broccoli", "rm_goinghome", "rm_hotday", "rm_harbour", "rm_beast", "rm_inferno", "rm_downhill",
+    "rm_winterwonderland", "rm_beast_old", "rm_crazy1", "rm_tankarena1", "rm_tankarena1b", "rm_tankarena1c",
+    "rm_tankarena2", "rm_tankarena2b", "rm_tankarena3", "rm_tankarena3b", "rm_tankarena3c", "rm_tankarena4a",
+    "rm_tankarena4b", "rm_tankarena4c", "rm_tankarena5a", "rm_tankarena5b", "rm_tankarena5c", "rm_tankarena6a",
+    "rm_tankarena6b", "rm_tankarena6c", "rm_game_11", "rm_overworld", "rm_sp1_tut_jump",
+    "rm_sp2_tut_cp_switchdir", "rm_sp3_tut_cp_walljump", "rm_sp4_loopings_flip_magnet", "rm_sp5_tut_build",
+    "rm_sp6_tut_destroy", "rm_sp7_tut_saw", "rm_sp8_tut_shop", "rm_sp9_edge", "rmsp_9poollift", "rm_sp11",
+    "rmsp_11bouncerock", "rm_sp13looprace", "rmsp_12floatislands", "rmsp_15duck", "rmsp_14trees",
+    "rmsp_13elevatorwood", "rmsp_16flow", "rmsp_17thing", "rm_sp_20magnets1", "rmsp_18w", "rm_sp_22broccoli",
+    "rm_sp_24_trees2", "rm_sp_23_trees1", "rmsp_20balls", "rmsp_22_mistfire", "rmsp_23_magnusopus",
+    "rmsp_24_hogrebuild", "rm_sp29", "rm_sp_30_pool", "rm_sp_31_fan1", "rm_sp_33_fan2", "rm_sp_32_downhill",
+    "rm_sp34", "rm_sp35", "rm_sp36", "rm_sp37", "rm_sp38", "rm_sp39", "rm_sp40", "rm_sp41", "rm_sp42", "rm_sp43",
+    "rm_headup", "rm_partysetup_old", "rm_prevsp8_tut_shop", "rm_wormnew1", "rm_loopythapoopy1", "rm_spare_90",
+    "rm_spare_91", "rm_spare_92", "rm_spare_93", "rm_spare_94", "rm_spare_95", "rm_spare_96", "rm_spare_97",
+    "rm_spare_98", "rm_spare_99", "rm_spare_100", "rm_spare_101", "rm_spare_102", "rm_spare_103", "rm_spare_104",
+    "rm_spare_105", "rm_editor_small", "rm_editor_medium", "rm_editor_large",
+};
+
+TEST(GameDataRooms, EverySlotInTheRoomOrder) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    ASSERT_EQ(Room_Number(), 109);
+    int room = Room_First();
+    for (int i = 0; i < 109; ++i, room = Room_Next(room)) {
+        ASSERT_EQ(room, i) << "the room order runs through the slots in index order";
+        EXPECT_STREQ(Room_Name(i), kRoomNames[i]);
+        const CRoom* r = Room_Data(i);
+        bool spare = i >= 90 && i <= 105;
+        EXPECT_EQ(r->physicsEnabled, i != 0 && !spare) << kRoomNames[i];
+        EXPECT_EQ(r->speed, 30) << kRoomNames[i];
+        EXPECT_FALSE(r->persistent) << kRoomNames[i];
+        if (r->physicsEnabled) {
+            EXPECT_EQ((std::vector<float>{r->gravityX, r->gravityY, r->pixelsToMetres}),
+                      (std::vector<float>{0, 10, 0.05f}))
+                << kRoomNames[i];
+        }
+    }
+    EXPECT_EQ(room, -1);
+    struct Size { int room, width, height; };
+    const Size sizes[] = {{0, 1920, 1080}, {1, 1920, 1080}, {3, 3840, 2160}, {6, 1920, 1080}, {9, 3840, 2160},
+                          {11, 1920, 1080}, {23, 1920, 1080}, {39, 1920, 1080}, {41, 1920, 1080},
+                          {42, 3840, 2160}, {95, 1920, 1080}, {106, 1920, 1080}, {107, 2880, 1620},
+                          {108, 3840, 2160}};
+    for (const Size& s : sizes)
+        EXPECT_EQ((std::vector<int>{Room_Data(s.room)->width, Room_Data(s.room)->height}),
+                  (std::vector<int>{s.width, s.height}))
+            << kRoomNames[s.room];
+    game.Finish();
+}
+
+struct LayerRow { const char* name; int depth; };
+struct InstanceRow { int object; const char* layer; int count; };
+
+// The running room's layers, shallowest first, and its placed instances in the room's order.
+void ExpectRoom(const std::vector<LayerRow>& layers, const std::vector<InstanceRow>& instances) {
+    std::vector<std::pair<std::string, int>> have, want;
+    for (CLayer* l = Run_Room->firstLayer; l; l = l->next)
+        if (!l->dynamic) have.push_back({l->name ? l->name : "", l->depth});
+    for (const LayerRow& l : layers) want.push_back({l.name, l.depth});
+    std::sort(have.begin(), have.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    EXPECT_EQ(have, want) << Room_Name(Run_RoomIndex);
+
+    std::vector<std::pair<std::string, std::string>> placed, expected;
+    const CRoom* data = Room_Data(Run_RoomIndex);
+    for (int k = 0; k < data->instanceRecordCount; ++k) {
+        CInstance* inst = Instance_FindById(data->instanceRecords[k].id);
+        ASSERT_NE(inst, nullptr) << "placed instance " << k << " of " << Room_Name(Run_RoomIndex);
+        CLayer* layer = Room_FindLayerById(Run_Room, inst->layerId);
+        placed.push_back({Object_Name(inst->object_index), layer && layer->name ? layer->name : ""});
+    }
+    for (const InstanceRow& row : instances)
+        for (int n = 0; n < row.count; ++n) expected.push_back({Object_Name(row.object), row.layer});
+    EXPECT_EQ(placed, expected) << Room_Name(Run_RoomIndex);
+}
+
+TEST(GameDataRooms, StartRoomsHoldTheirLayersAndInstances) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    game.Step(1);
+    ASSERT_EQ(Run_RoomIndex, 0);
+    ExpectRoom({{"instances", 0}}, {{o::obj_loc_check.index, "instances", 1}, {o::obj_menu_mouse.index, "instances", 1}});
+
+    GoTo(game, 1);
+    ExpectRoom({{"control", -1000}, {"foreground", -100}, {"instances", 0}, {"Assets_2", 400}, {"Assets_3", 410},
+                {"Assets_4", 420}, {"bg_elements", 450}, {"bg3_instances", 500}},
+               {{o::obj_control.index, "control", 1},
+                {o::obj_view_control.index, "instances", 1},
+                {o::obj_menuloopcar.index, "instances", 1},
+                {o::obj_menuufo.index, "instances", 1},
+                {o::obj_menurocket.index, "instances", 1},
+                {o::obj_menuplane.index, "instances", 1},
+                {o::obj_menuflycar_classic.index, "instances", 1},
+                {o::obj_menuflycar_jeep.index, "instances", 1},
+                {o::obj_menuflycar_race.index, "instances", 1},
+                {o::obj_menuflycar_van.index, "instances", 1},
+                {o::obj_menuburncar.index, "instances", 1},
+                {o::obj_logo.index, "foreground", 1},
+                {o::obj_scribble.index, "foreground", 1},
+                {o::obj_bg_element.index, "bg3_instances", 12},
+                {o::obj_bg_element.index, "bg_elements", 8}});
+    // Three title trees on each asset layer, for the asset animation to start and stop.
+    for (const char* name : {"Assets_2", "Assets_3", "Assets_4"}) {
+        CLayer* layer = Room_FindLayerByName(Run_Room, name);
+        ASSERT_NE(layer, nullptr) << name;
+        int sprites = 0;
+        for (CLayerElement* e = layer->first; e; e = e->next) sprites += e->kind == LE_SPRITE;
+        EXPECT_EQ(sprites, 3) << name;
+    }
+    EXPECT_EQ(game.Get(o::obj_logo, v::x), Value(960));
+    EXPECT_EQ(game.Get(o::obj_menuburncar, v::x), Value(1500));
+
+    GoTo(game, 6);
+    ExpectRoom({{"control", -1000}, {"foreground", -100}, {"instances", 0}, {"bg3_instances", 500}},
+               {{o::obj_view_control.index, "instances", 1},
+                {o::obj_bg_element.index, "bg3_instances", 35},
+                {o::obj_screenshake_lobby.index, "instances", 1}});
+    // The lobby's elements rise: their creation code has set fall once they exist.
+    const CRoom* lobby = Room_Data(6);
+    int rising = 0;
+    for (int k = 0; k < lobby->instanceRecordCount; ++k)
+        if (lobby->instanceRecords[k].objectIndex == o::obj_bg_element.index) {
+            EXPECT_EQ(game.Get(lobby->instanceRecords[k].id, v::fall), Value(1)) << "element " << k;
+            ++rising;
+        }
+    EXPECT_EQ(rising, 35);
+    game.Finish();
+}
+
+TEST(GameDataRooms, PersistentObjectsLiveOnAcrossRooms) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    GoTo(game, 1);
+    const int persistent[] = {o::obj_control.index, o::obj_net_control.index, o::obj_sound_control.index,
+                              o::obj_grid_control.index, o::obj_menu.index, o::obj_menu_mouse.index,
+                              o::obj_action_text.index, o::obj_ps.index};
+    std::map<int, int> ids;
+    for (int object : persistent) {
+        if (Command_InstanceNumber(object) == 0) ASSERT_NE(Command_CreateInstance(0, 0, object), nullptr);
+        ASSERT_EQ(Command_InstanceNumber(object), 1) << Object_Name(object);
+        ids[object] = game.Get(ObjectId{object}, v::id).Real();
+    }
+    ASSERT_EQ(Command_InstanceNumber(o::obj_logo.index), 1);
+    for (int room : {6, 9}) {
+        GoTo(game, room);
+        for (int object : persistent) {
+            EXPECT_EQ(Command_InstanceNumber(object), 1) << Object_Name(object) << " in " << Room_Name(room);
+            EXPECT_EQ(game.Get(ObjectId{object}, v::id), Value(ids[object])) << Object_Name(object);
+        }
+        EXPECT_EQ(Command_InstanceNumber(o::obj_logo.index), 0) << "the title's logo stays behind";
+    }
+    game.Finish();
+}
+
+TEST(GameDataRooms, ThePhysicsWorldPairsThePartParents) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    GoTo(game, 9);
+    CPhysicsWorld* world = Run_Room->physicsWorld;
+    ASSERT_NE(world, nullptr);
+    const int wheel = o::obj_wheel_parent.index, stat = o::obj_static_parent.index,
+              dyn = o::obj_dynamic_parent.index, debris = o::obj_dynamic_debris_parent.index,
+              track = o::obj_trackpart_parent.index, destruct = o::obj_destruct_parent.index,
+              crate = o::obj_crate_parent.index, dummy = o::obj_dummy_parent.index,
+              solid = o::obj_indestructible_parent.index;
+    struct Pair { int a, b; bool paired; };
+    const Pair pairs[] = {
+        {wheel, dyn, true}, {wheel, stat, true}, {wheel, destruct, true}, {wheel, debris, true},
+        {wheel, crate, true}, {wheel, wheel, true}, {wheel, dummy, true},
+        {stat, dyn, true}, {stat, stat, true}, {stat, debris, true},
+        {dyn, dyn, true}, {dyn, destruct, true}, {dyn, debris, true}, {dyn, crate, true},
+        {debris, destruct, true}, {debris, debris, true},
+        {track, dyn, true}, {track, stat, true}, {track, solid, true},
+        {wheel, track, false}, {stat, destruct, false}, {track, debris, false}, {debris, crate, false},
+    };
+    // Every object of a pair takes its category first: a category learns its partners from the
+    // ones already given out.
+    for (const Pair& p : pairs) {
+        world->CategoryForObject(p.a);
+        world->CategoryForObject(p.b);
+    }
+    for (const Pair& p : pairs) {
+        int a = world->CategoryForObject(p.a), b = world->CategoryForObject(p.b);
+        ASSERT_GE(a, 0) << Object_Name(p.a);
+        ASSERT_GE(b, 0) << Object_Name(p.b);
+        bool touch = (world->categories[a].maskBits & world->categories[b].categoryBits) != 0 &&
+                     (world->categories[b].maskBits & world->categories[a].categoryBits) != 0;
+        EXPECT_EQ(touch, p.paired) << Object_Name(p.a) << " with " << Object_Name(p.b);
+    }
+    game.Finish();
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// The game's own data file as the game loads it: header options, the object table, bodies from
+// object data, the cited sprites and the fonts, all read back from the packed data.win.
+#include <box2d/box2d.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/font.h"
+#include "assets/sprite.h"
+#include "core/game_data.h"
+#include "core/object.h"
+#include "core/options.h"
+#include "core/room.h"
+#include "core/run.h"
+#include "game_code.h"
+#include "game_link.h"
+#include "graphics/texture.h"
+#include "harness/game_harness.h"
+#include "physics/physics.h"
+#include "script/instance.h"
+
+using namespace tsl;
+
+namespace {
+
+std::set<int> Range(int first, int last) {
+    std::set<int> out;
+    for (int i = first; i <= last; ++i) out.insert(i);
+    return out;
+}
+
+std::set<int> Join(std::initializer_list<std::set<int>> parts) {
+    std::set<int> out;
+    for (const std::set<int>& p : parts) out.insert(p.begin(), p.end());
+    return out;
+}
+
+// The objects whose flag is set.
+std::set<int> ObjectsWith(uint32_t flag) {
+    std::set<int> out;
+    for (int i = 0; i < Object_Count(); ++i)
+        if (CObject* o = Object_FindByIndex(i); o && (o->flags & flag)) out.insert(i);
+    return out;
+}
+
+TEST(GameData, HeaderOptionsAndObjectTable) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    EXPECT_EQ(g_Header.optionMask, 4);                        // pads in slots 0-3 connect
+    EXPECT_TRUE(g_Options.newAudio);
+    EXPECT_EQ(g_Header.flags & HEADER_NEW_OBJECT_MODEL, 0u);
+    EXPECT_FLOAT_EQ(g_Header.gameSpeed, 30);
+
+    int count = 0;
+    const char* const* names = Game_ObjectNames(&count);
+    ASSERT_EQ(count, 430);
+    ASSERT_EQ(Object_Count(), 430);
+    for (int i = 0; i < count; ++i) {
+        if (i == 158) {
+            EXPECT_EQ(names[i], nullptr);
+            EXPECT_FALSE(Object_Exists(i)) << "object 158 stays empty";
+            continue;
+        }
+        ASSERT_NE(names[i], nullptr) << i;
+        ASSERT_TRUE(Object_Exists(i)) << names[i];
+        EXPECT_STREQ(Object_Name(i), names[i]) << i;
+    }
+
+    EXPECT_EQ(ObjectsWith(OBJ_PERSISTENT), (std::set<int>{1, 2, 9, 28, 103, 166, 191, 193}));
+    std::set<int> invisible;
+    for (int i = 0; i < Object_Count(); ++i)
+        if (CObject* o = Object_FindByIndex(i); o && !(o->flags & OBJ_VISIBLE)) invisible.insert(i);
+    EXPECT_EQ(invisible, (std::set<int>{22, 23, 101, 102, 342, 347, 402, 426}));
+    EXPECT_EQ(ObjectsWith(OBJ_SOLID), Join({Range(290, 299), Range(414, 425)}));
+
+    struct Family { std::set<int> children; int parent; };
+    const Family families[] = {
+        {{34, 35, 36}, 264},                                   // wheels
+        {Join({Range(37, 62), Range(82, 85)}), 268},           // car bodies
+        {Join({Range(63, 81), Range(86, 89)}), 90},            // ghosts
+        {Join({Range(91, 96), {205, 206, 207}}), 267},         // debris
+        {{238, 250, 251, 252}, 237},                           // crates
+        {Range(241, 245), 239},                                // ammo boxes
+        {{246, 247}, 240},                                     // special boxes
+        {Range(284, 287), 271},                                // checkpoints
+        {{345, 346}, 344},                                     // hammers
+        {Range(414, 425), 270},                                // terrain
+        {Range(171, 182), 183},                                // help objects
+        {{139, 140, 141, 147, 148, 149, 151}, 131},            // plus-minus inputs
+        {Join({Range(142, 146), {150, 152}}), 132},            // true-false inputs
+        {Join({Range(133, 138), Range(153, 157)}), 130},       // buttons
+    };
+    std::set<int> withParent;
+    for (const Family& f : families)
+        for (int child : f.children) {
+            withParent.insert(child);
+            EXPECT_EQ(Object_FindByIndex(child)->parentIndex, f.parent) << Object_Name(child);
+        }
+    for (int i = 0; i < Object_Count(); ++i)
+        if (CObject* o = Object_FindByIndex(i); o && !withParent.count(i))
+            EXPECT_EQ(o->parentIndex, -1) << Object_Name(i) << " has a parent no table gives";
+    EXPECT_EQ(Object_FindByIndex(1)->maskIndex, Sprite_Find("spr_control_mask"));
+    EXPECT_EQ(Object_FindByIndex(1)->spriteIndex, -1);
+    game.Finish();
+}
+
+TEST(GameData, PartsTakeTheirBodiesFromObjectData) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    Command_RoomGoto(9);   // rm_collosseum, a play room with a physics world
+    game.Step(1);
+    ASSERT_EQ(Run_RoomIndex, 9);
+    ASSERT_NE(Run_Room->physicsWorld, nullptr);
+    struct Case { int object; bool sensor; int points; };
+    const Case cases[] = {
+        {o::obj_platform_6x1.index, false, 4},
+        {o::obj_platform_1x1.index, false, 4},
+        {o::obj_platform_3x1_fake.index, true, 4},    // drawn solid, driven through
+        {o::obj_platform_6x6_fake.index, true, 4},
+        {o::obj_fake_platform_3x3.index, true, 4},
+        {o::obj_ramp_3x2.index, false, 3},
+        {o::obj_ramp_6x6_flip.index, false, 3},
+        {o::obj_pieslice.index, false, 8},
+        {o::obj_pieslice_flip.index, false, 8},
+    };
+    for (const Case& c : cases) {
+        CInstance* inst = Command_CreateInstance(960, 540, c.object);
+        ASSERT_NE(inst, nullptr);
+        ASSERT_TRUE(inst->physicsObject && inst->physicsObject->body) << Object_Name(c.object) << " has no body";
+        b2Body* body = inst->physicsObject->body;
+        EXPECT_EQ(body->GetType(), b2_staticBody) << Object_Name(c.object);
+        b2Fixture* fixture = body->GetFixtureList();
+        ASSERT_NE(fixture, nullptr);
+        EXPECT_EQ(fixture->IsSensor(), c.sensor) << Object_Name(c.object);
+        EXPECT_NEAR(fixture->GetFriction(), 0.2f, 1e-6) << Object_Name(c.object);
+        EXPECT_NEAR(fixture->GetRestitution(), 0.1f, 1e-6) << Object_Name(c.object);
+        ASSERT_EQ(fixture->GetShape()->GetType(), b2Shape::e_polygon);
+        EXPECT_EQ(static_cast<b2PolygonShape*>(fixture->GetShape())->m_count, c.points) << Object_Name(c.object);
+    }
+    // A 6x1 platform's box spans its six 48-pixel cells, 0.05 metres to the pixel.
+    CInstance* platform = Command_CreateInstance(0, 0, o::obj_platform_6x1.index);
+    const b2PolygonShape* shape =
+        static_cast<const b2PolygonShape*>(platform->physicsObject->body->GetFixtureList()->GetShape());
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (int k = 0; k < shape->m_count; ++k) {
+        left = std::min(left, shape->m_vertices[k].x);
+        right = std::max(right, shape->m_vertices[k].x);
+        top = std::min(top, shape->m_vertices[k].y);
+        bottom = std::max(bottom, shape->m_vertices[k].y);
+    }
+    EXPECT_NEAR(right - left, 288 * 0.05f, 1e-4);
+    EXPECT_NEAR(bottom - top, 48 * 0.05f, 1e-4);
+    game.Finish();
+}
+
+// Every sprite slot the game code cites and the index-less ones, by ranges.
+std::set<int> CitedSprites() {
+    const std::pair<int, int> ranges[] = {
+        {0, 6}, {9, 10}, {12, 23}, {25, 39}, {41, 48}, {50, 55}, {57, 62}, {64, 72}, {74, 102}, {107, 107},
+        {114, 116}, {118, 118}, {148, 151}, {154, 205}, {207, 208}, {210, 211}, {213, 214}, {216, 274},
+        {276, 276}, {278, 281}, {283, 286}, {289, 294}, {296, 296}, {298, 304}, {306, 306}, {309, 311},
+        {316, 317}, {319, 319}, {321, 326}, {328, 329}, {333, 334}, {339, 341}, {344, 347}, {350, 350},
+        {357, 357}, {361, 361}, {366, 368}, {371, 373}, {376, 379}, {381, 381}, {384, 385}, {387, 388},
+        {390, 390}, {392, 392}, {394, 394}, {396, 396}, {398, 401}, {404, 407}, {415, 416}, {421, 421},
+        {424, 424}, {427, 427}, {429, 431}, {433, 433}, {436, 436}, {438, 460}, {462, 463}, {467, 477},
+        {479, 479}, {481, 486}, {488, 495}, {497, 497}, {504, 549}, {551, 552}, {554, 554}, {561, 561},
+        {567, 575}, {581, 581}, {584, 588}, {591, 592}, {594, 598}, {601, 602}, {604, 605}, {610, 610},
+        {613, 613}, {634, 634}, {637, 638}, {640, 640}, {642, 647}, {649, 654}, {696, 701}, {704, 712},
+        {714, 727},
+    };
+    std::set<int> out;
+    for (auto [first, last] : ranges)
+        for (int i = first; i <= last; ++i) out.insert(i);
+    return out;
+}
+
+// The width of a frame as it lies on its texture page (frames are trimmed to what they show).
+int FrameWidth(const CSprite* s, int frame) {
+    return s && frame < s->frameCount && s->frames[frame] ? s->frames[frame]->sourceWidth : -1;
+}
+
+TEST(GameData, SpritesOfEveryCitedSlot) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    const std::set<int> cited = CitedSprites();
+    // 463 cited indices (42 of them parallax backgrounds) and the 19 index-less sprites.
+    EXPECT_EQ(cited.size(), 463u + 19u);
+    for (int i : cited) EXPECT_TRUE(Sprite_Exists(i)) << "sprite " << i << " is missing";
+    for (int i = 640; i <= 727; ++i) {
+        if (!cited.count(i)) {
+            EXPECT_FALSE(Sprite_Exists(i)) << "uncited background " << i;
+            continue;
+        }
+        EXPECT_EQ(Sprite_Find(("spr_bg_" + std::to_string(i)).c_str()), i);   // level files store these names
+        EXPECT_EQ(Sprite_Get(i)->width, 1024) << i;
+    }
+    struct Named { const char* name; int index; };
+    const Named named[] = {{"spr_vanish", 344}, {"spr_icicle", 407}, {"spr_crate_icon_1", 541},
+                           {"spr_crate_icon_3", 543}, {"spr_control_mask", 549}, {"spr_0", 0}};
+    for (const Named& n : named) EXPECT_EQ(Sprite_Find(n.name), n.index) << n.name;
+
+    struct Row { int index, width, height, originX, originY, frames; };
+    const Row rows[] = {
+        {1, 192, 128, 96, 64, 1},      // car body: mirror axis x = 96
+        {6, 192, 128, 96, 64, 1},      // car mask
+        {293, 288, 96, 144, 48, 1},    // hammer picture and its mask share size and origin
+        {294, 288, 96, 144, 48, 1},
+        {304, 528, 96, 264, 48, 1},    // start-position face
+        {324, 96, 96, 48, 48, 1},      // fence flash and placer mask
+        {407, 48, 144, 24, 0, 5},      // icicle stages
+        {415, 192, 192, 96, 96, 1},
+        {424, 64, 64, 32, 32, 3},
+        {433, 320, 64, 0, 0, 1},
+        {452, 420, 48, 0, 0, 22},
+        {497, 64, 64, 32, 32, 15},     // a caption for every lang_id up to Turkish
+        {548, 128, 128, 64, 64, 36},
+        {549, 144, 144, 72, 72, 1},
+        {638, 1920, 1080, 0, 0, 1},
+        {204, 48, 72, 24, 36, 3},
+    };
+    for (const Row& r : rows) {
+        const CSprite* s = Sprite_Get(r.index);
+        ASSERT_NE(s, nullptr) << r.index;
+        EXPECT_EQ((std::vector<int>{s->width, s->height, s->originX, s->originY, s->frameCount}),
+                  (std::vector<int>{r.width, r.height, r.originX, r.originY, r.frames}))
+            << "sprite " << r.index;
+    }
+    struct FrameCase { int sprite, frame, width; };
+    const FrameCase frames[] = {{452, 3, 60}, {453, 21, 420}, {454, 1, 20}, {494, 0, 48}, {494, 2, 88}, {494, 6, 168}};
+    for (const FrameCase& f : frames)
+        EXPECT_EQ(FrameWidth(Sprite_Get(f.sprite), f.frame), f.width) << "sprite " << f.sprite << " frame " << f.frame;
+
+    // 415 draws nothing (the empty ghost, the default overlay) but gives the force-field placer a
+    // footprint: a transparent picture with a box mask over the whole frame.
+    const CSprite* ghost = Sprite_Get(415);
+    EXPECT_EQ(ghost->precise, 0);
+    EXPECT_EQ((std::vector<int>{ghost->bboxLeft, ghost->bboxTop, ghost->bboxRight, ghost->bboxBottom}),
+              (std::vector<int>{0, 0, 191, 191}));
+    const TexturePageEntry* e = ghost->frames[0];
+    uint32_t* pixels = GR_Texture_ReadPixels(e->texture, e->sourceX, e->sourceY, e->sourceWidth, e->sourceHeight);
+    ASSERT_NE(pixels, nullptr);
+    bool clear = true;
+    for (int p = 0; p < e->sourceWidth * e->sourceHeight; ++p) clear = clear && (pixels[p] >> 24) == 0;
+    free(pixels);
+    EXPECT_TRUE(clear) << "sprite 415 shows something";
+    // A car mask collides by the hull, not by its frame: the corner is clear, the cabin is not.
+    CSprite* mask = Sprite_Get(6);
+    EXPECT_FALSE(mask->CollidePoint(0, 0, 0, 1, 1, 0, -90, -60));
+    EXPECT_TRUE(mask->CollidePoint(0, 0, 0, 1, 1, 0, 0, 8));
+    game.Finish();
+}
+
+bool HasGlyph(int font, uint32_t character) {
+    CFontTZ* f = Font_Get(font);
+    FontGlyph* g = f ? f->FindGlyph(character) : nullptr;
+    return g && g->character == character;
+}
+
+// Whether a font file has a glyph for the character (the first face of a collection).
+bool FileHasGlyph(const std::string& path, uint32_t character) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library)) return false;
+    FT_Face face;
+    bool found = false;
+    if (!FT_New_Face(library, path.c_str(), 0, &face)) {
+        found = FT_Get_Char_Index(face, character) != 0;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return found;
+}
+
+TEST(GameData, FontsAndTheRunTimeFontFiles) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    for (int i = 0; i <= 28; ++i) {
+        EXPECT_TRUE(Font_Exists(i)) << "font " << i;
+        EXPECT_EQ(Font_Find(("fnt_" + std::to_string(i)).c_str()), i);
+    }
+    struct Case { int font; uint32_t character; const char* what; };
+    const Case cases[] = {
+        {0, 'A', "Latin"}, {1, 0x0141, "Polish"}, {16, 0x017E, "Latin Extended-A"},
+        {26, 0x4E2D, "Chinese"}, {26, 0xD55C, "Korean"}, {26, 0x8A9E, "Japanese"}, {26, 0x3001, "CJK punctuation"},
+        {27, 0x0627, "Arabic alef"}, {28, 0x0416, "Cyrillic Zhe"}, {28, 0x0142, "Polish l"},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(HasGlyph(c.font, c.character)) << "font " << c.font << ": " << c.what;
+    EXPECT_FLOAT_EQ(Font_Get(20)->GetSize(), 72);
+    EXPECT_TRUE(Font_Get(1)->GetBold());
+    game.Finish();
+
+    // The run-time sets load these files from beside the program by the names the game gives.
+    std::string dir = SCRIVLET_BINARY;
+    dir = dir.substr(0, dir.find_last_of('/')) + "/fonts/";
+    const Case files[] = {
+        {0, 'A', "fonto01.otf"}, {0, 'A', "fonto02.otf"}, {0, 'A', "fonto03.otf"},
+        {0, 'A', "fonto01-fatbold.otf"}, {0, 'A', "fonto02-fatbold.otf"}, {0, 'A', "fonto03-fatbold.otf"},
+        {0, 0x4E2D, "NotoSansCJKsc-Regular.ttf"}, {0, 0x3042, "NotoSansCJKsc-Regular.ttf"},
+        {0, 0xD55C, "NotoSansCJKsc-Regular.ttf"}, {0, 0x0627, "BalooBhaijaan-Regular.ttf"},
+        {0, 0x0416, "NotoSans-Bold.ttf"}, {0, 0x0142, "NotoSans-Bold.ttf"}, {0, 0x011F, "NotoSans-Bold.ttf"},
+        {0, 0x0627, "arabtype.ttf"}, {0, 0x00E9, "NotoSans-Medium.ttf"},
+    };
+    for (const Case& f : files)
+        EXPECT_TRUE(FileHasGlyph(dir + f.what, f.character)) << f.what << " lacks U+" << std::hex << f.character;
+}
+
+}  // namespace
