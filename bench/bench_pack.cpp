@@ -1,6 +1,7 @@
 // Packing and loading the probe description (ten 1920x1080 sprites, fifty 288x48 sprites of 3
 // frames, one 440x64 sprite of 22 frames): ms per pack, and ms per load and prepare of the packed
-// file with its pages still encoded.
+// file with its pages still encoded. BM_LoadGameData: ms per load and prepare of the game's own
+// data.win, the build's packed file with the game's code, pages still encoded.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,6 +81,34 @@ void BM_LoadProbe(benchmark::State& state) {
     state.counters["ms"] = runs ? total / runs : 0;
 }
 BENCHMARK(BM_LoadProbe)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoadGameData(benchmark::State& state) {
+    // The harness links the game's code and starts its data.win once: the warm-up.
+    GameHarness harness;
+    std::string error;
+    if (!harness.Start()) {
+        state.SkipWithError(harness.Error().c_str());
+        return;
+    }
+    const std::vector<std::string> tokens = {"-game", harness.DataPath()};
+    const int sprites = Sprite_CountExisting();
+    harness.Finish();
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        bool ok = Runner_BeginRun(tokens, &error);
+        total += Milliseconds(start);
+        ++runs;
+        if (!ok || Sprite_CountExisting() != sprites) {
+            state.SkipWithError(ok ? "the game's sprites did not load" : error.c_str());
+            break;
+        }
+        Runner_EndRun();
+    }
+    state.counters["ms"] = runs ? total / runs : 0;
+}
+BENCHMARK(BM_LoadGameData)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 BENCHMARK_MAIN();
