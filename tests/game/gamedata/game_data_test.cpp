@@ -21,6 +21,7 @@
 #include "game_link.h"
 #include "graphics/texture.h"
 #include "harness/game_harness.h"
+#include "net/extension_package.h"
 #include "physics/physics.h"
 #include "script/instance.h"
 
@@ -306,6 +307,57 @@ TEST(GameData, FontsAndTheRunTimeFontFiles) {
     };
     for (const Case& f : files)
         EXPECT_TRUE(FileHasGlyph(dir + f.what, f.character)) << f.what << " lacks U+" << std::hex << f.character;
+}
+
+// The scripts the game code has written: only these may start an extension package, since a
+// start or end function that is missing or still pending stops the game before its first room.
+std::set<std::string> WrittenScripts() {
+    std::set<std::string> written;
+#define SCRIPT(name) written.insert(#name);
+#define SCRIPT_BODY(name, number) written.insert(#name);
+#define SCRIPT_PENDING(name)
+#define SCRIPT_BODY_PENDING(name, number)
+#define SCRIPT_NO_CODE(name)
+#define SCRIPT_RESERVED(count)
+#include "lists/scripts.def"
+#undef SCRIPT
+#undef SCRIPT_BODY
+#undef SCRIPT_PENDING
+#undef SCRIPT_BODY_PENDING
+#undef SCRIPT_NO_CODE
+#undef SCRIPT_RESERVED
+    return written;
+}
+
+// "package: function" for every start or end function of the loaded packages that is not written.
+std::vector<std::string> UnwrittenStartFunctions() {
+    const std::set<std::string> written = WrittenScripts();
+    std::vector<std::string> bad;
+    for (const CExtensionPackage* package : Extension_Packages()) {
+        if (!package) continue;
+        for (const CExtensionFile* file : package->files)
+            for (const std::string* name : {&file->initFunction, &file->finalFunction})
+                if (!name->empty() && !written.count(*name)) bad.push_back(package->name + ": " + *name);
+    }
+    return bad;
+}
+
+TEST(GameData, ExtensionRecordsNameWrittenScripts) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    EXPECT_EQ(UnwrittenStartFunctions(), std::vector<std::string>{});
+    // A record naming a script still pending, or none at all, is caught.
+    auto* package = new CExtensionPackage();
+    package->name = "probe";
+    package->SetFileCount(1);
+    package->files[0]->initFunction = "scr_no_such_script";
+    package->files[0]->finalFunction = "__lf_scr_check_victory_1";
+    Extension_Packages().push_back(package);
+    EXPECT_EQ(UnwrittenStartFunctions(),
+              (std::vector<std::string>{"probe: scr_no_such_script", "probe: __lf_scr_check_victory_1"}));
+    Extension_Packages().pop_back();
+    delete package;
+    game.Finish();
 }
 
 }  // namespace
