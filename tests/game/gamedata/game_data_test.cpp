@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "assets/font.h"
+#include "audio/audio.h"
+#include "audio/audio_internal.h"
 #include "assets/sprite.h"
 #include "core/game_data.h"
 #include "core/object.h"
@@ -253,6 +257,64 @@ TEST(GameData, SpritesOfEveryCitedSlot) {
     CSprite* mask = Sprite_Get(6);
     EXPECT_FALSE(mask->CollidePoint(0, 0, 0, 1, 1, 0, -90, -60));
     EXPECT_TRUE(mask->CollidePoint(0, 0, 0, 1, 1, 0, 0, 8));
+    game.Finish();
+}
+
+// The cited sounds and the index-less ones, each with its audio group.
+std::map<int, int> SoundGroups() {
+    const std::pair<int, std::set<int>> groups[] = {
+        {0, {0, 364, 365, 366, 367}},
+        {9, Range(368, 371)},
+        {6, {134, 136, 150, 164, 165, 171, 172, 173, 174, 175, 176, 181}},
+        {4, {139, 156, 157, 177, 178, 179, 180, 358, 359}},
+        {10, {50, 51, 52, 133, 146, 161}},
+        {1, Join({{3, 36, 37, 44, 45, 46}, Range(86, 89), Range(91, 94), {96, 97, 98}, Range(100, 104),
+                  Range(129, 132), {142, 253, 338, 350}, Range(62, 75), {143, 144}})},
+        {11, {60, 61, 137, 141, 148, 158, 162, 163, 166, 170, 188, 189, 190, 215, 249}},
+        {2, Join({{12, 13, 15, 23}, Range(32, 35), Range(182, 184), {217, 218, 219, 223}, Range(227, 230), {233},
+                  Range(237, 243), {247}, Range(250, 252), {255, 256, 260, 261, 263, 264, 265, 266, 267, 268},
+                  Range(269, 271), {278, 279}, Range(282, 285), {299}, Range(309, 311), Range(317, 319)})},
+        {3, Join({{2}, Range(4, 7), {14}, Range(16, 21), {167, 224, 225, 231, 232, 235, 236, 244, 245, 272},
+                  Range(274, 277), {286}, Range(288, 298), Range(301, 306)})},
+        {5, Join({{108, 109}, Range(111, 121), {339, 344, 345}, Range(347, 349), Range(355, 357), Range(360, 362)})},
+        {7, Join({{1, 8, 9, 10}, Range(25, 29), {31, 195}, Range(257, 259), {308, 315, 316}})},
+        {8, Join({{147, 154, 155, 197, 198}, Range(199, 204), {222}, Range(151, 153), {160}, Range(191, 194),
+                  Range(320, 334)})},
+        {12, {105, 106, 107, 205, 207, 208}},
+    };
+    std::map<int, int> out;
+    for (const auto& [group, sounds] : groups)
+        for (int s : sounds) EXPECT_TRUE(out.emplace(s, group).second) << "sound " << s << " listed twice";
+    return out;
+}
+
+TEST(GameData, SoundsInTheirAudioGroups) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    const std::map<int, int> groups = SoundGroups();
+    EXPECT_EQ(groups.size(), 240u + 41u);   // 240 cited, 41 index-less
+    for (int i = 0; i <= 371; ++i) {
+        auto it = groups.find(i);
+        if (it == groups.end()) {
+            EXPECT_FALSE(Audio_Exists(i)) << "sound " << i << " is cited nowhere";
+            continue;
+        }
+        ASSERT_TRUE(Audio_Exists(i)) << "sound " << i << " is missing";
+        EXPECT_EQ(Audio_GetSound(i)->group, it->second) << "sound " << i;
+    }
+    struct Named { const char* name; int index; };
+    const Named named[] = {{"snd_silence", 0}, {"snd_horn", 129}, {"snd_car_hit_4", 89}, {"snd_ufo_teleport", 306},
+                           {"snd_goo_splat_big", 277}, {"snd_box_pickup", 191}, {"snd_7", 7}};
+    for (const Named& n : named) EXPECT_EQ(Audio_FindSound(n.name), n.index) << n.name;
+    // Groups 1 to 12 are files of their own beside the data file; every one must be there.
+    EXPECT_EQ(AudioGroup_Count(), 13);
+    std::string dir = game.DataPath();
+    dir = dir.substr(0, dir.find_last_of('/') + 1);
+    for (int g = 1; g <= 12; ++g) {
+        FILE* f = fopen((dir + "audiogroup" + std::to_string(g) + ".dat").c_str(), "rb");
+        EXPECT_NE(f, nullptr) << "audiogroup" << g << ".dat";
+        if (f) fclose(f);
+    }
     game.Finish();
 }
 
