@@ -23,6 +23,7 @@
 #include "core/run.h"
 #include "game_code.h"
 #include "game_link.h"
+#include "graphics/shader.h"
 #include "graphics/texture.h"
 #include "harness/game_harness.h"
 #include "net/extension_package.h"
@@ -369,6 +370,20 @@ TEST(GameData, FontsAndTheRunTimeFontFiles) {
     };
     for (const Case& f : files)
         EXPECT_TRUE(FileHasGlyph(dir + f.what, f.character)) << f.what << " lacks U+" << std::hex << f.character;
+}
+
+TEST(GameData, OutlineShaderUniformsResolveOnTheDevice) {
+    GameHarness game;
+    game.UseWindow(true);
+    if (!game.Start()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << game.Error();
+    game.Step(1);
+    EXPECT_STREQ(Shader_GetName(0), "sh_0");
+    ASSERT_STREQ(Shader_GetName(1), "sh_outline");
+    for (int id : {0, 1}) EXPECT_EQ(Shader_GetError(id, nullptr), nullptr) << Shader_GetName(id);
+    // outline_init looks these six up by name in shader 1.
+    for (const char* name : {"size", "thick", "oColor", "accuracy", "tol", "uvs"})
+        EXPECT_GE(Shader_GetUniform(1, name), 0) << name;
+    game.Finish();
 }
 
 // The scripts the game code has written: only these may start an extension package, since a
