@@ -19,6 +19,7 @@
 #include "core/game_data.h"
 #include "core/object.h"
 #include "core/options.h"
+#include "core/path.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "game_code.h"
@@ -370,6 +371,22 @@ TEST(GameData, FontsAndTheRunTimeFontFiles) {
     };
     for (const Case& f : files)
         EXPECT_TRUE(FileHasGlyph(dir + f.what, f.character)) << f.what << " lacks U+" << std::hex << f.character;
+}
+
+TEST(GameData, PathsOfTheGame) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    for (int i = 0; i <= 18; ++i) EXPECT_TRUE(Path_Exists(i)) << "path " << i;
+    struct Named { int index; const char* name; };
+    const Named named[] = {{0, "path_crate_float_1"}, {1, "path_crate_float_2"}, {6, "path_crate_float_3"},
+                           {2, "path_2"}, {7, "path_7"}, {18, "path_18"}};
+    for (const Named& n : named) EXPECT_STREQ(Path_Name(n.index), n.name);
+    // The score pop-up's hop starts where the pop-up stands; the code appends the target.
+    const CPath* hop = Path_Data(7);
+    ASSERT_NE(hop, nullptr);
+    EXPECT_FLOAT_EQ(hop->GetX(0), 0);
+    EXPECT_FLOAT_EQ(hop->GetY(0), 0);
+    game.Finish();
 }
 
 TEST(GameData, OutlineShaderUniformsResolveOnTheDevice) {
