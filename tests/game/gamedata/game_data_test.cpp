@@ -303,6 +303,8 @@ TEST(GameData, SoundsInTheirAudioGroups) {
         }
         ASSERT_TRUE(Audio_Exists(i)) << "sound " << i << " is missing";
         EXPECT_EQ(Audio_GetSound(i)->group, it->second) << "sound " << i;
+        // Music is Ogg played from its compressed data: a sync group refuses one decoded on load.
+        EXPECT_EQ(Audio_GetSound(i)->OggPlayed(), i >= 364 && i <= 371) << "sound " << i;
     }
     struct Named { const char* name; int index; };
     const Named named[] = {{"snd_silence", 0}, {"snd_horn", 129}, {"snd_car_hit_4", 89}, {"snd_ufo_teleport", 306},
