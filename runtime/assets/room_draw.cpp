@@ -28,6 +28,7 @@
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "graphics/window_mapping.h"
+#include "input/input.h"
 #include "platform/window.h"
 #include "script/builtin_variables.h"
 #include "script/instance.h"
@@ -522,7 +523,7 @@ void DrawCursor() {
     GR_SetMatrix(MATRIX_VIEW, view);
     // The cursor is in window pixels: the culling area is the window, whatever the GUI scale.
     GR_SetViewBounds(0, 0, (float)bw, (float)bh, 0);
-    s->Draw((float)g_cursorCounter, (float)g_MainWindow.mouseX, (float)g_MainWindow.mouseY, 1, 1, 0, 0xFFFFFF, 1);
+    s->Draw((float)g_cursorCounter, (float)IO_GetDeviceMouseX(0), (float)IO_GetDeviceMouseY(0), 1, 1, 0, 0xFFFFFF, 1);
 }
 }  // namespace
 
@@ -547,6 +548,11 @@ void GUI_SetMaximise(float xscale, float yscale, float xoffset, float yoffset) {
 
 int GUI_GetWidth() { return g_gui.width != -1 ? g_gui.width : g_AppSurface.width; }
 int GUI_GetHeight() { return g_gui.height != -1 ? g_gui.height : g_AppSurface.height; }
+
+void GUI_GetSetSize(int* width, int* height) {
+    *width = g_gui.width;
+    *height = g_gui.height;
+}
 
 void GUI_Reset() {
     g_gui = GuiSettings{};

@@ -9,6 +9,8 @@ void GUI_SetSize(int width, int height);
 void GUI_SetMaximise(float xscale, float yscale, float xoffset, float yoffset);
 int GUI_GetWidth();
 int GUI_GetHeight();
+// The GUI size as display_set_gui_size left it: -1 for a side that is not set.
+void GUI_GetSetSize(int* width, int* height);
 // Reading the game data: settings back to their start and the GUI-drawing flag cleared.
 void GUI_Reset();
 bool GUI_IsDrawing();

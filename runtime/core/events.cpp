@@ -95,8 +95,8 @@ void PerformEvent_AllInstances(int type, int subtype) {
 void Object_BuildEventLists() {
     struct Range { int type, last; };
     static const Range ranges[] = {
-        {EV_CREATE, 0}, {EV_DESTROY, 0}, {EV_ALARM, 12}, {EV_STEP, 16}, {EV_KEYBOARD, 128}, {EV_MOUSE, 128},
-        {EV_OTHER, 128}, {EV_KEYPRESS, 128}, {EV_KEYRELEASE, 128}, {EV_GESTURE, 128}, {EV_DRAW, 77},
+        {EV_CREATE, 0}, {EV_DESTROY, 0}, {EV_ALARM, 12}, {EV_STEP, 16}, {EV_KEYBOARD, 255}, {EV_MOUSE, 128},
+        {EV_OTHER, 128}, {EV_KEYPRESS, 255}, {EV_KEYRELEASE, 255}, {EV_GESTURE, 128}, {EV_DRAW, 77},
         {EV_PRECREATE, 0},
     };
     for (auto& type : g_eventLists)
@@ -413,6 +413,3 @@ void Event_HandleOther() {
     }
 }
 
-void Event_HandleKeyboard() {}
-void Event_HandleJoystick() {}
-void Event_HandleMouse() {}

@@ -17,6 +17,7 @@
 #include "graphics/texture_chunks.h"
 #include "net/extension.h"
 #include "core/console.h"
+#include "input/highscore.h"
 #include "core/object.h"
 #include "core/options.h"
 #include "core/path.h"
@@ -203,6 +204,9 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
             if (!g_builtinsRegistered) {
                 InitTSLFunctions();
                 g_builtinsRegistered = true;
+            } else {
+                // The builtins stay registered for the process; each game reads its own table.
+                HighScore_Start();
             }
         }
         pos = body + length;

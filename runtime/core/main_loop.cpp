@@ -15,6 +15,8 @@
 #include "core/run.h"
 #include "core/timing.h"
 #include "graphics/graphics.h"
+#include "input/gamepad.h"
+#include "input/input.h"
 #include "net/net.h"
 #include "net/steam.h"
 #include "script/instance.h"
@@ -167,6 +169,7 @@ void Run_Frame() {
     int64_t now = Timing_Time();
     g_DeltaTime = now - g_previousFrameTime;
     g_previousFrameTime = now;
+    IO_Update();
     CRoom* room = Run_Room;
     if (!room) return;
     // The pre-step pass also notes whether the time-line stage has anything to do and whether
@@ -258,9 +261,12 @@ int Run_MainStep() {
     ++g_frameCounter;
 
     Graphics_BeginFrame();
+    // What the pump brought is the frame's: the touch table is copied after it.
+    IO_CopyTouchPoints();
     // Closing the window ends the game as game_end does.
     if (Graphics_QuitRequested() && New_Room == ROOM_CHANGE_NONE) Run_GameEnd();
     Run_Frame();
+    IO_EndFrame();
     Graphics_EndFrame(New_Room < 0 && g_DrawingOn);
     Font_AdvanceFrame();
 
@@ -273,6 +279,8 @@ int Run_MainStep() {
         return 60;
     } else if (code == ROOM_CHANGE_RESTART) {
         Run_EndGame();
+        // The restarted game hears again of the pads already there.
+        Gamepad_PostDiscovered();
         Run_BeginGame();
     } else if (code == ROOM_CHANGE_LOAD_GAME) {
         // Saved games arrive with the save system; until then the request is dropped.

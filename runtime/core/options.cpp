@@ -5,6 +5,7 @@
 
 #include "core/byte_reader.h"
 #include "core/game_data.h"
+#include "core/runner.h"
 #include "core/timing.h"
 
 GameOptions g_Options;
@@ -24,6 +25,8 @@ void Option_SetDefaults() {
     o.newAudio = newAudio; o.option23 = opt23; o.option24 = opt24; o.option25 = opt25; o.noSandbox = noSandbox;
     o.loadBarText = loadBar; o.sleepMargin = sleepMargin; o.versionMajor = vmaj; o.versionMinor = vmin;
     o.drawColour = drawColour; o.initialDrawColour = initialDraw;
+    // The reset would switch the error dialog back on in every game: -noerrors keeps it off.
+    o.errorDialogs = !g_Runner.noErrors;
 }
 
 static void ReadConstants(ByteReader& r, int32_t count) {

@@ -9,6 +9,7 @@
 #include "core/timing.h"
 #include "data/ini_file.h"
 #include "data/save_area.h"
+#include "input/input.h"
 #include "physics/physics.h"
 
 IniOptions g_IniOptions;
@@ -63,6 +64,7 @@ void Options_ReadIni(const IniFile* d) {
         }
     }
     if (d->FindKey("DEFAULT", "Trace")) g_Runner.trace = d->ReadInt("DEFAULT", "Trace", 0) != 0;
+    IO_ReadVirtualButtonOptions(d);
 }
 
 void Options_LoadIniBesideGame() {

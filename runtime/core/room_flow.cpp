@@ -21,6 +21,7 @@
 #include "core/runner.h"
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
+#include "input/input.h"
 #include "net/debug_messages.h"
 #include "net/extension.h"
 #include "platform/window.h"
@@ -93,6 +94,7 @@ static void RunRoomCreationCode(CRoom* room) {
 
 void StartRoom(int index, bool gameStart) {
     New_Room = ROOM_CHANGE_NONE;
+    if (gameStart) IO_Clear();
     if (index < 0) return;
     if ((size_t)index >= g_roomSlots.size()) g_roomSlots.resize((size_t)index + 1, nullptr);
     Run_RoomIndex = index;
@@ -210,6 +212,8 @@ void EndRoom(bool gameEnd) {
         room->RemoveDestroyedInstances();
     }
     New_Room = pending;
+    // Virtual keys belong to the room that made them.
+    IO_DeleteAllVirtualKeys();
 
     // Carry the persistent instances.
     DestroyCarried();

@@ -26,6 +26,9 @@
 #include "graphics/shader.h"
 #include "graphics/texture_chunks.h"
 #include "graphics/vertex_format.h"
+#include "input/gamepad.h"
+#include "input/highscore.h"
+#include "input/input.h"
 #include "core/game_data.h"
 #include "core/memory.h"
 #include "core/motion_planning.h"
@@ -42,6 +45,7 @@
 #include "net/net.h"
 #include "net/steam.h"
 #include "physics/physics.h"
+#include "platform/window.h"
 #include "script/builtins.h"
 #include "script/instance.h"
 #include "script/scripts.h"
@@ -104,8 +108,8 @@ std::vector<std::string> Runner_Tokenize(const std::string& line) {
 void Runner_ParseCommandLine(const std::vector<std::string>& tokens) {
     RunnerSettings& s = g_Runner;
     s.debug = s.noExtensions = s.noAudio = s.inAWindow = false;
-    s.record.clear();
-    s.playback.clear();
+    s.recordInput = s.playbackInput = false;
+    s.inputFile.clear();
     s.debugFlags = 0;
     Code_ExecutionOff = false;
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -128,12 +132,18 @@ void Runner_ParseCommandLine(const std::vector<std::string>& tokens) {
         else if (t == "-exit") s.exitGame = next();
         else if (t == "-dir") s.dir = next();
         else if (t == "-qxdebugpath") s.qxDebugPath = next();
-        else if (t == "-record") s.record = next();
+        else if (t == "-record") {
+            s.recordInput = true;
+            s.inputFile = next();
+        }
         else if (t == "-steam") s.steam = true;
         else if (t == "-software" || t == "-intel" || t == "-vanillaGFX" || t == "-compresstextures") {}
         else if (t == "-audiodebug") s.debugFlags |= 0x10;
         else if (t == "-networkdebug") s.networkDebug = true;
-        else if (t == "-playback") s.playback = next();
+        else if (t == "-playback") {
+            s.playbackInput = true;
+            s.inputFile = next();
+        }
         else if (t == "-output") {
             s.output = next();
             Console_SetOutputFile(s.output.c_str());
@@ -291,9 +301,12 @@ void Runner_ResetForNewGame() {
 }
 
 void Runner_Shutdown() {
+    IO_End();
     Sound_Quit();
+    Gesture_Shutdown();
     Network_Shutdown();
     Steam_Shutdown();
+    Highscore_SaveIfPresent();
     // Text and fonts hold textures and sprites; all of them go before the device.
     Text_Shutdown();
     Font_Shutdown();
@@ -334,6 +347,12 @@ bool Runner_BeginRun(const std::vector<std::string>& tokens, std::string* error)
         Runner_Shutdown();
         return false;
     }
+    // The window set-up lays out the pad slots; input starts once the window is there.
+    Gamepad_CreateAll();
+    Console_Verbose("IO Init\n");
+    IO_Init();
+    Console_Verbose("Process Messages\n");
+    Platform_ProcessMessages();
     Console_Verbose("Do The Work\n");
     if (!PrepareGame(error)) {
         Runner_Shutdown();

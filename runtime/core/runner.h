@@ -11,7 +11,9 @@ struct RunnerSettings {
     bool audioDebug = false, networkDebug = false, multiVB = false, noVB = false, manualVSync = false;
     bool sleepMarginGiven = false;
     int debugFlags = 0;
-    std::string gamePath, exitGame, dir, qxDebugPath, record, playback, output, debugOutput;
+    // -record and -playback share one file name: the last one given names it, and playback wins.
+    bool recordInput = false, playbackInput = false;
+    std::string gamePath, exitGame, dir, qxDebugPath, inputFile, output, debugOutput;
     std::string profileDump, launchText;
     int profileDumpNumber = 0;
 };

@@ -13,6 +13,8 @@
 #include "core/run.h"
 #include "core/runner.h"
 #include "core/timeline.h"
+#include "input/dialogs.h"
+#include "input/input.h"
 #include "script/code.h"
 #include "script/value.h"
 
@@ -237,23 +239,24 @@ void Error_DialogText(const char* message, char** out) {
 }
 
 bool Error_ShowDialog(const char* text, bool continueAllowed) {
-    // There is no dialog to answer without a display: the text is one line on standard error and
-    // the error counts as ignored.
-    std::string line = text ? text : "";
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    fprintf(stderr, "Code Error: %s\n", line.c_str());
-    return false;
+    char* shown = nullptr;
+    Error_DialogText(text ? text : "", &shown);
+    // Without a display the dialog is one line on standard error and the error counts as ignored.
+    bool abort = Dialog_AskErrorAbort(shown, continueAllowed);
+    free(shown);
+    return abort;
 }
 
 void Error_Display(const char* text, bool fatal) {
     if (g_fatalShown) return;
     if (!text) text = "";
     if (g_Options.abortOnAllErrors) fatal = true;
-    if (!Runner_IsHeadless() && !g_Runner.noErrors) {
+    if (!Runner_IsHeadless() && g_Options.errorDialogs) {
         bool abort = Error_ShowDialog(text, !fatal);
         if (!fatal && abort) fatal = true;
     }
+    // Nothing the player pressed to answer the error reaches the game.
+    IO_Clear();
     if (g_lastError) RefString_Release(g_lastError);
     g_lastError = RefString_New(text, strlen(text));
     Error_Occurred = true;

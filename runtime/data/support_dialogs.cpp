@@ -1,6 +1,5 @@
-// The message box and the open-file dialog. The message box is SDL's; the file dialog is the
-// desktop's own (zenity) when a display is there. Without a display a message is one line on
-// standard error and a file dialog picks nothing.
+// The open and save file dialogs: the desktop's own (zenity) when a display is there. Without a
+// display a file dialog picks nothing.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,30 +93,42 @@ bool RunForOutput(const std::vector<std::string>& args, std::string* output) {
 
 }  // namespace
 
-void Dialog_ShowMessage(const char* text) {
-    if (!text) text = "";
-    if (Window_Exists() && HasDisplay() &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Caption(), text, nullptr) == 0)
-        return;
-    std::string line = text;
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    fprintf(stderr, "%s\n", line.c_str());
-}
-
-bool Dialog_OpenFile(const char* filter, char* out, int size) {
+bool Dialog_PickFile(bool save, const char* filter, const char* defaultName, const char* folder, const char* title,
+                     const char* defaultExtension, char* out, int size) {
     if (!out || size <= 0) return false;
     out[0] = 0;
     if (!HasDisplay()) {
-        fprintf(stderr, "No display for the open-file dialog: nothing picked\n");
+        fprintf(stderr, save ? "No display for the save-file dialog: nothing picked\n"
+                             : "No display for the open-file dialog: nothing picked\n");
         return false;
     }
-    std::vector<std::string> args{"zenity", "--file-selection", std::string("--title=") + Caption()};
+    std::vector<std::string> args{"zenity", "--file-selection",
+                                  std::string("--title=") + (title && *title ? title : Caption())};
+    if (save) {
+        args.push_back("--save");
+        args.push_back("--confirm-overwrite");
+    }
+    // The initial folder and name: zenity takes both as one path.
+    std::string start = folder && *folder ? std::string(folder) : std::string();
+    if (!start.empty() && start.back() != '/') start += '/';
+    if (defaultName && *defaultName) start += defaultName;
+    if (!start.empty()) args.push_back("--filename=" + start);
     for (std::string& a : FilterArguments(filter)) args.push_back(std::move(a));
     std::string picked;
-    if (!RunForOutput(args, &picked) || (int)picked.size() >= size) return false;
+    if (!RunForOutput(args, &picked)) return false;
+    // A saved name without an extension takes the filter's first one.
+    if (save && defaultExtension && *defaultExtension) {
+        size_t slash = picked.find_last_of('/');
+        if (picked.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
+            picked += std::string(".") + defaultExtension;
+    }
+    if ((int)picked.size() >= size) return false;
     memcpy(out, picked.c_str(), picked.size() + 1);
     return true;
+}
+
+bool Dialog_OpenFile(const char* filter, char* out, int size) {
+    return Dialog_PickFile(false, filter, nullptr, nullptr, nullptr, nullptr, out, size);
 }
 
 char* Dialog_OpenAnyFile() {

@@ -62,8 +62,11 @@ void Support_LoadHook();
 void Support_ShutdownHook();
 
 // ---- Dialogs ----
-// A modal message box; without a display one line on standard error.
-void Dialog_ShowMessage(const char* text);
+// A file dialog; true and the chosen full name in out when the player confirms. filter is the
+// game's form "Text|*.txt|All|*.*"; folder, name and title may be null; a saved name without an
+// extension takes the default one.
+bool Dialog_PickFile(bool save, const char* filter, const char* defaultName, const char* folder, const char* title,
+                     const char* defaultExtension, char* out, int size);
 // The open-file dialog; true and the chosen full name in out when the player confirms. The
 // filter is the game's form: "Text|*.txt|All|*.*".
 bool Dialog_OpenFile(const char* filter, char* out, int size);

@@ -6,6 +6,8 @@
 #include "graphics/device.h"
 #include "graphics/display.h"
 #include "graphics/frame.h"
+#include "graphics/window_mapping.h"
+#include "input/input.h"
 #include "platform/window.h"
 #include "script/builtins.h"
 #include "script/value.h"
@@ -109,8 +111,12 @@ BUILTIN(F_WindowGetVisibleRects) {
     }
 }
 
-BUILTIN(F_WindowMouseGetX) { SetReal(result, Window_GetMouseX()); }
-BUILTIN(F_WindowMouseGetY) { SetReal(result, Window_GetMouseY()); }
+BUILTIN(F_WindowMouseGetX) { SetReal(result, IO_GetDeviceMouseX(0)); }
+BUILTIN(F_WindowMouseGetY) { SetReal(result, IO_GetDeviceMouseY(0)); }
+BUILTIN(F_WindowViewMouseGetX) { SetReal(result, View_GetMouseX(Arg_GetInt32(args, 0))); }
+BUILTIN(F_WindowViewMouseGetY) { SetReal(result, View_GetMouseY(Arg_GetInt32(args, 0))); }
+BUILTIN(F_WindowViewsMouseGetX) { SetReal(result, Mouse_GetRoomX(0)); }
+BUILTIN(F_WindowViewsMouseGetY) { SetReal(result, Mouse_GetRoomY(0)); }
 BUILTIN(F_WindowMouseSet) { Window_SetMousePosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
 #undef BUILTIN
 }  // namespace
@@ -180,6 +186,10 @@ void InitGraphicsWindowFunctions(void (*add)(const char*, BuiltinFunction, int, 
     Function_Add("window_mouse_get_x", F_WindowMouseGetX, 0);
     Function_Add("window_mouse_get_y", F_WindowMouseGetY, 0);
     Function_Add("window_mouse_set", F_WindowMouseSet, 2);
+    Function_Add("window_view_mouse_get_x", F_WindowViewMouseGetX, 1);
+    Function_Add("window_view_mouse_get_y", F_WindowViewMouseGetY, 1);
     Function_Add("window_view_mouse_set", F_Nothing, 3);
+    Function_Add("window_views_mouse_get_x", F_WindowViewsMouseGetX, 0);
+    Function_Add("window_views_mouse_get_y", F_WindowViewsMouseGetY, 0);
     Function_Add("window_views_mouse_set", F_Nothing, 2);
 }

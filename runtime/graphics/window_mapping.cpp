@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/display.h"
+#include "input/input.h"
 #include "platform/window.h"
 
 AppSurfaceState g_AppSurface;
@@ -40,8 +41,9 @@ void WindowToSurface(int wx, int wy, float* px, float* py) {
     *py = (float)Trunc(dh != 0 ? sh / dh / g_scaleY * (float)(wy - rect[1]) : 0.0f);
 }
 
-int MouseWindowX(int device) { return device == 0 ? g_MainWindow.mouseX : 0; }
-int MouseWindowY(int device) { return device == 0 ? g_MainWindow.mouseY : 0; }
+// The step's device positions: the frame's latched mouse, never the window's newer one.
+int MouseWindowX(int device) { return IO_GetDeviceMouseX(device); }
+int MouseWindowY(int device) { return IO_GetDeviceMouseY(device); }
 }  // namespace
 
 void AppSurface_Reset() { g_AppSurface = AppSurfaceState{}; }

@@ -96,6 +96,8 @@ void Window_FitToScreen(int* width, int* height, int screenWidth, int screenHeig
 bool Window_Create(int width, int height, uint32_t flags);
 void Window_Destroy();
 bool Window_Exists();
+// Whether the game window can be seen: shown and not minimised (drawing without a window counts).
+bool Window_IsVisible();
 // The window system's window (SDL_Window*), for the device backend.
 void* Window_GetNativeHandle();
 // Pumps the window system's events until none is left.
@@ -158,3 +160,6 @@ bool Platform_HasDisplayMode(int width, int height, int frequency, int bits);
 bool Platform_SetDisplayMode(int width, int height, int frequency, int bits);
 void Platform_GetGlobalMouse(int* x, int* y);
 void Platform_WarpMouseGlobal(int x, int y);
+// The screen's dots per inch, horizontally and vertically; 96 when the system cannot say.
+float Display_GetDpiX();
+float Display_GetDpiY();

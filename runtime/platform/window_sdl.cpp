@@ -22,6 +22,7 @@ bool StartVideo() {
         return false;
     }
     g_VideoStarted = true;
+    PlatformKeys_SetNumLock((SDL_GetModState() & KMOD_NUM) != 0);
     return true;
 }
 
@@ -96,22 +97,24 @@ int ControlCharOf(int virtualKey) {
     }
 }
 
-uint32_t DecodeUtf8(const char*& p) {
-    const unsigned char* s = (const unsigned char*)p;
-    uint32_t c = s[0];
-    int extra = c < 0x80 ? 0 : c < 0xe0 ? 1 : c < 0xf0 ? 2 : 3;
-    if (extra) c &= 0x3f >> extra;
-    int i = 1;
-    for (; i <= extra && (s[i] & 0xc0) == 0x80; ++i) c = (c << 6) | (s[i] & 0x3f);
-    p += i;
-    return c;
-}
-
 int MouseButtonOf(uint8_t sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT: return 1;
         case SDL_BUTTON_RIGHT: return 2;
         case SDL_BUTTON_MIDDLE: return 3;
+        default: return 0;
+    }
+}
+
+// The side code of a modifier key (160 to 165), 0 for other keys.
+int SideCodeOf(const SDL_Keysym& k) {
+    switch (k.scancode) {
+        case SDL_SCANCODE_LSHIFT: return 160;
+        case SDL_SCANCODE_RSHIFT: return 161;
+        case SDL_SCANCODE_LCTRL: return 162;
+        case SDL_SCANCODE_RCTRL: return 163;
+        case SDL_SCANCODE_LALT: return 164;
+        case SDL_SCANCODE_RALT: return 165;
         default: return 0;
     }
 }
@@ -141,6 +144,7 @@ void Dispatch(const SDL_Event& ev) {
         case SDL_KEYUP: {
             int vk = VirtualKeyOf(ev.key.keysym);
             if (vk == 0) return;
+            PlatformKeys_Note(vk, SideCodeOf(ev.key.keysym), ev.type == SDL_KEYDOWN, ev.key.repeat != 0);
             e.kind = ev.type == SDL_KEYDOWN ? WINDOW_EVENT_KEY_DOWN : WINDOW_EVENT_KEY_UP;
             e.a = vk;
             e.flag = IsRightHand(ev.key.keysym);
@@ -159,7 +163,7 @@ void Dispatch(const SDL_Event& ev) {
             for (const char* p = ev.text.text; *p;) {
                 WindowEvent c{};
                 c.kind = WINDOW_EVENT_CHAR;
-                c.a = (int)DecodeUtf8(p);
+                c.a = (int)WindowBackend_DecodeUtf8(p);
                 Window_HandleEvent(c);
             }
             return;
@@ -205,6 +209,17 @@ void LoadCursors() {
     }
 }
 }  // namespace
+
+uint32_t WindowBackend_DecodeUtf8(const char*& p) {
+    const unsigned char* s = (const unsigned char*)p;
+    uint32_t c = s[0];
+    int extra = c < 0x80 ? 0 : c < 0xe0 ? 1 : c < 0xf0 ? 2 : 3;
+    if (extra) c &= 0x3f >> extra;
+    int i = 1;
+    for (; i <= extra && (s[i] & 0xc0) == 0x80; ++i) c = (c << 6) | (s[i] & 0x3f);
+    p += i;
+    return c;
+}
 
 bool Window_Create(int width, int height, uint32_t flags) {
     MainWindowState& s = g_MainWindow;
@@ -269,11 +284,19 @@ void Window_Destroy() {
 }
 
 bool Window_Exists() { return g_SdlWindow != nullptr; }
+
+bool Window_IsVisible() {
+    if (!g_SdlWindow) return true;
+    uint32_t flags = SDL_GetWindowFlags(g_SdlWindow);
+    return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
 void Window_SetEventHook(void (*hook)(const void*)) { g_EventHook = hook; }
 void* Window_GetNativeHandle() { return g_SdlWindow; }
 
 void Platform_ProcessMessages() {
-    if (!g_VideoStarted) return;
+    Inject_Drain();
+    // Pads and timers run without a window: the pump serves whatever part of SDL is up.
+    if (SDL_WasInit(0) == 0) return;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (g_EventHook) g_EventHook(&ev);
@@ -502,4 +525,16 @@ void Platform_GetGlobalMouse(int* x, int* y) {
 
 void Platform_WarpMouseGlobal(int x, int y) {
     if (g_VideoStarted) SDL_WarpMouseGlobal(x, y);
+}
+
+float Display_GetDpiX() {
+    float h = 0, v = 0;
+    if (g_VideoStarted && SDL_GetDisplayDPI(Window_GetDisplayIndex(), nullptr, &h, &v) == 0 && h > 0) return h;
+    return 96.0f;
+}
+
+float Display_GetDpiY() {
+    float h = 0, v = 0;
+    if (g_VideoStarted && SDL_GetDisplayDPI(Window_GetDisplayIndex(), nullptr, &h, &v) == 0 && v > 0) return v;
+    return 96.0f;
 }

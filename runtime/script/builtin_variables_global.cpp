@@ -16,6 +16,8 @@
 #include "assets/camera.h"
 #include "assets/layers.h"
 #include "graphics/frame.h"
+#include "graphics/window_mapping.h"
+#include "input/input.h"
 #include "script/builtin_variables.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -365,21 +367,31 @@ VIEW_INT(object, object)
 VIEW_INT(surface_id, reserved)
 VIEW_INT(camera, cameraId)
 
-// Input lands with its own issue: until then the neutral values, and writes change nothing.
-CONSTANT(mouse_x, 0)
-CONSTANT(mouse_y, 0)
-CONSTANT(mouse_button, 0)
-SETTER(mouse_button) { return true; }
-CONSTANT(mouse_lastbutton, 0)
-SETTER(mouse_lastbutton) { return true; }
-CONSTANT(keyboard_key, 0)
-SETTER(keyboard_key) { return true; }
-CONSTANT(keyboard_lastkey, 0)
-SETTER(keyboard_lastkey) { return true; }
-GETTER(keyboard_lastchar) { BuiltinVar_SetString(result, ""); return true; }
-SETTER(keyboard_lastchar) { return true; }
-GETTER(keyboard_string) { BuiltinVar_SetString(result, ""); return true; }
-SETTER(keyboard_string) { return true; }
+CONSTANT(mouse_x, Mouse_GetRoomX(0))
+CONSTANT(mouse_y, Mouse_GetRoomY(0))
+CONSTANT(mouse_button, IO_GetMouseButton(0))
+SETTER(mouse_button) { IO_SetMouseButton(BuiltinVar_Round(BuiltinVar_Real(value)), 0); return true; }
+CONSTANT(mouse_lastbutton, IO_GetLastMouseButton(0))
+SETTER(mouse_lastbutton) { IO_SetLastMouseButton(BuiltinVar_Round(BuiltinVar_Real(value)), 0); return true; }
+CONSTANT(keyboard_key, IO_GetCurrentKey())
+SETTER(keyboard_key) { IO_SetCurrentKey(BuiltinVar_Round(BuiltinVar_Real(value))); return true; }
+CONSTANT(keyboard_lastkey, IO_GetLastKey())
+SETTER(keyboard_lastkey) { IO_SetLastKey(BuiltinVar_Round(BuiltinVar_Real(value))); return true; }
+GETTER(keyboard_lastchar) { BuiltinVar_SetString(result, IO_LastCharText()); return true; }
+SETTER(keyboard_lastchar) {
+    // The first byte of the text, as a signed byte: a text starting with a non-ASCII character
+    // gives a negative number.
+    if (value->Kind() == VALUE_STRING) {
+        const char* text = RValue_GetText(value);
+        if (text && *text) IO_SetLastChar((int8_t)text[0]);
+    }
+    return true;
+}
+GETTER(keyboard_string) { BuiltinVar_SetString(result, IO_GetKeyboardString()); return true; }
+SETTER(keyboard_string) {
+    IO_SetKeyboardString(value->Kind() == VALUE_STRING ? RValue_GetText(value) : nullptr);
+    return true;
+}
 
 CONSTANT(cursor_sprite, g_GameValues.cursorSprite)
 SETTER(cursor_sprite) { g_GameValues.cursorSprite = BuiltinVar_Round(BuiltinVar_Real(value)); return true; }

@@ -3,6 +3,7 @@
 
 #include "assets/layers.h"
 #include "assets/sprite.h"
+#include "input/input.h"
 #include "core/async.h"
 #include "core/room.h"
 #include "core/run.h"
@@ -249,9 +250,9 @@ SETTER(timeline_running) { SetFlag(inst, INST_TIMELINE_RUNNING, Truth(value)); r
 GETTER(timeline_loop) { BuiltinVar_SetReal(result, (inst->flags & INST_TIMELINE_LOOP) ? 1 : 0); return true; }
 SETTER(timeline_loop) { SetFlag(inst, INST_TIMELINE_LOOP, Truth(value)); return true; }
 
-// Asynchronous events, data-carrying events and in-app purchases land with their own issues.
+// In-app purchases land with their own issue.
 GETTER(async_load) { BuiltinVar_SetReal(result, g_AsyncLoad); return true; }
-GETTER(event_data) { BuiltinVar_SetReal(result, -1); return true; }
+GETTER(event_data) { BuiltinVar_SetReal(result, Gesture_EventDataMap()); return true; }
 GETTER(iap_data) { BuiltinVar_SetReal(result, -1); return true; }
 
 GETTER(display_aa) { BuiltinVar_SetReal(result, 0); return true; }

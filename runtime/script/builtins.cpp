@@ -20,6 +20,8 @@
 #include "graphics/graphics_builtins_lists.h"
 #include "graphics/shader.h"
 #include "graphics/vertex_format.h"
+#include "input/highscore.h"
+#include "input/input.h"
 #include "library/library.h"
 #include "net/extension.h"
 #include "net/net.h"
@@ -123,6 +125,7 @@ void InitTSLFunctions() {
     Function_FreeAll();
     InitCameraFunctions();
     Console_Verbose("HighScore..");
+    HighScore_Start();
     Console_Verbose("Game..");
     InitGameFunctions();
     Console_Verbose("Math..");
@@ -135,6 +138,7 @@ void InitTSLFunctions() {
     InitFileFunctions();
     Console_Verbose("Resource..");
     Console_Verbose("Interaction..");
+    InitInteractionFunctions();
     Console_Verbose("3D..");
     InitGPUFunctions();
     Console_Verbose("Particle..");
@@ -148,6 +152,7 @@ void InitTSLFunctions() {
     Console_Verbose("Physics..");
     Physics_InitFunctions();
     Console_Verbose("Gamepad..");
+    InitGamepadFunctions();
     Console_Verbose("Buffers..");
     InitBufferFunctions();
     InitVertexBufferFunctions();

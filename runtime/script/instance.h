@@ -78,6 +78,9 @@ struct CInstance : QxObjectBase {
     float sortDepth = 0;
     float frameCountCache = -1;
     int32_t collisionPass = -1;
+    // The pointer over it, as the mouse stage last found: bits 0-1 the result (1 inside, 2
+    // outside), bits 2-3 its change since the test before.
+    uint16_t pointerOver = 2;
     InstListNode* objectNodes = nullptr;  // nodes of the object instance lists this instance is on
     CollisionListLink dirtyLink, movedLink;
 

@@ -100,6 +100,19 @@ bool GameHarness::Start(datafile::GameDesc game, std::vector<std::string> extraA
 }
 
 bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> extraArgs) {
+    // The game writes into a save area of the test's own, never the player's: the harness's, or
+    // one the test made itself under the temporary folder.
+    const char* xdg = getenv("XDG_DATA_HOME");
+    std::string temp = std::filesystem::temp_directory_path().string();
+    if (!xdg || std::string(xdg).rfind(temp, 0) != 0) {
+        saveArea_ = dir_.File("save");
+        if (xdg) {
+            savedXdg_ = xdg;
+            hadXdg_ = true;
+        }
+        setenv("XDG_DATA_HOME", saveArea_.c_str(), 1);
+        LoadSave_Init();
+    }
     Code_SetLinkFunction(link_);
     std::vector<std::string> tokens = {"-game", dataPath};
     tokens.insert(tokens.end(), extraArgs.begin(), extraArgs.end());

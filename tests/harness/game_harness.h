@@ -61,7 +61,8 @@ public:
     void Finish();
     const std::string& Error() const { return error_; }
     std::string DataPath() const;
-    // Where the game writes its files while it runs (the save area), "" before Start().
+    // Where the game writes its files while it runs (the save area), "" before Start() or when the
+    // test made its own.
     const std::string& SaveArea() const { return saveArea_; }
 
     // Announces a runtime error the test expects, by its message; announced errors are expected

@@ -13,13 +13,5 @@ bool GameHarness::Start(std::vector<std::string> extraArgs) {
         return false;
     }
     dataPath_ = SCRIVLET_DATA_WIN;
-    // The game writes into a save area of this test's own, never the player's.
-    saveArea_ = dir_.File("save");
-    if (const char* xdg = getenv("XDG_DATA_HOME")) {
-        savedXdg_ = xdg;
-        hadXdg_ = true;
-    }
-    setenv("XDG_DATA_HOME", saveArea_.c_str(), 1);
-    LoadSave_Init();
     return Begin(dataPath_, std::move(extraArgs));
 }
