@@ -152,6 +152,8 @@ void HighScore_Draw(int x1, int y1, int x2, int y2) {
 }
 
 void HighScore_Start() {
+    // Every game starts from the runtime's defaults, whatever the last one set.
+    g_nobody = "<nobody>";
     g_changed = false;
     g_latestPlace = -1;
     HighScore_Clear();

@@ -224,9 +224,9 @@ bool IO_LoadVirtualKeys(IBuffer* buffer) {
     auto get = [buffer, &ok](int type) -> int32_t {
         RValue v = RValue_Undefined();
         if (buffer->Read(type, &v) != 0) ok = false;
-        double d = v.Kind() == VALUE_REAL ? v.real : 0;
+        double d = ok ? RValue_ToReal(&v) : 0;
         RValue_Free(&v);
-        return (int32_t)d;
+        return std::isfinite(d) && std::fabs(d) < 2147483648.0 ? (int32_t)d : 0;
     };
     if (get(BUFFER_S32) != SAVE_TAG || !ok) return false;
     int32_t count = get(BUFFER_S32);

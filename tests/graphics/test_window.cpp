@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/input_inject.h"
 #include "platform/window.h"
 
 namespace {
@@ -186,6 +187,24 @@ TEST_F(GraphicsWindowEvents, WindowSystemEventsArriveTranslated) {
     Platform_ProcessMessages();
     const std::vector<std::pair<char, int>> expected = {{'d', 18}, {'d', 165}, {'d', 'Q'}, {'d', 8}, {'t', 8}, {'t', 0xe9}};
     EXPECT_EQ(g_Calls, expected);
+    // The keyboard's present state knows the side of a modifier, which the window does not report.
+    EXPECT_TRUE(Platform_KeyIsDown(165));
+    EXPECT_TRUE(Platform_KeyIsDown(18));
+    EXPECT_FALSE(Platform_KeyIsDown(164));
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.keysym.scancode = SDL_SCANCODE_RALT;
+    up.key.keysym.sym = SDLK_RALT;
+    SDL_PushEvent(&up);
+    e.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+    e.key.keysym.sym = SDLK_LSHIFT;
+    SDL_PushEvent(&e);
+    Platform_ProcessMessages();
+    EXPECT_FALSE(Platform_KeyIsDown(18));
+    EXPECT_TRUE(Platform_KeyIsDown(160));
+    EXPECT_TRUE(Platform_KeyIsDown(16));
+    EXPECT_FALSE(Platform_KeyIsDown(161));
+    Platform_InjectReset();
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

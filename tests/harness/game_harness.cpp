@@ -11,6 +11,7 @@
 #include "core/runtime_error.h"
 #include "data/save_area.h"
 #include "data_writer.h"
+#include "platform/input_inject.h"
 
 namespace {
 std::vector<CodeScriptEntry> g_scripts;
@@ -69,8 +70,9 @@ int GameHarness::Row(const std::string& name) const {
 
 void GameHarness::BindEvents(datafile::GameDesc& game) const {
     static const std::map<std::string, int> types = {
-        {"Create", 0}, {"Destroy", 1}, {"Alarm", 2}, {"Step", 3}, {"Collision", 4}, {"Other", 7},
-        {"Draw", 8}, {"CleanUp", 12}, {"PreCreate", 14}};
+        {"Create", 0}, {"Destroy", 1}, {"Alarm", 2}, {"Step", 3}, {"Collision", 4}, {"Keyboard", 5},
+        {"Mouse", 6}, {"Other", 7}, {"Draw", 8}, {"KeyPress", 9}, {"KeyRelease", 10}, {"CleanUp", 12},
+        {"Gesture", 13}, {"PreCreate", 14}};
     CompiledCodeTables tables{};
     link_(&tables);
     for (int32_t row = 0; row < tables.functionCount; ++row) {
@@ -182,3 +184,43 @@ tsl::Value GameHarness::Global(tsl::GlobalId var) const { return tsl::global[var
 tsl::Value GameHarness::Global(tsl::GlobalReadOnlyId var) const { return tsl::global[var].Read(); }
 tsl::Value GameHarness::Get(tsl::ObjectId object, tsl::VarId var) const { return object[var].Read(); }
 tsl::Value GameHarness::Get(int32_t instanceId, tsl::VarId var) const { return tsl::TargetVar(instanceId, var.id).Read(); }
+
+void GameHarness::KeyDown(int key, bool repeat) { Platform_InjectKey(key, true, repeat); }
+void GameHarness::KeyUp(int key) { Platform_InjectKey(key, false); }
+void GameHarness::KeyTap(int key) {
+    KeyDown(key);
+    KeyUp(key);
+}
+void GameHarness::Type(const std::string& utf8) { Platform_InjectText(utf8.c_str()); }
+void GameHarness::MouseMove(int x, int y) { Platform_InjectMouseMove(x, y); }
+void GameHarness::MouseDown(int button) { Platform_InjectMouseButton(button, true); }
+void GameHarness::MouseUp(int button) { Platform_InjectMouseButton(button, false); }
+void GameHarness::Wheel(int delta) { Platform_InjectWheel(delta); }
+void GameHarness::Focus(bool gained) { Platform_InjectFocus(gained); }
+void GameHarness::AnswerDialog(bool confirm, const std::string& text, const std::string& password) {
+    Platform_InjectDialogAnswer(confirm, text.c_str(), password.c_str());
+}
+
+int GameHarness::AttachController(const char* name) {
+    InjectPadDesc d;
+    d.kind = INJECT_PAD_CONTROLLER;
+    d.name = name;
+    return Platform_InjectPadAttach(d);
+}
+
+int GameHarness::AttachJoystick(uint16_t vendor, uint16_t product, const char* name, int axes, int buttons, int hats) {
+    InjectPadDesc d;
+    d.kind = INJECT_PAD_JOYSTICK;
+    d.vendor = vendor;
+    d.product = product;
+    d.name = name;
+    d.axes = axes;
+    d.buttons = buttons;
+    d.hats = hats;
+    return Platform_InjectPadAttach(d);
+}
+
+void GameHarness::PadButton(int pad, int button, bool down) { Platform_InjectPadSet(pad, INJECT_PAD_BUTTON, button, down); }
+void GameHarness::PadAxis(int pad, int axis, int value) { Platform_InjectPadSet(pad, INJECT_PAD_AXIS, axis, value); }
+void GameHarness::PadHat(int pad, int hat, int bits) { Platform_InjectPadSet(pad, INJECT_PAD_HAT, hat, bits); }
+void GameHarness::DetachPad(int pad) { Platform_InjectPadDetach(pad); }

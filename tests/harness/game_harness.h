@@ -6,6 +6,7 @@
 // it with ExpectError; an announced error that never comes fails the test too. A test that takes
 // the errors itself (an error hook in place before the start) keeps them.
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -68,6 +69,30 @@ public:
     // Announces a runtime error the test expects, by its message; announced errors are expected
     // in the order they are announced. An announced error is taken as handled: the game goes on.
     void ExpectError(std::string message);
+
+    // Input as a player gives it: keys, text, the mouse and focus reach the game at the next frame's
+    // message pump (the first frame of a game drops what came before it). Virtual-key codes; the
+    // side codes of Shift, Control and Alt (160 to 165) are accepted.
+    void KeyDown(int key, bool repeat = false);
+    void KeyUp(int key);
+    // Down and up before the next frame.
+    void KeyTap(int key);
+    void Type(const std::string& utf8);
+    void MouseMove(int x, int y);
+    void MouseDown(int button);
+    void MouseUp(int button);
+    void Wheel(int delta);
+    void Focus(bool gained);
+    // The answer the next dialog takes: confirm is OK, Yes or Abort.
+    void AnswerDialog(bool confirm, const std::string& text = "", const std::string& password = "");
+    // Pads: a game controller (buttons and axes in SDL's controller order) or a joystick; -1 when
+    // the pad subsystem is not up. They are seen at the next frame.
+    int AttachController(const char* name = "Test Controller");
+    int AttachJoystick(uint16_t vendor, uint16_t product, const char* name, int axes, int buttons, int hats);
+    void PadButton(int pad, int button, bool down);
+    void PadAxis(int pad, int axis, int value);
+    void PadHat(int pad, int hat, int bits);
+    void DetachPad(int pad);
 
     // Variables, read as game code reads them (a failed read is a runtime error).
     tsl::Value Global(tsl::GlobalId var) const;

@@ -1,0 +1,223 @@
+// Dialogs in a running game: modal queries, the queue of asynchronous dialogs and their Dialog
+// events, and the error dialog's answers. Answers are injected, as a player would give them.
+#include <fstream>
+
+#include "core/async.h"
+#include "core/runtime_error.h"
+#include "core/text_utils.h"
+#include "data/save_area.h"
+#include "input/dialogs.h"
+#include "input_test_support.h"
+#include "platform/input_inject.h"
+
+using namespace input_test;
+
+namespace {
+std::vector<std::string> g_log;
+
+std::string Field(const char* key) {
+    tsl::Value v = Call("ds_map_find_value", {(double)g_AsyncLoad, key});
+    if (v.IsString()) return v.Text();
+    char text[64];
+    snprintf(text, sizeof text, "%g", v.Real());
+    return text;
+}
+
+// Every Dialog event, as "id: key=value ..." of the keys that kind of dialog has.
+void OnDialog(CInstance*, CInstance*) {
+    std::string line = Field("id") + ":";
+    for (const char* key : {"result", "value", "username", "password", "status"}) {
+        tsl::Value v = Call("ds_map_exists", {(double)g_AsyncLoad, key});
+        if (v.Real() == 1) line += std::string(" ") + key + "=" + Field(key);
+    }
+    line += " pending=" + std::to_string(Platform_PendingDialogAnswers());
+    g_log.push_back(line);
+}
+
+struct DialogGame : testing::Test {
+    GameHarness h{std::vector<CodeScriptEntry>{{"tsl_Object_d_Other_63", nullptr, OnDialog}}};
+    void Start(std::vector<std::string> args = {}, int major = 2) {
+        g_log.clear();
+        datafile::GameDesc game = Game({Object("d")}, {At(0, 0, 0)}, major);
+        h.BindEvents(game);
+        ASSERT_TRUE(h.Start(game, args)) << h.Error();
+        h.Step(1);
+    }
+};
+
+TEST_F(DialogGame, AsynchronousInputsAnswerThroughDialogEvents) {
+    Start();
+    struct Case {
+        const char* builtin;
+        bool confirm;
+        std::string typed;
+        std::string expected;   // after the id
+    };
+    const Case cases[] = {
+        {"get_integer_async", true, "42", " result=42 value=42 status=1"},
+        {"get_integer_async", false, "42", " result= value=0 status=0"},
+        {"get_string_async", true, "forty", " result=forty value=0 status=1"},
+    };
+    for (const Case& c : cases) {
+        g_log.clear();
+        h.AnswerDialog(c.confirm, c.typed);
+        double id = Real(c.builtin, {"How many?", "7"});
+        h.Step(1);
+        char prefix[32];
+        snprintf(prefix, sizeof prefix, "%g:", id);
+        EXPECT_EQ(g_log, (std::vector<std::string>{prefix + c.expected + " pending=0"})) << c.builtin;
+    }
+}
+
+TEST_F(DialogGame, QuestionsAndMessagesAnswerTheirWay) {
+    Start();
+    h.AnswerDialog(true);
+    double yes = Real("show_question_async", {"Sure?"});
+    h.Step(1);
+    h.AnswerDialog(false);
+    double no = Real("show_question_async", {"Sure?"});
+    h.Step(1);
+    double message = Real("show_message_async", {"Hello"});
+    h.Step(1);
+    char expected[3][96];
+    snprintf(expected[0], sizeof expected[0], "%g: result=1 value=1 status=1 pending=0", yes);
+    snprintf(expected[1], sizeof expected[1], "%g: result= value=0 status=0 pending=0", no);
+    snprintf(expected[2], sizeof expected[2], "%g: status=1 pending=0", message);
+    EXPECT_EQ(g_log, (std::vector<std::string>{expected[0], expected[1], expected[2]}));
+}
+
+TEST_F(DialogGame, OnlyTheOldestQueuedDialogIsOpen) {
+    Start();
+    h.AnswerDialog(true);
+    h.AnswerDialog(false);
+    double first = Real("show_question_async", {"One?"});
+    double second = Real("show_question_async", {"Two?"});
+    EXPECT_EQ(Platform_PendingDialogAnswers(), 1) << "the second waits for the first";
+    h.Step(1);
+    // The second opened only after the first's event ran: its answer was still waiting then.
+    char a[64], b[64];
+    snprintf(a, sizeof a, "%g: result=1 value=1 status=1 pending=1", first);
+    snprintf(b, sizeof b, "%g: result= value=0 status=0 pending=0", second);
+    EXPECT_EQ(g_log, (std::vector<std::string>{a, b}));
+}
+
+TEST_F(DialogGame, LoginsSplitTheirAnswer) {
+    Start();
+    struct Case {
+        std::string user, password, expected;
+        bool confirm;
+    };
+    const Case cases[] = {
+        {"ab", "cd", " username=ab password=cd status=3", true},
+        {"", "secret", " username= password=secret status=0", true},
+        {"ab", "cd", " username= password= status=0", false},
+    };
+    for (const Case& c : cases) {
+        g_log.clear();
+        h.AnswerDialog(c.confirm, c.user, c.password);
+        double id = Real("get_login_async", {"name", "pw"});
+        h.Step(1);
+        char prefix[32];
+        snprintf(prefix, sizeof prefix, "%g:", id);
+        EXPECT_EQ(g_log, (std::vector<std::string>{prefix + c.expected + " pending=0"})) << c.user;
+    }
+}
+
+TEST_F(DialogGame, WithoutAWindowADialogTakesItsCancelAnswer) {
+    Start();
+    double id = Real("get_string_async", {"Name?", "def"});
+    h.Step(1);
+    char expected[64];
+    snprintf(expected, sizeof expected, "%g: result= value=0 status=0 pending=0", id);
+    EXPECT_EQ(g_log, (std::vector<std::string>{expected}));
+    EXPECT_EQ(Text("get_string", {"Name?", "def"}), "") << "a cancelled get_string";
+    EXPECT_TRUE(Call("get_integer", {"Age?", 3}).Kind() == VALUE_UNDEFINED) << "a cancelled get_integer";
+    EXPECT_EQ(Real("show_question", {"Sure?"}), 0);
+}
+
+TEST_F(DialogGame, ModalQueriesGiveTheTypedAnswer) {
+    Start();
+    h.AnswerDialog(true, "12.5");
+    EXPECT_EQ(Real("get_integer", {"Age?", 3}), 12.5);
+    h.AnswerDialog(true, "abc");
+    EXPECT_EQ(Real("get_integer", {"Age?", 3}), 0) << "text that is not a number";
+    h.AnswerDialog(true, "Ada");
+    EXPECT_EQ(Text("get_string", {"Name?", ""}), "Ada");
+    h.AnswerDialog(true);
+    EXPECT_EQ(Real("show_question", {"Sure?"}), 1);
+    h.AnswerDialog(true);
+    Call("show_message", {"Hello"});
+    EXPECT_EQ(Platform_PendingDialogAnswers(), 0) << "a message box takes an answer too";
+    // A modal dialog leaves nothing of its keys to the game.
+    h.KeyDown('P');
+    h.Step(1);
+    h.AnswerDialog(true, "x");
+    Call("get_string", {"?", ""});
+    EXPECT_EQ(Real("keyboard_check", {'P'}), 0);
+}
+
+TEST_F(DialogGame, FileDialogsGiveThePathAndAllowIt) {
+    Start();
+    TempDir outside;
+    std::string path = outside.File("picked.txt");
+    std::ofstream(path) << "x";
+    EXPECT_FALSE(LoadSave_BundleFileExists(path.c_str())) << "outside the game's folders";
+    h.AnswerDialog(true, path);
+    EXPECT_EQ(Text("get_open_filename", {"Text|*.txt", "a.txt"}), path);
+    EXPECT_TRUE(LoadSave_BundleFileExists(path.c_str())) << "a picked file may be read";
+    h.AnswerDialog(false);
+    EXPECT_EQ(Text("get_save_filename_ext", {"Text|*.txt", "a.txt", "/tmp", "Save"}), "");
+    char extension[16];
+    struct Case {
+        const char* filter;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Text|*.txt|All|*.*", "txt"}, {"Levels|*.lvl;*.bak", "lvl"}, {"All|*", ""}, {"", ""}, {"no bar", ""},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(Dialog_DefaultExtension(c.filter, extension, sizeof extension), c.expected) << c.filter;
+}
+
+TEST(DialogText, HashIsALineBreakOnlyBeforeVersionTwo) {
+    struct Case {
+        int major;
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {{1, "a#b", "a\nb"}, {1, "a\\#b", "a#b"}, {2, "a#b", "a#b"}, {2, "a\\#b", "a\\#b"}};
+    for (const Case& c : cases) {
+        GameHarness h{std::vector<CodeScriptEntry>{}};
+        ASSERT_TRUE(h.Start(Game({Object("o")}, {At(0, 0, 0)}, c.major))) << h.Error();
+        char text[16];
+        snprintf(text, sizeof text, "%s", c.text);
+        Dialog_ConvertText(text);
+        EXPECT_STREQ(text, c.shown) << c.major << " " << c.text;
+    }
+}
+
+TEST_F(DialogGame, AnErrorAnsweredAbortEndsTheGameAndIgnoreGoesOn) {
+    Start();
+    h.AnswerDialog(false);
+    RuntimeError_Report("ignored", false);
+    EXPECT_EQ(Platform_PendingDialogAnswers(), 0) << "the dialog was asked";
+    h.Step(2);
+    EXPECT_TRUE(h.Running());
+    EXPECT_EQ(Var(BV_error_occurred).Real(), 1);
+    h.AnswerDialog(true);
+    Call("show_error", {"stop", 0});
+    EXPECT_EQ(New_Room, ROOM_CHANGE_ABORT);
+    h.Step(1);
+    EXPECT_FALSE(h.Running());
+}
+
+TEST_F(DialogGame, NoErrorsAsksNothing) {
+    Start({"-noerrors"});
+    h.AnswerDialog(true);
+    RuntimeError_Report("quiet", false);
+    EXPECT_EQ(Platform_PendingDialogAnswers(), 1) << "no dialog took the answer";
+    h.Step(1);
+    EXPECT_TRUE(h.Running());
+    EXPECT_STREQ(Error_LastText() ? "recorded" : "", "recorded");
+}
+
+}  // namespace
