@@ -35,11 +35,6 @@ void PostConnection(int slot, bool connected) {
 }
 }  // namespace
 
-GamepadMapping::~GamepadMapping() {
-    free(guid);
-    free(name);
-}
-
 GamepadDevice::GamepadDevice(int buttonCount, int axisCount) : buttonCount_(buttonCount), axisCount_(axisCount) {
     previousButtons_ = NewFloats(buttonCount);
     buttons_ = NewFloats(buttonCount);

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/memory.h"
 #include "core/runtime_error.h"
+#include "data/save_area.h"
 #include "input/gamepad.h"
 #include "input/input.h"
 #include "script/builtin_table.h"
@@ -212,6 +214,19 @@ const BuiltinRow kRows[] = {
 };
 static_assert(sizeof kRows / sizeof kRows[0] == 29, "the gamepad group registers 29 builtins");
 }  // namespace
+
+// The save area first, then the game's own files; 0 when neither has the file.
+int GamepadMapping_LoadFile(const char* name) {
+    if (!name) return 0;
+    int32_t size = 0;
+    uint8_t* bytes = nullptr;
+    if (LoadSave_SaveFileExists(name)) bytes = LoadSave_ReadSaveFile(name, &size);
+    else if (LoadSave_BundleFileExists(name)) bytes = LoadSave_ReadBundleFile(name, &size);
+    if (!bytes) return 0;
+    int added = GamepadMapping_ParseDatabase((const char*)bytes, size);
+    MemoryManager_Free(bytes);
+    return added;
+}
 
 void InitGamepadFunctions() {
     Builtin_RegisterTable(kRows);

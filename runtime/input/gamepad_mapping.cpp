@@ -10,8 +10,6 @@
 #include <string>
 
 #include "core/console.h"
-#include "data/save_area.h"
-#include "core/memory.h"
 #include "input/gamepad.h"
 
 namespace {
@@ -99,6 +97,11 @@ void AppendEntry(std::string* out, const char* name, const GamepadMappingEntry& 
     *out += ',';
 }
 }  // namespace
+
+GamepadMapping::~GamepadMapping() {
+    free(guid);
+    free(name);
+}
 
 const char* GamepadMapping_BuiltinText() { return kBuiltinDatabase; }
 
@@ -193,17 +196,5 @@ int GamepadMapping_ParseDatabase(const char* text, int64_t length) {
             Console_Debug("Unable to parse mapping string - %s\n", line.c_str());
         }
     }
-    return added;
-}
-
-int GamepadMapping_LoadFile(const char* name) {
-    if (!name) return 0;
-    int32_t size = 0;
-    uint8_t* bytes = nullptr;
-    if (LoadSave_SaveFileExists(name)) bytes = LoadSave_ReadSaveFile(name, &size);
-    else if (LoadSave_BundleFileExists(name)) bytes = LoadSave_ReadBundleFile(name, &size);
-    if (!bytes) return 0;
-    int added = GamepadMapping_ParseDatabase((const char*)bytes, size);
-    MemoryManager_Free(bytes);
     return added;
 }

@@ -1,4 +1,4 @@
-// The high-score table and its file.
+// The high-score table and the layout of its file.
 #include "input/highscore.h"
 
 #include <cstdio>
@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "assets/text_draw.h"
-#include "core/memory.h"
-#include "data/save_area.h"
 
 namespace {
 struct Entry {
@@ -22,7 +19,6 @@ std::string g_nobody = "<nobody>";
 int g_latestPlace = -1;
 bool g_changed = false;
 
-constexpr const char* FILE_NAME = "hiscore.dat";
 constexpr uint32_t NAME_MAX = 256;
 
 // A cursor over the file that refuses to read past its end.
@@ -81,14 +77,6 @@ bool HighScore_Read(const uint8_t* bytes, int64_t size) {
     return true;
 }
 
-void HighScore_Load() {
-    int32_t size = 0;
-    uint8_t* bytes = LoadSave_ReadSaveFile(FILE_NAME, &size);
-    if (!bytes) return;
-    HighScore_Read(bytes, size);
-    MemoryManager_Free(bytes);
-}
-
 uint8_t* HighScore_Write(int64_t* size) {
     std::vector<uint8_t> out = {'H', 'I', 'S', 'C'};
     PutU32(&out, 0);
@@ -106,18 +94,6 @@ uint8_t* HighScore_Write(int64_t* size) {
     memcpy(block, out.data(), out.size());
     *size = (int64_t)out.size();
     return block;
-}
-
-void Highscore_Save() {
-    int64_t size = 0;
-    uint8_t* bytes = HighScore_Write(&size);
-    LoadSave_WriteFile(FILE_NAME, bytes, size);
-    free(bytes);
-    g_changed = false;
-}
-
-void Highscore_SaveIfPresent() {
-    if (g_changed) Highscore_Save();
 }
 
 void HighScore_Insert(const char* name, int32_t score) {
@@ -139,23 +115,13 @@ const char* HighScore_GetName(int place) {
 int32_t HighScore_GetValue(int place) { return place >= 1 && place <= HIGHSCORE_PLACES ? g_table[place - 1].score : 0; }
 
 bool HighScore_Changed() { return g_changed; }
+void HighScore_SetChanged(bool changed) { g_changed = changed; }
 
-void HighScore_Draw(int x1, int y1, int x2, int y2) {
-    int row = (y2 - y1) / 10;
-    int y = y1;
-    for (int place = 1; place <= HIGHSCORE_PLACES; ++place, y += row) {
-        Text_Draw((float)x1, (float)y, HighScore_GetName(place), -1, -1);
-        char score[16];
-        snprintf(score, sizeof score, "%d", HighScore_GetValue(place));
-        Text_Draw((float)(x2 - Text_GetWidth(score, -1, -1)), (float)y, score, -1, -1);
-    }
-}
-
-void HighScore_Start() {
+void HighScore_Reset() {
     // Every game starts from the runtime's defaults, whatever the last one set.
     g_nobody = "<nobody>";
     g_changed = false;
     g_latestPlace = -1;
     HighScore_Clear();
-    HighScore_Load();
 }
+

@@ -23,6 +23,9 @@ void HighScore_Insert(const char* name, int32_t score);
 const char* HighScore_GetName(int place);
 int32_t HighScore_GetValue(int place);
 bool HighScore_Changed();
+void HighScore_SetChanged(bool changed);
+// The runtime's defaults: the nobody text "<nobody>", the table cleared, nothing changed.
+void HighScore_Reset();
 void HighScore_SetNobodyText(const char* text);
 // draw_highscore: names at x1, scores ending at x2, ten rows from y1 to y2.
 void HighScore_Draw(int x1, int y1, int x2, int y2);

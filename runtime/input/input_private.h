@@ -1,6 +1,7 @@
 // What the input folder's files share among themselves.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "input/input.h"
 
@@ -12,6 +13,10 @@ TouchPoint* IO_MutableStepTouchPoints();
 // Everything back to the start of a run: both copies, the touch tables, the key map.
 void IO_ResetState();
 void IO_ResetVirtualKeys();
+// A character code as UTF-8 (codes that are no character as U+FFFD), and a keyboard string to its
+// terminator as text.
+void IO_AppendCharacter(std::string* out, uint32_t c);
+void IO_StringUnitsToText(const uint32_t* units, std::string* out);
 void IO_OpenRecording();
 void IO_CloseRecording();
 // The window copy's last button and last key, which the wait builtins watch.

@@ -353,19 +353,8 @@ void IO_SetLastKey(int key) {
     g_window.currentKey = 0;
 }
 
-// Character codes that are not characters (a replayed frame can hold any number) read as U+FFFD.
-static void AppendCharacter(std::string* out, uint32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    char buffer[8];
-    char* w = buffer;
-    UTF8_AddChar(&w, c);
-    out->append(buffer, (size_t)(w - buffer));
-}
-
 const char* IO_GetKeyboardString() {
-    g_stringText.clear();
-    for (int i = 0; i < IO_STRING_UNITS && g_step.keyboardString[i]; ++i)
-        AppendCharacter(&g_stringText, g_step.keyboardString[i]);
+    IO_StringUnitsToText(g_step.keyboardString, &g_stringText);
     return g_stringText.c_str();
 }
 
@@ -384,7 +373,7 @@ uint32_t IO_GetLastChar() { return g_step.lastChar; }
 const char* IO_LastCharText() {
     static std::string text;
     text.clear();
-    if (g_step.lastChar) AppendCharacter(&text, g_step.lastChar);
+    if (g_step.lastChar) IO_AppendCharacter(&text, g_step.lastChar);
     return text.c_str();
 }
 
