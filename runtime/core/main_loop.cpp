@@ -283,8 +283,10 @@ int Run_MainStep() {
         Gamepad_PostDiscovered();
         Run_BeginGame();
     } else if (code == ROOM_CHANGE_LOAD_GAME) {
-        // Saved games arrive with the save system; until then the request is dropped.
+        // Saved games arrive with the save system; until then the request is dropped. Nothing
+        // held before the load carries over into the loaded game.
         New_Room = ROOM_CHANGE_NONE;
+        IO_Clear();
     } else if (code < ROOM_CHANGE_RESTART) {
         SwitchRoom(code);
     } else {

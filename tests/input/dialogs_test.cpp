@@ -221,3 +221,33 @@ TEST_F(DialogGame, NoErrorsAsksNothing) {
 }
 
 }  // namespace
+
+namespace {
+// The text entry drawn in the game window: typed keys go to it, not to the game.
+TEST(WindowDialogs, TheEntryInTheWindowTakesTheKeysUntilReturn) {
+    g_log.clear();
+    GameHarness h{std::vector<CodeScriptEntry>{{"tsl_Object_d_Other_63", nullptr, OnDialog}}};
+    h.UseWindow(true);
+    datafile::GameDesc game = Game({Object("d")}, {At(0, 0, 0)});
+    h.BindEvents(game);
+    if (!h.Start(game)) GTEST_SKIP() << "no window can be made here: " << h.Error();
+    h.Step(1);
+    // A modal query runs its own loop: the keys queued now arrive inside it.
+    h.Type("42");
+    h.KeyTap(13);
+    EXPECT_EQ(Real("get_integer", {"How many?", 0}), 42);
+    // An asynchronous one stays open over the game until answered.
+    double id = Real("get_string_async", {"Name?", "A"});
+    h.Step(1);
+    EXPECT_TRUE(g_log.empty());
+    h.Type("da");
+    h.KeyTap(8);
+    h.Type("a");
+    h.KeyTap(13);
+    h.Step(1);
+    char expected[64];
+    snprintf(expected, sizeof expected, "%g: result=Ada value=0 status=1 pending=0", id);
+    EXPECT_EQ(g_log, (std::vector<std::string>{expected}));
+    EXPECT_STREQ(Var(BV_keyboard_string).Text(), "") << "the game saw none of the typing";
+}
+}  // namespace
