@@ -12,8 +12,10 @@ using namespace input_test;
 namespace {
 std::vector<std::string> g_events;
 
+// The pad events among the system events (the audio system reports there too).
 void OnSystemEvent(CInstance*, CInstance*) {
     tsl::Value type = Call("ds_map_find_value", {(double)g_AsyncLoad, "event_type"});
+    if (!type.IsString() || std::string(type.Text()).rfind("gamepad", 0) != 0) return;
     tsl::Value pad = Call("ds_map_find_value", {(double)g_AsyncLoad, "pad_index"});
     g_events.push_back(std::string(type.Text()) + " " + std::to_string((int)pad.Real()));
 }
