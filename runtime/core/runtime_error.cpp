@@ -1,4 +1,5 @@
 #include "core/runtime_error.h"
+#include "script/error_hook.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -173,6 +174,9 @@ void RuntimeError_SetShaderContext(const char* name, int stage) {
     g_shaderStage = stage;
 }
 
+RuntimeReportHook RuntimeError_ReportHook = nullptr;
+extern bool Runtime_Raising;
+
 void RuntimeError_Report(const char* message, bool fatal) {
     if (!message) message = "";
     Runner_SetExitCode(1);
@@ -216,6 +220,7 @@ void RuntimeError_Report(const char* message, bool fatal) {
     if (report.size() > kReportSize - 1) report.resize(kReportSize - 1);
     g_lastReport = report;
     if (!g_fatalShown) Error_Display(report.c_str(), fatal);
+    if (RuntimeError_ReportHook && !Runtime_Raising) RuntimeError_ReportHook(message, g_lastReport.c_str(), fatal);
 }
 
 const char* RuntimeError_LastReport() { return g_lastReport.c_str(); }

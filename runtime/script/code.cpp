@@ -199,6 +199,8 @@ void Code_CallExtension(CInstance* self, CInstance* other, RValue& result, int a
 // ---- Runtime errors ----
 
 uint32_t Error_RaisedCount = 0;
+// Set while a raised error makes its report, so the report hook leaves it to Runtime_ErrorHook.
+bool Runtime_Raising = false;
 
 void Runtime_RaiseError(const char* format, ...) {
     ++Error_RaisedCount;
@@ -212,7 +214,9 @@ void Runtime_RaiseError(const char* format, ...) {
     va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    Runtime_Raising = true;
     RuntimeError_Report(message, true);
+    Runtime_Raising = false;
     if (Runtime_ErrorHook) {
         Runtime_ErrorHook(message, RuntimeError_LastReport());
         return;

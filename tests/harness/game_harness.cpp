@@ -123,10 +123,13 @@ bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> ex
     // A test that takes the errors itself (a capture made before the start) stays in charge.
     previousHook_ = Runtime_ErrorHook;
     if (!previousHook_) Runtime_ErrorHook = &GameHarness::OnError;
+    previousReportHook_ = RuntimeError_ReportHook;
+    if (!previousHook_ && !previousReportHook_) RuntimeError_ReportHook = &GameHarness::OnReport;
     g_running = this;
     started_ = Runner_BeginRun(tokens, &error_);
     if (!started_) {
         if (Runtime_ErrorHook == &GameHarness::OnError) Runtime_ErrorHook = previousHook_;
+        if (RuntimeError_ReportHook == &GameHarness::OnReport) RuntimeError_ReportHook = previousReportHook_;
         g_running = nullptr;
     }
     return started_;
@@ -150,6 +153,7 @@ void GameHarness::Finish() {
         g_FrameLimiting = true;
         // A hook a test put in place meanwhile stays its own business.
         if (Runtime_ErrorHook == &GameHarness::OnError) Runtime_ErrorHook = previousHook_;
+        if (RuntimeError_ReportHook == &GameHarness::OnReport) RuntimeError_ReportHook = previousReportHook_;
         g_running = nullptr;
     }
     if (!saveArea_.empty()) {
@@ -178,6 +182,23 @@ void GameHarness::OnError(const char* message, const char* report) {
         return;
     }
     ADD_FAILURE() << "runtime error: " << message << "\n" << report;
+}
+
+void GameHarness::OnReport(const char* message, const char* report, bool fatal) {
+    GameHarness* h = g_running;
+    if (h && !h->expected_.empty() && h->expected_.front() == message) {
+        h->expected_.pop_front();
+        // A fatal report still ends the game; only the shown state is forgotten, so that the next
+        // report is made in full.
+        const int pending = New_Room;
+        Error_ResetState();
+        New_Room = pending;
+        return;
+    }
+    // Unannounced reports stay as the runtime made them: tests that read the last report or the
+    // dialog state check them themselves.
+    (void)report;
+    (void)fatal;
 }
 
 tsl::Value GameHarness::Global(tsl::GlobalId var) const { return tsl::global[var].Read(); }

@@ -104,6 +104,9 @@ public:
 
 private:
     static void OnError(const char* message, const char* report);
+    // Reports made without raising (show_error, fatal reports of the game flow): announced ones
+    // are taken (a fatal one still ends the game as it would in play), others are left alone.
+    static void OnReport(const char* message, const char* report, bool fatal);
     bool Begin(const std::string& dataPath, std::vector<std::string> extraArgs);
     void CheckExpectedErrors();
 
@@ -119,4 +122,5 @@ private:
     CodeLinkFunction link_ = nullptr;
     std::deque<std::string> expected_;
     RuntimeErrorHook previousHook_ = nullptr;
+    RuntimeReportHook previousReportHook_ = nullptr;
 };
