@@ -6,9 +6,9 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache libsdl2-dev libgl-dev 
       libjson-c-dev libzip-dev zipcmp zipmerge ziptool libpcre3-dev libgif-dev libjpeg-dev libpng-dev
       zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-noto-core fonts-wqy-microhei libcurl4-openssl-dev
       googletest libgtest-dev libgmock-dev
-      libbenchmark-dev clang libclang-rt-14-dev)
+      libbenchmark-dev clang libclang-rt-14-dev unzip)
 # zipcmp, zipmerge and ziptool: libzip-dev's CMake config names their programs and refuses to
-# load without them.
+# load without them. unzip: the ZIP writer's tests have an outside program test its archives.
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
