@@ -26,6 +26,16 @@ Value Option(GlobalId option, Args args) {
 
 }  // namespace
 
+void ini::UnlinkPair(const Value& pair) { Shared(pair)[kPairItem] = Value(); }
+
+void ini::UnlinkPairs(const Value& items) {
+    Value n = b::ds_list_size(items);
+    for (Value i = 0; i < n; ++i) {
+        Value item = b::ds_list_find_value(items, i);
+        if (item[kItemKind] == kItemPair) UnlinkPair(item[kItemPayload]);
+    }
+}
+
 TSL_SCRIPT(file_ini_init) {
     global[g::mq_file_ini] = s::file_ini_type_proto(Value(), Value(), Value(), Value(), Value(), Value(), Value());
     global[g::mq_file_ini_section] = s::file_ini_type_proto(Value(), Value(), Value(), Value(), Value(), Value());
@@ -120,6 +130,7 @@ TSL_SCRIPT(file_ini_destroy) {
     Value n = b::ds_list_size(sections);
     for (Value i = 0; i < n; ++i) {
         Value section = b::ds_list_find_value(sections, i);
+        UnlinkPairs(section[kSecItems]);
         b::ds_list_destroy(section[kSecItems]);
         b::ds_map_destroy(section[kSecPairMap]);
     }

@@ -2,6 +2,10 @@
 // holds its fields and whose second row holds one cell, the class marker.
 #pragma once
 
+namespace tsl {
+class Value;
+}
+
 namespace ini {
 
 // The marker cell: row 1, column 0.
@@ -53,5 +57,11 @@ enum Storage : int {
     kStoragePlain = 1,
     kStorageSecure = 2,
 };
+
+// A pair and its item hold each other, and reference counting never frees such a cycle: when the
+// items leave their document (destroyed with it, or deleted), each pair lets go of its item. Every
+// other field of the records stays as it was.
+void UnlinkPairs(const tsl::Value& items);
+void UnlinkPair(const tsl::Value& pair);
 
 }  // namespace ini

@@ -31,6 +31,7 @@ TSL_SCRIPT(file_ini_section_delete) {
     Value sections = doc[kDocSections];
     b::ds_list_delete(sections, s::ds_list_find_index_safe(sections, section));
     b::ds_map_delete(doc[kDocSectionMap], name);
+    UnlinkPairs(section[kSecItems]);
     b::ds_list_destroy(section[kSecItems]);
     b::ds_map_destroy(section[kSecPairMap]);
     Shared(doc)[kDocChanged] = 1;
@@ -135,6 +136,7 @@ TSL_SCRIPT(file_ini_key_delete) {
         }
     }
     b::ds_map_delete(section[kSecPairMap], key);
+    UnlinkPair(pair);
     Shared(doc)[kDocChanged] = 1;
     return true;
 }

@@ -96,7 +96,7 @@ TEST_F(IniDocument, MarkedArraysAndTheIdentitySearch) {
     b::ds_list_destroy(list);
 }
 
-TEST_F(IniDocument, DestroyFreesTheListsAndMapsAndLeavesTheRecords) {
+TEST_F(IniDocument, DestroyFreesTheListsAndMapsAndLeavesTheRecordsUnlinked) {
     Value doc = s::file_ini_parse("[s]\nk=v\n");
     Value section = b::ds_map_find_value(doc[4], "s");
     Value pair = b::ds_map_find_value(section[2], "k");
@@ -112,6 +112,8 @@ TEST_F(IniDocument, DestroyFreesTheListsAndMapsAndLeavesTheRecords) {
     EXPECT_EQ(reports, std::vector<std::string>(3, "Data structure with index does not exist."));
     EXPECT_EQ(Value(pair[0]), Value("k"));
     EXPECT_EQ(Value(pair[2]), Value("v"));
+    // A pair and its item held each other, which nothing would ever free: the pair let go.
+    EXPECT_TRUE(is_undefined(pair[3]));
 }
 
 }  // namespace

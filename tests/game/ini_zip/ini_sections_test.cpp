@@ -109,7 +109,10 @@ TEST_F(IniSections, ADeletedKeyTakesItsLine) {
         s::file_ini_destroy(doc);
     }
     Value doc = s::file_ini_parse("[s]\nk=1");
+    Value pair = b::ds_map_find_value(Value(b::ds_map_find_value(doc[4], "s"))[2], "k");
     s::file_ini_key_delete(doc, "s", "k");
+    EXPECT_TRUE(is_undefined(pair[3])) << "the deleted pair lets go of its item";
+    EXPECT_EQ(Value(pair[2]), Value("1"));
     EXPECT_EQ(Names(s::file_ini_section_names(doc)), "");
     EXPECT_EQ(s::file_ini_section_exists(doc, "s"), Value(true));
     s::file_ini_destroy(doc);
