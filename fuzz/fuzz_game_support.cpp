@@ -1,0 +1,48 @@
+#include "fuzz_game_support.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/run.h"
+#include "core/runtime_error.h"
+#include "harness/game_harness.h"
+#include "script/error_hook.h"
+
+namespace {
+
+FuzzGameAllowed g_allowed = nullptr;
+
+void OnError(const char* message, const char* report) {
+    Error_ResetState();
+    if (g_allowed && g_allowed(message)) {
+        if (New_Room == ROOM_CHANGE_ABORT) New_Room = ROOM_CHANGE_NONE;
+        return;
+    }
+    fprintf(stderr, "unexpected runtime error: %s\n%s\n", message, report);
+    abort();
+}
+
+}  // namespace
+
+void FuzzGame_Start(FuzzGameAllowed allowed) {
+    static GameHarness* game = nullptr;
+    if (game) return;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    g_allowed = allowed;
+    // Every file the game writes is synced to the disk; in memory that costs nothing, where a
+    // disk would make each run wait for it.
+    struct stat st;
+    if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)) setenv("TMPDIR", "/dev/shm", 1);
+    // Taken before the start, the errors stay this target's own rather than the harness's.
+    Runtime_ErrorHook = OnError;
+    game = new GameHarness();
+    if (!game->Start()) {
+        fprintf(stderr, "the packed game did not start: %s\n", game->Error().c_str());
+        abort();
+    }
+    // The game ends before the process does: its audio thread must not outlive the mixer's data.
+    atexit([] { game->Finish(); });
+}
