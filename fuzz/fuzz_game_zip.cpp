@@ -15,9 +15,7 @@ using namespace tsl;
 
 namespace {
 
-bool VersionNote(const char* message) {
-    return !strcmp(message, "Version 14 only") || !strcmp(message, "not implemented: show_error");
-}
+bool VersionNote(const char* message) { return !strcmp(message, "Version 14 only"); }
 
 // Every file of the game's folder (the save area's parent) that was not there at the start lies
 // under the save area's "fuzz" folder: the archive and the entries extracted, nothing else.

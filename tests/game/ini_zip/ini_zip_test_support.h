@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game_code.h"
-#include "script/builtins.h"
 #include "harness/game_harness.h"
 
 // The packed game, started: its extension start-up has run the libraries' start functions.
@@ -15,13 +14,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(game.Start()) << game.Error(); }
     GameHarness game;
 };
-
-// The message an error report through show_error gives: until the input builtins land, the
-// stand-in's own.
-inline std::string ShownError(const std::string& message) {
-    const RFunction* f = game_lists::builtin_show_error.function;
-    return f && !f->standIn ? message : "not implemented: show_error";
-}
 
 // A text with its line breaks and tabs shown.
 inline std::string Shown(const tsl::Value& v) {

@@ -90,7 +90,7 @@ TEST_F(ZipReader, HeadersAsOtherWritersMakeThem) {
     zip += "PK\x01\x02";   // where the central directory would begin
     Save("others.zip", zip);
 
-    game.ExpectError(ShownError("Version 14 only"));
+    game.ExpectError("Version 14 only");
     Value reader = s::zip_reader_create("others.zip");
     ASSERT_EQ(b::ds_list_size(reader[1]), Value(5));
     EXPECT_EQ(EntryName(reader, 2), longName);

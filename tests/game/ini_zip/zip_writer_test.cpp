@@ -158,7 +158,7 @@ TEST_F(ZipWriter, AddingAfterFinalizingIsReportedAndTheGameGoesOn) {
     Value writer = s::zip_create();
     s::zip_add_buffer(writer, "first", data);
     s::zip_finalize(writer);
-    game.ExpectError(ShownError("Zip writer is already finalized."));
+    game.ExpectError("Zip writer is already finalized.");
     s::zip_add_buffer(writer, "late", data);
     s::zip_save(writer, "final.zip");
     EXPECT_EQ(Unzip("-tq", "final.zip"), 0) << "the late entry is left out of the archive";
