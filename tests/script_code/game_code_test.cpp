@@ -151,7 +151,6 @@ TEST(GameCodeExample, ControllerStartUpAgainstTheGamesTables) {
         "not implemented: sprite_prefetch",
         "not implemented: sprite_prefetch",
         "not implemented: scr_init_graphics_options",
-        "not implemented: scr_init_unused_vars",
     };
     for (const char* message : expected) game.ExpectError(message);
     example_obj_control_Create_0(newer, newer);
@@ -163,6 +162,9 @@ TEST(GameCodeExample, ControllerStartUpAgainstTheGamesTables) {
     EXPECT_EQ(Value(frame.self[v::creating]), Value(1));
     EXPECT_EQ(Value(frame.self[v::reveal]), Value(100));
     EXPECT_EQ(Value(frame.self[v::gamespeed]), Value(30));
+    // scr_init_unused_vars made the names other code reaches only by name exist, undefined.
+    EXPECT_TRUE(is_undefined(Value(frame.self[v::continues])));
+    EXPECT_TRUE(is_undefined(Value(frame.self[v::mdef_modio_login_2])));
     EXPECT_EQ(game.Global(g::flipping), Value(-1));
     EXPECT_EQ(game.Global(g::buildversion), Value(1.18));
     EXPECT_EQ(g_GameSpeed.GetFPS(), 30.0);
