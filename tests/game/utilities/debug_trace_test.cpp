@@ -1,0 +1,49 @@
+// The debug trace list and the trace-once buffer.
+#include <string>
+
+#include "game/json/json_fixture.h"
+
+namespace utilities_test {
+namespace {
+
+using namespace tsl;
+using DebugTrace = json_test::GameJson;
+
+std::string Str(const Value& v) { return v.Text() ? v.Text() : ""; }
+
+TEST_F(DebugTrace, TheTraceKeepsThirtyLinesNewestFirst) {
+    Frame frame("test", nullptr, nullptr);
+    s::trace("id", 5, "done");
+    Value list = global[g::g_trace];
+    std::string line = Str(s::qs_list_find_value(list, 0));
+    ASSERT_EQ(line.rfind("[", 0), 0u);
+    EXPECT_NE(line.find("] id 5 done"), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - 11), "] id 5 done");
+
+    s::trace(1);
+    EXPECT_EQ(Str(s::qs_list_find_value(list, 0)).substr(Str(s::qs_list_find_value(list, 0)).size() - 3), "] 1")
+        << "no trailing blank";
+    for (int i = 2; i <= 31; ++i) s::trace("line", i);
+    EXPECT_TRUE(Same(Value(global[g::g_trace]), list)) << "the list is made once";
+    ASSERT_EQ(s::qs_list_size(list), Value(30));
+    std::string newest = Str(s::qs_list_find_value(list, 0)), oldest = Str(s::qs_list_find_value(list, 29));
+    EXPECT_EQ(newest.substr(newest.rfind(']')), "] line 31");
+    EXPECT_EQ(oldest.substr(oldest.rfind(']')), "] line 2");
+
+    game_.ExpectError("referencing argument index out of range 0");
+    s::trace();
+}
+
+TEST_F(DebugTrace, TraceOnceAppendsALineEachCall) {
+    Frame frame("test", nullptr, nullptr);
+    s::trace_once("round", 2);
+    s::trace_once("round", 2);
+    Value buffer = global[g::g_trace_once];
+    b::buffer_write(buffer, 1, 0);
+    b::buffer_seek(buffer, 0, 0);
+    EXPECT_EQ(Str(b::buffer_read(buffer, 11)), "round 2\nround 2\n");
+    EXPECT_EQ(s::scr_debug(), Value(0));
+}
+
+}  // namespace
+}  // namespace utilities_test
