@@ -46,15 +46,21 @@ struct Reader {
     void Load() { offset = global[g::g_qs_json_offset].Peek().Int64(); }
 
     // The byte at pos, or -1 at and past the end of the text: bytes an earlier, longer text left
-    // behind in the buffer are no part of this one.
-    int At(int64_t pos) const {
+    // behind in the buffer are no part of this one. The last byte looked at is kept, so the byte a
+    // number stops at, which its caller reads next, is peeked once.
+    int At(int64_t pos) {
         if (pos < 0 || pos >= length) return -1;
+        if (pos == lastPos) return lastByte;
         Value v = b::buffer_peek(buffer, (double)pos, 1);
         const RValue& r = v.Raw();
-        if (r.Kind() == VALUE_INT32) return r.v32;
-        if (r.Kind() == VALUE_REAL) return (int)r.real;
-        return -1;
+        lastPos = pos;
+        lastByte = r.Kind() == VALUE_INT32 ? r.v32 : r.Kind() == VALUE_REAL ? (int)r.real : -1;
+        return lastByte;
     }
+
+private:
+    int64_t lastPos = -1;
+    int lastByte = -1;
 };
 
 bool IsError(const Value& v) { return Same(v, global[g::g_qs_error].Peek()); }
@@ -69,7 +75,7 @@ Value ErrorAt(const char* text, int64_t position) {
 }
 
 // The unexpected-character error for the byte at index.
-Value Unexpected(const Reader& r, int64_t index) {
+Value Unexpected(Reader& r, int64_t index) {
     int code = r.At(index);
     if (code >= 0 && code < 128)
         return Fail(Value("Unexpected character `") + b::chr(code) + Value("` at position ") + b::string((double)index) +
