@@ -2,6 +2,7 @@
 // run against them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,7 +73,7 @@ TEST(GameLists, InstancePreCreateCodeIsNamedForItsRoomAndNumber) {
     EXPECT_EQ(g_preCreateName, "tsl_RoomPCC_rm_probe_2_PreCreate");
 }
 
-TEST(GameLists, ScriptTableHasNoGapsAndOneScriptWithoutCode) {
+TEST(GameLists, ScriptTableHasNoGapsAndOnlyTheEmptyScriptsWithoutCode) {
     CompiledCodeTables tables{};
     Game_LinkCode(&tables);
     int count = 0;
@@ -82,14 +83,16 @@ TEST(GameLists, ScriptTableHasNoGapsAndOneScriptWithoutCode) {
     for (int i = 0; i < count; ++i) {
         if (scripts[i].codeRow < 0) {
             ++withoutCode;
-            EXPECT_STREQ(scripts[i].name, "macros");
+            // The scripts without statements: the macro sheet and the utilities' documentation.
+            EXPECT_TRUE(strcmp(scripts[i].name, "macros") == 0 || strcmp(scripts[i].name, "Documentation") == 0)
+                << scripts[i].name;
             continue;
         }
         ASSERT_LT(scripts[i].codeRow, tables.functionCount) << i;
         ASSERT_NE(tables.scripts[scripts[i].codeRow].script, nullptr) << i;
         EXPECT_EQ(tables.scripts[scripts[i].codeRow].event, nullptr) << i;
     }
-    EXPECT_EQ(withoutCode, 1);
+    EXPECT_EQ(withoutCode, 2);
     // A body's row in the compiled table: its number up to 776, its number - 1 from 780.
     EXPECT_EQ(scripts[763].codeRow, 763);
     EXPECT_EQ(scripts[846].codeRow, 845);

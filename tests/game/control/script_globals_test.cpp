@@ -6,15 +6,20 @@
 #include <vector>
 
 #include "core/run.h"
-#include "game/json/json_fixture.h"
+#include "game_code.h"
+#include "harness/game_harness.h"
 
 namespace control_test {
 namespace {
 
 using namespace tsl;
-using json_test::ShownErrors;
 
-using ScriptGlobals = json_test::GameJson;
+// The packed game with its own builtins: show_error is the game's, its reports reach the harness.
+class ScriptGlobals : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(game_.Start()) << game_.Error(); }
+    GameHarness game_;
+};
 
 TEST_F(ScriptGlobals, TheInitialisersGaveTheirGlobalsFirstValues) {
     Frame frame("test", nullptr, nullptr);
@@ -51,14 +56,13 @@ TEST_F(ScriptGlobals, TheInitialisersGaveTheirGlobalsFirstValues) {
     EXPECT_EQ(o::obj_landmine.index, 388);
 }
 
-// Object zero reports itself through the error display without ending the game, and stays.
+// Object zero reports itself through the error display without ending the game, and stays. The
+// report is announced, so the harness takes it; one that ended the game would stop the steps.
 TEST_F(ScriptGlobals, CreatingObjectZeroShowsTheErrorAndTheGameGoesOn) {
     Frame frame("test", nullptr, nullptr);
+    game_.ExpectError("It would appear like we have accidentally created object #0");
     CInstance* zero = Command_CreateInstance(10, 20, 0);
     ASSERT_NE(zero, nullptr);
-    ASSERT_EQ(ShownErrors().size(), 1u);
-    EXPECT_EQ(ShownErrors()[0].text, "It would appear like we have accidentally created object #0");
-    EXPECT_FALSE(ShownErrors()[0].abort);
     EXPECT_EQ(game_.Step(2), 2);
     EXPECT_TRUE(game_.Running());
     EXPECT_EQ(b::instance_number(o::obj_zero), Value(1));
