@@ -8,6 +8,7 @@
 #include "core/room.h"
 #include "core/run.h"
 #include "core/async_services.h"
+#include "net/http.h"
 #include "script/instance.h"
 
 int32_t g_AsyncLoad = -1;
@@ -50,6 +51,19 @@ void Unlink(HTTP_REQ_CONTEXT* req) {
 }  // namespace
 
 void Async_Lock() { HttpMutex().lock(); }
+int32_t Async_NextRequestId() {
+    std::lock_guard<std::recursive_mutex> http(HttpMutex());
+    return g_nextId;
+}
+int32_t Async_TakeRequestId() {
+    std::lock_guard<std::recursive_mutex> http(HttpMutex());
+    return g_nextId++;
+}
+HTTP_REQ_CONTEXT* Async_ListHead() { return g_head; }
+void Async_Unlink(HTTP_REQ_CONTEXT* req) {
+    std::lock_guard<std::recursive_mutex> http(HttpMutex());
+    Unlink(req);
+}
 void Async_Unlock() { HttpMutex().unlock(); }
 
 HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* u, int size, AsyncProcessFunc p, AsyncCleanupFunc c, void* ud,
@@ -110,6 +124,8 @@ int Async_PendingCount() {
 }
 
 void Async_FreeAll() {
+    // Workers write into their records until they end: stop them before the records go.
+    HttpReq_StopWorkers();
     std::lock_guard<std::recursive_mutex> http(HttpMutex());
     while (HTTP_REQ_CONTEXT* r = g_head) {
         g_head = r->next;
@@ -179,6 +195,8 @@ static bool TakeNext(Walk* walk, Delivery* out) {
 }
 
 void Event_HandleAsync() {
+    // Requests whose worker has ended become finished before the walk, so they arrive this stage.
+    HttpReq_Reap();
     Walk walk;
     Delivery d;
     // Bounded so that a request that re-posts itself in its own event cannot hold the frame forever.

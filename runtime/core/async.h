@@ -10,7 +10,12 @@ typedef int (*AsyncProcessFunc)(HTTP_REQ_CONTEXT* req, void* userData, int* mapI
 typedef void (*AsyncCleanupFunc)(HTTP_REQ_CONTEXT* req);
 typedef void (*AsyncProgressFunc)(HTTP_REQ_CONTEXT* req);
 
-enum AsyncState : int32_t { ASYNC_WORKING = 1, ASYNC_PROGRESS = 3, ASYNC_COMPLETE = 7 };
+// 5 and 6 mark an HTTP request sent (6: a POST with headers), 8 to 10 one waiting for a worker
+// (form POST, GET, request with a verb and headers).
+enum AsyncState : int32_t {
+    ASYNC_WORKING = 1, ASYNC_PROGRESS = 3, ASYNC_SENT = 5, ASYNC_SENT_POST = 6, ASYNC_COMPLETE = 7,
+    ASYNC_WAIT_POST = 8, ASYNC_WAIT_GET = 9, ASYNC_WAIT_FULL = 10,
+};
 
 enum AsyncSubtype : int32_t {
     ASYNC_IMAGE_LOADED = 60, ASYNC_SOUND_LOADED = 61, ASYNC_HTTP = 62, ASYNC_DIALOG = 63,
@@ -44,6 +49,16 @@ struct HTTP_REQ_CONTEXT {
     HTTP_REQ_CONTEXT(const HTTP_REQ_CONTEXT&) = delete;
     HTTP_REQ_CONTEXT& operator=(const HTTP_REQ_CONTEXT&) = delete;
 };
+
+// The id the next request will take: HTTP, dialogs, posted events and Steam share one counter,
+// so ids are unique among them. Callers that start a request read it first and return it.
+int32_t Async_NextRequestId();
+// Takes an id from the counter (read, then increment) for work kept outside the request list.
+int32_t Async_TakeRequestId();
+// The request list from its head, for the HTTP layer's walk; hold the lock while walking.
+HTTP_REQ_CONTEXT* Async_ListHead();
+// Takes a record out of the list without deleting it; under the lock.
+void Async_Unlink(HTTP_REQ_CONTEXT* req);
 
 // Posts a finished result: the map is delivered (and then destroyed) in the next async stage.
 HTTP_REQ_CONTEXT* Async_PostEvent(int mapIndex, int subtype);

@@ -18,6 +18,7 @@
 #include "data/ini_file.h"
 #include "data/save_area.h"
 #include "data/support_files.h"
+#include "net/http.h"
 #include "script/builtins.h"
 
 FileReportHook File_ReportHook = nullptr;
@@ -543,7 +544,7 @@ void InitFileFunctions() {
     File_RegisterHandleFunctions();
     File_RegisterOperationFunctions();
     Ini_RegisterFunctions();
-    // The HTTP builtins take their place here, between INI and JSON, when they arrive.
+    Http_RegisterFunctions();
     File_RegisterJsonZipFunctions();
     Ds_RegisterCsvFunctions();
 }

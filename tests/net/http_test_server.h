@@ -1,0 +1,215 @@
+// A small HTTP/1.1 server for the HTTP tests, on 127.0.0.1 at a port the system picks. Each
+// connection is served on a thread of its own and closed after one reply. Routes answer with the
+// raw bytes of a reply; every request the server read is kept for the test to look at. A held
+// route keeps its connection waiting until the test releases it.
+#pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+struct SeenHttpRequest {
+    std::string method, path, body;
+    std::vector<std::pair<std::string, std::string>> headers;   // in the order they came
+    std::string Header(const std::string& name) const {
+        for (const auto& h : headers)
+            if (strcasecmp(h.first.c_str(), name.c_str()) == 0) return h.second;
+        return "";
+    }
+    bool HasHeader(const std::string& name) const {
+        for (const auto& h : headers)
+            if (strcasecmp(h.first.c_str(), name.c_str()) == 0) return true;
+        return false;
+    }
+};
+
+// The bytes of a reply: status line, the headers given, Content-Length unless left out, body.
+inline std::string HttpReplyBytes(int status, const std::string& body,
+                                  const std::vector<std::pair<std::string, std::string>>& headers = {},
+                                  bool contentLength = true) {
+    std::string out = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Status") + "\r\n";
+    for (const auto& h : headers) out += h.first + ": " + h.second + "\r\n";
+    if (contentLength) out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    return out + body;
+}
+
+class TestHttpServer {
+public:
+    using Handler = std::function<std::string(const SeenHttpRequest&)>;
+
+    TestHttpServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, (sockaddr*)&a, sizeof a);
+        listen(fd_, 64);
+        socklen_t n = sizeof a;
+        getsockname(fd_, (sockaddr*)&a, &n);
+        port_ = ntohs(a.sin_port);
+        acceptor_ = std::thread([this] { AcceptLoop(); });
+    }
+
+    ~TestHttpServer() {
+        Release();
+        stop_ = true;
+        acceptor_.join();
+        close(fd_);
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            threads.swap(connections_);
+        }
+        for (std::thread& t : threads) t.join();
+    }
+
+    int Port() const { return port_; }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    void Route(const std::string& path, Handler handler) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        routes_[path] = std::move(handler);
+    }
+    // The route sends the first `after` bytes of its reply, then the rest only once Release() is
+    // called.
+    void Hold(const std::string& path, size_t after = 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_[path] = after;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.clear();
+        gate_.notify_all();
+    }
+    // Connections waiting in a held route now.
+    int Waiting() const { return waiting_.load(); }
+
+    std::vector<SeenHttpRequest> Requests() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return seen_;
+    }
+    std::vector<SeenHttpRequest> RequestsTo(const std::string& path) const {
+        std::vector<SeenHttpRequest> out;
+        for (const SeenHttpRequest& r : Requests())
+            if (r.path == path) out.push_back(r);
+        return out;
+    }
+
+private:
+    void AcceptLoop() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            connections_.emplace_back([this, c] { Serve(c); });
+        }
+    }
+
+    static bool ReadMore(int c, std::string* in) {
+        char buf[65536];
+        ssize_t r = recv(c, buf, sizeof buf, 0);
+        if (r <= 0) return false;
+        in->append(buf, (size_t)r);
+        return true;
+    }
+
+    void Serve(int c) {
+        std::string in;
+        size_t headEnd;
+        while ((headEnd = in.find("\r\n\r\n")) == std::string::npos)
+            if (!ReadMore(c, &in)) {
+                close(c);
+                return;
+            }
+        SeenHttpRequest req;
+        std::string head = in.substr(0, headEnd);
+        size_t lineEnd = head.find("\r\n");
+        std::string first = head.substr(0, lineEnd);
+        size_t s1 = first.find(' '), s2 = first.find(' ', s1 + 1);
+        req.method = first.substr(0, s1);
+        req.path = first.substr(s1 + 1, s2 - s1 - 1);
+        size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+        while (pos < head.size()) {
+            size_t end = head.find("\r\n", pos);
+            if (end == std::string::npos) end = head.size();
+            std::string line = head.substr(pos, end - pos);
+            size_t colon = line.find(':');
+            if (colon != std::string::npos) {
+                std::string value = line.substr(colon + 1);
+                while (!value.empty() && value[0] == ' ') value.erase(0, 1);
+                req.headers.emplace_back(line.substr(0, colon), value);
+            }
+            pos = end + 2;
+        }
+        size_t length = req.HasHeader("Content-Length") ? (size_t)std::stoul(req.Header("Content-Length")) : 0;
+        std::string rest = in.substr(headEnd + 4);
+        while (rest.size() < length)
+            if (!ReadMore(c, &rest)) break;
+        req.body = rest.substr(0, length);
+
+        Handler handler;
+        size_t holdAt = std::string::npos;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            seen_.push_back(req);
+            auto it = routes_.find(req.path);
+            if (it != routes_.end()) handler = it->second;
+            auto held = held_.find(req.path);
+            if (held != held_.end()) holdAt = held->second;
+        }
+        std::string reply = handler ? handler(req) : HttpReplyBytes(404, "no such page");
+        size_t sent = 0;
+        auto sendUpTo = [&](size_t end) {
+            while (sent < end) {
+                ssize_t w = send(c, reply.data() + sent, end - sent, MSG_NOSIGNAL);
+                if (w <= 0) break;
+                sent += (size_t)w;
+            }
+        };
+        if (holdAt != std::string::npos) {
+            sendUpTo(std::min(holdAt, reply.size()));
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++waiting_;
+            gate_.wait(lock, [&] { return held_.count(req.path) == 0; });
+            --waiting_;
+        }
+        sendUpTo(reply.size());
+        shutdown(c, SHUT_WR);
+        // Wait for the client to close, so the reply is never cut by a reset.
+        char sink[256];
+        pollfd p{c, POLLIN, 0};
+        while (poll(&p, 1, 2000) > 0 && recv(c, sink, sizeof sink, 0) > 0) {
+        }
+        close(c);
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> waiting_{0};
+    std::thread acceptor_;
+    mutable std::mutex mutex_;
+    std::condition_variable gate_;
+    std::vector<std::thread> connections_;
+    std::map<std::string, Handler> routes_;
+    std::map<std::string, size_t> held_;
+    std::vector<SeenHttpRequest> seen_;
+};
