@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "assets/image_web_loads.h"
 #include "core/console.h"
 #include "data/save_area.h"
 #include "graphics/device_texture.h"
@@ -239,6 +240,44 @@ int Background_AddFromFile(const char* path, bool preload) {
         return -1;
     }
     return slot;
+}
+
+namespace {
+bool IsWebAddress(const char* name) { return strncmp(name, "http://", 7) == 0 || strncmp(name, "https://", 8) == 0; }
+bool ExistsToLoad(const char* name) { return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name); }
+}  // namespace
+
+int Background_Add(const char* name, bool removeBackground, bool smooth, bool preload) {
+    if (!name) return -1;
+    if (IsWebAddress(name)) {
+        int slot = Background_CreateNew();
+        Background_StartWebLoad(slot, name, removeBackground, smooth, preload);
+        return slot;
+    }
+    if (!ExistsToLoad(name)) return -1;
+    int slot = Background_CreateNew();
+    if (!Background_Get(slot)->LoadFromFile(name, removeBackground, smooth, preload, !removeBackground)) {
+        Background_RemoveLast();
+        return -1;
+    }
+    return slot;
+}
+
+bool Background_Replace(int index, const char* name, bool removeBackground, bool smooth, bool preload) {
+    if (index < 0 || index >= Background_Count() || !name) return false;
+    if (IsWebAddress(name)) {
+        // The slot keeps what it holds until the download replaces it.
+        Background_GetOrCreate(index);
+        Background_StartWebLoad(index, name, removeBackground, smooth, preload);
+        return false;
+    }
+    if (!ExistsToLoad(name)) return false;
+    return Background_GetOrCreate(index)->LoadFromFile(name, removeBackground, smooth, preload, !removeBackground);
+}
+
+bool Background_ReplaceAlpha(int index, const char* name, bool preload) {
+    if (index < 0 || index >= Background_Count() || !name || !ExistsToLoad(name)) return false;
+    return Background_GetOrCreate(index)->LoadFromFile(name, true, false, preload, true);
 }
 
 bool Background_Assign(int destination, int source) {

@@ -75,6 +75,14 @@ void Background_RemoveLast();
 CBackground* Background_GetOrCreate(int index);
 void Background_AddEmpty();
 int Background_AddFromFile(const char* path, bool preload);
+// A name beginning "http://" or "https://" is downloaded: Add returns the new slot at once and
+// Replace returns false at once; the image arrives with the image-loaded event (subtype 60).
+// Otherwise the file is read from the save area, else from the game's own files (-1 or false when
+// it is in neither).
+int Background_Add(const char* name, bool removeBackground, bool smooth, bool preload);
+bool Background_Replace(int index, const char* name, bool removeBackground, bool smooth, bool preload);
+// Files only (a URL is looked for as a file), loaded with the background removed and kept alpha.
+bool Background_ReplaceAlpha(int index, const char* name, bool preload);
 bool Background_Assign(int destination, int source);
 int Background_Duplicate(int index);
 bool Background_Delete(int index);

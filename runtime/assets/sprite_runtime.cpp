@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "assets/image_web_loads.h"
 #include "assets/skeleton_stub.h"
 #include "assets/sprite.h"
 #include "assets/sprite_private.h"
@@ -525,8 +526,11 @@ int Sprite_Add(const char* path, int frames, bool precise, bool removeBackground
                int originX, int originY) {
     if (!path) return -1;
     int slot = Sprite_CreateNew();
-    // Images from the web arrive with the HTTP client; until then the slot keeps its empty sprite.
-    if (IsWebAddress(path)) return slot;
+    // The image arrives later; until then the slot keeps its empty sprite.
+    if (IsWebAddress(path)) {
+        Sprite_StartWebLoad(slot, path, frames, precise, removeBackground, smooth, preload, originX, originY);
+        return slot;
+    }
     CSprite* s = Sprite_Get(slot);
     bool ok = false;
     if (FileExists(path)) {
@@ -562,6 +566,7 @@ bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool 
     if (index < 0 || index >= Sprite_Count() || !path) return false;
     if (IsWebAddress(path)) {
         if (!Sprite_Exists(index)) Sprite_Fill(index, new CSprite());
+        Sprite_StartWebLoad(index, path, frames, precise, removeBackground, smooth, preload, originX, originY);
         return false;
     }
     if (!FileExists(path)) return false;
