@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fwrite(data, 1, size, f);
     fclose(f);
     std::string error;
-    if (Runner_BeginRun({"-game", g_path, "-noerrors"}, &error)) {
+    if (Runner_BeginRun("scrivlet", {"-game", g_path, "-noerrors"}, &error)) {
         for (int i = 0; i < Texture_ChunkTextureCount(); ++i) {
             DeviceTexture* t = GR_Texture_GetHandle(Texture_IdOfChunkTexture(i));
             if (!t || !t->sourceData) continue;

@@ -57,6 +57,9 @@ int g_exitCode = 0;
 bool g_windowless = false;
 bool g_restart = false;
 bool g_changedGame = false;
+std::vector<std::string> g_arguments;
+
+constexpr size_t kTokenMax = 4095;   // a longer token is cut, as the tokenizer's buffer cuts it
 }
 
 bool Runner_IsHeadless() { return g_Runner.headless; }
@@ -320,7 +323,21 @@ void Runner_Shutdown() {
     Runner_ResetForNewGame();
 }
 
-bool Runner_BeginRun(const std::vector<std::string>& tokens, std::string* error) {
+int Runner_ParameterCount() { return (int)g_arguments.size(); }
+
+const char* Runner_ParameterString(int index) {
+    return index >= 0 && index < (int)g_arguments.size() ? g_arguments[(size_t)index].c_str() : nullptr;
+}
+
+bool Runner_BeginRun(const char* programName, const std::vector<std::string>& given, std::string* error) {
+    // The whole command line is kept for the parameter builtins: the program first (the game reads
+    // parameter_string(0) as its own path), then every token.
+    std::vector<std::string> tokens = given;
+    for (std::string& t : tokens)
+        if (t.size() > kTokenMax) t.resize(kTokenMax);
+    g_arguments.assign(1, programName ? programName : "");
+    if (g_arguments[0].size() > kTokenMax) g_arguments[0].resize(kTokenMax);
+    g_arguments.insert(g_arguments.end(), tokens.begin(), tokens.end());
     g_Runner = RunnerSettings{};
     Console_Reset();
     std::string beside = Platform_GetExecutablePath();
@@ -366,9 +383,9 @@ void Runner_EndRun() {
     Runner_Shutdown();
 }
 
-static int RunOnce(const std::vector<std::string>& tokens) {
+static int RunOnce(const char* programName, const std::vector<std::string>& tokens) {
     std::string error;
-    if (!Runner_BeginRun(tokens, &error)) return FailLoad(error);
+    if (!Runner_BeginRun(programName, tokens, &error)) return FailLoad(error);
     while (Run_Running) Run_MainStep();
     Runner_EndRun();
     return g_exitCode;
@@ -379,12 +396,13 @@ int Runner_Main(int argc, char** argv, CodeLinkFunction link) {
     // A request too large to describe becomes a fatal runtime error instead of a null block.
     MemoryManager_SetFailureCallback([](const char* message) { Runtime_RaiseError("%s", message); });
     Code_SetLinkFunction(link);
+    std::string programName = argc > 0 && argv[0] ? argv[0] : "";
     std::vector<std::string> tokens;
     for (int i = 1; i < argc; ++i) tokens.push_back(argv[i]);
     int result = 0;
     do {
         g_restart = false;
-        result = RunOnce(tokens);
+        result = RunOnce(programName.c_str(), tokens);
         // A game that names a game to return to starts that one in the same process.
         if (result == 0 && !g_Runner.exitGame.empty()) {
             tokens = {"-game", g_Runner.exitGame};

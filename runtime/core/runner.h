@@ -26,8 +26,13 @@ void Runner_ParseCommandLine(const std::vector<std::string>& tokens);
 // Runs the whole program with the given link function; returns the process exit code.
 int Runner_Main(int argc, char** argv, CodeLinkFunction link);
 
-// Loads and prepares the game and enters the first room; false (with the reason) on failure.
-bool Runner_BeginRun(const std::vector<std::string>& tokens, std::string* error);
+// Loads and prepares the game and enters the first room; false (with the reason) on failure. The
+// program name and the tokens are kept as the program's parameters.
+bool Runner_BeginRun(const char* programName, const std::vector<std::string>& tokens, std::string* error);
+// The parameters of the run: the program name, then every command-line token, each cut to 4,095
+// bytes; a game change replaces the tokens. Null outside 0 .. count - 1.
+int Runner_ParameterCount();
+const char* Runner_ParameterString(int index);
 // Ends the game (room end, game end events) and frees everything.
 void Runner_EndRun();
 

@@ -3,6 +3,7 @@
 // own files, changes reach only the save area.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 #include "core/console.h"
 #include "core/memory.h"
+#include "core/runner.h"
 #include "data/file_private.h"
 #include "data/save_area.h"
 #include "data/support_files.h"
@@ -311,6 +313,21 @@ FILE_BUILTIN(F_ExecuteShell) {
     SetReal(result, ok ? 0 : -1);
 }
 
+FILE_BUILTIN(F_ParameterCount) { SetReal(result, Runner_ParameterCount()); }
+
+// An index outside the parameters gives no text: the result stays undefined.
+FILE_BUILTIN(F_ParameterString) {
+    FILE_NEED_ARGS(1);
+    if (const char* text = Runner_ParameterString(Arg_GetInt32(args, 0))) SetString(result, text);
+}
+
+FILE_BUILTIN(F_EnvironmentGetVariable) {
+    FILE_NEED_ARGS(1);
+    const char* name = File_ArgText(args, 0);
+    const char* value = name ? getenv(name) : nullptr;
+    SetString(result, value ? value : "");
+}
+
 }  // namespace
 
 void File_RegisterOperationFunctions() {
@@ -333,4 +350,7 @@ void File_RegisterOperationFunctions() {
     Function_Add("filename_change_ext", F_FilenameChangeExt, 2);
     Function_Add("execute_program", F_ExecuteProgram, 3);
     Function_Add("execute_shell", F_ExecuteShell, 2);
+    Function_Add("parameter_count", F_ParameterCount, 0);
+    Function_Add("parameter_string", F_ParameterString, 1);
+    Function_Add("environment_get_variable", F_EnvironmentGetVariable, 1);
 }

@@ -126,7 +126,8 @@ bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> ex
     previousReportHook_ = RuntimeError_ReportHook;
     if (!previousHook_ && !previousReportHook_) RuntimeError_ReportHook = &GameHarness::OnReport;
     g_running = this;
-    started_ = Runner_BeginRun(tokens, &error_);
+    // A program name comes first, as on a real command line.
+    started_ = Runner_BeginRun(Platform_GetExecutablePath().c_str(), tokens, &error_);
     if (!started_) {
         if (Runtime_ErrorHook == &GameHarness::OnError) Runtime_ErrorHook = previousHook_;
         if (RuntimeError_ReportHook == &GameHarness::OnReport) RuntimeError_ReportHook = previousReportHook_;

@@ -93,7 +93,8 @@ public:
         if (!datafile::WriteFileAtomic(dir_.File("data.win"), datafile::WriteGame(game), &error_)) return false;
         Code_SetLinkFunction(&Link);
         g_FrameLimiting = false;
-        started_ = Runner_BeginRun({"-game", dir_.File("data.win")}, &error_);
+        started_ =
+            Runner_BeginRun(Platform_GetExecutablePath().c_str(), {"-game", dir_.File("data.win")}, &error_);
         return started_;
     }
     void Step(int frames) {
