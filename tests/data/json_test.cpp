@@ -207,5 +207,6 @@ TEST_F(Json, RegistrationPlaces) {
     EXPECT_EQ(Id("json_decode"), encode + 1);
     EXPECT_EQ(Id("zip_unzip"), encode + 2);
     EXPECT_EQ(Id("load_csv"), encode + 3);
-    EXPECT_EQ(Id("ini_section_delete") + 1, encode) << "after the INI builtins";
+    EXPECT_EQ(Id("ini_section_delete") + 1, Id("http_get")) << "the HTTP builtins follow INI";
+    EXPECT_EQ(Id("http_set_request_crossorigin") + 1, encode) << "JSON follows the HTTP builtins";
 }
