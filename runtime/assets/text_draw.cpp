@@ -10,6 +10,7 @@
 #include "assets/layers.h"
 #include "graphics/draw_state.h"
 #include "library/utf8.h"
+#include "net/debug_overlay.h"
 
 namespace {
 struct TextState {
@@ -193,6 +194,7 @@ void Text_SplitLines(const char* text, int width, TextLines* lines) {
 }
 
 void Text_Draw(float x, float y, const char* text, int separation, int width) {
+    TimingMarkerScope marker(0x00FFFF00u, "Text");
     CFontTZ* font = Text_FontInUse();
     if (!font || !text) return;
     Text_SplitLines(text, width, &g_lines);
@@ -210,6 +212,7 @@ void Text_Draw(float x, float y, const char* text, int separation, int width) {
 
 void Text_DrawColour(float x, float y, const char* text, int separation, int width, uint32_t c1, uint32_t c2,
                      uint32_t c3, uint32_t c4, float alpha) {
+    TimingMarkerScope marker(0x00FFFF00u, "Text");
     CFontTZ* font = Text_FontInUse();
     if (!font || !text) return;
     Text_SplitLines(text, width, &g_lines);
@@ -263,6 +266,7 @@ void DrawTransformedLines(float x, float y, const char* text, int separation, in
 
 void Text_DrawTransformed(float x, float y, const char* text, int separation, int width, float xscale, float yscale,
                           float angle) {
+    TimingMarkerScope marker(0x00FFFF00u, "Text");
     const uint32_t colour = Draw_GetColour() & 0xFFFFFF;
     const float alpha = Draw_GetAlpha();
     DrawTransformedLines(x, y, text, separation, width, xscale, yscale, angle,
@@ -274,6 +278,7 @@ void Text_DrawTransformed(float x, float y, const char* text, int separation, in
 void Text_DrawTransformedColour(float x, float y, const char* text, int separation, int width, float xscale,
                                 float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                                 float alpha) {
+    TimingMarkerScope marker(0x00FFFF00u, "Text");
     DrawTransformedLines(x, y, text, separation, width, xscale, yscale, angle,
                          [&](CFontTZ* font, float lx, float ly, const uint32_t* line, float sx, float sy) {
                              font->DrawTransformedColour(lx, ly, line, sx, sy, angle, c1, c2, c3, c4, alpha);

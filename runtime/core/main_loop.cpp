@@ -13,11 +13,15 @@
 #include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
+#include "core/runner.h"
 #include "core/timing.h"
 #include "graphics/graphics.h"
 #include "input/gamepad.h"
 #include "input/input.h"
+#include "net/debug_link.h"
+#include "net/debug_overlay.h"
 #include "net/net.h"
+#include "net/profiler.h"
 #include "net/steam.h"
 #include "script/instance.h"
 #include "script/value.h"
@@ -125,6 +129,10 @@ void Run_EnterMainLoop() {
 }
 
 void Run_Start() {
+    // The profiler exists only when the game data enables the debugger.
+    if (!g_Header.quiet)
+        Profiler::Init(g_Runner.profileDump.empty() ? nullptr : g_Runner.profileDump.c_str(),
+                       g_Runner.profileDump.empty() ? 0 : g_Runner.profileDumpNumber, g_Version2);
     if (!Run_Running) {
         Run_Running = true;
         Run_BeginGame();
@@ -165,57 +173,106 @@ static bool Stage(void (*stage)()) {
     return New_Room == ROOM_CHANGE_NONE;
 }
 
+static bool Run_FrameUpdate(bool timeLines, bool anyPath);
+static void Run_FrameDraw();
+
 void Run_Frame() {
     int64_t now = Timing_Time();
     g_DeltaTime = now - g_previousFrameTime;
     g_previousFrameTime = now;
-    IO_Update();
+    {
+        TimingMarkerScope marker(0xFF00FF00u, "IO&Wexo");
+        IO_Update();
+    }
     CRoom* room = Run_Room;
     if (!room) return;
-    // The pre-step pass also notes whether the time-line stage has anything to do and whether
-    // any instance follows a path (which the physics world's step must know).
-    bool timeLines = false, anyPath = false;
-    for (CInstance* i = room->active.first; i; i = i->next) {
-        i->xprevious = i->x;
-        i->yprevious = i->y;
-        if (InstancePathTimeline* pt = i->pathTimeline) {
-            pt->pathPositionPrevious = pt->pathPosition;
-            if ((i->flags & INST_TIMELINE_RUNNING) && pt->timelineIndex >= 0) timeLines = true;
-            if (pt->pathIndex >= 0) anyPath = true;
+    {
+        TimingMarkerScope marker(0xFF0000FFu, "Update");
+        // The pre-step pass also notes whether the time-line stage has anything to do and whether
+        // any instance follows a path (which the physics world's step must know).
+        bool timeLines = false, anyPath = false;
+        for (CInstance* i = room->active.first; i; i = i->next) {
+            i->xprevious = i->x;
+            i->yprevious = i->y;
+            if (InstancePathTimeline* pt = i->pathTimeline) {
+                pt->pathPositionPrevious = pt->pathPosition;
+                if ((i->flags & INST_TIMELINE_RUNNING) && pt->timelineIndex >= 0) timeLines = true;
+                if (pt->pathIndex >= 0) anyPath = true;
+            }
+            Instance_UpdateAnimation(i);
         }
-        Instance_UpdateAnimation(i);
+        if (g_Version2) room->UpdateLayers();
+        if (!Run_FrameUpdate(timeLines, anyPath)) return;
     }
-    if (g_Version2) room->UpdateLayers();
+    Run_FrameDraw();
+}
 
+// The update stages, from Begin Step to the particles; false when a room change ended the frame.
+static bool Run_FrameUpdate(bool timeLines, bool anyPath) {
     static bool s_physicsStepped;
     static bool s_timeLines;
     static bool s_anyPath;
     s_timeLines = timeLines;
     s_anyPath = anyPath;
-    if (!Stage([] { Event_HandleStep(EV_STEP_BEGIN); })) return;
+    if (!Stage([] {
+            ProfilerScope sample(PROFILE_MARKER, PROFILE_HANDLE_STEP);
+            Event_HandleStep(EV_STEP_BEGIN);
+        })) return false;
     if (!Stage([] {
             Network_Update();
             Steam_Update();
-        })) return;
-    if (!Stage([] { if (s_timeLines) Event_HandleTimeLines(); })) return;
-    if (!Stage([] { Event_HandleAlarms(); })) return;
-    if (!Stage([] { Event_HandleKeyboard(); })) return;
-    if (!Stage([] { Event_HandleJoystick(); })) return;
-    if (!Stage([] { Event_HandleMouse(); })) return;
-    if (!Stage([] { Event_HandleStep(EV_STEP_NORMAL); })) return;
-    if (!Stage([] { s_physicsStepped = Run_Motion(s_anyPath); })) return;
-    if (!Stage([] { Event_HandleOther(); })) return;
-    if (!Stage([] { Event_HandleAsync(); })) return;
-    if (!Stage([] { if (!s_physicsStepped) Collision_HandleEvents(); })) return;
-    if (!Stage([] { Event_HandleStep(EV_STEP_END); })) return;
-    ParticleSystem_UpdateAll();
+        })) return false;
+    if (!Stage([] { if (s_timeLines) Event_HandleTimeLines(); })) return false;
+    if (!Stage([] {
+            ProfilerScope sample(PROFILE_MARKER, PROFILE_HANDLE_ALARM);
+            Event_HandleAlarms();
+        })) return false;
+    if (!Stage([] { Event_HandleKeyboard(); })) return false;
+    if (!Stage([] { Event_HandleJoystick(); })) return false;
+    if (!Stage([] {
+            ProfilerScope sample(PROFILE_MARKER, PROFILE_HANDLE_MOUSE);
+            Event_HandleMouse();
+        })) return false;
+    if (!Stage([] {
+            ProfilerScope sample(PROFILE_MARKER, PROFILE_HANDLE_STEP);
+            Event_HandleStep(EV_STEP_NORMAL);
+        })) return false;
+    if (!Stage([] {
+            ProfilerScope sample(PROFILE_MARKER, PROFILE_INSTANCE_MOVEMENT);
+            s_physicsStepped = Run_Motion(s_anyPath);
+        })) return false;
+    if (!Stage([] {
+            ProfilerScope sample(PROFILE_MARKER, PROFILE_HANDLE_OTHER);
+            Event_HandleOther();
+        })) return false;
+    if (!Stage([] { Event_HandleAsync(); })) return false;
+    if (!Stage([] {
+            ProfilerScope sample(PROFILE_MARKER, PROFILE_HANDLE_COLLISION);
+            if (!s_physicsStepped) Collision_HandleEvents();
+        })) return false;
+    if (!Stage([] {
+            ProfilerScope sample(PROFILE_MARKER, PROFILE_HANDLE_STEP);
+            Event_HandleStep(EV_STEP_END);
+        })) return false;
+    {
+        ProfilerScope sample(PROFILE_MARKER, PROFILE_PARTICLES);
+        ParticleSystem_UpdateAll();
+    }
+    return true;
+}
 
+static void Run_FrameDraw() {
     if (Run_Room) Run_Room->RemoveDestroyedInstances();
     if (g_DrawingOn) {
-        Draw_Room();
+        TimingMarkerScope marker(0xFF00FFFFu, "Draw");
+        {
+            ProfilerScope sample(PROFILE_MARKER, PROFILE_DRAW_ROOM);
+            Draw_Room();
+        }
         Run_ProcessDeferred();
     }
     if (Run_Room) {
+        TimingMarkerScope marker(0xFF008080u, "Scroll");
         Run_Room->ScrollBackgrounds();
         Run_ProcessDeferred();
     }
@@ -224,6 +281,7 @@ void Run_Frame() {
 int Run_MainStep() {
     // Texts handed to builtins by the argument readers live for one frame.
     Arg_ResetScratch();
+    Profiler::BeginFrame();
     int64_t now = Timing_Time();
     if (now < g_frameStart) g_frameStart = now;
     int target;
@@ -247,9 +305,16 @@ int Run_MainStep() {
     int64_t elapsed = now - g_frameStart;
     float waitF = paced ? 1000000.0f / (float)target - (float)elapsed : 0.0f;
     int64_t wait = (int64_t)std::clamp(waitF, 0.0f, 1000000.0f);
-    if (g_FrameLimiting) Timing_Sleep(wait);
+    if (g_FrameLimiting && Debug_FrameRateWait()) {
+        TimingMarkerScope marker(0xFF804040u, "TimingWait");
+        ProfilerScope sample(PROFILE_MARKER, PROFILE_ROOM_SPEED_SYNC);
+        Timing_Sleep(wait);
+    }
     if (!Run_Running) return 60;
-    Sound_Tick();
+    {
+        ProfilerScope sample(PROFILE_MARKER, PROFILE_SOUND_TICK);
+        Sound_Tick();
+    }
 
     g_frameStart = Timing_Time();
     if (g_secondStart > g_frameStart) g_secondStart = g_frameStart;
@@ -260,15 +325,22 @@ int Run_MainStep() {
     }
     ++g_frameCounter;
 
-    Graphics_BeginFrame();
-    // What the pump brought is the frame's: the touch table is copied after it.
-    IO_CopyTouchPoints();
-    // Closing the window ends the game as game_end does.
-    if (Graphics_QuitRequested() && New_Room == ROOM_CHANGE_NONE) Run_GameEnd();
-    Run_Frame();
-    IO_EndFrame();
-    Graphics_EndFrame(New_Room < 0 && g_DrawingOn);
-    Font_AdvanceFrame();
+    // While a debugger holds the game no frame runs.
+    if (!Debug_IsPaused()) {
+        Graphics_BeginFrame();
+        // What the pump brought is the frame's: the touch table is copied after it.
+        IO_CopyTouchPoints();
+        // Closing the window ends the game as game_end does.
+        if (Graphics_QuitRequested() && New_Room == ROOM_CHANGE_NONE) Run_GameEnd();
+        Profiler::BeginStep();
+        Run_Frame();
+        Profiler::EndStep();
+        IO_EndFrame();
+        Graphics_EndFrame(New_Room < 0 && g_DrawingOn);
+        Font_AdvanceFrame();
+    }
+    Profiler::EndFrame();
+    Debug_ServerTick();
 
     int32_t code = New_Room;
     if (code == ROOM_CHANGE_NONE) {

@@ -41,8 +41,10 @@
 #include "core/timeline.h"
 #include "core/timing.h"
 #include "graphics/graphics.h"
+#include "net/debug_link.h"
 #include "net/extension.h"
 #include "net/net.h"
+#include "net/profiler.h"
 #include "net/steam.h"
 #include "physics/physics.h"
 #include "platform/window.h"
@@ -248,6 +250,7 @@ static bool PrepareGame(std::string* error) {
     Sprite_InitTextures();
     Console_Verbose("Part Create Textures\n");
     Particles_CreateTextures();
+    Debug_InitRemoteInterface();
     Console_Verbose("PrepareGame()\n");
     if (!Game_PrepareResources()) {
         *error = GameData_Error();
@@ -266,6 +269,8 @@ void Runner_ResetForNewGame() {
     Sound_FreeAll();
     Async_FreeAll();
     BufferAsync_Reset();
+    Debug_ResetLink();
+    Profiler::Shutdown();
     Ds_FreeAll();
     Buffer_DestroyAll();
     Run_FreeCarriedInstances();
@@ -380,6 +385,7 @@ bool Runner_BeginRun(const char* programName, const std::vector<std::string>& gi
 
 void Runner_EndRun() {
     Run_EndGame();
+    Profiler::FinalDump();
     Runner_Shutdown();
 }
 

@@ -13,6 +13,7 @@
 #include "graphics/graphics_internal.h"
 #include "graphics/matrix.h"
 #include "graphics/texture.h"
+#include "net/debug_overlay.h"
 
 int Texture_GlobalScale = 1;
 
@@ -521,6 +522,7 @@ void GR_SetTexture(int stage, DeviceTexture* texture, bool forced) {
     if (!device) return;
     if (!g_Stages[stage] && texture) StateManager_FlagGroups(GROUP_SAMPLER_0 << stage);
     g_Stages[stage] = texture;
+    if (texture) DebugOverlay_CountTextureBind();
     if (texture) {
         GR_D3D_EnsureResident(texture, true, (int)GPUState_GetAppliedSamplerState(stage, SS_MIPENABLE));
         if (texture->views) {

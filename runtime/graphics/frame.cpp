@@ -16,6 +16,8 @@
 #include "graphics/graphics_internal.h"
 #include "graphics/matrix.h"
 #include "graphics/texture.h"
+#include "net/debug_overlay.h"
+#include "net/profiler.h"
 
 namespace {
 constexpr float DEG_TO_RAD = 0.017453292f;
@@ -105,17 +107,23 @@ bool GR_InitDisplay(GraphicsDevice* device, int width, int height, uint32_t flag
         const uint32_t white = 0xffffffffu;
         g_Frame.whiteTexture = GR_Texture_Create(1, 1, &white, 4);
     }
+    DebugOverlay_Init();
     return r;
 }
 
 bool GR_BeginFrame() {
     if (!GR_Device()) return false;
+    ProfilerScope sample(PROFILE_MARKER, PROFILE_START_FRAME);
+    // The marker frame may have begun already with the step's first marker (its frame wait).
+    if (!TimingMarker_FrameBegun()) TimingMarker_BeginFrame();
     GR_D3D_BeginScene();
     return true;
 }
 
 bool GR_EndFrame(bool present) {
     if (!GR_Device()) return false;
+    ProfilerScope sample(PROFILE_MARKER, PROFILE_END_FRAME);
+    DebugOverlay_Draw();
     GR_D3D_EndScene();
     if (present) {
         int64_t t0 = Timing_Time();

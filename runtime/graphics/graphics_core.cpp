@@ -15,6 +15,7 @@
 #include "graphics/null/recording_device.h"
 #include "graphics/texture.h"
 #include "graphics/texture_chunks.h"
+#include "net/debug_overlay.h"
 #include "platform/window.h"
 
 namespace {
@@ -79,6 +80,7 @@ void Graphics_EndFrame(bool present) {
 }
 
 void Graphics_Shutdown() {
+    DebugOverlay_Shutdown();
     if (GR_Device()) {
         TextureTable_Shutdown();
         GR_Shutdown();

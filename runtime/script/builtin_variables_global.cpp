@@ -18,6 +18,7 @@
 #include "graphics/frame.h"
 #include "graphics/window_mapping.h"
 #include "input/input.h"
+#include "net/debug_overlay.h"
 #include "script/builtin_variables.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -413,7 +414,7 @@ CAPTION(caption_lives, captionLives)
 CAPTION(caption_health, captionHealth)
 
 CONSTANT(fps, g_FPS)
-CONSTANT(fps_real, g_DeltaTime > 0 ? (double)(float)(1000000.0 / (double)g_DeltaTime) : 0)
+CONSTANT(fps_real, DebugOverlay_FrameRate())
 CONSTANT(current_time, (double)(Timing_Time() / 1000))
 CONSTANT(current_year, Now()->tm_year + 1900)
 CONSTANT(current_month, Now()->tm_mon + 1)

@@ -14,6 +14,7 @@
 #include "core/runner.h"
 #include "core/runtime_error.h"
 #include "core/run.h"
+#include "net/profiler.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
 #include "script/instance.h"
@@ -116,6 +117,7 @@ void Code_FreeAll() {
 
 bool Code_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result) {
     if (Code_ExecutionOff || !code) return true;
+    ProfilerScope sample(PROFILE_CODE, code->index);
     Error_Raised = false;
     switch (code->kind) {
     case CODE_RUN:
@@ -170,7 +172,10 @@ RValue& Code_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int 
     for (int i = 0; i < argc; ++i) memcpy(&args[i], argv[i], sizeof(RValue));
     const char* savedName = Builtin_CurrentName;
     Builtin_CurrentName = f->name;
-    f->function(result, self, other, argc, args);
+    {
+        ProfilerScope sample(PROFILE_BUILTIN, callId);
+        f->function(result, self, other, argc, args);
+    }
     Builtin_CurrentName = savedName;
     if (args != local) free(args);
     return result;
