@@ -30,6 +30,7 @@
 #include "graphics/window_mapping.h"
 #include "input/input.h"
 #include "platform/window.h"
+#include "net/profiler.h"
 #include "script/builtin_variables.h"
 #include "script/instance.h"
 #include "script/scripts.h"
@@ -499,7 +500,10 @@ void DrawViews(CRoom* room) {
         } else {
             GR_SetViewArea(v.xview, v.yview, v.wview, v.hview, v.angle);
         }
-        Draw_View(room);
+        {
+            ProfilerScope sample(PROFILE_MARKER, PROFILE_DRAW_THE_ROOM);
+            Draw_View(room);
+        }
         if (onSurface) Surface_PopTarget();
         ViewPorts_SetScale(sx, sy);
         if (g_Version2) {
@@ -786,6 +790,7 @@ void Draw_Room() {
         GR_SetViewport(0, 0, g_AppSurface.width, g_AppSurface.height);
         if (g_Version2) Camera_SetDefaultViewArea(0, 0, (float)room->width, (float)room->height, 0);
         else GR_SetViewArea(0, 0, (float)room->width, (float)room->height, 0);
+        ProfilerScope sample(PROFILE_MARKER, PROFILE_DRAW_THE_ROOM);
         Draw_View(room);
     }
     if (pushed) Surface_PopTarget();

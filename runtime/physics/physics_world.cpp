@@ -9,6 +9,7 @@
 #include "core/room.h"
 #include "core/run.h"
 #include "physics/physics_internal.h"
+#include "net/profiler.h"
 #include "physics/physics_particles.h"
 #include "script/instance.h"
 
@@ -116,6 +117,7 @@ void CPhysicsWorld::SetGravity(float x, float y) {
 
 void CPhysicsWorld::Step(int32_t roomSpeed, bool pathsActive) {
     if (roomSpeed <= 0) return;
+    ProfilerScope sample(PROFILE_MARKER, PROFILE_PHYSICS_UPDATE);
     if (pathsActive) UpdatePathBodies();
     if (paused) return;
     PrepareBodies();

@@ -346,3 +346,26 @@ TEST(DebugOverlay, DebugInOptionsDrawsTheTimingBarAndFrameRateLine) {
     device->SetRecording(false);
     game.Finish();
 }
+
+TEST(Profiler, ProfileDumpOfARunningGame) {
+    TempDir dir;
+    std::string file = dir.File("profile.txt");
+    GameHarness game({});
+    datafile::GameDesc desc;
+    datafile::RoomDesc room;
+    room.name = "r";
+    desc.rooms = {room};
+    ASSERT_TRUE(game.Start(desc, {"-profiledump", file, "0"})) << game.Error();
+    EXPECT_TRUE(Profiler::IsInitialised()) << "the game data enables the debugger";
+    game.Step(3);
+    EXPECT_EQ(Profiler::FrameCount(), 3);
+    game.Finish();
+    // The report is written when the game ends.
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string report = text.str();
+    EXPECT_EQ(report.find(game.DataPath() + " (Win32)\n\n"), 0u) << report;
+    for (const char* marker : {"[DoAStep]", "[HandleStep]", "[DrawRoom]", "[SoundTick]"})
+        EXPECT_NE(report.find(marker), std::string::npos) << marker << "\n" << report;
+}
