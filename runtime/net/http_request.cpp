@@ -301,8 +301,9 @@ void AddHeader(void* context, const char* name, size_t nameLength, const char* v
 }
 
 // Starts the worker, or leaves the request waiting when every slot is taken. False when the
-// request was given up (and deleted).
-bool StartThread(HttpRequest* r) {
+// request was given up (and deleted): a starter's caller still holds its user data then, while a
+// request that waited had its caller long gone, so its clean-up releases the user data.
+bool StartThread(HttpRequest* r, bool waited) {
     if (g_running >= HTTP_MAX_THREADS) {
         Async_SetState(r, WaitingState(r->kind));
         return true;
@@ -311,6 +312,7 @@ bool StartThread(HttpRequest* r) {
         r->worker = std::thread(WorkerMain, r);
     } catch (const std::exception& e) {
         Log("%s: %s\n", "Create Http Thread", e.what());
+        if (waited && r->cleanup) r->cleanup(r);
         HttpReq_Unlink(r);
         return false;
     }
@@ -327,7 +329,7 @@ void StartWaiting() {
             oldest = static_cast<HttpRequest*>(q);
     if (oldest) oldest->state = ASYNC_WORKING;
     Async_Unlock();
-    if (oldest) StartThread(oldest);
+    if (oldest) StartThread(oldest, true);
 }
 
 HttpRequest* Make(const char* url, HttpKind kind, AsyncProcessFunc completion, AsyncCleanupFunc cleanup,
@@ -376,7 +378,7 @@ bool HTTP_IsWebAddress(const char* text) {
 HTTP_REQ_CONTEXT* HTTP_Get(const char* url, AsyncProcessFunc completion, AsyncCleanupFunc cleanup, void* userData) {
     HttpRequest* r = Make(url, KIND_GET, completion, cleanup, userData);
     if (!r) return nullptr;
-    return StartThread(r) ? r : nullptr;
+    return StartThread(r, false) ? r : nullptr;
 }
 
 HTTP_REQ_CONTEXT* HTTP_Post(const char* url, const char* body, AsyncProcessFunc completion, AsyncCleanupFunc cleanup,
@@ -385,7 +387,7 @@ HTTP_REQ_CONTEXT* HTTP_Post(const char* url, const char* body, AsyncProcessFunc 
     if (!r) return nullptr;
     if (body) r->body.assign((const uint8_t*)body, (const uint8_t*)body + strlen(body));
     r->hasBody = true;
-    return StartThread(r) ? r : nullptr;
+    return StartThread(r, false) ? r : nullptr;
 }
 
 HTTP_REQ_CONTEXT* HTTP_Request(const char* url, const char* verb, const char* headers, const uint8_t* body,
@@ -400,7 +402,7 @@ HTTP_REQ_CONTEXT* HTTP_Request(const char* url, const char* verb, const char* he
         r->body.assign(body, body + n);
         r->hasBody = true;
     }
-    return StartThread(r) ? r : nullptr;
+    return StartThread(r, false) ? r : nullptr;
 }
 
 void HttpReq_Reap() {
