@@ -97,7 +97,7 @@ void BM_LoadGameData(benchmark::State& state) {
     int runs = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        bool ok = Runner_BeginRun(tokens, &error);
+        bool ok = Runner_BeginRun("scrivlet", tokens, &error);
         total += Milliseconds(start);
         ++runs;
         if (!ok || Sprite_CountExisting() != sprites) {
