@@ -9,6 +9,7 @@
 #include "assets/font.h"
 #include "core/game_data.h"
 #include "core/options.h"
+#include "core/room.h"
 #include "core/runner.h"
 #include "core/timing.h"
 #include "graphics/batch.h"
@@ -17,6 +18,7 @@
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
 #include "graphics/texture.h"
+#include "input/input.h"
 #include "net/debug_link.h"
 
 namespace {
@@ -52,6 +54,7 @@ struct OverlayState {
     // Saved by the window-pixel set-up.
     uint32_t savedStates[4] = {};
     float savedView[16] = {}, savedProjection[16] = {};
+    int savedViewport[4] = {};
 };
 OverlayState g_O;
 const int kSavedStates[4] = {RS_ZENABLE, RS_CULLMODE, RS_LIGHTING, RS_FOGENABLE};
@@ -139,6 +142,27 @@ void DrawBanner(int width) {
     }
 }
 
+// A release of the left button on the first mouse, at the window position scaled to overlay
+// pixels: through view 0's port when the room shows views, else through the room's size.
+void ReadInput() {
+    if (!IO_MouseButtonReleased(1, 0)) return;
+    const IO_StepInput& in = IO_GetStepInput();
+    float x = (float)in.windowMouseX, y = (float)in.windowMouseY;
+    float ww = (float)Display_GetWindowWidth(), wh = (float)Display_GetWindowHeight();
+    if (CRoom* room = Run_Room) {
+        if (ww > 0 && wh > 0) {
+            if (room->viewsEnabled && room->views[0].visible) {
+                x *= (float)room->views[0].wport / ww;
+                y *= (float)room->views[0].hport / wh;
+            } else {
+                x *= (float)room->width / ww;
+                y *= (float)room->height / wh;
+            }
+        }
+    }
+    DebugOverlay_Click(x, y);
+}
+
 // Feeds a click to a tap sequence; true when it completes it.
 bool FeedTap(const Tap* taps, int count, int column, int row) {
     const Tap& t = taps[g_O.tapProgress < count ? g_O.tapProgress : 0];
@@ -204,6 +228,7 @@ void DebugOverlay_Draw() {
     g_O.batches = GR_Batch_TakeDrawCallCount();
     float previous = g_O.frameRate;
     g_O.frameRate = measured;
+    ReadInput();
     int flags = g_Runner.debugFlags;
     // The window-pixel state is set up only when something is drawn, so a frame without the
     // overlay leaves the device as the game left it.
@@ -232,9 +257,13 @@ void DebugOverlay_SetupState() {
     GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
     GR_GetMatrix(MATRIX_VIEW, g_O.savedView);
     GR_GetMatrix(MATRIX_PROJECTION, g_O.savedProjection);
+    GR_GetDeviceViewport(g_O.savedViewport);
     float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     GR_SetMatrix(MATRIX_WORLD, identity);
-    View_SetOrthoProjection(0, 0, (float)Display_GetWindowWidth(), (float)Display_GetWindowHeight(), 0);
+    // The whole window, whatever part of it the game's own drawing used.
+    int w = Display_GetBackBufferWidth(), h = Display_GetBackBufferHeight();
+    GR_SetViewport(0, 0, w, h);
+    View_SetOrthoProjection(0, 0, (float)w, (float)h, 0);
 }
 
 void DebugOverlay_RestoreState() {
@@ -245,6 +274,7 @@ void DebugOverlay_RestoreState() {
     GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
     GR_SetMatrix(MATRIX_VIEW, g_O.savedView);
     GR_SetMatrix(MATRIX_PROJECTION, g_O.savedProjection);
+    GR_SetViewport(g_O.savedViewport[0], g_O.savedViewport[1], g_O.savedViewport[2], g_O.savedViewport[3]);
     GPUState_Pop();
 }
 

@@ -14,6 +14,7 @@
 #include "core/runner.h"
 #include "data/buffer.h"
 #include "data/save_area.h"
+#include "graphics/frame.h"
 #include "graphics/graphics_test_support.h"
 #include "harness/game_harness.h"
 #include "net/debug_link.h"
@@ -368,4 +369,36 @@ TEST(Profiler, ProfileDumpOfARunningGame) {
     EXPECT_EQ(report.find(game.DataPath() + " (Win32)\n\n"), 0u) << report;
     for (const char* marker : {"[DoAStep]", "[HandleStep]", "[DrawRoom]", "[SoundTick]"})
         EXPECT_NE(report.find(marker), std::string::npos) << marker << "\n" << report;
+}
+
+TEST(DebugOverlay, ClicksOnTheWindowReachTheTapSequence) {
+    GameHarness game({});
+    datafile::GameDesc desc;
+    desc.windowWidth = 200;
+    desc.windowHeight = 100;
+    datafile::RoomDesc room;
+    room.name = "r";
+    room.width = 400;   // overlay pixels are room pixels: twice the window's
+    room.height = 200;
+    desc.rooms = {room};
+    ASSERT_TRUE(game.Start(desc)) << game.Error();
+    g_Runner.debugFlags = 0;
+    game.Step(1);   // the first frame drops what came before it
+    int renderW = 0, renderH = 0;
+    GR_GetRenderSize(&renderW, &renderH);
+    ASSERT_GT(renderW, 0);
+    // Window positions that land in the grid's corner cells once scaled to room pixels.
+    auto click = [&](int column, int row) {
+        int x = (column * renderW / 10 + 2) * 200 / 400, y = (row * renderH / 10 + 2) * 100 / 200;
+        game.MouseMove(x, y);
+        game.MouseDown(1);
+        game.MouseUp(1);
+        game.Step(1);
+    };
+    const int taps[][2] = {{0, 0}, {9, 0}, {0, 9}, {9, 9}, {0, 0}, {9, 0}, {0, 9}};
+    for (int i = 0; i < 6; ++i) click(taps[i][0], taps[i][1]);
+    EXPECT_FALSE(g_Runner.debugFlags & DEBUG_OVERLAY_BANNER);
+    click(taps[6][0], taps[6][1]);
+    EXPECT_TRUE(g_Runner.debugFlags & DEBUG_OVERLAY_BANNER);
+    game.Finish();
 }
