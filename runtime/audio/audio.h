@@ -38,6 +38,9 @@ void Audio_Init(void* hardware);
 void Audio_PrepareSounds();
 void Audio_Quit();
 void Audio_Tick();
+// The audio debug view over the frame, in the debug overlay's window pixels: one row per playing,
+// paused or stopped mixer source with its buffer queue. Nothing without a mixer context.
+void Audio_DebugDraw();
 // The "audio_system_status" event, once after the first room has started.
 void Audio_PostSystemStatus();
 // The game end: every voice stops at once.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "assets/font.h"
+#include "audio/audio.h"
 #include "core/game_data.h"
 #include "core/options.h"
 #include "core/room.h"
@@ -232,7 +233,7 @@ void DebugOverlay_Draw() {
     int flags = g_Runner.debugFlags;
     // The window-pixel state is set up only when something is drawn, so a frame without the
     // overlay leaves the device as the game left it.
-    if (flags & (DEBUG_OVERLAY_FPS | DEBUG_OVERLAY_BANNER)) {
+    if (flags & (DEBUG_OVERLAY_FPS | DEBUG_OVERLAY_BANNER | DEBUG_OVERLAY_AUDIO)) {
         int width = 0, height = 0;
         GR_GetRenderSize(&width, &height);
         DebugOverlay_SetupState();
@@ -242,6 +243,7 @@ void DebugOverlay_Draw() {
                                 g_O.textureBinds, g_O.batches);
         }
         if (flags & DEBUG_OVERLAY_BANNER) DrawBanner(width);
+        if (flags & DEBUG_OVERLAY_AUDIO) Audio_DebugDraw();
         DebugOverlay_RestoreState();
     }
     g_O.frameBegun = false;
@@ -325,6 +327,12 @@ int DebugOverlay_TextWidth(const char* text, int count) {
     int width = 0;
     for (int i = 0; text && text[i] && i < count; ++i) width += GlyphWidth((unsigned char)text[i]);
     return width;
+}
+
+float DebugOverlay_LineHeight() {
+    CFontTZ* font = Font();
+    FontGlyph* g = font ? font->FindGlyph('@') : nullptr;
+    return (float)(g ? g->height : 0) + 2.0f;
 }
 
 float DebugOverlay_TabStop(float x) { return std::floor((x + 63.0f) / 64.0f) * 64.0f; }

@@ -51,6 +51,8 @@ int DebugOverlay_Printf(float x, float y, uint32_t outline, uint32_t colour, con
 int DebugOverlay_Text(float x, float y, uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
 int DebugOverlay_TextCentred(float y, float areaWidth, uint32_t colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// The height of a line of overlay text: the at sign's glyph height + 2.
+float DebugOverlay_LineHeight();
 // The glyph widths of the first count characters (or up to the end of the text).
 int DebugOverlay_TextWidth(const char* text, int count);
 // The x after a tab at x: the next multiple of 64 (an x on a multiple stays).

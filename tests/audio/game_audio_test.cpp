@@ -16,7 +16,12 @@
 #include "audio/audio_test_support.h"
 #include "core/async.h"
 #include "data/data.h"
+#include "data/buffer.h"
+#include "data/buffer_table.h"
 #include "data/ds_map.h"
+#include "core/runner.h"
+#include "graphics/graphics_test_support.h"
+#include "net/debug_overlay.h"
 #include "harness/game_harness.h"
 #include "pack_sounds.h"
 
@@ -197,6 +202,70 @@ TEST_F(GameAudio, TheNullDeviceTakesOverWhenNoOutputOpens) {
     EXPECT_EQ(CallAudio("audio_is_playing", {Real(voice)}), 1);
     // The null device keeps time with the clock: the half-second sound ends.
     EXPECT_TRUE(StepUntil([&] { return CallAudio("audio_is_playing", {Real(voice)}) == 0; }));
+}
+
+// The audio view over the frame: a row per playing source; each buffer queued on a source is a
+// 100-pixel bar in the row's colour, 105 pixels apart, the one playing marked at its position.
+TEST_F(GameAudio, AudioDebugViewDrawsARowPerPlayingSource) {
+    ASSERT_TRUE(Start({WaveSound("snd_long", std::vector<int16_t>(96000, 100), 48000)}, {})) << harness_.Error();
+    RecordingDevice* device = RecordingDevice_Get();
+    ASSERT_NE(device, nullptr);
+    double voice = CallAudio("audio_play_sound", {Real(0), Real(1), Real(1)});
+    ASSERT_EQ(CallAudio("audio_is_playing", {Real(voice)}), 1);
+    int32_t queue = Audio_CreatePlayQueue(BUFFER_S16, 8000, 0);
+    for (int i = 0; i < 2; ++i) {
+        int32_t data = Buffer_Create(16000, BUFFER_FIXED, 1);
+        Buffer_Get(data)->m_UsedSize = 16000;
+        ASSERT_GE(Audio_QueueSound(queue, data, 0, 16000), 0);
+    }
+    ASSERT_GE(CallAudio("audio_play_sound", {Real(queue), Real(1), Real(0)}), 0);
+    CallAudio("audio_debug", {Real(1)});
+    ASSERT_EQ(g_Runner.debugFlags, DEBUG_OVERLAY_AUDIO);
+    harness_.Step(1);
+    device->SetRecording(true);
+    device->ClearRecords();
+    harness_.Step(1);
+    const float h = DebugOverlay_LineHeight();
+    ASSERT_GT(h, 2.0f);
+    struct Rect { float x, y, w, h; uint32_t colour; };
+    std::vector<Rect> rects;
+    bool heading = false, firstRow = false;
+    for (const RecordedDraw& d : device->draws) {
+        const VertexTextured* v = (const VertexTextured*)device->DrawVertices(d);
+        if (d.topology == PRIMITIVE_TRIANGLESTRIP && d.vertexCount == 4)
+            rects.push_back({v[1].x, v[1].y, v[2].x - v[0].x, v[0].y - v[1].y, v[0].colour});
+        if (d.topology == PRIMITIVE_TRIANGLELIST)
+            for (uint32_t i = 0; i < d.vertexCount; ++i) {
+                if (v[i].colour != 0xFFFFFFFFu) continue;
+                if (v[i].y >= 100 && v[i].y < 100 + h) heading = true;
+                if (v[i].y >= 100 + 2 * h && v[i].y < 100 + 3 * h) firstRow = true;
+            }
+    }
+    EXPECT_TRUE(heading) << "\"Audio Debug!\" at (10, 100)";
+    EXPECT_TRUE(firstRow) << "the sound's row";
+    std::vector<Rect> bars, markers;
+    for (const Rect& r : rects) {
+        if (r.w == 100 && r.h == h && r.colour == 0xFFFFFFFFu) bars.push_back(r);
+        if (r.w == 1 && r.h == h && r.colour == 0xFFFF0000u) markers.push_back(r);
+    }
+    // The sound plays from its buffer without a queue: only the queue's row has bars.
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].y, 100 + 3 * h);
+    EXPECT_EQ(bars[1].x - bars[0].x, 105);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_GE(markers[0].x, bars[0].x);
+    EXPECT_LT(markers[0].x, bars[0].x + 100);
+
+    // Switched off, the view is gone.
+    CallAudio("audio_debug", {Real(0)});
+    device->ClearRecords();
+    harness_.Step(1);
+    for (const RecordedDraw& d : device->draws) {
+        const VertexTextured* v = (const VertexTextured*)device->DrawVertices(d);
+        if (d.topology == PRIMITIVE_TRIANGLESTRIP && d.vertexCount == 4)
+            EXPECT_FALSE(v[2].x - v[0].x == 100 && v[0].colour == 0xFFFFFFFFu);
+    }
+    device->SetRecording(false);
 }
 
 TEST(PackSounds, TwoGroupsOfFilesAndTonesLoadBack) {

@@ -395,6 +395,7 @@ TEST(DebugOverlay, ClicksOnTheWindowReachTheTapSequence) {
         game.MouseUp(1);
         game.Step(1);
     };
+    click(5, 5);   // a click off every tap starts the sequence afresh, whatever came before
     const int taps[][2] = {{0, 0}, {9, 0}, {0, 9}, {9, 9}, {0, 0}, {9, 0}, {0, 9}};
     for (int i = 0; i < 6; ++i) click(taps[i][0], taps[i][1]);
     EXPECT_FALSE(g_Runner.debugFlags & DEBUG_OVERLAY_BANNER);
