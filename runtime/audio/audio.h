@@ -41,6 +41,9 @@ void Audio_Tick();
 // The audio debug view over the frame, in the debug overlay's window pixels: one row per playing,
 // paused or stopped mixer source with its buffer queue. Nothing without a mixer context.
 void Audio_DebugDraw();
+// The sync-group debug view: the group `audio_sync_group_debug` chose, its source's queue and a
+// line per slot; only the count of groups while none is chosen.
+void COggAudio_DebugDraw();
 // The "audio_system_status" event, once after the first room has started.
 void Audio_PostSystemStatus();
 // The game end: every voice stops at once.

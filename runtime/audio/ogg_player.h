@@ -61,6 +61,14 @@ struct SOggChannel {
     // has a decoder open on the sound.
     std::atomic<float> soundGain{1};
     std::atomic<bool> decoding{false};
+    // What the sync-group debug view shows of the slot, published by the worker after each block
+    // it decodes and when it opens or closes the slot, so the main thread never reads the decoder
+    // while the worker uses it.
+    struct Shown {
+        std::atomic<int64_t> position{-1};      // the decoder's frame position; -1 while closed
+        std::atomic<int64_t> syncLength{INT64_MAX};
+        std::atomic<int32_t> channels{0}, rate{0};
+    } shown;
 
     SOggChannel();
     ~SOggChannel();
@@ -131,6 +139,7 @@ private:
     void AddBlock(SOggChannel* slot, const uint8_t* block, int32_t bytes, float target, uint8_t* half);
     int32_t DecodeBlock(SOggChannel* slot, bool rewind);
     void CloseSlot(SOggChannel* slot);
+    static void Publish(SOggChannel* slot);
     void GiveBlock(uint32_t buffer, const uint8_t* half);
     void Finish();
     int32_t FrameBytes() const;

@@ -113,6 +113,16 @@ void COggSyncThread::CloseSlot(SOggChannel* s) {
     s->stream.Close();
     s->state = OGG_CLOSED;
     s->decoding = false;
+    Publish(s);
+}
+
+// Relaxed stores: the view needs no order with the mixing, and a few stores a block cost nothing
+// beside decoding 16 KB.
+void COggSyncThread::Publish(SOggChannel* s) {
+    s->shown.position.store(s->stream.PcmTell(), std::memory_order_relaxed);
+    s->shown.syncLength.store(s->syncLength, std::memory_order_relaxed);
+    s->shown.channels.store(s->stream.channels, std::memory_order_relaxed);
+    s->shown.rate.store(s->stream.rate, std::memory_order_relaxed);
 }
 
 void COggSyncThread::GiveBlock(uint32_t buffer, const uint8_t* half) {
@@ -195,6 +205,7 @@ bool COggSyncThread::OpenSlots(int32_t count) {
             firstChannels_ = s->stream.channels;
             firstRate_ = s->stream.rate;
         }
+        Publish(s);
         if (gain < kAudible) continue;
         if (s->seekMilliseconds > 0)
             if (int e = s->stream.TimeSeek(s->seekMilliseconds)) Ogg_Report(&errors, "ov_time_seek error %d\n", e);
@@ -206,6 +217,7 @@ bool COggSyncThread::OpenSlots(int32_t count) {
             continue;
         }
         AddBlock(s, s->blocks + s->currentHalf * OGG_BLOCK_BYTES, n, gain, half);
+        Publish(s);
     }
     return true;
 }
@@ -244,6 +256,7 @@ void COggSyncThread::MixNext(uint8_t* half) {
             continue;
         }
         AddBlock(s, s->blocks + s->currentHalf * OGG_BLOCK_BYTES, n, gain, half);
+        Publish(s);
     }
 }
 

@@ -233,7 +233,7 @@ void DebugOverlay_Draw() {
     int flags = g_Runner.debugFlags;
     // The window-pixel state is set up only when something is drawn, so a frame without the
     // overlay leaves the device as the game left it.
-    if (flags & (DEBUG_OVERLAY_FPS | DEBUG_OVERLAY_BANNER | DEBUG_OVERLAY_AUDIO)) {
+    if (flags & (DEBUG_OVERLAY_FPS | DEBUG_OVERLAY_BANNER | DEBUG_OVERLAY_AUDIO | DEBUG_OVERLAY_SYNC_GROUPS)) {
         int width = 0, height = 0;
         GR_GetRenderSize(&width, &height);
         DebugOverlay_SetupState();
@@ -244,6 +244,7 @@ void DebugOverlay_Draw() {
         }
         if (flags & DEBUG_OVERLAY_BANNER) DrawBanner(width);
         if (flags & DEBUG_OVERLAY_AUDIO) Audio_DebugDraw();
+        if (flags & DEBUG_OVERLAY_SYNC_GROUPS) COggAudio_DebugDraw();
         DebugOverlay_RestoreState();
     }
     g_O.frameBegun = false;

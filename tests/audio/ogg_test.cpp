@@ -1,11 +1,14 @@
 // Ogg Vorbis sounds on a threadless test device, with the Ogg player's passes run by hand: decoded
 // lengths, the three Ogg kinds playing to their end, looping streams, seeking, broken streams and
-// sync groups. The fixtures are tones the encoder program made at build time.
+// sync groups, and the sync-group debug view over a running game's frame. The fixtures are tones the encoder program made at build time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "audio/audio_internal.h"
 #include "audio/audio_test_support.h"
@@ -13,7 +16,9 @@
 #include "audio/ogg_player.h"
 #include "core/options.h"
 #include "core/runner.h"
+#include "graphics/graphics_test_support.h"
 #include "harness/game_harness.h"
+#include "net/debug_overlay.h"
 
 namespace {
 
@@ -417,4 +422,173 @@ TEST_F(OggEngine, AGroupPlayingInASyncGroupIsNotIdle) {
     OggPlayer_StopSyncGroup(group);
     OggPlayer_RunPasses();
     EXPECT_TRUE(Audio_IsGroupIdle(1));
+}
+
+namespace {
+
+// One vertex of overlay text as the recording device saw it.
+struct TextVertex {
+    float x, y, u, v;
+    uint32_t colour;
+    bool operator<(const TextVertex& o) const {
+        return std::tie(y, x, u, v, colour) < std::tie(o.y, o.x, o.u, o.v, o.colour);
+    }
+    bool operator==(const TextVertex& o) const {
+        return x == o.x && y == o.y && u == o.u && v == o.v && colour == o.colour;
+    }
+};
+
+// The text drawn between y 98 and 300, left out the buffer ids on the bars (red on black): the
+// view's lines and their outlines (the frame's own full-window quad reaches below), sorted so that
+// two drawings of the same lines compare equal.
+std::vector<TextVertex> ViewText(const RecordingDevice* device) {
+    std::vector<TextVertex> out;
+    for (const RecordedDraw& d : device->draws) {
+        if (d.topology != PRIMITIVE_TRIANGLELIST || d.stride != sizeof(VertexTextured)) continue;
+        const VertexTextured* v = (const VertexTextured*)device->DrawVertices(d);
+        for (uint32_t i = 0; i < d.vertexCount; ++i)
+            if (v[i].y >= 98 && v[i].y < 300 && v[i].colour != 0xFFFF0000u && v[i].colour != 0xFF000000u)
+                out.push_back({v[i].x, v[i].y, v[i].u, v[i].v, v[i].colour});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct Rect {
+    float x, y, w, h;
+    uint32_t colour;
+};
+std::vector<Rect> Rects(const RecordingDevice* device) {
+    std::vector<Rect> out;
+    for (const RecordedDraw& d : device->draws) {
+        if (d.topology != PRIMITIVE_TRIANGLESTRIP || d.vertexCount != 4) continue;
+        const VertexTextured* v = (const VertexTextured*)device->DrawVertices(d);
+        out.push_back({v[1].x, v[1].y, v[2].x - v[0].x, v[0].y - v[1].y, v[0].colour});
+    }
+    return out;
+}
+
+struct Line {
+    float y;
+    uint32_t colour;
+    std::string text;
+};
+
+// The same lines drawn by the overlay's own text call, as the view should have drawn them.
+std::vector<TextVertex> Expected(RecordingDevice* device, const std::vector<Line>& lines) {
+    device->ClearRecords();
+    DebugOverlay_SetupState();
+    for (const Line& l : lines) DebugOverlay_Printf(10, l.y, 0x0FF00000u, l.colour, "%s", l.text.c_str());
+    DebugOverlay_RestoreState();
+    std::vector<TextVertex> out = ViewText(device);
+    device->ClearRecords();
+    return out;
+}
+
+std::string SlotLine(int slot, const char* name, SOggChannel* s) {
+    char text[256];
+    const int64_t position = s->stream.PcmTell(), length = s->syncLength;
+    snprintf(text, sizeof text, "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)", slot, name,
+             (long long)position, s->stream.channels, s->stream.rate, (long long)length,
+             (long long)(position % length));
+    return text;
+}
+
+}  // namespace
+
+// A group of two Ogg streams, paused so that its colour does not hang on the output's pace: the
+// header, a bar per queued block, the count, and a line per slot with the decoder's own figures;
+// the count alone once the group is gone; nothing with the view off.
+TEST(SyncGroupDebugView, DrawsTheChosenGroupOverTheFrame) {
+    GameHarness game({});
+    datafile::GameDesc desc;
+    desc.optionFlags |= 0x4;   // new audio
+    desc.sounds = {OggSound("snd_one", "mono_1s.ogg", 102), OggSound("snd_half", "mono_half.ogg", 102)};
+    datafile::RoomDesc room;
+    room.name = "r";
+    desc.rooms = {room};
+    ASSERT_TRUE(game.Start(desc)) << game.Error();
+    RecordingDevice* device = RecordingDevice_Get();
+    ASSERT_NE(device, nullptr);
+    OggPlayer_SetThreadless(true);
+    struct Threaded {
+        ~Threaded() { OggPlayer_SetThreadless(false); }
+    } threaded;
+    Audio_SetChannelCount(16);   // four slots a group
+    const int32_t group = (int32_t)CallAudio("audio_create_sync_group", {Real(1)});
+    ASSERT_EQ(group, 0);
+    ASSERT_EQ(CallAudio("audio_play_in_sync_group", {Real(group), Real(0)}), 0);
+    ASSERT_EQ(CallAudio("audio_play_in_sync_group", {Real(group), Real(1)}), 1);
+    CallAudio("audio_start_sync_group", {Real(group)});
+    OggPlayer_RunPasses();   // opens both slots and queues two blocks
+    CallAudio("audio_pause_sync_group", {Real(group)});
+    OggPlayer_RunPasses();
+    COggSyncThread* g = g_Ogg.syncGroups[(size_t)group];
+    ASSERT_EQ(g->slots.size(), 4u);
+
+    // What the worker published is what its decoders say (no worker runs beside the test).
+    for (SOggChannel* s : g->slots) {
+        EXPECT_EQ(s->shown.position.load(), s->stream.PcmTell());
+        EXPECT_EQ(s->shown.syncLength.load(), s->syncLength);
+        EXPECT_EQ(s->shown.channels.load(), s->stream.channels);
+        EXPECT_EQ(s->shown.rate.load(), s->stream.rate);
+    }
+    EXPECT_EQ(g->slots[0]->syncLength, 22050);
+    EXPECT_EQ(g->slots[1]->syncLength, 11025);
+    EXPECT_GT(g->slots[1]->stream.PcmTell(), 0);
+
+    device->SetRecording(true);
+    device->ClearRecords();
+    game.Step(1);
+    EXPECT_TRUE(ViewText(device).empty()) << "no view before it is asked for";
+
+    CallAudio("audio_sync_group_debug", {Real(group)});
+    ASSERT_EQ(g_Runner.debugFlags, DEBUG_OVERLAY_SYNC_GROUPS);
+    device->ClearRecords();
+    game.Step(1);
+    const std::vector<TextVertex> drawn = ViewText(device);
+    const std::vector<Rect> rects = Rects(device);
+
+    const float h = DebugOverlay_LineHeight();
+    const uint32_t paused = 0xFF00FFFFu;
+    char header[128];
+    snprintf(header, sizeof header, "Audio Sync Count 1 Debug 0, 4 channels, %d fails", g->failures.load());
+    std::vector<Line> lines = {{100, 0xFFFFFFFFu, header}, {100 + 2 * h, paused, "2 buffers queued"}};
+    const char* names[4] = {"snd_one", "snd_half", "NULL", "NULL"};
+    for (int i = 0; i < 4; ++i) lines.push_back({100 + (3 + i) * h, paused, SlotLine(i, names[i], g->slots[(size_t)i])});
+    EXPECT_EQ(lines[4].text, "Channel 2 : NULL : -1 bytes 0 channels 0 hz synclen 9223372036854775807 (-1)");
+    const std::vector<TextVertex> expected = Expected(device, lines);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(drawn == expected) << drawn.size() << " text vertices drawn, " << expected.size() << " expected";
+
+    std::vector<Rect> bars, markers;
+    for (const Rect& r : rects) {
+        if (r.w == 100 && r.h == h && r.colour == paused) bars.push_back(r);
+        if (r.w == 1 && r.h == h && r.colour == 0xFFFF0000u) markers.push_back(r);
+    }
+    ASSERT_EQ(bars.size(), 2u) << "a bar per queued block";
+    EXPECT_EQ(bars[0].x, 10);
+    EXPECT_EQ(bars[0].y, 100 + h);
+    EXPECT_EQ(bars[1].x - bars[0].x, 105);
+    ASSERT_EQ(markers.size(), 1u) << "the block playing, marked";
+    EXPECT_EQ(markers[0].y, 100 + h);
+    EXPECT_GE(markers[0].x, 10);
+    EXPECT_LT(markers[0].x, 215);
+
+    // The group gone, only the count of groups is left.
+    CallAudio("audio_destroy_sync_group", {Real(group)});
+    device->ClearRecords();
+    game.Step(1);
+    const std::vector<TextVertex> alone = ViewText(device);
+    EXPECT_TRUE(alone == Expected(device, {{100, 0xFFFFFFFFu, "Audio Sync Count 0"}}));
+
+    // Switched off with -1: nothing is drawn.
+    CallAudio("audio_sync_group_debug", {Real(-1)});
+    EXPECT_EQ(g_Runner.debugFlags, 0);
+    device->ClearRecords();
+    game.Step(1);
+    EXPECT_TRUE(ViewText(device).empty());
+    for (const Rect& r : Rects(device)) EXPECT_FALSE(r.w == 100 && r.h == h) << "a bar left";
+    device->SetRecording(false);
+    game.Finish();
 }
