@@ -169,6 +169,12 @@ struct CSound {
     int32_t GetSoundId();
     void Free() { slot = -1; }
 };
+// Whether the new audio engine is on (the legacy builtins then return at once).
+bool Audio_NewEngine();
+// Plays, stops or tests a legacy sound's hardware slot.
+void Sound_PlaySlot(const char* name, int32_t slot, bool loop);
+bool Sound_IsPlayingSlot(const char* name, int32_t slot);
+void Sound_StopSlot(const char* name, int32_t slot);
 bool Sound_Init(const uint8_t* chunk, uint32_t length, const uint8_t* file, uint32_t fileSize);
 bool Wave_Init(const uint8_t* chunk, uint32_t length, const uint8_t* file, uint32_t fileSize);
 void Sound_Clear();

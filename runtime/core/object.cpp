@@ -353,7 +353,7 @@ bool Object_LoadChunk(const uint8_t* chunk, uint32_t length) {
 
 // --- linking ---
 
-static void InheritEvents(CObject* obj) {
+void Object_InheritEvents(CObject* obj) {
     if (obj->parentIndex < 0) return;
     int guard = 0;
     for (CObject* a = Object_FindByIndex(obj->parentIndex); a && guard < 100000;
@@ -426,7 +426,7 @@ void Object_Link() {
         }
     }, nullptr);
     int64_t start = Timing_Time();
-    Object_ForEach([](CObject* o, void*) { InheritEvents(o); }, nullptr);
+    Object_ForEach([](CObject* o, void*) { Object_InheritEvents(o); }, nullptr);
     Object_ForEach([](CObject* o, void*) { ExpandCollisionEvents(o, 0); }, nullptr);
     Console_Main("Collision Event time(microsecs)=%ld\n", (long)(Timing_Time() - start));
 }

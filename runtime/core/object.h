@@ -133,5 +133,7 @@ void Object_AddInstance(CObject* obj, CInstance* inst);
 void Object_RemoveInstance(CObject* obj, CInstance* inst);
 void Object_ClearInstanceLists();
 void Object_FreeAll();
+// Copies the events of the object's parent chain that it does not define itself into its map.
+void Object_InheritEvents(CObject* obj);
 // Calls fn for each object in table order.
 void Object_ForEach(void (*fn)(CObject*, void*), void* ctx);

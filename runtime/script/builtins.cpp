@@ -23,6 +23,7 @@
 #include "input/highscore.h"
 #include "input/input.h"
 #include "library/library.h"
+#include "library/resource_builtins.h"
 #include "net/extension.h"
 #include "net/net.h"
 #include "net/steam.h"
@@ -137,6 +138,7 @@ void InitTSLFunctions() {
     Console_Verbose("File..");
     InitFileFunctions();
     Console_Verbose("Resource..");
+    InitResourceFunctions();
     Console_Verbose("Interaction..");
     InitInteractionFunctions();
     Console_Verbose("3D..");

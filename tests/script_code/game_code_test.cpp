@@ -101,7 +101,8 @@ TEST(GameLists, ScriptTableHasNoGapsAndOnlyTheEmptyScriptsWithoutCode) {
 
 // The builtins the example calls that the runtime does not have yet. Each must still be a
 // stand-in: when one lands, the errors the example expects change, and so does this list.
-const char* const kStillMissing[] = {"sprite_prefetch"};
+const char* const* const kStillMissing = nullptr;
+constexpr int kStillMissingCount = 0;
 
 TEST(GameCodeExample, DocumentedTextIsTheTestedText) {
     std::string doc = ReadFile(SCRIVLET_DOCS "/game-code.md");
@@ -135,7 +136,8 @@ TEST(GameCodeExample, ControllerStartUpAgainstTheGamesTables) {
 
     GameHarness game;   // the game's own code and the product's builtins
     ASSERT_TRUE(game.Start(g)) << game.Error();
-    for (const char* name : kStillMissing) {
+    for (int i = 0; i < kStillMissingCount; ++i) {
+        const char* name = kStillMissing[i];
         int id = Code_FindFunctionId(name);
         ASSERT_GE(id, 0) << name;
         EXPECT_TRUE(Function_Get(id)->standIn) << name << " has landed: update the errors this test expects";
@@ -148,11 +150,6 @@ TEST(GameCodeExample, ControllerStartUpAgainstTheGamesTables) {
     // for a second controller, finds none (noone), and its read of noone's id fails.
     const char* const expected[] = {
         "Variable Get -4 (15, -2147483648)",
-        "not implemented: sprite_prefetch",
-        "not implemented: sprite_prefetch",
-        "not implemented: sprite_prefetch",
-        "not implemented: sprite_prefetch",
-        "not implemented: sprite_prefetch",
         "not implemented: scr_init_graphics_options",
     };
     for (const char* message : expected) game.ExpectError(message);
