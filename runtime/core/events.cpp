@@ -8,6 +8,7 @@
 #include "core/room.h"
 #include "core/timeline.h"
 #include "core/run.h"
+#include "script/builtin_variables.h"
 #include "core/runtime_error.h"
 #include "physics/physics.h"
 #include "script/code.h"
@@ -40,7 +41,11 @@ static bool RunEvent(CEvent* ev, CInstance* self, CInstance* other, int type, in
     }
     EventContext saved = g_EventContext;
     g_EventContext = EventContext{type, subtype, ev->owner};
+    // Every event starts absolute: the actions' relative flag is the event's own.
+    bool relative = g_GameValues.relative;
+    g_GameValues.relative = false;
     if (ev->code) Code_Execute(ev->code, self, other, nullptr);
+    g_GameValues.relative = relative;
     --g_eventDepth;
     g_EventContext = saved;
     return true;

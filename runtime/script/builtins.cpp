@@ -22,6 +22,7 @@
 #include "graphics/vertex_format.h"
 #include "input/highscore.h"
 #include "input/input.h"
+#include "library/action_builtins.h"
 #include "library/library.h"
 #include "library/resource_builtins.h"
 #include "net/extension.h"
@@ -135,6 +136,7 @@ void InitTSLFunctions() {
     InitGraphicsFunctions();
     InitSpriteDrawFunctions();
     Console_Verbose("Action..");
+    InitActionFunctions();
     Console_Verbose("File..");
     InitFileFunctions();
     Console_Verbose("Resource..");
