@@ -221,3 +221,5 @@ void Event_HandleAsync() {
         d = Delivery{};
     }
 }
+
+int32_t Async_NextId() { return g_nextId; }

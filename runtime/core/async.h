@@ -72,6 +72,8 @@ void Async_Unlock();
 void Event_PerformAsync(int subtype);
 // Deletes every pending request (shut-down).
 void Async_FreeAll();
+// The id the next request will receive (the counter is not advanced).
+int32_t Async_NextId();
 int Async_PendingCount();
 
 // The map of the current asynchronous event (-1 outside one): the builtin `async_load`.

@@ -14,6 +14,7 @@
 #include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
+#include "library/platform_builtins.h"
 #include "core/timing.h"
 #include "graphics/graphics.h"
 #include "input/gamepad.h"
@@ -183,6 +184,8 @@ void Run_Frame() {
     {
         TimingMarkerScope marker(0xFF00FF00u, "IO&Wexo");
         IO_Update();
+        // The input stage's platform step: the achievement queue and the pause event.
+        Platform_Step();
     }
     CRoom* room = Run_Room;
     if (!room) return;
@@ -245,7 +248,11 @@ static bool Run_FrameUpdate(bool timeLines, bool anyPath) {
             ProfilerScope sample(PROFILE_MARKER, PROFILE_HANDLE_OTHER);
             Event_HandleOther();
         })) return false;
-    if (!Stage([] { Event_HandleAsync(); })) return false;
+    if (!Stage([] {
+            Push_Update();
+            PlatformCallbacks_Run();
+            Event_HandleAsync();
+        })) return false;
     if (!Stage([] {
             ProfilerScope sample(PROFILE_MARKER, PROFILE_HANDLE_COLLISION);
             if (!s_physicsStepped) Collision_HandleEvents();
@@ -341,6 +348,8 @@ int Run_MainStep() {
     }
     Profiler::EndFrame();
     Debug_ServerTick();
+    // Another game was asked for (qxv_player_run): this one ends as an abort does.
+    if (Runner_GameChangePending()) New_Room = ROOM_CHANGE_ABORT;
 
     int32_t code = New_Room;
     if (code == ROOM_CHANGE_NONE) {

@@ -1,4 +1,5 @@
 #include "core/runner.h"
+#include "library/platform_builtins.h"
 
 #include <climits>
 #include <cstdio>
@@ -310,6 +311,8 @@ void Runner_ResetForNewGame() {
 
 void Runner_Shutdown() {
     IO_End();
+    AchievementQueue_Save();
+    Win8_Shutdown();
     Sound_Quit();
     Gesture_Shutdown();
     Network_Shutdown();
@@ -389,6 +392,11 @@ void Runner_EndRun() {
     Runner_Shutdown();
 }
 
+static std::string g_pendingGame;
+
+void Runner_RequestGameChange(const std::string& gameFile) { g_pendingGame = gameFile; }
+bool Runner_GameChangePending() { return !g_pendingGame.empty(); }
+
 static int RunOnce(const char* programName, const std::vector<std::string>& tokens) {
     std::string error;
     if (!Runner_BeginRun(programName, tokens, &error)) return FailLoad(error);
@@ -409,6 +417,18 @@ int Runner_Main(int argc, char** argv, CodeLinkFunction link) {
     do {
         g_restart = false;
         result = RunOnce(programName.c_str(), tokens);
+        // A game asked for by the running one starts with a way back to it.
+        if (result == 0 && !g_pendingGame.empty()) {
+            std::string current = g_Runner.gamePath;
+            tokens = {"-game", g_pendingGame};
+            if (!current.empty()) tokens.insert(tokens.end(), {"-exit", current});
+            g_pendingGame.clear();
+            g_Runner.exitGame.clear();
+            g_Runner.gamePath.clear();
+            g_restart = true;
+            g_changedGame = true;
+            continue;
+        }
         // A game that names a game to return to starts that one in the same process.
         if (result == 0 && !g_Runner.exitGame.empty()) {
             tokens = {"-game", g_Runner.exitGame};

@@ -48,5 +48,9 @@ void Runner_SetExitCode(int code);
 std::string Runner_GetGameDirectory();
 std::string Platform_GetExecutablePath();
 void Runner_Shutdown();
+// qxv_player_run: ends the running game after the frame and starts the named game file, which
+// returns to this one when it ends (-game and -exit).
+void Runner_RequestGameChange(const std::string& gameFile);
+bool Runner_GameChangePending();
 // Cleans every runtime table so another game can be run in the same process.
 void Runner_ResetForNewGame();

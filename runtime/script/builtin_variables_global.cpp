@@ -20,6 +20,8 @@
 #include "input/input.h"
 #include "net/debug_overlay.h"
 #include "script/builtin_variables.h"
+#include "platform/platform_info.h"
+#include "platform/window.h"
 #include "script/code.h"
 #include "script/instance.h"
 #include "script/variables.h"
@@ -448,7 +450,7 @@ SETTER(font_texture_page_size) { g_GameValues.fontTexturePageSize = RValue_ToInt
 
 CONSTANT(os_type, 0)
 CONSTANT(os_device, -1)
-CONSTANT(os_version, 0)
+CONSTANT(os_version, Platform_GetOSVersion())
 CONSTANT(os_browser, -1)
-CONSTANT(browser_width, g_Header.windowWidth)
-CONSTANT(browser_height, g_Header.windowHeight)
+CONSTANT(browser_width, Window_Exists() ? Window_GetClientWidth() : g_Header.windowWidth)
+CONSTANT(browser_height, Window_Exists() ? Window_GetClientHeight() : g_Header.windowHeight)

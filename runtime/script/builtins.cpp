@@ -24,6 +24,7 @@
 #include "input/input.h"
 #include "library/action_builtins.h"
 #include "library/library.h"
+#include "library/platform_builtins.h"
 #include "library/resource_builtins.h"
 #include "net/extension.h"
 #include "net/net.h"
@@ -166,9 +167,10 @@ void InitTSLFunctions() {
     InitShaderFunctions();
     InitVertexFormatFunctions();
     InitSteamFunctions();
+    InitPushFunctions();
     Console_Verbose("Wexo..");
+    InitWexoFunctions();
+    InitWin8Functions();
     InitLayerFunctions();
-    InitDigestFunctions();
-    JS_RegisterArrayLiteral();
     Console_Verbose("Fini\n");
 }

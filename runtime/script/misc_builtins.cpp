@@ -8,6 +8,7 @@
 #include "core/runner.h"
 #include "library/game_builtins.h"
 #include "library/library.h"
+#include "library/platform_builtins.h"
 #include "net/extension.h"
 #include "script/builtins.h"
 #include "vm/vm_callstack.h"
@@ -78,4 +79,5 @@ void InitMiscFunctions() {
     InitExternalCallFunctions();
     Misc_RegisterGameFunctions();
     VM_RegisterMiscFunctions();
+    Misc_RegisterWindowFunctions();
 }
