@@ -386,7 +386,9 @@ void F_ShowInfo(BuiltinArgs&) { IO_Clear(); }
 // There is no video splash on this platform: showing one succeeds at once.
 void F_ShowVideo(BuiltinArgs&) { IO_Clear(); }
 void F_Webpage(BuiltinArgs& a) {
-    if (!Support_ShellOpen(a.Str(0), nullptr, Variable_WorkingDirectory()))
+    const char* folder = Variable_WorkingDirectory();
+    if (folder && !Support_DirectoryExists(folder)) folder = nullptr;
+    if (!Support_ShellOpen(a.Str(0), nullptr, folder))
         RuntimeError_Report("Failed to open the webpage.", false);
 }
 void F_If(BuiltinArgs& a) { a.SetValue(a.Value(0)); }

@@ -110,7 +110,10 @@ std::string Platform_NormaliseURL(const std::string& url) {
 
 int Platform_OpenURL(const char* url) {
     std::string target = Platform_NormaliseURL(url ? url : "");
-    if (Support_ShellOpen(target.c_str(), nullptr, Variable_WorkingDirectory())) return 0;
+    // The opener starts in the game's working folder; one that is gone leaves the folder as it is.
+    const char* folder = Variable_WorkingDirectory();
+    if (folder && !Support_DirectoryExists(folder)) folder = nullptr;
+    if (Support_ShellOpen(target.c_str(), nullptr, folder)) return 0;
     Console_Verbose("OpenURL: the opener could not be started.\n");
     RuntimeError_Report("Could not launch openUrl", false);
     return 1;
