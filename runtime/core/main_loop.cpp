@@ -16,6 +16,7 @@
 #include "core/runner.h"
 #include "library/platform_builtins.h"
 #include "core/timing.h"
+#include "graphics/display.h"
 #include "graphics/graphics.h"
 #include "input/gamepad.h"
 #include "input/input.h"
@@ -31,6 +32,26 @@ int32_t New_Room = ROOM_CHANGE_NONE;
 bool Run_Running = false;
 bool g_DrawingOn = true;
 bool g_FrameLimiting = true;
+
+int64_t Run_ChooseSyncInterval(bool paced, int target, int64_t wait) {
+    if (Display_GetTimingMethod() == 0 || Display_SleepFallback()) {
+        Display_SetSyncInterval(-1);
+        return wait;
+    }
+    int sync = Display_VsyncRequested() ? 1 : 0;
+    if (paced && target > 0) {
+        // When the refresh rate is close to a whole multiple (below 5) of the frame rate, the present
+        // waits for that many blanks and the step does not sleep.
+        double r = Display_GetRefreshRate() / (double)target;
+        double n = std::ceil(r - 0.5);   // a fraction of exactly one half rounds down
+        if (std::fabs(r - n) < 0.1 && n < 5) {
+            wait = 0;
+            sync = std::max(sync, (int)n);
+        }
+    }
+    Display_SetSyncInterval(sync);
+    return wait;
+}
 int g_FPS = 0;
 int64_t g_DeltaTime = 0;
 GameSpeed g_GameSpeed;
@@ -315,6 +336,8 @@ int Run_MainStep() {
     if (g_FrameLimiting && Debug_FrameRateWait()) {
         TimingMarkerScope marker(0xFF804040u, "TimingWait");
         ProfilerScope sample(PROFILE_MARKER, PROFILE_ROOM_SPEED_SYNC);
+        bool fromSpeed = g_Version2 ? g_GameSpeed.fps > 0 : Run_Room != nullptr;
+        wait = Run_ChooseSyncInterval(fromSpeed, target, wait);
         Timing_Sleep(wait);
     }
     if (!Run_Running) return 60;

@@ -13,6 +13,9 @@ extern int32_t New_Room;          // the pending room code
 extern bool Run_Running;          // the run flag
 extern bool g_DrawingOn;          // draw_enable_drawevent
 extern bool g_FrameLimiting;
+// The frame's sync interval (vertical blanks the present waits for) from the vsync request and the
+// refresh rate's ratio to the frame rate; the wait that is left for the step to sleep.
+int64_t Run_ChooseSyncInterval(bool paced, int target, int64_t wait);
 extern int g_FPS;
 extern int64_t g_DeltaTime;
 

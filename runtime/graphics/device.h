@@ -107,7 +107,8 @@ public:
 
     // Back buffer of the window and presentation.
     virtual void SetupBackBuffer(int width, int height) = 0;
-    virtual void Present(int syncInterval) = 0;
+    // False when the window system refused the sync interval (the frame is still shown).
+    virtual bool Present(int syncInterval) = 0;
     virtual int MaxTextureSide() const = 0;
     // Bits 2, 4, 8, 16 for the sample counts render targets can have.
     virtual uint32_t SupportedSampleMask() const = 0;

@@ -43,6 +43,7 @@ struct DisplayState {
     int64_t pacingClock = -1;
     int64_t pacingError = 0;
     int64_t pacingTime = 0;
+    int syncInterval = -1;   // the main step's choice for this frame; -1 none
 };
 DisplayState g_Display;
 
@@ -280,7 +281,11 @@ void GR_D3D_Present() {
         g_Display.pacingTime = Timing_Time() - t0;
         interval = !r ? 1 : (g_Display.vblanksPerFrame == 0 ? 0 : 1);
     }
-    if (g_Display.device) g_Display.device->Present(interval);
+    // The main step may ask the present to wait for several blanks instead of sleeping itself; a
+    // window system that refuses the interval moves the frames back to sleep-based timing.
+    if (g_Display.syncInterval >= 0 && !g_Display.sleepTiming && !g_Display.sleepFallback)
+        interval = g_Display.syncInterval;
+    if (g_Display.device && !g_Display.device->Present(interval) && interval > 1) g_Display.sleepFallback = true;
 }
 
 bool GR_D3D_FramePacing() {
@@ -416,6 +421,8 @@ int Display_GetTargetFrameRate() { return g_Display.targetFrameRate; }
 void Display_SetVBlanksPerFrame(int count) { g_Display.vblanksPerFrame = count; }
 float Display_GetRefreshRate() { return g_Display.refreshRate; }
 bool Display_SleepFallback() { return g_Display.sleepFallback; }
+bool Display_VsyncRequested() { return g_Display.vsync; }
+void Display_SetSyncInterval(int interval) { g_Display.syncInterval = interval; }
 int Display_GetTimingMethod() { return g_Display.sleepTiming ? 0 : 1; }
 
 void Display_SetTimingMethod(int method) {

@@ -73,6 +73,10 @@ int Display_GetTargetFrameRate();
 void Display_SetVBlanksPerFrame(int count);
 float Display_GetRefreshRate();
 bool Display_SleepFallback();
+bool Display_VsyncRequested();
+// The number of vertical blanks the next present waits for, chosen by the main step (-1: the
+// display's own pacing decides).
+void Display_SetSyncInterval(int interval);
 // 0 sleep-based timing, 1 vertical-blank timing.
 int Display_GetTimingMethod();
 void Display_SetTimingMethod(int method);

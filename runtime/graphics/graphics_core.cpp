@@ -11,6 +11,7 @@
 #include "graphics/gl/gl_device.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics.h"
+#include "core/timing.h"
 #include "graphics/graphics_internal.h"
 #include "graphics/null/recording_device.h"
 #include "graphics/texture.h"
@@ -56,6 +57,8 @@ bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless) {
         return false;
     }
     g_Started = true;
+    // The frame's fine wait keeps the window answering.
+    Timing_SetMessagePump(Platform_ProcessMessages);
     return true;
 }
 
@@ -80,6 +83,7 @@ void Graphics_EndFrame(bool present) {
 }
 
 void Graphics_Shutdown() {
+    Timing_SetMessagePump(nullptr);
     DebugOverlay_Shutdown();
     if (GR_Device()) {
         TextureTable_Shutdown();

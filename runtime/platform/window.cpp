@@ -1,6 +1,7 @@
 // The window's event handling and window-state operations, free of the window system
 // so that they can be driven by tests; window_sdl.cpp feeds them SDL's events.
 #include "platform/window.h"
+#include "library/platform_builtins.h"
 
 #include <string>
 
@@ -83,6 +84,8 @@ bool Window_HandleEvent(const WindowEvent& e) {
             if (g_Handlers.clearKeys) g_Handlers.clearKeys();
             if (g_Handlers.clearMouse) g_Handlers.clearMouse(0);
             if (!e.flag && g_Handlers.pauseEvent) g_Handlers.pauseEvent();
+            // Another program took the focus: os_is_paused reads 1 in the next frame.
+            if (!e.flag) Platform_RegisterPauseEvent();
             w.active = e.flag;
             if (w.fullscreenRequested) {
                 if (e.flag)

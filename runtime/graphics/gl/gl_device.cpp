@@ -109,7 +109,7 @@ public:
     bool Start();
 
     void SetupBackBuffer(int width, int height) override;
-    void Present(int syncInterval) override;
+    bool Present(int syncInterval) override;
     int MaxTextureSide() const override { return maxSide_; }
     uint32_t SupportedSampleMask() const override { return sampleMask_; }
 
@@ -383,12 +383,15 @@ void GLDevice::SetupBackBuffer(int width, int height) {
     ApplyViewport();
 }
 
-void GLDevice::Present(int syncInterval) {
+bool GLDevice::Present(int syncInterval) {
+    bool taken = true;
     if (syncInterval != swapInterval_) {
-        SDL_GL_SetSwapInterval(syncInterval);
-        swapInterval_ = syncInterval;
+        // Drivers may refuse intervals above 1 (or any): the frame is shown all the same.
+        taken = SDL_GL_SetSwapInterval(syncInterval) == 0;
+        if (taken) swapInterval_ = syncInterval;
     }
     SDL_GL_SwapWindow(window_);
+    return taken;
 }
 
 uint32_t GLDevice::CreateTexture(const DeviceTextureDesc& desc) {

@@ -21,9 +21,10 @@ void RecordingDevice::SetupBackBuffer(int width, int height) {
     backBufferHeight = height;
 }
 
-void RecordingDevice::Present(int syncInterval) {
+bool RecordingDevice::Present(int syncInterval) {
     lastSyncInterval = syncInterval;
     if (recording) ++presents;
+    return true;
 }
 
 uint32_t RecordingDevice::CreateTexture(const DeviceTextureDesc& desc) {

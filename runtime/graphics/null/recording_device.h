@@ -47,7 +47,7 @@ public:
     void ClearRecords();
 
     void SetupBackBuffer(int width, int height) override;
-    void Present(int syncInterval) override;
+    bool Present(int syncInterval) override;
     int MaxTextureSide() const override { return 16384; }
     uint32_t SupportedSampleMask() const override { return sampleMask; }
 
