@@ -9,7 +9,7 @@
 #include "assets/particles.h"
 #include "assets/sprite.h"
 #include "assets/text_draw.h"
-#include "core/input_pending.h"
+#include "input/highscore.h"
 #include "core/room.h"
 #include "core/runtime_error.h"
 #include "core/text_utils.h"
