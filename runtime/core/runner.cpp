@@ -378,6 +378,8 @@ bool Runner_BeginRun(const char* programName, const std::vector<std::string>& gi
     IO_Init();
     Console_Verbose("Process Messages\n");
     Platform_ProcessMessages();
+    Console_Verbose("Splash!\n");
+    Runner_ShowSplash();
     Console_Verbose("Do The Work\n");
     if (!PrepareGame(error)) {
         Runner_Shutdown();

@@ -46,6 +46,11 @@ void Runner_SetWindowless(bool on);
 int Runner_ExitCode();
 void Runner_SetExitCode(int code);
 std::string Runner_GetGameDirectory();
+// Five frames of "splash.png" beside the game, or of the built-in picture the header asks for;
+// nothing headless or when there is neither.
+void Runner_ShowSplash();
+// Frames the splash of the last start showed (0 without one).
+int Runner_SplashFramesShown();
 std::string Platform_GetExecutablePath();
 void Runner_Shutdown();
 // qxv_player_run: ends the running game after the frame and starts the named game file, which
