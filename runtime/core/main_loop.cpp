@@ -33,23 +33,28 @@ bool Run_Running = false;
 bool g_DrawingOn = true;
 bool g_FrameLimiting = true;
 
-int64_t Run_ChooseSyncInterval(bool paced, int target, int64_t wait) {
+int Run_SyncIntervalFor(bool vsync, bool fromSpeed, int target, float refreshRate, int64_t* wait) {
+    int sync = vsync ? 1 : 0;
+    if (fromSpeed && target > 0) {
+        // When the refresh rate is close to a whole multiple (below 5) of the frame rate, the present
+        // waits for that many blanks and the step does not sleep.
+        double r = refreshRate / (double)target;
+        double n = std::ceil(r - 0.5);   // a fraction of exactly one half rounds down
+        if (std::fabs(r - n) < 0.1 && n < 5) {
+            *wait = 0;
+            sync = std::max(sync, (int)n);
+        }
+    }
+    return sync;
+}
+
+int64_t Run_ChooseSyncInterval(bool fromSpeed, int target, int64_t wait) {
     if (Display_GetTimingMethod() == 0 || Display_SleepFallback()) {
         Display_SetSyncInterval(-1);
         return wait;
     }
-    int sync = Display_VsyncRequested() ? 1 : 0;
-    if (paced && target > 0) {
-        // When the refresh rate is close to a whole multiple (below 5) of the frame rate, the present
-        // waits for that many blanks and the step does not sleep.
-        double r = Display_GetRefreshRate() / (double)target;
-        double n = std::ceil(r - 0.5);   // a fraction of exactly one half rounds down
-        if (std::fabs(r - n) < 0.1 && n < 5) {
-            wait = 0;
-            sync = std::max(sync, (int)n);
-        }
-    }
-    Display_SetSyncInterval(sync);
+    Display_SetSyncInterval(
+        Run_SyncIntervalFor(Display_VsyncRequested(), fromSpeed, target, Display_GetRefreshRate(), &wait));
     return wait;
 }
 int g_FPS = 0;

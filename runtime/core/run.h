@@ -15,7 +15,10 @@ extern bool g_DrawingOn;          // draw_enable_drawevent
 extern bool g_FrameLimiting;
 // The frame's sync interval (vertical blanks the present waits for) from the vsync request and the
 // refresh rate's ratio to the frame rate; the wait that is left for the step to sleep.
-int64_t Run_ChooseSyncInterval(bool paced, int target, int64_t wait);
+int64_t Run_ChooseSyncInterval(bool fromSpeed, int target, int64_t wait);
+// The choice itself: the sync interval for a target frame rate that came from the room or game
+// speed (fromSpeed), clearing *wait when the present does the waiting.
+int Run_SyncIntervalFor(bool vsync, bool fromSpeed, int target, float refreshRate, int64_t* wait);
 extern int g_FPS;
 extern int64_t g_DeltaTime;
 

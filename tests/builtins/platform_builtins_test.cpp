@@ -294,11 +294,12 @@ TEST(PlatformServices, OtherPlatformsNamesAndPhoneTiles) {
     g.harness.Finish();
 }
 
+// Another program taking the focus pauses the game for one frame.
 TEST(PlatformServices, PauseEventLastsOneFrame) {
     PlatformGame g;
     g.harness.Step(1);
     EXPECT_EQ(CallReal(g.self, "os_is_paused"), 0);
-    Platform_RegisterPauseEvent();
+    g.harness.Focus(false);
     testing::internal::CaptureStdout();
     g.harness.Step(1);
     EXPECT_EQ(CallReal(g.self, "os_is_paused"), 1);

@@ -2,7 +2,10 @@
 // loops, room changes, persistent rooms and time lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/instance_iterator.h"
@@ -10,6 +13,10 @@
 #include "core/room.h"
 #include "core/run.h"
 #include "core/timeline.h"
+#include "core/timing.h"
+#include "graphics/image_codecs.h"
+#include "core/runner.h"
+#include "graphics/texture.h"
 #include "harness/game_harness.h"
 #include "script/instance.h"
 
@@ -218,4 +225,88 @@ TEST(TimeLines, MomentSearchAndEditing) {
     EXPECT_EQ(tl.GetMomentEvent(1), 3u);
     tl.ClearMoment(2);
     EXPECT_EQ(tl.steps, (std::vector<int32_t>{0, 3, 4}));
+}
+
+// The present takes over the wait only when the refresh rate is within 0.1 of a whole multiple
+// (below 5) of a frame rate that came from the room or game speed.
+TEST(FrameTiming, SyncIntervalFromRefreshRate) {
+    struct Case {
+        bool vsync, fromSpeed;
+        int target;
+        float refresh;
+        int sync;
+        bool waitKept;
+    } cases[] = {
+        {true, true, 60, 60.0f, 1, false},
+        {false, true, 60, 120.0f, 2, false},
+        {false, true, 60, 117.0f, 2, false},   // 1.95 is near 2
+        {false, true, 50, 60.0f, 0, true},     // 1.2 is not near 1
+        {false, true, 60, 90.0f, 0, true},     // 1.5 rounds down to 1, still 0.5 away
+        {false, true, 60, 300.0f, 0, true},    // 5 blanks is too many
+        {true, true, 60, 144.0f, 1, true},
+        {true, false, 60, 60.0f, 1, true},     // a target of the step's own never moves the wait
+        {false, true, 0, 60.0f, 0, true},
+    };
+    for (const Case& c : cases) {
+        int64_t wait = 5000;
+        EXPECT_EQ(Run_SyncIntervalFor(c.vsync, c.fromSpeed, c.target, c.refresh, &wait), c.sync)
+            << c.refresh << "/" << c.target;
+        EXPECT_EQ(wait, c.waitKept ? 5000 : 0) << c.refresh << "/" << c.target;
+    }
+}
+
+namespace {
+int g_pumps = 0;
+void CountPump() { ++g_pumps; }
+}  // namespace
+
+// The fine wait pumps the window on the thread that set the pump, never on another.
+TEST(FrameTiming, FineWaitPumpsOnTheMainThreadOnly) {
+    int margin = Timing_SleepMargin;
+    Timing_SleepMargin = 10;
+    Timing_SetMessagePump(CountPump);
+    g_pumps = 0;
+    int64_t before = Timing_Time();
+    EXPECT_GE(Timing_Sleep(0), before);
+    EXPECT_EQ(g_pumps, 0) << "no wait, no pump";
+    int64_t end = Timing_Sleep(2000);   // under the margin: all of it spins
+    EXPECT_GE(end, before + 2000);
+    EXPECT_GT(g_pumps, 0);
+    int fromOther = 0;
+    std::thread([&] {
+        int seen = g_pumps;
+        Timing_Sleep(1000);
+        fromOther = g_pumps - seen;
+    }).join();
+    EXPECT_EQ(fromOther, 0);
+    Timing_SetMessagePump(nullptr);
+    Timing_SleepMargin = margin;
+}
+
+// "splash.png" beside the game is shown for five frames while it loads and freed afterwards; a game
+// without one shows nothing.
+TEST(FrameTiming, SplashPictureBesideTheGame) {
+    for (bool withSplash : {false, true}) {
+        GameHarness h({{"tsl_Object_clock_Step_1", nullptr, ClockBegin}});
+        if (withSplash) {
+            std::vector<uint32_t> pixels(128 * 16, 0xff3366ccu);
+            uint8_t* png = nullptr;
+            size_t size = 0;
+            ASSERT_TRUE(Image_EncodePNG(pixels.data(), 128, 16, &png, &size));
+            std::string dir = h.DataPath().substr(0, h.DataPath().find_last_of('/') + 1);
+            FILE* f = fopen((dir + "splash.png").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            fwrite(png, 1, size, f);
+            fclose(f);
+            free(png);
+        }
+        ASSERT_TRUE(h.Start(OneRoomGame(h, {"clock"}, {0}))) << h.Error();
+        EXPECT_EQ(Runner_SplashFramesShown(), withSplash ? 5 : 0);
+        // Freed after its frames: the texture slot it took is free again.
+        for (int id = 0; id < TextureTable_Count(); ++id) {
+            const TextureEntry* e = GR_Texture_GetEntry(id);
+            EXPECT_FALSE(e && e->width == 128 && e->height == 16) << "the splash texture outlives its frames";
+        }
+        h.Step(1);
+    }
 }
