@@ -209,10 +209,7 @@ TEST(AchievementCache, ReadOnceWithoutRewritingAndWrittenAgainAtTheEnd) {
     std::string file = mapped;
     std::vector<uint8_t> onDisk = bytes;
     onDisk.insert(onDisk.end(), {3, 0, 0, 0, 'x'});   // a third record cut short
-    {
-        std::ofstream out(file, std::ios::binary);
-        out.write((const char*)onDisk.data(), (std::streamsize)onDisk.size());
-    }
+    ASSERT_TRUE(LoadSave_WriteFile("playerachievementcache.dat", onDisk.data(), (int64_t)onDisk.size())) << file;
     AchievementQueue_Clear();
     AchievementQueue_Load();
     ASSERT_EQ(AchievementQueue_Count(), 2);
