@@ -522,12 +522,6 @@ void F_BackgroundCreateColour(BuiltinArgs& a) {
 }
 
 // Loads a file into the background; false when no picture was read.
-bool LoadBackground(CBackground* b, const char* name, bool transparent, bool smooth, bool preload) {
-    if (!name || (!LoadSave_SaveFileExists(name) && !LoadSave_BundleFileExists(name))) return false;
-    b->LoadFromFile(name, transparent, smooth, preload, !transparent);
-    return b->width > 0 && b->height > 0;
-}
-
 void F_BackgroundReplace(BuiltinArgs& a) {
     CBackground* b = ArgBackground(a);
     if (!b) {
@@ -536,7 +530,8 @@ void F_BackgroundReplace(BuiltinArgs& a) {
         return;
     }
     bool preload = a.argc >= 5 ? Arg_GetBool(a.args, 4) : true;
-    a.SetReal(LoadBackground(b, a.Str(1), a.Bool(2), a.Bool(3), preload) ? 1 : 0);
+    // A web address is downloaded into the slot, which reports it with the image-loaded event.
+    a.SetReal(Background_Replace(a.Int(0), a.Str(1), a.Bool(2), a.Bool(3), preload) ? 1 : 0);
 }
 
 void FillBackground(int slot, CBitmap32* grabbed, bool transparent, bool smooth, bool preload, bool copyUnchanged) {
@@ -580,13 +575,7 @@ void F_BackgroundCreateGradient(BuiltinArgs& a) {
 
 void F_BackgroundAdd(BuiltinArgs& a) {
     bool preload = a.argc >= 4 ? Arg_GetBool(a.args, 3) : true;
-    int slot = Background_CreateNew();
-    if (!LoadBackground(Background_Get(slot), a.Str(0), a.Bool(1), a.Bool(2), preload)) {
-        Background_RemoveLast();   // the next creator reuses the index
-        a.SetReal(-1);
-        return;
-    }
-    a.SetReal(slot);
+    a.SetReal(Background_Add(a.Str(0), a.Bool(1), a.Bool(2), preload));
 }
 
 void F_BackgroundAddAlpha(BuiltinArgs& a) { a.SetReal(Background_AddFromFile(a.Str(0), a.Bool(1))); }
@@ -598,10 +587,7 @@ void F_BackgroundReplaceAlpha(BuiltinArgs& a) {
         a.SetReal(0);
         return;
     }
-    const char* name = a.Str(1);
-    bool ok = name && (LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name));
-    if (ok) b->LoadFromFile(name, true, false, a.Bool(2), true);
-    a.SetReal(ok ? 1 : 0);
+    a.SetReal(Background_ReplaceAlpha(a.Int(0), a.Str(1), a.Bool(2)) ? 1 : 0);
 }
 
 void F_BackgroundDelete(BuiltinArgs& a) {
