@@ -15,6 +15,7 @@
 #include "core/run.h"
 #include "core/runner.h"
 #include "core/timing.h"
+#include "data/game_save.h"
 #include "graphics/graphics.h"
 #include "input/gamepad.h"
 #include "input/input.h"
@@ -180,6 +181,7 @@ void Run_Frame() {
     int64_t now = Timing_Time();
     g_DeltaTime = now - g_previousFrameTime;
     g_previousFrameTime = now;
+    GameLoad_ProcessQueued();
     {
         TimingMarkerScope marker(0xFF00FF00u, "IO&Wexo");
         IO_Update();
@@ -355,8 +357,8 @@ int Run_MainStep() {
         Gamepad_PostDiscovered();
         Run_BeginGame();
     } else if (code == ROOM_CHANGE_LOAD_GAME) {
-        // Saved games arrive with the save system; until then the request is dropped. Nothing
-        // held before the load carries over into the loaded game.
+        // The save game_load read is queued; the next frame restores it before anything else.
+        // Nothing held before the load carries over into the loaded game.
         New_Room = ROOM_CHANGE_NONE;
         IO_Clear();
     } else if (code < ROOM_CHANGE_RESTART) {
