@@ -249,12 +249,14 @@ datafile::GameDesc TwoRooms() {
 // kind: a path followed, alarms, user variables of three kinds, a deactivated instance, a hidden
 // one, moved layers and cameras, a virtual key.
 struct SavedGame {
-    GameHarness h{std::vector<CodeScriptEntry>{}, {"hp", "tag"}};
+    GameHarness h;
     bool ok = false;
     int32_t alarmLeft = 0;   // the path follower's alarm when its room was left
 
-    SavedGame() {
-        if (!h.Start(TwoRooms())) {
+    explicit SavedGame(std::vector<CodeScriptEntry> events = {}) : h(std::move(events), {"hp", "tag"}) {
+        datafile::GameDesc game = TwoRooms();
+        h.BindEvents(game);
+        if (!h.Start(game)) {
             ADD_FAILURE() << h.Error();
             return;
         }
@@ -319,6 +321,10 @@ int32_t QueueBytes(const std::vector<uint8_t>& bytes, size_t count) {
 TEST(GameSave, ASavedGameLoadsBackFieldByField) {
     SavedGame g;
     ASSERT_TRUE(g.ok);
+    // A room left behind keeps its deactivated instance out of the running game's reach.
+    ASSERT_NE(Run_RoomSlot(0)->deactivated.first, nullptr);
+    int32_t deactivated = Run_RoomSlot(0)->deactivated.first->id;
+    EXPECT_EQ(Instance_FindById(deactivated), nullptr);
     CInstance* self = Run_Room->active.first;
     Call(self, "game_save", {"slot.sav"});
     std::string saved = Dump();
@@ -343,6 +349,36 @@ TEST(GameSave, ASavedGameLoadsBackFieldByField) {
     EXPECT_EQ(a->alarm[3], g.alarmLeft) << "a kept room's alarms wait for it";
     EXPECT_FALSE(First(OBJ_B)->flags & INST_VISIBLE);
     EXPECT_EQ(Run_Room->deactivated.count, 1);
+    EXPECT_EQ(Instance_FindById(deactivated), Run_Room->deactivated.first);
+    g.h.Finish();
+}
+
+namespace {
+bool g_loadInStep = false;
+int g_endSteps = 0;
+void load_step(CInstance* self, CInstance*) {
+    if (!g_loadInStep) return;
+    g_loadInStep = false;
+    Call(self, "game_load", {"slot.sav"});
+}
+void counting_end_step(CInstance*, CInstance*) { ++g_endSteps; }
+}  // namespace
+
+TEST(GameSave, AGameLoadFromAnEventEndsTheFrameAndTheNextOneStartsLoaded) {
+    SavedGame g({{"tsl_Object_obj_b_Step_0", nullptr, load_step}, {"tsl_Object_obj_b_Step_2", nullptr, counting_end_step}});
+    ASSERT_TRUE(g.ok);
+    Call(Run_Room->active.first, "game_save", {"slot.sav"});
+    g.Change();
+    g_loadInStep = true;
+    g_endSteps = 0;
+    EXPECT_EQ(g.h.Step(1), 1);
+    EXPECT_EQ(g_endSteps, 0) << "the frame ends after the stage that asked";
+    EXPECT_EQ(New_Room, ROOM_CHANGE_NONE);
+    EXPECT_EQ(Run_RoomIndex, 0);
+    EXPECT_EQ(g.h.Step(1), 1);
+    EXPECT_EQ(Run_RoomIndex, 1);
+    EXPECT_EQ(g_GameValues.score, 123);
+    EXPECT_EQ(g_endSteps, 1) << "the loaded room's instance runs the rest of the frame";
     g.h.Finish();
 }
 
