@@ -134,7 +134,7 @@ std::string g_dataPath;
 
 bool Start() {
     std::string error;
-    if (!Runner_BeginRun({"-game", g_dataPath, "-noerrors", "-noaudio"}, &error)) {
+    if (!Runner_BeginRun("scrivlet", {"-game", g_dataPath, "-noerrors", "-noaudio"}, &error)) {
         fprintf(stderr, "fuzz_game_save: the game does not start: %s\n", error.c_str());
         return false;
     }
