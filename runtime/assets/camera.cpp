@@ -437,18 +437,35 @@ void SaveAll(IBuffer* b) {
     }
 }
 
-bool LoadAll(IBuffer* b) {
-    for (size_t i = 0; i < g_M.slots.size(); ++i) DestroySlot((int)i);
-    g_M.active = nullptr;
-    g_M.cachedIndex = -1;
-    RefreshViewCache();
+struct SavedCameras {
+    std::vector<CCamera*> cameras;
+};
+
+void FreeSaved(SavedCameras* saved) {
+    if (!saved) return;
+    for (CCamera* c : saved->cameras) delete c;
+    delete saved;
+}
+
+SavedCameras* ReadSaved(IBuffer* b) {
+    auto* saved = new SavedCameras;
+    // Each entry takes at least its four-byte flag.
     int32_t count;
-    if (!ReadS32(b, &count) || count < 0) return false;
+    int64_t left = (int64_t)b->m_Size - (int64_t)b->m_Position;
+    if (!ReadS32(b, &count) || count < 0 || count > left / 4) {
+        FreeSaved(saved);
+        return nullptr;
+    }
+    std::vector<bool> taken;
     for (int32_t i = 0; i < count; ++i) {
         int32_t present;
-        if (!ReadS32(b, &present)) return false;
+        if (!ReadS32(b, &present)) {
+            FreeSaved(saved);
+            return nullptr;
+        }
         if (!present) continue;
         auto* c = new CCamera();
+        saved->cameras.push_back(c);
         bool ok = ReadS32(b, &c->id);
         for (float* m : {c->proj, c->view, c->viewProj, c->invProj, c->invView, c->invViewProj})
             for (int k = 0; k < 16 && ok; ++k) ok = ReadF32(b, &m[k]);
@@ -458,17 +475,36 @@ bool LoadAll(IBuffer* b) {
         int32_t is2D = 1, rebuild = 0;
         for (int32_t* v : {&c->target, &c->beginScript, &c->endScript, &c->updateScript, &is2D, &rebuild})
             if (ok) ok = ReadS32(b, v);
-        // Ids are slots: a stored id past any sane slot count is damage, not a camera.
-        if (!ok || c->id < 0 || c->id > 1 << 20) {
-            delete c;
-            return false;
+        // Ids are slots: a stored id past any sane slot count is damage, not a camera, and two
+        // cameras cannot share a slot.
+        if (!ok || c->id < 0 || c->id > 1 << 20 || ((size_t)c->id < taken.size() && taken[(size_t)c->id])) {
+            FreeSaved(saved);
+            return nullptr;
         }
+        if ((size_t)c->id >= taken.size()) taken.resize((size_t)c->id + 1, false);
+        taken[(size_t)c->id] = true;
         c->is2D = is2D != 0;
         c->rebuild = rebuild != 0;
-        Insert(c, c->id);
+    }
+    return saved;
+}
+
+void ApplySaved(SavedCameras* saved) {
+    for (size_t i = 0; i < g_M.slots.size(); ++i) DestroySlot((int)i);
+    g_M.active = nullptr;
+    g_M.cachedIndex = -1;
+    if (saved) {
+        for (CCamera* c : saved->cameras) Insert(c, c->id);
+        saved->cameras.clear();
+        delete saved;
     }
     RefreshViewCache();
-    return true;
+}
+
+bool LoadAll(IBuffer* b) {
+    SavedCameras* saved = ReadSaved(b);
+    ApplySaved(saved);
+    return saved != nullptr;
 }
 
 }  // namespace CCameraManager

@@ -63,6 +63,13 @@ int SlotCount();
 void SaveAll(IBuffer* buffer);
 // False (cameras left cleared) when the record is cut short.
 bool LoadAll(IBuffer* buffer);
+// The cameras of a saved game, read without touching the game's own; null when the record is cut
+// short or damaged (two cameras in one slot, a slot past any sane count).
+struct SavedCameras;
+SavedCameras* ReadSaved(IBuffer* buffer);
+void FreeSaved(SavedCameras* saved);
+// Every camera is replaced by the saved ones (none for null); takes the record.
+void ApplySaved(SavedCameras* saved);
 }  // namespace CCameraManager
 
 // The default camera: made at game-data load in version-2 mode; used while views are off and for

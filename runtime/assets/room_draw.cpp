@@ -836,6 +836,7 @@ void Draw_Room() {
 
 int32_t Cursor_ImageCounter() { return g_cursorCounter; }
 void Cursor_ResetImageCounter() { g_cursorCounter = 0; }
+void Cursor_SetImageCounter(int32_t frames) { g_cursorCounter = frames; }
 
 void RoomDraw_BeginGameData() {
     // Surfaces of an earlier run in this process name textures of a display that is gone.

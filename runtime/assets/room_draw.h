@@ -40,3 +40,5 @@ void RoomDraw_EndGameData();
 // Frames drawn: the image of the cursor sprite.
 int32_t Cursor_ImageCounter();
 void Cursor_ResetImageCounter();
+// A loaded game's counter.
+void Cursor_SetImageCounter(int32_t frames);

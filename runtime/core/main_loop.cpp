@@ -16,6 +16,7 @@
 #include "core/runner.h"
 #include "library/platform_builtins.h"
 #include "core/timing.h"
+#include "data/game_save.h"
 #include "graphics/display.h"
 #include "graphics/graphics.h"
 #include "input/gamepad.h"
@@ -207,6 +208,7 @@ void Run_Frame() {
     int64_t now = Timing_Time();
     g_DeltaTime = now - g_previousFrameTime;
     g_previousFrameTime = now;
+    GameLoad_ProcessQueued();
     {
         TimingMarkerScope marker(0xFF00FF00u, "IO&Wexo");
         IO_Update();
@@ -392,8 +394,8 @@ int Run_MainStep() {
         Gamepad_PostDiscovered();
         Run_BeginGame();
     } else if (code == ROOM_CHANGE_LOAD_GAME) {
-        // Saved games arrive with the save system; until then the request is dropped. Nothing
-        // held before the load carries over into the loaded game.
+        // The save game_load read is queued; the next frame restores it before anything else.
+        // Nothing held before the load carries over into the loaded game.
         New_Room = ROOM_CHANGE_NONE;
         IO_Clear();
     } else if (code < ROOM_CHANGE_RESTART) {

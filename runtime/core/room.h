@@ -9,6 +9,7 @@ struct CLayerElement;
 struct IntPtrMap;
 struct LegacyTile;
 class CPhysicsWorld;
+class IBuffer;
 
 struct RoomBackground {
     bool visible = false, foreground = false;
@@ -126,6 +127,16 @@ struct CRoom {
     void ShiftTileLayer(float depth, float dx, float dy);
     void SortTiles();                         // greatest depth first, stable
     void FreeTiles();
+
+    // The room's block in a saved game (room_save.cpp). A room with a physics world cannot be
+    // saved: a fatal report, and the block without the world.
+    void Serialise(IBuffer* buffer);
+    // Reads a block into this new room; reg (the running room only) also enters its instances
+    // into the game (RegisterInstances). False when the block is cut short or inconsistent.
+    bool Deserialise(IBuffer* buffer, bool reg);
+    // The instances of a room that just became the running one join the id map, the active ones
+    // their objects' lists, and, in version-2 games, every one its layer.
+    void RegisterInstances();
 };
 
 void DepthList_Insert(InstanceDepthList* list, CInstance* inst);

@@ -19,6 +19,7 @@
 #include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
+#include "data/game_save.h"
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
 #include "input/input.h"
@@ -48,6 +49,14 @@ static void DestroyCarried() {
 }
 
 void Run_FreeCarriedInstances() { DestroyCarried(); }
+
+int Run_RoomSlotCount() { return (int)g_roomSlots.size(); }
+
+CRoom* Run_RoomSlot(int index) {
+    return index >= 0 && (size_t)index < g_roomSlots.size() ? g_roomSlots[(size_t)index] : nullptr;
+}
+
+void Run_SetRoomSlots(CRoom* const* rooms, int count) { g_roomSlots.assign(rooms, rooms + count); }
 
 void Run_BeginGame() {
     if (g_Version2) {
@@ -108,7 +117,10 @@ void StartRoom(int index, bool gameStart) {
             i->flags &= ~(uint32_t)INST_IN_COLLISION_TREE;
             Collision_AddInstance(i);
         }
-        for (CInstance* i = room->deactivated.first; i; i = i->next) i->flags &= ~(uint32_t)INST_IN_COLLISION_TREE;
+        for (CInstance* i = room->deactivated.first; i; i = i->next) {
+            InstanceIdMap_Insert(i->id, i);
+            i->flags &= ~(uint32_t)INST_IN_COLLISION_TREE;
+        }
         Collision_RebuildIndex(false);
     } else {
         room = new CRoom();
@@ -244,6 +256,13 @@ void EndRoom(bool gameEnd) {
             if (Instance_FindById(i->id) == i) InstanceIdMap_Remove(i->id);
             Collision_RemoveInstance(i);
         }
+        // The deactivated ones leave too: no other room may find them by id while this one waits.
+        for (CInstance* i = room->deactivated.first; i; i = i->next) {
+            int keepLayer = i->layerId;
+            if (g_Version2) Layer_RemoveInstance(room, i);
+            i->layerId = keepLayer;
+            if (Instance_FindById(i->id) == i) InstanceIdMap_Remove(i->id);
+        }
         Collision_ResetIndex();
         Particles_RoomEnd();
         Layers_RoomEnd(room);
@@ -266,6 +285,8 @@ void SwitchRoom(int index) {
 }
 
 void Run_EndGame() {
+    // A load asked for by the game that ends is not the next game's.
+    GameLoad_Reset();
     if (Run_Room) EndRoom(true);
     Audio_StopAllImmediately();
     for (CRoom*& r : g_roomSlots) {

@@ -4,6 +4,7 @@
 
 struct CInstance;
 struct CCode;
+struct CRoom;
 
 enum RoomChangeCode : int32_t {
     ROOM_CHANGE_NONE = -1, ROOM_CHANGE_END_GAME = -100, ROOM_CHANGE_RESTART = -200,
@@ -77,6 +78,11 @@ void EndRoom(bool gameEnd);
 void SwitchRoom(int index);
 void Run_EndGame();
 void Run_FreeCarriedInstances();
+// The running-room table by room index: the running room and the persistent rooms left behind.
+int Run_RoomSlotCount();
+CRoom* Run_RoomSlot(int index);
+// A loaded game's rooms take the table's place; the old entries must be gone already.
+void Run_SetRoomSlots(CRoom* const* rooms, int count);
 void Run_EnterMainLoop();
 int Run_MainStep();
 void Run_Frame();

@@ -286,6 +286,14 @@ void Projection_SetLookAtPerspective(const float* eye, const float* target, cons
     g_Frame.projection2D = false;
 }
 
+// A view area far outside any room (a camera moved there, or a damaged save) keeps its bounds
+// within a billion pixels, so that neither the conversion nor a width taken from them overflows.
+static int PixelBound(float v) {
+    constexpr float kLimit = 1e9f;
+    if (!(v > -kLimit)) return v != v ? 0 : -(int)kLimit;
+    return v < kLimit ? (int)v : (int)kLimit;
+}
+
 void GR_SetViewBounds(float x, float y, float w, float h, float angle) {
     float left, top, right, bottom;
     if (std::fabs(angle) < 0.001f) {
@@ -302,10 +310,10 @@ void GR_SetViewBounds(float x, float y, float w, float h, float angle) {
         top = (h - bh) * 0.5f + y;
         bottom = (bh + h) * 0.5f + y;
     }
-    g_Frame.viewBounds[0] = (int)left;
-    g_Frame.viewBounds[1] = (int)top;
-    g_Frame.viewBounds[2] = (int)right;
-    g_Frame.viewBounds[3] = (int)bottom;
+    g_Frame.viewBounds[0] = PixelBound(left);
+    g_Frame.viewBounds[1] = PixelBound(top);
+    g_Frame.viewBounds[2] = PixelBound(right);
+    g_Frame.viewBounds[3] = PixelBound(bottom);
     g_Frame.cullDirty = true;
 }
 
@@ -322,8 +330,8 @@ void GR_UpdateCullRect() {
     int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
     for (const auto& c : corners) {
         float x = (float)c[0], y = (float)c[1];
-        int tx = (int)(x * m[0] + y * m[4] + m[12]);
-        int ty = (int)(x * m[1] + y * m[5] + m[13]);
+        int tx = PixelBound(x * m[0] + y * m[4] + m[12]);
+        int ty = PixelBound(x * m[1] + y * m[5] + m[13]);
         if (tx < minX) minX = tx;
         if (ty < minY) minY = ty;
         if (tx > maxX) maxX = tx;

@@ -1,11 +1,13 @@
 // The room and game-control builtins: a room or game change only sets the pending room code, which
-// the main step acts on after the stage; the game speed; sleeping; the legacy transition queries.
+// the main step acts on after the stage; the game save and load; the game speed; sleeping; the
+// legacy transition queries.
 #include "core/collision.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
 #include "core/runtime_error.h"
 #include "core/timing.h"
+#include "data/game_save.h"
 #include "library/game_builtins.h"
 #include "core/motion_planning.h"
 #include "script/builtin_table.h"
@@ -67,6 +69,12 @@ void F_Sleep(BuiltinArgs& a) {
 
 void F_TransitionMinusOne(BuiltinArgs& a) { a.SetReal(-1); }
 
+// The game-state builtins leave their result undefined; the save and load say what went wrong.
+void F_GameSave(BuiltinArgs& a) { GameSave_File(a.Str(0)); }
+void F_GameLoad(BuiltinArgs& a) { GameLoad_File(a.Str(0)); }
+void F_GameSaveBuffer(BuiltinArgs& a) { GameSave_Buffer(a.Int(0)); }
+void F_GameLoadBuffer(BuiltinArgs& a) { GameLoad_QueueBuffer(a.Int(0)); }
+
 }  // namespace
 
 void Direct_room_goto_next() { Command_NextRoom(); }
@@ -91,12 +99,11 @@ void InitGameFunctions() {
         BUILTIN_ROW("game_restart", 0, "", F_GameRestart),
     };
     Builtin_RegisterTable(kRows);
-    // The game-state save and load hold their places until the saved-game format exists.
-    Function_AddStandIn("game_save", 1);
-    Function_AddStandIn("game_load", 1);
-    Function_AddStandIn("game_save_buffer", 1);
-    Function_AddStandIn("game_load_buffer", 1);
     static const BuiltinRow kRest[] = {
+        BUILTIN_ROW("game_save", 1, "s", F_GameSave),
+        BUILTIN_ROW("game_load", 1, "s", F_GameLoad),
+        BUILTIN_ROW("game_save_buffer", 1, "i", F_GameSaveBuffer),
+        BUILTIN_ROW("game_load_buffer", 1, "i", F_GameLoadBuffer),
         BUILTIN_ROW("sleep", 1, "i", F_Sleep),
         BUILTIN_ROW("transition_define", 2, "", F_TransitionMinusOne),
         BUILTIN_ROW("transition_exists", 1, "", F_TransitionMinusOne),

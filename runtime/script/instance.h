@@ -8,6 +8,7 @@ struct CObject;
 struct CCode;
 struct InstListNode;
 class CPhysicsObject;
+class IBuffer;
 
 enum InstanceFlags : uint32_t {
     INST_DEAD = 0x1,
@@ -131,6 +132,12 @@ struct CInstance : QxObjectBase {
     bool CollisionLine(float x1, float y1, float x2, float y2, bool precise);
     bool CollisionEllipse(float x1, float y1, float x2, float y2, bool precise);
     bool CollisionInstance(CInstance* other, bool precise, bool refreshBoxes);
+
+    // The instance's record in a saved game (instance_save.cpp).
+    void Serialise(IBuffer* buffer);
+    // Reads a record into this new instance; link enters an active one into its object's lists.
+    // False when the record is cut short or names an object that does not exist.
+    bool Deserialise(IBuffer* buffer, bool link);
 };
 
 // The global stage counter that new instances stamp themselves with.

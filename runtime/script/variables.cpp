@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/console.h"
 #include "core/instance_iterator.h"
 #include "core/object.h"
 #include "core/room.h"
@@ -407,26 +408,75 @@ void Variable_SaveGlobals(ValueStream* stream) {
     for (uint8_t mark : g_marks) WriteS32(stream, mark);
 }
 
-bool Variable_LoadGlobals(ValueStream* stream) {
+struct SavedGlobals {
+    std::vector<RValue> values;
+    std::vector<uint8_t> marks;
+};
+
+void Variable_FreeSavedGlobals(SavedGlobals* saved) {
+    if (!saved) return;
+    for (RValue& v : saved->values) RValue_Free(&v);
+    delete saved;
+}
+
+SavedGlobals* Variable_ReadGlobals(ValueStream* stream, bool* formatChanged) {
+    *formatChanged = false;
     int32_t count = 0;
-    if (!ReadS32(stream, &count)) return false;
+    if (!ReadS32(stream, &count)) return nullptr;
     int32_t current = g_global ? (int32_t)g_global->capacity : 0;
-    if (count != current) Runtime_RaiseError("Save game format has changed");
-    for (int32_t i = 0; i < current; ++i) {
-        RValue* cell = g_global->GetVarSlot(i);
-        RValue_Free(cell);
-        *cell = RValue_Undefined();
-        if (!RValue_Deserialise(cell, stream)) return false;
+    // The values of another game's globals would land in the wrong slots, and everything after
+    // them would be read from the wrong place.
+    if (count != current) {
+        *formatChanged = true;
+        return nullptr;
+    }
+    auto* saved = new SavedGlobals;
+    // Values and marks are kept as they arrive, so a count the stream cannot back allocates
+    // nothing past what is there.
+    for (int32_t i = 0; i < count; ++i) {
+        RValue v;
+        bool ok = RValue_Deserialise(&v, stream);
+        saved->values.push_back(v);
+        if (!ok) {
+            Variable_FreeSavedGlobals(saved);
+            return nullptr;
+        }
     }
     int32_t marks = 0;
-    if (!ReadS32(stream, &marks)) return false;
-    // The table grows as marks are read, so a count the stream cannot back allocates nothing.
-    g_marks.clear();
-    for (int32_t i = 0; i < marks; ++i) {
+    bool ok = ReadS32(stream, &marks);
+    for (int32_t i = 0; ok && i < marks; ++i) {
         int32_t mark = 0;
-        if (!ReadS32(stream, &mark)) return false;
-        g_marks.push_back(mark != 0);
+        ok = ReadS32(stream, &mark);
+        saved->marks.push_back(mark != 0);
     }
-    if (marks <= 0) g_marks.shrink_to_fit();
+    if (!ok) {
+        Variable_FreeSavedGlobals(saved);
+        return nullptr;
+    }
+    return saved;
+}
+
+void Variable_ApplyGlobals(SavedGlobals* saved) {
+    if (!saved) return;
+    for (size_t i = 0; g_global && i < saved->values.size(); ++i) {
+        RValue* cell = g_global->GetVarSlot((int32_t)i);
+        uint32_t kept = cell->Kind() == VALUE_UNSET ? 7u : cell->flags;
+        RValue_Free(cell);
+        *cell = saved->values[i];
+        // The slot keeps its own property flags, as a store into it does.
+        cell->flags = (cell->flags & RVALUE_FLAG_OWNED) | (kept & ~RVALUE_FLAG_OWNED);
+    }
+    saved->values.clear();
+    g_marks.swap(saved->marks);
+    if (g_marks.empty()) g_marks.shrink_to_fit();
+    Variable_FreeSavedGlobals(saved);
+}
+
+bool Variable_LoadGlobals(ValueStream* stream) {
+    bool formatChanged = false;
+    SavedGlobals* saved = Variable_ReadGlobals(stream, &formatChanged);
+    if (formatChanged) Console_Debug("Save game format has changed\n");
+    if (!saved) return false;
+    Variable_ApplyGlobals(saved);
     return true;
 }

@@ -68,8 +68,15 @@ void Variable_SetGlobal(int32_t id, int32_t arrayIndex, const RValue* value);
 class ValueStream;
 // A s32 count of globals, each global slot's value, a s32 count of marks, each mark as a s32.
 void Variable_SaveGlobals(ValueStream* stream);
-// Raises "Save game format has changed" when the count differs from this game's, and reads on
-// with this game's count. False when the stream runs out.
+// The globals of a saved game, read without touching the game's own: null when the stream runs
+// out, or (formatChanged set) when the count of globals is not this game's.
+struct SavedGlobals;
+SavedGlobals* Variable_ReadGlobals(ValueStream* stream, bool* formatChanged);
+void Variable_FreeSavedGlobals(SavedGlobals* saved);
+// The saved values and marks replace the game's; takes the record.
+void Variable_ApplyGlobals(SavedGlobals* saved);
+// Both at once. A count of globals that is not this game's prints "Save game format has changed"
+// and changes nothing; so does a stream that runs out. False then.
 bool Variable_LoadGlobals(ValueStream* stream);
 
 // ---- The variable-mark table ----

@@ -28,6 +28,10 @@ TEST(GraphicsFrame, ViewBoundsTruncateTowardZero) {
         // cos 90° in single precision is a hair above 0, so the left edge truncates to 24.
         {"quarter turn swaps the box round its centre", 0, 0, 100, 50, 90, 24, -25, 75, 75},
         {"negative start truncates up", -10.5f, -3.2f, 20, 20, 0, -11, -4, 10, 17},
+        // A view far outside any room stays within a billion pixels each way.
+        {"an area past the int range", -3e29f, 5e12f, 1e30f, 10, 0, -1000000000, 1000000000, 1000000000,
+         1000000000},
+        {"a rotated one too", -3e29f, 0, 10, 10, 30, -1000000000, -1, -1000000000, 11},
     };
     for (const Case& c : cases) {
         GR_SetViewBounds(c.x, c.y, c.w, c.h, c.angle);

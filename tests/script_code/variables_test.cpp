@@ -366,12 +366,16 @@ TEST_F(Variables, GlobalsSaveAndLoad) {
     EXPECT_EQ(Value(tsl::global[ghp]), Value(7));
     EXPECT_EQ(Variable_GetMark(VARIABLE_USER_BASE + 2), 1);
 
-    // A save of a game with another number of globals.
+    // A save of a game with another number of globals changes nothing.
     BytesStream other;
     RValue n = RValue_Real(2);
     other.Write(6, &n);
-    ASSERT_FALSE(Variable_LoadGlobals(&other));   // and it runs out before this game's four
-    EXPECT_EQ(errors.First(), "Save game format has changed");
+    for (int i = 0; i < 2; ++i) RValue_Serialise(&zero, &other);
+    testing::internal::CaptureStdout();
+    ASSERT_FALSE(Variable_LoadGlobals(&other));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save game format has changed\n");
+    EXPECT_TRUE(errors.All().empty());
+    EXPECT_EQ(Value(tsl::global[ghp]), Value(7));
     // A mark count the stream cannot back: nothing past what is there.
     BytesStream huge;
     huge.bytes = saved.bytes;
