@@ -69,7 +69,8 @@ std::vector<uint8_t> DataFileWriter::Finish() {
                 Bytes(strings_[i].c_str(), strings_[i].size() + 1);
                 placed[strings_[i]] = offsets[i];
             }
-            Patch(table[i], offsets[i]);
+            // The string table points at each text's length word; names elsewhere point at the text.
+            Patch(table[i], offsets[i] - 4);
         }
         while (bytes_.size() % 4) bytes_.push_back(0);
         EndChunk();
