@@ -42,6 +42,17 @@ void DataFileWriter::String(const std::string& text) {
     U32(0);
 }
 
+uint32_t DataFileWriter::TableString(const std::string& text) {
+    strings_.push_back(text);
+    return (uint32_t)strings_.size() - 1;
+}
+
+uint32_t DataFileWriter::At(size_t position) const {
+    uint32_t v;
+    memcpy(&v, bytes_.data() + position, 4);
+    return v;
+}
+
 size_t DataFileWriter::Placeholder() {
     size_t at = bytes_.size();
     U32(0);
