@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "script/instance.h"
 #include "script/qx_object.h"
 #include "script/value.h"
 
@@ -116,12 +117,19 @@ int JS_ToPrimitive(RValue* out, const RValue* value, int hint) {
 
 int JS_ToObject(RValue* out, const RValue* value) {
     if (Value_ObjectHooks.toObject) return Value_ObjectHooks.toObject(out, value);
-    if (value->Kind() == VALUE_OBJECT && value->obj) {
-        RValue_Free(out);
-        *out = *value;
-        return 0;
-    }
-    return 1;
+    QxObjectBase* obj = nullptr;
+    if (value->Kind() == VALUE_OBJECT) obj = value->obj;
+    // A number naming a live instance is that instance.
+    else if (value->Kind() == VALUE_REAL || value->Kind() == VALUE_INT32 || value->Kind() == VALUE_INT64)
+        if (int64_t id = value->Kind() == VALUE_REAL ? Real_ToInt64(value->real) : value->Kind() == VALUE_INT32 ? value->v32 : value->v64;
+            id >= 100000 && id <= INT32_MAX)
+            obj = Instance_FindById((int)id);
+    if (!obj) return 1;
+    RValue_Free(out);
+    *out = RValue_Undefined();
+    out->obj = obj;
+    out->kind = VALUE_OBJECT;
+    return 0;
 }
 
 int JS_StrictEquals(const RValue* a, const RValue* b) {

@@ -134,6 +134,8 @@ VMStackPoolStats VMStackPool_Stats();
 // Counters of the dispatch loops (runs, script returns), for tests and benchmarks.
 int64_t VM_RunCount();
 int64_t VM_ReturnCount();
+// How many times a run's stack was moved into a larger block.
+int64_t VM_StackGrowths();
 // The module-wide count of executed branches (every 4,096th pumps the window messages).
 extern uint32_t VM_BranchCounter;
 

@@ -20,6 +20,7 @@
 
 namespace {
 int64_t g_returns = 0;
+int64_t g_growths = 0;
 
 void ReleaseArguments(RValue* args, int argc) {
     for (int i = 0; i < argc; ++i) RValue_Clear(&args[i]);
@@ -48,6 +49,7 @@ uint8_t* ResultInPlace(int argc, uint8_t* sp, const RValue& result) {
 }  // namespace
 
 int64_t VM_ReturnCount() { return g_returns; }
+int64_t VM_StackGrowths() { return g_growths; }
 
 uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* state, int32_t need) {
     int64_t wanted = (int64_t)VM_STACK_RESERVE + (need > 0 ? need : 0);
@@ -58,6 +60,7 @@ uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* state, int32_t need) {
         VM_Error(state, "Stack overflow detected - %s", state->name ? state->name : "");
         return sp;
     }
+    ++g_growths;
     int32_t size = state->stackSize + (int32_t)grow;
     uint8_t* block = (uint8_t*)malloc((size_t)size);
     memcpy(block + grow, state->stack, (size_t)state->stackSize);

@@ -109,6 +109,15 @@ bool ReadMember(QxObjectBase* obj, int32_t id, RValue* result) {
 
 const char* CodeName(const VMExec* s) { return s->name ? s->name : ""; }
 
+// A variable's name for error texts. Targets that reach instances name it from the instance list.
+const char* VarName(const VMExec* s, int32_t target, int32_t id) {
+    int32_t kind = target;
+    if (target == -3 || target == -4 || target == -6 || target == -8 || (target >= 0 && target < VARIABLE_USER_BASE))
+        kind = (target == -6 || target == -8) && Variable_GetMark(id) ? -5 : -1;
+    const char* name = Variable_NameFromId(CodeName(s), kind, id);
+    return name ? name : "<unknown variable>";
+}
+
 // Turns a value into the object a member access works on; false (with the error raised) otherwise.
 bool ToContainer(VMExec* state, const RValue& v, int32_t target, int32_t id, int32_t index, RValue* holder, bool write) {
     switch (v.Kind()) {
@@ -178,7 +187,7 @@ int32_t ShownTarget(const VMExec* s, int32_t target) {
 }
 
 void ReportFailedRead(VMExec* state, const Reference& r) {
-    const char* name = Variable_NameFromId(CodeName(state), r.target, r.id);
+    const char* name = VarName(state, r.target, r.id);
     if (!name) name = "<unknown variable>";
     if (Array_OutOfRange.failed) {
         VM_Error(state, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
@@ -215,7 +224,7 @@ uint8_t* ReadVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
         // A member access needs its container on the stack, which a target known only at run time
         // never put there.
         VM_Error(state, "Push :: Execution Error - Variable references invalid object (%d).%s", r.target,
-                 Variable_NameFromId(CodeName(state), r.target, r.id));
+                 VarName(state, r.target, r.id));
     } else {
         switch (r.target) {
         case -1: ok = DirectRead(state->self, r.id, r.index, &result); break;
@@ -282,7 +291,7 @@ uint8_t* ReadVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
             ReportFailedRead(state, r);
         } else if (result.Kind() == VALUE_UNSET && !unsetAllowed) {
             const char* object = Variable_TargetObjectName(ShownTarget(state, r.target));
-            const char* name = Variable_NameFromId(CodeName(state), r.target, r.id);
+            const char* name = VarName(state, r.target, r.id);
             VM_Error(state, "Variable %s.%s(%d, %d) not set before reading it.", object, name ? name : "<unknown variable>",
                      r.id, r.index);
         }
@@ -377,7 +386,7 @@ void Store(VMExec* state, const Reference& r, const RValue& container, const RVa
     case -10:
         if (r.dynamicTarget) {
             VM_Error(state, "Pop :: Execution Error - Variable references invalid object (%d).%s", r.target,
-                     Variable_NameFromId(CodeName(state), r.target, r.id));
+                     VarName(state, r.target, r.id));
             return;
         }
         StoreMember(state, r, container, key, value);
@@ -395,13 +404,13 @@ void Store(VMExec* state, const Reference& r, const RValue& container, const RVa
             if (!ok && !Array_OutOfRange.failed) return;   // the no-instance error is raised by the set
         } else {
             VM_Error(state, "Pop :: Execution Error - Variable references invalid object (%d).%s", r.target,
-                     Variable_NameFromId(CodeName(state), r.target, r.id));
+                     VarName(state, r.target, r.id));
             return;
         }
         break;
     }
     if (ok && !Array_OutOfRange.failed) return;
-    const char* name = Variable_NameFromId(CodeName(state), r.target, r.id);
+    const char* name = VarName(state, r.target, r.id);
     if (!name) name = "<unknown variable>";
     if (Array_OutOfRange.failed)
         VM_Error(state, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
@@ -608,7 +617,7 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* state
     }
     if (operand && hasOperand && (Operand_U32(operand) & 0x10000000u)) value.flags &= ~2u;
     if (g_NewObjectModel && value.Kind() == VALUE_UNSET) {
-        VM_ThrowReferenceError("Attempting to set variable %s to an invalid value", Variable_NameFromId(CodeName(state), r.target, r.id));
+        VM_ThrowReferenceError("Attempting to set variable %s to an invalid value", VarName(state, r.target, r.id));
     } else {
         Store(state, r, container, key, &value);
     }

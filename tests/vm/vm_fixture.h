@@ -75,6 +75,8 @@ protected:
         ASSERT_TRUE(game_->Start(g)) << game_->Error();
         for (CInstance* i = Run_Room->active.first; i; i = i->next) room_.push_back(i);
         ASSERT_EQ(room_.size(), 3u);
+        // A run's locals object has as many slots as the variable chunk's local count.
+        if (!Code_HasBytecode()) Code_SetLocalVariableCount(4);
     }
     void TearDown() override {
         game_.reset();
