@@ -11,6 +11,7 @@
 #include "core/game_data.h"
 #include "core/runtime_error.h"
 #include "script/builtins.h"
+#include "script/instance.h"
 #include "script/variables.h"
 #include "vm/vm_private.h"
 
@@ -283,6 +284,9 @@ bool Code_LinkVariables(const uint8_t* data, uint32_t size, uint32_t body, uint3
     if (globals < 0 || instances < 0 || locals < 0 || globals > (1 << 24) || instances > (1 << 24) || locals > (1 << 24))
         return Damaged("the variable counts are out of range");
     Variable_EnsureNameCapacity(globals, instances);
+    // The global object has a slot for every variable the chunk names (the link record may give none).
+    int32_t needed = globals > instances ? globals : instances;
+    if (!Variable_GlobalObject() || Variable_GlobalObject()->slotCount < needed) Variable_CreateGlobalObject(needed);
     g_localCount = locals;
     if (g_NewObjectModel) Variable_IdForName("arguments", -1, 10000000 - VARIABLE_USER_BASE);
     while (r.Has(20)) {
