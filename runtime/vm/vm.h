@@ -64,6 +64,7 @@ struct VMInstruction {
     int32_t size;
     int32_t aux;
     int32_t aux2;
+    int32_t offset;
 };
 
 // The bytecode of a code block.

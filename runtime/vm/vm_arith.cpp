@@ -441,7 +441,43 @@ uint8_t* BinaryScript(uint32_t word, uint8_t* sp, VMExec* state, int op) {
     return slot;
 }
 
+// A variable holding a real with a real, int32 or real variable: the common case of counters and
+// loops, computed without resolving kinds or choosing slots.
+inline bool FastReal(uint32_t word, uint8_t* sp, int op, uint8_t** out) {
+    if ((word & 0xf00) != 0 || VM_Type2(word) != VM_TYPE_VARIABLE) return false;
+    int t1 = VM_Type1(word);
+    double r;
+    int32_t width;
+    switch (t1) {
+    case VM_TYPE_REAL: r = Stack_Real(sp); width = VM_SLOT; break;
+    case VM_TYPE_INT32: r = Stack_I32(sp); width = VM_SLOT; break;
+    case VM_TYPE_VARIABLE: {
+        const RValue* v = Stack_Value(sp);
+        if (v->kind != VALUE_REAL) return false;
+        r = v->real;
+        width = VM_VALUE;
+        break;
+    }
+    default: return false;
+    }
+    RValue* left = Stack_Value(sp + width);
+    if (left->kind != VALUE_REAL) return false;
+    double l = left->real;
+    switch (op) {
+    case VM_ADD: left->real = l + r; break;
+    case VM_SUB: left->real = l - r; break;
+    case VM_MUL: left->real = l * r; break;
+    case VM_DIV: left->real = l / r; break;
+    default: return false;
+    }
+    left->flags = 0;
+    *out = (uint8_t*)left;
+    return true;
+}
+
 uint8_t* Binary(uint32_t word, uint8_t* sp, VMExec* state, int op) {
+    uint8_t* fast;
+    if (FastReal(word, sp, op, &fast)) return fast;
     if (ScriptObjectPath(op, word)) return BinaryScript(word, sp, state, op);
     int t1 = VM_Type1(word), t2 = VM_Type2(word);
     Operand r, l;

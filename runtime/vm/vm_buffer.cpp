@@ -509,6 +509,42 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
     return VM_HandlerTable[op];
 }
 
+// Runs of instructions that a fused handler does in one step (see vm_fused.cpp); only
+// instructions every path reaches with the checked stack take part.
+void Fuse(VMBuffer* b) {
+    VMInstruction* in = b->handlers;
+    for (int32_t i = 0; i + 1 < b->count; ++i) {
+        if (!b->check->Runs(i)) continue;
+        uint32_t w = in[i].word;
+        int op = VM_Opcode(w);
+        int mode = (int)((w >> 8) & 0xf);
+        int next = VM_Opcode(in[i + 1].word);
+        if (op == VM_SET && mode >= 1 && mode <= 6 && VM_Type2(w) == VM_TYPE_VARIABLE && (next == VM_BT || next == VM_BF) &&
+            b->check->Runs(i + 1)) {
+            int64_t target = (int64_t)in[i + 1].offset + (int64_t)VM_BranchOffset(in[i + 1].word) * 4;
+            in[i].handler = VM_SetBranchFast;
+            in[i].aux = target >= b->size ? b->count : b->index[target >> 2];
+            in[i].aux2 = next == VM_BT ? 1 : 0;
+            continue;
+        }
+        // push.l x; push.e n or push.i n; add.i.v; pop.v.v local x
+        if (op == VM_PUSH_LOCAL && i + 3 < b->count) {
+            uint32_t push = in[i + 1].word, add = in[i + 2].word, pop = in[i + 3].word;
+            bool small = (VM_Opcode(push) == VM_PUSH_IMMEDIATE) ||
+                         (VM_Opcode(push) == VM_PUSH && VM_Type1(push) == VM_TYPE_IMMEDIATE);
+            uint32_t x = Operand_U32(b->code + in[i].offset + 4);
+            bool store = VM_Opcode(pop) == VM_POP && VM_Type1(pop) == VM_TYPE_VARIABLE && VM_Type2(pop) == VM_TYPE_VARIABLE &&
+                         (int16_t)(pop & 0xffff) == -7 && (pop & VM_FLAG_OPERAND) &&
+                         Operand_U32(b->code + in[i + 3].offset + 4) == (0xA0000000u | (x & 0x0fffffffu));
+            if (small && VM_Opcode(add) == VM_ADD && ((add >> 16) & 0xff) == 0x52 && (add & 0xf00) == 0 && store &&
+                b->check->Runs(i + 1) && b->check->Runs(i + 2) && b->check->Runs(i + 3)) {
+                in[i].handler = VM_LocalAddFast;
+                in[i].aux = (int16_t)(push & 0xffff);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 VMBuffer::~VMBuffer() {
@@ -580,6 +616,7 @@ bool VMBuffer::Convert(char* reason, size_t reasonSize) {
         k->offsets[(size_t)i] = pc;
         handlers[i].word = word;
         handlers[i].size = VM_InstructionSize(word);
+        handlers[i].offset = pc;
         handlers[i].handler = ChooseHandler(word, code + pc + 4);
         // Fields every instruction must have right whether or not a path reaches it.
         int op = VM_Opcode(word);
@@ -641,6 +678,8 @@ bool VMBuffer::Convert(char* reason, size_t reasonSize) {
     maxStack = c.maxNative;
     check = k;
     handlers[count].handler = nullptr;
+    handlers[count].offset = size;
+    Fuse(this);
     LiveBuffers().insert(this);
     return true;
 }

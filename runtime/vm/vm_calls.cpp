@@ -147,7 +147,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* state) {
     int32_t i = state->index[state->current >> 2];
     if (state->depth <= 0) {
         state->exitType = type;
-        state->pc = state->codeSize;
+        VM_End(state);
         return sp;
     }
     RValue value = RValue_Undefined();
@@ -173,7 +173,7 @@ uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMExec* state) {
     int32_t i = state->index[state->current >> 2];
     if (state->depth <= 0) {
         state->exitType = -2;
-        state->pc = state->codeSize;
+        VM_End(state);
         return sp;
     }
     VM_ReleaseLeftovers(state, sp, i, false);

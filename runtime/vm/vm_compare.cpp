@@ -204,6 +204,23 @@ bool CompareScript(int mode, const RValue& left, const RValue& right) {
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* state) {
     int t1 = VM_Type1(word), t2 = VM_Type2(word);
     int mode = (int)((word >> 8) & 0xf);
+    // A variable holding a real against a real, int32 or real variable: the common loop test.
+    if (t2 == VM_TYPE_VARIABLE && mode >= 1 && mode <= 6) {
+        double r = 0;
+        int32_t width = 0;
+        if (t1 == VM_TYPE_REAL) r = Stack_Real(sp), width = VM_SLOT;
+        else if (t1 == VM_TYPE_INT32) r = Stack_I32(sp), width = VM_SLOT;
+        else if (t1 == VM_TYPE_VARIABLE && Stack_Value(sp)->kind == VALUE_REAL) r = Stack_Value(sp)->real, width = VM_VALUE;
+        const RValue* left = Stack_Value(sp + width);
+        if (width && left->kind == VALUE_REAL) {
+            double d = left->real - r;
+            if (d == d) {
+                uint8_t* slot = sp + width + VM_VALUE - VM_SLOT;
+                Stack_SetI32(slot, Decide(mode, d) ? 1 : 0);
+                return slot;
+            }
+        }
+    }
     bool result = false;
     uint8_t* afterRight;
     uint8_t* end;

@@ -264,7 +264,7 @@ bool VM_HandleAttention(VMExec* state, uint8_t** sp) {
     if (state->budget <= 0) {
         state->cut = true;
         state->exitType = -3;
-        state->pc = state->codeSize;
+        VM_End(state);
         return false;
     }
     VM_Attention = true;   // the budget is counted through the attention check
@@ -275,7 +275,7 @@ bool VM_HandleAttention(VMExec* state, uint8_t** sp) {
         // An outer run catches: this one ends here, releasing what it holds.
         state->cut = true;
         state->exitType = -4;
-        state->pc = state->codeSize;
+        VM_End(state);
         VM_Attention = true;
         return false;
     }
@@ -329,12 +329,15 @@ void VM_RunConverted(VMExec* state, RValue* result) {
     VM_Attention = true;
 #endif
     for (;;) {
-        while (state->pc < state->codeSize) {
-            const VMInstruction& in = state->handlers[state->nextIndex];
-            state->current = state->pc;
-            state->pc += in.size;
+        // The next instruction is the only state the loop keeps: the spare entry after the last
+        // instruction has no handler, and a run that ends points there.
+        for (;;) {
+            const VMInstruction* in = &state->handlers[state->nextIndex];
+            VMHandler handler = in->handler;
+            if (!handler) break;
+            state->current = in->offset;
             ++state->nextIndex;
-            sp = in.handler(in.word, sp, state->code + state->current + 4, state);
+            sp = handler(in->word, sp, state->code + in->offset + 4, state);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
             --state->budget;
 #endif

@@ -104,7 +104,8 @@ uint8_t* VM_EnterCode(CCode* code, int argc, uint8_t* sp, VMExec* state, QxObjec
     uint8_t* end = Exec_StackEnd(state);
     VMFrame* f = (VMFrame*)(sp - sizeof(VMFrame));
     memset(f, 0, sizeof *f);
-    f->pc = state->pc;
+    // The caller goes on at the instruction after the call (the fast loop keeps only its index).
+    f->pc = state->handlers[state->nextIndex].offset;
     f->reserved = state->reserved;
     f->argCount = VM_ArgCount;
     f->current = state->current;
@@ -226,7 +227,7 @@ void VM_Error(VMExec* state, const char* format, ...) {
         if (!state) return;
         state->cut = true;
         state->exitType = -3;
-        state->pc = state->codeSize;
+        VM_End(state);
         VM_Attention = true;
     };
     if (Error_CatchMode) {

@@ -186,6 +186,11 @@ uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, const uint8_t* operand, 
 uint8_t* VM_CallBuiltin(int32_t n, int argc, uint8_t* sp, VMExec* state);
 // Leaves the state at the buffer's instruction pc (the handler lists and the next index).
 void VM_SetCode(VMExec* state, VMBuffer* buffer);
+// Ends the current code: both loops stop at the end of the code.
+inline void VM_End(VMExec* state) {
+    state->pc = state->codeSize;
+    state->nextIndex = state->buffer ? state->buffer->count : 0;
+}
 inline void VM_Jump(VMExec* state, int32_t target) {
     state->pc = target;
     state->nextIndex = state->index[target >> 2];
@@ -229,6 +234,8 @@ uint8_t* DoExit(uint32_t, uint8_t*, const uint8_t*, VMExec*);
 uint8_t* DoPopNull(uint32_t, uint8_t*, const uint8_t*, VMExec*);
 uint8_t* VM_PopLocalFast(uint32_t, uint8_t*, const uint8_t*, VMExec*);
 uint8_t* VM_ConvIntToVarFast(uint32_t, uint8_t*, const uint8_t*, VMExec*);
+uint8_t* VM_SetBranchFast(uint32_t, uint8_t*, const uint8_t*, VMExec*);
+uint8_t* VM_LocalAddFast(uint32_t, uint8_t*, const uint8_t*, VMExec*);
 uint8_t* VM_Break(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* state, bool stepBack);
 
 // The static stack effect of the arithmetic family (vm_arith.cpp): the class of the result for a

@@ -515,7 +515,24 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* stat
         return sp;
     }
     case VM_TYPE_IMMEDIATE: sp -= VM_SLOT; Stack_SetI32(sp, (int16_t)(word & 0xffff)); return sp;
-    case VM_TYPE_VARIABLE: return ReadVariable(word, sp, operand, state);
+    case VM_TYPE_VARIABLE: {
+        // An argument of the running script: the commonest read of script code.
+        uint32_t ref = (word & VM_FLAG_OPERAND) ? Operand_U32(operand) : 0;
+        if ((int16_t)(word & 0xffff) == -13 && (ref & 0xE000FF00u) == 0xA0000000u) {
+            int32_t n = (int32_t)(ref & 0xff);
+            sp -= VM_VALUE;
+            RValue* out = Stack_Value(sp);
+            if (n < VM_ArgCount && VM_Args) {
+                const RValue* a = &VM_Args[n];
+                if (a->kind == VALUE_REAL) *out = *a, out->flags = 0;
+                else RValue_Copy(out, a);
+            } else {
+                *out = RValue_Undefined();
+            }
+            return sp;
+        }
+        return ReadVariable(word, sp, operand, state);
+    }
     default: return sp;
     }
 }
@@ -528,6 +545,15 @@ uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t*, VMExec*) {
 
 uint8_t* DoPushLocal(uint32_t, uint8_t* sp, const uint8_t* operand, VMExec* state) {
     int32_t id = (int32_t)(Operand_U32(operand) & 0x0fffffffu);
+    QxObjectBase* locals = state->locals;
+    uint32_t slot = (uint32_t)(id - VARIABLE_USER_BASE);
+    if (locals && locals->slots && slot < locals->capacity && locals->slots[slot].kind == VALUE_REAL) {
+        sp -= VM_VALUE;
+        RValue* out = Stack_Value(sp);
+        *out = locals->slots[slot];
+        out->flags = 0;
+        return sp;
+    }
     RValue result = RValue_Unset();
     ReadSlot(state->locals, id, ARRAY_INDEX_NONE, &result);
     if (result.Kind() == VALUE_UNSET)
