@@ -281,7 +281,9 @@ bool Code_LinkVariables(const uint8_t* data, uint32_t size, uint32_t body, uint3
     Console_Verbose("got %d global variables\n", globals);
     Console_Verbose("got %d instance variables\n", instances);
     Console_Verbose("got %d local variables\n", locals);
-    if (globals < 0 || instances < 0 || locals < 0 || globals > (1 << 24) || instances > (1 << 24) || locals > (1 << 24))
+    // Every variable has a record here: counts beyond the records would only size empty tables.
+    int32_t records = (int32_t)((length - 12) / 20) + 2;
+    if (globals < 0 || instances < 0 || locals < 0 || globals > records || instances > records || locals > records)
         return Damaged("the variable counts are out of range");
     Variable_EnsureNameCapacity(globals, instances);
     // The global object has a slot for every variable the chunk names (the link record may give none).
@@ -296,6 +298,10 @@ bool Code_LinkVariables(const uint8_t* data, uint32_t size, uint32_t body, uint3
         uint32_t occurrences = r.U32(), first = r.U32();
         const char* name = GameData_String(nameOffset);
         if (!name) return Unresolved("Error on load\nUnable to find variable %s\n", name);
+        // A slot beyond the counts above would size the name lists from one outside number.
+        int32_t limit = kind == -5 ? globals : kind == -7 ? locals : instances;
+        if (kind != -6 && (slot < 0 || slot >= limit) && strcmp(name, "arguments") != 0)
+            return Damaged("a variable record's slot lies outside the variable counts");
         int32_t id;
         if (g_NewObjectModel && !strcmp(name, "arguments")) id = 10000000;
         else id = Variable_IdForName(name, kind, slot);

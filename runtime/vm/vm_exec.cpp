@@ -77,9 +77,10 @@ struct StackPool {
     }
 };
 
+// The pool lives as long as the process: stacks may still be in use while static objects go.
 StackPool& Pool() {
-    static StackPool pool;
-    return pool;
+    static StackPool* pool = new StackPool;
+    return *pool;
 }
 
 void ReleaseNode(const VMBufferCheck* check, uint8_t* sp, int32_t node, int32_t stopEntries) {

@@ -128,6 +128,9 @@ uint8_t* VM_EnterCode(CCode* code, int argc, uint8_t* sp, VMExec* state, QxObjec
     state->name = code->name ? code->name : "";
     state->reserved = 0;
     state->frame = (uint8_t*)f;
+    // No instruction of the callee has run: its stack is empty (an unwind before its first one
+    // must not read the caller's instruction against the callee's code).
+    state->current = -1;
     state->pc = code->entryOffset;
     VM_SetCode(state, buffer);
     VM_ArgCount = argc;
