@@ -85,7 +85,7 @@ bool ReadLanguages(const std::string& dir, datafile::GameDesc* game, std::string
             json_object* texts = nullptr;
             if (json_object_object_get_ex(l, "texts", &texts)) strings(texts, &d.texts);
             if (d.texts.size() != game->languageEntries.size()) {
-                ok = Fail(error, path + ": language " + d.name + " does not have one text per entry");
+                ok = Fail(error, "languages.json: " + d.name + ": texts must hold one text per entry");
                 break;
             }
             game->languages.push_back(d);
