@@ -29,6 +29,12 @@ constexpr uint32_t REF_PLAIN = REF_NO_INDEX | REF_FIELD_TARGET;
 
 constexpr int32_t USER = 100000;   // user variable n is USER + n
 
+// The inline operand size of a type nibble.
+inline int OperandSize(uint32_t type) {
+    static const int sizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+    return sizes[type & 0xf];
+}
+
 class Asm {
 public:
     struct Label {

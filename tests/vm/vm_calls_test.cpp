@@ -286,3 +286,50 @@ TEST_F(VmCalls, ArgumentsArePassedAndReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VmCalls, ScriptTextsAndSiblings) {
+    char* text = Script_Get(COMP)->GetText();
+    EXPECT_STREQ(text, "");   // a compiled script keeps no text
+    Code_FreeMemory(text);
+    EXPECT_EQ(Script_FindSibling("scr_comp"), nullptr);
+    Asm fib;
+    AssembleFib(fib);
+    Attach(FIB, fib, 1);
+    EXPECT_EQ(Script_FindSibling("scr_fib"), Script_Get(FIB));
+    EXPECT_EQ(Script_FindSibling("no_such_script"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+void F_TestTry(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+    VM_TryHook(argc > 0 ? (int32_t)args[0].real : -1, -1);
+    RValue_SetReal(&result, 0);
+}
+
+TEST_F(VmCalls, ThrowsLandInTheirCatchCode) {
+    Function_Add("vm_test_try", F_TestTry, 1);
+    int32_t tryHook = Code_FindFunctionId("vm_test_try");
+    // try { unset + 1 } catch (e) { return e }: the catch code starts with the thrown value on top.
+    Asm a;
+    a.PushReal(60);   // the catch code's offset
+    a.Conv(D, V);
+    a.Call(tryHook, 1);
+    a.Popz(V);
+    a.PushVar(NO_VARIABLE, USER);
+    a.PushReal(1);
+    a.Binary(0x0C, V, D, 1);
+    a.Popz(V);
+    a.Exit();
+    ASSERT_EQ(a.Here(), 60);
+    a.Ret(V);
+    Held r;
+    Run(a, &r);
+    EXPECT_EQ(r.Text(), "could not find variable before '+' operator");
+    EXPECT_FALSE(VM_ExceptionPending());
+}
+
+}  // namespace

@@ -221,6 +221,23 @@ TEST_F(VmStack, DeleteAndDeclareForms) {
     EXPECT_EQ(r.Kind(), (uint32_t)VALUE_BOOL);
 }
 
+TEST_F(VmStack, ScopeChainTarget) {
+    // Without enclosing scopes the chain is the global object: a store lands there, and a delete of
+    // a slot the interpreter made (configurable) empties it.
+    Asm a;
+    a.PushReal(6);
+    a.Pop(SCOPE, USER + 1, D);
+    a.PushVar(SCOPE, USER + 1);
+    a.Ret(V);
+    EXPECT_EQ(RunReal(a), 6);
+    EXPECT_EQ(Global(1), 6);
+    Asm d;
+    d.PopDelete(SCOPE, USER + 1);
+    d.Ret(V);
+    EXPECT_EQ(RunReal(d), 1);
+    EXPECT_EQ(Global(1), -999);
+}
+
 // ---- with ----
 
 class VmWith : public VmStack {};
