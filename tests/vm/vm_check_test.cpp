@@ -302,3 +302,45 @@ TEST_F(VmCheck, DataStructureStores) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_paused = 0, g_waited = 0;
+
+TEST_F(VmCheck, TheDebuggerLoopPausesOnRequestAndAtBreakpoints) {
+    VMDebuggerHooks saved = VM_DebuggerHooks;
+    VM_DebuggerHooks.connected = [] { return true; };
+    VM_DebuggerHooks.setPaused = [] { ++g_paused; };
+    VM_DebuggerHooks.waitWhilePaused = [] { ++g_waited; };
+    g_paused = g_waited = 0;
+    Asm a;
+    a.PushReal(1);
+    a.PushReal(2);
+    a.Binary(0x0C, D, D);
+    a.Ret(D);
+    TestBlock block(a.Finish());
+    ASSERT_TRUE(block.Convert());
+    // A pause request breaks before the next instruction, which then runs as usual.
+    VM_PauseRequested = true;
+    Held r;
+    VM_ExecCode(&block.code, room_[0], room_[0], &r.v, nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(r.v.real, 3);
+    EXPECT_EQ(g_paused, 1);
+    EXPECT_EQ(g_waited, 1);
+    EXPECT_FALSE(VM_PauseRequested);
+    // A breakpoint on the add pauses there; the add still runs.
+    Debug_ClearBreakpoints();
+    Debug_AddBreakpoint(block.buffer->code + 24, 0, nullptr);
+    VM_WriteBreakpoints();
+    VM_ExecCode(&block.code, room_[0], room_[0], &r.v, nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(r.v.real, 3);
+    EXPECT_EQ(g_paused, 2);
+    uint32_t word;
+    memcpy(&word, block.buffer->code + 24, 4);
+    EXPECT_EQ(word, 0xffff0000u);   // written back after the pause
+    VM_RestoreSavedSlots();
+    Debug_ClearBreakpoints();
+    VM_DebuggerHooks = saved;
+}
+
+}  // namespace
