@@ -122,8 +122,9 @@ bool CallIdOk(int32_t id) {
     if (id < 0) return false;
     if (id < CALL_ID_SCRIPT_BASE) return id < Function_Count();
     if (id == CALL_ID_SCRIPT_EXECUTE) return true;
-    if (id < CALL_ID_EXTENSION_BASE) return id - CALL_ID_SCRIPT_BASE < Script_Count();
-    return false;   // no extension functions are loaded
+    if (id <= CALL_ID_EXTENSION_BASE) return id - CALL_ID_SCRIPT_BASE < Script_Count();
+    // Extension functions: the call finds none for an id no package defines and gives 0.
+    return true;
 }
 
 // Highest user-variable slot a block may name, plus one.

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "net/extension.h"
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/qx_object.h"
@@ -131,12 +132,9 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* stat
         return VM_CallScript(Script_Get(index), argc - 1, sp + VM_VALUE, state, nullptr, nullptr);
     }
     if (id <= CALL_ID_EXTENSION_BASE) return VM_CallScript(Script_Get(id - CALL_ID_SCRIPT_BASE), argc, sp, state, nullptr, nullptr);
-    // Extension functions: run through the extension layer when one is loaded.
+    // An extension function; an id no package defines leaves the real 0.
     RValue result = RValue_Real(0);
-    int function = id - CALL_ID_EXTENSION_BASE;
-    int kind = Code_ExtensionHooks.kind ? Code_ExtensionHooks.kind(function) : -1;
-    if (kind == 0 && Code_ExtensionHooks.dllCall) Code_ExtensionHooks.dllCall(function, argc, (RValue*)sp, &result);
-    else if (kind == 2 && Code_ExtensionHooks.extensionCall) Code_ExtensionHooks.extensionCall(id, argc, (RValue*)sp, &result);
+    Extension_CallById(id - CALL_ID_EXTENSION_BASE, argc, (RValue*)sp, &result);
     VM_Current = state;
     for (int i = 0; i < argc; ++i) RValue_Clear(&((RValue*)sp)[i]);
     return PlaceResult(sp + (int64_t)VM_VALUE * (argc - 1), result);
