@@ -18,6 +18,7 @@
 #include "net/extension.h"
 #include "core/console.h"
 #include "input/highscore.h"
+#include "core/language.h"
 #include "core/object.h"
 #include "core/options.h"
 #include "core/path.h"
@@ -32,6 +33,7 @@
 #include "script/constants.h"
 #include "script/scripts.h"
 #include "script/variables.h"
+#include "vm/code_chunks.h"
 
 GameHeader g_Header;
 bool g_NewObjectModel = false;
@@ -186,11 +188,20 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
     Code_Constant_RegisterBuiltins();
     uint32_t formLength;
     memcpy(&formLength, data + 4, 4);
+    Code_NoteCodeChunk(false, 0, 0);
     if (formLength != size - 8) return true;
     for (uint32_t pos = 8; pos + 8 <= size;) {
         uint32_t length;
         memcpy(&length, data + pos + 4, 4);
         uint32_t body = pos + 8;
+        if (!memcmp(data + pos, "CODE", 4)) {
+            Console_Verbose("Code_Load()\n");
+            Code_NoteCodeChunk(true, body, length);
+        } else if (!memcmp(data + pos, "STRG", 4)) {
+            Console_Verbose("ID_STRG\n");
+        } else if (!memcmp(data + pos, "VARI", 4)) {
+            Console_Verbose("VARI_Load()\n");
+        }
         if (!memcmp(data + pos, "GEN8", 4) || !memcmp(data + pos, "GEN7", 4) || !memcmp(data + pos, "GENL", 4)) {
             Console_Verbose("Get Header Information\n");
             ByteReader r(data, body + length, body);
@@ -248,6 +259,8 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     Variable_SetWorkingDirectory(g_Runner.gamePath.c_str());
     Code_BuildVariableTables();
     Extension_FreeAll();
+    Code_FreeBytecode();
+    Language_Free();
     free(g_globalCode);
     g_globalCode = nullptr;
     g_globalCodeCount = 0;
@@ -326,11 +339,20 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
                 Run_SetGameEndCode(list, count);
                 free(list);
             }
+        } else if (!strcmp(tag, "CODE")) {
+            ok = Code_LoadChunk(data, size, body, length);
+        } else if (!strcmp(tag, "FUNC")) {
+            ok = Code_LinkFunctions(data, size, body, length);
+        } else if (!strcmp(tag, "VARI")) {
+            ok = Code_LinkVariables(data, size, body, length);
+        } else if (!strcmp(tag, "STRG")) {
+            ok = Code_LoadStrings(data, size, body, length);
+        } else if (!strcmp(tag, "LANG")) {
+            ok = Language_LoadChunk(data, size, body, length);
         } else {
             // Chunks whose readers live in subsystems still to come are known and skipped.
             static const char* const known[] = {
-                "LANG",
-                "CODE", "FUNC", "STRG", "VARI", "DAFL", "HELP", "RASP",
+                "DAFL", "HELP", "RASP",
                 "PSPS", "STAT", nullptr};
             bool isKnown = false;
             for (int i = 0; known[i]; ++i)
@@ -346,6 +368,8 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         if (!ok) result = false;
     }
     if (!Code_LinkCompiled()) result = false;
+    // Bytecode is checked once every name in it is linked, before any of it runs.
+    if (result && Code_HasBytecode() && !Code_CheckBlocks()) result = false;
     return result;
 }
 

@@ -52,6 +52,9 @@
 #include "script/builtins.h"
 #include "script/instance.h"
 #include "script/scripts.h"
+#include "core/language.h"
+#include "vm/code_chunks.h"
+#include "vm/vm.h"
 
 RunnerSettings g_Runner;
 
@@ -295,6 +298,9 @@ void Runner_ResetForNewGame() {
     Scripts_FreeGlobalInstance();
     Instance_DestroyAll();
     Code_FreeAll();
+    Code_FreeBytecode();
+    Language_Free();
+    Debug_ClearBreakpoints();
     Run_ClearDeferredLists();
     GameData_Free();
     Layer_ResetIds();
@@ -353,6 +359,7 @@ bool Runner_BeginRun(const char* programName, const std::vector<std::string>& gi
     beside = (cut == std::string::npos ? std::string() : beside.substr(0, cut + 1)) + "data.win";
     if (access(beside.c_str(), R_OK) == 0) g_Runner.gamePath = beside;
     Runner_ParseCommandLine(tokens);
+    if (g_Runner.headless) Runner_InstallCrashFilter();
     if (!g_Runner.gamePath.empty()) {
         char resolved[PATH_MAX];
         if (realpath(g_Runner.gamePath.c_str(), resolved)) g_Runner.gamePath = resolved;
@@ -362,6 +369,8 @@ bool Runner_BeginRun(const char* programName, const std::vector<std::string>& gi
         Runner_ResetForNewGame();
         return false;
     }
+    // -trace, -vmtrace and the Trace option all print the interpreter's script lines.
+    VM_TraceOn = g_Runner.trace || g_Runner.vmtrace;
     Console_Verbose("Get Resolution\n");
     Code_Load(g_GameData, g_GameDataSize);
     Console_Verbose("Create Window\n");

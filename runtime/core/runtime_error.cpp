@@ -18,6 +18,7 @@
 #include "input/input.h"
 #include "script/code.h"
 #include "script/value.h"
+#include "vm/vm.h"
 
 bool Error_Occurred = false;
 bool Error_Suppress = false;
@@ -181,7 +182,18 @@ void RuntimeError_Report(const char* message, bool fatal) {
     if (!message) message = "";
     Runner_SetExitCode(1);
     const char* prefix = fatal ? "FATAL " : "";
-    const int action = 1;
+    int action = 1;
+    const char* codeName = nullptr;
+    int32_t codeOffset = -1;
+    const CCode* code = nullptr;
+    bool interpreted = VM_CurrentPosition(&codeName, &codeOffset, &code);
+    if (interpreted && codeName && !strncmp(codeName, "tsl_Object", 10)) {
+        // The action number is the number the event's name ends with.
+        const char* end = codeName + strlen(codeName);
+        const char* digits = end;
+        while (digits > codeName && digits[-1] >= '0' && digits[-1] <= '9') --digits;
+        if (digits < end) action = atoi(digits);
+    }
 
     std::string stack(92, '-');
     stack += "\n";
@@ -214,6 +226,14 @@ void RuntimeError_Report(const char* message, bool fatal) {
     report += "\n";
     report += context;
     report += "\n";
+    if (interpreted) {
+        const VMDebugEntry* entry = code ? VMDebugInfo_FindLine(code->lineTable, codeOffset) : nullptr;
+        int line = entry ? VM_GetSourceLine(entry, code->source, nullptr) : -1;
+        if (line >= 0)
+            Append(&report, " at %s (line %d) - %s\n", codeName ? codeName : "", line, VM_GetSourceLineText(entry, code->source));
+        else
+            Append(&report, "at %s\n", codeName ? codeName : "");
+    }
     report.append(92, '#');
     report += "\n";
     report += stack;

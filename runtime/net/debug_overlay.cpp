@@ -189,6 +189,8 @@ void TimingMarker_BeginFrame() {
     g_O.textureBinds = 0;
     GR_Batch_TakeDrawCallCount();
     TimingMarker_Push(0xFF000080u, "Total");
+    // The frame's own bar starts where the frame does, not a clock tick after it.
+    if (g_O.markerCount > 0) g_O.markers[0].start = g_O.frameStart;
 }
 
 bool TimingMarker_FrameBegun() { return g_O.frameBegun; }

@@ -116,42 +116,42 @@ GETTER(argument_relative) { BuiltinVar_SetReal(result, g_GameValues.relative ? 1
 
 GETTER(argument) {
     const ScriptArguments& a = Variable_Arguments;
-    if (arrayIndex < 0 || arrayIndex >= a.argc || !a.argv) {
+    if (arrayIndex < 0 || arrayIndex >= a.argc || (!a.argv && !a.values)) {
         RuntimeError_Report("illegal access of argument, argument is not provided to script", true);
         RValue_Clear(result);
         return true;
     }
     RValue_Free(result);
-    RValue_Copy(result, a.argv[arrayIndex]);
+    RValue_Copy(result, a.At(arrayIndex));
     return true;
 }
 // Writes past the running script's arguments have nowhere to go and change nothing.
 SETTER(argument) {
     int n = (arrayIndex < 0 || arrayIndex > 15) ? 0 : arrayIndex;
     const ScriptArguments& a = Variable_Arguments;
-    if (n >= a.argc || !a.argv) return true;
-    RValue_SetIndexed(a.argv[n], value, ARRAY_INDEX_NONE);
+    if (n >= a.argc || (!a.argv && !a.values)) return true;
+    RValue_SetIndexed(a.At(n), value, ARRAY_INDEX_NONE);
     return true;
 }
 
 static bool ReadArgument(int n, int32_t arrayIndex, RValue* result) {
     const ScriptArguments& a = Variable_Arguments;
-    if (n >= a.argc || !a.argv) {
+    if (n >= a.argc || (!a.argv && !a.values)) {
         RValue_Clear(result);
         return true;
     }
     RValue_Free(result);
     *result = RValue_Undefined();
     if (arrayIndex == ARRAY_INDEX_NONE) {
-        RValue_Copy(result, a.argv[n]);
+        RValue_Copy(result, a.At(n));
         return true;
     }
-    return RValue_CopyIndexed(result, a.argv[n], arrayIndex);
+    return RValue_CopyIndexed(result, a.At(n), arrayIndex);
 }
 static bool WriteArgument(int n, int32_t arrayIndex, const RValue* value) {
     const ScriptArguments& a = Variable_Arguments;
-    if (n >= a.argc || !a.argv) return true;
-    RValue_SetIndexed(a.argv[n], value, arrayIndex);
+    if (n >= a.argc || (!a.argv && !a.values)) return true;
+    RValue_SetIndexed(a.At(n), value, arrayIndex);
     return true;
 }
 #define ARGUMENT_N(n)                                                          \

@@ -19,6 +19,8 @@
 #include "script/error_hook.h"
 #include "script/instance.h"
 #include "script/scripts.h"
+#include "vm/code_chunks.h"
+#include "vm/vm.h"
 
 StackTraceFrame* StackTrace_Top = nullptr;
 bool Code_ExecutionOff = false;
@@ -74,7 +76,18 @@ CCode* Code_NewBlock(int codeIndex, int flag) {
     c->kind = flag == 1 ? CODE_RUN_FLAGGED : CODE_RUN;
     c->index = codeIndex;
     c->fixedValue = RValue_Undefined();
-    if (t && codeIndex >= 0 && codeIndex < t->functionCount) {
+    CodeBytecodeEntry bytecode;
+    bool compiled = t && codeIndex >= 0 && codeIndex < t->functionCount &&
+                    (t->scripts[codeIndex].script || t->scripts[codeIndex].event);
+    // A row of the compiled table runs compiled; an index only the CODE chunk holds runs as bytecode.
+    if (!compiled && Code_GetBytecode(codeIndex, &bytecode)) {
+        c->vmBuffer = bytecode.buffer;
+        c->name = bytecode.name;
+        c->entryOffset = bytecode.entryOffset;
+        c->localCount = bytecode.localCount;
+        c->argCount = (int32_t)(bytecode.argWord & 0x1fff);
+        c->flags = (int32_t)(bytecode.argWord >> 13);
+    } else if (t && codeIndex >= 0 && codeIndex < t->functionCount) {
         c->entry = &t->scripts[codeIndex];
         c->name = c->entry->name;
     } else {
@@ -92,7 +105,7 @@ void Code_DeleteBlock(CCode* code) {
 }
 
 int Code_Register(int codeIndex, int flag) {
-    CCode* c = (Code_HasCompiled() && codeIndex != -1) ? Code_NewBlock(codeIndex, flag) : nullptr;
+    CCode* c = ((Code_HasCompiled() || Code_HasBytecode()) && codeIndex != -1) ? Code_NewBlock(codeIndex, flag) : nullptr;
     g_blocks.push_back(c);
     return (int)g_blocks.size() - 1;
 }
@@ -122,7 +135,10 @@ bool Code_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result
     switch (code->kind) {
     case CODE_RUN:
     case CODE_RUN_FLAGGED:
-        if (code->entry) {
+        if (code->vmBuffer) {
+            // An empty block returns at once and leaves the result as it was.
+            if (code->vmBuffer->size > 0) VM_ExecCode(code, self, other, result, nullptr, 0, nullptr, nullptr);
+        } else if (code->entry) {
             if (code->entry->event) {
                 code->entry->event(self, other);
             } else if (code->entry->script) {
@@ -184,7 +200,15 @@ RValue& Code_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int 
 RValue& Code_CallScript(CInstance* self, CInstance* other, RValue& result, int argc, int scriptIndex, RValue** argv) {
     CScript* s = Script_Get(scriptIndex);
     RValue_SetReal(&result, 0);
-    if (s && s->codeIndex >= 0 && s->entry && s->entry->script) s->entry->script(self, other, result, argc, argv);
+    if (s && s->code && s->code->vmBuffer) {
+        // Bytecode takes its arguments as consecutive values; the run copies them.
+        if (argc < 0) argc = 0;
+        std::vector<RValue> args((size_t)argc);
+        for (int i = 0; i < argc; ++i) memcpy(&args[(size_t)i], argv[i], sizeof(RValue));
+        if (s->code->vmBuffer->size > 0) VM_ExecCode(s->code, self, other, &result, nullptr, argc, args.data(), nullptr);
+    } else if (s && s->codeIndex >= 0 && s->entry && s->entry->script) {
+        s->entry->script(self, other, result, argc, argv);
+    }
     return result;
 }
 

@@ -7,6 +7,8 @@
 struct CInstance;
 struct QxObjectBase;
 struct RFunction;
+struct VMBuffer;
+struct VMDebugInfo;
 
 // A compiled script: (self, other, result, argc, argv) -> result.
 typedef RValue& (*ScriptFunction)(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv);
@@ -61,7 +63,8 @@ typedef void (*CodeLinkFunction)(CompiledCodeTables* tables);
 
 enum CodeKind : int32_t { CODE_EMPTY = 0, CODE_RUN = 1, CODE_RUN_FLAGGED = 2, CODE_VALUE = 3 };
 
-// A code block: one per script, event, room code and time-line moment.
+// A code block: one per script, event, room code and time-line moment. A block is a compiled
+// function (entry) or bytecode (vmBuffer, run from entryOffset).
 struct CCode {
     CCode* next;
     int32_t kind;
@@ -71,7 +74,15 @@ struct CCode {
     RValue fixedValue;
     int32_t localCount;
     int32_t argCount;
+    VMBuffer* vmBuffer;             // shared with the blocks of the same code entry; not owned
+    const VMDebugInfo* lineTable;   // from the debug data, when there is some
+    const char* source;
+    int32_t entryOffset;
+    int32_t flags;                  // 1 wants an arguments object, 2 keeps its locals, 4 runs without locals
 };
+// Reads one value of an interpreter stack type (0 real ... 6 string, 9 undefined) at position into
+// a value; strings share their record without a reference. Returns the position after it.
+uint8_t* VM_TypedToRValue(RValue* out, int type, uint8_t* position);
 
 // RAII frame that every compiled function keeps for error reports.
 struct StackFrameScope {

@@ -7,9 +7,12 @@
 #include "core/byte_reader.h"
 #include "core/console.h"
 #include "core/game_data.h"
+#include "script/value.h"
 #include "script/code.h"
 #include "script/instance.h"
 #include "script/variables.h"
+#include "vm/code_chunks.h"
+#include "vm/vm.h"
 
 namespace {
 std::vector<CScript*> g_scripts;
@@ -30,6 +33,13 @@ static void ClearTable() {
     g_scripts.clear();
     g_names.clear();
 }
+
+CScript::~CScript() {
+    Code_DeleteBlock(code);
+    free(text);
+}
+
+char* CScript::GetText() const { return String_Duplicate(text ? text : ""); }
 
 void Script_Init() {
     if (!g_scripts.empty()) Console_Debug("Script_Init called with Script_Main_number %d\n", (int)g_scripts.size());
@@ -60,7 +70,13 @@ bool Script_Load(const uint8_t* chunk, uint32_t length) {
             return GameData_Fail("The game data file is damaged: script %d lies outside the file", i);
         CScript* s = new CScript;
         s->name = GameData_String(nameOffset);
-        s->codeIndex = (int32_t)code;
+        // Files from before code blocks existed keep the script's text in place of a code index.
+        if (Code_HasCompiled() || Code_FileHasCode()) {
+            s->codeIndex = (int32_t)code;
+        } else {
+            const char* text = GameData_String(code);
+            s->text = strdup(text ? text : "");
+        }
         g_scripts[(size_t)i] = s;
         g_names[(size_t)i] = s->name ? strdup(s->name) : nullptr;
     }
@@ -76,7 +92,14 @@ bool Script_Prepare() {
         if (!s) continue;
         // A script without statements has no code (index -1) and answers 0 when called.
         if (s->codeIndex < 0) continue;
-        if (!tables || s->codeIndex >= tables->functionCount || !tables->scripts[s->codeIndex].script) {
+        bool compiled = tables && s->codeIndex < tables->functionCount && tables->scripts[s->codeIndex].script;
+        CodeBytecodeEntry bytecode;
+        if (!compiled && Code_GetBytecode(s->codeIndex, &bytecode)) {
+            Code_DeleteBlock(s->code);
+            s->code = Code_NewBlock(s->codeIndex, 0);
+            continue;
+        }
+        if (!compiled) {
             Console_Main("COMPILATION ERROR in Script: %s\n%s\n", s->name ? s->name : "",
                          "the script's code is not a compiled script");
             GameData_Fail("COMPILATION ERROR in Script: %s", s->name ? s->name : "");
@@ -89,6 +112,15 @@ bool Script_Prepare() {
         CCode* code = Code_NewBlock(index, 0);
         Code_ExecuteReport(code, global, global);
         Code_DeleteBlock(code);
+    }
+    if (!g_NewObjectModel) return true;
+    // Under the new object model each script's top-level code runs once, to define its functions.
+    for (size_t i = 0; i < g_scripts.size(); ++i) {
+        CScript* s = g_scripts[i];
+        if (!s || !s->code || !s->code->vmBuffer || s->code->entryOffset != 0) continue;
+        RValue result = RValue_Undefined();
+        Script_RunByIndex((int)i, global, global, 0, &result, nullptr);
+        RValue_Free(&result);
     }
     return true;
 }
@@ -114,11 +146,23 @@ int Script_Find(const char* name) {
     return -1;
 }
 
+CScript* Script_FindSibling(const char* name) {
+    CScript* found = Script_Get(Script_Find(name));
+    if (!found || !found->code || !found->code->vmBuffer) return nullptr;
+    for (size_t i = g_scripts.size(); i-- > 0;) {
+        CScript* s = g_scripts[i];
+        if (s && s->code && s->code->entryOffset == 0 && s->code->vmBuffer == found->code->vmBuffer) return s;
+    }
+    return nullptr;
+}
+
 bool Script_RunByIndex(int index, CInstance* self, CInstance* other, int argc, RValue* result, RValue* args) {
     CScript* s = Script_Get(index);
     if (!s) return false;
     if (argc < 0) argc = 0;
-    if (s->entry && s->entry->script) {
+    if (s->code && s->code->vmBuffer) {
+        if (s->code->vmBuffer->size > 0) VM_ExecCode(s->code, self, other, result, nullptr, argc, args, nullptr);
+    } else if (s->entry && s->entry->script) {
         std::vector<RValue*> argv((size_t)(argc > 0 ? argc : 1));
         for (int i = 0; i < argc; ++i) argv[(size_t)i] = &args[i];
         ScriptArguments saved = Variable_Arguments;

@@ -6,11 +6,23 @@ struct CInstance;
 struct CodeScriptEntry;
 struct RValue;
 
+struct CCode;
+
 struct CScript {
-    const CodeScriptEntry* entry = nullptr;
+    const CodeScriptEntry* entry = nullptr;   // compiled mode: the script's row of the function table
+    CCode* code = nullptr;                    // bytecode: the script's code block (owned)
     int32_t codeIndex = -1;
+    char* text = nullptr;                     // a text kept instead of a code index (owned)
     const char* name = nullptr;
     int32_t flags = 0;
+
+    CScript() = default;
+    ~CScript();
+    CScript(const CScript&) = delete;
+    CScript& operator=(const CScript&) = delete;
+    // The script's own text, or a new empty text; free it with Code_FreeMemory.
+    char* GetText() const;
+    CCode* GetCode() const { return code; }
 };
 
 void Script_Init();
@@ -23,6 +35,9 @@ CScript* Script_Get(int index);
 bool Script_Exists(int index);
 const char* Script_GetName(int index);
 int Script_Find(const char* name);
+// The script of that name, then the last script whose block is a top-level block sharing that
+// script's code; null when none.
+CScript* Script_FindSibling(const char* name);
 bool Script_RunByIndex(int index, CInstance* self, CInstance* other, int argc, RValue* result, RValue* args);
 
 // The instance global code runs as (the global variables' holder).

@@ -154,6 +154,32 @@ struct ValueObjectHooks {
     int (*toPrimitive)(RValue* out, const RValue* value, int hint);
     // The collector's barrier for an object reference stored into a value.
     void (*writeBarrier)(QxObjectBase* stored);
+
+    // What the interpreter's script-object instructions need. A null entry gives the behaviour of a
+    // game without the new object model (the JS_ functions below hold those defaults).
+    // Abstract (==) and strict (===) equality: 1 equal, 0 not, 2 a script exception is in flight.
+    int (*abstractEquals)(const RValue* a, const RValue* b);
+    int (*strictEquals)(const RValue* a, const RValue* b);
+    // a < b: 1 true, 0 false, -1 undefined (a NaN), 2 a script exception is in flight.
+    int (*abstractRelational)(const RValue* a, const RValue* b, bool leftFirst);
+    // F_JS_ToObject: 0 done (out an object value), 1 not convertible, 2 an exception.
+    int (*toObject)(RValue* out, const RValue* value);
+    // The named property along the prototype chain (a getter is called); unset when absent.
+    void (*getPropertyValue)(QxObjectBase* obj, const char* name, RValue* result);
+    // Stores a named property (a setter is called); false when the object refuses it.
+    bool (*putProperty)(QxObjectBase* obj, const char* name, const RValue* value);
+    // An element of an object of class "Array".
+    void (*arrayGetElement)(QxObjectBase* obj, const RValue* key, RValue* result);
+    // Accessor objects: the getter called with self (JS_CallBuiltinFunction) and the setter
+    // (JS_ConstructWithBuiltinFunction).
+    void (*callGetter)(QxObjectBase* accessor, QxObjectBase* self, RValue* result);
+    void (*callSetter)(QxObjectBase* accessor, QxObjectBase* self, const RValue* value);
+    // The Arguments object of a function call (JS_CreateArgumentsObject).
+    QxObjectBase* (*createArguments)(QxObjectBase* function, int argc, const RValue* args);
+    // Throw a TypeError or ReferenceError object; null throws the message text itself. Both end in
+    // the interpreter's VM_Throw, which finds the try record that catches (VM_TryHook).
+    void (*throwTypeError)(const char* message);
+    void (*throwReferenceError)(const char* message);
 };
 extern ValueObjectHooks Value_ObjectHooks;
 
@@ -284,6 +310,27 @@ int RValue_Compare(const RValue* left, const RValue* right, double epsilon, bool
 // The object model's "To number": 0 done (out a real, or an int64 for long hexadecimal texts),
 // 1 not convertible, 2 a script exception is in flight. Kinds without a number leave out as set.
 int JS_ToNumber(RValue* out, const RValue* value, bool keep64);
+
+// ---- The object model's conversions and operations on values (value_js.cpp) ----
+// Each goes through Value_ObjectHooks for objects; primitives get the ECMAScript rules.
+
+bool JS_ToBoolean(const RValue* value);
+// False when the value cannot be made a number.
+bool JS_ToInt32(const RValue* value, int32_t* out);
+bool JS_ToUint32(const RValue* value, uint32_t* out);
+// The value's text as ECMAScript writes it, in a new block (free with Code_FreeMemory).
+char* JS_ToNewString(const RValue* value);
+// hint: VALUE_REAL, VALUE_STRING or -1 for none. 0 done, 1 not convertible, 2 an exception.
+int JS_ToPrimitive(RValue* out, const RValue* value, int hint);
+int JS_ToObject(RValue* out, const RValue* value);
+int JS_AbstractEquals(const RValue* a, const RValue* b);
+int JS_StrictEquals(const RValue* a, const RValue* b);
+int JS_AbstractRelational(const RValue* a, const RValue* b, bool leftFirst);
+void JS_GetPropertyValue(QxObjectBase* obj, const char* name, RValue* result);
+bool JS_PutProperty(QxObjectBase* obj, const char* name, const RValue* value);
+void JS_ArrayGetElement(QxObjectBase* obj, const RValue* key, RValue* result);
+void JS_CallGetter(QxObjectBase* accessor, QxObjectBase* self, RValue* result);
+void JS_CallSetter(QxObjectBase* accessor, QxObjectBase* self, const RValue* value);
 
 // ---- Argument readers (value_args.cpp) ----
 // Each reads args[n]; errors name the running builtin and count arguments from 1.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "core/game_data.h"
 #include "script/instance.h"
 #include "script/variables.h"
@@ -139,6 +140,8 @@ size_t g_instanceCapacity = 0;
 StringIdMap* g_instanceMap = nullptr;
 std::vector<std::string> g_idNames;         // id - 100000 → name
 StringIdMap* g_idMap = nullptr;              // name → position in g_idNames
+// The local-variable names of each script of the function chunk.
+std::vector<std::pair<std::string, std::vector<std::string>>> g_localNames;
 
 StringIdMap& InstanceMap() {
     if (!g_instanceMap) g_instanceMap = new StringIdMap(128);
@@ -158,7 +161,41 @@ void Variable_InitNameTable(int32_t globalCount, int32_t instanceCount) {
     g_instanceMap = new StringIdMap(128);
 }
 
+void Variable_EnsureNameCapacity(int32_t globalCount, int32_t instanceCount) {
+    if (globalCount > 0 && (size_t)globalCount > g_globalCapacity) g_globalCapacity = (size_t)globalCount;
+    if (instanceCount > 0 && (size_t)instanceCount > g_instanceCapacity) g_instanceCapacity = (size_t)instanceCount;
+}
+
+bool Variable_LoadLocalNames(const uint8_t* data, uint32_t size, uint32_t pos, uint32_t end) {
+    if (end > size || pos > end) return false;
+    ByteReader r(data, end, pos);
+    uint32_t count = r.U32();
+    if (r.failed || !r.Has((uint64_t)count * 8)) return false;
+    g_localNames.clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        const char* script = GameData_String(r.U32());
+        uint32_t names = r.U32();
+        if (r.failed || !r.Has((uint64_t)names * 4)) return false;
+        std::vector<std::string> list;
+        list.reserve(names);
+        for (uint32_t k = 0; k < names; ++k) {
+            const char* name = GameData_String(r.U32());
+            list.push_back(name ? name : "");
+        }
+        g_localNames.push_back({script ? script : "", std::move(list)});
+    }
+    return !r.failed;
+}
+
+static const char* LocalName(const char* script, size_t slot) {
+    if (!script) return nullptr;
+    for (auto& [name, list] : g_localNames)
+        if (name == script && slot < list.size() && !list[slot].empty()) return list[slot].c_str();
+    return nullptr;
+}
+
 void Variable_FreeNameTables() {
+    g_localNames.clear();
     g_globalNames.clear();
     g_instanceNames.clear();
     g_idNames.clear();
@@ -250,7 +287,14 @@ const char* Variable_NameFromId(const char* hint, int32_t kind, int32_t id) {
         if (slot >= g_globalNames.size()) return nullptr;
         return g_globalNames[slot].c_str();
     }
-    // Compiled scripts keep their locals in C++: there are no local-name records to consult.
+    if (kind == -7 || kind == -12) {
+        if (const char* name = LocalName(hint, slot)) return name;
+        if (g_NewObjectModel && hint) {
+            std::string scriptForm = std::string("tsl_Script_") + hint;
+            if (const char* name = LocalName(scriptForm.c_str(), slot)) return name;
+        }
+        return "<unknown variable>";
+    }
     if (kind == -1 || kind == -9 || kind == -11 || kind >= VARIABLE_USER_BASE) {
         if (slot < g_instanceNames.size() && !g_instanceNames[slot].empty()) return g_instanceNames[slot].c_str();
         const char* found = nullptr;

@@ -480,3 +480,70 @@ bool Variable_LoadGlobals(ValueStream* stream) {
     Variable_ApplyGlobals(saved);
     return true;
 }
+
+// ---- The object model's scope chain: the global object and the objects enclosing it ----
+
+namespace {
+RValue* ScopedCell(int32_t id, QxObjectBase** owner) {
+    if (id < VARIABLE_USER_BASE) return nullptr;
+    for (QxObjectBase* o = g_global; o; o = o->scope) {
+        RValue* cell = o->FindSlot(id - VARIABLE_USER_BASE);
+        if (cell && cell->Kind() != VALUE_UNSET) {
+            if (owner) *owner = o;
+            return cell;
+        }
+    }
+    return nullptr;
+}
+
+bool IsAccessor(const RValue* cell) {
+    return cell->Kind() == VALUE_OBJECT && cell->obj && cell->obj->objectKind == QX_KIND_NATIVE;
+}
+}  // namespace
+
+bool Variable_GetScoped(int32_t id, int32_t arrayIndex, RValue* result) {
+    RValue_Free(result);
+    *result = RValue_Unset();
+    QxObjectBase* owner = nullptr;
+    RValue* cell = ScopedCell(id, &owner);
+    bool answer = false;
+    if (cell && IsAccessor(cell)) {
+        JS_CallGetter(cell->obj, owner, result);
+        answer = true;
+    } else if (cell) {
+        answer = RValue_CopyIndexed(result, cell, arrayIndex);
+    }
+    if (result->Kind() == VALUE_UNSET && id >= VARIABLE_USER_BASE) {
+        const char* name = Variable_NameFromId(nullptr, -5, id);
+        int callId = -1;
+        if (name && *name && Code_FindFunctionId(name, &callId)) {
+            RValue_SetNewScriptRef(result, callId);
+            return true;
+        }
+    }
+    return answer;
+}
+
+void Variable_SetScoped(int32_t id, int32_t arrayIndex, const RValue* value) {
+    QxObjectBase* owner = nullptr;
+    RValue* cell = ScopedCell(id, &owner);
+    if (cell && IsAccessor(cell)) {
+        JS_CallSetter(cell->obj, owner, value);
+        return;
+    }
+    if (!cell || owner == g_global) {
+        Variable_SetGlobal(id, arrayIndex, value);
+        return;
+    }
+    RValue_SetIndexed(cell, value, arrayIndex);
+}
+
+bool Variable_DeleteScoped(int32_t id, int32_t arrayIndex) {
+    (void)arrayIndex;
+    RValue* cell = ScopedCell(id, nullptr);
+    if (!cell) return true;
+    if (!(cell->flags & 0x2)) return false;
+    QxSlot_Release(cell);
+    *cell = RValue_Unset();
+    return true;
+}

@@ -63,6 +63,13 @@ void Variable_CreateGlobalObject(int32_t slotCount);
 void Variable_FreeGlobalObject();
 bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result);
 void Variable_SetGlobal(int32_t id, int32_t arrayIndex, const RValue* value);
+// The object model's scope chain: the global object, then each object enclosing it. A read takes
+// the first object whose slot is set (an accessor through its getter; a name of a function reads
+// as that function); a write goes to that object, else to the global object; a delete answers
+// whether the variable is gone afterwards.
+bool Variable_GetScoped(int32_t id, int32_t arrayIndex, RValue* result);
+void Variable_SetScoped(int32_t id, int32_t arrayIndex, const RValue* value);
+bool Variable_DeleteScoped(int32_t id, int32_t arrayIndex);
 
 // ---- The game-save form of the globals ----
 class ValueStream;
@@ -86,6 +93,11 @@ void Variable_SetMark(int32_t id, int value);
 
 // ---- Names ----
 void Variable_InitNameTable(int32_t globalCount, int32_t instanceCount);
+// Raises the capacities of the global and instance name lists without forgetting names.
+void Variable_EnsureNameCapacity(int32_t globalCount, int32_t instanceCount);
+// Reads the local-name records of the function chunk between pos and end: a count, then per script
+// its name, its count of names and the names (offsets into the game data). False when they do not fit.
+bool Variable_LoadLocalNames(const uint8_t* data, uint32_t size, uint32_t pos, uint32_t end);
 int32_t Variable_IdForName(const char* name, int32_t kind, int32_t slot);
 int32_t Variable_IdFromName(const char* name);
 int32_t Variable_SlotForName(QxObjectBase* obj, const char* name);
@@ -102,5 +114,7 @@ int32_t Variable_GlobalCount();
 struct ScriptArguments {
     RValue** argv;
     int32_t argc;
+    RValue* values = nullptr;   // bytecode keeps its arguments as consecutive values instead
+    RValue* At(int32_t i) const { return values ? &values[i] : argv[i]; }
 };
 extern ScriptArguments Variable_Arguments;

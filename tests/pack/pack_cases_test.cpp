@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/game_data.h"
+#include "core/language.h"
 #include "core/object.h"
 #include "core/options.h"
 #include "core/room.h"
@@ -266,4 +267,27 @@ TEST(PackCases, BadExtensionsAreRefusedByPackageAndKey) {
     std::string error;
     EXPECT_FALSE(Pack_ReadGame(dir.path, Names(Scripts()), &game, &error));
     EXPECT_EQ(error, "game.json: game: steamId must be a whole number");
+}
+
+TEST(PackCases, LanguagesBecomeTheLanguageTable) {
+    DataDir dir;
+    WriteGame(dir, "", R"({"name": "obj_body"})", R"({"index": 0, "name": "rm_a"})");
+    WriteText(dir.File("languages.json"), R"({"entries": ["title", "quit"], "languages": [
+        {"name": "English", "region": "en", "texts": ["Race", "Quit"]},
+        {"name": "Dutch", "region": "nl", "texts": ["Race", "Stoppen"]}]})");
+    datafile::GameDesc game;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadGame(dir.path, Names(Scripts()), &game, &error)) << error;
+    GameHarness harness(Scripts());
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+    EXPECT_EQ(Language_Count(), 2);
+    EXPECT_STREQ(Language_EntryName(1), "quit");
+    EXPECT_STREQ(Language_Text(1, 1), "Stoppen");
+    EXPECT_STREQ(Language_Region(1), "nl");
+    harness.Finish();
+    // A language short of a text is refused.
+    WriteText(dir.File("languages.json"), R"({"entries": ["title"], "languages": [{"name": "English", "texts": []}]})");
+    datafile::GameDesc refused;
+    EXPECT_FALSE(Pack_ReadGame(dir.path, Names(Scripts()), &refused, &error));
+    EXPECT_EQ(error, "languages.json: English: texts must hold one text per entry");
 }

@@ -42,6 +42,17 @@ void DataFileWriter::String(const std::string& text) {
     U32(0);
 }
 
+uint32_t DataFileWriter::TableString(const std::string& text) {
+    strings_.push_back(text);
+    return (uint32_t)strings_.size() - 1;
+}
+
+uint32_t DataFileWriter::At(size_t position) const {
+    uint32_t v;
+    memcpy(&v, bytes_.data() + position, 4);
+    return v;
+}
+
 size_t DataFileWriter::Placeholder() {
     size_t at = bytes_.size();
     U32(0);
@@ -69,7 +80,8 @@ std::vector<uint8_t> DataFileWriter::Finish() {
                 Bytes(strings_[i].c_str(), strings_[i].size() + 1);
                 placed[strings_[i]] = offsets[i];
             }
-            Patch(table[i], offsets[i]);
+            // The string table points at each text's length word; names elsewhere point at the text.
+            Patch(table[i], offsets[i] - 4);
         }
         while (bytes_.size() % 4) bytes_.push_back(0);
         EndChunk();

@@ -18,9 +18,13 @@ public:
     void Bytes(const void* data, size_t size);
     // A u32 holding the absolute offset of the text (stored once, after the chunks).
     void String(const std::string& text);
+    // A text of the string table only (no offset written here); its index in STRG. Texts added
+    // before any String() take the first indexes.
+    uint32_t TableString(const std::string& text);
     // A u32 to be filled later; returns its position.
     size_t Placeholder();
     void Patch(size_t placeholder, uint32_t value);
+    uint32_t At(size_t position) const;
     void PatchHere(size_t placeholder) { Patch(placeholder, Pos()); }
     // Lays out the texts and returns the whole file.
     std::vector<uint8_t> Finish();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code_writer.h"
 #include "data_writer.h"
 
 namespace datafile {
@@ -314,9 +315,11 @@ static void WriteCodeList(DataFileWriter& w, const char* tag, const std::vector<
 
 std::vector<uint8_t> WriteGame(const GameDesc& game) {
     DataFileWriter w;
+    for (const std::string& text : game.strings) w.TableString(text);
     WriteHeader(w, game);
     WriteOptions(w, game);
     WriteExtensions(w, game);
+    WriteLanguages(w, game);
     std::vector<PagePicture> backgrounds = BackgroundPictures(game.backgrounds);
     WriteSpritesAndFonts(w, game.sprites, game.fonts, game.majorVersion, game.bytecodeVersion, &backgrounds);
     if (!game.backgrounds.empty()) WriteBackgrounds(w, game.backgrounds, backgrounds);
@@ -329,6 +332,7 @@ std::vector<uint8_t> WriteGame(const GameDesc& game) {
     WriteObjects(w, game);
     WriteRooms(w, game);
     WriteCodeList(w, "TZEN", game.gameEndCode);
+    WriteBytecode(w, game);
     return w.Finish();
 }
 

@@ -113,6 +113,48 @@ struct PathDesc {
     std::vector<PathPointDesc> points;
 };
 
+// An instruction of a code entry, as an occurrence of a function or variable name.
+struct CodeRef {
+    int entry = 0;
+    int offset = 0;   // of the instruction word inside the entry's code
+};
+
+// A code entry of the CODE chunk.
+struct CodeDesc {
+    bool present = true;
+    std::string name;
+    std::vector<uint8_t> code;   // instruction words and operands
+    int localCount = 0;
+    int argCount = 0;
+    int flags = 0;               // the top 3 bits of the argument word
+    int sharesWith = -1;         // a function nested in another entry's code: that entry
+    int entryOffset = 0;         // where such a function starts in the shared code
+};
+
+// A FUNC record: a function name and the call instructions whose operands name it.
+struct FunctionDesc {
+    std::string name;
+    std::vector<CodeRef> occurrences;
+};
+
+// A VARI record: a variable name, its instance kind and slot, and the instructions naming it.
+struct VariableDesc {
+    std::string name;
+    int kind = -1;
+    int id = 0;
+    std::vector<CodeRef> occurrences;
+};
+
+struct LocalNamesDesc {
+    std::string script;
+    std::vector<std::string> names;
+};
+
+struct LanguageDesc {
+    std::string name, region;
+    std::vector<std::string> texts;   // one per entry name
+};
+
 struct GameDesc {
     std::string name = "scrivlet";
     std::string displayName;
@@ -144,6 +186,17 @@ struct GameDesc {
     std::vector<ExtensionDesc> extensions;
     std::vector<SoundDesc> sounds;     // no sound chunks when empty
     std::vector<std::string> audioGroups;   // names by group id; group 0 is the data file's own
+    // Bytecode (no CODE, FUNC or VARI chunk when code is empty). The bytecode's string table is
+    // written first in STRG, so string operand n is strings[n].
+    std::vector<CodeDesc> code;
+    std::vector<FunctionDesc> functions;
+    std::vector<VariableDesc> variables;
+    int variableGlobals = 0, variableInstances = 0, variableLocals = 0;
+    std::vector<LocalNamesDesc> localNames;
+    std::vector<std::string> strings;
+    // The language table (no LANG chunk when both are empty).
+    std::vector<std::string> languageEntries;
+    std::vector<LanguageDesc> languages;
 };
 
 // Gives every instance without an id the next id from firstInstanceId.

@@ -58,6 +58,43 @@ std::string GetString(json_object* o, const char* key, const std::string& fallba
                ? json_object_get_string(v) : fallback;
 }
 
+// The optional language table, languages.json: {"entries": [names], "languages": [{"name",
+// "region", "texts": [one per entry]}]}. A language with fewer texts than entries is refused.
+bool ReadLanguages(const std::string& dir, datafile::GameDesc* game, std::string* error) {
+    std::string path = dir + "/languages.json";
+    FILE* probe = fopen(path.c_str(), "rb");
+    if (!probe) return true;
+    fclose(probe);
+    json_object* root = Load(path, error);
+    if (!root) return false;
+    auto strings = [](json_object* arr, std::vector<std::string>* out) {
+        for (size_t i = 0; arr && json_object_is_type(arr, json_type_array) && i < json_object_array_length(arr); ++i) {
+            json_object* v = json_object_array_get_idx(arr, i);
+            out->push_back(v && json_object_is_type(v, json_type_string) ? json_object_get_string(v) : "");
+        }
+    };
+    json_object* arr = nullptr;
+    if (json_object_object_get_ex(root, "entries", &arr)) strings(arr, &game->languageEntries);
+    bool ok = true;
+    if (json_object_object_get_ex(root, "languages", &arr) && json_object_is_type(arr, json_type_array)) {
+        for (size_t i = 0; i < json_object_array_length(arr) && ok; ++i) {
+            json_object* l = json_object_array_get_idx(arr, i);
+            datafile::LanguageDesc d;
+            d.name = GetString(l, "name");
+            d.region = GetString(l, "region");
+            json_object* texts = nullptr;
+            if (json_object_object_get_ex(l, "texts", &texts)) strings(texts, &d.texts);
+            if (d.texts.size() != game->languageEntries.size()) {
+                ok = Fail(error, "languages.json: " + d.name + ": texts must hold one text per entry");
+                break;
+            }
+            game->languages.push_back(d);
+        }
+    }
+    json_object_put(root);
+    return ok;
+}
+
 // Splits "<Event>_<number>" into an event type and subtype.
 bool ParseEvent(const std::string& rest, int* type, int* subtype) {
     size_t cut = rest.find('_');
@@ -468,6 +505,7 @@ bool Pack_ReadGame(const std::string& dir, const PackCodeNames& code, datafile::
         if (it == rows.end()) return Fail(error, "game.json: unknown game-end code " + name);
         game->gameEndCode.push_back(it->second);
     }
+    if (!ReadLanguages(dir, game, error)) return false;
     datafile::AssignInstanceIds(*game);
     return true;
 }
