@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "assets/font.h"
 #include "core/run.h"
 #include "data/save_area.h"
 #include "game_code.h"
@@ -166,6 +167,69 @@ TEST_F(Localisation, KeyCapLabels) {
     };
     Frame frame("test", nullptr, nullptr);
     for (const Case& c : cases) EXPECT_EQ(Text(s::draw_chr(c.code)), c.label) << c.code;
+}
+
+// The font a table entry names: its file (as given, ending the path it was added from), size,
+// bold flag, and whether the file was found beside the program and gave glyphs.
+std::string FontOf(const Value& table, int i) {
+    CFontTZ* font = Font_Get(Value(table).Peek(i).Int());
+    if (!font) return "<none>";
+    std::string name = font->GetFontName() ? font->GetFontName() : "";
+    size_t at = name.rfind("fonts/");
+    if (at != std::string::npos) name = name.substr(at);
+    return name + "@" + std::to_string((int)font->GetSize()) + (font->GetBold() ? " bold" : "") +
+           (font->glyphCount > 0 ? "" : " (no glyphs)");
+}
+
+TEST_F(Localisation, FontsPerLanguage) {
+    // The English start: the data file's own fonts for the three smaller sizes, the phase files
+    // for the medium size.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Value(global[g::fnt][i]), Value(2 * i)) << i;
+        EXPECT_EQ(Value(global[g::fnts][i]), Value(6 + 2 * i)) << i;
+        EXPECT_EQ(Value(global[g::fntl][i]), Value(12 + 2 * i)) << i;
+        std::string file = "fonts/fonto0" + std::to_string(i + 1);
+        EXPECT_EQ(FontOf(global[g::fntm], i), file + ".otf@52 bold") << i;
+        EXPECT_EQ(FontOf(global[g::fntm_bold], i), file + "-fatbold.otf@52 bold") << i;
+        EXPECT_EQ(FontOf(global[g::fntxl], i), file + ".otf@145 bold") << i;
+        EXPECT_EQ(FontOf(global[g::fntxxl_bold], i), file + "-fatbold.otf@160 bold") << i;
+    }
+    Value boldBefore = global[g::fntm_bold][0];
+    int fontsBefore = Font_Number();
+    Frame frame("test", nullptr, nullptr);
+    global[g::locfile] = "localization/Russian.ini";
+    s::loc_check_font();
+    EXPECT_EQ(Font_Number(), fontsBefore + 18);
+    struct Table {
+        GlobalId table;
+        int size;
+    };
+    const Table tables[] = {{g::fnt, 18}, {g::fnts, 14}, {g::fntm, 30}, {g::fntl, 40}, {g::fntxl, 90}, {g::fntxxl, 110}};
+    for (const Table& t : tables)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(FontOf(global[t.table], i), "fonts/NotoSans-Bold.ttf@" + std::to_string(t.size) + " bold") << t.size;
+    EXPECT_NE(Value(global[g::fnt][0]), Value(0));
+    EXPECT_EQ(Value(global[g::fntm_bold][0]), boldBefore) << "the bold tables are left alone";
+
+    struct Case {
+        const char* locfile;
+        const char* fnt0;
+    };
+    const Case cases[] = {
+        {"localization/Arabic.ini", "fonts/BalooBhaijaan-Regular.ttf@22 bold"},
+        {"localization/French.ini", "<data font 0>"},
+        {"localization/russian.ini", "<data font 0>"},
+    };
+    for (const Case& c : cases) {
+        global[g::locfile] = c.locfile;
+        s::loc_check_font();
+        std::string fnt0 = Value(global[g::fnt][0]) == 0 ? "<data font 0>" : FontOf(global[g::fnt], 0);
+        EXPECT_EQ(fnt0, c.fnt0) << c.locfile;
+    }
+    global[g::locfile] = "localization/Arabic.ini";
+    s::loc_check_font();
+    EXPECT_EQ(FontOf(global[g::fnts], 0), "fonts/BalooBhaijaan-Regular.ttf@14") << "no bold for the small table";
+    EXPECT_EQ(FontOf(global[g::fntm], 2), "fonts/BalooBhaijaan-Regular.ttf@30");
 }
 
 TEST_F(Localisation, TheLoadingScreenLeavesOnceLoaded) {
