@@ -244,6 +244,14 @@ Value SalvageMembers(const std::string& text) {
     return qs::IsKind(map, qs::kMap) ? map : s::qs_map_create();
 }
 
+// Nothing but controlmap holds the map, so the one it replaces is destroyed rather than left to
+// the live-container records for the rest of the run.
+void ReplaceControlMap(const Value& map) {
+    Value previous = global[g::controlmap].Peek();
+    if (qs::IsKind(previous, qs::kMap) && qs::IsAlive(previous) && !Same(previous, map)) s::qs_map_destroy(previous);
+    global[g::controlmap] = map;
+}
+
 // Loads the file into controlmap and the bindings. A member that is missing or holds no control
 // of its binding's device leaves the binding at the value it had (the built-in default at start),
 // and a text that is not a JSON object keeps the members that still read. `repaired` tells whether
@@ -270,9 +278,7 @@ void LoadControlMapping(bool* repaired) {
         map = s::qs_map_create();
         *repaired = true;
     }
-    Value previous = global[g::controlmap];
-    if (qs::IsKind(previous, qs::kMap) && qs::IsAlive(previous) && !Same(previous, map)) s::qs_map_destroy(previous);
-    global[g::controlmap] = map;
+    ReplaceControlMap(map);
     for (const Member& m : kMembers) {
         bool tankShoot = m.binding.id == g::kb_key_tankshoot.id || m.binding.id == g::gp_key_tankshoot.id;
         if (!s::qs_map_exists(map, m.name)) {
@@ -289,7 +295,7 @@ void LoadControlMapping(bool* repaired) {
 }  // namespace
 
 TSL_SCRIPT(init_controls) {
-    global[g::controlmap] = s::qs_map_create();
+    ReplaceControlMap(s::qs_map_create());
     s::init_controls_defaults();
     s::init_controls_default_array();
     if (IsConsole()) return 0;
