@@ -17,14 +17,15 @@ namespace {
 TEST(GameHarness, RunsThePackedGameAndReadsItsVariables) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
-    EXPECT_EQ(game.Step(3), 3);
-    EXPECT_TRUE(game.Running());
     EXPECT_EQ(game.Global(g::room), Value(0));   // rm_user_init, the first room of the room order
     EXPECT_EQ(game.Global(g::room_speed), Value(30));
     Value pointer = game.Get(o::obj_menu_mouse, v::id);
     EXPECT_GE(pointer.Real(), 100000);
     EXPECT_EQ(game.Get(pointer, v::x), Value(960));
     EXPECT_EQ(game.Get(pointer, v::depth), game.Get(o::obj_menu_mouse, v::depth));
+    EXPECT_EQ(game.Step(3), 3);
+    EXPECT_TRUE(game.Running());
+    EXPECT_EQ(game.Global(g::room), Value(1));   // rm_start, where the language check goes on to
     // What the game writes goes to a save area of the test's own.
     ASSERT_FALSE(game.SaveArea().empty());
     EXPECT_EQ(std::string(LoadSave_SaveRoot()).rfind(game.SaveArea() + "/", 0), 0u) << LoadSave_SaveRoot();

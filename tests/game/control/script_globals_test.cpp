@@ -59,6 +59,8 @@ TEST_F(ScriptGlobals, TheInitialisersGaveTheirGlobalsFirstValues) {
 // Object zero reports itself through the error display without ending the game, and stays. The
 // report is announced, so the harness takes it; one that ended the game would stop the steps.
 TEST_F(ScriptGlobals, CreatingObjectZeroShowsTheErrorAndTheGameGoesOn) {
+    // In the room after the language check's, which the game has reached by then.
+    EXPECT_EQ(game_.Step(2), 2);
     Frame frame("test", nullptr, nullptr);
     game_.ExpectError("It would appear like we have accidentally created object #0");
     CInstance* zero = Command_CreateInstance(10, 20, 0);

@@ -107,7 +107,7 @@ void ExpectRoom(const std::vector<LayerRow>& layers, const std::vector<InstanceR
 TEST(GameDataRooms, StartRoomsHoldTheirLayersAndInstances) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
-    game.Step(1);
+    // The language check leaves room 0 in the first frame, so room 0 is looked at before it.
     ASSERT_EQ(Run_RoomIndex, 0);
     ExpectRoom({{"instances", 0}}, {{o::obj_loc_check.index, "instances", 1}, {o::obj_menu_mouse.index, "instances", 1}});
 
