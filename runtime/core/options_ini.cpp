@@ -16,6 +16,9 @@ IniOptions g_IniOptions;
 
 namespace {
 
+std::string g_SaveSigningKey;
+bool g_HasSaveSigningKey = false;
+
 // "True" and "False", else a non-zero integer is true.
 bool ReadBoolean(const IniFile* d, const char* key, bool current) {
     const char* value = d->ReadString("DEFAULT", key, nullptr);
@@ -65,9 +68,18 @@ void Options_ReadIni(const IniFile* d) {
     }
     if (d->FindKey("DEFAULT", "Trace")) g_Runner.trace = d->ReadInt("DEFAULT", "Trace", 0) != 0;
     IO_ReadVirtualButtonOptions(d);
+    if (const char* key = d->ReadString("Game", "SaveSigningKey", nullptr)) {
+        g_SaveSigningKey = key;
+        g_HasSaveSigningKey = true;
+    }
 }
 
+const char* Options_SaveSigningKey() { return g_HasSaveSigningKey ? g_SaveSigningKey.c_str() : nullptr; }
+
 void Options_LoadIniBesideGame() {
+    // A key belongs to the game file it was read beside, not to one run before it.
+    g_SaveSigningKey.clear();
+    g_HasSaveSigningKey = false;
     // A game file named without a folder lies in the current directory.
     std::string path = Runner_GetGameDirectory();
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';

@@ -15,6 +15,10 @@ struct IniOptions {
 };
 extern IniOptions g_IniOptions;
 
+// The "SaveSigningKey" of the "Game" section: the phrase the game signs its save files with, when
+// the player's options.ini gives one; null otherwise (the game then keeps its built-in phrase).
+const char* Options_SaveSigningKey();
+
 // Reads the document, the Windows section first. Missing keys leave the values as they are.
 void Options_ReadIni(const IniFile* document);
 void Options_ReadWindowsSection(const IniFile* document);

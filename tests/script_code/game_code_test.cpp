@@ -99,10 +99,9 @@ TEST(GameLists, ScriptTableHasNoGapsAndOnlyTheEmptyScriptsWithoutCode) {
     EXPECT_STREQ(tables.scripts[scripts[846].codeRow].name, "tsl_Script___lf_ufo_transport");
 }
 
-// The builtins the example calls that the runtime does not have yet. Each must still be a
-// stand-in: when one lands, the errors the example expects change, and so does this list.
-const char* const* const kStillMissing = nullptr;
-constexpr int kStillMissingCount = 0;
+// The builtins the example calls: every one is the product's own, none a stand-in.
+const char* const kExampleBuiltins[] = {"instance_number", "instance_find",  "instance_destroy",
+                                        "draw_texture_flush", "sprite_prefetch", "game_set_speed"};
 
 TEST(GameCodeExample, DocumentedTextIsTheTestedText) {
     std::string doc = ReadFile(SCRIVLET_DOCS "/game-code.md");
@@ -136,28 +135,22 @@ TEST(GameCodeExample, ControllerStartUpAgainstTheGamesTables) {
 
     GameHarness game;   // the game's own code and the product's builtins
     ASSERT_TRUE(game.Start(g)) << game.Error();
-    for (int i = 0; i < kStillMissingCount; ++i) {
-        const char* name = kStillMissing[i];
+    for (const char* name : kExampleBuiltins) {
         int id = Code_FindFunctionId(name);
         ASSERT_GE(id, 0) << name;
-        EXPECT_TRUE(Function_Get(id)->standIn) << name << " has landed: update the errors this test expects";
+        EXPECT_FALSE(Function_Get(id)->standIn) << name;
     }
 
     CInstance* older = Run_Room->active.first;
     CInstance* newer = older->next;
     ASSERT_LT(older->id, newer->id);
-    // Two controllers: the newer one finds the older first and removes itself; the loop then asks
-    // for a second controller, finds none (noone), and its read of noone's id fails.
-    const char* const expected[] = {
-        "Variable Get -4 (15, -2147483648)",
-        "not implemented: scr_init_graphics_options",
-    };
-    for (const char* message : expected) game.ExpectError(message);
-    example_obj_control_Create_0(newer, newer);
+    // Two controllers: the older one walks past itself, finds the newer one and removes it, then
+    // goes on with the start-up, with no error.
+    example_obj_control_Create_0(older, older);
 
     EXPECT_TRUE(newer->flags & INST_DESTROYING);
     EXPECT_FALSE(older->flags & INST_DESTROYING);
-    Frame frame("check", newer, newer);
+    Frame frame("check", older, older);
     EXPECT_EQ(Value(frame.self[v::onlineload]), Value(0));
     EXPECT_EQ(Value(frame.self[v::creating]), Value(1));
     EXPECT_EQ(Value(frame.self[v::reveal]), Value(100));
@@ -165,6 +158,9 @@ TEST(GameCodeExample, ControllerStartUpAgainstTheGamesTables) {
     // scr_init_unused_vars made the names other code reaches only by name exist, undefined.
     EXPECT_TRUE(is_undefined(Value(frame.self[v::continues])));
     EXPECT_TRUE(is_undefined(Value(frame.self[v::mdef_modio_login_2])));
+    // scr_init_graphics_options gave the display options their first-run values.
+    EXPECT_EQ(game.Global(g::font_ani), Value(1));
+    EXPECT_EQ(game.Global(g::windowed), Value(0));
     EXPECT_EQ(game.Global(g::flipping), Value(-1));
     EXPECT_EQ(game.Global(g::buildversion), Value(1.18));
     EXPECT_EQ(g_GameSpeed.GetFPS(), 30.0);
