@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/run.h"
 #include "data/save_area.h"
@@ -135,19 +136,19 @@ TEST_F(StartUp, GlobalsMatchTheirTables) {
 
 TEST_F(StartUp, FontTimerCyclesWhileTheAnimationIsOn) {
     Frame frame("test", nullptr, nullptr);
-    Value seen = Value::Array();
+    std::vector<double> seen;
     for (int i = 0; i < 40; ++i) {
         game.Step(1);
-        Value id = global[g::fntid];
-        if (seen.Length() == 0 || !(seen[seen.Length() - 1] == id)) seen[seen.Length()] = id;
+        double id = Value(global[g::fntid]).Real();
+        if (seen.empty() || seen.back() != id) seen.push_back(id);
     }
-    ASSERT_GE(seen.Length(), 4);
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(Value(seen[i]), Value((static_cast<int>(Value(seen[0]).Real()) + i) % 3)) << i;
+    ASSERT_GE(seen.size(), 4u);
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(seen[i], static_cast<double>((static_cast<int>(seen[0]) + i) % 3)) << i;
     // Switched off, the next tick resets the frame and the timer stays idle.
     global[g::font_ani] = 0;
     game.Step(10);
     EXPECT_EQ(Value(global[g::fntid]), Value(0));
-    EXPECT_EQ(Controller(v::alarm)[3], Value(-1));
+    EXPECT_EQ(Value(o::obj_control[v::alarm][3]), Value(-1));
 }
 
 TEST_F(StartUp, FunctionKeys) {
@@ -228,14 +229,15 @@ TEST(StartUpFiles, AnExistingSupermarketPresetIsReplaced) {
     std::string saved = previous ? previous : "";
     setenv("XDG_DATA_HOME", xdg.path.c_str(), 1);
     LoadSave_Init();
-    std::string file = std::string(LoadSave_SaveRoot()) + "settings/shop/Supermarket_settings.dat";
+    // The save area is named after the game, which is known only once its data file is read.
+    std::string file = xdg.File("scrivlet/settings/shop/Supermarket_settings.dat");
     fs::create_directories(fs::path(file).parent_path());
     std::ofstream(file) << "edited by the player";
     {
         GameHarness game;
         ASSERT_TRUE(game.Start()) << game.Error();
         ASSERT_TRUE(ReachRoom1(game));
-        std::string text = ReadText(file);
+            std::string text = ReadText(file);
         EXPECT_EQ(text.find("edited"), std::string::npos);
         EXPECT_NE(text.find("\"settings_name\":\"Supermarket\""), std::string::npos) << text;
         game.Finish();
@@ -248,19 +250,20 @@ TEST(StartUpFiles, AnExistingSupermarketPresetIsReplaced) {
 // The signing phrase comes from "SaveSigningKey" in the "Game" section of options.ini beside the
 // data file when the player's machine gives one.
 TEST(StartUpFiles, SigningPhraseFromOptionsIni) {
-    GameHarness probe;
-    fs::path build = fs::path(probe.DataPath()).parent_path();
+    fs::path build = SCRIVLET_BUILD_DIR;
     TempDir beside;
     for (const fs::directory_entry& entry : fs::directory_iterator(build)) {
         std::string name = entry.path().filename().string();
-        if (name == "data.win" || name.rfind("audiogroup", 0) == 0 || name == "fonts" || name == "localization")
+        // The data file is copied: the runner follows a link to the folder it lies in.
+        if (name == "data.win") fs::copy_file(entry.path(), fs::path(beside.path) / name);
+        else if (name.rfind("audiogroup", 0) == 0 || name == "fonts" || name == "localization")
             fs::create_symlink(entry.path(), fs::path(beside.path) / name);
     }
     std::ofstream(beside.File("options.ini")) << "[Game]\r\nSaveSigningKey=a phrase of the player's own\r\n";
     GameHarness game;
     ASSERT_TRUE(game.Start(std::vector<std::string>{"-game", beside.File("data.win")})) << game.Error();
     ASSERT_TRUE(ReachRoom1(game));
-    EXPECT_EQ(game.Global(g::hmac_key), Value("a phrase of the player's own"));
+    EXPECT_EQ(game.Global(g::hmac_key), Value("a phrase of the player's own")) << game.Global(g::hmac_key).Text();
     game.Finish();
 }
 
