@@ -1,0 +1,69 @@
+// A later start of the packed game: the save area already holds what a first run wrote (prepared
+// in a temporary folder, outside the timing); frame pacing off. Timed: loading data.win and running
+// frames until room 1 has run its first step, the controller's whole start-up included.
+// Counter ms: milliseconds of that span from steady_clock, a plain number (the mean of the runs).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "data/save_area.h"
+#include "game_code.h"
+#include "harness/game_harness.h"
+
+using namespace tsl;
+
+namespace {
+
+// Runs frames until the game is in room 1 and has stepped there once; false when it never gets
+// there.
+bool RunToRoom1(GameHarness& game) {
+    for (int frame = 0; frame < 60; ++frame) {
+        if (game.Global(g::room) == Value(1)) {
+            game.Step(1);
+            return true;
+        }
+        if (game.Step(1) == 0) return false;
+    }
+    return false;
+}
+
+void BM_StartToRoom1(benchmark::State& state) {
+    TempDir saveArea;
+    setenv("XDG_DATA_HOME", saveArea.path.c_str(), 1);
+    LoadSave_Init();
+    {
+        // The first run writes the settings, presets and folders a later start finds.
+        GameHarness first;
+        if (!first.Start() || !RunToRoom1(first)) {
+            state.SkipWithError("the game does not reach room 1");
+            return;
+        }
+        first.Finish();
+    }
+    double totalMs = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        GameHarness game;
+        auto begin = std::chrono::steady_clock::now();
+        bool reached = game.Start() && RunToRoom1(game);
+        auto end = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        if (!reached) {
+            state.SkipWithError("the game does not reach room 1");
+            break;
+        }
+        totalMs += std::chrono::duration<double, std::milli>(end - begin).count();
+        ++runs;
+        game.Finish();
+        state.ResumeTiming();
+    }
+    if (runs) state.counters["ms"] = totalMs / runs;
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartToRoom1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();
