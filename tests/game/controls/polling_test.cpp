@@ -257,13 +257,21 @@ TEST_F(Polling, PadConnectionsReachTheController) {
     if (pad < 0) GTEST_SKIP() << "no game controller support here";
     global[g::masterpad] = 0;
     global[g::masterpad_set] = 1;
+    Value mode = global[g::gamemode];
     global[g::gamemode] = "sp_campaign";
+    {
+        // Room 1's start-up has put up the title menu; a campaign level has none.
+        Frame frame("test", nullptr, nullptr);
+        b::instance_destroy(o::obj_menu);
+    }
     Value control = game.Get(o::obj_control, v::id);
     testing::internal::CaptureStdout();
     game.Step(1);
     game.DetachPad(pad);
     game.Step(1);
     std::string out = testing::internal::GetCapturedStdout();
+    // The game's end saves a campaign's progress, which only a started campaign has.
+    global[g::gamemode] = mode;
     EXPECT_NE(out.find("Event = gamepad discovered"), std::string::npos) << out;
     EXPECT_NE(out.find("New Gamepad [0] - "), std::string::npos) << out;
     EXPECT_NE(out.find("mp_lost in pad lost"), std::string::npos) << out;

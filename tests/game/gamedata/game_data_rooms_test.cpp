@@ -82,11 +82,15 @@ TEST(GameDataRooms, EverySlotInTheRoomOrder) {
 struct LayerRow { const char* name; int depth; };
 struct InstanceRow { int object; const char* layer; int count; };
 
+// A layer the game's code made without a name (the controller's grid layer, carried along with
+// its persistent grid) is no layer of the room's data.
+bool MadeByCode(const CLayer* l) { return l->dynamic || (l->name && std::string(l->name).rfind("_layer_", 0) == 0); }
+
 // The running room's layers, shallowest first, and its placed instances in the room's order.
 void ExpectRoom(const std::vector<LayerRow>& layers, const std::vector<InstanceRow>& instances) {
     std::vector<std::pair<std::string, int>> have, want;
     for (CLayer* l = Run_Room->firstLayer; l; l = l->next)
-        if (!l->dynamic) have.push_back({l->name ? l->name : "", l->depth});
+        if (!MadeByCode(l)) have.push_back({l->name ? l->name : "", l->depth});
     for (const LayerRow& l : layers) want.push_back({l.name, l.depth});
     std::sort(have.begin(), have.end(), [](auto& a, auto& b) { return a.second < b.second; });
     EXPECT_EQ(have, want) << Room_Name(Run_RoomIndex);
@@ -171,7 +175,9 @@ TEST(GameDataRooms, PersistentObjectsLiveOnAcrossRooms) {
         ids[object] = game.Get(ObjectId{object}, v::id).Real();
     }
     ASSERT_EQ(Command_InstanceNumber(o::obj_logo.index), 1);
-    for (int room : {6, 9}) {
+    // A physics arena that is not the match's game room, whose start sets up a match for the
+    // party only after its set-up.
+    for (int room : {6, 23}) {
         GoTo(game, room);
         for (int object : persistent) {
             EXPECT_EQ(Command_InstanceNumber(object), 1) << Object_Name(object) << " in " << Room_Name(room);
