@@ -40,15 +40,15 @@ std::string CurrentDirectory() {
     return buffer;
 }
 
-// The name made absolute against the current directory, "\" read as "/", "." and ".." resolved
+// The name made absolute against the base folder, "\" read as "/", "." and ".." resolved
 // and repeated separators folded, as the full-path step of a file name does. A trailing
 // separator is kept (it names a folder). Empty for an empty name.
-std::string FullPath(const char* name) {
+std::string FullPathFrom(const std::string& base, const char* name) {
     if (!name || !*name) return std::string();
     std::string s(name);
     for (char& c : s)
         if (c == '\\') c = '/';
-    if (s[0] != '/') s = CurrentDirectory() + "/" + s;
+    if (s[0] != '/') s = base + "/" + s;
     bool trailing = s.size() > 1 && s.back() == '/';
     std::string out;
     size_t i = 0;
@@ -71,6 +71,10 @@ std::string FullPath(const char* name) {
     if (trailing) out += '/';
     return out;
 }
+
+std::string FullPath(const char* name) { return FullPathFrom(CurrentDirectory(), name); }
+
+bool IsRelative(const char* name) { return name && *name && name[0] != '/' && name[0] != '\\'; }
 
 // A folder in the form the prefix tests use: absolute, no trailing separator (except "/").
 std::string FolderPath(const std::string& folder) {
@@ -251,10 +255,18 @@ std::string ResolveCase(const std::string& path, const std::string& gameFolder) 
 }
 
 std::string BundleFileNameLocked(const char* name) {
+    std::string g = GameFolder();
+    // A relative name is the game's wherever the process stands: from a folder inside the game
+    // folder (a test's, or a subfolder the program was started from) it would otherwise be taken
+    // as that folder's own, and the files beside the game data file would not be found. A name
+    // that climbs out of the game folder is judged by the rules below, as before.
+    if (IsRelative(name)) {
+        std::string inGame = FullPathFrom(g, name);
+        if (Within(inGame, g, nullptr)) return ResolveCase(inGame, g);
+    }
     std::string a = FullPath(name);
     if (a.empty()) return std::string();
     std::string d = FolderPath(CurrentDirectory());
-    std::string g = GameFolder();
     std::string rest;
     std::string result;
     if (Within(a, d, &rest)) {

@@ -80,6 +80,27 @@ TEST_F(SaveArea, ReadsMapAmongTheGamesOwnFiles) {
     for (const Case& c : cases) EXPECT_EQ(BundleName(c.given), c.mapped) << c.name;
 }
 
+// A relative name is the game's, not the current directory's, also when the process stands in a
+// folder inside the game folder: what lies beside the game data file is found from there.
+TEST_F(SaveArea, RelativeNamesAreTheGamesFromASubfolderOfTheGameFolder) {
+    WriteDisk(game_ + "/fonts/face.ttf", "face");
+    WriteDisk(game_ + "/sub/fonts/face.ttf", "other");
+    ASSERT_EQ(chdir((game_ + "/sub").c_str()), 0);
+    EXPECT_EQ(BundleName("fonts/face.ttf"), game_ + "/fonts/face.ttf");
+    EXPECT_EQ(BundleName("fonts\\..\\fonts/face.ttf"), game_ + "/fonts/face.ttf");
+    EXPECT_TRUE(LoadSave_BundleFileExists("fonts/face.ttf"));
+    int32_t size = 0;
+    uint8_t* bytes = LoadSave_ReadBundleFile("fonts/face.ttf", &size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string((const char*)bytes, (size_t)size), "face");
+    MemoryManager_Free(bytes);
+    // Absolute names keep their meaning, and a relative name that climbs out of the game is refused.
+    EXPECT_EQ(BundleName(game_ + "/sub/fonts/face.ttf"), game_ + "/sub/fonts/face.ttf");
+    EXPECT_EQ(BundleName("../../elsewhere.txt"), "");
+    // Writes still go to the save area.
+    EXPECT_EQ(SaveName("fonts/face.ttf"), save_ + "/fonts/face.ttf");
+}
+
 // The current directory need not be the game folder: the working folder still maps.
 TEST_F(SaveArea, WorkingFolderMapsWhenTheCurrentDirectoryIsElsewhere) {
     std::string run = root_ + "/run";

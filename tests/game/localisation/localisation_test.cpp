@@ -2,7 +2,6 @@
 // pick gives, the text lookup over language files, key-cap labels, the loading screen and the
 // remote-call library's start.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -35,23 +34,11 @@ void Write(const std::string& name, const std::string& bytes) {
     ASSERT_TRUE(LoadSave_WriteFile(name.c_str(), bytes.data(), (int64_t)bytes.size()));
 }
 
-// The game runs from its own folder, as a player starts it: the font and language files beside the
-// program are found from there (a test's own folder lies inside the build folder, where names
-// would be taken as its own).
-void EnterProgramFolder() {
-    std::string dir = SCRIVLET_BINARY;
-    dir = dir.substr(0, dir.find_last_of('/'));
-    ASSERT_EQ(chdir(dir.c_str()), 0) << dir;
-}
-
 std::string Text(const Value& v) { return is_string(v) ? v.Text() : "<not a text>"; }
 
 class Localisation : public ::testing::Test {
 protected:
-    void SetUp() override {
-        EnterProgramFolder();
-        ASSERT_TRUE(game.Start()) << game.Error();
-    }
+    void SetUp() override { ASSERT_TRUE(game.Start()) << game.Error(); }
     // The start-up choice run again, as the language check runs it, over the settings given.
     void Check(const std::string& settings) {
         Write(kSettings, settings);
@@ -63,7 +50,6 @@ protected:
 };
 
 TEST(LocalisationStart, TheFirstRoomChecksTheLanguageOnceAndGoesOn) {
-    EnterProgramFolder();
     GameHarness game;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(game.Start()) << game.Error();
