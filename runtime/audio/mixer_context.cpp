@@ -621,8 +621,14 @@ int32_t alGetError() {
     return e;
 }
 
+// The output device's thread must not outlive the process's statics (the mix blocks among them)
+// when the process exits with the device still open.
+static void CloseAtExit() { alutExit(); }
+
 bool alutInit(int* argc, char** argv) {
     if (g_alutInitialised || ((argc == nullptr) != (argv == nullptr))) return false;
+    static bool exitHookSet = false;
+    if (!exitHookSet) exitHookSet = atexit(CloseAtExit) == 0;
     ALCdevice_struct* device = alcOpenDevice(nullptr);
     if (!device) return false;
     ALCcontext* context = alcCreateContext(device, nullptr);

@@ -2,6 +2,7 @@
 // engine is off), the small hardware layer that plays them with four sources per sound and
 // tick-based fades, and the sound start-up and shut-down both engines share. Background music
 // (MP3, and MIDI played as the MP3 of the same name) has no player here: it never sounds.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -334,9 +335,19 @@ int32_t CSound::GetSoundId() {
 
 // ---- The hardware layer ----
 
+// A process may exit while a game still runs (no game end ran): the voices, players, group loads
+// and the output device would go on mixing, decoding and loading on their threads while the
+// process destroys the statics they read. The game end's own audio step runs then instead; after
+// a game end it finds nothing to do.
+static void SoundHardware_QuitAtExit() { SoundHardware_Quit(); }
+
 void SoundHardware_Create() {
     g_masterVolume = 1.0f;
     if (!g_Runner.noAudio) {
+        // Registered once, after the statics of the program were built, so it runs before any of
+        // them is destroyed.
+        static bool exitHookSet = false;
+        if (!exitHookSet) exitHookSet = atexit(SoundHardware_QuitAtExit) == 0;
         g_hardwareInitialised = true;
         g_music = Music{};
         int zero = 0;
