@@ -1,0 +1,183 @@
+// The menu pointer on the packed game: the mouse moves it in GUI pixels, the master pad's right
+// stick pushes it, and its first second keeps stick pushes and mouse presses from making it the
+// active way of choosing.
+#include <SDL2/SDL_gamecontroller.h>
+
+#include "controls_fixture.h"
+
+namespace controls_test {
+namespace {
+
+class MenuPointer : public ControlsGame {
+protected:
+    void SetUp() override {
+        ControlsGame::SetUp();
+        game.Step(2);   // past the language check
+        Frame frame("test", nullptr, nullptr);
+        s::init_controls();
+        // What the game's start-up sets before any menu shows.
+        global[g::masterpad] = 0;
+        global[g::masterpad_set] = 0;
+        global[g::leveledit] = 0;
+        ASSERT_NE(global[g::room], 0);
+        // The rooms place a pointer of their own; a fresh one shows its first second.
+        TSL_WITH(o::obj_menu_mouse) { b::instance_destroy(); }
+        pointer = b::instance_create_depth(200, 150, -100, o::obj_menu_mouse);
+        roomSpeed = static_cast<int>(Value(global[g::room_speed]).Real());
+    }
+    Value X() { return game.Get(pointer, v::x); }
+    Value Y() { return game.Get(pointer, v::y); }
+    Value Active() { return game.Global(g::mouseactive); }
+    int GuiW() {
+        Frame frame("test", nullptr, nullptr);
+        return static_cast<int>(b::display_get_gui_width().Real());
+    }
+    int GuiH() {
+        Frame frame("test", nullptr, nullptr);
+        return static_cast<int>(b::display_get_gui_height().Real());
+    }
+    // A connected virtual pad in slot 0, the master pad; false when this machine has no pads.
+    bool Pad() {
+        pad = game.AttachController();
+        if (pad < 0) return false;
+        game.Step(1);
+        Frame frame("test", nullptr, nullptr);
+        return static_cast<bool>(b::gamepad_is_connected(0));
+    }
+    Value pointer;
+    int pad = -1;
+    int roomSpeed = 0;
+};
+
+TEST_F(MenuPointer, FollowsTheMouseInGuiPixelsOnlyWhenItMoves) {
+    game.Step(1);
+    EXPECT_EQ(X(), Value(200)) << "a still mouse leaves the creator's position";
+    EXPECT_EQ(Y(), Value(150));
+    EXPECT_EQ(Active(), Value(0));
+    EXPECT_EQ(game.Global(g::mouse_gui_x), Value(200));
+    EXPECT_EQ(game.Global(g::mouse_gui_y), Value(150));
+
+    game.MouseMove(300, 120);
+    game.Step(1);
+    Value gx, gy;
+    {
+        Frame frame("test", nullptr, nullptr);
+        gx = b::device_mouse_x_to_gui(0);
+        gy = b::device_mouse_y_to_gui(0);
+    }
+    EXPECT_EQ(X(), gx);
+    EXPECT_EQ(Y(), gy);
+    EXPECT_EQ(game.Global(g::mouse_gui_x), gx);
+    EXPECT_EQ(game.Global(g::mouse_gui_y), gy);
+    EXPECT_EQ(Active(), Value(1)) << "a mouse move activates the pointer at once, in its first second too";
+
+    // Moving only across changes only x; a position from the mouse is not clamped.
+    {
+        Frame frame("test", nullptr, nullptr);
+        o::obj_menu_mouse[v::y] = 7;
+    }
+    int w = GuiW();
+    game.MouseMove(w - 2, 120);
+    game.Step(1);
+    EXPECT_EQ(Y(), Value(7));
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(X(), b::device_mouse_x_to_gui(0));
+    }
+    EXPECT_GT(X(), Value(w - 20)) << "the mouse may take the pointer past the stick's limit";
+}
+
+TEST_F(MenuPointer, AMousePressActivatesOnlyAfterTheFirstSecond) {
+    game.Step(1);
+    game.MouseDown(1);
+    game.Step(1);
+    game.MouseUp(1);
+    game.Step(1);
+    EXPECT_EQ(Active(), Value(0)) << "pressed in the first second";
+    game.Step(roomSpeed);
+    EXPECT_EQ(game.Get(pointer, v::startup), Value(1));
+    game.MouseDown(3);
+    game.Step(1);
+    game.MouseUp(3);
+    EXPECT_EQ(Active(), Value(1)) << "any button counts once started";
+    EXPECT_EQ(X(), Value(200));
+}
+
+TEST_F(MenuPointer, TheMasterPadsRightStickPushesItWithinTheEdges) {
+    if (!Pad()) GTEST_SKIP() << "no game controller support here";
+    Value x0 = X(), y0 = Y();
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    game.Step(1);
+    EXPECT_EQ(X(), x0 + 18);
+    EXPECT_EQ(Y(), y0);
+    EXPECT_EQ(Active(), Value(0)) << "a stick push in the first second leaves the pointer inactive";
+    EXPECT_EQ(game.Global(g::mouse_gui_x), x0 + 18);
+
+    // Over a button (marked by the previous frame) it moves half as far.
+    {
+        Frame frame("test", nullptr, nullptr);
+        o::obj_menu_mouse[v::over] = 1;
+    }
+    game.Step(1);
+    EXPECT_EQ(X(), x0 + 27);
+    game.Step(1);
+    EXPECT_EQ(X(), x0 + 45) << "over is cleared every begin step";
+
+    // Diagonal down-left; up wins over down and right over left.
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, -32768);
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 32767);
+    game.Step(1);
+    EXPECT_EQ(X(), x0 + 27);
+    EXPECT_EQ(Y(), y0 + 18);
+
+    // Held long enough, it stops 20 pixels inside the right edge and 40 inside the bottom, and the
+    // stick now makes it active.
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    game.Step(GuiW() / 18 + GuiH() / 18 + roomSpeed);
+    EXPECT_EQ(X(), Value(GuiW() - 20));
+    EXPECT_EQ(Y(), Value(GuiH() - 40));
+    EXPECT_EQ(Active(), Value(1));
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, -32768);
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, -32768);
+    game.Step(GuiW() / 18 + GuiH() / 18 + 2);
+    EXPECT_EQ(X(), Value(0));
+    EXPECT_EQ(Y(), Value(0));
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 0);
+}
+
+TEST_F(MenuPointer, ThePadsAcceptButtonClicksAndAPadAloneFadesThePointer) {
+    if (!Pad()) GTEST_SKIP() << "no game controller support here";
+    // The accept button is the control map's gp_key_a: face button 1 by default.
+    {
+        Frame frame("test", nullptr, nullptr);
+        ASSERT_EQ(global[g::gp_key_a], 32769);
+    }
+    game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
+    game.Step(1);
+    EXPECT_EQ(game.Get(pointer, v::select), Value(1));
+    game.Step(1);
+    EXPECT_EQ(game.Get(pointer, v::select), Value(0));
+    game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, false);
+    game.Step(1);
+    EXPECT_EQ(game.Get(pointer, v::unselect), Value(1));
+
+    game.Step(40);
+    EXPECT_NEAR(game.Get(pointer, v::alpha).Real(), 0.2, 0.0001) << "fades to 0.2 while only the pad is used";
+    game.Step(5);
+    EXPECT_NEAR(game.Get(pointer, v::alpha).Real(), 0.2, 0.0001);
+    game.MouseMove(50, 60);
+    game.Step(1);
+    EXPECT_EQ(game.Get(pointer, v::alpha), Value(1)) << "a mouse move restores it in the same frame";
+}
+
+TEST_F(MenuPointer, WithoutAPadItNeitherClicksNorFades) {
+    game.Step(50);
+    EXPECT_EQ(game.Get(pointer, v::alpha), Value(1));
+    EXPECT_EQ(game.Get(pointer, v::select), Value(0));
+    EXPECT_EQ(game.Get(pointer, v::unselect), Value(0));
+    EXPECT_EQ(game.Get(pointer, v::sprite_index), Value(421));
+}
+
+}  // namespace
+}  // namespace controls_test
