@@ -1,4 +1,5 @@
 #include "core/game_data.h"
+#include "objectmodel/object_model.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -368,6 +369,9 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
         if (!ok) result = false;
     }
     if (!Code_LinkCompiled()) result = false;
+    // The object model's built-in objects live on the global object, which exists once the code
+    // is linked; nothing runs script code before this point.
+    if (result && g_NewObjectModel) JS_Init();
     // Bytecode is checked once every name in it is linked, before any of it runs.
     if (result && Code_HasBytecode() && !Code_CheckBlocks()) result = false;
     return result;

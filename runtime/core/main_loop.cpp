@@ -7,6 +7,7 @@
 #include "assets/particles.h"
 #include "assets/sprite.h"
 #include "audio/audio.h"
+#include "objectmodel/gc.h"
 #include "core/console.h"
 #include "core/game_data.h"
 #include "core/instance_iterator.h"
@@ -217,6 +218,7 @@ void Run_Frame() {
     }
     CRoom* room = Run_Room;
     if (!room) return;
+    GC_Frame();
     {
         TimingMarkerScope marker(0xFF0000FFu, "Update");
         // The pre-step pass also notes whether the time-line stage has anything to do and whether

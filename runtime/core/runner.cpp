@@ -1,3 +1,4 @@
+#include "objectmodel/gc.h"
 #include "core/runner.h"
 #include "library/platform_builtins.h"
 
@@ -295,6 +296,7 @@ void Runner_ResetForNewGame() {
     Path_FreeAll();
     MP_GridFreeAll();
     MotionPotential_ResetSettings();
+    GC_Shutdown();
     Scripts_FreeGlobalInstance();
     Instance_DestroyAll();
     Code_FreeAll();

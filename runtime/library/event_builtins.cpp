@@ -1,6 +1,7 @@
 // The event, alarm, variable-by-name and debug builtins of the misc group: running inherited and
 // other events, alarms, variables looked up by their names on the global object or on instances,
 // debug messages and debug commands.
+#include "objectmodel/gc.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -245,8 +246,10 @@ void F_DebugEvent(BuiltinArgs& a) {
         g_DebugSwitches.badRefsCrash = true;
     } else if (is("MultithreadGCOn", 15)) {
         g_DebugSwitches.multithreadGC = true;
+        GC_SetWorkerMode(true);
     } else if (is("MultithreadGCOff", 15)) {
         g_DebugSwitches.multithreadGC = false;
+        GC_SetWorkerMode(false);
     } else if (is("OutputDebugOn", 13)) {
         g_DebugSwitches.outputDebug = true;
     } else if (is("OutputDebugOff", 14)) {

@@ -23,7 +23,7 @@
 #include "graphics/vertex_format.h"
 #include "graphics/window_mapping.h"
 #include "library/platform_builtins.h"
-#include "objectmodel/array_literal.h"
+#include "objectmodel/object_model.h"
 #include "platform/device_id.h"
 #include "platform/platform_info.h"
 #include "script/builtin_table.h"
@@ -320,5 +320,5 @@ void InitWexoFunctions() {
     Builtin_RegisterTable(kLast);
     Platform_RegisterOtherPlatformFunctions();
     // The object model's internal builtins follow the group.
-    JS_RegisterArrayLiteral();
+    JS_InitFunctions();
 }

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "core/game_data.h"
 #include "core/memory.h"
+#include "objectmodel/gc.h"
+#include "objectmodel/object_model.h"
 #include "script/builtins.h"
 #include "script/instance.h"
 #include "script/scripts.h"
@@ -58,6 +61,15 @@ void ValueCell_Free(RValue* cell) {
 }
 
 int64_t ValueCellPool_FreeCount() { return g_freeCellCount; }
+
+void ValueCell_ReturnList(RValue* head, RValue* tail, int64_t count) {
+    if (!head) return;
+    NextCell(tail) = g_freeCells;
+    g_freeCells = head;
+    g_freeCellCount += count;
+}
+
+void (*QxObject_NativeFree)(void* block) = free;
 
 // ---- VariableMap ----
 
@@ -154,6 +166,7 @@ QxObjectBase::QxObjectBase(int32_t count, uint32_t kind)
     : slotCount(count), capacity((uint32_t)(count > 0 ? count : 0)), defaultKind(kind) {}
 
 QxObjectBase::~QxObjectBase() {
+    if (collectorSlot >= 0) GC_ObjectTable_Remove(this);
     QxObjectBase_FreeMembers(this, false);
 }
 
@@ -287,7 +300,7 @@ void QxObjectBase::AddBool(const char* name, bool value, uint32_t propertyFlags)
     }
 }
 
-void QxObjectBase_FreeMembers(QxObjectBase* obj, bool keepSmallMap) {
+void QxObjectBase_FreeMembersTo(QxObjectBase* obj, bool keepSmallMap, RValue** head, RValue** tail, int64_t* count) {
     if (obj->slots) {
         for (uint32_t i = 0; i < obj->capacity; ++i) QxSlot_Release(&obj->slots[i]);
         MemoryManager_Free(obj->slots);
@@ -300,7 +313,14 @@ void QxObjectBase_FreeMembers(QxObjectBase* obj, bool keepSmallMap) {
         RValue* cell;
         while (map->TakeNext(&cursor, &key, &cell) >= 0) {
             QxSlot_Release(cell);
-            ValueCell_Free(cell);
+            if (head) {
+                NextCell(cell) = *head;
+                if (!*head) *tail = cell;
+                *head = cell;
+                ++*count;
+            } else {
+                ValueCell_Free(cell);
+            }
         }
         if (keepSmallMap && map->capacity <= 8) {
             memset(map->entries, 0, sizeof(VariableMap::Entry) * (size_t)map->capacity);
@@ -310,10 +330,14 @@ void QxObjectBase_FreeMembers(QxObjectBase* obj, bool keepSmallMap) {
             obj->varMap = nullptr;
         }
     }
-    free(obj->nativeData1);
-    free(obj->nativeData2);
+    if (obj->nativeData1) QxObject_NativeFree(obj->nativeData1);
+    if (obj->nativeData2) QxObject_NativeFree(obj->nativeData2);
     obj->nativeData1 = obj->nativeData2 = nullptr;
     obj->prototype = nullptr;
+}
+
+void QxObjectBase_FreeMembers(QxObjectBase* obj, bool keepSmallMap) {
+    QxObjectBase_FreeMembersTo(obj, keepSmallMap, nullptr, nullptr, nullptr);
 }
 
 // ---- Pool of plain objects ----
@@ -351,7 +375,31 @@ QxObjectBase* QxObjectBase_Alloc(int32_t count, uint32_t kind, bool withSlotArra
         obj->capacity = (uint32_t)count;
         ResetSlotKinds(obj->slots, count, kind);
     }
+    if (g_NewObjectModel) GC_ObjectTable_Add(obj);
     return obj;
+}
+
+void QxObjectBase_PoolPush(QxObjectBase* obj) {
+    obj->collectorSlot = -1;
+    obj->generation = 0;
+    obj->className = nullptr;
+    obj->prototype = nullptr;
+    obj->scope = nullptr;
+    obj->getOwnProperty = nullptr;
+    obj->deleteProperty = nullptr;
+    obj->defineProperty = nullptr;
+    obj->poolNext = g_pool;
+    g_pool = obj;
+    ++g_poolCount;
+}
+
+RValue QxObjectBase_GetDisposeMethod(QxObjectBase* obj) {
+    RValue none = RValue_Unset();
+    if (!obj || obj->objectKind != QX_KIND_PLAIN || obj->slots || (obj->qxFlags & QX_DISPOSED)) return none;
+    RValue found = RValue_Unset();
+    JS_GetProperty(obj, &found, "dispose");
+    if (found.Kind() == VALUE_OBJECT && JS_IsCallable(&found)) return found;
+    return none;
 }
 
 void QxObjectBase_Free(QxObjectBase* obj, bool keepSmallMap) {
@@ -360,15 +408,10 @@ void QxObjectBase_Free(QxObjectBase* obj, bool keepSmallMap) {
         delete obj;
         return;
     }
-    obj->collectorSlot = -1;
-    obj->generation = 0;
+    if (obj->collectorSlot >= 0) GC_ObjectTable_Remove(obj);
     obj->className = nullptr;
-    obj->prototype = nullptr;
-    obj->scope = nullptr;
     QxObjectBase_FreeMembers(obj, keepSmallMap);
-    obj->poolNext = g_pool;
-    g_pool = obj;
-    ++g_poolCount;
+    QxObjectBase_PoolPush(obj);
 }
 
 int QxObjectBase_PoolCount() { return g_poolCount; }
@@ -388,6 +431,7 @@ CScriptRef::CScriptRef(int32_t count, uint32_t kind) : QxObjectBase(count, kind)
     objectKind = QX_KIND_SCRIPT_FUNCTION;
     scopeValue = RValue_Unset();
     boundSelf = RValue_Unset();
+    if (g_NewObjectModel) GC_ObjectTable_Add(this);
 }
 
 CScriptRef::~CScriptRef() {

@@ -71,9 +71,11 @@ enum QxObjectKind : int32_t {
 };
 enum QxObjectFlags : uint32_t { QX_EXTENSIBLE = 0x1, QX_DISPOSED = 0x2 };
 
+// The object model's own-property hooks; a null hook means the nearest one up the prototype chain.
 typedef void (*QxGetOwnPropertyHook)(QxObjectBase* obj, RValue* result, const char* name);
-typedef bool (*QxDeletePropertyHook)(QxObjectBase* obj, RValue* result, const char* name, bool raise);
-typedef bool (*QxDefinePropertyHook)(QxObjectBase* obj, const char* name, RValue* descriptor, bool raise);
+typedef bool (*QxDeletePropertyHook)(QxObjectBase* obj, RValue* result, const char* name, bool strict);
+// 1 done, 0 rejected, 2 rejected while raise is set.
+typedef int (*QxDefinePropertyHook)(QxObjectBase* obj, const char* name, RValue* value, bool raise);
 
 struct QxObjectBase {
     RValue* slots = nullptr;              // direct slot array, or null when members live in the map
@@ -96,6 +98,7 @@ struct QxObjectBase {
     int32_t collectorSlot = -1;
     int32_t objectKind = QX_KIND_PLAIN;
     uint32_t defaultKind = VALUE_UNSET;
+    uint32_t visitStamp = 0;              // the text conversion's cycle check
 
     QxObjectBase(int32_t slotCount, uint32_t defaultKind);
     virtual ~QxObjectBase();
@@ -138,6 +141,18 @@ RValue* QxObjectBase_GetOrAddSlot(QxObjectBase* obj, int32_t slot);
 QxObjectBase* QxObjectBase_Alloc(int32_t count, uint32_t defaultKind, bool withSlotArray);
 // Releases every member; keepSmallMap leaves an emptied map of capacity 8 or less in place.
 void QxObjectBase_FreeMembers(QxObjectBase* obj, bool keepSmallMap);
+// As QxObjectBase_FreeMembers, the member cells going onto a private list (head, tail, count)
+// instead of the shared free list: the collector's worker frees members this way.
+void QxObjectBase_FreeMembersTo(QxObjectBase* obj, bool keepSmallMap, RValue** head, RValue** tail, int64_t* count);
+// Puts a private list of cells back on the shared free list (main thread).
+void ValueCell_ReturnList(RValue* head, RValue* tail, int64_t count);
+// Puts an object whose members are gone into the pool of plain objects.
+void QxObjectBase_PoolPush(QxObjectBase* obj);
+// The object's callable "dispose" member, or unset: only plain objects without a slot array
+// whose dispose method has not run since they were last found alive have one.
+RValue QxObjectBase_GetDisposeMethod(QxObjectBase* obj);
+// Frees what the native data blocks hold (a compiled pattern); free() until the object model sets it.
+extern void (*QxObject_NativeFree)(void* block);
 // Returns an unreachable object: script functions are deleted, plain objects go back to the pool.
 void QxObjectBase_Free(QxObjectBase* obj, bool keepSmallMap);
 int QxObjectBase_PoolCount();
@@ -155,7 +170,9 @@ struct CScriptRef : QxObjectBase {
     BuiltinFunction native = nullptr;     // builtin run when called; null for a script
     RValue scopeValue;
     RValue boundSelf;
-    int32_t extra[3] = {0, 0, 0};
+    // The object model's "new" and instanceof for this function; null for none.
+    BuiltinFunction construct = nullptr;
+    int (*hasInstance)(CScriptRef* function, const RValue* value) = nullptr;
 
     CScriptRef(int32_t slotCount, uint32_t defaultKind);
     ~CScriptRef() override;

@@ -324,3 +324,16 @@ int32_t Variable_Lookup(const char* name, int32_t kind) {
 
 int32_t Variable_InstanceSlotCount() { return (int32_t)g_instanceCapacity; }
 int32_t Variable_GlobalCount() { return (int32_t)(g_globalNames.size() > g_globalCapacity ? g_globalNames.size() : g_globalCapacity); }
+
+const char* Variable_SlotName(int32_t slot) {
+    if (slot < 0) return nullptr;
+    if ((size_t)slot < g_instanceNames.size() && !g_instanceNames[(size_t)slot].empty())
+        return g_instanceNames[(size_t)slot].c_str();
+    const char* found = nullptr;
+    InstanceMap().ForEach([&](const char* key, int32_t value) {
+        if (value != slot) return true;
+        found = key;
+        return false;
+    });
+    return found;
+}

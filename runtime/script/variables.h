@@ -103,6 +103,8 @@ int32_t Variable_IdFromName(const char* name);
 int32_t Variable_SlotForName(QxObjectBase* obj, const char* name);
 int32_t Variable_FindSlotForObject(QxObjectBase* obj, const char* name);
 int32_t Variable_FindSlot(const char* name);
+// The name of an instance-variable slot (object-model property names share these); null when none.
+const char* Variable_SlotName(int32_t slot);
 int32_t Variable_FindGlobalSlot(const char* name);
 const char* Variable_NameFromId(const char* hint, int32_t kind, int32_t id);
 int32_t Variable_Lookup(const char* name, int32_t kind);

@@ -149,6 +149,9 @@ void VM_TryUnhook();
 // handler "Unable to find a handler for exception" is reported.
 void VM_Throw(const RValue* value);
 bool VM_ExceptionPending();
+// The locals of the innermost running script, which a function made there now closes over: the run
+// no longer frees them (the collector does). Null when no script runs.
+QxObjectBase* VM_KeepCurrentLocals();
 
 // ---- Source lines and the listing ----
 

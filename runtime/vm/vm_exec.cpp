@@ -201,6 +201,13 @@ VMStackPoolStats VMStackPool_Stats() {
 
 bool VM_ExceptionPending() { return g_pending.active; }
 
+QxObjectBase* VM_KeepCurrentLocals() {
+    VMExec* s = VM_Current;
+    if (!s || !s->locals) return nullptr;
+    s->localsBorrowed = true;
+    return s->locals;
+}
+
 bool VM_TryHook(int32_t catchOffset, int32_t finallyOffset) {
     VMExec* s = VM_Current;
     if (!s || !s->frame) return false;

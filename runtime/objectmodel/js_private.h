@@ -1,0 +1,62 @@
+// What the object model's files share among themselves.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "script/value.h"
+
+struct QxObjectBase;
+struct CScriptRef;
+struct CInstance;
+typedef void (*BuiltinFunction)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+bool JS_IsAccessorPair(const RValue* v);
+// A name made only of decimal digits (the empty name too, meaning 0); index is clamped to 2^32-1.
+bool JS_IsIndexName(const char* name, uint32_t* index);
+// Stores a copy of a value under a slot id (slot 0: a function's prototype object, slot 1: an
+// element store).
+void JS_AddMemberSlot(QxObjectBase* obj, int32_t slot, const RValue* value, uint32_t flags);
+bool JS_DeletePropertyNearest(QxObjectBase* obj, const char* name, bool strict);
+// The construct hook of native function objects: a new plain object, the routine not called.
+void JS_NativeConstruct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_ConstructFromFunction(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// Sets the object's class, prototype and the default hooks of a plain object.
+void JS_MakePlain(QxObjectBase* obj, QxObjectBase* prototype, const char* className);
+// Slot 0 of a new object: a fresh object whose "constructor" refers back to it.
+void JS_AddConstructorSlot(QxObjectBase* obj, const char* className);
+// A self or other argument of a builtin as the object it stands for.
+QxObjectBase* JS_Self(CInstance* self);
+// The builtin objects JS_Init makes.
+struct JSBuiltins {
+    QxObjectBase* objectPrototype;
+    QxObjectBase* functionPrototype;
+    QxObjectBase* arrayPrototype;
+    QxObjectBase* booleanPrototype;
+    QxObjectBase* numberPrototype;
+    QxObjectBase* stringPrototype;
+    QxObjectBase* datePrototype;
+    QxObjectBase* regexpPrototype;
+    QxObjectBase* errorPrototypes[7];
+    CScriptRef* numberConstructor;
+    CScriptRef* stringConstructor;
+    CScriptRef* booleanConstructor;
+};
+extern JSBuiltins JS_Builtins;
+// The prototypes' set-up routines, in JS_Init's order.
+void JS_FunctionPrototype_Init();
+void JS_Global_Init();
+void JS_ObjectPrototype_Init();
+void JS_ArrayPrototype_Init();
+void JS_BooleanPrototype_Init();
+void JS_ErrorConstructors_Init();
+void JS_JSON_Init();
+void JS_Boolean_Construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_Boolean_Call(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_String_Call(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// Adds a value to the global object.
+void JS_AddGlobal(const char* name, const RValue* value, uint32_t flags);
+// The builtins of the exception mechanism.
+void JS_FinishCatch();
+void JS_FinishFinally(RValue* result);
+// The built-in objects and the pending exception, which the collector keeps alive.
+void JS_CollectBuiltinRoots(std::vector<QxObjectBase*>& roots);

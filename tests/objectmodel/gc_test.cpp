@@ -1,0 +1,182 @@
+// The collector: cycles, dispose methods, the write barrier across generations, roots in data
+// structures, and a stress run with the worker freeing while the main thread allocates.
+#include "data/data.h"
+#include "objectmodel_fixture.h"
+#include "script/variables.h"
+
+namespace {
+
+int g_disposeCalls = 0;
+QxObjectBase* g_resurrect = nullptr;
+
+void CountingDispose(RValue&, CInstance* self, CInstance*, int, RValue*) {
+    ++g_disposeCalls;
+    if (g_resurrect) {
+        RValue v;
+        JS_SetObject(&v, (QxObjectBase*)self);
+        JS_AddMember(g_resurrect, "kept", &v, 7);
+    }
+}
+
+QxObjectBase* ObjectWithDispose() {
+    QxObjectBase* o = JS_NewObject();
+    JS_AddMethod(o, "dispose", CountingDispose, 0, 7);
+    return o;
+}
+
+bool Registered(QxObjectBase* o) { return o->collectorSlot >= 0; }
+
+void Link(QxObjectBase* from, const char* name, QxObjectBase* to) {
+    RValue v;
+    JS_SetObject(&v, to);
+    JS_AddMember(from, name, &v, 7);
+}
+
+}  // namespace
+
+class Collector : public ObjectModelGame {
+protected:
+    void SetUp() override {
+        ObjectModelGame::SetUp();
+        g_disposeCalls = 0;
+        g_resurrect = nullptr;
+        GC_WaitForWorker();
+    }
+    // A full collection of every generation, the worker's work taken back.
+    void CollectAll() {
+        GC_Collect(3, 1000 + frame_++, true);
+        GC_WaitForWorker();
+    }
+    int frame_ = 0;
+};
+
+TEST_F(Collector, ReclaimsACycle) {
+    QxObjectBase* a = JS_NewObject();
+    QxObjectBase* b = JS_NewObject();
+    Link(a, "next", b);
+    Link(b, "next", a);
+    int32_t slotA = a->collectorSlot;
+    ASSERT_GE(slotA, 0);
+    int live = GC_GetStats().liveCount;
+    CollectAll();
+    EXPECT_LE(GC_GetStats().liveCount, live - 2) << "both objects of the cycle are gone";
+}
+
+TEST_F(Collector, DisposeRunsOnceAndTheObjectGoesLater) {
+    QxObjectBase* o = ObjectWithDispose();
+    CollectAll();
+    EXPECT_EQ(g_disposeCalls, 1);
+    EXPECT_TRUE(Registered(o)) << "an object whose dispose method ran stays registered";
+    int live = GC_GetStats().liveCount;
+    CollectAll();
+    EXPECT_EQ(g_disposeCalls, 1) << "the method runs once";
+    EXPECT_LT(GC_GetStats().liveCount, live) << "a later collection frees it";
+}
+
+TEST_F(Collector, WhatDisposeBringsBackIsMarkedAgain) {
+    QxObjectBase* keeper = JS_NewObject();
+    Link(JS_GlobalObject(), "keeper", keeper);
+    g_resurrect = keeper;
+    QxObjectBase* o = ObjectWithDispose();
+    QxObjectBase* inner = JS_NewObject();
+    Link(o, "inner", inner);
+    CollectAll();
+    EXPECT_EQ(g_disposeCalls, 1);
+    g_resurrect = nullptr;
+    CollectAll();
+    CollectAll();
+    EXPECT_TRUE(Registered(o)) << "the object the dispose method stored is reachable";
+    EXPECT_TRUE(Registered(inner)) << "and so is what it holds";
+    RValue kept;
+    JS_GetProperty(keeper, &kept, "kept");
+    ASSERT_EQ(kept.Kind(), (uint32_t)VALUE_OBJECT);
+    EXPECT_EQ(kept.obj, o);
+    RValue removed;
+    JS_DeleteProperty(JS_GlobalObject(), &removed, "keeper", false);
+}
+
+TEST_F(Collector, OldObjectKeepsAYoungOneThroughAGenerationZeroCollection) {
+    QxObjectBase* old = JS_NewObject();
+    Link(JS_GlobalObject(), "old", old);
+    // Generation-2 collections promote generation 0 to 1, and 1 to 2 at generation 3.
+    GC_Collect(2, 2000, true);
+    GC_Collect(3, 2001, true);
+    GC_WaitForWorker();
+    ASSERT_GE(old->generation, 1);
+    RValue removed;
+    JS_DeleteProperty(JS_GlobalObject(), &removed, "old", false);
+    // Unreachable old objects are not looked at by a generation-0 collection, so the young one
+    // survives only through the barrier's remembered set.
+    Link(JS_GlobalObject(), "old", old);
+    QxObjectBase* young = JS_NewObject();
+    Link(old, "young", young);
+    EXPECT_TRUE(GC_IsRemembered(0, young));
+    GC_Collect(0, 2002, true);
+    GC_WaitForWorker();
+    EXPECT_TRUE(Registered(young));
+    RValue got;
+    JS_GetProperty(old, &got, "young");
+    EXPECT_EQ(got.obj, young);
+    JS_DeleteProperty(JS_GlobalObject(), &removed, "old", false);
+}
+
+TEST_F(Collector, AnObjectHeldOnlyByADsMapSurvives) {
+    int32_t map = DsMap_Create();
+    QxObjectBase* o = JS_NewObject();
+    RValue key = TextValue("k"), value;
+    JS_SetObject(&value, o);
+    ASSERT_TRUE(Direct_ds_map_add(map, &key, &value));
+    RValue_Free(&key);
+    CollectAll();
+    EXPECT_TRUE(Registered(o));
+    DsMap_DestroyByBuiltin(map);
+    CollectAll();
+    EXPECT_FALSE(Registered(o) && o->className) << "once the map is gone the object goes";
+}
+
+TEST_F(Collector, WorkerModeOffFreesAtOnce) {
+    GC_SetWorkerMode(false);
+    QxObjectBase* o = JS_NewObject();
+    (void)o;
+    int live = GC_GetStats().liveCount;
+    CollectAll();
+    EXPECT_LT(GC_GetStats().liveCount, live);
+    GC_SetWorkerMode(true);
+}
+
+using GcStress = Collector;
+
+// The main thread allocates and links objects, keeps some in the global object and drops the rest,
+// while the worker frees the members of what each frame's collection found dead.
+TEST_F(GcStress, WorkerFreesWhileMainAllocates) {
+    QxObjectBase* keep = JS_NewObject();
+    Link(JS_GlobalObject(), "stress", keep);
+    char name[32];
+    for (int round = 0; round < 200; ++round) {
+        QxObjectBase* previous = nullptr;
+        for (int i = 0; i < 200; ++i) {
+            QxObjectBase* o = JS_NewObject();
+            RValue text = TextValue("member text that the worker releases");
+            JS_AddMember(o, "s", &text, 7);
+            RValue_Free(&text);
+            RValue n = RValue_Real(i);
+            JS_AddMember(o, "n", &n, 7);
+            if (previous) Link(o, "prev", previous);
+            previous = o;
+            if (i % 50 == 0) {
+                snprintf(name, sizeof name, "k%d", i);
+                Link(keep, name, o);
+            }
+        }
+        GC_Frame();
+    }
+    GC_WaitForWorker();
+    RValue kept;
+    JS_GetProperty(keep, &kept, "k150");
+    ASSERT_EQ(kept.Kind(), (uint32_t)VALUE_OBJECT);
+    RValue s;
+    JS_GetProperty(kept.obj, &s, "s");
+    EXPECT_EQ(std::string(JS_Text(&s)), "member text that the worker releases");
+    RValue removed;
+    JS_DeleteProperty(JS_GlobalObject(), &removed, "stress", false);
+}
