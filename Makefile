@@ -7,7 +7,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: all deps configure build play test bench clean
+.PHONY: all deps configure build play test bench tsan clean
 
 all: build
 
@@ -29,6 +29,13 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The collector's stress tests under ThreadSanitizer, in a build folder of their own.
+tsan: deps
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=-fsanitize=thread \
+	    -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DSCRIVLET_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target test_objectmodel
+	TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/objectmodel/test_objectmodel --gtest_filter='GcStress.*'
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -234,7 +234,8 @@ void MarkValueInto(std::vector<MarkItem>& work, const RValue* v, uint32_t stamp)
 // of objects from exhausting the native stack.
 void MarkFrom(QxObjectBase* root, bool forced) {
     Collector& c = C();
-    std::vector<MarkItem> work;
+    static std::vector<MarkItem> work;   // kept between marks so that its room is reused
+    work.clear();
     work.push_back({root, forced});
     while (!work.empty()) {
         MarkItem item = work.back();
@@ -346,8 +347,12 @@ void WorkerProc() {
             lastSleep = s;
             if (s > 0) {
                 std::unique_lock<std::mutex> lock(c.wakeLock);
-                c.wake.wait_for(lock, std::chrono::microseconds((int64_t)s),
-                                [&] { return c.stop.load(std::memory_order_acquire); });
+                // A batch queued meanwhile ends the pause: the main thread waits for it at its
+                // next collection.
+                c.wake.wait_for(lock, std::chrono::microseconds((int64_t)s), [&] {
+                    return c.stop.load(std::memory_order_acquire) ||
+                           c.requests.load(std::memory_order_acquire) != c.done.load(std::memory_order_relaxed);
+                });
             }
         } else if (lastSleep < 0) {
             lastSleep = 0;
