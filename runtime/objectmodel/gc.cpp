@@ -232,12 +232,38 @@ void MarkValueInto(std::vector<MarkItem>& work, const RValue* v, uint32_t stamp)
 
 // Marks from one object; the force applies to it alone. An explicit work list keeps long chains
 // of objects from exhausting the native stack.
+//
+// Marking is bound by memory: every object costs a chain of dependent loads (header, member map,
+// map entries, member cells). The work list is popped in order, so the objects a few pops ahead
+// are known, and each link of their chain is fetched early at a different distance.
 void MarkFrom(QxObjectBase* root, bool forced) {
     Collector& c = C();
     static std::vector<MarkItem> work;   // kept between marks so that its room is reused
     work.clear();
     work.push_back({root, forced});
     while (!work.empty()) {
+        size_t n = work.size();
+        if (n > 16) {
+            const char* header = reinterpret_cast<const char*>(work[n - 17].obj);
+            __builtin_prefetch(header);
+            __builtin_prefetch(header + 64);
+            __builtin_prefetch(header + sizeof(QxObjectBase) - 1);
+        }
+        if (n > 12) {
+            if (VariableMap* m = work[n - 13].obj->varMap) __builtin_prefetch(&m->entries);
+        }
+        if (n > 8) {
+            if (VariableMap* m = work[n - 9].obj->varMap) {
+                __builtin_prefetch(m->entries);
+                if (m->capacity > 4) __builtin_prefetch(m->entries + 4);
+            }
+        }
+        if (n > 4) {
+            if (VariableMap* m = work[n - 5].obj->varMap) {
+                for (int32_t i = 0; i < m->capacity && i < 8; ++i)
+                    if (m->entries[i].hash > 0) __builtin_prefetch(m->entries[i].cell);
+            }
+        }
         MarkItem item = work.back();
         work.pop_back();
         QxObjectBase* obj = item.obj;
@@ -601,6 +627,8 @@ int64_t GC_Collect(int g, int32_t frameCounter, bool withRoots) {
         // Promotion and compaction: live objects move down into the lowest free entries.
         int32_t write = 0;
         for (size_t i = 0; i < c.table.size(); ++i) {
+            // Every live header is touched here: fetch the ones a few entries ahead early.
+            if (i + 8 < c.table.size() && c.table[i + 8]) __builtin_prefetch(&c.table[i + 8]->generation, 1);
             QxObjectBase* obj = c.table[i];
             if (!obj) continue;
             if (obj->generation < g - 1) ++obj->generation;

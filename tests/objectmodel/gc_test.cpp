@@ -1,5 +1,7 @@
 // The collector: cycles, dispose methods, the write barrier across generations, roots in data
 // structures, and a stress run with the worker freeing while the main thread allocates.
+#include <string>
+
 #include "data/data.h"
 #include "objectmodel_fixture.h"
 #include "script/variables.h"
@@ -118,6 +120,35 @@ TEST_F(Collector, OldObjectKeepsAYoungOneThroughAGenerationZeroCollection) {
     JS_GetProperty(old, &got, "young");
     EXPECT_EQ(got.obj, young);
     JS_DeleteProperty(JS_GlobalObject(), &removed, "old", false);
+}
+
+// Survivors move up one generation at collections of generation 2 (generation 0 only) and 3
+// (generations 0 and 1), never past 2, and a generation-0 collection then marks only what is young.
+TEST_F(Collector, SurvivorsArePromotedByGenerationTwoAndThreeCollections) {
+    QxObjectBase* holder = JS_NewObject();
+    Link(JS_GlobalObject(), "holder", holder);
+    struct Step {
+        int collected;
+        int expected;
+    } const steps[] = {{0, 0}, {1, 0}, {2, 1}, {1, 1}, {3, 2}, {3, 2}, {2, 2}};
+    for (const Step& s : steps) {
+        GC_Collect(s.collected, 3000 + frame_++, true);
+        GC_WaitForWorker();
+        EXPECT_EQ(holder->generation, s.expected) << "after a generation-" << s.collected << " collection";
+    }
+    // Objects made after the promotion are all the generation-0 collection marks besides the
+    // roots and the remembered young objects: the promoted ones are not walked again.
+    for (int i = 0; i < 50; ++i) Link(holder, ("m" + std::to_string(i)).c_str(), JS_NewObject());
+    GC_Collect(0, 3000 + frame_++, true);
+    GC_WaitForWorker();
+    int32_t withYoung = GC_GetStats().lastLive[0];
+    GC_Collect(3, 3000 + frame_++, true);
+    GC_Collect(3, 3000 + frame_++, true);
+    GC_Collect(0, 3000 + frame_++, true);
+    GC_WaitForWorker();
+    EXPECT_LE(GC_GetStats().lastLive[0], withYoung - 50) << "promoted members are not marked by generation 0";
+    RValue removed;
+    JS_DeleteProperty(JS_GlobalObject(), &removed, "holder", false);
 }
 
 TEST_F(Collector, AnObjectHeldOnlyByADsMapSurvives) {
