@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config ccache libsdl2-dev libgl-dev libegl-dev
       libgl1-mesa-dri libegl-mesa0 libegl1 libglx-mesa0 libbox2d-dev libvorbisidec-dev libogg-dev libvorbis-dev
-      libjson-c-dev libzip-dev zipcmp zipmerge ziptool libpcre3-dev libgif-dev libjpeg-dev libpng-dev
+      libjson-c-dev libzip-dev zipcmp zipmerge ziptool libpcre2-dev libgif-dev libjpeg-dev libpng-dev
       zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-noto-core fonts-wqy-microhei libcurl4-openssl-dev
       googletest libgtest-dev libgmock-dev
       libbenchmark-dev clang libclang-rt-14-dev unzip)

@@ -966,6 +966,7 @@ void JS_Init() {
     JS_ArrayPrototype_Init();
     JS_BooleanPrototype_Init();
     JS_ErrorConstructors_Init();
+    JS_RegExpPrototype_Init();
     JS_JSON_Init();
     GC_StartThread();
 }

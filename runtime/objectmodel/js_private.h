@@ -1,6 +1,7 @@
 // What the object model's files share among themselves.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "script/value.h"
@@ -60,3 +61,29 @@ void JS_FinishCatch();
 void JS_FinishFinally(RValue* result);
 // The built-in objects and the pending exception, which the collector keeps alive.
 void JS_CollectBuiltinRoots(std::vector<QxObjectBase*>& roots);
+
+// ---- Regular expressions ----
+
+// One match of a RegExp: group 0 is the whole match; byte offsets into the UTF-8 subject.
+struct RegExpMatch {
+    struct Group {
+        int32_t start = -1, end = -1;
+        bool set = false;
+        std::string text;
+    };
+    int count = 0;
+    std::vector<Group> groups;
+    std::string Text(int g) const { return g < count && groups[(size_t)g].set ? groups[(size_t)g].text : std::string(); }
+};
+void JS_RegExpPrototype_Init();
+void JS_RegExp_Construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// Searches from start, retrying a byte further on no match; keeps "lastIndex" (the end of the
+// match, or 0). v receives k / 3 offset pairs; returns the match end or -1.
+int RegExp_ExecAt(QxObjectBase* regexp, const char* subject, int32_t length, int* v, int k, int* groupCount, int32_t start);
+// The start offset of the first match from offset 0, or -1 ("lastIndex" untouched).
+int RegExp_Search(QxObjectBase* regexp, const char* subject);
+int JS_RegExpCaptureCount(const QxObjectBase* regexp);
+// Appends the subject from start with every match replaced (by a "$" pattern text, or by what a
+// callable replacement returns).
+void JS_ExpandReplacement(std::string* out, bool callable, const RValue* replacement, const char* subject,
+                          int32_t start, RegExpMatch* matches, int count);
