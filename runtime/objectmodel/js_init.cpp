@@ -25,12 +25,6 @@
 
 namespace {
 
-RValue Text(const char* text) {
-    RValue v = RValue_Undefined();
-    RValue_InitString(&v, text);
-    return v;
-}
-
 void SetString(RValue& result, const char* text) {
     RValue_Free(&result);
     RValue_InitString(&result, text);
@@ -964,6 +958,7 @@ void JS_Init() {
     JS_Global_Init();
     JS_ObjectPrototype_Init();
     JS_ArrayPrototype_Init();
+    JS_StringPrototype_Init();
     JS_BooleanPrototype_Init();
     JS_ErrorConstructors_Init();
     JS_RegExpPrototype_Init();

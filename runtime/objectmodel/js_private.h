@@ -87,3 +87,8 @@ int JS_RegExpCaptureCount(const QxObjectBase* regexp);
 // callable replacement returns).
 void JS_ExpandReplacement(std::string* out, bool callable, const RValue* replacement, const char* subject,
                           int32_t start, RegExpMatch* matches, int count);
+
+// ---- Strings, Numbers, Math ----
+
+void JS_StringPrototype_Init();
+void JS_String_Construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -5,10 +5,11 @@
 
 #include "script/value.h"
 
-// Base of the objects the script runtime owns; an owner deletes what it owns through it.
-class COwnedObject {
+// Base of the objects the script runtime owns; an owning pointer value deletes it through its
+// virtual destructor.
+class COwnedObject : public OwnedPointer {
 public:
-    virtual ~COwnedObject() = default;
+    ~COwnedObject() override = default;
 };
 
 // The UTF-16 code units of a UTF-8 text, as the object model's string operations count positions.
