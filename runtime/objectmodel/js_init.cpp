@@ -959,8 +959,10 @@ void JS_Init() {
     JS_ObjectPrototype_Init();
     JS_ArrayPrototype_Init();
     JS_StringPrototype_Init();
+    JS_Math_Init();
     JS_BooleanPrototype_Init();
     JS_ErrorConstructors_Init();
+    JS_NumberPrototype_Init();
     JS_RegExpPrototype_Init();
     JS_JSON_Init();
     GC_StartThread();

@@ -92,3 +92,5 @@ void JS_ExpandReplacement(std::string* out, bool callable, const RValue* replace
 
 void JS_StringPrototype_Init();
 void JS_String_Construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void JS_Math_Init();
+void JS_NumberPrototype_Init();
