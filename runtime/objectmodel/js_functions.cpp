@@ -99,9 +99,36 @@ static int32_t LengthOf(CScriptRef* f) {
     }
 }
 
+const RValue* JS_BoundArguments(QxObjectBase* function, int32_t* count) {
+    *count = 0;
+    RValue* bound = function ? function->FindSlotByName("[[BoundArgs]]") : nullptr;
+    if (!bound || bound->Kind() != VALUE_OBJECT) return nullptr;
+    QxObjectBase* store = JS_ArrayStore(bound->obj);
+    if (!store || !store->slots || store->slotCount <= 0) return nullptr;
+    *count = store->slotCount;
+    return store->slots;
+}
+
 int JS_CallFunctionObject(QxObjectBase* self, RValue* result, CScriptRef* f, int argc, RValue* args) {
     if (!f) return 0;
     if (f->boundSelf.Kind() == VALUE_OBJECT && f->boundSelf.obj) self = f->boundSelf.obj;
+    // A bound function passes the arguments bind stored ahead of those of the call.
+    int32_t boundCount = 0;
+    const RValue* boundArgs = JS_BoundArguments(f, &boundCount);
+    std::vector<RValue> joined;
+    if (boundCount > 0) {
+        joined.resize((size_t)boundCount + (size_t)(argc > 0 ? argc : 0));
+        for (int32_t i = 0; i < boundCount; ++i) RValue_Copy(&joined[(size_t)i], &boundArgs[i]);
+        for (int i = 0; i < argc; ++i) RValue_Copy(&joined[(size_t)boundCount + (size_t)i], &args[i]);
+        argc = (int)joined.size();
+        args = joined.data();
+    }
+    struct FreeJoined {
+        std::vector<RValue>& list;
+        ~FreeJoined() {
+            for (RValue& v : list) RValue_Free(&v);
+        }
+    } freeJoined{joined};
     CInstance* asInstance = static_cast<CInstance*>(self);
     if (f->code) {
         CCode* code = f->code->code;

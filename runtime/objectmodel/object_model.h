@@ -118,6 +118,9 @@ CScriptRef* JS_NewFunction(BuiltinFunction routine, int length, BuiltinFunction 
 CScriptRef* JS_AddMethod(QxObjectBase* obj, const char* name, BuiltinFunction routine, int length, uint32_t flags = 6);
 QxObjectBase* JS_CreateArgumentsObject(QxObjectBase* callee, int argc, const RValue* args, bool strict);
 int JS_HasInstance(CScriptRef* function, const RValue* value);
+// The arguments bind stored on a bound function (an Array object's elements): their count, and
+// the first of them (null when there are none).
+const RValue* JS_BoundArguments(QxObjectBase* function, int32_t* count);
 // The construct routine and the HasInstance hook of a function object (kept beside its fields).
 BuiltinFunction JS_ConstructHook(const CScriptRef* f);
 void JS_SetConstructHook(CScriptRef* f, BuiltinFunction construct);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "net/extension.h"
+#include "objectmodel/object_model.h"
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/qx_object.h"
@@ -60,14 +61,12 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* state) {
     }
     // The arguments: bound ones first, then those passed, then undefined up to the function's length.
     std::vector<RValue> args;
-    if (RValue* bound = function.obj->FindSlotByName("[[BoundArgs]]"); bound && bound->Kind() == VALUE_ARRAY && bound->arr &&
-                                                                       bound->arr->rowCount > 0) {
-        const RefArrayRow& row = bound->arr->rows[0];
-        for (int32_t k = 0; k < row.length; ++k) {
-            RValue copy;
-            RValue_Copy(&copy, &row.items[k]);
-            args.push_back(copy);
-        }
+    int32_t boundCount = 0;
+    const RValue* bound = JS_BoundArguments(function.obj, &boundCount);
+    for (int32_t k = 0; k < boundCount; ++k) {
+        RValue copy;
+        RValue_Copy(&copy, &bound[k]);
+        args.push_back(copy);
     }
     for (int i = 0; i < argc; ++i) args.push_back(((RValue*)base)[i]);   // moved
     if (RValue* length = function.obj->FindSlotByName("length"); length && length->Kind() == VALUE_REAL) {

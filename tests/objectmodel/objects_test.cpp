@@ -1,6 +1,7 @@
 // Properties, arrays, JSON, errors and the internal builtins of the object model.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "objectmodel_fixture.h"
 #include "script/builtins.h"
@@ -208,4 +209,29 @@ TEST_F(Objects, InternalBuiltins) {
     Held type;
     call("@@typeof@@", type, {RValue_Null()});
     EXPECT_EQ(type.Text(), "object");
+}
+
+namespace {
+std::vector<double> g_seenArgs;
+void RecordArgs(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+    g_seenArgs.clear();
+    for (int i = 0; i < argc; ++i) g_seenArgs.push_back(args[i].real);
+}
+}  // namespace
+
+// A bound function passes the arguments bind stored ahead of those of the call, on every way in.
+TEST_F(Objects, BoundArgumentsComeFirst) {
+    CScriptRef* f = JS_NewFunction(RecordArgs, 0);
+    Held fv, bound;
+    JS_SetObject(&fv.v, f);
+    CallMethod(f, "bind", bound, {RValue_Null(), RValue_Real(1), RValue_Real(2)});
+    ASSERT_NE(bound.Obj(), nullptr);
+    int32_t count = 0;
+    const RValue* stored = JS_BoundArguments(bound.Obj(), &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(stored[1].real, 2);
+    RValue three = RValue_Real(3);
+    Held r;
+    JS_CallFunctionObject(JS_GlobalObject(), &r.v, static_cast<CScriptRef*>(bound.Obj()), 1, &three);
+    EXPECT_EQ(g_seenArgs, (std::vector<double>{1, 2, 3}));
 }
