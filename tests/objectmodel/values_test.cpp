@@ -95,7 +95,9 @@ TEST_F(Conversions, TypeNamesAndPredicates) {
     Held wrapped;
     RValue three = RValue_Int32(3), undefined = RValue_Undefined();
     EXPECT_EQ(F_JS_ToObject(&wrapped.v, &undefined), 1);
-    ASSERT_EQ(F_JS_ToObject(&wrapped.v, &three), 1) << "Number objects are not built: int32 gives no wrapper";
+    ASSERT_EQ(F_JS_ToObject(&wrapped.v, &three), 0);
+    ASSERT_NE(wrapped.Obj(), nullptr);
+    EXPECT_STREQ(wrapped.Obj()->className, "Number") << "an int32 is wrapped as a Number too";
 }
 
 TEST_F(Conversions, ObjectToPrimitiveTriesValueOfThenToString) {
