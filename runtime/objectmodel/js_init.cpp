@@ -362,7 +362,7 @@ void F_IsFinite(RValue& result, CInstance*, CInstance*, int argc, RValue* args) 
     result = RValue_Bool(std::isfinite(NumberOf(argc > 0 ? &args[0] : &undefined)));
 }
 
-void F_Unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) { JS_ThrowReferenceError("unimplemented function"); }
+void F_Unimplemented(RValue& r, CInstance* s, CInstance* o, int n, RValue* a) { JS_Unimplemented(r, s, o, n, a); }
 
 // ---- Object.prototype and Object ----
 
@@ -821,6 +821,8 @@ QxObjectBase* Hook_CreateArguments(QxObjectBase* function, int argc, const RValu
 
 }  // namespace
 
+void JS_Unimplemented(RValue&, CInstance*, CInstance*, int, RValue*) { JS_ThrowReferenceError("unimplemented function"); }
+
 void JS_InstallHooks() {
     ValueObjectHooks& h = Value_ObjectHooks;
     h.isFunctionObject = Hook_IsFunctionObject;
@@ -963,6 +965,7 @@ void JS_Init() {
     JS_BooleanPrototype_Init();
     JS_ErrorConstructors_Init();
     JS_NumberPrototype_Init();
+    JS_DatePrototype_Init();
     JS_RegExpPrototype_Init();
     JS_JSON_Init();
     GC_StartThread();

@@ -94,3 +94,22 @@ void JS_StringPrototype_Init();
 void JS_String_Construct(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Math_Init();
 void JS_NumberPrototype_Init();
+
+// ---- Dates ----
+
+void JS_DatePrototype_Init();
+// Throws ReferenceError "unimplemented function".
+void JS_Unimplemented(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// The calendar arithmetic of time values (milliseconds since 1970-01-01 UTC); NaN for what is invalid.
+double JS_DayFromYear(double year);
+double JS_DaysInYear(double year);
+double JS_TimeFromYear(double year);
+double JS_YearFromTime(double t);
+// 0 to 11, or -1 for a day outside the year.
+double JS_MonthFromTime(double t);
+double JS_DateFromTime(double t);
+double JS_MakeTime(double hours, double minutes, double seconds, double ms);
+double JS_MakeDay(double year, double month, double date);
+double JS_MakeDate(double day, double time);
+double JS_TimeClip(double t);
+void JS_Date_Create(RValue* out, double value);
