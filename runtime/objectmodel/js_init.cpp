@@ -839,6 +839,7 @@ void JS_InstallHooks() {
     h.createArguments = Hook_CreateArguments;
     h.throwTypeError = JS_ThrowTypeError;
     h.throwReferenceError = JS_ThrowReferenceError;
+    JS_InstallComparisonHooks();
 }
 
 static void UninstallHooks() { Value_ObjectHooks = ValueObjectHooks{}; }
@@ -894,6 +895,7 @@ void JS_Global_Init() {
     JS_AddMethod(global, "decodeURIComponent", F_Unimplemented, 0);
     JS_AddMethod(global, "encodeURI", F_Unimplemented, 0);
     JS_AddMethod(global, "encodeURIComponent", F_Unimplemented, 0);
+    JS_BuildTzObject(global);
     JS_SetObject(&v, global);
     JS_AddGlobal("global", &v, 1);
 }
@@ -916,7 +918,11 @@ void JS_ObjectPrototype_Init() {
         fp->prototype = proto;
         GC_WriteBarrier(fp, proto);
     }
-    if (QxObjectBase* g = Variable_GlobalObject()) g->prototype = proto;
+    if (QxObjectBase* g = Variable_GlobalObject()) {
+        g->prototype = proto;
+        // "tz" was made before this prototype existed.
+        if (g->scope && !g->scope->prototype) g->scope->prototype = proto;
+    }
     RValue one = RValue_Real(1);
     JS_AddMember(ctor, "length", &one, 0);
     static const struct { const char* name; BuiltinFunction fn; int length; } statics[] = {
@@ -954,6 +960,7 @@ void JS_BooleanPrototype_Init() {
 
 void JS_Init() {
     JS_Builtins = JSBuiltins{};
+    JS_ForgetInstanceAccessors();
     JS_InstallHooks();
     Scripts_GlobalInstance();
     JS_FunctionPrototype_Init();
@@ -973,6 +980,7 @@ void JS_Init() {
 
 void JS_ForgetBuiltins() {
     JS_Builtins = JSBuiltins{};
+    JS_ForgetInstanceAccessors();
     UninstallHooks();
 }
 
@@ -985,6 +993,7 @@ void JS_CollectBuiltinRoots(std::vector<QxObjectBase*>& roots) {
         if (o) roots.push_back(o);
     for (QxObjectBase* o : {(QxObjectBase*)b.numberConstructor, (QxObjectBase*)b.stringConstructor, (QxObjectBase*)b.booleanConstructor})
         if (o) roots.push_back(o);
+    JS_CollectInstanceAccessorRoots(roots);
     const RValue* pending = JS_PendingValue();
     if (pending->Kind() == VALUE_OBJECT && pending->obj) roots.push_back(pending->obj);
 }

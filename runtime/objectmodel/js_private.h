@@ -113,3 +113,19 @@ double JS_MakeDay(double year, double month, double date);
 double JS_MakeDate(double day, double time);
 double JS_TimeClip(double t);
 void JS_Date_Create(RValue* out, double value);
+
+// ---- Comparisons, "tz" and the instance accessors ----
+
+// Loose equality: result the real 1 or 0; the status of the conversions (2: an exception).
+int JS_AbstractEqualsStatus(RValue* result, const RValue* x, const RValue* y);
+bool JS_StrictEqualsModel(const RValue* x, const RValue* y);
+// x < y: result the real 1 or 0, or undefined when a NaN took part; the status of the conversions.
+int JS_LessThan(RValue* result, const RValue* x, const RValue* y, bool leftFirst);
+void JS_InstallComparisonHooks();
+// True for the builtin variables that belong to no instance.
+bool BuiltinVariable_IsGlobal(const char* name);
+int JS_GlobalBuiltinVariableCount();
+// Adds "tz" to the global object and makes it the global scope's enclosing scope.
+void JS_BuildTzObject(QxObjectBase* global);
+void JS_ForgetInstanceAccessors();
+void JS_CollectInstanceAccessorRoots(std::vector<QxObjectBase*>& roots);

@@ -6,11 +6,13 @@
 
 #include "assets/layers.h"
 #include "assets/sprite.h"
+#include "core/game_data.h"
 #include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "physics/physics.h"
 #include "script/variables.h"
+#include "objectmodel/object_model.h"
 
 int64_t g_StageCounter = 0;
 
@@ -61,6 +63,8 @@ CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool link)
     xstart = xprevious = nx;
     ystart = yprevious = ny;
     UpdatePlainDraw(this);
+    // A game instance shows its builtin variables as accessor members under the object model.
+    if (link && g_NewObjectModel) JS_AddInstanceAccessors(this);
 }
 
 CInstance::~CInstance() {
