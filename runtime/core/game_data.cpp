@@ -371,7 +371,11 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     if (!Code_LinkCompiled()) result = false;
     // The object model's built-in objects live on the global object, which exists once the code
     // is linked; nothing runs script code before this point.
-    if (result && g_NewObjectModel) JS_Init();
+    if (result && g_NewObjectModel) {
+        JS_Init();
+        // Every asset table is loaded by now, so the name lookup is complete.
+        Resource_BuildLookupObject();
+    }
     // Bytecode is checked once every name in it is linked, before any of it runs.
     if (result && Code_HasBytecode() && !Code_CheckBlocks()) result = false;
     return result;
