@@ -125,6 +125,16 @@ bool Script_Prepare() {
     return true;
 }
 
+int Script_AppendCompiled(const char* name, const CodeScriptEntry* entry) {
+    CScript* s = new CScript;
+    s->entry = entry;
+    s->codeIndex = 0;   // any index: a compiled entry is called through its row, not the table
+    g_names.push_back(strdup(name ? name : ""));
+    s->name = g_names.back();
+    g_scripts.push_back(s);
+    return (int)g_scripts.size() - 1;
+}
+
 int Script_Count() { return (int)g_scripts.size(); }
 
 CScript* Script_Get(int index) {

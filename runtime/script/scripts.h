@@ -30,6 +30,9 @@ void Script_Free();
 bool Script_Load(const uint8_t* chunk, uint32_t length);
 void Script_SetGlobalCode(const int32_t* indexes, int count);
 bool Script_Prepare();
+// Appends a compiled script after the loaded ones and gives its index; for test games, so that
+// code calling scripts by index can be handed one of the test's own. No loaded index moves.
+int Script_AppendCompiled(const char* name, const CodeScriptEntry* entry);
 int Script_Count();
 CScript* Script_Get(int index);
 bool Script_Exists(int index);

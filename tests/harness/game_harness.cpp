@@ -11,6 +11,7 @@
 #include "core/runtime_error.h"
 #include "data/save_area.h"
 #include "data_writer.h"
+#include "script/scripts.h"
 #include "platform/input_inject.h"
 
 namespace {
@@ -89,6 +90,17 @@ void GameHarness::BindEvents(datafile::GameDesc& game) const {
     }
 }
 
+void GameHarness::AddScript(const std::string& name, ScriptFunction script) {
+    extraNames_.push_back(name);
+    extraScripts_.push_back({extraNames_.back().c_str(), script, nullptr});
+}
+
+int GameHarness::ScriptIndex(const std::string& name) const {
+    for (size_t i = 0; i < extraScripts_.size() && i < extraIndexes_.size(); ++i)
+        if (name == extraScripts_[i].name) return extraIndexes_[i];
+    return -1;
+}
+
 std::string GameHarness::DataPath() const { return dataPath_.empty() ? dir_.File("data.win") : dataPath_; }
 
 bool GameHarness::Start(datafile::GameDesc game, std::vector<std::string> extraArgs) {
@@ -128,6 +140,10 @@ bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> ex
     g_running = this;
     // A program name comes first, as on a real command line.
     started_ = Runner_BeginRun(Platform_GetExecutablePath().c_str(), tokens, &error_);
+    if (started_) {
+        extraIndexes_.clear();
+        for (const CodeScriptEntry& e : extraScripts_) extraIndexes_.push_back(Script_AppendCompiled(e.name, &e));
+    }
     if (!started_) {
         if (Runtime_ErrorHook == &GameHarness::OnError) Runtime_ErrorHook = previousHook_;
         if (RuntimeError_ReportHook == &GameHarness::OnReport) RuntimeError_ReportHook = previousReportHook_;

@@ -58,6 +58,11 @@ public:
     bool Running() const;
     // Games draw into the recording device unless a test asks for the real window and device.
     void UseWindow(bool on) { useWindow_ = on; }
+    // A compiled script of the test's own, added to the game's script table when it starts, after
+    // the game's own scripts (no game script number moves); call before Start. Its index, once the
+    // game has started, comes from ScriptIndex (-1 when absent).
+    void AddScript(const std::string& name, ScriptFunction script);
+    int ScriptIndex(const std::string& name) const;
     // Ends the game; reports announced errors that never came.
     void Finish();
     const std::string& Error() const { return error_; }
@@ -121,6 +126,9 @@ private:
     bool ownGame_ = false;
     CodeLinkFunction link_ = nullptr;
     std::deque<std::string> expected_;
+    std::deque<std::string> extraNames_;
+    std::deque<CodeScriptEntry> extraScripts_;
+    std::vector<int> extraIndexes_;
     RuntimeErrorHook previousHook_ = nullptr;
     RuntimeReportHook previousReportHook_ = nullptr;
 };

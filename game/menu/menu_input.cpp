@@ -1,0 +1,105 @@
+// The menu input state: keyboard, master pad and mouse turned into one menu input per step (four
+// directions with hold and auto-repeat, accept, back and click), and the drivers that step and
+// draw a menu page with it.
+#include <cmath>
+#include <cstdlib>
+
+#include "game_code.h"
+
+using namespace tsl;
+
+// The arrow key of a direction in degrees: right, up, left, down by quarter turns.
+TSL_SCRIPT(kb_key_ui_for_dir) {
+    static const int keys[4] = {39, 38, 37, 40};
+    int64_t sector = (int64_t)std::floor((args[0].Real() + 45) / 90) % 4;
+    if (sector < 0) sector += 4;
+    return keys[sector];
+}
+
+TSL_SCRIPT(mc_vars_init) {
+    double speed = Value(global[g::room_speed]).Real();
+    global[g::mc_repeat_delay] = std::ceil(speed * 0.5);
+    global[g::mc_repeat_rate] = std::ceil(speed * 0.2);
+    global[g::mc_dir_axis] = Value::Array(32785, -32786, -32785, 32786);
+    global[g::mc_dir_pad] = Value::Array(32784, 32781, 32783, 32782);
+    global[g::mc_dir_held] = Value::Array(0, 0, 0, 0);
+    global[g::mc_dir_pressed] = Value::Array(0, 0, 0, 0);
+    global[g::mc_dir_timer] = Value::Array(0, 0, 0, 0);
+    global[g::mc_accept_pressed] = 0;
+    global[g::mc_back_pressed] = 0;
+    global[g::mc_mouse_pressed] = 0;
+    return 0;
+}
+
+TSL_SCRIPT(mc_vars_update) {
+    Value pad = global[g::masterpad];
+    int64_t delay = Value(global[g::mc_repeat_delay]).Int64();
+    int64_t rate = Value(global[g::mc_repeat_rate]).Int64();
+    for (int index = 0; index < 4; ++index) {
+        Value axis = global[g::mc_dir_axis][index];
+        Value sign = axis < 0 ? -1 : 1;
+        Value stick = b::gamepad_axis_value(pad, axis * sign) * sign;
+        bool active = stick > 0.75 || static_cast<bool>(b::gamepad_button_check(pad, global[g::mc_dir_pad][index])) ||
+                      static_cast<bool>(b::keyboard_check(s::kb_key_ui_for_dir(index * 90)));
+        if (!active) {
+            global[g::mc_dir_pressed][index] = 0;
+            global[g::mc_dir_held][index] = 0;
+            global[g::mc_dir_timer][index] = 0;
+            continue;
+        }
+        global[g::mc_dir_held][index] = 1;
+        global[g::mouseactive] = 0;
+        int64_t t = Value(global[g::mc_dir_timer][index]).Int64();
+        global[g::mc_dir_timer][index] = (double)(t + 1);
+        if (t == 0) {
+            global[g::mc_dir_pressed][index] = 1;
+        } else if (t + 1 >= delay && rate != 0 && (t - delay) / rate != (t + 1 - delay) / rate) {
+            // The first repeat comes a whole rate after the delay: -1 div rate is 0.
+            global[g::mc_dir_pressed][index] = 1;
+        } else {
+            if (t + 1 >= delay && rate == 0) b::show_error("Divide by zero", 0);
+            global[g::mc_dir_pressed][index] = 0;
+        }
+    }
+    global[g::mc_accept_pressed] = (b::keyboard_check_pressed(global[g::kb_key_spawn]) ||
+                                    b::gamepad_button_check_pressed(pad, global[g::gp_key_a])) ? 1 : 0;
+    global[g::mc_back_pressed] = (b::keyboard_check_pressed(global[g::kb_key_quit]) ||
+                                  b::gamepad_button_check_pressed(pad, global[g::gp_key_b])) ? 1 : 0;
+    global[g::mc_mouse_pressed] = b::mouse_check_button_pressed(1) ? 1 : 0;
+    return 0;
+}
+
+TSL_SCRIPT(scr_menu_ensure_custom) {
+    Value menu = args[0];
+    if (!is_undefined(s::cmn_menu_get_custom(menu))) return 0;
+    Value custom = b::array_create(2);
+    custom[0] = Value();
+    s::cmn_menu_set_custom(menu, custom);
+    return 0;
+}
+
+TSL_SCRIPT(cmn_menu_step_auto) {
+    Value menu = args[0];
+    s::scr_menu_ensure_custom(menu);
+    Value d = global[g::mc_dir_pressed][3] - global[g::mc_dir_pressed][1];
+    if (d != 0 && s::cmn_menu_shift_select(menu, d)) {
+        // One copy of the move sound: a quick second move cuts the first short.
+        b::audio_stop_sound(171);
+        b::audio_play_sound(171, 1, 0);
+    }
+    Value x = args.Count() > 1 ? args[1] : Value();
+    Value y = args.Count() > 2 ? args[2] : Value();
+    if (is_undefined(x)) x = global[g::menu_x];
+    if (is_undefined(y)) y = global[g::menu_y];
+    s::cmn_menu_input(menu, x, y);
+    return 0;
+}
+
+TSL_SCRIPT(cmn_menu_draw_auto) {
+    Value menu = args[0];
+    s::scr_menu_ensure_custom(menu);
+    s::cmn_menu_draw(menu, global[g::menu_x], global[g::menu_y]);
+    Value custom = s::cmn_menu_get_custom(menu);
+    if (is_array(custom) && custom[1] == 2) Shared(custom)[1] = 0;
+    return 0;
+}

@@ -1,0 +1,74 @@
+#include "menu_fixture.h"
+
+using namespace tsl;
+
+namespace menu_test {
+
+Page& TestPage() {
+    static Page page;
+    return page;
+}
+
+namespace {
+int g_itemScript = -1;
+int g_pageScript = -1;
+}  // namespace
+
+// A test item: registers its position on the page; answers its label, height and selectability;
+// in the input pass fires when armed and otherwise moves the cursor by its height.
+TSL_SCRIPT(test_menu_item) {
+    int k = args[0].Int();
+    const Item& item = TestPage().items[(size_t)k];
+    switch (Value(global[g::g_cmn_menu_current_event]).Int()) {
+        case 0: return s::cmn_menu_add(g_itemScript, k);
+        case 1: return item.label;
+        case 3:
+            TestPage().drawn++;
+            global[g::g_cmn_menu_y] += item.height;
+            return Value();
+        case 4:
+            if (item.fires) return s::cmn_menu_trigger(item.value);
+            global[g::g_cmn_menu_y] += item.height;
+            return Value();
+        case 5: return item.height;
+        case 6: return item.selectable;
+        default: return Value();
+    }
+}
+
+TSL_SCRIPT(test_menu_page) {
+    Page& page = TestPage();
+    int trueAt = -1;
+    for (size_t k = 0; k < page.items.size(); ++k)
+        if (CallScriptIndex(g_itemScript, (int)k)) trueAt = (int)k;
+    page.trueAt.push_back(trueAt);
+    page.resultSeen.push_back(global[g::g_cmn_menu_result]);
+    return 0;
+}
+
+void MenuGame::SetUp() {
+    TestPage() = Page();
+    game.AddScript("test_menu_item", &tsl_Script_test_menu_item);
+    game.AddScript("test_menu_page", &tsl_Script_test_menu_page);
+    ASSERT_TRUE(game.Start()) << game.Error();
+    g_itemScript = game.ScriptIndex("test_menu_item");
+    g_pageScript = game.ScriptIndex("test_menu_page");
+    ASSERT_GE(g_itemScript, 0);
+    game.Step(2);
+    Frame frame("test", nullptr, nullptr);
+    // What the game's start-up sets before any menu runs.
+    s::init_controls();
+    global[g::masterpad] = 0;
+    global[g::mouseactive] = 0;
+    global[g::menu_x] = 400;
+    global[g::menu_y] = 100;
+    s::cmn_menu_init();
+    s::mc_vars_init();
+}
+
+Value MenuGame::NewMenu() {
+    Frame frame("test", nullptr, nullptr);
+    return s::cmn_menu_create(g_pageScript);
+}
+
+}  // namespace menu_test
