@@ -14,38 +14,7 @@
 #include "graphics/model3d.h"
 #include "graphics/prim3d.h"
 #include "harness/game_harness.h"
-
-namespace {
-std::function<void()> g_body;
-void RunBody(CInstance*, CInstance*) {
-    if (g_body) g_body();
-}
-
-// Runs body in the Create event of a one-instance game of the given major version.
-void InGame(int major, std::function<void()> body) {
-    g_body = std::move(body);
-    GameHarness h({{"tsl_Object_o_Create_0", nullptr, RunBody}});
-    datafile::GameDesc game;
-    game.majorVersion = major;
-    game.windowWidth = game.windowHeight = 32;
-    datafile::ObjectDesc o;
-    o.name = "o";
-    game.objects = {o};
-    datafile::RoomDesc room;
-    room.name = "r";
-    room.instances = {datafile::InstanceDesc{}};
-    game.rooms = {room};
-    h.BindEvents(game);
-    ASSERT_TRUE(h.Start(game)) << h.Error();
-    h.Finish();
-    g_body = nullptr;
-}
-
-std::vector<double> Near(std::vector<double> v) {
-    for (double& d : v) d = std::fabs(d) < 1e-5 ? 0 : std::round(d * 1e4) / 1e4;
-    return v;
-}
-}  // namespace
+#include "matrices/matrix_test_support.h"
 
 TEST(LegacyTransforms, TheWorldStackInAMajorVersionOneGame) {
     InGame(1, [] {

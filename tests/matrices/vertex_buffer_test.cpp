@@ -10,31 +10,9 @@
 #include "graphics/batch.h"
 #include "graphics/vertex_format.h"
 #include "harness/game_harness.h"
+#include "matrices/matrix_test_support.h"
 
 namespace {
-std::function<void()> g_body;
-void RunBody(CInstance*, CInstance*) {
-    if (g_body) g_body();
-}
-
-void InGame(std::function<void()> body) {
-    g_body = std::move(body);
-    GameHarness h({{"tsl_Object_o_Create_0", nullptr, RunBody}});
-    datafile::GameDesc game;
-    game.windowWidth = game.windowHeight = 32;
-    datafile::ObjectDesc o;
-    o.name = "o";
-    game.objects = {o};
-    datafile::RoomDesc room;
-    room.name = "r";
-    room.instances = {datafile::InstanceDesc{}};
-    game.rooms = {room};
-    h.BindEvents(game);
-    ASSERT_TRUE(h.Start(game)) << h.Error();
-    h.Finish();
-    g_body = nullptr;
-}
-
 int Format(std::initializer_list<const char*> adds) {
     Call("vertex_format_begin");
     for (const char* add : adds) Call(add);
