@@ -434,7 +434,10 @@ bool IsReal(const RValue& v) {
     return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL;
 }
 
-void SpriteMulti(BuiltinArgs& a, const char* builtin, TextureOp op) {
+// Applies apply to each index of a _multi argument's array; apply answers false to stop the walk,
+// which leaves the result -1. The result is 0 once every entry was seen.
+template <class Apply>
+void MultiWalk(BuiltinArgs& a, const char* builtin, TextureOp op, Apply apply) {
     a.SetReal(-1);
     const RefArrayRow* row = MultiRow(a, builtin);
     if (!row) return;
@@ -445,23 +448,29 @@ void SpriteMulti(BuiltinArgs& a, const char* builtin, TextureOp op) {
             Console_Debug("%s: array entry %d has wrong type\n", builtin, i);
             continue;
         }
-        int index = RValue_ToInt32(&item);
+        if (!apply(RValue_ToInt32(&item))) return;
+    }
+    a.SetReal(0);
+}
+
+void SpriteMulti(BuiltinArgs& a, const char* builtin, TextureOp op) {
+    MultiWalk(a, builtin, op, [builtin, op](int index) {
         CSprite* s = Sprite_Get(index);
         if (!s) {
             Console_Debug("%s: Sprite id %d not found\n", builtin, index);
-            continue;
+            return true;
         }
         if (s->kind == SPRITE_VECTOR) {
             Console_Debug("%s: not supported for vector sprites (sprite id %d)\n", builtin, index);
-            return;
+            return false;
         }
         if (s->kind == SPRITE_SKELETON) {
             SkeletonPages(builtin, s, index);
-            return;
+            return false;
         }
         SpriteTextures(s, op);
-    }
-    a.SetReal(0);
+        return true;
+    });
 }
 void F_SpritePrefetchMulti(BuiltinArgs& a) { SpriteMulti(a, "sprite_prefetch_multi", TextureOp::Prefetch); }
 void F_SpriteFlushMulti(BuiltinArgs& a) { SpriteMulti(a, "sprite_flush_multi", TextureOp::Flush); }
@@ -643,25 +652,12 @@ void F_BackgroundPrefetch(BuiltinArgs& a) { BackgroundSingle(a, "background_pref
 void F_BackgroundFlush(BuiltinArgs& a) { BackgroundSingle(a, "background_flush", TextureOp::Flush); }
 
 void BackgroundMulti(BuiltinArgs& a, const char* builtin, TextureOp op) {
-    a.SetReal(-1);
-    const RefArrayRow* row = MultiRow(a, builtin);
-    if (!row) return;
-    if (op == TextureOp::Flush) GR_Batch_Flush();
-    for (int i = 0; i < row->length; ++i) {
-        const RValue& item = row->items[i];
-        if (!IsReal(item)) {
-            Console_Debug("%s: array entry %d has wrong type\n", builtin, i);
-            continue;
-        }
-        int index = RValue_ToInt32(&item);
+    MultiWalk(a, builtin, op, [builtin, op](int index) {
         CBackground* b = Background_Get(index);
-        if (!b) {
-            Console_Debug("%s: Background id %d not found\n", builtin, index);
-            continue;
-        }
-        Texture_Apply(BackgroundSlot(b), op);
-    }
-    a.SetReal(0);
+        if (!b) Console_Debug("%s: Background id %d not found\n", builtin, index);
+        else Texture_Apply(BackgroundSlot(b), op);
+        return true;
+    });
 }
 void F_BackgroundPrefetchMulti(BuiltinArgs& a) { BackgroundMulti(a, "background_prefetch_multi", TextureOp::Prefetch); }
 void F_BackgroundFlushMulti(BuiltinArgs& a) { BackgroundMulti(a, "background_flush_multi", TextureOp::Flush); }
