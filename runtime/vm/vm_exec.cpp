@@ -301,6 +301,17 @@ bool VM_HandleAttention(VMExec* state, uint8_t** sp) {
 }
 
 // Ends a run: the value it leaves goes into result, and everything the stack still holds is released.
+// A called script that runs off its end returns to its caller with the real 0.
+static uint8_t* ReturnOffTheEnd(VMExec* state, uint8_t* sp) {
+    const VMBufferCheck* check = state->buffer->check;
+    if (check && check->exitNode > 0) ReleaseNode(check, sp, check->exitNode, 0);
+    sp = VM_ReturnFromFrame(sp, state);
+    sp -= VM_VALUE;
+    RValue zero = RValue_Real(0);
+    memcpy(sp, &zero, sizeof zero);
+    return sp;
+}
+
 static void FinishRun(VMExec* s, uint8_t* sp, RValue* result) {
     const VMBufferCheck* check = s->buffer ? s->buffer->check : nullptr;
     if (s->exitType <= -3) {
@@ -352,13 +363,7 @@ void VM_RunConverted(VMExec* state, RValue* result) {
             if (VM_Attention && !VM_HandleAttention(state, &sp)) break;
         }
         if (state->cut || state->exitType != -1 || state->depth <= 0) break;
-        // A called script that runs off its end gives the real 0.
-        const VMBufferCheck* check = state->buffer->check;
-        if (check && check->exitNode > 0) ReleaseNode(check, sp, check->exitNode, 0);
-        sp = VM_ReturnFromFrame(sp, state);
-        sp -= VM_VALUE;
-        RValue zero = RValue_Real(0);
-        memcpy(sp, &zero, sizeof zero);
+        sp = ReturnOffTheEnd(state, sp);
     }
     FinishRun(state, sp, result);
     VM_ArgCount = savedArgCount;
@@ -419,12 +424,7 @@ void VM_Run(VMExec* state, RValue* result, bool freeLocals) {
             if (VM_Attention && !VM_HandleAttention(state, &sp)) break;
         }
         if (state->cut || state->exitType != -1 || state->depth <= 0) break;
-        const VMBufferCheck* check = state->buffer->check;
-        if (check && check->exitNode > 0) ReleaseNode(check, sp, check->exitNode, 0);
-        sp = VM_ReturnFromFrame(sp, state);
-        sp -= VM_VALUE;
-        RValue zero = RValue_Real(0);
-        memcpy(sp, &zero, sizeof zero);
+        sp = ReturnOffTheEnd(state, sp);
     }
     FinishRun(state, sp, result);
     VM_ArgCount = savedArgCount;

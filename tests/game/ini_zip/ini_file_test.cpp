@@ -7,33 +7,14 @@
 #include <sstream>
 
 #include "data/save_area.h"
+#include "harness/save_area_files.h"
 #include "ini_zip_test_support.h"
 
 using namespace tsl;
 
 namespace {
 
-class IniFile : public GameTest {
-protected:
-    std::string Path(const std::string& name) const { return std::string(LoadSave_SaveRoot()) + name; }
-    bool Exists(const std::string& name) const {
-        struct stat st;
-        return stat(Path(name).c_str(), &st) == 0;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    void Write(const std::string& name, const std::string& bytes) const {
-        ASSERT_TRUE(LoadSave_WriteFile(name.c_str(), bytes.data(), (int64_t)bytes.size()));
-    }
-    time_t Modified(const std::string& name) const {
-        struct stat st;
-        return stat(Path(name).c_str(), &st) == 0 ? st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1000000000 : 0;
-    }
-};
+class IniFile : public GameTest, protected SaveAreaFiles {};
 
 TEST_F(IniFile, AMissingFileIsCreatedByTheFirstEditedClose) {
     Value doc = s::file_ini_open("settings/new.ini");
