@@ -168,6 +168,15 @@ void MeetAndTurn(CInstance* self, CInstance* other) {
     Meet(self, other);
     self->pathTimeline->pathSpeed = -10;
 }
+
+// Two solid 16-pixel instances, a on a path to the right and b on one to the left along y = 100.
+datafile::GameDesc SolidPairGame() {
+    using namespace collision_test;
+    datafile::GameDesc game = Game({Sprite("spr", 16, 16, false)}, {Object("a", 0, true), Object("b", 0, true)},
+                                   {At(0, 0, 0), At(1, 0, 0)});
+    game.paths = {Line("p_right", {{0, 100}, {100, 100}}), Line("p_left", {{140, 100}, {40, 100}})};
+    return game;
+}
 }  // namespace
 
 TEST(PathFollow, SolidPairOnPathsIsPutBack) {
@@ -176,14 +185,11 @@ TEST(PathFollow, SolidPairOnPathsIsPutBack) {
                    {"tsl_Object_b_Create_0", nullptr, StartOnPathB},
                    {"tsl_Object_a_Collision_1", nullptr, MeetAndTurn},
                    {"tsl_Object_b_Collision_0", nullptr, Meet}});
-    using namespace collision_test;
-    datafile::GameDesc game = Game({Sprite("spr", 16, 16, false)}, {Object("a", 0, true), Object("b", 0, true)},
-                                   {At(0, 0, 0), At(1, 0, 0)});
-    game.paths = {Line("p_right", {{0, 100}, {100, 100}}), Line("p_left", {{140, 100}, {40, 100}})};
+    datafile::GameDesc game = SolidPairGame();
     h.BindEvents(game);
     ASSERT_TRUE(h.Start(game)) << h.Error();
-    CInstance* a = Instances(0)[0];
-    CInstance* b = Instances(1)[0];
+    CInstance* a = collision_test::Instances(0)[0];
+    CInstance* b = collision_test::Instances(1)[0];
     // 10 a frame each way: after six frames a stands at 60 and b at 80, a gap of 4.
     h.Step(6);
     EXPECT_NEAR(a->x, 60, 1e-3);
@@ -216,14 +222,11 @@ TEST(PathFollow, SolidPairThatStillMeetsStaysPutBack) {
                    {"tsl_Object_b_Create_0", nullptr, StartOnPathB},
                    {"tsl_Object_a_Collision_1", nullptr, Meet2},
                    {"tsl_Object_b_Collision_0", nullptr, Meet}});
-    using namespace collision_test;
-    datafile::GameDesc game = Game({Sprite("spr", 16, 16, false)}, {Object("a", 0, true), Object("b", 0, true)},
-                                   {At(0, 0, 0), At(1, 0, 0)});
-    game.paths = {Line("p_right", {{0, 100}, {100, 100}}), Line("p_left", {{140, 100}, {40, 100}})};
+    datafile::GameDesc game = SolidPairGame();
     h.BindEvents(game);
     ASSERT_TRUE(h.Start(game)) << h.Error();
-    CInstance* a = Instances(0)[0];
-    CInstance* b = Instances(1)[0];
+    CInstance* a = collision_test::Instances(0)[0];
+    CInstance* b = collision_test::Instances(1)[0];
     h.Step(6);
     // Stepping on along the paths meets again, so both stay where each frame began.
     for (int f = 7; f <= 8; ++f) {
