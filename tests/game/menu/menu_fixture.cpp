@@ -51,6 +51,16 @@ std::function<void()>& ItemsDefinition() {
     return definition;
 }
 
+std::function<void()>& DrawProbe() {
+    static std::function<void()> probe;
+    return probe;
+}
+
+TSL_SCRIPT(test_draw_probe) {
+    if (DrawProbe()) DrawProbe()();
+    return 0;
+}
+
 TSL_SCRIPT(test_items_page) {
     if (ItemsDefinition()) ItemsDefinition()();
     return 0;
@@ -61,6 +71,7 @@ void MenuGame::SetUp() {
     game.AddScript("test_menu_item", &tsl_Script_test_menu_item);
     game.AddScript("test_menu_page", &tsl_Script_test_menu_page);
     game.AddScript("test_items_page", &tsl_Script_test_items_page);
+    game.AddScript("test_draw_probe", &tsl_Script_test_draw_probe);
     ASSERT_TRUE(game.Start()) << game.Error();
     g_itemScript = game.ScriptIndex("test_menu_item");
     g_pageScript = game.ScriptIndex("test_menu_page");
@@ -94,6 +105,7 @@ void ItemsGame::SetUp() {
 
 void ItemsGame::TearDown() {
     ItemsDefinition() = nullptr;
+    DrawProbe() = nullptr;
     MenuGame::TearDown();
 }
 

@@ -51,6 +51,8 @@ protected:
 // The definition of the items page: a test's own code calling the game's menu items, run by the
 // core for each registration and trigger run.
 std::function<void()>& ItemsDefinition();
+// What the script "test_draw_probe" does when an item calls it (a page's drawing script).
+std::function<void()>& DrawProbe();
 
 // A page of the game's own items, run as the menu host runs it: each step the input update, the
 // page's update and its input step, and (when asked) its draw, with the menu pointer's instance as
