@@ -4,11 +4,17 @@
 #include <SDL2/SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "assets/font.h"
+#include "graphics/device_texture.h"
+#include "graphics/frame.h"
+#include "graphics/image_codecs.h"
 #include "data/save_area.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
@@ -487,6 +493,89 @@ TEST_F(LanguageScreen, TheMenusLanguageRows) {
         EXPECT_EQ(Text(names[13]), "Türk");
         EXPECT_EQ(Text(Value(at(screen)[v::language])[9]), "Portuguese");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The screen drawn on the real device (Mesa's software driver in the test runs) with the list open
+// and at rest on its first rows, against a reviewed image: the caption, five rows with the second
+// highlighted, and the main button over them, in the data file's fonts. SCRIVLET_UPDATE_GOLDEN=1
+// writes the image anew for review; a missing image fails.
+TEST(LanguageScreenPicture, TheOpenListMatchesItsReviewedImage) {
+    GameHarness game;
+    game.UseWindow(true);
+    if (!game.Start()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << game.Error();
+    game.Step(2);
+    {
+        Frame frame("test", nullptr, nullptr);
+        s::init_controls();
+        b::room_goto(kScreenRoom);
+    }
+    game.Step(1);
+    ASSERT_EQ(game.Global(g::room), Value(kScreenRoom));
+    auto point = [](double x, double y) {
+        Frame frame("test", nullptr, nullptr);
+        o::obj_menu_mouse[v::x] = x;
+        o::obj_menu_mouse[v::y] = y;
+    };
+    point(kX + 100, kY + 20);
+    game.MouseDown(1);
+    game.Step(1);
+    game.MouseUp(1);
+    ASSERT_EQ(game.Get(o::obj_localization, v::submen), Value(1));
+    point(0, 0);
+    game.Step(46);
+    // Row 1 under the pointer (the window at rest on the first rows); the pointer itself is drawn
+    // away from the screen.
+    point(kX + 200, kY + 2 * kH + 10);
+    game.Step(12);
+    ASSERT_EQ(game.Get(o::obj_localization, v::dropdownselected), Value(1));
+    point(0, 0);
+    game.Step(1);
+
+    // The part of the window the screen covers (the GUI is drawn scaled to the window).
+    DeviceTexture* screen = GR_D3D_ScreenTexture();
+    ASSERT_NE(screen, nullptr);
+    const int left = 400, top = 160, width = 240, height = 320;
+    ASSERT_GE(screen->width, left + width);
+    ASSERT_GE(screen->height, top + height);
+    int w = width, h = height;
+    uint32_t* pixels = GR_ReadScreenPixels(left, top, &w, &h);
+    ASSERT_NE(pixels, nullptr);
+    std::vector<uint32_t> got(pixels, pixels + (size_t)width * height);
+    free(pixels);
+
+    const std::string path = std::string(SCRIVLET_FIXTURES) + "/localisation/language_screen.png";
+    const char* update = getenv("SCRIVLET_UPDATE_GOLDEN");
+    if (update && *update == '1') {
+        uint8_t* png;
+        size_t size;
+        ASSERT_TRUE(Image_EncodePNG(got.data(), width, height, &png, &size));
+        std::ofstream(path, std::ios::binary).write((const char*)png, (std::streamsize)size);
+        free(png);
+        GTEST_SKIP() << "wrote " << path << " for review";
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << path << " is missing";
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int gw = 0, gh = 0;
+    uint32_t* golden = Image_DecodePNG(file.data(), file.size(), &gw, &gh, false);
+    ASSERT_NE(golden, nullptr);
+    ASSERT_EQ(gw, width);
+    ASSERT_EQ(gh, height);
+    // Glyph edges may differ by a step of the rasteriser's rounding, nothing more.
+    int wrong = 0;
+    for (int i = 0; i < width * height; ++i)
+        for (int channel = 0; channel < 4; ++channel) {
+            int a = (int)((got[(size_t)i] >> (8 * channel)) & 0xff), b = (int)((golden[i] >> (8 * channel)) & 0xff);
+            if (std::abs(a - b) > 2 && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << left + i % width << ", " << top + i / width << ") channel " << channel
+                              << " is " << a << ", reviewed " << b;
+        }
+    free(golden);
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
