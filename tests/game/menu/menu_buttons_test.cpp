@@ -86,6 +86,7 @@ TEST_F(MenuButtons, KeysMoveTheSelectionAndAcceptFiresOnlyTheSelectedButton) {
 
     Press(kUp);
     EXPECT_EQ(Select(), Value(1));
+    Tick(true);   // a caption, a disabled and a selected button, the back item
     StopSounds();
     Press(accept);
     EXPECT_EQ(fired, std::vector<std::string>({"options"}));
@@ -226,6 +227,159 @@ TEST_F(MenuButtons, FreePositionItemsTakeNoRoomAndFireWhenSelected) {
     Value hash;
     AsHost([&] { hash = s::cmn_menu_get_hash(menu, 0); });
     EXPECT_EQ(hash, Value("")) << "free-position items give no hash";
+}
+
+// The pointer driven by the mouse: the menu pointer follows it in GUI pixels and makes it the
+// active input, and a press or accept then fires the item under it.
+class MenuButtonsPointer : public MenuButtons {
+protected:
+    // Puts the pointer on the GUI point: a real mouse move makes it the active input, and since
+    // the window's pixels are larger than the GUI's, the pointer (the host) is then set on the
+    // exact point, which its next begin step publishes.
+    void PointAt(int gx, int gy) {
+        moves++;
+        game.MouseMove(10 + moves % 2, 10);
+        Tick();
+        AsHost([&] {
+            at(host)[v::x] = gx;
+            at(host)[v::y] = gy;
+        });
+        Tick();
+        ASSERT_EQ(game.Global(g::mouse_gui_x), Value(gx));
+        ASSERT_EQ(game.Global(g::mouse_gui_y), Value(gy));
+        ASSERT_EQ(game.Global(g::mouseactive), Value(1));
+    }
+    void Click() {
+        game.MouseDown(1);
+        Tick();
+        game.MouseUp(1);
+        Tick();
+    }
+    int BoxWidth(const char* text, bool upper = false) {
+        Frame frame("test", nullptr, nullptr);
+        return Value(s::string_width_boxed(text, upper ? 1 : 0)).Int();
+    }
+    int moves = 0;
+    Value Gui(bool height) {
+        Frame frame("test", nullptr, nullptr);
+        return height ? b::display_get_gui_height() : b::display_get_gui_width();
+    }
+};
+
+TEST_F(MenuButtonsPointer, APressFiresTheButtonUnderThePointerOnTheEdgesOfItsBox) {
+    int style = 0;
+    Open([&] {
+        if (s::mc_button("play")) fired.push_back("play");
+        if (s::mc_button("options", style)) fired.push_back("options");
+        if (s::mc_exit()) fired.push_back("back");
+    });
+    int play = BoxWidth("play"), options = BoxWidth("options");
+    ASSERT_GT(play, 0);
+    // Rows from the menu position (400, 100): play 100 to 160, options 160 to 220; boxes 50 high.
+    struct Case {
+        const char* what;
+        int x, y;
+        const char* fires;
+    } cases[] = {
+        {"play, left edge", 400 - play / 2, 100, "play"},
+        {"play, bottom right corner", 400 + play / 2, 150, "play"},
+        {"below play's box", 400, 151, nullptr},
+        {"right of play's box", 400 + play / 2 + 1, 120, nullptr},
+        {"options, unselected", 400, 210, "options"},
+        {"options, left edge", 400 - options / 2, 170, "options"},
+    };
+    for (const Case& c : cases) {
+        fired.clear();
+        PointAt(c.x, c.y);
+        StopSounds();
+        Click();
+        EXPECT_EQ(fired, c.fires ? std::vector<std::string>{c.fires} : std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(Copies(150), c.fires ? 1 : 0) << c.what;
+        EXPECT_EQ(Select(), Value(0)) << "a press leaves the selection alone";
+    }
+    // Accept while the pointer leads fires the button under it, not the selected one.
+    fired.clear();
+    PointAt(400, 200);
+    Press(accept);
+    EXPECT_EQ(fired, std::vector<std::string>({"options"}));
+    // Left-aligned, the box starts at the column's x.
+    style = 2;
+    Tick();
+    fired.clear();
+    PointAt(400 + options, 170);
+    Click();
+    PointAt(400 - 1, 170);
+    Click();
+    EXPECT_EQ(fired, std::vector<std::string>({"options"}));
+}
+
+TEST_F(MenuButtonsPointer, TheBackItemSitsInTheCornerAndAnswersOnlyItsBox) {
+    Open([&] {
+        if (s::mc_button("play")) fired.push_back("play");
+        if (s::mc_exit()) fired.push_back("back");
+    });
+    int w = BoxWidth("Back", true);
+    int x = Gui(false).Int() - w - 20, y = Gui(true).Int() - 70;
+    PointAt(x + w + 1, y + 50);
+    Click();
+    PointAt(x + w, y + 51);
+    Click();
+    EXPECT_TRUE(fired.empty()) << "one pixel outside the box";
+    PointAt(x + w, y + 50);
+    StopSounds();
+    Click();
+    EXPECT_EQ(fired, std::vector<std::string>({"back"}));
+    EXPECT_EQ(Copies(150), 1);
+    PointAt(x, y);
+    Press(accept);
+    EXPECT_EQ(fired, std::vector<std::string>({"back", "back"})) << "accept with the pointer over it";
+
+    // Drawn highlighted under the pointer, in the plain colours elsewhere.
+    AsHost([&] { s::cmn_menu_draw_auto(menu); });
+    EXPECT_EQ(HostVar(v::col1), Value(16777215));
+    EXPECT_EQ(HostVar(v::col2), Value(0));
+    PointAt(10, 10);
+    AsHost([&] { s::cmn_menu_draw_auto(menu); });
+    EXPECT_EQ(HostVar(v::col1), Value(0));
+    EXPECT_EQ(HostVar(v::col2), Value(16777215));
+}
+
+TEST_F(MenuButtonsPointer, AFreeToggleAnswersOnlyItsStateBoxAndLeavesTheTextRightAligned) {
+    bool on = false;
+    Open([&] {
+        if (s::mc_button_flex_pos("ok", 300, 500, 1)) fired.push_back("ok");
+        if (s::mc_toggle_flex_pos("music", 600, 500, on ? 1 : 0)) {
+            fired.push_back("music");
+            on = !on;
+        }
+    });
+    int w = BoxWidth("off");
+    PointAt(600 - w / 2 - 20, 510);   // on the label, left of the box
+    Click();
+    EXPECT_TRUE(fired.empty());
+    AsHost([&] { s::cmn_menu_draw_auto(menu); });
+    EXPECT_EQ(HostVar(v::col1), Value(0)) << "the last free item drawn, not under the pointer";
+    EXPECT_EQ(HostVar(v::col2), Value(16777215)) << "the toggle's box is plain";
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(b::draw_get_halign(), Value(2)) << "the toggle's label leaves the text right-aligned";
+    }
+    PointAt(600 + w / 2, 550);
+    StopSounds();
+    Click();
+    EXPECT_EQ(fired, std::vector<std::string>({"music"}));
+    EXPECT_EQ(Copies(175), 1);
+    EXPECT_TRUE(on);
+
+    // Style 1 boxes take the first game colour while not under the pointer.
+    Open([&] { s::mc_button_flex_pos("ok", 300, 500, 1); });
+    AsHost([&] { s::cmn_menu_draw_auto(menu); });
+    Value colour1;
+    {
+        Frame frame("test", nullptr, nullptr);
+        colour1 = global[g::colour][1];
+    }
+    EXPECT_EQ(HostVar(v::col2), colour1);
 }
 
 }  // namespace

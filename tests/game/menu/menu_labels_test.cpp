@@ -42,6 +42,8 @@ TEST_F(MenuLabels, HeightsAddUpAndTheSelectionSkipsEveryItem) {
         EXPECT_EQ(s::cmn_menu_shift_select(menu, -1), Value(0)) << "nothing selectable above the button";
         for (int i = 0; i < 7; ++i) EXPECT_EQ(s::cmn_menu_can_select(menu, i), Value(0)) << i;
         EXPECT_EQ(s::cmn_menu_get_hash(menu, 0), Value("")) << "no hash";
+        // Every item draws without an error.
+        s::cmn_menu_draw_auto(menu);
     });
 }
 
