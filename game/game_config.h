@@ -10,4 +10,9 @@ inline constexpr char kSaveSigningKey[] = "eight tiny cars raced over paper ramp
 
 static_assert(sizeof(kSaveSigningKey) - 1 == 44, "the signing phrase is 44 characters");
 
+// The web pages the title menu's link buttons open in the system's browser: the invitation to the
+// game's community on its chat service, and the game's store page.
+inline constexpr char kCommunityInviteUrl[] = "https://discord.gg/scrivlet";
+inline constexpr char kStorePageUrl[] = "https://store.steampowered.com/search/?term=scrivlet";
+
 }  // namespace game_config

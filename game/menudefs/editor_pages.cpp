@@ -1,0 +1,149 @@
+// The level editor's pages: its start page in the title menu, which is also its pause menu while
+// the editor runs, and the page that names and saves the edited level.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+bool IsConsole() { return global[g::os_type] == 21; }
+
+// The console's level name proposal: the player's nickname, "level" and the next level number.
+Value ConsoleLevelName() {
+    return global[g::switch_my_nickname] + s::loc("menu_update", "level", "level") +
+           b::string(global[g::custom_level_tot_count] + 1);
+}
+
+}  // namespace
+
+TSL_SCRIPT(mdef_leveledit) {
+    s::mc_header(s::loc("menu", "level editor", "Level Editor"));
+    if (global[g::leveledit]) {
+        if (s::mc_button(s::loc("menu", "Save", "Save"), 0, " ")) {
+            self[v::mr_current] = self[v::mr_savelevel];
+            if (!IsConsole()) {
+                Value name = self[v::savename];
+                if (is_undefined(name) || name == "" || name == " ") self[v::savename] = s::loc("menu", "mylevel", "mylevel");
+            }
+        }
+    }
+    if (self[v::chooselevelsize]) {
+        if (s::mc_scroller(Value(self[v::rmname])[self[v::selectedroomsize]], s::loc("menu", "level size", "Level size")))
+            self[v::selectedroomsize] = s::mc_scroller_loop_array(self[v::rmname], self[v::selectedroomsize]);
+        if (s::mc_button(s::loc("menu", "Start", "Start"), 0, " ")) {
+            if (IsConsole()) {
+                s::scr_index_custom_levels();
+                global[g::switchlevelname] = ConsoleLevelName();
+                s::scr_switch_ensure_handheld();
+            }
+            b::room_goto(Value(self[v::levelroom])[self[v::selectedroomsize]]);
+            global[g::leveledit] = 1;
+            global[g::pause] = 0;
+            o::obj_control[v::loading] = 1;
+            b::instance_destroy();
+        }
+    } else if (s::mc_button(s::loc("menu", "New", "New"), 0, " ")) {
+        self[v::chooselevelsize] = 1;
+        self[v::loadlevel] = 0;
+    }
+    // Element 0 holds a single blank while no own level is listed.
+    bool levelsExist = !(Value(global[g::custom_levelname])[0] == " ");
+    if (levelsExist) {
+        if (self[v::loadlevel]) {
+            if (s::mc_scroller(self[v::lvlname], s::loc("menu", "levelselect1", "level:"))) {
+                self[v::selectedlevel] = s::mc_scroller_loop_array(global[g::custom_levelname], self[v::selectedlevel]);
+                self[v::lvlname] = Value(global[g::custom_levelname])[self[v::selectedlevel]];
+                global[g::currentlevel] = self[v::selectedlevel];
+            }
+            if (s::mc_button(s::loc("menu", "Start", "Start"), 0, " ")) {
+                if (IsConsole()) {
+                    global[g::switchlevelname] = Value(global[g::custom_levelname])[self[v::selectedlevel]];
+                    s::scr_switch_ensure_handheld();
+                }
+                global[g::loading_custom_level] = 1;
+                b::room_goto(Value(global[g::room_to_use])[global[g::currentlevel]]);
+                global[g::leveledit] = 1;
+                o::obj_control[v::loading] = 1;
+                b::instance_destroy();
+            }
+        } else if (s::mc_button(s::loc("menu", "Load", "Load"), 0, " ")) {
+            self[v::loadlevel] = 1;
+            self[v::chooselevelsize] = 0;
+        }
+    }
+    if (global[g::leveledit]) {
+        // The master pad's back button closes the pause menu and goes back to editing; the rest
+        // of this run still runs.
+        if (b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_b])) {
+            b::instance_destroy();
+            global[g::pause] = 0;
+        }
+        bool canUpload = b::instance_exists(o::obj_platform_startpos) && b::instance_exists(o::obj_platform_finish) &&
+                         !IsConsole();
+        if (canUpload && s::mc_button(s::loc("menu_update", "Upload", "Upload level"))) {
+            global[g::modio_upload_desc] = s::loc("menu_update", "You should try it", "You should try it");
+            global[g::modio_upload_name] = s::loc("menu_update", "My amazing level", "My amazing level");
+            o::obj_level_editor[v::taking_screenshot] = 2;
+            self[v::darkbackground] = 0;
+            // A fresh empty page each time, so nothing is drawn over the upload picture.
+            self[v::mr_current] = s::cmn_menu_create(si::__lf_mdef_leveledit_empty);
+        }
+        if (s::mc_button(s::loc("menu", "Exittomain", "Exit Editor"))) {
+            s::scr_save_custom_level(s::loc("menu", "Save", "Save"), 1);
+            Value state = global[g::gamestate];
+            s::qs_map_replace(state, "carwrecks", global[g::carwrecks]);
+            s::qs_map_replace(state, "retries", global[g::retries]);
+            s::qs_map_replace(state, "wins", global[g::matcheswon]);
+            s::qs_map_replace(state, "generated_bgs", global[g::generated_bgs]);
+            s::scr_save_map_json_secure(state, "savegames/save.dat");
+            b::instance_destroy();
+            s::scr_restart_game();
+        }
+        if (s::mc_button(s::loc("menu", "Continue", "Continue"))) {
+            b::instance_destroy();
+            o::obj_level_editor[v::canselect] = 0;
+            global[g::pause] = 0;
+        }
+    } else if (s::mc_exit()) {
+        self[v::mr_current] = self[v::mr_main];
+    }
+    return 0;
+}
+
+TSL_SCRIPT(mdef_save_level_new) {
+    s::mc_header(s::loc("menu", "Save level", "Save level"));
+    if (!IsConsole()) {
+        if (is_undefined(self[v::savename])) self[v::savename] = s::loc("menu_update", "my_level", "my_level");
+        Value caption = s::loc("menu_update", "level name:", "level name:");
+        if (s::mc_input1(caption, self[v::savename], 16)) self[v::savename] = global[g::g_cmn_menu_result];
+        // The check follows the text while it is typed, before it is confirmed.
+        Value typed = global[g::keyboard_string];
+        Value name = typed != self[v::savename] ? typed : Value(self[v::savename]);
+        self[v::overwriting] = s::check_overwrite(Value("my_levels/") + name + ".dat");
+        s::mc_gap(40);
+        if (s::mc_button(Value(self[v::savebtn])[self[v::overwriting]])) {
+            s::scr_save_custom_level(self[v::savename], 1);
+            s::scr_index_custom_levels();
+            self[v::overwriting] = 2;
+            self[v::mr_current] = self[v::mr_leveledit];
+            if (b::steam_initialised() && !b::steam_get_achievement("VUDIZIRI")) b::steam_set_achievement("VUDIZIRI");
+        }
+    } else {
+        if (is_undefined(global[g::switchlevelname].Peek())) {
+            s::scr_index_custom_levels();
+            global[g::switchlevelname] = ConsoleLevelName();
+        }
+        Value caption = s::loc("menu_update", "level name:", "level name:");
+        if (s::mc_button(global[g::switchlevelname], 0, caption))
+            self[v::templevelname] = b::get_string_async(caption, global[g::switchlevelname]);
+        self[v::overwriting] = s::check_overwrite(Value("my_levels/") + global[g::switchlevelname] + ".dat");
+        if (s::mc_button(Value(self[v::savebtn])[self[v::overwriting]])) {
+            s::scr_save_custom_level(global[g::switchlevelname], 1);
+            s::scr_index_custom_levels();
+            self[v::overwriting] = 2;
+            self[v::mr_current] = self[v::mr_leveledit];
+        }
+    }
+    if (s::mc_exit()) self[v::mr_current] = self[v::mr_leveledit];
+    return 0;
+}
