@@ -19,6 +19,10 @@ protected:
         ControlsGame::SetUp();
         game.Step(2);
         frame = new Frame("test", nullptr, nullptr);
+        // A first start shows the language page, which draws in each language's preview font: the
+        // prompts are drawn without it, in the language's own fonts.
+        TSL_WITH(o::obj_menu) b::instance_destroy();
+        s::loc_check_font();
         s::init_controls();
         global[g::fntid] = 0;
         for (int i = 0; i < 4; ++i) global[g::playerpad][i] = 70;

@@ -515,6 +515,11 @@ TEST(LanguageScreenPicture, TheOpenListMatchesItsReviewedImage) {
     }
     game.Step(1);
     ASSERT_EQ(game.Global(g::room), Value(kScreenRoom));
+    {
+        // The first start's language page left its preview font in the font tables.
+        Frame frame("test", nullptr, nullptr);
+        s::loc_check_font();
+    }
     auto point = [](double x, double y) {
         Frame frame("test", nullptr, nullptr);
         o::obj_menu_mouse[v::x] = x;
