@@ -1,0 +1,114 @@
+#include "title_menu_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/run.h"
+#include "data/save_area.h"
+
+namespace title_menu_test {
+
+namespace {
+
+struct Kind {
+    int script;
+    const char* name;
+};
+const Kind kKinds[] = {
+    {si::mc_header, "header"},         {si::mc_header_image, "header image"}, {si::mc_label, "label"},
+    {si::mc_draw, "draw"},             {si::mc_button, "button"},             {si::mc_button_flex_pos, "free button"},
+    {si::mc_button_image, "image button"}, {si::mc_exit, "back"},          {si::mc_scroller, "scroller"},
+    {si::mc_scroller_flex_pos, "free scroller"}, {si::mc_input1, "field"}, {si::mc_toggle_flex_pos, "free toggle"},
+    {si::mc_gap, "gap"},
+};
+
+}  // namespace
+
+std::string Item::Text() const {
+    return !args.empty() && is_string(args[0]) ? std::string(args[0].Text()) : std::string();
+}
+
+void TitleMenu::Start(bool languageChosen) {
+    if (languageChosen) {
+        xdg_ = std::make_unique<TempDir>();
+        const char* previous = getenv("XDG_DATA_HOME");
+        hadXdg_ = previous != nullptr;
+        if (previous) savedXdg_ = previous;
+        setenv("XDG_DATA_HOME", xdg_->path.c_str(), 1);
+        LoadSave_Init();
+        // The save area is named after the game.
+        std::filesystem::path file = xdg_->File("scrivlet/settings/general/locsettings.ini");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "[langselected]\nselected=\"1.000000\"\nlang=\"English\"\nlang_id=\"0.000000\"\n";
+    }
+    ASSERT_TRUE(game.Start()) << game.Error();
+    for (int i = 0; i < 10 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1);
+         ++i)
+        game.Step(1);
+    ASSERT_EQ(game.Global(g::room), Value(1));
+    ASSERT_EQ(Command_InstanceNumber(o::obj_menu.index), 1);
+    game.Step(1);
+}
+
+void TitleMenu::TearDown() {
+    game.Finish();
+    if (xdg_) {
+        if (hadXdg_) setenv("XDG_DATA_HOME", savedXdg_.c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        LoadSave_Init();
+    }
+}
+
+Value TitleMenu::Host() const { return game.Get(o::obj_menu, v::id); }
+
+bool TitleMenu::Shows(VarId page) const { return Same(Var(v::mr_current), Var(page)); }
+
+std::vector<Item> TitleMenu::Items() const {
+    Value record = Var(v::mr_current);
+    Value calls = record[0];
+    int count = Value(record[6]).Int();
+    std::vector<Item> items;
+    int pos = 0;
+    for (int i = 0; i < count; ++i) {
+        int script = Value(calls[pos]).Int();
+        int n = Value(calls[pos + 1]).Int();
+        Item item;
+        item.kind = "script " + std::to_string(script);
+        for (const Kind& k : kKinds)
+            if (k.script == script) item.kind = k.name;
+        for (int j = 0; j < n; ++j) item.args.push_back(calls[pos + 2 + j]);
+        items.push_back(item);
+        pos += 2 + n;
+    }
+    return items;
+}
+
+std::vector<std::string> TitleMenu::Kinds() const {
+    std::vector<std::string> kinds;
+    for (const Item& item : Items()) kinds.push_back(item.kind);
+    return kinds;
+}
+
+int TitleMenu::Selected() const { return Value(Var(v::mr_current)[5]).Int(); }
+
+void TitleMenu::Press(int key, int frames) {
+    // Held for a frame: the menu directions read the held keys, not the taps between frames.
+    game.KeyDown(key);
+    game.Step(1);
+    game.KeyUp(key);
+    game.Step(frames);
+}
+
+void TitleMenu::Choose(int index) {
+    for (int guard = 0; guard < 20 && Selected() != index; ++guard) Press(Selected() < index ? kDown : kUp);
+    ASSERT_EQ(Selected(), index);
+    Press(kAccept);
+}
+
+std::string TitleMenu::SaveFile(const std::string& name) const {
+    std::ifstream in(game.SaveArea().empty() ? xdg_->File("scrivlet/" + name) : game.SaveArea() + "/scrivlet/" + name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace title_menu_test

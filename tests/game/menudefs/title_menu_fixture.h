@@ -1,0 +1,57 @@
+// What the title menu tests share: the packed game started to its title room, on a first start or
+// on a later one whose language is already chosen, the menu host's pages read back item by item,
+// and the menu keys a player presses.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_code.h"
+#include "core/run.h"
+#include "harness/game_harness.h"
+
+namespace title_menu_test {
+
+using namespace tsl;
+
+// One registered item of a page: its kind and the arguments the page gave it.
+struct Item {
+    std::string kind;
+    std::vector<Value> args;
+    std::string Text() const;
+};
+
+class TitleMenu : public ::testing::Test {
+protected:
+    enum Key { kAccept = 13, kBack = 27, kUp = 38, kDown = 40, kLeft = 37, kRight = 39 };
+
+    void TearDown() override;
+    // Starts the game and steps into the title room until the menu host has run its page once. A
+    // later start finds the language chosen in the save area first.
+    void Start(bool languageChosen);
+    // The menu host and its variables.
+    Value Host() const;
+    Value Var(VarId var) const { return game.Get(Host(), var); }
+    bool Shows(VarId page) const;
+    // The shown page's items, as it registered them in its last run.
+    std::vector<Item> Items() const;
+    std::vector<std::string> Kinds() const;
+    // The selected item of the shown page.
+    int Selected() const;
+    // A key tapped and the frames that carry it through the menu host.
+    void Press(int key, int frames = 2);
+    // Moves the selection onto item `index` with the arrow keys and fires it.
+    void Choose(int index);
+    std::string SaveFile(const std::string& name) const;
+
+    GameHarness game;
+
+private:
+    std::unique_ptr<TempDir> xdg_;
+    std::string savedXdg_;
+    bool hadXdg_ = false;
+};
+
+}  // namespace title_menu_test
