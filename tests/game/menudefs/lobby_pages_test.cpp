@@ -1,0 +1,193 @@
+// The party lobby and the pages it leads to, the single-player page, the pause menu and the
+// multiplayer summary, on the host of a local game.
+#include "title_menu_fixture.h"
+
+namespace title_menu_test {
+namespace {
+
+class LobbyPages : public TitleMenu {
+protected:
+    // The main page's multiplayer, then the party game: room 6 with the party page.
+    void EnterParty() {
+        Start(true);
+        NoInformationPanel();
+        Choose(1);
+        Choose(1);
+        game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(6));
+        ASSERT_TRUE(Shows(v::mr_party));
+    }
+    // The lobby's information panel names the chosen level through the session code, which is not
+    // written yet: the host makes no panel while the controller is quitting.
+    void NoInformationPanel() {
+        Frame frame("test", nullptr, nullptr);
+        o::obj_control[v::quiting] = 1;
+        TSL_WITH(o::obj_game_info) b::instance_destroy();
+    }
+    void Show(VarId page) {
+        Frame frame("test", nullptr, nullptr);
+        at(Host())[v::mr_current] = Var(page);
+        game.Step(1);
+    }
+    int IndexOf(const std::string& kind, const std::string& text) {
+        std::vector<Item> items = Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].kind == kind && (text.empty() || items[i].Text() == text)) return (int)i;
+        return -1;
+    }
+    std::string Global(GlobalId var, int i) { return Value(game.Global(var)[i]).Text(); }
+};
+
+TEST_F(LobbyPages, ThePartyGameEntersTheLobbyWithTheFirstLevelAndItsItems) {
+    EnterParty();
+    EXPECT_EQ(game.Global(g::gamemode), Value("alltogether"));
+    EXPECT_EQ(game.Global(g::gameroom), Value(game.Global(g::mplevel)[0]));
+    EXPECT_EQ(game.Get(o::obj_control, v::playingcustom), Value(0));
+    EXPECT_EQ(Var(v::gametype), Value(0));
+    std::vector<Item> items = Items();
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button", "button", "button", "back"}));
+    EXPECT_EQ(items[0].Text(), "party menu");
+    EXPECT_EQ(items[1].Text(), "race");
+    EXPECT_EQ(items[2].args[2], Value(" ")) << "the blank caption";
+    EXPECT_EQ(items[3].args[0], Var(v::lselect));
+    EXPECT_EQ(items[3].args[2], Value("Level:"));
+    EXPECT_EQ(items[4].args[1], Value(1)) << "start game in the first colour";
+}
+
+TEST_F(LobbyPages, SetUpWithUltraNoobPlaysTheKioskAndTheBasicCrates) {
+    EnterParty();
+    Choose(2);
+    ASSERT_TRUE(Shows(v::mr_setupgame));
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "scroller", "scroller", "button",
+                                                 "button"}));
+    // Step the gameplay presets until "ultra noob": the shop and crate selectors go.
+    for (int guard = 0; guard < 8 && Global(g::gameplaysettingsname, Value(Var(v::selectedgameplaysetting)).Int()) !=
+                                         "ultra noob";
+         ++guard) {
+        ASSERT_EQ(Selected(), 1);
+        Press(kRight);
+    }
+    ASSERT_EQ(Global(g::gameplaysettingsname, Value(Var(v::selectedgameplaysetting)).Int()), "ultra noob");
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button", "button"}));
+    Choose(4);
+    ASSERT_TRUE(Shows(v::mr_party));
+    EXPECT_EQ(Global(g::shopsettingsname, Value(Var(v::selectedshopsetting)).Int()), "Kiosk");
+    EXPECT_EQ(Global(g::cratesettingsname, Value(Var(v::selectedcratesetting)).Int()), "Basic");
+    EXPECT_EQ(game.Global(g::easycrates), Value(2));
+}
+
+// Enter is the keyboard's accept as well, so an entry is opened and "Done" chosen with the pad.
+TEST_F(LobbyPages, PlayerNamesTakeEnterInLowerCaseAndDoneAsTyped) {
+    EnterParty();
+    int pad = game.AttachController();
+    ASSERT_GE(pad, 0);
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = pad;
+    }
+    auto padAccept = [&] {
+        game.PadButton(pad, 0, true);
+        game.Step(1);
+        game.PadButton(pad, 0, false);
+        game.Step(1);
+    };
+    auto type = [&](int key, const char* text) {
+        game.KeyDown(key);
+        game.Type(text);
+        game.Step(1);
+        game.KeyUp(key);
+        game.Step(1);
+    };
+    Choose(2);
+    Choose(IndexOf("button", "Player names"));
+    ASSERT_TRUE(Shows(v::mr_names));
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "button", "button", "button", "button", "button"}));
+
+    ASSERT_EQ(Selected(), 1);
+    padAccept();
+    EXPECT_EQ(Var(v::naming), Value(0));
+    EXPECT_EQ(game.Global(g::typing), Value(1));
+    for (int i = 0; i < 8; ++i) type(8, "");
+    for (char c : std::string("ANN")) type(c, std::string(1, c).c_str());
+    Press(kAccept);
+    EXPECT_EQ(Global(g::playername, 0), "ann") << "Enter confirms in lower case";
+    EXPECT_EQ(Var(v::naming), Value(-1));
+    EXPECT_EQ(game.Global(g::typing), Value(0));
+
+    // A name in editing when "Done" is chosen (arrow keys would type into it, so the selection is
+    // put on "Done" directly).
+    {
+        Frame frame("test", nullptr, nullptr);
+        at(Host())[v::naming] = 1;
+        at(Host())[v::name][1] = "BOB";
+        s::cmn_menu_set_select(Var(v::mr_current), 5);
+    }
+    padAccept();
+    ASSERT_TRUE(Shows(v::mr_party));
+    EXPECT_EQ(Global(g::playername, 1), "BOB") << "Done keeps the name as typed";
+    EXPECT_EQ(Var(v::blink), Value(0));
+    std::string names = SaveFile("settings/general/names.ini");
+    EXPECT_NE(names.find("p1=\"ann\""), std::string::npos) << names;
+    EXPECT_NE(names.find("p2=\"BOB\""), std::string::npos) << names;
+    EXPECT_NE(names.find("p4="), std::string::npos) << names;
+}
+
+TEST_F(LobbyPages, LockedLevelsShowTheirNumberAndChooseTheFirstLevel) {
+    EnterParty();
+    Show(v::mr_levelselect);
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button"})) << "no group without own levels";
+    int unlocked = Value(game.Global(g::mp_level_locked)).Int();
+    ASSERT_EQ(Selected(), 1);
+    for (int i = 1; i < unlocked; ++i) Press(kRight);
+    EXPECT_EQ(game.Global(g::currentlevel), Value(unlocked - 1));
+    EXPECT_EQ(Var(v::lselect), Value(game.Global(g::mp_levelname)[unlocked - 1]));
+    Press(kRight);
+    EXPECT_EQ(Var(v::lvlname), Value("locked 1"));
+    EXPECT_EQ(game.Global(g::currentlevel), Value(0));
+    EXPECT_EQ(Var(v::lselect), Value(game.Global(g::mp_levelname)[0]));
+    // Left of the first level wraps to the last one, locked unless all are open.
+    for (int i = 0; i <= unlocked; ++i) Press(kLeft);
+    int count = Value(game.Global(g::mp_levelname)).Length();
+    EXPECT_EQ(Var(v::lvlname), Value(("locked " + std::to_string(count - unlocked)).c_str()));
+}
+
+TEST_F(LobbyPages, TheSinglePlayerPageWithoutProgressAndThePauseMenu) {
+    Start(true);
+    Show(v::mr_singleplayer);
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "button", "button", "button", "back"})) << "no continue";
+    EXPECT_EQ(Items()[1].Text(), "new game");
+    EXPECT_EQ(Value(game.Global(g::playerpad)[0]), Value(69)) << "the keyboard plays unless the pad accepted";
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_main));
+
+    // The pause menu over a game: continue clears the pause and takes the host away.
+    {
+        Frame frame("test", nullptr, nullptr);
+        o::obj_control[v::quiting] = 1;
+        global[g::pause] = 1;
+        global[g::playerpause] = 1;
+        global[g::racestart][0] = 0;
+        at(Host())[v::mr_current] = Var(v::mr_quit);
+        at(Host())[v::darkbackground] = 1;
+    }
+    game.Step(1);
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "free button", "free button"}));
+    EXPECT_EQ(Items()[2].Text(), "Exit to main menu");
+    EXPECT_EQ(Items()[1].args[2], Value(540 + 200));
+    Choose(1);
+    EXPECT_EQ(Command_InstanceNumber(o::obj_menu.index), 0);
+    EXPECT_EQ(game.Get(o::obj_control, v::quiting), Value(0));
+    EXPECT_EQ(game.Global(g::pause), Value(0));
+    EXPECT_EQ(game.Global(g::unpause), Value(1));
+    EXPECT_EQ(game.Global(g::playerpause), Value(0));
+}
+
+TEST_F(LobbyPages, TheMultiplayerSummaryHasNoItemsWithoutItsResultScreen) {
+    Start(true);
+    Show(v::mr_gamesum_mp);
+    EXPECT_TRUE(Items().empty());
+}
+
+}  // namespace
+}  // namespace title_menu_test
