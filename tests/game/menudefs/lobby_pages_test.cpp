@@ -152,6 +152,25 @@ TEST_F(LobbyPages, LockedLevelsShowTheirNumberAndChooseTheFirstLevel) {
     EXPECT_EQ(Var(v::lvlname), Value(("locked " + std::to_string(count - unlocked)).c_str()));
 }
 
+// A kept "My Levels" choice whose levels can no longer be played: the selector stays put after
+// one turn of the list instead of stepping for ever.
+TEST_F(LobbyPages, TheOwnLevelSelectorStopsWhenNoLevelCanBePlayed) {
+    EnterParty();
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::levelgroup] = 1;
+        global[g::currentlevel] = 0;
+        global[g::custom_levelname] = Value::Array("broken", "unfinished");
+        global[g::custom_lvl_ready] = Value::Array(0, 0);
+        at(Host())[v::lvlname] = "broken";
+    }
+    Show(v::mr_levelselect);
+    ASSERT_EQ(Selected(), 1);
+    Press(kRight);
+    EXPECT_EQ(Var(v::lvlname), Value("broken"));
+    EXPECT_EQ(Var(v::selectedlevel), Value(0));
+}
+
 TEST_F(LobbyPages, TheSinglePlayerPageWithoutProgressAndThePauseMenu) {
     Start(true);
     Show(v::mr_singleplayer);
