@@ -46,10 +46,32 @@ TSL_SCRIPT(test_menu_page) {
     return 0;
 }
 
+std::function<void()>& ItemsDefinition() {
+    static std::function<void()> definition;
+    return definition;
+}
+
+std::function<void()>& DrawProbe() {
+    static std::function<void()> probe;
+    return probe;
+}
+
+TSL_SCRIPT(test_draw_probe) {
+    if (DrawProbe()) DrawProbe()();
+    return 0;
+}
+
+TSL_SCRIPT(test_items_page) {
+    if (ItemsDefinition()) ItemsDefinition()();
+    return 0;
+}
+
 void MenuGame::SetUp() {
     TestPage() = Page();
     game.AddScript("test_menu_item", &tsl_Script_test_menu_item);
     game.AddScript("test_menu_page", &tsl_Script_test_menu_page);
+    game.AddScript("test_items_page", &tsl_Script_test_items_page);
+    game.AddScript("test_draw_probe", &tsl_Script_test_draw_probe);
     ASSERT_TRUE(game.Start()) << game.Error();
     g_itemScript = game.ScriptIndex("test_menu_item");
     g_pageScript = game.ScriptIndex("test_menu_page");
@@ -69,6 +91,50 @@ void MenuGame::SetUp() {
 Value MenuGame::NewMenu() {
     Frame frame("test", nullptr, nullptr);
     return s::cmn_menu_create(g_pageScript);
+}
+
+void ItemsGame::SetUp() {
+    MenuGame::SetUp();
+    if (HasFatalFailure()) return;
+    Frame frame("test", nullptr, nullptr);
+    host = b::instance_find(o::obj_menu_mouse, 0);
+    ASSERT_TRUE(static_cast<bool>(b::instance_exists(host)));
+    // What the menu host sets in its create event.
+    at(host)[v::toggle] = 0;
+}
+
+void ItemsGame::TearDown() {
+    ItemsDefinition() = nullptr;
+    DrawProbe() = nullptr;
+    MenuGame::TearDown();
+}
+
+void ItemsGame::Open(std::function<void()> definition) {
+    ItemsDefinition() = std::move(definition);
+    AsHost([&] {
+        menu = s::cmn_menu_create(game.ScriptIndex("test_items_page"));
+        s::cmn_menu_update(menu);
+    });
+}
+
+void ItemsGame::AsHost(const std::function<void()>& body) {
+    Frame frame("test", nullptr, nullptr);
+    TSL_WITH(host) { body(); }
+}
+
+void ItemsGame::Tick(bool draw) {
+    game.Step(1);
+    AsHost([&] {
+        s::mc_vars_update();
+        s::cmn_menu_update(menu);
+        s::cmn_menu_step_auto(menu);
+        if (draw) s::cmn_menu_draw_auto(menu);
+    });
+}
+
+bool ItemsGame::Playing(int sound) {
+    Frame frame("test", nullptr, nullptr);
+    return static_cast<bool>(b::audio_is_playing(sound));
 }
 
 }  // namespace menu_test

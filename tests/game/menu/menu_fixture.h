@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,34 @@ protected:
     Value NewMenu();
     Value Slot(const Value& menu, int slot) { return Value(menu[slot]); }
     GameHarness game;
+};
+
+// The definition of the items page: a test's own code calling the game's menu items, run by the
+// core for each registration and trigger run.
+std::function<void()>& ItemsDefinition();
+// What the script "test_draw_probe" does when an item calls it (a page's drawing script).
+std::function<void()>& DrawProbe();
+
+// A page of the game's own items, run as the menu host runs it: each step the input update, the
+// page's update and its input step, and (when asked) its draw, with the menu pointer's instance as
+// the running instance. Input comes through the harness' injection.
+class ItemsGame : public MenuGame {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Makes a page of the definition the shown page and registers its items.
+    void Open(std::function<void()> definition);
+    // One game step with the menu's step; with draw, the page's draw follows.
+    void Tick(bool draw = false);
+    // Runs code as the menu host does, with the host as self.
+    void AsHost(const std::function<void()>& body);
+    Value HostVar(VarId var) { return game.Get(host, var); }
+    bool Playing(int sound);
+    Value Select() { return Slot(menu, 5); }
+    // Names the definition saw fire, in order.
+    std::vector<std::string> fired;
+    Value host;
+    Value menu;
 };
 
 }  // namespace menu_test

@@ -1,0 +1,66 @@
+// What the menu items share: the pass being run, the layout cursor, the pointer test, the caption
+// placement by language and the press sounds.
+#pragma once
+#include "game_code.h"
+
+namespace menu_items {
+
+using namespace tsl;
+
+// The passes the core runs over a page's items.
+enum Event {
+    kRegister = 0,
+    kHash = 1,
+    kUpdate = 2,
+    kDraw = 3,
+    kInput = 4,
+    kHeight = 5,
+    kSelectable = 6,
+};
+
+// The pass in progress; -1 when no pass has set one.
+inline int CurrentEvent() {
+    Value event(global[g::g_cmn_menu_current_event].Peek());
+    return is_real(event) || is_int32(event) || is_int64(event) ? event.Int() : -1;
+}
+
+// A page's optional argument, or its default when the page left it out.
+inline Value ArgOr(const Args& args, int i, const Value& fallback) {
+    return args.Count() > i ? Value(args[i]) : fallback;
+}
+
+// A number equal to n; a text never is (pages pass an empty text as a plain style).
+inline bool NumberIs(const Value& v, double n) {
+    return (is_real(v) || is_bool(v) || is_int32(v) || is_int64(v)) && v == n;
+}
+
+inline bool IsActive() { return static_cast<bool>(global[g::g_cmn_menu_current_active]); }
+inline bool MouseActive() { return static_cast<bool>(global[g::mouseactive]); }
+
+// The pointer in GUI pixels lies in the rectangle, edges included.
+inline bool PointerIn(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+    return static_cast<bool>(b::point_in_rectangle(global[g::mouse_gui_x], global[g::mouse_gui_y], x1, y1, x2, y2));
+}
+
+// Shown as selected: the core's selection while keys lead, the pointer box while the mouse does.
+inline bool SelectedLook(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+    bool selected = !MouseActive() && IsActive();
+    if (MouseActive() && PointerIn(x1, y1, x2, y2)) selected = true;
+    return selected;
+}
+
+inline void AdvanceY(const Value& height) { global[g::g_cmn_menu_y] += height; }
+
+// A language written in ideographs sits its captions a little lower over their box.
+inline bool IdeographLanguage() {
+    Value lang = global[g::lang];
+    return lang == "Chinese" || lang == "Korean" || lang == "Japanese";
+}
+
+// Starts the sound again from its beginning, so a quick second press never doubles it.
+inline void PlayRestarted(int sound) {
+    if (b::audio_is_playing(sound)) b::audio_stop_sound(sound);
+    b::audio_play_sound(sound, 1, 0);
+}
+
+}  // namespace menu_items
