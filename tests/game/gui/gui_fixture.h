@@ -45,19 +45,21 @@ protected:
         return h;
     }
     // A text of capitals, digits and marks exactly `width` pixels wide in the font ("" when the
-    // search finds none): runs of up to three characters, so edge cases of a layout can be met
-    // exactly.
+    // search finds none): a run of "M" for the bulk, then runs of up to three characters, so edge
+    // cases of a layout can be met exactly.
     static std::string TextOfWidth(int font, int width) {
+        std::string prefix;
+        while (WidthIn(font, prefix + "M") < width - 120) prefix += "M";
         const std::string alphabet = "I1JLTFEAHMW0.-:!|";
         for (char a : alphabet)
             for (char c : alphabet)
                 for (char e : alphabet)
-                    for (int na = 1; na <= 12; ++na)
+                    for (int na = 0; na <= 12; ++na)
                         for (int nc = 0; nc <= 3; ++nc)
                             for (int ne = 0; ne <= 2; ++ne) {
-                                std::string t = std::string((size_t)na, a) + std::string((size_t)nc, c) +
+                                std::string t = prefix + std::string((size_t)na, a) + std::string((size_t)nc, c) +
                                                 std::string((size_t)ne, e);
-                                if (WidthIn(font, t) == width) return t;
+                                if (!t.empty() && WidthIn(font, t) == width) return t;
                             }
         return "";
     }
