@@ -78,7 +78,7 @@ TSL_SCRIPT(mc_button) {
     switch (CurrentEvent()) {
         case kRegister: return s::cmn_menu_add(si::mc_button, text, style, caption);
         case kHash: return text;
-        case kHeight: return ButtonHeight(caption);
+        case kHeightQuery: return ButtonHeight(caption);
         case kDraw: {
             Value x = global[g::g_cmn_menu_x], y = global[g::g_cmn_menu_y];
             bool leftAligned = NumberIs(style, 2);
@@ -134,7 +134,7 @@ TSL_SCRIPT(mc_button_flex_pos) {
     Value style = ArgOr(args, 3, 0);
     switch (CurrentEvent()) {
         case kRegister: return s::cmn_menu_add(si::mc_button_flex_pos, text, x, y, style);
-        case kHeight: return 0;
+        case kHeightQuery: return 0;
         case kDraw: {
             bool selected = !MouseActive() && IsActive();
             if (MouseActive() && CentredBoxHasPointer(x, y, s::string_width_boxed(text, 0))) selected = true;
@@ -161,7 +161,7 @@ TSL_SCRIPT(mc_button_image) {
     int event = CurrentEvent();
     switch (event) {
         case kRegister: return s::cmn_menu_add(si::mc_button_image, sprite, spriteSelected);
-        case kHeight: return kRow;
+        case kHeightQuery: return kRow;
         case kDraw:
         case kInput: {
             Value x = global[g::g_cmn_menu_x], y = global[g::g_cmn_menu_y];
@@ -204,7 +204,7 @@ TSL_SCRIPT(mc_toggle_button_flex_pos) {
     Value style = ArgOr(args, 4, 2);
     switch (CurrentEvent()) {
         case kRegister: return s::cmn_menu_add(si::mc_toggle_button_flex_pos, text, x, y, label, style);
-        case kHeight: return 0;
+        case kHeightQuery: return 0;
         case kDraw: {
             bool selected = !MouseActive() && IsActive();
             if (MouseActive() && CentredBoxHasPointer(x, y, s::string_width_boxed(text, 0))) selected = true;
@@ -228,8 +228,8 @@ TSL_SCRIPT(mc_exit) {
     Value text = args.Count() > 0 ? Value(args[0]) : s::loc("menu", "Back", "Back");
     switch (CurrentEvent()) {
         case kRegister: return s::cmn_menu_add(si::mc_exit, text);
-        case kHeight: return 0;
-        case kSelectable: return 0;
+        case kHeightQuery: return 0;
+        case kSelectableQuery: return 0;
         case kDraw: {
             Value w, x, y;
             CornerBox(text, &w, &x, &y);

@@ -14,8 +14,8 @@ enum Event {
     kUpdate = 2,
     kDraw = 3,
     kInput = 4,
-    kHeight = 5,
-    kSelectable = 6,
+    kHeightQuery = 5,
+    kSelectableQuery = 6,
 };
 
 // The pass in progress; -1 when no pass has set one.

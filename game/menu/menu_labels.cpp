@@ -16,8 +16,8 @@ const int kWhite = 16777215;
 Value CommonAnswer(int event, const Value& height) {
     switch (event) {
         case kInput: AdvanceY(height); return Value();
-        case kHeight: return height;
-        case kSelectable: return 0;
+        case kHeightQuery: return height;
+        case kSelectableQuery: return 0;
         default: return Value();
     }
 }
@@ -27,42 +27,42 @@ Value CommonAnswer(int event, const Value& height) {
 TSL_SCRIPT(mc_header) {
     Value text = args[0];
     Value subtitle = ArgOr(args, 1, Value());
-    const int kHeight = 120;
+    const int kItemHeight = 120;
     int event = CurrentEvent();
     if (event == kRegister) return s::cmn_menu_add(si::mc_header, text, subtitle);
-    if (event != kDraw) return CommonAnswer(event, kHeight);
+    if (event != kDraw) return CommonAnswer(event, kItemHeight);
     Value x = global[g::g_cmn_menu_x], y = global[g::g_cmn_menu_y];
     s::draw_text_outline_ext_a(x, y, text, 3, kWhite, 1);
     // The subtitle sits inside the header's own slot.
     if (!is_undefined(subtitle)) s::draw_text_outline_ext_a(x, y + 80, subtitle, 2, kWhite, 1);
-    AdvanceY(kHeight);
+    AdvanceY(kItemHeight);
     return Value();
 }
 
 TSL_SCRIPT(mc_header_image) {
     Value sprite = args[0];
-    const int kHeight = 160;
+    const int kItemHeight = 160;
     int event = CurrentEvent();
     if (event == kRegister) return s::cmn_menu_add(si::mc_header_image, sprite);
-    if (event != kDraw) return CommonAnswer(event, kHeight);
+    if (event != kDraw) return CommonAnswer(event, kItemHeight);
     // The frame follows the font variant, as the text does.
     b::draw_sprite_ext(sprite, global[g::fntid], global[g::g_cmn_menu_x], global[g::g_cmn_menu_y], 1, 1, 0, kWhite, 1);
-    AdvanceY(kHeight);
+    AdvanceY(kItemHeight);
     return Value();
 }
 
 TSL_SCRIPT(mc_header_image_text) {
     Value sprite = args[0];
     Value caption = args[1];
-    const int kHeight = 160;
+    const int kItemHeight = 160;
     int event = CurrentEvent();
     if (event == kRegister) return s::cmn_menu_add(si::mc_header_image_text, sprite, caption);
-    if (event != kDraw) return CommonAnswer(event, kHeight);
+    if (event != kDraw) return CommonAnswer(event, kItemHeight);
     Value x = global[g::g_cmn_menu_x], y = global[g::g_cmn_menu_y];
     Value h = b::sprite_get_height(sprite) / 2;
     b::draw_sprite_ext(sprite, global[g::fntid], x, y, 1, 1, 0, kWhite, 1);
     s::draw_text_outline_ext_a(x, y + h, caption, 2, kWhite, 1);
-    AdvanceY(kHeight);
+    AdvanceY(kItemHeight);
     return Value();
 }
 
@@ -82,13 +82,13 @@ TSL_SCRIPT(mc_draw) {
 TSL_SCRIPT(mc_label) {
     Value text = args[0];
     Value align = ArgOr(args, 1, 1);
-    const int kHeight = 60;
+    const int kItemHeight = 60;
     int event = CurrentEvent();
     // Registered upper-cased, so every later pass sees the text as drawn.
     if (event == kRegister) return s::cmn_menu_add(si::mc_label, b::string_upper(text), align);
-    if (event != kDraw) return CommonAnswer(event, kHeight);
+    if (event != kDraw) return CommonAnswer(event, kItemHeight);
     s::draw_text_outline_ext_a(global[g::g_cmn_menu_x], global[g::g_cmn_menu_y], text, 2, kWhite, align);
-    AdvanceY(kHeight);
+    AdvanceY(kItemHeight);
     return Value();
 }
 
@@ -96,15 +96,15 @@ TSL_SCRIPT(mc_label) {
 // end with it.
 TSL_SCRIPT(mc_label_ext) {
     Value text = args[0];
-    const int kHeight = 60;
+    const int kItemHeight = 60;
     int event = CurrentEvent();
     if (event == kRegister) return s::cmn_menu_add(si::mc_label_ext, b::string_upper(text));
-    if (event != kDraw) return CommonAnswer(event, kHeight);
+    if (event != kDraw) return CommonAnswer(event, kItemHeight);
     b::draw_set_halign(1);
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     b::draw_set_colour(kWhite);
     b::draw_text_ext(global[g::g_cmn_menu_x], global[g::g_cmn_menu_y], text, 50, 600);
-    AdvanceY(kHeight);
+    AdvanceY(kItemHeight);
     return Value();
 }
 

@@ -1,0 +1,217 @@
+// Text input fields of the menu pages, and the pseudo-item that moves the layout cursor. A field
+// shows its value until it is opened (accept while selected, or a click on it); it then shows and
+// edits the runtime's typed-text buffer until Enter, accept or a press anywhere fires it with the
+// typed text, or Escape closes it. The edit state belongs to the page (element 1 of its custom
+// array: 0 idle, 1 editing, 2 just closed until the page's draw ends the step), not to a field.
+#include "menu_items.h"
+
+using namespace tsl;
+using namespace menu_items;
+
+namespace {
+
+const int kWhite = 16777215;
+const int kBlack = 0;
+const int kGrey = 8421504;
+const int kFieldBlue = 14120960;
+const int kKeyClick = 176;
+const int kOpenClose = 150;
+const int kFieldHeight = 80;
+// The cursor moves further than the height the field reports.
+const int kAdvance = 90;
+
+bool IsEmptyText(const Value& v) { return is_string(v) && v == ""; }
+
+Value EntryState() { return Value(s::cmn_menu_get_custom(global[g::g_cmn_menu_current_menu])[1]); }
+
+void SetEntryState(int state) {
+    Value custom = s::cmn_menu_get_custom(global[g::g_cmn_menu_current_menu]);
+    Shared(custom)[1] = state;
+}
+
+// What a field shows this pass and how the pointer stands to it.
+struct Field {
+    Value x, y;
+    Value text = "";
+    bool placeholder = false;
+    bool editing = false;   // the selected field while the page edits
+    bool hovered = false;
+    bool highlighted = false;
+    Value w, h;
+};
+
+// The two fields differ in where they sit, how they measure and what they edit.
+struct Kind {
+    int fieldOffset;
+    bool upperAndCut;   // the typed text upper-cased and cut to the maximum length
+    bool boxed;         // measured as a text box, 50 high for the pointer
+};
+const Kind kInput1{40, true, false};
+const Kind kInputOld{30, false, true};
+
+Field Prepare(const Kind& kind, const Value& value, const Value& maxLength, const Value& placeholder) {
+    Field f;
+    f.x = global[g::g_cmn_menu_x];
+    f.y = global[g::g_cmn_menu_y] + kind.fieldOffset;
+    Value font = global[g::fnt][global[g::fntid]];
+    if (IsActive() && EntryState() != 0) {
+        f.editing = true;
+        f.hovered = true;
+        f.highlighted = true;
+        if (!kind.boxed) b::draw_set_font(font);
+        // Runs in the input and the draw pass alike, so a key sounds twice in its step.
+        if (b::keyboard_check_pressed(1)) b::audio_play_sound(kKeyClick, 1, 0);
+        if (kind.upperAndCut) {
+            Value typed = b::string_upper(global[g::keyboard_string]);
+            if (b::string_length(typed) < maxLength) {
+                f.text = typed;
+            } else {
+                f.text = b::string_copy(typed, 0, maxLength);
+                global[g::keyboard_string] = f.text;
+            }
+        } else {
+            f.text = global[g::keyboard_string];
+        }
+    } else {
+        if (IsEmptyText(value) && !is_undefined(placeholder)) {
+            f.text = placeholder;
+            f.placeholder = true;
+        } else {
+            f.text = value;
+        }
+    }
+    if (kind.boxed) {
+        f.w = s::string_width_boxed(f.text, 0);
+        f.h = 50;
+    } else {
+        b::draw_set_font(font);
+        f.h = b::string_height_ext(f.text, -1, 1200);
+        f.w = b::string_width(f.text);
+    }
+    if (!f.editing) {
+        if (MouseActive()) {
+            f.hovered = PointerIn(f.x - f.w / 2, f.y, f.x + f.w / 2, f.y + f.h);
+            f.highlighted = f.hovered;
+        } else {
+            f.highlighted = IsActive();
+        }
+    }
+    return f;
+}
+
+// The caret shows for 350 ms of every 700.
+bool CaretOn() { return Value(global[g::current_time]) % 700 < 350; }
+
+void DrawField(Inst& self, const Kind& kind, const Field& f, const Value& label) {
+    b::draw_set_halign(1);
+    bool editing = f.editing;
+    if (kind.boxed) {
+        b::draw_set_colour(static_cast<bool>(self[v::darkbackground]) ? kWhite : kBlack);
+        b::draw_text(f.x, f.y - 38, label);
+        int textColour = f.placeholder ? kGrey : f.highlighted ? kWhite : kBlack;
+        int fieldColour = f.highlighted ? (editing ? kFieldBlue : kBlack) : kWhite;
+        s::draw_text_boxed(f.x, f.y, f.text, textColour, fieldColour);
+        if (editing && CaretOn()) {
+            Value caretX = f.x + b::string_width(b::string_upper(f.text)) / 2;
+            b::draw_sprite_stretched(492, 0, caretX, f.y, 2, b::string_height("Q"));
+        }
+        return;
+    }
+    b::draw_set_colour(kWhite);
+    b::draw_text(f.x, f.y - 48, label);
+    int textColour = f.placeholder ? kGrey : kWhite;
+    int fieldColour = f.highlighted ? (editing ? kFieldBlue : kBlack) : kFieldBlue;
+    b::draw_set_font(global[g::fnt][global[g::fntid]]);
+    Value shown = b::string_upper(f.text);
+    if (editing && CaretOn()) shown = shown + "_";
+    s::draw_text_in_field_center(f.x, f.y, shown, 2, -1, 1200, 0.5, textColour, fieldColour);
+}
+
+// The input pass: accept or close an open edit, or open one. The answer, or undefined after the
+// cursor's move.
+Value Input(const Kind& kind, const Field& f, const Value& value, const Value& placeholder) {
+    bool accept = static_cast<bool>(global[g::mc_accept_pressed]);
+    bool click = static_cast<bool>(global[g::mc_mouse_pressed]);
+    if (EntryState() != 0) {
+        if (IsActive()) {
+            // A press anywhere accepts, not only one on the field.
+            if (b::keyboard_check_pressed(13) || click || accept) {
+                SetEntryState(2);
+                b::audio_play_sound(kOpenClose, 1, 0);
+                return s::cmn_menu_trigger(global[g::keyboard_string]);
+            }
+            if (b::keyboard_check_released(27)) {
+                SetEntryState(2);
+                b::audio_play_sound(kOpenClose, 1, 0);
+            }
+        }
+    } else if (MouseActive() ? (f.hovered && (click || accept)) : (f.highlighted && accept)) {
+        b::audio_play_sound(kOpenClose, 1, 0);
+        // A clicked field becomes the selected one; with keys it already is.
+        if (MouseActive()) s::cmn_menu_set_select(global[g::g_cmn_menu_current_menu], global[g::g_cmn_menu_current_index]);
+        if (kind.upperAndCut)
+            global[g::keyboard_string] = IsEmptyText(value) ? placeholder : value;
+        else
+            global[g::keyboard_string] = b::string(value);
+        SetEntryState(1);
+    }
+    AdvanceY(kAdvance);
+    return Value();
+}
+
+}  // namespace
+
+TSL_SCRIPT(mc_input1) {
+    Value label = args[0];
+    Value value = args[1];
+    Value maxLength = args[2];
+    Value placeholder = ArgOr(args, 3, Value());
+    int event = CurrentEvent();
+    switch (event) {
+        case kRegister: return s::cmn_menu_add(si::mc_input1, label, value, maxLength, placeholder);
+        case kHash: return label;
+        case kHeightQuery: return kFieldHeight;
+        case kDraw: {
+            Field f = Prepare(kInput1, value, maxLength, placeholder);
+            DrawField(self, kInput1, f, label);
+            AdvanceY(kAdvance);
+            return Value();
+        }
+        case kInput: return Input(kInput1, Prepare(kInput1, value, maxLength, placeholder), value, placeholder);
+        default: return Value();
+    }
+}
+
+TSL_SCRIPT(mc_input) {
+    Value label = args[0];
+    Value value = args[1];
+    Value placeholder = ArgOr(args, 2, Value());
+    switch (CurrentEvent()) {
+        case kRegister: return s::cmn_menu_add(si::mc_input, label, value, placeholder);
+        case kHash: return label;
+        case kHeightQuery: return kFieldHeight;
+        case kDraw: {
+            Field f = Prepare(kInputOld, value, Value(), placeholder);
+            DrawField(self, kInputOld, f, label);
+            AdvanceY(kAdvance);
+            return Value();
+        }
+        case kInput: return Input(kInputOld, Prepare(kInputOld, value, Value(), placeholder), value, placeholder);
+        default: return Value();
+    }
+}
+
+// Moves the layout cursor for the items after it; it takes no room and is never selected.
+TSL_SCRIPT(mc_reposition) {
+    Value x = args.Peek(0);
+    Value y = args.Peek(1);
+    int event = CurrentEvent();
+    if (event == kRegister) s::cmn_menu_add(si::mc_reposition, x, y);
+    if (event == kRegister || event == kDraw || event == kInput) {
+        global[g::g_cmn_menu_x] = x;
+        global[g::g_cmn_menu_y] = y;
+        return Value();
+    }
+    if (event == kHeightQuery || event == kSelectableQuery) return 0;
+    return Value();
+}

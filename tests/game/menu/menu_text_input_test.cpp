@@ -1,0 +1,209 @@
+// The menu's text input fields on the packed game: opening an edit with keys or a click, typing
+// through the runtime's typed-text buffer, accepting and cancelling, the sounds, and how the
+// fields and the cursor move lay out a page.
+#include "menu_fixture.h"
+
+namespace menu_test {
+namespace {
+
+const int kEnter = 13;
+const int kEscape = 27;
+const int kDown = 40;
+
+class MenuTextInput : public ItemsGame {
+protected:
+    // The step the menu host makes, its draw included (the draw ends a closed edit).
+    void Step() { Tick(true); }
+    void Key(int key) {
+        game.KeyDown(key);
+        Step();
+        game.KeyUp(key);
+        Step();
+    }
+    void TypeText(const std::string& text) {
+        game.Type(text);
+        Step();
+    }
+    Value Entry() {
+        Value state;
+        AsHost([&] { state = Value(s::cmn_menu_get_custom(menu)[1]); });
+        return state;
+    }
+    Value Buffer() { return game.Global(g::keyboard_string); }
+    void Clear() {
+        AsHost([] {
+            global[g::keyboard_string] = "";
+            b::audio_stop_sound(150);
+            b::audio_stop_sound(176);
+        });
+    }
+    void PointAt(int gx, int gy) {
+        game.MouseMove(10 + (++moves % 2), 10);
+        Step();
+        AsHost([&] {
+            at(host)[v::x] = gx;
+            at(host)[v::y] = gy;
+        });
+        Step();
+        ASSERT_EQ(game.Global(g::mouseactive), Value(1));
+    }
+    void Click() {
+        game.MouseDown(1);
+        Step();
+        game.MouseUp(1);
+        Step();
+    }
+    int moves = 0;
+    std::vector<Value> results;
+};
+
+TEST_F(MenuTextInput, KeysOpenTheFieldTypingIsCutAndEnterDeliversTheText) {
+    Value name = "";
+    Open([&] {
+        if (s::mc_input1("level name:", name, 5)) {
+            results.push_back(global[g::g_cmn_menu_result]);
+            name = global[g::g_cmn_menu_result];
+        }
+        if (s::mc_button("save")) fired.push_back("save");
+    });
+    Step();
+    ASSERT_EQ(Select(), Value(0));
+    EXPECT_EQ(Entry(), Value(0));
+    Clear();
+    AsHost([] { global[g::keyboard_string] = "junk"; });
+    Key(kEnter);
+    EXPECT_EQ(Entry(), Value(1)) << "accept on the selected field opens it";
+    EXPECT_TRUE(Playing(150));
+    EXPECT_EQ(Buffer(), Value("")) << "the edit starts from the value";
+    EXPECT_TRUE(results.empty());
+
+    TypeText("ab");
+    EXPECT_TRUE(Playing(176)) << "a key while editing clicks";
+    EXPECT_EQ(Buffer(), Value("ab")) << "not cut yet, so not upper-cased";
+    TypeText("cdefg");
+    EXPECT_EQ(Buffer(), Value("ABCDE")) << "cut to the maximum length and upper-cased";
+    Clear();
+    AsHost([] { global[g::keyboard_string] = "ABCDE"; });
+    Key(kEnter);
+    EXPECT_EQ(results, std::vector<Value>({"ABCDE"}));
+    EXPECT_TRUE(Playing(150));
+    EXPECT_EQ(Entry(), Value(0)) << "closed, then idle after the page's draw";
+    EXPECT_TRUE(fired.empty());
+
+    // A text never cut is delivered as typed.
+    Key(kEnter);
+    ASSERT_EQ(Entry(), Value(1));
+    EXPECT_EQ(Buffer(), Value("ABCDE"));
+    AsHost([] { global[g::keyboard_string] = ""; });
+    TypeText("Ab");
+    Key(kEnter);
+    EXPECT_EQ(results.back(), Value("Ab"));
+}
+
+TEST_F(MenuTextInput, EscapeClosesWithoutFiringAndAZeroLengthTakesNothing) {
+    Value name = "old";
+    int maxLength = 10;
+    Open([&] {
+        if (s::mc_input1("name:", name, maxLength)) results.push_back(global[g::g_cmn_menu_result]);
+    });
+    Step();
+    Key(kEnter);
+    ASSERT_EQ(Entry(), Value(1));
+    EXPECT_EQ(Buffer(), Value("old"));
+    TypeText("er");
+    game.KeyDown(kEscape);
+    Step();
+    EXPECT_EQ(Entry(), Value(1)) << "Escape acts when it goes up";
+    game.KeyUp(kEscape);
+    Step();
+    EXPECT_EQ(Entry(), Value(0));
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(Buffer(), Value("older")) << "the buffer keeps the typed text";
+
+    maxLength = 0;
+    Step();
+    Key(kEnter);
+    TypeText("xyz");
+    EXPECT_EQ(Buffer(), Value("")) << "a length of 0 empties the buffer at every pass";
+}
+
+TEST_F(MenuTextInput, APlaceholderShowsForAnEmptyValueAndSeedsTheEdit) {
+    Open([&] {
+        s::mc_input1("search:", "", 50, "Big mama");
+        s::mc_input1("other:", "", 50);
+    });
+    Step();
+    Key(kEnter);
+    EXPECT_EQ(Buffer(), Value("Big mama"));
+    // Moving to the other field while editing: the edit belongs to the page, so it shows the buffer.
+    Key(kDown);
+    EXPECT_EQ(Select(), Value(1));
+    EXPECT_EQ(Entry(), Value(1));
+    Key(kEnter);
+    EXPECT_EQ(Entry(), Value(0));
+    Key(kEnter);
+    EXPECT_EQ(Buffer(), Value("")) << "no placeholder: an empty buffer";
+}
+
+TEST_F(MenuTextInput, AClickOpensAnUnselectedFieldAndAPressAnywhereAccepts) {
+    Open([&] {
+        if (s::mc_input1("first:", "ONE", 16)) results.push_back(Value("first:") + global[g::g_cmn_menu_result]);
+        if (s::mc_input1("second:", "TWO", 16)) results.push_back(Value("second:") + global[g::g_cmn_menu_result]);
+    });
+    Step();
+    // Rows from the menu position (400, 100) advance 90: the second field's text starts at 230.
+    PointAt(400, 232);
+    Click();
+    EXPECT_EQ(Select(), Value(1)) << "the clicked field becomes the selected one";
+    EXPECT_EQ(Entry(), Value(1));
+    EXPECT_EQ(Buffer(), Value("TWO"));
+    PointAt(20, 20);
+    Click();
+    EXPECT_EQ(results, std::vector<Value>({"second:TWO"}));
+    PointAt(400, 200);   // between the fields: nothing opens
+    Click();
+    EXPECT_EQ(Entry(), Value(0));
+}
+
+TEST_F(MenuTextInput, FieldsReportEightyButTakeNinetyAndTheCursorMoveTakesNothing) {
+    std::vector<double> seen;
+    DrawProbe() = [&] { seen.push_back(Value(global[g::g_cmn_menu_y]).Real()); };
+    int probe = game.ScriptIndex("test_draw_probe");
+    Open([&] {
+        s::mc_input1("a:", "x", 5);
+        s::mc_draw(probe);
+        s::mc_input("b:", "y");
+        s::mc_draw(probe);
+        s::mc_reposition(300, 700);
+        s::mc_draw(probe);
+        s::mc_button("go");
+    });
+    AsHost([&] {
+        at(host)[v::darkbackground] = 1;
+        EXPECT_EQ(s::cmn_menu_get_height(menu), Value(80 + 80 + 60));
+        EXPECT_EQ(s::cmn_menu_can_select(menu, 4), Value(0)) << "the cursor move is never selected";
+        s::cmn_menu_draw_auto(menu);
+    });
+    EXPECT_EQ(seen, std::vector<double>({190, 280, 700}));
+    AsHost([&] {
+        EXPECT_EQ(s::cmn_menu_get_hash(menu, 0), Value("a:"));
+        EXPECT_EQ(s::cmn_menu_get_hash(menu, 2), Value("b:"));
+    });
+}
+
+TEST_F(MenuTextInput, TheOlderFieldEditsTheBufferAsTypedWithoutALimit) {
+    Open([&] {
+        if (s::mc_input("code:", 1234)) results.push_back(global[g::g_cmn_menu_result]);
+    });
+    AsHost([&] { at(host)[v::darkbackground] = 0; });
+    Step();
+    Key(kEnter);
+    EXPECT_EQ(Buffer(), Value("1234")) << "the value as text";
+    TypeText("abcdefghijklmnopqrstu");
+    EXPECT_EQ(Buffer(), Value("1234abcdefghijklmnopqrstu"));
+    Key(kEnter);
+    EXPECT_EQ(results, std::vector<Value>({"1234abcdefghijklmnopqrstu"}));
+}
+
+}  // namespace
+}  // namespace menu_test
