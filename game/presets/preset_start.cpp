@@ -54,25 +54,31 @@ TSL_SCRIPT(scr_init_settings_globals) {
     return 0;
 }
 
-// Stand-in until the crate presets are written: the crate-rule globals and the preset folder; the
-// four built-in crate preset files come with the real script.
-TSL_SCRIPT(scr_init_crate_settings) {
-    MakeFolder("settings/crates");
-    global[g::crate_settings] = b::array_create(100, 0);
-    global[g::cratesettingsname][0] = "Basic";
-    global[g::cratecat_list] = s::qs_list_create();
-    for (int c = 0; c < 6; ++c) global[g::cratepart_list][c] = s::qs_list_create();
-    global[g::maxpartsincrate] = 1;
-    global[g::extracrates] = 1;
-    global[g::cratecount] = global[g::playercount];
-    return 0;
-}
-
 namespace {
 
-// Stand-in until the part catalogue and its unlocks are written: with no part unlocked the
-// Supermarket has no shelf.
-int FillSupermarket() { return 0; }
+// The Supermarket: every unlocked part of categories 0 to 5 in catalogue order, four to a shelf
+// across category boundaries, five of each (ten wrecking balls). Returns the shelves used.
+int FillSupermarket() {
+    int shelf = 0, slot = 0;
+    Value catalogue = global[g::trackpart].Peek();
+    for (int c = 0; c <= 5; ++c) {
+        Value parts = b::array_length_2d(catalogue, c);
+        for (Value p = 0; p < parts; ++p) {
+            if (global[g::part_locked][c][p] != 0) continue;
+            s::qs_list_add(global[g::shelfcatlist][shelf], c);
+            s::qs_list_add(global[g::shelfpartlist][shelf], p);
+            ++slot;
+            s::qs_list_add(global[g::shelfpartcountlist][shelf], c == 5 && p == 0 ? 10 : 5);
+            if (slot == 4) {
+                ++shelf;
+                slot = 0;
+            }
+        }
+    }
+    // The shelf the last full one opened holds nothing: it is not counted.
+    if (s::qs_list_size(global[g::shelfcatlist][shelf]) == 0) --shelf;
+    return shelf + 1;
+}
 
 // Writes the first `shelves` shelves into the preset map, each list cleared right after it is
 // written, and saves the map signed.

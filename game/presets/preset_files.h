@@ -1,0 +1,24 @@
+// What the preset listings and loaders share: the folder search, map reads that tolerate a file
+// that is no map, and the guard of the call bodies the host sends.
+#pragma once
+#include "game_code.h"
+
+namespace presets {
+
+// Lists the files matching the mask into the caller's settings_file, in the search's order, and
+// returns how many there are.
+tsl::Value ListFolder(tsl::Inst& self, const char* mask);
+
+// The value under key when map is a live map; undefined otherwise.
+tsl::Value Find(const tsl::Value& map, const char* key);
+
+// True for a map handle that is live (a read that failed gives -1).
+bool IsMap(const tsl::Value& map);
+
+// A call body the host sends acts offline, and online only when the server sent it.
+bool FromServer();
+
+// One line on the debug console naming a preset file that could not be read.
+void ReportBadFile(const char* kind, const tsl::Value& path);
+
+}  // namespace presets
