@@ -180,26 +180,27 @@ TEST(PackFonts, OutlineGrowsEachGlyphAroundTheSameAdvance) {
         const datafile::FontDesc& rim = fonts[p.rim];
         const int n = p.n;
         EXPECT_EQ(regular.ascenderOffset, 0);
-        EXPECT_EQ(rim.ascenderOffset, n);
+        EXPECT_EQ(rim.ascenderOffset, 0);
         ASSERT_EQ(rim.glyphs.size(), regular.glyphs.size());
         for (size_t i = 0; i < regular.glyphs.size(); ++i) {
             const datafile::FontGlyphDesc& r = regular.glyphs[i];
             const datafile::FontGlyphDesc& o = rim.glyphs[i];
             const std::string c = rim.name + " '" + (char)r.character + "'";
             EXPECT_EQ(o.shift, r.shift) << c;
-            EXPECT_EQ(o.height, r.height + 2 * n) << c;
+            EXPECT_EQ(o.height, r.height) << c;
             if (r.character == ' ') {
                 EXPECT_EQ(o.width, r.width);
                 continue;
             }
             EXPECT_EQ(o.width, r.width + 2 * n) << c;
             EXPECT_EQ(o.offset, r.offset - n) << c;
-            // The ink reaches the outline's distance beyond the regular ink on all four sides.
+            // The ink reaches the outline's distance beyond the regular ink on all four sides, up
+            // to the line's top and bottom ('g' and '|' reach the bottom).
             Ink ri = InkOf(regular, r), oi = InkOf(rim, o);
             EXPECT_EQ(oi.left, ri.left - n) << c;
             EXPECT_EQ(oi.right, ri.right + n) << c;
-            EXPECT_EQ(oi.top, ri.top - n) << c;
-            EXPECT_EQ(oi.bottom, ri.bottom + n) << c;
+            EXPECT_EQ(oi.top, std::max(ri.top - n, 0)) << c;
+            EXPECT_EQ(oi.bottom, std::min(ri.bottom + n, r.height - 1)) << c;
             // A rim, not a ring: wherever the regular glyph has ink, its twin is solid.
             int uncovered = 0;
             for (int row = ri.top; row <= ri.bottom; ++row)
@@ -209,13 +210,12 @@ TEST(PackFonts, OutlineGrowsEachGlyphAroundTheSameAdvance) {
         }
     }
 
-    // The running game reads the twin's lift back and aligns its lines by the taller cells.
+    // In the running game the twin's lines are the regular font's, so every alignment matches.
     GameHarness harness({});
     ASSERT_TRUE(StartWith(harness, {}, fonts)) << harness.Error();
     ASSERT_NE(Font_Get(0), nullptr);
     ASSERT_NE(Font_Get(1), nullptr);
-    EXPECT_EQ(Font_Get(1)->ascenderOffset, 3);
-    EXPECT_EQ(Font_Get(1)->GetLineHeight(), Font_Get(0)->GetLineHeight() + 6);
+    EXPECT_EQ(Font_Get(1)->GetLineHeight(), Font_Get(0)->GetLineHeight());
     EXPECT_EQ(Font_Get(1)->GetGlyphShift('W'), Font_Get(0)->GetGlyphShift('W'));
     harness.Finish();
 }

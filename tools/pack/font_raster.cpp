@@ -123,15 +123,16 @@ bool Render(const std::string& fontPath, const Options& options, Picture* out, s
         FT_Stroker_Set(lib.stroker, (FT_Fixed)grow * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
     }
     const FT_Size_Metrics& m = lib.face->size->metrics;
-    // Grown glyphs reach `grow` rows beyond the line on both sides: the cells make room for them
-    // and the baseline moves down by as much, which the ascender offset takes back when drawn.
-    const int ascender = Pixels26(m.ascender) + grow;
-    const int lineHeight = std::max(Pixels26(m.height), Pixels26(m.ascender) + Pixels26(-m.descender)) + 2 * grow;
+    // Grown glyphs keep the source font's line: a font's line height is its tallest cell, so a
+    // taller twin would sit off its regular font wherever text is aligned to the middle or the
+    // bottom or runs to several lines. The rim of the few glyphs that reach the line's top or
+    // bottom (accents, descenders) is cut there instead.
+    const int ascender = Pixels26(m.ascender);
+    const int lineHeight = std::max(Pixels26(m.height), Pixels26(m.ascender) + Pixels26(-m.descender));
 
     *out = Picture{};
     out->width = options.pictureWidth;
     out->lineHeight = lineHeight;
-    out->ascenderOffset = grow;
     std::vector<uint32_t> characters = options.characters;
     if (characters.empty())
         for (uint32_t c = options.first; c <= options.last; ++c) characters.push_back(c);
