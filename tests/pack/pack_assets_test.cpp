@@ -2,6 +2,7 @@
 // masks, fonts of many ranges or of listed characters from package fonts, and the probe's size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "assets/font.h"
@@ -134,6 +135,91 @@ TEST(PackFonts, RangesAndCharactersFromPackageFonts) {
     harness.Finish();
 }
 
+namespace {
+// The inked box of a glyph in its font's line: columns from the pen, rows from the line's top as
+// drawn (the ascender offset taken back), with the coverage at a point of that line.
+struct Ink {
+    int left = 1 << 20, right = -(1 << 20), top = 1 << 20, bottom = -(1 << 20);
+};
+int CoverageAt(const datafile::FontDesc& f, const datafile::FontGlyphDesc& g, int column, int row) {
+    int cx = column - g.offset, cy = row + f.ascenderOffset;
+    if (cx < 0 || cx >= g.width || cy < 0 || cy >= g.height) return 0;
+    return (int)(f.picture[(size_t)(g.y + cy) * f.pictureWidth + (size_t)(g.x + cx)] >> 24);
+}
+Ink InkOf(const datafile::FontDesc& f, const datafile::FontGlyphDesc& g) {
+    Ink ink;
+    for (int cy = 0; cy < g.height; ++cy)
+        for (int cx = 0; cx < g.width; ++cx)
+            if (f.picture[(size_t)(g.y + cy) * f.pictureWidth + (size_t)(g.x + cx)] >> 24) {
+                ink.left = std::min(ink.left, cx + g.offset);
+                ink.right = std::max(ink.right, cx + g.offset);
+                ink.top = std::min(ink.top, cy - f.ascenderOffset);
+                ink.bottom = std::max(ink.bottom, cy - f.ascenderOffset);
+            }
+    return ink;
+}
+}  // namespace
+
+// The outlined twin of a font: drawn at the same point as the regular font, each glyph is the
+// regular glyph grown by the outline on every side, and the pen moves exactly as far.
+TEST(PackFonts, OutlineGrowsEachGlyphAroundTheSameAdvance) {
+    DataDir dir;
+    WriteText(dir.File("fonts.json"), R"([
+        {"name": "fnt_regular", "file": "DejaVuSans.ttf", "size": 24, "characters": " AHWgo|"},
+        {"name": "fnt_rim", "file": "DejaVuSans.ttf", "size": 24, "characters": " AHWgo|", "outline": 3, "bold": true},
+        {"name": "fnt_mono", "file": "DejaVuSans.ttf", "size": 18, "characters": "Hg", "antialias": false},
+        {"name": "fnt_mono_rim", "file": "DejaVuSans.ttf", "size": 18, "characters": "Hg", "antialias": false, "outline": 2}
+    ])");
+    std::vector<datafile::FontDesc> fonts;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadFonts(dir.path, &fonts, &error)) << error;
+    ASSERT_EQ(fonts.size(), 4u);
+    struct Pair { size_t regular, rim; int n; };
+    for (const Pair& p : {Pair{0, 1, 3}, Pair{2, 3, 2}}) {
+        const datafile::FontDesc& regular = fonts[p.regular];
+        const datafile::FontDesc& rim = fonts[p.rim];
+        const int n = p.n;
+        EXPECT_EQ(regular.ascenderOffset, 0);
+        EXPECT_EQ(rim.ascenderOffset, 0);
+        ASSERT_EQ(rim.glyphs.size(), regular.glyphs.size());
+        for (size_t i = 0; i < regular.glyphs.size(); ++i) {
+            const datafile::FontGlyphDesc& r = regular.glyphs[i];
+            const datafile::FontGlyphDesc& o = rim.glyphs[i];
+            const std::string c = rim.name + " '" + (char)r.character + "'";
+            EXPECT_EQ(o.shift, r.shift) << c;
+            EXPECT_EQ(o.height, r.height) << c;
+            if (r.character == ' ') {
+                EXPECT_EQ(o.width, r.width);
+                continue;
+            }
+            EXPECT_EQ(o.width, r.width + 2 * n) << c;
+            EXPECT_EQ(o.offset, r.offset - n) << c;
+            // The ink reaches the outline's distance beyond the regular ink on all four sides, up
+            // to the line's top and bottom ('g' and '|' reach the bottom).
+            Ink ri = InkOf(regular, r), oi = InkOf(rim, o);
+            EXPECT_EQ(oi.left, ri.left - n) << c;
+            EXPECT_EQ(oi.right, ri.right + n) << c;
+            EXPECT_EQ(oi.top, std::max(ri.top - n, 0)) << c;
+            EXPECT_EQ(oi.bottom, std::min(ri.bottom + n, r.height - 1)) << c;
+            // A rim, not a ring: wherever the regular glyph has ink, its twin is solid.
+            int uncovered = 0;
+            for (int row = ri.top; row <= ri.bottom; ++row)
+                for (int column = ri.left; column <= ri.right; ++column)
+                    if (CoverageAt(regular, r, column, row) > 0 && CoverageAt(rim, o, column, row) < 255) ++uncovered;
+            EXPECT_EQ(uncovered, 0) << c;
+        }
+    }
+
+    // In the running game the twin's lines are the regular font's, so every alignment matches.
+    GameHarness harness({});
+    ASSERT_TRUE(StartWith(harness, {}, fonts)) << harness.Error();
+    ASSERT_NE(Font_Get(0), nullptr);
+    ASSERT_NE(Font_Get(1), nullptr);
+    EXPECT_EQ(Font_Get(1)->GetLineHeight(), Font_Get(0)->GetLineHeight());
+    EXPECT_EQ(Font_Get(1)->GetGlyphShift('W'), Font_Get(0)->GetGlyphShift('W'));
+    harness.Finish();
+}
+
 TEST(PackFonts, CharactersTheFaceLacksAndBadListsAreRefused) {
     struct Case { const char* json; const char* expected; };
     const Case cases[] = {
@@ -143,6 +229,10 @@ TEST(PackFonts, CharactersTheFaceLacksAndBadListsAreRefused) {
         {R"([{"name": "f", "file": "DejaVuSans.ttf", "characters": "\ud83d\ude00"}])", "fonts.json: f: characters must be"},
         {R"([{"name": "f", "file": "DejaVuSans.ttf", "characters": "a", "ranges": [[65, 66]]}])", "fonts.json: f: takes ranges or characters"},
         {R"([{"name": "f", "file": "DejaVuSans.ttf", "characters": "a", "first": 32}])", "fonts.json: f: ranges and characters replace"},
+        {R"([{"name": "f", "file": "DejaVuSans.ttf", "outline": 0}])", "fonts.json: f: outline must be from 1 to 32"},
+        {R"([{"name": "f", "file": "DejaVuSans.ttf", "outline": 33}])", "fonts.json: f: outline must be from 1 to 32"},
+        {R"([{"name": "f", "file": "DejaVuSans.ttf", "outline": 2.5}])", "fonts.json: f: outline must be a whole number"},
+        {R"([{"name": "f", "file": "DejaVuSans.ttf", "outline": "3"}])", "fonts.json: f: outline must be a whole number"},
     };
     for (const Case& c : cases) {
         DataDir dir;

@@ -2,6 +2,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 #include <png.h>
 
 #include <algorithm>
@@ -15,7 +17,9 @@ int Pixels26(long v) { return (int)((v + 63) >> 6); }
 struct Library {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    FT_Stroker stroker = nullptr;
     ~Library() {
+        if (stroker) FT_Stroker_Done(stroker);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
     }
@@ -27,26 +31,65 @@ struct Image {
     std::vector<uint8_t> coverage;
 };
 
-bool Load(FT_Face face, uint32_t character, bool antialias, Image* out) {
-    FT_UInt index = FT_Get_Char_Index(face, character);
-    if (index == 0) index = FT_Get_Char_Index(face, ' ');
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
-    out->advance = Pixels26(face->glyph->advance.x);
-    if (FT_Get_Char_Index(face, character) == 0) return true;   // a blank of the space's advance
-    if (FT_Render_Glyph(face->glyph, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return false;
-    const FT_Bitmap& b = face->glyph->bitmap;
-    out->width = (int)b.width;
-    out->rows = (int)b.rows;
-    out->left = face->glyph->bitmap_left;
-    out->top = face->glyph->bitmap_top;
-    out->coverage.assign((size_t)out->width * out->rows, 0);
-    for (int r = 0; r < out->rows; ++r) {
+// Copies a rendered bitmap into the image with its top-left at (dx, dy), keeping what fits.
+void Copy(const FT_Bitmap& b, int dx, int dy, Image* out) {
+    for (int r = 0; r < (int)b.rows; ++r) {
+        int y = dy + r;
+        if (y < 0 || y >= out->rows) continue;
         const uint8_t* row = b.buffer + (ptrdiff_t)r * b.pitch;
-        for (int c = 0; c < out->width; ++c) {
+        for (int c = 0; c < (int)b.width; ++c) {
+            int x = dx + c;
+            if (x < 0 || x >= out->width) continue;
             int v = b.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0) : row[c];
-            out->coverage[(size_t)r * out->width + c] = (uint8_t)v;
+            out->coverage[(size_t)y * out->width + x] = (uint8_t)v;
         }
     }
+}
+
+// With a stroker the image is the glyph grown outward by `grow` pixels, framed as the source
+// image with `grow` more on each side, so that it centres on the source glyph.
+bool Load(FT_Face face, uint32_t character, bool antialias, FT_Stroker stroker, int grow, Image* out,
+          std::string* why) {
+    FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index == 0) index = FT_Get_Char_Index(face, ' ');
+    // Embedded bitmaps cannot be grown: an outlined font always renders from outlines.
+    if (FT_Load_Glyph(face, index, stroker ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT) != 0) return false;
+    out->advance = Pixels26(face->glyph->advance.x);
+    if (FT_Get_Char_Index(face, character) == 0) return true;   // a blank of the space's advance
+    const FT_Render_Mode mode = antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
+    FT_Glyph shape = nullptr;
+    if (stroker) {
+        if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+            *why = "has no outlines to grow";
+            return false;
+        }
+        if (FT_Get_Glyph(face->glyph, &shape) != 0) return false;
+    }
+    if (FT_Render_Glyph(face->glyph, mode) != 0) {
+        if (shape) FT_Done_Glyph(shape);
+        return false;
+    }
+    const FT_Bitmap& b = face->glyph->bitmap;
+    // A glyph without ink (a space) has nothing to grow.
+    const int g = shape && b.width > 0 && b.rows > 0 ? grow : 0;
+    out->width = (int)b.width + 2 * g;
+    out->rows = (int)b.rows + 2 * g;
+    out->left = face->glyph->bitmap_left - g;
+    out->top = face->glyph->bitmap_top + g;
+    out->coverage.assign((size_t)out->width * out->rows, 0);
+    if (g == 0) {
+        if (shape) FT_Done_Glyph(shape);
+        Copy(b, 0, 0, out);
+        return true;
+    }
+    // The outside border of a stroke is the outline moved outward: letters thicken, counters shrink.
+    if (FT_Glyph_StrokeBorder(&shape, stroker, 0, 1) != 0 || FT_Glyph_To_Bitmap(&shape, mode, nullptr, 1) != 0) {
+        FT_Done_Glyph(shape);
+        return false;
+    }
+    const FT_BitmapGlyph grown = (FT_BitmapGlyph)shape;
+    Copy(grown->bitmap, grown->left - out->left, out->top - grown->top, out);
+    FT_Done_Glyph(shape);
     return true;
 }
 }  // namespace
@@ -67,9 +110,25 @@ bool Render(const std::string& fontPath, const Options& options, Picture* out, s
         return false;
     }
     FT_Select_Charmap(lib.face, FT_ENCODING_UNICODE);
+    const int grow = options.outline;
+    if (grow < 0 || grow > 255 || (grow > 0 && options.advanceCells)) {
+        *error = "the outline is out of range";
+        return false;
+    }
+    if (grow > 0) {
+        if (FT_Stroker_New(lib.library, &lib.stroker) != 0) {
+            *error = "FreeType cannot make a stroker";
+            return false;
+        }
+        FT_Stroker_Set(lib.stroker, (FT_Fixed)grow * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    }
     const FT_Size_Metrics& m = lib.face->size->metrics;
+    // Grown glyphs keep the source font's line: a font's line height is its tallest cell, so a
+    // taller twin would sit off its regular font wherever text is aligned to the middle or the
+    // bottom or runs to several lines. The rim of the few glyphs that reach the line's top or
+    // bottom (accents, descenders) is cut there instead.
     const int ascender = Pixels26(m.ascender);
-    const int lineHeight = std::max(Pixels26(m.height), ascender + Pixels26(-m.descender));
+    const int lineHeight = std::max(Pixels26(m.height), Pixels26(m.ascender) + Pixels26(-m.descender));
 
     *out = Picture{};
     out->width = options.pictureWidth;
@@ -87,8 +146,9 @@ bool Render(const std::string& fontPath, const Options& options, Picture* out, s
             return false;
         }
         Image image;
-        if (!Load(lib.face, c, options.antialias, &image)) {
-            *error = "a glyph of " + fontPath + " cannot be rendered";
+        std::string why;
+        if (!Load(lib.face, c, options.antialias, lib.stroker, grow, &image, &why)) {
+            *error = why.empty() ? "a glyph of " + fontPath + " cannot be rendered" : "the font " + fontPath + " " + why;
             return false;
         }
         Glyph g{};

@@ -23,6 +23,12 @@ struct Options {
     // A character the face lacks: a blank of the space's advance, left out, or refused.
     enum Missing { BLANK, SKIP, REFUSE } missing = BLANK;
     bool antialias = true;
+    // Whole pixels each glyph is grown outward by (0 for none): the black underlay that outlines
+    // text drawn on top in the regular face at the same point. Advances stay the source's, and the
+    // grown image starts this far left of and above the source image; the cells are taller by twice
+    // this and Picture::ascenderOffset lifts each line by it, so that at the same pen the grown
+    // glyph sits centred on the source glyph. Not for advanceCells.
+    int outline = 0;
     // Images as wide as the advance, drawn at the pen (offset 0, shift = width): the layout of a
     // table that only knows x, y, width and height.
     bool advanceCells = false;
@@ -35,6 +41,7 @@ struct Picture {
     std::vector<uint32_t> pixels;   // 0xAABBGGRR, white with the coverage as alpha, row 0 at the top
     std::vector<Glyph> glyphs;      // by character
     int lineHeight = 0;
+    int ascenderOffset = 0;         // rows each line is drawn above its y (the outline)
 };
 
 // False with a reason for a file FreeType cannot read, a size it refuses or glyphs that do not fit.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "font_raster.h"
+#include "pack_json.h"
 
 namespace {
 // The folders of the font packages scripts/install-deps.sh installs.
@@ -93,6 +94,9 @@ bool ReadFont(json_object* o, const std::string& dir, datafile::FontDesc* d, std
     options.antialias = (v = Member(o, "antialias")) ? json_object_get_boolean(v) : true;
     options.pictureWidth = 0;
     if (!(options.size >= 1 && options.size <= 200)) return Fail(error, where + "size is from 1 to 200");
+    int64_t outline = 0;
+    if (!packjson::Int(o, "outline", "fonts.json: " + d->name, 1, 32, &outline, error)) return false;
+    options.outline = (int)outline;
     json_object* ranges = Member(o, "ranges");
     json_object* characters = Member(o, "characters");
     if ((ranges || characters) && (Member(o, "first") || Member(o, "last")))
@@ -124,6 +128,7 @@ bool ReadFont(json_object* o, const std::string& dir, datafile::FontDesc* d, std
     d->first = (int)options.first;
     d->last = (int)options.last;
     d->antialias = options.antialias ? 1 : 0;
+    d->ascenderOffset = picture.ascenderOffset;
     d->pictureWidth = picture.width;
     d->pictureHeight = picture.height;
     d->picture = std::move(picture.pixels);

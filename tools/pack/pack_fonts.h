@@ -8,7 +8,9 @@
 
 // Reads data/fonts.json when present (a missing file means no fonts). A font names its file
 // ("file", found by Pack_FindFontFile) and its characters: "first" and "last", "ranges" (characters
-// the face lacks are left out) or "characters" (a character the face lacks is refused).
+// the face lacks are left out) or "characters" (a character the face lacks is refused). "outline": N
+// (1 to 32) grows every glyph outward by N pixels around the same advances, for a bold twin that
+// rims the regular font's text drawn over it.
 bool Pack_ReadFonts(const std::string& dataDir, std::vector<datafile::FontDesc>* fonts, std::string* error);
 
 // The path of a font file: data/<file>, else the fonts of the Debian font packages the build
