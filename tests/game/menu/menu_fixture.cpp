@@ -84,7 +84,6 @@ void MenuGame::SetUp() {
     global[g::mouseactive] = 0;
     global[g::menu_x] = 400;
     global[g::menu_y] = 100;
-    s::cmn_menu_init();
     s::mc_vars_init();
 }
 
@@ -97,6 +96,8 @@ void ItemsGame::SetUp() {
     MenuGame::SetUp();
     if (HasFatalFailure()) return;
     Frame frame("test", nullptr, nullptr);
+    // The test's page is the only menu: a menu object the game made would read the same input.
+    TSL_WITH(o::obj_menu) { b::instance_destroy(); }
     host = b::instance_find(o::obj_menu_mouse, 0);
     ASSERT_TRUE(static_cast<bool>(b::instance_exists(host)));
     // What the menu host sets in its create event.
