@@ -1,0 +1,138 @@
+// What the menus draw over everything: the grey-out overlay and the lobby's game-information
+// panel, watched through the drawing builtins they end in.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw_spy.h"
+#include "game_code.h"
+#include "harness/game_harness.h"
+
+namespace menuhost_test {
+namespace {
+
+using namespace tsl;
+using gui_test::DrawCall;
+using gui_test::DrawSpy;
+
+class Overlays : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.Start()) << game.Error();
+        for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(1));
+        game.Step(1);
+        spy = std::make_unique<DrawSpy>();
+    }
+    void TearDown() override { spy.reset(); }
+    // The texts drawn in the last frame, each once (outlined text draws an underlay first).
+    std::vector<DrawCall> Texts() const {
+        std::vector<DrawCall> out;
+        for (const DrawCall& c : spy->Of("draw_text"))
+            if (out.empty() || out.back().Text(2) != c.Text(2) || out.back().Arg(1) != c.Arg(1)) out.push_back(c);
+        return out;
+    }
+    GameHarness game;
+    std::unique_ptr<DrawSpy> spy;
+};
+
+TEST_F(Overlays, GreyOutCoversTheWholeGuiLayerInTranslucentBlack) {
+    Value gw, gh;
+    {
+        Frame frame("test", nullptr, nullptr);
+        b::instance_create_depth(0, 0, -10, o::obj_grayout);
+        gw = b::display_get_gui_width();
+        gh = b::display_get_gui_height();
+    }
+    spy->Clear();
+    game.Step(1);
+    auto rects = spy->Of("draw_sprite_stretched");
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].Arg(0), 493) << "the black picture";
+    EXPECT_EQ(rects[0].Arg(2), 0);
+    EXPECT_EQ(rects[0].Arg(3), 0);
+    EXPECT_EQ(rects[0].Arg(4), gw.Real());
+    EXPECT_EQ(rects[0].Arg(5), gh.Real());
+    EXPECT_FLOAT_EQ(rects[0].alpha, 0.8f);
+}
+
+// The menu host's state the panel reads, as the match set-up page leaves it.
+void SetLobby(double online, bool onParty) {
+    Value menu = o::obj_menu[v::id];
+    at(menu)[v::online] = online;
+    at(menu)[v::mr_party] = 7;
+    at(menu)[v::mr_current] = onParty ? 7 : 3;
+    at(menu)[v::loc_gameplaysettingsname] = Value::Array("Pro");
+    at(menu)[v::loc_shopsettingsname] = Value::Array("Kiosk");
+    at(menu)[v::loc_cratesettingsname] = Value::Array("Basic", "Fire Rain");
+    at(menu)[v::selectedgameplaysetting] = 0;
+    at(menu)[v::selectedshopsetting] = 0;
+    at(menu)[v::selectedcratesetting] = 1;
+    at(menu)[v::modetext] = Value::Array("Classic", "Together");
+    at(menu)[v::selectedmode] = 1;
+}
+
+TEST_F(Overlays, GameInfoShowsTheWaitingLineToAClientAndTheSettingsInTheLobby) {
+    Value gh;
+    {
+        Frame frame("test", nullptr, nullptr);
+        SetLobby(1, true);
+        global[g::g_rpc_net_is_server] = 0;
+        global[g::tankgame] = 0;
+        b::instance_create_depth(0, 0, 0, o::obj_game_info);
+        gh = b::display_get_gui_height();
+    }
+    spy->Clear();
+    // The level's name comes from the session's level list, not written yet: its call gives 0,
+    // which the level row cannot join to its label.
+    game.ExpectError("not implemented: scr_get_level_name");
+    game.ExpectError("unable to add a number to string");
+    game.Step(1);
+    auto texts = Texts();
+    ASSERT_GE(texts.size(), 5u);
+    EXPECT_EQ(texts[0].Text(2), "Please wait for the host to start the game...");
+    EXPECT_EQ(texts[0].Arg(1), 320);
+    struct Row {
+        const char* text;
+        double y;
+    };
+    const Row rows[] = {{"Gameplay settings: Pro", 200},
+                        {"Shop settings: Kiosk", 160},
+                        {"Crate settings: Fire Rain", 120},
+                        {"Race mode: Together", 80}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(texts[i + 1].Text(2), rows[i].text);
+        EXPECT_EQ(texts[i + 1].Arg(0), 40) << rows[i].text;
+        EXPECT_EQ(texts[i + 1].Arg(1), gh.Real() - rows[i].y) << rows[i].text;
+        EXPECT_EQ(texts[i + 1].halign, 0) << rows[i].text;
+    }
+}
+
+TEST_F(Overlays, GameInfoKeepsItsOnlineFlagAndShowsOnlyTheModeInTheTankGame) {
+    {
+        Frame frame("test", nullptr, nullptr);
+        SetLobby(0, true);
+        global[g::g_rpc_net_is_server] = 0;
+        b::instance_create_depth(0, 0, 0, o::obj_game_info);
+        // Online later: the panel keeps the flag it was made with.
+        o::obj_menu[v::online] = 1;
+        global[g::tankgame] = 1;
+    }
+    spy->Clear();
+    game.Step(1);
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].Text(2), "Game mode: Tank battle");
+    {
+        Frame frame("test", nullptr, nullptr);
+        o::obj_menu[v::mr_current] = 3;
+    }
+    spy->Clear();
+    game.Step(1);
+    EXPECT_TRUE(Texts().empty()) << "the settings show only on the party page";
+}
+
+}  // namespace
+}  // namespace menuhost_test
