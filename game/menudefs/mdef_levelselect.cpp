@@ -1,0 +1,142 @@
+// The level select page of the lobby and the one the host sees after a multiplayer game. Both
+// offer the level group (when the player has own or downloaded levels) and the level within it.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+// What the group selector can offer, worked out afresh in every run.
+struct Groups {
+    int mode = 0;        // 0 built-in only, 1 and own levels, 2 and downloads, 3 all three
+    Value firstReady = 0;  // the first own level that can be played
+};
+
+Groups Survey() {
+    Groups groups;
+    bool own = global[g::custom_level_count] > 0;
+    bool downloads = global[g::dl_level_count] > 0;
+    if (own) {
+        Value ready = global[g::custom_lvl_ready];
+        Value count = b::array_length_1d(global[g::custom_level]);
+        for (Value i = 0; i < count; ++i) {
+            if (i < ready.Length() && ready[i] == 1) {
+                groups.firstReady = i;
+                break;
+            }
+        }
+    }
+    groups.mode = own && downloads ? 3 : downloads ? 2 : own ? 1 : 0;
+    return groups;
+}
+
+// The group selector fired: the next group, showing its first level.
+void StepGroup(Inst& self, const Groups& groups) {
+    global[g::currentlevel] = 0;
+    Value group = global[g::levelgroup];
+    if (groups.mode == 1) global[g::levelgroup] = group == 0 ? 1 : 0;
+    else if (groups.mode == 2) global[g::levelgroup] = group == 0 ? 2 : 0;
+    else if (groups.mode == 3) global[g::levelgroup] = s::mc_scroller_loop_array(global[g::levelgroupname], group);
+    group = global[g::levelgroup];
+    if (group == 0) {
+        self[v::lvlname] = global[g::mp_levelname][0];
+    } else if (group == 1) {
+        if (global[g::custom_level_count] > 0) {
+            self[v::lvlname] = global[g::custom_levelname][groups.firstReady];
+            global[g::currentlevel] = groups.firstReady;
+        }
+    } else if (group == 2) {
+        self[v::lvlname] = global[g::dl_levelname][0];
+    }
+    self[v::selectedlevel] = global[g::currentlevel];
+}
+
+// The level selector fired: the next level of the group. A locked built-in level shows as locked
+// and chooses the first level; own levels that cannot be played are passed over.
+void StepLevel(Inst& self) {
+    Value group = global[g::levelgroup];
+    if (group == 0) {
+        Value selected = s::mc_scroller_loop_array(global[g::mp_levelname], self[v::selectedlevel]);
+        self[v::selectedlevel] = selected;
+        Value unlocked = global[g::mp_level_locked];
+        if (selected >= unlocked) {
+            self[v::lvlname] =
+                s::loc("menu", "level locked", "locked") + " " + b::string(selected - unlocked + 1);
+            global[g::currentlevel] = 0;
+        } else {
+            self[v::lvlname] = global[g::mp_levelname][selected];
+            global[g::currentlevel] = selected;
+        }
+    } else if (group == 1) {
+        // One turn of the list at most: with no playable own level left the selector stays put
+        // instead of stepping for ever.
+        Value names = global[g::custom_levelname];
+        Value ready = global[g::custom_lvl_ready];
+        Value selected = self[v::selectedlevel];
+        bool found = false;
+        for (int64_t turn = 0, length = names.Length(); turn < length && !found; ++turn) {
+            selected = s::mc_scroller_loop_array(names, selected);
+            found = selected < ready.Length() && ready[selected] == 1;
+        }
+        if (!found) return;
+        self[v::selectedlevel] = selected;
+        self[v::lvlname] = global[g::custom_levelname][selected];
+        global[g::currentlevel] = selected;
+    } else if (group == 2) {
+        Value selected = s::mc_scroller_loop_array(global[g::dl_levelname], self[v::selectedlevel]);
+        self[v::selectedlevel] = selected;
+        self[v::lvlname] = global[g::dl_levelname][selected];
+        global[g::currentlevel] = selected;
+    }
+}
+
+// The chosen level's name, for the party page's level button.
+void FollowChoice(Inst& self) {
+    Value group = global[g::levelgroup];
+    Value level = global[g::currentlevel];
+    if (group == 0) self[v::lselect] = global[g::mp_levelname][level];
+    else if (group == 1) self[v::lselect] = global[g::custom_levelname][level];
+    else if (group == 2) self[v::lselect] = global[g::dl_levelname][level];
+}
+
+}  // namespace
+
+TSL_SCRIPT(mdef_levelselect) {
+    Groups groups = Survey();
+    s::mc_header(s::loc("menu", "select level", "select level"));
+    if (groups.mode > 0 && s::mc_scroller(global[g::levelgroupname][global[g::levelgroup]],
+                                          s::loc("menu", "levelselect0", "level group:")))
+        StepGroup(self, groups);
+    if (s::mc_scroller(self[v::lvlname], s::loc("menu", "levelselect1", "level:"))) StepLevel(self);
+    FollowChoice(self);
+    if (s::mc_button(s::loc("menu", "Done", "Done"))) {
+        s::scr_sync_level_choice();
+        self[v::mr_current] = self[v::mr_party];
+    }
+    return 0;
+}
+
+TSL_SCRIPT(mdef_levelselect_endgame) {
+    Groups groups = Survey();
+    Value x = b::display_get_gui_width() / 2;
+    Value y = b::display_get_gui_height() / 2 + 100;
+    s::mc_header(s::loc("menu", "select next level", "Select next level"));
+    // The level selector keeps its row when the group selector is absent.
+    if (groups.mode > 0 && s::mc_scroller_flex_pos(x, y, global[g::levelgroupname][global[g::levelgroup]],
+                                                   s::loc("menu", "levelselect0", "Level group:")))
+        StepGroup(self, groups);
+    if (s::mc_scroller_flex_pos(x, y + 80, self[v::lvlname], s::loc("menu", "levelselect1", "level:")))
+        StepLevel(self);
+    FollowChoice(self);
+    if (s::mc_button_flex_pos(s::loc("menu", "start", "Start game"), x, y + 140)) {
+        // The choice travels ahead of the start, so every peer knows the room before it starts.
+        s::scr_sync_level_choice();
+        s::rpc_call(si::__lf_mdef_levelselect_endgame_letsgo);
+    }
+    if (s::mc_exit()) {
+        self[v::mr_current] = self[v::mr_gamesum_mp];
+        self[v::darkbackground] = 0;
+        if (b::instance_exists(o::obj_game_summary)) TSL_WITH(o::obj_game_summary) self[v::visible] = 1;
+    }
+    return 0;
+}

@@ -1,0 +1,127 @@
+// The multiplayer page and the LAN and Steam online pages it leads to.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+// The port a LAN game is hosted on and joined at.
+const int kLanPort = 5394;
+
+// The console's online button: logs in, then starts matchmaking or shows the wait page. False
+// when the account login failed, which ends the page's run at once.
+bool ConsoleOnline(Inst& self) {
+    Value account = global[g::switch_my_account_id];
+    if (b::switch_accounts_login_user(account) == 0) {
+        b::show_debug_message("failed to login to switch online");
+        return false;
+    }
+    Value login = s::scr_switch_ensure_login();
+    if (login > 0) {
+        o::obj_control[v::loading] = 1;
+        o::obj_control[v::onlineload] = 1;
+        b::show_debug_message(Value("matchmaking? ") + b::string(global[g::switch_is_matchmaking]));
+        if (!Value(global[g::switch_is_matchmaking])) {
+            b::switch_matchmaking_start(account);
+            global[g::switch_is_matchmaking] = 1;
+        }
+        self[v::mr_current] = self[v::mr_switch_multiplayer];
+    } else if (s::scr_switch_ensure_login() > -2) {
+        self[v::mr_current] = s::cmn_menu_create(si::__lf_mdef_multiplayer_pleasewait);
+    }
+    b::show_debug_message(Value("login: ") + b::string(b::switch_accounts_login_user(account)));
+    return true;
+}
+
+}  // namespace
+
+TSL_SCRIPT(mdef_multiplayer) {
+    bool console = global[g::os_type] == 21;
+    s::mc_header(s::loc("menu", "mp menu", "Multiplayer"));
+    if (s::mc_button(s::loc("menu", "mp1", "party game"))) {
+        self[v::gametype] = 0;
+        b::room_goto(6);
+        self[v::mr_current] = self[v::mr_party];
+        s::scr_load_start_settings();
+        global[g::gamemode] = "alltogether";
+        o::obj_control[v::playingcustom] = 0;
+        global[g::gameroom] = global[g::mplevel][0];
+        if (b::instance_exists(self[v::logo])) b::instance_destroy(self[v::logo]);
+    }
+    // The console's online button and the Steam button are one choice: Steam is looked at only
+    // when the console button did not fire.
+    bool consoleFired = false;
+    if (console && s::mc_button(s::loc("menu_update", "mp_switch", "online"))) {
+        consoleFired = true;
+        if (!ConsoleOnline(self)) return 0;
+    }
+    if (!consoleFired) {
+        if (b::steam_initialised()) {
+            if (s::mc_button(s::loc("menu", "mp4", "online (steam)"))) {
+                s::rpc_net_set_kind(2);
+                self[v::mr_current] = self[v::mr_steam];
+            }
+        } else if (!console) {
+            // Without Steam a desktop still plays online: over TCP on the local network.
+            if (s::mc_button(s::loc("menu_update", "mp_lan", "LAN"))) self[v::mr_current] = self[v::mr_lan];
+        }
+    }
+    if (s::mc_exit()) self[v::mr_current] = self[v::mr_main];
+    return 0;
+}
+
+TSL_SCRIPT(__lf_mdef_multiplayer_pleasewait) {
+    s::mc_label(s::loc("menu_update", "switch logging in", "logging in..."));
+    return 0;
+}
+
+// The LAN page: the host's address, then hosting or joining a game over TCP, which the network
+// controller carries on in the lobby room.
+TSL_SCRIPT(mdef_lan) {
+    s::mc_header(s::loc("menu_update", "lan header", "Play on a local network"));
+    if (s::mc_input1(s::loc("menu_update", "lan address", "host address:"), self[v::lan_address], 50))
+        self[v::lan_address] = global[g::g_cmn_menu_result];
+    if (s::mc_button(s::loc("menu_update", "lan host", "host"))) {
+        s::rpc_net_set_kind(1);
+        s::rpc_net_host(kLanPort);
+        b::room_goto(6);
+        b::instance_destroy();
+    }
+    // Without an address there is nobody to join: the button is shown greyed and never fires.
+    bool address = self[v::lan_address] != "";
+    if (s::mc_button(s::loc("menu_update", "lan join", "join"), address ? 0 : 4)) {
+        s::rpc_net_set_kind(1);
+        s::rpc_net_join(self[v::lan_address], kLanPort);
+        b::room_goto(6);
+        b::instance_destroy();
+    }
+    if (s::mc_exit()) self[v::mr_current] = self[v::mr_multiplayer];
+    return 0;
+}
+
+namespace {
+
+void HostSteam(int value) {
+    s::rpc_net_host(value);
+    b::room_goto(6);
+    b::instance_destroy();
+    if (b::steam_initialised() && !b::steam_get_achievement("SHOWHOST")) b::steam_set_achievement("SHOWHOST");
+}
+
+}  // namespace
+
+TSL_SCRIPT(mdef_steam) {
+    s::mc_header(s::loc("menu", "online menu", "Play online"));
+    if (s::mc_button(s::loc("menu", "server5", "find public"))) {
+        global[g::steam_lobbylist] = 1;
+        b::steam_lobby_list_request();
+        b::room_goto(6);
+        b::instance_destroy();
+    }
+    // A value above 0 makes the lobby public.
+    if (s::mc_button(s::loc("menu", "server6", "host public"))) HostSteam(5394);
+    if (s::mc_button(s::loc("menu", "server7", "host private"))) HostSteam(0);
+    if (s::mc_button(s::loc("menu", "server8", "join friend"))) b::steam_activate_overlay(0);
+    if (s::mc_exit()) self[v::mr_current] = self[v::mr_multiplayer];
+    return 0;
+}

@@ -1,0 +1,167 @@
+// The party lobby and its game set-up and player names pages.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+void RemovePointers() {
+    if (b::instance_exists(o::obj_menu_mouse)) TSL_WITH(o::obj_menu_mouse) b::instance_destroy();
+}
+
+// The console's controller applet, set up for a single player.
+void ConsoleSinglePlayerStyles() {
+    Value styles = b::switch_controller_get_supported_styles();
+    if (styles == 1 || styles == 2 || styles == 4) return;
+    b::switch_controller_set_supported_styles(7);
+    b::switch_controller_support_set_defaults();
+    b::switch_controller_support_set_singleplayer_only(1);
+    b::switch_controller_support_show();
+}
+
+}  // namespace
+
+TSL_SCRIPT(mdef_party) {
+    bool freeride = global[g::freeride] != 0;
+    bool host = static_cast<bool>(global[g::g_rpc_net_is_server]);
+    if (freeride) s::mc_header(s::loc("menu_update", "sp5", "free ride"));
+    else s::mc_header(s::loc("menu", "party menu", "party menu"));
+
+    if (host && global[g::tankupdate] && !freeride &&
+        s::mc_scroller(self[v::gamemodetext][self[v::selectedgamemode]],
+                       s::loc("menu_update", "gamemodeselect", "Game mode:"))) {
+        self[v::selectedgamemode] = s::mc_scroller_loop_array(self[v::gamemodetext], self[v::selectedgamemode]);
+        global[g::tankgame] = self[v::selectedgamemode] == 1 ? 1 : 0;
+        s::rpc_call(global[g::tankgame], si::__lf_mdef_party_gamemode);
+    }
+    if (host && !Value(global[g::tankgame])) {
+        if (s::mc_button(s::loc("menu", "setup game", "Setup game"), 0, " ")) {
+            s::scr_load_start_settings();
+            self[v::mr_current] = self[v::mr_setupgame];
+        }
+        if (s::mc_button(self[v::lselect], 0, s::loc("menu", "levelselect1", "Level:"))) {
+            s::scr_index_custom_levels();
+            s::scr_index_downloaded_levels();
+            self[v::mr_current] = self[v::mr_levelselect];
+        }
+    }
+    if (host && s::mc_button(s::loc("menu", "start game", "start game"), 1)) {
+        if (freeride) {
+            global[g::gamemode] = "farfaraway";
+            if (global[g::os_type] == 21) ConsoleSinglePlayerStyles();
+            global[g::masterpad_set] = 0;
+            b::show_debug_message("mp_lost in party");
+            s::scr_next_level();
+        } else {
+            global[g::tankgame] = self[v::selectedgamemode] == 1 ? 1 : 0;
+            // Runs here at once as well: a race always starts as "alltogether" on every peer.
+            s::rpc_call(global[g::tankgame], si::__lf_mdef_party_gamemode);
+            s::scr_start_game_mp();
+        }
+        RemovePointers();
+        b::instance_destroy();
+    }
+    if (s::mc_exit()) {
+        s::rpc_net_reset();
+        b::instance_destroy();
+        s::scr_restart_game();
+    }
+    return 0;
+}
+
+TSL_SCRIPT(mdef_setupgame) {
+    s::mc_header(s::loc("menu", "setup game", "setup game"));
+    if (s::mc_scroller(self[v::loc_gameplaysettingsname][self[v::selectedgameplaysetting]],
+                       s::loc("menu", "gameplay settings", "Gameplay settings:")))
+        self[v::selectedgameplaysetting] =
+            s::mc_scroller_loop_array(self[v::loc_gameplaysettingsname], self[v::selectedgameplaysetting]);
+    // Read after the gameplay scroller has moved, so a change shows or hides the next two at once.
+    if (global[g::gameplaysettingsname][self[v::selectedgameplaysetting]] != "ultra noob") {
+        if (s::mc_scroller(self[v::loc_shopsettingsname][self[v::selectedshopsetting]],
+                           s::loc("menu", "shop settings", "Shop settings:")))
+            self[v::selectedshopsetting] =
+                s::mc_scroller_loop_array(self[v::loc_shopsettingsname], self[v::selectedshopsetting]);
+        if (s::mc_scroller(self[v::loc_cratesettingsname][self[v::selectedcratesetting]],
+                           s::loc("menu", "crate settings", "Crate settings:")))
+            self[v::selectedcratesetting] =
+                s::mc_scroller_loop_array(self[v::loc_cratesettingsname], self[v::selectedcratesetting]);
+    }
+    if (global[g::freeride] == 0 &&
+        s::mc_scroller(self[v::modetext][self[v::selectedmode]], s::loc("menu", "racemodeselect", "Race mode:"))) {
+        self[v::selectedmode] = s::mc_scroller_loop_array(self[v::modetext], self[v::selectedmode]);
+        global[g::gamemode] = self[v::mode][self[v::selectedmode]];
+    }
+    if (self[v::online] == 0 && !Value(global[g::freeride]) && global[g::os_type] != 21 &&
+        s::mc_button(s::loc("menu", "pnames", "Player names"))) {
+        self[v::mr_current] = self[v::mr_names];
+        self[v::alarm][2] = global[g::room_speed] / 2;
+    }
+    if (s::mc_button(s::loc("menu", "Done", "Done"))) {
+        // "ultra noob" always plays with the Kiosk shop and the Basic crates.
+        if (global[g::gameplaysettingsname][self[v::selectedgameplaysetting]] == "ultra noob") {
+            for (Value i = 0; i < b::array_length_1d(global[g::shopsettingsname]); ++i)
+                if (global[g::shopsettingsname][i] == "Kiosk") self[v::selectedshopsetting] = i;
+            for (Value i = 0; i < b::array_length_1d(global[g::cratesettingsname]); ++i)
+                if (global[g::cratesettingsname][i] == "Basic") self[v::selectedcratesetting] = i;
+        }
+        b::show_debug_message("mdef_setupgame done?");
+        s::rpc_call_ns(self[v::loc_gameplaysettingsname][self[v::selectedgameplaysetting]],
+                       self[v::loc_shopsettingsname][self[v::selectedshopsetting]],
+                       self[v::loc_cratesettingsname][self[v::selectedcratesetting]], self[v::selectedmode],
+                       si::__lf_mdef_setupgame_force_name);
+        if (global[g::g_rpc_net_is_server]) {
+            b::show_debug_message("mdef_setupgame load?");
+            s::scr_load_gamesettings_json(global[g::gameplaysettingsname][self[v::selectedgameplaysetting]]);
+            s::scr_load_shop_settings_json(global[g::shopsettingsname][self[v::selectedshopsetting]]);
+            s::scr_load_crate_settings_json(global[g::cratesettingsname][self[v::selectedcratesetting]]);
+            Value crates = global[g::cratesettingsname][self[v::selectedcratesetting]];
+            global[g::easycrates] = crates == "Balanced" ? 1 : crates == "Basic" ? 2 : 0;
+            s::rpc_call_ns(global[g::easycrates], si::__lf_mdef_setupgame_set_easycrates);
+        }
+        self[v::mr_current] = self[v::mr_party];
+    }
+    return 0;
+}
+
+TSL_SCRIPT(mdef_getnames) {
+    s::mc_header(s::loc("menu", "Player names", "Player names"));
+    for (int i = 0; i < 4; ++i) {
+        if (s::mc_button(self[v::name][i] + self[v::blnk][i])) {
+            self[v::lastname][i] = self[v::name][i];
+            global[g::keyboard_string] = self[v::lastname][i];
+            self[v::naming] = i;
+        }
+        // The cursor leaves the entries that are not being edited.
+        if (self[v::naming] != i) self[v::blnk][i] = "";
+    }
+
+    Value naming = self[v::naming];
+    if (naming != -1) self[v::blnk][naming] = self[v::blink] ? "_" : " ";
+    if (naming > -1) {
+        global[g::typing] = 1;
+        self[v::name][naming] = s::get_typing(self[v::name][naming], 8);
+        if (b::keyboard_check_pressed(13)) {
+            Value typed = self[v::name][naming];
+            global[g::playername][naming] = b::string_lower(typed != "" ? typed : Value(self[v::sname][naming]));
+            self[v::naming] = -1;
+            global[g::typing] = 0;
+        }
+    }
+
+    if (s::mc_button(s::loc("menu", "Done", "Done"))) {
+        self[v::blink] = 0;
+        naming = self[v::naming];
+        // Unlike Enter, "Done" keeps the name as typed.
+        if (naming != -1) {
+            Value typed = self[v::name][naming];
+            global[g::playername][naming] = typed != "" ? typed : Value(self[v::sname][naming]);
+        }
+        global[g::typing] = 0;
+        b::ini_open("settings/general/names.ini");
+        const char* keys[] = {"p1", "p2", "p3", "p4"};
+        for (int i = 0; i < 4; ++i) b::ini_write_string("names", keys[i], b::string(global[g::playername][i]));
+        b::ini_close();
+        self[v::mr_current] = self[v::mr_party];
+    }
+    return 0;
+}

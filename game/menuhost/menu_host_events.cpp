@@ -1,0 +1,106 @@
+// The menu host's frame: the step runs the shown page (and a sub-menu over it) through the menu
+// framework, the GUI draw shows them, the alarms release the input locks and blink, the room
+// start keeps the host only in the menu rooms, and destroy and clean-up free what it owns.
+#include "game_code.h"
+
+using namespace tsl;
+
+TSL_EVENT(obj_menu, Step, 0) {
+    Value room = global[g::room];
+    if (global[g::os_type] == 21 && (room == 1 || room == 6)) s::scr_switch_ensure_handheld();
+
+    // A missing controller counts as not quitting.
+    bool quitting = b::instance_exists(o::obj_control) && static_cast<bool>(o::obj_control[v::quiting]);
+    if (!b::instance_exists(o::obj_game_info) && !quitting)
+        self[v::game_info] = b::instance_create_layer(0, 0, "foreground", o::obj_game_info);
+
+    Value shown = self[v::mr_current];
+    s::cmn_menu_update(self[v::mr_current]);
+    self[v::mr_height] = s::cmn_menu_get_height(self[v::mr_current]);
+    if (!is_undefined(self[v::mr_submenu])) s::cmn_menu_update(self[v::mr_submenu]);
+
+    // One page takes the input in a step: the sub-menu while there is one.
+    if (!is_undefined(self[v::mr_submenu]))
+        s::cmn_menu_step_auto(self[v::mr_submenu], self[v::mv_submenu_x], self[v::mv_submenu_y]);
+    else
+        s::cmn_menu_step_auto(self[v::mr_current]);
+
+    // A page switched during the step is updated and measured now, so this frame's draw shows it.
+    if (!Same(self[v::mr_current], shown)) {
+        self[v::mr_submenu] = Value();
+        self[v::drawloading] = 0;
+        s::cmn_menu_update(self[v::mr_current]);
+        self[v::mr_height] = s::cmn_menu_get_height(self[v::mr_current]);
+    }
+    if (!is_undefined(self[v::mr_submenu])) {
+        self[v::mv_submenu_x] = (double)(b::display_get_gui_width().Int64() / 2);
+        self[v::mv_submenu_y] = 240;
+    }
+
+    if (self[v::canscroll] == 0 && self[v::alarm][1] == -1) self[v::alarm][1] = global[g::room_speed] / 6;
+
+    // The language page keeps its loading flags while the new language loads.
+    if (!Same(self[v::mr_current], self[v::mr_loc])) {
+        if (b::instance_exists(o::obj_control)) o::obj_control[v::loading] = 0;
+        self[v::drawloading] = 0;
+    }
+}
+
+TSL_EVENT(obj_menu, Draw, 64) {
+    if (self[v::darkbackground] == 1)
+        s::scr_rectangle(0, 0, b::display_get_gui_width(), b::display_get_gui_height(), 0.8, 0);
+
+    if (self[v::use_new_menu]) {
+        bool submenu = !is_undefined(self[v::mr_submenu]);
+        Value mouse = global[g::mouseactive];
+        // The page under a sub-menu is drawn with the pointer off, so nothing on it lights up.
+        if (submenu) global[g::mouseactive] = 0;
+        s::cmn_menu_draw_auto(self[v::mr_current]);
+        if (submenu) {
+            global[g::mouseactive] = mouse;
+            s::cmn_menu_draw(self[v::mr_submenu], self[v::mv_submenu_x], self[v::mv_submenu_y]);
+        }
+    }
+
+    if (!b::code_is_compiled() && !Value(global[g::debug_mode])) {
+        Value font = b::draw_get_font();
+        Value halign = b::draw_get_halign();
+        Value valign = b::draw_get_valign();
+        Value colour = b::draw_get_color();
+        const char* tag = "Development build";
+        s::draw_text_outline_ext(b::display_get_gui_width() - 10 - b::string_width(tag), 10, tag, 2, 16777215);
+        b::draw_set_font(font);
+        b::draw_set_halign(halign);
+        b::draw_set_valign(valign);
+        b::draw_set_colour(colour);
+    }
+}
+
+TSL_EVENT(obj_menu, Alarm, 0) { self[v::canselect] = 1; }
+
+TSL_EVENT(obj_menu, Alarm, 1) { self[v::canscroll] = 1; }
+
+// The text cursor's blink: it goes on by itself only on the pages that type.
+TSL_EVENT(obj_menu, Alarm, 2) {
+    self[v::blink] = self[v::blink] ? 0 : 1;
+    if (Same(self[v::mr_current], self[v::mr_names]) || Same(self[v::mr_current], self[v::mr_leveledit]))
+        self[v::alarm][2] = global[g::room_speed] / 2;
+}
+
+// Rooms 1 and 6 are the menu rooms; anywhere else the host goes.
+TSL_EVENT(obj_menu, Other, 4) {
+    if (global[g::room] != 1 && global[g::room] != 6) {
+        b::instance_destroy();
+        b::show_debug_message("roomstart destroy menu");
+    }
+    if (global[g::os_type] == 21 && global[g::room] == 1 && is_undefined(s::scr_switch_find_first_open_account()))
+        self[v::mr_current] = self[v::mr_switch_select_user];
+    self[v::controllerswitch] = 0;
+}
+
+TSL_EVENT(obj_menu, Destroy, 0) {
+    b::show_debug_message("menu is gone");
+    if (b::instance_exists(self[v::game_info])) b::instance_destroy(self[v::game_info]);
+}
+
+TSL_EVENT(obj_menu, CleanUp, 0) { s::ml_cleanup(); }
