@@ -19,6 +19,10 @@ protected:
         ControlsGame::SetUp();
         game.Step(2);
         frame = new Frame("test", nullptr, nullptr);
+        // The title menu draws over what this test looks at, and its language page sets the menu
+        // fonts to its preview font; the language's own set comes back.
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        s::loc_check_font();
         s::init_controls();
         global[g::fntid] = 0;
         for (int i = 0; i < 4; ++i) global[g::playerpad][i] = 70;

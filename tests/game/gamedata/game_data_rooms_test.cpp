@@ -180,6 +180,11 @@ TEST(GameDataRooms, PersistentObjectsLiveOnAcrossRooms) {
     for (int room : {6, 23}) {
         GoTo(game, room);
         for (int object : persistent) {
+            // The menu host lives on only in the menu rooms; elsewhere its room start removes it.
+            if (object == o::obj_menu.index && room != 6) {
+                EXPECT_EQ(Command_InstanceNumber(object), 0) << Room_Name(room);
+                continue;
+            }
             EXPECT_EQ(Command_InstanceNumber(object), 1) << Object_Name(object) << " in " << Room_Name(room);
             EXPECT_EQ(game.Get(ObjectId{object}, v::id), Value(ids[object])) << Object_Name(object);
         }

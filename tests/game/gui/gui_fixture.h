@@ -20,6 +20,10 @@ protected:
         ASSERT_TRUE(game.Start()) << game.Error();
         game.Step(2);
         frame = new Frame("test", nullptr, nullptr);
+        // The title menu draws over what this test looks at, and its language page sets the menu
+        // fonts to its preview font; the language's own set comes back.
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        s::loc_check_font();
         global[g::fntid] = 0;
         spy = new DrawSpy();
     }
