@@ -19,9 +19,9 @@ protected:
         ControlsGame::SetUp();
         game.Step(2);
         frame = new Frame("test", nullptr, nullptr);
-        // A first start shows the language page, which draws in each language's preview font: the
-        // prompts are drawn without it, in the language's own fonts.
-        TSL_WITH(o::obj_menu) b::instance_destroy();
+        // The title menu draws over what this test looks at, and its language page sets the menu
+        // fonts to its preview font; the language's own set comes back.
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
         s::loc_check_font();
         s::init_controls();
         global[g::fntid] = 0;

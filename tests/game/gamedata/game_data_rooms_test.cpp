@@ -180,7 +180,7 @@ TEST(GameDataRooms, PersistentObjectsLiveOnAcrossRooms) {
     for (int room : {6, 23}) {
         GoTo(game, room);
         for (int object : persistent) {
-            // The menu host lives on only in the menu rooms: its own room start removes it elsewhere.
+            // The menu host lives on only in the menu rooms; elsewhere its room start removes it.
             if (object == o::obj_menu.index && room != 6) {
                 EXPECT_EQ(Command_InstanceNumber(object), 0) << Room_Name(room);
                 continue;

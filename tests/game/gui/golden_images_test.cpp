@@ -29,6 +29,10 @@ protected:
         if (!game.Start()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << game.Error();
         game.Step(2);
         frame = new Frame("test", nullptr, nullptr);
+        // The title menu draws over what this test looks at, and its language page sets the menu
+        // fonts to its preview font; the language's own set comes back.
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        s::loc_check_font();
         // The first variant and the default alignments, whatever the font animation did.
         global[g::fntid] = 0;
         b::draw_set_halign(0);

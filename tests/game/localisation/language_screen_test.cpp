@@ -511,6 +511,10 @@ TEST(LanguageScreenPicture, TheOpenListMatchesItsReviewedImage) {
     {
         Frame frame("test", nullptr, nullptr);
         s::init_controls();
+        // The title menu draws over what this test looks at, and its language page sets the menu
+        // fonts to its preview font; the language's own set comes back.
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        s::loc_check_font();
         b::room_goto(kScreenRoom);
     }
     game.Step(1);

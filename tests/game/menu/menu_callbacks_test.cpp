@@ -64,16 +64,18 @@ TEST_F(MenuCallbacks, TheUploadCallbackGivesEveryMenuObjectItsOwnNewPage) {
     // With no menu object it does nothing.
     AsHost([] { s::__lf_obj_level_editor_step_(); });
     AsHost([] { s::__lf_mdef_main_checked(); });
-    Value first, second;
+    // One menu host lives at a time; each call gives it a new record.
+    Value first;
     AsHost([&] {
         first = b::instance_create_depth(0, 0, 0, o::obj_menu);
-        second = b::instance_create_depth(0, 0, 0, o::obj_menu);
         s::__lf_obj_level_editor_step_();
     });
-    Value pageA = game.Get(first, v::mr_current), pageB = game.Get(second, v::mr_current);
+    Value pageA = game.Get(first, v::mr_current);
+    AsHost([&] { s::__lf_obj_level_editor_step_(); });
+    Value pageB = game.Get(first, v::mr_current);
     ASSERT_TRUE(is_array(pageA));
     ASSERT_TRUE(is_array(pageB));
-    EXPECT_FALSE(Same(pageA, pageB)) << "a record each";
+    EXPECT_FALSE(Same(pageA, pageB)) << "a record each time";
     EXPECT_EQ(Value(pageA[7]), Value(si::mdef_modio_upload));
     EXPECT_EQ(Value(pageA[6]), Value(0)) << "filled by the next update";
 }

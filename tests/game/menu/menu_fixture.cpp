@@ -78,10 +78,10 @@ void MenuGame::SetUp() {
     ASSERT_GE(g_itemScript, 0);
     game.Step(2);
     Frame frame("test", nullptr, nullptr);
-    // The tests drive the menus and the input update themselves: the game's own menu host and the
-    // network controller's update each step would act on the same input.
-    TSL_WITH(o::obj_menu) b::instance_destroy();
-    TSL_WITH(o::obj_net_control) b::instance_destroy();
+    // The tests drive the menu input and their own page: the game's own input driver (the network
+    // controller) and its title menu would read the same keys in the same steps.
+    TSL_WITH(o::obj_net_control) { b::instance_destroy(); }
+    TSL_WITH(o::obj_menu) { b::instance_destroy(); }
     // What the game's start-up sets before any menu runs.
     s::init_controls();
     global[g::masterpad] = 0;

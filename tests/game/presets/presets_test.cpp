@@ -89,7 +89,7 @@ TEST_F(Presets, BuiltInCratePresetsAreWrittenSigned) {
         EXPECT_TRUE(is_undefined(s::qs_map_find_value(map, "cat6"))) << c.file;
         s::qs_map_destroy(map);
     }
-    // The start-up ends with the menu host, which loads the start presets: the Balanced crates.
+    // The title menu's host loads the start choice, Balanced, whose categories fill the list.
     EXPECT_EQ(s::qs_list_size(global[g::cratecat_list]), Value(13));
     EXPECT_EQ(global[g::extracrates], Value(1));
     EXPECT_EQ(global[g::crate_settings][4], Value(0));
