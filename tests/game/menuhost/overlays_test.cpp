@@ -24,6 +24,11 @@ protected:
         for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
         ASSERT_EQ(game.Global(g::room), Value(1));
         game.Step(1);
+        {
+            // The first start's language page put its preview font into the font tables.
+            Frame frame("test", nullptr, nullptr);
+            s::loc_check_font();
+        }
         spy = std::make_unique<DrawSpy>();
     }
     void TearDown() override { spy.reset(); }
@@ -62,8 +67,11 @@ TEST_F(Overlays, GreyOutCoversTheWholeGuiLayerInTranslucentBlack) {
 void SetLobby(double online, bool onParty) {
     Value menu = o::obj_menu[v::id];
     at(menu)[v::online] = online;
-    at(menu)[v::mr_party] = 7;
-    at(menu)[v::mr_current] = onParty ? 7 : 3;
+    // The host runs and draws the page it shows: pages with no items stand for the lobby and for
+    // another page, so only the panel draws.
+    at(menu)[v::mr_party] = s::cmn_menu_create(si::__lf_mdef_leveledit_empty);
+    if (onParty) at(menu)[v::mr_current] = at(menu)[v::mr_party];
+    else at(menu)[v::mr_current] = s::cmn_menu_create(si::__lf_mdef_leveledit_empty);
     at(menu)[v::loc_gameplaysettingsname] = Value::Array("Pro");
     at(menu)[v::loc_shopsettingsname] = Value::Array("Kiosk");
     at(menu)[v::loc_cratesettingsname] = Value::Array("Basic", "Fire Rain");
@@ -81,6 +89,8 @@ TEST_F(Overlays, GameInfoShowsTheWaitingLineToAClientAndTheSettingsInTheLobby) {
         SetLobby(1, true);
         global[g::g_rpc_net_is_server] = 0;
         global[g::tankgame] = 0;
+        // In place of the panel the menu host made: the panel takes the host's state at its creation.
+        TSL_WITH(o::obj_game_info) { b::instance_destroy(); }
         b::instance_create_depth(0, 0, 0, o::obj_game_info);
         gh = b::display_get_gui_height();
     }
@@ -115,6 +125,8 @@ TEST_F(Overlays, GameInfoKeepsItsOnlineFlagAndShowsOnlyTheModeInTheTankGame) {
         Frame frame("test", nullptr, nullptr);
         SetLobby(0, true);
         global[g::g_rpc_net_is_server] = 0;
+        // In place of the panel the menu host made: the panel takes the host's state at its creation.
+        TSL_WITH(o::obj_game_info) { b::instance_destroy(); }
         b::instance_create_depth(0, 0, 0, o::obj_game_info);
         // Online later: the panel keeps the flag it was made with.
         o::obj_menu[v::online] = 1;
@@ -127,7 +139,7 @@ TEST_F(Overlays, GameInfoKeepsItsOnlineFlagAndShowsOnlyTheModeInTheTankGame) {
     EXPECT_EQ(texts[0].Text(2), "Game mode: Tank battle");
     {
         Frame frame("test", nullptr, nullptr);
-        o::obj_menu[v::mr_current] = 3;
+        o::obj_menu[v::mr_current] = s::cmn_menu_create(si::__lf_mdef_leveledit_empty);
     }
     spy->Clear();
     game.Step(1);
