@@ -135,7 +135,9 @@ TEST_F(MenuHost, DialogRepliesFillOnlyTheirOwnRequest) {
         game.Step(2);
         Value got = c.global ? game.Global(GlobalId{c.target}) : Var(VarId{c.target});
         EXPECT_EQ(got, c.expected) << c.typed;
-        if (c.request.id == v::tempname.id) EXPECT_EQ(Var(v::confirmedsavename), Value(1)) << c.typed;
+        if (c.request.id == v::tempname.id) {
+            EXPECT_EQ(Var(v::confirmedsavename), Value(1)) << c.typed;
+        }
     }
 
     // A cancelled or empty reply, and a reply to a dialog the host did not open, change nothing.

@@ -103,7 +103,7 @@ bool PagesGame::Showing(VarId page) {
     return same;
 }
 
-std::vector<std::string> PagesGame::Items() {
+std::vector<std::string> ItemLines(const Value& record) {
     std::vector<std::string> out;
     Frame frame("test", nullptr, nullptr);
     const std::map<int, std::string> kinds = {
@@ -114,9 +114,8 @@ std::vector<std::string> PagesGame::Items() {
         {si::mc_scroller_flex_pos, "scroller@"}, {si::mc_input1, "input"},
         {si::mc_reposition, "at"},         {si::mc_gap, "gap"},
     };
-    Value menu = game.Get(host, v::mr_current);
-    Value calls = menu[0];
-    int count = Value(menu[6]).Int();
+    Value calls = record[0];
+    int count = Value(record[6]).Int();
     int pos = 0;
     for (int i = 0; i < count; ++i) {
         int script = Value(calls[pos]).Int();
@@ -141,5 +140,7 @@ std::vector<std::string> PagesGame::Items() {
     }
     return out;
 }
+
+std::vector<std::string> PagesGame::Items() { return ItemLines(game.Get(host, v::mr_current)); }
 
 }  // namespace menu_test

@@ -9,6 +9,10 @@
 
 namespace menu_test {
 
+// The items a page record registered in its last run, one line each ("button:sound", "back",
+// "toggle@640,360:Vsync=on", ...).
+std::vector<std::string> ItemLines(const tsl::Value& record);
+
 class PagesGame : public MenuGame {
 protected:
     void SetUp() override;

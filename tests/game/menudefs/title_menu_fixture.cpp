@@ -6,6 +6,7 @@
 
 #include "core/run.h"
 #include "data/save_area.h"
+#include "pages_fixture.h"
 
 namespace title_menu_test {
 
@@ -90,6 +91,8 @@ std::vector<std::string> TitleMenu::Kinds() const {
     return kinds;
 }
 
+std::vector<std::string> TitleMenu::Lines() const { return menu_test::ItemLines(Var(v::mr_current)); }
+
 int TitleMenu::Selected() const { return Value(Var(v::mr_current)[5]).Int(); }
 
 void TitleMenu::Press(int key, int frames) {
@@ -100,10 +103,14 @@ void TitleMenu::Press(int key, int frames) {
     game.Step(frames);
 }
 
-void TitleMenu::Choose(int index) {
+void TitleMenu::Select(int index) {
     for (int guard = 0; guard < 20 && Selected() != index; ++guard) Press(Selected() < index ? kDown : kUp);
     ASSERT_EQ(Selected(), index);
-    Press(kAccept);
+}
+
+void TitleMenu::Choose(int index) {
+    Select(index);
+    if (!HasFatalFailure()) Press(kAccept);
 }
 
 std::string TitleMenu::SaveFile(const std::string& name) const {

@@ -38,11 +38,15 @@ protected:
     // The shown page's items, as it registered them in its last run.
     std::vector<Item> Items() const;
     std::vector<std::string> Kinds() const;
+    // The shown page's items in the page tests' one-line form ("toggle@640,360:Vsync=on", ...).
+    std::vector<std::string> Lines() const;
     // The selected item of the shown page.
     int Selected() const;
     // A key tapped and the frames that carry it through the menu host.
     void Press(int key, int frames = 2);
-    // Moves the selection onto item `index` with the arrow keys and fires it.
+    // Moves the selection onto item `index` with the arrow keys.
+    void Select(int index);
+    // The same, then fires it.
     void Choose(int index);
     std::string SaveFile(const std::string& name) const;
 

@@ -93,5 +93,126 @@ TEST_F(TitleMenu, TheMainMultiplayerAndLanPagesAndBack) {
     EXPECT_EQ(Var(v::lan_address), Value("192.168.1.20")) << "the address is kept while the host lives";
 }
 
+std::string OnOff(const Value& flag) { return flag ? "on" : "off"; }
+std::string Number(const Value& n) { return std::to_string(n.Int()); }
+
+// No Steam, no campaign save, no keys, offline: the options hub and the pages under it that stay
+// in the menu, walked with the menu keys through the title room's own host. The remapping screen
+// removes the host and the crate and shop pages live beside customisers of their own, so their
+// buttons are only looked at.
+TEST_F(TitleMenu, TheOptionsPagesAndBack) {
+    Start(true);
+    ASSERT_EQ(game.Global(g::keycount), Value(0));
+    ASSERT_EQ(Var(v::save_exists), Value(0));
+    ASSERT_EQ(game.Global(g::g_rpc_net_is_active), Value(0));
+    ASSERT_TRUE(Shows(v::mr_main));
+    int w, h;
+    {
+        Frame frame("test", nullptr, nullptr);
+        w = Value(b::display_get_gui_width()).Int();
+        h = Value(b::display_get_gui_height()).Int();
+    }
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    auto at = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+    const std::vector<std::string> hub = {"header:Options",  "button:Controls", "button:gameplay", "button:graphics",
+                                          "button:sound",    "button:language", "back"};
+    const std::vector<std::string> gameplayHub = {"header:Options", "button:general", "button:crates", "button:shop",
+                                                  "back"};
+
+    Choose(4);
+    ASSERT_TRUE(Shows(v::mr_options));
+    EXPECT_EQ(Lines(), hub);
+
+    // The rule hub, and the rule page it opens on the Starter rules.
+    Choose(2);
+    ASSERT_TRUE(Shows(v::mr_gameplay_options));
+    EXPECT_EQ(Lines(), gameplayHub);
+    Choose(1);
+    ASSERT_TRUE(Shows(v::mr_gameplay_settings));
+    EXPECT_EQ(Var(v::confirmedsavename), Value(0));
+    EXPECT_EQ(Var(v::darkbackground), Value(1));
+    Value preset = Var(v::loc_gameplaysettingsname)[Var(v::selectedgameplaysetting)];
+    EXPECT_EQ(preset, Value("Starter"));
+    const int xl = w / 2 - 100, xr = w / 2 + 260;
+    std::vector<std::string> rules = {"at " + at(w / 2, 140), "header:Gameplay Settings"};
+    struct Flag {
+        const char* label;
+        GlobalId var;
+    };
+    const Flag flags[] = {{"lose car = lose checkpoint:", g::death_restart},  {"empty inventory after build:", g::keepinvitems},
+                          {"shop/crate direction arrow:", g::shoppointer},    {"checkpoint direction arrow:", g::checkpointer},
+                          {"autoselect inventory items:", g::autoselectinv},  {"show controls info:", g::draw_info}};
+    for (int i = 0; i < 6; ++i)
+        rules.push_back("toggle@" + at(xl, 460 + 60 * i) + ":" + flags[i].label + "=" + OnOff(game.Global(flags[i].var)));
+    const Flag numbers[] = {{"max (build) rounds:", g::gamerounds},     {"race time limit:", g::racetime},
+                            {"build time limit (round):", g::buildtime}, {"build time limit (game):", g::maxbuildtime},
+                            {"starting points:", g::startingpoints}};
+    for (int i = 0; i < 5; ++i)
+        rules.push_back("scroller@" + at(xr, 460 + 80 * i) + ":" + numbers[i].label + "=" + Number(game.Global(numbers[i].var)));
+    rules.push_back("scroller@" + at(w / 2, 340) + ":=Starter");
+    rules.push_back("back");
+    EXPECT_EQ(Lines(), rules);
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_gameplay_options));
+    EXPECT_EQ(Var(v::darkbackground), Value(0));
+    EXPECT_EQ(Lines(), gameplayHub);
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_options));
+
+    // Graphics: five toggles in one column, 60 apart; back writes the settings file.
+    Choose(3);
+    ASSERT_TRUE(Shows(v::mr_graphics_options));
+    Value fullscreen;
+    {
+        Frame frame("test", nullptr, nullptr);
+        fullscreen = b::window_get_fullscreen();
+    }
+    EXPECT_EQ(Lines(), std::vector<std::string>({"header:Graphics Options",
+                                                 "toggle@" + at(w / 2, 360) + ":Fullscreen=" + OnOff(fullscreen),
+                                                 "toggle@" + at(w / 2, 420) + ":Vsync=" + OnOff(game.Global(g::vsync)),
+                                                 "toggle@" + at(w / 2, 480) + ":Font animation=" + OnOff(game.Global(g::font_ani)),
+                                                 "toggle@" + at(w / 2, 540) + ":Scrivlet animation=" + OnOff(game.Global(g::scrivlet_ani)),
+                                                 "toggle@" + at(w / 2, 600) + ":Backgrounds=" + OnOff(game.Global(g::showbackground)),
+                                                 "back"}));
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_options));
+    EXPECT_NE(SaveFile("graphics_settings.ini").find("[graphic_settings]"), std::string::npos);
+
+    // Sound: the three levels in tenths; a step is taken at once and back writes them.
+    Choose(4);
+    ASSERT_TRUE(Shows(v::mr_sound_options));
+    auto tenths = [&](GlobalId var) { return Number(Value(game.Global(var) * 10 + 0.5)); };
+    EXPECT_EQ(Lines(), std::vector<std::string>({"header:Sound setup", "scroller:Master volume=" + tenths(g::mastervol),
+                                                 "scroller:Sfx volume=" + tenths(g::maxsfxvol),
+                                                 "scroller:Music volume=" + tenths(g::maxmuvol), "back"}));
+    EXPECT_EQ(Lines()[3], "scroller:Music volume=6") << "no volume file yet: the music starts at 6";
+    Select(3);
+    Press(kRight);
+    EXPECT_EQ(Lines()[3], "scroller:Music volume=7");
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_options));
+    EXPECT_NE(SaveFile("settings/general/vol.ini").find("music=\"0.700000\""), std::string::npos)
+        << SaveFile("settings/general/vol.ini");
+
+    // Back from the hub to the main page, and in again.
+    EXPECT_EQ(Lines(), hub);
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_main));
+    Choose(4);
+    ASSERT_TRUE(Shows(v::mr_options));
+
+    // The language page has no back item: applying the language is its way out, to the main page.
+    Choose(5);
+    ASSERT_TRUE(Shows(v::mr_loc));
+    EXPECT_EQ(Lines(), std::vector<std::string>({"header_image:488", "scroller:=English", "image_button:490,491"}));
+    Choose(2);
+    game.Step(2);
+    ASSERT_TRUE(Shows(v::mr_main));
+    EXPECT_EQ(game.Global(g::lang), Value("English"));
+    EXPECT_EQ(Lines(), std::vector<std::string>({"header:Main menu", "button:multiplayer", "button:singleplayer",
+                                                 "button:get levels", "button:options", "button:exit"}));
+}
+
 }  // namespace
 }  // namespace title_menu_test
