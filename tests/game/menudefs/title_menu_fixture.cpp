@@ -30,7 +30,7 @@ std::string Item::Text() const {
     return !args.empty() && is_string(args[0]) ? std::string(args[0].Text()) : std::string();
 }
 
-void TitleMenu::Start(bool languageChosen) {
+void TitleMenu::Start(bool languageChosen, bool window) {
     if (languageChosen) {
         xdg_ = std::make_unique<TempDir>();
         const char* previous = getenv("XDG_DATA_HOME");
@@ -43,7 +43,12 @@ void TitleMenu::Start(bool languageChosen) {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << "[langselected]\nselected=\"1.000000\"\nlang=\"English\"\nlang_id=\"0.000000\"\n";
     }
-    ASSERT_TRUE(game.Start()) << game.Error();
+    game.UseWindow(window);
+    if (window) {
+        if (!game.Start()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << game.Error();
+    } else {
+        ASSERT_TRUE(game.Start()) << game.Error();
+    }
     for (int i = 0; i < 10 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1);
          ++i)
         game.Step(1);
@@ -113,8 +118,12 @@ void TitleMenu::Choose(int index) {
     if (!HasFatalFailure()) Press(kAccept);
 }
 
+std::string TitleMenu::SavePath(const std::string& name) const {
+    return game.SaveArea().empty() ? xdg_->File("scrivlet/" + name) : game.SaveArea() + "/scrivlet/" + name;
+}
+
 std::string TitleMenu::SaveFile(const std::string& name) const {
-    std::ifstream in(game.SaveArea().empty() ? xdg_->File("scrivlet/" + name) : game.SaveArea() + "/scrivlet/" + name);
+    std::ifstream in(SavePath(name));
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

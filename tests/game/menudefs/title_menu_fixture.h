@@ -29,8 +29,9 @@ protected:
 
     void TearDown() override;
     // Starts the game and steps into the title room until the menu host has run its page once. A
-    // later start finds the language chosen in the save area first.
-    void Start(bool languageChosen);
+    // later start finds the language chosen in the save area first. With a window the game draws on
+    // the real OpenGL device; the test is skipped where no context can be made.
+    void Start(bool languageChosen, bool window = false);
     // The menu host and its variables.
     Value Host() const;
     Value Var(VarId var) const { return game.Get(Host(), var); }
@@ -49,6 +50,8 @@ protected:
     // The same, then fires it.
     void Choose(int index);
     std::string SaveFile(const std::string& name) const;
+    // Where a file of the save area lies.
+    std::string SavePath(const std::string& name) const;
 
     GameHarness game;
 
