@@ -95,10 +95,6 @@ TEST_F(Overlays, GameInfoShowsTheWaitingLineToAClientAndTheSettingsInTheLobby) {
         gh = b::display_get_gui_height();
     }
     spy->Clear();
-    // The level's name comes from the session's level list, not written yet: its call gives 0,
-    // which the level row cannot join to its label.
-    game.ExpectError("not implemented: scr_get_level_name");
-    game.ExpectError("unable to add a number to string");
     game.Step(1);
     auto texts = Texts();
     ASSERT_GE(texts.size(), 5u);
@@ -118,6 +114,55 @@ TEST_F(Overlays, GameInfoShowsTheWaitingLineToAClientAndTheSettingsInTheLobby) {
         EXPECT_EQ(texts[i + 1].Arg(1), gh.Real() - rows[i].y) << rows[i].text;
         EXPECT_EQ(texts[i + 1].halign, 0) << rows[i].text;
     }
+    ASSERT_GE(texts.size(), 6u);
+    std::string first;
+    {
+        Frame frame("test", nullptr, nullptr);
+        Value name = Value(global[g::mp_levelname])[0];
+        first = name.Text() ? name.Text() : "";
+    }
+    EXPECT_EQ(texts[5].Text(2), "level: " + first);
+    EXPECT_EQ(texts[5].Arg(1), gh.Real() - 40);
+}
+
+// The host's level choice reaches every peer's menu; the screens show the name it sent, and a
+// choice a client sends changes nothing.
+TEST_F(Overlays, LevelChoiceStoresTheHostsLevelAndItsName) {
+    Frame frame("test", nullptr, nullptr);
+    global[g::tanklevel] = Value::Array(23, 24, 25);
+    struct Case {
+        double group, level;
+        double room;
+        const char* name;  // nullptr: the first level of the game's own set
+        bool custom;
+    };
+    const Case cases[] = {
+        {0, 0, -1, nullptr, false},
+        {3, 2, 25, "tank arena 3", true},
+        {7, 0, 106, "???", true},
+    };
+    for (const Case& c : cases) {
+        global[g::custom_level_remote_name] = Value();
+        global[g::levelgroup] = c.group;
+        global[g::currentlevel] = c.level;
+        // Before the choice arrives a tank arena has no name of its own.
+        if (c.group == 3) EXPECT_EQ(s::scr_get_level_name(), Value("???"));
+        s::scr_sync_level_choice();
+        Value name = c.name ? Value(c.name) : Value(global[g::mp_levelname])[0];
+        EXPECT_EQ(s::scr_get_level_name(), name) << c.group;
+        EXPECT_EQ(Value(global[g::gameroom]), c.room >= 0 ? Value(c.room) : Value(global[g::mplevel])[0]) << c.group;
+        EXPECT_TRUE(is_undefined(global[g::custom_level_json_str].Peek())) << c.group;
+        EXPECT_EQ(Value(global[g::loading_custom_level]), Value(c.custom)) << c.group;
+        EXPECT_EQ(o::obj_control[v::playingcustom], Value(c.custom)) << c.group;
+    }
+    // In a session, a client's choice is dropped on every peer, its own included.
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::g_rpc_net_server_uid] = 12345;
+    global[g::levelgroup] = 0;
+    s::scr_sync_level_choice();
+    EXPECT_EQ(s::scr_get_level_name(), Value("???"));
+    EXPECT_EQ(Value(global[g::gameroom]), Value(106));
+    global[g::g_rpc_net_is_active] = 0;
 }
 
 TEST_F(Overlays, GameInfoKeepsItsOnlineFlagAndShowsOnlyTheModeInTheTankGame) {

@@ -1,0 +1,64 @@
+// The party match's level choice: the host sends the chosen level to every peer in one call, with
+// the level itself for a level the peers may not have, and the screens show its name.
+#include "game_code.h"
+#include "presets/preset_files.h"
+
+using namespace tsl;
+
+namespace {
+
+// The entry at the chosen level of one of the level tables.
+Value Entry(GlobalId table) { return Value(global[table])[global[g::currentlevel]]; }
+
+}  // namespace
+
+TSL_SCRIPT(scr_sync_level_choice) {
+    Value data;  // undefined: the peers play the room as it is
+    Value room = 106;
+    Value name = "???";
+    Value group = global[g::levelgroup];
+    if (group == 0) {
+        room = Entry(g::mplevel);
+        name = Entry(g::mp_levelname);
+    } else if (group == 1) {
+        data = s::string_load(Value("my_levels/") + Entry(g::custom_levelname) + ".dat");
+        room = Entry(g::room_to_use);
+        name = Entry(g::custom_levelname);
+    } else if (group == 2) {
+        data = s::qs_json_encode(Entry(g::dl_level));
+        room = Entry(g::dl_level_room);
+        name = Entry(g::dl_levelname);
+    } else if (group == 3) {
+        room = Entry(g::tanklevel);
+        name = s::loc("menu_update", "tank arena", "tank arena ") + b::string(global[g::currentlevel] + 1);
+    }
+    s::rpc_call(group, global[g::currentlevel], data, room, name, si::__lf_scr_sync_level_choice_);
+    return 0;
+}
+
+// Every peer with a menu stores the host's choice; a choice sent by a client changes nothing.
+TSL_SCRIPT(__lf_scr_sync_level_choice_) {
+    Value group = args[0], level = args[1], data = args[2], room = args[3], name = args[4];
+    TSL_WITH(o::obj_menu) {
+        if (!presets::FromServer()) return 0;
+        global[g::levelgroup] = group;
+        global[g::currentlevel] = level;
+        global[g::custom_level_json_str] = data;
+        global[g::custom_level_remote_name] = name;
+        global[g::gameroom] = room;
+        bool custom = Value(global[g::levelgroup]) > 0;
+        o::obj_control[v::playingcustom] = custom;
+        global[g::loading_custom_level] = custom;
+    }
+    return 0;
+}
+
+TSL_SCRIPT(scr_get_level_name) {
+    Value remote = global[g::custom_level_remote_name];
+    if (!is_undefined(remote)) return remote;
+    Value group = global[g::levelgroup];
+    if (group == 0) return Entry(g::mp_levelname);
+    if (group == 1) return Entry(g::custom_levelname);
+    if (group == 2) return Entry(g::dl_levelname);
+    return "???";
+}
