@@ -98,8 +98,7 @@ std::string Number(const Value& n) { return std::to_string(n.Int()); }
 
 // No Steam, no campaign save, no keys, offline: the options hub and the pages under it that stay
 // in the menu, walked with the menu keys through the title room's own host. The remapping screen
-// removes the host and the crate and shop pages live beside customisers of their own, so their
-// buttons are only looked at.
+// removes the host, so its button is only looked at.
 TEST_F(TitleMenu, TheOptionsPagesAndBack) {
     Start(true);
     ASSERT_EQ(game.Global(g::keycount), Value(0));
@@ -157,6 +156,34 @@ TEST_F(TitleMenu, TheOptionsPagesAndBack) {
     ASSERT_TRUE(Shows(v::mr_gameplay_options));
     EXPECT_EQ(Var(v::darkbackground), Value(0));
     EXPECT_EQ(Lines(), gameplayHub);
+
+    // The crate and shop pages open beside a new customiser; with nothing chosen in it they offer
+    // no save, and back removes the customiser.
+    Choose(2);
+    ASSERT_TRUE(Shows(v::mr_crate_settings));
+    EXPECT_EQ(game.Get(o::obj_crate_customiser, v::fail), Value(1));
+    std::string maxParts = game.Global(g::maxpartsincrate) == Value(0) ? std::string("0 = random (max 4)")
+                                                                        : Number(game.Global(g::maxpartsincrate));
+    EXPECT_EQ(Lines(), std::vector<std::string>(
+                           {"scroller@" + at(w / 2, h - 150) + ":extra / less crate(s):=" + Number(game.Global(g::extracrates)),
+                            "scroller@" + at(w / 2, h - 70) + ":max parts in crate:=" + maxParts,
+                            "at " + at(w - 400, h - 110), "back"}));
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_gameplay_options));
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_FALSE(Value(b::instance_exists(o::obj_crate_customiser)));
+    }
+    Choose(3);
+    ASSERT_TRUE(Shows(v::mr_shop_settings));
+    EXPECT_EQ(game.Get(o::obj_shop_customiser, v::fail), Value(1));
+    EXPECT_EQ(Lines(), std::vector<std::string>({"at " + at(w / 2, h - 100), "back"}));
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_gameplay_options));
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_FALSE(Value(b::instance_exists(o::obj_shop_customiser)));
+    }
     Press(kBack);
     ASSERT_TRUE(Shows(v::mr_options));
 
