@@ -1,6 +1,7 @@
 // The game-room controller: the start-up sequence in its create event, the font timer, the
 // per-frame device and window checks, the life events of the game and of each room, and the
 // function keys.
+#include "campaign/progress_save.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -227,33 +228,8 @@ TSL_EVENT(obj_control, Other, 2) { s::loc_check_font(); }
 // language-loaded key.
 TSL_EVENT(obj_control, Other, 3) {
     if (global[g::gamemode] == "sp_campaign") {
-        if (!s::qs_exists(global[g::gamestate_sp], 1)) global[g::gamestate_sp] = s::qs_map_create();
-        Value sp = global[g::gamestate_sp];
-        s::qs_map_replace(sp, "splevel", global[g::sp_room]);
-        s::qs_map_replace(sp, "timerace", global[g::sp_time_race]);
-        s::qs_map_replace(sp, "live", global[g::sp_lives]);
-        s::qs_map_replace(sp, "wrecks", global[g::sp_wrecks]);
-        s::qs_map_replace(sp, "goldmedals", global[g::gold_medals]);
-        s::qs_map_replace(sp, "silvermedals", global[g::silver_medals]);
-        s::qs_map_replace(sp, "bronzemedals", global[g::bronze_medals]);
-        s::qs_map_replace(sp, "partsplaced", global[g::partsplaced][0]);
-        s::qs_map_replace(sp, "partsdestroyed", global[g::partsdestroyed][0]);
-        s::qs_map_replace(sp, "cratescollected", global[g::cratescollected][0]);
-        Value parts = ElementOf(g::partslist, 0);
-        if (s::qs_exists(parts, 2)) s::qs_map_replace(sp, "partlist", s::qs_list_write(parts));
-        Value cats = ElementOf(g::cat_info, 0);
-        if (s::qs_exists(cats, 2)) s::qs_map_replace(sp, "catinfo", s::qs_list_write(cats));
-        Value infos = ElementOf(g::part_info, 0);
-        if (s::qs_exists(infos, 2)) s::qs_map_replace(sp, "partinfo", s::qs_list_write(infos));
-        s::qs_map_replace(sp, "pointinfo", global[g::points][0]);
-        s::scr_save_map_json_secure(sp, "savegames/sp_save.dat");
-
-        Value state = global[g::gamestate];
-        s::qs_map_replace(state, "carwrecks", global[g::carwrecks]);
-        s::qs_map_replace(state, "retries", global[g::retries]);
-        s::qs_map_replace(state, "wins", global[g::matcheswon]);
-        s::qs_map_replace(state, "generated_bgs", global[g::generated_bgs]);
-        s::scr_save_map_json_secure(state, "savegames/save.dat");
+        campaign::SaveCampaignProgress();
+        campaign::SaveMetaProgress();
     }
     for (int i = 0; i < 3; ++i) {
         DestroyListIfAny(ElementOf(g::part_info, i));

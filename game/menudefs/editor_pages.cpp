@@ -1,5 +1,6 @@
 // The level editor's pages: its start page in the title menu, which is also its pause menu while
 // the editor runs, and the page that names and saves the edited level.
+#include "campaign/progress_save.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -90,12 +91,7 @@ TSL_SCRIPT(mdef_leveledit) {
         }
         if (s::mc_button(s::loc("menu", "Exittomain", "Exit Editor"))) {
             s::scr_save_custom_level(s::loc("menu", "Save", "Save"), 1);
-            Value state = global[g::gamestate];
-            s::qs_map_replace(state, "carwrecks", global[g::carwrecks]);
-            s::qs_map_replace(state, "retries", global[g::retries]);
-            s::qs_map_replace(state, "wins", global[g::matcheswon]);
-            s::qs_map_replace(state, "generated_bgs", global[g::generated_bgs]);
-            s::scr_save_map_json_secure(state, "savegames/save.dat");
+            campaign::SaveMetaProgress();
             b::instance_destroy();
             s::scr_restart_game();
         }

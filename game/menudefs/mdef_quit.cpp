@@ -1,4 +1,5 @@
 // The pause menu shown over a running game.
+#include "campaign/progress_save.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -9,13 +10,6 @@ const int kGpFace3 = 32771;
 
 void RemovePointers() {
     if (b::instance_exists(o::obj_menu_mouse)) TSL_WITH(o::obj_menu_mouse) b::instance_destroy();
-}
-
-// Element 0 of a per-player global array, or undefined while the global is no array: a list that
-// was never made leaves its key unwritten, like one that was destroyed.
-Value FirstOf(GlobalId array) {
-    Value held = global[array].Peek();
-    return is_array(held) && held.Length() > 0 ? Value(held.Peek(0)) : Value();
 }
 
 void Continue() {
@@ -33,33 +27,8 @@ void Continue() {
 
 void LeaveCampaign() {
     if (global[g::room] == global[g::gameroom]) s::scr_save_sp_track_json(global[g::current_splevel], 1, 1);
-    if (!s::qs_exists(global[g::gamestate_sp], 1)) global[g::gamestate_sp] = s::qs_map_create();
-    Value sp = global[g::gamestate_sp];
-    s::qs_map_replace(sp, "splevel", global[g::sp_room]);
-    s::qs_map_replace(sp, "timerace", global[g::sp_time_race]);
-    s::qs_map_replace(sp, "live", global[g::sp_lives]);
-    s::qs_map_replace(sp, "wrecks", global[g::sp_wrecks]);
-    s::qs_map_replace(sp, "goldmedals", global[g::gold_medals]);
-    s::qs_map_replace(sp, "silvermedals", global[g::silver_medals]);
-    s::qs_map_replace(sp, "bronzemedals", global[g::bronze_medals]);
-    s::qs_map_replace(sp, "partsplaced", global[g::partsplaced][0]);
-    s::qs_map_replace(sp, "partsdestroyed", global[g::partsdestroyed][0]);
-    s::qs_map_replace(sp, "cratescollected", global[g::cratescollected][0]);
-    Value parts = FirstOf(g::partslist);
-    if (s::qs_exists(parts, 2)) s::qs_map_replace(sp, "partlist", s::qs_list_write(parts));
-    Value cats = FirstOf(g::cat_info);
-    if (s::qs_exists(cats, 2)) s::qs_map_replace(sp, "catinfo", s::qs_list_write(cats));
-    Value infos = FirstOf(g::part_info);
-    if (s::qs_exists(infos, 2)) s::qs_map_replace(sp, "partinfo", s::qs_list_write(infos));
-    s::qs_map_replace(sp, "pointinfo", global[g::points][0]);
-    s::scr_save_map_json_secure(sp, "savegames/sp_save.dat");
-
-    Value state = global[g::gamestate];
-    s::qs_map_replace(state, "carwrecks", global[g::carwrecks]);
-    s::qs_map_replace(state, "retries", global[g::retries]);
-    s::qs_map_replace(state, "wins", global[g::matcheswon]);
-    s::qs_map_replace(state, "generated_bgs", global[g::generated_bgs]);
-    s::scr_save_map_json_secure(state, "savegames/save.dat");
+    campaign::SaveCampaignProgress();
+    campaign::SaveMetaProgress();
 
     o::obj_control[v::quiting] = 0;
     if (!Value(global[g::g_rpc_net_is_active])) {

@@ -2,6 +2,7 @@
 // belongs to by itself: back to the menu in a menu room, out of the campaign overworld with the
 // progress saved, or out of any other room to the title room. The close button of the overlay
 // screens acts through one remote call, so the screen closes on every peer at once.
+#include "campaign/progress_save.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -34,34 +35,8 @@ bool OverLabel(const Value& cx, const Value& top, const Value& text) {
 
 // The campaign progress and the meta progress, written when the overworld is left.
 void SaveCampaignProgress() {
-    if (!s::qs_exists(global[g::gamestate_sp], 1)) global[g::gamestate_sp] = s::qs_map_create();
-    Value sp = global[g::gamestate_sp];
-    s::qs_map_replace(sp, "splevel", global[g::sp_room]);
-    s::qs_map_replace(sp, "timerace", global[g::sp_time_race]);
-    s::qs_map_replace(sp, "live", global[g::sp_lives]);
-    s::qs_map_replace(sp, "wrecks", global[g::sp_wrecks]);
-    s::qs_map_replace(sp, "goldmedals", global[g::gold_medals]);
-    s::qs_map_replace(sp, "silvermedals", global[g::silver_medals]);
-    s::qs_map_replace(sp, "bronzemedals", global[g::bronze_medals]);
-    s::qs_map_replace(sp, "partsplaced", Value(global[g::partsplaced])[0]);
-    s::qs_map_replace(sp, "partsdestroyed", Value(global[g::partsdestroyed])[0]);
-    s::qs_map_replace(sp, "cratescollected", Value(global[g::cratescollected])[0]);
-    // A list that does not exist leaves what the map already holds under its key.
-    Value parts = Value(global[g::partslist])[0];
-    if (s::qs_exists(parts, 2)) s::qs_map_replace(sp, "partlist", s::qs_list_write(parts));
-    Value cats = Value(global[g::cat_info])[0];
-    if (s::qs_exists(cats, 2)) s::qs_map_replace(sp, "catinfo", s::qs_list_write(cats));
-    Value info = Value(global[g::part_info])[0];
-    if (s::qs_exists(info, 2)) s::qs_map_replace(sp, "partinfo", s::qs_list_write(info));
-    s::qs_map_replace(sp, "pointinfo", Value(global[g::points])[0]);
-    s::scr_save_map_json_secure(sp, "savegames/sp_save.dat");
-
-    Value meta = global[g::gamestate];
-    s::qs_map_replace(meta, "carwrecks", global[g::carwrecks]);
-    s::qs_map_replace(meta, "retries", global[g::retries]);
-    s::qs_map_replace(meta, "wins", global[g::matcheswon]);
-    s::qs_map_replace(meta, "generated_bgs", global[g::generated_bgs]);
-    s::scr_save_map_json_secure(meta, "savegames/save.dat");
+    campaign::SaveCampaignProgress();
+    campaign::SaveMetaProgress();
 
     for (int i = 0; i < 45; ++i) {
         Value state = Value(global[g::levelstate_sp])[i];
