@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "drawing/drawing_test_support.h"
+#include "harness/golden_image.h"
 #include "graphics/device_texture.h"
 #include "graphics/draw_colour.h"
 #include "graphics/frame.h"
@@ -164,30 +165,7 @@ TEST_F(RenderShapes, FilledCirclesAtPrecision24) {
 
 // The picture against a reviewed image of the same scene.
 void ExpectGolden(const char* name, const std::vector<uint32_t>& pixels) {
-    std::string path = std::string(SCRIVLET_FIXTURES) + "/drawing/" + name + ".png";
-    const char* update = getenv("SCRIVLET_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        uint8_t* bytes;
-        size_t size;
-        ASSERT_TRUE(Image_EncodePNG(pixels.data(), SIZE, SIZE, &bytes, &size));
-        std::ofstream(path, std::ios::binary).write((const char*)bytes, (std::streamsize)size);
-        free(bytes);
-        GTEST_SKIP() << "wrote " << path << " for review";
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << path << " is missing";
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int w, h;
-    uint32_t* golden = Image_DecodePNG(file.data(), file.size(), &w, &h, false);
-    ASSERT_NE(golden, nullptr);
-    ASSERT_EQ(w, SIZE);
-    int wrong = 0;
-    for (int i = 0; i < SIZE * SIZE; ++i)
-        if (golden[i] != pixels[(size_t)i] && ++wrong <= 5)
-            ADD_FAILURE() << name << ": pixel (" << i % SIZE << ", " << i / SIZE << ") is " << std::hex
-                          << pixels[(size_t)i] << ", reviewed " << golden[i];
-    free(golden);
-    EXPECT_EQ(wrong, 0) << name;
+    golden::ExpectImage(std::string("drawing/") + name + ".png", SIZE, SIZE, pixels);
 }
 
 TEST_F(RenderShapes, OutlinesLinesAndPoints) {

@@ -16,6 +16,7 @@
 #include "graphics/image_codecs.h"
 #include "graphics/surface.h"
 #include "harness/game_harness.h"
+#include "harness/golden_image.h"
 
 namespace gui_test {
 namespace {
@@ -63,31 +64,7 @@ protected:
     }
 
     static void ExpectGolden(const char* name, int w, int h, const std::vector<uint32_t>& pixels) {
-        std::string path = std::string(SCRIVLET_FIXTURES) + "/game_gui/" + name + ".png";
-        const char* update = getenv("SCRIVLET_UPDATE_GOLDEN");
-        if (update && *update == '1') {
-            uint8_t* bytes;
-            size_t size;
-            ASSERT_TRUE(Image_EncodePNG(pixels.data(), w, h, &bytes, &size));
-            std::ofstream(path, std::ios::binary).write((const char*)bytes, (std::streamsize)size);
-            free(bytes);
-            GTEST_SKIP() << "wrote " << path << " for review";
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in.good()) << path << " is missing";
-        std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        int gw, gh;
-        uint32_t* golden = Image_DecodePNG(file.data(), file.size(), &gw, &gh, false);
-        ASSERT_NE(golden, nullptr);
-        ASSERT_EQ(gw, w);
-        ASSERT_EQ(gh, h);
-        int wrong = 0;
-        for (int i = 0; i < w * h; ++i)
-            if (golden[i] != pixels[(size_t)i] && ++wrong <= 5)
-                ADD_FAILURE() << name << ": pixel (" << i % w << ", " << i / w << ") is " << std::hex
-                              << pixels[(size_t)i] << ", reviewed " << golden[i];
-        free(golden);
-        EXPECT_EQ(wrong, 0) << name;
+        golden::ExpectImage(std::string("game_gui/") + name + ".png", w, h, pixels);
     }
 
     GameHarness game;

@@ -18,6 +18,7 @@
 #include "data/save_area.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
+#include "harness/golden_image.h"
 
 using namespace tsl;
 
@@ -161,9 +162,12 @@ TEST_F(LanguageScreen, TheSetUpChoosesTheFileFromARecordedPick) {
         std::string file = Read(kSettings);
         EXPECT_NE(file.find("Brazilian=\"localization/Brazilian.ini\"\r\n"), std::string::npos) << file;
         EXPECT_NE(file.find("Turkish=\"localization/Turkish.ini\"\r\n"), std::string::npos) << file;
-        if (!*c.settings) EXPECT_EQ(file.find("langselected"), std::string::npos) << file;
-        if (std::string(c.settings).find("selected=\"1\"") != std::string::npos)
+        if (!*c.settings) {
+            EXPECT_EQ(file.find("langselected"), std::string::npos) << file;
+        }
+        if (std::string(c.settings).find("selected=\"1\"") != std::string::npos) {
             EXPECT_NE(file.find("selected=\"1\""), std::string::npos) << file;
+        }
     }
     EXPECT_EQ(game.Global(g::lang_id), Value(0)) << "the English file was reloaded last";
     Frame frame("test", nullptr, nullptr);
@@ -556,35 +560,8 @@ TEST(LanguageScreenPicture, TheOpenListMatchesItsReviewedImage) {
     std::vector<uint32_t> got(pixels, pixels + (size_t)width * height);
     free(pixels);
 
-    const std::string path = std::string(SCRIVLET_FIXTURES) + "/localisation/language_screen.png";
-    const char* update = getenv("SCRIVLET_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        uint8_t* png;
-        size_t size;
-        ASSERT_TRUE(Image_EncodePNG(got.data(), width, height, &png, &size));
-        std::ofstream(path, std::ios::binary).write((const char*)png, (std::streamsize)size);
-        free(png);
-        GTEST_SKIP() << "wrote " << path << " for review";
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << path << " is missing";
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int gw = 0, gh = 0;
-    uint32_t* golden = Image_DecodePNG(file.data(), file.size(), &gw, &gh, false);
-    ASSERT_NE(golden, nullptr);
-    ASSERT_EQ(gw, width);
-    ASSERT_EQ(gh, height);
     // Glyph edges may differ by a step of the rasteriser's rounding, nothing more.
-    int wrong = 0;
-    for (int i = 0; i < width * height; ++i)
-        for (int channel = 0; channel < 4; ++channel) {
-            int a = (int)((got[(size_t)i] >> (8 * channel)) & 0xff), b = (int)((golden[i] >> (8 * channel)) & 0xff);
-            if (std::abs(a - b) > 2 && ++wrong <= 5)
-                ADD_FAILURE() << "pixel (" << left + i % width << ", " << top + i / width << ") channel " << channel
-                              << " is " << a << ", reviewed " << b;
-        }
-    free(golden);
-    EXPECT_EQ(wrong, 0);
+    golden::ExpectImage("localisation/language_screen.png", width, height, got, 2);
 }
 
 }  // namespace
