@@ -33,19 +33,22 @@ void Fill(const Value& x, const Value& y, const Value& text, const Value& size, 
     b::draw_text(x, y, text);
 }
 
+// The alignments (the vertical one optional: the current one stays), black and the alpha (optional,
+// 1) for an outlined text with optional arguments; gives the vertical alignment to restore.
+Value BeginOutlined(const Args& args) {
+    Value restore = b::draw_get_valign();
+    b::draw_set_halign(args[5]);
+    b::draw_set_valign(args.Count() > 6 ? args[6] : restore);
+    b::draw_set_colour(0);
+    b::draw_set_alpha(args.Count() > 7 ? args[7] : Value(1));
+    return restore;
+}
+
 }  // namespace
 
 TSL_SCRIPT(draw_text_outline_ext_a) {
-    Value x = args[0], y = args[1], text = args[2], size = args[3], colour = args[4], halign = args[5];
-    Value valign = b::draw_get_valign();
-    Value restore = b::draw_get_valign();
-    if (args.Count() > 6) valign = args[6];
-    Value alpha = 1;
-    if (args.Count() > 7) alpha = args[7];
-    b::draw_set_halign(halign);
-    b::draw_set_valign(valign);
-    b::draw_set_colour(0);
-    b::draw_set_alpha(alpha);
+    Value x = args[0], y = args[1], text = args[2], size = args[3], colour = args[4];
+    Value restore = BeginOutlined(args);
     if (!BuiltInFontSet()) {
         Value d = s::draw_set_fnt_size(size, global[g::fntid]);
         if (is_undefined(d)) {
@@ -64,16 +67,8 @@ TSL_SCRIPT(draw_text_outline_ext_a) {
 }
 
 TSL_SCRIPT(draw_text_outline_ext_a_backup) {
-    Value x = args[0], y = args[1], text = args[2], size = args[3], colour = args[4], halign = args[5];
-    Value valign = b::draw_get_valign();
-    Value restore = b::draw_get_valign();
-    if (args.Count() > 6) valign = args[6];
-    Value alpha = 1;
-    if (args.Count() > 7) alpha = args[7];
-    b::draw_set_halign(halign);
-    b::draw_set_valign(valign);
-    b::draw_set_colour(0);
-    b::draw_set_alpha(alpha);
+    Value x = args[0], y = args[1], text = args[2], size = args[3], colour = args[4];
+    Value restore = BeginOutlined(args);
     if (!BuiltInFontSet()) TextRing90(x, y, text, s::draw_set_fnt_size(size, global[g::fntid]));
     else BoldUnderlay(x, y, text, size);
     Fill(x, y, text, size, colour);
