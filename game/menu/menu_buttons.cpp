@@ -62,6 +62,23 @@ bool CentredBoxHasPointer(const Value& x, const Value& y, const Value& w) {
     return PointerIn(x - w / 2, y, x + w / 2, y + kBoxHeight);
 }
 
+// A free-position text button in its look: selected by the keys while the pointer rests, or under
+// the pointer while it moves; style 1 fills it with the first menu colour.
+void DrawFreeButton(Inst& self, const Value& x, const Value& y, const Value& text, const Value& style) {
+    bool selected = !MouseActive() && IsActive();
+    if (MouseActive() && CentredBoxHasPointer(x, y, s::string_width_boxed(text, 0))) selected = true;
+    self[v::col1] = selected ? kWhite : kBlack;
+    self[v::col2] = selected ? Value(kBlack) : NumberIs(style, 1) ? Colour1() : Value(kWhite);
+    s::draw_text_boxed(x, y, text, self[v::col1], self[v::col2]);
+}
+
+// A free-position text button's input pass: the accept key, or a press inside its box, fires it.
+Value FreeButtonInput(Inst& self, const Value& x, const Value& y, const Value& text) {
+    if (KeyPress()) return FireButton(self);
+    if (PointerPress() && CentredBoxHasPointer(x, y, s::string_width_boxed(text, 0))) return FireButton(self);
+    return Value();
+}
+
 // The back item's box in the GUI's bottom-right corner, from the GUI's current size and the text.
 void CornerBox(const Value& text, Value* w, Value* x, Value* y) {
     *w = s::string_width_boxed(text);
@@ -136,17 +153,10 @@ TSL_SCRIPT(mc_button_flex_pos) {
         case kRegister: return s::cmn_menu_add(si::mc_button_flex_pos, text, x, y, style);
         case kHeightQuery: return 0;
         case kDraw: {
-            bool selected = !MouseActive() && IsActive();
-            if (MouseActive() && CentredBoxHasPointer(x, y, s::string_width_boxed(text, 0))) selected = true;
-            self[v::col1] = selected ? kWhite : kBlack;
-            self[v::col2] = selected ? Value(kBlack) : NumberIs(style, 1) ? Colour1() : Value(kWhite);
-            s::draw_text_boxed(x, y, text, self[v::col1], self[v::col2]);
+            DrawFreeButton(self, x, y, text, style);
             return Value();
         }
-        case kInput:
-            if (KeyPress()) return FireButton(self);
-            if (PointerPress() && CentredBoxHasPointer(x, y, s::string_width_boxed(text, 0))) return FireButton(self);
-            return Value();
+        case kInput: return FreeButtonInput(self, x, y, text);
         default: return Value();
     }
 }
@@ -206,20 +216,13 @@ TSL_SCRIPT(mc_toggle_button_flex_pos) {
         case kRegister: return s::cmn_menu_add(si::mc_toggle_button_flex_pos, text, x, y, label, style);
         case kHeightQuery: return 0;
         case kDraw: {
-            bool selected = !MouseActive() && IsActive();
-            if (MouseActive() && CentredBoxHasPointer(x, y, s::string_width_boxed(text, 0))) selected = true;
-            self[v::col1] = selected ? kWhite : kBlack;
-            self[v::col2] = selected ? Value(kBlack) : NumberIs(style, 1) ? Colour1() : Value(kWhite);
-            s::draw_text_boxed(x, y, text, self[v::col1], self[v::col2]);
+            DrawFreeButton(self, x, y, text, style);
             // The label ends 40 pixels left of the state text, measured in the font the box left.
             b::draw_set_halign(2);
             b::draw_text(x - (b::string_width(text) / 2 + 40), y, label);
             return Value();
         }
-        case kInput:
-            if (KeyPress()) return FireButton(self);
-            if (PointerPress() && CentredBoxHasPointer(x, y, s::string_width_boxed(text, 0))) return FireButton(self);
-            return Value();
+        case kInput: return FreeButtonInput(self, x, y, text);
         default: return Value();
     }
 }
