@@ -52,19 +52,6 @@ void CallNamed(const char* name, RValue& result, CInstance* self, CInstance* oth
     }
 }
 
-// A builtin's text form of any value, with "#" turned into line breaks.
-std::string HashText(const RValue& v, bool convertHash) {
-    char* start = (char*)Code_Alloc(256);
-    int32_t capacity = 256;
-    char* cursor = start;
-    *cursor = 0;
-    RValue_ToText(&cursor, &start, &capacity, &v);
-    if (convertHash) Text_ConvertHashNewlines(start);
-    std::string text = start;
-    Code_FreeMemory(start);
-    return text;
-}
-
 // ---- Motion and paths ----
 
 void F_SetRelative(BuiltinArgs& a) { g_GameValues.relative = a.Bool(0); }
@@ -381,7 +368,7 @@ void F_TimelineStop(BuiltinArgs& a) {
 // ---- Messages, questions and code ----
 
 void F_Message(BuiltinArgs& a) {
-    Dialog_ShowMessage(HashText(a.Value(0), true).c_str());
+    Dialog_ShowMessage(Action_ValueText(a.Value(0), true).c_str());
     IO_Clear();
 }
 void F_ShowInfo(BuiltinArgs&) { IO_Clear(); }
@@ -423,7 +410,7 @@ bool CompareOp(double value, double with, int op) {
 }
 void F_IfNumber(BuiltinArgs& a) { a.SetBool(CompareOp(Command_InstanceNumber(a.Int(0)), a.Int(1), a.Int(2))); }
 void F_IfQuestion(BuiltinArgs& a) {
-    bool yes = Dialog_ShowQuestion("", HashText(a.Value(0), true).c_str());
+    bool yes = Dialog_ShowQuestion("", Action_ValueText(a.Value(0), true).c_str());
     IO_Clear();
     a.SetBool(yes);
 }
@@ -700,4 +687,12 @@ void InitActionFunctions() {
     };
     Builtin_RegisterTable(kRows);
     Action_RegisterDrawFunctions();
+}
+
+std::string Action_ValueText(const RValue& v, bool convertHash) {
+    char* start = RValue_ToNewText(&v);
+    if (convertHash) Text_ConvertHashNewlines(start);
+    std::string text = start;
+    Code_FreeMemory(start);
+    return text;
 }

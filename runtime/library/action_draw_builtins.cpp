@@ -35,18 +35,6 @@ bool Relative() { return g_GameValues.relative; }
 float RelX(BuiltinArgs& a, int n) { return Relative() && a.self ? a.Float(n) + a.self->x : a.Float(n); }
 float RelY(BuiltinArgs& a, int n) { return Relative() && a.self ? a.Float(n) + a.self->y : a.Float(n); }
 
-std::string ValueText(const RValue& v, bool convertHash) {
-    char* start = (char*)Code_Alloc(256);
-    int32_t capacity = 256;
-    char* cursor = start;
-    *cursor = 0;
-    RValue_ToText(&cursor, &start, &capacity, &v);
-    if (convertHash) Text_ConvertHashNewlines(start);
-    std::string text = start;
-    Code_FreeMemory(start);
-    return text;
-}
-
 // ---- Drawing ----
 
 void F_DrawSprite(BuiltinArgs& a) {
@@ -69,14 +57,14 @@ void F_DrawBackground(BuiltinArgs& a) {
     float w = Run_Room ? (float)Run_Room->width : 0, h = Run_Room ? (float)Run_Room->height : 0;
     b->DrawTiled(RelX(a, 1), RelY(a, 2), 1, 1, tiled, tiled, 0, 0, w, h, 0xFFFFFF, 1);
 }
-void F_DrawText(BuiltinArgs& a) { Text_Draw(RelX(a, 1), RelY(a, 2), ValueText(a.Value(0), true).c_str(), -1, -1); }
+void F_DrawText(BuiltinArgs& a) { Text_Draw(RelX(a, 1), RelY(a, 2), Action_ValueText(a.Value(0), true).c_str(), -1, -1); }
 void F_DrawTextTransformed(BuiltinArgs& a) {
-    Text_DrawTransformed(RelX(a, 1), RelY(a, 2), ValueText(a.Value(0), true).c_str(), -1, -1, a.Float(3), a.Float(4),
+    Text_DrawTransformed(RelX(a, 1), RelY(a, 2), Action_ValueText(a.Value(0), true).c_str(), -1, -1, a.Float(3), a.Float(4),
                          a.Float(5));
 }
-void F_DrawVariable(BuiltinArgs& a) { Text_Draw(RelX(a, 1), RelY(a, 2), ValueText(a.Value(0), false).c_str(), -1, -1); }
+void F_DrawVariable(BuiltinArgs& a) { Text_Draw(RelX(a, 1), RelY(a, 2), Action_ValueText(a.Value(0), false).c_str(), -1, -1); }
 void DrawCounter(BuiltinArgs& a, int value) {
-    std::string caption = ValueText(a.Value(2), true);
+    std::string caption = Action_ValueText(a.Value(2), true);
     caption += std::to_string(value);
     Text_Draw(RelX(a, 0), RelY(a, 1), caption.c_str(), -1, -1);
 }

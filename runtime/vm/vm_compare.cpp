@@ -49,19 +49,6 @@ uint8_t* ReadCompared(VMExec* state, int side, int type, uint8_t* p, Operand* o,
     }
 }
 
-bool Decide(int mode, double d) {
-    const double e = CompareEpsilon;
-    switch (mode) {
-    case 1: return d < -e;
-    case 2: return d <= e;
-    case 3: return d >= -e && d <= e;
-    case 4: return d < -e || d > e;
-    case 5: return d >= -e;
-    case 6: return d > e;
-    default: return false;
-    }
-}
-
 bool IsNumber(Kind k) { return k == K_REAL || k == K_FLOAT || k == K_INT32 || k == K_INT64 || k == K_BOOL; }
 
 // The text read as the number's kind; false when nothing could be read.
@@ -120,19 +107,19 @@ bool CompareTyped(int mode, Operand left, Operand right) {
     bool equality = mode == 3 || mode == 4;
     double d = 0;
     if (IsNumber(left.kind) && IsNumber(right.kind)) {
-        if (NumberDifference(left, right, &d)) return Decide(mode, d);
+        if (NumberDifference(left, right, &d)) return VM_CompareDecide(mode, d);
     } else if (IsNumber(left.kind) && right.kind == K_STRING) {
         if (left.kind == K_FLOAT) left.kind = K_REAL;
         Operand converted;
         bool ok = TextAs(left.kind, right.text, &converted, !equality);
         if (!ok && equality) return mode == 4;
-        if (NumberDifference(left, converted, &d)) return Decide(mode, d);
+        if (NumberDifference(left, converted, &d)) return VM_CompareDecide(mode, d);
     } else if (left.kind == K_STRING && IsNumber(right.kind)) {
         if (right.kind == K_FLOAT) right.kind = K_REAL;
         Operand converted;
         bool ok = TextAs(right.kind, left.text, &converted, !equality);
         if (!ok && equality) return mode == 4;
-        if (NumberDifference(converted, right, &d)) return Decide(mode, d);
+        if (NumberDifference(converted, right, &d)) return VM_CompareDecide(mode, d);
     } else if (left.kind == K_STRING && right.kind == K_STRING) {
         int r = strcmp(left.text ? left.text : "", right.text ? right.text : "");
         switch (mode) {
@@ -216,7 +203,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* state) {
             double d = left->real - r;
             if (d == d) {
                 uint8_t* slot = sp + width + VM_VALUE - VM_SLOT;
-                Stack_SetI32(slot, Decide(mode, d) ? 1 : 0);
+                Stack_SetI32(slot, VM_CompareDecide(mode, d) ? 1 : 0);
                 return slot;
             }
         }

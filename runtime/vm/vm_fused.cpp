@@ -11,18 +11,6 @@
 
 namespace {
 
-bool Decide(int mode, double d) {
-    const double e = CompareEpsilon;
-    switch (mode) {
-    case 1: return d < -e;
-    case 2: return d <= e;
-    case 3: return d >= -e && d <= e;
-    case 4: return d < -e || d > e;
-    case 5: return d >= -e;
-    default: return d > e;
-    }
-}
-
 // Leaves the state after the instruction `skip` places on from the current one.
 void Advance(VMExec* state, int skip) {
     const VMInstruction& last = state->handlers[state->nextIndex - 1 + skip];
@@ -47,7 +35,7 @@ uint8_t* VM_SetBranchFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VM
     double d = left->real - r;
     if (d != d) return DoSet(word, sp, operand, state);
     const VMInstruction& set = state->handlers[state->nextIndex - 1];
-    bool result = Decide((int)((word >> 8) & 0xf), d);
+    bool result = VM_CompareDecide((int)((word >> 8) & 0xf), d);
     // The branch runs here too, counted as branches are.
     if ((VM_BranchCounter & 0xfff) == 0xfff) Platform_ProcessMessages();
     ++VM_BranchCounter;

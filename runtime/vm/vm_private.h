@@ -248,3 +248,18 @@ int VM_ConvResultClass(uint32_t word);
 extern bool VM_Attention;
 // Called by the loops when VM_Attention is set; false when the run must stop.
 bool VM_HandleAttention(VMExec* state, uint8_t** sp);
+
+// Whether the difference d of two numbers passes comparison mode 1 (<) to 6 (>), with the runtime's
+// tolerance; any other mode fails.
+inline bool VM_CompareDecide(int mode, double d) {
+    const double e = CompareEpsilon;
+    switch (mode) {
+    case 1: return d < -e;
+    case 2: return d <= e;
+    case 3: return d >= -e && d <= e;
+    case 4: return d < -e || d > e;
+    case 5: return d >= -e;
+    case 6: return d > e;
+    default: return false;
+    }
+}
