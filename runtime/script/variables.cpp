@@ -349,6 +349,19 @@ void Variable_FreeGlobalObject() {
     g_global = nullptr;
 }
 
+namespace {
+
+// A global never assigned that names a function reads as that function.
+bool ReadAsFunction(int32_t id, RValue* result) {
+    const char* name = Variable_NameFromId(nullptr, -5, id);
+    int callId = -1;
+    if (!name || !*name || !Code_FindFunctionId(name, &callId)) return false;
+    RValue_SetNewScriptRef(result, callId);
+    return true;
+}
+
+}  // namespace
+
 bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result) {
     RValue_Free(result);
     *result = RValue_Unset();
@@ -356,15 +369,7 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result) {
     int32_t slot = id - VARIABLE_USER_BASE;
     RValue* cell = g_global->FindSlot(slot);
     bool answer = cell ? RValue_CopyIndexed(result, cell, arrayIndex) : false;
-    if (result->Kind() == VALUE_UNSET) {
-        // A global never assigned that names a function reads as that function.
-        const char* name = Variable_NameFromId(nullptr, -5, id);
-        int callId = -1;
-        if (name && *name && Code_FindFunctionId(name, &callId)) {
-            RValue_SetNewScriptRef(result, callId);
-            return true;
-        }
-    }
+    if (result->Kind() == VALUE_UNSET && ReadAsFunction(id, result)) return true;
     return answer;
 }
 
@@ -513,14 +518,7 @@ bool Variable_GetScoped(int32_t id, int32_t arrayIndex, RValue* result) {
     } else if (cell) {
         answer = RValue_CopyIndexed(result, cell, arrayIndex);
     }
-    if (result->Kind() == VALUE_UNSET && id >= VARIABLE_USER_BASE) {
-        const char* name = Variable_NameFromId(nullptr, -5, id);
-        int callId = -1;
-        if (name && *name && Code_FindFunctionId(name, &callId)) {
-            RValue_SetNewScriptRef(result, callId);
-            return true;
-        }
-    }
+    if (result->Kind() == VALUE_UNSET && id >= VARIABLE_USER_BASE && ReadAsFunction(id, result)) return true;
     return answer;
 }
 
