@@ -115,18 +115,26 @@ bool ThisText(int argc, RValue* args, RValue* text) {
     return status == 0;
 }
 
-void RegExp_Exec(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+// The regexp a search method runs on and the text it searches; null when the call ends (the error
+// is thrown and the text freed).
+QxObjectBase* SearchSubject(CInstance* self, int argc, RValue* args, RValue* text) {
     QxObjectBase* r = JS_Self(self);
     if (!IsRegExp(r)) {
         JS_ThrowTypeError("NoMessage");
-        return;
+        return nullptr;
     }
-    const pcre2_code* code = JS_RegExpCode(r);
+    if (!ThisText(argc, args, text)) {
+        RValue_Free(text);
+        return nullptr;
+    }
+    return r;
+}
+
+void RegExp_Exec(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
     RValue text = RValue_Undefined();
-    if (!ThisText(argc, args, &text)) {
-        RValue_Free(&text);
-        return;
-    }
+    QxObjectBase* r = SearchSubject(self, argc, args, &text);
+    if (!r) return;
+    const pcre2_code* code = JS_RegExpCode(r);
     const char* s = JS_Text(&text);
     int32_t n = (int32_t)strlen(s);
     int32_t start = BoolMember(r, "global") ? IntMember(r, "lastIndex") : 0;
@@ -161,17 +169,10 @@ void RegExp_Exec(RValue& result, CInstance* self, CInstance*, int argc, RValue* 
 }
 
 void RegExp_Test(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-    QxObjectBase* r = JS_Self(self);
-    if (!IsRegExp(r)) {
-        JS_ThrowTypeError("NoMessage");
-        return;
-    }
-    const pcre2_code* code = JS_RegExpCode(r);
     RValue text = RValue_Undefined();
-    if (!ThisText(argc, args, &text)) {
-        RValue_Free(&text);
-        return;
-    }
+    QxObjectBase* r = SearchSubject(self, argc, args, &text);
+    if (!r) return;
+    const pcre2_code* code = JS_RegExpCode(r);
     const char* s = JS_Text(&text);
     int32_t start = BoolMember(r, "global") ? IntMember(r, "lastIndex") : 0;
     int v[30];
