@@ -16,6 +16,9 @@ RandomState g_Random{};
 
 bool g_Seeded = false;
 
+bool g_HasSource = false;
+RandomSeedSource g_Source{};
+
 }  // namespace
 
 void Random_SetSeed(uint32_t seed) {
@@ -66,4 +69,17 @@ void Random_UseOldVersion(bool old) { g_Random.mask = old ? MASK_OLD : MASK_CURR
 uint32_t Random_StateWord(int index) {
     if (!g_Seeded) Random_SetSeed(0);
     return g_Random.state[index & 15];
+}
+
+void Random_SetSeedSource(const RandomSeedSource* source) {
+    g_HasSource = source != nullptr;
+    g_Source = source ? *source : RandomSeedSource{};
+}
+
+uint32_t Random_BeginGameSeed() { return g_HasSource ? g_Source.beginGame : 0; }
+
+bool Random_SourcedSeed(uint32_t* seed) {
+    if (!g_HasSource || !g_Source.randomize) return false;
+    *seed = g_Source.randomize();
+    return true;
 }

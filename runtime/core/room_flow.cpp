@@ -64,7 +64,7 @@ void Run_BeginGame() {
         g_GameSpeed.SetFPS(g_Header.hasGameSpeed ? g_Header.gameSpeed : g_GameSpeed.fps);
     }
     // Every game, and every restart, draws the same random numbers until the game seeds its own.
-    Random_SetSeed(0);
+    Random_SetSeed(Random_BeginGameSeed());
     Object_BuildEventLists();
     g_GameValues.score = 0;
     g_GameValues.lives = -1;

@@ -8,7 +8,24 @@ int Timing_SleepMargin = 10;
 namespace {
 void (*g_pump)() = nullptr;
 std::thread::id g_mainThread;
+GameClockFunc g_gameClock = nullptr;
+int64_t g_dateAtZero = 0;
 }  // namespace
+
+void Timing_SetGameClock(GameClockFunc clock, int64_t dateAtZero) {
+    g_gameClock = clock;
+    g_dateAtZero = dateAtZero;
+}
+
+int64_t Timing_GameTime() { return g_gameClock ? g_gameClock() : Timing_Time(); }
+
+int64_t Timing_GameDate() {
+    if (!g_gameClock) return (int64_t)time(nullptr);
+    int64_t micros = g_gameClock();
+    // Whole seconds, rounded down, so the date never runs ahead of the clock before 0 either.
+    int64_t seconds = micros / 1000000 - (micros % 1000000 < 0 ? 1 : 0);
+    return g_dateAtZero + seconds;
+}
 
 int64_t Timing_Time() {
     timespec ts;

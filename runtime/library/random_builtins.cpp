@@ -64,9 +64,12 @@ BUILTIN(F_RandomSetSeed) {
 BUILTIN(F_RandomGetSeed) { RValue_SetReal(&result, (double)Random_GetSeed()); }
 
 BUILTIN(F_Randomize) {
-    uint64_t t = (uint64_t)(Timing_Time() + StartCounter());
-    uint32_t lo = (uint32_t)t, hi = (uint32_t)(t >> 32);
-    uint32_t seed = (lo + hi) ^ (uint32_t)((t >> 16) & 0xFFFF) ^ (lo << 16);
+    uint32_t seed;
+    if (!Random_SourcedSeed(&seed)) {
+        uint64_t t = (uint64_t)(Timing_Time() + StartCounter());
+        uint32_t lo = (uint32_t)t, hi = (uint32_t)(t >> 32);
+        seed = (lo + hi) ^ (uint32_t)((t >> 16) & 0xFFFF) ^ (lo << 16);
+    }
     Random_SetSeed(seed);
     RValue_SetReal(&result, (double)seed);
 }

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
+#include "assets/layers.h"
+#include "core/random.h"
+#include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
 #include "core/runtime_error.h"
+#include "core/timing.h"
 #include "data/save_area.h"
 #include "data_writer.h"
 #include "script/scripts.h"
@@ -20,6 +26,39 @@ std::vector<std::string> g_variableNames;
 std::vector<CodeVariableEntry> g_variableEntries;
 std::vector<CodeVariableEntry*> g_variables{nullptr};
 GameHarness* g_running = nullptr;
+
+// Seed mode's clock: the time at the last change of frame rate plus whole frames since, each
+// computed from the step count so that no rounding piles up (30 steps at 30 are one second).
+struct SeedClock {
+    int64_t base = 0;
+    int64_t frames = 0;
+    double rate = 0;
+    int64_t now = 0;
+} g_clock;
+
+int64_t SeedClockNow() { return g_clock.now; }
+
+// The generator randomize draws its seeds from in seed mode (splitmix64).
+uint64_t g_seedState = 0;
+
+uint32_t NextRandomizeSeed() {
+    uint64_t z = (g_seedState += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return (uint32_t)((z ^ (z >> 31)) >> 32);
+}
+
+// The frame rate the next main step runs at: the game speed (60 when it is measured, as the step
+// then does not pace), or the room speed in version-1 games.
+double StepFrameRate() {
+    if (g_Version2) return g_GameSpeed.fps > 0 ? g_GameSpeed.fps : 60;
+    return Run_Room ? std::max(1, Run_Room->speed) : 60;
+}
+
+int64_t FramesToMicros(int64_t frames, double rate) {
+    if (rate == std::floor(rate)) return frames * 1000000 / (int64_t)rate;
+    return (int64_t)((double)frames * 1000000.0 / rate);
+}
 
 void LinkTestGame(CompiledCodeTables* t) {
     static CodeBuiltinEntry* noBuiltins[] = {nullptr};
@@ -101,6 +140,28 @@ int GameHarness::ScriptIndex(const std::string& name) const {
     return -1;
 }
 
+void GameHarness::Seed(uint32_t n) {
+    seeded_ = true;
+    seed_ = n;
+}
+
+void GameHarness::AdvanceClock() {
+    double rate = StepFrameRate();
+    if (rate != g_clock.rate) {
+        g_clock.base = g_clock.now;
+        g_clock.frames = 0;
+        g_clock.rate = rate;
+    }
+    ++g_clock.frames;
+    g_clock.now = g_clock.base + FramesToMicros(g_clock.frames, rate);
+}
+
+void GameHarness::RestoreSeams() {
+    if (!seeded_) return;
+    Random_SetSeedSource(nullptr);
+    Timing_SetGameClock(nullptr, 0);
+}
+
 std::string GameHarness::DataPath() const { return dataPath_.empty() ? dir_.File("data.win") : dataPath_; }
 
 bool GameHarness::Start(datafile::GameDesc game, std::vector<std::string> extraArgs) {
@@ -132,6 +193,13 @@ bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> ex
     tokens.insert(tokens.end(), extraArgs.begin(), extraArgs.end());
     g_FrameLimiting = false;
     Runner_SetWindowless(!useWindow_);
+    if (seeded_) {
+        g_seedState = seed_;
+        const RandomSeedSource source{seed_, &NextRandomizeSeed};
+        Random_SetSeedSource(&source);
+        g_clock = SeedClock{};
+        Timing_SetGameClock(&SeedClockNow, SeedDate);
+    }
     // A test that takes the errors itself (a capture made before the start) stays in charge.
     previousHook_ = Runtime_ErrorHook;
     if (!previousHook_) Runtime_ErrorHook = &GameHarness::OnError;
@@ -145,6 +213,7 @@ bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> ex
         for (const CodeScriptEntry& e : extraScripts_) extraIndexes_.push_back(Script_AppendCompiled(e.name, &e));
     }
     if (!started_) {
+        RestoreSeams();
         if (Runtime_ErrorHook == &GameHarness::OnError) Runtime_ErrorHook = previousHook_;
         if (RuntimeError_ReportHook == &GameHarness::OnReport) RuntimeError_ReportHook = previousReportHook_;
         g_running = nullptr;
@@ -155,6 +224,7 @@ bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> ex
 int GameHarness::Step(int frames) {
     int run = 0;
     while (run < frames && Run_Running) {
+        if (seeded_) AdvanceClock();
         Run_MainStep();
         ++run;
     }
@@ -167,6 +237,7 @@ void GameHarness::Finish() {
     if (started_) {
         started_ = false;
         Runner_EndRun();
+        RestoreSeams();
         g_FrameLimiting = true;
         // A hook a test put in place meanwhile stays its own business.
         if (Runtime_ErrorHook == &GameHarness::OnError) Runtime_ErrorHook = previousHook_;

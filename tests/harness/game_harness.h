@@ -58,6 +58,12 @@ public:
     bool Running() const;
     // Games draw into the recording device unless a test asks for the real window and device.
     void UseWindow(bool on) { useWindow_ = on; }
+    // Seed mode, so that two runs with the same seed and the same input are the same game; call
+    // before Start. The game begins with random seed n, and every randomize takes its seed from a
+    // second generator started from n. The game's clock is the harness's: 0 µs and SeedDate at the
+    // start, one frame (1,000,000 / the frame rate the step runs at) more at every step.
+    void Seed(uint32_t n);
+    static constexpr int64_t SeedDate = 1718452800;   // 15 June 2024, 12:00:00 UTC
     // A compiled script of the test's own, added to the game's script table when it starts, after
     // the game's own scripts (no game script number moves); call before Start. Its index, once the
     // game has started, comes from ScriptIndex (-1 when absent).
@@ -113,6 +119,8 @@ private:
     // are taken (a fatal one still ends the game as it would in play), others are left alone.
     static void OnReport(const char* message, const char* report, bool fatal);
     bool Begin(const std::string& dataPath, std::vector<std::string> extraArgs);
+    void AdvanceClock();
+    void RestoreSeams();
     void CheckExpectedErrors();
 
     TempDir dir_;
@@ -124,6 +132,8 @@ private:
     bool started_ = false;
     bool useWindow_ = false;
     bool ownGame_ = false;
+    bool seeded_ = false;
+    uint32_t seed_ = 0;
     CodeLinkFunction link_ = nullptr;
     std::deque<std::string> expected_;
     std::deque<std::string> extraNames_;

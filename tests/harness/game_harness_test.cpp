@@ -3,9 +3,14 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
+#include "core/random.h"
 #include "core/run.h"
+#include "core/timing.h"
 #include "data/save_area.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
@@ -63,6 +68,58 @@ TEST(GameHarness, AnAnnouncedErrorThatNeverComesFailsTheTest) {
             game.Finish();
         },
         "the announced runtime error never came: never raised");
+}
+
+// Three randomize seeds drawn by game code after the start, and what random_get_seed says of each.
+std::vector<double> RandomizeSeeds(uint32_t seed) {
+    GameHarness game;
+    game.Seed(seed);
+    EXPECT_TRUE(game.Start()) << game.Error();
+    EXPECT_EQ(Random_BeginGameSeed(), seed);
+    game.Step(2);
+    std::vector<double> seeds;
+    Frame frame("test", nullptr, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        seeds.push_back(b::randomize().Real());
+        EXPECT_EQ(seeds.back(), (double)Random_GetSeed());
+    }
+    // A seed the game names is its own.
+    Random_SetSeed(77);
+    EXPECT_EQ(Random_GetSeed(), 77u);
+    return seeds;
+}
+
+TEST(GameHarness, SeedModeSeedsTheGameAndEveryRandomize) {
+    const std::vector<double> first = RandomizeSeeds(5);
+    EXPECT_EQ(RandomizeSeeds(5), first);
+    const std::vector<double> other = RandomizeSeeds(6);
+    EXPECT_NE(other, first);
+    EXPECT_NE(first[0], first[1]);
+    // Once the game is over, games begin from 0 again.
+    EXPECT_EQ(Random_BeginGameSeed(), 0u);
+}
+
+TEST(GameHarness, SeedModeClockStartsAtZeroAndMovesOneFramePerStep) {
+    {
+        GameHarness game;
+        game.Seed(1);
+        ASSERT_TRUE(game.Start()) << game.Error();
+        EXPECT_EQ(Timing_GameTime(), 0);
+        EXPECT_EQ(Timing_GameDate(), GameHarness::SeedDate);
+        game.Step(3);   // at 30 frames per second
+        EXPECT_EQ(Timing_GameTime(), 100000);
+        game.Step(27);
+        EXPECT_EQ(Timing_GameTime(), 1000000);
+        EXPECT_EQ(Timing_GameDate(), GameHarness::SeedDate + 1);
+    }
+    // Without Seed the game runs on the real clocks.
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    int64_t before = Timing_Time();
+    int64_t gameTime = Timing_GameTime();
+    EXPECT_GE(gameTime, before);
+    EXPECT_LE(gameTime, Timing_Time());
+    EXPECT_LE(std::llabs(Timing_GameDate() - (int64_t)time(nullptr)), 1);
 }
 
 }  // namespace
