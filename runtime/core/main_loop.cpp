@@ -87,7 +87,7 @@ double GameSpeed::GetFPS() const {
 void GameSpeed::SetFPS(double f) {
     elapsed = 0;
     fps = f;
-    lastTime = f > 0 ? Timing_Time() : 0;
+    lastTime = f > 0 ? Timing_GameTime() : 0;
     lastDelta = 0;
     paused = false;
 }
@@ -95,7 +95,7 @@ void GameSpeed::SetFPS(double f) {
 void GameSpeed::Reset() { SetFPS(fps); }
 
 void GameSpeed::Update() {
-    int64_t now = fps > 0 ? lastTime + (int64_t)(1000000.0 / fps) : Timing_Time();
+    int64_t now = fps > 0 ? lastTime + (int64_t)(1000000.0 / fps) : Timing_GameTime();
     lastDelta = now - lastTime;
     if (!paused) elapsed += lastDelta;
     lastTime = now;
@@ -149,7 +149,7 @@ void Run_ProcessDeferred() {
 }
 
 void Run_EnterMainLoop() {
-    g_frameStart = g_secondStart = g_previousFrameTime = Timing_Time();
+    g_frameStart = g_secondStart = g_previousFrameTime = Timing_GameTime();
     g_FPS = 0;
     g_frameCounter = 0;
     Console_Main("**********************************.\n");
@@ -206,7 +206,7 @@ static bool Run_FrameUpdate(bool timeLines, bool anyPath);
 static void Run_FrameDraw();
 
 void Run_Frame() {
-    int64_t now = Timing_Time();
+    int64_t now = Timing_GameTime();
     g_DeltaTime = now - g_previousFrameTime;
     g_previousFrameTime = now;
     GameLoad_ProcessQueued();
@@ -319,7 +319,7 @@ int Run_MainStep() {
     // Texts handed to builtins by the argument readers live for one frame.
     Arg_ResetScratch();
     Profiler::BeginFrame();
-    int64_t now = Timing_Time();
+    int64_t now = Timing_GameTime();
     if (now < g_frameStart) g_frameStart = now;
     int target;
     bool paced = true;
@@ -355,7 +355,7 @@ int Run_MainStep() {
         Sound_Tick();
     }
 
-    g_frameStart = Timing_Time();
+    g_frameStart = Timing_GameTime();
     if (g_secondStart > g_frameStart) g_secondStart = g_frameStart;
     if (g_frameStart / 1000000 > g_secondStart / 1000000) {
         g_FPS = g_frameCounter;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/timing.h"
 #include "library/date_functions.h"
 #include "library/library.h"
 #include "library/library_private.h"
@@ -12,7 +13,7 @@ namespace {
 
 void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
-double Now() { return Date_FromSeconds((int64_t)time(nullptr)); }
+double Now() { return Date_FromSeconds(Timing_GameDate()); }
 
 BUILTIN(F_DateCurrentDatetime) { SetReal(result, Now()); }
 

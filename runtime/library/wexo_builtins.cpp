@@ -100,7 +100,7 @@ void F_UrlGetDomain(BuiltinArgs& a) { a.SetString("localhost"); }
 
 // ---- Timer, platform and operating system ----
 
-void F_GetTimer(BuiltinArgs& a) { a.SetReal((double)Timing_Time()); }
+void F_GetTimer(BuiltinArgs& a) { a.SetReal((double)Timing_GameTime()); }
 void F_GetConfig(BuiltinArgs& a) { a.SetString(g_Header.configName); }
 
 void AddPointer(int32_t map, const char* key, void* p) {

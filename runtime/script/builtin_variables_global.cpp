@@ -67,7 +67,7 @@ int Slot8(int32_t arrayIndex) { return (arrayIndex < 0 || arrayIndex > 7) ? 0 : 
 
 const std::tm* Now() {
     static std::tm tm;
-    time_t t = time(nullptr);
+    time_t t = (time_t)Timing_GameDate();
     localtime_r(&t, &tm);
     return &tm;
 }
@@ -417,7 +417,7 @@ CAPTION(caption_health, captionHealth)
 
 CONSTANT(fps, g_FPS)
 CONSTANT(fps_real, DebugOverlay_FrameRate())
-CONSTANT(current_time, (double)(Timing_Time() / 1000))
+CONSTANT(current_time, (double)(Timing_GameTime() / 1000))
 CONSTANT(current_year, Now()->tm_year + 1900)
 CONSTANT(current_month, Now()->tm_mon + 1)
 CONSTANT(current_day, Now()->tm_mday)
