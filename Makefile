@@ -21,7 +21,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
+# Only what the game needs: the program, data.win and the files packed beside it; no tests and no
+# benchmarks stand between a fresh clone and the first window.
+play: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target scrivlet gamedata
 	cd $(BUILD_DIR) && ./scrivlet
 
 test: build
