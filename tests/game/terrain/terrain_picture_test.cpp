@@ -168,6 +168,36 @@ TEST_F(Picture, ConversionWaitsForAPlacerAndOneRebuildFollows) {
     EXPECT_TRUE(b::sprite_exists(own));
 }
 
+// The beast head ends itself at room end, which frees its surface; a destroyed scenery object frees
+// its surface and the run-time sprite it shows, not the temporary mask sprite.
+TEST_F(Picture, DestroyAndRoomEndFreeWhatTheTerrainMade) {
+    Value head = Scenery(o::obj_destruct_beasthead, 0, 0);
+    Value leg = Scenery(o::obj_destruct_beastleg1, 0, 600);
+    game.Step(1);
+    Value headSurface = Var(head, v::surface), legSurface = Var(leg, v::surface);
+    ASSERT_TRUE(b::surface_exists(headSurface));
+    CallBuiltin("event_perform", head, {k::ev_other, k::ev_room_end});
+    EXPECT_FALSE(b::instance_exists(head));
+    EXPECT_FALSE(b::surface_exists(headSurface));
+
+    Carve(leg, 240, 300, 48);
+    TSL_WITH(leg) { s::destruct_update_fix(); }
+    Value shown = Var(leg, v::sprite_index);
+    game.Step(1);
+    Carve(leg, 100, 330, 48);
+    at(o::obj_control)[v::race] = 1;
+    game.Step(1);
+    at(o::obj_control)[v::race] = 0;
+    Value mask = Var(leg, v::tempsprite);
+    ASSERT_TRUE(b::sprite_exists(mask));
+    legSurface = Var(leg, v::surface);
+    b::instance_destroy(leg);
+    EXPECT_FALSE(b::surface_exists(legSurface));
+    EXPECT_FALSE(b::sprite_exists(shown));
+    EXPECT_TRUE(b::sprite_exists(mask)) << "the destroy event of the scenery leaves the temporary sprite";
+    b::sprite_delete(mask);
+}
+
 // The duck never draws, yet collides; its conversion paints the picture it never drew first.
 TEST_F(Picture, TheDuckCollidesUnseen) {
     CallSpy spy;
