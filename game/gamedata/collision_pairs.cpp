@@ -32,3 +32,8 @@ TSL_EVENT(obj_dynamic_debris_parent, Collision, 267) {}
 TSL_EVENT(obj_trackpart_parent, Collision, 266) {}
 TSL_EVENT(obj_trackpart_parent, Collision, 265) {}
 TSL_EVENT(obj_trackpart_parent, Collision, 275) {}
+
+// Parked car bodies rest on the ground pieces; destructible terrain holds up everything movable.
+TSL_EVENT(obj_dummy_parent, Collision, 266) {}
+TSL_EVENT(obj_dummy_parent, Collision, 265) {}
+TSL_EVENT(obj_destruct_parent, Collision, 266) {}

@@ -97,6 +97,8 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {Range(284, 287), 271},                                // checkpoints
         {{345, 346}, 344},                                     // hammers
         {Range(414, 425), 270},                                // terrain
+        {{265, 266}, 269},                                     // solid and movable parts are track parts
+        {{276}, 265},                                          // painted parts are solid parts
         {Range(171, 182), 183},                                // help objects
         {{139, 140, 141, 147, 148, 149, 151}, 131},            // plus-minus inputs
         {Join({Range(142, 146), {150, 152}}), 132},            // true-false inputs

@@ -1,0 +1,126 @@
+// The parents of the physical things in a level: their start values, the sketch-animation switch,
+// the tinted drawing of paintable parts and debris, parked car bodies and checkpoints. The parents'
+// collision pairs are with the game data's (collision_pairs.cpp).
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+// The helpers below work on the instance running the event.
+using target::self;
+
+// With the sketch animation switched off a part keeps the frame it was made on.
+void StillUnlessAnimated() {
+    if (global[g::scrivlet_ani] == 0) self[v::image_speed] = 0;
+}
+
+}  // namespace
+
+TSL_EVENT(obj_wheel_parent, Create, 0) {
+    self[v::flat] = 0;
+    self[v::spd] = 0;
+    self[v::contact] = 0;
+    self[v::gooride] = 0;
+    self[v::angle] = -1;
+    self[v::contactx] = 0;
+    self[v::contacty] = 0;
+    self[v::dummy] = 1;
+    self[v::timer] = 0;
+    self[v::flipx] = -1;
+}
+
+TSL_EVENT(obj_static_parent, Create, 0) {
+    StillUnlessAnimated();
+    self[v::flip] = 0;
+}
+
+TSL_EVENT(obj_dynamic_parent, Create, 0) {
+    StillUnlessAnimated();
+    self[v::flip] = 0;
+}
+
+TSL_EVENT(obj_dynamic_debris_parent, Create, 0) {
+    StillUnlessAnimated();
+    self[v::coll] = 16777215;
+}
+
+// Debris keeps its drawn size whatever its scale.
+TSL_EVENT(obj_dynamic_debris_parent, Draw, 0) {
+    b::draw_sprite_ext(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y], 1, 1,
+                       self[v::image_angle], self[v::coll], 1);
+}
+
+// The glitch, the pigeon and the starface animate whatever the setting.
+TSL_EVENT(obj_special_parent, Create, 0) {
+    Value object = self[v::object_index];
+    if (object != o::obj_glitch.index && object != o::obj_pigeon.index && object != o::obj_starface.index)
+        StillUnlessAnimated();
+    self[v::rot] = 0;
+    self[v::flip] = 0;
+}
+
+TSL_EVENT(obj_paintable_parent, Draw, 0) {
+    b::draw_sprite_ext(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y], self[v::image_xscale],
+                       self[v::image_yscale], self[v::image_angle], self[v::col], 1);
+}
+
+// A parked car body tells a player on foot standing on it which car it is, and shows the prompt
+// to get in above that player.
+TSL_EVENT(obj_dummy_parent, Create, 0) {
+    StillUnlessAnimated();
+    self[v::xp] = self[v::x];
+    self[v::yp] = self[v::y];
+    self[v::draw] = -1;
+    self[v::p] = -4;
+}
+
+TSL_EVENT(obj_dummy_parent, Destroy, 0) {
+    TSL_WITH(self[v::wheel]) { b::instance_destroy(); }
+    TSL_WITH(self[v::wheel2]) { b::instance_destroy(); }
+}
+
+TSL_EVENT(obj_dummy_parent, Draw, 0) {
+    b::draw_self();
+    self[v::p] = b::instance_place(self[v::x], self[v::y], o::obj_player);
+    Value p = self[v::p];
+    if (b::instance_exists(p)) {
+        if (at(p)[v::playerstate] == 0) {
+            at(p)[v::cartype] = self[v::cartype];
+            at(p)[v::dummy] = self[v::id];
+            self[v::xp] = at(p)[v::x];
+            self[v::yp] = at(p)[v::y];
+            self[v::draw] = 1;
+        }
+    } else {
+        self[v::draw] = -1;
+    }
+}
+
+TSL_EVENT(obj_dummy_parent, Draw, 64) {
+    if (self[v::draw] != 1) return;
+    Value camera = global[g::view_camera][0];
+    Value gx = (self[v::xp] - b::camera_get_view_x(camera)) / global[g::ratio];
+    Value gy = (self[v::yp] - b::camera_get_view_y(camera)) / global[g::ratio];
+    Value text = s::loc("dummies", "controlinfo", "to enter");
+    s::draw_text_boxed(gx, gy - 72, text, 65535, 0);
+    s::draw_key(gx, gy - 120, global[g::gp_key_carinout], global[g::kb_key_carinout], 0,
+                at(self[v::p])[v::playernr], 2, 0);
+}
+
+TSL_EVENT(obj_checkpoint_parent, Create, 0) {
+    StillUnlessAnimated();
+    self[v::rot] = 0;
+    self[v::flip] = 0;
+}
+
+// The background, the mask and the two lists go with the checkpoint, all of them only through a
+// background that still exists.
+TSL_EVENT(obj_checkpoint_parent, Destroy, 0) {
+    if (self[v::bg] == -4) return;
+    if (!b::instance_exists(self[v::bg])) return;
+    TSL_WITH(self[v::bg]) { b::instance_destroy(); }
+    s::qs_list_destroy(self[v::lightlist]);
+    s::qs_list_destroy(self[v::positionlist]);
+    if (b::instance_exists(self[v::mymask])) b::instance_destroy(self[v::mymask]);
+}

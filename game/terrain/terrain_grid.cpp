@@ -1,0 +1,368 @@
+// Destructible terrain: the cell grid laid over a sprite, its corner densities, the marching-squares
+// triangles of each cell and the static fixtures bound to the terrain's own body.
+//
+// Grid point (i, j) has the index i * (height + 1) + j; a cell goes by the index of its top-left
+// corner. Triangles are stored anticlockwise on screen and bound reversed, since the physics layer
+// takes clockwise outlines only.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+// One static polygon fixture of density 0 in group 1 bound to inst; the template goes at once.
+// Returns the template's id and the bound id.
+std::pair<Value, Value> BindPolygon(const Value& inst, std::initializer_list<std::pair<Value, Value>> points) {
+    Value fix = b::physics_fixture_create();
+    b::physics_fixture_set_polygon_shape(fix);
+    for (const auto& [px, py] : points) b::physics_fixture_add_point(fix, px, py);
+    b::physics_fixture_set_density(fix, 0);
+    b::physics_fixture_set_collision_group(fix, 1);
+    Value bound = b::physics_fixture_bind(fix, inst);
+    b::physics_fixture_delete(fix);
+    return {fix, bound};
+}
+
+// The square of a cell: csize - 1 pixels a side, so neighbouring squares stay a pixel apart.
+std::pair<Value, Value> BindSquare(const Value& inst, const Value& xo, const Value& yo, const Value& c) {
+    return BindPolygon(inst, {{xo, yo}, {xo + c - 1, yo}, {xo + c - 1, yo + c - 1}, {xo, yo + c - 1}});
+}
+
+// Removes every fixture of the cells x1 <= i < x2, y1 <= j < y2 and forgets their triangles.
+void StripCells(const Value& inst, const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+    auto t = at(inst);
+    for (Value i = x1; i < x2; ++i) {
+        for (Value j = y1; j < y2; ++j) {
+            Value g = t[v::grid_index][i][j];
+            b::physics_remove_fixture(inst, t[v::bindfix][g]);
+            t[v::bindfix][g] = -4;
+            Value n = t[v::polygons][g];
+            for (Value k = 0; k < n; ++k) {
+                b::physics_remove_fixture(inst, t[v::trianglebindfix][g][k]);
+                t[v::trianglebindfix][g][k] = -4;
+            }
+            t[v::triangles] -= n;
+            t[v::polygons][g] = 0;
+        }
+    }
+}
+
+}  // namespace
+
+TSL_SCRIPT(destruct_init) {
+    self[v::sprite] = args[0];
+    self[v::csize] = args[1];
+    Value w = b::sprite_get_width(self[v::sprite]);
+    Value h = b::sprite_get_height(self[v::sprite]);
+    Value c = self[v::csize];
+    self[v::width] = b::ceil(w / c);
+    self[v::height] = b::ceil(h / c);
+    self[v::triangles] = 0;
+    self[v::wireframe] = 0;
+    self[v::image] = args[2];
+    self[v::sculpted] = 0;
+    self[v::tempsprite] = -4;
+    self[v::surface] = -4;
+    Value nx = div(self[v::x], c) * c;
+    Value ny = div(self[v::y], c) * c;
+    self[v::x] = nx;
+    self[v::y] = ny;
+    self[v::dirty_regions] = 0;
+
+    Value width = self[v::width], height = self[v::height];
+    Value count = 0;
+    for (Value i = 0; i <= width; ++i)
+        for (Value j = 0; j <= height; ++j) self[v::grid_index][i][j] = count++;
+    for (Value i = 0; i <= width; ++i) {
+        for (Value j = 0; j <= height; ++j) {
+            Value g = self[v::grid_index][i][j];
+            self[v::density][g] = 0;
+            self[v::polygons][g] = 0;
+            for (int k = 0; k < 3; ++k) {
+                self[v::px1][g][k] = 0;
+                self[v::py1][g][k] = 0;
+                self[v::px2][g][k] = 0;
+                self[v::py2][g][k] = 0;
+                self[v::px3][g][k] = 0;
+                self[v::py3][g][k] = 0;
+            }
+        }
+    }
+    Value me = self[v::id];
+    for (Value i = 0; i < width; ++i) {
+        for (Value j = 0; j < height; ++j) {
+            Value g = self[v::grid_index][i][j];
+            self[v::gridfix_xoff][g] = i * c;
+            self[v::gridfix_yoff][g] = j * c;
+            auto [fix, bound] = BindSquare(me, self[v::gridfix_xoff][g], self[v::gridfix_yoff][g], c);
+            self[v::gridfix][g] = fix;
+            self[v::bindfix][g] = bound;
+            for (int k = 0; k < 3; ++k) {
+                self[v::trianglefix][g][k] = -4;
+                self[v::trianglebindfix][g][k] = -4;
+            }
+        }
+    }
+    return 0;
+}
+
+// Density editing: one point and the cells round it, or the points of a rectangle that lie on the
+// instance's collision mask and then the whole grid.
+TSL_SCRIPT(destruct_density_set) {
+    Value inst = args[0], i = args[1], j = args[2];
+    Value value = b::max(b::min(args[3], 1), 0);
+    auto t = at(inst);
+    if (i < 0) return 0;
+    if (i > t[v::width]) return 0;
+    if (j < 0) return 0;
+    if (j > t[v::height]) return 0;
+    Value g = t[v::grid_index][i][j];
+    t[v::density][g] = value;
+    Value x1 = b::max(i - 1, 0), y1 = b::max(j - 1, 0);
+    Value x2 = b::min(i + 1, t[v::width]), y2 = b::min(j + 1, t[v::height]);
+    s::destruct_update_region(inst, x1, y1, x2, y2);
+    s::destruct_update_fixtures_region(inst, x1, y1, x2, y2);
+    return 0;
+}
+
+TSL_SCRIPT(destruct_set_density_region) {
+    Value inst = args[0], i1 = args[1], j1 = args[2], i2 = args[3], j2 = args[4];
+    Value value = b::max(b::min(args[5], 1), 0);
+    auto t = at(inst);
+    Value cs = t[v::csize];
+    Value ox = t[v::x], oy = t[v::y];
+    for (Value i = i1; i <= i2; ++i) {
+        for (Value j = j1; j <= j2; ++j) {
+            Value g = t[v::grid_index][i][j];
+            Value px = ox + i * cs, py = oy + j * cs;
+            if (b::instance_position(px, py, inst) != -4) t[v::density][g] = value;
+        }
+    }
+    s::destruct_update_region(inst, 0, 0, t[v::width], t[v::height]);
+    s::destruct_update_fixtures_region(inst, 0, 0, t[v::width], t[v::height]);
+    return 0;
+}
+
+// Marching squares over a rectangle of cells: their fixtures go, their triangles are made again
+// and the rectangle joins the list the drawing repaints.
+TSL_SCRIPT(destruct_update_region) {
+    Value inst = args[0];
+    auto t = at(inst);
+    Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
+    Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
+    for (Value i = x1; i < x2; ++i) {
+        for (Value j = y1; j < y2; ++j) {
+            StripCells(inst, i, j, i + 1, j + 1);
+            Value dTL = t[v::density][t[v::grid_index][i][j]];
+            Value dTR = t[v::density][t[v::grid_index][i + 1][j]];
+            Value dBL = t[v::density][t[v::grid_index][i][j + 1]];
+            Value dBR = t[v::density][t[v::grid_index][i + 1][j + 1]];
+            s::__create_triangles(inst, dTL, dTR, dBL, dBR, i, j);
+        }
+    }
+    s::__make_dirty(inst, x1, y1, x2, y2);
+    return 0;
+}
+
+TSL_SCRIPT(destruct_update_region_dirty_only) {
+    Value inst = args[0];
+    auto t = at(inst);
+    Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
+    Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
+    s::__make_dirty(inst, x1, y1, x2, y2);
+    return 0;
+}
+
+TSL_SCRIPT(__create_triangles) {
+    Value inst = args[0], dTL = args[1], dTR = args[2], dBL = args[3], dBR = args[4], i = args[5], j = args[6];
+    int solid = (dTL ? 8 : 0) + (dTR ? 4 : 0) + (dBR ? 2 : 0) + (dBL ? 1 : 0);
+    // Edge points in cell units; only those a case names are worked out.
+    auto T = [&] { return std::pair<Value, Value>(s::__interpolate(dTL, dTR), 0); };
+    auto L = [&] { return std::pair<Value, Value>(0, s::__interpolate(dTL, dBL)); };
+    auto R = [&] { return std::pair<Value, Value>(1, s::__interpolate(dTR, dBR)); };
+    auto B = [&] { return std::pair<Value, Value>(s::__interpolate(dBL, dBR), 1); };
+    using P = std::pair<Value, Value>;
+    const P TL(0, 0), TR(1, 0), BL(0, 1), BR(1, 1);
+    auto tri = [&](const P& a, const P& b2, const P& c) {
+        s::__create_triangle(inst, a.first, a.second, b2.first, b2.second, c.first, c.second, i, j);
+    };
+    switch (solid) {
+        case 1: tri(B(), L(), BL); break;
+        case 2: tri(R(), B(), BR); break;
+        case 3: {
+            P r = R(), l = L();
+            tri(r, l, BR);
+            tri(l, BL, BR);
+            break;
+        }
+        case 4: tri(T(), R(), TR); break;
+        case 5: {
+            P t = T(), r = R(), b2 = B(), l = L();
+            tri(t, r, TR);
+            tri(b2, l, BL);
+            break;
+        }
+        case 6: {
+            P t = T(), b2 = B();
+            tri(t, b2, BR);
+            tri(BR, TR, t);
+            break;
+        }
+        case 7: {
+            P t = T(), l = L();
+            tri(t, l, BR);
+            tri(l, BL, BR);
+            tri(TR, t, BR);
+            break;
+        }
+        case 8: tri(L(), T(), TL); break;
+        case 9: {
+            P b2 = B(), t = T();
+            tri(b2, t, TL);
+            tri(TL, BL, b2);
+            break;
+        }
+        case 10: {
+            P l = L(), t = T(), r = R(), b2 = B();
+            tri(l, t, TL);
+            tri(r, b2, BR);
+            break;
+        }
+        case 11: {
+            P r = R(), t = T();
+            tri(r, t, TL);
+            tri(BR, r, TL);
+            tri(TL, BL, BR);
+            break;
+        }
+        case 12: {
+            P l = L(), r = R();
+            tri(l, r, TL);
+            tri(TL, r, TR);
+            break;
+        }
+        case 13: {
+            P b2 = B(), r = R();
+            tri(b2, r, TL);
+            tri(r, TR, TL);
+            tri(BL, b2, TL);
+            break;
+        }
+        case 14: {
+            P l = L(), b2 = B();
+            tri(l, b2, TL);
+            tri(b2, BR, TL);
+            tri(TL, BR, TR);
+            break;
+        }
+        default: break;   // 0 and 15: no triangles
+    }
+    return 0;
+}
+
+TSL_SCRIPT(__create_triangle) {
+    Value inst = args[0];
+    auto t = at(inst);
+    Value i = args[7], j = args[8];
+    Value c = t[v::csize];
+    Value g = t[v::grid_index][i][j];
+    Value k = t[v::polygons][g];
+    t[v::px1][g][k] = (args[1] + i) * c;
+    t[v::py1][g][k] = (args[2] + j) * c;
+    t[v::px2][g][k] = (args[3] + i) * c;
+    t[v::py2][g][k] = (args[4] + j) * c;
+    t[v::px3][g][k] = (args[5] + i) * c;
+    t[v::py3][g][k] = (args[6] + j) * c;
+    t[v::polygons][g] = k + 1;
+    t[v::triangles] += 1;
+    return 0;
+}
+
+// Where the density crosses 0.5 along an edge, as a fraction from its first corner.
+TSL_SCRIPT(__interpolate) {
+    Value a = args[0], d = args[1] - a;
+    if (d == 0) return 0.5;
+    return (Value(0.5) - a) / d;
+}
+
+TSL_SCRIPT(__linear_interpolate) { return args[0] + (args[1] - args[0]) * args[2]; }
+
+TSL_SCRIPT(__make_dirty) {
+    auto t = at(args[0]);
+    Value n = t[v::dirty_regions];
+    t[v::dirty_regions] = n + 1;
+    t[v::dirty_x1][n] = args[1];
+    t[v::dirty_y1][n] = args[2];
+    t[v::dirty_x2][n] = args[3];
+    t[v::dirty_y2][n] = args[4];
+    return 0;
+}
+
+// Fixtures of a rectangle whose cells have none: one per stored triangle, or a square for a cell
+// without triangles whose corners are all solid.
+TSL_SCRIPT(destruct_update_fixtures_region) {
+    Value inst = args[0];
+    auto t = at(inst);
+    Value x1 = b::round(args[1]), y1 = b::round(args[2]), x2 = b::round(args[3]), y2 = b::round(args[4]);
+    Value c = t[v::csize];
+    for (Value i = x1; i < x2; ++i) {
+        for (Value j = y1; j < y2; ++j) {
+            Value g = t[v::grid_index][i][j];
+            Value n = t[v::polygons][g];
+            if (n > 0) {
+                for (Value k = 0; k < n; ++k) {
+                    auto [fix, bound] = BindPolygon(inst, {{t[v::px3][g][k], t[v::py3][g][k]},
+                                                           {t[v::px2][g][k], t[v::py2][g][k]},
+                                                           {t[v::px1][g][k], t[v::py1][g][k]}});
+                    t[v::trianglefix][g][k] = fix;
+                    t[v::trianglebindfix][g][k] = bound;
+                }
+            } else if (t[v::density][t[v::grid_index][i][j]] >= 0.5 &&
+                       t[v::density][t[v::grid_index][i + 1][j]] >= 0.5 &&
+                       t[v::density][t[v::grid_index][i][j + 1]] >= 0.5 &&
+                       t[v::density][t[v::grid_index][i + 1][j + 1]] >= 0.5 && t[v::bindfix][g] == -4) {
+                auto [fix, bound] = BindSquare(inst, i * c, j * c, c);
+                t[v::gridfix][g] = fix;
+                t[v::bindfix][g] = bound;
+            }
+        }
+    }
+    return 0;
+}
+
+TSL_SCRIPT(destruct_clear_region) {
+    Value inst = args[0];
+    auto t = at(inst);
+    Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
+    Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
+    StripCells(inst, x1, y1, x2, y2);
+    return 0;
+}
+
+// A round hole (or, with carve false, a round patch of material) about the room point (x, y):
+// corner densities fall off with the distance in cells, then the cells they reach are rebuilt.
+TSL_SCRIPT(destruct_make_hole) {
+    Value inst = args[0], radius = args[3], carve = args[4];
+    auto t = at(inst);
+    Value lx = args[1] - t[v::x], ly = args[2] - t[v::y];
+    Value c = t[v::csize], w = t[v::width], h = t[v::height];
+    Value cx = b::floor(lx / c), cy = b::floor(ly / c), cr = b::floor(radius / c) + 1;
+    Value x1 = b::max(0, cx - (cr + 1)), y1 = b::max(0, cy - (cr + 1));
+    Value x2 = b::min(w, cx + cr + 1), y2 = b::min(h, cy + cr + 1);
+    Value ccx = lx / c, ccy = ly / c, reach = cr * 0.9;
+    for (Value i = x1; i <= x2; ++i) {
+        for (Value j = y1; j <= y2; ++j) {
+            Value d = b::point_distance(i, j, ccx, ccy) / reach;
+            Value value = Value(1) - d;
+            if (value > 0) value = value * 2;
+            Value g = t[v::grid_index][i][j];
+            if (!carve && t[v::density][g] < value) t[v::density][g] = value;
+            if (carve && t[v::density][g] > Value(1) - value) t[v::density][g] = Value(1) - value;
+            if (t[v::density][g] > 1) t[v::density][g] = 1;
+            if (t[v::density][g] < 0) t[v::density][g] = 0;
+        }
+    }
+    s::destruct_update_region(inst, x1, y1, x2, y2);
+    if (global[g::os_type] != 21) s::destruct_update_fixtures_region(inst, x1, y1, x2, y2);
+    return 0;
+}

@@ -1,0 +1,188 @@
+// The destructible-terrain parent and the scenery made of destructible terrain: a carved picture
+// becomes the collision mask once the shape matters for collisions, and a second later the whole
+// terrain is set up again from it.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+// The helpers below work on the instance running the event.
+using target::self;
+
+// The conversion reads the picture, which only a draw makes: an instance that never drew (the
+// duck, one carved before its first draw) or whose surface went with the device gets its picture
+// painted first, as the next draw would paint it, without drawing it.
+void EnsurePicture() {
+    if (b::surface_exists(self[v::surface])) return;
+    Value me = self[v::id];
+    s::destruct_prepare_surface(me);
+    s::destruct_redraw_region(me, 0, 0, self[v::width], self[v::height]);
+    self[v::dirty_regions] = 0;
+}
+
+// A sprite made at run time for this instance (a converted picture, a loaded level's picture) that
+// is no longer shown goes; the object's own sprite stays.
+void DeleteRunTimeSprite(const Value& sprite) {
+    if (sprite == b::object_get_sprite(self[v::object_index])) return;
+    if (sprite == self[v::sprite_index] || sprite == self[v::mask_index]) return;
+    if (b::sprite_exists(sprite)) b::sprite_delete(sprite);
+}
+
+// The picture made the collision mask: every pixel with some alpha is solid, so holes fall out.
+void PictureToMask() {
+    EnsurePicture();
+    Value surface = self[v::surface];
+    if (b::sprite_exists(self[v::tempsprite])) b::sprite_delete(self[v::tempsprite]);
+    self[v::tempsprite] = b::sprite_create_from_surface(surface, 0, 0, b::surface_get_width(surface),
+                                                         b::surface_get_height(surface), false, true, 0, 0);
+    self[v::mask_index] = self[v::tempsprite];
+    b::sprite_collision_mask(self[v::tempsprite], false, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// The terrain laid out again from the sprite that is now shown and is the mask.
+void RebuildFromSprite() {
+    Value me = self[v::id];
+    s::destruct_clear_region(me, 0, 0, self[v::sprite_width], self[v::sprite_height]);
+    if (b::surface_exists(self[v::surface])) {
+        b::surface_free(self[v::surface]);
+        self[v::surface] = -4;
+    }
+    s::destruct_init(self[v::sprite_index], 24, self[v::sprite_index]);
+    s::destruct_set_density_region(me, 0, 0, self[v::width], self[v::height], 1);
+}
+
+// Shows the converted picture in place of the sprite shown so far.
+void ShowMask() {
+    Value old = self[v::sprite_index];
+    self[v::sprite_index] = self[v::mask_index];
+    DeleteRunTimeSprite(old);
+}
+
+// Destroy and room end: the surface with the temporary sprite, and a run-time sprite still shown,
+// which nothing else would free. The instance is left showing its object's own sprite.
+void Release(bool withTempSprite) {
+    if (b::surface_exists(self[v::surface])) {
+        b::surface_free(self[v::surface]);
+        self[v::surface] = -4;
+        if (withTempSprite && b::sprite_exists(self[v::tempsprite])) b::sprite_delete(self[v::tempsprite]);
+    }
+    Value shown = self[v::sprite_index];
+    Value own = b::object_get_sprite(self[v::object_index]);
+    if (shown != own && b::sprite_exists(shown)) {
+        self[v::sprite_index] = own;
+        if (self[v::mask_index] == shown) self[v::mask_index] = -1;
+        b::sprite_delete(shown);
+    }
+}
+
+void SetUpTerrain() {
+    s::destruct_init(self[v::sprite_index], 24, self[v::sprite_index]);
+    s::destruct_set_density_region(self[v::id], 0, 0, self[v::width], self[v::height], 1);
+}
+
+void SetUpAnimatedTerrain() {
+    SetUpTerrain();
+    self[v::img] = 0;
+    self[v::dash] = 0;
+}
+
+// The overlay's frame counter runs 0, 0.2, ... to about 3 and wraps; a race clears the overlay.
+void StepAnimation() {
+    if (self[v::img] < 3) self[v::img] += 0.2;
+    else self[v::img] = 0;
+    if (o::obj_control[v::race] == 1) self[v::dash] = 0;
+}
+
+void DrawTerrain(int under, int overlay) {
+    if (under >= 0) b::draw_sprite(under, 0, self[v::x], self[v::y]);
+    if (overlay >= 0 && self[v::dash] == 1) b::draw_sprite(overlay, self[v::img], self[v::x], self[v::y]);
+    s::destruct_draw(self[v::id]);
+}
+
+}  // namespace
+
+TSL_SCRIPT(destruct_update_fix) {
+    if (!Value(self[v::sculpted])) return 0;
+    PictureToMask();
+    ShowMask();
+    RebuildFromSprite();
+    self[v::sculpted] = 0;
+    return 0;
+}
+
+// The conversion waits until the carved shape matters for collisions: a placer or a tank shell on
+// the terrain, or a race.
+TSL_EVENT(obj_destruct_parent, Step, 2) {
+    if (global[g::os_type] == 21 && global[g::gamemode] == "sp_campaign") return;
+    if (!Value(self[v::sculpted])) return;
+    Value x = self[v::x], y = self[v::y];
+    bool needed = b::instance_place(x, y, o::obj_trackpart_placer) != -4 ||
+                  b::instance_place(x, y, o::obj_tankbomb) != -4 ||
+                  b::instance_place(x, y, o::obj_tankbullet) != -4 || o::obj_control[v::race] == 1;
+    if (!needed) return;
+    PictureToMask();
+    if (self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed];
+    self[v::sculpted] = 0;
+}
+
+TSL_EVENT(obj_destruct_parent, Alarm, 0) {
+    ShowMask();
+    RebuildFromSprite();
+}
+
+TSL_EVENT(obj_destruct_parent, Destroy, 0) { Release(true); }
+TSL_EVENT(obj_destruct_parent, Other, 5) { Release(true); }
+
+TSL_EVENT(obj_destruct_aardbei, Create, 0) { SetUpAnimatedTerrain(); }
+TSL_EVENT(obj_destruct_aardbei, Step, 0) { StepAnimation(); }
+TSL_EVENT(obj_destruct_aardbei, Draw, 0) { DrawTerrain(398, 399); }
+TSL_EVENT(obj_destruct_aardbei, Destroy, 0) { Release(false); }
+
+TSL_EVENT(obj_destruct_mountain, Create, 0) { SetUpTerrain(); }
+TSL_EVENT(obj_destruct_mountain, Draw, 0) { DrawTerrain(-1, -1); }
+TSL_EVENT(obj_destruct_mountain, Destroy, 0) { Release(false); }
+
+TSL_EVENT(obj_destruct_banana, Create, 0) { SetUpAnimatedTerrain(); }
+TSL_EVENT(obj_destruct_banana, Step, 0) { StepAnimation(); }
+TSL_EVENT(obj_destruct_banana, Draw, 0) { DrawTerrain(385, 384); }
+TSL_EVENT(obj_destruct_banana, Destroy, 0) { Release(false); }
+
+TSL_EVENT(obj_destruct_flow, Create, 0) { SetUpAnimatedTerrain(); }
+TSL_EVENT(obj_destruct_flow, Step, 0) { StepAnimation(); }
+TSL_EVENT(obj_destruct_flow, Draw, 0) { DrawTerrain(388, 387); }
+TSL_EVENT(obj_destruct_flow, Destroy, 0) { Release(false); }
+
+// The duck collides but is never seen.
+TSL_EVENT(obj_destruct_duck, Create, 0) { SetUpTerrain(); }
+TSL_EVENT(obj_destruct_duck, Draw, 0) {}
+TSL_EVENT(obj_destruct_duck, Destroy, 0) { Release(false); }
+
+TSL_EVENT(obj_destruct_tree, Create, 0) { SetUpAnimatedTerrain(); }
+TSL_EVENT(obj_destruct_tree, Step, 0) { StepAnimation(); }
+TSL_EVENT(obj_destruct_tree, Draw, 0) {
+    DrawTerrain(-1, 401);
+    b::draw_sprite(400, self[v::img], self[v::x], self[v::y]);
+}
+TSL_EVENT(obj_destruct_tree, Destroy, 0) { Release(false); }
+
+TSL_EVENT(obj_destruct_aardbei1, Create, 0) { SetUpTerrain(); }
+TSL_EVENT(obj_destruct_aardbei1, Draw, 0) { DrawTerrain(398, -1); }
+TSL_EVENT(obj_destruct_aardbei1, Destroy, 0) { Release(false); }
+
+TSL_EVENT(obj_destruct_beasthead, Create, 0) { SetUpTerrain(); }
+TSL_EVENT(obj_destruct_beasthead, Draw, 0) { DrawTerrain(390, -1); }
+TSL_EVENT(obj_destruct_beasthead, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_beasthead, Other, 5) { b::instance_destroy(); }
+
+TSL_EVENT(obj_destruct_beastleg1, Create, 0) { SetUpTerrain(); }
+TSL_EVENT(obj_destruct_beastleg1, Draw, 0) { DrawTerrain(394, -1); }
+TSL_EVENT(obj_destruct_beastleg1, Destroy, 0) { Release(false); }
+
+TSL_EVENT(obj_destruct_beastleg2, Create, 0) { SetUpTerrain(); }
+TSL_EVENT(obj_destruct_beastleg2, Draw, 0) { DrawTerrain(396, -1); }
+TSL_EVENT(obj_destruct_beastleg2, Destroy, 0) { Release(false); }
+
+TSL_EVENT(obj_destruct_beasttale, Create, 0) { SetUpTerrain(); }
+TSL_EVENT(obj_destruct_beasttale, Draw, 0) { DrawTerrain(392, -1); }
+TSL_EVENT(obj_destruct_beasttale, Destroy, 0) { Release(false); }
