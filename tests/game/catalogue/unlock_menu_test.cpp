@@ -399,5 +399,175 @@ TEST_F(UnlockMenu, SpendingThreeKeysAndLeaving) {
     EXPECT_EQ(calls.Count(1) + calls.Count(2), 0) << "no achievement is asked for without Steam";
 }
 
+// The drawing alone, frame by frame, over tables set for the case: where rows, groups, marks and cars
+// go, what the pointer is over, and the dimming under it all.
+TEST_F(UnlockMenu, Drawing) {
+    StartWithKeys(0);
+    Frame frame("test", nullptr, nullptr);
+    menu = b::instance_create_layer(b::display_get_gui_width(), 240, "foreground", o::obj_unlock_menu);
+    for (int p = 0; p < 9; ++p) global[g::part_locked][1][p] = 1;   // a row all locked
+    for (int p = 0; p < 4; ++p) global[g::part_locked][5][p] = 0;   // a row all free
+    DrawSpy spy;
+    auto draw = [&](double mx, double my) {
+        global[g::mouse_gui_x] = mx;
+        global[g::mouse_gui_y] = my;
+        o::obj_menu_mouse[v::over] = 0;
+        spy.Clear();
+        TSL_WITH(menu) { b::event_perform(k::ev_draw, 64); }
+    };
+    auto sprites = [&](double sprite) {
+        std::vector<DrawCall> found;
+        for (const DrawCall& c : spy.Of("draw_sprite_ext"))
+            if (c.Arg(0) == sprite) found.push_back(c);
+        return found;
+    };
+    auto drawn = [&](double sprite, double x, double y) {
+        for (const DrawCall& c : sprites(sprite))
+            if (c.Arg(2) == x && c.Arg(3) == y) return c;
+        return DrawCall{"none", {}, 0, 0, 0, 0, 0};
+    };
+
+    // Dimming first, over the whole GUI at 80 %.
+    spy.Clear();
+    TSL_WITH(menu) { b::event_perform(k::ev_draw, 74); }
+    std::vector<DrawCall> dim = spy.Of("draw_sprite_stretched");
+    ASSERT_EQ(dim.size(), 1u);
+    EXPECT_EQ(dim[0].Arg(2), 0);
+    EXPECT_EQ(dim[0].Arg(4), 1920);
+    EXPECT_EQ(dim[0].Arg(5), 1080);
+    EXPECT_FLOAT_EQ(dim[0].alpha, 0.8f);
+
+    draw(5, 5);
+    for (int i = 0; i < 6; ++i) {
+        double y = 240 + 72 * i;
+        EXPECT_EQ(drawn(424, 50, y).Arg(7), Value(global[g::shopcol]).Real()) << "category box " << i;
+        EXPECT_EQ(drawn(538, 50, y).Arg(1), i) << "category picture " << i;
+    }
+    // Row 0: free parts 0 1 2 3 7 10 from 150, locked parts 4 5 6 8 9 from 1086 with their marks.
+    const double free0[] = {0, 1, 2, 3, 7, 10}, locked0[] = {4, 5, 6, 8, 9};
+    for (int n = 0; n < 6; ++n) EXPECT_EQ(drawn(508, 150 + 72 * n, 240).Arg(1), free0[n]) << n;
+    for (int n = 0; n < 5; ++n) EXPECT_EQ(drawn(508, 1086 + 72 * n, 240).Arg(1), locked0[n]) << n;
+    EXPECT_EQ(drawn(424, 150, 240).Arg(7), kWhite);
+    EXPECT_EQ(drawn(424, 1086, 240).Arg(7), Value(global[g::colour][2]).Real()) << "locked boxes are tinted";
+    EXPECT_EQ(drawn(456, 1086, 240).name, "draw_sprite_ext") << "one key: mark 456";
+    EXPECT_EQ(drawn(457, 1158, 240).name, "draw_sprite_ext") << "two keys: mark 457";
+    // Row 1 all locked, row 5 all free.
+    EXPECT_EQ(drawn(511, 1086, 312).Arg(1), 0);
+    EXPECT_EQ(drawn(511, 150, 312).name, "none");
+    EXPECT_EQ(drawn(528, 150 + 72 * 3, 600).Arg(1), 3);
+    EXPECT_EQ(drawn(528, 1086, 600).name, "none");
+    // Cars from 150 at 740, scaled 0.8; after the fourth, hidden while the one before is locked.
+    for (int k = 0; k < 17; ++k) {
+        double x = 150 + 72 * k;
+        DrawCall car = k <= 4 ? drawn(430, x, 740) : drawn(458, x, 740);
+        EXPECT_EQ(car.name, "draw_sprite_ext") << "car " << k;
+        EXPECT_EQ(car.Arg(4), 0.8) << "car " << k;
+        EXPECT_EQ(car.Arg(5), 0.8) << "car " << k;
+        if (k <= 4) EXPECT_EQ(car.Arg(1), k);
+        EXPECT_EQ(drawn(456, x, 740).name, k >= 4 ? "draw_sprite_ext" : "none") << "car " << k;
+    }
+    for (const DrawCall& c : spy.Of("draw_text")) EXPECT_NE(c.Arg(1), 660) << "nothing under the pointer: " << c.Text(2);
+
+    // The pointer on a box edge is outside; one pixel in is inside.
+    struct Edge {
+        double x, y, over;
+    };
+    const Edge edges[] = {{118, 240, 0}, {119, 240, 1}, {182, 240, 0}, {181, 240, 1},
+                          {150, 208, 0}, {150, 209, 1}, {150, 272, 0}, {150, 271, 1}};
+    for (const Edge& e : edges) {
+        draw(e.x, e.y);
+        EXPECT_EQ(Value(at(menu)[v::overp][0][0]), Value(e.over)) << e.x << "," << e.y;
+        EXPECT_EQ(o::obj_menu_mouse[v::over], Value(e.over)) << e.x << "," << e.y;
+    }
+    // Under the pointer a part shows its line and the highlight frame.
+    draw(1158, 240);
+    EXPECT_EQ(drawn(424, 1158, 240).Arg(1), 0);
+    int highlights = 0;
+    for (const DrawCall& c : sprites(424)) highlights += c.Arg(1) == 1;
+    EXPECT_EQ(highlights, 1);
+    std::vector<DrawCall> texts = spy.Of("draw_text");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().Text(2), "glass block 4x4: Might crack under pressure.");
+    EXPECT_EQ(texts.back().Arg(0), 50);
+    EXPECT_EQ(texts.back().Arg(1), 660);
+    EXPECT_EQ(texts.back().colour, (uint32_t)Value(global[g::colour][1]).Real());
+    // A category picture names its row, without a flag or the pointer's slow-down.
+    draw(50, 312);
+    texts = spy.Of("draw_text");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().Text(2), "Ramps");
+    EXPECT_EQ(o::obj_menu_mouse[v::over], Value(0));
+    // A free car under the pointer is marked but not highlighted.
+    draw(150, 741);
+    EXPECT_EQ(Value(at(menu)[v::over][0]), Value(1));
+    EXPECT_EQ(o::obj_menu_mouse[v::over], Value(1));
+    b::instance_destroy(menu);
+}
+
+// Clicks that spend nothing, the car that moves the party set-up room, and the button that opened
+// the menu.
+TEST_F(UnlockMenu, OtherCases) {
+    StartWithKeys(0);
+    {
+        Frame frame("test", nullptr, nullptr);
+        menu = b::instance_create_layer(b::display_get_gui_width(), 240, "foreground", o::obj_unlock_menu);
+    }
+    game.Step(20);
+    PointAt(1086, 240);
+    Click();
+    EXPECT_EQ(PartLocked(0, 4), Value(1));
+    EXPECT_EQ(Get(v::canclick), Value(0)) << "the delay starts without keys";
+    EXPECT_FALSE(SaveExists()) << "nothing spent, nothing saved";
+
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::car_locked][4] = 0;
+        global[g::keycount] = 1;
+    }
+    PointAt(510, 741);
+    game.Step(1);
+    Click();
+    EXPECT_EQ(CarLocked(5), Value(0));
+    EXPECT_EQ(game.Global(g::setuproom_nr), Value(0));
+    ASSERT_TRUE(SaveExists());
+    EXPECT_EQ(ReadSave().setuprm, Value(0));
+
+    // Everything free: without Steam no achievement is asked for.
+    {
+        CallCounter calls;
+        Frame frame("test", nullptr, nullptr);
+        for (int c = 0; c < 9; ++c)
+            for (int p = 0; p < Value(b::array_length_2d(global[g::part_locked], c)).Int(); ++p)
+                global[g::part_locked][c][p] = 0;
+        for (int k = 0; k < 17; ++k) global[g::car_locked][k] = 0;
+        TSL_WITH(menu) { b::event_perform(k::ev_step, 0); }
+        EXPECT_EQ(calls.Count(1) + calls.Count(2), 0);
+    }
+
+    // A menu opened from the main page leaves the unlock button alone; one opened by the button
+    // makes it wait and takes the overlay with it.
+    Value button;
+    {
+        Frame frame("test", nullptr, nullptr);
+        button = b::instance_create_layer(960, 900, "foreground", o::obj_unlock_menu_input);
+        b::instance_destroy(menu);
+        EXPECT_EQ(at(button)[v::canselect], Value(1));
+        EXPECT_EQ(global[g::grayout], Value(-4));
+    }
+    game.Step(1);
+    PointAt(960, 921);
+    Click();
+    ASSERT_EQ(Command_InstanceNumber(o::obj_unlock_menu.index), 1);
+    menu = game.Get(o::obj_unlock_menu, v::id);
+    EXPECT_EQ(Get(v::creator), button);
+    Value overlay = game.Global(g::grayout);
+    EXPECT_EQ(game.Get(overlay, v::object_index), Value(o::obj_grayout.index));
+    Frame frame("test", nullptr, nullptr);
+    b::instance_destroy(menu);
+    EXPECT_EQ(at(button)[v::canselect], Value(0));
+    EXPECT_FALSE(b::instance_exists(overlay));
+    EXPECT_EQ(global[g::grayout], Value(-4));
+}
+
 }  // namespace
 }  // namespace title_menu_test
