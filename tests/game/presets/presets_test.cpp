@@ -153,8 +153,13 @@ TEST_F(Presets, StartChoiceAppliesStarterSupermarketAndBalanced) {
     for (const Case& c : cases) EXPECT_EQ(Value(global[c.var]), c.expected) << c.rule;
     EXPECT_EQ(s::qs_list_size(global[g::cratecat_list]), Value(13));
     EXPECT_EQ(s::qs_list_size(global[g::cratepart_list][2]), Value(30));
-    // No part is unlocked yet, so the Supermarket has no shelf.
-    EXPECT_EQ(global[g::shelfcount], Value(0));
+    // The Supermarket holds the 27 parts the default lock table leaves free, four to a shelf.
+    EXPECT_EQ(global[g::shelfcount], Value(7));
+    EXPECT_EQ(Joined(s::qs_list_to_array(global[g::shelfcatlist][1])), "0 0 1 1");
+    EXPECT_EQ(Joined(s::qs_list_to_array(global[g::shelfpartlist][1])), "7 10 0 1");
+    EXPECT_EQ(Joined(s::qs_list_to_array(global[g::shelfcatlist][6])), "4 5 5");
+    EXPECT_EQ(Joined(s::qs_list_to_array(global[g::shelfpartlist][6])), "6 0 1");
+    EXPECT_EQ(Joined(s::qs_list_to_array(global[g::shelfpartcountlist][6])), "5 10 5");
 }
 
 TEST_F(Presets, KioskReachesEveryShelfWithItsStockCopy) {
@@ -241,10 +246,13 @@ TEST_F(Presets, MissingFoldersGiveEmptyListingsAndRebuiltShop) {
     EXPECT_EQ(at(caller)[v::gameplaysettingscount], Value(0));
     EXPECT_EQ(global[g::gamerounds], Value(6)) << "nothing to apply: the rules stay";
     EXPECT_EQ(at(caller)[v::cratesettingscount], Value(0));
-    // A shop preset that no file carries rebuilds the built-in shop files and empties the shop.
+    // A shop preset that no file carries rebuilds the built-in shop files and empties the shop; the
+    // shelf count is the Supermarket's.
     TSL_WITH(caller) { s::scr_load_shop_settings_json("Kiosk"); }
     EXPECT_TRUE(fs::exists(Saved("settings/shop/Kiosk_settings.dat")));
-    EXPECT_EQ(global[g::shelfcount], Value(0));
+    EXPECT_EQ(global[g::shelfcount], Value(7));
+    for (int shelf = 0; shelf < 15; ++shelf)
+        EXPECT_EQ(s::qs_list_size(global[g::shelfcatlist][shelf]), Value(0)) << "shelf " << shelf;
 }
 
 TEST_F(Presets, DamagedFilesAreRefusedWithTheirMessageAndLeftInPlace) {
