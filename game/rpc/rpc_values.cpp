@@ -176,7 +176,32 @@ Value CallEntry(const RValue* entry, const Value& a, const Value& b) {
 
 // ---- Writing ----
 
+// Appends bytes where a buffer write would put them, when the buffer is packed and has room; false
+// leaves the work to the buffer write (growing, wrapping, aligning, a byte-only buffer).
+bool PutFast(IBuffer* b, const uint8_t* bytes, int n) {
+    if (b->m_Alignment != 1 || b->m_Type == BUFFER_WRAP || b->m_Type == BUFFER_FAST || b->m_Position < 0 ||
+        (int64_t)b->m_Position + n > b->m_Size)
+        return false;
+    memcpy(b->m_pData + b->m_Position, bytes, (size_t)n);
+    b->m_Position += n;
+    if (b->m_Position > b->m_UsedSize) b->m_UsedSize = b->m_Position;
+    return true;
+}
+
+// A tag and the little-endian bytes of a fixed-size payload in one append.
+void PutTagged(IBuffer* b, uint8_t tag, int type, const RValue& v, uint64_t bits, int n) {
+    uint8_t bytes[9];
+    bytes[0] = tag;
+    for (int i = 0; i < n; ++i) bytes[1 + i] = (uint8_t)(bits >> (8 * i));
+    if (PutFast(b, bytes, 1 + n)) return;
+    RValue t = RValue_Int32(tag);
+    b->Write(BUFFER_U8, &t);
+    b->Write(type, &v);
+}
+
 void PutU8(IBuffer* b, int32_t byte) {
+    const uint8_t one = (uint8_t)byte;
+    if (PutFast(b, &one, 1)) return;
     RValue v = RValue_Int32(byte);
     b->Write(BUFFER_U8, &v);
 }
@@ -188,23 +213,24 @@ int64_t ClampedInt(const Value& value, double lo, double hi) {
 }
 
 // Writer of a scalar type code: its tag and payload.
-void WriteScalar(IBuffer* b, int code, const Value& value) {
+void WriteScalar(IBuffer* b, int code, const RValue& raw) {
+    const ValueRef value(&raw);
     switch (code) {
     case 0: PutU8(b, 0); return;
     case 1: PutU8(b, value ? 17 : 1); return;
     case 2: {
-        int64_t t = ClampedInt(value + Value(8), 0, 15);
+        int64_t t = ClampedInt(Value(raw) + Value(8), 0, 15);
         PutU8(b, (int32_t)(((uint64_t)t << 4) | 2));
         return;
     }
     case 4: {
-        int64_t n = ClampedInt(value, -2048, 2047);
+        int64_t n = ClampedInt(Value(raw), -2048, 2047);
         PutU8(b, (int32_t)((((n >> 8) << 4) + 0x80) | 4));
         PutU8(b, (int32_t)(n & 0xFF));
         return;
     }
     case 6: {
-        int64_t n = ClampedInt(value, -524288, 524287);
+        int64_t n = ClampedInt(Value(raw), -524288, 524287);
         PutU8(b, (int32_t)((((n >> 16) << 4) + 0x80) | 6));
         RValue w = RValue_Int32((int32_t)(n & 0xFFFF));
         Put(b, BUFFER_U16, w);
@@ -213,11 +239,19 @@ void WriteScalar(IBuffer* b, int code, const Value& value) {
     case 14: b::show_error("Cannot write type-ext directly", false); return;
     default: break;
     }
+    // The integer codes in one append, converted as the buffer write converts.
+    switch (code) {
+    case 3: PutTagged(b, 3, BUFFER_U8, raw, (uint8_t)RValue_ToInt32(&raw), 1); return;
+    case 5: PutTagged(b, 5, BUFFER_U16, raw, (uint16_t)RValue_ToInt64(&raw), 2); return;
+    case 7: PutTagged(b, 7, BUFFER_U32, raw, (uint32_t)RValue_ToInt64(&raw), 4); return;
+    case 8: PutTagged(b, 8, BUFFER_S32, raw, (uint32_t)RValue_ToInt32(&raw), 4); return;
+    default: break;
+    }
     static constexpr int kType[13] = {0, 0, 0, BUFFER_U8, 0, BUFFER_U16, 0, BUFFER_U32, BUFFER_S32, BUFFER_U64,
                                       BUFFER_F32, BUFFER_F64, BUFFER_STRING};
     if (code < 0 || code > 12) return;
     PutU8(b, code);
-    Put(b, kType[code], value.v);
+    Put(b, kType[code], raw);
 }
 
 struct Writer {
@@ -313,35 +347,42 @@ struct Writer {
     }
 
     void Wrapper(const RValue& w, int depth) {
-        Value wrapper(w);
-        const int t = IndexOf(wrapper[1]);
+        static const RValue kNone = RValue_Undefined();
+        const RValue* cell = ElementIfPresent(w, 3);
+        const RValue& value = cell ? *cell : kNone;
+        const int t = IndexOf(Value(*ElementIfPresent(w, 1)));
         if (t != 14) {
             const RValue* entry = TableEntry(g::g_rpc_impl_type_writers, t);
             if (!entry || entry->Kind() == VALUE_UNDEFINED) {
                 // The table lookup fails as the runtime's read of it does.
                 Value table = global[g::g_rpc_impl_type_writers];
                 Value e = table[t];
-                CallScriptIndex(e, buffer, wrapper[3]);
+                CallScriptIndex(e, buffer, Value(value));
             } else if (t >= 0 && t < 15 && EntryIndex(entry) == kOwnWriters[t]) {
-                WriteScalar(b, t, wrapper[3]);
+                WriteScalar(b, t, value);
             } else {
-                CallEntry(entry, buffer, wrapper[3]);
+                CallEntry(entry, buffer, Value(value));
             }
         } else {
-            Value kind = wrapper[2];
+            const RValue& kind = *ElementIfPresent(w, 2);
             PutU8(b, 14);
-            Put(b, BUFFER_U8, kind.v);
-            ExtByTable(IndexOf(kind), wrapper[3], depth);
+            Put(b, BUFFER_U8, kind);
+            ExtByTable(IndexOf(Value(kind)), Value(value), depth);
         }
-        b::ds_queue_enqueue(global[g::g_rpc_impl_wrap_pool], wrapper);
+        b::ds_queue_enqueue(global[g::g_rpc_impl_wrap_pool].Peek(), ValueRef(&w));
     }
 
     void Write(const RValue& v, int depth) {
         switch (v.Kind()) {
         case VALUE_UNDEFINED: PutU8(b, 0); return;
-        case VALUE_REAL: PutU8(b, 11); Put(b, BUFFER_F64, v); return;
-        case VALUE_INT32: PutU8(b, 8); Put(b, BUFFER_S32, v); return;
-        case VALUE_INT64: PutU8(b, 9); Put(b, BUFFER_U64, v); return;
+        case VALUE_REAL: {
+            uint64_t bits;
+            memcpy(&bits, &v.real, 8);
+            PutTagged(b, 11, BUFFER_F64, v, bits, 8);
+            return;
+        }
+        case VALUE_INT32: PutTagged(b, 8, BUFFER_S32, v, (uint32_t)v.v32, 4); return;
+        case VALUE_INT64: PutTagged(b, 9, BUFFER_U64, v, (uint64_t)v.v64, 8); return;
         case VALUE_STRING: PutU8(b, 12); Put(b, BUFFER_STRING, v); return;
         case VALUE_BOOL: PutU8(b, (int32_t)(RValue_ToInt64(&v) * 16 + 1)); return;
         case VALUE_ARRAY: {
@@ -549,7 +590,7 @@ using namespace rpc;
 namespace {
 // A bad buffer index gets the buffer write's own report.
 void WriteCode(const Value& buffer, int code, const Value& value) {
-    if (IBuffer* to = BufferAt(buffer)) WriteScalar(to, code, value);
+    if (IBuffer* to = BufferAt(buffer)) WriteScalar(to, code, value.v);
     else b::buffer_write(buffer, 1, code);
 }
 Value ReadAs(const Value& buffer, int type) { return b::buffer_read(buffer, type); }
@@ -695,19 +736,19 @@ Value ReadChecked(const Value& buffer, int kind, bool* refused = nullptr) {
     return r.Container(kind);
 }
 
-void WriteTop(const Value& buffer, const Value& value, int kind) {
+void WriteTop(const Value& buffer, const RValue& value, int kind) {
     IBuffer* to = BufferAt(buffer);
     if (!to) {
         b::buffer_write(buffer, 1, 0);
         return;
     }
     Writer w{to, buffer};
-    if (kind < 0) w.Write(value.v, kTopDepth);
-    else w.Container(kind, value, kTopDepth + 1);
+    if (kind < 0) w.Write(value, kTopDepth);
+    else w.Container(kind, Value(value), kTopDepth + 1);
 }
 }  // namespace
 
-void rpc::WriteValue(const Value& buffer, const Value& value) { WriteTop(buffer, value, -1); }
+void rpc::WriteValue(const Value& buffer, const Value& value) { WriteTop(buffer, value.v, -1); }
 
 Value rpc::ReadValue(const Value& buffer, bool* refused) {
     if (refused) *refused = false;
@@ -716,7 +757,7 @@ Value rpc::ReadValue(const Value& buffer, bool* refused) {
 
 TSL_SCRIPT(rpc_impl_write) {
     Value buffer = args[0];
-    WriteTop(buffer, args[1], -1);
+    WriteTop(buffer, args.Peek(1).Raw(), -1);
     return 0;
 }
 
@@ -726,7 +767,7 @@ TSL_SCRIPT(rpc_impl_read) { return ReadChecked(args[0], -1); }
     TSL_SCRIPT(rpc_impl_type_ext_read_##name) { return ReadChecked(args[0], kind); }     \
     TSL_SCRIPT(rpc_impl_type_ext_write_##name) {                                         \
         Value buffer = args[0];                                                          \
-        WriteTop(buffer, args[1], kind);                                                 \
+        WriteTop(buffer, args.Peek(1).Raw(), kind);                                      \
         return 0;                                                                        \
     }
 RPC_CONTAINER(array, 0)
