@@ -78,10 +78,14 @@ bool ReadBody(const Value& buffer, Value& script) {
     return true;
 }
 
+// Whether the last call read in two steps had an argument refused: it runs nothing. Kept apart
+// from the read filter's verdict, which the one-step reads consult too.
+bool g_lastReadRefused = false;
+
 // Runs the call read into the shared list as sent by `sender`; the list is empty afterwards.
-void RunCall(const Value& script, const Value& sender) {
+void RunCall(const Value& script, const Value& sender, bool refused = false) {
     Value list = global[g::g_rpc_impl_packet_read_call_args];
-    if (global[g::g_rpc_impl_packet_read_call_valid]) {
+    if (!refused && global[g::g_rpc_impl_packet_read_call_valid]) {
         global[g::g_rpc_sender] = sender;
         Value n = b::ds_list_size(list);
         if (n <= 32) {
@@ -124,18 +128,17 @@ TSL_SCRIPT(rpc_call_ns) {
 TSL_SCRIPT(rpc_impl_packet_read_call_read) {
     Value buffer = args[0];
     Value script;
-    bool whole = ReadBody(buffer, script);
+    g_lastReadRefused = !ReadBody(buffer, script);
     global[g::g_rpc_impl_packet_read_call_script] = script;
     Value filter = global[g::g_rpc_filter_read];
-    if (!whole) global[g::g_rpc_impl_packet_read_call_valid] = 0;
-    else if (filter != -1) global[g::g_rpc_impl_packet_read_call_valid] = CallScriptIndex(filter, buffer, script);
+    if (filter != -1) global[g::g_rpc_impl_packet_read_call_valid] = CallScriptIndex(filter, buffer, script);
     else global[g::g_rpc_impl_packet_read_call_valid] = 1;
     return 0;
 }
 
 TSL_SCRIPT(rpc_impl_packet_read_call_call) {
     Value sender = args[0];
-    RunCall(global[g::g_rpc_impl_packet_read_call_script], sender);
+    RunCall(global[g::g_rpc_impl_packet_read_call_script], sender, g_lastReadRefused);
     return 0;
 }
 

@@ -127,6 +127,13 @@ TEST_F(RpcCalls, CallBodiesReadAndRun) {
     s::rpc_impl_packet_read_call(bad, 2);
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(Lines().size(), 1u);
+    // Read in two steps, it runs nothing either, and blocks no later call.
+    b::buffer_seek(bad, 0, 0);
+    s::rpc_impl_packet_read_call_read(bad);
+    s::rpc_impl_packet_read_call_call(2);
+    EXPECT_TRUE(Calls().empty());
+    s::rpc_call(Script("test_probe"));
+    EXPECT_EQ(Calls().size(), 1u);
 }
 
 TEST_F(RpcCalls, HelloYesBytesAndReadingThemBack) {
