@@ -2,6 +2,7 @@
 // stop the build when a list contradicts itself.
 #include "game_link.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game_names.h"
@@ -210,3 +211,27 @@ const char* const* Game_ObjectNames(int* count) {
     *count = (int)(sizeof game_lists::kObjectNames / sizeof game_lists::kObjectNames[0]);
     return game_lists::kObjectNames;
 }
+
+namespace {
+std::vector<int32_t>& AddedCallBodies() {
+    static std::vector<int32_t> added;
+    return added;
+}
+}  // namespace
+
+bool Game_IsCallBody(int32_t index) {
+    using namespace game_lists;
+    static const std::vector<bool> listed = [] {
+        std::vector<bool> marks;
+        for (int32_t p = 0; p < SCRIPT_LIST_LENGTH; ++p)
+            for (int32_t i = 0; i < kScriptList[p].count; ++i) marks.push_back(kScriptList[p].callBody);
+        return marks;
+    }();
+    if (index >= 0 && (size_t)index < listed.size()) return listed[(size_t)index];
+    const std::vector<int32_t>& added = AddedCallBodies();
+    return std::find(added.begin(), added.end(), index) != added.end();
+}
+
+void Game_MarkCallBody(int32_t index) { AddedCallBodies().push_back(index); }
+
+void Game_ClearAddedCallBodies() { AddedCallBodies().clear(); }

@@ -69,21 +69,26 @@ struct ScriptListEntry {
     int32_t kind;
     int32_t count;            // rows this line stands for
     int32_t number;           // the number a remote-call body carries, -1 for others
+    bool callBody = false;    // a remote-call body: numbered, or a block row marked as one
 };
 
 inline constexpr ScriptListEntry kScriptList[] = {
-#define SCRIPT(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_CODE, 1, -1},
-#define SCRIPT_BODY(name, number) {#name, "tsl_Script_" #name, SCRIPT_KIND_CODE, 1, number},
-#define SCRIPT_PENDING(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_PENDING, 1, -1},
-#define SCRIPT_BODY_PENDING(name, number) {#name, "tsl_Script_" #name, SCRIPT_KIND_PENDING, 1, number},
-#define SCRIPT_NO_CODE(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_NO_CODE, 1, -1},
-#define SCRIPT_RESERVED(count) {nullptr, "tsl_Script_", SCRIPT_KIND_RESERVED, count, -1},
+#define SCRIPT(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_CODE, 1, -1, false},
+#define SCRIPT_BODY(name, number) {#name, "tsl_Script_" #name, SCRIPT_KIND_CODE, 1, number, true},
+#define SCRIPT_PENDING(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_PENDING, 1, -1, false},
+#define SCRIPT_BODY_PENDING(name, number) {#name, "tsl_Script_" #name, SCRIPT_KIND_PENDING, 1, number, true},
+#define SCRIPT_CALL_BODY(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_CODE, 1, -1, true},
+#define SCRIPT_CALL_BODY_PENDING(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_PENDING, 1, -1, true},
+#define SCRIPT_NO_CODE(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_NO_CODE, 1, -1, false},
+#define SCRIPT_RESERVED(count) {nullptr, "tsl_Script_", SCRIPT_KIND_RESERVED, count, -1, false},
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE
+#undef SCRIPT_CALL_BODY
+#undef SCRIPT_CALL_BODY_PENDING
 #undef SCRIPT_RESERVED
 };
 

@@ -129,7 +129,8 @@ void GameHarness::BindEvents(datafile::GameDesc& game) const {
     }
 }
 
-void GameHarness::AddScript(const std::string& name, ScriptFunction script) {
+void GameHarness::AddScript(const std::string& name, ScriptFunction script, bool callBody) {
+    extraBodies_.push_back(callBody);
     extraNames_.push_back(name);
     extraScripts_.push_back({extraNames_.back().c_str(), script, nullptr});
 }
@@ -211,6 +212,7 @@ bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> ex
     if (started_) {
         extraIndexes_.clear();
         for (const CodeScriptEntry& e : extraScripts_) extraIndexes_.push_back(Script_AppendCompiled(e.name, &e));
+        if (markBodies_) markBodies_(*this);
     }
     if (!started_) {
         RestoreSeams();

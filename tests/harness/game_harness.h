@@ -66,8 +66,9 @@ public:
     static constexpr int64_t SeedDate = 1718452800;   // 15 June 2024, 12:00:00 UTC
     // A compiled script of the test's own, added to the game's script table when it starts, after
     // the game's own scripts (no game script number moves); call before Start. Its index, once the
-    // game has started, comes from ScriptIndex (-1 when absent).
-    void AddScript(const std::string& name, ScriptFunction script);
+    // game has started, comes from ScriptIndex (-1 when absent). A call body (callBody) is one
+    // that a remote call may run, as a block row marked as a body is.
+    void AddScript(const std::string& name, ScriptFunction script, bool callBody = false);
     int ScriptIndex(const std::string& name) const;
     // Ends the game; reports announced errors that never came.
     void Finish();
@@ -139,6 +140,10 @@ private:
     std::deque<std::string> extraNames_;
     std::deque<CodeScriptEntry> extraScripts_;
     std::vector<int> extraIndexes_;
+    std::deque<bool> extraBodies_;
+    // The game's own harness tells the game which added scripts are call bodies.
+    void (*markBodies_)(const GameHarness&) = nullptr;
+    static void MarkGameBodies(const GameHarness& harness);
     RuntimeErrorHook previousHook_ = nullptr;
     RuntimeReportHook previousReportHook_ = nullptr;
 };

@@ -5,7 +5,16 @@
 #include "game_link.h"
 #include "harness/game_harness.h"
 
-GameHarness::GameHarness() : ownGame_(true) { link_ = Game_LinkCode; }
+GameHarness::GameHarness() : ownGame_(true) {
+    link_ = Game_LinkCode;
+    markBodies_ = &GameHarness::MarkGameBodies;
+}
+
+void GameHarness::MarkGameBodies(const GameHarness& harness) {
+    Game_ClearAddedCallBodies();
+    for (size_t i = 0; i < harness.extraIndexes_.size() && i < harness.extraBodies_.size(); ++i)
+        if (harness.extraBodies_[i]) Game_MarkCallBody(harness.extraIndexes_[i]);
+}
 
 bool GameHarness::Start(std::vector<std::string> extraArgs) {
     if (!ownGame_) {

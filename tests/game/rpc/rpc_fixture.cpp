@@ -1,0 +1,200 @@
+#include "rpc_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/buffer.h"
+#include "rpc/rpc_values.h"
+
+namespace rpc_test {
+
+using namespace tsl;
+
+std::vector<Packet>& Sent() {
+    static std::vector<Packet> sent;
+    return sent;
+}
+std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+std::vector<Call>& Calls() {
+    static std::vector<Call> calls;
+    return calls;
+}
+int& PageBody() {
+    static int body = -1;
+    return body;
+}
+std::vector<std::string>& Events() {
+    static std::vector<std::string> events;
+    return events;
+}
+
+namespace {
+
+std::string Joined(const char* what, const Args& args) {
+    std::string text = what;
+    for (int i = 0; i < args.Count(); ++i) text += " " + std::string(Value(rpc::Text(args[i])).Text());
+    return text;
+}
+
+void Record(Inst& self, const Args& args) {
+    Call call;
+    for (int i = 0; i < args.Count(); ++i) call.args.push_back(args[i]);
+    call.sender = global[g::g_rpc_sender];
+    call.self = self.p ? self.p->id : -4;
+    Calls().push_back(call);
+}
+
+}  // namespace
+
+TSL_SCRIPT(test_send) {
+    Packet p;
+    p.remote = args[0];
+    IBuffer* from = rpc::BufferAt(args[1]);
+    int n = args[2].Int();
+    if (from) p.bytes.assign(from->m_pData, from->m_pData + n);
+    Sent().push_back(p);
+    return 1;
+}
+TSL_SCRIPT(test_log) {
+    Lines().push_back(Value(args[0]).Text());
+    return 0;
+}
+TSL_SCRIPT(test_event) {
+    Events().push_back(Joined("event", args));
+    return 0;
+}
+TSL_SCRIPT(test_reset) {
+    Events().push_back(Joined("reset", args));
+    return 0;
+}
+TSL_SCRIPT(test_disconnect) {
+    Events().push_back(Joined("disconnect", args));
+    return 0;
+}
+TSL_SCRIPT(test_host) {
+    Events().push_back(Joined("host", args));
+    return 0;
+}
+TSL_SCRIPT(test_join) {
+    Events().push_back(Joined("join", args));
+    return 0;
+}
+TSL_SCRIPT(test_allow) {
+    Events().push_back(Joined("allow", args));
+    return 0;
+}
+TSL_SCRIPT(test_departure) {
+    Events().push_back(Joined("departure", args));
+    return 0;
+}
+// A call body that notes its arguments, sender and self.
+TSL_SCRIPT(test_probe) {
+    Record(self, args);
+    return "probed";
+}
+// A call body that moves the instance it runs as.
+TSL_SCRIPT(test_mover) {
+    Record(self, args);
+    self[v::x] += args[0];
+    self[v::y] += args[1];
+    return 0;
+}
+// A script no remote call may run.
+TSL_SCRIPT(test_plain) { return 0; }
+// A menu page without items whose registration pass, once a step, calls the mover when F9 is
+// pressed.
+TSL_SCRIPT(test_page) {
+    if (global[g::g_cmn_menu_current_event] == 0 && b::keyboard_check_pressed(120))
+        s::rpc_call(5, -3, PageBody());
+    return 0;
+}
+
+void RpcFixture::SetUp() {
+    Sent().clear();
+    Lines().clear();
+    Calls().clear();
+    Events().clear();
+    game.AddScript("test_send", &tsl_Script_test_send);
+    game.AddScript("test_log", &tsl_Script_test_log);
+    game.AddScript("test_event", &tsl_Script_test_event);
+    game.AddScript("test_reset", &tsl_Script_test_reset);
+    game.AddScript("test_disconnect", &tsl_Script_test_disconnect);
+    game.AddScript("test_host", &tsl_Script_test_host);
+    game.AddScript("test_join", &tsl_Script_test_join);
+    game.AddScript("test_allow", &tsl_Script_test_allow);
+    game.AddScript("test_departure", &tsl_Script_test_departure);
+    game.AddScript("test_probe", &tsl_Script_test_probe, true);
+    game.AddScript("test_mover", &tsl_Script_test_mover, true);
+    game.AddScript("test_plain", &tsl_Script_test_plain);
+    game.AddScript("test_page", &tsl_Script_test_page);
+    ASSERT_TRUE(game.Start()) << game.Error();
+    for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
+    ASSERT_EQ(game.Global(g::room), Value(1));
+    global[g::g_rpc_log] = Script("test_log");
+}
+
+void RpcFixture::TearDown() { game.Finish(); }
+
+void RpcFixture::UseRecordingAdapter() {
+    Value adapter = s::rpc_adapter_create();
+    Shared(adapter)[0] = "test";
+    Shared(adapter)[1] = Script("test_reset");
+    Shared(adapter)[3] = Script("test_send");
+    Shared(adapter)[4] = Script("test_disconnect");
+    Shared(adapter)[5] = Script("test_host");
+    Shared(adapter)[6] = Script("test_join");
+    Shared(adapter)[7] = Script("test_allow");
+    global[g::g_rpc_net_adapter] = adapter;
+}
+
+Value RpcFixture::NewBuffer() { return b::buffer_create(16, 1, 1); }
+
+std::vector<uint8_t> RpcFixture::Bytes(const std::string& hex) {
+    std::vector<uint8_t> out;
+    size_t i = 0;
+    while (true) {
+        while (i < hex.size() && hex[i] == ' ') ++i;
+        if (i + 2 > hex.size()) break;
+        out.push_back((uint8_t)strtol(hex.substr(i, 2).c_str(), nullptr, 16));
+        i += 2;
+    }
+    return out;
+}
+
+Value RpcFixture::BufferOf(const std::string& hex) {
+    std::vector<uint8_t> bytes = Bytes(hex);
+    Value buffer = b::buffer_create((double)bytes.size(), 0, 1);
+    IBuffer* to = rpc::BufferAt(buffer);
+    for (size_t i = 0; i < bytes.size(); ++i) to->m_pData[i] = bytes[i];
+    return buffer;
+}
+
+std::string RpcFixture::HexOf(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    char part[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        snprintf(part, sizeof part, i ? " %02X" : "%02X", bytes[i]);
+        out += part;
+    }
+    return out;
+}
+
+std::string RpcFixture::Hex(const Value& buffer, int size) {
+    IBuffer* from = rpc::BufferAt(buffer);
+    if (!from) return "?";
+    int n = size >= 0 ? size : from->m_Position;
+    return HexOf(std::vector<uint8_t>(from->m_pData, from->m_pData + n));
+}
+
+Value RpcFixture::Counts() {
+    Value map = b::ds_map_create(), list = b::ds_list_create(), buffer = b::buffer_create(1, 0, 1);
+    b::ds_map_destroy(map);
+    b::ds_list_destroy(list);
+    b::buffer_delete(buffer);
+    return Value(map.Real() * 1e12 + list.Real() * 1e6 + buffer.Real());
+}
+
+}  // namespace rpc_test

@@ -1,0 +1,53 @@
+// The remote-call library's tests run on the packed game with a recording transport: its send
+// keeps every packet, and the other adapter slots and the session callbacks note that they ran.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game_code.h"
+#include "harness/game_harness.h"
+
+namespace rpc_test {
+
+struct Packet {
+    tsl::Value remote;
+    std::vector<uint8_t> bytes;
+};
+struct Call {
+    std::vector<tsl::Value> args;
+    tsl::Value sender;
+    int32_t self;
+};
+
+std::vector<Packet>& Sent();
+std::vector<std::string>& Lines();    // log lines
+std::vector<Call>& Calls();           // runs of the test bodies
+std::vector<std::string>& Events();   // adapter slots and session callbacks that ran
+int& PageBody();                      // the body the test menu page calls on F9
+
+class RpcFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Installs an adapter whose slots are the recording scripts.
+    void UseRecordingAdapter();
+    // A new grow buffer of alignment 1 holding nothing yet.
+    static tsl::Value NewBuffer();
+    // A fixed buffer holding these bytes, at position 0.
+    static tsl::Value BufferOf(const std::string& hex);
+    // The bytes of a buffer up to its position (or the first size bytes), in hexadecimal.
+    static std::string Hex(const tsl::Value& buffer, int size = -1);
+    static std::vector<uint8_t> Bytes(const std::string& hex);
+    static std::string HexOf(const std::vector<uint8_t>& bytes);
+    // The indexes the next map, list and buffer would get: equal before and after when nothing
+    // was made in between.
+    static tsl::Value Counts();
+    int Script(const char* name) const { return game.ScriptIndex(name); }
+
+    GameHarness game;
+};
+
+}  // namespace rpc_test
