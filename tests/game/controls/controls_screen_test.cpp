@@ -204,6 +204,30 @@ TEST_F(ScreenSession, AnUnassignedRowRefusesTheSaveUntilItIsAssigned) {
     EXPECT_EQ(game.Global(g::m_btn_look), Value(0)) << "a mouse row without a button is applied";
 }
 
+TEST_F(ScreenSession, SaveAndExitWithNoChangeKeepsEveryBinding) {
+    Start(true);
+    if (HasFatalFailure()) return;
+    // The second start key and button have no row; they pass through their one-entry arrays.
+    const GlobalId bindings[] = {g::kb_key_start1, g::kb_key_start2, g::kb_key_jump,  g::kb_key_tankshoot,
+                                 g::kb_key_volmute, g::gp_key_start1, g::gp_key_start2, g::gp_axis_uivert,
+                                 g::gp_key_zoom,   g::gp_key_tankshoot, g::m_btn_start, g::m_btn_flip,
+                                 g::m_shop_scroll, g::m_btn_tankshoot, g::gp_key_a,     g::gp_key_b};
+    std::vector<Value> before;
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::kb_key_start2] = 81;
+        global[g::gp_key_start2] = 32777;
+        for (GlobalId id : bindings) before.push_back(global[id]);
+    }
+    WalkToScreen();
+    if (HasFatalFailure()) return;
+    ClickCaption("SAVE & EXIT");
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(ScreenOpen());
+    Frame frame("test", nullptr, nullptr);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(global[bindings[i]], before[i]) << "binding " << i;
+}
+
 TEST_F(ScreenSession, TheBackgroundIsDimmedBeforeTheScreenDraws) {
     Open();
     if (IsSkipped() || HasFatalFailure()) return;
