@@ -121,6 +121,10 @@ const GlobalId kPadRows[28] = {
     g::gp_key_selfdestruct, g::gp_key_zoom,    g::gp_key_tankshoot,
 };
 
+// The use class of each keyboard row: which rows may share a key (the gamepad page reads the same
+// table by its own row numbers).
+const int kKeyUse[31] = {3, 0, 1, 1, 1, 0, 0, 0, 0, 4, 4, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 5, 1, 1, 1, 0, 0, 0, 0, 5};
+
 struct Default {
     GlobalId binding;
     double code;
@@ -363,5 +367,20 @@ TSL_SCRIPT(scr_set_controls_global) {
     for (int i = 0; i < 10; ++i) global[kMouseRows[i]] = self[v::m][i];
     for (int i = 0; i < 28; ++i) global[kPadRows[i]] = self[v::gp][i];
     global[g::gp_key_start2] = self[v::gp1][0];
+    return 0;
+}
+
+// The screen's working copies of the bindings, in the pages' row order; the exact inverse of
+// scr_set_controls_global. The wheel row is the fixed text whatever the wheel's binding holds.
+TSL_SCRIPT(reset_controls_array) {
+    self[v::kb][0] = global[kKeyboardRows[0]];
+    self[v::kb2][0] = global[g::kb_key_start2];
+    for (int i = 1; i < 31; ++i) self[v::kb][i] = global[kKeyboardRows[i]];
+    for (int i = 0; i < 10; ++i) self[v::m][i] = global[kMouseRows[i]];
+    self[v::m][10] = "m_scroll";
+    self[v::gp][0] = global[kPadRows[0]];
+    self[v::gp1][0] = global[g::gp_key_start2];
+    for (int i = 1; i < 28; ++i) self[v::gp][i] = global[kPadRows[i]];
+    for (int i = 0; i < 31; ++i) self[v::keyuse][i] = kKeyUse[i];
     return 0;
 }

@@ -8,12 +8,17 @@
 
 using namespace tsl;
 
-// The arrow key of a direction in degrees: right, up, left, down by quarter turns.
+// The arrow key of a direction in degrees: right, up, left, down by quarter turns. Worked on reals
+// throughout: a direction that is not a finite number, or one too large for a whole-number type,
+// names no quarter and gives -1 rather than a cast out of range.
 TSL_SCRIPT(kb_key_ui_for_dir) {
-    static const int keys[4] = {39, 38, 37, 40};
-    int64_t sector = (int64_t)std::floor((args[0].Real() + 45) / 90) % 4;
+    double sector = std::fmod(std::floor((args[0].Real() + 45) / 90), 4);
     if (sector < 0) sector += 4;
-    return keys[sector];
+    if (sector == 0) return 39;
+    if (sector == 1) return 38;
+    if (sector == 2) return 37;
+    if (sector == 3) return 40;
+    return -1;
 }
 
 TSL_SCRIPT(mc_vars_init) {

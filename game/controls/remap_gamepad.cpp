@@ -1,0 +1,161 @@
+// The gamepad page of the controls screen: the 28 gamepad rows, a row chosen by its cap and, a
+// third of a second later, given the next button or stick the master pad reports, and the question
+// that settles a code another row holds. While it listens the back button's pad button is taken as
+// a code rather than leaving the screen.
+#include "remap_rows.h"
+
+using namespace tsl;
+using remap::kWhite;
+
+TSL_SCRIPT(remap_gamepad) {
+    Value fid = global[g::fntid];
+    int n = Value(b::array_length_1d(self[v::gp])).Int();
+    b::draw_set_font(global[g::fntl][fid]);
+    b::draw_set_halign(0);
+    Value title = s::loc("ctrlcustomgp", "gampepad", "gamepad input: ");
+    Value w = b::display_get_gui_width(), h = b::display_get_gui_height();
+    Value k = w / 2 - 20;
+    b::draw_set_colour(kWhite);
+    b::draw_text(50, 75, title);
+    Value tw = b::string_width(title);
+    b::draw_set_font(global[g::fnts][fid]);
+    Value downHint = s::loc("ctrlcustomgp", "scrolldownm", "scroll down for more");
+    Value upHint = s::loc("ctrlcustomgp", "scrollupm", "scroll up for more");
+    Value choose = s::loc("ctrlcustomgp", "help1", "Choose new button");
+    Value clash = s::loc("ctrlcustomgp", "help2", "Button conflict!");
+    Value share = s::loc("ctrlcustomgp", "help3", "Same Button allowed");
+    Value limit = 75 + 32 * n;
+
+    b::draw_set_colour(global[g::colour][1]);
+    if (self[v::drawscrolltop] == 1) {
+        b::draw_text(50 + tw + 48, 911, downHint);
+        if (s::scr_draw_updown_btn(w / 2 - 40, 911, -1) && self[v::scroll] > -limit) self[v::scroll] -= 12;
+    }
+    if (self[v::drawscrollbot] == 1) {
+        b::draw_text(50 + tw + 48, 135, upHint);
+        if (s::scr_draw_updown_btn(w / 2 - 40, 135, 1) && self[v::scroll] <= -12) self[v::scroll] += 12;
+    }
+    b::draw_set_colour(kWhite);
+
+    // The d-pad is left to the row being remapped; the arrow keys, wheel and stick still scroll.
+    Value pad = global[g::masterpad];
+    bool idle = self[v::remapping] == -1;
+    if ((b::mouse_wheel_down() || (idle && b::gamepad_button_check(pad, 32782)) || b::keyboard_check_direct(40) ||
+         b::gamepad_axis_value(pad, 32786) > 0.75) &&
+        self[v::scroll] > -limit)
+        self[v::scroll] -= 12;
+    if ((b::mouse_wheel_up() || (idle && b::gamepad_button_check(pad, 32781)) || b::keyboard_check_direct(38) ||
+         b::gamepad_axis_value(pad, 32786) < -0.75) &&
+        self[v::scroll] <= -12)
+        self[v::scroll] += 12;
+
+    Value y0 = 175 + self[v::scroll];
+    for (int i = 0; i < n; ++i) {
+        self[v::overlap_ok][i] = 0;
+        Value y = 175 + 32 * i + self[v::scroll];
+        self[v::alpha][i] = y >= 170 && y <= h - 220 ? 100 : 0;
+        self[v::drawscrollbot] = y0 < 170 ? 1 : 0;
+        self[v::drawscrolltop] = y > h - 220 ? 1 : 0;
+        b::draw_set_alpha(self[v::alpha][i]);
+        b::draw_set_colour(self[v::tcol][i]);
+        Value label = self[v::tgp][i];
+        b::draw_text(50, y, label);
+        remap::DotLeader(50 + b::string_width(label) + 5, y, w / 2 - 25);
+
+        Value code = self[v::gp][i];
+        bool warn = code == 0 || Value(self[v::conflictgp_b][i]) == 1;
+        if (s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn) &&
+            code != self[v::remapping] && self[v::conflict] == 0) {
+            self[v::remapping] = code;
+            self[v::tcol][i] = global[g::colour][1];
+            self[v::default_key] = global[g::defaultgp][i];
+            self[v::selected] = i;
+            self[v::canclick] = 0;
+            // Tank shoot reads class 0 as another row, but shares as a class-5 row when chosen.
+            self[v::use] = i == 27 ? Value(5) : Value(self[v::keyuse][i]);
+        }
+        b::draw_set_halign(0);
+        b::draw_set_font(global[g::fnts][fid]);
+        if (self[v::remapping] == self[v::gp][i] && self[v::selected] == i && Value(self[v::conflictgp_a][i]) == 0)
+            b::draw_text(w / 2 + 80, y, choose);
+        if (Value(self[v::conflictgp_a][i]) == 1 && self[v::selected] == i) b::draw_text(w / 2 + 80, y, clash);
+        if (self[v::selected] != i && self[v::selected] != -1 &&
+            (Value(global[g::defaultgp][i]) == self[v::default_key] ||
+             remap::ClassesShare(self[v::use], self[v::keyuse][i], i))) {
+            b::draw_text(w / 2 + 80, y, share);
+            self[v::overlap_ok][i] = 1;
+        }
+    }
+
+    bool listened = false;
+    for (int i = 0; i < n; ++i) {
+        if (!(self[v::remapping] == self[v::gp][i] && self[v::selected] == i)) {
+            self[v::tcol][i] = kWhite;
+            continue;
+        }
+        if (self[v::canclick] != 1 || self[v::conflict] != 0) continue;
+        listened = true;
+        self[v::key] = s::gamepad_key(pad);
+        if (self[v::key] == -1) continue;
+        for (int j = 0; j < n; ++j) {
+            if (j != i && self[v::gp][j] == self[v::key] && Value(self[v::overlap_ok][j]) == 0) {
+                self[v::conflict] = 1;
+                self[v::conflictgp_b][j] = 1;
+                self[v::conflictgp_a][i] = 1;
+                self[v::conflictkey_a] = i;
+                self[v::conflictkey_b] = j;
+                break;
+            }
+        }
+        if (Value(self[v::conflictgp_a][i]) == 0) {
+            self[v::gp][i] = self[v::key];
+            self[v::remapping] = -1;
+            self[v::tcol][i] = global[g::colour][2];
+            self[v::selected] = -1;
+            self[v::default_key] = -1;
+            self[v::key] = -1;
+        }
+    }
+
+    if (self[v::conflict] == 1) {
+        Value a = self[v::conflictkey_a], other = self[v::conflictkey_b];
+        Value ya = 175 + 32 * a + self[v::scroll];
+        self[v::gp][a] = self[v::key];
+        b::draw_set_alpha(1);
+        b::draw_set_colour(kWhite);
+        b::draw_set_font(global[g::fnts][fid]);
+        Value proceed = s::loc("menu_update", "proceed", "proceed");
+        Value pw = b::string_width(proceed);
+        Value xp = k + b::string_width(clash) + 50 + pw;
+        bool settled = false;
+        if (s::scr_draw_mbtn_ext(xp, ya, proceed, 1, 0)) {
+            self[v::gp][a] = self[v::key];
+            self[v::gp][other] = 0;
+            settled = true;
+        }
+        if (!settled) {
+            Value cancel = s::loc("menu_update", "cancel", "cancel");
+            if (s::scr_draw_mbtn_ext(xp + pw + 50, ya, cancel, 1, 0)) {
+                self[v::gp][a] = global[g::defaultgp][a];
+                self[v::tcol][a] = kWhite;
+                settled = true;
+            }
+        }
+        if (settled) {
+            self[v::conflictgp_b][other] = 0;
+            self[v::conflictgp_a][a] = 0;
+            self[v::conflictkey_a] = -1;
+            self[v::conflictkey_b] = -1;
+            self[v::default_key] = -1;
+            self[v::selected] = -1;
+            self[v::remapping] = -1;
+            self[v::conflict] = 0;
+            self[v::key] = -1;
+        }
+    }
+
+    Value back = self[v::back];
+    if (b::instance_exists(back)) at(back)[v::blocked] = listened ? 1 : 0;
+    if (self[v::canclick] == 0 && Value(self[v::alarm][0]) == -1) self[v::alarm][0] = global[g::room_speed] / 3;
+    return 0;
+}

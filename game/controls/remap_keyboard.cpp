@@ -1,0 +1,157 @@
+// The keyboard page of the controls screen: the 31 keyboard rows with their key caps, a row chosen
+// by its cap and given the next key pressed, and the question that settles a key another row
+// holds. It edits the screen's working array only.
+#include "remap_rows.h"
+
+using namespace tsl;
+using remap::kWhite;
+
+TSL_SCRIPT(remap_keyboard) {
+    Value fid = global[g::fntid];
+    b::draw_set_font(global[g::fntl][fid]);
+    b::draw_set_halign(0);
+    Value title = s::loc("ctrlcustom", "keyboard", "Keyboard input: ");
+    Value w = b::display_get_gui_width(), h = b::display_get_gui_height();
+    Value k = w / 2 - 20;
+    b::draw_set_colour(kWhite);
+    b::draw_text(50, 75, title);
+    int n = Value(b::array_length_1d(self[v::kb])).Int();
+    Value tw = b::string_width(title);
+    b::draw_set_font(global[g::fnts][fid]);
+    Value downHint = s::loc("ctrlcustomgp", "scrolldownm", "scroll down for more");
+    Value upHint = s::loc("ctrlcustomgp", "scrollupm", "scroll up for more");
+    Value limit = 75 + 32 * n;
+
+    // The arrows follow the flags the previous frame left.
+    b::draw_set_colour(global[g::colour][1]);
+    if (self[v::drawscrolltop] == 1) {
+        b::draw_text(50 + tw + 48, 911, downHint);
+        if (s::scr_draw_updown_btn(k - 20, 911, -1) && self[v::scroll] > -limit) self[v::scroll] -= 12;
+    }
+    if (self[v::drawscrollbot] == 1) {
+        b::draw_text(50 + tw + 48, 135, upHint);
+        if (s::scr_draw_updown_btn(k - 20, 135, 1) && self[v::scroll] <= -12) self[v::scroll] += 12;
+    }
+    b::draw_set_colour(kWhite);
+
+    // The arrow keys and the d-pad are left to the row that listens; the wheel and the stick are not.
+    Value pad = global[g::masterpad];
+    bool idle = self[v::remapping] == -1;
+    if ((b::mouse_wheel_down() || (idle && b::gamepad_button_check(pad, 32782)) ||
+         (idle && b::keyboard_check_direct(40)) || b::gamepad_axis_value(pad, 32786) > 0.75) &&
+        self[v::scroll] > -limit)
+        self[v::scroll] -= 12;
+    if ((b::mouse_wheel_up() || (idle && b::gamepad_button_check(pad, 32781)) ||
+         (idle && b::keyboard_check_direct(38)) || b::gamepad_axis_value(pad, 32786) < -0.75) &&
+        self[v::scroll] <= -12)
+        self[v::scroll] += 12;
+
+    b::draw_set_font(global[g::fnts][fid]);
+    Value choose = s::loc("ctrlcustom", "help1", "Choose new key");
+    Value clash = s::loc("ctrlcustom", "help2", "Key conflict!");
+    Value share = s::loc("ctrlcustom", "help3", "Same key allowed");
+
+    Value y0 = 175 + self[v::scroll];
+    for (int i = 0; i < n; ++i) {
+        self[v::overlap_ok][i] = 0;
+        Value y = 175 + 32 * i + self[v::scroll];
+        self[v::alpha][i] = y >= 170 && y <= h - 220 ? 100 : 0;
+        self[v::drawscrollbot] = y0 < 170 ? 1 : 0;
+        if (i == n - 1) self[v::drawscrolltop] = y > h - 220 ? 1 : 0;
+        b::draw_set_font(global[g::fnts][fid]);
+        b::draw_set_alpha(self[v::alpha][i]);
+        b::draw_set_colour(self[v::tcol][i]);
+        Value label = self[v::t][i];
+        b::draw_text(50, y, label);
+        remap::DotLeader(50 + b::string_width(label) + 5, y, k - 5);
+
+        Value code = self[v::kb][i];
+        bool warn = code == 0 || Value(self[v::conflictkb_b][i]) == 1;
+        if (s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn) && self[v::conflict] == 0) {
+            self[v::remapping] = code;
+            self[v::tcol][i] = global[g::colour][1];
+            self[v::default_key] = global[g::defaultkb][i];
+            self[v::use] = self[v::keyuse][i];
+            self[v::selected] = i;
+        }
+        b::draw_set_font(global[g::fnts][fid]);
+        if (self[v::remapping] == self[v::kb][i] && self[v::selected] == i && Value(self[v::conflictkb_a][i]) == 0)
+            b::draw_text(k + 100, y, choose);
+        if (Value(self[v::conflictkb_a][i]) == 1 && self[v::selected] == i) b::draw_text(k + 100, y, clash);
+        if (self[v::selected] != i && self[v::selected] != -1 &&
+            (Value(global[g::defaultkb][i]) == self[v::default_key] ||
+             remap::ClassesShare(self[v::use], self[v::keyuse][i], i))) {
+            b::draw_text(k + 100, y, share);
+            self[v::overlap_ok][i] = 1;
+        }
+    }
+
+    for (int i = 0; i < n; ++i) {
+        if (!(self[v::remapping] == self[v::kb][i] && self[v::selected] == i)) {
+            self[v::tcol][i] = kWhite;
+            continue;
+        }
+        if (self[v::conflict] != 0) continue;
+        if (b::keyboard_check_pressed(1)) self[v::key] = global[g::keyboard_key];
+        if (self[v::key] == -1) continue;
+        // Either Control key is stored as the one both sides answer to.
+        if (self[v::key] == 162 || self[v::key] == 163) self[v::key] = 17;
+        for (int j = 0; j < n; ++j) {
+            if (j != i && self[v::kb][j] == self[v::key] && Value(self[v::overlap_ok][j]) == 0) {
+                self[v::conflict] = 1;
+                self[v::conflictkb_b][j] = 1;
+                self[v::conflictkb_a][i] = 1;
+                self[v::conflictkey_a] = i;
+                self[v::conflictkey_b] = j;
+                break;
+            }
+        }
+        if (Value(self[v::conflictkb_a][i]) == 0) {
+            self[v::kb][i] = self[v::key];
+            self[v::remapping] = -1;
+            self[v::tcol][i] = global[g::colour][2];
+            self[v::selected] = -1;
+            self[v::default_key] = -1;
+            self[v::key] = -1;
+        }
+    }
+
+    if (self[v::conflict] == 1) {
+        Value a = self[v::conflictkey_a], other = self[v::conflictkey_b];
+        Value ya = 175 + 32 * a + self[v::scroll];
+        self[v::kb][a] = self[v::key];
+        Value proceed = s::loc("menu_update", "proceed", "proceed");
+        b::draw_set_alpha(1);
+        b::draw_set_colour(kWhite);
+        b::draw_set_font(global[g::fnts][fid]);
+        Value pw = b::string_width(proceed);
+        Value xp = k + b::string_width(clash) + 50 + pw;
+        bool settled = false;
+        if (s::scr_draw_mbtn_ext(xp, ya, proceed, 1, 0)) {
+            self[v::kb][a] = self[v::key];
+            self[v::kb][other] = 0;
+            settled = true;
+        }
+        if (!settled) {
+            Value cancel = s::loc("menu_update", "cancel", "cancel");
+            if (s::scr_draw_mbtn_ext(xp + pw + 50, ya, cancel, 1, 0)) {
+                // The factory default, not the key the row had, and unchecked against the others.
+                self[v::kb][a] = global[g::defaultkb][a];
+                self[v::tcol][a] = kWhite;
+                settled = true;
+            }
+        }
+        if (settled) {
+            self[v::conflictkb_b][other] = 0;
+            self[v::conflictkb_a][a] = 0;
+            self[v::conflictkey_a] = -1;
+            self[v::conflictkey_b] = -1;
+            self[v::default_key] = -1;
+            self[v::selected] = -1;
+            self[v::remapping] = -1;
+            self[v::conflict] = 0;
+            self[v::key] = -1;
+        }
+    }
+    return 0;
+}

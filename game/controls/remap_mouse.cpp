@@ -1,0 +1,148 @@
+// The mouse page of the controls screen: the eleven mouse rows, a row chosen by its cap and given
+// the next mouse button pressed once the choosing click has been let go, and the question that
+// settles a button a row of another group holds. The wheel row is shown but never remapped.
+#include "remap_rows.h"
+
+using namespace tsl;
+using remap::kWhite;
+
+namespace {
+
+// The wheel's row holds text; text never equals a button number.
+bool SameCode(const Value& a, const Value& b) { return is_string(a) == is_string(b) && a == b; }
+
+}  // namespace
+
+TSL_SCRIPT(remap_mouse) {
+    Value fid = global[g::fntid];
+    b::draw_set_font(global[g::fntl][fid]);
+    b::draw_set_halign(0);
+    Value title = s::loc("ctrlcustomgp", "mouse", "mouse input: ");
+    Value w = b::display_get_gui_width(), h = b::display_get_gui_height();
+    Value k = w / 2 - 20;
+    b::draw_set_colour(kWhite);
+    b::draw_text(50, 75, title);
+    Value tw = b::string_width(title);
+    b::draw_set_font(global[g::fnts][fid]);
+    Value upHint = s::loc("ctrlcustomgp", "scrollupm", "scroll up for more");
+    Value downHint = s::loc("ctrlcustomgp", "scrolldownm", "scroll down for more");
+    b::draw_set_colour(global[g::colour][2]);
+    if (self[v::drawscrolltop] == 1) b::draw_text(50 + tw + 48, 97, downHint);
+    if (self[v::drawscrollbot] == 1) b::draw_text(50 + tw + 48, 97, upHint);
+    b::draw_set_colour(kWhite);
+    b::draw_set_font(global[g::fnts][fid]);
+    Value choose = s::loc("ctrlcustomgp", "help1", "Choose new button");
+    Value clash = s::loc("ctrlcustomgp", "help2", "Button conflict!");
+    Value share = s::loc("ctrlcustomgp", "help3", "Same Button allowed");
+
+    // The list keeps still while a row waits for its button.
+    if (self[v::remapping] == -1 && (b::mouse_wheel_up() || b::keyboard_check_direct(38)) && self[v::scroll] > -299)
+        self[v::scroll] -= 12;
+    if (self[v::remapping] == -1 && (b::mouse_wheel_down() || b::keyboard_check_direct(40)) && self[v::scroll] <= -12)
+        self[v::scroll] += 12;
+
+    const int n = 11;
+    Value y0 = 175 + self[v::scroll];
+    for (int i = 0; i < n; ++i) {
+        self[v::overlap_ok][i] = 0;
+        Value y = 175 + 32 * i + self[v::scroll];
+        self[v::alpha][i] = y >= 170 && y <= h - 200 ? 100 : 0;
+        self[v::drawscrolltop] = y0 < 170 ? 1 : 0;
+        if (i == 10) self[v::drawscrollbot] = y > h - 150 ? 1 : 0;
+        b::draw_set_alpha(self[v::alpha][i]);
+        b::draw_set_colour(self[v::tcol][i]);
+        Value label = self[v::tm][i];
+        b::draw_text(50, y, label);
+        remap::DotLeader(50 + b::string_width(label) + 5, y, k - 5);
+
+        Value code = self[v::m][i];
+        bool warn = SameCode(code, 0) || Value(self[v::conflictm_b][i]) == 1;
+        if (s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn) && self[v::conflict] == 0 &&
+            !SameCode(code, "m_scroll") && self[v::selected] != i) {
+            self[v::remapping] = code;
+            self[v::tcol][i] = global[g::colour][1];
+            self[v::default_key] = global[g::defaultm][i];
+            self[v::selected] = i;
+            self[v::clickallowed] = 0;
+        }
+        b::draw_set_halign(0);
+        b::draw_set_font(global[g::fnts][fid]);
+        if (SameCode(self[v::remapping], self[v::m][i]) && self[v::selected] == i && Value(self[v::conflictm_a][i]) == 0)
+            b::draw_text(k + 100, y, choose);
+        if (Value(self[v::conflictm_a][i]) == 1 && self[v::selected] == i) b::draw_text(k + 100, y, clash);
+        if (SameCode(global[g::defaultm][i], self[v::default_key]) && self[v::selected] != i) {
+            b::draw_text(k + 100, y, share);
+            self[v::overlap_ok][i] = 1;
+        }
+    }
+
+    for (int i = 0; i < n; ++i) {
+        if (!(SameCode(self[v::remapping], self[v::m][i]) && self[v::selected] == i)) {
+            self[v::tcol][i] = kWhite;
+            continue;
+        }
+        if (self[v::conflict] != 0) continue;
+        // The click that chose the row must be let go before a press counts.
+        if (b::mouse_check_button_released(1) && self[v::clickallowed] == 0) self[v::clickallowed] = 1;
+        if (self[v::clickallowed] == 1 && b::mouse_check_button_pressed(-1)) self[v::key] = global[g::mouse_button];
+        if (self[v::key] == -1) continue;
+        // The wheel's row (10) is never searched.
+        for (int j = 0; j < 10; ++j) {
+            if (j != i && SameCode(self[v::m][j], self[v::key]) && Value(self[v::overlap_ok][j]) == 0) {
+                self[v::conflict] = 1;
+                self[v::conflictm_b][j] = 1;
+                self[v::conflictm_a][i] = 1;
+                self[v::conflictkey_a] = i;
+                self[v::conflictkey_b] = j;
+                break;
+            }
+        }
+        if (Value(self[v::conflictm_a][i]) == 0) {
+            self[v::m][i] = self[v::key];
+            self[v::remapping] = -1;
+            self[v::tcol][i] = global[g::colour][2];
+            self[v::selected] = -1;
+            self[v::default_key] = -1;
+            self[v::key] = -1;
+        }
+        self[v::clickallowed] = 0;
+    }
+
+    if (self[v::conflict] == 1) {
+        Value a = self[v::conflictkey_a], other = self[v::conflictkey_b];
+        Value ya = 175 + 32 * a + self[v::scroll];
+        self[v::m][a] = self[v::key];
+        Value proceed = s::loc("menu_update", "proceed", "proceed");
+        b::draw_set_alpha(1);
+        b::draw_set_colour(kWhite);
+        b::draw_set_font(global[g::fnts][fid]);
+        Value pw = b::string_width(proceed);
+        Value xp = k + b::string_width(clash) + 50 + pw;
+        bool settled = false;
+        if (s::scr_draw_mbtn_ext(xp, ya, proceed, 1, 0)) {
+            self[v::m][a] = self[v::key];
+            self[v::m][other] = 0;
+            settled = true;
+        }
+        if (!settled) {
+            Value cancel = s::loc("menu_update", "cancel", "cancel");
+            if (s::scr_draw_mbtn_ext(xp + pw + 50, ya, cancel, 1, 0)) {
+                self[v::m][a] = global[g::defaultm][a];
+                self[v::tcol][a] = kWhite;
+                settled = true;
+            }
+        }
+        if (settled) {
+            self[v::conflictm_b][other] = 0;
+            self[v::conflictm_a][a] = 0;
+            self[v::conflictkey_a] = -1;
+            self[v::conflictkey_b] = -1;
+            self[v::default_key] = -1;
+            self[v::selected] = -1;
+            self[v::remapping] = -1;
+            self[v::conflict] = 0;
+            self[v::key] = -1;
+        }
+    }
+    return 0;
+}
