@@ -3,9 +3,8 @@
 // in the menu room and over play; its drawing on the recording device; and the saved progress file.
 #include <cmath>
 #include <filesystem>
-#include <map>
+#include <algorithm>
 
-#include "data/save_area.h"
 #include "game/gui/draw_spy.h"
 #include "title_menu_fixture.h"
 
