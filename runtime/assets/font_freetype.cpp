@@ -40,6 +40,7 @@ struct GlyphPage {
     int32_t width, height;
     int32_t gapX, gapY;
     uint8_t* metricsPending;   // parallel to the font's glyphs: 1 until the metrics are read
+    bool blanked;              // the whole page filled with blank pixels
 };
 
 namespace {
@@ -82,7 +83,8 @@ GlyphPage* CreatePage(int size, FT_Face face, int glyphCount) {
     page->cellCount = (int32_t)std::max<int64_t>(1, std::min<int64_t>(glyphCount, columns * rows));
     page->textureId = GR_Texture_CreateRenderTarget(size, size, false, false, 0);
     page->texture = GR_Texture_GetHandle(page->textureId);
-    FillRect(page->texture, 0, 0, size, size, kBlank);
+    // The blank fill waits for the first glyph or the first hand-out of the texture: most fonts
+    // added at start-up are never drawn, and a megapixel fill each is most of their cost.
     page->storage = (GlyphPageCell*)calloc((size_t)page->cellCount, sizeof(GlyphPageCell));
     int x = 2, y = 2;
     for (int i = 0; i < page->cellCount; ++i) {
@@ -248,9 +250,17 @@ void GlyphPage_LoadMetrics(CFontTZ* font, int glyphIndex) {
     if (page->face) ReadMetrics(page->face, font->glyphs[glyphIndex]);
 }
 
+void GlyphPage_Blank(CFontTZ* font) {
+    GlyphPage* page = font->page;
+    if (!page || page->blanked) return;
+    page->blanked = true;
+    FillRect(page->texture, 0, 0, page->width, page->height, kBlank);
+}
+
 void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool antialias) {
     GlyphPage* page = font->page;
     if (!page || !page->last) return;
+    GlyphPage_Blank(font);
     GlyphPageCell* cell = page->last;
     if (cell != page->first) {
         page->last = cell->previous;
