@@ -1,10 +1,12 @@
 // Packing and loading the probe description (ten 1920x1080 sprites, fifty 288x48 sprites of 3
 // frames, one 440x64 sprite of 22 frames): ms per pack, and ms per load and prepare of the packed
 // file with its pages still encoded. BM_LoadGameData: ms per load and prepare of the game's own
-// data.win, the build's packed file with the game's code, pages still encoded.
+// data.win, the build's packed file with the game's code, pages still encoded; its cpu_ms is the
+// benchmark thread's CPU time per load.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,14 @@
 #include "pack_reader.h"
 
 namespace {
+
+// CPU time of the calling thread in milliseconds: the machine is shared, so wall time alone
+// measures the neighbours as much as the code.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 double Milliseconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
@@ -93,11 +103,13 @@ void BM_LoadGameData(benchmark::State& state) {
     const std::vector<std::string> tokens = {"-game", harness.DataPath()};
     const int sprites = Sprite_CountExisting();
     harness.Finish();
-    double total = 0;
+    double total = 0, totalCpu = 0;
     int runs = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
         bool ok = Runner_BeginRun("scrivlet", tokens, &error);
+        totalCpu += ThreadCpuMs() - cpuStart;
         total += Milliseconds(start);
         ++runs;
         if (!ok || Sprite_CountExisting() != sprites) {
@@ -107,6 +119,7 @@ void BM_LoadGameData(benchmark::State& state) {
         Runner_EndRun();
     }
     state.counters["ms"] = runs ? total / runs : 0;
+    state.counters["cpu_ms"] = runs ? totalCpu / runs : 0;
 }
 BENCHMARK(BM_LoadGameData)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace

@@ -1,10 +1,12 @@
 // A later start of the packed game: the save area already holds what a first run wrote (prepared
 // in a temporary folder, outside the timing); frame pacing off. Timed: loading data.win and running
 // frames until room 1 has run its first step, the controller's whole start-up included.
-// Counter ms: milliseconds of that span from steady_clock, a plain number (the mean of the runs).
+// Counter ms: milliseconds of that span from steady_clock, a plain number (the mean of the runs);
+// cpu_ms: the benchmark thread's CPU time over the same span.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +17,14 @@
 using namespace tsl;
 
 namespace {
+
+// CPU time of the calling thread in milliseconds: the machine is shared, so wall time alone
+// measures the neighbours as much as the code.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 // Runs frames until the game is in room 1 and has stepped there once; false when it never gets
 // there.
@@ -42,12 +52,14 @@ void BM_StartToRoom1(benchmark::State& state) {
         }
         first.Finish();
     }
-    double totalMs = 0;
+    double totalMs = 0, totalCpuMs = 0;
     int runs = 0;
     for (auto _ : state) {
         GameHarness game;
         auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = ThreadCpuMs();
         bool reached = game.Start() && RunToRoom1(game);
+        const double cpuEnd = ThreadCpuMs();
         auto end = std::chrono::steady_clock::now();
         state.PauseTiming();
         if (!reached) {
@@ -55,11 +67,15 @@ void BM_StartToRoom1(benchmark::State& state) {
             break;
         }
         totalMs += std::chrono::duration<double, std::milli>(end - begin).count();
+        totalCpuMs += cpuEnd - cpuBegin;
         ++runs;
         game.Finish();
         state.ResumeTiming();
     }
-    if (runs) state.counters["ms"] = totalMs / runs;
+    if (runs) {
+        state.counters["ms"] = totalMs / runs;
+        state.counters["cpu_ms"] = totalCpuMs / runs;
+    }
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ FontGlyph* CFontTZ::FindGlyph(uint32_t character) {
     }
     if (found < 0) return character == kFallbackCharacter ? nullptr : FindGlyph(kFallbackCharacter);
     if (cells) {
+        GlyphPage_LoadMetrics(this, found);
         FontGlyph& g = glyphs[found];
         if (g.x == -1 && g.y == -1) GlyphPage_AssignCell(this, found, g_frame, antialias != 0);
         GlyphPage_Touch(this, found, g_frame);

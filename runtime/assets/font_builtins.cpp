@@ -1,5 +1,6 @@
 // font_get_uvs and font_get_texture.
 #include "assets/font.h"
+#include "assets/font_private.h"
 #include "assets/sprite_builtin_args.h"
 #include "core/runtime_error.h"
 #include "graphics/texture.h"
@@ -33,5 +34,6 @@ void Font_BuiltinGetTexture(RValue& result, CInstance*, CInstance*, int argc, RV
         return;
     }
     RValue_Clear(&result);
+    GlyphPage_Blank(font);
     result = RValue_Ptr((void*)font->GetTextureEntry());
 }

@@ -1,6 +1,8 @@
-// Fonts rasterised at run time with FreeType: the glyph table from the face's character map, and
-// the glyph page, a square texture of equal cells given to glyphs as they are first drawn or
-// measured, least recently assigned cell first.
+// Fonts rasterised at run time with FreeType: the glyph table from the face's character map (a
+// glyph's metrics read from the face the first time it is looked up: faces of tens of thousands of
+// glyphs are added at start-up and few of their glyphs are ever drawn), and the glyph page, a
+// square texture of equal cells given to glyphs as they are first drawn or measured, least
+// recently assigned cell first.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -37,6 +39,8 @@ struct GlyphPage {
     int32_t cellWidth, cellHeight;
     int32_t width, height;
     int32_t gapX, gapY;
+    uint8_t* metricsPending;   // parallel to the font's glyphs: 1 until the metrics are read
+    bool blanked;              // the whole page filled with blank pixels
 };
 
 namespace {
@@ -79,7 +83,8 @@ GlyphPage* CreatePage(int size, FT_Face face, int glyphCount) {
     page->cellCount = (int32_t)std::max<int64_t>(1, std::min<int64_t>(glyphCount, columns * rows));
     page->textureId = GR_Texture_CreateRenderTarget(size, size, false, false, 0);
     page->texture = GR_Texture_GetHandle(page->textureId);
-    FillRect(page->texture, 0, 0, size, size, kBlank);
+    // The blank fill waits for the first glyph or the first hand-out of the texture: most fonts
+    // added at start-up are never drawn, and a megapixel fill each is most of their cost.
     page->storage = (GlyphPageCell*)calloc((size_t)page->cellCount, sizeof(GlyphPageCell));
     int x = 2, y = 2;
     for (int i = 0; i < page->cellCount; ++i) {
@@ -104,7 +109,21 @@ void FreePage(GlyphPage* page) {
     if (!page) return;
     if (page->textureId >= 0) GR_Texture_Free(page->textureId);
     free(page->storage);
+    free(page->metricsPending);
     free(page);
+}
+
+// Reads a glyph's width, height, shift and offset from the face. A glyph the face cannot load keeps
+// zeros, as it always has.
+bool ReadMetrics(FT_Face face, FontGlyph& g) {
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, g.character), FT_LOAD_DEFAULT) != 0) return false;
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    const long ascender = face->size->metrics.ascender;
+    g.width = Clamp16(Pixels26(m.width));
+    g.height = Clamp16(Pixels26(m.height + ascender - m.horiBearingY));
+    g.shift = Clamp16(Pixels26(m.horiAdvance));
+    g.offset = Clamp16(Pixels26(m.horiBearingX));
+    return true;
 }
 
 void Fail(CFontTZ* font, FT_Face face, uint8_t* file) {
@@ -179,7 +198,6 @@ void CFontTZ::LoadFreeType(const char* fileName) {
     free(glyphs);
     glyphs = (FontGlyph*)calloc((size_t)count, sizeof(FontGlyph));
     glyphCount = count;
-    const long ascender = face->size->metrics.ascender;
     // The made-up space counts as drawn already: it has no image.
     FontGlyph& space = glyphs[0];
     space.character = 32;
@@ -191,15 +209,6 @@ void CFontTZ::LoadFreeType(const char* fileName) {
         FontGlyph& g = glyphs[n++];
         g.character = (uint16_t)c;
         g.x = g.y = -1;
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
-        const FT_Glyph_Metrics& m = face->glyph->metrics;
-        g.width = Clamp16(Pixels26(m.width));
-        g.height = Clamp16(Pixels26(m.height + ascender - m.horiBearingY));
-        g.shift = Clamp16(Pixels26(m.horiAdvance));
-        g.offset = Clamp16(Pixels26(m.horiBearingX));
-        if (c == 0x21)
-            Console_Debug("Font character (%04x) glyph=%d width=%d, shift=%d, offset=%d\n", (unsigned)c, (int)index,
-                          g.width, g.shift, g.offset);
     }
     glyphCount = n;
     std::stable_sort(glyphs, glyphs + glyphCount, [](const FontGlyph& a, const FontGlyph& b) { return a.character < b.character; });
@@ -212,6 +221,21 @@ void CFontTZ::LoadFreeType(const char* fileName) {
     while (pageSize > 1 && (int64_t)pageSize * pageSize / cellArea > 4 * (int64_t)glyphCount) pageSize /= 2;
     page = CreatePage(pageSize, face, glyphCount);
     cells = (GlyphPageCell**)calloc((size_t)glyphCount, sizeof(GlyphPageCell*));
+    // Every glyph but the made-up space (the first 32 after the stable sort) reads its metrics later.
+    page->metricsPending = (uint8_t*)malloc((size_t)std::max(glyphCount, 1));
+    std::fill(page->metricsPending, page->metricsPending + glyphCount, (uint8_t)1);
+    FontGlyph* madeUpSpace = std::lower_bound(glyphs, glyphs + glyphCount, (uint16_t)32,
+                                              [](const FontGlyph& g, uint16_t c) { return g.character < c; });
+    if (madeUpSpace != glyphs + glyphCount) page->metricsPending[madeUpSpace - glyphs] = 0;
+    // The face's report of '!' goes to the debug console as the font is added.
+    if (FontGlyph* bang = std::lower_bound(glyphs, glyphs + glyphCount, (uint16_t)0x21,
+                                           [](const FontGlyph& g, uint16_t c) { return g.character < c; });
+        bang != glyphs + glyphCount && bang->character == 0x21) {
+        page->metricsPending[bang - glyphs] = 0;
+        if (ReadMetrics(face, *bang))
+            Console_Debug("Font character (%04x) glyph=%d width=%d, shift=%d, offset=%d\n", 0x21u,
+                          (int)FT_Get_Char_Index(face, 0x21), bang->width, bang->shift, bang->offset);
+    }
     ownTexture = page->textureId;
     texelInset = 0.0f;
     // The face reads the file for its whole life.
@@ -219,9 +243,24 @@ void CFontTZ::LoadFreeType(const char* fileName) {
     fileSize = length;
 }
 
+void GlyphPage_LoadMetrics(CFontTZ* font, int glyphIndex) {
+    GlyphPage* page = font->page;
+    if (!page || !page->metricsPending || !page->metricsPending[glyphIndex]) return;
+    page->metricsPending[glyphIndex] = 0;
+    if (page->face) ReadMetrics(page->face, font->glyphs[glyphIndex]);
+}
+
+void GlyphPage_Blank(CFontTZ* font) {
+    GlyphPage* page = font->page;
+    if (!page || page->blanked) return;
+    page->blanked = true;
+    FillRect(page->texture, 0, 0, page->width, page->height, kBlank);
+}
+
 void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool antialias) {
     GlyphPage* page = font->page;
     if (!page || !page->last) return;
+    GlyphPage_Blank(font);
     GlyphPageCell* cell = page->last;
     if (cell != page->first) {
         page->last = cell->previous;

@@ -7,6 +7,10 @@ struct FontGlyph;
 
 // Starts the FreeType library once; false (with its message) when it cannot start.
 bool FreeType_Init();
+// Reads a rasterised glyph's metrics from the face the first time; later calls do nothing.
+void GlyphPage_LoadMetrics(CFontTZ* font, int glyphIndex);
+// Fills a rasterised font's page with blank pixels the first time; later calls do nothing.
+void GlyphPage_Blank(CFontTZ* font);
 // Gives a rasterised glyph a cell of the page and draws it there.
 void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool antialias);
 // Stamps the glyph's cell with the frame it was used in.

@@ -1,5 +1,8 @@
 // Fonts: the FONT chunk in both layouts and damaged, glyph lookup and its fallback, sprite fonts,
 // the font table, fonts rasterised from files and their glyph page.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -8,6 +11,8 @@
 
 namespace {
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The face the packed game includes as its CJK fallback.
+constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 uint32_t FloatWord(float f) {
     uint32_t u;
@@ -294,5 +299,58 @@ TEST_F(FreeTypeFonts, GlyphPageCellsAreReusedLeastRecentFirst) {
     for (; next < 'z' && Peek(font, victim)->x != -1; ++next) drawOne(next);
     EXPECT_EQ(Peek(font, victim)->x, -1);
     EXPECT_EQ(display.device->draws.size(), draws) << "a cell from an earlier frame was reused with a flush";
+}
+// A face of tens of thousands of glyphs: a glyph's metrics are read from the face when first looked
+// up, and a width measured before drawing is the width after, and FreeType's own for that glyph.
+TEST_F(FreeTypeFonts, LargeFaceMetricsAreReadOnFirstLookup) {
+    std::ifstream in(kMicroHei, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << kMicroHei;
+    ASSERT_TRUE(LoadSave_WriteFile("cjk.ttc", bytes.data(), (int64_t)bytes.size()));
+    constexpr float kSize = 15;
+    CFontTZ* font = Font_Get(Font_Add("cjk.ttc", kSize, false, false, 32, 127));
+    ASSERT_NE(font, nullptr);
+    ASSERT_GT(font->glyphCount, 20000);
+    const uint32_t characters[] = {'A', 0xE9, 0x416, 0x3042, 0x4E2D, 0x6587, 0x8A9E, 0x9F8D, 0xAC00, 0xD55C};
+
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, (const FT_Byte*)bytes.data(), (FT_Long)bytes.size(), 0, &face), 0);
+    ASSERT_EQ(FT_Set_Char_Size(face, 0, (FT_F26Dot6)(kSize * 64), 96, 96), 0);
+    ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_UNICODE), 0);
+    auto pixels = [](long v) { return (int)((v + 63) >> 6); };
+
+    std::vector<FontGlyph> before;
+    for (uint32_t c : characters) {
+        ASSERT_NE(FT_Get_Char_Index(face, c), 0u) << std::hex << c;
+        EXPECT_EQ(Peek(font, c)->shift, 0) << "read before anything asked: " << std::hex << c;
+        const uint32_t one[] = {c, 0};
+        const int width = font->GetTextWidth(one);
+        const FontGlyph* g = font->FindGlyph(c);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->character, c);
+        EXPECT_EQ(width, g->shift);
+        ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT), 0);
+        const FT_Glyph_Metrics& m = face->glyph->metrics;
+        EXPECT_EQ(g->shift, pixels(m.horiAdvance)) << std::hex << c;
+        EXPECT_EQ(g->width, pixels(m.width)) << std::hex << c;
+        EXPECT_EQ(g->offset, pixels(m.horiBearingX)) << std::hex << c;
+        EXPECT_EQ(g->height, pixels(m.height + face->size->metrics.ascender - m.horiBearingY)) << std::hex << c;
+        before.push_back(*g);
+    }
+    std::vector<uint32_t> text(std::begin(characters), std::end(characters));
+    text.push_back(0);
+    font->Draw(0, 0, text.data(), 0xFFFFFF, 1);
+    for (size_t i = 0; i < before.size(); ++i) {
+        const FontGlyph* g = font->FindGlyph(characters[i]);
+        EXPECT_EQ(g->width, before[i].width);
+        EXPECT_EQ(g->height, before[i].height);
+        EXPECT_EQ(g->shift, before[i].shift);
+        EXPECT_EQ(g->offset, before[i].offset);
+        EXPECT_NE(g->x, -1);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
 }  // namespace
