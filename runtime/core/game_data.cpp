@@ -38,6 +38,7 @@
 
 GameHeader g_Header;
 bool g_NewObjectModel = false;
+bool g_Version2 = false;
 
 namespace {
 std::string g_loadError;
@@ -210,7 +211,6 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
             g_Header.formatGeneration = memcmp(data + pos, "GEN8", 4) ? 700 : 800;
             g_NewObjectModel = (g_Header.flags & HEADER_NEW_OBJECT_MODEL) != 0;
             g_Version2 = g_Header.majorVersion > 1;
-            Graphics_SetVersion2(g_Version2);
             Console_SetFoldLineEnds(g_Version2);
             Console_Verbose("InitTSLFunctions\n");
             if (!g_builtinsRegistered) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "core/game_data.h"
 #include "core/timing.h"
 #include "graphics/batch.h"
 #include "graphics/device.h"
@@ -139,7 +140,7 @@ bool GR_EndFrame(bool present) {
 bool GR_ResetDisplay() {
     if (!GR_D3D_ResetDisplay()) return false;
     GR_D3D_ClearTargets(0, 1.0f, 0, 7);
-    if (Graphics_IsVersion2())
+    if (g_Version2)
         GPUState_DirtyAll();
     else
         GR_ApplyDefaultStates();
@@ -349,7 +350,7 @@ bool GR_Is2DProjection() { return g_Frame.projection2D; }
 bool GR_ProjectionIsOrthographic() { return g_Frame.orthographic; }
 
 void Graphics_SetDepth(float depth) {
-    if (!Graphics_IsVersion2() && !g_Frame.mode3D) {
+    if (!g_Version2 && !g_Frame.mode3D) {
         g_Frame.depth = 0.0f;
         return;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "core/game_data.h"
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/device_texture.h"
@@ -261,7 +262,7 @@ void StateManager_SetState(int id, uint32_t value) {
         case RS_ZENABLE:
             b.depthEnable = value != 0;
             g_Manager.depthEnable = b.depthEnable;
-            if (!Graphics_IsVersion2()) b.depthWrite = b.depthEnable;
+            if (!g_Version2) b.depthWrite = b.depthEnable;
             g_Manager.flags |= GROUP_DEPTH_STENCIL;
             break;
         case RS_FILLMODE: b.fillMode = v; g_Manager.flags |= GROUP_RASTERIZER; break;

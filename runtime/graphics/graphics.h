@@ -13,10 +13,6 @@ void Graphics_BeginFrame();
 void Graphics_EndFrame(bool present);
 void Graphics_Shutdown();
 
-// Version-2 game data (read from the header): depth writes follow their own state,
-// display resets keep the states, drawing depth always counts.
-void Graphics_SetVersion2(bool on);
-bool Graphics_IsVersion2();
 // The main step's frame rate and, with vertical-blank timing, blanks per game frame.
 void Graphics_SetFrameTiming(int framesPerSecond, int vblanksPerFrame);
 // True once the window was asked to close.

@@ -20,12 +20,8 @@
 #include "platform/window.h"
 
 namespace {
-bool g_Version2 = false;
 bool g_Started = false;
 }  // namespace
-
-void Graphics_SetVersion2(bool on) { g_Version2 = on; }
-bool Graphics_IsVersion2() { return g_Version2; }
 
 void Graphics_ShowMessage(const char* text) {
     fprintf(stderr, "%s\n", text);

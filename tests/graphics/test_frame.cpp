@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/game_data.h"
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
 #include "graphics/display.h"
@@ -93,10 +94,10 @@ TEST(GraphicsFrame, DrawingDepthIsKeptOnlyWhereItCounts) {
     EXPECT_EQ(Graphics_GetDepth(), -16000.0f);
     EXPECT_EQ(GPUState_GetRenderState(RS_ZENABLE), 1u) << "3D mode turns the depth test on";
     Graphics_Set3DMode(false);
-    Graphics_SetVersion2(true);
+    g_Version2 = true;
     Graphics_SetDepth(-40);
     EXPECT_EQ(Graphics_GetDepth(), -40.0f);
-    Graphics_SetVersion2(false);
+    g_Version2 = false;
 }
 
 TEST(GraphicsFrame, LegacySettersWriteTheirStates) {
