@@ -12,6 +12,7 @@
 #include "core/game_data.h"
 #include "core/instance_iterator.h"
 #include "core/object.h"
+#include "core/options.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
@@ -27,6 +28,7 @@
 #include "net/net.h"
 #include "net/profiler.h"
 #include "net/steam.h"
+#include "platform/window.h"
 #include "script/instance.h"
 #include "script/value.h"
 
@@ -216,6 +218,8 @@ void Run_Frame() {
         // The input stage's platform step: the achievement queue and the pause event.
         Platform_Step();
     }
+    // Input is still read while frozen, so keys let go in another window are not held on return.
+    if (g_Options.freezeWhenInactive && !g_MainWindow.active) return;
     CRoom* room = Run_Room;
     if (!room) return;
     GC_Frame();
