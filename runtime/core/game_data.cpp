@@ -119,6 +119,7 @@ static void Header_ReadCommon(ByteReader& r, uint32_t bodyStart, bool firstPass)
         h.windowWidth = (int32_t)word(15);
         h.windowHeight = (int32_t)word(16);
         h.flags = word(17);
+        if (g_Runner.inAWindow) h.flags &= ~(uint32_t)HEADER_FULLSCREEN;
     }
     if (!firstPass) return;
     const char* config = GameData_String(word(2));
@@ -203,6 +204,9 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
             Console_Verbose("ID_STRG\n");
         } else if (!memcmp(data + pos, "VARI", 4)) {
             Console_Verbose("VARI_Load()\n");
+        } else if (!memcmp(data + pos, "OPTN", 4) && length > 0) {
+            // The graphics start changes the display mode before the second pass reads the options.
+            Option_ReadDisplaySettings(data, body, length);
         }
         if (!memcmp(data + pos, "GEN8", 4) || !memcmp(data + pos, "GEN7", 4) || !memcmp(data + pos, "GENL", 4)) {
             Console_Verbose("Get Header Information\n");

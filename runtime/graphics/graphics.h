@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // Opens the window and the OpenGL device (or, headless, the recording device) and
-// starts the display at the game's window size. False when that fails.
-bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless);
+// starts the display at the game's window size. False when that fails. A display mode
+// (width, height, frequency, bits; -1 leaves one as it is) is chosen first when given.
+bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless, const int* displayMode = nullptr);
 // Pumps the window's events, applies pending window-size and display resets, then
 // opens the frame with every GPU state handed down afresh.
 void Graphics_BeginFrame();

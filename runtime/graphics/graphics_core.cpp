@@ -30,7 +30,7 @@ void Graphics_ShowMessage(const char* text) {
 
 void Graphics_ReportError(const char* text) { RuntimeError_Report(text, false); }
 
-bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless) {
+bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless, const int* displayMode) {
     if (g_Started) Graphics_Shutdown();
     GraphicsDevice* device = nullptr;
     if (headless) {
@@ -38,6 +38,8 @@ bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless) {
         device = new RecordingDevice();
     } else {
         if (!Window_Create(width, height, headerFlags)) return false;
+        // A mode the display does not have leaves the display as it is; the start goes on.
+        if (displayMode) Display_SetAll(displayMode[0], displayMode[1], displayMode[2], displayMode[3]);
         Display_SetWindowSize(Window_GetClientWidth(), Window_GetClientHeight());
         device = GLDevice_Create(Window_GetNativeHandle());
         if (!device) {
