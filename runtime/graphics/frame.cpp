@@ -16,6 +16,7 @@
 #include "graphics/graphics.h"
 #include "graphics/graphics_internal.h"
 #include "graphics/matrix.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "net/debug_overlay.h"
 #include "net/profiler.h"
@@ -138,6 +139,9 @@ bool GR_EndFrame(bool present) {
 }
 
 bool GR_ResetDisplay() {
+    // Surfaces do not survive a display reset: each reports as missing, and the game makes its
+    // own again (the application surface is made again by the room drawing).
+    Surface_FreeAll();
     if (!GR_D3D_ResetDisplay()) return false;
     GR_D3D_ClearTargets(0, 1.0f, 0, 7);
     if (g_Version2)
@@ -152,6 +156,7 @@ void GR_ApplyPendingSize() { Window_ApplyPendingSize(); }
 void GR_Shutdown() {
     if (GR_Texture_Exists(g_Frame.whiteTexture)) GR_Texture_Free(g_Frame.whiteTexture);
     g_Frame.whiteTexture = -1;
+    Surface_FreeAll();
     GR_D3D_Shutdown();
 }
 

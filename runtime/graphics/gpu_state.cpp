@@ -5,6 +5,7 @@
 
 #include "core/console.h"
 #include "core/game_data.h"
+#include "data/buffer.h"
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/device_texture.h"
@@ -254,6 +255,17 @@ void GPUState_Pop() {
 }
 
 int GPUState_StackCount() { return g_State.stackCount; }
+
+int GPUState_WriteRenderStates(IBuffer* buffer) {
+    constexpr int kCount = 35;
+    uint8_t bytes[kCount * 4];
+    for (int i = 0; i < kCount; ++i) {
+        uint32_t v = g_State.render[i + 1];
+        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = (uint8_t)(v >> (8 * b));
+    }
+    buffer->WriteBytes(bytes, 1, (int32_t)sizeof bytes);
+    return kCount;
+}
 
 void StateManager_SetState(int id, uint32_t value) {
     StateBlock& b = g_Manager.block;

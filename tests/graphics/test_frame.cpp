@@ -10,6 +10,8 @@
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_builtins.h"
 #include "graphics/matrix.h"
+#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "graphics_test_support.h"
 #include "platform/window.h"
 #include "script/builtins.h"
@@ -212,5 +214,31 @@ TEST(GraphicsWindowBuiltins, DisplayAndWindowRequests) {
     CallBuiltin("window_set_cursor", {-20});
     EXPECT_EQ(CallBuiltin("window_get_cursor", {}).real, -20.0);
     EXPECT_EQ(CallBuiltin("display_get_orientation", {}).real, 0.0);
+}
+
+// Surfaces go with the display: a display reset and the graphics shut-down free each one and its
+// texture, and the ids report as missing.
+TEST(GraphicsFrame, DisplayResetAndShutDownFreeEverySurface) {
+    HeadlessDisplay display(64, 48);
+    int a = Surface_Create(16, 16, -1), b = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_Exists(a) && Surface_Exists(b));
+    int texture = Surface_GetTexture(a);
+    ASSERT_TRUE(GR_Texture_Exists(texture));
+    ASSERT_TRUE(Surface_PushTarget(0, b));
+    g_MainWindow.displayResetCounter = 1;
+    Graphics_BeginFrame();
+    EXPECT_EQ(g_MainWindow.displayResetCounter, 0);
+    EXPECT_FALSE(Surface_Exists(a));
+    EXPECT_FALSE(Surface_Exists(b));
+    EXPECT_EQ(Surface_Count(), 0);
+    EXPECT_FALSE(GR_Texture_Exists(texture));
+    EXPECT_EQ(Surface_StackDepth(), 0) << "a target that went is no longer drawn into";
+    Graphics_EndFrame(false);
+
+    int c = Surface_Create(4, 4, -1);
+    texture = Surface_GetTexture(c);
+    GR_Shutdown();
+    EXPECT_FALSE(Surface_Exists(c));
+    EXPECT_FALSE(GR_Texture_Exists(texture));
 }
 }  // namespace
