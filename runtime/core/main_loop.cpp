@@ -54,11 +54,12 @@ int Run_SyncIntervalFor(bool vsync, bool fromSpeed, int target, float refreshRat
 
 int64_t Run_ChooseSyncInterval(bool fromSpeed, int target, int64_t wait) {
     if (Display_GetTimingMethod() == 0 || Display_SleepFallback()) {
-        Display_SetSyncInterval(-1);
+        Display_SetTargetFrameRate(target);
         return wait;
     }
-    Display_SetSyncInterval(
-        Run_SyncIntervalFor(Display_VsyncRequested(), fromSpeed, target, Display_GetRefreshRate(), &wait));
+    // The display paces the present to this many blanks a frame.
+    Graphics_SetFrameTiming(target, Run_SyncIntervalFor(Display_VsyncRequested(), fromSpeed, target,
+                                                        Display_GetRefreshRate(), &wait));
     return wait;
 }
 int g_FPS = 0;

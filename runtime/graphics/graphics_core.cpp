@@ -35,8 +35,10 @@ bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless, c
     GraphicsDevice* device = nullptr;
     if (headless) {
         Display_SetWindowSize(width, height);
+        GR_D3D_SetDeviceMaker([]() -> GraphicsDevice* { return new RecordingDevice(); });
         device = new RecordingDevice();
     } else {
+        GR_D3D_SetDeviceMaker([] { return GLDevice_Create(Window_GetNativeHandle()); });
         if (!Window_Create(width, height, headerFlags)) return false;
         // A mode the display does not have leaves the display as it is; the start goes on.
         if (displayMode) Display_SetAll(displayMode[0], displayMode[1], displayMode[2], displayMode[3]);
