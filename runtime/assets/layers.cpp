@@ -13,7 +13,6 @@
 #include "core/run.h"
 #include "script/instance.h"
 
-bool g_Version2 = false;
 uint32_t g_TilemapGlobalMask = 0x7FFFFFFF;
 
 namespace {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/game_data.h"   // g_Version2: whether rooms have layers
+
 struct CRoom;
 struct CInstance;
 class IBuffer;
@@ -107,7 +109,6 @@ struct CLayer {
     CLayer* previous = nullptr;
 };
 
-extern bool g_Version2;   // layers, cameras and game speed in frames per second
 
 // ---- Process-wide state ----
 // Fills the pools once and resets the global cell mask.

@@ -890,7 +890,6 @@ void RoomDraw_InstallServices() {
             CCamera* c = CCameraManager::GetCamera(id);
             return c ? c->viewProj : nullptr;
         },
-        [] { return g_Version2; },
         [] { return (int)g_ViewCurrent; },
     };
     ViewMapping_SetServices(&services);

@@ -219,8 +219,8 @@ bool CSprite::LoadFromChunk(uint32_t entryOffset, int slot) {
                 frames[i] = (const TexturePageEntry*)(g_GameData + entry);
             }
         }
-        // Vector shapes cannot be drawn on this platform: the sprite keeps no frames, so it draws
-        // nothing, and the bytes stay for a reader to come.
+        // Vector shapes are not read: no tool of this build writes them. The sprite keeps no frames,
+        // so it draws nothing, and the bytes stay for a reader to come.
         vectorFromChunk = 1;
         kindData = g_GameData + r.pos;
         kindDataSize = r.size - r.pos;

@@ -176,11 +176,13 @@ SPRITE_BUILTIN(F_SpriteGetUVs) {
         return;
     }
     double uvs[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-    // A sprite without frames (a web load still under way) answers as one without page entries.
-    if (s->frameCount > 0 && s->frames && !s->framesOwned) {
+    // A sprite without frames (a web load still under way) answers as one without page entries;
+    // a sprite made at run time answers from the entries of its own, as far as it has them.
+    if (s->frameCount > 0 && s->frames) {
         int frame = subimg % s->frameCount;
         if (frame < 0) frame += s->frameCount;
-        const TexturePageEntry* e = s->frames[frame];
+        int entries = s->framesOwned ? s->ownedEntryCount : s->frameCount;
+        const TexturePageEntry* e = frame < entries ? s->frames[frame] : nullptr;
         const TextureEntry* page = e ? GR_Texture_GetEntry(e->texture) : nullptr;
         if (page && page->width > 0 && page->height > 0) {
             float iw = 1.0f / (float)page->width, ih = 1.0f / (float)page->height;

@@ -252,7 +252,7 @@ intptr_t CSprite::GetFrameTexture(int frame) const {
 SpriteBox CSprite::GetFrameOpaqueRect(int frame) const {
     SpriteBox box{0, 0, 0, 0};
     if (frame < 0 || frame >= frameCount || kind == SPRITE_SKELETON) return box;
-    if (kind == SPRITE_VECTOR) return box;   // no vector timeline on this platform
+    if (kind == SPRITE_VECTOR) return box;   // vector sprites keep no timeline here
     if (frames) {
         if (const TexturePageEntry* e = EntryOf(this, frame))
             box = {e->targetX, e->targetY, e->targetX + e->sourceWidth, e->targetY + e->sourceHeight};

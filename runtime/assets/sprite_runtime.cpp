@@ -137,7 +137,7 @@ void CSprite::ComputeBoundingBox() {
         bboxBottom = height - 1;
     }
     if (frameCount == 0) bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
-    if (kind == SPRITE_VECTOR) return;   // no vector timeline on this platform
+    if (kind == SPRITE_VECTOR) return;   // vector sprites keep no timeline here
     if (bboxMode != BBOX_AUTOMATIC || kind != SPRITE_BITMAP) return;
     if (bitmapCount == 0) LoadBitmapsFromTextures();
     if (bitmapCount == 0) return;
@@ -535,7 +535,7 @@ int Sprite_Add(const char* path, int frames, bool precise, bool removeBackground
     bool ok = false;
     if (FileExists(path)) {
         if (HasExtension(path, ".qxs")) {
-            Sprite_ReportUnsupported(path);   // vector files cannot be drawn on this platform
+            Sprite_ReportUnsupported(path);   // vector files are not read: nothing here makes them
         } else {
             ok = s->LoadFromFile(path, frames, precise, removeBackground, smooth, preload, originX, originY,
                                  !removeBackground);

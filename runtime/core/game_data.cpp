@@ -38,6 +38,7 @@
 
 GameHeader g_Header;
 bool g_NewObjectModel = false;
+bool g_Version2 = false;
 
 namespace {
 std::string g_loadError;
@@ -118,6 +119,7 @@ static void Header_ReadCommon(ByteReader& r, uint32_t bodyStart, bool firstPass)
         h.windowWidth = (int32_t)word(15);
         h.windowHeight = (int32_t)word(16);
         h.flags = word(17);
+        if (g_Runner.inAWindow) h.flags &= ~(uint32_t)HEADER_FULLSCREEN;
     }
     if (!firstPass) return;
     const char* config = GameData_String(word(2));
@@ -202,6 +204,9 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
             Console_Verbose("ID_STRG\n");
         } else if (!memcmp(data + pos, "VARI", 4)) {
             Console_Verbose("VARI_Load()\n");
+        } else if (!memcmp(data + pos, "OPTN", 4) && length > 0) {
+            // The graphics start changes the display mode before the second pass reads the options.
+            Option_ReadDisplaySettings(data, body, length);
         }
         if (!memcmp(data + pos, "GEN8", 4) || !memcmp(data + pos, "GEN7", 4) || !memcmp(data + pos, "GENL", 4)) {
             Console_Verbose("Get Header Information\n");
@@ -210,7 +215,6 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
             g_Header.formatGeneration = memcmp(data + pos, "GEN8", 4) ? 700 : 800;
             g_NewObjectModel = (g_Header.flags & HEADER_NEW_OBJECT_MODEL) != 0;
             g_Version2 = g_Header.majorVersion > 1;
-            Graphics_SetVersion2(g_Version2);
             Console_SetFoldLineEnds(g_Version2);
             Console_Verbose("InitTSLFunctions\n");
             if (!g_builtinsRegistered) {

@@ -35,6 +35,10 @@ extern GameHeader g_Header;
 extern const uint8_t* g_GameData;
 extern uint32_t g_GameDataSize;
 extern bool g_NewObjectModel;
+// Version-2 mode: the header's major version is above 1 (layers, cameras, the game speed in frames
+// per second, and the other differences of newer data). Set by the header readers alone; every
+// part of the runtime asks this one flag.
+extern bool g_Version2;
 
 // A NUL-terminated text at an absolute file offset; null for 0 or one that leaves the file.
 const char* GameData_String(uint32_t offset);

@@ -12,6 +12,7 @@
 #include "core/game_data.h"
 #include "core/instance_iterator.h"
 #include "core/object.h"
+#include "core/options.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
@@ -27,6 +28,7 @@
 #include "net/net.h"
 #include "net/profiler.h"
 #include "net/steam.h"
+#include "platform/window.h"
 #include "script/instance.h"
 #include "script/value.h"
 
@@ -52,11 +54,12 @@ int Run_SyncIntervalFor(bool vsync, bool fromSpeed, int target, float refreshRat
 
 int64_t Run_ChooseSyncInterval(bool fromSpeed, int target, int64_t wait) {
     if (Display_GetTimingMethod() == 0 || Display_SleepFallback()) {
-        Display_SetSyncInterval(-1);
+        Display_SetTargetFrameRate(target);
         return wait;
     }
-    Display_SetSyncInterval(
-        Run_SyncIntervalFor(Display_VsyncRequested(), fromSpeed, target, Display_GetRefreshRate(), &wait));
+    // The display paces the present to this many blanks a frame.
+    Graphics_SetFrameTiming(target, Run_SyncIntervalFor(Display_VsyncRequested(), fromSpeed, target,
+                                                        Display_GetRefreshRate(), &wait));
     return wait;
 }
 int g_FPS = 0;
@@ -216,6 +219,8 @@ void Run_Frame() {
         // The input stage's platform step: the achievement queue and the pause event.
         Platform_Step();
     }
+    // Input is still read while frozen, so keys let go in another window are not held on return.
+    if (g_Options.freezeWhenInactive && !g_MainWindow.active) return;
     CRoom* room = Run_Room;
     if (!room) return;
     GC_Frame();

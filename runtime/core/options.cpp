@@ -79,6 +79,7 @@ bool Option_Main(const uint8_t* data, uint32_t body, uint32_t length) {
         o.freezeWhenInactive = bit(15); o.option16 = bit(16); o.option17 = bit(17); o.option18 = bit(18);
         o.option20 = bit(20); o.abortOnAllErrors = bit(21); o.option22 = bit(22); o.option23 = bit(23);
         o.option24 = bit(24); o.option25 = bit(25); o.noSandbox = bit(28);
+        if (g_Runner.inAWindow) o.fullScreen = false;
         o.scale = r.I32();
         o.windowColour = r.U32();
         o.colourDepth = r.I32(); o.resolution = r.I32(); o.frequency = r.I32();
@@ -96,7 +97,7 @@ bool Option_Main(const uint8_t* data, uint32_t body, uint32_t length) {
     int32_t w[36];
     for (int i = 0; i < 36; ++i) w[i] = r.I32();
     if (r.failed) return false;
-    o.fullScreen = w[0]; o.interpolate = w[1]; o.newAudio = w[2]; o.option3 = w[3]; o.showCursor = w[4];
+    o.fullScreen = w[0] && !g_Runner.inAWindow; o.interpolate = w[1]; o.newAudio = w[2]; o.option3 = w[3]; o.showCursor = w[4];
     o.scale = w[5]; o.option5 = w[6]; o.option6 = w[7]; o.windowColour = (uint32_t)w[8];
     o.changeResolution = w[9]; o.colourDepth = w[10]; o.resolution = w[11]; o.frequency = w[12];
     o.option8 = w[13]; o.value9 = w[14]; o.fullScreenKey = w[15];
@@ -111,4 +112,29 @@ bool Option_Main(const uint8_t* data, uint32_t body, uint32_t length) {
     int32_t count = r.I32();
     if (!r.failed) ReadConstants(r, count);
     return !r.failed;
+}
+
+bool Option_ReadDisplaySettings(const uint8_t* data, uint32_t body, uint32_t length) {
+    GameOptions& o = g_Options;
+    ByteReader r(data, body + length, body);
+    int32_t first = r.I32();
+    bool change;
+    int32_t depth, resolution, frequency;
+    if (first < 0) {
+        if (r.I32() != 2) return false;
+        change = ((r.U32() >> 7) & 1) != 0;
+        r.Seek(body + 6 * 4);
+    } else {
+        r.Seek(body + 9 * 4);
+        change = r.I32() != 0;
+    }
+    depth = r.I32();
+    resolution = r.I32();
+    frequency = r.I32();
+    if (r.failed) return false;
+    o.changeResolution = change;
+    o.colourDepth = depth;
+    o.resolution = resolution;
+    o.frequency = frequency;
+    return true;
 }

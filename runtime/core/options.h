@@ -34,3 +34,5 @@ extern GameOptions g_Options;
 void Option_SetDefaults();
 // Reads the OPTN chunk body at an absolute offset of the file image.
 bool Option_Main(const uint8_t* data, uint32_t body, uint32_t length);
+// Only the change-resolution option and its three settings, for the display-mode change at start.
+bool Option_ReadDisplaySettings(const uint8_t* data, uint32_t body, uint32_t length);

@@ -345,6 +345,20 @@ const char* Runner_ParameterString(int index) {
     return index >= 0 && index < (int)g_arguments.size() ? g_arguments[(size_t)index].c_str() : nullptr;
 }
 
+const int* Runner_StartDisplayMode(int* mode) {
+    const GameOptions& o = g_Options;
+    if (!o.changeResolution) return nullptr;
+    static const int kWidths[] = {320, 640, 800, 1024, 1280, 1600};
+    static const int kHeights[] = {240, 480, 600, 768, 1024, 1200};
+    static const int kRates[] = {60, 70, 85, 100, 120};
+    bool size = o.resolution >= 1 && o.resolution <= 6;
+    mode[0] = size ? kWidths[o.resolution - 1] : -1;
+    mode[1] = size ? kHeights[o.resolution - 1] : -1;
+    mode[2] = o.frequency >= 1 && o.frequency <= 5 ? kRates[o.frequency - 1] : -1;
+    mode[3] = o.colourDepth == 1 ? 16 : o.colourDepth == 2 ? 32 : -1;
+    return mode;
+}
+
 bool Runner_BeginRun(const char* programName, const std::vector<std::string>& given, std::string* error) {
     // The whole command line is kept for the parameter builtins: the program first (the game reads
     // parameter_string(0) as its own path), then every token.
@@ -377,8 +391,9 @@ bool Runner_BeginRun(const char* programName, const std::vector<std::string>& gi
     Code_Load(g_GameData, g_GameDataSize);
     Console_Verbose("Create Window\n");
     Console_Verbose("Init Graphics\n");
-    if (!Graphics_Init(g_Header.windowWidth, g_Header.windowHeight, g_Header.flags,
-                       g_Runner.headless || g_windowless)) {
+    int mode[4];
+    if (!Graphics_Init(g_Header.windowWidth, g_Header.windowHeight, g_Header.flags, g_Runner.headless || g_windowless,
+                       Runner_StartDisplayMode(mode))) {
         *error = "Failed to initialise graphics";
         Runner_Shutdown();
         return false;

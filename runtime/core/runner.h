@@ -28,6 +28,9 @@ int Runner_Main(int argc, char** argv, CodeLinkFunction link);
 
 // Loads and prepares the game and enters the first room; false (with the reason) on failure. The
 // program name and the tokens are kept as the program's parameters.
+// The display mode the change-resolution option asks for at start: mode receives width, height,
+// frequency and bits (-1 for a setting outside its range); null when the option is off.
+const int* Runner_StartDisplayMode(int* mode);
 bool Runner_BeginRun(const char* programName, const std::vector<std::string>& tokens, std::string* error);
 // The parameters of the run: the program name, then every command-line token, each cut to 4,095
 // bytes; a game change replaces the tokens. Null outside 0 .. count - 1.

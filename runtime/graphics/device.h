@@ -109,6 +109,9 @@ public:
     virtual void SetupBackBuffer(int width, int height) = 0;
     // False when the window system refused the sync interval (the frame is still shown).
     virtual bool Present(int syncInterval) = 0;
+    // True once the driver reset the device: everything made on it is gone and it draws nothing
+    // more; the display makes a new device.
+    virtual bool Lost() { return false; }
     virtual int MaxTextureSide() const = 0;
     // Bits 2, 4, 8, 16 for the sample counts render targets can have.
     virtual uint32_t SupportedSampleMask() const = 0;

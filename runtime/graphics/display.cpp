@@ -13,6 +13,7 @@
 #include "graphics/graphics_internal.h"
 #include "graphics/matrix.h"
 #include "graphics/shader.h"
+#include "graphics/surface.h"
 #include "graphics/vertex_format.h"
 #include "platform/window.h"
 
@@ -43,9 +44,24 @@ struct DisplayState {
     int64_t pacingClock = -1;
     int64_t pacingError = 0;
     int64_t pacingTime = 0;
-    int syncInterval = -1;   // the main step's choice for this frame; -1 none
+    // The last vertical-blank waits (the ring holds 59 of them) and how many of those were late.
+    int64_t waitRing[60] = {};
+    int ringWrite = 0, ringRead = 0;
+    int lateCount = 0;
 };
 DisplayState g_Display;
+
+void ForgetVBlankWaits() {
+    g_Display.lateCount = 0;
+    g_Display.ringWrite = g_Display.ringRead = 0;
+}
+
+// Frames go back to the step's own sleeping until the monitor changes or the window mode is applied.
+void RevertToSleepTiming(const char* why) {
+    Console_Debug("%s", why);
+    g_Display.sleepFallback = true;
+    ForgetVBlankWaits();
+}
 
 // 60 Hz is assumed where the system reports no rate.
 float QueryRefreshRate() {
@@ -60,7 +76,12 @@ void ClearBoundTargetsBlack() {
 }
 }  // namespace
 
+namespace {
+GraphicsDevice* (*g_MakeDevice)() = nullptr;
+}
+
 GraphicsDevice* GR_Device() { return g_Display.device; }
+void GR_D3D_SetDeviceMaker(GraphicsDevice* (*make)()) { g_MakeDevice = make; }
 void GR_SetDevice(GraphicsDevice* device) { g_Display.device = device; }
 
 bool GR_D3D_Init(GraphicsDevice* device, int width, int height, uint32_t flags) {
@@ -229,6 +250,7 @@ bool GR_D3D_PresentFrame() {
     if (monitor != g_Display.monitor) {
         g_Display.monitor = monitor;
         g_Display.sleepFallback = false;
+        ForgetVBlankWaits();
     }
     // A change of more than 1 % is taken; the lower of two nearly equal rates stays.
     float f = QueryRefreshRate();
@@ -273,6 +295,7 @@ void GR_D3D_Present() {
     g_Display.pacingTime = 0;
     if (g_MainWindow.displayResetCounter == 1) return;
     int interval;
+    bool blankWait = false;
     if (g_Display.sleepTiming || g_Display.sleepFallback) {
         interval = g_Display.vsync ? 1 : 0;
     } else {
@@ -280,13 +303,42 @@ void GR_D3D_Present() {
         bool r = GR_D3D_FramePacing();
         g_Display.pacingTime = Timing_Time() - t0;
         interval = !r ? 1 : (g_Display.vblanksPerFrame == 0 ? 0 : 1);
+        blankWait = !r;
     }
-    // The main step may ask the present to wait for several blanks instead of sleeping itself; a
-    // window system that refuses the interval moves the frames back to sleep-based timing.
-    if (g_Display.syncInterval >= 0 && !g_Display.sleepTiming && !g_Display.sleepFallback)
-        interval = g_Display.syncInterval;
-    if (g_Display.device && !g_Display.device->Present(interval) && interval > 1) g_Display.sleepFallback = true;
+    if (!g_Display.device) return;
+    // OpenGL waits for the vertical blank inside the swap of interval 1: that wait is the one the
+    // pacing measures.
+    int64_t t0 = Timing_Time();
+    bool taken = g_Display.device->Present(interval);
+    int64_t wait = Timing_Time() - t0;
+    if (g_Display.device->Lost()) {
+        GR_D3D_RecreateDevice();
+        return;
+    }
+    if (!blankWait) return;
+    g_Display.pacingTime += wait;
+    if (!taken)
+        RevertToSleepTiming(
+            "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
+    else
+        Display_NoteVBlankWait(wait);
 }
+
+void Display_NoteVBlankWait(int64_t wait) {
+    DisplayState& d = g_Display;
+    float late = 1.1f * (1000000.0f / (d.refreshRate > 0 ? d.refreshRate : 60.0f));
+    int next = (d.ringWrite + 1) % 60;
+    if (next == d.ringRead) {
+        if ((float)d.waitRing[d.ringRead] > late) --d.lateCount;
+        d.ringRead = (d.ringRead + 1) % 60;
+    }
+    d.waitRing[d.ringWrite] = wait;
+    if ((float)wait > late) ++d.lateCount;
+    d.ringWrite = next;
+    if (d.lateCount >= 10) RevertToSleepTiming("Vsync wait times out of bounds - reverting to sleep based timing\n");
+}
+
+int Display_LateVBlankWaits() { return g_Display.lateCount; }
 
 bool GR_D3D_FramePacing() {
     float rate = g_Display.refreshRate > 0 ? g_Display.refreshRate : 60.0f;
@@ -309,7 +361,7 @@ bool GR_D3D_FramePacing() {
                 if (sleep < 0) sleep = 0;
                 if (sleep > 1000000) sleep = 1000000;
                 Timing_Sleep(sleep);
-                // The wait for the vertical blank itself is the present with interval 1.
+                // The wait for the vertical blank itself is the present that follows.
             }
         }
     }
@@ -321,6 +373,38 @@ bool GR_D3D_FramePacing() {
     if (g_Display.pacingError >= limit) g_Display.pacingError = limit;
     if (g_Display.pacingError <= -limit) g_Display.pacingError = -limit;
     return r;
+}
+
+void GR_D3D_RecreateDevice() {
+    GraphicsDevice* old = g_Display.device;
+    if (!old) return;
+    Console_Debug("Graphics device lost - making it again\n");
+    const uint32_t none[4] = {};
+    old->SetRenderTargets(none, 0);
+    // Surfaces are gone for good; everything else is released while the old device can still take
+    // its handles back, and is made again from what the CPU side keeps.
+    Surface_FreeAll();
+    GR_D3D_FreeBuiltinTextures();
+    GR_Batch_FreeAll();
+    NativeShader_ReleaseAll();
+    VertexBuffer_ReleaseDeviceBuffers();
+    GR_D3D_ReleaseAllTextureViews();
+    StateManager_ReleaseAll();
+    delete old;
+    g_Display.device = nullptr;
+    GR_D3D_NewDeviceGeneration();
+    GraphicsDevice* device = g_MakeDevice ? g_MakeDevice() : nullptr;
+    // Without a new device every drawing operation finds none and does nothing.
+    if (!device) return;
+    g_Display.device = device;
+    g_Display.errorReported = false;
+    g_Display.sceneOpen = 0;
+    GR_D3D_SetupSwapChain(g_Display.swapWidth, g_Display.swapHeight, g_Display.flags);
+    GR_D3D_RecreateBuiltinTextures();
+    GR_Batch_Init();
+    NativeShader_RecreateAll();
+    StateManager_ReleaseAll();
+    GPUState_DirtyAll();
 }
 
 void GR_D3D_Shutdown() {
@@ -422,7 +506,6 @@ void Display_SetVBlanksPerFrame(int count) { g_Display.vblanksPerFrame = count; 
 float Display_GetRefreshRate() { return g_Display.refreshRate; }
 bool Display_SleepFallback() { return g_Display.sleepFallback; }
 bool Display_VsyncRequested() { return g_Display.vsync; }
-void Display_SetSyncInterval(int interval) { g_Display.syncInterval = interval; }
 int Display_GetTimingMethod() { return g_Display.sleepTiming ? 0 : 1; }
 
 void Display_SetTimingMethod(int method) {

@@ -27,6 +27,10 @@ void GR_D3D_EndScene();
 bool GR_D3D_PresentFrame();
 void GR_D3D_Present();
 bool GR_D3D_FramePacing();
+// Makes everything device-bound again on a new device after the old one was lost; surfaces do not
+// come back. The maker gives the new device (null when none can be made).
+void GR_D3D_RecreateDevice();
+void GR_D3D_SetDeviceMaker(GraphicsDevice* (*make)());
 void GR_D3D_Shutdown();
 void GR_D3D_SetAALevel(int level);
 int GR_D3D_GetAALevel();
@@ -74,9 +78,10 @@ void Display_SetVBlanksPerFrame(int count);
 float Display_GetRefreshRate();
 bool Display_SleepFallback();
 bool Display_VsyncRequested();
-// The number of vertical blanks the next present waits for, chosen by the main step (-1: the
-// display's own pacing decides).
-void Display_SetSyncInterval(int interval);
+// A present's wait for the vertical blank, in microseconds: the last 59 are kept, and when 10 of
+// them took over 1.1 refresh periods the frames go back to sleep-based timing.
+void Display_NoteVBlankWait(int64_t wait);
+int Display_LateVBlankWaits();
 // 0 sleep-based timing, 1 vertical-blank timing.
 int Display_GetTimingMethod();
 void Display_SetTimingMethod(int method);

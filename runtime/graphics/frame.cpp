@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "core/game_data.h"
 #include "core/timing.h"
 #include "graphics/batch.h"
 #include "graphics/device.h"
@@ -15,6 +16,7 @@
 #include "graphics/graphics.h"
 #include "graphics/graphics_internal.h"
 #include "graphics/matrix.h"
+#include "graphics/surface.h"
 #include "graphics/texture.h"
 #include "net/debug_overlay.h"
 #include "net/profiler.h"
@@ -137,9 +139,12 @@ bool GR_EndFrame(bool present) {
 }
 
 bool GR_ResetDisplay() {
+    // Surfaces do not survive a display reset: each reports as missing, and the game makes its
+    // own again (the application surface is made again by the room drawing).
+    Surface_FreeAll();
     if (!GR_D3D_ResetDisplay()) return false;
     GR_D3D_ClearTargets(0, 1.0f, 0, 7);
-    if (Graphics_IsVersion2())
+    if (g_Version2)
         GPUState_DirtyAll();
     else
         GR_ApplyDefaultStates();
@@ -151,6 +156,7 @@ void GR_ApplyPendingSize() { Window_ApplyPendingSize(); }
 void GR_Shutdown() {
     if (GR_Texture_Exists(g_Frame.whiteTexture)) GR_Texture_Free(g_Frame.whiteTexture);
     g_Frame.whiteTexture = -1;
+    Surface_FreeAll();
     GR_D3D_Shutdown();
 }
 
@@ -349,7 +355,7 @@ bool GR_Is2DProjection() { return g_Frame.projection2D; }
 bool GR_ProjectionIsOrthographic() { return g_Frame.orthographic; }
 
 void Graphics_SetDepth(float depth) {
-    if (!Graphics_IsVersion2() && !g_Frame.mode3D) {
+    if (!g_Version2 && !g_Frame.mode3D) {
         g_Frame.depth = 0.0f;
         return;
     }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "core/game_data.h"
+#include "data/buffer.h"
 #include "graphics/batch.h"
 #include "graphics/device.h"
 #include "graphics/device_texture.h"
@@ -254,6 +256,17 @@ void GPUState_Pop() {
 
 int GPUState_StackCount() { return g_State.stackCount; }
 
+int GPUState_WriteRenderStates(IBuffer* buffer) {
+    constexpr int kCount = 35;
+    uint8_t bytes[kCount * 4];
+    for (int i = 0; i < kCount; ++i) {
+        uint32_t v = g_State.render[i + 1];
+        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = (uint8_t)(v >> (8 * b));
+    }
+    buffer->WriteBytes(bytes, 1, (int32_t)sizeof bytes);
+    return kCount;
+}
+
 void StateManager_SetState(int id, uint32_t value) {
     StateBlock& b = g_Manager.block;
     int32_t v = (int32_t)value;
@@ -261,7 +274,7 @@ void StateManager_SetState(int id, uint32_t value) {
         case RS_ZENABLE:
             b.depthEnable = value != 0;
             g_Manager.depthEnable = b.depthEnable;
-            if (!Graphics_IsVersion2()) b.depthWrite = b.depthEnable;
+            if (!g_Version2) b.depthWrite = b.depthEnable;
             g_Manager.flags |= GROUP_DEPTH_STENCIL;
             break;
         case RS_FILLMODE: b.fillMode = v; g_Manager.flags |= GROUP_RASTERIZER; break;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+class IBuffer;
+
 constexpr int GPU_RENDER_STATE_COUNT = 36;
 constexpr int GPU_SAMPLER_STAGES = 8;
 constexpr int GPU_SAMPLER_STATE_COUNT = 10;
@@ -74,6 +76,9 @@ void GPUState_Apply();
 void GPUState_Push();
 void GPUState_Pop();
 int GPUState_StackCount();
+// Writes render states 1 to 35 as 35 little-endian words (140 bytes) at the buffer's position;
+// returns 35.
+int GPUState_WriteRenderStates(IBuffer* buffer);
 
 // State-manager groups: which device state must be rebuilt before the next draw.
 enum StateGroup : uint32_t {

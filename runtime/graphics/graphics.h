@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // Opens the window and the OpenGL device (or, headless, the recording device) and
-// starts the display at the game's window size. False when that fails.
-bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless);
+// starts the display at the game's window size. False when that fails. A display mode
+// (width, height, frequency, bits; -1 leaves one as it is) is chosen first when given.
+bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless, const int* displayMode = nullptr);
 // Pumps the window's events, applies pending window-size and display resets, then
 // opens the frame with every GPU state handed down afresh.
 void Graphics_BeginFrame();
@@ -13,10 +14,6 @@ void Graphics_BeginFrame();
 void Graphics_EndFrame(bool present);
 void Graphics_Shutdown();
 
-// Version-2 game data (read from the header): depth writes follow their own state,
-// display resets keep the states, drawing depth always counts.
-void Graphics_SetVersion2(bool on);
-bool Graphics_IsVersion2();
 // The main step's frame rate and, with vertical-blank timing, blanks per game frame.
 void Graphics_SetFrameTiming(int framesPerSecond, int vblanksPerFrame);
 // True once the window was asked to close.

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/game_data.h"
 #include "core/memory.h"
 #include "graphics/draw_state.h"
 #include "graphics/graphics.h"
@@ -243,9 +244,9 @@ void InitGraphicsFunctions() {
 }
 
 void InitGPUFunctions() {
-    if (!Graphics_IsVersion2()) Register(kListB1, CountOf(kListB1));
+    if (!g_Version2) Register(kListB1, CountOf(kListB1));
     Register(kListB2, CountOf(kListB2));
-    if (Graphics_IsVersion2()) Register(kListB3, CountOf(kListB3));
+    if (g_Version2) Register(kListB3, CountOf(kListB3));
 }
 
 void Array_CreateReal(RValue& result, int count, ...) {

@@ -20,12 +20,8 @@
 #include "platform/window.h"
 
 namespace {
-bool g_Version2 = false;
 bool g_Started = false;
 }  // namespace
-
-void Graphics_SetVersion2(bool on) { g_Version2 = on; }
-bool Graphics_IsVersion2() { return g_Version2; }
 
 void Graphics_ShowMessage(const char* text) {
     fprintf(stderr, "%s\n", text);
@@ -34,14 +30,18 @@ void Graphics_ShowMessage(const char* text) {
 
 void Graphics_ReportError(const char* text) { RuntimeError_Report(text, false); }
 
-bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless) {
+bool Graphics_Init(int width, int height, uint32_t headerFlags, bool headless, const int* displayMode) {
     if (g_Started) Graphics_Shutdown();
     GraphicsDevice* device = nullptr;
     if (headless) {
         Display_SetWindowSize(width, height);
+        GR_D3D_SetDeviceMaker([]() -> GraphicsDevice* { return new RecordingDevice(); });
         device = new RecordingDevice();
     } else {
+        GR_D3D_SetDeviceMaker([] { return GLDevice_Create(Window_GetNativeHandle()); });
         if (!Window_Create(width, height, headerFlags)) return false;
+        // A mode the display does not have leaves the display as it is; the start goes on.
+        if (displayMode) Display_SetAll(displayMode[0], displayMode[1], displayMode[2], displayMode[3]);
         Display_SetWindowSize(Window_GetClientWidth(), Window_GetClientHeight());
         device = GLDevice_Create(Window_GetNativeHandle());
         if (!device) {

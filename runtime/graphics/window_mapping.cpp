@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/game_data.h"
 #include "graphics/display.h"
 #include "input/input.h"
 #include "platform/window.h"
@@ -15,7 +16,6 @@ float g_scaleX = 1, g_scaleY = 1;
 ViewMappingServices g_services{};
 
 bool RoomExists() { return g_services.roomExists && g_services.roomExists(); }
-bool Version2() { return g_services.version2 && g_services.version2(); }
 
 // Round to nearest with ties to even, as the mapping's results are rounded.
 int RoundEven(double v) {
@@ -144,7 +144,7 @@ bool View_WindowToRoom(int view, int wx, int wy, int* roomX, int* roomY) {
     float x = px - (float)Trunc(r.portX), y = py - (float)Trunc(r.portY);
     *roomX = Trunc(x);
     *roomY = Trunc(y);
-    if (Version2()) {
+    if (g_Version2) {
         const float* M = g_services.cameraInverseViewProj ? g_services.cameraInverseViewProj(r.cameraId) : nullptr;
         if (!M) return true;
         float nx = x / r.portWidth * 2.0f - 1.0f, ny = y / r.portHeight * 2.0f - 1.0f;
@@ -171,7 +171,7 @@ void View_RoomToWindow(int view, float rx, float ry, int* wx, int* wy) {
     if (view < 0 || view >= VIEWPORT_RECORDS) return;
     const ViewPortRecord& r = g_records[view];
     if (!r.inUse || r.viewWidth == 0 || r.viewHeight == 0) return;
-    if (Version2()) {
+    if (g_Version2) {
         const float* M = g_services.cameraViewProj ? g_services.cameraViewProj(r.cameraId) : nullptr;
         if (!M) return;
         float X = M[0] * rx + M[4] * ry + M[12], Y = M[1] * rx + M[5] * ry + M[13], W = M[3] * rx + M[7] * ry + M[15];
@@ -200,7 +200,7 @@ namespace {
 // Whether the point lies in the view: its port (version 2) or its view area (legacy).
 bool PointInView(int view, int wx, int wy, int rx, int ry) {
     const ViewPortRecord& r = g_records[view];
-    if (Version2()) {
+    if (g_Version2) {
         float px, py;
         WindowToSurface(wx, wy, &px, &py);
         return r.portX <= px && px < r.portX + r.portWidth && r.portY <= py && py < r.portY + r.portHeight;

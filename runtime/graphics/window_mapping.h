@@ -54,7 +54,6 @@ struct ViewMappingServices {
     const float* (*cameraInverseViewProj)(int cameraId);
     // The camera's view-projection, or null for none.
     const float* (*cameraViewProj)(int cameraId);
-    bool (*version2)();
     // The view being drawn (0 outside the view loop).
     int (*currentView)();
 };

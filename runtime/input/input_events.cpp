@@ -127,20 +127,19 @@ void Event_HandleKeyboard() {
 
 void Event_HandleMouse() {
     if (!Window_IsVisible()) return;
-    if (g_Header.majorVersion >= 2) Gesture_Step();
+    if (g_Version2) Gesture_Step();
     g_previousRoomX = (int)g_roomX;
     g_previousRoomY = (int)g_roomY;
     g_roomX = (float)Mouse_GetRoomX(0);
     g_roomY = (float)Mouse_GetRoomY(0);
-    bool version2 = g_Header.majorVersion >= 2;
-    if (!version2) HeldBlock();
+    if (!g_Version2) HeldBlock();
     for (int b = 1; b <= IO_MOUSE_BUTTONS; ++b) {
         if (!IO_MouseButtonPressed(b, 0)) continue;
         PointerEvent(b + 3);
         Event_PerformMouseEvent(12);
         Event_PerformMouseEvent(52 + b);
     }
-    if (version2) HeldBlock();
+    if (g_Version2) HeldBlock();
     for (int b = 1; b <= IO_MOUSE_BUTTONS; ++b) {
         if (!IO_MouseButtonReleased(b, 0)) continue;
         PointerEvent(b + 6);

@@ -26,7 +26,6 @@
 
 namespace {
 
-bool Version2() { return g_Header.majorVersion > 1; }
 
 // ---- Texture references: a frame or a background names its slot through a page entry or directly ----
 
@@ -901,7 +900,7 @@ void Resource_RegisterSpriteFunctions() {
         BUILTIN_ROW("sprite_flush_multi", 1, "", F_SpriteFlushMulti),
     };
     Builtin_RegisterTable(kRest);
-    if (Version2()) {
+    if (g_Version2) {
         static const BuiltinRow kSpeed[] = {
             BUILTIN_ROW("sprite_set_speed", 3, "ifi", F_SpriteSetSpeed),
             BUILTIN_ROW("sprite_get_speed_type", 1, "i", F_SpriteGetSpeedType),
@@ -966,7 +965,7 @@ void Resource_RegisterBackgroundFunctions() {
 }
 
 void Resource_RegisterTextureFunctions() {
-    if (!Version2()) return;
+    if (!g_Version2) return;
     static const BuiltinRow kRows[] = {
         BUILTIN_ROW("texture_is_ready", 1, "", F_TextureIsReady),
         BUILTIN_ROW("texture_prefetch", 1, "", F_TexturePrefetch),

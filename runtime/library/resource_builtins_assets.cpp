@@ -25,7 +25,6 @@
 
 namespace {
 
-bool Version2() { return g_Header.majorVersion > 1; }
 
 // ---- Legacy sounds ----
 
@@ -661,7 +660,7 @@ void Resource_RegisterAssetFamilies() {
         BUILTIN_ROW("object_get_persistent", 1, "i", F_ObjectGetFlag<OBJ_PERSISTENT>),
     };
     Builtin_RegisterTable(kObjectsHead);
-    if (!Version2()) {
+    if (!g_Version2) {
         static const BuiltinRow kDepth[] = {
             BUILTIN_ROW("object_get_depth", 1, "i", F_ObjectGetDepth),
             BUILTIN_ROW("object_set_depth", 2, "ii", F_ObjectSetDepth),
@@ -700,7 +699,7 @@ void Resource_RegisterAssetFamilies() {
         BUILTIN_ROW("room_set_background", 12, "iibbiffbbfff", F_RoomSetBackground),
     };
     Builtin_RegisterTable(kRoomsHead);
-    if (!Version2()) {
+    if (!g_Version2) {
         static const BuiltinRow kView[] = {
             BUILTIN_ROW("room_set_view", 16, "iibffffiiiiiiiii", F_RoomSetView),
         };
@@ -716,7 +715,7 @@ void Resource_RegisterAssetFamilies() {
         BUILTIN_ROW("room_set_view_enabled", 2, "ib", F_RoomSetViewEnabled),
     };
     Builtin_RegisterTable(kViewEnabled);
-    if (Version2()) {
+    if (g_Version2) {
         static const BuiltinRow kCamera[] = {
             BUILTIN_ROW("room_get_camera", 2, "ii", F_RoomGetCamera),
             BUILTIN_ROW("room_set_camera", 3, "iii", F_RoomSetCamera),

@@ -513,6 +513,8 @@ bool Platform_HasDisplayMode(int width, int height, int frequency, int bits) {
 }
 
 bool Platform_SetDisplayMode(int width, int height, int frequency, int bits) {
+    // Asking for nothing in particular keeps the mode there is.
+    if (width <= 0 && height <= 0 && frequency <= 0 && bits <= 0) return true;
     SDL_DisplayMode m;
     if (!FindMode(width, height, frequency, bits, &m)) return false;
     return !g_SdlWindow || SDL_SetWindowDisplayMode(g_SdlWindow, &m) == 0;

@@ -55,7 +55,7 @@ void InitMiscFunctions() {
         {"set_application_title", 1},
     };
     AddStandIns(kWindowAndDebug);
-    if (g_Header.majorVersion > 1) {
+    if (g_Version2) {
         static const MiscName kGif[] = {
             {"gif_add_surface", 3}, {"gif_save", 2}, {"gif_save_buffer", 1}, {"gif_open", -1},
         };

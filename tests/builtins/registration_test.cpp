@@ -85,12 +85,15 @@ void ExpectGroup(void (*init)(), const char* file, int generation, bool v2) {
 
 struct HeaderScope {
     GameHeader saved = g_Header;
+    bool savedVersion2 = g_Version2;
     HeaderScope(int generation, bool v2) {
         g_Header.formatGeneration = generation;
         g_Header.majorVersion = v2 ? 2 : 1;
+        g_Version2 = v2;
     }
     ~HeaderScope() {
         g_Header = saved;
+        g_Version2 = savedVersion2;
         Function_FreeAll();
     }
 };

@@ -227,6 +227,26 @@ TEST(TimeLines, MomentSearchAndEditing) {
     EXPECT_EQ(tl.steps, (std::vector<int32_t>{0, 3, 4}));
 }
 
+// With freeze-when-inactive, frames run no stage while another window has the focus; without it
+// the game goes on in the background.
+TEST(Frame, FreezeWhenInactiveHoldsTheGameWhileTheWindowIsInTheBackground) {
+    for (bool freeze : {false, true}) {
+        Reset();
+        GameHarness h({{"tsl_Object_clock_Step_1", nullptr, ClockBegin}});
+        datafile::GameDesc game = OneRoomGame(h, {"clock"}, {0});
+        if (freeze) game.optionFlags |= 1u << 15;
+        ASSERT_TRUE(h.Start(game)) << h.Error();
+        h.Step(2);
+        EXPECT_EQ(g_frame, 2);
+        h.Focus(false);
+        h.Step(3);
+        EXPECT_EQ(g_frame, freeze ? 2 : 5) << "freeze " << freeze;
+        h.Focus(true);
+        h.Step(1);
+        EXPECT_EQ(g_frame, freeze ? 3 : 6) << "freeze " << freeze;
+    }
+}
+
 // The present takes over the wait only when the refresh rate is within 0.1 of a whole multiple
 // (below 5) of a frame rate that came from the room or game speed.
 TEST(FrameTiming, SyncIntervalFromRefreshRate) {

@@ -5,6 +5,7 @@
 #include "data/data.h"
 #include "data/ds_map.h"
 #include "drawing/drawing_test_support.h"
+#include "core/game_data.h"
 #include "graphics/device_texture.h"
 #include "graphics/draw_quads.h"
 #include "graphics/gpu_state.h"
@@ -15,12 +16,12 @@ namespace {
 struct GpuBuiltins : testing::Test {
     DrawingDisplay display;
     void SetUp() override {
-        Graphics_SetVersion2(true);
+        g_Version2 = true;
         InitTSLFunctions();
         GPUState_Reset();
     }
     void TearDown() override {
-        Graphics_SetVersion2(false);
+        g_Version2 = false;
         InitTSLFunctions();
     }
 };

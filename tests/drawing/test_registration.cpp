@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/drawing_test_support.h"
+#include "core/game_data.h"
 #include "graphics/graphics.h"
 #include "graphics/graphics_builtins_lists.h"
 
@@ -28,11 +29,11 @@ void ExpectListAt(GraphicsBuiltinList list, int first, const char* what) {
 
 struct HeaderMode {
     explicit HeaderMode(bool version2) {
-        Graphics_SetVersion2(version2);
+        g_Version2 = version2;
         InitTSLFunctions();
     }
     ~HeaderMode() {
-        Graphics_SetVersion2(false);
+        g_Version2 = false;
         InitTSLFunctions();
     }
 };

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "core/game_data.h"
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
 #include "graphics/display.h"
+#include "graphics/draw_quads.h"
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
 #include "graphics/graphics_builtins.h"
+#include "graphics/graphics_internal.h"
 #include "graphics/matrix.h"
+#include "graphics/null/recording_device.h"
+#include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "graphics_test_support.h"
 #include "platform/window.h"
 #include "script/builtins.h"
@@ -93,10 +101,10 @@ TEST(GraphicsFrame, DrawingDepthIsKeptOnlyWhereItCounts) {
     EXPECT_EQ(Graphics_GetDepth(), -16000.0f);
     EXPECT_EQ(GPUState_GetRenderState(RS_ZENABLE), 1u) << "3D mode turns the depth test on";
     Graphics_Set3DMode(false);
-    Graphics_SetVersion2(true);
+    g_Version2 = true;
     Graphics_SetDepth(-40);
     EXPECT_EQ(Graphics_GetDepth(), -40.0f);
-    Graphics_SetVersion2(false);
+    g_Version2 = false;
 }
 
 TEST(GraphicsFrame, LegacySettersWriteTheirStates) {
@@ -211,5 +219,143 @@ TEST(GraphicsWindowBuiltins, DisplayAndWindowRequests) {
     CallBuiltin("window_set_cursor", {-20});
     EXPECT_EQ(CallBuiltin("window_get_cursor", {}).real, -20.0);
     EXPECT_EQ(CallBuiltin("display_get_orientation", {}).real, 0.0);
+}
+
+// Surfaces go with the display: a display reset and the graphics shut-down free each one and its
+// texture, and the ids report as missing.
+TEST(GraphicsFrame, DisplayResetAndShutDownFreeEverySurface) {
+    HeadlessDisplay display(64, 48);
+    int a = Surface_Create(16, 16, -1), b = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_Exists(a) && Surface_Exists(b));
+    int texture = Surface_GetTexture(a);
+    ASSERT_TRUE(GR_Texture_Exists(texture));
+    ASSERT_TRUE(Surface_PushTarget(0, b));
+    g_MainWindow.displayResetCounter = 1;
+    Graphics_BeginFrame();
+    EXPECT_EQ(g_MainWindow.displayResetCounter, 0);
+    EXPECT_FALSE(Surface_Exists(a));
+    EXPECT_FALSE(Surface_Exists(b));
+    EXPECT_EQ(Surface_Count(), 0);
+    EXPECT_FALSE(GR_Texture_Exists(texture));
+    EXPECT_EQ(Surface_StackDepth(), 0) << "a target that went is no longer drawn into";
+    Graphics_EndFrame(false);
+
+    int c = Surface_Create(4, 4, -1);
+    texture = Surface_GetTexture(c);
+    GR_Shutdown();
+    EXPECT_FALSE(Surface_Exists(c));
+    EXPECT_FALSE(GR_Texture_Exists(texture));
+}
+
+// Of the last 59 vertical-blank waits, 10 that took over 1.1 refresh periods send the frames back
+// to sleep-based timing; older waits no longer count.
+TEST(GraphicsPacing, TenLateBlankWaitsAmongTheLast59RevertToSleepTiming) {
+    HeadlessDisplay display;
+    ASSERT_EQ(Display_GetRefreshRate(), 60.0f);   // late is above 18333 microseconds
+    std::string out = DebugOutputOf([] {
+        for (int i = 0; i < 9; ++i) Display_NoteVBlankWait(20000);
+        for (int i = 0; i < 50; ++i) Display_NoteVBlankWait(18333);
+    });
+    EXPECT_EQ(Display_LateVBlankWaits(), 9);
+    EXPECT_FALSE(Display_SleepFallback());
+    Display_NoteVBlankWait(100);
+    EXPECT_EQ(Display_LateVBlankWaits(), 8) << "the sixtieth wait drops the oldest";
+    Display_NoteVBlankWait(20000);
+    EXPECT_EQ(Display_LateVBlankWaits(), 8) << "a late one in, a late one out";
+    EXPECT_EQ(out, "");
+
+    for (int i = 0; i < 9; ++i) Display_NoteVBlankWait(100);   // the first nine late waits are all out
+    EXPECT_EQ(Display_LateVBlankWaits(), 1);
+    out = DebugOutputOf([] {
+        for (int i = 0; i < 8; ++i) Display_NoteVBlankWait(20000);
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(Display_SleepFallback());
+    out = DebugOutputOf([] { Display_NoteVBlankWait(19000); });
+    EXPECT_EQ(out, "Vsync wait times out of bounds - reverting to sleep based timing\n");
+    EXPECT_TRUE(Display_SleepFallback());
+    EXPECT_EQ(Display_LateVBlankWaits(), 0);
+}
+
+// The paced present measures its wait for the blank: a display whose waits run long, or that
+// refuses to wait at all, sends the frames back to sleep-based timing with its own line.
+TEST(GraphicsPacing, PacedPresentsFallBackToSleepTiming) {
+    {
+        HeadlessDisplay display;
+        display.device->refuseSyncIntervals = true;
+        Graphics_SetFrameTiming(60, 1);
+        std::string out = DebugOutputOf([] { GR_D3D_Present(); });
+        EXPECT_EQ(out, "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
+        EXPECT_TRUE(Display_SleepFallback());
+        EXPECT_EQ(display.device->lastSyncInterval, 1);
+        GR_D3D_Present();
+        EXPECT_EQ(display.device->lastSyncInterval, 0) << "sleep timing presents at once without vsync";
+    }
+    {
+        HeadlessDisplay display;
+        display.device->presentWait = 25000;   // a blank and a half at 60 Hz
+        Graphics_SetFrameTiming(20, 1);        // 50 ms frames: the pacing never finds itself late
+        int presents = 0;
+        std::string out = DebugOutputOf([&] {
+            while (!Display_SleepFallback() && presents < 30) {
+                GR_D3D_Present();
+                ++presents;
+            }
+        });
+        EXPECT_TRUE(Display_SleepFallback());
+        EXPECT_GE(presents, 10);
+        EXPECT_EQ(out, "Vsync wait times out of bounds - reverting to sleep based timing\n");
+        EXPECT_GE(Display_PacingTime(), 25000) << "the blank wait counts as pacing";
+    }
+    {
+        HeadlessDisplay display;
+        Graphics_SetFrameTiming(60, 1);
+        for (int i = 0; i < 12; ++i) GR_D3D_Present();
+        EXPECT_FALSE(Display_SleepFallback()) << "waits within the period";
+        EXPECT_EQ(display.device->lastSyncInterval, 1);
+        EXPECT_EQ(Display_LateVBlankWaits(), 0);
+    }
+}
+
+// A device the driver reset is made again at the present that finds it lost: textures come back
+// from their sources at their next use, the screen texture and the batcher are there again, and
+// surfaces are gone.
+TEST(GraphicsDeviceLoss, ALostDeviceIsMadeAgainWithEverythingButSurfaces) {
+    HeadlessDisplay display(64, 48);
+    std::vector<uint32_t> pixels(4 * 4, 0xff0000ffu);
+    int texture = GR_Texture_Create(4, 4, pixels.data(), (uint32_t)pixels.size() * 4);
+    Graphics_BeginFrame();
+    ASSERT_TRUE(GR_Texture_DrawSimple(texture, 0, 0));
+    Graphics_EndFrame(true);
+    int surface = Surface_Create(8, 8, -1);
+    uint32_t generation = GR_D3D_DeviceGeneration();
+    ASSERT_EQ(display.device->presents, 1);
+
+    display.device->lost = true;
+    Graphics_BeginFrame();
+    std::string out = DebugOutputOf([] { Graphics_EndFrame(true); });
+    EXPECT_EQ(out, "Graphics device lost - making it again\n");
+    RecordingDevice* fresh = RecordingDevice_Get();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->lost);
+    EXPECT_NE(GR_D3D_DeviceGeneration(), generation);
+    EXPECT_FALSE(Surface_Exists(surface));
+    EXPECT_TRUE(GR_Texture_Exists(texture));
+    ASSERT_NE(GR_D3D_ScreenTexture(), nullptr);
+
+    fresh->SetRecording(true);
+    Graphics_BeginFrame();
+    ASSERT_TRUE(GR_Texture_DrawSimple(texture, 0, 0));
+    Graphics_EndFrame(true);
+    EXPECT_EQ(fresh->presents, 1);
+    ASSERT_FALSE(fresh->draws.empty());
+    const RecordedDraw& quad = fresh->draws.front();
+    const RecordingDevice::Texture* made = fresh->FindTexture(quad.texture);
+    ASSERT_NE(made, nullptr) << "the texture was made on the new device";
+    ASSERT_FALSE(made->pixels.empty());
+    EXPECT_EQ(made->pixels[0], 0xff0000ffu) << "from its own pixels";
+    const RecordedDraw& blit = fresh->draws.back();
+    EXPECT_EQ(blit.renderTarget, 0u) << "the screen texture reaches the back buffer";
+    EXPECT_NE(fresh->FindTexture(blit.texture), nullptr);
 }
 }  // namespace

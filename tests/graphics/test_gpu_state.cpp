@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/buffer.h"
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
 #include "graphics/gpu_state.h"
@@ -165,5 +166,38 @@ TEST(GraphicsGpuState, FogScaleAndPixelConstants) {
         EXPECT_NEAR(rgb[1], 128 / 255.0f, 1e-6);
         EXPECT_NEAR(rgb[2], 1.0f, 1e-6);
     }
+}
+}  // namespace
+
+namespace {
+// The render states go out as 35 little-endian words from state 1 on, at the buffer's position.
+TEST(GraphicsGpuState, RenderStatesAreWrittenAsThirtyFiveWords) {
+    HeadlessDisplay display;
+    GPUState_SetRenderState(RS_ZENABLE, 1);
+    GPUState_SetRenderState(RS_ALPHAREF, 0x80);
+    GPUState_SetRenderStateFloat(RS_FOGEND, 2.5f);
+    GPUState_SetRenderState(RS_DESTBLENDALPHA, 6);
+    Buffer_Standard buffer(4, BUFFER_GROW, 4);
+    buffer.m_Position = 3;
+    EXPECT_EQ(GPUState_WriteRenderStates(&buffer), 35);
+    EXPECT_EQ(buffer.m_Position, 3 + 140) << "written unaligned, with nothing after";
+    ASSERT_GE(buffer.m_Size, 143);
+    for (int i = 1; i <= 35; ++i) {
+        const uint8_t* p = buffer.m_pData + 3 + (i - 1) * 4;
+        uint32_t word = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+        EXPECT_EQ(word, GPUState_GetRenderState(i)) << "state " << i;
+    }
+    auto wordAt = [&](int state) {
+        uint32_t w;
+        memcpy(&w, buffer.m_pData + 3 + (state - 1) * 4, 4);
+        return w;
+    };
+    EXPECT_EQ(wordAt(RS_ZENABLE), 1u);
+    EXPECT_EQ(wordAt(RS_ALPHAREF), 0x80u);
+    float fogEnd;
+    uint32_t bits = wordAt(RS_FOGEND);
+    memcpy(&fogEnd, &bits, 4);
+    EXPECT_EQ(fogEnd, 2.5f);
+    EXPECT_EQ(wordAt(RS_DESTBLENDALPHA), 6u) << "the last word is state 35";
 }
 }  // namespace

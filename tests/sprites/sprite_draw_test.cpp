@@ -200,7 +200,7 @@ TEST(SpriteQuads, AreThoseOfThePageEntryWriter) {
     }
 }
 
-TEST(SpriteUVs, PageEntriesGiveTheirPlaceAndRunTimeSpritesTheWholeTexture) {
+TEST(SpriteUVs, PageEntriesGiveTheirPlaceAndRunTimeSpritesTheirOwnEntries) {
     DrawingDisplay display;
     // A 16 x 16 frame whose visible part is the 6 x 4 block at (5, 7): trimmed on the page.
     LoadedAssets assets{{SpriteWithPictures("spr_trim", 16, 16, {Picture(16, 16, [](int x, int y) {
@@ -214,6 +214,22 @@ TEST(SpriteUVs, PageEntriesGiveTheirPlaceAndRunTimeSpritesTheWholeTexture) {
     for (size_t i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(uvs.Reals()[i], expected[i]) << "item " << i;
 
     int runtime = Sprite_CreateNew();
+    EXPECT_EQ(CallAs(nullptr, "sprite_get_uvs", {runtime, 0}).Reals(), (std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1}))
+        << "no frames";
+
+    // The same picture made at run time: its own entry covers the whole frame until the automatic
+    // collision box trims it to the visible block.
+    std::vector<uint32_t> pixels = Picture(16, 16, [](int x, int y) {
+        return (x >= 5 && x < 11 && y >= 7 && y < 11) ? OPAQUE | 9u : 0u;
+    });
+    CSprite* s = Sprite_Get(runtime);
+    ASSERT_TRUE(s->LoadFromPixels(pixels.data(), 16, 16, 1, false, false, false, 0, 0, true));
     EXPECT_EQ(CallAs(nullptr, "sprite_get_uvs", {runtime, 0}).Reals(), (std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1}));
+    s->CreateCollisionMask(false, BBOX_AUTOMATIC, SpriteBox{}, MASK_PRECISE, 0);
+    const double t = 1.0 / 16;
+    EXPECT_EQ(CallAs(nullptr, "sprite_get_uvs", {runtime, 0}).Reals(),
+              (std::vector<double>{5 * t, 7 * t, 11 * t, 11 * t, 5, 7, 6.0 / 16, 4.0 / 16}));
+    EXPECT_EQ(CallAs(nullptr, "sprite_get_uvs", {runtime, 3}).Reals(), CallAs(nullptr, "sprite_get_uvs", {runtime, 0}).Reals())
+        << "the frame wraps by the count";
 }
 }  // namespace

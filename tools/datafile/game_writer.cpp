@@ -75,7 +75,9 @@ static void WriteOptions(DataFileWriter& w, const GameDesc& game) {
     w.U32((uint32_t)(game.optionFlags >> 32));
     w.I32(100);            // scale
     w.U32(0xffffff);       // window colour
-    w.U32(0); w.U32(0); w.U32(0);
+    w.I32(game.colourDepthSetting);
+    w.I32(game.resolutionSetting);
+    w.I32(game.frequencySetting);
     w.U32(0); w.U32(0); w.U32(0); w.U32(0);
     w.U32(0);              // load-bar text
     w.U32(0);

@@ -165,6 +165,7 @@ struct GameDesc {
     uint32_t flags = 0;             // header flags (w17)
     uint64_t optionMask = 0;        // header option mask (w28-w29)
     uint64_t optionFlags = 0x10 | 0x200;   // OPTN flags: show cursor, full-screen key
+    int32_t colourDepthSetting = 0, resolutionSetting = 0, frequencySetting = 0;   // OPTN words 6 to 8
     float gameSpeed = 30;
     int gameId = 0;
     int firstInstanceId = 100001;

@@ -110,6 +110,7 @@ public:
 
     void SetupBackBuffer(int width, int height) override;
     bool Present(int syncInterval) override;
+    bool Lost() override;
     int MaxTextureSide() const override { return maxSide_; }
     uint32_t SupportedSampleMask() const override { return sampleMask_; }
 
@@ -182,6 +183,9 @@ private:
 
     SDL_Window* window_;
     SDL_GLContext context_ = nullptr;
+    // Asks the context whether the driver reset it; null when the context does not say.
+    PFNGLGETGRAPHICSRESETSTATUSPROC resetStatus_ = nullptr;
+    bool lost_ = false;
     int maxSide_ = 2048;
     uint32_t sampleMask_ = 0;
     float maxAnisotropy_ = 0.0f;
@@ -319,7 +323,14 @@ bool GLDevice::BuildPrograms() {
 }
 
 bool GLDevice::Start() {
+    // A context that reports a driver reset lets the display make the device again; drivers
+    // without that ability get an ordinary context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
     context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+        context_ = SDL_GL_CreateContext(window_);
+    }
     if (!context_) {
         fprintf(stderr, "No OpenGL 3.3 core context: %s\n", SDL_GetError());
         return false;
@@ -333,6 +344,13 @@ bool GLDevice::Start() {
         return false;
     }
     Console_Verbose("OpenGL: %s, %s\n", (const char*)glGetString(GL_VERSION), (const char*)glGetString(GL_RENDERER));
+    GLint strategy = 0;
+    glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
+    glGetError();   // contexts older than 4.5 without the robustness extension do not know the query
+    if (strategy == GL_LOSE_CONTEXT_ON_RESET) {
+        for (const char* name : {"glGetGraphicsResetStatus", "glGetGraphicsResetStatusKHR", "glGetGraphicsResetStatusARB"})
+            if (!resetStatus_) resetStatus_ = (PFNGLGETGRAPHICSRESETSTATUSPROC)SDL_GL_GetProcAddress(name);
+    }
     GLint side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
     maxSide_ = side > 16384 ? 16384 : side;
@@ -392,6 +410,11 @@ bool GLDevice::Present(int syncInterval) {
     }
     SDL_GL_SwapWindow(window_);
     return taken;
+}
+
+bool GLDevice::Lost() {
+    if (!lost_ && resetStatus_) lost_ = resetStatus_() != GL_NO_ERROR;
+    return lost_;
 }
 
 uint32_t GLDevice::CreateTexture(const DeviceTextureDesc& desc) {

@@ -1,8 +1,10 @@
 #include "graphics/null/recording_device.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 RecordingDevice::RecordingDevice() = default;
 RecordingDevice::~RecordingDevice() = default;
@@ -24,6 +26,8 @@ void RecordingDevice::SetupBackBuffer(int width, int height) {
 bool RecordingDevice::Present(int syncInterval) {
     lastSyncInterval = syncInterval;
     if (recording) ++presents;
+    if (syncInterval > 0 && refuseSyncIntervals) return false;
+    if (syncInterval > 0 && presentWait > 0) std::this_thread::sleep_for(std::chrono::microseconds(presentWait));
     return true;
 }
 

@@ -48,6 +48,7 @@ public:
 
     void SetupBackBuffer(int width, int height) override;
     bool Present(int syncInterval) override;
+    bool Lost() override { return lost; }
     int MaxTextureSide() const override { return 16384; }
     uint32_t SupportedSampleMask() const override { return sampleMask; }
 
@@ -113,6 +114,12 @@ public:
     int blendSets = 0, depthStencilSets = 0, rasterizerSets = 0, samplerSets = 0, constantSets = 0;
     int presents = 0;
     int lastSyncInterval = -1;
+    // Stand-ins for a display: a present of interval 1 or more blocks this many microseconds (its
+    // wait for the vertical blank), or is refused (the frame is shown all the same).
+    int64_t presentWait = 0;
+    bool refuseSyncIntervals = false;
+    // A driver reset, as a test stages one.
+    bool lost = false;
     int textureUploads = 0;
     int buffersCreated = 0;
     std::vector<uint32_t> bufferSizes;   // by handle - 1; 0 once destroyed
