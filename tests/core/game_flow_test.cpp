@@ -1,12 +1,16 @@
-// The order in which a running game delivers its events, end to end.
+// The order in which a running game delivers its events, end to end; leaving rooms and the game.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/game_data.h"
+#include "core/instance_iterator.h"
+#include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
 #include "harness/game_harness.h"
+#include "objectmodel/gc.h"
 #include "script/instance.h"
 
 namespace {
@@ -150,4 +154,58 @@ TEST(GameFlow, EventOrderThroughTwoRoomsToGameEnd) {
     };
     EXPECT_EQ(g_log, expected);
     EXPECT_EQ(Runner_ExitCode(), 0);
+}
+
+// ---- Leaving a room ----
+
+namespace {
+int g_keptFound = -1;
+void keep_create(CInstance*, CInstance*) { Command_RoomGoto(1); }
+void keep_roomend(CInstance* self, CInstance*) { self->SetDeactivated(true); }
+void probe_create(CInstance* self, CInstance* other) {
+    g_keptFound = 0;
+    InstanceIterator it;
+    for (InstanceIterator_Init(&it, 0, self, other, false); InstanceIterator_Get(&it); InstanceIterator_Next(&it))
+        ++g_keptFound;
+}
+}  // namespace
+
+// An instance that deactivates itself as its persistent room ends stays behind in that room: the
+// next room's code finds no trace of it.
+TEST(GameFlow, AnInstanceDeactivatedAtRoomEndStaysInItsRoom) {
+    GameHarness harness({{"tsl_Object_obj_keep_Create_0", nullptr, keep_create},
+                         {"tsl_Object_obj_keep_Other_5", nullptr, keep_roomend},
+                         {"tsl_Object_obj_probe_Create_0", nullptr, probe_create}});
+    datafile::GameDesc game;
+    game.objects.resize(2);
+    game.objects[0].name = "obj_keep";
+    game.objects[1].name = "obj_probe";
+    harness.BindEvents(game);
+    datafile::RoomDesc kept, next;
+    kept.name = "room_kept";
+    kept.persistent = true;
+    kept.instances.resize(1);
+    next.name = "room_next";
+    next.instances.resize(1);
+    next.instances[0].object = 1;
+    game.rooms = {kept, next};
+    g_keptFound = -1;
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+    harness.Step(1);
+    ASSERT_EQ(Run_RoomIndex, 1);
+    EXPECT_EQ(g_keptFound, 0);
+}
+
+// The end of the game collects what its objects left unreachable: one full collection.
+TEST(GameFlow, TheEndOfTheGameRunsAFinalCollection) {
+    GameHarness harness({});
+    datafile::GameDesc game;
+    game.flags = HEADER_NEW_OBJECT_MODEL;
+    datafile::RoomDesc room;
+    room.name = "room0";
+    game.rooms = {room};
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+    const GCStats before = GC_GetStats();
+    Run_EndGame();
+    EXPECT_EQ(GC_GetStats().collectorCounter, before.collectorCounter + 1);
 }
