@@ -233,6 +233,7 @@ TEST(GameChange, ARunGameUsesItsSaveFolderAndEndingReturnsToAFreshStart) {
     for (std::string& a : args) argv.push_back(a.data());
     const int code = Runner_Main((int)argv.size(), argv.data(), harness.Link());
     LoadSave_SetSaveFolder(nullptr);   // in case the way back never came
+    Runner_SetExitCode(0);             // the games this program starts next begin from 0
     g_FrameLimiting = true;
     if (xdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
