@@ -50,10 +50,10 @@ float SpeedFactor() {
     return (float)(30.0 / (s / m < 1.2 ? s : m));
 }
 
+// Made once; again only after every particle type was destroyed (Effect_Reset). A type the game
+// destroyed on its own takes its effect away and leaves the others as they are.
 void MakeTypes() {
-    bool all = g_typesMade;
-    for (int i = 0; all && i < T_COUNT; ++i) all = ParticleType_Exists(g_types[i]);
-    if (all) return;
+    if (g_typesMade) return;
     for (int i = 0; i < T_COUNT; ++i) g_types[i] = ParticleType_Create();
     g_typesMade = true;
 }
@@ -68,7 +68,8 @@ int System(bool above) {
     return id;
 }
 
-ParticleType& Type(int slot) { return *ParticleType_Get(g_types[slot]); }
+// Null when the game destroyed the type.
+ParticleType* Type(int slot) { return ParticleType_Get(g_types[slot]); }
 
 void Size(ParticleType& t, float lo, float hi, float inc, float wiggle) {
     t.sizeMin = lo, t.sizeMax = hi, t.sizeIncrement = inc, t.sizeWiggle = wiggle;
@@ -104,61 +105,66 @@ void Effect_Create(bool above, int kind, float x, float y, int size, uint32_t co
     switch (kind) {
         case 0: {
             int id1 = g_types[T_EXPLOSION + si * 2], id2 = g_types[T_EXPLOSION + si * 2 + 1];
-            ParticleType& t1 = *ParticleType_Get(id1);
-            Shape(t1, 10);
-            Size(t1, v.a, v.a, v.i1 * f, 0);
-            Orientation(t1, 0, 360, false);
-            Direction(t1, 0, 360, 0, 0);
-            Speed(t1, v.v * f, v.v * f, -v.d * f, 0);
-            Alpha2(t1, 0.6f, 0);
-            Life(t1, R(v.l1 / f), R(v.l2 / f));
-            Particles_CreateColour(sys, x, y, id1, colour, 20);
-            ParticleType& t2 = *ParticleType_Get(id2);
-            Shape(t2, 10);
-            Size(t2, v.a, v.a, v.i2 * f, 0);
-            Orientation(t2, 0, 360, false);
-            Alpha2(t2, 0.8f, 0);
-            Life(t2, R(v.l2b / f), R(v.l2b / f));
-            Particles_CreateColour(sys, x, y, id2, 0, 1);
+            if (ParticleType* t1 = ParticleType_Get(id1)) {
+                Shape(*t1, 10);
+                Size(*t1, v.a, v.a, v.i1 * f, 0);
+                Orientation(*t1, 0, 360, false);
+                Direction(*t1, 0, 360, 0, 0);
+                Speed(*t1, v.v * f, v.v * f, -v.d * f, 0);
+                Alpha2(*t1, 0.6f, 0);
+                Life(*t1, R(v.l1 / f), R(v.l2 / f));
+                Particles_CreateColour(sys, x, y, id1, colour, 20);
+            }
+            if (ParticleType* t2 = ParticleType_Get(id2)) {
+                Shape(*t2, 10);
+                Size(*t2, v.a, v.a, v.i2 * f, 0);
+                Orientation(*t2, 0, 360, false);
+                Alpha2(*t2, 0.8f, 0);
+                Life(*t2, R(v.l2b / f), R(v.l2b / f));
+                Particles_CreateColour(sys, x, y, id2, 0, 1);
+            }
             break;
         }
         case 1:
         case 2: {
             int id = g_types[(kind == 1 ? T_RING : T_ELLIPSE) + si];
-            ParticleType& t = *ParticleType_Get(id);
-            Shape(t, 6);
-            Alpha2(t, 1, 0);
-            Size(t, 0, 0, (kind == 1 ? v.ring : v.ellipse) * f, 0);
-            if (kind == 2) t.xscale = 1, t.yscale = 0.5f;
-            Life(t, R(v.m1 / f), R(v.m2 / f));
+            ParticleType* t = ParticleType_Get(id);
+            if (!t) break;
+            Shape(*t, 6);
+            Alpha2(*t, 1, 0);
+            Size(*t, 0, 0, (kind == 1 ? v.ring : v.ellipse) * f, 0);
+            if (kind == 2) t->xscale = 1, t->yscale = 0.5f;
+            Life(*t, R(v.m1 / f), R(v.m2 / f));
             Particles_CreateColour(sys, x, y, id, colour, 1);
             break;
         }
         case 3: {
             int id = g_types[T_FIREWORK + 1];
-            ParticleType& t = Type(T_FIREWORK + 1);
-            Shape(t, 8);
-            Size(t, 0.1f, 0.2f, 0, 0);
-            Speed(t, 0.5f * f, v.w * f, 0, 0);
-            Direction(t, 0, 360, 0, 0);
-            Alpha2(t, 1, 0.4f);
-            Life(t, R(v.j1 / f), R(v.j2 / f));
-            t.gravityAmount = v.g * f;
-            t.gravityDirection = 270;
+            ParticleType* t = Type(T_FIREWORK + 1);
+            if (!t) break;
+            Shape(*t, 8);
+            Size(*t, 0.1f, 0.2f, 0, 0);
+            Speed(*t, 0.5f * f, v.w * f, 0, 0);
+            Direction(*t, 0, 360, 0, 0);
+            Alpha2(*t, 1, 0.4f);
+            Life(*t, R(v.j1 / f), R(v.j2 / f));
+            t->gravityAmount = v.g * f;
+            t->gravityDirection = 270;
             Particles_CreateColour(sys, x, y, id, colour, v.fireworks);
             break;
         }
         case 4:
         case 5: {
             int id = g_types[(kind == 4 ? T_SMOKE : T_SMOKEUP) + si];
-            ParticleType& t = *ParticleType_Get(id);
-            Shape(t, 10);
-            Size(t, v.s1, v.s2, -0.01f * f, 0);
-            Alpha2(t, 0.4f, 0);
-            Life(t, R(v.t / f), R(v.t / f));
+            ParticleType* t = ParticleType_Get(id);
+            if (!t) break;
+            Shape(*t, 10);
+            Size(*t, v.s1, v.s2, -0.01f * f, 0);
+            Alpha2(*t, 0.4f, 0);
+            Life(*t, R(v.t / f), R(v.t / f));
             if (kind == 5) {
-                Speed(t, v.u1 * f, v.u2 * f, 0, 0);
-                Direction(t, 90, 90, 0, 0);
+                Speed(*t, v.u1 * f, v.u2 * f, 0, 0);
+                Direction(*t, 90, 90, 0, 0);
             }
             int h = (int)v.h;
             for (int i = 0; i < v.smokes; ++i) {
@@ -173,35 +179,38 @@ void Effect_Create(bool above, int kind, float x, float y, int size, uint32_t co
         case 8: {
             int slot = kind == 6 ? T_STAR : kind == 7 ? T_SPARK : T_FLARE;
             int id = g_types[slot + si];
-            ParticleType& t = *ParticleType_Get(id);
-            Shape(t, kind == 6 ? 4 : kind == 7 ? 9 : 8);
-            Size(t, v.z, v.z, -v.k * f, 0);
-            Orientation(t, 0, 360, false);
-            Life(t, R(v.q / f), R(v.q / f));
+            ParticleType* t = ParticleType_Get(id);
+            if (!t) break;
+            Shape(*t, kind == 6 ? 4 : kind == 7 ? 9 : 8);
+            Size(*t, v.z, v.z, -v.k * f, 0);
+            Orientation(*t, 0, 360, false);
+            Life(*t, R(v.q / f), R(v.q / f));
             Particles_CreateColour(sys, x, y, id, colour, 1);
             break;
         }
         case 9: {
             int id = g_types[T_CLOUD + si];
-            ParticleType& t = *ParticleType_Get(id);
-            Shape(t, 10);
-            Size(t, v.c, v.c, 0, 0);
-            t.xscale = 1, t.yscale = 0.5f;
-            t.alpha1 = 0, t.alpha2 = 0.3f, t.alpha3 = 0;
-            Life(t, R(100 / f), R(100 / f));
+            ParticleType* t = ParticleType_Get(id);
+            if (!t) break;
+            Shape(*t, 10);
+            Size(*t, v.c, v.c, 0, 0);
+            t->xscale = 1, t->yscale = 0.5f;
+            t->alpha1 = 0, t->alpha2 = 0.3f, t->alpha3 = 0;
+            Life(*t, R(100 / f), R(100 / f));
             Particles_CreateColour(sys, x, y, id, colour, 1);
             break;
         }
         case 10: {
             int id = g_types[T_RAIN];
-            ParticleType& t = Type(T_RAIN);
-            Shape(t, 3);
-            Size(t, 0.2f, 0.3f, 0, 0);
-            Orientation(t, 0, 0, true);
-            Speed(t, 7 * f, 7 * f, 0, 0);
-            Direction(t, 260, 260, 0, 0);
-            t.alpha1 = t.alpha2 = t.alpha3 = 0.4f;
-            Life(t, R(roomHeight * 0.2 / f), R(roomHeight * 0.2 / f));
+            ParticleType* t = Type(T_RAIN);
+            if (!t) break;
+            Shape(*t, 3);
+            Size(*t, 0.2f, 0.3f, 0, 0);
+            Orientation(*t, 0, 0, true);
+            Speed(*t, 7 * f, 7 * f, 0, 0);
+            Direction(*t, 260, 260, 0, 0);
+            t->alpha1 = t->alpha2 = t->alpha3 = 0.4f;
+            Life(*t, R(roomHeight * 0.2 / f), R(roomHeight * 0.2 / f));
             for (int i = 0; i < v.rains; ++i) {
                 float py = (float)Random_Real(20) - 30.0f;
                 float px = (float)Random_Real(1) * 1.2f * roomWidth;
@@ -211,14 +220,15 @@ void Effect_Create(bool above, int kind, float x, float y, int size, uint32_t co
         }
         case 11: {
             int id = g_types[T_SNOW];
-            ParticleType& t = Type(T_SNOW);
-            Shape(t, 13);
-            Size(t, 0.1f, 0.25f, 0, 0);
-            t.alpha1 = t.alpha2 = t.alpha3 = 0.6f;
-            Orientation(t, 0, 360, false);
-            Speed(t, 2.5f * f, 3 * f, 0, 0);
-            Direction(t, 240, 300, 0, 20);
-            Life(t, R(roomHeight * 0.5 / f), R(roomHeight * 0.5 / f));
+            ParticleType* t = Type(T_SNOW);
+            if (!t) break;
+            Shape(*t, 13);
+            Size(*t, 0.1f, 0.25f, 0, 0);
+            t->alpha1 = t->alpha2 = t->alpha3 = 0.6f;
+            Orientation(*t, 0, 360, false);
+            Speed(*t, 2.5f * f, 3 * f, 0, 0);
+            Direction(*t, 240, 300, 0, 20);
+            Life(*t, R(roomHeight * 0.5 / f), R(roomHeight * 0.5 / f));
             for (int i = 0; i < v.snows; ++i) {
                 float py = (float)Random_Real(20) - 30.0f;
                 float px = (float)Random_Real(1) * 1.2f * roomWidth - 60.0f;

@@ -71,11 +71,16 @@ void InitialColour(Particle& p, const ParticleType& t) {
     }
 }
 
+// Null when the array cannot grow: the failure is reported, and when the report returns (catch
+// mode, an error hook) the system keeps the particles it had.
 Particle* NewRecord(ParticleSystem* s) {
     if (s->count >= s->capacity) {
         int capacity = s->capacity + kGrowBy;
         auto* grown = (Particle*)realloc(s->particles, sizeof(Particle) * (size_t)capacity);
-        if (!grown) Runtime_RaiseError("Out of memory creating particles");
+        if (!grown) {
+            Runtime_RaiseError("Out of memory creating particles");
+            return nullptr;
+        }
         s->particles = grown;
         s->capacity = capacity;
     }
@@ -102,7 +107,11 @@ void Particle_Init(Particle& p, int typeId, const ParticleType& t, float x, floa
 void CreateIn(ParticleSystem* s, float x, float y, int typeId, int number) {
     const ParticleType* t = ParticleType_Get(typeId);
     if (!t) return;
-    for (int i = 0; i < number; ++i) Particle_Init(*NewRecord(s), typeId, *t, x, y);
+    for (int i = 0; i < number; ++i) {
+        Particle* p = NewRecord(s);
+        if (!p) return;
+        Particle_Init(*p, typeId, *t, x, y);
+    }
 }
 
 // n > 0 particles, or for n < 0 one with a chance of 1 in |n|.
@@ -387,8 +396,12 @@ static void AddElement(int id, CLayer* layer) {
     auto* e = static_cast<CLayerParticleElement*>(LayerElement_New(LE_PARTICLES));
     if (!e) return;
     e->system = id;
-    s->elementId = layer ? Layer_AddElement(room, layer, e, true)
-                         : Layer_AddElementAtDepth(room, (int)s->depth, e, true, true);
+    // Without a layer named, the system gets a new layer of its own at its depth.
+    if (!layer) {
+        int depth = std::isfinite(s->depth) && std::fabs(s->depth) < 2147483647.0f ? (int)s->depth : 0;
+        layer = Layer_CreateDynamic(room, depth);
+    }
+    s->elementId = Layer_AddElement(room, layer, e, true);
 }
 
 static void RemoveElement(ParticleSystem* s) {
@@ -583,12 +596,16 @@ int Particles_Count(int system) {
 
 int ParticleEmitter_Create(int system) {
     ParticleSystem* s = Sys(system);
-    if (!s) return -1;
+    if (!s) return 0;
     int slot = 0;
     while (slot < s->emitterCount && s->emitters[slot].inUse) ++slot;
     if (slot == s->emitterCount) {
         auto* grown = (ParticleEmitter*)realloc(s->emitters, sizeof(ParticleEmitter) * (size_t)(slot + 1));
-        if (!grown) Runtime_RaiseError("Out of memory creating a particle emitter");
+        if (!grown) {
+            // Reported; when the report returns no emitter is made and -1 names none.
+            Runtime_RaiseError("Out of memory creating a particle emitter");
+            return -1;
+        }
         s->emitters = grown;
         ++s->emitterCount;
     }

@@ -74,7 +74,7 @@ void ParticleType_DestroyAll();
 int ParticleType_CountInUse();
 
 // ---- Systems ----
-// With room layers the new system gets an element on a new layer at depth 0.
+// With room layers the new system gets an element on a new layer of its own at depth 0.
 int ParticleSystem_Create();
 // On a layer of the current room (the element is made there); -1 when layer is null.
 int ParticleSystem_CreateOnLayer(struct CLayer* layer, bool persistent);
@@ -103,6 +103,7 @@ void Particles_Create(int system, float x, float y, int type, int number);
 void Particles_CreateColour(int system, float x, float y, int type, uint32_t colour, int number);
 void Particles_Clear(int system);
 int Particles_Count(int system);
+// The new emitter's index; 0 for a system that does not exist, -1 when memory ran out.
 int ParticleEmitter_Create(int system);
 void ParticleEmitter_Destroy(int system, int emitter);
 void ParticleEmitter_DestroyAll(int system);

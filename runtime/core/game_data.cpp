@@ -217,7 +217,9 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
             g_Version2 = g_Header.majorVersion > 1;
             Console_SetFoldLineEnds(g_Version2);
             Console_Verbose("InitTSLFunctions\n");
-            if (!g_builtinsRegistered) {
+            // Registered once for the process, and again when the table was dropped since
+            // (Function_FreeAll), so that no game starts without its builtins.
+            if (!g_builtinsRegistered || Function_Count() == 0) {
                 InitTSLFunctions();
                 g_builtinsRegistered = true;
             } else {

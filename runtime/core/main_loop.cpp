@@ -119,6 +119,8 @@ void Run_ForgetInstance(CInstance* inst) {
     Forget(g_objectChanges, inst);
 }
 
+void Run_ClearActivationChanges() { g_activationChanges.clear(); }
+
 void Run_ClearDeferredLists() {
     g_objectChanges.clear();
     g_depthChanges.clear();

@@ -25,6 +25,7 @@
 #include "input/input.h"
 #include "net/debug_messages.h"
 #include "net/extension.h"
+#include "objectmodel/gc.h"
 #include "platform/window.h"
 #include "script/builtin_variables.h"
 #include "script/code.h"
@@ -275,6 +276,9 @@ void EndRoom(bool gameEnd) {
         delete room;
     }
     Run_Room = nullptr;
+    // Changes queued while the room ended name instances that stay behind (in a kept room) or are
+    // gone: the next room must not find them there.
+    Run_ClearActivationChanges();
 }
 
 void SwitchRoom(int index) {
@@ -301,4 +305,6 @@ void Run_EndGame() {
     Text_Reset();
     GPUState_Reset();
     Collision_ResetIndex();
+    // What the game's objects left unreachable goes now (the end-of-game sweep).
+    GC_CollectUnreachable(nullptr);
 }

@@ -70,6 +70,8 @@ void Run_QueueActivationChange(CInstance* inst);
 void Run_ForgetInstance(CInstance* inst);
 void Run_ProcessDeferred();
 void Run_ClearDeferredLists();
+// Empties the activation change list alone (the end of a room).
+void Run_ClearActivationChanges();
 
 void Run_Start();
 void Run_BeginGame();

@@ -19,6 +19,7 @@
 #include "data/data.h"
 #include "data/file_builtins.h"
 #include "data/ini_file.h"
+#include "data/save_area.h"
 #include "assets/font.h"
 #include "assets/sprite.h"
 #include "assets/text_draw.h"
@@ -420,9 +421,12 @@ void Runner_EndRun() {
     Runner_Shutdown();
 }
 
-static std::string g_pendingGame;
+static std::string g_pendingGame, g_pendingSaveFolder;
 
-void Runner_RequestGameChange(const std::string& gameFile) { g_pendingGame = gameFile; }
+void Runner_RequestGameChange(const std::string& gameFile, const std::string& saveFolder) {
+    g_pendingGame = gameFile;
+    g_pendingSaveFolder = saveFolder;
+}
 bool Runner_GameChangePending() { return !g_pendingGame.empty(); }
 
 static int RunOnce(const char* programName, const std::vector<std::string>& tokens) {
@@ -445,25 +449,30 @@ int Runner_Main(int argc, char** argv, CodeLinkFunction link) {
     do {
         g_restart = false;
         result = RunOnce(programName.c_str(), tokens);
-        // A game asked for by the running one starts with a way back to it.
-        if (result == 0 && !g_pendingGame.empty()) {
+        // A game asked for by the running one starts with a way back to it, in the save folder
+        // the request named.
+        if (!g_pendingGame.empty()) {
             std::string current = g_Runner.gamePath;
             tokens = {"-game", g_pendingGame};
             if (!current.empty()) tokens.insert(tokens.end(), {"-exit", current});
+            LoadSave_SetSaveFolder(g_pendingSaveFolder.c_str());
             g_pendingGame.clear();
+            g_pendingSaveFolder.clear();
             g_Runner.exitGame.clear();
             g_Runner.gamePath.clear();
             g_restart = true;
             g_changedGame = true;
             continue;
         }
-        // A game that names a game to return to starts that one in the same process.
-        if (result == 0 && !g_Runner.exitGame.empty()) {
+        // A game that names a game to return to starts that one in the same process, however it
+        // ended, as a fresh start in its own save area.
+        if (!g_Runner.exitGame.empty()) {
             tokens = {"-game", g_Runner.exitGame};
+            LoadSave_SetSaveFolder(nullptr);
             g_Runner.exitGame.clear();
             g_Runner.gamePath.clear();
             g_restart = true;
-            g_changedGame = true;
+            g_changedGame = false;
         }
     } while (g_restart);
     return result;

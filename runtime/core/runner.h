@@ -57,8 +57,9 @@ int Runner_SplashFramesShown();
 std::string Platform_GetExecutablePath();
 void Runner_Shutdown();
 // qxv_player_run: ends the running game after the frame and starts the named game file, which
-// returns to this one when it ends (-game and -exit).
-void Runner_RequestGameChange(const std::string& gameFile);
+// returns to this one when it ends (-game and -exit); the new game's save root is saveFolder (a
+// mapped path; empty keeps the one its name gives).
+void Runner_RequestGameChange(const std::string& gameFile, const std::string& saveFolder);
 bool Runner_GameChangePending();
 // Cleans every runtime table so another game can be run in the same process.
 void Runner_ResetForNewGame();

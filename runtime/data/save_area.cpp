@@ -29,6 +29,7 @@ std::mutex g_mutex;
 std::string g_saveRoot;        // with its trailing "/", or empty
 std::string g_saveRootGame;    // the game name it was computed for
 bool g_saveRootKnown = false;
+std::string g_saveFolder;      // the save folder a game change named, or empty
 std::string g_workingFolder;   // without trailing "/"; empty: the game folder
 std::string g_launcherFolder;
 StringList* g_readAllowed = nullptr;
@@ -148,6 +149,11 @@ std::string SaveRootLocked() {
     g_saveRootKnown = true;
     g_saveRootGame = game;
     g_saveRoot.clear();
+    if (!g_saveFolder.empty()) {
+        g_saveRoot = g_saveFolder;
+        Console_Verbose("SavePrePend = %s\n", g_saveRoot.c_str());
+        return g_saveRoot;
+    }
     // The name comes from the data file: it is one folder name, never a path.
     std::string name = game;
     for (char& c : name)
@@ -296,6 +302,14 @@ int CopyOut(const std::string& mapped, char* out, int size) {
 
 void LoadSave_Init() {
     std::lock_guard<std::mutex> lock(g_mutex);
+    g_saveRootKnown = false;
+    g_saveRoot.clear();
+}
+
+void LoadSave_SetSaveFolder(const char* folder) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_saveFolder = folder && folder[0] ? FolderPath(folder) : std::string();
+    if (!g_saveFolder.empty() && g_saveFolder.back() != '/') g_saveFolder += '/';
     g_saveRootKnown = false;
     g_saveRoot.clear();
 }

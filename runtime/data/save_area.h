@@ -20,6 +20,9 @@ void LoadSave_Init();
 // The save root with its trailing "/", or "" when the game has no name or no home folder is
 // known. Computed on first use and logged as "SavePrePend = %s".
 const char* LoadSave_SaveRoot();
+// The save root of the games that follow, in place of the one their name gives (a game started by
+// qxv_player_run with its save folder); null or "" goes back to the name's. Kept until changed.
+void LoadSave_SetSaveFolder(const char* folder);
 
 // Where the name is written (and read first). 0, or -1 with empty text for a null name; a refused
 // name gives 0 and empty text.

@@ -204,7 +204,10 @@ void F_PlayerRun(BuiltinArgs& a) {
     else
         LoadSave_BundleFileName(mapped, sizeof mapped, game);
     if (!mapped[0]) return;
-    Runner_RequestGameChange(mapped);
+    char folder[2048];
+    folder[0] = 0;
+    LoadSave_SaveFileName(folder, sizeof folder, a.Str(1));
+    Runner_RequestGameChange(mapped, folder);
     Console_Debug("Launching game from qxv_player_run..\n");
 }
 void F_PlayerRestarted(BuiltinArgs& a) { a.SetBool(Runner_IsChangedGame()); }
@@ -311,7 +314,7 @@ void InitWexoFunctions() {
         BUILTIN_ROW("application_surface_is_enabled", 0, "", F_SurfaceIsEnabled),
         BUILTIN_ROW("application_surface_draw_enable", 1, "r", F_SurfaceDrawEnable),
         BUILTIN_ROW("application_get_position", 0, "", F_GetPosition),
-        BUILTIN_ROW("qxv_player_run", 4, "s", F_PlayerRun),
+        BUILTIN_ROW("qxv_player_run", 4, "ss", F_PlayerRun),
         BUILTIN_ROW("qxv_player_restarted", 0, "", F_PlayerRestarted),
         BUILTIN_ROW("qxv_player_launch_args", 0, "", F_PlayerLaunchArgs),
         BUILTIN_ROW("extension_stubfunc_real", 0, "", F_Zero),

@@ -109,6 +109,8 @@ void InitSteamFunctions() {
         BUILTIN_ROW("steam_ugc_query_set_return_total_only", 2, "", NotUpMinusOne),
         BUILTIN_ROW("steam_ugc_query_set_allow_cached_response", 2, "", NotUpMinusOne),
         BUILTIN_ROW("steam_ugc_send_query", 1, "", NotUpMinusOne),
+        // The lobby list the game's multiplayer page asks for: no request goes out without Steam.
+        BUILTIN_ROW("steam_lobby_list_request", 0, "", NotUpMinusOne),
     };
     Builtin_RegisterTable(rows);
 }

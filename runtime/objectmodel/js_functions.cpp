@@ -148,8 +148,10 @@ int JS_CallFunctionObject(QxObjectBase* self, RValue* result, CScriptRef* f, int
                 callArgs = padded.data();
                 n = length;
             }
-            // A run started from here reads its arguments through the interpreter's argument area.
-            VM_ExecCode(code, asInstance, asInstance, result, locals, n, callArgs, nullptr);
+            // A run started from here reads its arguments through the interpreter's argument area;
+            // code that uses its Arguments object finds it in its locals, as enclosed functions do.
+            QxObjectBase* arguments = (code->flags & 1) ? JS_CreateArgumentsObject(f, n, callArgs, false) : nullptr;
+            VM_ExecCode(code, asInstance, asInstance, result, locals, n, callArgs, arguments);
             for (RValue& v : padded) RValue_Free(&v);
             if (!(code->flags & 3)) QxObjectBase_Free(locals, false);
         } else {

@@ -137,13 +137,7 @@ SETTER(alarm) {
 
 GETTER(solid) { BuiltinVar_SetReal(result, (inst->flags & INST_SOLID) ? 1 : 0); return true; }
 SETTER(solid) {
-    if (FlagTruth(value)) {
-        inst->flags |= INST_SOLID | INST_BBOX_DIRTY;
-        Collision_MarkBBoxDirty(inst);
-    } else {
-        inst->flags &= ~(uint32_t)INST_SOLID;
-        Collision_RemoveInstance(inst);
-    }
+    inst->SetSolid(FlagTruth(value));
     return true;
 }
 GETTER(visible) { BuiltinVar_SetReal(result, (inst->flags & INST_VISIBLE) ? 1 : 0); return true; }

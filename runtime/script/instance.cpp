@@ -6,6 +6,7 @@
 
 #include "assets/layers.h"
 #include "assets/sprite.h"
+#include "core/collision.h"
 #include "core/game_data.h"
 #include "core/object.h"
 #include "core/room.h"
@@ -92,18 +93,25 @@ void CInstance::SetObjectIndex(int index, bool link) {
     if (link) Object_AddInstance(obj, this);
     mask_index = obj->maskIndex;
     depth = (float)obj->depth;
-    if (obj->flags & OBJ_SOLID) {
-        flags |= INST_SOLID | INST_BBOX_DIRTY;
-        Collision_MarkBBoxDirty(this);
-    } else {
-        flags &= ~(uint32_t)INST_SOLID;
-        if (!(obj->flags & (OBJ_HAS_COLLISION_EVENTS | OBJ_QUERIED))) Collision_RemoveInstance(this);
-    }
+    SetSolid((obj->flags & OBJ_SOLID) != 0);
     if (obj->flags & OBJ_VISIBLE) flags |= INST_VISIBLE; else flags &= ~(uint32_t)INST_VISIBLE;
     if (obj->flags & OBJ_PERSISTENT) flags |= INST_PERSISTENT; else flags &= ~(uint32_t)INST_PERSISTENT;
     SetSpriteIndex(obj->spriteIndex);
     flags |= INST_BBOX_DIRTY;
     Collision_MarkBBoxDirty(this);
+}
+
+void CInstance::SetSolid(bool on) {
+    if (on) {
+        flags |= INST_SOLID | INST_BBOX_DIRTY;
+        Collision_MarkBBoxDirty(this);
+        return;
+    }
+    flags &= ~(uint32_t)INST_SOLID;
+    // An object that is one side of a collision event, or that a collision query named (or a query
+    // entered every object), keeps its instances in the index whether they are solid or not.
+    bool kept = Collision_AllObjectsEntered() || (object && (object->flags & (OBJ_HAS_COLLISION_EVENTS | OBJ_QUERIED)));
+    if (!kept) Collision_RemoveInstance(this);
 }
 
 void CInstance::AssignFrom(const CInstance* other, bool link) {
@@ -189,7 +197,7 @@ void CInstance::ChangeObject(int index) {
         depth = (float)obj->depth;
         Run_QueueDepthChange(this);
     }
-    if (obj->flags & OBJ_SOLID) flags |= INST_SOLID; else flags &= ~(uint32_t)INST_SOLID;
+    SetSolid((obj->flags & OBJ_SOLID) != 0);
     if (obj->flags & OBJ_VISIBLE) flags |= INST_VISIBLE; else flags &= ~(uint32_t)INST_VISIBLE;
     if (obj->flags & OBJ_PERSISTENT) flags |= INST_PERSISTENT; else flags &= ~(uint32_t)INST_PERSISTENT;
     SetSpriteIndex(obj->spriteIndex);

@@ -96,6 +96,8 @@ struct CInstance : QxObjectBase {
     void SetSpriteIndex(int index);
     void SetMaskIndex(int index);
     void SetDepth(float d);
+    // Bit 0x20; a non-solid instance leaves the collision index unless its object keeps it there.
+    void SetSolid(bool on);
     int GetImageNumber() const;       // frames of the sprite, 0 without one
     void ChangeObject(int index);     // deferred: relinked after the stage
     void RelinkObject();

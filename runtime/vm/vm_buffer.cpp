@@ -122,7 +122,7 @@ bool CallIdOk(int32_t id) {
     if (id < 0) return false;
     if (id < CALL_ID_SCRIPT_BASE) return id < Function_Count();
     if (id == CALL_ID_SCRIPT_EXECUTE) return true;
-    if (id <= CALL_ID_EXTENSION_BASE) return id - CALL_ID_SCRIPT_BASE < Script_Count();
+    if (id < CALL_ID_EXTENSION_BASE) return id - CALL_ID_SCRIPT_BASE < Script_Count();
     // Extension functions: the call finds none for an id no package defines and gives 0.
     return true;
 }
@@ -504,7 +504,7 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
     if (op == VM_CALL && VM_Type1(word) == VM_TYPE_INT32 && (word & VM_FLAG_OPERAND)) {
         int32_t id = Operand_I32(operand);
         if (id < CALL_ID_SCRIPT_BASE) return VM_CallBuiltinFast;
-        if (id > CALL_ID_EXTENSION_BASE || id == CALL_ID_SCRIPT_EXECUTE) return DoCall;
+        if (id >= CALL_ID_EXTENSION_BASE || id == CALL_ID_SCRIPT_EXECUTE) return DoCall;
         return VM_CallScriptFast;
     }
     return VM_HandlerTable[op];

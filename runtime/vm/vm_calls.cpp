@@ -130,8 +130,9 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* stat
         RValue_Clear((RValue*)sp);
         return VM_CallScript(Script_Get(index), argc - 1, sp + VM_VALUE, state, nullptr, nullptr);
     }
-    if (id <= CALL_ID_EXTENSION_BASE) return VM_CallScript(Script_Get(id - CALL_ID_SCRIPT_BASE), argc, sp, state, nullptr, nullptr);
-    // An extension function; an id no package defines leaves the real 0.
+    if (id < CALL_ID_EXTENSION_BASE) return VM_CallScript(Script_Get(id - CALL_ID_SCRIPT_BASE), argc, sp, state, nullptr, nullptr);
+    // Extension function n is 500000 + n, the first one 500000 itself; an id no package defines
+    // leaves the real 0.
     RValue result = RValue_Real(0);
     Extension_CallById(id - CALL_ID_EXTENSION_BASE, argc, (RValue*)sp, &result);
     VM_Current = state;

@@ -436,7 +436,6 @@ void VM_Run(VMExec* state, RValue* result, bool freeLocals) {
 
 void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result, QxObjectBase* locals, int argc,
                  RValue* args, QxObjectBase* bound) {
-    (void)bound;   // kept in the locals' first slot only while the collector runs
     if (!code || !code->vmBuffer) return;
     VMBuffer* buffer = code->vmBuffer;
     if (VM_TraceOn) Console_Debug("script = %s\n", code->name ? code->name : "");
@@ -496,6 +495,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
     if (locals) {
         s.locals = locals;
         s.localsBorrowed = true;
+        VM_KeepBound(locals, bound);
     } else {
         int32_t slots = Code_LocalVariableCount();
         if (code->localCount > slots) slots = code->localCount;

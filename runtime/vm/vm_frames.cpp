@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/game_data.h"
 #include "core/run.h"
 #include "core/runner.h"
 #include "core/runtime_error.h"
+#include "objectmodel/gc.h"
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/error_hook.h"
@@ -82,9 +84,21 @@ uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* state, int32_t need) {
     return sp + moved;
 }
 
+void VM_KeepBound(QxObjectBase* locals, QxObjectBase* bound) {
+    // A fresh locals object's first slot is unset already, which reads as no Arguments object.
+    if (!locals || !bound || !g_NewObjectModel) return;
+    GCContextGuard context(locals);
+    RValue* first = locals->GetVarSlot(0);
+    QxSlot_Release(first);
+    first->v64 = 0;
+    first->obj = bound;
+    first->kind = VALUE_OBJECT;
+    first->flags = 5;
+    GC_WriteBarrier(locals, bound);
+}
+
 uint8_t* VM_EnterCode(CCode* code, int argc, uint8_t* sp, VMExec* state, QxObjectBase* locals, bool ownLocals,
                       QxObjectBase* bound) {
-    (void)bound;   // kept in the locals' first slot only while the collector runs
     VMBuffer* buffer = code->vmBuffer;
     if (!buffer->Converted()) {
         char reason[256];
@@ -143,6 +157,7 @@ uint8_t* VM_EnterCode(CCode* code, int argc, uint8_t* sp, VMExec* state, QxObjec
     } else if (locals) {
         state->locals = locals;
         state->localsBorrowed = !ownLocals;
+        VM_KeepBound(locals, bound);
     } else {
         state->locals = Locals_Create(code->localCount);
         state->localsBorrowed = false;

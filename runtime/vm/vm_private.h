@@ -176,6 +176,9 @@ void VM_ThrowReferenceError(const char* format, ...) __attribute__((format(print
 // ---- Calls and frames (vm_frames.cpp) ----
 uint8_t* VM_CallScript(CScript* script, int argc, uint8_t* sp, VMExec* state, QxObjectBase* locals,
                        QxObjectBase* bound);
+// A given locals object keeps the call's bound object (its Arguments object) in its first slot,
+// where enclosed functions find their creator's arguments; only under the script object model.
+void VM_KeepBound(QxObjectBase* locals, QxObjectBase* bound);
 // Enters a bytecode block (a function object's script) with the arguments at sp.
 uint8_t* VM_EnterCode(CCode* code, int argc, uint8_t* sp, VMExec* state, QxObjectBase* locals, bool ownLocals,
                       QxObjectBase* bound);

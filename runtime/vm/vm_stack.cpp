@@ -4,6 +4,7 @@
 
 #include "core/game_data.h"
 #include "core/object.h"
+#include "objectmodel/gc.h"
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -158,12 +159,20 @@ QxObjectBase* ScopeWithSlot(QxObjectBase* scope, int32_t id) {
     return nullptr;
 }
 
-// The arguments value of a scope: its first slot holds the object whose second slot holds them.
+// The arguments value of a scope: its first slot holds the object whose second slot holds them
+// (the element store of an Arguments object, or an array).
 RValue* ScopeArguments(QxObjectBase* scope) {
     if (!scope) return nullptr;
     RValue* first = scope->FindSlot(0);
     if (!first || first->Kind() != VALUE_OBJECT || !first->obj) return nullptr;
     return first->obj->FindSlot(1);
+}
+
+// Argument n of an element store; null past its end.
+RValue* StoredArgument(RValue* arguments, int32_t n) {
+    if (arguments->Kind() != VALUE_OBJECT || !arguments->obj) return nullptr;
+    QxObjectBase* store = arguments->obj;
+    return store->slots && n >= 0 && n < store->slotCount ? &store->slots[n] : nullptr;
 }
 
 bool ReadArgument(VMExec* state, int32_t id, RValue* result) {
@@ -178,6 +187,13 @@ bool ReadArgument(VMExec* state, int32_t id, RValue* result) {
     for (int32_t k = 0; k < levels && scope; ++k) scope = scope->scope;
     RValue* arguments = ScopeArguments(scope);
     if (!arguments) return false;
+    if (arguments->Kind() == VALUE_OBJECT) {
+        RValue_Free(result);
+        if (RValue* cell = StoredArgument(arguments, n)) RValue_Copy(result, cell);
+        else *result = RValue_Undefined();
+        result->flags = 0;
+        return true;
+    }
     return RValue_CopyIndexed(result, arguments, n);
 }
 
@@ -351,6 +367,13 @@ bool StoreArgument(VMExec* state, int32_t id, const RValue* value) {
         RValue* arguments = ScopeArguments(scope);
         if (arguments && arguments->Kind() == VALUE_ARRAY) {
             RefArray_SetValue(arguments, value, n);
+            return true;
+        }
+        if (arguments && (cell = StoredArgument(arguments, n))) {
+            GCContextGuard context(arguments->obj);
+            QxSlot_Release(cell);
+            RValue_Copy(cell, value);
+            cell->flags = 7;
             return true;
         }
     }

@@ -10,6 +10,7 @@
 #include "core/collision.h"
 #include "core/collision_rtree.h"
 #include "core/run.h"
+#include "script/variables.h"
 
 using namespace collision_test;
 
@@ -149,4 +150,32 @@ TEST(CollisionIndex, AnInstanceThatChangedObjectIsFoundWhereItWent) {
     target->SetPosition(400, 400);
     EXPECT_EQ(Command_InstancePlace(seeker, 400, 400, 2, nullptr), target);
     EXPECT_EQ(Command_InstancePlace(seeker, 100, 100, 2, nullptr), nullptr);
+}
+
+// A still target that gives up being solid stays where collisions with it are found, since its
+// object takes part in a collision event: the mover passing over it meets it in every frame of the
+// overlap, 15 of the 60, whether the target was made non-solid or never was.
+TEST(CollisionIndex, ANonSolidTargetOfACollisionEventStaysIndexed) {
+    for (bool madeNonSolid : {false, true}) {
+        static int s_events;
+        static bool s_makeNonSolid;
+        s_events = 0;
+        s_makeNonSolid = madeNonSolid;
+        GameHarness h({
+            {"tsl_Object_mover_Create_0", nullptr, +[](CInstance* s, CInstance*) { s->SetHspeed(2); }},
+            {"tsl_Object_mover_Collision_1", nullptr, +[](CInstance*, CInstance*) { ++s_events; }},
+            {"tsl_Object_target_Create_0", nullptr, +[](CInstance* s, CInstance*) {
+                 if (!s_makeNonSolid) return;
+                 RValue off = RValue_Real(0);
+                 Variable_SetValue_Direct(s, Variable_BuiltIn_Find("solid"), ARRAY_INDEX_NONE, &off);
+             }},
+        });
+        datafile::GameDesc game = Game({Sprite("spr_block", 16, 16, false)}, {Object("mover", 0), Object("target", 0)},
+                                       {At(0, 0, 0), At(1, 100, 0)});
+        h.BindEvents(game);
+        ASSERT_TRUE(h.Start(game)) << h.Error();
+        h.Step(60);
+        EXPECT_EQ(s_events, 15) << (madeNonSolid ? "after solid = 0" : "never solid");
+        EXPECT_TRUE(Instances(1)[0]->flags & INST_IN_COLLISION_TREE);
+    }
 }

@@ -1,12 +1,22 @@
-// The order in which a running game delivers its events, end to end.
+// The order in which a running game delivers its events, end to end; leaving rooms and the game;
+// and the change from one game to another.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/game_data.h"
+#include "core/instance_iterator.h"
+#include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
+#include "data/save_area.h"
+#include "data_writer.h"
 #include "harness/game_harness.h"
+#include "objectmodel/gc.h"
+#include "script/builtins.h"
+#include "script/code.h"
 #include "script/instance.h"
 
 namespace {
@@ -150,4 +160,146 @@ TEST(GameFlow, EventOrderThroughTwoRoomsToGameEnd) {
     };
     EXPECT_EQ(g_log, expected);
     EXPECT_EQ(Runner_ExitCode(), 0);
+}
+
+// ---- Game change: qxv_player_run, the game it starts, and the way back through -exit ----
+
+namespace {
+
+struct ChangePass {
+    double restarted = -1;
+    std::string saveRoot;
+};
+std::vector<ChangePass> g_passes;
+
+double CallBuiltin(CInstance* self, const char* name, std::vector<RValue> args) {
+    std::vector<RValue*> argv;
+    for (RValue& a : args) argv.push_back(&a);
+    RValue result = RValue_Real(0);
+    Code_CallBuiltin(self, self, result, (int)argv.size(), Code_FindFunctionId(name), argv.data());
+    double out = result.Kind() == VALUE_REAL || result.Kind() == VALUE_BOOL ? result.real : -1;
+    RValue_Free(&result);
+    for (RValue& a : args) RValue_Free(&a);
+    return out;
+}
+
+RValue Text(const char* text) {
+    RValue v = RValue_Undefined();
+    RValue_InitString(&v, text);
+    return v;
+}
+
+// The first game starts the second with its own save folder; the second ends with exit code 3;
+// the first, started again, ends for good.
+void flow_create(CInstance* self, CInstance*) {
+    ChangePass pass;
+    pass.restarted = CallBuiltin(self, "qxv_player_restarted", {});
+    pass.saveRoot = LoadSave_SaveRoot();
+    g_passes.push_back(pass);
+    switch (g_passes.size()) {
+        case 1: CallBuiltin(self, "qxv_player_run", {Text("second.win"), Text("slot"), RValue_Real(0), RValue_Real(0)}); break;
+        case 2: CallBuiltin(self, "game_end", {RValue_Real(3)}); break;
+        default: CallBuiltin(self, "game_end", {}); break;
+    }
+}
+
+}  // namespace
+
+TEST(GameChange, ARunGameUsesItsSaveFolderAndEndingReturnsToAFreshStart) {
+    g_passes.clear();
+    GameHarness harness({{"tsl_Object_obj_flow_Create_0", nullptr, flow_create}});
+    datafile::GameDesc game;
+    game.objects.resize(1);
+    game.objects[0].name = "obj_flow";
+    harness.BindEvents(game);
+    datafile::RoomDesc room;
+    room.name = "room0";
+    room.instances.resize(1);
+    game.rooms = {room};
+    datafile::AssignInstanceIds(game);
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(datafile::WriteFileAtomic(dir.File("first.win"), datafile::WriteGame(game), &error)) << error;
+    ASSERT_TRUE(datafile::WriteFileAtomic(dir.File("second.win"), datafile::WriteGame(game), &error)) << error;
+
+    const char* xdg = getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    setenv("XDG_DATA_HOME", dir.File("save").c_str(), 1);
+    LoadSave_Init();
+    Runner_SetWindowless(true);
+    g_FrameLimiting = false;
+    std::vector<std::string> args = {"scrivlet", "-game", dir.File("first.win")};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    const int code = Runner_Main((int)argv.size(), argv.data(), harness.Link());
+    LoadSave_SetSaveFolder(nullptr);   // in case the way back never came
+    Runner_SetExitCode(0);             // the games this program starts next begin from 0
+    g_FrameLimiting = true;
+    if (xdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    LoadSave_Init();
+
+    EXPECT_EQ(code, 3);
+    ASSERT_EQ(g_passes.size(), 3u) << "the first game ran again after the second ended with code 3";
+    const std::string root = dir.File("save") + "/scrivlet/";
+    EXPECT_EQ(g_passes[0].restarted, 0);
+    EXPECT_EQ(g_passes[0].saveRoot, root);
+    EXPECT_EQ(g_passes[1].restarted, 1);
+    EXPECT_EQ(g_passes[1].saveRoot, root + "slot/");
+    EXPECT_EQ(g_passes[2].restarted, 0);
+    EXPECT_EQ(g_passes[2].saveRoot, root);
+}
+
+// ---- Leaving a room ----
+
+namespace {
+int g_keptFound = -1;
+void keep_create(CInstance*, CInstance*) { Command_RoomGoto(1); }
+void keep_roomend(CInstance* self, CInstance*) { self->SetDeactivated(true); }
+void probe_create(CInstance* self, CInstance* other) {
+    g_keptFound = 0;
+    InstanceIterator it;
+    for (InstanceIterator_Init(&it, 0, self, other, false); InstanceIterator_Get(&it); InstanceIterator_Next(&it))
+        ++g_keptFound;
+}
+}  // namespace
+
+// An instance that deactivates itself as its persistent room ends stays behind in that room: the
+// next room's code finds no trace of it.
+TEST(GameFlow, AnInstanceDeactivatedAtRoomEndStaysInItsRoom) {
+    GameHarness harness({{"tsl_Object_obj_keep_Create_0", nullptr, keep_create},
+                         {"tsl_Object_obj_keep_Other_5", nullptr, keep_roomend},
+                         {"tsl_Object_obj_probe_Create_0", nullptr, probe_create}});
+    datafile::GameDesc game;
+    game.objects.resize(2);
+    game.objects[0].name = "obj_keep";
+    game.objects[1].name = "obj_probe";
+    harness.BindEvents(game);
+    datafile::RoomDesc kept, next;
+    kept.name = "room_kept";
+    kept.persistent = true;
+    kept.instances.resize(1);
+    next.name = "room_next";
+    next.instances.resize(1);
+    next.instances[0].object = 1;
+    game.rooms = {kept, next};
+    g_keptFound = -1;
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+    harness.Step(1);
+    ASSERT_EQ(Run_RoomIndex, 1);
+    EXPECT_EQ(g_keptFound, 0);
+}
+
+// The end of the game collects what its objects left unreachable: one full collection.
+TEST(GameFlow, TheEndOfTheGameRunsAFinalCollection) {
+    GameHarness harness({});
+    datafile::GameDesc game;
+    game.flags = HEADER_NEW_OBJECT_MODEL;
+    datafile::RoomDesc room;
+    room.name = "room0";
+    game.rooms = {room};
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+    const GCStats before = GC_GetStats();
+    Run_EndGame();
+    EXPECT_EQ(GC_GetStats().collectorCounter, before.collectorCounter + 1);
 }

@@ -60,6 +60,11 @@ int64_t FramesToMicros(int64_t frames, double rate) {
     return (int64_t)((double)frames * 1000000.0 / rate);
 }
 
+// XDG_DATA_HOME as the program found it: a test that set its own since keeps it, any other start
+// gets a save area of its own, wherever the caller's environment points.
+const std::string g_callerXdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+const bool g_callerHadXdg = getenv("XDG_DATA_HOME") != nullptr;
+
 void LinkTestGame(CompiledCodeTables* t) {
     static CodeBuiltinEntry* noBuiltins[] = {nullptr};
     t->functionCount = (int32_t)g_scripts.size();
@@ -176,11 +181,11 @@ bool GameHarness::Start(datafile::GameDesc game, std::vector<std::string> extraA
 }
 
 bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> extraArgs) {
-    // The game writes into a save area of the test's own, never the player's: the harness's, or
-    // one the test made itself under the temporary folder.
+    // The game writes into a save area of the test's own, never the player's nor one another run
+    // shares: the harness's, or one the test set itself.
     const char* xdg = getenv("XDG_DATA_HOME");
-    std::string temp = std::filesystem::temp_directory_path().string();
-    if (!xdg || std::string(xdg).rfind(temp, 0) != 0) {
+    const bool testsOwn = xdg && (!g_callerHadXdg || g_callerXdg != xdg);
+    if (!testsOwn) {
         saveArea_ = dir_.File("save");
         if (xdg) {
             savedXdg_ = xdg;

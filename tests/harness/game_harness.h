@@ -44,6 +44,8 @@ public:
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
+    // The link function of the game's compiled code, for a test that runs the runner's own loop.
+    CodeLinkFunction Link() const { return link_; }
     // Row of a compiled function by name (-1 when absent).
     int Row(const std::string& name) const;
     // Binds every "tsl_Object_<name>_<Event>_<n>" row to the objects of the description.

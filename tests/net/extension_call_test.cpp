@@ -21,7 +21,9 @@
 #include "net/extension.h"
 #include "script/constants.h"
 #include "script/value.h"
+#include "script/variables.h"
 #include "script_code/code_fixture.h"
+#include "vm/vm_assembler.h"
 
 namespace {
 
@@ -162,6 +164,43 @@ TEST(ExternalCalls, EverySignatureThroughPackagesAndExternalCall) {
     // The fixed forms: external_define1 and external_call1.
     Value fixed = CallByName("external_define1", {kLibrary, "ext_real_text", 0, 1});
     ExpectValue(CallByName("external_call1", {fixed.Real(), 4}), "<4>", "external_call1");
+}
+
+// Bytecode reaches the package functions by the ids the loader gives them, the first one (500000)
+// included: the game's global initialisation calls answer() and length("hello").
+TEST(ExternalCalls, BytecodeCallsEveryPackageFunctionTheFirstIncluded) {
+    using namespace vmasm;
+    GameHarness h(ProbeScripts());
+    datafile::GameDesc game = ProbeGame(h);
+    game.extensions = {SignaturePackage()};
+    Asm init;
+    init.CallNamed("answer", 0);
+    init.PopNamed(GLOBAL, "g_answer");
+    init.PushString("hello");
+    init.Conv(S, V);
+    init.CallNamed("length", 1);
+    init.PopNamed(GLOBAL, "g_length");
+    // Code entry 0 is the probe's compiled event.
+    game.code.resize(2);
+    game.code[0].present = false;
+    game.code[1].name = "gml_GlobalScript_0";
+    game.code[1].code = init.Finish();
+    init.AddOccurrences(1, game);
+    game.globalCode = {1};
+    game.strings = init.Strings();
+    for (datafile::VariableDesc& v : game.variables) v.kind = -5, v.id = v.name == "g_answer" ? 0 : 1;
+    game.variableGlobals = game.variableInstances = 2;
+    game.variableLocals = 1;
+    CopyLibrary(h);
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    ASSERT_EQ(Code_FindFunctionId("answer"), 500000);
+    auto global = [](const char* name) {
+        Value v;
+        Variable_GetGlobal(Variable_Lookup(name, 0), ARRAY_INDEX_NONE, &v.v);
+        return v;
+    };
+    ExpectValue(global("g_answer"), 42, "answer(), package function 0");
+    ExpectValue(global("g_length"), 5, "length(\"hello\"), package function 4");
 }
 
 TEST(ExternalCalls, ScriptsAndEarlierPackagesWinAndWexoGamesAddsNothing) {

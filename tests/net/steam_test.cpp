@@ -105,6 +105,7 @@ const SteamBuiltin kSteamBuiltins[] = {
         {"steam_ugc_query_set_return_total_only", 2, kMinusOne},
         {"steam_ugc_query_set_allow_cached_response", 2, kMinusOne},
         {"steam_ugc_send_query", 1, kMinusOne},
+        {"steam_lobby_list_request", 0, kMinusOne},
 };
 
 // Starts the layer afresh for a game with this Steam id, with the debug console copied to a file.

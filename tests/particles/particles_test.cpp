@@ -1,8 +1,10 @@
 // Particle types, systems, emitters and effects: the simulation step by step, the random order
 // that lets a seeded run repeat, the drawing orders, and systems drawn by the room at their layer
 // or between legacy instances.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #include "graphics/draw_colour.h"
 #include "graphics/draw_state.h"
 #include "harness/game_harness.h"
+#include "script_code/code_fixture.h"
 
 namespace {
 // A fresh particle world: no types, no systems, legacy rooms.
@@ -419,4 +422,97 @@ TEST(ParticleRooms, SystemsDrawBetweenInstancesByDepth) {
         h.Finish();
         EXPECT_FALSE(ParticleSystem_Exists(g_system)) << "a new run starts without systems";
     }
+}
+
+// ---- Missing systems, layers, allocation failures and the effect types ----
+
+namespace {
+// The next realloc of exactly this many bytes fails (0: none), so that a test sees what the engine
+// does when its memory runs out at a chosen allocation.
+std::atomic<size_t> g_failReallocOf{0};
+}  // namespace
+
+extern "C" void* realloc(void* block, size_t size) {
+    static auto real = (void* (*)(void*, size_t))dlsym(RTLD_NEXT, "realloc");
+    size_t failing = size;
+    if (size != 0 && g_failReallocOf.compare_exchange_strong(failing, 0)) return nullptr;
+    return real(block, size);
+}
+
+TEST(Particles, AnEmitterOfAMissingSystemIsZero) {
+    Fresh fresh;
+    EXPECT_EQ(ParticleEmitter_Create(-1), 0);
+    EXPECT_EQ(ParticleEmitter_Create(7), 0);
+    EXPECT_EQ(ParticleEmitter_CountInUse(), 0);
+}
+
+// An allocation that fails is reported; when the report returns (an error hook, catch mode) the
+// system is left as it was instead of written through a null block.
+TEST(Particles, AFailedAllocationLeavesTheSystemAsItWas) {
+    Fresh fresh;
+    ErrorCapture errors;
+    int type = ParticleType_Create();
+    int s = ParticleSystem_Create();
+    g_failReallocOf = sizeof(Particle) * 100;
+    Particles_Create(s, 0, 0, type, 5);
+    g_failReallocOf = 0;
+    ASSERT_EQ(errors.All().size(), 1u);
+    EXPECT_EQ(errors.First(), "Out of memory creating particles");
+    EXPECT_EQ(Particles_Count(s), 0);
+    Particles_Create(s, 0, 0, type, 5);
+    EXPECT_EQ(Particles_Count(s), 5) << "the next allocation works";
+
+    errors.Clear();
+    g_failReallocOf = sizeof(ParticleEmitter);
+    EXPECT_EQ(ParticleEmitter_Create(s), -1);
+    g_failReallocOf = 0;
+    EXPECT_EQ(errors.First(), "Out of memory creating a particle emitter");
+    EXPECT_EQ(ParticleEmitter_CountInUse(), 0);
+    EXPECT_FALSE(ParticleEmitter_Exists(s, 0));
+    EXPECT_EQ(ParticleEmitter_Create(s), 0);
+    EXPECT_EQ(ParticleEmitter_CountInUse(), 1);
+}
+
+// The effect types are made once; one destroyed by the game takes only its own effect away.
+TEST(Effects, DestroyingOneEffectTypeLeavesTheOtherThirtyFour) {
+    Fresh fresh;
+    CRoom room;
+    room.width = room.height = 200;
+    Run_Room = &room;
+    Effect_Create(true, 1, 50, 50, 0, 0xFF);   // small ring: the types are made
+    ASSERT_EQ(ParticleType_CountInUse(), 35);
+    int above = -1;
+    for (int i = 0; i < ParticleSystem_Count(); ++i)
+        if (Particles_Count(i) > 0) above = i;
+    ASSERT_GE(above, 0);
+    const int ring = Snapshot(above)[0].type;
+    ParticleType_Destroy(ring);
+    for (int kind = 0; kind < 12; ++kind)
+        for (int size : {0, 1, 2}) {
+            Effect_ClearAll();
+            Effect_Create(true, kind, 50, 50, size, 0xFF);
+            EXPECT_EQ(ParticleType_CountInUse(), 34) << "kind " << kind << " size " << size;
+            if (kind == 1 && size == 0) EXPECT_EQ(Particles_Count(above), 0) << "its type is gone";
+            else EXPECT_GT(Particles_Count(above), 0) << "kind " << kind << " size " << size;
+            for (const Particle& p : Snapshot(above)) EXPECT_NE(p.type, ring);
+        }
+    // All types destroyed: the next effect makes them again.
+    ParticleType_DestroyAll();
+    Effect_Create(true, 1, 50, 50, 0, 0xFF);
+    EXPECT_EQ(ParticleType_CountInUse(), 35);
+    Run_Room = nullptr;
+}
+
+TEST(ParticleRooms, EverySystemHasALayerOfItsOwn) {
+    GameHarness h({});
+    datafile::GameDesc game = TwoDepthGame(2);
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    int a = ParticleSystem_Create(), b = ParticleSystem_Create();
+    int la = ParticleSystem_GetLayer(a), lb = ParticleSystem_GetLayer(b);
+    ASSERT_GE(la, 0);
+    ASSERT_GE(lb, 0);
+    EXPECT_NE(la, lb);
+    EXPECT_EQ(Room_FindLayerById(Run_Room, la)->depth, 0);
+    EXPECT_EQ(Room_FindLayerById(Run_Room, lb)->depth, 0);
+    h.Finish();
 }

@@ -1,5 +1,6 @@
 // Calls: builtins, interpreted scripts (frames, recursion, the stack's growth), compiled scripts
 // from bytecode and bytecode from compiled code, script_execute, function values, returns.
+#include "core/game_data.h"
 #include "script/scripts.h"
 #include "vm_operands.h"
 
@@ -330,6 +331,49 @@ TEST_F(VmCalls, ThrowsLandInTheirCatchCode) {
     Run(a, &r);
     EXPECT_EQ(r.Text(), "could not find variable before '+' operator");
     EXPECT_FALSE(VM_ExceptionPending());
+}
+
+}  // namespace
+
+namespace {
+
+// Function values under the script object model, whose calls keep each call's Arguments object in
+// the first slot of its locals.
+class VmClosures : public VmCalls {
+protected:
+    void Prepare(datafile::GameDesc& g) override { g.flags |= HEADER_NEW_OBJECT_MODEL; }
+};
+
+// c(n) returns a function made inside it; that function reads c's argument one scope up.
+TEST_F(VmClosures, AFunctionReadsItsCreatorsArgument) {
+    const int scriptRef = Code_FindFunctionId("@@script_ref@@");
+    ASSERT_GE(scriptRef, 0);
+    Asm inner;
+    inner.PushVar(ARGUMENT, (1 << 8) | 0);
+    inner.Ret(V);
+    Attach(TAIL, inner, 0);
+    Asm creator;
+    creator.PushInt(100000 + TAIL);
+    creator.Conv(I, V);
+    creator.Call(scriptRef, 1);
+    creator.Ret(V);
+    Attach(FUNCTION_C, creator, 1);
+    Script_Get(FUNCTION_C)->code->flags = 1 | 2;   // uses its Arguments object, keeps its locals
+
+    Asm a;
+    a.PushReal(41);
+    a.Conv(D, V);
+    a.PushVar(SELF, Variable_BuiltIn_Find("id"));
+    a.PushInt(100000 + FUNCTION_C);
+    a.Conv(I, V);
+    a.Call(scriptRef, 1);
+    a.CallValue(1);            // c(41)
+    a.Pop(GLOBAL, USER + 3);   // d = the function c made
+    a.PushVar(SELF, Variable_BuiltIn_Find("id"));
+    a.PushVar(GLOBAL, USER + 3);
+    a.CallValue(0);            // d()
+    a.Ret(V);
+    EXPECT_EQ(RunReal(a), 41);
 }
 
 }  // namespace
