@@ -1,5 +1,6 @@
 // The bytecode chunks of a data file from outside: CODE, FUNC, VARI, STRG and LANG read and linked
 // over a FORM image, then every code block checked, as the loader does.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,16 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* saved = g_GameData;
     uint32_t savedSize = g_GameDataSize;
     GameData_Set(image.data(), length);
-    uint32_t formLength;
-    memcpy(&formLength, image.data() + 4, 4);
-    bool frame = memcmp(image.data(), "FORM", 4) == 0 && formLength == length - 8;
-    bool ok = frame;
+    // The frame and the chunk lengths are the loader's business, checked before these readers ever
+    // run: a mutated frame would only keep the input from the readers, and a chunk that claims
+    // more than is left runs to the end of the image instead.
+    uint32_t formLength = length - 8;
+    memcpy(image.data(), "FORM", 4);
+    memcpy(image.data() + 4, &formLength, 4);
+    bool ok = true;
     Code_NoteCodeChunk(false, 0, 0);
     g_Header.bytecodeVersion = 0;
     for (uint32_t pos = 8; ok && pos + 8 <= length;) {
         uint32_t chunk;
         memcpy(&chunk, image.data() + pos + 4, 4);
-        if (chunk > length - pos - 8) break;
+        chunk = std::min(chunk, length - pos - 8);
         if (!memcmp(image.data() + pos, "CODE", 4)) Code_NoteCodeChunk(true, pos + 8, chunk);
         // The header's bytecode version chooses between the old and the new format.
         if (!memcmp(image.data() + pos, "GEN8", 4) && chunk >= 4) g_Header.bytecodeVersion = image[pos + 9];
@@ -36,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t pos = 8; ok && pos + 8 <= length;) {
         uint32_t chunk;
         memcpy(&chunk, image.data() + pos + 4, 4);
-        if (chunk > length - pos - 8) break;
+        chunk = std::min(chunk, length - pos - 8);
         uint32_t body = pos + 8;
         const uint8_t* tag = image.data() + pos;
         if (!memcmp(tag, "CODE", 4)) ok = Code_LoadChunk(image.data(), length, body, chunk);
