@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "containers/qs_checks.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
 
@@ -95,7 +96,7 @@ void BM_MapHandleCheck(benchmark::State& state) {
     const Maps& m = Nested();
     Frame frame("bench", nullptr, nullptr);
     Run(state, [&] {
-        bool live = m.m1.Length() > 2 && Same(m.m1.Peek(0), global[g::g_qs_map_t].Peek()) && m.m1.Peek(1).Real() >= 0;
+        bool live = qs::IsKind(m.m1, qs::kMap) && qs::IsAlive(m.m1);
         benchmark::DoNotOptimize(live);
     });
 }

@@ -1,6 +1,6 @@
 // 2D shapes through the batcher into the recording device, which copies every draw's vertex
-// bytes as a GPU upload would. BM_BatchQuads is the batcher's own measure, run here too so that
-// the shapes compare with it in the same run.
+// bytes as a GPU upload would; to be read against bench_batcher's BM_BatchQuads, the batcher's
+// own measure.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -34,27 +34,6 @@ void EndFrame(RecordingDevice* device) {
     benchmark::DoNotOptimize(device->vertexBytes.data());
     device->ClearRecords();
 }
-
-void BM_BatchQuads(benchmark::State& state) {
-    const int quads = (int)state.range(0);
-    RecordingDevice* device = StartDisplay();
-    DeviceTexture* pages[4];
-    for (DeviceTexture*& page : pages) page = GR_D3D_CreateTexture(1024, 1024, 0, 0, TEXTURE_KIND_RGBA8);
-    const uint32_t white[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
-    double start = ThreadNanoseconds();
-    for (auto _ : state) {
-        for (int q = 0; q < quads; ++q) {
-            DeviceTexture* page = pages[(q / 100) % 4];
-            float x = (float)(q % 64) * 10.0f, y = (float)(q / 64 % 48) * 10.0f;
-            const float corners[8] = {x, y, x + 8, y, x + 8, y + 8, x, y + 8};
-            GR_Texture_WriteQuad(page, corners, 0.0f, 0.0f, 0.125f, 0.125f, white);
-        }
-        EndFrame(device);
-    }
-    state.counters["ns_per_quad"] = (ThreadNanoseconds() - start) / ((double)state.iterations() * quads);
-    Graphics_Shutdown();
-}
-BENCHMARK(BM_BatchQuads)->Arg(10000);
 
 // Filled triangles: a triangle list each, so a run of them merges into one batch.
 void BM_DrawTriangles(benchmark::State& state) {

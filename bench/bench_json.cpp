@@ -1,12 +1,17 @@
 // JSON on a level-sized document (9,000 part records, each with a nested list and map, about
-// 1 MB of text): json_decode into maps and lists and json_encode of the result, against
-// json-c alone on the same work (its tokener; its deep copy of the parsed tree serialised). MB_per_s
-// counts megabytes of the document per second of wall time; each of ours should reach at least a
-// third of its baseline in the same run.
+// 1 MB of text): json_decode into maps and lists and json_encode of the result, against json-c
+// alone on the same work, the same steps timed on both sides: a decode is the text read into a
+// tree and the tree freed; an encode is a tree written to a text the caller owns and that text
+// freed. MB_per_s counts megabytes of the document per second of wall time; each of ours should
+// reach at least a third of its baseline in the same run, and the program ends with the two
+// ratios (ours over json-c's).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 
 #include <json-c/json.h>
@@ -40,15 +45,22 @@ const std::string& Document() {
     return text;
 }
 
-// Wall time of the timed regions only; building and freeing around them is not counted.
+// The last MB_per_s of each benchmark, for the ratios.
+std::map<std::string, double>& Rates() {
+    static std::map<std::string, double> rates;
+    return rates;
+}
+
+// Wall time of the timed regions only; what is built around them is not counted.
 struct WallTimer {
     Clock::time_point start;
     double seconds = 0;
     void Begin() { start = Clock::now(); }
     void End() { seconds += std::chrono::duration<double>(Clock::now() - start).count(); }
-    void Report(benchmark::State& state) const {
+    void Report(benchmark::State& state, const char* name) const {
         double megabytes = (double)Document().size() * (double)state.iterations() / 1e6;
         state.counters["MB_per_s"] = seconds > 0 ? megabytes / seconds : 0;
+        Rates()[name] = seconds > 0 ? megabytes / seconds : 0;
     }
 };
 
@@ -59,11 +71,12 @@ void BM_JsonDecode(benchmark::State& state) {
     for (auto _ : state) {
         timer.Begin();
         int32_t map = Json_DecodeText(text, -1);
-        timer.End();
-        if (map < 0) state.SkipWithError("the document did not decode");
+        bool decoded = map >= 0;
         DsMap_DestroyByBuiltin(map);
+        timer.End();
+        if (!decoded) state.SkipWithError("the document did not decode");
     }
-    timer.Report(state);
+    timer.Report(state, "BM_JsonDecode");
 }
 
 void BM_JsonEncode(benchmark::State& state) {
@@ -73,10 +86,11 @@ void BM_JsonEncode(benchmark::State& state) {
     for (auto _ : state) {
         timer.Begin();
         char* text = Json_EncodeMapText(map);
-        timer.End();
+        benchmark::DoNotOptimize(text);
         MemoryManager_Free(text);
+        timer.End();
     }
-    timer.Report(state);
+    timer.Report(state, "BM_JsonEncode");
     DsMap_DestroyByBuiltin(map);
 }
 
@@ -90,24 +104,27 @@ void BM_JsonCParse(benchmark::State& state) {
         json_object_put(parsed);
         timer.End();
     }
-    timer.Report(state);
+    timer.Report(state, "BM_JsonCParse");
 }
 
-void BM_JsonCCopySerialise(benchmark::State& state) {
+// json-c writes every call anew into a buffer the tree keeps; the text is copied out, since ours
+// hands the caller a text of its own.
+void BM_JsonCSerialise(benchmark::State& state) {
     json_object* parsed = json_tokener_parse(Document().c_str());
     WallTimer timer;
     auto once = [&](bool timed) {
         if (timed) timer.Begin();
-        json_object* copy = nullptr;
-        json_object_deep_copy(parsed, &copy, nullptr);
-        const char* text = json_object_to_json_string_ext(copy, JSON_C_TO_STRING_SPACED);
-        benchmark::DoNotOptimize(text);
-        json_object_put(copy);
+        size_t length = 0;
+        const char* text = json_object_to_json_string_length(parsed, JSON_C_TO_STRING_SPACED, &length);
+        char* owned = (char*)malloc(length + 1);
+        memcpy(owned, text, length + 1);
+        benchmark::DoNotOptimize(owned);
+        free(owned);
         if (timed) timer.End();
     };
     once(false);   // warm-up
     for (auto _ : state) once(true);
-    timer.Report(state);
+    timer.Report(state, "BM_JsonCSerialise");
     json_object_put(parsed);
 }
 
@@ -116,5 +133,19 @@ void BM_JsonCCopySerialise(benchmark::State& state) {
 BENCHMARK(BM_JsonDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonCParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JsonCCopySerialise)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_JsonCSerialise)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto ratio = [](const char* label, const char* ours, const char* theirs) {
+        auto o = Rates().find(ours), t = Rates().find(theirs);
+        if (o != Rates().end() && t != Rates().end() && t->second > 0)
+            printf("%s_ratio %.3f (%s over %s)\n", label, o->second / t->second, ours, theirs);
+    };
+    ratio("decode", "BM_JsonDecode", "BM_JsonCParse");
+    ratio("encode", "BM_JsonEncode", "BM_JsonCSerialise");
+    return 0;
+}

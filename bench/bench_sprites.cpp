@@ -1,5 +1,5 @@
-// Sprites and text drawn into the recording device, beside the batcher's own quad figure so the
-// three can be compared within one run: ns_per_sprite and ns_per_glyph against ns_per_quad.
+// Sprites and text drawn into the recording device: ns_per_sprite and ns_per_glyph, to be read
+// against bench_batcher's ns_per_quad (BM_BatchQuads), the batcher's own figure.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -36,29 +36,6 @@ void EndFrame(RecordingDevice* device) {
     benchmark::DoNotOptimize(device->vertexBytes.data());
     device->ClearRecords();
 }
-
-void BM_BatchQuads(benchmark::State& state) {
-    const int quads = (int)state.range(0);
-    Graphics_Init(640, 480, 0, true);
-    RecordingDevice* device = RecordingDevice_Get();
-    device->SetRecording(true);
-    DeviceTexture* pages[4];
-    for (DeviceTexture*& page : pages) page = GR_D3D_CreateTexture(1024, 1024, 0, 0, TEXTURE_KIND_RGBA8);
-    const uint32_t white[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
-    double start = ThreadNanoseconds();
-    for (auto _ : state) {
-        for (int q = 0; q < quads; ++q) {
-            DeviceTexture* page = pages[(q / 100) % 4];
-            float x = (float)(q % 64) * 10.0f, y = (float)(q / 64 % 48) * 10.0f;
-            const float corners[8] = {x, y, x + 8, y, x + 8, y + 8, x, y + 8};
-            GR_Texture_WriteQuad(page, corners, 0.0f, 0.0f, 0.125f, 0.125f, white);
-        }
-        EndFrame(device);
-    }
-    state.counters["ns_per_quad"] = (ThreadNanoseconds() - start) / ((double)state.iterations() * quads);
-    Graphics_Shutdown();
-}
-BENCHMARK(BM_BatchQuads)->Arg(10000);
 
 // Four sprites of four frames each on one texture page, read as the loader reads them.
 struct SpriteFile {

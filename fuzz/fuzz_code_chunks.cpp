@@ -1,5 +1,6 @@
 // The bytecode chunks of a data file from outside: CODE, FUNC, VARI, STRG and LANG read and linked
 // over a FORM image, then every code block checked, as the loader does.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,33 +19,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* saved = g_GameData;
     uint32_t savedSize = g_GameDataSize;
     GameData_Set(image.data(), length);
-    uint32_t formLength;
-    memcpy(&formLength, image.data() + 4, 4);
-    bool frame = memcmp(image.data(), "FORM", 4) == 0 && formLength == length - 8;
-    bool ok = frame;
+    // The frame and the chunk walk are the loader's business, checked before these readers ever
+    // run. Here each chunk is found by its tag (its first place, at any byte: an inserted byte must
+    // not hide what follows), its length cut to what is left: a mutated frame or length before it
+    // would otherwise keep every later reader from its input.
+    uint32_t formLength = length - 8;
+    memcpy(image.data(), "FORM", 4);
+    memcpy(image.data() + 4, &formLength, 4);
+    static const char* const kTags[] = {"GEN8", "LANG", "CODE", "VARI", "FUNC", "STRG"};
+    struct Found {
+        uint32_t pos, chunk;
+        int tag;
+    };
+    std::vector<Found> chunks;
+    for (uint32_t pos = 8; pos + 8 <= length; ++pos) {
+        for (int t = 0; t < 6; ++t) {
+            if (memcmp(image.data() + pos, kTags[t], 4) != 0) continue;
+            bool seen = false;
+            for (const Found& f : chunks) seen = seen || f.tag == t;
+            if (seen) continue;
+            uint32_t chunk;
+            memcpy(&chunk, image.data() + pos + 4, 4);
+            chunks.push_back({pos, std::min(chunk, length - pos - 8), t});
+        }
+    }
+    bool ok = true;
     Code_NoteCodeChunk(false, 0, 0);
     g_Header.bytecodeVersion = 0;
-    for (uint32_t pos = 8; ok && pos + 8 <= length;) {
-        uint32_t chunk;
-        memcpy(&chunk, image.data() + pos + 4, 4);
-        if (chunk > length - pos - 8) break;
-        if (!memcmp(image.data() + pos, "CODE", 4)) Code_NoteCodeChunk(true, pos + 8, chunk);
+    for (const Found& f : chunks) {
+        if (f.tag == 2) Code_NoteCodeChunk(true, f.pos + 8, f.chunk);
         // The header's bytecode version chooses between the old and the new format.
-        if (!memcmp(image.data() + pos, "GEN8", 4) && chunk >= 4) g_Header.bytecodeVersion = image[pos + 9];
-        pos += 8 + chunk;
+        if (f.tag == 0 && f.chunk >= 4) g_Header.bytecodeVersion = image[f.pos + 9];
     }
-    for (uint32_t pos = 8; ok && pos + 8 <= length;) {
-        uint32_t chunk;
-        memcpy(&chunk, image.data() + pos + 4, 4);
-        if (chunk > length - pos - 8) break;
-        uint32_t body = pos + 8;
-        const uint8_t* tag = image.data() + pos;
-        if (!memcmp(tag, "CODE", 4)) ok = Code_LoadChunk(image.data(), length, body, chunk);
-        else if (!memcmp(tag, "FUNC", 4)) ok = Code_LinkFunctions(image.data(), length, body, chunk);
-        else if (!memcmp(tag, "VARI", 4)) ok = Code_LinkVariables(image.data(), length, body, chunk);
-        else if (!memcmp(tag, "STRG", 4)) ok = Code_LoadStrings(image.data(), length, body, chunk);
-        else if (!memcmp(tag, "LANG", 4)) ok = Language_LoadChunk(image.data(), length, body, chunk);
-        pos = body + chunk;
+    for (const Found& f : chunks) {
+        if (!ok) break;
+        uint32_t body = f.pos + 8;
+        if (f.tag == 1) ok = Language_LoadChunk(image.data(), length, body, f.chunk);
+        else if (f.tag == 2) ok = Code_LoadChunk(image.data(), length, body, f.chunk);
+        else if (f.tag == 3) ok = Code_LinkVariables(image.data(), length, body, f.chunk);
+        else if (f.tag == 4) ok = Code_LinkFunctions(image.data(), length, body, f.chunk);
+        else if (f.tag == 5) ok = Code_LoadStrings(image.data(), length, body, f.chunk);
     }
     if (ok && Code_HasBytecode()) ok = Code_CheckBlocks();
     // Everything read points into the image: it all goes before the image does.

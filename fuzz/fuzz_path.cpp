@@ -1,5 +1,6 @@
-// The PATH reader over outside bytes: the input is a game data file whose PATH chunk is read; every
-// path that loads is then queried along its line, drawn, and edited and transformed as scripts do.
+// The PATH reader over outside bytes: the input is the PATH chunk's body in a fixed game data file;
+// every path that loads is then queried along its line, drawn, and edited and transformed as
+// scripts do.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "core/game_data.h"
 #include "core/path.h"
+#include "fuzz_chunk_file.h"
 
 bool GameData_Fail(const char*, ...) { return false; }
 
@@ -44,25 +46,15 @@ void Exercise(const CPath* p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 16 || size > (1u << 16)) return 0;
-    // A private copy, so the reader sees a buffer that ends exactly where the file does.
-    std::vector<uint8_t> file(data, data + size);
+    if (size > (1u << 16)) return 0;
+    std::vector<uint8_t> file = FuzzChunkFile("PATH", kFuzzPathBody, data, size);
     g_GameData = file.data();
     g_GameDataSize = (uint32_t)file.size();
-    for (uint32_t pos = 8; pos + 8 <= g_GameDataSize;) {
-        uint32_t length;
-        memcpy(&length, &file[pos + 4], 4);
-        if (length > g_GameDataSize - pos - 8) break;
-        if (!memcmp(&file[pos], "PATH", 4)) {
-            Path_Load(&file[pos + 8], length);
-            for (int i = 0; i < Path_Count(); ++i) {
-                const CPath* p = Path_Data(i);
-                if (Path_Find(Path_Name(i)) < 0 && p) __builtin_trap();   // a loaded path is found by its name
-                if (p) Exercise(p);
-            }
-            break;
-        }
-        pos += 8 + length;
+    Path_Load(&file[kFuzzPathBody], (uint32_t)size);
+    for (int i = 0; i < Path_Count(); ++i) {
+        const CPath* p = Path_Data(i);
+        if (Path_Find(Path_Name(i)) < 0 && p) __builtin_trap();   // a loaded path is found by its name
+        if (p) Exercise(p);
     }
     Path_FreeAll();
     g_GameData = nullptr;

@@ -35,7 +35,7 @@ namespace {
 class StubDevice final : public GraphicsDevice {
 public:
     void SetupBackBuffer(int, int) override {}
-    void Present(int) override {}
+    bool Present(int) override { return true; }
     int MaxTextureSide() const override { return 16384; }
     uint32_t SupportedSampleMask() const override { return 0; }
     uint32_t CreateTexture(const DeviceTextureDesc&) override { return 1; }

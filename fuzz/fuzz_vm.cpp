@@ -1,5 +1,6 @@
-// Bytecode from outside: any block is checked, and one the check accepts runs (as the script
+// Bytecode from outside: any block is checked, and what the check accepts runs (as the script
 // scr_fuzz, so that it may call itself) with a budget of instructions, errors cut short.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,9 +15,25 @@ extern int64_t VM_InstructionBudget;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzVm_Setup();
     if (size > 65536) return 0;
-    std::unique_ptr<VMBuffer> buffer(VMBuffer_Create(data, (int32_t)(size & ~(size_t)3), "scr_fuzz"));
-    char reason[256];
-    if (!buffer->Convert(reason, sizeof reason)) return 0;
+    // A refused block is cut before the instruction the check names and checked again, so that a
+    // mutation deep in a block still lets the instructions before it run; one refused at its first
+    // word starts a word later.
+    int32_t length = (int32_t)(size & ~(size_t)3);
+    std::unique_ptr<VMBuffer> buffer;
+    for (int tries = 0;; ++tries) {
+        buffer.reset(VMBuffer_Create(data, length, "scr_fuzz"));
+        char reason[256];
+        if (buffer->Convert(reason, sizeof reason)) break;
+        int32_t at = -1;
+        if (tries == 32 || sscanf(reason, "at offset %d", &at) != 1 || at < 0 || at >= length) return 0;
+        if (at == 0) {
+            data += 4;
+            length -= 4;
+        } else {
+            length = at;
+        }
+        if (length <= 0) return 0;
+    }
     CCode* code = new CCode{};
     code->kind = CODE_RUN;
     code->name = "scr_fuzz";

@@ -1,13 +1,21 @@
 // Writes the seed files of the EXTN fuzz target (fuzz/corpus/extension) with the data-file writer:
-// an empty chunk, empty slots, files without functions and functions of many argument types.
+// EXTN bodies holding no package, empty slots, files without functions and functions of many
+// argument types.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz_chunk_file.h"
 #include "game_writer.h"
 
 namespace {
-void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+void Write(const std::string& path, const std::vector<uint8_t>& game) {
+    std::vector<uint8_t> bytes = FuzzChunkSeed(game, "EXTN", kFuzzExtensionBody);
+    if (bytes.empty()) {
+        fprintf(stderr, "%s: the EXTN body no longer lies at %u: move kFuzzExtensionBody\n", path.c_str(), (unsigned)kFuzzExtensionBody);
+        exit(1);
+    }
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return;
     fwrite(bytes.data(), 1, bytes.size(), f);

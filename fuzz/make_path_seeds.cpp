@@ -1,13 +1,20 @@
 // Writes the seed files of the path fuzz target (fuzz/corpus/path) with the data-file writer:
-// small games holding straight, smooth, closed and open paths and an empty index.
+// the PATH bodies of small games holding straight, smooth, closed and open paths and an empty index.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz_chunk_file.h"
 #include "game_writer.h"
 
 namespace {
-void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+void Write(const std::string& path, const std::vector<uint8_t>& game) {
+    std::vector<uint8_t> bytes = FuzzChunkSeed(game, "PATH", kFuzzPathBody);
+    if (bytes.empty()) {
+        fprintf(stderr, "%s: the PATH body no longer lies at %u: move kFuzzPathBody\n", path.c_str(), (unsigned)kFuzzPathBody);
+        exit(1);
+    }
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return;
     fwrite(bytes.data(), 1, bytes.size(), f);

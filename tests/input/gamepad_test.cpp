@@ -1,5 +1,7 @@
 // Game pads: the pad record's readings, mapping strings and the database, and pads plugged into a
 // running game as the window system's virtual joysticks.
+#include <SDL2/SDL.h>
+
 #include <cstring>
 
 #include "core/async.h"
@@ -27,13 +29,16 @@ constexpr int SDL_BUTTON_A = 0, SDL_AXIS_LEFTY = 1, SDL_AXIS_TRIGGERLEFT = 4;
 struct PadGame : testing::Test {
     GameHarness h{std::vector<CodeScriptEntry>{{"tsl_Object_p_Other_75", nullptr, OnSystemEvent}}};
     void Start(uint64_t optionMask, std::vector<std::string> args = {}) {
+        // Support is SDL's to decide, asked of SDL itself; where it has it, the game must say so.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << "no game controller support here";
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         g_events.clear();
         datafile::GameDesc game = Game({Object("p")}, {At(0, 0, 0)});
         game.optionMask = optionMask;
         h.BindEvents(game);
         ASSERT_TRUE(h.Start(game, args)) << h.Error();
         h.Step(1);
-        if (!Real("gamepad_is_supported")) GTEST_SKIP() << "no game controller support here";
+        ASSERT_EQ(Real("gamepad_is_supported"), 1);
     }
 };
 

@@ -92,6 +92,7 @@ protected:
     }
 
     void TearDown() override {
+        CheckErrorsCleared();
         Network_Shutdown();
         Async_FreeAll();
         Network_Clock = nullptr;
@@ -103,6 +104,12 @@ protected:
     }
 
 public:
+    // An error the test expected is one it looked at and cleared; any other is a fault.
+    void CheckErrorsCleared() {
+        for (const std::string& e : errors) ADD_FAILURE() << "network error the test did not clear: " << e;
+        errors.clear();
+    }
+
     // A builtin by name, as compiled code calls it.
     static Value Call(const char* name, std::initializer_list<Value> args) {
         int id = Code_FindFunctionId(name);

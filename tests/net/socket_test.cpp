@@ -1,5 +1,7 @@
 // The socket table and the builtins' checks, TCP clients and servers, and UDP sockets and
 // servers, over the loopback.
+#include <gtest/gtest-spi.h>
+
 #include <thread>
 
 #include "core/runner.h"
@@ -15,11 +17,17 @@ std::string Payloads(const std::vector<NetEvent>& events) {
 }
 }  // namespace
 
+TEST_F(NetSockets, AnErrorLeftUnclearedFailsTheTest) {
+    for (int i = 0; i <= SOCKET_TABLE_SIZE; ++i) CallInt("network_create_socket", {0});
+    EXPECT_NONFATAL_FAILURE(CheckErrorsCleared(), "network error the test did not clear: Cannot allocate any more sockets");
+}
+
 TEST_F(NetSockets, TableFillsUpAndReusesTheLowestFreeId) {
     for (int i = 0; i < SOCKET_TABLE_SIZE; ++i) ASSERT_EQ(CallInt("network_create_socket", {0}), i);
     EXPECT_EQ(CallInt("network_create_socket", {0}), -1);
     EXPECT_EQ(CallInt("network_create_server", {0, 0, 4}), -1);
     EXPECT_EQ(errors, (std::vector<std::string>{"Cannot allocate any more sockets", "Cannot allocate anymore sockets"}));
+    errors.clear();
     Call("network_destroy", {700});
     Call("network_destroy", {5});
     Call("network_destroy", {5});   // already free: nothing
@@ -78,6 +86,7 @@ TEST_F(NetSockets, BuiltinsCheckTheirArguments) {
         EXPECT_EQ(c.call(), c.result) << c.name;
         EXPECT_EQ(errors, c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{}) << c.name;
     }
+    errors.clear();
     EXPECT_EQ(Call("network_resolve", {"localhost"}).Text(), "127.0.0.1");
     EXPECT_EQ(Call("network_resolve", {"10.1.2.3"}).Text(), "10.1.2.3");
     EXPECT_EQ(Network_EntriesInUse(), 1);

@@ -183,6 +183,7 @@ TEST_F(Arrays, CallbacksSkipHoles) {
         ASSERT_FALSE(errors_->All().empty()) << c.method;
         EXPECT_NE(errors_->First().find(c.message), std::string::npos) << errors_->First();
     }
+    errors_->Clear();
 }
 
 TEST_F(Arrays, SortByTextOrByTheComparator) {

@@ -73,6 +73,7 @@ TEST_F(Comparisons, Relational) {
     ASSERT_FALSE(errors_->All().empty());
     EXPECT_NE(errors_->First().find("Comparison failed to convert left argument to primitive value."), std::string::npos)
         << errors_->First();
+    errors_->Clear();
 }
 
 TEST_F(Comparisons, TzHoldsTheBuiltinsAndGlobalVariables) {

@@ -131,5 +131,6 @@ TEST_F(Dates, UnprovidedMethodsThrow) {
     EXPECT_NE(errors_->First().find("RangeError"), std::string::npos) << errors_->First();
     errors_->Clear();
     EXPECT_EQ(Iso({RValue_Real(NAN)}), "(none)");
-    EXPECT_FALSE(errors_->All().empty());
+    EXPECT_NE(errors_->First().find("RangeError"), std::string::npos) << errors_->First();
+    errors_->Clear();
 }

@@ -1,6 +1,8 @@
 // The collector: cycles, dispose methods, the write barrier across generations, roots in data
 // structures, and a stress run with the worker freeing while the main thread allocates.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/data.h"
 #include "objectmodel_fixture.h"
@@ -10,9 +12,13 @@ namespace {
 
 int g_disposeCalls = 0;
 QxObjectBase* g_resurrect = nullptr;
+// The objects whose dispose method ran, in order: which objects a collection found dead, learnt
+// without reading an object after it may have been freed.
+std::vector<QxObjectBase*> g_disposed;
 
 void CountingDispose(RValue&, CInstance* self, CInstance*, int, RValue*) {
     ++g_disposeCalls;
+    g_disposed.push_back((QxObjectBase*)self);
     if (g_resurrect) {
         RValue v;
         JS_SetObject(&v, (QxObjectBase*)self);
@@ -42,6 +48,7 @@ protected:
         ObjectModelGame::SetUp();
         g_disposeCalls = 0;
         g_resurrect = nullptr;
+        g_disposed.clear();
         GC_WaitForWorker();
     }
     // A full collection of every generation, the worker's work taken back.
@@ -158,21 +165,28 @@ TEST_F(Collector, AnObjectHeldOnlyByADsMapSurvives) {
     JS_SetObject(&value, o);
     ASSERT_TRUE(Direct_ds_map_add(map, &key, &value));
     RValue_Free(&key);
+    JS_AddMethod(o, "dispose", CountingDispose, 0, 7);
     CollectAll();
     EXPECT_TRUE(Registered(o));
+    EXPECT_EQ(g_disposed, std::vector<QxObjectBase*>{}) << "the map keeps it";
     DsMap_DestroyByBuiltin(map);
     CollectAll();
-    EXPECT_FALSE(Registered(o) && o->className) << "once the map is gone the object goes";
+    EXPECT_EQ(g_disposed, std::vector<QxObjectBase*>{o}) << "once the map is gone the object is found dead";
 }
 
 TEST_F(Collector, WorkerModeOffFreesAtOnce) {
+    // A dead object's members go within the collection itself, not later on the worker: the
+    // text's count is back to the test's one reference as soon as the collection returns.
     GC_SetWorkerMode(false);
+    RValue text = TextValue("held by the test and by a dead object");
     QxObjectBase* o = JS_NewObject();
-    (void)o;
-    int live = GC_GetStats().liveCount;
-    CollectAll();
-    EXPECT_LT(GC_GetStats().liveCount, live);
+    JS_AddMember(o, "s", &text, 7);
+    ASSERT_EQ(text.str->refCount, 2);
+    GC_Collect(3, 1000 + frame_++, true);
+    EXPECT_EQ(text.str->refCount, 1);
+    GC_WaitForWorker();
     GC_SetWorkerMode(true);
+    RValue_Free(&text);
 }
 
 using GcStress = Collector;

@@ -27,8 +27,17 @@ void ObjectModelGame::SetUp() {
 }
 
 void ObjectModelGame::TearDown() {
+    CheckErrorsCleared();
     errors_.reset();
     game_.reset();
+}
+
+void ObjectModelGame::CheckErrorsCleared() {
+    // An error the test expected is one it looked at and cleared; any other is a fault.
+    if (!errors_) return;
+    for (const ErrorCapture::Raised& e : errors_->All())
+        ADD_FAILURE() << "runtime error the test did not clear: " << e.message << "\n" << e.report;
+    errors_->Clear();
 }
 
 RValue ObjectModelGame::Global(const char* name) {

@@ -30,6 +30,8 @@ struct Held {
 class ObjectModelGame : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Fails on the errors the test did not clear (TearDown does this).
+    void CheckErrorsCleared();
     void TearDown() override;
     // The value of a global of the object model ("Object", "JSON", ...).
     RValue Global(const char* name);

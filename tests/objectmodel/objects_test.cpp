@@ -1,4 +1,6 @@
 // Properties, arrays, JSON, errors and the internal builtins of the object model.
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -101,6 +103,15 @@ TEST_F(Objects, ArraysKeepTheirElementsInTheStore) {
     EXPECT_EQ(isArray.v.real, 0.0) << "Array.prototype is not an Array";
 }
 
+TEST_F(Objects, AnErrorLeftUnclearedFailsTheTest) {
+    RValue json = Global("JSON");
+    Held thrown;
+    RValue text = TextValue("[1, 2] x");
+    CallMethod(json.obj, "parse", thrown, {text});
+    RValue_Free(&text);
+    EXPECT_NONFATAL_FAILURE(CheckErrorsCleared(), "runtime error the test did not clear: Unable to find a handler");
+}
+
 TEST_F(Objects, JsonRoundTrips) {
     struct Case { const char* in; const char* out; };
     const Case cases[] = {
@@ -131,6 +142,8 @@ TEST_F(Objects, JsonRoundTrips) {
     CallMethod(json.obj, "parse", thrown, {text});
     RValue_Free(&text);
     EXPECT_NE(errors_->First().find("unexpected non-whitespace character at pos 7"), std::string::npos) << errors_->First();
+    EXPECT_EQ(errors_->All().size(), 1u);
+    errors_->Clear();
 }
 
 TEST_F(Objects, ErrorObjectsAndThrows) {
@@ -153,6 +166,8 @@ TEST_F(Objects, ErrorObjectsAndThrows) {
     errors_->Clear();
     JS_Throw(&error.v);
     EXPECT_NE(errors_->First().find("exception TypeError: bad\n\n"), std::string::npos) << errors_->First();
+    EXPECT_EQ(errors_->All().size(), 1u);
+    errors_->Clear();
 }
 
 TEST_F(Objects, InternalBuiltins) {

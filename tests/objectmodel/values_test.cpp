@@ -1,6 +1,7 @@
 // Number text, conversions and the global functions of the object model.
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "objectmodel_fixture.h"
 
@@ -39,8 +40,20 @@ TEST(NumberText, RadixDigitLoops) {
     EXPECT_STREQ(out, "0");
     Number_RadixFractionDigits(0.5, out, 2);
     EXPECT_STREQ(out, "1");
+    // A fraction ends when it becomes exactly zero: 0.1 in binary after its 55 digits, in hexadecimal
+    // after 14. In radix 3 the rounded products never reach zero; the loop stops at its bound of
+    // 1200 digits, the first 32 of them those of 1/10 itself (0.0022 repeated).
+    Number_RadixFractionDigits(0.1, out, 2);
+    EXPECT_STREQ(out, "0001100110011001100110011001100110011001100110011001101");
+    Number_RadixFractionDigits(0.1, out, 16);
+    EXPECT_STREQ(out, "1999999999999a");
     Number_RadixFractionDigits(0.1, out, 3);
-    EXPECT_GT(strlen(out), 0u);
+    EXPECT_EQ(strlen(out), 1200u);
+    EXPECT_EQ(std::string(out, 40), "0022002200220022002200220022002201000021");
+    Number_RadixIntegerDigits(9007199254740993.0, out, 36);
+    EXPECT_STREQ(out, "2gosa7pa2gw");
+    Number_RadixIntegerDigits(1e300, out, 2);
+    EXPECT_EQ(strlen(out), 997u);
     EXPECT_EQ(JS_RadixDigitValue('Z', 36), 35);
     EXPECT_EQ(JS_RadixDigitValue('a', 10), -1);
     double inf = INFINITY, one = 1;

@@ -11,6 +11,7 @@
 #include "graphics/frame.h"
 #include "graphics/surface.h"
 #include "harness/game_harness.h"
+#include "harness/gl_probe.h"
 #include "rooms/rooms_test_support.h"
 #include "script/value.h"
 
@@ -190,7 +191,8 @@ TEST(RoomDrawRender, LayersThroughTwoViewsReadBackAsPlaced) {
     room.layers = {instances, assets, map, back};
 
     h.UseWindow(true);
-    if (!h.Start(game)) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << h.Error();
+    if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+    ASSERT_TRUE(h.Start(game)) << h.Error();
     h.Step(1);
     int w = 200, hh = 100;
     uint32_t* pixels = GR_ReadScreenPixels(0, 0, &w, &hh);

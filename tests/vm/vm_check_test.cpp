@@ -296,9 +296,21 @@ TEST_F(VmCheck, DataStructureStores) {
     EXPECT_TRUE(Debug_SetListValue(list, 0, &text));
     EXPECT_FALSE(Debug_SetListValue(list, 1, &text));
     RValue_Free(&text);
+    ASSERT_EQ(DsList_Get(list)->Size(), 1);
+    const RValue* stored = DsList_Get(list)->Get(0);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->Kind(), (uint32_t)VALUE_STRING);
+    EXPECT_STREQ(stored->str->text, "t") << "the store replaced the 4";
     int32_t grid = DsGrid_Create(2, 2);
     EXPECT_TRUE(Debug_SetGridValue(grid, 1, 1, &nine));
     EXPECT_FALSE(Debug_SetGridValue(grid, 2, 0, &nine));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            RValue cell = RValue_Undefined();
+            Direct_ds_grid_get(&cell, grid, x, y);
+            EXPECT_EQ(cell.real, x == 1 && y == 1 ? 9 : 0) << x << "," << y;
+            RValue_Free(&cell);
+        }
 }
 
 }  // namespace

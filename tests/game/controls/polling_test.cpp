@@ -147,7 +147,7 @@ TEST_F(Polling, AVirtualPad) {
     if (pad < 0) GTEST_SKIP() << "no game controller support here";
     game.Step(1);
     Frame frame("test", nullptr, nullptr);
-    if (!b::gamepad_is_connected(0)) GTEST_SKIP() << "the pad did not connect";
+    ASSERT_EQ(b::gamepad_is_connected(0), Value(1)) << "the attached pad must connect";
     global[g::playerpad][0] = 0;
     EXPECT_EQ(s::player_is_device_connected(0), Value(1));
     game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);

@@ -27,6 +27,7 @@
 #include "graphics/shader.h"
 #include "graphics/texture.h"
 #include "harness/game_harness.h"
+#include "harness/gl_probe.h"
 #include "net/extension_package.h"
 #include "physics/physics.h"
 #include "script/instance.h"
@@ -396,7 +397,8 @@ TEST(GameData, PathsOfTheGame) {
 TEST(GameData, OutlineShaderUniformsResolveOnTheDevice) {
     GameHarness game;
     game.UseWindow(true);
-    if (!game.Start()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << game.Error();
+    if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+    ASSERT_TRUE(game.Start()) << game.Error();
     game.Step(1);
     EXPECT_STREQ(Shader_GetName(0), "sh_0");
     ASSERT_STREQ(Shader_GetName(1), "sh_outline");

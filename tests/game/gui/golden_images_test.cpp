@@ -16,6 +16,7 @@
 #include "graphics/image_codecs.h"
 #include "graphics/surface.h"
 #include "harness/game_harness.h"
+#include "harness/gl_probe.h"
 #include "harness/golden_image.h"
 
 namespace gui_test {
@@ -27,7 +28,8 @@ class GoldenImages : public ::testing::Test {
 protected:
     void SetUp() override {
         game.UseWindow(true);
-        if (!game.Start()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << game.Error();
+        if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        ASSERT_TRUE(game.Start()) << game.Error();
         game.Step(2);
         frame = new Frame("test", nullptr, nullptr);
         // The title menu draws over what this test looks at, and its language page sets the menu

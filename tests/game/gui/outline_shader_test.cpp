@@ -9,6 +9,7 @@
 #include "graphics/shader.h"
 #include "graphics/surface.h"
 #include "harness/game_harness.h"
+#include "harness/gl_probe.h"
 
 namespace gui_test {
 namespace {
@@ -19,7 +20,8 @@ class OutlineShader : public ::testing::Test {
 protected:
     void SetUp() override {
         game.UseWindow(true);
-        if (!game.Start()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << game.Error();
+        if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        ASSERT_TRUE(game.Start()) << game.Error();
         game.Step(2);
         frame = new Frame("test", nullptr, nullptr);
         global[g::fntid] = 0;

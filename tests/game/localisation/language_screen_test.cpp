@@ -18,6 +18,7 @@
 #include "data/save_area.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
+#include "harness/gl_probe.h"
 #include "harness/golden_image.h"
 
 using namespace tsl;
@@ -359,7 +360,7 @@ TEST_F(LanguageScreen, TheMasterPadScrollsWhileItsStickIsHeld) {
     Open();
     {
         Frame frame("test", nullptr, nullptr);
-        if (!b::gamepad_is_connected(0)) GTEST_SKIP() << "no game controller support here";
+        ASSERT_EQ(b::gamepad_is_connected(0), Value(1)) << "the attached pad must connect";
         global[g::masterpad] = 0;
         global[g::masterpad_set] = 1;
     }
@@ -510,7 +511,8 @@ namespace {
 TEST(LanguageScreenPicture, TheOpenListMatchesItsReviewedImage) {
     GameHarness game;
     game.UseWindow(true);
-    if (!game.Start()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << game.Error();
+    if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+    ASSERT_TRUE(game.Start()) << game.Error();
     game.Step(2);
     {
         Frame frame("test", nullptr, nullptr);

@@ -6,6 +6,7 @@
 
 #include "core/run.h"
 #include "data/save_area.h"
+#include "harness/gl_probe.h"
 #include "pages_fixture.h"
 
 namespace title_menu_test {
@@ -44,11 +45,8 @@ void TitleMenu::Start(bool languageChosen, bool window) {
         std::ofstream(file) << "[langselected]\nselected=\"1.000000\"\nlang=\"English\"\nlang_id=\"0.000000\"\n";
     }
     game.UseWindow(window);
-    if (window) {
-        if (!game.Start()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << game.Error();
-    } else {
-        ASSERT_TRUE(game.Start()) << game.Error();
-    }
+    if (window && !GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+    ASSERT_TRUE(game.Start()) << game.Error();
     for (int i = 0; i < 10 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1);
          ++i)
         game.Step(1);
