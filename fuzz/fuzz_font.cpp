@@ -19,6 +19,7 @@ bool GameData_Fail(const char*, ...) { return false; }
 // Fonts of the chunk have no face, no glyph page and no texture of their own.
 bool FreeType_Init() { return true; }
 void FreeType_ReleaseFont(CFontTZ*) {}
+void GlyphPage_LoadMetrics(CFontTZ*, int) {}
 void GlyphPage_AssignCell(CFontTZ*, int, int32_t, bool) {}
 void GlyphPage_Touch(CFontTZ*, int, int32_t) {}
 void CFontTZ::LoadFreeType(const char*) {}

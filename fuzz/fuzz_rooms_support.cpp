@@ -10,6 +10,7 @@
 #include "graphics/texture.h"
 #include "script/instance.h"
 
+bool g_Version2 = false;
 CRoom* Run_Room = nullptr;
 int Run_RoomIndex = -1;
 
