@@ -116,42 +116,6 @@ TSL_SCRIPT(remap_keyboard) {
         }
     }
 
-    if (self[v::conflict] == 1) {
-        Value a = self[v::conflictkey_a], other = self[v::conflictkey_b];
-        Value ya = 175 + 32 * a + self[v::scroll];
-        self[v::kb][a] = self[v::key];
-        Value proceed = s::loc("menu_update", "proceed", "proceed");
-        b::draw_set_alpha(1);
-        b::draw_set_colour(kWhite);
-        b::draw_set_font(global[g::fnts][fid]);
-        Value pw = b::string_width(proceed);
-        Value xp = k + b::string_width(clash) + 50 + pw;
-        bool settled = false;
-        if (s::scr_draw_mbtn_ext(xp, ya, proceed, 1, 0)) {
-            self[v::kb][a] = self[v::key];
-            self[v::kb][other] = 0;
-            settled = true;
-        }
-        if (!settled) {
-            Value cancel = s::loc("menu_update", "cancel", "cancel");
-            if (s::scr_draw_mbtn_ext(xp + pw + 50, ya, cancel, 1, 0)) {
-                // The factory default, not the key the row had, and unchecked against the others.
-                self[v::kb][a] = global[g::defaultkb][a];
-                self[v::tcol][a] = kWhite;
-                settled = true;
-            }
-        }
-        if (settled) {
-            self[v::conflictkb_b][other] = 0;
-            self[v::conflictkb_a][a] = 0;
-            self[v::conflictkey_a] = -1;
-            self[v::conflictkey_b] = -1;
-            self[v::default_key] = -1;
-            self[v::selected] = -1;
-            self[v::remapping] = -1;
-            self[v::conflict] = 0;
-            self[v::key] = -1;
-        }
-    }
+    remap::SettleQuestion(self, v::kb, g::defaultkb, v::conflictkb_a, v::conflictkb_b, k, clash, fid);
     return 0;
 }

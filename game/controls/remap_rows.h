@@ -1,5 +1,5 @@
-// What the three remapping pages draw alike: a row's dot leader and the sharing rule of the
-// keyboard and gamepad pages.
+// What the three remapping pages draw alike: a row's dot leader, the sharing rule of the keyboard
+// and gamepad pages and the question that settles a shared code.
 #pragma once
 #include "game_code.h"
 
@@ -21,6 +21,49 @@ inline void DotLeader(tsl::Value x, const tsl::Value& y, const tsl::Value& end) 
 inline bool ClassesShare(const tsl::Value& use, const tsl::Value& rowUse, int row) {
     if (use != 0 && use != 5 && rowUse != 0 && rowUse != use) return true;
     return use == 5 && rowUse != 0 && row != 3;
+}
+
+// The question that settles a code another row holds, drawn beside the chosen row a, the page's
+// `codes` row b (`conflictkey_b`) holding the same code: "proceed" gives a the code and leaves b
+// unassigned; "cancel" gives a the factory default from `defaults`, unchecked against the others.
+// Either way the marks `markA`, `markB` clear and the remap state takes its start values.
+inline void SettleQuestion(tsl::Inst& self, tsl::VarId codes, tsl::GlobalId defaults, tsl::VarId markA,
+                           tsl::VarId markB, const tsl::Value& k, const tsl::Value& clash, const tsl::Value& fid) {
+    using namespace tsl;
+    if (self[v::conflict] != 1) return;
+    Value a = self[v::conflictkey_a], other = self[v::conflictkey_b];
+    Value ya = 175 + 32 * a + self[v::scroll];
+    self[codes][a] = self[v::key];
+    Value proceed = s::loc("menu_update", "proceed", "proceed");
+    b::draw_set_alpha(1);
+    b::draw_set_colour(kWhite);
+    b::draw_set_font(global[g::fnts][fid]);
+    Value pw = b::string_width(proceed);
+    Value xp = k + b::string_width(clash) + 50 + pw;
+    bool settled = false;
+    if (s::scr_draw_mbtn_ext(xp, ya, proceed, 1, 0)) {
+        self[codes][a] = self[v::key];
+        self[codes][other] = 0;
+        settled = true;
+    }
+    if (!settled) {
+        Value cancel = s::loc("menu_update", "cancel", "cancel");
+        if (s::scr_draw_mbtn_ext(xp + pw + 50, ya, cancel, 1, 0)) {
+            self[codes][a] = global[defaults][a];
+            self[v::tcol][a] = kWhite;
+            settled = true;
+        }
+    }
+    if (!settled) return;
+    self[markB][other] = 0;
+    self[markA][a] = 0;
+    self[v::conflictkey_a] = -1;
+    self[v::conflictkey_b] = -1;
+    self[v::default_key] = -1;
+    self[v::selected] = -1;
+    self[v::remapping] = -1;
+    self[v::conflict] = 0;
+    self[v::key] = -1;
 }
 
 }  // namespace remap
