@@ -1,19 +1,12 @@
 // The unlock menu opened from the title menu, drawn on the real OpenGL device (Mesa in the test runs)
 // and taken with the game's screenshot key. With SCRIVLET_SCREENSHOT_DIR set the image is also
 // copied there (that is how docs/screenshots/unlock_menu.png is made).
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "graphics/image_codecs.h"
+#include "harness/screenshot_check.h"
 #include "platform/window.h"
 #include "title_menu_fixture.h"
 
 namespace title_menu_test {
 namespace {
-
-const int kScreenshotKey = 113;  // F2
 
 TEST_F(TitleMenu, TheUnlockMenuScreenshot) {
     Start(true, true);
@@ -40,25 +33,7 @@ TEST_F(TitleMenu, TheUnlockMenuScreenshot) {
     game.MouseMove(1158 * Window_GetClientWidth() / 1920, 244 * Window_GetClientHeight() / 1080);
     game.Step(2);
 
-    std::string path = SavePath("Screens/Screen_0.png");
-    game.KeyTap(kScreenshotKey);
-    game.Step(1);
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << path << " was not written";
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int w = 0, h = 0;
-    uint32_t* pixels = Image_DecodePNG(file.data(), file.size(), &w, &h, false);
-    ASSERT_NE(pixels, nullptr) << path << " is no PNG";
-    size_t differing = 0;
-    for (size_t i = 1; i < (size_t)w * h; ++i) differing += pixels[i] != pixels[0];
-    free(pixels);
-    EXPECT_EQ(w, Window_GetClientWidth());
-    EXPECT_EQ(h, Window_GetClientHeight());
-    EXPECT_GT(differing, (size_t)w * h / 20) << path << " is nearly one colour";
-    const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
-    if (copyTo && *copyTo)
-        std::filesystem::copy_file(path, std::filesystem::path(copyTo) / "unlock_menu.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    screenshot::ShootAndCheck(game, SavePath("Screens/Screen_0.png"), "unlock_menu.png", 20);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// The game's screenshot key (F2) pressed over what the game shows, on the real OpenGL device: the
+// numbered image of the whole window must appear where `path` names it, be a PNG of the window's
+// size and be no frame of one colour (a black or unfinished screen). With SCRIVLET_SCREENSHOT_DIR
+// set the image is also copied there as `copyName`: that is how docs/screenshots is made.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "graphics/image_codecs.h"
+#include "harness/game_harness.h"
+#include "platform/window.h"
+
+namespace screenshot {
+
+inline constexpr int kKey = 113;  // F2
+
+// `minShare`: at least 1 / minShare of the pixels differ from the first one.
+inline void ShootAndCheck(GameHarness& game, const std::string& path, const char* copyName, size_t minShare) {
+    ASSERT_FALSE(std::filesystem::exists(path)) << path;
+    game.KeyTap(kKey);
+    game.Step(1);
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << path << " was not written";
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0;
+    uint32_t* pixels = Image_DecodePNG(file.data(), file.size(), &w, &h, false);
+    ASSERT_NE(pixels, nullptr) << path << " is no PNG";
+    size_t differing = 0;
+    for (size_t i = 1; i < (size_t)w * h; ++i) differing += pixels[i] != pixels[0];
+    free(pixels);
+    EXPECT_EQ(w, Window_GetClientWidth());
+    EXPECT_EQ(h, Window_GetClientHeight());
+    EXPECT_GT(differing, (size_t)w * h / minShare) << path << " is nearly one colour";
+    const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
+    if (copyTo && *copyTo)
+        std::filesystem::copy_file(path, std::filesystem::path(copyTo) / copyName,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace screenshot
