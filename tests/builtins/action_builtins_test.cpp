@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/particles.h"
 #include "builtins/builtin_test_support.h"
 #include "instances/game_builtins_support.h"
 #include "script/builtin_variables.h"
@@ -122,15 +123,25 @@ TEST(ActionBuiltins, LivesConditionsAndTransforms) {
     g.harness.Finish();
 }
 
+// Particles alive in every system the game has: the action slots keep a system of their own.
+int LiveParticles() {
+    int total = 0;
+    for (int i = 0; i < ParticleSystem_Count(); ++i)
+        if (ParticleSystem_Exists(i)) total += Particles_Count(i);
+    return total;
+}
+
 TEST(ActionBuiltins, ParticleSlotsNeedTheirEmitter) {
     ActionGame g;
     {
         std::string reports = Captured([&] { Call(g.self, "action_partemit_burst", {0, 0, 5}); });
         EXPECT_TRUE(InOrder(reports, {"The particle emitter must first be created."})) << reports;
     }
+    EXPECT_EQ(LiveParticles(), 0);
     Call(g.self, "action_parttype_life", {0, 10, 20});
     Call(g.self, "action_partemit_create", {0, 0, 0, 10, 0, 10});
     Call(g.self, "action_partemit_burst", {0, 0, 5});
+    EXPECT_EQ(LiveParticles(), 5) << "the burst makes its five particles at once";
     // Destroying the emitter empties the slot; creating gives the slot a new one.
     Call(g.self, "action_partemit_destroy", {0});
     {
