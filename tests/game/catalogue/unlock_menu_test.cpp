@@ -49,12 +49,7 @@ private:
     template <int I>
     void Install() {
         if constexpr (I < kCount) {
-            const RFunction* entry = nullptr;
-            BuiltinFunction fn = nullptr;
-            int argc = 0;
-            Function_GetInfo(Code_FindFunctionId(kNames[I]), &entry, &fn, &argc);
-            originals_[I] = fn;
-            Function_TakeOver(kNames[I], &Trampoline<I>);
+            originals_[I] = TakeOverBuiltin(kNames[I], &Trampoline<I>);
             Install<I + 1>();
         }
     }

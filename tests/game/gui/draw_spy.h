@@ -11,6 +11,7 @@
 
 #include "assets/text_draw.h"
 #include "graphics/draw_state.h"
+#include "harness/builtin_spy.h"
 #include "script/builtins.h"
 #include "script/facade.h"
 
@@ -81,13 +82,8 @@ private:
     template <int I>
     void Install() {
         if constexpr (I < kCount) {
-            const RFunction* entry = nullptr;
-            BuiltinFunction fn = nullptr;
-            int argc = 0;
-            Function_GetInfo(Code_FindFunctionId(kNames[I]), &entry, &fn, &argc);
-            originals_[I] = fn;
-            EXPECT_NE(fn, nullptr) << kNames[I];
-            Function_TakeOver(kNames[I], &Trampoline<I>);
+            originals_[I] = TakeOverBuiltin(kNames[I], &Trampoline<I>);
+            EXPECT_NE(originals_[I], nullptr) << kNames[I];
             Install<I + 1>();
         }
     }

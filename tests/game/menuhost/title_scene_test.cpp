@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_code.h"
+#include "builtin_call.h"
 #include "harness/game_harness.h"
 #include "script/builtins.h"
 
@@ -13,18 +14,6 @@ namespace menuhost_test {
 namespace {
 
 using namespace tsl;
-
-// A runtime builtin the game's lists do not name, called as game code would.
-template <class... A>
-Value Call(const char* name, A&&... args) {
-    Value held[] = {Value(args)..., Value()};
-    RValue* argv[sizeof...(A) + 1];
-    for (size_t i = 0; i < sizeof...(A); ++i) argv[i] = &held[i].v;
-    Value result;
-    Frame* f = Frame::Current();
-    Code_CallBuiltin(f->self.p, f->other.p, result.v, sizeof...(A), Code_FindFunctionId(name), argv);
-    return result;
-}
 
 class TitleScene : public ::testing::Test {
 protected:
