@@ -97,24 +97,7 @@ TSL_SCRIPT(remap_gamepad) {
         listened = true;
         self[v::key] = s::gamepad_key(pad);
         if (self[v::key] == -1) continue;
-        for (int j = 0; j < n; ++j) {
-            if (j != i && self[v::gp][j] == self[v::key] && Value(self[v::overlap_ok][j]) == 0) {
-                self[v::conflict] = 1;
-                self[v::conflictgp_b][j] = 1;
-                self[v::conflictgp_a][i] = 1;
-                self[v::conflictkey_a] = i;
-                self[v::conflictkey_b] = j;
-                break;
-            }
-        }
-        if (Value(self[v::conflictgp_a][i]) == 0) {
-            self[v::gp][i] = self[v::key];
-            self[v::remapping] = -1;
-            self[v::tcol][i] = global[g::colour][2];
-            self[v::selected] = -1;
-            self[v::default_key] = -1;
-            self[v::key] = -1;
-        }
+        remap::TakeCapturedCode(self, i, n, v::gp, v::conflictgp_a, v::conflictgp_b);
     }
 
     remap::SettleQuestion(self, v::gp, g::defaultgp, v::conflictgp_a, v::conflictgp_b, k, clash, fid);

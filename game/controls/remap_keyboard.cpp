@@ -96,24 +96,7 @@ TSL_SCRIPT(remap_keyboard) {
         if (self[v::key] == -1) continue;
         // Either Control key is stored as the one both sides answer to.
         if (self[v::key] == 162 || self[v::key] == 163) self[v::key] = 17;
-        for (int j = 0; j < n; ++j) {
-            if (j != i && self[v::kb][j] == self[v::key] && Value(self[v::overlap_ok][j]) == 0) {
-                self[v::conflict] = 1;
-                self[v::conflictkb_b][j] = 1;
-                self[v::conflictkb_a][i] = 1;
-                self[v::conflictkey_a] = i;
-                self[v::conflictkey_b] = j;
-                break;
-            }
-        }
-        if (Value(self[v::conflictkb_a][i]) == 0) {
-            self[v::kb][i] = self[v::key];
-            self[v::remapping] = -1;
-            self[v::tcol][i] = global[g::colour][2];
-            self[v::selected] = -1;
-            self[v::default_key] = -1;
-            self[v::key] = -1;
-        }
+        remap::TakeCapturedCode(self, i, n, v::kb, v::conflictkb_a, v::conflictkb_b);
     }
 
     remap::SettleQuestion(self, v::kb, g::defaultkb, v::conflictkb_a, v::conflictkb_b, k, clash, fid);

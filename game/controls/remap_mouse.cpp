@@ -5,13 +5,7 @@
 
 using namespace tsl;
 using remap::kWhite;
-
-namespace {
-
-// The wheel's row holds text; text never equals a button number.
-bool SameCode(const Value& a, const Value& b) { return is_string(a) == is_string(b) && a == b; }
-
-}  // namespace
+using remap::SameCode;   // the wheel's row holds text, which never equals a button number
 
 TSL_SCRIPT(remap_mouse) {
     Value fid = global[g::fntid];
@@ -87,24 +81,7 @@ TSL_SCRIPT(remap_mouse) {
         if (self[v::clickallowed] == 1 && b::mouse_check_button_pressed(-1)) self[v::key] = global[g::mouse_button];
         if (self[v::key] == -1) continue;
         // The wheel's row (10) is never searched.
-        for (int j = 0; j < 10; ++j) {
-            if (j != i && SameCode(self[v::m][j], self[v::key]) && Value(self[v::overlap_ok][j]) == 0) {
-                self[v::conflict] = 1;
-                self[v::conflictm_b][j] = 1;
-                self[v::conflictm_a][i] = 1;
-                self[v::conflictkey_a] = i;
-                self[v::conflictkey_b] = j;
-                break;
-            }
-        }
-        if (Value(self[v::conflictm_a][i]) == 0) {
-            self[v::m][i] = self[v::key];
-            self[v::remapping] = -1;
-            self[v::tcol][i] = global[g::colour][2];
-            self[v::selected] = -1;
-            self[v::default_key] = -1;
-            self[v::key] = -1;
-        }
+        remap::TakeCapturedCode(self, i, 10, v::m, v::conflictm_a, v::conflictm_b);
         self[v::clickallowed] = 0;
     }
 

@@ -1,5 +1,5 @@
-// What the three remapping pages draw alike: a row's dot leader, the sharing rule of the keyboard
-// and gamepad pages and the question that settles a shared code.
+// What the three remapping pages do alike: a row's dot leader, the sharing rule of the keyboard and
+// gamepad pages, taking a captured code and the question that settles a shared code.
 #pragma once
 #include "game_code.h"
 
@@ -21,6 +21,36 @@ inline void DotLeader(tsl::Value x, const tsl::Value& y, const tsl::Value& end) 
 inline bool ClassesShare(const tsl::Value& use, const tsl::Value& rowUse, int row) {
     if (use != 0 && use != 5 && rowUse != 0 && rowUse != use) return true;
     return use == 5 && rowUse != 0 && row != 3;
+}
+
+// Whether two codes are the same: a text (the mouse page's "m_scroll") never equals a number.
+inline bool SameCode(const tsl::Value& a, const tsl::Value& b) {
+    return tsl::is_string(a) == tsl::is_string(b) && a == b;
+}
+
+// The code captured for row i (`key`) searched among the page's first `searched` rows of `codes`:
+// a row that holds it and may not share it opens the question (marks `markA` on i, `markB` on the
+// holder); otherwise row i takes the code and the remap state takes its start values.
+inline void TakeCapturedCode(tsl::Inst& self, int i, int searched, tsl::VarId codes, tsl::VarId markA,
+                             tsl::VarId markB) {
+    using namespace tsl;
+    for (int j = 0; j < searched; ++j) {
+        if (j != i && SameCode(self[codes][j], self[v::key]) && Value(self[v::overlap_ok][j]) == 0) {
+            self[v::conflict] = 1;
+            self[markB][j] = 1;
+            self[markA][i] = 1;
+            self[v::conflictkey_a] = i;
+            self[v::conflictkey_b] = j;
+            break;
+        }
+    }
+    if (Value(self[markA][i]) != 0) return;
+    self[codes][i] = self[v::key];
+    self[v::remapping] = -1;
+    self[v::tcol][i] = global[g::colour][2];
+    self[v::selected] = -1;
+    self[v::default_key] = -1;
+    self[v::key] = -1;
 }
 
 // The question that settles a code another row holds, drawn beside the chosen row a, the page's
