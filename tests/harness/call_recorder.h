@@ -8,10 +8,12 @@
 
 #include "harness/builtin_spy.h"
 #include "script/facade.h"
+#include "script/instance.h"
 
 struct RecordedCall {
     std::string name;
     std::vector<tsl::Value> args;
+    double self = -4;   // the id of the instance it ran as (-4: none)
     double Arg(size_t i) const { return i < args.size() ? args[i].Real() : -12345; }
 };
 
@@ -48,7 +50,7 @@ private:
     template <int I>
     static void Trampoline(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
         CallRecorder* r = Instance();
-        RecordedCall call{r->names_[I], {}};
+        RecordedCall call{r->names_[I], {}, self ? (double)self->id : -4};
         for (int i = 0; i < argc; ++i) call.args.push_back(tsl::Value(args[i]));
         r->calls.push_back(std::move(call));
         r->originals_[I](result, self, other, argc, args);
