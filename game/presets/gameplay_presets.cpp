@@ -21,10 +21,10 @@ const Column kColumns[] = {
 };
 
 Value DisplayName(const Value& name) {
-    if (name == "Starter") return s::loc("settings names", "Starter", "Starter");
-    if (name == "Pro") return s::loc("settings names", "Pro", "Pro");
-    if (name == "Veteran") return s::loc("settings names", "Veteran", "Veteran");
-    if (name == "ultra noob") return s::loc("settings names_new", "noob", "Ultra noob");
+    if (presets::SameName(name, "Starter")) return s::loc("settings names", "Starter", "Starter");
+    if (presets::SameName(name, "Pro")) return s::loc("settings names", "Pro", "Pro");
+    if (presets::SameName(name, "Veteran")) return s::loc("settings names", "Veteran", "Veteran");
+    if (presets::SameName(name, "ultra noob")) return s::loc("settings names_new", "noob", "Ultra noob");
     return name;
 }
 
@@ -91,7 +91,7 @@ TSL_SCRIPT(scr_load_gamesettings_json) {
         for (const Column& column : kColumns) self[column.table][i] = presets::Find(map, column.key);
         if (presets::IsMap(map)) s::qs_map_destroy(map);
         // No break: when several files carry the name, the last one listed wins.
-        if (global[g::gameplaysettingsname][i] == wanted) candidate = i;
+        if (presets::SameName(global[g::gameplaysettingsname][i], wanted)) candidate = i;
     }
     self[v::selected] = candidate;
     // An empty folder has no preset to send: the rules stay as they are.
@@ -145,7 +145,7 @@ void Pick(Inst& self, GlobalId names, const char* wanted, VarId field) {
     Value list = global[names].Peek();
     Value length = list.Length();
     for (Value i = 0; i < length; ++i) {
-        if (Value(list[i]) == wanted) {
+        if (presets::SameName(list[i], wanted)) {
             self[field] = i;
             return;
         }

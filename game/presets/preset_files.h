@@ -21,4 +21,14 @@ bool FromServer();
 // One line on the debug console naming a preset file that could not be read.
 void ReportBadFile(const char* kind, const tsl::Value& path);
 
+// Preset names are texts compared exactly; a name that is no text (a file may hold anything under
+// its name key) matches nothing, where the runtime's comparison would stop on it.
+bool SameName(const tsl::Value& a, const tsl::Value& b);
+
+// A number that is a whole number from low to high.
+bool WholeIn(const tsl::Value& value, double low, double high);
+
+// True when category and part name an entry of the part catalogue.
+bool CatalogueHas(const tsl::Value& category, const tsl::Value& part);
+
 }  // namespace presets
