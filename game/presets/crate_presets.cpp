@@ -246,6 +246,7 @@ TSL_SCRIPT(scr_load_crate_settings_json) {
 // outside 0 to 5 and parts the catalogue lacks are left out. Either is told in one warning line.
 TSL_SCRIPT(__lf_scr_load_crate_settings_json_) {
     if (!presets::FromServer()) return 0;
+    if (!presets::ArgumentsGiven(args, 5, "crate rules")) return 0;
     Value extra = args[0], maxparts = args[1], categories = args[2], parts = args[4];
     b::show_debug_message(Value::Array(extra, maxparts, categories, args[3], parts));
     if (!presets::WholeIn(extra, kFewestExtra, kMostExtra) || !presets::WholeIn(maxparts, 0, kMostParts) ||

@@ -110,6 +110,7 @@ TSL_SCRIPT(scr_load_gamesettings_json) {
 // third, before the race time).
 TSL_SCRIPT(__lf_scr_load_gamesettings_json_) {
     if (!presets::FromServer()) return 0;
+    if (!presets::ArgumentsGiven(args, 14, "rules")) return 0;
     SetNumberRule(g::gamerounds, args[0]);
     SetNumberRule(g::buildtime, args[1]);
     SetNumberRule(g::maxbuildtime, args[2]);
@@ -130,6 +131,7 @@ TSL_SCRIPT(__lf_scr_load_gamesettings_json_) {
 // The host's rules screen tells the other peers' rules screens which preset it picked.
 TSL_SCRIPT(__lf_obj_adv_gameplay_settings_step_) {
     if (!presets::FromServer()) return 0;
+    if (!presets::ArgumentsGiven(args, 1, "rules screen pick")) return 0;
     Value name = args[0];
     TSL_WITH(o::obj_adv_gameplay_settings) {
         b::event_perform(k::ev_alarm, 0);

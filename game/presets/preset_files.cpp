@@ -32,6 +32,13 @@ bool FromServer() {
     return global[g::g_rpc_sender] == global[g::g_rpc_net_server_uid];
 }
 
+bool ArgumentsGiven(const Args& args, int count, const char* call) {
+    if (args.Count() >= count) return true;
+    s::rpc_warn(Value(call) + Value(" call ignored: ") + b::string(args.Count()) + Value(" argument(s) where ") +
+                b::string(count) + Value(" belong"));
+    return false;
+}
+
 void ReportBadFile(const char* kind, const Value& path) {
     b::show_debug_message(Value("Damaged ") + Value(kind) + Value(" preset file left as it is: ") + path);
 }

@@ -18,6 +18,10 @@ bool IsMap(const tsl::Value& map);
 // A call body the host sends acts offline, and online only when the server sent it.
 bool FromServer();
 
+// A call from a peer carries at least this many arguments; a shorter one is told in one warning
+// line and ignored, where reading past its end would stop the game.
+bool ArgumentsGiven(const tsl::Args& args, int count, const char* call);
+
 // One line on the debug console naming a preset file that could not be read.
 void ReportBadFile(const char* kind, const tsl::Value& path);
 

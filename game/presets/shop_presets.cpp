@@ -215,6 +215,7 @@ TSL_SCRIPT(scr_load_shop_settings_json) {
 // 999 are left out; either is told in one warning line.
 TSL_SCRIPT(__lf_scr_load_shop_settings_json_) {
     if (!presets::FromServer()) return 0;
+    if (!presets::ArgumentsGiven(args, 5, "shop shelves")) return 0;
     Value n = args[0];
     Value cats = args[1], parts = args[2], counts = args[3], copies = args[4];
     bool fits = UsableShelfCount(n);

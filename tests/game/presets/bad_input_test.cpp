@@ -159,6 +159,18 @@ TEST_F(BadInput, CallsFromTheServerCarryingMisfitsAreToldInOneLine) {
         EXPECT_EQ(Count(console, "[RPC:Warn] "), 1) << console;
         EXPECT_EQ(global[g::shelfcount], Value(2));
     }
+    // Calls cut short: read past their end they would stop the game.
+    global[g::gamerounds] = 8;
+    for (auto call : {+[] { s::__lf_scr_load_shop_settings_json_(1, Value::Array()); },
+                      +[] { s::__lf_scr_load_crate_settings_json_(1, 1, Value::Array(0)); },
+                      +[] { s::__lf_scr_load_gamesettings_json_(3, 4, 5); },
+                      +[] { s::__lf_obj_adv_gameplay_settings_step_(); }}) {
+        console = Console(call);
+        EXPECT_EQ(Count(console, "[RPC:Warn] "), 1) << console;
+    }
+    EXPECT_EQ(global[g::gamerounds], Value(8));
+    EXPECT_EQ(global[g::shelfcount], Value(2));
+    EXPECT_EQ(global[g::extracrates], Value(-4));
     global[g::g_rpc_net_is_active] = 0;
 }
 
