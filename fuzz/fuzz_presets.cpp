@@ -3,7 +3,8 @@
 // re-signed with the game's key, so that the checks behind the signature are reached), the three
 // folders are listed and each of these presets is loaded by the name its listing found. Whatever
 // the files hold, no runtime error may come, the shop may offer at most 15 shelves, every shelf
-// item and crate list entry must name a part of the catalogue, and the number rules stay numbers.
+// item and crate list entry must name a part of the catalogue, the number rules stay numbers and
+// the switches numbers or absent.
 //
 // Seeds: with FUZZ_PRESETS_SEEDS naming a folder, the start writes the JSON of the built-in
 // presets there, with variants of them that the checks must refuse or trim.
@@ -203,6 +204,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (GlobalId rule : {g::gamerounds, g::buildtime, g::maxbuildtime, g::racetime, g::startingpoints}) {
         Value value = global[rule];
         Require(is_real(value) || is_int32(value) || is_int64(value), "a number rule is no number");
+    }
+    for (GlobalId rule : {g::death_restart, g::shoppointer, g::checkpointer, g::autoselectinv, g::draw_info,
+                          g::keepinvitems, g::speedrunmode, g::skiptut, g::tutorialadvisor}) {
+        Value value = global[rule].Peek();
+        Require(is_real(value) || is_int32(value) || is_int64(value) || is_bool(value) || is_undefined(value),
+                "a switch is neither a number nor absent");
     }
     return 0;
 }

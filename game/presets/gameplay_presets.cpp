@@ -37,10 +37,23 @@ Value ReadPreset(const Value& file) {
     return map;
 }
 
+bool IsNumber(const Value& value) { return is_real(value) || is_int32(value) || is_int64(value); }
+
 // A number rule that arrives absent or not a number (from a damaged or incomplete preset) keeps
 // the value it had: the rounds, timers and points would otherwise read as nothing mid-match.
-void SetNumberRule(GlobalId rule, const Value& value) {
-    if (is_real(value) || is_int32(value) || is_int64(value)) global[rule] = value;
+// Returns false for a value that is neither a number nor absent.
+bool SetNumberRule(GlobalId rule, const Value& value) {
+    if (IsNumber(value)) global[rule] = value;
+    return IsNumber(value) || is_undefined(value);
+}
+
+// A switch takes a number, or the absent value a user preset gives for the switches it does not
+// store (off); anything else (a text, a list) keeps the switch as it was, since every reader's
+// truth test would stop on it. Returns false for such a value.
+bool SetSwitch(GlobalId rule, const Value& value) {
+    bool fits = IsNumber(value) || is_bool(value) || is_undefined(value);
+    if (fits) global[rule] = value;
+    return fits;
 }
 
 }  // namespace
@@ -111,20 +124,14 @@ TSL_SCRIPT(scr_load_gamesettings_json) {
 TSL_SCRIPT(__lf_scr_load_gamesettings_json_) {
     if (!presets::FromServer()) return 0;
     if (!presets::ArgumentsGiven(args, 14, "rules")) return 0;
-    SetNumberRule(g::gamerounds, args[0]);
-    SetNumberRule(g::buildtime, args[1]);
-    SetNumberRule(g::maxbuildtime, args[2]);
-    SetNumberRule(g::racetime, args[3]);
-    SetNumberRule(g::startingpoints, args[4]);
-    global[g::death_restart] = args[5];
-    global[g::shoppointer] = args[6];
-    global[g::checkpointer] = args[7];
-    global[g::autoselectinv] = args[8];
-    global[g::draw_info] = args[9];
-    global[g::keepinvitems] = args[10];
-    global[g::speedrunmode] = args[11];
-    global[g::skiptut] = args[12];
-    global[g::tutorialadvisor] = args[13];
+    int misfits = 0;
+    const GlobalId numbers[] = {g::gamerounds, g::buildtime, g::maxbuildtime, g::racetime, g::startingpoints};
+    for (int k = 0; k < 5; ++k) misfits += !SetNumberRule(numbers[k], args[k]);
+    const GlobalId switches[] = {g::death_restart, g::shoppointer, g::checkpointer, g::autoselectinv, g::draw_info,
+                                 g::keepinvitems,  g::speedrunmode, g::skiptut,      g::tutorialadvisor};
+    for (int k = 0; k < 9; ++k) misfits += !SetSwitch(switches[k], args[5 + k]);
+    if (misfits > 0)
+        s::rpc_warn(Value("rules call: ") + b::string(misfits) + Value(" rule(s) that are no number kept as they were"));
     return 0;
 }
 

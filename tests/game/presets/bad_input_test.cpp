@@ -176,10 +176,14 @@ TEST_F(BadInput, CallsFromTheServerCarryingMisfitsAreToldInOneLine) {
 
 TEST_F(BadInput, AGameplayRuleThatIsNoNumberKeepsItsValue) {
     Frame frame("test", nullptr, nullptr);
-    Write("settings/odd.dat", "{\"name\":\"Odd\",\"rounds\":\"x\",\"btime\":70,\"rtime\":[1],\"spdrun\":1}");
+    Write("settings/odd.dat",
+          "{\"name\":\"Odd\",\"rounds\":\"x\",\"btime\":70,\"rtime\":[1],\"spdrun\":1,\"spointer\":\"on\"}");
     global[g::gamerounds] = 9;
     global[g::racetime] = 33;
-    TSL_WITH(Caller()) { s::scr_load_gamesettings_json("Odd"); }
+    std::string console = Console([&] { TSL_WITH(Caller()) { s::scr_load_gamesettings_json("Odd"); } });
+    EXPECT_EQ(Count(console, "[RPC:Warn] rules call: 3 rule(s)"), 1) << console;
+    EXPECT_EQ(global[g::shoppointer], Value(1)) << "Starter's switch kept";
+    EXPECT_TRUE(is_undefined(Value(global[g::checkpointer]))) << "absent: off";
     EXPECT_EQ(global[g::gamerounds], Value(9));
     EXPECT_EQ(global[g::racetime], Value(33));
     EXPECT_EQ(global[g::buildtime], Value(70));
