@@ -26,8 +26,15 @@ void OnError(const char* message, const char* report) {
 
 }  // namespace
 
+namespace {
+GameHarness* game = nullptr;
+}  // namespace
+
+void FuzzGame_Step(int frames) {
+    if (game) game->Step(frames);
+}
+
 void FuzzGame_Start(FuzzGameAllowed allowed) {
-    static GameHarness* game = nullptr;
     if (game) return;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

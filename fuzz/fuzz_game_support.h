@@ -8,3 +8,5 @@ typedef bool (*FuzzGameAllowed)(const char* message);
 // Starts the build's data.win with the game's compiled code (the first call only); aborts when it
 // does not start.
 void FuzzGame_Start(FuzzGameAllowed allowed);
+// Runs frames of the started game, for a target whose reader needs what the first rooms set up.
+void FuzzGame_Step(int frames);

@@ -176,3 +176,23 @@ TSL_EVENT(obj_close_input, Draw, 64) {
     }
     if (press) s::rpc_call(si::__lf_obj_close_input_draw_gui_);
 }
+
+// The close call, on every peer and on the sender: every close button goes with the screen that
+// made it, and where no menu is left the menu comes back on the page that fits the room. No server
+// guard: a client's close button sends it too. The close sound is the menu's back sound.
+TSL_SCRIPT(__lf_obj_close_input_draw_gui_) {
+    TSL_WITH(o::obj_close_input) {
+        Value x = self[v::x], y = self[v::y];
+        b::audio_play_sound(kBackSound, 1, -1);
+        // The screen takes its button with it; the rest of the body works from what was read.
+        Value screen = self[v::creator];
+        TSL_WITH(screen) { b::instance_destroy(); }
+        if (!b::instance_exists(o::obj_menu) && global[g::room] != kOverworldRoom) {
+            Value menu = b::instance_create_layer(x, y, "instances", o::obj_menu);
+            if (global[g::room] == global[g::gameroom]) at(menu)[v::mr_current] = at(menu)[v::mr_gamesum_mp];
+            else at(menu)[v::mr_current] = at(menu)[v::mr_party];
+        }
+        b::instance_destroy();
+    }
+    return 0;
+}

@@ -54,21 +54,80 @@ Value CratePath(const Value& file) { return Value("settings/crates/") + file; }
 
 Value DisplayName(const Value& name) {
     for (const char* builtIn : {"Basic", "Lucky day", "Balanced", "Fire Rain"})
-        if (name == builtIn) return s::loc("settings names", builtIn, builtIn);
+        if (presets::SameName(name, builtIn)) return s::loc("settings names", builtIn, builtIn);
     return name;
 }
 
 bool CrateListsExist() { return s::qs_exists(global[g::cratecat_list].Peek(), 2) ? true : false; }
 
-// A number the rules can take from a file: the value itself, 0 when it is none.
+// The ranges of the two crate numbers: parts per crate (0 draws one to four) and extra crates.
+constexpr double kMostParts = 4;
+constexpr double kFewestExtra = -4;
+constexpr double kMostExtra = 20;
+constexpr int kCategories = 6;
+
+// A number of a preset file as the load hands it out: rounded to the nearest whole number, a
+// value exactly halfway to the even neighbour. Undefined for a value that is no number.
 Value Rounded(const Value& value) {
     if (is_real(value) || is_int32(value) || is_int64(value)) return b::round(value);
-    return 0;
+    return Value();
+}
+
+// A crate preset whose numbers fall outside what the crate drop can use (handed out rounded) is
+// damaged: the preset files lie in the save area, open to players and downloads, and the
+// signature only shows that the game wrote the file.
+bool CrateNumbersFit(const Value& map) {
+    return presets::WholeIn(Rounded(s::qs_map_find_value(map, "maxparts")), 0, kMostParts) &&
+           presets::WholeIn(Rounded(s::qs_map_find_value(map, "cratecount")), kFewestExtra, kMostExtra);
+}
+
+// The category list keeps the categories 0 to 5, each category's part list the parts the
+// catalogue has; the rest is left out. Returns the number of entries left out.
+int KeepCrateEntries(Value& categories, Value& parts) {
+    int dropped = 0;
+    Value kept = Value::Array();
+    int n = 0;
+    for (int i = 0; i < categories.Length(); ++i) {
+        Value c = categories.Peek(i);
+        if (presets::WholeIn(c, 0, kCategories - 1)) kept[n++] = c;
+        else ++dropped;
+    }
+    categories = kept;
+    Value keptParts = b::array_create(kCategories);
+    for (int k = 0; k < kCategories; ++k) {
+        Value list = k < parts.Length() ? Value(parts.Peek(k)) : Value();
+        Value keptList = Value::Array();
+        int m = 0;
+        if (is_array(list)) {
+            for (int i = 0; i < list.Length(); ++i) {
+                Value p = list.Peek(i);
+                if (presets::CatalogueHas(k, p)) keptList[m++] = p;
+                else ++dropped;
+            }
+        } else if (!is_undefined(list)) {
+            ++dropped;
+        }
+        keptParts[k] = keptList;
+    }
+    parts = keptParts;
+    return dropped;
+}
+
+// What an earlier run made and still lives: the crate lists and the preset maps.
+void ReleaseCrateRules() {
+    if (CrateListsExist()) s::qs_list_destroy(global[g::cratecat_list].Peek());
+    Value lists = global[g::cratepart_list].Peek();
+    for (int k = 0; k < lists.Length(); ++k)
+        if (s::qs_exists(lists.Peek(k), 2)) s::qs_list_destroy(lists.Peek(k));
+    Value maps = global[g::crate_settings].Peek();
+    for (int i = 0; i < maps.Length(); ++i)
+        if (s::qs_exists(maps.Peek(i), 1)) s::qs_map_destroy(maps.Peek(i));
 }
 
 }  // namespace
 
 TSL_SCRIPT(scr_init_crate_settings) {
+    ReleaseCrateRules();
     if (!b::directory_exists("settings/crates")) b::directory_create("settings/crates");
     global[g::crate_settings] = b::array_create(100, 0);
     for (int entry = 0; entry < 4; ++entry) global[g::crate_settings][entry] = s::qs_map_create();
@@ -111,12 +170,13 @@ TSL_SCRIPT(scr_index_crate_settings) {
     for (Value i = 0; i < count; ++i) {
         Value path = CratePath(self[v::settings_file][i]);
         Value map = s::scr_load_map_json_secure(path);
-        if (presets::IsMap(map)) {
+        if (presets::IsMap(map) && CrateNumbersFit(map)) {
             Value name = s::qs_map_find_value(map, "name");
             self[v::loc_cratesettingsname][i] = DisplayName(name);
             global[g::cratesettingsname][i] = name;
             s::qs_map_destroy(map);
         } else {
+            if (presets::IsMap(map)) s::qs_map_destroy(map);
             presets::ReportBadFile("crate", path);
             global[g::cratesettingsname][i] = "corrupt_file";
             self[v::loc_cratesettingsname][i] = "boe!";
@@ -136,7 +196,8 @@ TSL_SCRIPT(scr_load_crate_settings_json) {
         Value path = CratePath(self[v::settings_file][i]);
         Value map = s::scr_load_map_json_secure(path);
         // A damaged file is skipped and left in place; it can never be the match.
-        if (!presets::IsMap(map)) {
+        if (!presets::IsMap(map) || !CrateNumbersFit(map)) {
+            if (presets::IsMap(map)) s::qs_map_destroy(map);
             presets::ReportBadFile("crate", path);
             continue;
         }
@@ -144,7 +205,7 @@ TSL_SCRIPT(scr_load_crate_settings_json) {
         global[g::cratesettingsname][i] = s::qs_map_find_value(map, "name");
         self[v::cratecount][i] = s::qs_map_find_value(map, "cratecount");
         self[v::mp][i] = s::qs_map_find_value(map, "maxparts");
-        if (global[g::cratesettingsname][i] == wanted) {
+        if (presets::SameName(global[g::cratesettingsname][i], wanted)) {
             found = i;
             self[v::ccat_list][i] = s::qs_list_create();
             Value categories = s::qs_map_find_value(map, "categories");
@@ -164,9 +225,15 @@ TSL_SCRIPT(scr_load_crate_settings_json) {
     if (global[g::g_rpc_net_is_server]) {
         Value partArrays = b::array_create(6);
         for (int k = 0; k < 6; ++k) partArrays[k] = s::qs_list_to_array(self[v::cpartlist][found][k]);
-        s::rpc_call(Rounded(self[v::cratecount][found]), Rounded(self[v::mp][found]),
-                    s::qs_list_to_array(self[v::ccat_list][found]), global[g::playercount] + global[g::extracrates],
-                    partArrays, si::__lf_scr_load_crate_settings_json_);
+        Value categories = s::qs_list_to_array(self[v::ccat_list][found]);
+        int dropped = KeepCrateEntries(categories, partArrays);
+        if (dropped > 0)
+            b::show_debug_message(Value("Crate preset file ") + CratePath(self[v::settings_file][found]) + Value(": ") +
+                                  b::string(dropped) +
+                                  Value(" entry(ies) naming no category from 0 to 5 or no catalogue part left out"));
+        s::rpc_call(Rounded(self[v::cratecount][found]), Rounded(self[v::mp][found]), categories,
+                    global[g::playercount] + global[g::extracrates], partArrays,
+                    si::__lf_scr_load_crate_settings_json_);
     }
     s::qs_list_destroy(self[v::ccat_list][found]);
     for (int k = 0; k < 6; ++k) s::qs_list_destroy(self[v::cpartlist][found][k]);
@@ -174,18 +241,29 @@ TSL_SCRIPT(scr_load_crate_settings_json) {
     return 0;
 }
 
-// The crate rules call, on every peer.
+// The crate rules call, on every peer. The server's arguments are outside input too: numbers the
+// crate drop cannot use, or lists that are no lists, make the call change nothing; categories
+// outside 0 to 5 and parts the catalogue lacks are left out. Either is told in one warning line.
 TSL_SCRIPT(__lf_scr_load_crate_settings_json_) {
     if (!presets::FromServer()) return 0;
+    if (!presets::ArgumentsGiven(args, 5, "crate rules")) return 0;
     Value extra = args[0], maxparts = args[1], categories = args[2], parts = args[4];
     b::show_debug_message(Value::Array(extra, maxparts, categories, args[3], parts));
-    // A call whose lists are not lists changes nothing.
-    if (!is_array(categories) || !is_array(parts) || parts.Length() < 6) return 0;
+    if (!presets::WholeIn(extra, kFewestExtra, kMostExtra) || !presets::WholeIn(maxparts, 0, kMostParts) ||
+        !is_array(categories) || !is_array(parts)) {
+        s::rpc_warn(Value("crate rules call ignored: extra crates ") + b::string(extra) + Value(", parts per crate ") +
+                    b::string(maxparts) + Value(" out of range or its lists are no lists"));
+        return 0;
+    }
+    int dropped = KeepCrateEntries(categories, parts);
+    if (dropped > 0)
+        s::rpc_warn(Value("crate rules call: ") + b::string(dropped) +
+                    Value(" entry(ies) naming no category from 0 to 5 or no catalogue part left out"));
     global[g::extracrates] = extra;
     global[g::cratecount] = global[g::playercount] + global[g::extracrates];
     global[g::maxpartsincrate] = maxparts;
     s::qs_list_copy_array(global[g::cratecat_list], categories);
-    for (int k = 0; k < 6; ++k) s::qs_list_copy_array(global[g::cratepart_list][k], parts[k]);
+    for (int k = 0; k < kCategories; ++k) s::qs_list_copy_array(global[g::cratepart_list][k], parts[k]);
     return 0;
 }
 

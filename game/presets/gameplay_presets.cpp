@@ -21,10 +21,10 @@ const Column kColumns[] = {
 };
 
 Value DisplayName(const Value& name) {
-    if (name == "Starter") return s::loc("settings names", "Starter", "Starter");
-    if (name == "Pro") return s::loc("settings names", "Pro", "Pro");
-    if (name == "Veteran") return s::loc("settings names", "Veteran", "Veteran");
-    if (name == "ultra noob") return s::loc("settings names_new", "noob", "Ultra noob");
+    if (presets::SameName(name, "Starter")) return s::loc("settings names", "Starter", "Starter");
+    if (presets::SameName(name, "Pro")) return s::loc("settings names", "Pro", "Pro");
+    if (presets::SameName(name, "Veteran")) return s::loc("settings names", "Veteran", "Veteran");
+    if (presets::SameName(name, "ultra noob")) return s::loc("settings names_new", "noob", "Ultra noob");
     return name;
 }
 
@@ -37,10 +37,23 @@ Value ReadPreset(const Value& file) {
     return map;
 }
 
+bool IsNumber(const Value& value) { return is_real(value) || is_int32(value) || is_int64(value); }
+
 // A number rule that arrives absent or not a number (from a damaged or incomplete preset) keeps
 // the value it had: the rounds, timers and points would otherwise read as nothing mid-match.
-void SetNumberRule(GlobalId rule, const Value& value) {
-    if (is_real(value) || is_int32(value) || is_int64(value)) global[rule] = value;
+// Returns false for a value that is neither a number nor absent.
+bool SetNumberRule(GlobalId rule, const Value& value) {
+    if (IsNumber(value)) global[rule] = value;
+    return IsNumber(value) || is_undefined(value);
+}
+
+// A switch takes a number, or the absent value a user preset gives for the switches it does not
+// store (off); anything else (a text, a list) keeps the switch as it was, since every reader's
+// truth test would stop on it. Returns false for such a value.
+bool SetSwitch(GlobalId rule, const Value& value) {
+    bool fits = IsNumber(value) || is_bool(value) || is_undefined(value);
+    if (fits) global[rule] = value;
+    return fits;
 }
 
 }  // namespace
@@ -91,7 +104,7 @@ TSL_SCRIPT(scr_load_gamesettings_json) {
         for (const Column& column : kColumns) self[column.table][i] = presets::Find(map, column.key);
         if (presets::IsMap(map)) s::qs_map_destroy(map);
         // No break: when several files carry the name, the last one listed wins.
-        if (global[g::gameplaysettingsname][i] == wanted) candidate = i;
+        if (presets::SameName(global[g::gameplaysettingsname][i], wanted)) candidate = i;
     }
     self[v::selected] = candidate;
     // An empty folder has no preset to send: the rules stay as they are.
@@ -110,26 +123,22 @@ TSL_SCRIPT(scr_load_gamesettings_json) {
 // third, before the race time).
 TSL_SCRIPT(__lf_scr_load_gamesettings_json_) {
     if (!presets::FromServer()) return 0;
-    SetNumberRule(g::gamerounds, args[0]);
-    SetNumberRule(g::buildtime, args[1]);
-    SetNumberRule(g::maxbuildtime, args[2]);
-    SetNumberRule(g::racetime, args[3]);
-    SetNumberRule(g::startingpoints, args[4]);
-    global[g::death_restart] = args[5];
-    global[g::shoppointer] = args[6];
-    global[g::checkpointer] = args[7];
-    global[g::autoselectinv] = args[8];
-    global[g::draw_info] = args[9];
-    global[g::keepinvitems] = args[10];
-    global[g::speedrunmode] = args[11];
-    global[g::skiptut] = args[12];
-    global[g::tutorialadvisor] = args[13];
+    if (!presets::ArgumentsGiven(args, 14, "rules")) return 0;
+    int misfits = 0;
+    const GlobalId numbers[] = {g::gamerounds, g::buildtime, g::maxbuildtime, g::racetime, g::startingpoints};
+    for (int k = 0; k < 5; ++k) misfits += !SetNumberRule(numbers[k], args[k]);
+    const GlobalId switches[] = {g::death_restart, g::shoppointer, g::checkpointer, g::autoselectinv, g::draw_info,
+                                 g::keepinvitems,  g::speedrunmode, g::skiptut,      g::tutorialadvisor};
+    for (int k = 0; k < 9; ++k) misfits += !SetSwitch(switches[k], args[5 + k]);
+    if (misfits > 0)
+        s::rpc_warn(Value("rules call: ") + b::string(misfits) + Value(" rule(s) that are no number kept as they were"));
     return 0;
 }
 
 // The host's rules screen tells the other peers' rules screens which preset it picked.
 TSL_SCRIPT(__lf_obj_adv_gameplay_settings_step_) {
     if (!presets::FromServer()) return 0;
+    if (!presets::ArgumentsGiven(args, 1, "rules screen pick")) return 0;
     Value name = args[0];
     TSL_WITH(o::obj_adv_gameplay_settings) {
         b::event_perform(k::ev_alarm, 0);
@@ -145,7 +154,7 @@ void Pick(Inst& self, GlobalId names, const char* wanted, VarId field) {
     Value list = global[names].Peek();
     Value length = list.Length();
     for (Value i = 0; i < length; ++i) {
-        if (Value(list[i]) == wanted) {
+        if (presets::SameName(list[i], wanted)) {
             self[field] = i;
             return;
         }

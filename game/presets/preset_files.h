@@ -18,7 +18,21 @@ bool IsMap(const tsl::Value& map);
 // A call body the host sends acts offline, and online only when the server sent it.
 bool FromServer();
 
+// A call from a peer carries at least this many arguments; a shorter one is told in one warning
+// line and ignored, where reading past its end would stop the game.
+bool ArgumentsGiven(const tsl::Args& args, int count, const char* call);
+
 // One line on the debug console naming a preset file that could not be read.
 void ReportBadFile(const char* kind, const tsl::Value& path);
+
+// Preset names are texts compared exactly; a name that is no text (a file may hold anything under
+// its name key) matches nothing, where the runtime's comparison would stop on it.
+bool SameName(const tsl::Value& a, const tsl::Value& b);
+
+// A number that is a whole number from low to high.
+bool WholeIn(const tsl::Value& value, double low, double high);
+
+// True when category and part name an entry of the part catalogue.
+bool CatalogueHas(const tsl::Value& category, const tsl::Value& part);
 
 }  // namespace presets

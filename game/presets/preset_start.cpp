@@ -99,10 +99,25 @@ void WriteShop(const Value& map, int shelves, const char* name, const char* file
     s::scr_save_map_json_secure(map, file);
 }
 
+// What an earlier run made: the shelf lists and the scratch maps still live (the loader and the
+// saver destroy the maps they use). Nothing else holds them: the shop screens read the shelves
+// through the globals, and the shop editor works on lists of its own.
+void ReleaseShop() {
+    for (GlobalId lists : {g::shelfcatlist, g::shelfpartlist, g::shelfpartcountlist, g::shelfpartcount_copylist}) {
+        Value held = global[lists].Peek();
+        for (int s = 0; s < held.Length(); ++s)
+            if (s::qs_exists(held.Peek(s), 2)) s::qs_list_destroy(held.Peek(s));
+    }
+    Value maps = global[g::shopsettings].Peek();
+    for (int i = 0; i < maps.Length(); ++i)
+        if (s::qs_exists(maps.Peek(i), 1)) s::qs_map_destroy(maps.Peek(i));
+}
+
 }  // namespace
 
 // The shelf lists, the two built-in shop presets written signed, and empty shelves.
 TSL_SCRIPT(scr_init_shop) {
+    ReleaseShop();
     global[g::shopsettings] = b::array_create(100, 0);
     global[g::shopsettings][0] = s::qs_map_create();
     global[g::shopsettings][1] = s::qs_map_create();

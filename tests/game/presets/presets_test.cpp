@@ -1,64 +1,9 @@
 // The preset files on the packed game: the built-ins the start-up writes, the listings, the
 // loaders and their call bodies, user presets saved and loaded back, and damaged files.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-
-#include "data/save_area.h"
-#include "game_code.h"
-#include "harness/game_harness.h"
+#include "presets_fixture.h"
 
 namespace presets_test {
 namespace {
-
-using namespace tsl;
-namespace fs = std::filesystem;
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class Presets : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(game.Start()) << game.Error();
-        for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(1));
-        game.Step(1);
-    }
-    std::string Saved(const std::string& name) const { return std::string(LoadSave_SaveRoot()) + name; }
-    void Write(const std::string& name, const std::string& text) const {
-        fs::create_directories(fs::path(Saved(name)).parent_path());
-        std::ofstream(Saved(name), std::ios::binary) << text;
-    }
-    // The controller stands in for the screen whose table a listing or loader fills.
-    Value Caller() const { return game.Get(o::obj_control, v::id); }
-    GameHarness game;
-};
-
-// A list's entries as an array, read from a list text.
-Value ListFromText(const Value& text) {
-    Value list = s::qs_list_create();
-    s::qs_list_read(list, text);
-    Value array = s::qs_list_to_array(list);
-    s::qs_list_destroy(list);
-    return array;
-}
-
-std::string Joined(const Value& array) {
-    std::string out;
-    for (int i = 0; i < array.Length(); ++i) {
-        if (i) out += " ";
-        out += std::to_string(static_cast<int>(Value(array.Peek(i)).Real()));
-    }
-    return out;
-}
 
 TEST_F(Presets, BuiltInCratePresetsAreWrittenSigned) {
     Frame frame("test", nullptr, nullptr);
