@@ -92,6 +92,9 @@ uint32_t* Texture_DecodePNG(const uint8_t* data, size_t size, int* width, int* h
         Console_Debug("ReadPNG :: a PNG error occured");
         return nullptr;
     }
+    // Every chunk's CRC is still checked; zlib's own checksum of the inflated rows was a tenth of
+    // the start-up for the megapixel pages and guards nothing the CRCs do not.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     if (!ReadHeader(png, info, &reader, &w, &h)) png_error(png, "empty image");
     int colourType = png_get_color_type(png, info);
     png_set_expand(png);   // palettes, low bit depths and tRNS to 8-bit channels with alpha
