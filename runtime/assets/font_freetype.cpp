@@ -6,7 +6,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +136,9 @@ bool ReadMetrics(FT_Face face, FontGlyph& g) {
 
 // A font file's bytes, shared by every face made from it while any lives: the start-up adds each
 // of its files at several sizes. A file is known by where it lies and by its identity on the disk,
-// so one written over in the meantime is read again.
+// so one written over in the meantime is read again. The game's own files are mapped, not read: a
+// face reads its character map and a few tables, and the glyphs drawn, of a file of megabytes.
+// Files of the save area, which the game itself may write, are read whole.
 struct FileImage {
     std::string path;
     dev_t device;
@@ -142,12 +147,23 @@ struct FileImage {
     timespec modified;
     uint8_t* bytes;
     int32_t length;
+    bool mapped;
     int users;
 };
 std::vector<FileImage*> g_images;
 
+// The whole file at the disk path mapped read-only, or null.
+uint8_t* MapFile(const char* path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size >= INT32_MAX) return nullptr;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    void* bytes = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    return bytes == MAP_FAILED ? nullptr : (uint8_t*)bytes;
+}
+
 // The image of the file at the disk path (one more user), or null when it cannot be read.
-FileImage* TakeImage(const char* path) {
+FileImage* TakeImage(const char* path, bool map) {
     struct stat st;
     if (!path[0] || stat(path, &st) != 0) return nullptr;
     for (FileImage* image : g_images)
@@ -157,10 +173,12 @@ FileImage* TakeImage(const char* path) {
             ++image->users;
             return image;
         }
-    int32_t length = 0;
-    uint8_t* bytes = LoadSave_ReadFile(path, &length);
+    int32_t length = (int32_t)st.st_size;
+    uint8_t* bytes = map ? MapFile(path, st) : nullptr;
+    bool mapped = bytes != nullptr;
+    if (!bytes) bytes = LoadSave_ReadFile(path, &length);
     if (!bytes) return nullptr;
-    g_images.push_back(new FileImage{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, bytes, length, 1});
+    g_images.push_back(new FileImage{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, bytes, length, mapped, 1});
     return g_images.back();
 }
 
@@ -170,7 +188,8 @@ void ReleaseImage(const uint8_t* bytes) {
         FileImage* image = g_images[i];
         if (image->bytes != bytes) continue;
         if (--image->users > 0) return;
-        MemoryManager_Free(image->bytes);
+        if (image->mapped) munmap(image->bytes, (size_t)image->length);
+        else MemoryManager_Free(image->bytes);
         delete image;
         g_images.erase(g_images.begin() + (long)i);
         return;
@@ -211,9 +230,14 @@ void FreeType_ReleaseFont(CFontTZ* font) {
 void CFontTZ::LoadFreeType(const char* fileName) {
     if (!FreeType_Init()) return;
     char path[LOADSAVE_NAME_MAX] = "";
-    if (fileName && LoadSave_SaveFileExists(fileName)) LoadSave_SaveFileName(path, sizeof path, fileName);
-    else if (fileName && LoadSave_BundleFileExists(fileName)) LoadSave_BundleFileName(path, sizeof path, fileName);
-    FileImage* image = TakeImage(path);
+    bool bundled = false;
+    if (fileName && LoadSave_SaveFileExists(fileName)) {
+        LoadSave_SaveFileName(path, sizeof path, fileName);
+    } else if (fileName && LoadSave_BundleFileExists(fileName)) {
+        LoadSave_BundleFileName(path, sizeof path, fileName);
+        bundled = true;
+    }
+    FileImage* image = TakeImage(path, bundled);
     uint8_t* file = image ? image->bytes : nullptr;
     int32_t length = image ? image->length : 0;
     if (!file) {
