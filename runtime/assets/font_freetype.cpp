@@ -229,13 +229,16 @@ void FreeType_ReleaseFont(CFontTZ* font) {
 
 void CFontTZ::LoadFreeType(const char* fileName) {
     if (!FreeType_Init()) return;
+    // The save area first, then the game's own files; each name is mapped once.
     char path[LOADSAVE_NAME_MAX] = "";
     bool bundled = false;
-    if (fileName && LoadSave_SaveFileExists(fileName)) {
+    if (fileName) {
         LoadSave_SaveFileName(path, sizeof path, fileName);
-    } else if (fileName && LoadSave_BundleFileExists(fileName)) {
-        LoadSave_BundleFileName(path, sizeof path, fileName);
-        bundled = true;
+        if (!LoadSave_CanOpen(path)) {
+            LoadSave_BundleFileName(path, sizeof path, fileName);
+            bundled = LoadSave_CanOpen(path);
+            if (!bundled) path[0] = 0;
+        }
     }
     FileImage* image = TakeImage(path, bundled);
     uint8_t* file = image ? image->bytes : nullptr;
@@ -291,7 +294,15 @@ void CFontTZ::LoadFreeType(const char* fileName) {
         g.x = g.y = -1;
     }
     glyphCount = n;
-    std::stable_sort(glyphs, glyphs + glyphCount, [](const FontGlyph& a, const FontGlyph& b) { return a.character < b.character; });
+    // The character map comes in order: then the sort only puts the made-up space in its place
+    // (before an equal code, as the stable sort would), without a sort of thousands of glyphs.
+    auto byCode = [](const FontGlyph& a, const FontGlyph& b) { return a.character < b.character; };
+    if (std::is_sorted(glyphs + 1, glyphs + glyphCount, byCode)) {
+        FontGlyph* place = std::lower_bound(glyphs + 1, glyphs + glyphCount, glyphs[0], byCode);
+        std::rotate(glyphs, glyphs + 1, place);
+    } else {
+        std::stable_sort(glyphs, glyphs + glyphCount, byCode);
+    }
     lineHeight = Pixels26(face->size->metrics.height);
 
     // A square page holding about a quarter of the glyphs at most.
