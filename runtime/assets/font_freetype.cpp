@@ -6,10 +6,17 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "assets/font.h"
 #include "assets/font_private.h"
@@ -52,7 +59,7 @@ int Pixels26(long v) { return (int)((v + 63) >> 6); }
 
 // Fills the cell's rectangle with blank pixels, kept inside the texture.
 void FillRect(DeviceTexture* t, int x, int y, int w, int h, uint32_t value) {
-    if (!t || !t->pixels) return;
+    if (!GR_D3D_TexturePixels(t)) return;
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(t->width, x + w), y1 = std::min(t->height, y + h);
     for (int row = y0; row < y1; ++row) std::fill(t->pixels + (size_t)row * t->width + x0, t->pixels + (size_t)row * t->width + x1, value);
@@ -81,7 +88,8 @@ GlyphPage* CreatePage(int size, FT_Face face, int glyphCount) {
     int64_t columns = std::max(0, (size - 4) / (page->cellWidth + 2));
     int64_t rows = std::max(0, (size - 4) / (page->cellHeight + 2));
     page->cellCount = (int32_t)std::max<int64_t>(1, std::min<int64_t>(glyphCount, columns * rows));
-    page->textureId = GR_Texture_CreateRenderTarget(size, size, false, false, 0);
+    // The page's pixel block is made when the page is first blanked or set up on the device.
+    page->textureId = GR_Texture_CreateOnDemand(size, size);
     page->texture = GR_Texture_GetHandle(page->textureId);
     // The blank fill waits for the first glyph or the first hand-out of the texture: most fonts
     // added at start-up are never drawn, and a megapixel fill each is most of their cost.
@@ -126,9 +134,71 @@ bool ReadMetrics(FT_Face face, FontGlyph& g) {
     return true;
 }
 
+// A font file's bytes, shared by every face made from it while any lives: the start-up adds each
+// of its files at several sizes. A file is known by where it lies and by its identity on the disk,
+// so one written over in the meantime is read again. The game's own files are mapped, not read: a
+// face reads its character map and a few tables, and the glyphs drawn, of a file of megabytes.
+// Files of the save area, which the game itself may write, are read whole.
+struct FileImage {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    uint8_t* bytes;
+    int32_t length;
+    bool mapped;
+    int users;
+};
+std::vector<FileImage*> g_images;
+
+// The whole file at the disk path mapped read-only, or null.
+uint8_t* MapFile(const char* path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size >= INT32_MAX) return nullptr;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    void* bytes = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    return bytes == MAP_FAILED ? nullptr : (uint8_t*)bytes;
+}
+
+// The image of the file at the disk path (one more user), or null when it cannot be read.
+FileImage* TakeImage(const char* path, bool map) {
+    struct stat st;
+    if (!path[0] || stat(path, &st) != 0) return nullptr;
+    for (FileImage* image : g_images)
+        if (image->path == path && image->device == st.st_dev && image->inode == st.st_ino &&
+            image->size == st.st_size && image->modified.tv_sec == st.st_mtim.tv_sec &&
+            image->modified.tv_nsec == st.st_mtim.tv_nsec) {
+            ++image->users;
+            return image;
+        }
+    int32_t length = (int32_t)st.st_size;
+    uint8_t* bytes = map ? MapFile(path, st) : nullptr;
+    bool mapped = bytes != nullptr;
+    if (!bytes) bytes = LoadSave_ReadFile(path, &length);
+    if (!bytes) return nullptr;
+    g_images.push_back(new FileImage{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, bytes, length, mapped, 1});
+    return g_images.back();
+}
+
+void ReleaseImage(const uint8_t* bytes) {
+    if (!bytes) return;
+    for (size_t i = 0; i < g_images.size(); ++i) {
+        FileImage* image = g_images[i];
+        if (image->bytes != bytes) continue;
+        if (--image->users > 0) return;
+        if (image->mapped) munmap(image->bytes, (size_t)image->length);
+        else MemoryManager_Free(image->bytes);
+        delete image;
+        g_images.erase(g_images.begin() + (long)i);
+        return;
+    }
+}
+
 void Fail(CFontTZ* font, FT_Face face, uint8_t* file) {
     if (face) FT_Done_Face(face);
-    MemoryManager_Free(file);
+    ReleaseImage(file);
     (void)font;
 }
 }  // namespace
@@ -152,14 +222,27 @@ void FreeType_ReleaseFont(CFontTZ* font) {
     FreePage(font->page);
     font->page = nullptr;
     if (face) FT_Done_Face(face);
+    ReleaseImage(font->fileImage);
+    font->fileImage = nullptr;
+    font->fileSize = 0;
 }
 
 void CFontTZ::LoadFreeType(const char* fileName) {
     if (!FreeType_Init()) return;
-    int32_t length = 0;
-    uint8_t* file = nullptr;
-    if (fileName && LoadSave_SaveFileExists(fileName)) file = LoadSave_ReadSaveFile(fileName, &length);
-    else if (fileName && LoadSave_BundleFileExists(fileName)) file = LoadSave_ReadBundleFile(fileName, &length);
+    // The save area first, then the game's own files; each name is mapped once.
+    char path[LOADSAVE_NAME_MAX] = "";
+    bool bundled = false;
+    if (fileName) {
+        LoadSave_SaveFileName(path, sizeof path, fileName);
+        if (!LoadSave_CanOpen(path)) {
+            LoadSave_BundleFileName(path, sizeof path, fileName);
+            bundled = LoadSave_CanOpen(path);
+            if (!bundled) path[0] = 0;
+        }
+    }
+    FileImage* image = TakeImage(path, bundled);
+    uint8_t* file = image ? image->bytes : nullptr;
+    int32_t length = image ? image->length : 0;
     if (!file) {
         Console_Debug("FreeType :: unable to find font file %s\n", fileName ? fileName : "");
         return;
@@ -211,7 +294,15 @@ void CFontTZ::LoadFreeType(const char* fileName) {
         g.x = g.y = -1;
     }
     glyphCount = n;
-    std::stable_sort(glyphs, glyphs + glyphCount, [](const FontGlyph& a, const FontGlyph& b) { return a.character < b.character; });
+    // The character map comes in order: then the sort only puts the made-up space in its place
+    // (before an equal code, as the stable sort would), without a sort of thousands of glyphs.
+    auto byCode = [](const FontGlyph& a, const FontGlyph& b) { return a.character < b.character; };
+    if (std::is_sorted(glyphs + 1, glyphs + glyphCount, byCode)) {
+        FontGlyph* place = std::lower_bound(glyphs + 1, glyphs + glyphCount, glyphs[0], byCode);
+        std::rotate(glyphs, glyphs + 1, place);
+    } else {
+        std::stable_sort(glyphs, glyphs + glyphCount, byCode);
+    }
     lineHeight = Pixels26(face->size->metrics.height);
 
     // A square page holding about a quarter of the glyphs at most.

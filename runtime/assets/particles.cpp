@@ -3,6 +3,7 @@
 // so a run from the same seed gives the same particles.
 #include "assets/particles.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +32,7 @@ inline float Rnd() { return (float)Random_Real(1.0); }
 
 inline float Range(float lo, float hi) { return hi > lo ? lo + Rnd() * (hi - lo) : lo; }
 
-inline float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
+[[gnu::always_inline]] inline float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
 
 ParticleSystem* Sys(int id) {
     return id >= 0 && (size_t)id < g_systems.size() ? g_systems[(size_t)id] : nullptr;
@@ -71,20 +72,109 @@ void InitialColour(Particle& p, const ParticleType& t) {
     }
 }
 
-// Null when the array cannot grow: the failure is reported, and when the report returns (catch
-// mode, an error hook) the system keeps the particles it had.
-Particle* NewRecord(ParticleSystem* s) {
-    if (s->count >= s->capacity) {
-        int capacity = s->capacity + kGrowBy;
-        auto* grown = (Particle*)realloc(s->particles, sizeof(Particle) * (size_t)capacity);
-        if (!grown) {
-            Runtime_RaiseError("Out of memory creating particles");
-            return nullptr;
-        }
-        s->particles = grown;
-        s->capacity = capacity;
+// The column pointers of a system's blocks; they move when the blocks grow.
+struct Columns {
+    int32_t *type, *age, *life, *startFrame, *seed;
+    uint32_t *colour, *trigDirection;
+    float *x, *y, *speed, *direction, *orientation, *alpha, *size;
+    float *cosine, *sine;
+};
+
+Columns ColumnsOf(const ParticleSystem* s) {
+    const ParticleCursor& b = s->particles;
+    Columns c;
+    c.type = b.Column<int32_t>(PC_TYPE);
+    c.age = b.Column<int32_t>(PC_AGE);
+    c.life = b.Column<int32_t>(PC_LIFE);
+    c.startFrame = b.Column<int32_t>(PC_START_FRAME);
+    c.seed = b.Column<int32_t>(PC_SEED);
+    c.colour = b.Column<uint32_t>(PC_COLOUR);
+    c.trigDirection = b.Column<uint32_t>(PC_TRIG_DIRECTION);
+    c.x = b.Column(PC_X);
+    c.y = b.Column(PC_Y);
+    c.speed = b.Column(PC_SPEED);
+    c.direction = b.Column(PC_DIRECTION);
+    c.orientation = b.Column(PC_ORIENTATION);
+    c.alpha = b.Column(PC_ALPHA);
+    c.size = b.Column(PC_SIZE);
+    c.cosine = s->trig;
+    c.sine = s->trig + b.capacity;
+    return c;
+}
+
+Particle Load(const Columns& c, int i) {
+    Particle p{};
+    p.alive = true;
+    p.type = c.type[i];
+    p.age = c.age[i];
+    p.life = c.life[i];
+    p.x = c.x[i];
+    p.y = c.y[i];
+    p.speed = c.speed[i];
+    p.direction = c.direction[i];
+    p.orientation = c.orientation[i];
+    p.colour = c.colour[i];
+    p.alpha = c.alpha[i];
+    p.size = c.size[i];
+    p.startFrame = c.startFrame[i];
+    p.seed = c.seed[i];
+    return p;
+}
+
+void Store(const Columns& c, int i, const Particle& p) {
+    c.type[i] = p.type;
+    c.age[i] = p.age;
+    c.life[i] = p.life;
+    c.x[i] = p.x;
+    c.y[i] = p.y;
+    c.speed[i] = p.speed;
+    c.direction[i] = p.direction;
+    c.orientation[i] = p.orientation;
+    c.colour[i] = p.colour;
+    c.alpha[i] = p.alpha;
+    c.size[i] = p.size;
+    c.startFrame[i] = p.startFrame;
+    c.seed[i] = p.seed;
+}
+
+inline uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+// Realloc keeps the first `count` entries of each column where the old capacity put them; they
+// move up to the new capacity's places, the last column first, so no column overwrites one not
+// moved yet.
+void Spread(uint8_t* block, int columns, int count, int oldCapacity, int capacity) {
+    for (int k = columns - 1; k > 0; --k)
+        memmove(block + (size_t)k * (size_t)capacity * 4, block + (size_t)k * (size_t)oldCapacity * 4,
+                (size_t)count * 4);
+}
+
+// False when the blocks cannot grow: the failure is reported, and when the report returns (catch
+// mode, an error hook) the system keeps the particles it had. The trig block grows first, so that
+// a particle block that cannot grow leaves a larger trig block still laid out for the old capacity.
+bool Grow(ParticleSystem* s) {
+    int oldCapacity = s->particles.capacity, capacity = oldCapacity + kGrowBy;
+    auto* trig = (float*)realloc(s->trig, sizeof(float) * 2 * (size_t)capacity);
+    if (!trig) {
+        Runtime_RaiseError("Out of memory creating particles");
+        return false;
     }
-    return &s->particles[s->count++];
+    s->trig = trig;
+    auto* block = (uint8_t*)realloc(s->particles.block, sizeof(Particle) * (size_t)capacity);
+    if (!block) {
+        Runtime_RaiseError("Out of memory creating particles");
+        return false;
+    }
+    Spread(block, PC_COUNT, s->count, oldCapacity, capacity);
+    Spread((uint8_t*)trig, 2, s->count, oldCapacity, capacity);
+    s->particles.block = block;
+    s->particles.capacity = capacity;
+    return true;
+}
+
+// The index of a new particle at the end, or -1 when the blocks cannot grow.
+int NewRecord(ParticleSystem* s) {
+    if (s->count >= s->particles.capacity && !Grow(s)) return -1;
+    return s->count++;
 }
 
 void Particle_Init(Particle& p, int typeId, const ParticleType& t, float x, float y) {
@@ -108,9 +198,14 @@ void CreateIn(ParticleSystem* s, float x, float y, int typeId, int number) {
     const ParticleType* t = ParticleType_Get(typeId);
     if (!t) return;
     for (int i = 0; i < number; ++i) {
-        Particle* p = NewRecord(s);
-        if (!p) return;
-        Particle_Init(*p, typeId, *t, x, y);
+        int k = NewRecord(s);
+        if (k < 0) return;
+        Particle p;
+        Particle_Init(p, typeId, *t, x, y);
+        Columns c = ColumnsOf(s);
+        Store(c, k, p);
+        // No direction's sine and cosine are cached yet: a key that cannot match.
+        c.trigDirection[k] = ~Bits(p.direction);
     }
 }
 
@@ -171,12 +266,9 @@ void Burst(ParticleSystem* s, const ParticleEmitter& e, int typeId, int number) 
 // degrees (so 90 gives a cosine of exactly 0), the series are the classic single-precision ones,
 // and the result does not depend on which library variant the processor selects. The library
 // calls were half of a step.
-void SinCosDeg(float degrees, float* sine, float* cosine) {
-    if (!(std::fabs(degrees) < 1.0e7f)) {
-        *sine = std::sin(degrees * kDegToRad);
-        *cosine = std::cos(degrees * kDegToRad);
-        return;
-    }
+// SinCosInRange is the series alone, for angles below 1e7 degrees (the vector step checks its
+// angles are); SinCosDeg takes any angle.
+[[gnu::always_inline]] inline void SinCosInRange(float degrees, float* sine, float* cosine) {
     float x = degrees * (1.0f / 90.0f) + 0.5f;
     int q = (int)x;
     q -= x < (float)q;   // floor for negative angles
@@ -196,8 +288,17 @@ void SinCosDeg(float degrees, float* sine, float* cosine) {
     memcpy(cosine, &outC, 4);
 }
 
+void SinCosDeg(float degrees, float* sine, float* cosine) {
+    if (!(std::fabs(degrees) < 1.0e7f)) {
+        *sine = std::sin(degrees * kDegToRad);
+        *cosine = std::cos(degrees * kDegToRad);
+        return;
+    }
+    SinCosInRange(degrees, sine, cosine);
+}
+
 // Picks without a branch: the signs and sizes of random directions would mispredict half the time.
-inline float Select(bool condition, float yes, float no) {
+[[gnu::always_inline]] inline float Select(bool condition, float yes, float no) {
     uint32_t mask = 0u - (uint32_t)condition, y, n;
     memcpy(&y, &yes, 4);
     memcpy(&n, &no, 4);
@@ -209,7 +310,7 @@ inline float Select(bool condition, float yes, float no) {
 
 // atan of 0..1, from the classic single-precision series about 0 and pi/4 (error near 1e-7):
 // the library's atan2 was a third of the step.
-inline float AtanUnit(float x) {
+[[gnu::always_inline]] inline float AtanUnit(float x) {
     bool upper = x > 0.41421356f;
     x = Select(upper, (x - 1.0f) / (x + 1.0f), x);
     float z = x * x;
@@ -242,14 +343,14 @@ bool VectorDirection(float vx, float vy, float* direction) {
 
 // Colour_Merge for amounts in 0..1, where every channel stays inside a byte: the same products
 // and the same rounding to the nearest even, without a library call per channel.
-inline uint32_t MergeUnit(uint32_t colour1, uint32_t colour2, float amount) {
+[[gnu::always_inline]] inline uint32_t MergeUnit(uint32_t colour1, uint32_t colour2, float amount) {
     const float keep = 1.0f - amount;
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
+    // Written out per channel: a loop here would be a loop inside the step's vector loop.
+    auto channel = [&](int shift) {
         float v = (float)((colour1 >> shift) & 0xff) * keep + (float)((colour2 >> shift) & 0xff) * amount;
-        out |= (uint32_t)((v + 8388608.0f) - 8388608.0f) << shift;
-    }
-    return out;
+        return (uint32_t)(int32_t)((v + 8388608.0f) - 8388608.0f) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
 }
 
 // The gravity of a type as a vector, worked out once per type and step instead of per particle.
@@ -305,10 +406,175 @@ void MoveAndAge(Particle& p, const ParticleType& t, Gravity& gravity) {
     p.alpha = a < 1.0f ? (1.0f - a) * t.alpha1 + a * t.alpha2 : (2.0f - a) * t.alpha2 + (a - 1.0f) * t.alpha3;
 }
 
+// ---- The step over columns ----
+
+// Motion of a run of one type: straight on (the direction's sine and cosine cached per particle),
+// turning (increments or wiggles of the direction) or under gravity.
+enum Motion { kStraight, kTurning, kFalling };
+
+struct RunParams {
+    float speedIncrement, directionIncrement, orientationIncrement, sizeIncrement;
+    float speedWiggle, directionWiggle;
+    float gravityX, gravityY;
+    float alpha1, alpha2, alpha3;
+    uint32_t colour0, colour1, colour2;
+};
+
+// MoveAndAge over the particles begin..end of one type, column by column. The loop has no branches
+// (every pick is a select) so that the compiler vectorises it, and it does MoveAndAge's arithmetic
+// operation for operation, so every particle gets the same bits. Angles must be below 1e7 degrees
+// (InRange checks that); the colour of a particle younger than a step is never due here, since
+// every particle that lives through the age pass is at least a step old.
+// The columns come as parameters of their own, since the compiler trusts `restrict` (no column
+// overlaps another) there.
+template <int kMotion, int kColour>
+[[gnu::always_inline]] inline void MoveColumns(int begin, int end, const RunParams r, const int32_t* __restrict age,
+                                               const int32_t* __restrict life, const int32_t* __restrict seed,
+                                               const float* __restrict cosine, const float* __restrict sine,
+                                               uint32_t* __restrict colour, float* __restrict x, float* __restrict y,
+                                               float* __restrict speed, float* __restrict direction,
+                                               float* __restrict orientation, float* __restrict alpha,
+                                               float* __restrict size) {
+    for (int i = begin; i < end; ++i) {
+        float sp = speed[i] + r.speedIncrement;
+        sp = sp < 0 ? 0.0f : sp;
+        float dir = direction[i] + r.directionIncrement;
+        orientation[i] += r.orientationIncrement;
+        if constexpr (kMotion == kFalling) {
+            float sd, cd;
+            SinCosInRange(dir, &sd, &cd);
+            float vx = cd * sp + r.gravityX;
+            float vy = -sd * sp - r.gravityY;
+            // VectorDirection with both of its ends worked out and picked.
+            constexpr float kZero = 1e-5f;
+            float ax = std::fabs(vx), ay = std::fabs(vy);
+            bool zx = ax < kZero, still = zx && ay < kZero;
+            float lo = ax < ay ? ax : ay, hi = ax < ay ? ay : ax;
+            float t = AtanUnit(lo / hi);
+            float a = Select(ay > ax, kPi / 2 - t, t);
+            a = Select(vx < 0, kPi - a, a);
+            float d = a * (180.0f / kPi);
+            d = Select(vy > 0 && d != 0, 360.0f - d, d);
+            d = Select(d >= 360.0f, d - 360.0f, d);
+            d = zx ? (vy > 0 ? 270.0f : 90.0f) : d;
+            // Worked out for every lane: a pick between a square root and nothing stays a branch.
+            float moved = std::sqrt(vx * vx + vy * vy);
+            dir = still ? dir : d;
+            sp = still ? 0.0f : moved;
+        }
+        uint32_t ag = (uint32_t)age[i], sd = (uint32_t)seed[i];
+        float w1 = Triangle((float)(int32_t)((ag + 3u * sd) % 24u) / 6.0f);
+        float w2 = Triangle((float)(int32_t)((ag + 4u * sd) % 20u) / 5.0f);
+        float ms = sp + r.speedWiggle * w2;
+        float sm, cm;
+        if constexpr (kMotion == kStraight) {
+            sm = sine[i];
+            cm = cosine[i];
+        } else {
+            SinCosInRange(dir + r.directionWiggle * w1, &sm, &cm);
+        }
+        x[i] += cm * ms;
+        y[i] -= sm * ms;
+        speed[i] = sp;
+        direction[i] = dir;
+
+        float sz = size[i] + r.sizeIncrement;
+        size[i] = sz < 0 ? 0.0f : sz;
+        int32_t lf = life[i];
+        float lived = 2.0f * (float)(int32_t)ag / (float)lf;
+        float a = lf < 1 ? 1.0f : lived;
+        if constexpr (kColour == 1) {
+            float e = (float)(int32_t)ag / (float)lf;
+            colour[i] = MergeUnit(r.colour0, r.colour1, e < 1.0f ? e : 1.0f);
+        } else if constexpr (kColour == 2) {
+            float e = a < 2.0f ? a : 2.0f;
+            bool first = e < 1.0f;
+            colour[i] = MergeUnit(first ? r.colour0 : r.colour1, first ? r.colour1 : r.colour2, first ? e : e - 1.0f);
+        }
+        alpha[i] = a < 1.0f ? (1.0f - a) * r.alpha1 + a * r.alpha2 : (2.0f - a) * r.alpha2 + (a - 1.0f) * r.alpha3;
+    }
+}
+
+// One routine for every variant, built for AVX2 beside the baseline and picked for the processor
+// at load time. Without fused multiply-adds (this file's build) both give the same bits.
+__attribute__((target_clones("avx2", "default"))) void MoveVector(const Columns& c, int begin, int end,
+                                                                  const RunParams& r, int motion, int colour) {
+#define SCRIVLET_MOVE(m, k)                                                                                       \
+    MoveColumns<m, k>(begin, end, r, c.age, c.life, c.seed, c.cosine, c.sine, c.colour, c.x, c.y, c.speed, \
+                      c.direction, c.orientation, c.alpha, c.size)
+    switch (motion * 3 + colour) {
+        case 0: SCRIVLET_MOVE(kStraight, 0); break;
+        case 1: SCRIVLET_MOVE(kStraight, 1); break;
+        case 2: SCRIVLET_MOVE(kStraight, 2); break;
+        case 3: SCRIVLET_MOVE(kTurning, 0); break;
+        case 4: SCRIVLET_MOVE(kTurning, 1); break;
+        case 5: SCRIVLET_MOVE(kTurning, 2); break;
+        case 6: SCRIVLET_MOVE(kFalling, 0); break;
+        case 7: SCRIVLET_MOVE(kFalling, 1); break;
+        default: SCRIVLET_MOVE(kFalling, 2); break;
+    }
+#undef SCRIVLET_MOVE
+}
+
+// Whether every angle the vector step would take stays below 1e7 degrees: directions and their
+// increment and wiggle well inside it, and speeds (which under gravity decide the next direction)
+// finite after their increment. NaNs fail every test.
+bool InRange(const Columns& c, int begin, int end, const ParticleType& t, const RunParams& r) {
+    constexpr float kAngle = 1e6f, kSpeed = 1e30f;
+    if (!(std::fabs(r.directionIncrement) < kAngle && std::fabs(r.directionWiggle) < kAngle &&
+          std::fabs(r.speedIncrement) < kSpeed && std::fabs(r.gravityX) < kSpeed && std::fabs(r.gravityY) < kSpeed &&
+          std::fabs(t.gravityAmount) < kSpeed))
+        return false;
+    int outside = 0;
+    for (int i = begin; i < end; ++i)
+        outside |= !(std::fabs(c.direction[i]) < kAngle) | !(std::fabs(c.speed[i]) < kSpeed);
+    return outside == 0;
+}
+
+// Moves and changes the appearance of particles begin..end, all of type t.
+void MoveRun(const Columns& c, int begin, int end, const ParticleType& t) {
+    RunParams r{t.speedIncrement, t.directionIncrement, t.orientationIncrement, t.sizeIncrement,
+                t.speedWiggle,    t.directionWiggle,     0,
+                0,                t.alpha1,              t.alpha2,
+                t.alpha3,         (uint32_t)t.colour[0], (uint32_t)t.colour[1],
+                (uint32_t)t.colour[2]};
+    int colour = t.colourMode == 1 || t.colourMode == 2 ? t.colourMode : 0;
+    if (t.gravityAmount == 0 && t.directionIncrement == 0 && t.directionWiggle == 0) {
+        // The direction stays: its sine and cosine are worked out when it changed (at the start,
+        // or while the type turned its particles), not every step.
+        for (int i = begin; i < end; ++i) {
+            float dir = c.direction[i] + r.directionIncrement;
+            if (Bits(dir) == c.trigDirection[i]) continue;
+            SinCosDeg(dir, &c.sine[i], &c.cosine[i]);
+            c.trigDirection[i] = Bits(dir);
+        }
+        MoveVector(c, begin, end, r, kStraight, colour);
+        return;
+    }
+    Gravity gravity;
+    if (t.gravityAmount != 0) {
+        gravity.For(t);
+        r.gravityX = gravity.x;
+        r.gravityY = gravity.y;
+    }
+    if (InRange(c, begin, end, t, r)) {
+        MoveVector(c, begin, end, r, t.gravityAmount != 0 ? kFalling : kTurning, colour);
+        return;
+    }
+    // Angles past the series' reach: one particle at a time through the library's sine.
+    for (int i = begin; i < end; ++i) {
+        Particle p = Load(c, i);
+        MoveAndAge(p, t, gravity);
+        Store(c, i, p);
+    }
+}
+
 void FreeSystemContents(ParticleSystem* s) {
-    free(s->particles);
-    s->particles = nullptr;
-    s->capacity = s->count = 0;
+    free(s->particles.block);
+    free(s->trig);
+    s->particles = ParticleCursor{};
+    s->trig = nullptr;
+    s->count = 0;
     for (int i = 0; i < s->emitterCount; ++i)
         if (s->emitters[i].inUse) --g_emittersInUse;
     free(s->emitters);
@@ -492,40 +758,70 @@ int ParticleSystem_GetLayer(int id) {
     return Room_FindElementById(Run_Room, s->elementId, &layer) && layer ? layer->id : -1;
 }
 
+// 1. Ages and spawns; particles appended by this pass are aged by it too. A particle dies when its
+// age reaches its life, so that its age and life say whether it lived through the pass.
+static void AgeAndSpawn(ParticleSystem* s) {
+    Columns c = ColumnsOf(s);
+    int cachedType = -1;   // no type has this id
+    const ParticleType* t = nullptr;
+    for (int i = 0; i < s->count; ++i) {
+        int age = ++c.age[i];
+        int type = c.type[i];
+        if (type != cachedType) {
+            cachedType = type;
+            t = ParticleType_Get(type);
+        }
+        bool dies = age >= c.life[i];
+        if (!t || (!dies && t->stepNumber == 0)) continue;
+        float x = c.x[i], y = c.y[i];
+        if (dies) Spawn(s, x, y, t->deathType, t->deathNumber);
+        else if (t->stepType == type) RuntimeError_Report("Error: a particle cannot spawn another of the same type", false);
+        else Spawn(s, x, y, t->stepType, t->stepNumber);
+        // Spawning may have moved the blocks, and an error report may have run anything.
+        c = ColumnsOf(s);
+        cachedType = -1;
+        t = nullptr;
+    }
+}
+
+// Removes the dead, keeping the order of the living: each stretch of the living moves down as
+// one, column by column.
+static void RemoveDead(ParticleSystem* s) {
+    const Columns c = ColumnsOf(s);
+    const int n = s->count, capacity = s->particles.capacity;
+    int kept = 0;
+    for (int i = 0; i < n;) {
+        while (i < n && c.age[i] >= c.life[i]) ++i;
+        int start = i;
+        while (i < n && c.age[i] < c.life[i]) ++i;
+        int length = i - start;
+        if (length > 0 && start != kept) {
+            auto move = [&](void* column) {
+                auto* base = (uint32_t*)column;
+                memmove(base + kept, base + start, (size_t)length * 4);
+            };
+            for (int k = 0; k < PC_COUNT; ++k) move(s->particles.Column((ParticleColumn)k));
+            move(s->trig);
+            move(s->trig + capacity);
+        }
+        kept += length;
+    }
+    s->count = kept;
+}
+
 void ParticleSystem_Update(int id) {
     ParticleSystem* s = Sys(id);
     if (!s) return;
-    // 1. Age and spawn; particles appended by this pass are aged by it too.
-    for (int i = 0; i < s->count; ++i) {
-        Particle* p = &s->particles[i];
-        ++p->age;
-        const ParticleType* t = ParticleType_Get(p->type);
-        float x = p->x, y = p->y;
-        int type = p->type;
-        if (p->age >= p->life) {
-            p->alive = false;
-            if (t) Spawn(s, x, y, t->deathType, t->deathNumber);
-            continue;
-        }
-        if (!t || t->stepNumber == 0) continue;
-        if (t->stepType == type) {
-            RuntimeError_Report("Error: a particle cannot spawn another of the same type", false);
-            continue;
-        }
-        Spawn(s, x, y, t->stepType, t->stepNumber);
+    AgeAndSpawn(s);
+    RemoveDead(s);
+    // 2 and 3, move and change appearance, a run of particles of one type at a time.
+    const Columns c = ColumnsOf(s);
+    for (int i = 0; i < s->count;) {
+        int type = c.type[i], end = i + 1;
+        while (end < s->count && c.type[end] == type) ++end;
+        if (const ParticleType* t = ParticleType_Get(type)) MoveRun(c, i, end, *t);
+        i = end;
     }
-    // Removal of the dead (keeping the order of the living), then 2 and 3, move and change
-    // appearance, in the same pass.
-    Gravity gravity;
-    int kept = 0;
-    for (int i = 0; i < s->count; ++i) {
-        if (!s->particles[i].alive) continue;
-        Particle& p = s->particles[kept];
-        if (kept != i) p = s->particles[i];
-        ++kept;
-        if (const ParticleType* t = ParticleType_Get(p.type)) MoveAndAge(p, *t, gravity);
-    }
-    s->count = kept;
     // 4. Streams.
     for (int i = 0; i < s->emitterCount; ++i) {
         const ParticleEmitter& e = s->emitters[i];
@@ -578,15 +874,18 @@ void Particles_CreateColour(int system, float x, float y, int type, uint32_t col
     int first = s ? s->count : 0;
     Particles_Create(system, x, y, type, number);
     if (!s) return;
-    for (int i = first; i < s->count; ++i) s->particles[i].colour = colour;
+    uint32_t* column = s->particles.Column<uint32_t>(PC_COLOUR);
+    for (int i = first; i < s->count; ++i) column[i] = colour;
 }
 
 void Particles_Clear(int system) {
     ParticleSystem* s = Sys(system);
     if (!s) return;
-    free(s->particles);
-    s->particles = nullptr;
-    s->capacity = s->count = 0;
+    free(s->particles.block);
+    free(s->trig);
+    s->particles = ParticleCursor{};
+    s->trig = nullptr;
+    s->count = 0;
 }
 
 int Particles_Count(int system) {

@@ -4,7 +4,9 @@
 // an id that names nothing do nothing. Random numbers come from the runtime generator in a fixed
 // order, so a seeded run repeats exactly.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 struct ParticleType {
     int32_t sprite;
@@ -26,6 +28,8 @@ struct ParticleType {
     bool additive;
 };
 
+// One particle as a record: what a reader of a system's particles gets (a system keeps them as
+// columns). Every particle a system holds between steps is alive.
 struct Particle {
     bool alive;
     int32_t type;
@@ -39,6 +43,72 @@ struct Particle {
     int32_t seed;
 };
 
+// The columns of a system's particle block, one array of `capacity` 4-byte entries per field, so
+// that the step runs down whole columns and the compiler turns it into vector code. The last
+// holds the direction whose sine and cosine the system's trig block keeps (see ParticleSystem).
+enum ParticleColumn : int32_t {
+    PC_TYPE, PC_AGE, PC_LIFE, PC_X, PC_Y, PC_SPEED, PC_DIRECTION, PC_ORIENTATION, PC_COLOUR, PC_ALPHA, PC_SIZE,
+    PC_START_FRAME, PC_SEED, PC_TRIG_DIRECTION,
+    PC_COUNT
+};
+// The columns take what the records would.
+static_assert(PC_COUNT * 4 == sizeof(Particle));
+
+// A system's particle block and a position in it. Reading through it assembles records:
+// particles[i], or the range from particles to particles + count.
+struct ParticleCursor {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Particle;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Particle*;
+    using reference = Particle;
+
+    uint8_t* block = nullptr;   // PC_COUNT columns of `capacity` entries; owned by the system
+    int32_t capacity = 0;
+    int32_t index = 0;
+
+    template <typename T = float>
+    T* Column(ParticleColumn c) const {
+        return reinterpret_cast<T*>(block) + (size_t)c * (size_t)capacity;
+    }
+    Particle operator[](std::ptrdiff_t i) const {
+        size_t k = (size_t)(index + i);
+        Particle p{};
+        p.alive = true;
+        p.type = Column<int32_t>(PC_TYPE)[k];
+        p.age = Column<int32_t>(PC_AGE)[k];
+        p.life = Column<int32_t>(PC_LIFE)[k];
+        p.x = Column(PC_X)[k];
+        p.y = Column(PC_Y)[k];
+        p.speed = Column(PC_SPEED)[k];
+        p.direction = Column(PC_DIRECTION)[k];
+        p.orientation = Column(PC_ORIENTATION)[k];
+        p.colour = Column<uint32_t>(PC_COLOUR)[k];
+        p.alpha = Column(PC_ALPHA)[k];
+        p.size = Column(PC_SIZE)[k];
+        p.startFrame = Column<int32_t>(PC_START_FRAME)[k];
+        p.seed = Column<int32_t>(PC_SEED)[k];
+        return p;
+    }
+    Particle operator*() const { return (*this)[0]; }
+    ParticleCursor operator+(std::ptrdiff_t n) const {
+        ParticleCursor c = *this;
+        c.index += (int32_t)n;
+        return c;
+    }
+    ParticleCursor& operator++() {
+        ++index;
+        return *this;
+    }
+    ParticleCursor operator++(int) {
+        ParticleCursor c = *this;
+        ++index;
+        return c;
+    }
+    std::ptrdiff_t operator-(const ParticleCursor& o) const { return index - o.index; }
+    bool operator==(const ParticleCursor& o) const { return block == o.block && index == o.index; }
+};
+
 struct ParticleEmitter {
     bool inUse;
     int32_t streamNumber;
@@ -49,8 +119,10 @@ struct ParticleEmitter {
 };
 
 struct ParticleSystem {
-    int32_t capacity = 0;
-    Particle* particles = nullptr;
+    ParticleCursor particles;   // at 0; the block and its capacity
+    // The sine and cosine (two columns of particles.capacity) of the direction in PC_TRIG_DIRECTION,
+    // for types whose particles keep their direction; owned.
+    float* trig = nullptr;
     int32_t count = 0;
     ParticleEmitter* emitters = nullptr;
     int32_t emitterCount = 0;

@@ -198,7 +198,8 @@ DeviceTexture* GR_D3D_CreateTexture(int width, int height, int mipLimit, uint32_
             t->height = RoundUpPowerOfTwo(height);
             if (t->width > maxSide) t->width = maxSide;
             if (t->height > maxSide) t->height = maxSide;
-            t->pixels = (uint32_t*)calloc((size_t)t->width * t->height * 4 + 16, 1);
+            if (createFlags & DTC_PIXELS_ON_DEMAND) t->flags |= DT_PIXELS_ON_DEMAND;
+            else t->pixels = (uint32_t*)calloc((size_t)t->width * t->height * 4 + 16, 1);
         }
     }
     Link(t);
@@ -244,8 +245,15 @@ DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, int size, TextureC
     return t;
 }
 
+uint32_t* GR_D3D_TexturePixels(DeviceTexture* t) {
+    if (!t) return nullptr;
+    if (!t->pixels && (t->flags & DT_PIXELS_ON_DEMAND))
+        t->pixels = (uint32_t*)calloc((size_t)t->width * t->height * 4 + 16, 1);
+    return t->pixels;
+}
+
 bool GR_D3D_SetPixels(DeviceTexture* t, int width, int height, const uint32_t* pixels) {
-    if (!t || !t->pixels || !pixels || t->kind == TEXTURE_KIND_RGB565) return true;
+    if (!t || !pixels || t->kind == TEXTURE_KIND_RGB565 || !GR_D3D_TexturePixels(t)) return true;
     int w = width < t->width ? width : t->width;
     int h = height < t->height ? height : t->height;
     for (int y = 0; y < h; ++y) {
@@ -267,7 +275,7 @@ bool GR_D3D_SetPixels(DeviceTexture* t, int width, int height, const uint32_t* p
 }
 
 bool GR_D3D_UpdateTextureRect(DeviceTexture* t, int x, int y, int width, int height) {
-    if (!t || !t->pixels) return false;
+    if (!GR_D3D_TexturePixels(t)) return false;
     if (!t->views || t->views->generation != g_Generation || !GR_Device()) return true;
     int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
     int x1 = x + width > t->width ? t->width : x + width;
@@ -303,7 +311,7 @@ void SetupD3DTexture(DeviceTexture* t, int mipMode) {
             if (!(t->flags & DT_NOT_SCALABLE)) decoded = ApplyGlobalScale(decoded, &w, &h);
             source = (const uint8_t*)decoded;
         }
-    } else if (t->pixels) {
+    } else if (GR_D3D_TexturePixels(t)) {
         source = (const uint8_t*)t->pixels;
     } else {
         renderTarget = true;

@@ -14,6 +14,7 @@ enum DeviceTextureFlags : uint32_t {
     DT_MIP_MARKED = 0x10,
     DT_RESIDENT_LOGGED = 0x80,
     DT_KEEP_ON_FLUSH = 0x100,
+    DT_PIXELS_ON_DEMAND = 0x200,
 };
 
 // Creation flags of GR_D3D_CreateTexture.
@@ -22,6 +23,9 @@ enum DeviceTextureCreateFlags : uint32_t {
     DTC_DEPTH = 0x4,
     DTC_MIPMAPS = 0x20,
     DTC_KEEP_ON_FLUSH = 0x40,
+    // A texture made on the CPU whose pixel block (zeros) is made the first time anything needs
+    // it: a font's glyph page that is never drawn costs no block.
+    DTC_PIXELS_ON_DEMAND = 0x80,
 };
 
 struct DeviceTexture {
@@ -48,6 +52,9 @@ DeviceTexture* GR_D3D_CreateTextureFromPixels(const uint32_t* pixels, int width,
 // Null for data that is neither a RAW block nor a PNG stream. The data must outlive the texture.
 DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, int size, TextureCreateInfo* info, bool scalable);
 bool GR_D3D_SetPixels(DeviceTexture* texture, int width, int height, const uint32_t* pixels);
+// The texture's CPU pixels, made now for a texture made with DTC_PIXELS_ON_DEMAND; null for
+// textures without (or when the block cannot be had).
+uint32_t* GR_D3D_TexturePixels(DeviceTexture* texture);
 bool GR_D3D_UpdateTextureRect(DeviceTexture* texture, int x, int y, int width, int height);
 // Mip modes: -1 keep whatever it has, 0 none, 1 always, 2 when marked.
 void SetupD3DTexture(DeviceTexture* texture, int mipMode);

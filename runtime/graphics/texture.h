@@ -31,6 +31,9 @@ int GR_Texture_CreateFromChunk(const void* data, uint32_t size, bool scalable);
 int GR_Texture_CreateFromData(const void* data, uint32_t size);
 int GR_Texture_CreateFromAlpha8(int width, int height, const uint8_t* coverage);
 int GR_Texture_CreateRenderTarget(int width, int height, bool renderTarget, bool special, int surfaceKind);
+// A texture of the CPU's (as CreateRenderTarget without a target) whose zeroed pixel block is made
+// the first time anything needs it (GR_D3D_TexturePixels).
+int GR_Texture_CreateOnDemand(int width, int height);
 // Render targets made after this get a depth buffer (surface_depth_disable turns it off).
 void GR_SetSurfaceDepthEnabled(bool on);
 int GR_Texture_Register(DeviceTexture* texture, int width, int height);

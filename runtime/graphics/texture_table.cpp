@@ -114,6 +114,13 @@ int GR_Texture_CreateRenderTarget(int width, int height, bool renderTarget, bool
     return id;
 }
 
+int GR_Texture_CreateOnDemand(int width, int height) {
+    DeviceTexture* t = GR_D3D_CreateTexture(width, height, 0, DTC_PIXELS_ON_DEMAND, TEXTURE_KIND_RGBA8);
+    int id = TextureTable_AllocSlot();
+    Fill(id, t, width, height, Inverse(t->width), Inverse(t->height));
+    return id;
+}
+
 int GR_Texture_Register(DeviceTexture* texture, int width, int height) {
     if (!texture) return -1;
     int id = TextureTable_AllocSlot();

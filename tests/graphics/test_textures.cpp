@@ -7,6 +7,7 @@
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
 #include "graphics/frame.h"
+#include "graphics/graphics_internal.h"
 #include "graphics/texture.h"
 #include "graphics_test_support.h"
 
@@ -111,6 +112,68 @@ TEST(GraphicsTextureTable, ABrokenPngPageDrawsWhiteInsteadOfFailing) {
         EXPECT_GE(GR_Texture_CreateFromChunk(png.data(), 12, false), 0);
     });
     EXPECT_NE(header.find("an error occured"), std::string::npos);
+}
+
+// A w x h picture of pseudo-random RGBA words, each row written with the one filter given.
+std::vector<uint8_t> FilteredPng(int w, int h, int filter, int colourType, std::vector<uint32_t>* pixels) {
+    uint32_t state = 12345;
+    pixels->assign((size_t)w * h, 0);
+    for (uint32_t& p : *pixels) p = state = state * 1664525u + 1013904223u;
+    const int channels = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* v = (std::vector<uint8_t>*)png_get_io_ptr(p);
+            v->insert(v->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, 0, filter);
+    png_write_info(png, info);
+    std::vector<uint8_t> row((size_t)w * channels);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) memcpy(&row[(size_t)x * channels], &(*pixels)[(size_t)y * w + x], channels);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Pages decode to their pixels whatever filter their rows use (the common RGBA page is inflated
+// without libpng's row copies), other layouts still through libpng, and a page whose data fails
+// its CRC is refused.
+TEST(GraphicsPngPages, RowsOfEveryFilterDecodeToTheirPixels) {
+    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH,
+                           PNG_ALL_FILTERS};
+    for (int colourType : {PNG_COLOR_TYPE_RGB_ALPHA, PNG_COLOR_TYPE_RGB})
+        for (int filter : filters) {
+            std::vector<uint32_t> pixels;
+            std::vector<uint8_t> png = FilteredPng(37, 23, filter, colourType, &pixels);
+            int w = 0, h = 0;
+            uint32_t* decoded = Texture_DecodePNG(png.data(), png.size(), &w, &h);
+            ASSERT_NE(decoded, nullptr) << "filter " << filter << ", colour type " << colourType;
+            ASSERT_EQ(w, 37);
+            ASSERT_EQ(h, 23);
+            int wrong = 0;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                uint32_t expected = colourType == PNG_COLOR_TYPE_RGB ? pixels[i] | 0xff000000u : pixels[i];
+                wrong += decoded[i] != expected;
+            }
+            EXPECT_EQ(wrong, 0) << "filter " << filter << ", colour type " << colourType;
+            free(decoded);
+        }
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> png = FilteredPng(37, 23, PNG_FILTER_UP, PNG_COLOR_TYPE_RGB_ALPHA, &pixels);
+    // The first IDAT chunk follows the signature (8) and IHDR (25); flip a byte of its data.
+    ASSERT_EQ(memcmp(png.data() + 37, "IDAT", 4), 0);
+    png[45] ^= 0x40;
+    int w = 0, h = 0;
+    EXPECT_EQ(Texture_DecodePNG(png.data(), png.size(), &w, &h), nullptr);
 }
 
 TEST(GraphicsDeviceTexture, MipLevelsFollowTheModeAndTheLimit) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "graphics/device_texture.h"
 #include "sprite_test_support.h"
 
 namespace {
@@ -256,6 +257,36 @@ TEST_F(FreeTypeFonts, AddedFontsAndTheirFailures) {
         const uint32_t abc[] = {'a', 'b', 'c', 0};
         EXPECT_EQ(Font_Get(index)->GetTextWidth(abc), 0) << c.file;
     }
+}
+
+// The faces of one file share its bytes: a face outlives the deletion of its sibling, and a file
+// written over between two adds is read again. A page gets its pixels when it is first drawn.
+TEST_F(FreeTypeFonts, FacesOfOneFileShareItsBytesWhileTheFileStaysTheSame) {
+    int small = Font_Add("sans.ttf", 12, false, false, 32, 127);
+    int large = Font_Add("sans.ttf", 20, false, false, 32, 127);
+    ASSERT_GT(Font_Get(small)->glyphCount, 100);
+    ASSERT_GT(Font_Get(large)->glyphCount, 100);
+    DeviceTexture* page = GR_Texture_GetHandle(Font_Get(large)->ownTexture);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pixels, nullptr) << "an undrawn page holds no pixels";
+    const uint32_t w[] = {'W', 0};
+    const int smallWidth = Font_Get(small)->GetTextWidth(w);
+    ASSERT_TRUE(Font_Delete(small));
+    CFontTZ* font = Font_Get(large);
+    EXPECT_GT(font->GetTextWidth(w), smallWidth) << "the larger face still reads the file";
+    display.Clear();
+    font->Draw(0, 0, w, 0xFFFFFF, 1);
+    ASSERT_NE(page->pixels, nullptr);
+    const FontGlyph* g = font->FindGlyph('W');
+    int covered = 0;
+    for (int y = g->y; y < g->y + g->height; ++y)
+        for (int x = g->x; x < g->x + g->width; ++x) covered += (page->pixels[(size_t)y * page->width + x] >> 24) != 0;
+    EXPECT_GT(covered, g->width * g->height / 4) << "the glyph's image reached the page";
+
+    ASSERT_TRUE(LoadSave_WriteFile("sans.ttf", "not a font at all", 17));
+    std::string text = DebugOutputOf([] { Font_Add("sans.ttf", 20, false, false, 32, 127); });
+    EXPECT_NE(text.find(":: Unable to open font file sans.ttf"), std::string::npos) << text;
+    EXPECT_EQ(font->GetTextWidth(w), font->FindGlyph('W')->shift) << "the face kept the bytes it was made from";
 }
 
 // The glyph record of a character as it stands, without the lookup that would give it a cell.

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "game_code.h"
-#include "graphics/null/recording_device.h"
+#include "assets/particles.h"
 #include "builtin_call.h"
+#include "game_code.h"
+#include "graphics/batch.h"
+#include "graphics/null/recording_device.h"
 #include "harness/game_harness.h"
 #include "script/builtins.h"
 
@@ -118,6 +120,58 @@ TEST(TitleSeedMode, TheSameSeedAndInputGiveTheSameScene) {
     }
     EXPECT_GT(differing, (int)first.elements.size() / 7) << "most elements differ under another seed";
     EXPECT_NE(other.seedAfterRandomize, first.seedAfterRandomize);
+}
+
+// The burning car's particles, step by step: how many there are and the vertex bytes of the shared
+// system drawn on its own, folded into one FNV-1a digest per seed. The digests were taken from the
+// particle step as it stood before it moved to columns; any rearrangement of the step for speed
+// must draw the same bytes from the same random draws.
+uint64_t BurningCarDigest(uint32_t seed, int steps) {
+    uint64_t digest = 14695981039346656037ull;
+    auto fold = [&](const void* data, size_t length) {
+        for (size_t i = 0; i < length; ++i) {
+            digest ^= ((const uint8_t*)data)[i];
+            digest *= 1099511628211ull;
+        }
+    };
+    GameHarness game;
+    StartTitle(game, seed);
+    if (::testing::Test::HasFatalFailure()) return 0;
+    RecordingDevice* device = RecordingDevice_Get();
+    EXPECT_NE(device, nullptr);
+    if (!device) return 0;
+    int system = -1;
+    {
+        Frame frame("test", nullptr, nullptr);
+        system = (int)Value(global[g::ps]).Real();
+    }
+    size_t drawn = 0;
+    for (int step = 0; step < steps; ++step) {
+        EXPECT_EQ(game.Step(1), 1);
+        int32_t count = Particles_Count(system);
+        fold(&count, sizeof count);
+        device->SetRecording(true);
+        device->ClearRecords();
+        ParticleSystem_Draw(system);
+        GR_Batch_Flush();
+        fold(device->vertexBytes.data(), device->vertexBytes.size());
+        drawn += device->vertexBytes.size();
+        device->SetRecording(false);
+    }
+    EXPECT_GT(drawn, 100000u) << "the car burns from the start";
+    return digest;
+}
+
+TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
+    struct Case {
+        uint32_t seed;
+        uint64_t digest;
+    };
+    for (Case c : {Case{5, 0xc0c72a72bae6ec4full}, Case{6, 0xe260238c06acc15full}}) {
+        uint64_t digest = BurningCarDigest(c.seed, 240);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;
+    }
 }
 
 TEST(TitleSeedMode, TheClockMovesOneFramePerStep) {
