@@ -165,7 +165,7 @@ TEST(PlatformInfo, AUrlReachesTheOpenerAsOneArgument) {
         ExpectReports(g.harness,
                       {"Protocol missing from URL. Should start with http, https, mailto etc or reference a saved "
                        "or included file."},
-            [&] { EXPECT_EQ(CallReal(g.self, "url_open", {"C:nothing_here.txt"}), 0); });
+                      [&] { EXPECT_EQ(CallReal(g.self, "url_open", {"C:nothing_here.txt"}), 0); });
     }
     {
         ExpectReports(g.harness, {"Illegal argument type"}, [&] { EXPECT_EQ(CallReal(g.self, "url_open", {5}), 0); });

@@ -125,8 +125,9 @@ TEST(ResourceBuiltins, CreatorsFromMissingSurfacesAndUnsupportedForms) {
             [&] { EXPECT_EQ(CallReal(g.self, "background_duplicate", {77}), -1); });
     }
     {
-        ExpectReports(g.harness, {"Trying to replace non-existing font.", "Trying to replace font from non-existing sprite."},
-            [&] { EXPECT_EQ(CallReal(g.self, "font_replace_sprite", {0, 77, 32, true, 0}), 0); });
+        ExpectReports(g.harness,
+                      {"Trying to replace non-existing font.", "Trying to replace font from non-existing sprite."},
+                      [&] { EXPECT_EQ(CallReal(g.self, "font_replace_sprite", {0, 77, 32, true, 0}), 0); });
     }
     g.harness.Finish();
 }
