@@ -62,7 +62,8 @@ public:
     // Waits until every audio group of the game has loaded (false after a minute), stepping a frame
     // only when a group's thread is done and the next frame's audio update takes it in. The sound
     // controller loads the groups on threads of their own: a test that counts the sounds the game
-    // plays waits first, as a sound of a group still loading is refused.
+    // plays waits first, as a sound of a group still loading is refused. Only for a game whose
+    // sound controller has asked for its groups: a group nobody asked for is never waited in.
     bool WaitForAudioGroups();
     // Games draw into the recording device unless a test asks for the real window and device.
     void UseWindow(bool on) { useWindow_ = on; }

@@ -13,8 +13,6 @@ using namespace tsl;
 TEST(MenuMusic, TheMenuTrackPlaysInTheMenuRoomAndStopsWhenMuted) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
-    // The menu track's group loads on a thread of its own: a track started before it is in is refused.
-    ASSERT_TRUE(game.WaitForAudioGroups()) << "the game's audio groups did not load";
     for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
     ASSERT_EQ(game.Global(g::room), Value(1));
     game.Step(2);

@@ -72,8 +72,6 @@ TEST_F(SharedScripts, ChoosingAnArgument) {
 }
 
 TEST_F(SharedScripts, ASoundIsRestartedNotOverlapped) {
-    // A sound of a group still loading is refused.
-    ASSERT_TRUE(game_.WaitForAudioGroups()) << "the game's audio groups did not load";
     Frame frame("test", nullptr, nullptr);
     Value first = s::audio_replay_sound(-1, 0, 1, true);
     ASSERT_GE(first.Real(), 0.0);
