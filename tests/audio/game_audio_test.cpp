@@ -418,6 +418,7 @@ TEST_F(GameAudio, WithTheNewEngineOffTheLegacySoundsPlay) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(CallAudio("sound_isplaying", {Real(5)}), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("Sound does not exist."), std::string::npos);
+    harness_.ExpectError("Sound does not exist.");
     testing::internal::CaptureStdout();
     CallAudio("sound_pan", {Real(5), Real(0)});
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Sound does not exist."), std::string::npos);

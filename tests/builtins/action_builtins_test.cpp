@@ -82,8 +82,8 @@ TEST(ActionBuiltins, MoveByDirectionTexts) {
     EXPECT_EQ(g.self->speed, 0);
     EXPECT_EQ(g.self->direction, 0);
     {
-        std::string reports = Captured([&] { Call(g.self, "action_move", {"0000", 4}); });
-        EXPECT_TRUE(InOrder(reports, {"Wrong argument to action_move()."})) << reports;
+        ExpectReports(g.harness, {"Wrong argument to action_move()."},
+            [&] { Call(g.self, "action_move", {"0000", 4}); });
     }
     EXPECT_EQ(g.self->speed, 0);
     g.harness.Finish();
@@ -116,8 +116,8 @@ TEST(ActionBuiltins, LivesConditionsAndTransforms) {
     EXPECT_FALSE(g.self->flags & INST_PLAIN_DRAW);
 
     {
-        std::string reports = Captured([&] { Call(g.self, "action_create_object", {999, 0, 0}); });
-        EXPECT_TRUE(InOrder(reports, {"Creating instance for non-existing object: 999"})) << reports;
+        ExpectReports(g.harness, {"Creating instance for non-existing object: 999"},
+            [&] { Call(g.self, "action_create_object", {999, 0, 0}); });
     }
     EXPECT_EQ(Instances(kOther).size(), 3u);
     g.harness.Finish();
@@ -134,8 +134,8 @@ int LiveParticles() {
 TEST(ActionBuiltins, ParticleSlotsNeedTheirEmitter) {
     ActionGame g;
     {
-        std::string reports = Captured([&] { Call(g.self, "action_partemit_burst", {0, 0, 5}); });
-        EXPECT_TRUE(InOrder(reports, {"The particle emitter must first be created."})) << reports;
+        ExpectReports(g.harness, {"The particle emitter must first be created."},
+            [&] { Call(g.self, "action_partemit_burst", {0, 0, 5}); });
     }
     EXPECT_EQ(LiveParticles(), 0);
     Call(g.self, "action_parttype_life", {0, 10, 20});
@@ -145,8 +145,8 @@ TEST(ActionBuiltins, ParticleSlotsNeedTheirEmitter) {
     // Destroying the emitter empties the slot; creating gives the slot a new one.
     Call(g.self, "action_partemit_destroy", {0});
     {
-        std::string reports = Captured([&] { Call(g.self, "action_partemit_stream", {0, 0, 5}); });
-        EXPECT_TRUE(InOrder(reports, {"The particle emitter must first be created."})) << reports;
+        ExpectReports(g.harness, {"The particle emitter must first be created."},
+            [&] { Call(g.self, "action_partemit_stream", {0, 0, 5}); });
     }
     Call(g.self, "action_partemit_create", {0, 0, 0, 10, 0, 10});
     Call(g.self, "action_partemit_stream", {0, 0, 5});

@@ -158,16 +158,17 @@ TEST(PlatformInfo, AUrlReachesTheOpenerAsOneArgument) {
     for (int i = 0; i < 1000 && access(log.c_str(), F_OK) != 0; ++i) usleep(10000);
     EXPECT_EQ(ReadWhole(log), std::string("1\n") + url + "\n");
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "url_open", {"FILE:/etc/passwd"}), 0); });
-        EXPECT_TRUE(InOrder(reports, {"file URI protocol not support."})) << reports;
+        ExpectReports(g.harness, {"file URI protocol not support."},
+            [&] { EXPECT_EQ(CallReal(g.self, "url_open", {"FILE:/etc/passwd"}), 0); });
     }
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "url_open", {"C:nothing_here.txt"}), 0); });
-        EXPECT_TRUE(InOrder(reports, {"Protocol missing from URL. Should start with http, https, mailto etc or reference a saved " "or included file."})) << reports;
+        ExpectReports(g.harness,
+                      {"Protocol missing from URL. Should start with http, https, mailto etc or reference a saved "
+                       "or included file."},
+                      [&] { EXPECT_EQ(CallReal(g.self, "url_open", {"C:nothing_here.txt"}), 0); });
     }
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "url_open", {5}), 0); });
-        EXPECT_TRUE(InOrder(reports, {"Illegal argument type"})) << reports;
+        ExpectReports(g.harness, {"Illegal argument type"}, [&] { EXPECT_EQ(CallReal(g.self, "url_open", {5}), 0); });
     }
     g.harness.Finish();
 }
@@ -230,12 +231,12 @@ TEST(PlatformServices, FixedAnswersAndTheirReports) {
     EXPECT_EQ(CallReal(g.self, "achievement_available"), 0);
     EXPECT_EQ(CallReal(g.self, "achievement_post", {"a", 50}), 0);
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "achievement_post", {"a"}), 0); });
-        EXPECT_TRUE(InOrder(reports, {"Illegal argument count"})) << reports;
+        ExpectReports(g.harness, {"Illegal argument count"},
+            [&] { EXPECT_EQ(CallReal(g.self, "achievement_post", {"a"}), 0); });
     }
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "achievement_post", {3, 50}), 0); });
-        EXPECT_TRUE(InOrder(reports, {"Illegal argument type"})) << reports;
+        ExpectReports(g.harness, {"Illegal argument type"},
+            [&] { EXPECT_EQ(CallReal(g.self, "achievement_post", {3, 50}), 0); });
     }
     double id = CallReal(g.self, "cloud_string_save", {"data", "desc"});
     EXPECT_EQ(CallReal(g.self, "cloud_string_save", {"data", "desc"}), id);
@@ -243,8 +244,8 @@ TEST(PlatformServices, FixedAnswersAndTheirReports) {
     EXPECT_EQ(CallReal(g.self, "cloud_file_save", {"absent.sav", "desc"}), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR!!! :: Failed to open file: absent.sav\n");
     {
-        std::string reports = Captured([&] { Call(g.self, "ads_get_display_width", {5}); });
-        EXPECT_TRUE(InOrder(reports, {"Illegal advertising slot number"})) << reports;
+        ExpectReports(g.harness, {"Illegal advertising slot number"},
+            [&] { Call(g.self, "ads_get_display_width", {5}); });
     }
     EXPECT_EQ(CallReal(g.self, "ads_get_display_width", {4}), 0);
     Error_ResetState();
@@ -255,8 +256,7 @@ TEST(PlatformServices, FixedAnswersAndTheirReports) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(LastErrorText(), "malformed analytics parameter must be string, number pair");
     {
-        std::string reports = Captured([&] { Call(g.self, "virtual_key_show", {0}); });
-        EXPECT_TRUE(InOrder(reports, {"Illegal virtual key handle"})) << reports;
+        ExpectReports(g.harness, {"Illegal virtual key handle"}, [&] { Call(g.self, "virtual_key_show", {0}); });
     }
     g.harness.Finish();
 }
@@ -283,6 +283,7 @@ TEST(PlatformServices, OtherPlatformsNamesAndPhoneTiles) {
     std::vector<RValue*> argv;
     for (tsl::Value& v : ten) argv.push_back(&v.v);
     tsl::Value result;
+    g.harness.ExpectError("Illegal argument count");
     std::string out = Captured([&] {
         Code_CallBuiltin(g.self, g.self, result.v, 10, Code_FindFunctionId("winphone_tile_cycle_images"), argv.data());
     });

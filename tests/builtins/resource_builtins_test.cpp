@@ -117,16 +117,17 @@ TEST(ResourceBuiltins, CreatorsFromMissingSurfacesAndUnsupportedForms) {
     EXPECT_EQ(CallReal(g.self, "background_replace_background", {0, 0}), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "unsupported functionunsupported function");
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "background_delete", {77}), 0); });
-        EXPECT_TRUE(InOrder(reports, {"Trying to delete non-existing background."})) << reports;
+        ExpectReports(g.harness, {"Trying to delete non-existing background."},
+            [&] { EXPECT_EQ(CallReal(g.self, "background_delete", {77}), 0); });
     }
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "background_duplicate", {77}), -1); });
-        EXPECT_TRUE(InOrder(reports, {"Trying to duplicate non-existing background."})) << reports;
+        ExpectReports(g.harness, {"Trying to duplicate non-existing background."},
+            [&] { EXPECT_EQ(CallReal(g.self, "background_duplicate", {77}), -1); });
     }
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "font_replace_sprite", {0, 77, 32, true, 0}), 0); });
-        EXPECT_TRUE(InOrder(reports, {"Trying to replace font from non-existing sprite."})) << reports;
+        ExpectReports(g.harness,
+                      {"Trying to replace non-existing font.", "Trying to replace font from non-existing sprite."},
+                      [&] { EXPECT_EQ(CallReal(g.self, "font_replace_sprite", {0, 77, 32, true, 0}), 0); });
     }
     g.harness.Finish();
 }
@@ -159,22 +160,22 @@ TEST(ResourceBuiltins, PathsAndTheirReports) {
     EXPECT_EQ(CallReal(g.self, "path_get_point_x", {0, 5}), 0);
     EXPECT_EQ(CallReal(g.self, "path_get_point_x", {9, 0}), -1);
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "path_duplicate", {9}), -1); });
-        EXPECT_TRUE(InOrder(reports, {"Trying to duplicate non-existing path."})) << reports;
+        ExpectReports(g.harness, {"Trying to duplicate non-existing path."},
+            [&] { EXPECT_EQ(CallReal(g.self, "path_duplicate", {9}), -1); });
     }
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "path_delete", {9}), 0); });
-        EXPECT_TRUE(InOrder(reports, {"Trying to delete non-existing path."})) << reports;
+        ExpectReports(g.harness, {"Trying to delete non-existing path."},
+            [&] { EXPECT_EQ(CallReal(g.self, "path_delete", {9}), 0); });
     }
     {
-        std::string reports = Captured([&] { Call(g.self, "path_append", {9, 0}); });
-        EXPECT_TRUE(InOrder(reports, {"Appending to non-existing path.", "Appending a non-existing path."})) << reports;
+        ExpectReports(g.harness, {"Appending to non-existing path.", "Appending a non-existing path."},
+            [&] { Call(g.self, "path_append", {9, 0}); });
     }
     Call(g.self, "path_append", {0, 9});   // a missing source: silent, unchanged
     EXPECT_EQ(CallReal(g.self, "path_get_number", {0}), 2);
     {
-        std::string reports = Captured([&] { Call(g.self, "path_assign", {0, 0}); });
-        EXPECT_TRUE(InOrder(reports, {"ERROR: Can not assign a path to itself!", "Error assigning a path."})) << reports;
+        ExpectReports(g.harness, {"ERROR: Can not assign a path to itself!", "Error assigning a path."},
+            [&] { Call(g.self, "path_assign", {0, 0}); });
     }
     double p = CallReal(g.self, "path_add");
     Call(g.self, "path_add_point", {p, 1, 2, 50});
@@ -196,13 +197,13 @@ TEST(ResourceBuiltins, TimeLinesObjectsAndRooms) {
     EXPECT_EQ(CallReal(g.self, "object_is_ancestor", {kChild, kObjA}), 1);
     EXPECT_EQ(CallReal(g.self, "object_is_ancestor", {kObjA, kObjA}), 0);
     {
-        std::string reports = Captured([&] { Call(g.self, "object_set_parent", {kObjA, kChild}); });
-        EXPECT_TRUE(InOrder(reports, {"Creating a cycle in the parent relation."})) << reports;
+        ExpectReports(g.harness, {"Creating a cycle in the parent relation."},
+            [&] { Call(g.self, "object_set_parent", {kObjA, kChild}); });
     }
     EXPECT_EQ(CallReal(g.self, "object_get_parent", {kObjA}), -1);
     {
-        std::string reports = Captured([&] { Call(g.self, "object_set_parent", {kShared, 50}); });
-        EXPECT_TRUE(InOrder(reports, {"Setting a non-existing parent."})) << reports;
+        ExpectReports(g.harness, {"Setting a non-existing parent."},
+            [&] { Call(g.self, "object_set_parent", {kShared, 50}); });
     }
     Call(g.self, "object_set_parent", {kShared, kObjA});
     EXPECT_EQ(CallReal(g.self, "object_get_parent", {kShared}), kObjA);
@@ -220,8 +221,8 @@ TEST(ResourceBuiltins, TimeLinesObjectsAndRooms) {
         EXPECT_EQ(tile.blend, 0xFFFFFF);
     }
     {
-        std::string reports = Captured([&] { EXPECT_EQ(CallReal(g.self, "room_tile_add", {0, 9, 0, 0, 4, 4, 0, 0, 0}), -1); });
-        EXPECT_TRUE(InOrder(reports, {"Background does not exist."})) << reports;
+        ExpectReports(g.harness, {"Background does not exist."},
+            [&] { EXPECT_EQ(CallReal(g.self, "room_tile_add", {0, 9, 0, 0, 4, 4, 0, 0, 0}), -1); });
     }
     tsl::Value viewport = Call(g.self, "room_get_viewport", {42, 0});
     ASSERT_TRUE(viewport.IsArray());
@@ -242,8 +243,8 @@ TEST(ResourceBuiltins, ScriptExecutePassesAtMostFifteenArguments) {
     EXPECT_EQ(result.Real(), 15);
     EXPECT_EQ(CallReal(g.self, "script_execute", {0, 1, 2}), 2);
     {
-        std::string reports = Captured([&] { Call(g.self, "script_execute", {7}); });
-        EXPECT_TRUE(InOrder(reports, {"Trying to execute non-existing script."})) << reports;
+        ExpectReports(g.harness, {"Trying to execute non-existing script."},
+            [&] { Call(g.self, "script_execute", {7}); });
     }
     g.harness.Finish();
 }

@@ -80,7 +80,7 @@ inline Errors*& CurrentErrors() {
     return current;
 }
 
-// Calls a registered builtin by name; the errors of the call go to errors when given.
+// Calls a registered builtin by name; the errors and reports of the call go to errors when given.
 inline Result Call(const char* name, const std::vector<Arg>& args, Errors* errors = nullptr) {
     int id = -1;
     EXPECT_TRUE(Code_FindFunctionId(name, &id)) << name << " is not registered";
@@ -106,12 +106,17 @@ inline Result Call(const char* name, const std::vector<Arg>& args, Errors* error
     CurrentErrors() = errors ? errors : &local;
     RuntimeErrorHook previous = Runtime_ErrorHook;
     Runtime_ErrorHook = [](const char* message, const char*) { CurrentErrors()->raised.push_back(message); };
+    // A test that hands in its errors reads the call's reports itself; without, a report goes where
+    // it would go anyway (in a game harness, a report nobody announced fails the test).
+    RuntimeReportHook previousReports = RuntimeError_ReportHook;
+    if (errors) RuntimeError_ReportHook = [](const char*, const char*, bool) {};
     Error_ResetState();
     Result result;
     if (id >= 0) Code_CallBuiltin(nullptr, nullptr, result.v, (int)argv.size(), id, argv.data());
     if (Error_Occurred && Error_LastText() && CurrentErrors()->raised.empty())
         CurrentErrors()->reported = Error_LastText()->text;
     Runtime_ErrorHook = previous;
+    RuntimeError_ReportHook = previousReports;
     CurrentErrors() = nullptr;
     Error_ResetState();
     for (RValue& v : values) RValue_Free(&v);

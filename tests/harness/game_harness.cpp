@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "assets/layers.h"
+#include "audio/audio.h"
 #include "core/random.h"
 #include "core/room.h"
 #include "core/run.h"
@@ -240,6 +243,21 @@ int GameHarness::Step(int frames) {
 
 bool GameHarness::Running() const { return Run_Running; }
 
+bool GameHarness::WaitForAudioGroups() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        bool loaded = true, prepared = true;
+        for (int32_t g = 1; g < AudioGroup_Count(); ++g) {
+            loaded = loaded && AudioGroup_IsLoaded(g);
+            prepared = prepared && AudioGroup_GetProgress(g) == 100;
+        }
+        if (loaded) return true;
+        if (std::chrono::steady_clock::now() > deadline || !Run_Running) return false;
+        if (prepared) Step(1);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 void GameHarness::Finish() {
     if (started_) {
         started_ = false;
@@ -263,6 +281,8 @@ void GameHarness::Finish() {
 void GameHarness::ExpectError(std::string message) { expected_.push_back(std::move(message)); }
 
 void GameHarness::CheckExpectedErrors() {
+    for (const std::string& report : unannounced_) ADD_FAILURE() << "runtime report nobody announced: " << report;
+    unannounced_.clear();
     for (const std::string& message : expected_) ADD_FAILURE() << "the announced runtime error never came: " << message;
     expected_.clear();
 }
@@ -281,19 +301,22 @@ void GameHarness::OnError(const char* message, const char* report) {
 
 void GameHarness::OnReport(const char* message, const char* report, bool fatal) {
     GameHarness* h = g_running;
-    if (h && !h->expected_.empty() && h->expected_.front() == message) {
+    if (!h) return;
+    if (!h->expected_.empty() && h->expected_.front() == message) {
         h->expected_.pop_front();
         // A fatal report still ends the game; only the shown state is forgotten, so that the next
-        // report is made in full.
-        const int pending = New_Room;
-        Error_ResetState();
-        New_Room = pending;
+        // report is made in full. A report the game goes on after stays as the game sees it
+        // (error_last, error_occurred), for the test and the game to read.
+        if (fatal) {
+            const int pending = New_Room;
+            Error_ResetState();
+            New_Room = pending;
+        }
         return;
     }
-    // Unannounced reports stay as the runtime made them: tests that read the last report or the
-    // dialog state check them themselves.
-    (void)report;
-    (void)fatal;
+    // A fatal report (or one the player answered with Abort) ends the game, which the test sees;
+    // one the game goes on after would pass unseen, so it fails the test when the game is finished.
+    if (!fatal && !Error_FatalShown()) h->unannounced_.push_back(std::string(message) + "\n" + report);
 }
 
 tsl::Value GameHarness::Global(tsl::GlobalId var) const { return tsl::global[var].Read(); }

@@ -2,8 +2,9 @@
 // code, or a small game a test writes with the data-file writer. Frames are stepped one by one,
 // and variables are read back through the names the game code uses.
 //
-// While a game runs, a runtime error fails the test with its report, unless the test announced
-// it with ExpectError; an announced error that never comes fails the test too. A test that takes
+// While a game runs, a runtime error fails the test with its report, and so does (at Finish) a
+// report the game goes on after (show_error, a missing sprite drawn), unless the test announced it
+// with ExpectError; an announced error that never comes fails the test too. A test that takes
 // the errors itself (an error hook in place before the start) keeps them.
 #pragma once
 #include <cstdint>
@@ -58,6 +59,12 @@ public:
     // Runs frames until the game stops or n frames have run; returns the frames run.
     int Step(int frames);
     bool Running() const;
+    // Waits until every audio group of the game has loaded (false after a minute), stepping a frame
+    // only when a group's thread is done and the next frame's audio update takes it in. The sound
+    // controller loads the groups on threads of their own: a test that counts the sounds the game
+    // plays waits first, as a sound of a group still loading is refused. Only for a game whose
+    // sound controller has asked for its groups: a group nobody asked for is never waited in.
+    bool WaitForAudioGroups();
     // Games draw into the recording device unless a test asks for the real window and device.
     void UseWindow(bool on) { useWindow_ = on; }
     // Seed mode, so that two runs with the same seed and the same input are the same game; call
@@ -80,8 +87,10 @@ public:
     // test made its own.
     const std::string& SaveArea() const { return saveArea_; }
 
-    // Announces a runtime error the test expects, by its message; announced errors are expected
-    // in the order they are announced. An announced error is taken as handled: the game goes on.
+    // Announces a runtime error or report the test expects, by its message; announced ones are
+    // expected in the order they are announced. An announced error is taken as handled: the game
+    // goes on. An announced report the game goes on after is left as the runtime made it
+    // (error_last, error_occurred, the printed line), for the test to read afterwards.
     void ExpectError(std::string message);
 
     // Input as a player gives it: keys, text, the mouse and focus reach the game at the next frame's
@@ -118,8 +127,9 @@ public:
 
 private:
     static void OnError(const char* message, const char* report);
-    // Reports made without raising (show_error, fatal reports of the game flow): announced ones
-    // are taken (a fatal one still ends the game as it would in play), others are left alone.
+    // Reports made without raising (show_error, the runtime's own reports): announced ones are
+    // taken (a fatal one still ends the game as it would in play); any other that the game goes on
+    // after fails the test at Finish.
     static void OnReport(const char* message, const char* report, bool fatal);
     bool Begin(const std::string& dataPath, std::vector<std::string> extraArgs);
     void AdvanceClock();
@@ -139,6 +149,7 @@ private:
     uint32_t seed_ = 0;
     CodeLinkFunction link_ = nullptr;
     std::deque<std::string> expected_;
+    std::vector<std::string> unannounced_;
     std::deque<std::string> extraNames_;
     std::deque<CodeScriptEntry> extraScripts_;
     std::vector<int> extraIndexes_;

@@ -13,6 +13,7 @@
 #include "core/timing.h"
 #include "data/save_area.h"
 #include "game_code.h"
+#include "script/builtins.h"
 #include "harness/game_harness.h"
 
 using namespace tsl;
@@ -68,6 +69,33 @@ TEST(GameHarness, AnAnnouncedErrorThatNeverComesFailsTheTest) {
             game.Finish();
         },
         "the announced runtime error never came: never raised");
+}
+
+// A runtime builtin called as game code would, from a frame of the test's own.
+Value CallBuiltin(const char* name, std::vector<Value> args) {
+    std::vector<RValue*> argv;
+    for (Value& v : args) argv.push_back(&v.v);
+    Value result;
+    Frame frame("test", nullptr, nullptr);
+    Code_CallBuiltin(frame.self.p, frame.other.p, result.v, (int)argv.size(), Code_FindFunctionId(name), argv.data());
+    return result;
+}
+
+// A missing sprite's texture asked for: the runtime reports it and the game goes on.
+void AskForAMissingSpritesTexture(bool announce) {
+    GameHarness game;
+    if (announce) game.ExpectError("Trying to get texture from non-existing sprite.");
+    EXPECT_TRUE(game.Start()) << game.Error();
+    game.Step(1);
+    CallBuiltin("sprite_get_texture", {Value(999), Value(0)});
+    EXPECT_EQ(game.Step(2), 2);
+    game.Finish();
+}
+
+TEST(GameHarness, AReportTheGameGoesOnAfterFailsTheTestUnlessAnnounced) {
+    EXPECT_NONFATAL_FAILURE(AskForAMissingSpritesTexture(false),
+                            "runtime report nobody announced: Trying to get texture from non-existing sprite.\n####");
+    AskForAMissingSpritesTexture(true);
 }
 
 // Three randomize seeds drawn by game code after the start, and what random_get_seed says of each.

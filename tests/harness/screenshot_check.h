@@ -21,8 +21,17 @@ namespace screenshot {
 
 inline constexpr int kKey = 113;  // F2
 
-// `minShare`: at least 1 / minShare of the pixels differ from the first one.
-inline void ShootAndCheck(GameHarness& game, const std::string& path, const char* copyName, size_t minShare) {
+// A decoded screenshot, row by row from the top.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[(size_t)y * w + x]; }
+};
+
+// `minShare`: at least 1 / minShare of the pixels differ from the first one. With `picture` the
+// image is handed back for the test's own checks of what it shows.
+inline void ShootAndCheck(GameHarness& game, const std::string& path, const char* copyName, size_t minShare,
+                          Picture* picture = nullptr) {
     ASSERT_FALSE(std::filesystem::exists(path)) << path;
     game.KeyTap(kKey);
     game.Step(1);
@@ -34,6 +43,7 @@ inline void ShootAndCheck(GameHarness& game, const std::string& path, const char
     ASSERT_NE(pixels, nullptr) << path << " is no PNG";
     size_t differing = 0;
     for (size_t i = 1; i < (size_t)w * h; ++i) differing += pixels[i] != pixels[0];
+    if (picture) *picture = Picture{w, h, std::vector<uint32_t>(pixels, pixels + (size_t)w * h)};
     free(pixels);
     EXPECT_EQ(w, Window_GetClientWidth());
     EXPECT_EQ(h, Window_GetClientHeight());

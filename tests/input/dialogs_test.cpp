@@ -198,6 +198,7 @@ TEST(DialogText, HashIsALineBreakOnlyBeforeVersionTwo) {
 TEST_F(DialogGame, AnErrorAnsweredAbortEndsTheGameAndIgnoreGoesOn) {
     Start();
     h.AnswerDialog(false);
+    h.ExpectError("ignored");
     RuntimeError_Report("ignored", false);
     EXPECT_EQ(Platform_PendingDialogAnswers(), 0) << "the dialog was asked";
     h.Step(2);
@@ -213,6 +214,7 @@ TEST_F(DialogGame, AnErrorAnsweredAbortEndsTheGameAndIgnoreGoesOn) {
 TEST_F(DialogGame, NoErrorsAsksNothing) {
     Start({"-noerrors"});
     h.AnswerDialog(true);
+    h.ExpectError("quiet");
     RuntimeError_Report("quiet", false);
     EXPECT_EQ(Platform_PendingDialogAnswers(), 1) << "no dialog took the answer";
     h.Step(1);

@@ -160,12 +160,14 @@ TEST_F(PadGame, SettersRefuseValuesOutsideZeroToOne) {
     Start(4);
     if (IsSkipped()) return;
     EXPECT_EQ(Real("gamepad_set_axis_deadzone", {4, 0.25}), 0);
+    h.ExpectError("Axis dead zone is outside the accepted range");
     EXPECT_EQ(Real("gamepad_set_axis_deadzone", {4, 1.5}), 0);
     EXPECT_NE(std::string(Var(BV_error_last).Text()).find("Axis dead zone is outside the accepted range"),
               std::string::npos);
     EXPECT_FLOAT_EQ((float)Real("gamepad_get_axis_deadzone", {4}), 0.25f);
     Call("gamepad_set_axis_deadzone", {4, 1});
     EXPECT_EQ(Real("gamepad_get_axis_deadzone", {4}), 1);
+    h.ExpectError("Button threshold is outside the accepted range");
     Call("gamepad_set_button_threshold", {4, -0.1});
     EXPECT_NE(std::string(Var(BV_error_last).Text()).find("Button threshold is outside the accepted range"),
               std::string::npos);

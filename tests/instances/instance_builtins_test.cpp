@@ -144,6 +144,7 @@ TEST(InstanceBuiltins, CreateCopyAndChange) {
     EXPECT_TRUE(made->flags & INST_CREATE_DONE);
 
     // A missing object is reported and gives the neutral result.
+    g.harness.ExpectError("Creating instance for non-existing object: 99");
     EXPECT_EQ(CallReal(g.a, "instance_create_depth", {0, 0, 0, 99}), -1);
     EXPECT_NE(LastErrorText().find("Creating instance for non-existing object: 99"), std::string::npos);
     g.harness.ExpectError("instance_create_layer :: specified layer \"nope\" does not exist");
@@ -167,6 +168,7 @@ TEST(InstanceBuiltins, CreateCopyAndChange) {
     g_log.clear();
     Call(g.b2, "instance_change", {kB, true});
     EXPECT_TRUE(g_log.empty());
+    g.harness.ExpectError("Asking to change into non-existing object: 42");
     Call(g.b2, "instance_change", {42, true});
     EXPECT_EQ(g.b2->object_index, kB);
     EXPECT_NE(LastErrorText().find("Asking to change into non-existing object: 42"), std::string::npos);

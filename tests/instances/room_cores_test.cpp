@@ -125,12 +125,14 @@ TEST(RoomCores, ParentsSpritesMessagesAndScreenSaves) {
 
     EXPECT_STREQ(Command_FormatMessage("Unexisting room number: ", -12), "Unexisting room number: -12");
     CInstance* inst = Instances(0).at(0);
+    h.ExpectError("Setting instance to non-existing sprite: 7");
     Command_SetSprite(inst, 7);
     EXPECT_EQ(inst->sprite_index, 0);
     EXPECT_NE(LastErrorText().find("Setting instance to non-existing sprite: 7"), std::string::npos);
     inst->SetSpriteIndex(-1);
     Command_SetSprite(inst, 0);
     EXPECT_EQ(inst->sprite_index, 0);
+    h.ExpectError("Trying to save screen to empty image file name.");
     Command_ScreenSave("");
     EXPECT_NE(LastErrorText().find("Trying to save screen to empty image file name."), std::string::npos);
     h.Finish();

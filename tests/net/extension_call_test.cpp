@@ -311,6 +311,7 @@ TEST(ExternalCalls, DefinitionsRefusedWithTheirMessages) {
     };
     for (const Case& c : cases) {
         Error_ResetState();
+        h.ExpectError(c.message);
         std::vector<Value> args = c.args;
         std::vector<RValue*> argv;
         for (Value& v : args) argv.push_back(&v.v);
@@ -366,6 +367,7 @@ TEST(ExternalCalls, LibrariesOutsideTheGameFolderAreRefused) {
     };
     for (const Case& c : cases) {
         Error_ResetState();
+        if (!c.accepted) h.ExpectError("Error defining an external function.");
         Value id = Define(c.library, "ext_answer", "", 'r');
         if (c.accepted) {
             ASSERT_GE(id.Real(), 0) << c.library;
@@ -396,6 +398,7 @@ TEST(ExternalCalls, ExtensionStringsComeFromOptionsIni) {
     };
     for (const Case& c : cases) {
         Error_ResetState();
+        if (c.error) h.ExpectError(c.error);
         std::vector<Value> args = c.args;
         std::vector<RValue*> argv;
         for (Value& v : args) argv.push_back(&v.v);

@@ -60,15 +60,29 @@ protected:
 };
 
 TEST_F(Collector, ReclaimsACycle) {
+    // Each object of a dead cycle, and a live bystander, holds a text the test holds too: the
+    // cycle's texts are back to the test's one reference once the collection and the worker are
+    // done; the bystander's is still held.
+    RValue texts[3] = {TextValue("held by a"), TextValue("held by b"), TextValue("held by the bystander")};
     QxObjectBase* a = JS_NewObject();
     QxObjectBase* b = JS_NewObject();
+    QxObjectBase* bystander = JS_NewObject();
     Link(a, "next", b);
     Link(b, "next", a);
-    int32_t slotA = a->collectorSlot;
-    ASSERT_GE(slotA, 0);
-    int live = GC_GetStats().liveCount;
+    Link(JS_GlobalObject(), "bystander", bystander);
+    QxObjectBase* holders[3] = {a, b, bystander};
+    for (int i = 0; i < 3; ++i) {
+        JS_AddMember(holders[i], "s", &texts[i], 7);
+        ASSERT_EQ(texts[i].str->refCount, 2);
+    }
     CollectAll();
-    EXPECT_LE(GC_GetStats().liveCount, live - 2) << "both objects of the cycle are gone";
+    EXPECT_EQ(texts[0].str->refCount, 1) << "a is reclaimed";
+    EXPECT_EQ(texts[1].str->refCount, 1) << "b is reclaimed";
+    EXPECT_EQ(texts[2].str->refCount, 2) << "the bystander lives";
+    EXPECT_TRUE(Registered(bystander));
+    RValue removed;
+    JS_DeleteProperty(JS_GlobalObject(), &removed, "bystander", false);
+    for (RValue& text : texts) RValue_Free(&text);
 }
 
 TEST_F(Collector, DisposeRunsOnceAndTheObjectGoesLater) {

@@ -4,8 +4,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,8 +55,28 @@ std::vector<Particle> Snapshot(int system) {
     return std::vector<Particle>(s->particles, s->particles + s->count);
 }
 
-std::vector<Particle> SeededRun() {
-    Random_SetSeed(77);
+// What a system shows: each drawn particle as its quad's centre and colour, in drawing order.
+std::vector<std::string> Shown(DrawingDisplay& display, int system) {
+    display.Clear();
+    ParticleSystem_Draw(system);
+    std::vector<VertexTextured> v = display.Vertices<VertexTextured>();
+    std::vector<std::string> out;
+    for (size_t i = 0; i + 6 <= v.size(); i += 6) {
+        float x0 = v[i].x, x1 = v[i].x, y0 = v[i].y, y1 = v[i].y;
+        for (size_t k = i; k < i + 6; ++k) {
+            x0 = std::min(x0, v[k].x), x1 = std::max(x1, v[k].x);
+            y0 = std::min(y0, v[k].y), y1 = std::max(y1, v[k].y);
+        }
+        char line[64];
+        snprintf(line, sizeof line, "%.2f,%.2f #%08x", (x0 + x1) / 2, (y0 + y1) / 2, v[i].colour);
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The benchmark's busy type streamed from a region for 500 steps, its dead spawning a death type.
+std::vector<std::string> SeededRun(DrawingDisplay& display, uint32_t seed) {
+    Random_SetSeed(seed);
     int t = BusyType();
     int death = ParticleType_Create();
     ParticleType_Get(t)->deathType = death, ParticleType_Get(t)->deathNumber = -3;
@@ -63,18 +85,38 @@ std::vector<Particle> SeededRun() {
     ParticleEmitter_Region(s, e, -50, 50, -20, 20, 1, 1);
     ParticleEmitter_Stream(s, e, t, 5);
     for (int i = 0; i < 500; ++i) ParticleSystem_Update(s);
-    std::vector<Particle> out = Snapshot(s);
+    std::vector<std::string> shown = Shown(display, s);
+    EXPECT_EQ((int)shown.size(), Particles_Count(s)) << "every particle is drawn";
     Particles_FreeAll();
-    return out;
+    return shown;
 }
 }  // namespace
 
 TEST(Particles, TwoSeededRunsAgreeAfter500Steps) {
     Fresh fresh;
-    std::vector<Particle> a = SeededRun(), b = SeededRun();
-    ASSERT_GT(a.size(), 100u);
-    ASSERT_EQ(a.size(), b.size());
-    EXPECT_EQ(memcmp(a.data(), b.data(), a.size() * sizeof(Particle)), 0);
+    DrawingDisplay display;
+    Particles_CreateTextures();
+    std::vector<std::string> a = SeededRun(display, 77), b = SeededRun(display, 77);
+    EXPECT_EQ(a, b);
+    // What this seed shows: the oldest drawn first (death particles, white), the newest last (the
+    // busy type's first colour, red), and where all of them lie together.
+    ASSERT_EQ(a.size(), 405u);
+    EXPECT_EQ(a.front(), "16.00,219.00 #ffffffff");
+    EXPECT_EQ(a[a.size() / 2], "-43.00,121.00 #ffffffff");
+    EXPECT_EQ(a.back(), "2.00,-7.00 #ff0000ff");
+    double sumX = 0, sumY = 0;
+    int white = 0;
+    for (const std::string& line : a) {
+        float x = 0, y = 0;
+        unsigned colour = 0;
+        ASSERT_EQ(sscanf(line.c_str(), "%f,%f #%x", &x, &y, &colour), 3) << line;
+        sumX += x, sumY += y, white += colour == 0xFFFFFFFFu;
+    }
+    EXPECT_EQ(sumX, 6215);
+    EXPECT_EQ(sumY, 26881);
+    EXPECT_EQ(white, 187);
+    EXPECT_NE(SeededRun(display, 78), a) << "another seed, another run";
+    Particles_FreeTextures();
 }
 
 TEST(Particles, TypesStartFromTheDefaultsAndClearKeepsBlendAndLaterColours) {

@@ -135,6 +135,7 @@ TEST(MotionSteps, LinearPathsRecordTheStepsAndPutTheInstanceBack) {
     // A missing path is reported (not fatal) and gives no result.
     g_Runner.noErrors = true;
     Error_ResetState();
+    g.h.ExpectError("Trying to assign to a non-existing path.");
     EXPECT_TRUE(std::isnan(Call("mp_linear_path", m, {7, 50, 100, 10, 0})));
     EXPECT_NE(paths_test::TakeReport().find("Trying to assign to a non-existing path."), std::string::npos);
 }

@@ -211,14 +211,49 @@ TEST_F(VmStack, ComputedMembersOfArrays) {
 }
 
 TEST_F(VmStack, DeleteAndDeclareForms) {
-    Asm a;
-    a.PushVar(NO_VARIABLE, USER);
-    a.Pop(LOCAL, USER + 0, V);
-    a.PopDelete(LOCAL, USER + 0);   // the local holds undefined? It holds unset: false
-    a.Ret(V);
-    Held r;
-    Run(a, &r);
-    EXPECT_EQ(r.Kind(), (uint32_t)VALUE_BOOL);
+    // A local delete answers true when the local holds undefined and false otherwise, and leaves
+    // the local as it was; a declared local (any but the first slot) holds undefined. The answer
+    // goes to global c, and the block returns the local read after the delete.
+    RValue undefined = RValue_Undefined();
+    Variable_SetGlobal(USER + 3, ARRAY_INDEX_NONE, &undefined);   // global d
+    struct Case {
+        const char* name;
+        const char* local;   // what local b holds before the delete: "undefined", "5", "declared"
+        int16_t target;      // of the delete
+        bool answer;
+        uint32_t after;      // the kind local b holds after it
+    };
+    const Case cases[] = {{"undefined local", "undefined", LOCAL, true, VALUE_UNDEFINED},
+                          {"local holding a number", "5", LOCAL, false, VALUE_REAL},
+                          {"declared local", "declared", LOCAL, true, VALUE_UNDEFINED},
+                          {"self's variable", "5", SELF, false, VALUE_REAL}};
+    for (const Case& c : cases) {
+        Asm a;
+        if (std::string(c.local) == "declared") {
+            a.Pop(SCOPES, USER + 1, 9);
+        } else {
+            if (std::string(c.local) == "5") {
+                a.PushReal(5);
+                a.Conv(D, V);
+            } else {
+                a.PushVar(GLOBAL, USER + 3);
+            }
+            a.Pop(LOCAL, USER + 1, V);
+        }
+        a.PopDelete(c.target, USER + 1);
+        a.Pop(GLOBAL, USER + 2, V);
+        a.PushVar(LOCAL, USER + 1);
+        a.Ret(V);
+        Held r;
+        Run(a, &r);
+        EXPECT_EQ(r.Kind(), c.after) << c.name;
+        if (c.after == VALUE_REAL) EXPECT_EQ(r.v.real, 5) << c.name;
+        RValue answer = RValue_Undefined();
+        Variable_GetGlobal(USER + 2, ARRAY_INDEX_NONE, &answer);
+        EXPECT_EQ(answer.Kind(), (uint32_t)VALUE_BOOL) << c.name;
+        EXPECT_EQ(answer.real, c.answer ? 1.0 : 0.0) << c.name;
+        RValue_Free(&answer);
+    }
 }
 
 TEST_F(VmStack, ScopeChainTarget) {

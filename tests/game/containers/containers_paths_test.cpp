@@ -187,6 +187,7 @@ TEST_F(Containers, TextFormsWriteNestedHandlesAsIds) {
     EXPECT_TRUE(DebugMessages().empty());
     global[g::g_qs_debug_base16_write] = 2;
     Error_ResetState();
+    game_.ExpectError(warning);
     s::qs_list_write(list);
     ASSERT_NE(Error_LastText(), nullptr);
     EXPECT_NE(std::string(Error_LastText()->text).find(warning), std::string::npos);

@@ -5,6 +5,8 @@ namespace controls_screen_test {
 void ControlsScreen::Open(bool window) {
     Start(true, window);
     if (IsSkipped() || HasFatalFailure()) return;
+    // The screen's sounds are counted: their groups must be in before the first one plays.
+    ASSERT_TRUE(game.WaitForAudioGroups()) << "the game's audio groups did not load";
     WalkToScreen();
 }
 

@@ -231,6 +231,7 @@ TEST_F(GameJson, WarningsFollowTheirLevel) {
     EXPECT_TRUE(DebugMessages().empty());
     EXPECT_TRUE(ShownErrors().empty());
     global[g::g_qs_debug_json_encode] = 2;
+    game_.ExpectError(warning);
     EXPECT_EQ(Encode(map), "{\"a\":[1]}");
     global[g::g_qs_debug_json_encode] = 3;
     game_.ExpectError(warning);

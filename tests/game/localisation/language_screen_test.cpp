@@ -48,6 +48,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(game.Start()) << game.Error();
         game.Step(2);   // past the language check
+        // The screen's sounds are counted: their groups must be in before the first one plays.
+        ASSERT_TRUE(game.WaitForAudioGroups()) << "the game's audio groups did not load";
         {
             Frame frame("test", nullptr, nullptr);
             s::init_controls();

@@ -1,10 +1,5 @@
 #include "menu_fixture.h"
 
-#include <chrono>
-#include <thread>
-
-#include "audio/audio.h"
-
 using namespace tsl;
 
 namespace menu_test {
@@ -71,22 +66,6 @@ TSL_SCRIPT(test_items_page) {
     return 0;
 }
 
-bool WaitForAudioGroups(GameHarness& game) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        bool loaded = true, prepared = true;
-        for (int32_t g = 1; g < AudioGroup_Count(); ++g) {
-            loaded = loaded && AudioGroup_IsLoaded(g);
-            prepared = prepared && AudioGroup_GetProgress(g) == 100;
-        }
-        if (loaded) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        // A group whose thread is done becomes loaded in the next frame's audio update.
-        if (prepared) game.Step(1);
-        else std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
 void MenuGame::SetUp() {
     TestPage() = Page();
     game.AddScript("test_menu_item", &tsl_Script_test_menu_item);
@@ -100,7 +79,7 @@ void MenuGame::SetUp() {
     game.Step(2);
     // The sound controller loads the audio groups on threads of their own; the tests count the
     // sounds the menus play, which a group still loading would refuse.
-    ASSERT_TRUE(WaitForAudioGroups(game)) << "the game's audio groups did not load";
+    ASSERT_TRUE(game.WaitForAudioGroups()) << "the game's audio groups did not load";
     Frame frame("test", nullptr, nullptr);
     // The tests drive the menu input and their own page: the game's own input driver (the network
     // controller) and its title menu would read the same keys in the same steps.

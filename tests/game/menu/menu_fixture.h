@@ -37,9 +37,6 @@ struct Page {
     int drawn = 0;
 };
 Page& TestPage();
-// Waits (stepping a frame only when a loaded group needs it) until every audio group of the game
-// has loaded; false after a minute.
-bool WaitForAudioGroups(GameHarness& game);
 
 class MenuGame : public ::testing::Test {
 protected:

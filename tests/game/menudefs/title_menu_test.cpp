@@ -93,9 +93,6 @@ TEST_F(TitleMenu, TheMainMultiplayerAndLanPagesAndBack) {
     EXPECT_EQ(Var(v::lan_address), Value("192.168.1.20")) << "the address is kept while the host lives";
 }
 
-std::string OnOff(const Value& flag) { return flag ? "on" : "off"; }
-std::string Number(const Value& n) { return std::to_string(n.Int()); }
-
 // No Steam, no campaign save, no keys, offline: the options hub and the pages under it that stay
 // in the menu, walked with the menu keys through the title room's own host. The remapping screen
 // removes the host, so its button is only looked at.
@@ -135,20 +132,14 @@ TEST_F(TitleMenu, TheOptionsPagesAndBack) {
     EXPECT_EQ(preset, Value("Starter"));
     const int xl = w / 2 - 100, xr = w / 2 + 260;
     std::vector<std::string> rules = {"at " + at(w / 2, 140), "header:Gameplay Settings"};
-    struct Flag {
-        const char* label;
-        GlobalId var;
-    };
-    const Flag flags[] = {{"lose car = lose checkpoint:", g::death_restart},  {"empty inventory after build:", g::keepinvitems},
-                          {"shop/crate direction arrow:", g::shoppointer},    {"checkpoint direction arrow:", g::checkpointer},
-                          {"autoselect inventory items:", g::autoselectinv},  {"show controls info:", g::draw_info}};
-    for (int i = 0; i < 6; ++i)
-        rules.push_back("toggle@" + at(xl, 460 + 60 * i) + ":" + flags[i].label + "=" + OnOff(game.Global(flags[i].var)));
-    const Flag numbers[] = {{"max (build) rounds:", g::gamerounds},     {"race time limit:", g::racetime},
-                            {"build time limit (round):", g::buildtime}, {"build time limit (game):", g::maxbuildtime},
-                            {"starting points:", g::startingpoints}};
-    for (int i = 0; i < 5; ++i)
-        rules.push_back("scroller@" + at(xr, 460 + 80 * i) + ":" + numbers[i].label + "=" + Number(game.Global(numbers[i].var)));
+    // The Starter preset's rules: the switches it stores as 1 are on, those it stores as -1 off.
+    const char* const flags[] = {"lose car = lose checkpoint:=off", "empty inventory after build:=off",
+                                 "shop/crate direction arrow:=on",  "checkpoint direction arrow:=on",
+                                 "autoselect inventory items:=off", "show controls info:=on"};
+    for (int i = 0; i < 6; ++i) rules.push_back("toggle@" + at(xl, 460 + 60 * i) + ":" + flags[i]);
+    const char* const numbers[] = {"max (build) rounds:=12", "race time limit:=45", "build time limit (round):=90",
+                                   "build time limit (game):=360", "starting points:=200"};
+    for (int i = 0; i < 5; ++i) rules.push_back("scroller@" + at(xr, 460 + 80 * i) + ":" + numbers[i]);
     rules.push_back("scroller@" + at(w / 2, 340) + ":=Starter");
     rules.push_back("back");
     EXPECT_EQ(Lines(), rules);
@@ -162,11 +153,10 @@ TEST_F(TitleMenu, TheOptionsPagesAndBack) {
     Choose(2);
     ASSERT_TRUE(Shows(v::mr_crate_settings));
     EXPECT_EQ(game.Get(o::obj_crate_customiser, v::fail), Value(1));
-    std::string maxParts = game.Global(g::maxpartsincrate) == Value(0) ? std::string("0 = random (max 4)")
-                                                                        : Number(game.Global(g::maxpartsincrate));
+    // The Balanced crate preset: one extra crate, one part in each.
     EXPECT_EQ(Lines(), std::vector<std::string>(
-                           {"scroller@" + at(w / 2, h - 150) + ":extra / less crate(s):=" + Number(game.Global(g::extracrates)),
-                            "scroller@" + at(w / 2, h - 70) + ":max parts in crate:=" + maxParts,
+                           {"scroller@" + at(w / 2, h - 150) + ":extra / less crate(s):=1",
+                            "scroller@" + at(w / 2, h - 70) + ":max parts in crate:=1",
                             "at " + at(w - 400, h - 110), "back"}));
     Press(kBack);
     ASSERT_TRUE(Shows(v::mr_gameplay_options));
@@ -187,33 +177,27 @@ TEST_F(TitleMenu, TheOptionsPagesAndBack) {
     Press(kBack);
     ASSERT_TRUE(Shows(v::mr_options));
 
-    // Graphics: five toggles in one column, 60 apart; back writes the settings file.
+    // Graphics: five toggles in one column, 60 apart, at their start values (a window, no vertical
+    // sync, both animations and the backgrounds on); back writes the settings file.
     Choose(3);
     ASSERT_TRUE(Shows(v::mr_graphics_options));
-    Value fullscreen;
-    {
-        Frame frame("test", nullptr, nullptr);
-        fullscreen = b::window_get_fullscreen();
-    }
     EXPECT_EQ(Lines(), std::vector<std::string>({"header:Graphics Options",
-                                                 "toggle@" + at(w / 2, 360) + ":Fullscreen=" + OnOff(fullscreen),
-                                                 "toggle@" + at(w / 2, 420) + ":Vsync=" + OnOff(game.Global(g::vsync)),
-                                                 "toggle@" + at(w / 2, 480) + ":Font animation=" + OnOff(game.Global(g::font_ani)),
-                                                 "toggle@" + at(w / 2, 540) + ":Scrivlet animation=" + OnOff(game.Global(g::scrivlet_ani)),
-                                                 "toggle@" + at(w / 2, 600) + ":Backgrounds=" + OnOff(game.Global(g::showbackground)),
+                                                 "toggle@" + at(w / 2, 360) + ":Fullscreen=off",
+                                                 "toggle@" + at(w / 2, 420) + ":Vsync=off",
+                                                 "toggle@" + at(w / 2, 480) + ":Font animation=on",
+                                                 "toggle@" + at(w / 2, 540) + ":Scrivlet animation=on",
+                                                 "toggle@" + at(w / 2, 600) + ":Backgrounds=on",
                                                  "back"}));
     Press(kBack);
     ASSERT_TRUE(Shows(v::mr_options));
     EXPECT_NE(SaveFile("graphics_settings.ini").find("[graphic_settings]"), std::string::npos);
 
-    // Sound: the three levels in tenths; a step is taken at once and back writes them.
+    // Sound: the three levels in tenths, without a volume file at 1, 1 and 0.6; a step is taken at
+    // once and back writes them.
     Choose(4);
     ASSERT_TRUE(Shows(v::mr_sound_options));
-    auto tenths = [&](GlobalId var) { return Number(Value(game.Global(var) * 10 + 0.5)); };
-    EXPECT_EQ(Lines(), std::vector<std::string>({"header:Sound setup", "scroller:Master volume=" + tenths(g::mastervol),
-                                                 "scroller:Sfx volume=" + tenths(g::maxsfxvol),
-                                                 "scroller:Music volume=" + tenths(g::maxmuvol), "back"}));
-    EXPECT_EQ(Lines()[3], "scroller:Music volume=6") << "no volume file yet: the music starts at 6";
+    EXPECT_EQ(Lines(), std::vector<std::string>({"header:Sound setup", "scroller:Master volume=10",
+                                                 "scroller:Sfx volume=10", "scroller:Music volume=6", "back"}));
     Select(3);
     Press(kRight);
     EXPECT_EQ(Lines()[3], "scroller:Music volume=7");

@@ -2,7 +2,9 @@
 // runs): each press leaves a numbered image of the window in the save area's "Screens" folder.
 // With SCRIVLET_SCREENSHOT_DIR set, the images are also copied there under names of their own
 // (that is how docs/screenshots is made).
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "harness/screenshot_check.h"
 #include "title_menu_fixture.h"
@@ -10,12 +12,56 @@
 namespace title_menu_test {
 namespace {
 
+// A run of rows holding white text (white pixels in at least three columns), gaps of a few rows
+// bridged: the columns and rows the text covers.
+struct Band {
+    int x0, x1, y0, y1;
+    int Centre() const { return (x0 + x1) / 2; }
+    int Width() const { return x1 - x0 + 1; }
+    int Height() const { return y1 - y0 + 1; }
+};
+
+// The bands of white in the upper half of the picture, top first. The page's header and its
+// selected button are the only white of the title scene there: the header is drawn white on its
+// outline, and the selected button's text turns white.
+std::vector<Band> WhiteBands(const screenshot::Picture& p) {
+    std::vector<Band> bands;
+    int gap = 0;
+    for (int y = 0; y < p.h / 2; ++y) {
+        int x0 = p.w, x1 = -1, count = 0;
+        for (int x = 0; x < p.w; ++x)
+            if ((p.At(x, y) & 0xFFFFFFu) == 0xFFFFFFu) x0 = std::min(x0, x), x1 = std::max(x1, x), ++count;
+        if (count < 3) {
+            ++gap;
+            continue;
+        }
+        if (bands.empty() || gap > 4) bands.push_back({x0, x1, y, y});
+        Band& b = bands.back();
+        b.x0 = std::min(b.x0, x0), b.x1 = std::max(b.x1, x1), b.y1 = y;
+        gap = 0;
+    }
+    return bands;
+}
+
 class TitleScreenshots : public TitleMenu {
 protected:
     // Presses the screenshot key and checks that the numbered image of the whole window appears.
-    void Shoot(int number, const char* copyName) {
+    screenshot::Picture Shoot(int number, const char* copyName) {
+        screenshot::Picture picture;
         // The title scene's picture is busy: a tenth of it at least differs from its corner.
-        screenshot::ShootAndCheck(game, SavePath("Screens/Screen_" + std::to_string(number) + ".png"), copyName, 10);
+        screenshot::ShootAndCheck(game, SavePath("Screens/Screen_" + std::to_string(number) + ".png"), copyName, 10,
+                                  &picture);
+        return picture;
+    }
+    // The page's header and its selected button, white, one above the other and centred; the
+    // header in the larger letters.
+    std::vector<Band> HeaderAndSelection(const screenshot::Picture& p) {
+        std::vector<Band> bands = WhiteBands(p);
+        EXPECT_EQ(bands.size(), 2u) << "the header and the selected button";
+        if (bands.size() < 2) return {};
+        for (const Band& b : bands) EXPECT_NEAR(b.Centre(), p.w / 2, p.w / 50) << "centred";
+        EXPECT_GT(bands[0].Height(), bands[1].Height()) << "the header's letters are the larger";
+        return bands;
     }
 };
 
@@ -26,11 +72,22 @@ TEST_F(TitleScreenshots, TheTitleMenuAndTheOptionsPage) {
     EXPECT_FALSE(std::filesystem::exists(SavePath("Screens"))) << "the folder comes with the first image";
     // The title scene's flyers and burning car get under way before the picture.
     game.Step(120);
-    Shoot(0, "title_menu.png");
+    screenshot::Picture title = Shoot(0, "title_menu.png");
+    if (HasFatalFailure()) return;
+    std::vector<Band> titleBands = HeaderAndSelection(title);
     Choose(4);
     ASSERT_TRUE(Shows(v::mr_options));
     game.Step(30);
-    Shoot(1, "options.png");
+    screenshot::Picture options = Shoot(1, "options.png");
+    if (HasFatalFailure()) return;
+    std::vector<Band> optionsBands = HeaderAndSelection(options);
+    // The texts are the pages' own: "Main menu" is wider than "Options", "MULTIPLAYER" than
+    // "CONTROLS"; the rows stay where the page layout puts them.
+    if (titleBands.size() == 2 && optionsBands.size() == 2) {
+        EXPECT_GT(titleBands[0].Width(), optionsBands[0].Width());
+        EXPECT_GT(titleBands[1].Width(), optionsBands[1].Width());
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(titleBands[i].y0, optionsBands[i].y0, 4) << "row " << i;
+    }
 }
 
 }  // namespace
