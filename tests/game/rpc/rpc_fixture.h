@@ -15,6 +15,7 @@ namespace rpc_test {
 struct Packet {
     tsl::Value remote;
     std::vector<uint8_t> bytes;
+    double time;   // current_time when it was sent
 };
 struct Call {
     std::vector<tsl::Value> args;
@@ -46,6 +47,16 @@ protected:
     // was made in between.
     static tsl::Value Counts();
     int Script(const char* name) const { return game.ScriptIndex(name); }
+    // Steps frames on the harness's frame clock, with the session's update once per frame.
+    void Tick(int frames);
+    // Hands one packet to the layer as from this remote, the way a transport does.
+    void Receive(const tsl::Value& remote, const std::string& hex);
+    // The packets sent to one remote, in hexadecimal.
+    static std::vector<std::string> SentTo(const tsl::Value& remote);
+    // A server (uid 1) whose recording transport has accepted a hello from each of these remotes.
+    void HostWith(std::initializer_list<const char*> remotes);
+    // The call payload of a body with these encoded arguments (hexadecimal, already tagged).
+    std::string Payload(int body, int count, const std::string& argsHex = "");
 
     GameHarness game;
 };
