@@ -180,10 +180,7 @@ void RpcFixture::UseRecordingAdapter() {
 }
 
 void RpcFixture::Tick(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        game.Step(1);
-        s::rpc_net_update();
-    }
+    game.Step(frames);
 }
 
 void RpcFixture::Receive(const Value& remote, const std::string& hex) {
@@ -201,6 +198,7 @@ std::vector<std::string> RpcFixture::SentTo(const Value& remote) {
 
 void RpcFixture::HostWith(std::initializer_list<const char*> remotes) {
     UseRecordingAdapter();
+    global[g::g_rpc_net_version] = "1.0";
     global[g::g_rpc_net_on_join] = Script("test_on_join");
     global[g::g_rpc_net_on_host] = Script("test_on_host");
     global[g::g_rpc_net_on_disconnect] = Script("test_on_disconnect");

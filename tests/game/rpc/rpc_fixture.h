@@ -47,7 +47,8 @@ protected:
     // was made in between.
     static tsl::Value Counts();
     int Script(const char* name) const { return game.ScriptIndex(name); }
-    // Steps frames on the harness's frame clock, with the session's update once per frame.
+    // Steps frames on the harness's frame clock; the network controller updates the session in
+    // each.
     void Tick(int frames);
     // Hands one packet to the layer as from this remote, the way a transport does.
     void Receive(const tsl::Value& remote, const std::string& hex);
