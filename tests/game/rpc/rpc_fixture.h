@@ -30,6 +30,10 @@ std::vector<std::string>& Events();   // adapter slots and session callbacks tha
 int& PageBody();                      // the body the test menu page calls on F9
 
 class RpcFixture : public ::testing::Test {
+public:
+    static std::vector<uint8_t> Bytes(const std::string& hex);
+    static std::string HexOf(const std::vector<uint8_t>& bytes);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -41,8 +45,6 @@ protected:
     static tsl::Value BufferOf(const std::string& hex);
     // The bytes of a buffer up to its position (or the first size bytes), in hexadecimal.
     static std::string Hex(const tsl::Value& buffer, int size = -1);
-    static std::vector<uint8_t> Bytes(const std::string& hex);
-    static std::string HexOf(const std::vector<uint8_t>& bytes);
     // The indexes the next map, list and buffer would get: equal before and after when nothing
     // was made in between.
     static tsl::Value Counts();
