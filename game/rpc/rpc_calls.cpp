@@ -9,29 +9,52 @@ using namespace tsl;
 
 namespace {
 
+// Writes the call payload at the buffer's position: the arguments from `first` up to the last,
+// for the body the last names. The position of its length field.
+Value WritePayload(const Args& args, int first) {
+    Value buffer = global[g::g_rpc_net_send_buffer];
+    Value lengthAt = b::buffer_tell(buffer);
+    b::buffer_write(buffer, 6, 0);
+    const int last = args.Count() - 1;
+    const int n = last - first;
+    Value body = args[last];
+    if (body < 0) b::show_error(Value("Invalid script index ") + rpc::Text(body), false);
+    b::buffer_write(buffer, global[g::g_rpc_script_buffer_type], body);
+    b::buffer_write(buffer, 6, n);
+    Value signature = b::ds_map_find_value(global[g::g_rpc_script_args], body);
+    if (is_undefined(signature)) {
+        for (int i = 0; i < n; ++i) rpc::WriteValue(buffer, args[first + i]);
+    } else {
+        for (int i = 0; i < n; ++i) CallScriptIndex(signature[i], buffer, 1, args[first + i]);
+    }
+    Value filter = global[g::g_rpc_filter_write];
+    if (filter != -1) CallScriptIndex(filter, buffer, body);
+    b::buffer_poke(buffer, lengthAt, 6, b::buffer_tell(buffer) - lengthAt - Value(4));
+    return lengthAt;
+}
+
 // Builds the call packet of the arguments before the last for the body named by the last, from
 // offset 0 of the send buffer; the position of its length field.
 Value BuildCall(const Args& args) {
     Value buffer = global[g::g_rpc_net_send_buffer];
     b::buffer_seek(buffer, 0, 0);
     b::buffer_write(buffer, 1, 80);
-    Value lengthAt = b::buffer_tell(buffer);
-    b::buffer_write(buffer, 6, 0);
-    const int n = args.Count() - 1;
-    Value body = args[n];
-    if (body < 0) b::show_error(Value("Invalid script index ") + rpc::Text(body), false);
-    b::buffer_write(buffer, global[g::g_rpc_script_buffer_type], body);
-    b::buffer_write(buffer, 6, n);
-    Value signature = b::ds_map_find_value(global[g::g_rpc_script_args], body);
-    if (is_undefined(signature)) {
-        for (int i = 0; i < n; ++i) rpc::WriteValue(buffer, args[i]);
+    return WritePayload(args, 0);
+}
+
+// Runs the call payload at the buffer's position here, as the local user, in the call context.
+void RunHere(const Value& buffer) {
+    Value context = global[g::g_rpc_context];
+    if (context != -4) {
+        // A scope of several instances runs the call once: a second read would start past the
+        // packet.
+        TSL_WITH(context) {
+            s::rpc_impl_packet_read_call(buffer, global[g::g_rpc_net_local_uid]);
+            break;
+        }
     } else {
-        for (int i = 0; i < n; ++i) CallScriptIndex(signature[i], buffer, 1, args[i]);
+        s::rpc_impl_packet_read_call(buffer, global[g::g_rpc_net_local_uid]);
     }
-    Value filter = global[g::g_rpc_filter_write];
-    if (filter != -1) CallScriptIndex(filter, buffer, body);
-    b::buffer_poke(buffer, lengthAt, 6, b::buffer_tell(buffer) - lengthAt - Value(4));
-    return lengthAt;
 }
 
 void SendCall() {
@@ -105,17 +128,7 @@ TSL_SCRIPT(rpc_call) {
     SendCall();
     Value buffer = global[g::g_rpc_net_send_buffer];
     b::buffer_seek(buffer, 0, lengthAt);
-    Value context = global[g::g_rpc_context];
-    if (context != -4) {
-        // A scope of several instances runs the call once: a second read would start past the
-        // packet.
-        TSL_WITH(context) {
-            s::rpc_impl_packet_read_call(buffer, global[g::g_rpc_net_local_uid]);
-            break;
-        }
-    } else {
-        s::rpc_impl_packet_read_call(buffer, global[g::g_rpc_net_local_uid]);
-    }
+    RunHere(buffer);
     return 0;
 }
 
@@ -123,6 +136,38 @@ TSL_SCRIPT(rpc_call_ns) {
     BuildCall(args);
     SendCall();
     return 0;
+}
+
+TSL_SCRIPT(rpc_call_for) {
+    Value uid = args[0];
+    Value buffer = global[g::g_rpc_net_send_buffer];
+    if (uid == global[g::g_rpc_net_local_uid]) {
+        b::buffer_seek(buffer, 0, 0);
+        WritePayload(args, 1);
+        b::buffer_seek(buffer, 0, 0);
+        RunHere(buffer);
+        return 1;
+    }
+    if (!Value(global[g::g_rpc_net_is_active])) return 0;
+    Value adapter = global[g::g_rpc_net_adapter];
+    if (global[g::g_rpc_net_is_server]) {
+        Value link = b::ds_map_find_value(global[g::g_rpc_user_link_map], uid);
+        if (is_undefined(link)) return 0;
+        b::buffer_seek(buffer, 0, 0);
+        b::buffer_write(buffer, 1, 80);
+        WritePayload(args, 1);
+        CallScriptIndex(adapter[3], link[0], buffer, b::buffer_tell(buffer));
+        return 1;
+    }
+    if (!b::ds_map_exists(global[g::g_rpc_user_map], uid)) return 0;
+    b::buffer_seek(buffer, 0, 0);
+    b::buffer_write(buffer, 1, 82);
+    b::buffer_write(buffer, 6, uid);
+    WritePayload(args, 1);
+    Value remote = global[g::g_rpc_net_server_remote];
+    if (is_undefined(remote)) b::show_debug_message("Trying to send to server before connecting!");
+    else CallScriptIndex(adapter[3], remote, buffer, b::buffer_tell(buffer));
+    return 1;
 }
 
 TSL_SCRIPT(rpc_impl_packet_read_call_read) {

@@ -8,6 +8,9 @@ namespace {
 
 Value Adapter() { return global[g::g_rpc_net_adapter]; }
 
+// Counts the resets: a deferred call that resets the session ends the stage it ran in.
+uint64_t g_resets = 0;
+
 // Calls slot k of the current adapter.
 template <class... A>
 Value AdapterCall(int slot, A&&... a) {
@@ -206,6 +209,7 @@ TSL_SCRIPT(rpc_user_drop) {
 // ---- Session control ----
 
 TSL_SCRIPT(rpc_net_reset) {
+    ++g_resets;
     Value buffer = global[g::g_rpc_net_send_buffer];
     if (global[g::g_rpc_net_is_active]) {
         b::buffer_seek(buffer, 0, 0);
@@ -274,6 +278,79 @@ TSL_SCRIPT(rpc_net_set_allow_join) {
     if (!Value(global[g::g_rpc_net_is_active])) return 0;
     global[g::g_rpc_net_allow_join] = allow;
     if (global[g::g_rpc_net_is_server]) AdapterCall(7, allow);
+    return 0;
+}
+
+// ---- The session update ----
+
+TSL_SCRIPT(rpc_net_update) {
+    AdapterCall(2);
+    Value now = global[g::current_time];
+    Value next = global[g::g_rpc_net_hello_next];
+    if (next != 0 && next < now) {
+        global[g::g_rpc_net_hello_count] -= 1;
+        if (global[g::g_rpc_net_hello_count] <= 0) {
+            CallScriptIndex(global[g::g_rpc_net_on_join], 4);
+            s::rpc_net_reset();
+        } else {
+            global[g::g_rpc_net_hello_next] = now + Value(250);
+            Value buffer = global[g::g_rpc_net_send_buffer];
+            b::buffer_seek(buffer, 0, 0);
+            b::buffer_write(buffer, 1, 64);
+            b::buffer_write(buffer, 11, global[g::g_rpc_net_version]);
+            b::buffer_write(buffer, 11, global[g::g_rpc_net_local_name]);
+            AdapterCall(3, global[g::g_rpc_net_server_remote], buffer, b::buffer_tell(buffer));
+        }
+    }
+    Value limit = now - Value(15000);
+    if (global[g::g_rpc_net_is_server]) {
+        Value links = global[g::g_rpc_link_list];
+        for (Value i = b::ds_list_size(links) - Value(1); i >= 0; --i) {
+            Value link = b::ds_list_find_value(links, i);
+            // A departure callback may have ended the session under the loop.
+            if (!is_array(link)) continue;
+            if (Value(link[1]) < limit) rpc::EndLink(link, 4);
+        }
+    } else if (!Value(global[g::g_rpc_net_is_connecting])) {
+        Value link = global[g::g_rpc_net_server_link];
+        if (is_array(link) && Value(link[1]) < limit) {
+            CallScriptIndex(global[g::g_rpc_net_on_disconnect], 4);
+            s::rpc_net_reset();
+            return 0;
+        }
+    }
+    Value soon = global[g::g_rpc_net_call_soon_list];
+    const int64_t n = Value(b::ds_list_size(soon)).Int64();
+    const uint64_t resets = g_resets;
+    for (int64_t i = 0; i < n; ++i) {
+        Value entry = b::ds_list_find_value(soon, (double)i);
+        if (is_array(entry)) {
+            switch (entry.Length()) {
+            case 2: CallScriptIndex(entry[0], entry[1]); break;
+            case 3: CallScriptIndex(entry[0], entry[1], entry[2]); break;
+            case 4: CallScriptIndex(entry[0], entry[1], entry[2], entry[3]); break;
+            case 5: CallScriptIndex(entry[0], entry[1], entry[2], entry[3], entry[4]); break;
+            default: b::show_error("Too many arguments for call_soon", false); break;
+            }
+        } else {
+            CallScriptIndex(entry);
+        }
+        // A reset emptied the list: what it holds now was queued after it, for the next update.
+        if (g_resets != resets) return 0;
+    }
+    for (int64_t i = 0; i < n; ++i) b::ds_list_delete(soon, 0);
+    return 0;
+}
+
+TSL_SCRIPT(rpc_net_call_soon) {
+    const int n = args.Count() - 1;
+    if (n <= 0) {
+        b::ds_list_add(global[g::g_rpc_net_call_soon_list], args[0]);
+        return 0;
+    }
+    Value entry = b::array_create(n + 1, 0);
+    for (int i = 0; i <= n; ++i) entry[i] = args[i];
+    b::ds_list_add(global[g::g_rpc_net_call_soon_list], entry);
     return 0;
 }
 

@@ -107,6 +107,7 @@ struct Checker {
         if (p >= size) return Fail(at, "value cut short");
         const int kind = d[p];
         if (kind >= 5) return Fail(p, "ext kind %d", kind);
+        if (kind >= 2) out->handles = true;
         ++p;
         if (depth >= kMaxDepth) return Fail(at, "nesting deeper than %d", kMaxDepth);
         return Payload(p, kind, depth + 1);

@@ -20,6 +20,8 @@ struct ValueCheck {
     int32_t end;
     int32_t badAt;
     const char* reason;
+    // Whether a map, list or buffer lies anywhere in the values.
+    bool handles;
     // Room for the reason's numbers.
     char text[96];
 };

@@ -3,9 +3,74 @@
 
 using namespace tsl;
 
-// Stand-in until the network controller is written: no session adapter, callbacks or lobby menu
-// are made; without a session every remote call runs its body locally. It already keeps the menu
-// input state, which every menu reads.
-TSL_EVENT(obj_net_control, Create, 0) { s::mc_vars_init(); }
+namespace {
 
-TSL_EVENT(obj_net_control, Step, 0) { s::mc_vars_update(); }
+// The session version text: the build version and a fingerprint of the call bodies' names and
+// numbers, so that two builds whose bodies differ refuse each other at the handshake.
+Value VersionText() {
+    Value text = b::string_format(global[g::buildversion], 0, 3);
+    Value buffer = b::buffer_create(1024, 1, 1);
+    for (Value i = 0; b::script_exists(i); ++i) {
+        Value name = b::script_get_name(i);
+        if (b::string_byte_at(name, 1) == 95 && b::string_byte_at(name, 2) == 95) {
+            b::buffer_write(buffer, 5, i);
+            b::buffer_write(buffer, 11, name);
+        }
+    }
+    Value digest = b::buffer_sha1(buffer, 0, b::buffer_tell(buffer));
+    b::buffer_delete(buffer);
+    if (b::string_pos("tmp_test", b::script_get_name(557)) == 0)
+        b::show_error("Assertion failure, scripts mismatched", true);
+    return text + Value("@") + digest;
+}
+
+}  // namespace
+
+// Stand-in until the network controller is written: it installs the transport, the call scope,
+// the version text and the capacity, and drives the session; the session callbacks, the notices
+// and the lobby menu are not made yet. It already keeps the menu input state, which every menu
+// reads. The Steam transport is not built yet, so the desktop starts on TCP.
+TSL_EVENT(obj_net_control, Create, 0) {
+    if (global[g::os_type] == 21) global[g::g_rpc_net_adapter] = s::rpc_adapter_udp_create();
+    else global[g::g_rpc_net_adapter] = s::rpc_adapter_tcp_create();
+    global[g::g_rpc_context] = o::obj_net_control.index;
+    global[g::g_rpc_net_version] = VersionText();
+    global[g::g_rpc_net_max_clients] = 4;
+    s::mc_vars_init();
+}
+
+TSL_EVENT(obj_net_control, Step, 0) {
+    s::rpc_net_update();
+    s::mc_vars_update();
+}
+
+// Game end: the session is left in an orderly way.
+TSL_EVENT(obj_net_control, Other, 3) { s::rpc_net_reset(); }
+
+// Networking: each transport acts only while it is the installed one.
+TSL_EVENT(obj_net_control, Other, 68) {
+    s::rpc_adapter_tcp_async();
+    s::rpc_adapter_udp_async();
+}
+
+TSL_SCRIPT(__lf_obj_net_control_create_tmp_test) {
+    b::show_debug_message("OK!");
+    return 0;
+}
+
+// Replaces the transport by one of the given kind (1 TCP, 2 Steam) unless it is of that kind.
+TSL_SCRIPT(rpc_net_set_kind) {
+    Value kind = args[0];
+    Value adapter = global[g::g_rpc_net_adapter];
+    Value name = adapter[0];
+    Value current = !is_string(name) ? 0 : name == Value("TCP") ? 1 : name == Value("steam") ? 2 : 0;
+    if (current == kind) return 0;
+    CallScriptIndex(adapter[1]);
+    if (kind == 1) {
+        global[g::g_rpc_net_adapter] = s::rpc_adapter_tcp_create();
+    } else if (kind == 2) {
+        Value steam = s::rpc_adapter_steam_create();
+        if (is_array(steam)) global[g::g_rpc_net_adapter] = steam;
+    }
+    return 0;
+}

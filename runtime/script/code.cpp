@@ -228,12 +228,22 @@ void Code_CallExtension(CInstance* self, CInstance* other, RValue& result, int a
 // ---- Runtime errors ----
 
 uint32_t Error_RaisedCount = 0;
+static char g_CaughtText[1024];
+const char* Error_CaughtMessage() { return g_CaughtText; }
 // Set while a raised error makes its report, so the report hook leaves it to Runtime_ErrorHook.
 bool Runtime_Raising = false;
 
 void Runtime_RaiseError(const char* format, ...) {
     ++Error_RaisedCount;
     if (Error_CatchMode) {
+        // The first error of a caught stretch keeps its text: the catcher may want to say what
+        // went wrong.
+        if (!Error_Raised) {
+            va_list args;
+            va_start(args, format);
+            vsnprintf(g_CaughtText, sizeof g_CaughtText, format, args);
+            va_end(args);
+        }
         Error_Raised = true;
         return;
     }

@@ -133,6 +133,8 @@ extern ExtensionCallHooks Code_ExtensionHooks;
 extern bool Code_ExecutionOff;   // -oldexec
 extern bool Error_CatchMode;
 extern bool Error_Raised;
+// The text of the first error raised while Error_Raised was clear in catch mode.
+const char* Error_CaughtMessage();
 // Counts every runtime error raised (caught or not), so a caller can tell whether a call raised one.
 extern uint32_t Error_RaisedCount;
 extern const char* Builtin_CurrentName;

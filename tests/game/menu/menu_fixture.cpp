@@ -84,6 +84,8 @@ void MenuGame::SetUp() {
     // The tests drive the menu input and their own page: the game's own input driver (the network
     // controller) and its title menu would read the same keys in the same steps.
     TSL_WITH(o::obj_net_control) { b::instance_destroy(); }
+    // Without the controller, calls run here in the caller's own scope instead of its.
+    global[g::g_rpc_context] = -4;
     TSL_WITH(o::obj_menu) { b::instance_destroy(); }
     // What the game's start-up sets before any menu runs.
     s::init_controls();

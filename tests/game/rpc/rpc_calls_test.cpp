@@ -17,6 +17,7 @@ class RpcCalls : public RpcFixture {};
 
 TEST_F(RpcCalls, AKeyWhoseHandlerCallsRunsTheBodyHereOnceAndSendsNothing) {
     PageBody() = Script("test_mover");
+    global[g::g_rpc_context] = -4;
     Value menu = game.Get(o::obj_menu, v::mr_current);
     Shared(menu)[7] = Script("test_page");
     UseRecordingAdapter();

@@ -55,6 +55,7 @@ TSL_SCRIPT(test_send) {
     IBuffer* from = rpc::BufferAt(args[1]);
     int n = args[2].Int();
     if (from) p.bytes.assign(from->m_pData, from->m_pData + n);
+    p.time = Value(global[g::current_time]).Real();
     Sent().push_back(p);
     return 1;
 }
@@ -89,6 +90,28 @@ TSL_SCRIPT(test_allow) {
 TSL_SCRIPT(test_departure) {
     Events().push_back(Joined("departure", args));
     return 0;
+}
+TSL_SCRIPT(test_on_join) {
+    Events().push_back(Joined("on_join", args));
+    return 0;
+}
+TSL_SCRIPT(test_on_host) {
+    Events().push_back(Joined("on_host", args));
+    return 0;
+}
+TSL_SCRIPT(test_on_disconnect) {
+    Events().push_back(Joined("on_disconnect", args));
+    return 0;
+}
+TSL_SCRIPT(test_on_arrival) {
+    Events().push_back(Joined("on_arrival", args));
+    return 0;
+}
+// A call body that adds 1 to its first argument: a text there raises the runtime's kind error.
+TSL_SCRIPT(test_adder) {
+    Record(self, args);
+    Value sum = args[0] + Value(1);
+    return sum;
 }
 // A call body that notes its arguments, sender and self.
 TSL_SCRIPT(test_probe) {
@@ -129,6 +152,12 @@ void RpcFixture::SetUp() {
     game.AddScript("test_probe", &tsl_Script_test_probe, true);
     game.AddScript("test_mover", &tsl_Script_test_mover, true);
     game.AddScript("test_plain", &tsl_Script_test_plain);
+    game.AddScript("test_on_join", &tsl_Script_test_on_join);
+    game.AddScript("test_on_host", &tsl_Script_test_on_host);
+    game.AddScript("test_on_disconnect", &tsl_Script_test_on_disconnect);
+    game.AddScript("test_on_arrival", &tsl_Script_test_on_arrival);
+    game.AddScript("test_adder", &tsl_Script_test_adder, true);
+    game.Seed(1);
     game.AddScript("test_page", &tsl_Script_test_page);
     ASSERT_TRUE(game.Start()) << game.Error();
     for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
@@ -148,6 +177,48 @@ void RpcFixture::UseRecordingAdapter() {
     Shared(adapter)[6] = Script("test_join");
     Shared(adapter)[7] = Script("test_allow");
     global[g::g_rpc_net_adapter] = adapter;
+}
+
+void RpcFixture::Tick(int frames) {
+    game.Step(frames);
+}
+
+void RpcFixture::Receive(const Value& remote, const std::string& hex) {
+    Value buffer = BufferOf(hex);
+    s::rpc_adapter_receive(remote, buffer, (double)Bytes(hex).size());
+    b::buffer_delete(buffer);
+}
+
+std::vector<std::string> RpcFixture::SentTo(const Value& remote) {
+    std::vector<std::string> out;
+    for (const Packet& p : Sent())
+        if (p.remote == remote) out.push_back(HexOf(p.bytes));
+    return out;
+}
+
+void RpcFixture::HostWith(std::initializer_list<const char*> remotes) {
+    UseRecordingAdapter();
+    global[g::g_rpc_net_version] = "1.0";
+    global[g::g_rpc_net_on_join] = Script("test_on_join");
+    global[g::g_rpc_net_on_host] = Script("test_on_host");
+    global[g::g_rpc_net_on_disconnect] = Script("test_on_disconnect");
+    global[g::g_rpc_net_on_departure] = Script("test_departure");
+    global[g::g_rpc_net_on_arrival] = Script("test_on_arrival");
+    s::rpc_net_host(5394);
+    s::rpc_adapter_server_created(0);
+    for (const char* remote : remotes) Receive(remote, "40 31 2E 30 00 53 6F 6D 65 6F 6E 65 00");
+    Sent().clear();
+    Events().clear();
+    Lines().clear();
+}
+
+std::string RpcFixture::Payload(int body, int count, const std::string& argsHex) {
+    std::vector<uint8_t> args = Bytes(argsHex);
+    const int length = 2 + 4 + (int)args.size();
+    char head[64];
+    snprintf(head, sizeof head, "%02X 00 00 00 %02X %02X %02X %02X %02X %02X", length & 0xFF, body & 0xFF,
+             (body >> 8) & 0xFF, count & 0xFF, (count >> 8) & 0xFF, (count >> 16) & 0xFF, (count >> 24) & 0xFF);
+    return args.empty() ? std::string(head) : std::string(head) + " " + HexOf(args);
 }
 
 Value RpcFixture::NewBuffer() { return b::buffer_create(16, 1, 1); }

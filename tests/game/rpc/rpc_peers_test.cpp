@@ -1,0 +1,104 @@
+// Two game processes on one data file, transport only: this program hosts on 127.0.0.1:5394 and
+// starts itself again as the joiner, over TCP and then over UDP. Both add the same test bodies.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "rpc_fixture.h"
+
+namespace rpc_test {
+namespace {
+
+using namespace tsl;
+
+constexpr int kPort = 5394;
+
+class RpcPeers : public RpcFixture {
+protected:
+    void Use(const std::string& transport) {
+        global[g::g_rpc_net_adapter] = transport == "UDP" ? s::rpc_adapter_udp_create() : s::rpc_adapter_tcp_create();
+        global[g::g_rpc_net_on_join] = Script("test_on_join");
+        global[g::g_rpc_net_on_host] = Script("test_on_host");
+        global[g::g_rpc_net_on_disconnect] = Script("test_on_disconnect");
+        global[g::g_rpc_net_on_departure] = Script("test_departure");
+        global[g::g_rpc_net_on_arrival] = Script("test_on_arrival");
+    }
+    // Steps until done, for at most about 20 s of real time.
+    bool StepUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 10000; ++i) {
+            if (done()) return true;
+            game.Step(1);
+            usleep(2000);
+        }
+        return done();
+    }
+    bool Seen(const std::string& event) { return std::find(Events().begin(), Events().end(), event) != Events().end(); }
+
+    void Host(const char* transport) {
+        Use(transport);
+        s::rpc_net_host(kPort);
+        ASSERT_TRUE(StepUntil([&] { return Seen("on_host 0"); }));
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("RPC_PEER_TRANSPORT", transport, 1);
+            execl("/proc/self/exe", "rpc_peer", "--gtest_filter=RpcPeers.Joiner", (char*)nullptr);
+            _exit(127);
+        }
+        bool called = StepUntil([&] { return !Calls().empty(); });
+        if (called) {
+            // The joiner's call, with its values after the trip.
+            const Call& call = Calls()[0];
+            ASSERT_EQ(call.args.size(), 4u);
+            EXPECT_EQ(call.args[0], Value(1.5));
+            EXPECT_EQ(call.args[1], Value("ab"));
+            ASSERT_TRUE(is_array(call.args[2]));
+            EXPECT_EQ(call.args[2].Length(), 2);
+            EXPECT_EQ(Value(Value(call.args[2])[0]), Value(1));
+            EXPECT_EQ(Value(Value(call.args[2])[1]), Value(2));
+            EXPECT_EQ(call.args[3], Value(258));
+            EXPECT_EQ(call.sender, Value(2));
+            EXPECT_TRUE(Seen("on_arrival 2 Someone"));
+            // The host's call for the joiner alone; the joiner ends its game once it ran.
+            EXPECT_EQ(s::rpc_call_for(2, "for you", Script("test_probe")), Value(1));
+            EXPECT_TRUE(StepUntil([&] { return Seen("departure 2 6"); })) << "the joiner's game end";
+        } else {
+            ADD_FAILURE() << "the joiner's call never came";
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the joiner failed: " << status;
+        s::rpc_net_reset();
+    }
+};
+
+TEST_F(RpcPeers, OverTcp) { Host("TCP"); }
+
+TEST_F(RpcPeers, OverUdp) { Host("UDP"); }
+
+// The second process: runs only when the host starts it.
+TEST_F(RpcPeers, Joiner) {
+    const char* transport = getenv("RPC_PEER_TRANSPORT");
+    if (!transport) GTEST_SKIP() << "started by the host tests";
+    Use(transport);
+    Frame frame("joiner", nullptr, nullptr);
+    s::rpc_net_join("127.0.0.1", kPort);
+    ASSERT_TRUE(StepUntil([&] { return Seen("on_join 0"); }));
+    EXPECT_EQ(global[g::g_rpc_net_local_uid], Value(2));
+    s::rpc_call_ns(1.5, "ab", Value::Array(1, 2), s::rpc_u16(258), Script("test_probe"));
+    ASSERT_TRUE(StepUntil([&] { return !Calls().empty(); }));
+    EXPECT_EQ(Calls()[0].args[0], Value("for you"));
+    EXPECT_EQ(Calls()[0].sender, Value(1));
+    // Ending the game leaves the session with a goodbye.
+    game.Finish();
+}
+
+}  // namespace
+}  // namespace rpc_test
