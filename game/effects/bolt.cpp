@@ -1,6 +1,7 @@
 // The thunder cloud's lightning bolt and the small effects: the flash of light, the tyre bang and
 // the drifting translucent sprite. Each peer grows its own copy of a bolt; only the current
 // player's machine sends forks and strikes.
+#include "call_args.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -31,13 +32,6 @@ bool AtTarget() {
     return y > global[g::room_height] && self[v::destroy] == 0;
 }
 
-// A received call's arguments are numbers, or the call is dropped with one warning.
-bool NumberArgs(const Args& args, int count, const char* body) {
-    bool ok = args.Count() >= count;
-    for (int k = 0; ok && k < count; ++k) ok = is_real(args.Peek(k));
-    if (!ok) s::rpc_warn(Value(body) + ": ignored a call whose arguments are not numbers");
-    return ok;
-}
 
 }  // namespace
 
@@ -92,13 +86,13 @@ TSL_EVENT(obj_lightning, Destroy, 0) {
 }
 
 TSL_SCRIPT(__lf_obj_lightning_alarm0_) {
-    if (!NumberArgs(args, 2, "__lf_obj_lightning_alarm0_")) return 0;
+    if (!effects::NumberArgs(args, 2, "__lf_obj_lightning_alarm0_")) return 0;
     b::instance_create_layer(args[0], args[1], "instances", o::obj_lightning);
     return 0;
 }
 
 TSL_SCRIPT(__lf_obj_lightning_step_) {
-    if (!NumberArgs(args, 2, "__lf_obj_lightning_step_")) return 0;
+    if (!effects::NumberArgs(args, 2, "__lf_obj_lightning_step_")) return 0;
     b::instance_create_layer(args[0], args[1], "foreground", o::obj_lightexplosion);
     b::instance_create_layer(args[0], args[1], "foreground", o::obj_fire);
     return 0;

@@ -1,6 +1,7 @@
 // Loose physics debris: the car parts and fish bones that fly off when something breaks, the small
 // debris particles of a wrecked car and its burning loose wheels. Each peer throws, simulates and
 // sounds its own pieces; only a fish bone's knocks are decided on one machine and sent.
+#include "call_args.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -120,13 +121,6 @@ void PieceDestroy() {
     FreeEmitter();
 }
 
-// A received call's arguments are numbers, or the call is dropped with one warning.
-bool NumberArgs(const Args& args, int count, const char* body) {
-    bool ok = args.Count() >= count;
-    for (int k = 0; ok && k < count; ++k) ok = is_real(args.Peek(k));
-    if (!ok) s::rpc_warn(Value(body) + ": ignored a call whose arguments are not numbers");
-    return ok;
-}
 
 // A wheel: a loose burning body that knocks without changing its pitch and goes below the room.
 void WheelCreate() {
@@ -213,7 +207,7 @@ TSL_EVENT(obj_fishbone, Step, 0) {
 TSL_EVENT(obj_fishbone, Destroy, 0) { PieceDestroy(); }
 
 TSL_SCRIPT(__lf_obj_fishbone_step_) {
-    if (!NumberArgs(args, 2, "__lf_obj_fishbone_step_")) return 0;
+    if (!effects::NumberArgs(args, 2, "__lf_obj_fishbone_step_")) return 0;
     Value bone = s::instance_find_start(o::obj_fishbone, args[0], args[1]);
     if (!Found(bone)) return 0;
     TSL_WITH(bone) {

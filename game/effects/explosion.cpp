@@ -1,6 +1,7 @@
 // The explosions: the full blast that jostles and damages a touching car, carves destructible
 // terrain and breaks placed parts, and the small puff of the same particles. Damage and pushes are
 // worked out by every peer on its own copy; holes and broken parts go through remote calls.
+#include "call_args.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -41,13 +42,6 @@ void Burst(int runs) {
     }
 }
 
-// A received call's arguments are numbers, or the call is dropped with one warning.
-bool NumberArgs(const Args& args, int count, const char* body) {
-    bool ok = args.Count() >= count;
-    for (int k = 0; ok && k < count; ++k) ok = is_real(args.Peek(k));
-    if (!ok) s::rpc_warn(Value(body) + ": ignored a call whose arguments are not numbers");
-    return ok;
-}
 
 // The explosion a hole call means on this peer. Instance ids differ from peer to peer, so where
 // no explosion has the sender's id the one standing at the sent point (it never moves) is taken.
@@ -106,7 +100,7 @@ TSL_EVENT(obj_small_explosion, Other, 7) { b::instance_destroy(); }
 
 // The hole under an explosion, carved on every peer.
 TSL_SCRIPT(__lf_obj_explosion_step_) {
-    if (!NumberArgs(args, 3, "__lf_obj_explosion_step_")) return 0;
+    if (!effects::NumberArgs(args, 3, "__lf_obj_explosion_step_")) return 0;
     Value x = args[1], y = args[2];
     Value blast = HoleExplosion(args[0], x, y);
     if (!Found(blast)) return 0;
@@ -125,7 +119,7 @@ TSL_SCRIPT(__lf_obj_explosion_step_) {
 // A part an explosion reached breaks on every peer: a grid of block particles over its box, then
 // it goes with a crunch. A call naming a player counts only from the machine that owns him.
 TSL_SCRIPT(__lf_scr_explosion_collide) {
-    if (!NumberArgs(args, 4, "__lf_scr_explosion_collide")) return 0;
+    if (!effects::NumberArgs(args, 4, "__lf_scr_explosion_collide")) return 0;
     Value builder = args[0], sx = args[1], sy = args[2], object = args[3];
     // Only a placed part's object is a target: not all, not an instance, not a missing object.
     if (object < 0 || object >= 100000 || !b::object_exists(object)) {
