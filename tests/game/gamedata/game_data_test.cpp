@@ -83,7 +83,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
     std::set<int> invisible;
     for (int i = 0; i < Object_Count(); ++i)
         if (CObject* o = Object_FindByIndex(i); o && !(o->flags & OBJ_VISIBLE)) invisible.insert(i);
-    EXPECT_EQ(invisible, (std::set<int>{22, 23, 101, 102, 342, 347, 402, 426}));
+    EXPECT_EQ(invisible, (std::set<int>{22, 23, 101, 102, 185, 198, 199, 342, 347, 402, 426}));
     EXPECT_EQ(ObjectsWith(OBJ_SOLID), Join({Range(290, 299), Range(414, 425)}));
 
     struct Family { std::set<int> children; int parent; };
@@ -98,6 +98,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {Range(284, 287), 271},                                // checkpoints
         {{345, 346}, 344},                                     // hammers
         {Range(414, 425), 270},                                // terrain
+        {{203}, 230},                                          // the standing fire is saved with the particles
         {{265, 266}, 269},                                     // solid and movable parts are track parts
         {{276}, 265},                                          // painted parts are solid parts
         {Range(171, 182), 183},                                // help objects
