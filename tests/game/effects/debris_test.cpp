@@ -167,6 +167,39 @@ TEST_F(Debris, OnlyTheCurrentPlayersMachineStrikes) {
     EXPECT_EQ(b::instance_number(o::obj_lightning), Value(0));
 }
 
+// The strike call makes one flash and one fire at the sent point; a bad point, nothing.
+TEST_F(Debris, TheStrikeCallMakesAFlashAndAFire) {
+    CallScriptIndex(si::__lf_obj_lightning_step_, 500, 600);
+    CallScriptIndex(si::__lf_obj_lightning_step_, 500);
+    CallScriptIndex(si::__lf_obj_lightning_alarm0_, "a", 600);
+    EXPECT_EQ(b::instance_number(o::obj_lightexplosion), Value(1));
+    EXPECT_EQ(b::instance_number(o::obj_fire), Value(1));
+    EXPECT_EQ(b::instance_number(o::obj_lightning), Value(0));
+    EXPECT_EQ(o::obj_lightexplosion[v::x], Value(500));
+    EXPECT_EQ(o::obj_fire[v::y], Value(600));
+}
+
+// The drifting sprite rests until its alarm, then leaves to the left faster every step; one left
+// of the room goes at its first step. The flash and the tyre bang go with their animations.
+TEST_F(Debris, SmallEffectsRunTheirCourse) {
+    Value drift = Make(1000, 300, o::obj_awesome);
+    at(drift)[v::alarm][0] = 2;
+    game.Step(1);
+    EXPECT_EQ(at(drift)[v::x], Value(1000));
+    game.Step(1);
+    EXPECT_EQ(at(drift)[v::x], Value(1000 - 54));
+    game.Step(1);
+    EXPECT_EQ(at(drift)[v::x], Value(1000 - 54 - 58));
+    Value gone = Make(-300, 300, o::obj_awesome);
+    game.Step(1);
+    EXPECT_FALSE(Exists(gone));
+    Value bang = b::instance_create_layer(500, 500, "foreground", o::obj_wheelbang);
+    Value flash = b::instance_create_layer(500, 500, "foreground", o::obj_lightexplosion);
+    game.Step(40);
+    EXPECT_FALSE(Exists(bang));
+    EXPECT_FALSE(Exists(flash));
+}
+
 // What a seeded run draws: the bolt's points, the flash's directions and the pieces' throws.
 struct Drawn {
     std::vector<double> values;
