@@ -33,13 +33,15 @@ void Knock(const Value& sound, const Value& gain) {
     self[v::soundcount] += 1;
 }
 
-// The start every piece shares: a fresh seed, a random frame, a random turn and throw.
-void ThrowPiece(const Value& fire, const Value& frame) {
+// The start every piece shares: a fresh seed, then (drawn in this order) whether it burns, a
+// random frame, a random turn and throw. A car part burns in one of three, the others in one of
+// four; a car part shows one of five frames, the others one of seven.
+void ThrowPiece(bool carPart) {
     b::randomize();
     self[v::hp] = 50;
-    self[v::fire] = fire;
+    self[v::fire] = carPart ? b::choose(1, 0, 0) : b::choose(1, 0, 0, 0);
     self[v::alarm][0] = 1;
-    self[v::image_index] = frame;
+    self[v::image_index] = carPart ? b::choose(0, 1, 2, 3, 4) : b::choose(0, 1, 2, 3, 4, 5, 6);
     self[v::image_speed] = 0;
     self[v::phy_rotation] = b::random(360);
     self[v::phy_speed_x] = b::random(b::choose(10, -10));
@@ -157,8 +159,10 @@ void WheelStep(double nearRadius, double falloff) {
 }  // namespace
 
 TSL_EVENT(obj_debris, Create, 0) {
-    ThrowPiece(b::choose(1, 0, 0), b::choose(0, 1, 2, 3, 4));
-    b::physics_apply_force(self[v::x], self[v::y], b::irandom_range(100, -100), b::irandom_range(100, -100));
+    ThrowPiece(true);
+    Value fx = b::irandom_range(100, -100);
+    Value fy = b::irandom_range(100, -100);
+    b::physics_apply_force(self[v::x], self[v::y], fx, fy);
     ResetKnocks();
     self[v::emitter] = b::audio_emitter_create();
     Value gain = DistanceGain(100, 600);
@@ -171,7 +175,7 @@ TSL_EVENT(obj_debris, Step, 0) { CarPartStep(0.8); }
 TSL_EVENT(obj_debris, Destroy, 0) { PieceDestroy(); }
 
 TSL_EVENT(obj_smalldebris, Create, 0) {
-    ThrowPiece(b::choose(1, 0, 0, 0), b::choose(0, 1, 2, 3, 4, 5, 6));
+    ThrowPiece(false);
     ResetKnocks();
     self[v::emitter] = b::audio_emitter_create();
     b::event_inherited();
@@ -181,7 +185,7 @@ TSL_EVENT(obj_smalldebris, Step, 0) { CarPartStep(0.5); }
 TSL_EVENT(obj_smalldebris, Destroy, 0) { PieceDestroy(); }
 
 TSL_EVENT(obj_fishbone, Create, 0) {
-    ThrowPiece(b::choose(1, 0, 0, 0), b::choose(0, 1, 2, 3, 4, 5, 6));
+    ThrowPiece(false);
     ResetKnocks();
     self[v::emitter] = b::audio_emitter_create();
     self[v::coll] = 16777215;

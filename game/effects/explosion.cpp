@@ -108,8 +108,9 @@ TSL_SCRIPT(__lf_obj_explosion_step_) {
         Value terrain = b::instance_place(x, y, o::obj_destruct_parent);
         if (Found(terrain)) {
             s::destruct_make_hole(terrain, x, y, 200, 1);
-            b::part_particles_create(global[g::ps], x + b::irandom_range(-60, 60), y + b::irandom_range(-60, 60),
-                                     global[g::block], 1);
+            Value bx = x + b::irandom_range(-60, 60);
+            Value by = y + b::irandom_range(-60, 60);
+            b::part_particles_create(global[g::ps], bx, by, global[g::block], 1);
             at(terrain)[v::sculpted] = 1;
         }
     }

@@ -113,7 +113,9 @@ void ChunkCreate(bool big) {
     self[v::phy_rotation] = b::random(360);
     self[v::phy_speed_x] = b::random(b::choose(10, -10));
     self[v::phy_speed_y] = b::random(b::choose(10, -10));
-    b::physics_apply_force(self[v::x], self[v::y], b::irandom_range(-100, 100), b::irandom_range(-100, 100));
+    Value fx = b::irandom_range(-100, 100);
+    Value fy = b::irandom_range(-100, 100);
+    b::physics_apply_force(self[v::x], self[v::y], fx, fy);
     self[v::cat] = -1;
     self[v::part] = -1;
     self[v::pitch] = 1;
