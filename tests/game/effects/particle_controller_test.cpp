@@ -29,6 +29,42 @@ TEST_F(Controller, ClocksFollowTheRoomSpeed) {
     EXPECT_EQ(calls.Of("part_system_update").size(), 4u);
 }
 
+// The liquid settings by `winter`: a winter room's liquid is smaller, lighter, stiffer and falls
+// slower; otherwise the gravity scale is left as it is. A room start sets them again, but not the
+// particle cap.
+TEST_F(Controller, LiquidSettingsByWinter) {
+    const std::vector<std::string> setters = {"physics_particle_set_radius", "physics_particle_set_density",
+                                              "physics_particle_set_damping", "physics_particle_set_gravity_scale",
+                                              "physics_particle_set_max_count"};
+    auto Settings = [&](const CallRecorder& calls) {
+        std::vector<double> out;
+        for (const std::string& name : setters) {
+            std::vector<RecordedCall> made = calls.Of(name);
+            out.push_back(made.empty() ? -1 : made.back().Arg(0));
+        }
+        return out;
+    };
+    struct Case {
+        double winter;
+        std::vector<double> create, roomStart;
+    };
+    const Case cases[] = {{0, {6, 0.6, 0.2, -1, 500}, {6, 0.6, 0.2, -1, -1}},
+                          {1, {3, 0.3, 0.6, 0.3, 500}, {3, 0.3, 0.6, 0.3, -1}}};
+    for (const Case& c : cases) {
+        global[g::winter] = c.winter;
+        Value ps;
+        {
+            CallRecorder calls(setters);
+            ps = Make(o::obj_ps, 0, 0);
+            EXPECT_EQ(Settings(calls), c.create) << "winter " << c.winter;
+        }
+        CallRecorder calls(setters);
+        TSL_WITH(ps) { CallBuiltin("event_perform", k::ev_other, k::ev_room_start); }
+        EXPECT_EQ(Settings(calls), c.roomStart) << "winter " << c.winter;
+        TSL_WITH(ps) { b::instance_destroy(); }
+    }
+}
+
 TEST_F(Controller, TypesAndFlags) {
     Value red = global[g::flamered], yellow = global[g::flameyel];
     EXPECT_EQ(red.Length(), 5);
