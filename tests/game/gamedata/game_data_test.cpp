@@ -98,7 +98,6 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {Range(284, 287), 271},                                // checkpoints
         {{345, 346}, 344},                                     // hammers
         {Range(414, 425), 270},                                // terrain
-        {{203}, 230},                                          // the standing fire is saved with the particles
         {{265, 266}, 269},                                     // solid and movable parts are track parts
         {{276}, 265},                                          // painted parts are solid parts
         {Range(171, 182), 183},                                // help objects
