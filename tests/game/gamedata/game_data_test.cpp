@@ -91,7 +91,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {{34, 35, 36}, 264},                                   // wheels
         {Join({Range(37, 62), Range(82, 85)}), 268},           // car bodies
         {Join({Range(63, 81), Range(86, 89)}), 90},            // ghosts
-        {Join({Range(91, 96), {205, 206, 207}}), 267},         // debris
+        {Join({Range(91, 96), {205, 206, 207, 209, 210}, Range(217, 220)}), 267},  // debris
         {{238, 250, 251, 252}, 237},                           // crates
         {Range(241, 245), 239},                                // ammo boxes
         {{246, 247}, 240},                                     // special boxes
