@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -79,7 +80,9 @@ public:
     struct Call {
         std::string name;
         std::vector<Value> args;
-        double Arg(size_t i) const { return i < args.size() && args[i].IsReal() ? args[i].Real() : -12345; }
+        double Arg(size_t i) const {
+            return i < args.size() && (args[i].IsReal() || is_bool(args[i])) ? args[i].Real() : -12345;
+        }
     };
     using StandIn = std::function<Value(const std::vector<Value>&)>;
 
