@@ -1,0 +1,50 @@
+// Positional sound: the listener a sound source is heard by, and the gain of a source at its
+// distance from that listener.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+// The listener of the calling instance: in a session the nearest player played on this machine
+// (remote players never listen here), offline the nearest instance of `object`; the camera centre
+// when there is none.
+Value Listener(Inst& self, const Value& object) {
+    Value found = -4;
+    if (global[g::g_rpc_net_is_active]) {
+        if (b::instance_exists(object)) found = s::local_player_nth_nearest(self[v::x], self[v::y], 1);
+    } else if (b::instance_exists(object)) {
+        found = b::instance_nearest(self[v::x], self[v::y], object);
+    }
+    return found;
+}
+
+}  // namespace
+
+TSL_SCRIPT(sound_listener_xpos) {
+    Value found = Listener(self, args[0]);
+    if (found != -4) return at(found)[v::x];
+    return global[g::camx];
+}
+
+TSL_SCRIPT(sound_listener_ypos) {
+    Value found = Listener(self, args[0]);
+    if (found != -4) return at(found)[v::y];
+    return global[g::camy];
+}
+
+TSL_SCRIPT(sound_set_distance_gain) {
+    Value emitter = args[0], x = args[1], y = args[2], lx = args[3], ly = args[4];
+    Value full = args[5], falloff = args[6];
+    if (lx == -1 || ly == -1) return 0;
+    Value d = b::point_distance(x, y, lx, ly);
+    Value gain = 1;
+    if (d > full) gain = (falloff - (d - full)) / falloff;
+    if (b::audio_emitter_exists(emitter)) b::audio_emitter_position(emitter, x, y, 0);
+    // The editor plays every source at one low level while the level is being built.
+    if (global[g::leveledit]) {
+        bool testing = b::instance_exists(o::obj_level_editor) && o::obj_level_editor[v::testing];
+        if (!testing) gain = 0.2;
+    }
+    return gain;
+}
