@@ -1,5 +1,5 @@
 // Platforms: the plain blocks, the fake ones a player in the build phase sees through, the sliding
-// grey platform and the ice platform that grows icicles under itself. Their bodies come with the
+// grey platform that comes back in at the far edge, and the ice platform that grows icicles under itself. Their bodies come with the
 // object data; the events only keep the part's bookkeeping, draw and move.
 #include "game_code.h"
 
@@ -111,9 +111,11 @@ TSL_EVENT(obj_platform_6x1_R, Create, 0) {
 TSL_EVENT(obj_platform_6x1_R, Step, 0) {
     if (self[v::right]) {
         self[v::phy_position_x] += 5;
+        s::scr_plane_swap();
     }
     if (self[v::left]) {
         self[v::phy_position_x] -= 5;
+        s::scr_plane_swap();
     }
 }
 

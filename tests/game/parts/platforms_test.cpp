@@ -79,6 +79,28 @@ TEST_F(Platforms, SlidingPlatformMovesFivePixelsAStep) {
     EXPECT_TRUE(drawn);
 }
 
+// Leaving the room at one side, the platform comes back in at the other; with both flags set the
+// edge is tested after each move.
+TEST_F(Platforms, SlidingPlatformWrapsAroundTheRoom) {
+    const double width = Value(global[g::room_width]).Real();
+    Value platform = Make(o::obj_platform_6x1_R, width - 12, 200);
+    at(platform)[v::right] = 1;
+    game.Step(1);
+    EXPECT_NEAR(Var(platform, v::phy_position_x).Real(), width - 7, 1e-3);
+    game.Step(1);
+    EXPECT_NEAR(Var(platform, v::phy_position_x).Real(), 25, 1e-3) << "in again 25 px inside the left edge";
+    EXPECT_NEAR(Var(platform, v::phy_position_y).Real(), 200, 1e-3);
+    game.Step(1);
+    EXPECT_NEAR(Var(platform, v::phy_position_x).Real(), 30, 1e-3);
+
+    at(platform)[v::phy_position_x] = width - 8;
+    at(platform)[v::left] = 1;
+    game.Step(1);
+    EXPECT_NEAR(Var(platform, v::phy_position_x).Real(), 20, 1e-3) << "wrapped after the move right, then back 5";
+    game.Step(1);
+    EXPECT_NEAR(Var(platform, v::phy_position_x).Real(), 20, 1e-3);
+}
+
 // ---- Ice platform ----
 
 std::vector<int> Taken(const Value& id) {
