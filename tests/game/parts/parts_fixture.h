@@ -22,8 +22,9 @@
 #include "script/code.h"
 #include "script/instance.h"
 
+// Of this program's files' own (another test file prints values its way).
 namespace tsl {
-inline void PrintTo(const Value& value, std::ostream* out) {
+static void PrintTo(const Value& value, std::ostream* out) {
     if (value.IsReal()) *out << value.Real();
     else *out << (value.Text() ? value.Text() : "(value)");
 }
