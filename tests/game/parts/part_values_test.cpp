@@ -194,8 +194,10 @@ TEST_F(PartValues, MirroredDataBodiesAreTheirPartnersTurnedOver) {
                 bool a = Covers(plain, 500 + x, 500 + y), b = Covers(flip, 1400 - x, 500 + y);
                 inside += a;
                 // A point within a pixel of a sloped edge may fall either way.
-                if (a != b) EXPECT_TRUE(Covers(plain, 500 + x + 1, 500 + y) != Covers(plain, 500 + x - 1, 500 + y))
-                    << "(" << x << ", " << y << ")";
+                if (a != b) {
+                    EXPECT_TRUE(Covers(plain, 500 + x + 1, 500 + y) != Covers(plain, 500 + x - 1, 500 + y))
+                        << "(" << x << ", " << y << ")";
+                }
             }
         EXPECT_GT(inside, 10);
         // The picture of the mirrored member is turned over too.
