@@ -83,7 +83,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
     std::set<int> invisible;
     for (int i = 0; i < Object_Count(); ++i)
         if (CObject* o = Object_FindByIndex(i); o && !(o->flags & OBJ_VISIBLE)) invisible.insert(i);
-    EXPECT_EQ(invisible, (std::set<int>{22, 23, 101, 102, 342, 347, 402, 426}));
+    EXPECT_EQ(invisible, (std::set<int>{22, 23, 101, 102, 185, 198, 199, 342, 347, 402, 426}));
     EXPECT_EQ(ObjectsWith(OBJ_SOLID), Join({Range(290, 299), Range(414, 425)}));
 
     struct Family { std::set<int> children; int parent; };
@@ -106,6 +106,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {{139, 140, 141, 147, 148, 149, 151}, 131},            // plus-minus inputs
         {Join({Range(142, 146), {150, 152}}), 132},            // true-false inputs
         {Join({Range(133, 138), Range(153, 157)}), 130},       // buttons
+        {{203}, 230},                                          // the standing fire, saved by custom levels
     };
     std::set<int> withParent;
     for (const Family& f : families)
