@@ -100,6 +100,8 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {Range(414, 425), 270},                                // terrain
         {{265, 266}, 269},                                     // solid and movable parts are track parts
         {{276}, 265},                                          // painted parts are solid parts
+        {Join({{290, 291, 292, 293, 295, 297, 298}, Range(304, 320)}), 276},   // platforms, ramps, shaped parts
+        {{294, 296, 299, 300, 301, 302, 303, 321}, 265},       // fake platforms, glass block, hatch, tale
         {Range(171, 182), 183},                                // help objects
         {{139, 140, 141, 147, 148, 149, 151}, 131},            // plus-minus inputs
         {Join({Range(142, 146), {150, 152}}), 132},            // true-false inputs
@@ -127,6 +129,9 @@ TEST(GameData, PartsTakeTheirBodiesFromObjectData) {
     game.Step(1);
     ASSERT_EQ(Run_RoomIndex, 9);
     ASSERT_NE(Run_Room->physicsWorld, nullptr);
+    // The parts' parents read the animation setting that the controller loads in room 1.
+    Frame frame("test", nullptr, nullptr);
+    global[g::scrivlet_ani] = 1;
     struct Case { int object; bool sensor; int points; };
     const Case cases[] = {
         {o::obj_platform_6x1.index, false, 4},
@@ -233,6 +238,10 @@ TEST(GameData, SpritesOfEveryCitedSlot) {
         {549, 144, 144, 72, 72, 1},
         {638, 1920, 1080, 0, 0, 1},
         {204, 48, 72, 24, 36, 3},
+        {608, 48, 48, 24, 24, 1},      // hatch base
+        {609, 96, 24, 0, 12, 1},       // hatch door, origin on the hinge
+        {611, 16, 16, 8, 8, 1},        // anchors
+        {612, 552, 864, 276, 432, 1},  // tale
     };
     for (const Row& r : rows) {
         const CSprite* s = Sprite_Get(r.index);
