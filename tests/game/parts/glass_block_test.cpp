@@ -1,5 +1,6 @@
 // The glass block at room speed 60: hits through its collision events and its call body, the two
 // cracks with their fixtures and splinters, ramming, lightning and the shattering.
+#include <algorithm>
 #include <cmath>
 
 #include "parts_fixture.h"
@@ -128,7 +129,9 @@ TEST_F(GlassBlock, AHitBelowNothingCracksThenShatters) {
     TSL_WITH(block) { s::scr_glassblock_collide(125); }
     EXPECT_FALSE(b::instance_exists(block));
     EXPECT_EQ(Splinters(), (Rows{{0, kSecondRow}, {0, kSecondRow}, {16, kSecondRow}, {16, kSecondRow}, {32, kSecondRow}}));
+    // Splinters clink on emitters of their own; the block's sounds are those on its emitter.
     std::vector<Spy::Call> plays = sounds->Of("audio_play_sound_on");
+    std::erase_if(plays, [&](const Spy::Call& c) { return c.Arg(0) != emitter.Real(); });
     ASSERT_EQ(plays.size(), 2u);
     for (const Spy::Call& c : plays) {
         EXPECT_EQ(c.Arg(0), emitter.Real());
@@ -136,7 +139,13 @@ TEST_F(GlassBlock, AHitBelowNothingCracksThenShatters) {
         EXPECT_EQ(c.Arg(2), 0);
         EXPECT_EQ(c.Arg(3), 1);
     }
-    EXPECT_EQ(sounds->Of("audio_sound_gain").size(), 2u);
+    size_t gains = 0;
+    bool onBlock = false;
+    for (const Spy::Call& c : sounds->calls) {
+        if (c.name == "audio_play_sound_on") onBlock = c.Arg(0) == emitter.Real();
+        else if (c.name == "audio_sound_gain" && onBlock) ++gains;
+    }
+    EXPECT_EQ(gains, 2u);
     EXPECT_FALSE(b::audio_emitter_exists(emitter));
 }
 
@@ -179,10 +188,13 @@ TEST_F(GlassBlock, RammingCarsAndLightningShatterIt) {
         std::vector<Value> made;
         if (c.frontSpeed >= 0) made.push_back(sensor(o::obj_frontrearcol, car(c.frontSpeed)));
         if (c.roofSpeed >= 0) made.push_back(sensor(o::obj_roofcol, car(c.roofSpeed)));
+        double emitter = Var(block, v::emitter).Real();
         Perform(block, k::ev_step, 0);
         EXPECT_EQ(!b::instance_exists(block), c.shatters);
         EXPECT_EQ(Splinters().size(), (size_t)c.splinters);
-        EXPECT_EQ(sounds->Of("audio_play_sound_on").size(), (size_t)c.splinters);
+        std::vector<Spy::Call> plays = sounds->Of("audio_play_sound_on");
+        EXPECT_EQ(std::count_if(plays.begin(), plays.end(), [&](const Spy::Call& p) { return p.Arg(0) == emitter; }),
+                  c.splinters);
         if (!c.shatters) b::instance_destroy(block);
         for (const Value& s : made) {
             b::instance_destroy(at(s)[v::creator]);
