@@ -124,8 +124,9 @@ TEST(TitleSeedMode, TheSameSeedAndInputGiveTheSameScene) {
 
 // The burning car's particles, step by step: how many there are and the vertex bytes of the shared
 // system drawn on its own, folded into one FNV-1a digest per seed. The digests were taken from the
-// particle step as it stood before it moved to columns; any rearrangement of the step for speed
-// must draw the same bytes from the same random draws.
+// particle step as it stood before it moved to columns (with the particle controller's own flame
+// and smoke types); any rearrangement of the step for speed must draw the same bytes from the same
+// random draws, and a change to the burning car's or the controller's types must take them again.
 uint64_t BurningCarDigest(uint32_t seed, int steps) {
     uint64_t digest = 14695981039346656037ull;
     auto fold = [&](const void* data, size_t length) {
@@ -167,7 +168,7 @@ TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
         uint32_t seed;
         uint64_t digest;
     };
-    for (Case c : {Case{5, 0xc0c72a72bae6ec4full}, Case{6, 0xe260238c06acc15full}}) {
+    for (Case c : {Case{5, 0x64a477d367c14e06ull}, Case{6, 0xc67c683b6f5ebc79ull}}) {
         uint64_t digest = BurningCarDigest(c.seed, 240);
         if (HasFatalFailure()) return;
         EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;
