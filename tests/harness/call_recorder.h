@@ -1,8 +1,10 @@
 // Records the calls of the builtins a test names, with their arguments, while they go on to the
-// real ones (or, for a builtin marked silent, instead of them).
+// real ones; a name given a stand-in answers through it instead of the runtime.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,11 @@ struct RecordedCall {
 class CallRecorder {
 public:
     static constexpr int kMax = 8;
+    using Call = RecordedCall;
+    using StandIn = std::function<tsl::Value(const std::vector<tsl::Value>&)>;
 
-    explicit CallRecorder(std::vector<std::string> names) : names_(std::move(names)) {
+    explicit CallRecorder(std::vector<std::string> names, std::map<std::string, StandIn> standIns = {})
+        : names_(std::move(names)), standIns_(std::move(standIns)) {
         EXPECT_LE(names_.size(), (size_t)kMax);
         Instance() = this;
         Install<0>();
@@ -52,8 +57,12 @@ private:
         CallRecorder* r = Instance();
         RecordedCall call{r->names_[I], {}, self ? (double)self->id : -4};
         for (int i = 0; i < argc; ++i) call.args.push_back(tsl::Value(args[i]));
+        auto standIn = r->standIns_.find(call.name);
+        const bool answered = standIn != r->standIns_.end();
+        tsl::Value answer = answered ? standIn->second(call.args) : tsl::Value();
         r->calls.push_back(std::move(call));
-        r->originals_[I](result, self, other, argc, args);
+        if (answered) answer.MoveInto(result);
+        else r->originals_[I](result, self, other, argc, args);
     }
     template <int I>
     void Install() {
@@ -65,5 +74,6 @@ private:
         }
     }
     std::vector<std::string> names_;
+    std::map<std::string, StandIn> standIns_;
     BuiltinFunction originals_[kMax] = {};
 };

@@ -18,7 +18,7 @@ void EffectsTest::Begin(uint32_t seed) {
     frame = new Frame("test", nullptr, nullptr);
     o::obj_control[v::race] = 1;
     o::obj_control[v::ffa_pl] = 0;
-    spy = new CallSpy();
+    spy = new CallRecorder(EffectCalls());
 }
 
 void EffectsTest::TearDown() {

@@ -12,7 +12,7 @@
 #include "core/run.h"
 #include "game_code.h"
 #include "graphics/image_bitmap.h"
-#include "harness/builtin_spy.h"
+#include "harness/call_recorder.h"
 #include "harness/game_harness.h"
 #include "script/builtins.h"
 #include "script/code.h"
@@ -52,57 +52,9 @@ inline int SolidSprite(int w, int h) {
     return index;
 }
 
-// Records the calls of the builtins through which the effects emit and sound, with their
-// arguments, while they go on to the real ones.
-struct Call {
-    std::string name;
-    std::vector<Value> args;
-};
-class CallSpy {
-public:
-    static constexpr const char* kNames[] = {"part_particles_create", "audio_sound_pitch", "part_type_direction"};
-    static constexpr int kCount = sizeof(kNames) / sizeof(kNames[0]);
-    CallSpy() {
-        Instance() = this;
-        Install<0>();
-    }
-    ~CallSpy() {
-        for (int i = 0; i < kCount; ++i) Function_TakeOver(kNames[i], originals_[i]);
-        Instance() = nullptr;
-    }
-    CallSpy(const CallSpy&) = delete;
-    CallSpy& operator=(const CallSpy&) = delete;
-    std::vector<Call> Of(const std::string& name) const {
-        std::vector<Call> out;
-        for (const Call& c : calls)
-            if (c.name == name) out.push_back(c);
-        return out;
-    }
-    std::vector<Call> calls;
-
-private:
-    static CallSpy*& Instance() {
-        static CallSpy* spy = nullptr;
-        return spy;
-    }
-    template <int I>
-    static void Trampoline(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-        CallSpy* spy = Instance();
-        Call call{kNames[I], {}};
-        for (int i = 0; i < argc; ++i) call.args.push_back(Value(args[i]));
-        spy->calls.push_back(std::move(call));
-        spy->originals_[I](result, self, other, argc, args);
-    }
-    template <int I>
-    void Install() {
-        if constexpr (I < kCount) {
-            originals_[I] = TakeOverBuiltin(kNames[I], &Trampoline<I>);
-            EXPECT_NE(originals_[I], nullptr) << kNames[I];
-            Install<I + 1>();
-        }
-    }
-    BuiltinFunction originals_[kCount] = {};
-};
+// The builtins through which the effects emit and sound, recorded while they go on to the real ones.
+using Call = RecordedCall;
+inline std::vector<std::string> EffectCalls() { return {"part_particles_create", "audio_sound_pitch", "part_type_direction"}; }
 
 class EffectsTest : public ::testing::Test {
 protected:
@@ -123,7 +75,7 @@ protected:
 
     GameHarness game;
     Frame* frame = nullptr;
-    CallSpy* spy = nullptr;
+    CallRecorder* spy = nullptr;
 };
 
 }  // namespace effects_test

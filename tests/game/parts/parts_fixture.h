@@ -15,7 +15,7 @@
 #include "core/object.h"
 #include "core/run.h"
 #include "game_code.h"
-#include "harness/builtin_spy.h"
+#include "harness/call_recorder.h"
 #include "harness/game_harness.h"
 #include "physics/physics.h"
 #include "script/builtins.h"
@@ -74,72 +74,7 @@ inline bool Covers(const Value& id, double x, double y) {
     return false;
 }
 
-// Records the calls of the named builtins; a name given a stand-in answers through it instead of
-// the runtime.
-class Spy {
-public:
-    struct Call {
-        std::string name;
-        std::vector<Value> args;
-        double Arg(size_t i) const {
-            return i < args.size() && (args[i].IsReal() || is_bool(args[i])) ? args[i].Real() : -12345;
-        }
-    };
-    using StandIn = std::function<Value(const std::vector<Value>&)>;
-
-    explicit Spy(std::vector<std::string> names, std::map<std::string, StandIn> standIns = {})
-        : names_(std::move(names)), standIns_(std::move(standIns)) {
-        Instance() = this;
-        Install<0>();
-    }
-    ~Spy() {
-        for (size_t i = 0; i < names_.size(); ++i) Function_TakeOver(names_[i].c_str(), originals_[i]);
-        Instance() = nullptr;
-    }
-    Spy(const Spy&) = delete;
-    Spy& operator=(const Spy&) = delete;
-
-    std::vector<Call> Of(const std::string& name) const {
-        std::vector<Call> out;
-        for (const Call& c : calls)
-            if (c.name == name) out.push_back(c);
-        return out;
-    }
-    std::vector<Call> calls;
-
-private:
-    static constexpr size_t kMax = 8;
-    static Spy*& Instance() {
-        static Spy* spy = nullptr;
-        return spy;
-    }
-    template <size_t I>
-    static void Trampoline(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-        Spy* spy = Instance();
-        Call call{spy->names_[I], {}};
-        for (int i = 0; i < argc; ++i) call.args.push_back(Value(args[i]));
-        auto standIn = spy->standIns_.find(call.name);
-        if (standIn != spy->standIns_.end()) {
-            Value answer = standIn->second(call.args);
-            answer.MoveInto(result);
-        } else {
-            spy->originals_[I](result, self, other, argc, args);
-        }
-        spy->calls.push_back(std::move(call));
-    }
-    template <size_t I>
-    void Install() {
-        if constexpr (I < kMax) {
-            if (I >= names_.size()) return;
-            originals_[I] = TakeOverBuiltin(names_[I].c_str(), &Trampoline<I>);
-            EXPECT_NE(originals_[I], nullptr) << names_[I];
-            Install<I + 1>();
-        }
-    }
-    std::vector<std::string> names_;
-    std::map<std::string, StandIn> standIns_;
-    BuiltinFunction originals_[kMax] = {};
-};
+using Spy = CallRecorder;
 
 class PartsTest : public ::testing::Test {
 protected:
