@@ -23,6 +23,37 @@
 #include "script/value.h"
 
 namespace {
+// A cleared render target reads back as its clear colour, a write over part of it keeps the rest
+// of that colour, and the next clear covers the write.
+TEST(GraphicsFrame, RecordedClearsReadBackUnderLaterWrites) {
+    RecordingDevice device;
+    device.SetRecording(true);
+    DeviceTextureDesc desc{8, 4, 1, TEXTURE_KIND_RGBA8, true, false};
+    uint32_t target = device.CreateTexture(desc);
+    ASSERT_NE(target, 0u);
+    const uint32_t targets[4] = {target, 0, 0, 0};
+    device.SetRenderTargets(targets, target);
+    auto read = [&] {
+        std::vector<uint32_t> out(8 * 4, 0xdeadbeefu);
+        EXPECT_TRUE(device.ReadTexture(target, 0, 0, 8, 4, out.data()));
+        return out;
+    };
+    const float red[4] = {1, 0, 0, 1};
+    device.ClearTargets(true, red, false);
+    EXPECT_EQ(read(), std::vector<uint32_t>(32, 0xff0000ffu));
+    const uint32_t block[2] = {7, 9};
+    device.UploadTexture(target, 0, 3, 1, 2, 1, block);
+    std::vector<uint32_t> expected(32, 0xff0000ffu);
+    expected[1 * 8 + 3] = 7;
+    expected[1 * 8 + 4] = 9;
+    EXPECT_EQ(read(), expected);
+    const float clear[4] = {0, 0, 1, 0.5f};
+    device.ClearTargets(true, clear, false);
+    EXPECT_EQ(read(), std::vector<uint32_t>(32, 0x80ff0000u));
+    device.ClearTargets(false, nullptr, true);
+    EXPECT_EQ(read(), std::vector<uint32_t>(32, 0x80ff0000u)) << "a depth-only clear leaves the colour";
+}
+
 TEST(GraphicsFrame, ViewBoundsTruncateTowardZero) {
     struct Case {
         const char* name;

@@ -61,7 +61,8 @@ void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, i
     if (!t.live) return;
     ++textureUploads;
     if (!recording || level != 0 || t.desc.kind != TEXTURE_KIND_RGBA8 || !pixels) return;
-    if (t.pixels.empty()) t.pixels.assign((size_t)t.desc.width * t.desc.height, 0);
+    if (t.filled || t.pixels.empty()) t.pixels.assign((size_t)t.desc.width * t.desc.height, t.filled ? t.fillWord : 0);
+    t.filled = false;
     const uint32_t* src = (const uint32_t*)pixels;
     for (int row = 0; row < h; ++row) {
         if (y + row < 0 || y + row >= t.desc.height) continue;
@@ -85,8 +86,8 @@ bool RecordingDevice::ReadTexture(uint32_t texture, int x, int y, int w, int h, 
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) {
             int tx = x + col, ty = y + row;
-            bool inside = tx >= 0 && ty >= 0 && tx < t->desc.width && ty < t->desc.height && !t->pixels.empty();
-            out[(size_t)row * w + col] = inside ? t->pixels[(size_t)ty * t->desc.width + tx] : 0;
+            bool inside = tx >= 0 && ty >= 0 && tx < t->desc.width && ty < t->desc.height && (t->filled || !t->pixels.empty());
+            out[(size_t)row * w + col] = !inside ? 0 : t->filled ? t->fillWord : t->pixels[(size_t)ty * t->desc.width + tx];
         }
     return true;
 }
@@ -121,7 +122,9 @@ void RecordingDevice::ClearTargets(bool colour, const float* rgba, bool depthSte
         if (handle == 0 || handle > textures.size()) continue;
         Texture& t = textures[handle - 1];
         if (!t.live) continue;
-        t.pixels.assign((size_t)t.desc.width * t.desc.height, word);
+        t.pixels.clear();
+        t.filled = true;
+        t.fillWord = word;
     }
 }
 

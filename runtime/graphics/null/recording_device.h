@@ -136,11 +136,15 @@ public:
     int viewport[4] = {};
     int backBufferWidth = 0, backBufferHeight = 0;
 
-    // Texture records: size, levels, and (while recording) the pixels of level 0.
+    // Texture records: size, levels, and (while recording) the pixels of level 0. A render target
+    // cleared to one colour keeps only that colour (`filled`) until something writes or reads a
+    // pixel: a frame clears full-size targets several times and reads none of them.
     struct Texture {
         bool live = false;
         DeviceTextureDesc desc{};
         std::vector<uint32_t> pixels;
+        bool filled = false;
+        uint32_t fillWord = 0;
     };
     std::vector<Texture> textures;   // by handle - 1
     const Texture* FindTexture(uint32_t handle) const;
