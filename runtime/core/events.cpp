@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -98,37 +99,50 @@ void PerformEvent_AllInstances(int type, int subtype) {
 }
 
 void Object_BuildEventLists() {
-    struct Range { int type, last; };
-    static const Range ranges[] = {
-        {EV_CREATE, 0}, {EV_DESTROY, 0}, {EV_ALARM, 12}, {EV_STEP, 16}, {EV_KEYBOARD, 255}, {EV_MOUSE, 128},
-        {EV_OTHER, 128}, {EV_KEYPRESS, 255}, {EV_KEYRELEASE, 255}, {EV_GESTURE, 128}, {EV_DRAW, 77},
-        {EV_PRECREATE, 0},
-    };
+    // The highest subtype each listed type is kept for; other types are not listed.
+    int last[kTypes];
+    for (int& l : last) l = -1;
+    last[EV_CREATE] = 0;
+    last[EV_DESTROY] = 0;
+    last[EV_ALARM] = 12;
+    last[EV_STEP] = 16;
+    last[EV_KEYBOARD] = 255;
+    last[EV_MOUSE] = 128;
+    last[EV_OTHER] = 128;
+    last[EV_KEYPRESS] = 255;
+    last[EV_KEYRELEASE] = 255;
+    last[EV_GESTURE] = 128;
+    last[EV_DRAW] = 77;
+    last[EV_PRECREATE] = 0;
     for (auto& type : g_eventLists)
         for (auto& list : type) list.clear();
+    g_collisionPairs.clear();
+    // Each object's map already holds its inherited events, so one walk over its keys, objects in
+    // index order, lists every object under each of its events in index order.
     int count = Object_Count();
-    for (const Range& r : ranges) {
-        for (int sub = 0; sub <= r.last; ++sub) {
-            auto& list = g_eventLists[r.type][sub];
-            for (int o = 0; o < count; ++o) {
-                CObject* obj = Object_FindByIndex(o);
-                if (obj && obj->HasEvent(r.type, sub)) list.push_back(o);
+    std::vector<int> others;
+    for (int a = 0; a < count; ++a) {
+        CObject* obj = Object_FindByIndex(a);
+        if (!obj) continue;
+        others.clear();
+        const EventMap& events = obj->events;
+        for (int slot = 0; slot < events.capacity; ++slot) {
+            const EventMap::Slot& s = events.slots[slot];
+            if (s.hash == 0) continue;
+            int type = s.keyHigh, sub = s.keyLow;
+            if (type == EV_COLLISION) {
+                if (sub >= 0 && sub < count) others.push_back(sub);
+            } else if (type >= 0 && type < kTypes && sub >= 0 && sub <= last[type]) {
+                g_eventLists[type][sub].push_back(a);
             }
         }
-    }
-    for (int o = 0; o < count; ++o)
-        if (CObject* obj = Object_FindByIndex(o)) {
-            if (obj->HasEvent(EV_OTHER, EV_OTHER_ANIMATION_END)) obj->flags |= OBJ_HAS_ANIMATION_END;
-            else obj->flags &= ~(uint32_t)OBJ_HAS_ANIMATION_END;
-        }
-    g_collisionPairs.clear();
-    for (int a = 0; a < count; ++a) {
-        CObject* oa = Object_FindByIndex(a);
-        if (!oa) continue;
-        for (int b = 0; b < count; ++b) {
+        if (obj->HasEvent(EV_OTHER, EV_OTHER_ANIMATION_END)) obj->flags |= OBJ_HAS_ANIMATION_END;
+        else obj->flags &= ~(uint32_t)OBJ_HAS_ANIMATION_END;
+        std::sort(others.begin(), others.end());
+        for (int b : others) {
             CObject* ob = Object_FindByIndex(b);
-            if (!ob || !oa->HasEvent(EV_COLLISION, b)) continue;
-            oa->flags |= OBJ_HAS_COLLISION_EVENTS;
+            if (!ob) continue;
+            obj->flags |= OBJ_HAS_COLLISION_EVENTS;
             ob->flags |= OBJ_HAS_COLLISION_EVENTS;
             bool seen = false;
             for (const CollisionPair& p : g_collisionPairs)

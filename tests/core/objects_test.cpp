@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/object.h"
+#include "core/run.h"
 #include "harness/game_harness.h"
 
 namespace {
@@ -63,6 +64,21 @@ TEST(Objects, InheritanceAndCollisionWidening) {
     ASSERT_NE(withY, nullptr);
     EXPECT_EQ(hitter->GetEvent(4, 5), withX) << "Z has no own event: X's governs";
     EXPECT_EQ(hitter->GetEvent(4, 6), withY) << "W is under Y: Y's governs";
+    // The stage lists name every object with the event, inherited or its own, in index order; the
+    // collision pairs follow the colliding object's order of its other objects.
+    auto list = [](int type, int subtype) {
+        int count = 0;
+        const int32_t* objects = Event_ObjectList(type, subtype, &count);
+        return std::vector<int32_t>(objects, objects + count);
+    };
+    EXPECT_EQ(list(EV_STEP, 0), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(list(EV_STEP, 1), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_TRUE(list(EV_STEP, 2).empty());
+    int pairCount = 0;
+    const int32_t* pairs = Event_CollisionPairs(&pairCount);
+    EXPECT_EQ(std::vector<int32_t>(pairs, pairs + 2 * pairCount), (std::vector<int32_t>{7, 3, 7, 4, 7, 5, 7, 6}));
+    for (int o = 0; o < 8; ++o)
+        EXPECT_EQ((Object_FindByIndex(o)->flags & OBJ_HAS_COLLISION_EVENTS) != 0, o >= 3) << o;
     EXPECT_EQ(Object_Find("Z"), 5);
     EXPECT_STREQ(Object_Name(99), "<undefined>");
     EXPECT_EQ(Object_Add(), 8);
