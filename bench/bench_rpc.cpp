@@ -201,6 +201,8 @@ void BM_RpcLoopbackRoundTrip(benchmark::State& state) {
     Start();
     Frame frame("bench", nullptr, nullptr);
     const int port = FreePort();
+    // The desktop starts on Steam; the benchmark hosts over TCP, as the LAN page does.
+    s::rpc_net_set_kind(1);
     s::rpc_net_host(port);
     g_game->Step(1);
     if (!Value(global[g::g_rpc_net_is_active])) {

@@ -26,13 +26,13 @@ Value VersionText() {
 
 }  // namespace
 
-// Stand-in until the network controller is written: it installs the transport, the call scope,
-// the version text and the capacity, and drives the session; the session callbacks, the notices
-// and the lobby menu are not made yet. It already keeps the menu input state, which every menu
-// reads. The Steam transport is not built yet, so the desktop starts on TCP.
+// Stand-in until the network controller is written: it installs the transport (UDP on the
+// console, Steam elsewhere), the call scope, the version text and the capacity, and drives the
+// session; the session callbacks, the notices and the lobby menu are not made yet. It already
+// keeps the menu input state, which every menu reads.
 TSL_EVENT(obj_net_control, Create, 0) {
     if (global[g::os_type] == 21) global[g::g_rpc_net_adapter] = s::rpc_adapter_udp_create();
-    else global[g::g_rpc_net_adapter] = s::rpc_adapter_tcp_create();
+    else global[g::g_rpc_net_adapter] = s::rpc_adapter_steam_create();
     global[g::g_rpc_context] = o::obj_net_control.index;
     global[g::g_rpc_net_version] = VersionText();
     global[g::g_rpc_net_max_clients] = 4;
@@ -53,6 +53,15 @@ TSL_EVENT(obj_net_control, Other, 68) {
     s::rpc_adapter_udp_async();
 }
 
+// Steam: a join asked for through the Steam client switches to the Steam transport first, so that
+// the transport takes the event. Matchmaking and the leaderboards come with the full controller.
+TSL_EVENT(obj_net_control, Other, 69) {
+    if (global[g::os_type] == 21) return;
+    Value type = b::ds_map_find_value(self[v::async_load], "event_type");
+    if (is_string(type) && type == Value("lobby_join_requested")) s::rpc_net_set_kind(2);
+    s::rpc_adapter_steam_async();
+}
+
 TSL_SCRIPT(__lf_obj_net_control_create_tmp_test) {
     b::show_debug_message("OK!");
     return 0;
@@ -69,8 +78,7 @@ TSL_SCRIPT(rpc_net_set_kind) {
     if (kind == 1) {
         global[g::g_rpc_net_adapter] = s::rpc_adapter_tcp_create();
     } else if (kind == 2) {
-        Value steam = s::rpc_adapter_steam_create();
-        if (is_array(steam)) global[g::g_rpc_net_adapter] = steam;
+        global[g::g_rpc_net_adapter] = s::rpc_adapter_steam_create();
     }
     return 0;
 }

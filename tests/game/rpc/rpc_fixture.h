@@ -35,6 +35,8 @@ public:
     static std::string HexOf(const std::vector<uint8_t>& bytes);
 
 protected:
+    // Arguments of the game's start (none: the build's data.win where it lies).
+    virtual std::vector<std::string> StartArgs() { return {}; }
     void SetUp() override;
     void TearDown() override;
     // Installs an adapter whose slots are the recording scripts.

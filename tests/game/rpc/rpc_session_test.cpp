@@ -40,18 +40,20 @@ protected:
 
 TEST_F(RpcSession, TheControllerInstallsTheTransportAndTheVersion) {
     Value adapter = global[g::g_rpc_net_adapter];
-    EXPECT_EQ(Value(adapter[0]), Value("TCP"));
+    EXPECT_EQ(Value(adapter[0]), Value("steam"));
     EXPECT_EQ(global[g::g_rpc_context], Value(o::obj_net_control.index));
     EXPECT_EQ(global[g::g_rpc_net_max_clients], Value(4));
     std::string version = Value(global[g::g_rpc_net_version]).Text();
     ASSERT_EQ(version.size(), 6u + 40u) << version;
     EXPECT_EQ(version.substr(0, 6), "1.180@");
     EXPECT_EQ(version.find_first_not_of("0123456789abcdef", 6), std::string::npos) << version;
-    // Kind 1 is TCP already: nothing is reset. The UDP transport is kind 0, so asking for TCP
-    // replaces it.
+    // Kind 2 is Steam already: nothing is reset. Asking for TCP replaces it; the UDP transport
+    // is kind 0, so asking for TCP replaces that too.
     Frame frame("test", nullptr, nullptr);
-    s::rpc_net_set_kind(1);
+    s::rpc_net_set_kind(2);
     EXPECT_TRUE(Same(global[g::g_rpc_net_adapter], adapter));
+    s::rpc_net_set_kind(1);
+    EXPECT_EQ(Value(Value(global[g::g_rpc_net_adapter])[0]), Value("TCP"));
     global[g::g_rpc_net_adapter] = s::rpc_adapter_udp_create();
     s::rpc_net_set_kind(1);
     EXPECT_EQ(Value(Value(global[g::g_rpc_net_adapter])[0]), Value("TCP"));

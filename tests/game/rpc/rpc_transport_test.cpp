@@ -145,7 +145,9 @@ const char* const kHello = "40 31 2E 30 00 53 6F 6D 65 6F 6E 65 00";
 
 class RpcTransport : public RpcFixture {
 protected:
+    // The callbacks, over TCP (the desktop starts on Steam).
     void Callbacks() {
+        s::rpc_net_set_kind(1);
         global[g::g_rpc_net_version] = "1.0";
         global[g::g_rpc_net_on_join] = Script("test_on_join");
         global[g::g_rpc_net_on_host] = Script("test_on_host");
@@ -263,14 +265,17 @@ TEST_F(RpcTransport, TcpJoinAgainstARawServer) {
     ASSERT_TRUE(PumpUntil([&] { return Calls().size() == 1; }));
     EXPECT_EQ(Calls()[0].sender, Value(1));
 
-    // An address that does not resolve brings no connect result: the join reports a time-out on
-    // the next update. (A refused connect waits for the runtime's connect time-out.)
-    for (const char* address : {"no-such-host.invalid"}) {
+    // A join that cannot even start brings no connect result: an address that does not resolve,
+    // or a connect the system refuses at once (a TCP connect to a multicast address fails with
+    // "network unreachable" before any packet), reports a time-out on the next update. (A refusal
+    // by the peer arrives later and waits for the runtime's connect time-out.)
+    for (const char* address : {"no-such-host.invalid", "224.0.0.1"}) {
         SCOPED_TRACE(address);
         Events().clear();
         s::rpc_net_join(address, FreePort());
-        bool ended = PumpUntil([&] { return !Events().empty() && Events().back() == "on_join 4"; });
-        ASSERT_TRUE(ended);
+        EXPECT_TRUE(Events().empty()) << "nothing is reported from inside the join";
+        game.Step(1);
+        EXPECT_EQ(Events(), std::vector<std::string>{"on_join 4"});
         EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0));
     }
 }
