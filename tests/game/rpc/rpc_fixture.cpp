@@ -216,8 +216,9 @@ std::string RpcFixture::Payload(int body, int count, const std::string& argsHex)
     std::vector<uint8_t> args = Bytes(argsHex);
     const int length = 2 + 4 + (int)args.size();
     char head[64];
-    snprintf(head, sizeof head, "%02X 00 00 00 %02X %02X %02X %02X %02X %02X", length & 0xFF, body & 0xFF,
-             (body >> 8) & 0xFF, count & 0xFF, (count >> 8) & 0xFF, (count >> 16) & 0xFF, (count >> 24) & 0xFF);
+    snprintf(head, sizeof head, "%02X %02X %02X %02X %02X %02X %02X %02X %02X %02X", length & 0xFF,
+             (length >> 8) & 0xFF, (length >> 16) & 0xFF, (length >> 24) & 0xFF, body & 0xFF, (body >> 8) & 0xFF,
+             count & 0xFF, (count >> 8) & 0xFF, (count >> 16) & 0xFF, (count >> 24) & 0xFF);
     return args.empty() ? std::string(head) : std::string(head) + " " + HexOf(args);
 }
 

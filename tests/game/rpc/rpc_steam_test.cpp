@@ -25,9 +25,9 @@ Value Id(int64_t id) { return Value::Adopt(RValue_Int64(id)); }
 
 // ---- Steam ids ----
 
-using RpcSteamIds = RpcFixture;
+using RpcSteamProduct = RpcFixture;
 
-TEST_F(RpcSteamIds, IdsAreOne64BitValueOverTwo32BitHalves) {
+TEST_F(RpcSteamProduct, IdsAreOne64BitValueOverTwo32BitHalves) {
     const double two32 = 4294967296.0;
     struct Case {
         double high, low;
@@ -60,7 +60,7 @@ TEST_F(RpcSteamIds, IdsAreOne64BitValueOverTwo32BitHalves) {
 
 // The product ships no Steam library: every extension function answers 0, and hosting reports
 // no network on the next update instead of waiting for a lobby that never comes.
-TEST_F(RpcSteamIds, TheProductsSteamHostReportsNoNetwork) {
+TEST_F(RpcSteamProduct, TheProductsSteamHostReportsNoNetwork) {
     ASSERT_EQ(Value(Value(global[g::g_rpc_net_adapter])[0]), Value("steam"));
     global[g::g_rpc_net_on_host] = Script("test_on_host");
     s::rpc_net_host(5394);
@@ -243,13 +243,20 @@ TEST_F(RpcSteam, AServerHearsEveryWaitingPacketFromItsSender) {
     std::sort(relayed.begin(), relayed.end());
     EXPECT_EQ(relayed, (std::vector<uint64_t>{kAnn, kCid}));
 
-    // The receive buffer grows to a large packet and keeps that size.
-    std::string big = "EE";
-    for (int i = 1; i < 3000; ++i) big += " 00";
+    // The receive buffer grows to a 3000-byte packet, which arrives whole (a text argument of
+    // 2987 letters), and keeps that size for a smaller one.
+    std::string text = "0C";
+    for (int i = 0; i < 2987; ++i) text += " 61";
+    text += " 00";
+    const std::string big = "50 " + Payload(Script("test_probe"), 1, text);
+    ASSERT_EQ(Bytes(big).size(), 3000u);
+    Calls().clear();
     Deliver(kAnn, big);
     Deliver(kAnn, "EE 00 00 00 00 00 00 00 00 00");
     game.Step(1);
     EXPECT_EQ(b::buffer_get_size(global[g::g_rpc_adapter_steam_buf]), Value(3000));
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].args[0], Value(std::string(2987, 'a').c_str()));
     EXPECT_EQ(b::ds_list_size(global[g::g_rpc_link_list]), Value(3)) << "unknown kinds drop nobody";
 }
 
