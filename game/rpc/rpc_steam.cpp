@@ -19,8 +19,11 @@ bool IsNumber(const Value& v) { return is_real(v) || is_int32(v) || is_int64(v);
 
 }  // namespace
 
+// Runs at every game start: a restart keeps the receive buffer of the first start, which making
+// anew would leave behind.
 TSL_SCRIPT(rpc_adapter_steam_init) {
-    global[g::g_rpc_adapter_steam_buf] = b::buffer_create(1024, 1, 1);
+    Value held = global[g::g_rpc_adapter_steam_buf].Peek();
+    if (!is_real(held) || !rpc::BufferAt(held)) global[g::g_rpc_adapter_steam_buf] = b::buffer_create(1024, 1, 1);
     global[g::g_rpc_adapter_lobby_type] = 2;
     global[g::f_rpc_adapter_steam_join_1] = b::asset_get_index("rpc_adapter_steam_join_1");
     return 0;

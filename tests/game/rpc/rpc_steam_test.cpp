@@ -211,6 +211,15 @@ TEST_F(RpcSteam, OpeningAndClosingTheLobbySetsItsType) {
     s::rpc_adapter_steam_set_allow_join(false);
     s::rpc_adapter_steam_set_allow_join(true);
     EXPECT_EQ(LobbyCalls(), "set_type 2; leave; create 1 4; set_type 0; set_type 1");
+    // The start again (a game restart) restores the public type and keeps the receive buffer.
+    Value buffer = global[g::g_rpc_adapter_steam_buf];
+    const Value counts = Counts();
+    s::rpc_adapter_steam_init();
+    EXPECT_EQ(global[g::g_rpc_adapter_steam_buf], buffer);
+    EXPECT_EQ(Counts(), counts);
+    clear_();
+    s::rpc_adapter_steam_set_allow_join(true);
+    EXPECT_EQ(LobbyCalls(), "set_type 2");
 }
 
 // Every waiting packet is taken in one update and reaches the session with its sender's id: the
