@@ -149,6 +149,38 @@ TEST_F(CarExplosion, AtMostOneStaticPartAndNeverATrap) {
     PartyRoom(false);
 }
 
+// Every step, party room or not, the explosion carves a hole of radius 96 into the terrain under
+// it; a call for a player without an explosion carves nothing.
+TEST_F(CarExplosion, ItCarvesTheTerrainEvenInThePartyRoom) {
+    PartyRoom(true);
+    const double left = 984, top = 504;  // on the 24-px grid the terrain snaps to
+    CInstance* inst = Command_CreateInstance((float)left, (float)top, o::obj_destruct_parent.index);
+    Value strip = inst->id;
+    int sprite = SolidSprite(96, 96);
+    at(strip)[v::sprite_index] = sprite;
+    TSL_WITH(strip) {
+        s::destruct_init(sprite, 24, sprite);
+        s::destruct_set_density_region(strip, 0, 0, target::self[v::width], target::self[v::height], 1);
+    }
+    auto density = [&](int i, int j) {
+        Value g = at(strip)[v::grid_index][i][j];
+        return Value(at(strip)[v::density][g]).Real();
+    };
+    ASSERT_GT(density(2, 2), 0.5);
+    Value car = Car(3000, 700, 1);
+    at(car)[v::leavingcar] = 1;
+    Value e = Explode(car);
+    at(e)[v::pl] = 1;
+    CallScriptIndex(si::__lf_obj_carexplosion_step_1, 0, left + 48, top + 48);
+    EXPECT_GT(density(2, 2), 0.5) << "no explosion of player 0";
+    at(e)[v::x] = left + 48;
+    at(e)[v::y] = top + 48;
+    game.Step(1);
+    EXPECT_LT(density(2, 2), 0.5);
+    EXPECT_EQ(at(strip)[v::sculpted], Value(1));
+    PartyRoom(false);
+}
+
 // The knocked-out part's call credits the exploding player's car while it is there.
 TEST_F(CarExplosion, TheKnockOutCallCreditsTheCar) {
     Value part = b::instance_create_layer(500, 500, "instances", o::obj_platform_6x1);

@@ -45,6 +45,17 @@ Value WreckRoom::CallBuiltin(const char* name, const Value& self, std::vector<Va
     return result;
 }
 
+int WreckRoom::SolidSprite(int w, int h) {
+    std::vector<uint32_t> pixels((size_t)w * (size_t)h, 0xff3080c0u);
+    int index = Sprite_CreateNew();
+    BitmapLoader loader(pixels.data(), w, h);
+    IBitmap* image = loader.GetFrame(0);
+    Sprite_Get(index)->CreateFromBitmap(image, true, false, false, true, 0, 0, true);
+    delete image;
+    b::sprite_collision_mask(index, false, 0, 0, 0, 0, 0, 0, 0);
+    return index;
+}
+
 namespace {
 
 void Body(const Value& id, const char* shape, std::vector<Value> size) {

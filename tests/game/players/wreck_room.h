@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/sprite.h"
 #include "core/run.h"
+#include "graphics/image_bitmap.h"
 #include "game_code.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
@@ -38,6 +40,8 @@ protected:
     // A session in which this machine is uid 10 and player 2 belongs to uid 20, the call's sender.
     static void Online();
     static void Offline();
+    // A one-frame opaque sprite of w x h pixels with a precise mask, origin top left.
+    static int SolidSprite(int w, int h);
     static bool Exists(const Value& id) { return Instance_FindById(IndexOf(id)) != nullptr && b::instance_exists(id); }
     // What the debug console says while `run` runs, and how often it says `what`.
     template <class F>
