@@ -2,6 +2,8 @@
 // blast that carves terrain and knocks out one static part, and at its end the counted death and
 // the wrecked car's removal. Every peer holds its own explosion of a wrecked car; the knocked-out
 // part and the holes go through remote calls so that every peer loses the same things.
+#include <cmath>
+
 #include "game_code.h"
 
 using namespace tsl;
@@ -53,12 +55,12 @@ void Burst() {
     }
 }
 
-// The first arguments of a received call are numbers, or the call is dropped with one warning.
+// The first arguments of a received call are finite numbers, or the call is dropped with one warning.
 bool NumberArgs(const Args& args, int count, const char* body) {
     bool ok = args.Count() >= count;
     for (int k = 0; ok && k < count; ++k) {
         Value a = args.Peek(k);
-        ok = is_real(a) || is_int32(a) || is_int64(a);
+        ok = is_int32(a) || is_int64(a) || (is_real(a) && std::isfinite(a.Real()));
     }
     if (!ok) s::rpc_warn(Value(body) + ": ignored a call whose arguments are not numbers");
     return ok;

@@ -100,7 +100,7 @@ bool PlayerSlot(const Value& n) {
     return d >= 0 && d <= 3 && std::trunc(d) == d;
 }
 
-bool IsNumber(const Value& a) { return is_real(a) || is_int32(a) || is_int64(a); }
+bool IsNumber(const Value& a) { return is_int32(a) || is_int64(a) || (is_real(a) && std::isfinite(a.Real())); }
 
 bool NumberArgs(const Args& args, int count) {
     if (args.Count() < count) return false;

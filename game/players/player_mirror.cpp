@@ -2,6 +2,8 @@
 // other peer: the driver on foot, the car's flags, its body and damage, its two wheels, and the
 // build-phase helicopter. Positions are eased towards the received ones; everything else is taken
 // as received. Only the peer that owns the player is obeyed.
+#include <cmath>
+
 #include "game_code.h"
 
 using namespace tsl;
@@ -11,9 +13,12 @@ namespace {
 using target::other;
 using target::self;
 
-bool IsNumber(const Value& a) { return is_real(a) || is_int32(a) || is_int64(a) || is_bool(a); }
+// A finite number or a truth value: an infinite or undefined position would poison the physics world.
+bool IsNumber(const Value& a) {
+    return is_bool(a) || is_int32(a) || is_int64(a) || (is_real(a) && std::isfinite(a.Real()));
+}
 
-// The first `count` arguments are numbers or truth values, or the call is dropped with one warning.
+// The first `count` arguments are finite numbers or truth values, or the call is dropped with one warning.
 bool NumberArgs(const Args& args, int count, const char* body) {
     bool ok = args.Count() >= count;
     for (int k = 0; ok && k < count; ++k) ok = IsNumber(args.Peek(k));
@@ -53,6 +58,11 @@ void SetMotion(const Args& args) {
 // frame counts only for a still animation; a running one goes on from the copy's own frame.
 TSL_SCRIPT(__lf_obj_player_step_) {
     if (!NumberArgs(args, 13, "__lf_obj_player_step_")) return 0;
+    // The copy draws these; a sprite this game does not have would be reported in every frame.
+    if (!b::sprite_exists(args[6]) || (args[7] != -1 && !b::sprite_exists(args[7]))) {
+        s::rpc_warn("__lf_obj_player_step_: ignored a call naming a sprite the game does not have");
+        return 0;
+    }
     Value player = s::rpc_player(args[0]);
     TSL_WITH(player) {
         EasePosition(args[1], args[2], 0.7);

@@ -204,6 +204,10 @@ TEST_F(Mirror, MisfitCallsAreDroppedWithOneWarning) {
     at(copy)[v::wheel2] = Wheel(150, 650);
     std::vector<Value> textInDriver = Driver(0);
     textInDriver[6] = "spr";
+    std::vector<Value> missingSprite = Driver(0);
+    missingSprite[6] = 99999;
+    std::vector<Value> nanBody = Body(1.0);
+    nanBody[1] = std::nan("");
     std::vector<Value> arrayInCopter = Copter();
     arrayInCopter[3] = Value::Array(1);
     struct Case {
@@ -212,6 +216,9 @@ TEST_F(Mirror, MisfitCallsAreDroppedWithOneWarning) {
         std::vector<Value> args;
     } cases[] = {
         {"a name for a sprite", si::__lf_obj_player_step_, textInDriver},
+        {"a sprite the game lacks", si::__lf_obj_player_step_, missingSprite},
+        {"no number for a place", si::__lf_obj_player_step_2, nanBody},
+        {"an endless wheel", si::__lf_obj_player_step_3, {2, Value::Array(Value::Array(-20, 30, 4, 1, 2, 45), Value::Array(20, HUGE_VAL, 5, 3, 4, 9))}},
         {"nine for the car body", si::__lf_obj_player_step_2, {2, 200, 650, 3, -4, 30, 1, 40, 55}},
         {"text for a flag", si::__lf_obj_player_step_1, {2, true, "yes", true, true}},
         {"an array for a speed", si::__lf_obj_player_step_4, arrayInCopter},
