@@ -10,7 +10,7 @@ protected:
     void SetUp() override {
         Begin(9, {"audio_play_sound", "audio_sound_gain", "gamepad_set_vibration", "part_particles_create"});
         ASSERT_TRUE(game.WaitForAudioGroups());
-        CallBuiltin("physics_world_gravity", -4, {0, 0});
+        CallBuiltin("physics_world_gravity", 0, 0);
         spy->Clear();
     }
     // An explosion as the car damage makes one: at the car, on "foreground", told about the car.
@@ -84,9 +84,8 @@ TEST_F(CarExplosion, TheBurstComesWithItsCarOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int player = c.remote ? 2 : 0;
-        if (c.remote) Online();
-        global[g::playerpad][player] = c.pad;
         Value car = Car(x, 900, player, c.pad);
+        if (c.remote) Online();
         at(car)[v::cartype] = c.cartype;
         x += 400;
         Value e = Explode(car);
@@ -228,9 +227,9 @@ TEST_F(CarExplosion, WhenTheDeathCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         global[g::tankgame] = c.tankgame;
-        global[g::playercount] = c.playercount;
         PartyRoom(c.party);
         Value car = Car(x, 700, 1);
+        global[g::playercount] = c.playercount;
         x += 300;
         at(car)[v::leavingcar] = 1;  // no respawn: this is about the count
         at(car)[v::turnend] = c.turnend;

@@ -21,9 +21,10 @@ class Mirror : public WreckRoom {
 protected:
     void SetUp() override {
         Begin(3);
-        CallBuiltin("physics_world_gravity", -4, {0, 0});
+        CallBuiltin("physics_world_gravity", 0, 0);
         copy = Car(100, 600, 2);
         at(copy)[v::is_remote] = 1;
+        TSL_WITH(copy) { s::scr_init_copter(); }  // its rotor sounds, for the cases that make it a helicopter
         Online();
     }
     static void Send(int body, std::vector<Value> args) {

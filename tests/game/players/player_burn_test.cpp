@@ -129,9 +129,10 @@ TEST_F(BurnBody, FlamesGrowAsTheCarLosesHitPoints) {
     struct Case {
         double hp, redLeast, redMost;
     };
-    Value red = global[g::flamered][0], yellow = global[g::flameyel][0];
     for (Case c : {Case{30, 0.52, 0.54}, Case{0, 0.73, 0.75}, Case{100, 0.03, 0.05}}) {
         SCOPED_TRACE(c.hp);
+        // A destroyed player makes the flame types afresh, so they are read for each car.
+        Value red = global[g::flamered][0], yellow = global[g::flameyel][0];
         Value id = BurningCar(c.hp, 100);
         spy->Clear();
         s::__lf_obj_player_alarm0_sync_burn(0);

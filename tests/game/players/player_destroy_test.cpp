@@ -14,12 +14,11 @@ protected:
               {{"audio_is_playing", [](const std::vector<Value>& a) { return Value(a[0] >= 9000); }},
                {"audio_stop_sound", [](const std::vector<Value>&) { return Value(0); }},
                {"gamepad_is_connected", [](const std::vector<Value>& a) { return Value(a[0] == 0); }}});
-        CallBuiltin("physics_world_gravity", -4, {0, 0});
+        CallBuiltin("physics_world_gravity", 0, 0);
         PartyRoom(true);
         global[g::tankgame] = 0;
         global[g::playercount] = 2;
         global[g::disconnected_p] = -1;
-        global[g::cardummy][3] = o::obj_cardummy_3.index;
     }
     void TearDown() override {
         PartyRoom(false);
@@ -31,8 +30,6 @@ protected:
         for (const auto& c : spy->Of("audio_stop_sound")) out.push_back(c.Arg(0));
         return out;
     }
-    // The player set-up is not written yet: a respawned car reports it once.
-    void ExpectRespawn() { game.ExpectError("not implemented: scr_init_player"); }
     static int Players() { return b::instance_number(o::obj_player).Int(); }
     static int Bodies() { return b::instance_number(o::obj_cardummy_3).Int(); }
 };
@@ -66,9 +63,9 @@ TEST_F(PlayerDestroy, APartyRoomWreckComesBackOrLeavesItsBody) {
         SCOPED_TRACE(c.what);
         PartyRoom(c.party);
         global[g::tankgame] = c.tankgame;
-        global[g::playercount] = c.playercount;
         global[g::playercartype][1] = 3;
         Value car = Car(400, 600, 1, c.pad);
+        global[g::playercount] = c.playercount;
         at(car)[v::is_remote] = c.remote;
         at(car)[v::leavingcar] = c.leaving;
         at(car)[v::swap] = c.swap;
@@ -76,7 +73,6 @@ TEST_F(PlayerDestroy, APartyRoomWreckComesBackOrLeavesItsBody) {
         at(car)[v::phy_position_x] = 700;  // driven away from its start
         game.Step(1);
         int players = Players(), bodies = Bodies();
-        if (c.respawn) ExpectRespawn();
         b::instance_destroy(car);
         ASSERT_FALSE(Exists(car));
         Value again = global[g::player][1];
@@ -85,6 +81,9 @@ TEST_F(PlayerDestroy, APartyRoomWreckComesBackOrLeavesItsBody) {
             ASSERT_TRUE(Exists(again));
             EXPECT_EQ(at(again)[v::x], Value(400));
             EXPECT_EQ(at(again)[v::y], Value(600));
+            EXPECT_EQ(at(again)[v::playerstate], Value(1));
+            EXPECT_EQ(at(again)[v::playernr], Value(1));
+            EXPECT_EQ(at(again)[v::pad], Value(c.pad));
             b::instance_destroy(again, false);
         }
         EXPECT_EQ(Bodies() - bodies, c.body ? 1 : 0);
@@ -116,10 +115,10 @@ TEST_F(PlayerDestroy, TankAndLoveCarsAreUndoneAfterTheRespawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         global[g::tankgame] = c.tankgame;
-        global[g::playercount] = c.playercount;
         global[g::playercartype][1] = 7;  // the tank's or the love car's model
         global[g::shield][1] = 1;
         Value car = Car(400, 600, 1, 69);
+        global[g::playercount] = c.playercount;
         at(car)[v::tempcartype] = 2;
         at(car)[v::tank] = c.tank;
         at(car)[v::tankmagic] = c.tank;
@@ -127,10 +126,10 @@ TEST_F(PlayerDestroy, TankAndLoveCarsAreUndoneAfterTheRespawn) {
         at(car)[v::lovemagic] = c.love;
         Value canon = Wheel(400, 560);
         at(car)[v::tankcanon] = canon;
-        ExpectRespawn();
         b::instance_destroy(car);
         Value again = global[g::player][1];
         ASSERT_TRUE(Exists(again));
+        EXPECT_EQ(at(again)[v::cartype], Value(7)) << "made with the wrecked car's model";
         EXPECT_EQ(global[g::playercartype][1], Value(c.model));
         EXPECT_EQ(global[g::shield][1], Value(c.shieldOff ? 0 : 1));
         EXPECT_EQ(Exists(canon), !(c.tank || c.tankgame));

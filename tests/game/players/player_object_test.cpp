@@ -184,7 +184,7 @@ TEST_F(PlayerObject, TheCreateEventTakesThePause) {
     EXPECT_EQ(Value(at(id)[v::holdvisual]), Value(0));
     EXPECT_EQ(Value(at(id)[v::is_remote]), Value(0));
     global[g::pause] = 0;
-    b::instance_destroy(id);
+    b::instance_destroy(id, false);  // never set up as a player, so without the clean-up
 }
 
 TEST_F(PlayerObject, TheEndStepKeepsACarsLastValues) {
