@@ -211,5 +211,35 @@ TEST_F(BurnBody, MisfitsAndStrangersDrawNothing) {
     global[g::g_rpc_net_is_active] = 0;
 }
 
+// With one seed the smoke puffs come out at the same places on a rerun.
+TEST(BurnSeed, OneSeedPlacesTheSmokeAlike) {
+    struct Run : BurnBody {
+        void TestBody() override {}
+        void Up() { SetUp(); }
+        void Down() { TearDown(); }
+        std::vector<double> Puffs() {
+            BurningCar(50, 100);
+            spy->Clear();
+            s::__lf_obj_player_alarm0_sync_burn(0);
+            auto bursts = spy->Of("part_particles_create");
+            std::vector<double> out;
+            for (size_t k = 4; k < bursts.size(); ++k) {
+                out.push_back(bursts[k].Arg(1) - bursts[0].Arg(1));
+                out.push_back(bursts[k].Arg(2) - bursts[0].Arg(2));
+            }
+            return out;
+        }
+    };
+    std::vector<std::vector<double>> runs;
+    for (int k = 0; k < 2; ++k) {
+        Run r;
+        r.Up();
+        runs.push_back(r.Puffs());
+        r.Down();
+    }
+    ASSERT_EQ(runs[0].size(), 8u);
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
 }  // namespace
 }  // namespace players_test
