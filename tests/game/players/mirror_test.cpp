@@ -122,6 +122,21 @@ TEST_F(Mirror, TheDriversFrameCountsOnlyWhenItsAnimationStands) {
     EXPECT_EQ(at(copy)[v::bangsound], Value(true));
 }
 
+// A copy left without calls after the driver's body holds the received look for five steps, then
+// chooses its own; the received jump lasts until its next step.
+TEST_F(Mirror, TheReceivedLookRunsDownOnTheCopy) {
+    at(copy)[v::playerstate] = 0;
+    Send(si::__lf_obj_player_step_, Driver(0));
+    EXPECT_EQ(at(copy)[v::just_jumped], Value(true));
+    std::vector<Value> held;
+    for (int k = 0; k < 6; ++k) {
+        game.Step(1);
+        held.push_back(at(copy)[v::holdvisual]);
+        if (k == 0) EXPECT_EQ(at(copy)[v::just_jumped], Value(0));
+    }
+    EXPECT_EQ(held, (std::vector<Value>{4, 3, 2, 1, 0, 0}));
+}
+
 // The helicopter's body passes a copy that is a car by, untouched; on a helicopter it sets all.
 TEST_F(Mirror, TheHelicopterBodyPassesACarBy) {
     at(copy)[v::holdvisual] = 0;
