@@ -151,8 +151,9 @@ TEST_F(Fires, ZonePutsOutOnlyBurningCars) {
     Make(o::obj_put_out_fire, 1200, 300);
     for (const Case& c : cases) {
         Value player = Make(o::obj_player, 1200, 300);
+        TSL_WITH(player) { s::scr_init_player(70, c.playerstate, 0); }
         at(player)[v::sprite_index] = kSlab;
-        at(player)[v::playerstate] = c.playerstate;
+        at(player)[v::mask_index] = -1;
         at(player)[v::fire] = c.fire;
         at(player)[v::hp] = 40;
         at(player)[v::putout] = 0;
@@ -160,7 +161,7 @@ TEST_F(Fires, ZonePutsOutOnlyBurningCars) {
         const std::vector<Value> want = c.putOut ? std::vector<Value>{0, 100, 1} : std::vector<Value>{c.fire, 40, 0};
         EXPECT_EQ((std::vector<Value>{at(player)[v::fire], at(player)[v::hp], at(player)[v::putout]}), want)
             << c.playerstate << " " << c.fire;
-        TSL_WITH(player) { b::instance_destroy(); }
+        b::instance_destroy(player, false);  // a bare stand-in for a car, never set up as a player
     }
 }
 

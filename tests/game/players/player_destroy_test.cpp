@@ -1,0 +1,223 @@
+// A player instance going away in the empty room: what each mode cleans up, the tank and love car
+// undone, and in a party room the wrecked car's return or, with its gamepad gone, the body it
+// leaves. Pad 0 is a plugged-in gamepad, pad 1 an unplugged one.
+#include "wreck_room.h"
+
+namespace players_test {
+namespace {
+
+// Sounds with ids from 9000 play; the test stops them by hand.
+class PlayerDestroy : public WreckRoom {
+protected:
+    void SetUp() override {
+        Begin(4, {"audio_is_playing", "audio_stop_sound", "gamepad_is_connected"},
+              {{"audio_is_playing", [](const std::vector<Value>& a) { return Value(a[0] >= 9000); }},
+               {"audio_stop_sound", [](const std::vector<Value>&) { return Value(0); }},
+               {"gamepad_is_connected", [](const std::vector<Value>& a) { return Value(a[0] == 0); }}});
+        CallBuiltin("physics_world_gravity", 0, 0);
+        PartyRoom(true);
+        global[g::tankgame] = 0;
+        global[g::playercount] = 2;
+        global[g::disconnected_p] = -1;
+    }
+    void TearDown() override {
+        PartyRoom(false);
+        WreckRoom::TearDown();
+    }
+    static void PartyRoom(bool on) { global[g::partysetup_room] = on ? Value::Array(7) : Value::Array(3, 4); }
+    std::vector<double> Stopped() const {
+        std::vector<double> out;
+        for (const auto& c : spy->Of("audio_stop_sound")) out.push_back(c.Arg(0));
+        return out;
+    }
+    static int Players() { return b::instance_number(o::obj_player).Int(); }
+    static int Bodies() { return b::instance_number(o::obj_cardummy_3).Int(); }
+};
+
+// In the party room the controlling machine brings a wrecked car back at its start, or, where its
+// gamepad is gone, leaves a body of its model where it was; nothing else sends either call.
+TEST_F(PlayerDestroy, APartyRoomWreckComesBackOrLeavesItsBody) {
+    struct Case {
+        const char* what;
+        double pad;
+        bool remote, disconnected, leaving, party, tankgame;
+        int playercount;
+        bool swap;
+        bool respawn, body;
+    } cases[] = {
+        {"first keyboard", 69, false, false, false, true, false, 2, false, true, false},
+        {"second keyboard", 70, false, false, false, true, false, 2, false, true, false},
+        {"plugged-in gamepad", 0, false, false, false, true, false, 2, false, true, false},
+        {"unplugged gamepad", 1, false, false, false, true, false, 2, false, false, true},
+        {"keyboard, just disconnected", 69, false, true, false, true, false, 2, false, false, false},
+        {"unplugged, just disconnected", 1, false, true, false, true, false, 2, false, false, true},
+        {"another machine's copy", 69, true, false, false, true, false, 2, false, false, false},
+        {"leaving the car", 69, false, false, true, true, false, 2, false, false, false},
+        {"outside the party rooms", 69, false, false, false, false, false, 2, false, false, false},
+        {"unplugged outside the party rooms", 1, false, false, false, false, false, 2, false, false, false},
+        {"tank game, one player", 69, false, false, false, true, true, 1, false, true, false},
+        {"tank game, one player swapping", 69, false, false, false, true, true, 1, true, false, false},
+        {"tank game, two players", 69, false, false, false, true, true, 2, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PartyRoom(c.party);
+        global[g::tankgame] = c.tankgame;
+        global[g::playercartype][1] = 3;
+        Value car = Car(400, 600, 1, c.pad);
+        global[g::playercount] = c.playercount;
+        at(car)[v::is_remote] = c.remote;
+        at(car)[v::leavingcar] = c.leaving;
+        at(car)[v::swap] = c.swap;
+        global[g::disconnected_p] = c.disconnected ? 1 : -1;
+        at(car)[v::phy_position_x] = 700;  // driven away from its start
+        game.Step(1);
+        int players = Players(), bodies = Bodies();
+        b::instance_destroy(car);
+        ASSERT_FALSE(Exists(car));
+        Value again = global[g::player][1];
+        EXPECT_EQ(Players() - (players - 1), c.respawn ? 1 : 0) << "the wreck gone, a new car or none";
+        if (c.respawn) {
+            ASSERT_TRUE(Exists(again));
+            EXPECT_EQ(at(again)[v::x], Value(400));
+            EXPECT_EQ(at(again)[v::y], Value(600));
+            EXPECT_EQ(at(again)[v::playerstate], Value(1));
+            EXPECT_EQ(at(again)[v::playernr], Value(1));
+            EXPECT_EQ(at(again)[v::pad], Value(c.pad));
+            b::instance_destroy(again, false);
+        }
+        EXPECT_EQ(Bodies() - bodies, c.body ? 1 : 0);
+        if (c.body) {
+            Value body = b::instance_nearest(700, 600, o::obj_cardummy_3);
+            EXPECT_NEAR(Value(at(body)[v::x]).Real(), 700, 0.5);
+            b::instance_destroy(body, false);
+        }
+    }
+}
+
+// The respawn is decided before the tank and love car are undone, so the car comes back as the
+// model that was wrecked; a tank outside the tank game gives its earlier model back, in the tank
+// game it stays, and the shield goes in both.
+TEST_F(PlayerDestroy, TankAndLoveCarsAreUndoneAfterTheRespawn) {
+    struct Case {
+        const char* what;
+        bool tankgame, tank, love;
+        int playercount;
+        double model;
+        bool shieldOff;
+    } cases[] = {
+        {"tank in a race", false, true, false, 2, 2, true},
+        {"tank in the tank game", true, true, false, 1, 7, true},
+        {"car in the tank game", true, false, false, 1, 7, true},
+        {"love car", false, false, true, 2, 2, false},
+        {"plain car", false, false, false, 2, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        global[g::tankgame] = c.tankgame;
+        global[g::playercartype][1] = 7;  // the tank's or the love car's model
+        global[g::shield][1] = 1;
+        Value car = Car(400, 600, 1, 69);
+        global[g::playercount] = c.playercount;
+        at(car)[v::tempcartype] = 2;
+        at(car)[v::tank] = c.tank;
+        at(car)[v::tankmagic] = c.tank;
+        at(car)[v::love] = c.love;
+        at(car)[v::lovemagic] = c.love;
+        Value canon = Wheel(400, 560);
+        at(car)[v::tankcanon] = canon;
+        b::instance_destroy(car);
+        Value again = global[g::player][1];
+        ASSERT_TRUE(Exists(again));
+        EXPECT_EQ(at(again)[v::cartype], Value(7)) << "made with the wrecked car's model";
+        EXPECT_EQ(global[g::playercartype][1], Value(c.model));
+        EXPECT_EQ(global[g::shield][1], Value(c.shieldOff ? 0 : 1));
+        EXPECT_EQ(Exists(canon), !(c.tank || c.tankgame));
+        if (Exists(canon)) b::instance_destroy(canon);
+        b::instance_destroy(again, false);
+    }
+}
+
+// Each mode stops its own sounds if playing and removes what it owns; the emitter goes; the ten
+// flame types are made afresh, `i` left at 5.
+TEST_F(PlayerDestroy, EachModeCleansUpWhatItOwns) {
+    PartyRoom(false);
+    // A car: seven sounds (the fourth not playing), the sensors and wheels.
+    Value car = Car(400, 600, 1, 69);
+    const VarId carSounds[] = {v::station, v::drive1, v::brake, v::brake1, v::bang, v::bang2, v::flatsnd};
+    for (int k = 0; k < 7; ++k) at(car)[carSounds[k]] = k == 3 ? 12 : 9000 + k;
+    at(car)[v::bangsound] = 1;
+    at(car)[v::sound_ah] = 1;
+    at(car)[v::walksound] = 9100;
+    std::vector<Value> owned;
+    for (VarId var : {v::roofcol, v::frcol, v::wheel, v::wheel2}) {
+        owned.push_back(Wheel(400, 500));
+        at(car)[var] = owned.back();
+    }
+    at(car)[v::emitter] = b::audio_emitter_create();
+    Value emitter = at(car)[v::emitter];
+    Value red = global[g::flamered][0], yellow = global[g::flameyel][4];
+    b::instance_destroy(car);
+    EXPECT_EQ(Stopped(), (std::vector<double>{9000, 9001, 9002, 9004, 9005, 9006}));
+    for (const Value& thing : owned) EXPECT_FALSE(Exists(thing));
+    EXPECT_FALSE(b::audio_emitter_exists(emitter));
+    EXPECT_NE(global[g::flamered][0], red);
+    EXPECT_NE(global[g::flameyel][4], yellow);
+
+    // Run as an event of a live instance, it leaves its loop counter at 5.
+    Value kept = Car(400, 600, 1, 69);
+    TSL_WITH(kept) { b::event_perform(k::ev_destroy, 0); }
+    EXPECT_EQ(at(kept)[v::i], Value(5));
+    b::instance_destroy(kept, false);
+
+    // A driver stops only its footsteps.
+    spy->Clear();
+    Value driver = Car(400, 600, 1, 69);
+    at(driver)[v::playerstate] = 0;
+    at(driver)[v::walksound] = 9100;
+    at(driver)[v::station] = 9101;
+    b::instance_destroy(driver);
+    EXPECT_EQ(Stopped(), (std::vector<double>{9100}));
+
+    // A helicopter: its selector, its five loops, and its inventory where the rules keep items.
+    for (double keep : {1.0, 0.0}) {
+        spy->Clear();
+        global[g::keepinvitems] = keep;
+        Value copter = Car(400, 600, 1, 69);
+        at(copter)[v::playerstate] = 2;
+        Value selector = Wheel(400, 500);
+        at(copter)[v::startselecter] = selector;
+        const VarId loops[] = {v::coptersound, v::coptersound_m, v::coptersound_ww, v::coptersound_ws, v::coptersound_wm};
+        for (int k = 0; k < 5; ++k) at(copter)[loops[k]] = 9200 + k;
+        for (GlobalId list : {g::partslist, g::cat_info, g::part_info}) s::qs_list_add(global[list][1], 5);
+        b::instance_destroy(copter);
+        EXPECT_FALSE(Exists(selector));
+        EXPECT_EQ(Stopped(), (std::vector<double>{9200, 9201, 9202, 9203, 9204}));
+        for (GlobalId list : {g::partslist, g::cat_info, g::part_info})
+            EXPECT_EQ(s::qs_list_size(global[list][1]), Value(keep == 1 ? 0 : 1)) << "keep " << keep;
+    }
+}
+
+// Any peer may send the respawn and the left-behind body; misfits change nothing and say so.
+TEST_F(PlayerDestroy, MisfitRespawnCallsAreDroppedWithOneWarning) {
+    int players = Players(), bodies = Bodies();
+    global[g::playercartype][1] = 3;
+    std::string console = Console([&] {
+        CallScriptIndex(si::__lf_obj_player_destroy_, 69, 4, 100, 100);
+        CallScriptIndex(si::__lf_obj_player_destroy_, 69, 1.5, 100, 100);
+        CallScriptIndex(si::__lf_obj_player_destroy_, 69, 1, "x", 100);
+        CallScriptIndex(si::__lf_obj_player_destroy_, 69, 1, 100);
+        CallScriptIndex(si::__lf_obj_player_destroy_1, -1, 100, 100);
+        CallScriptIndex(si::__lf_obj_player_destroy_1, 1, Value::Array(1), 100);
+        CallScriptIndex(si::__lf_obj_player_destroy_1, 1, 100);
+    });
+    EXPECT_EQ(Count(console, "[RPC:Warn] "), 7) << console;
+    global[g::playercartype][1] = 1e6;
+    console = Console([&] { CallScriptIndex(si::__lf_obj_player_destroy_1, 1, 100, 100); });
+    EXPECT_EQ(Count(console, "[RPC:Warn] "), 1) << console;
+    EXPECT_EQ(Players(), players);
+    EXPECT_EQ(Bodies(), bodies);
+}
+
+}  // namespace
+}  // namespace players_test
