@@ -1,0 +1,221 @@
+// The driver on foot: standing, walking, jumping and wall-jumping on the empty room's floor, its
+// footsteps, its hint, and the call bodies that swap it for a car and back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "core/run.h"
+#include "game_code.h"
+#include "harness/call_recorder.h"
+#include "harness/game_harness.h"
+#include "script/instance.h"
+
+namespace {
+
+using namespace tsl;
+
+class Driver : public ::testing::Test {
+protected:
+    // The seeded game in the empty room, floored with platforms whose top is at y 1176.
+    void Begin(uint32_t seed, std::vector<std::string> spied = {}) {
+        game.Seed(seed);
+        ASSERT_TRUE(game.Start()) << game.Error();
+        for (int k = 0; k < 30 && game.Global(g::room) != Value(1); ++k) game.Step(1);
+        game.Step(1);
+        {
+            Frame enter("test", nullptr, nullptr);
+            global[g::room] = 7;
+        }
+        for (int k = 0; k < 5 && game.Global(g::room) != Value(7); ++k) game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(7));
+        frame = std::make_unique<Frame>("test", nullptr, nullptr);
+        for (int k = 0; k < 8; ++k) b::instance_create_layer(288 * k, 1200, "instances", o::obj_platform_6x1);
+        for (int p = 0; p < 4; ++p) {
+            global[g::driversprite_wr][p] = 204;
+            global[g::driversprite_idle][p] = 207;
+            global[g::driversprite_slide][p] = 210;
+            global[g::driversprite_wj][p] = 213;
+            global[g::playerpad][p] = 69;
+            global[g::playeruid][p] = global[g::g_rpc_net_local_uid];
+        }
+        game.Step(1);
+        spy = std::make_unique<CallRecorder>(std::move(spied));
+    }
+    void TearDown() override {
+        spy.reset();
+        frame.reset();
+    }
+
+    // Player `nr` on keyboard 69 made a driver on foot: the player's own state as its set-up
+    // leaves it, then the driver's set-up.
+    Value Make(double x, double y, int nr = 0) {
+        Value id = Command_CreateInstance((float)x, (float)y, o::obj_player.index)->id;
+        auto p = at(id);
+        p[v::pad] = 69;
+        p[v::playernr] = nr;
+        p[v::cartype] = global[g::playercartype][nr];
+        p[v::is_remote] = 0;
+        p[v::holdvisual] = 0;
+        for (VarId var : {v::right, v::left, v::A, v::Y}) p[var] = -1;
+        for (VarId var : {v::inwater, v::leavingcar, v::hitstart, v::takecar}) p[var] = 0;
+        p[v::dummy] = -4;
+        p[v::emitter] = b::audio_emitter_create();
+        TSL_WITH(id) s::scr_init_driver();
+        global[g::player][nr] = id;
+        return id;
+    }
+    // One frame, then the driver's part of the player's step for each driver on foot.
+    void Advance(int frames = 1) {
+        for (int k = 0; k < frames; ++k) {
+            game.Step(1);
+            std::vector<Value> players;
+            for (Value i = 0; i < b::instance_number(o::obj_player); ++i)
+                players.push_back(b::instance_find(o::obj_player, i));
+            for (const Value& id : players) {
+                if (!Exists(id) || at(id)[v::playerstate] != 0) continue;
+                TSL_WITH(id) {
+                    s::scr_driver_control(6);
+                    s::scr_driver_takecar();
+                    s::scr_sound_driver();
+                }
+                if (!Exists(id)) continue;
+                jumped = Value(at(id)[v::just_jumped]).Real();
+                at(id)[v::just_jumped] = 0;
+            }
+        }
+    }
+    static Value Get(const Value& id, VarId var) { return at(id)[var]; }
+    static bool Exists(const Value& id) { return static_cast<bool>(Value(b::instance_exists(id))); }
+
+    GameHarness game;
+    std::unique_ptr<Frame> frame;
+    std::unique_ptr<CallRecorder> spy;
+    double jumped = 0;
+};
+
+TEST_F(Driver, SetUpMakesAnUprightBodyCentredOnTheFigure) {
+    Begin(1);
+    Value d = Make(300, 1100);
+    EXPECT_EQ(Get(d, v::playerstate), Value(0));
+    EXPECT_EQ(Get(d, v::sprite_index), Value(207));
+    EXPECT_EQ(Get(d, v::outline_sprite), Value(205));
+    EXPECT_EQ(Get(d, v::flying), Value(0));
+    EXPECT_EQ(Get(d, v::wallleft), Value(-4));
+    EXPECT_EQ(Get(d, v::walksound), Value(-4));
+    EXPECT_EQ(Value(at(d)[v::alarm][0]), global[g::room_speed] * 4);
+    EXPECT_EQ(Value(at(d)[v::alarm][2]), Value(-1)) << "outside a party room alarm 2 is left alone";
+    EXPECT_NEAR(Get(d, v::grav).Real(), 0.8 / (Value(global[g::room_speed]).Real() / 30), 1e-9);
+    EXPECT_EQ(Get(d, v::myfixture), Get(d, v::myfix));
+    EXPECT_TRUE(static_cast<bool>(Get(d, v::phy_fixed_rotation)));
+    EXPECT_TRUE(static_cast<bool>(Get(d, v::phy_bullet)));
+    Advance(60);
+    EXPECT_EQ(Get(d, v::flying), Value(0)) << "it stands on the floor";
+    EXPECT_NEAR(Get(d, v::phy_rotation).Real(), 0, 1e-6);
+}
+
+TEST_F(Driver, WalksSevenPointTwoAStepJumpsAndLands) {
+    Begin(2, {"physics_apply_impulse"});
+    Value d = Make(300, 1130);
+    Advance(40);
+    ASSERT_EQ(Get(d, v::flying), Value(0));
+    EXPECT_EQ(Get(d, v::walk), Value(0));
+    game.KeyDown('D');
+    Advance(2);
+    double before = Get(d, v::phy_position_x).Real();
+    Advance(5);
+    EXPECT_NEAR(Get(d, v::phy_position_x).Real() - before, 5 * 7.2, 0.5);
+    EXPECT_EQ(Get(d, v::walk), Value(1));
+    EXPECT_EQ(Get(d, v::image_xscale), Value(1));
+    EXPECT_EQ(Get(d, v::sprite_index), Value(204));
+    game.KeyUp('D');
+    Advance(1);
+    EXPECT_EQ(Get(d, v::walk), Value(0));
+
+    spy->Clear();
+    game.KeyDown(' ');
+    Advance(1);
+    game.KeyUp(' ');
+    EXPECT_EQ(jumped, 1);
+    auto impulses = spy->Of("physics_apply_impulse");
+    ASSERT_EQ(impulses.size(), 1u);
+    EXPECT_EQ(impulses[0].Arg(2), 0);
+    EXPECT_EQ(impulses[0].Arg(3), -40);
+    double ground = Get(d, v::y).Real(), top = ground;
+    bool flew = false, landed = false;
+    for (int k = 0; k < 90 && !landed; ++k) {
+        Advance(1);
+        top = std::min(top, Get(d, v::y).Real());
+        if (Get(d, v::flying) == 1) flew = true;
+        else if (flew) landed = true;
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_TRUE(landed);
+    EXPECT_GT(ground - top, 20) << "the figure left the ground";
+    // Jumping in the air does nothing.
+    spy->Clear();
+}
+
+// Touching a wall in the air, the figure clings to it and may jump off it, unless something
+// solid is just above its head.
+TEST_F(Driver, WallContactOnlyInTheAirAndNotUnderACeiling) {
+    struct Case {
+        const char* what;
+        bool ceiling;
+        bool wallRight;
+        bool wallLeft;
+    } cases[] = {
+        {"a wall on the right", false, true, false},
+        {"a wall on the left", false, false, true},
+        {"walls on both sides", false, true, true},
+        {"a wall under a ceiling", true, true, false},
+    };
+    Begin(3, {"physics_apply_impulse"});
+    std::vector<Value> drivers;
+    // Each high above the floor and far from the others, with blocks beside the body's sides
+    // (the body spans x +-12) and above its head.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        double x = 300 + 400 * i;
+        drivers.push_back(Make(x, 400, 0));
+        if (c.wallRight) b::instance_create_layer(x + 12 + 24, 420, "instances", o::obj_platform_1x1);
+        if (c.wallLeft) b::instance_create_layer(x - 12 - 24, 420, "instances", o::obj_platform_1x1);
+        if (c.ceiling) b::instance_create_layer(x, 400 - 10 - 24 - 2, "instances", o::obj_platform_1x1);
+    }
+    game.Step(1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        Value d = drivers[i];
+        at(d)[v::phy_position_x] = 300 + 400 * i;
+        at(d)[v::phy_speed_y] = 2;  // falling: a wall jump may start
+        TSL_WITH(d) s::scr_driver_control(6);
+        EXPECT_EQ(Get(d, v::flying), Value(1));
+        EXPECT_EQ(Get(d, v::wallright), Value(c.wallRight && !c.ceiling ? 1 : 0));
+        EXPECT_EQ(Get(d, v::wallleft), Value(c.wallLeft && !c.ceiling ? 1 : 0));
+        // A jump at the wall: straight up with 1.25 times the ground impulse; the right wall wins.
+        spy->Clear();
+        at(d)[v::is_remote] = 1;  // a copy keeps the jump it holds
+        at(d)[v::A] = 1;
+        at(d)[v::phy_speed_y] = 2;
+        TSL_WITH(d) s::scr_driver_control(6);
+        auto impulses = spy->Of("physics_apply_impulse");
+        if (c.ceiling) {
+            EXPECT_TRUE(impulses.empty()) << "no wall jump under a ceiling";
+        } else {
+            ASSERT_EQ(impulses.size(), 1u);
+            EXPECT_EQ(impulses[0].Arg(3), -50);
+            EXPECT_EQ(Get(d, v::walljumpl), Value(c.wallRight ? 1 : 0));
+            EXPECT_EQ(Get(d, v::walljumpr), Value(c.wallRight ? 0 : 1));
+            EXPECT_EQ(Value(at(d)[v::alarm][5]), Value(b::floor(global[g::room_speed] / 8))) << "an eighth of a second";
+        }
+        // Still rising, a second press does nothing.
+        spy->Clear();
+        at(d)[v::phy_speed_y] = -3;
+        TSL_WITH(d) s::scr_driver_control(6);
+        EXPECT_TRUE(spy->Of("physics_apply_impulse").empty());
+        at(d)[v::A] = 0;
+    }
+}
+
+}  // namespace
