@@ -37,6 +37,7 @@ protected:
             global[g::driversprite_slide][p] = 210;
             global[g::driversprite_wj][p] = 213;
             global[g::playerpad][p] = 69;
+            global[g::ratio] = 1;
             global[g::playeruid][p] = global[g::g_rpc_net_local_uid];
         }
         game.Step(1);
@@ -216,6 +217,115 @@ TEST_F(Driver, WallContactOnlyInTheAirAndNotUnderACeiling) {
         EXPECT_TRUE(spy->Of("physics_apply_impulse").empty());
         at(d)[v::A] = 0;
     }
+}
+
+TEST_F(Driver, FootstepsPauseWhenTheFigureStopsAndResumeWhenItWalksOn) {
+    Begin(4, {"audio_play_sound_on", "audio_pause_sound", "audio_resume_sound", "audio_stop_sound"});
+    ASSERT_TRUE(game.WaitForAudioGroups());
+    Value d = Make(300, 1130);
+    Advance(40);
+    spy->Clear();
+    game.KeyDown('D');
+    Advance(1);
+    auto started = spy->Of("audio_play_sound_on");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_GE(started[0].Arg(1), 62);
+    EXPECT_LE(started[0].Arg(1), 70);
+    Value step = Get(d, v::walksound);
+    ASSERT_TRUE(static_cast<bool>(Value(b::audio_is_playing(step))));
+    game.KeyUp('D');
+    Advance(1);
+    auto paused = spy->Of("audio_pause_sound");
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_EQ(paused[0].args[0], step);
+    for (const auto& c : spy->Of("audio_stop_sound")) EXPECT_NE(c.args[0], step) << "a paused footstep is not stopped";
+    spy->Clear();
+    game.KeyDown('D');
+    Advance(1);
+    game.KeyUp('D');
+    auto resumed = spy->Of("audio_resume_sound");
+    ASSERT_EQ(resumed.size(), 1u);
+    EXPECT_EQ(resumed[0].args[0], step);
+    EXPECT_TRUE(spy->Of("audio_play_sound_on").empty()) << "the paused footstep goes on, no new one";
+    EXPECT_EQ(Get(d, v::walksound), step);
+}
+
+// What the sounds make of the state the control leaves: water or dry footsteps, a jump that
+// restarts its sound, and a landing's one sound.
+TEST_F(Driver, WaterFootstepsJumpAndLandingSounds) {
+    Begin(5, {"audio_play_sound_on", "audio_stop_sound"});
+    ASSERT_TRUE(game.WaitForAudioGroups());
+    Value d = Make(300, 1130);
+    auto sound = [&](double walk, double water, double jump, double landing) {
+        spy->Clear();
+        at(d)[v::walk] = walk;
+        at(d)[v::inwater] = water;
+        at(d)[v::just_jumped] = jump;
+        at(d)[v::landing] = landing;
+        TSL_WITH(d) s::scr_sound_driver();
+        std::vector<double> played;
+        for (const auto& c : spy->Of("audio_play_sound_on")) played.push_back(c.Arg(1));
+        return played;
+    };
+    auto dry = sound(1, 0, 0, 0);
+    ASSERT_EQ(dry.size(), 1u);
+    Value dryStep = Get(d, v::walksound);
+    // Into the water: the dry footstep stops and a water one starts on the same step.
+    auto wet = sound(1, 1, 0, 0);
+    ASSERT_EQ(wet.size(), 1u);
+    EXPECT_TRUE(wet[0] == 71 || wet[0] == 72) << wet[0];
+    ASSERT_FALSE(spy->Of("audio_stop_sound").empty());
+    EXPECT_EQ(spy->Of("audio_stop_sound")[0].args[0], dryStep);
+    // Out again: the water footstep stops.
+    Value wetStep = Get(d, v::wwalksound);
+    auto back = sound(1, 0, 0, 0);
+    EXPECT_EQ(spy->Of("audio_stop_sound")[0].args[0], wetStep);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(back[0] >= 62 && back[0] <= 70) << back[0];
+
+    EXPECT_EQ(sound(0, 0, 1, 0), (std::vector<double>{73}));
+    Value first = Get(d, v::jumpsound);
+    EXPECT_EQ(sound(0, 0, 1, 0), (std::vector<double>{73}));
+    bool restarted = false;
+    for (const auto& c : spy->Of("audio_stop_sound")) restarted = restarted || c.args[0] == first;
+    EXPECT_TRUE(restarted) << "a second jump restarts the sound";
+
+    EXPECT_EQ(sound(0, 1, 0, 1), (std::vector<double>{75})) << "a landing in water";
+    EXPECT_EQ(Get(d, v::landing), Value(0));
+    EXPECT_EQ(sound(0, 0, 0, 1), (std::vector<double>{74}));
+    EXPECT_TRUE(sound(0, 0, 0, 0).empty());
+}
+
+// "grab a car" shows under a new driver until a driverless body names itself at it, and stays
+// gone when the driver walks away; the name shows while the texts are on.
+TEST_F(Driver, TheHintShowsUntilABodyNamesItself) {
+    Begin(6, {"string_upper"});
+    Value d = Make(300, 1130);
+    global[g::playername][0] = "ann";
+    auto hints = [&] {
+        spy->Clear();
+        TSL_WITH(d) s::scr_driver_draw_info();
+        int n = 0;
+        for (const auto& c : spy->Of("string_upper")) n += c.args[0] == Value("grab a car");
+        return n;
+    };
+    Advance(30);
+    EXPECT_EQ(hints(), 1);
+    global[g::draw_info] = 0;
+    EXPECT_EQ(hints(), 0);
+    global[g::draw_info] = 1;
+    at(d)[v::showinfo] = -1;
+    EXPECT_EQ(hints(), 0);
+    at(d)[v::showinfo] = 1;
+
+    Value body = b::instance_create_layer(Get(d, v::x).Real() + 60, 1130, "instances", o::obj_cardummy_3);
+    Advance(2);
+    EXPECT_EQ(Get(d, v::dummy), body);
+    EXPECT_EQ(Get(d, v::cartype), Get(body, v::cartype));
+    EXPECT_EQ(hints(), 0);
+    b::instance_destroy(body);
+    Advance(2);
+    EXPECT_EQ(hints(), 0) << "the driver keeps the body it last stood at";
 }
 
 }  // namespace
