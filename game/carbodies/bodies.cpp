@@ -107,9 +107,9 @@ TSL_EVENT(obj_cardummy_99, Create, 0) {
 // white instead of reading outside the colour table.
 TSL_EVENT(obj_cardummy_99, Alarm, 0) {
     Value p = self[v::playernr];
-    if (p == -4) return;
+    if (!(is_real(p) || is_int32(p) || is_int64(p)) || p == -4) return;
     Value colours = global[g::playercolour];
-    if (!(is_real(p) || is_int32(p) || is_int64(p)) || !(p >= 0) || !(b::floor(p) < colours.Length())) return;
+    if (!(p >= 0) || !(b::floor(p) < colours.Length())) return;
     self[v::col] = colours[b::floor(p)];
 }
 

@@ -20,6 +20,9 @@ void VipBody(bool removeAtOnce) {
     // Its wheels follow at their end step, once their creator is gone.
     if (removeAtOnce) b::instance_destroy();
     self[v::tank] = 0;
+    // The parent's create does not run here, but the parent's GUI draw still does and reads this:
+    // the VIP body's own draw makes its offer, so the parent's prompt stays off.
+    self[v::draw] = -1;
 }
 
 // The overlay of the slot, then the body, then the offer to the player on foot touching it.
