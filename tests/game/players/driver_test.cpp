@@ -5,7 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "assets/sprite.h"
 #include "core/run.h"
+#include "graphics/image_bitmap.h"
 #include "game_code.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
@@ -87,6 +89,16 @@ protected:
         }
     }
     static Value Get(const Value& id, VarId var) { return at(id)[var]; }
+    // A mask exactly the driver's body: 24 x 46 pixels from 12 to the left and 10 above the origin.
+    static int BodyMask() {
+        std::vector<uint32_t> pixels(24 * 46, 0xff3080c0u);
+        int index = Sprite_CreateNew();
+        BitmapLoader loader(pixels.data(), 24, 46);
+        IBitmap* image = loader.GetFrame(0);
+        Sprite_Get(index)->CreateFromBitmap(image, true, false, false, true, 12, 10, true);
+        delete image;
+        return index;
+    }
     static bool Exists(const Value& id) { return static_cast<bool>(Value(b::instance_exists(id))); }
 
     GameHarness game;
@@ -173,12 +185,16 @@ TEST_F(Driver, WallContactOnlyInTheAirAndNotUnderACeiling) {
     };
     Begin(3, {"physics_apply_impulse"});
     std::vector<Value> drivers;
+    int mask = BodyMask();
     // Each high above the floor and far from the others, with blocks beside the body's sides
     // (the body spans x +-12) and above its head.
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         double x = 300 + 400 * i;
         drivers.push_back(Make(x, 400, 0));
+        // The placeholder pose sprites collide as their whole 48-px box, which would put any wall
+        // beside the 24-px body over its head: the figure here collides as its body.
+        at(drivers.back())[v::mask_index] = mask;
         if (c.wallRight) b::instance_create_layer(x + 12 + 24, 420, "instances", o::obj_platform_1x1);
         if (c.wallLeft) b::instance_create_layer(x - 12 - 24, 420, "instances", o::obj_platform_1x1);
         if (c.ceiling) b::instance_create_layer(x, 400 - 10 - 24 - 2, "instances", o::obj_platform_1x1);
@@ -318,8 +334,23 @@ TEST_F(Driver, TheHintShowsUntilABodyNamesItself) {
     EXPECT_EQ(hints(), 0);
     at(d)[v::showinfo] = 1;
 
-    Value body = b::instance_create_layer(Get(d, v::x).Real() + 60, 1130, "instances", o::obj_cardummy_3);
-    Advance(2);
+    // A parked body ahead: the driver walks into it.
+    Value body = b::instance_create_layer(Get(d, v::x).Real() + 200, 1150, "instances", o::obj_cardummy_3);
+    Advance(20);
+    EXPECT_EQ(Get(d, v::dummy), Value(-4));
+    game.KeyDown('D');
+    auto touching = [&] {
+        Value hit = 0;
+        TSL_WITH(d) hit = b::place_meeting(Get(d, v::x), Get(d, v::y), body);
+        return static_cast<bool>(hit);
+    };
+    for (int k = 0; k < 90 && !touching(); ++k) Advance(1);
+    game.KeyUp('D');
+    ASSERT_TRUE(touching());
+    // The step that sees the body without the car key clears the name; the frame's drawing that
+    // follows it names the body again.
+    EXPECT_EQ(Get(d, v::dummy), Value(-4));
+    game.Step(1);
     EXPECT_EQ(Get(d, v::dummy), body);
     EXPECT_EQ(Get(d, v::cartype), Get(body, v::cartype));
     EXPECT_EQ(hints(), 0);
