@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "assets/sprite.h"
@@ -41,6 +42,20 @@ protected:
             global[g::playerpad][p] = 69;
             global[g::ratio] = 1;
             global[g::playeruid][p] = global[g::g_rpc_net_local_uid];
+        }
+        // The car-model tables of the bodies, where the start-up has not filled them.
+        if (!is_array(global[g::cardummy].Peek())) {
+            const int models[][3] = {{0, 37, 63},  {1, 39, 64},  {2, 41, 65},  {3, 43, 66},   {4, 46, 69},
+                                     {5, 45, 68},  {6, 44, 67},  {7, 48, 70},  {8, 50, 71},   {9, 52, 72},
+                                     {10, 54, 73}, {11, 55, 74}, {12, 56, 75}, {13, 57, 76},  {14, 58, 77},
+                                     {15, 59, 78}, {16, 60, 79}, {40, 82, 87}, {41, 83, 88},  {42, 84, 89},
+                                     {43, 85, 89}, {99, 61, 80}, {100, 62, 81}};
+            global[g::cardummy] = b::array_create(101, 0);
+            global[g::dummycar] = b::array_create(101, 0);
+            for (const auto& m : models) {
+                global[g::cardummy][m[0]] = m[1];
+                global[g::dummycar][m[0]] = m[2];
+            }
         }
         game.Step(1);
         spy = std::make_unique<CallRecorder>(std::move(spied));
@@ -357,6 +372,113 @@ TEST_F(Driver, TheHintShowsUntilABodyNamesItself) {
     b::instance_destroy(body);
     Advance(2);
     EXPECT_EQ(hints(), 0) << "the driver keeps the body it last stood at";
+}
+
+// Any peer may send any body: a call that names no player, no driverless body or no car model,
+// or whose arguments are too few or no numbers, changes nothing and says so in one line.
+TEST_F(Driver, MisfitSwapCallsChangeNothingAndWarnOnce) {
+    Begin(7);
+    Value d = Make(300, 1130);
+    Value parked = b::instance_create_layer(700, 1150, "instances", o::obj_cardummy_3);
+    global[g::ready] = 0;
+    Advance(2);
+    const double nan = std::nan("");
+    using Call = std::function<void()>;
+    struct Case {
+        const char* what;
+        Call call;
+    } cases[] = {
+        {"511 with too few arguments", [] { s::__lf_scr_driver_takecar_(0, 43, 3, 300, 1100, 69); }},
+        {"511 naming player 4", [] { s::__lf_scr_driver_takecar_(4, 43, 3, 300, 1100, 69, -4); }},
+        {"511 naming player 0.5", [] { s::__lf_scr_driver_takecar_(0.5, 43, 3, 300, 1100, 69, -4); }},
+        {"511 naming the controller", [] { s::__lf_scr_driver_takecar_(0, 1, 3, 300, 1100, 69, -4); }},
+        {"511 naming every instance", [] { s::__lf_scr_driver_takecar_(0, -3, 3, 300, 1100, 69, -4); }},
+        {"511 naming the bodies' parent", [] { s::__lf_scr_driver_takecar_(0, 267, 3, 300, 1100, 69, -4); }},
+        {"511 naming model 20", [] { s::__lf_scr_driver_takecar_(0, 43, 20, 300, 1100, 69, -4); }},
+        {"511 with a text", [] { s::__lf_scr_driver_takecar_(0, 43, 3, "300", 1100, 69, -4); }},
+        {"511 at no place", [nan] { s::__lf_scr_driver_takecar_(0, 43, 3, nan, 1100, 69, -4); }},
+        {"512 with too few arguments", [] { s::__lf_scr_driver_leavecar_(0, 3, 300, 1100); }},
+        {"512 naming model 17 past the bodies", [] { s::__lf_scr_driver_leavecar_(0, 20, 300, 1100, 69); }},
+        {"512 naming model 1000", [] { s::__lf_scr_driver_leavecar_(0, 1000, 300, 1100, 69); }},
+        {"512 naming player -1", [] { s::__lf_scr_driver_leavecar_(-1, 3, 300, 1100, 69); }},
+        {"513 with an array", [] { s::__lf_scr_tankopter_to_dummy(0, Value::Array(99), 300, 1100); }},
+        {"513 naming model -1", [] { s::__lf_scr_tankopter_to_dummy(0, -1, 300, 1100); }},
+        {"513 with too few arguments", [] { s::__lf_scr_tankopter_to_dummy(0, 99, 300); }},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStdout();
+        c.call();
+        std::string console = ::testing::internal::GetCapturedStdout();
+        int warnings = 0;
+        for (size_t at = console.find("[RPC:Warn] "); at != std::string::npos; at = console.find("[RPC:Warn] ", at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, 1) << c.what << "\n" << console;
+        EXPECT_TRUE(Exists(d)) << c.what;
+        EXPECT_TRUE(Exists(parked)) << c.what;
+        EXPECT_EQ(b::instance_number(o::obj_player), Value(1)) << c.what;
+        EXPECT_EQ(global[g::ready], Value(0)) << c.what;
+        EXPECT_EQ(Value(global[g::playercartype][0]), Value(0)) << c.what;
+    }
+    Advance(2);
+    EXPECT_TRUE(Exists(d));
+}
+
+// Bodies 512 and 513 come only from the peer that owns the player, online or not; 511 checks
+// the owner only online. A call from elsewhere does nothing and says nothing.
+TEST_F(Driver, OnlyTheOwnersSwapsCount) {
+    Begin(8);
+    Value d = Make(300, 1130);
+    global[g::ready] = 0;
+    Value owner = global[g::playeruid][0];
+    global[g::g_rpc_sender] = owner + 5;
+    ::testing::internal::CaptureStdout();
+    s::__lf_scr_driver_leavecar_(0, 3, 300, 1100, 69);
+    s::__lf_scr_tankopter_to_dummy(0, 99, 300, 1100);
+    global[g::g_rpc_net_is_active] = 1;
+    s::__lf_scr_driver_takecar_(0, 43, 3, 300, 1100, 69, -4);
+    global[g::g_rpc_net_is_active] = 0;
+    std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console.find("[RPC:"), std::string::npos) << console;
+    EXPECT_TRUE(Exists(d));
+    EXPECT_EQ(global[g::ready], Value(0));
+    EXPECT_EQ(b::instance_number(o::obj_cardummy_99), Value(0));
+    global[g::g_rpc_sender] = owner;
+}
+
+// The helicopter lets the tank go: the player waits as a driverless tank body, and one more
+// player is ready on every peer that runs the call.
+TEST_F(Driver, SettingATankDownLeavesABodyAndCountsOneReady) {
+    Begin(9);
+    Value d = Make(300, 1000, 1);
+    global[g::ready] = 2;
+    global[g::g_rpc_sender] = global[g::playeruid][1];
+    s::__lf_scr_tankopter_to_dummy(1, 99, 640, 900);
+    EXPECT_FALSE(Exists(d));
+    Value body = global[g::playerdummy][1];
+    ASSERT_TRUE(Exists(body));
+    EXPECT_EQ(Get(body, v::object_index), Value(o::obj_cardummy_99.index));
+    EXPECT_EQ(Get(body, v::x), Value(640));
+    EXPECT_EQ(Get(body, v::y), Value(900));
+    EXPECT_EQ(Get(body, v::playernr), Value(1));
+    EXPECT_EQ(Value(global[g::playercartype][1]), Value(99));
+    EXPECT_EQ(global[g::ready], Value(3));
+    // The player is gone already: a second call finds nobody.
+    s::__lf_scr_tankopter_to_dummy(1, 99, 640, 900);
+    EXPECT_EQ(global[g::ready], Value(3));
+    Advance(2);
+}
+
+// No game sends 574; when a peer does, the game goes on for everybody with one line in the log.
+TEST_F(Driver, TheRetiredLeaveCallOnlyLogs) {
+    Begin(10);
+    Value d = Make(300, 1130);
+    ::testing::internal::CaptureStdout();
+    CallScriptIndex(574, 1, 2);
+    std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("[RPC:Warn] Unused?"), std::string::npos) << console;
+    Advance(3);
+    EXPECT_TRUE(game.Running());
+    EXPECT_TRUE(Exists(d));
 }
 
 }  // namespace
