@@ -34,6 +34,7 @@ protected:
         frame = std::make_unique<Frame>("test", nullptr, nullptr);
         if (platform) b::instance_create_layer(1000, 800, "instances", o::obj_platform_finish);
         global[g::playercount] = 3;
+        global[g::ratio] = 1;
         for (int i = 0; i < 4; ++i) {
             global[g::finished][i] = 0;
             global[g::temptime][i] = 0;
@@ -183,7 +184,8 @@ TEST_F(WinDriver, GoesOnceItsCarIsGoneAndSomePlayerIsThere) {
     b::instance_destroy(car, false);  // gone without its wreck: only its absence matters here
     game->Step(2);
     EXPECT_TRUE(Exists(figure)) << "no player instance: it stays, drawing nothing";
-    Command_CreateInstance(100, 100, o::obj_player.index);
+    Value other = b::instance_create_layer(100, 1000, "instances", o::obj_player);
+    TSL_WITH(other) s::scr_init_player(69, 0, 1);
     game->Step(1);
     EXPECT_FALSE(Exists(figure));
 }
