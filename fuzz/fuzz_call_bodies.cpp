@@ -45,7 +45,9 @@ constexpr int kPlayRoom = 7;   // rm_empty
 void Log(RValue&, CInstance*, CInstance*, int argc, RValue* argv) {
     if (argc < 1) return;
     const char* text = argv[0].Kind() == VALUE_STRING ? RValue_GetText(&argv[0]) : nullptr;
-    if (text && strncmp(text, "[RPC:Error] call body ", 22) == 0 && strstr(text, " failed: ")) {
+    // A script another order has not written yet is no fault of the body that reaches it.
+    if (text && strncmp(text, "[RPC:Error] call body ", 22) == 0 && strstr(text, " failed: ") &&
+        !strstr(text, " failed: not implemented: ")) {
         fprintf(stderr, "%s\n", text);
         abort();
     }

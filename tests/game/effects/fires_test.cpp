@@ -160,7 +160,7 @@ TEST_F(Fires, ZonePutsOutOnlyBurningCars) {
         const std::vector<Value> want = c.putOut ? std::vector<Value>{0, 100, 1} : std::vector<Value>{c.fire, 40, 0};
         EXPECT_EQ((std::vector<Value>{at(player)[v::fire], at(player)[v::hp], at(player)[v::putout]}), want)
             << c.playerstate << " " << c.fire;
-        TSL_WITH(player) { b::instance_destroy(); }
+        b::instance_destroy(player, false);  // a bare stand-in for a car, never set up as a player
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(WrapAround, BlockedBallIsThrownBack) {
         TSL_WITH(right) { s::scr_swap_simple(); }
         EXPECT_EQ(X(right), Value(width - 10)) << blocker.index;
         EXPECT_NEAR(Value(at(right)[v::phy_speed_x]).Real(), -7.5, 1e-3) << blocker.index;
-        TSL_WITH(wall) { b::instance_destroy(); }
+        b::instance_destroy(wall, false);  // the car among them is a bare body, never set up as a player
         TSL_WITH(right) { b::instance_destroy(); }
     }
     Value wall = Body(o::obj_static_parent, width - 30, kHeight, 24, 0);

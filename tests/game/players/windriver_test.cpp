@@ -180,7 +180,7 @@ TEST_F(WinDriver, GoesOnceItsCarIsGoneAndSomePlayerIsThere) {
     Value figure = Finish(0, 30);
     Value car = Get(figure, v::creator);
     game->Step(2);
-    b::instance_destroy(car);
+    b::instance_destroy(car, false);   // a bare car: the player's destroy expects a set-up player
     game->Step(2);
     EXPECT_TRUE(Exists(figure)) << "no player instance: it stays, drawing nothing";
     Command_CreateInstance(100, 100, o::obj_player.index);

@@ -1,0 +1,198 @@
+// The explosion of a wrecked car: its bangs, the burst of debris, a burning wheel and particles, the
+// blast that carves terrain and knocks out one static part, and at its end the counted death and
+// the wrecked car's removal. Every peer holds its own explosion of a wrecked car; the knocked-out
+// part and the holes go through remote calls so that every peer loses the same things.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+using target::self;
+
+bool Found(const Value& inst) { return inst > 0.5; }
+
+// A local player on a gamepad: keyboard layouts (69, 70) and copies of remote players never shake.
+bool ShakesGamepad(const Value& playernr) {
+    return s::player_is_local(playernr) > 0.5 && global[g::playerpad][playernr] < 69;
+}
+
+void StopVibrating() {
+    Value plno = self[v::plno];
+    if (ShakesGamepad(plno)) b::gamepad_set_vibration(global[g::playerpad][plno], 0, 0);
+}
+
+// Sixteen times one particle of each of the five blast types, each along a direction of its own.
+// The shared types keep these settings after the burst.
+void Burst() {
+    Value ps = global[g::ps], x = self[v::x], y = self[v::y];
+    Value smoke = global[g::smokeexpl], line = global[g::line];
+    Value sparks[] = {global[g::star], global[g::flameredexpl], global[g::flameyelexpl]};
+    for (int run = 0; run < 16; ++run) {
+        Value d = b::irandom(360);
+        b::part_type_orientation(smoke, d, d, 0, 0.01, false);
+        b::part_type_speed(smoke, 6, 8, -0.08, 0);
+        b::part_type_alpha2(smoke, 1, 0.7);
+        b::part_type_gravity(smoke, 0, 0);
+        b::part_type_direction(smoke, d, d, 0, 0.1);
+        b::part_particles_create(ps, x, y, smoke, 1);
+
+        d = b::irandom(360);
+        b::part_type_orientation(line, d, d, 0, 0.01, false);
+        b::part_type_speed(line, 4, 10, -0.08, 0);
+        b::part_type_direction(line, d, d, 0, 0.1);
+        b::part_particles_create(ps, x, y, line, 1);
+
+        for (const Value& type : sparks) {
+            d = b::irandom(360);
+            b::part_type_direction(type, d, d, 0, 0.1);
+            b::part_type_orientation(type, d, d, 0, 0.01, false);
+            b::part_type_speed(type, 6, 12, -0.02, 0);
+            b::part_particles_create(ps, x, y, type, 1);
+        }
+    }
+}
+
+// The first arguments of a received call are numbers, or the call is dropped with one warning.
+bool NumberArgs(const Args& args, int count, const char* body) {
+    bool ok = args.Count() >= count;
+    for (int k = 0; ok && k < count; ++k) {
+        Value a = args.Peek(k);
+        ok = is_real(a) || is_int32(a) || is_int64(a);
+    }
+    if (!ok) s::rpc_warn(Value(body) + ": ignored a call whose arguments are not numbers");
+    return ok;
+}
+
+}  // namespace
+
+TSL_EVENT(obj_carexplosion, PreCreate, 0) { b::event_inherited(); }
+
+TSL_EVENT(obj_carexplosion, Create, 0) {
+    self[v::alarm][0] = 1;
+    self[v::destroy] = 0;
+    b::audio_play_sound(b::choose(25, 26, 27), 0.1, false);
+    self[v::booom] = b::audio_play_sound(28, 1, false);
+    self[v::booom1] = b::audio_play_sound(1, 1, false);
+    b::audio_sound_gain(self[v::booom], 5, 0);
+    b::audio_sound_gain(self[v::booom1], 5, 0);
+    self[v::turnend] = 0;
+    self[v::creator] = -4;
+    self[v::pl] = 0;
+    self[v::plno] = 0;
+    self[v::lavasnd] = 0;
+}
+
+// The burst, a step after the creator named the car; nothing once the car is gone.
+TSL_EVENT(obj_carexplosion, Alarm, 0) {
+    Value car = self[v::creator];
+    if (car == -4 || !b::instance_exists(car)) return;
+    b::randomize();
+    Value x = self[v::x], y = self[v::y];
+    b::instance_create_depth(x, y, 100, o::obj_particle_debrissmall);
+    bool tractor = false;
+    if (b::instance_exists(car)) {
+        Value playernr = at(car)[v::playernr];
+        if (ShakesGamepad(playernr)) b::gamepad_set_vibration(global[g::playerpad][playernr], 0.5, 0.5);
+        tractor = at(car)[v::cartype] == 8;
+    }
+    Value wheel = tractor ? o::obj_burnwheeltrac.index : o::obj_burnwheel.index;
+    b::instance_create_layer(x + 24, y, "instances", wheel);
+    Burst();
+}
+
+TSL_EVENT(obj_carexplosion, Step, 0) {
+    Value car = self[v::creator];
+    if (b::instance_exists(car)) {
+        self[v::turnend] = at(car)[v::turnend];
+        self[v::pl] = at(car)[v::playernr];
+    }
+    Value x = self[v::x], y = self[v::y];
+    Value part = b::instance_place(x, y, o::obj_static_parent);
+    // Traps (category 3) stay; in the party rooms every part stays.
+    if (!(s::check_partyroom() > 0.5) && Found(part) && self[v::destroy] == 0 && at(part)[v::cat] != 3) {
+        self[v::destroy] = 1;
+        s::rpc_call(self[v::plno], at(part)[v::xstart], at(part)[v::ystart], at(part)[v::object_index],
+                    si::__lf_obj_carexplosion_step_);
+    }
+    s::rpc_call(self[v::pl], x, y, si::__lf_obj_carexplosion_step_1);
+}
+
+TSL_EVENT(obj_carexplosion, Destroy, 0) {
+    Value plno = self[v::plno];
+    if (b::instance_exists(global[g::player][plno]) && self[v::turnend] == 0) {
+        // A lone tank player in the party room is not counted dead.
+        bool counts = !(global[g::tankgame] && s::check_partyroom() > 0.5 && global[g::playercount] == 1);
+        if (counts) {
+            global[g::death][plno] = 1;
+            global[g::deathcount] += 1;
+        }
+    }
+    StopVibrating();
+    Value car = self[v::creator];
+    if (b::instance_exists(car)) b::instance_destroy(car);
+}
+
+TSL_EVENT(obj_carexplosion, Other, 3) { StopVibrating(); }
+TSL_EVENT(obj_carexplosion, Other, 5) { StopVibrating(); }
+
+// The explosion lasts one run of its animation; one that ends at or below the room's bottom fell
+// into the lava.
+TSL_EVENT(obj_carexplosion, Other, 7) {
+    b::instance_destroy();
+    if (self[v::y] >= global[g::room_height] && self[v::lavasnd] == 0) {
+        self[v::lavasnd] = 1;
+        b::audio_play_sound(3, 1, false);
+    }
+}
+
+// The static part an explosion of this player reached breaks on every peer: a grid of block
+// particles over its box, then it goes, and the player is credited with it.
+TSL_SCRIPT(__lf_obj_carexplosion_step_) {
+    if (!NumberArgs(args, 4, "__lf_obj_carexplosion_step_")) return 0;
+    Value pl = args[0], sx = args[1], sy = args[2], object = args[3];
+    // Only an object's number names a part: not all, not an instance, not a missing object.
+    if (object < 0 || object >= 100000 || !b::object_exists(object)) {
+        s::rpc_warn("__lf_obj_carexplosion_step_: ignored a call naming no object");
+        return 0;
+    }
+    TSL_WITH(o::obj_carexplosion) {
+        if (self[v::pl] != pl) continue;
+        Value found = -4;
+        TSL_WITH(object) {
+            if (self[v::xstart] == sx && self[v::ystart] == sy) found = self.Id();
+        }
+        if (found == -4) continue;
+        auto part = at(found);
+        Value left = part[v::bbox_left], top = part[v::bbox_top];
+        Value columns = div(b::floor(Value(part[v::bbox_right]) - left), 12);
+        Value rows = div(b::floor(Value(part[v::bbox_bottom]) - top), 12);
+        for (Value i = 0; i < columns; ++i)
+            for (Value j = 0; j < rows; ++j)
+                b::part_particles_create(global[g::ps], left + 12 + 12 * i, top + 12 * j, global[g::block], 1);
+        b::instance_destroy(found);
+        Value owner = self[v::pl];
+        Value car = global[g::player][owner];
+        if (b::instance_exists(car)) at(car)[v::destructive] = 1;
+        global[g::partsdestroyed][owner] += 1;
+        b::audio_play_sound(12, 1, false);
+    }
+    return 0;
+}
+
+// The hole under an explosion of this player, carved on every peer.
+TSL_SCRIPT(__lf_obj_carexplosion_step_1) {
+    if (!NumberArgs(args, 3, "__lf_obj_carexplosion_step_1")) return 0;
+    Value pl = args[0], x = args[1], y = args[2];
+    TSL_WITH(o::obj_carexplosion) {
+        if (self[v::pl] != pl) continue;
+        Value terrain = b::instance_place(x, y, o::obj_destruct_parent);
+        if (!Found(terrain)) continue;
+        s::destruct_make_hole(terrain, x, y, 96, 1);
+        Value bx = x + b::irandom_range(-24, 24);
+        Value by = y + b::irandom_range(-24, 24);
+        b::part_particles_create(global[g::ps], bx, by, global[g::block], 1);
+        at(terrain)[v::sculpted] = 1;
+    }
+    return 0;
+}

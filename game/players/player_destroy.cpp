@@ -1,0 +1,153 @@
+// A player instance going away: it silences and removes what its mode owns, undoes a switch to a
+// tank or love car, and in a party room brings a wrecked car back at its start (or, when its
+// gamepad is gone, leaves its driverless body behind). Last it makes the flame types afresh.
+#include <cmath>
+
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+using target::self;
+
+void StopIfPlaying(const Value& sound) {
+    if (b::audio_is_playing(sound)) b::audio_stop_sound(sound);
+}
+
+void DestroyIfThere(const Value& inst) {
+    if (b::instance_exists(inst)) b::instance_destroy(inst);
+}
+
+void ClearIfList(const Value& list) {
+    if (s::qs_exists(list, 2)) s::qs_list_clear(list);
+}
+
+// A keyboard layout is always there; a gamepad only while it is plugged in.
+bool DevicePresent(const Value& pad) { return pad == 69 || pad == 70 || b::gamepad_is_connected(pad) > 0.5; }
+
+// The respawn calls go out only from the peer that controls the player; the bodies then run on
+// every peer, this one included.
+void RespawnOrLeaveBehind() {
+    Value pad = self[v::pad], playernr = self[v::playernr];
+    bool local = !Value(self[v::is_remote]);
+    if (playernr != global[g::disconnected_p] && local && DevicePresent(pad))
+        s::rpc_call(pad, playernr, self[v::xstart], self[v::ystart], si::__lf_obj_player_destroy_);
+    if (local && pad != 69 && pad != 70 && !(b::gamepad_is_connected(pad) > 0.5))
+        s::rpc_call(playernr, self[v::x], self[v::y], si::__lf_obj_player_destroy_1);
+}
+
+void CarCleanUp() {
+    for (VarId sound : {v::station, v::drive1, v::brake, v::brake1, v::bang, v::bang2, v::flatsnd})
+        StopIfPlaying(self[sound]);
+    self[v::bangsound] = 0;
+    self[v::sound_ah] = 0;
+    DestroyIfThere(self[v::roofcol]);
+    DestroyIfThere(self[v::frcol]);
+    if (s::check_partyroom() > 0.5 && !Value(self[v::leavingcar]) &&
+        (!Value(global[g::tankgame]) || (global[g::playercount] == 1 && !Value(self[v::swap]))))
+        RespawnOrLeaveBehind();
+    Value playernr = self[v::playernr];
+    if (self[v::tank] == 1 || global[g::tankgame] == 1) {
+        Value canon = self[v::tankcanon];
+        if (b::instance_exists(canon)) b::instance_destroy(canon);
+        if (global[g::tankgame] == 0) {
+            self[v::tankmagic] = 0;
+            self[v::tank] = 0;
+            global[g::playercartype][playernr] = self[v::tempcartype];
+        }
+        global[g::shield][playernr] = 0;
+    }
+    if (self[v::love] == 1) {
+        self[v::lovemagic] = 0;
+        self[v::love] = 0;
+        global[g::playercartype][playernr] = self[v::tempcartype];
+    }
+    DestroyIfThere(self[v::wheel]);
+    DestroyIfThere(self[v::wheel2]);
+}
+
+void CopterCleanUp() {
+    DestroyIfThere(self[v::startselecter]);
+    if (global[g::keepinvitems] == 1 || global[g::tankgame]) {
+        Value playernr = self[v::playernr];
+        ClearIfList(global[g::partslist][playernr]);
+        ClearIfList(global[g::cat_info][playernr]);
+        ClearIfList(global[g::part_info][playernr]);
+    }
+    for (VarId sound : {v::coptersound, v::coptersound_m, v::coptersound_ww, v::coptersound_ws, v::coptersound_wm})
+        StopIfPlaying(self[sound]);
+}
+
+// Each flame type draws its shrink rate before its lift, so the ten differ from each other.
+void RemakeFlameTypes() {
+    self[v::i] = 0;
+    while (self[v::i] < 5) {
+        Value i = self[v::i];
+        Value shrink = b::choose(-0.015, -0.012, -0.01);
+        Value lift = b::choose(0.14, 0.11, 0.07, 0.09);
+        global[g::flamered][i] = s::scr_create_part_type_sprite(574, 0, 35, 80, 0.6, 1, shrink, 90, lift);
+        shrink = b::choose(-0.015, -0.012, -0.01);
+        lift = b::choose(0.06, 0.1, 0.08, 0.11);
+        global[g::flameyel][i] = s::scr_create_part_type_sprite(575, 0, 50, 150, 0.5, 0.9, shrink, 90, lift);
+        self[v::i] += 1;
+    }
+}
+
+// A received player number names one of the four player slots.
+bool PlayerSlot(const Value& n) {
+    double d = n.Real();
+    return d >= 0 && d <= 3 && std::trunc(d) == d;
+}
+
+bool IsNumber(const Value& a) { return is_real(a) || is_int32(a) || is_int64(a); }
+
+bool NumberArgs(const Args& args, int count) {
+    if (args.Count() < count) return false;
+    for (int k = 0; k < count; ++k)
+        if (!IsNumber(args.Peek(k))) return false;
+    return true;
+}
+
+}  // namespace
+
+TSL_EVENT(obj_player, Destroy, 0) {
+    Value state = self[v::playerstate];
+    if (state == 0) StopIfPlaying(self[v::walksound]);
+    if (state == 1) CarCleanUp();
+    if (state == 2) CopterCleanUp();
+    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    RemakeFlameTypes();
+}
+
+// A wrecked car comes back as a fresh car of the same player, on every peer.
+TSL_SCRIPT(__lf_obj_player_destroy_) {
+    if (!NumberArgs(args, 4) || !PlayerSlot(args[1])) {
+        s::rpc_warn("__lf_obj_player_destroy_: ignored a call that names no player slot and place");
+        return 0;
+    }
+    Value pad = args[0], playernr = args[1];
+    Value car = b::instance_create_layer(args[2], args[3], "instances", o::obj_player);
+    global[g::player][playernr] = car;
+    TSL_WITH(car) { s::scr_init_player(pad, 1, playernr); }
+    return 0;
+}
+
+// The driverless body of a vanished player's car, left where the car was, on every peer.
+TSL_SCRIPT(__lf_obj_player_destroy_1) {
+    if (!NumberArgs(args, 3) || !PlayerSlot(args[0])) {
+        s::rpc_warn("__lf_obj_player_destroy_1: ignored a call that names no player slot and place");
+        return 0;
+    }
+    Value cartype = global[g::playercartype][args[0]];
+    Value bodies = global[g::cardummy].Peek();
+    Value object = -1;
+    if (is_array(bodies) && IsNumber(cartype) && cartype >= 0 && cartype < bodies.Length())
+        object = bodies[cartype];
+    if (!IsNumber(object) || object < 0 || !b::object_exists(object)) {
+        s::rpc_warn("__lf_obj_player_destroy_1: ignored a call for a car model without a body");
+        return 0;
+    }
+    b::instance_create_layer(args[1], args[2], "instances", object);
+    return 0;
+}

@@ -1,0 +1,277 @@
+// The explosion of a wrecked car in the empty room: its bangs, the burst a step later while the car
+// is there, the static part and terrain it blasts, the death it counts and the lava sound.
+#include "wreck_room.h"
+
+namespace players_test {
+namespace {
+
+class CarExplosion : public WreckRoom {
+protected:
+    void SetUp() override {
+        Begin(9, {"audio_play_sound", "audio_sound_gain", "gamepad_set_vibration", "part_particles_create"});
+        ASSERT_TRUE(game.WaitForAudioGroups());
+        CallBuiltin("physics_world_gravity", -4, {0, 0});
+        spy->Clear();
+    }
+    // An explosion as the car damage makes one: at the car, on "foreground", told about the car.
+    static Value Explode(const Value& car) {
+        auto c = at(car);
+        Value e = b::instance_create_layer(c[v::x], c[v::y], "foreground", o::obj_carexplosion);
+        at(e)[v::plno] = c[v::playernr];
+        at(e)[v::creator] = car;
+        at(e)[v::turnend] = c[v::turnend];
+        return e;
+    }
+    std::vector<double> Sounds() const {
+        std::vector<double> out;
+        for (const auto& c : spy->Of("audio_play_sound")) out.push_back(c.Arg(0));
+        return out;
+    }
+    int Particles(GlobalId type) const {
+        int n = 0;
+        for (const auto& c : spy->Of("part_particles_create"))
+            if (c.args.size() == 5 && c.args[3] == global[type]) n += c.args[4].Int();
+        return n;
+    }
+    // Steps until the explosion is gone (its animation ran out), at most 200 steps.
+    int RunOut(const Value& e) {
+        int steps = 0;
+        while (Exists(e) && steps < 200) {
+            game.Step(1);
+            ++steps;
+        }
+        EXPECT_FALSE(Exists(e));
+        return steps;
+    }
+    static void PartyRoom(bool on) { global[g::partysetup_room] = on ? Value::Array(7) : Value::Array(3, 4); }
+};
+
+// Create plays one of three bangs quietly and two booms at gain 5, whatever comes after.
+TEST_F(CarExplosion, ItsBangsPlayAtOnce) {
+    Value e = Explode(Car(400, 900, 0));
+    std::vector<double> sounds = Sounds();
+    ASSERT_EQ(sounds.size(), 3u);
+    EXPECT_TRUE(sounds[0] == 25 || sounds[0] == 26 || sounds[0] == 27) << sounds[0];
+    EXPECT_EQ(spy->Of("audio_play_sound")[0].Arg(1), 0.1);
+    EXPECT_EQ(sounds[1], 28);
+    EXPECT_EQ(sounds[2], 1);
+    auto gains = spy->Of("audio_sound_gain");
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_EQ(gains[0].args[0], at(e)[v::booom]);
+    EXPECT_EQ(gains[1].args[0], at(e)[v::booom1]);
+    for (const auto& g : gains) {
+        EXPECT_EQ(g.Arg(1), 5);
+        EXPECT_EQ(g.Arg(2), 0);
+    }
+}
+
+// A step later the burst: debris, a burning wheel (a tractor's for model 8), sixteen particles of
+// each blast type, and a shake only for a local player on a gamepad. Without its car, nothing.
+TEST_F(CarExplosion, TheBurstComesWithItsCarOnly) {
+    struct Case {
+        const char* what;
+        double pad, cartype;
+        bool remote, carGone;
+        int debris, wheels, tractorWheels, particles, shakes;
+    } cases[] = {
+        {"gamepad", 0, 0, false, false, 1, 1, 0, 16, 1},
+        {"first keyboard, tractor", 69, 8, false, false, 1, 0, 1, 16, 0},
+        {"second keyboard", 70, 0, false, false, 1, 1, 0, 16, 0},
+        {"another machine's gamepad player", 0, 0, true, false, 1, 1, 0, 16, 0},
+        {"car gone", 0, 0, false, true, 0, 0, 0, 0, 0},
+    };
+    double x = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int player = c.remote ? 2 : 0;
+        if (c.remote) Online();
+        global[g::playerpad][player] = c.pad;
+        Value car = Car(x, 900, player, c.pad);
+        at(car)[v::cartype] = c.cartype;
+        x += 400;
+        Value e = Explode(car);
+        int debris = b::instance_number(o::obj_particle_debrissmall).Int();
+        int wheels = b::instance_number(o::obj_burnwheel).Int(), tractor = b::instance_number(o::obj_burnwheeltrac).Int();
+        if (c.carGone) b::instance_destroy(car, false);
+        spy->Clear();
+        game.Step(1);
+        ASSERT_TRUE(Exists(e));
+        EXPECT_EQ(b::instance_number(o::obj_particle_debrissmall).Int() - debris, c.debris);
+        EXPECT_EQ(b::instance_number(o::obj_burnwheel).Int() - wheels, c.wheels);
+        EXPECT_EQ(b::instance_number(o::obj_burnwheeltrac).Int() - tractor, c.tractorWheels);
+        for (GlobalId type : {g::smokeexpl, g::line, g::star, g::flameredexpl, g::flameyelexpl})
+            EXPECT_EQ(Particles(type), c.particles);
+        auto shakes = spy->Of("gamepad_set_vibration");
+        ASSERT_EQ((int)shakes.size(), c.shakes);
+        if (c.shakes) {
+            EXPECT_EQ(shakes[0].Arg(0), c.pad);
+            EXPECT_EQ(shakes[0].Arg(1), 0.5);
+            EXPECT_EQ(shakes[0].Arg(2), 0.5);
+        }
+        b::instance_destroy(e, false);
+        Offline();
+    }
+}
+
+// Outside the party rooms an explosion knocks out the static part under it once, never a trap,
+// credits the player and crunches; in a party room nothing is knocked out.
+TEST_F(CarExplosion, AtMostOneStaticPartAndNeverATrap) {
+    struct Case {
+        const char* what;
+        bool party;
+        double category;
+        int knocked;
+    } cases[] = {{"a plain part", false, 0, 1}, {"a trap", false, 3, 0}, {"in a party room", true, 0, 0}};
+    double x = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PartyRoom(c.party);
+        Value a = b::instance_create_layer(x, 600, "instances", o::obj_platform_6x1);
+        Value bb = b::instance_create_layer(x, 600, "instances", o::obj_platform_6x1);
+        at(a)[v::cat] = c.category;
+        at(bb)[v::cat] = c.category;
+        Value car = Car(x + 20, 600, 0);
+        at(car)[v::leavingcar] = 1;  // no respawn here: this is about the parts
+        Value e = Explode(car);
+        global[g::partsdestroyed][0] = 0;
+        at(car)[v::destructive] = 0;
+        spy->Clear();
+        RunOut(e);
+        EXPECT_EQ(2 - (int)Exists(a) - (int)Exists(bb), c.knocked);
+        EXPECT_EQ(global[g::partsdestroyed][0], Value(c.knocked));
+        int crunches = 0;
+        for (double s : Sounds()) crunches += s == 12;
+        EXPECT_EQ(crunches, c.knocked);
+        if (Exists(a)) b::instance_destroy(a);
+        if (Exists(bb)) b::instance_destroy(bb);
+        x += 600;
+    }
+    PartyRoom(false);
+}
+
+// Every step, party room or not, the explosion carves a hole of radius 96 into the terrain under
+// it; a call for a player without an explosion carves nothing.
+TEST_F(CarExplosion, ItCarvesTheTerrainEvenInThePartyRoom) {
+    PartyRoom(true);
+    const double left = 984, top = 504;  // on the 24-px grid the terrain snaps to
+    CInstance* inst = Command_CreateInstance((float)left, (float)top, o::obj_destruct_parent.index);
+    Value strip = inst->id;
+    int sprite = SolidSprite(96, 96);
+    at(strip)[v::sprite_index] = sprite;
+    TSL_WITH(strip) {
+        s::destruct_init(sprite, 24, sprite);
+        s::destruct_set_density_region(strip, 0, 0, target::self[v::width], target::self[v::height], 1);
+    }
+    auto density = [&](int i, int j) {
+        Value g = at(strip)[v::grid_index][i][j];
+        return Value(at(strip)[v::density][g]).Real();
+    };
+    ASSERT_GT(density(2, 2), 0.5);
+    Value car = Car(3000, 700, 1);
+    at(car)[v::leavingcar] = 1;
+    Value e = Explode(car);
+    at(e)[v::pl] = 1;
+    CallScriptIndex(si::__lf_obj_carexplosion_step_1, 0, left + 48, top + 48);
+    EXPECT_GT(density(2, 2), 0.5) << "no explosion of player 0";
+    at(e)[v::x] = left + 48;
+    at(e)[v::y] = top + 48;
+    game.Step(1);
+    EXPECT_LT(density(2, 2), 0.5);
+    EXPECT_EQ(at(strip)[v::sculpted], Value(1));
+    PartyRoom(false);
+}
+
+// The knocked-out part's call credits the exploding player's car while it is there.
+TEST_F(CarExplosion, TheKnockOutCallCreditsTheCar) {
+    Value part = b::instance_create_layer(500, 500, "instances", o::obj_platform_6x1);
+    Value car = Car(900, 900, 1);
+    at(car)[v::destructive] = 0;
+    Value e = Explode(car);
+    at(e)[v::pl] = 1;
+    global[g::partsdestroyed][1] = 0;
+    CallScriptIndex(si::__lf_obj_carexplosion_step_, 0, 500, 500, o::obj_platform_6x1.index);
+    EXPECT_TRUE(Exists(part)) << "no explosion of player 0";
+    std::string console = Console([&] {
+        CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, 500, 500, 100001);
+        CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, "500", 500, o::obj_platform_6x1.index);
+        CallScriptIndex(si::__lf_obj_carexplosion_step_1, 1, 500);
+    });
+    EXPECT_EQ(Count(console, "[RPC:Warn] "), 3) << console;
+    EXPECT_TRUE(Exists(part));
+    CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, 500, 500, o::obj_platform_6x1.index);
+    EXPECT_FALSE(Exists(part));
+    EXPECT_EQ(at(car)[v::destructive], Value(1));
+    EXPECT_EQ(global[g::partsdestroyed][1], Value(1));
+    b::instance_destroy(e, false);
+}
+
+// The death counts unless the player is gone, the car had reached the end of its turn, or a lone
+// tank player is in the party room; the car goes in every case.
+TEST_F(CarExplosion, WhenTheDeathCounts) {
+    struct Case {
+        const char* what;
+        bool playerGone;
+        double turnend;
+        bool tankgame, party;
+        int playercount;
+        bool counts;
+    } cases[] = {
+        {"a wreck", false, 0, false, false, 2, true},
+        {"player gone", true, 0, false, false, 2, false},
+        {"turn ended", false, 1, false, false, 2, false},
+        {"lone tank player in the party room", false, 0, true, true, 1, false},
+        {"two tank players in the party room", false, 0, true, true, 2, true},
+        {"lone tank player in a race", false, 0, true, false, 1, true},
+        {"lone player in the party room", false, 0, false, true, 1, true},
+    };
+    double x = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        global[g::tankgame] = c.tankgame;
+        global[g::playercount] = c.playercount;
+        PartyRoom(c.party);
+        Value car = Car(x, 700, 1);
+        x += 300;
+        at(car)[v::leavingcar] = 1;  // no respawn: this is about the count
+        at(car)[v::turnend] = c.turnend;
+        Value e = Explode(car);
+        if (c.playerGone) global[g::player][1] = -4;
+        global[g::death][1] = 0;
+        global[g::deathcount] = 5;
+        b::instance_destroy(e);
+        EXPECT_FALSE(Exists(car));
+        EXPECT_EQ(global[g::death][1], Value(c.counts ? 1 : 0));
+        EXPECT_EQ(global[g::deathcount], Value(c.counts ? 6 : 5));
+    }
+    global[g::tankgame] = 0;
+    PartyRoom(false);
+}
+
+// When its animation runs out the explosion takes the car with it; below the room's bottom the
+// lava hisses, once.
+TEST_F(CarExplosion, ItEndsWithTheCarAndTheLavaSoundsOnce) {
+    Value height = global[g::room_height];
+    struct Case {
+        const char* what;
+        double y;
+        int lava;
+    } cases[] = {{"in the room", 700, 0}, {"at the bottom", height.Real(), 1}, {"below", height.Real() + 100, 1}};
+    double x = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value car = Car(x, c.y, 0);
+        x += 300;
+        at(car)[v::leavingcar] = 1;
+        Value e = Explode(car);
+        spy->Clear();
+        int steps = RunOut(e);
+        EXPECT_GT(steps, 2);
+        EXPECT_FALSE(Exists(car));
+        int lava = 0;
+        for (double s : Sounds()) lava += s == 3;
+        EXPECT_EQ(lava, c.lava);
+    }
+}
+
+}  // namespace
+}  // namespace players_test
