@@ -8,6 +8,7 @@
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,11 +41,18 @@ constexpr size_t kBodyCount = sizeof kBodies / sizeof kBodies[0];
 constexpr int kMaxArguments = 32;
 constexpr int kPlayRoom = 7;   // rm_empty
 
+bool g_reachedUnwritten = false;
+
 // Every dropped packet and every ignored call logs a line; thousands a second would drown the
 // fuzzer's own output. A body that raised is the fault this target looks for.
 void Log(RValue&, CInstance*, CInstance*, int argc, RValue* argv) {
     if (argc < 1) return;
     const char* text = argv[0].Kind() == VALUE_STRING ? RValue_GetText(&argv[0]) : nullptr;
+    // A script not written yet is no fault of the body that reaches it.
+    if (text && strstr(text, " failed: not implemented: ")) {
+        g_reachedUnwritten = true;
+        return;
+    }
     if (text && strncmp(text, "[RPC:Error] call body ", 22) == 0 && strstr(text, " failed: ")) {
         fprintf(stderr, "%s\n", text);
         abort();
@@ -111,8 +119,29 @@ void Run(const std::string& call) {
     s::rpc_net_reset();
 }
 
+// A body stopped by a script not written yet may leave a player it made half set up, which later
+// inputs would trip over; such players go again, without their destroy event.
+std::vector<double> Players() {
+    std::vector<double> ids;
+    TSL_WITH(o::obj_player) { ids.push_back(Value(target::self[v::id]).Real()); }
+    return ids;
+}
+
+void DropHalfMadePlayers(const std::vector<double>& before) {
+    for (double id : Players())
+        if (std::find(before.begin(), before.end(), id) == before.end()) b::instance_destroy(id, false);
+}
+
 void RunInScope(const std::string& call) {
     Frame frame("fuzz", nullptr, nullptr);
+    const std::vector<double> before = Players();
+    g_reachedUnwritten = false;
+    struct Tidy {
+        const std::vector<double>& before;
+        ~Tidy() {
+            if (g_reachedUnwritten) DropHalfMadePlayers(before);
+        }
+    } tidy{before};
     // Received calls run in the network controller's scope, as its networking event runs them.
     if (b::instance_exists(o::obj_net_control.index)) {
         TSL_WITH(o::obj_net_control) {

@@ -14,6 +14,7 @@
 #include "harness/game_harness.h"
 #include "physics/physics.h"
 #include "script/instance.h"
+#include "core/run.h"
 
 using namespace tsl;
 
@@ -310,6 +311,59 @@ TEST_F(CarBodiesTest, VipBodiesReadTheirSlotAndTheFourthLeavesWithItsWheels) {
     game.Step(1);
     frame = new Frame("test", nullptr, nullptr);
     EXPECT_EQ(Wheels(), wheelsBefore);
+}
+
+}  // namespace
+
+namespace {
+
+// A player on foot touching a VIP body is handed the car, its id and the overlay; one in a car is
+// not, and the tank's body offers itself to nobody.
+TEST_F(CarBodiesTest, OnlyAPlayerOnFootIsOfferedAVipBody) {
+    for (int k = 0; k < 4; ++k) {
+        global[g::usedvipsprite][k] = 118;
+        global[g::oversprite][k] = -4;
+        global[g::ghostvipover][k] = 415;
+    }
+    global[g::vipsinplay] = 1;
+    struct Case {
+        ObjectId body;
+        int playerstate;
+        bool offered;
+    } cases[] = {
+        {o::obj_cardummy_vip_01, 0, true},
+        {o::obj_cardummy_vip_01, 1, false},
+        {o::obj_cardummy_vip_01, 2, false},
+        {o::obj_cardummy_99, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Object_Name(c.body.index)) + " state " + std::to_string(c.playerstate));
+        Value body = Make(1000, 900, c.body);
+        CInstance* inst = Command_CreateInstance(1000, 900, o::obj_player.index);
+        Value player = inst->id;
+        at(player)[v::sprite_index] = 572;   // 48 x 48, centred
+        at(player)[v::playerstate] = c.playerstate;
+        at(player)[v::playernr] = 3;
+        at(player)[v::cartype] = 0;
+        at(player)[v::dummy] = -4;
+        std::vector<RecordedCall> keys;
+        {
+            CallRecorder spy({"draw_text"});
+            delete frame;
+            game.Step(1);
+            frame = new Frame("test", nullptr, nullptr);
+            keys = spy.Of("draw_text");
+        }
+        EXPECT_EQ(at(player)[v::cartype], Value(c.offered ? 11 : 0));
+        EXPECT_EQ(at(player)[v::dummy], c.offered ? body : Value(-4));
+        EXPECT_EQ(global[g::oversprite][3], Value(c.offered ? 118 : -4));
+        EXPECT_EQ(global[g::ghostvipover][1], Value(c.offered ? 118 : 415));
+        EXPECT_EQ(!keys.empty(), c.offered);
+        b::instance_destroy(player, false);
+        b::instance_destroy(body);
+        global[g::oversprite][3] = -4;
+        global[g::ghostvipover][1] = 415;
+    }
 }
 
 }  // namespace
