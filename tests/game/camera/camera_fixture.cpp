@@ -20,11 +20,11 @@ Value CallBuiltin(const char* name, const Value& self, std::vector<Value> args) 
 }
 
 void CameraTest::Begin(uint32_t seed, int width, int height) {
-    game.Seed(seed);
-    ASSERT_TRUE(game.Start()) << game.Error();
-    for (int k = 0; k < 30 && game.Global(g::room) != Value(1); ++k) game.Step(1);
-    ASSERT_EQ(game.Global(g::room), Value(1));
-    game.Step(1);
+    game->Seed(seed);
+    ASSERT_TRUE(game->Start()) << game->Error();
+    for (int k = 0; k < 30 && game->Global(g::room) != Value(1); ++k) game->Step(1);
+    ASSERT_EQ(game->Global(g::room), Value(1));
+    game->Step(1);
     int room = 7;
     if (width > 0) {
         Frame make("test", nullptr, nullptr);
@@ -42,9 +42,9 @@ void CameraTest::Enter(int room) {
         Frame enter("test", nullptr, nullptr);
         global[g::room] = room;
     }
-    for (int k = 0; k < 5 && game.Global(g::room) != Value(room); ++k) game.Step(1);
-    ASSERT_EQ(game.Global(g::room), Value(room));
-    game.Step(1);
+    for (int k = 0; k < 5 && game->Global(g::room) != Value(room); ++k) game->Step(1);
+    ASSERT_EQ(game->Global(g::room), Value(room));
+    game->Step(1);
     frame = new Frame("test", nullptr, nullptr);
     // A play room shows no menu page.
     TSL_WITH(o::obj_menu) { b::instance_destroy(); }
@@ -79,6 +79,13 @@ int CameraTest::Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
+}
+
+void CameraTest::Finish() {
+    delete frame;
+    frame = nullptr;
+    game->Finish();
+    game = std::make_unique<GameHarness>();
 }
 
 void CameraTest::TearDown() {

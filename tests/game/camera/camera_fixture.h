@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ Value CallBuiltin(const char* name, const Value& self, std::vector<Value> args);
 class CameraTest : public ::testing::Test {
 protected:
     void TearDown() override;
+    // Ends the game, so that the test may begin another.
+    void Finish();
 
     // Starts the game with `seed` and enters room 7, or a copy of it of width x height.
     void Begin(uint32_t seed, int width = 0, int height = 0);
@@ -58,7 +61,7 @@ protected:
     }
     static int Count(const std::string& text, const std::string& what);
 
-    GameHarness game;
+    std::unique_ptr<GameHarness> game = std::make_unique<GameHarness>();
     Frame* frame = nullptr;
     Value camera = -4;
     Value viewControl = -4;
