@@ -1,6 +1,7 @@
 // The game camera's step: the camera switch, the zoom levels, following the players, the build
 // phase's clamp, the automatic zoom, the look-around and the screen shake.
 #include "camera_fixture.h"
+#include "harness/call_recorder.h"
 
 #include <tuple>
 
@@ -293,6 +294,32 @@ TEST_F(GameCamera, NothingLooksInTogetherModeTheBuildPhaseOrATank) {
         game->Step(1);
         EXPECT_EQ(Cam(v::xlook), Value(100)) << c.what;
     }
+}
+
+// The look cursor follows the pointer while the look button is held, never in the editor.
+TEST_F(GameCamera, TheLookCursorShowsWhileTheLookButtonIsHeld) {
+    Play();
+    global[g::m_btn_look] = 1;
+    global[g::mouse_gui_x] = 700;
+    global[g::mouse_gui_y] = 300;
+    game->MouseDown(1);
+    game->Step(1);
+    global[g::mouse_gui_x] = 700;
+    global[g::mouse_gui_y] = 300;
+    CallRecorder spy({"draw_sprite"});
+    TSL_WITH(camera) { b::event_perform(k::ev_draw, k::ev_gui); }
+    ASSERT_EQ(spy.Of("draw_sprite").size(), 1u);
+    EXPECT_EQ(spy.Of("draw_sprite")[0].args[0], Value(467));
+    EXPECT_EQ(spy.Of("draw_sprite")[0].args[2], Value(700));
+    EXPECT_EQ(spy.Of("draw_sprite")[0].args[3], Value(300));
+    spy.Clear();
+    global[g::leveledit] = 1;
+    TSL_WITH(camera) { b::event_perform(k::ev_draw, k::ev_gui); }
+    global[g::leveledit] = 0;
+    game->MouseUp(1);
+    game->Step(1);
+    TSL_WITH(camera) { b::event_perform(k::ev_draw, k::ev_gui); }
+    EXPECT_TRUE(spy.calls.empty());
 }
 
 }  // namespace

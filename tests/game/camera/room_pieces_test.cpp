@@ -116,6 +116,7 @@ TEST_F(RoomPieces, ParallaxLayersFollowTheViewByTheirFactor) {
     b::layer_x("parallax3", 0);
     b::layer_y("parallax3", 200);
     b::layer_x("parallax1", 30);
+    b::layer_y("parallax2", 0);
     at(control)[v::takebgyoff] = 1;
     SetView(0, 0, 1920, 1080);
     TSL_WITH(control) { s::scr_background_control(); }
@@ -131,6 +132,18 @@ TEST_F(RoomPieces, ParallaxLayersFollowTheViewByTheirFactor) {
     TSL_WITH(control) { s::scr_background_control(); }
     EXPECT_EQ(b::layer_get_x("parallax3"), Value(120));
     global[g::tankgame] = 0;
+}
+
+TEST_F(RoomPieces, TheControllerPlacesTheLayersEveryFrame) {
+    Begin(1);
+    MakeCamera();
+    TSL_WITH(camera) { b::instance_destroy(); }
+    SetView(0, 0, 1920, 1080);
+    game->Step(1);
+    Value x0 = b::layer_get_x("parallax2");
+    SetView(500, 0, 1920, 1080);
+    game->Step(1);
+    EXPECT_EQ(b::layer_get_x("parallax2"), x0 + 500 * 0.08);
 }
 
 TEST_F(RoomPieces, ParallaxLeavesTheStartRoomAlone) {
