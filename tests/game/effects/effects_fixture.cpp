@@ -40,7 +40,9 @@ Value EffectsTest::Thing(double x, double y, ObjectId object, int sprite) {
 Value EffectsTest::Player(double x, double y, int number) {
     CInstance* inst = Command_CreateInstance((float)x, (float)y, o::obj_player.index);
     Value id = inst->id;
+    TSL_WITH(id) { s::scr_init_player(70, 1, number); }
     at(id)[v::sprite_index] = 572;  // 48 x 48, centred
+    at(id)[v::mask_index] = -1;
     Value fixture = CallBuiltin("physics_fixture_create", -4, {});
     CallBuiltin("physics_fixture_set_box_shape", -4, {fixture, 24, 24});
     CallBuiltin("physics_fixture_set_density", -4, {fixture, 1});

@@ -151,8 +151,9 @@ TEST_F(Fires, ZonePutsOutOnlyBurningCars) {
     Make(o::obj_put_out_fire, 1200, 300);
     for (const Case& c : cases) {
         Value player = Make(o::obj_player, 1200, 300);
+        TSL_WITH(player) { s::scr_init_player(70, c.playerstate, 0); }
         at(player)[v::sprite_index] = kSlab;
-        at(player)[v::playerstate] = c.playerstate;
+        at(player)[v::mask_index] = -1;
         at(player)[v::fire] = c.fire;
         at(player)[v::hp] = 40;
         at(player)[v::putout] = 0;

@@ -139,7 +139,8 @@ TEST_F(Controller, FlameTypesAtARoomStart) {
 // compare with the runtime's tolerance: 0.75001 is 0.75 to it (the nearest double lies within
 // 0.00001 of 0.75), so a class changes only beyond that.
 TEST_F(Controller, FireSoundBySize) {
-    Make(o::obj_player, 1500, -1000);
+    Value listener = Make(o::obj_player, 1500, -1000);
+    TSL_WITH(listener) { s::scr_init_player(70, 1, 0); }
     struct Case {
         double size, sound;
     };

@@ -15,7 +15,9 @@ TEST_F(Platforms, FakePlatformsShowThroughForABuilderOnly) {
     at(small)[v::col] = 255;   // repainted: still drawn white
     at(big)[v::col] = 65280;
     Value player = Make(o::obj_player, 400, 300);
+    TSL_WITH(player) { s::scr_init_player(70, 1, 0); }
     at(player)[v::sprite_index] = 237;
+    at(player)[v::mask_index] = -1;
     struct Case { const char* name; double race, playerX, playerY; double smallAlpha, bigAlpha; };
     const Case cases[] = {
         {"build phase, player on the small one", 0, 400, 300, 0.2, 1},

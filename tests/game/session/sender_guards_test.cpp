@@ -28,6 +28,7 @@ protected:
     static Value Make(ObjectId object, double playernr) {
         Value id = Command_CreateInstance(0, -2000, object.index)->id;
         at(id)[v::playernr] = playernr;
+        if (object.index == o::obj_player.index) TSL_WITH(id) { s::scr_init_player(70, 1, playernr); }
         return id;
     }
     // Each guard's answer about player n, in the order player, panel, placer.

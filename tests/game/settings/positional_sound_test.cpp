@@ -108,8 +108,8 @@ TEST_F(PositionalSound, Listener) {
     global[g::g_rpc_net_is_active] = 0;
     EXPECT_EQ(Listener(100, 100), (std::pair<Value, Value>{960, 540}));
     Value near = Make(o::obj_player, 200, -500), far = Make(o::obj_player, 3000, -400);
-    at(near)[v::playernr] = 0;
-    at(far)[v::playernr] = 1;
+    TSL_WITH(near) { s::scr_init_player(70, 1, 0); }
+    TSL_WITH(far) { s::scr_init_player(70, 1, 1); }
     EXPECT_EQ(Listener(100, -500), (std::pair<Value, Value>{200, -500}));
     EXPECT_EQ(Listener(2900, -400), (std::pair<Value, Value>{3000, -400}));
 

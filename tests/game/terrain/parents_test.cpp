@@ -79,16 +79,16 @@ TEST_F(Parents, CarBodyPrompt) {
     at(car)[v::sprite_index] = 409;   // a 480 x 360 hill to stand on
     at(car)[v::cartype] = 7;
     Value player = Make(o::obj_player, 700, 600);
+    TSL_WITH(player) { s::scr_init_player(70, 1, 2); }
     at(player)[v::sprite_index] = 409;
-    at(player)[v::playerstate] = 1;
-    at(player)[v::playernr] = 2;
+    at(player)[v::mask_index] = -1;
     CallSpy spy;
     game.Step(1);
     EXPECT_EQ(Var(car, v::draw), Value(-1)) << "in a car: no prompt";
     EXPECT_EQ(Var(car, v::p), player);
     for (const Call& c : spy.Of("draw_text")) EXPECT_NE(c.args[2].Text() ? std::string(c.args[2].Text()) : "", "TO ENTER");
 
-    at(player)[v::playerstate] = 0;
+    TSL_WITH(player) { s::scr_init_player(70, 0, 2); }
     spy.calls.clear();
     game.Step(1);
     EXPECT_EQ(Var(car, v::draw), Value(1));
@@ -112,7 +112,9 @@ TEST_F(Parents, CarBodyPrompt) {
     EXPECT_TRUE(glyph);
 
     // Back in a car while still on the body: the prompt stays; off the body it goes.
-    at(player)[v::playerstate] = 1;
+    TSL_WITH(player) { s::scr_init_player(70, 1, 2); }
+    at(player)[v::sprite_index] = 409;
+    at(player)[v::mask_index] = -1;
     game.Step(1);
     EXPECT_EQ(Var(car, v::draw), Value(1));
     at(player)[v::x] = 5000;

@@ -1,0 +1,174 @@
+// What the player tests share: the packed game in the empty room (7) with a seed, floored with
+// 6x1 platforms at y 1200, players joined as the join point joins them (device, the local uid,
+// an obj_player at the spot set up with scr_init_player), and the calls the game sends.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/run.h"
+#include "game_code.h"
+#include "harness/builtin_spy.h"
+#include "harness/call_recorder.h"
+#include "harness/game_harness.h"
+#include "rpc/rpc_values.h"
+#include "script/builtins.h"
+#include "script/code.h"
+#include "script/instance.h"
+
+namespace tsl {
+inline void PrintTo(const Value& value, std::ostream* out) {
+    if (value.IsReal()) *out << value.Real();
+    else if (value.Text()) *out << '"' << value.Text() << '"';
+    else *out << "(value)";
+}
+}  // namespace tsl
+
+namespace players_test {
+
+using namespace tsl;
+
+constexpr double kFloorY = 1200;
+constexpr int kKeyboard = 69;
+
+// One call the game sent (rpc_call or rpc_call_ns): its body number and its arguments as they
+// come out of the call encoding.
+struct SentCall {
+    int body;
+    std::vector<Value> args;
+};
+
+// Records every call packet built in the send buffer. Each call's packet is finished by one poke
+// of its length at offset 1; the packet is read back there before the poke goes on.
+class SendSpy {
+public:
+    SendSpy() {
+        Self() = this;
+        original_ = TakeOverBuiltin("buffer_poke", &Poke);
+    }
+    ~SendSpy() {
+        Function_TakeOver("buffer_poke", original_);
+        Self() = nullptr;
+    }
+    SendSpy(const SendSpy&) = delete;
+    SendSpy& operator=(const SendSpy&) = delete;
+
+    std::vector<int> Bodies() const {
+        std::vector<int> out;
+        for (const SentCall& c : calls) out.push_back(c.body);
+        return out;
+    }
+    std::vector<SentCall> Of(int body) const {
+        std::vector<SentCall> out;
+        for (const SentCall& c : calls)
+            if (c.body == body) out.push_back(c);
+        return out;
+    }
+    std::vector<SentCall> calls;
+
+private:
+    static SendSpy*& Self() {
+        static SendSpy* spy = nullptr;
+        return spy;
+    }
+    static void Poke(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+        SendSpy* spy = Self();
+        Value buffer = argc > 0 ? Value(args[0]) : Value();
+        if (spy && argc >= 2 && Value(args[1]) == Value(1) && buffer == Value(global[g::g_rpc_net_send_buffer].Peek()))
+            spy->Read(buffer);
+        spy->original_(result, self, other, argc, args);
+    }
+    void Read(const Value& buffer) {
+        Value at = b::buffer_tell(buffer);
+        b::buffer_seek(buffer, 0, 5);
+        SentCall call;
+        call.body = b::buffer_read(buffer, global[g::g_rpc_script_buffer_type]).Int();
+        int count = b::buffer_read(buffer, 6).Int();
+        for (int i = 0; i < count; ++i) call.args.push_back(rpc::ReadValue(buffer));
+        b::buffer_seek(buffer, 0, at);
+        calls.push_back(std::move(call));
+    }
+    BuiltinFunction original_ = nullptr;
+};
+
+class PlayerRoom : public ::testing::Test {
+protected:
+    // The empty room, floored, with the seed; a test that sets another seed calls Begin itself.
+    void SetUp() override { Begin(57); }
+    void TearDown() override {
+        delete sends;
+        sends = nullptr;
+        delete frame;
+        frame = nullptr;
+    }
+
+    void Begin(uint32_t seed) {
+        game.Seed(seed);
+        ASSERT_TRUE(game.Start()) << game.Error();
+        for (int k = 0; k < 30 && game.Global(g::room) != Value(1); ++k) game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(1));
+        game.Step(1);
+        {
+            Frame enter("test", nullptr, nullptr);
+            global[g::room] = 7;
+        }
+        for (int k = 0; k < 5 && game.Global(g::room) != Value(7); ++k) game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(7));
+        game.Step(1);
+        frame = new Frame("test", nullptr, nullptr);
+        for (double x = 144; x < 3840; x += 288)
+            b::instance_create_layer(x, kFloorY, "instances", o::obj_platform_6x1);
+        sends = new SendSpy();
+    }
+
+    // The empty room counts as the race modes' party set-up room.
+    static void MakePartyRoom() { global[g::partysetup_room][0] = 7; }
+
+    // A player joins slot `slot` with `device` as the join point's broadcast does, and is set up
+    // in `state`.
+    static Value Join(int slot, double x, double y, int state = 1, int device = kKeyboard) {
+        global[g::playerpad][slot] = device;
+        global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
+        Value id = b::instance_create_layer(x, y, "instances", o::obj_player);
+        global[g::player][slot] = id;
+        TSL_WITH(id) { s::scr_init_player(global[g::playerpad][slot], state, slot); }
+        global[g::playercount] += 1;
+        return id;
+    }
+
+    // A car-sized box body for a player the stand-in car set-up left without one.
+    static void GiveBody(const Value& id, double density = 1) {
+        Value fixture = CallBuiltin("physics_fixture_create");
+        CallBuiltin("physics_fixture_set_box_shape", fixture, 48, 24);
+        CallBuiltin("physics_fixture_set_density", fixture, density);
+        TSL_WITH(id) { CallBuiltin("physics_fixture_bind", fixture, id); }
+        CallBuiltin("physics_fixture_delete", fixture);
+    }
+
+    // Runs one of the instance's own events at once, as the runtime would.
+    static void Perform(const Value& id, double type, double number) {
+        TSL_WITH(id) { CallBuiltin("event_perform", type, number); }
+    }
+
+    // A runtime builtin the game's lists do not name, with the running instance as self.
+    template <class... A>
+    static Value CallBuiltin(const char* name, A&&... args) {
+        Value held[] = {Value(args)..., Value()};
+        RValue* argv[sizeof...(A) + 1];
+        for (size_t i = 0; i < sizeof...(A); ++i) argv[i] = &held[i].v;
+        Value result;
+        Frame* f = Frame::Current();
+        Code_CallBuiltin(f->self.p, f->other.p, result.v, sizeof...(A), Code_FindFunctionId(name), argv);
+        return result;
+    }
+
+    static bool Exists(const Value& id) { return Instance_FindById(IndexOf(id)) != nullptr && b::instance_exists(id); }
+
+    GameHarness game;
+    Frame* frame = nullptr;
+    SendSpy* sends = nullptr;
+};
+
+}  // namespace players_test
