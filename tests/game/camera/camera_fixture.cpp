@@ -48,8 +48,6 @@ void CameraTest::Enter(int room) {
     frame = new Frame("test", nullptr, nullptr);
     // A play room shows no menu page.
     TSL_WITH(o::obj_menu) { b::instance_destroy(); }
-    global[g::death] = Value::Array(0, 0, 0, 0);
-    global[g::stopcamfollow] = Value::Array(0, 0, 0, 0);
 }
 
 void CameraTest::RoomStart(const Value& id) {
@@ -64,14 +62,11 @@ void CameraTest::MakeCamera() {
 }
 
 Value CameraTest::Player(int number, double x, double y) {
-    CInstance* inst = Command_CreateInstance((float)x, (float)y, o::obj_player.index);
-    Value id = inst->id;
-    at(id)[v::playernr] = number;
-    at(id)[v::iamready] = 0;
-    at(id)[v::tank] = 0;
+    global[g::playerpad][number] = 70;   // no device: a test gives one where it presses
+    global[g::playeruid][number] = global[g::g_rpc_net_local_uid];
+    Value id = b::instance_create_layer(x, y, "instances", o::obj_player);
     global[g::player][number] = id;
-    global[g::death][number] = 0;
-    global[g::stopcamfollow][number] = 0;
+    TSL_WITH(id) { s::scr_init_player(global[g::playerpad][number], 1, number); }
     return id;
 }
 

@@ -1,6 +1,6 @@
 // What the camera tests share: the packed game, seeded, in the empty play room (3840 x 2160) or a
 // copy of it at another size, with a view controller and a game camera made there and their room
-// start run, no menu open, and players standing in as the player set-up leaves them.
+// start run, no menu open, and players made by the player set-up.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ protected:
     void Enter(int room);
     // The view controller and the game camera, made and given their room start.
     void MakeCamera();
-    // A player as the set-up leaves one: in the race, not ready, on no device, followed.
+    // A player of this machine set up in its car (scr_init_player), on no device.
     Value Player(int number, double x, double y);
     // Runs a script or event body with `id` as self.
     template <class F>
