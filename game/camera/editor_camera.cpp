@@ -1,0 +1,88 @@
+// The level editor's camera: panning by the pointer at the screen's edges and by the direction
+// keys, and the switch between the close view and the room-wide view.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+constexpr double kPanStep = 12;
+constexpr double kEdgeBand = 50;
+constexpr double kPanBound = 500;
+
+// One source's pan: each move is taken only while that view edge is strictly inside its bound.
+void Pan(Value& x, Value& y, const Value& w, const Value& h, bool left, bool right, bool up, bool down) {
+    if (left && x > -kPanBound) x -= kPanStep;
+    if (right && x + w < global[g::room_width] + kPanBound) x += kPanStep;
+    if (up && y > -kPanBound) y -= kPanStep;
+    if (down && y + h < global[g::room_height] + kPanBound) y += kPanStep;
+}
+
+}  // namespace
+
+TSL_SCRIPT(scr_cam_leveledit) {
+    if (b::instance_exists(o::obj_menu)) return 0;
+    Value camera = global[g::view_camera][0];
+    // Without the menu pointer there is nothing to pan or zoom by; the centre is still published.
+    if (!b::instance_exists(o::obj_menu_mouse)) {
+        global[g::camx] = b::camera_get_view_x(camera) + b::camera_get_view_width(camera) / 2;
+        global[g::camy] = b::camera_get_view_y(camera) + b::camera_get_view_height(camera) / 2;
+        return 0;
+    }
+    Value x = b::camera_get_view_x(camera);
+    Value y = b::camera_get_view_y(camera);
+    Value w = b::camera_get_view_width(camera);
+    Value h = b::camera_get_view_height(camera);
+
+    Value px, py;
+    if (global[g::os_type] == 21) {
+        px = o::obj_menu_mouse[v::x];
+        py = o::obj_menu_mouse[v::y];
+    } else {
+        px = global[g::mouse_gui_x];
+        py = global[g::mouse_gui_y];
+    }
+    Value gw = b::display_get_gui_width();
+    Value gh = b::display_get_gui_height();
+    Pan(x, y, w, h, px < kEdgeBand, px > gw - kEdgeBand, py < kEdgeBand, py > gh - kEdgeBand);
+
+    bool left = static_cast<bool>(b::keyboard_check(global[g::kb_key_left]));
+    bool right = static_cast<bool>(b::keyboard_check(global[g::kb_key_right]));
+    bool up = static_cast<bool>(b::keyboard_check(global[g::kb_key_up]));
+    bool down = static_cast<bool>(b::keyboard_check(global[g::kb_key_down]));
+    Pan(x, y, w, h, left, right, up, down);
+    b::camera_set_view_pos(camera, x, y);
+
+    if (b::keyboard_check_pressed(global[g::kb_key_zoom]) ||
+        b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_zoom]))
+        self[v::zm] = self[v::zm] == 0 ? 1 : 0;
+    if (self[v::zm] == 0) {
+        self[v::set_cam_width] = 1920;
+        self[v::set_cam_height] = 1080;
+    } else if (self[v::zm] == 1) {
+        self[v::set_cam_width] = global[g::room_width];
+        self[v::set_cam_height] = global[g::room_width] / 16 * 9;
+    }
+
+    // The size eases by a sixteenth of the target per frame about the view's centre, and stops
+    // within one step of the target without snapping to it.
+    Value sw = self[v::set_cam_width] / 16;
+    Value sh = self[v::set_cam_height] / 16;
+    if (w > self[v::set_cam_width] + sw) {
+        w -= sw;
+        h -= sh;
+        x += sw / 2;
+        y += sh / 2;
+    } else if (w < self[v::set_cam_width] - sw) {
+        w += sw;
+        h += sh;
+        x -= sw / 2;
+        y -= sh / 2;
+    }
+    b::camera_set_view_size(camera, w, h);
+    b::camera_set_view_pos(camera, x, y);
+
+    global[g::camx] = x + w / 2;
+    global[g::camy] = y + h / 2;
+    return 0;
+}
