@@ -126,6 +126,10 @@ TSL_SCRIPT(scr_glassblock_collide) {
 
 // A hit on every peer, on the block found by its start position there.
 TSL_SCRIPT(__lf_scr_glassblock_collide_) {
+    if (args.Count() < 3) {
+        s::rpc_warn("glass block hit ignored: it needs the start position and the damage");
+        return 0;
+    }
     Value x = args[0], y = args[1], damage = args[2];
     if (!IsNumber(x) || !IsNumber(y) || !IsNumber(damage)) {
         s::rpc_warn("glass block hit ignored: the start position and the damage must be numbers");

@@ -38,6 +38,10 @@ TSL_SCRIPT(scr_sync_level_choice) {
 
 // Every peer with a menu stores the host's choice; a choice sent by a client changes nothing.
 TSL_SCRIPT(__lf_scr_sync_level_choice_) {
+    if (args.Count() < 5) {
+        s::rpc_warn("level choice ignored: it needs the group, level, data, room and name");
+        return 0;
+    }
     Value group = args[0], level = args[1], data = args[2], room = args[3], name = args[4];
     TSL_WITH(o::obj_menu) {
         if (!presets::FromServer()) return 0;
