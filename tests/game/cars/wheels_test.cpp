@@ -186,5 +186,33 @@ TEST_F(Wheels, HazardsUnderATyre) {
     }
 }
 
+// A flat tyre on the ground throws sparks backwards while the car drives forwards, forwards
+// while it reverses, none while it stands; a tank's ordinary tyre wears its player's colour.
+TEST_F(Wheels, FlatTyreSparksAndTankTint) {
+    Value car = MakeCar(3, 800, kFloorTop - 28);
+    at(car)[v::flat2] = 1;
+    TSL_WITH(car) { s::create_wheels(3, 25, 0.9); }
+    game.Step(5);
+    Value flat = Var(car, v::wheel2);
+    ASSERT_EQ(Var(flat, v::contact), Value(1));
+    struct Case {
+        double spd, alarm1, alarm2;
+    };
+    for (Case c : {Case{0.7, -1, -1}, Case{3, 3, -1}, Case{-0.2, -1, 3}}) {
+        SCOPED_TRACE(c.spd);
+        at(flat)[v::alarm][1] = -1;
+        at(flat)[v::alarm][2] = -1;
+        at(car)[v::spd] = c.spd;
+        game.Step(1);
+        EXPECT_EQ(Value(at(flat)[v::alarm][1]), Value(c.alarm1));
+        EXPECT_EQ(Value(at(flat)[v::alarm][2]), Value(c.alarm2));
+    }
+
+    global[g::playercolour][0] = 255;
+    at(car)[v::tank] = 1;
+    game.Step(1);
+    EXPECT_EQ(Var(Var(car, v::wheel), v::col), Value(255));
+}
+
 }  // namespace
 }  // namespace cars_test
