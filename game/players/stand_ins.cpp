@@ -4,23 +4,6 @@
 
 using namespace tsl;
 
-// Stand-in until the car is written: the car mode with its body's intact picture and mask, no
-// physics body or sensors yet, none of its sounds playing, none of its controls held, level and
-// not wrapping round the room's edge.
-TSL_SCRIPT(scr_init_car) {
-    self[v::playerstate] = 1;
-    Value model = self[v::cartype];
-    self[v::sprite_index] = global[g::carsprite][model][0];
-    self[v::mask_index] = global[g::carmask][model];
-    for (VarId sound : {v::station, v::drive1, v::brake, v::brake1, v::bang, v::bang2, v::flatsnd}) self[sound] = -1;
-    self[v::roofcol] = -4;
-    self[v::frcol] = -4;
-    self[v::swap] = 0;
-    for (VarId flag : {v::started, v::braking, v::jump}) self[flag] = 0;
-    self[v::angle] = 0;
-    return 0;
-}
-
 // Stand-in until the helicopter is written: no rotor or movement sound playing yet.
 TSL_SCRIPT(scr_init_copter) {
     for (VarId sound : {v::coptersound, v::coptersound_m, v::coptersound_ww, v::coptersound_ws, v::coptersound_wm})
@@ -30,14 +13,12 @@ TSL_SCRIPT(scr_init_copter) {
 
 // Stand-ins until the car is written: the car's per-step rules, its sounds, damage, impacts,
 // facing and drawing do nothing yet.
-TSL_SCRIPT(scr_car_control) { return 0; }
 TSL_SCRIPT(scr_car_overhead) { return 0; }
 TSL_SCRIPT(scr_car_damage) { return 0; }
 TSL_SCRIPT(scr_car_fall) { return 0; }
 TSL_SCRIPT(scr_car_points) { return 0; }
 TSL_SCRIPT(scr_car_sound) { return 0; }
 TSL_SCRIPT(scr_car_collision) { return 0; }
-TSL_SCRIPT(scr_flip_car) { return 0; }
 TSL_SCRIPT(scr_draw_car) { return 0; }
 TSL_SCRIPT(scr_car_draw_info) { return 0; }
 

@@ -1,0 +1,124 @@
+// What the car tests share: the packed game in the empty play room (a physics world at 0.05
+// metres to the pixel, gravity 10, 30 steps a second) floored with platforms topped at y 1200, a
+// player instance made a car there, and access to its bodies.
+#pragma once
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/object.h"
+#include "core/run.h"
+#include "game_code.h"
+#include "harness/game_harness.h"
+#include "physics/physics.h"
+#include "script/code.h"
+#include "script/instance.h"
+
+namespace cars_test {
+
+using namespace tsl;
+
+constexpr double kScale = 0.05;   // metres to the pixel
+constexpr double kFloorTop = 1200;
+
+inline CInstance* Instance(const Value& id) { return Instance_FindById(IndexOf(id)); }
+
+inline b2Body* Body(const Value& id) {
+    CInstance* inst = Instance(id);
+    return inst && inst->physicsObject ? inst->physicsObject->body : nullptr;
+}
+
+inline std::vector<b2Fixture*> Fixtures(const Value& id) {
+    std::vector<b2Fixture*> out;
+    if (b2Body* body = Body(id))
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) out.push_back(f);
+    return out;
+}
+
+// The wheel joints on the car's body, with the wheel each joins.
+inline std::vector<b2WheelJoint*> WheelJoints(const Value& car) {
+    std::vector<b2WheelJoint*> out;
+    if (b2Body* body = Body(car))
+        for (b2JointEdge* e = body->GetJointList(); e; e = e->next)
+            if (e->joint->GetType() == e_wheelJoint) out.push_back(static_cast<b2WheelJoint*>(e->joint));
+    return out;
+}
+
+class CarRoom : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.Seed(59);
+        ASSERT_TRUE(game.Start()) << game.Error();
+        for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(1));
+        b::room_goto(7);
+        game.Step(2);
+        ASSERT_EQ(game.Global(g::room), Value(7));
+        frame = new Frame("test", nullptr, nullptr);
+        // Platforms are 288 x 48 about their origin.
+        for (double x = 144; x < 3840; x += 288) Make(o::obj_platform_6x1, x, kFloorTop + 24);
+        o::obj_control[v::turntime] = 60;
+        global[g::finished][0] = 0;
+        global[g::death][0] = 0;
+        FillCarTables();
+    }
+    void TearDown() override {
+        delete frame;
+        game.Finish();
+    }
+
+    // The tables' rows for the models the tests drive.
+    static void FillCarTables() {
+        struct Row {
+            int model, sprite, mask;
+        };
+        for (Row r : {Row{0, 1, 6}, Row{1, 71, 72}, Row{3, 26, 25}, Row{5, 41, 39}, Row{8, 65, 64}, Row{99, 80, 82}}) {
+            global[g::carsprite][r.model][0] = r.sprite;
+            global[g::carmask][r.model] = r.mask;
+        }
+    }
+
+    static Value Make(ObjectId object, double x, double y) {
+        CInstance* inst = Command_CreateInstance((float)x, (float)y, object.index);
+        return inst ? Value(inst->id) : Value(-4);
+    }
+
+    // A player instance of player 0 at (x, y), turned into a car of the model.
+    Value MakeCar(int model, double x, double y, double angle = 0) {
+        Value car = Make(o::obj_player, x, y);
+        {
+            auto self = at(car);
+            self[v::image_angle] = angle;
+            self[v::cartype] = model;
+            self[v::playernr] = 0;
+            self[v::wheel] = -4;
+            self[v::wheel2] = -4;
+            self[v::myfixture] = -1;
+            self[v::pad] = 69;
+            self[v::fire] = 0;
+            self[v::maxspd] = 20;
+            self[v::spd] = 0;
+            self[v::flat] = 0;
+            self[v::is_remote] = 0;
+            self[v::right] = 0;
+            self[v::left] = 0;
+            self[v::A] = 0;
+        }
+        TSL_WITH(car) { s::scr_init_car(); }
+        return car;
+    }
+
+    // Runs the driving routine on the car once, outside the frame.
+    static void Control(const Value& car) {
+        TSL_WITH(car) { s::scr_car_control(); }
+    }
+
+    static Value Var(const Value& id, VarId var) { return at(id)[var]; }
+
+    GameHarness game;
+    Frame* frame = nullptr;
+};
+
+}  // namespace cars_test
