@@ -48,6 +48,8 @@ protected:
         ASSERT_EQ(game.Global(g::room), Value(1));
         game.Step(1);
         frame = new Frame("test", nullptr, nullptr);
+        // Room 1 has no layer behind the instances; a car set up here puts its sensors there.
+        b::layer_create(100, "bg_instances");
         TSL_WITH(o::obj_menuburncar) { b::instance_destroy(); }
     }
     void TearDown() override { delete frame; }

@@ -85,6 +85,8 @@ protected:
         game.Step(1);
         global[g::room_speed] = 60;
         frame = new Frame("test", nullptr, nullptr);
+        // Room 1 has no layer behind the instances; a car set up here puts its sensors there.
+        b::layer_create(100, "bg_instances");
     }
     void TearDown() override {
         delete frame;

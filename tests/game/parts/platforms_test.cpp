@@ -28,8 +28,9 @@ TEST_F(Platforms, FakePlatformsShowThroughForABuilderOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        at(player)[v::x] = c.playerX;
-        at(player)[v::y] = c.playerY;
+        // The car has a body now: it is moved through the body.
+        at(player)[v::phy_position_x] = c.playerX;
+        at(player)[v::phy_position_y] = c.playerY;
         o::obj_control[v::race] = c.race;
         Spy spy({"draw_sprite_ext"});
         game.Step(1);

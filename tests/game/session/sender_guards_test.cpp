@@ -22,6 +22,8 @@ protected:
         for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
         ASSERT_EQ(game.Global(g::room), Value(1));
         frame = new Frame("test", nullptr, nullptr);
+        // Room 1 has no layer behind the instances; a car set up here puts its sensors there.
+        b::layer_create(100, "bg_instances");
     }
     void TearDown() override { delete frame; }
 

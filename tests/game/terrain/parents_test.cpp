@@ -117,7 +117,7 @@ TEST_F(Parents, CarBodyPrompt) {
     at(player)[v::mask_index] = -1;
     game.Step(1);
     EXPECT_EQ(Var(car, v::draw), Value(1));
-    at(player)[v::x] = 5000;
+    at(player)[v::phy_position_x] = 5000;   // a car moves with its body
     game.Step(1);
     EXPECT_EQ(Var(car, v::draw), Value(-1));
 

@@ -117,6 +117,8 @@ protected:
         }
         ASSERT_TRUE(ReachRoom1(game));
         frame = new Frame("test", nullptr, nullptr);
+        // Room 1 has no layer behind the instances; a car set up here puts its sensors there.
+        b::layer_create(100, "bg_instances");
     }
     void TearDown() override { delete frame; }
 
