@@ -138,7 +138,11 @@ TEST_F(GameCamera, TheBuildPhaseHoldsTheViewWithinTheRoomMargin) {
     game->Step(1);
     EXPECT_EQ(Cam(v::vcentx), Value(1920 / 2 - 960));
     // The right edge likewise, and in the race the target is never held.
-    at(p0)[v::x] = 3840 + 100;
+    // A car moves with its body, and its wheels with it, or their joints pull it back.
+    const double dx = 3840 + 100 - Value(at(p0)[v::phy_position_x]).Real();
+    for (VarId part : {v::wheel, v::wheel2}) at(at(p0)[part])[v::phy_position_x] += dx;
+    at(p0)[v::phy_position_x] += dx;
+    at(p0)[v::x] = 3840 + 100;   // read by the camera before the world next steps
     SetView(0, 0, 1920, 1080);
     game->Step(1);
     EXPECT_EQ(Cam(v::vcentx), Value(3840 + 960 - 960));
