@@ -1,5 +1,6 @@
 // The car's per-step driving: stick and reverse button to a signed wheel speed, the wheel motors,
 // the push along the body while the wheels grip, and the caps on the body's speed.
+#include "car_flight.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -154,16 +155,12 @@ TSL_SCRIPT(scr_car_control) {
         b::physics_joint_set_value(self[v::wheeljoint2], k::phy_joint_motor_speed, motorSpeed);
     }
 
-    // Stand-in until the flips, air control, jumps and roof recovery are written: a car in the
-    // air or on its roof gets no help yet.
+    cars::Car_FlightSteps(self, stepscale);
 
     CapVelocity(self, step);
     if (self[v::tank] == 1) s::scr_car_control_tank_swap();
     return 0;
 }
-
-// Stand-in until the facing reversal is written: the car keeps the hull and wheels it has.
-TSL_SCRIPT(scr_flip_car) { return 0; }
 
 // Stand-in until the tank swap is written: a tank at the room's edge stays where it is.
 TSL_SCRIPT(scr_car_control_tank_swap) { return 0; }
