@@ -73,9 +73,11 @@ TSL_SCRIPT(xflip_car_physics) {
         self[v::myfix1] = left ? BindPart(self, kFacingLeftRear, xo, yo) : BindPart(self, kFacingRightRear, xo, yo);
         RecordRebuild(self, oldFront, oldRear);
     }
+    // Freeing the rotation recomputes the mass from the densities, so it goes first: the car
+    // always ends with 1.9 kg at (0, 8), also when its rotation was held.
+    self[v::phy_fixed_rotation] = false;
     b::physics_mass_properties(1.9, 0, 8, self[v::phy_inertia]);
     self[v::phy_active] = true;
-    self[v::phy_fixed_rotation] = false;
     return self[v::myfix];
 }
 

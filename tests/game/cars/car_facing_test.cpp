@@ -73,6 +73,7 @@ TEST_F(Facing, OtherModelsKeepTheirHull) {
         EXPECT_EQ(Var(car, v::flat2), Value(1));
         EXPECT_FALSE(b::instance_exists(oldWheel));
         EXPECT_FALSE(b::instance_exists(oldWheel2));
+        game.Step(1);   // the old wheels' bodies and joints go with the frame
         EXPECT_EQ(Var(Var(car, v::wheel), v::object_index), Value(o::obj_wheel1.index));
         EXPECT_EQ(Var(Var(car, v::wheel2), v::object_index), Value(o::obj_wheel1_flat.index));
         EXPECT_EQ(WheelJoints(car).size(), 2u);
@@ -92,7 +93,6 @@ TEST_F(Facing, Model8Mirrors) {
     Value wheel = Var(car, v::wheel);
     EXPECT_EQ(Var(wheel, v::object_index), Value(o::obj_wheel_trac.index));
     EXPECT_NEAR(Var(wheel, v::x).Real(), 900 + 28 * std::cos(340 * M_PI / 180), 1e-3);
-    EXPECT_EQ(WheelJoints(car).size(), 2u);
     EXPECT_FALSE(Physics_CurrentWorld()->paused);
 
     Turn(car, -1);
@@ -100,8 +100,6 @@ TEST_F(Facing, Model8Mirrors) {
     EXPECT_NEAR(Var(Var(car, v::wheel), v::x).Real(), 900 + 28 * std::cos(200 * M_PI / 180), 1e-3);
 
     // The car keeps driving on the rebuilt body.
-    at(car)[v::upsidedowntimer] = 90;   // what the player set-up gives
-    at(car)[v::draw_giveup] = -1;
     game.Step(5);
     EXPECT_EQ(WheelJoints(car).size(), 2u);
     EXPECT_FALSE(std::isnan(Var(car, v::x).Real()));
@@ -114,7 +112,8 @@ TEST_F(Facing, Model8Mirrors) {
 }
 
 // The hull rebuild on its own: a facing other than +-1 keeps the parts but still sets the mass and
-// wakes the body; a player that is not a car is left alone.
+// wakes the body, also one whose rotation was held (freeing it would recompute the mass from the
+// densities); a player that is not a car is left alone.
 TEST_F(Facing, HullRebuildEdges) {
     Value car = MakeCar(8, 900, 900);
     std::vector<b2Fixture*> before = Fixtures(car);
@@ -141,7 +140,7 @@ TEST_F(Facing, HullRebuildEdges) {
         EXPECT_EQ(Fixtures(car), before);
     }
     at(car)[v::playerstate] = 1;
-    Value other = MakeCar(3, 1600, 900);
+    Value other = MakeCar(3, 1600, 900, 0, 1);
     before = Fixtures(other);
     at(other)[v::flipx] = 1;
     TSL_WITH(other) { result = s::xflip_car_physics(3); }

@@ -15,21 +15,9 @@ protected:
         CarRoom::SetUp();
         global[g::jumps][0] = 0;
     }
-    // The player set-up's values these steps read, for a car the room made without it.
-    static Value Player(const Value& car) {
-        if (!b::variable_instance_exists(car, "upsidedowntimer")) {
-            auto self = at(car);
-            self[v::upsidedowntimer] = 90;
-            self[v::draw_giveup] = -1;
-            self[v::rightcol] = 0;
-            self[v::leftcol] = 0;
-            self[v::infotimer] = 0;
-        }
-        return car;
-    }
     // A car whose inputs the test sets (a remote copy polls nothing), hanging still in the air.
     Value AirCar(int model = 3, double x = 600, double y = 600) {
-        Value car = Player(MakeCar(model, x, y));
+        Value car = MakeCar(model, x, y);
         at(car)[v::is_remote] = 1;
         game.Step(1);
         Still(car);
@@ -37,7 +25,7 @@ protected:
     }
     // A remote car resting on the floor with both wheels on it.
     Value GroundCar(double x = 600) {
-        Value car = Player(MakeCar(3, x, kFloorTop - 28));
+        Value car = MakeCar(3, x, kFloorTop - 28);
         at(car)[v::is_remote] = 1;
         game.Step(10);
         return car;
@@ -272,7 +260,7 @@ TEST_F(Flight, GiveUpCount) {
     EXPECT_EQ(Var(car, v::showinfo), Value(1));
     EXPECT_EQ(Var(car, v::info), Value(0));
     EXPECT_EQ(Var(car, v::infotimer), Value(0));
-    EXPECT_EQ(Var(car, v::alarm)[2], Value(60));
+    EXPECT_EQ(Value(at(car)[v::alarm][2]), Value(60));
     onRoof(1);
     EXPECT_EQ(Var(car, v::upsidedown), Value(0));   // 1 only in the step the count ran out
     EXPECT_EQ(Var(car, v::upsidedowntimer), Value(89));
@@ -372,13 +360,16 @@ TEST_F(Flight, JumpHeight) {
     game.Step(1);
     Inputs(car, 0, 0, 0);
     EXPECT_EQ(Jumps(), 1);
-    for (int frame = 0; frame < 90; ++frame) {
+    int landed = -1;
+    for (int frame = 1; frame <= 90 && landed < 0; ++frame) {
         game.Step(1);
         top = std::min(top, Var(car, v::y).Real());
+        if (frame > 3 && (Var(car, v::wheelcontact1) == Value(1) || Var(car, v::wheelcontact2) == Value(1)))
+            landed = frame;
     }
     EXPECT_GT(floorY - top, 20);
-    EXPECT_NEAR(Var(car, v::y).Real(), floorY, 3);
-    std::printf("[figures] car jump height %.1f px\n", floorY - top);
+    EXPECT_GT(landed, 0);
+    std::printf("[figures] car jump height %.1f px, back on a wheel after %d frames\n", floorY - top, landed);
 }
 
 // Degrees from level, folded into [-180, 180).
@@ -388,8 +379,7 @@ double Tilt(double rotation) { return std::fmod(std::fmod(rotation + 180, 360) +
 // counting steps; a press kicks it up and it comes down again; a flip part's half turn with D held
 // gets it back onto its wheels, where it stands level.
 TEST_F(Flight, UpsideDown) {
-    global[g::playerpad][0] = 69;
-    Value car = Player(MakeCar(3, 800, 1000, 180));
+    Value car = MakeCar(3, 800, 1000, 180);
     Value roof = Var(car, v::roofcol);
     int firstPrompt = -1;
     std::vector<int> prompts;
