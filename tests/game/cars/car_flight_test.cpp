@@ -119,6 +119,14 @@ TEST_F(Flight, AirControl) {
         Control(car);
         EXPECT_NEAR(Var(car, v::phy_rotation).Real(), c.after, 1e-3);
     }
+    // At game speed 60 the stick turns half as far a step.
+    o::obj_control[v::gamespeed] = 60;
+    Still(car);
+    at(car)[v::phy_rotation] = 0;
+    Inputs(car, 0, 1, 0);
+    Control(car);
+    EXPECT_NEAR(Var(car, v::phy_rotation).Real(), -2, 1e-3);
+    o::obj_control[v::gamespeed] = 30;
     // The push, through a frame: 40 along the body's x for one 1/30-s step.
     for (const Case& c : cases) {
         if (std::abs(c.rotation) > 10) continue;
@@ -399,7 +407,8 @@ TEST_F(Flight, UpsideDown) {
     EXPECT_EQ(prompts[1] - prompts[0], 90);
     EXPECT_EQ(prompts[2] - prompts[1], 90);
 
-    // The kick: one press, 25 up at 60 px right of the origin.
+    // The kick: one press of the jump action, handed to the car in A as the race rules poll it;
+    // 25 up at 60 px right of the origin.
     double restY = Var(car, v::y).Real(), restRot = Var(car, v::phy_rotation).Real();
     at(car)[v::A] = 1;
     game.Step(1);
