@@ -70,8 +70,10 @@ TEST_F(PlayerDestroy, APartyRoomWreckComesBackOrLeavesItsBody) {
         at(car)[v::leavingcar] = c.leaving;
         at(car)[v::swap] = c.swap;
         global[g::disconnected_p] = c.disconnected ? 1 : -1;
-        at(car)[v::phy_position_x] = 700;  // driven away from its start
+        MoveCar(car, 700, 600);  // driven away from its start
         game.Step(1);
+        Value wreckX = at(car)[v::x];
+        ASSERT_NEAR(wreckX.Real(), 700, 0.5);
         int players = Players(), bodies = Bodies();
         b::instance_destroy(car);
         ASSERT_FALSE(Exists(car));
@@ -89,7 +91,7 @@ TEST_F(PlayerDestroy, APartyRoomWreckComesBackOrLeavesItsBody) {
         EXPECT_EQ(Bodies() - bodies, c.body ? 1 : 0);
         if (c.body) {
             Value body = b::instance_nearest(700, 600, o::obj_cardummy_3);
-            EXPECT_NEAR(Value(at(body)[v::x]).Real(), 700, 0.5);
+            EXPECT_EQ(Value(at(body)[v::x]), wreckX);
             b::instance_destroy(body, false);
         }
     }
@@ -151,8 +153,8 @@ TEST_F(PlayerDestroy, EachModeCleansUpWhatItOwns) {
     at(car)[v::walksound] = 9100;
     std::vector<Value> owned;
     for (VarId var : {v::roofcol, v::frcol, v::wheel, v::wheel2}) {
-        owned.push_back(Wheel(400, 500));
-        at(car)[var] = owned.back();
+        owned.push_back(at(car)[var]);
+        ASSERT_TRUE(Exists(owned.back())) << "the car set-up made it";
     }
     at(car)[v::emitter] = b::audio_emitter_create();
     Value emitter = at(car)[v::emitter];
