@@ -119,15 +119,8 @@ TEST_F(Flight, AirControl) {
         Control(car);
         EXPECT_NEAR(Var(car, v::phy_rotation).Real(), c.after, 1e-3);
     }
-    // At game speed 60 the stick turns half as far a step.
-    o::obj_control[v::gamespeed] = 60;
-    Still(car);
-    at(car)[v::phy_rotation] = 0;
-    Inputs(car, 0, 1, 0);
-    Control(car);
-    EXPECT_NEAR(Var(car, v::phy_rotation).Real(), -2, 1e-3);
-    o::obj_control[v::gamespeed] = 30;
-    // The push, through a frame: 40 along the body's x for one 1/30-s step.
+    // The push, through a frame: 40 along the body's x for one 1/30-s step. (The routine run outside a
+    // frame leaves its pushes for the next world step; the cases above add up to none.)
     for (const Case& c : cases) {
         if (std::abs(c.rotation) > 10) continue;
         SCOPED_TRACE(testing::Message() << "push " << c.rotation << " right " << c.right);
@@ -140,6 +133,14 @@ TEST_F(Flight, AirControl) {
         EXPECT_GT(vx * c.push, 0.2) << vx;
         EXPECT_LT(std::abs(vx), 40 / 1.9 / 30 + 1e-3) << vx;
     }
+    // At game speed 60 the stick turns half as far a step.
+    o::obj_control[v::gamespeed] = 60;
+    Still(car);
+    at(car)[v::phy_rotation] = 0;
+    Inputs(car, 0, 1, 0);
+    Control(car);
+    EXPECT_NEAR(Var(car, v::phy_rotation).Real(), -2, 1e-3);
+    o::obj_control[v::gamespeed] = 30;
     Inputs(car, 0, 0, 0);
 }
 
