@@ -49,16 +49,7 @@ protected:
     }
 
     // Player 0 on the keyboard, made a car of `model` as a round start makes it.
-    static Value Join(int model, double x, double y) {
-        global[g::playercartype][0] = model;
-        global[g::playerpad][0] = 69;
-        global[g::playeruid][0] = global[g::g_rpc_net_local_uid];
-        Value id = b::instance_create_layer(x, y, "instances", o::obj_player);
-        global[g::player][0] = id;
-        TSL_WITH(id) { s::scr_init_player(69, 1, 0); }
-        global[g::playercount] += 1;
-        return id;
-    }
+    static Value Join(int model, double x, double y) { return MakeCar(model, x, y); }
 
     // Player 0 as another peer's copy: it polls nothing, and its inputs are what the owner sent.
     static Value JoinRemote(int model, double x, double y) {
