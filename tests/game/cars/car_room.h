@@ -1,6 +1,6 @@
 // What the car tests share: the packed game in the empty play room (a physics world at 0.05
-// metres to the pixel, gravity 10, 30 steps a second) floored with platforms topped at y 1200, a
-// player instance made a car there, and access to its bodies.
+// metres to the pixel, gravity 10, 30 steps a second) floored with platforms topped at y 1200,
+// players joined there in their cars as the game joins them, and access to the cars' bodies.
 #pragma once
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
