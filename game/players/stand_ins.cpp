@@ -11,9 +11,8 @@ TSL_SCRIPT(scr_init_copter) {
     return 0;
 }
 
-// Stand-ins until the car is written: the car's per-step rules, its sounds, damage, impacts,
+// Stand-ins until the car is written: its sounds, damage, impacts,
 // facing and drawing do nothing yet.
-TSL_SCRIPT(scr_car_overhead) { return 0; }
 TSL_SCRIPT(scr_car_damage) { return 0; }
 TSL_SCRIPT(scr_car_fall) { return 0; }
 TSL_SCRIPT(scr_car_points) { return 0; }

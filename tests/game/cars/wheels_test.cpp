@@ -221,6 +221,8 @@ TEST_F(Wheels, FlatTyreSparksAndTankTint) {
     }
 
     global[g::playercolour][0] = 255;
+    // A race on: outside one the race rules turn a tank back into the player's car.
+    o::obj_control[v::race] = 1;
     at(car)[v::tank] = 1;
     game.Step(1);
     EXPECT_EQ(Var(Var(car, v::wheel), v::col), Value(255));

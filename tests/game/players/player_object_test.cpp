@@ -29,7 +29,8 @@ TEST_F(PlayerObject, ACarSendsByItsState) {
         {"paused", true, false, false, false, {531, 568}},
         {"copy", false, true, false, false, {}},
         {"paused copy", true, true, false, false, {}},
-        {"tank magic", false, false, true, false, {510, 531}},
+        // The race rules replace the car by a tank (847) before the old car's last sends.
+        {"tank magic", false, false, true, false, {847, 510, 531}},
         {"one wheel gone", false, false, false, true, {510, 531}},
     };
     for (const Case& c : cases) {
@@ -42,7 +43,7 @@ TEST_F(PlayerObject, ACarSendsByItsState) {
         global[g::pause] = c.paused ? 1 : 0;
         EXPECT_EQ(SentInOneStep(), c.sent);
         global[g::pause] = 0;
-        TSL_WITH(id) { b::instance_destroy(); }
+        TSL_WITH(o::obj_player) { b::instance_destroy(); }
     }
 }
 
@@ -50,7 +51,6 @@ TEST_F(PlayerObject, TheCarsCallsCarryItsState) {
     Value id = Car();
     auto p = at(id);
     p[v::started] = 1;
-    p[v::A] = 0.7;   // the car control takes the jump from the button
     p[v::hp] = 42;
     p[v::fire] = 1;
     game.Step(1);
@@ -64,6 +64,8 @@ TEST_F(PlayerObject, TheCarsCallsCarryItsState) {
     }
     sends->calls.clear();
     global[g::starttogether] = 0;
+    // The car control takes the jump from the button the race rules polled in the step before.
+    p[v::A] = 0.7;
     game.Step(1);
 
     auto flags = sends->Of(510);

@@ -1,0 +1,189 @@
+// The car's race rules, once a step for every car on every peer: its inputs, the idle hint, the
+// party room's start zone, the finish with its time, checkpoints, the vehicle switches and the
+// checkpoint pointer. What must agree between peers (the start-zone count, the finish time) goes
+// through the call bodies at the end, which obey only the peer that owns the player.
+#include "cars/race_args.h"
+#include "cars/vehicle_switch.h"
+#include "game_code.h"
+
+using namespace tsl;
+using cars::FiniteNumber;
+using cars::PlayerSlot;
+
+namespace {
+
+constexpr int kJumpAction = 11;
+constexpr int kDoneAction = 12;
+
+// Hints of the car's box.
+constexpr int kHintMissedCheckpoint = 1;
+constexpr int kHintFinish = 4;
+
+// The finish and the checkpoints are looked for under the car, not at its centre.
+constexpr double kBelow = 48;
+
+template <class T>
+bool Exists(const T& inst) {
+    return b::instance_exists(inst) > 0.5;
+}
+
+void PollInputs(Inst& self) {
+    Value nr = self[v::playernr];
+    if (global[g::death][nr] == 0 && o::obj_control[v::turntime] > 0 && global[g::finished][nr] == 0) {
+        Value lx = s::player_lx(nr);
+        self[v::right] = lx > 0.05 ? 1 : 0;
+        self[v::left] = lx < -0.05 ? 1 : 0;
+        self[v::A] = s::player_pressed(nr, kJumpAction);
+        self[v::Y] = self[v::tank] == 0 ? s::player_pressed(nr, kDoneAction) : Value(-1);
+    } else {
+        for (VarId var : {v::right, v::left, v::A, v::Y}) self[var] = -1;
+    }
+}
+
+bool InStartPositionArea(Inst& self) {
+    if (!Exists(o::obj_platform_startpos)) return false;
+    Value sx = o::obj_platform_startpos[v::x], sy = o::obj_platform_startpos[v::y];
+    return b::collision_rectangle(sx, sy - 260, sx + 260, sy, self[v::id], 0, 0) != -4;
+}
+
+// A car left alone long enough is encouraged; while it keeps idling the hint comes back with a new
+// pick each time alarm 2 hides it, and any input hides it at once.
+void IdleHint(Inst& self) {
+    Value jump = self[v::A];
+    bool atStart = InStartPositionArea(self);
+    Value rate = global[g::room_speed];
+    if (!jump && !Value(self[v::right]) && !Value(self[v::left]) && self[v::endturn] != 1) {
+        if (self[v::showinfo] == -1) {
+            self[v::infotimer] += 1;
+            if (self[v::infotimer] >= rate * 4) {
+                if (!(s::check_partyroom() && self[v::hitstart])) self[v::showinfo] = 1;
+                self[v::info] = atStart ? b::choose(5, 6, 7) : Value(0);
+            }
+        }
+        if (self[v::showinfo] == 1 && self[v::alarm][2] == -1) self[v::alarm][2] = rate * 3;
+    } else {
+        self[v::infotimer] = 0;
+        self[v::showinfo] = -1;
+    }
+}
+
+// The count of cars in the start platform's zone is changed only through the bodies, so every peer
+// counts the owner's view of the car.
+void StartPlatform(Inst& self) {
+    if (!s::check_partyroom() || !Exists(o::obj_platform_start)) return;
+    Value sx = o::obj_platform_start[v::x], sy = o::obj_platform_start[v::y];
+    bool inside = b::collision_rectangle(sx - 264, sy - 260, sx + 264, sy, self[v::id], 0, 0) != -4;
+    if (inside && !Value(self[v::hitstart])) s::rpc_call(self[v::playernr], si::__lf_scr_car_overhead_);
+    if (!inside && self[v::hitstart]) s::rpc_call(self[v::playernr], si::__lf_scr_car_overhead_1);
+}
+
+void Finish(Inst& self) {
+    if (b::instance_position(self[v::x], self[v::y] + kBelow, o::obj_platform_finish) == -4) return;
+    Value nr = self[v::playernr];
+    Value rate = global[g::room_speed];
+    if (global[g::mycheckpoint][nr] != global[g::checkpointcount]) {
+        self[v::showinfo] = 1;
+        self[v::info] = kHintMissedCheckpoint;
+        self[v::infotimer] = 0;
+        if (self[v::alarm][2] == -1) self[v::alarm][2] = rate * 2;
+        return;
+    }
+    if (global[g::time_check][nr] == 0) {
+        Value clock = (o::obj_control[v::mins] * 60 + o::obj_control[v::secs]) + o::obj_control[v::msecs] / 100;
+        global[g::temptime][nr] = global[g::checkpointtime][nr] + clock;
+        self[v::timeset] = 1;
+    }
+    // Sent on every step on the finish: the owner's time overwrites each peer's own reading.
+    s::rpc_call(nr, global[g::temptime][nr], si::__lf_scr_car_overhead_sync_temptime);
+    if (global[g::finished][nr] == 0) {
+        self[v::showinfo] = 1;
+        self[v::actiondrawscale] = 0.5;
+        self[v::actiondrawalpha] = 1;
+        self[v::info] = kHintFinish;
+        self[v::infotimer] = 0;
+    }
+    global[g::finished][nr] = 1;
+    if (global[g::gamemode] == "alltogether" && global[g::playercount] > 1 && o::obj_control[v::turntime] >= 10 &&
+        self[v::alarm][7] == -1)
+        self[v::alarm][7] = rate * 4;
+    if (b::steam_initialised() && !b::steam_get_achievement("MADE_IT")) b::steam_set_achievement("MADE_IT");
+    if (!Exists(self[v::windriver])) {
+        Value car = self[v::id];
+        self[v::windriver] = b::instance_create_depth(self[v::x], self[v::y], -100, o::obj_windriver);
+        at(self[v::windriver])[v::creator] = car;
+    }
+}
+
+void FinishSign(Inst& self) {
+    if (global[g::finished][self[v::playernr]] != 1) return;
+    if (self[v::actiondrawalpha] > 0 && self[v::info] == kHintFinish) self[v::showinfo] = 1;
+    else if (self[v::alarm][2] == -1) self[v::alarm][2] = global[g::room_speed] * 2;
+}
+
+void Checkpoint(Inst& self) {
+    Value checkpoint = b::instance_place(self[v::x], self[v::y] + kBelow, o::obj_checkpoint_parent);
+    if (checkpoint != -4 && global[g::finished][self[v::playernr]] == 0) s::scr_checkpoint(checkpoint);
+}
+
+// A missing pointer is made again at the car, but only while racing in the game room.
+void CheckpointPointer(Inst& self) {
+    if (!Value(global[g::checkpointer]) || global[g::room] != global[g::gameroom] || o::obj_control[v::build] != 0 ||
+        Exists(self[v::c_pointer]))
+        return;
+    Value car = self[v::id];
+    self[v::c_pointer] = b::instance_create_layer(self[v::x], self[v::y], "foreground", o::obj_pointer_cp);
+    if (Exists(self[v::c_pointer])) at(self[v::c_pointer])[v::creator] = car;
+}
+
+// Counts the player in (+1) or out (-1) of every start platform's zone, once.
+void CountStart(const Args& args, const char* body, bool in) {
+    using target::self;
+    if (args.Count() != 1 || !PlayerSlot(args.Peek(0))) {
+        s::rpc_warn(Value(body) + ": ignored a call whose argument is not a player number");
+        return;
+    }
+    Value player = s::rpc_player(args[0]);
+    TSL_WITH(player) {
+        bool counted = false;
+        if (self[v::hitstart]) counted = true;
+        if (counted == in) return;
+        self[v::hitstart] = in ? 1 : 0;
+        TSL_WITH(o::obj_platform_start) { self[v::count] += in ? 1 : -1; }
+    }
+}
+
+}  // namespace
+
+TSL_SCRIPT(scr_car_overhead) {
+    if (!Value(self[v::is_remote])) PollInputs(self);
+    IdleHint(self);
+    StartPlatform(self);
+    if (self[v::drawpoints] == 1 && self[v::alarm][4] == -1) self[v::alarm][4] = global[g::room_speed];
+    Finish(self);
+    FinishSign(self);
+    Checkpoint(self);
+    // A car replaced by its new vehicle is finished with: the new instance carries on next step.
+    if (Car_VehicleSwitches(self)) return 0;
+    CheckpointPointer(self);
+    return 0;
+}
+
+TSL_SCRIPT(__lf_scr_car_overhead_) {
+    CountStart(args, "__lf_scr_car_overhead_", true);
+    return 0;
+}
+
+TSL_SCRIPT(__lf_scr_car_overhead_1) {
+    CountStart(args, "__lf_scr_car_overhead_1", false);
+    return 0;
+}
+
+TSL_SCRIPT(__lf_scr_car_overhead_sync_temptime) {
+    if (args.Count() != 2 || !PlayerSlot(args.Peek(0)) || !FiniteNumber(args.Peek(1))) {
+        s::rpc_warn("__lf_scr_car_overhead_sync_temptime: ignored a call that is not a player number and a time");
+        return 0;
+    }
+    Value player = s::rpc_player(args[0]);
+    TSL_WITH(player) { global[g::temptime][args[0]] = args[1]; }
+    return 0;
+}
