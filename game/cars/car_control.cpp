@@ -164,6 +164,3 @@ TSL_SCRIPT(scr_car_control) {
 
 // Stand-in until the facing reversal is written: the car keeps the hull and wheels it has.
 TSL_SCRIPT(scr_flip_car) { return 0; }
-
-// Stand-in until the tank swap is written: a tank at the room's edge stays where it is.
-TSL_SCRIPT(scr_car_control_tank_swap) { return 0; }
