@@ -44,18 +44,6 @@ double Real(const Value& id, VarId var) { return Value(at(id)[var]).Real(); }
 
 class Edges : public CarRoom {
 protected:
-    // Player `slot` joins as a round start makes it, a car of `model` at (x, y).
-    static Value Join(int slot, int model, double x, double y, double angle = 0) {
-        global[g::playerpad][slot] = 69;
-        global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
-        global[g::playercartype][slot] = model;
-        Value id = b::instance_create_layer(x, y, "instances", o::obj_player);
-        at(id)[v::image_angle] = angle;
-        global[g::player][slot] = id;
-        TSL_WITH(id) { s::scr_init_player(69, 1, slot); }
-        return id;
-    }
-
     // A body of its own for an instance the data gives none (goo, cannon, shells): a 10-px box.
     static void GiveBody(const Value& id) {
         Value fixture = CallBuiltin("physics_fixture_create");
@@ -86,7 +74,7 @@ protected:
 
     // A tank of player 0 standing on the floor, with a cannon of its own.
     Value Tank() {
-        Value tank = Join(0, 99, 1000, kRest);
+        Value tank = MakeCar(99, 1000, kRest, 0, 0);
         at(tank)[v::tank] = 1;
         Value canon = Make(o::obj_tankcanon, 1000, kRest - 30);
         GiveBody(canon);
@@ -203,7 +191,7 @@ TEST_F(Edges, BlockedCrossingThrowsTheTankBack) {
 // Goo glued to the tank alone travels with it; goo that is not glued, or glued to others, stays.
 TEST_F(Edges, GooGluedToTheTankTravelsWithIt) {
     Value tank = Tank();
-    Value other = Join(1, 3, 2000, kRest);
+    Value other = MakeCar(3, 2000, kRest, 0, 1);
     game.Step(5);
     struct Blob {
         const char* what;
@@ -376,7 +364,7 @@ class Impacts : public Edges {
 protected:
     void SetUp() override {
         Edges::SetUp();
-        car = Join(0, 3, 1000, 700);
+        car = MakeCar(3, 1000, 700, 0, 0);
         wall = Make(o::obj_platform_6x1, 1300, 700);
         CallBuiltin("physics_world_gravity", 0, 0);
         game.Step(1);
@@ -547,7 +535,7 @@ TEST(ImpactSeed, AHardHitRepeatsWithOneSeed) {
 
 // A car dropped on its roof takes the impact in the player's own collision event.
 TEST_F(Edges, ACarDroppedOnItsRoofIsDamaged) {
-    Value car = Join(0, 3, 800, 1000, 180);
+    Value car = MakeCar(3, 800, 1000, 180, 0);
     CallRecorder sparks({"part_particles_create"});
     for (int k = 0; k < 60 && Value(at(car)[v::criticalhp]) == Value(100); ++k) game.Step(1);
     EXPECT_LT(Real(car, v::criticalhp), 100);
@@ -562,7 +550,7 @@ TEST_F(Edges, ACarDroppedOnItsRoofIsDamaged) {
 // Below the room a car has fallen out (in the tank game already 280 px above its bottom): it is
 // wrecked, and the tank game counts the fall once.
 TEST_F(Edges, FallingOutOfTheLevel) {
-    Value car = Join(0, 3, 1000, 700);
+    Value car = MakeCar(3, 1000, 700, 0, 0);
     game.Step(1);
     global[g::falls][0] = 0;
     global[g::deaths][0] = 0;
