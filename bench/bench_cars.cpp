@@ -22,8 +22,9 @@ constexpr int kPutBack = 120;
 constexpr int kKeyD = 68;
 constexpr double kFloorTop = 1200;
 constexpr double kRest = kFloorTop - 28;
-// Far enough apart not to meet, near enough to the start that none reaches the finish in 120 frames.
-constexpr double kStart[4] = {300, 600, 900, 1200};
+// Far enough apart not to meet; near enough to the start that none runs off the floor's end
+// (x 3840) in 120 frames.
+constexpr double kStart[4] = {300, 500, 700, 900};
 
 double ThreadNanoseconds() {
     timespec t;
@@ -56,8 +57,9 @@ Value Join(int slot, double x) {
     return id;
 }
 
-// The car and its wheels back at x on the floor, standing still.
+// The car and its wheels back at x on the floor, standing still, its race not yet finished.
 void PutBack(const Value& car, double x) {
+    global[g::finished][at(car)[v::playernr]] = 0;
     double dx = x - Value(at(car)[v::phy_position_x]).Real();
     double dy = kRest - Value(at(car)[v::phy_position_y]).Real();
     for (VarId part : {v::id, v::wheel, v::wheel2}) {
@@ -115,6 +117,17 @@ void BM_FourCarFrame(benchmark::State& state) {
     for (int i = 0; i < kWarmUp; ++i) {
         steerCopies();
         game.Step(1);
+    }
+    // A frame of cars that do not drive measures nothing: every car must have left its start.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        for (int slot = 0; slot < 4; ++slot) {
+            double moved = Value(at(cars[slot])[v::x]).Real() - kStart[slot];
+            if (!(moved > 100)) {
+                state.SkipWithError("a car did not drive in the warm-up");
+                return;
+            }
+        }
     }
     double cpu = 0, wall = 0;
     int frames = 0;
