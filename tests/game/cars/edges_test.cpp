@@ -213,6 +213,26 @@ TEST_F(Edges, GooGluedToTheTankTravelsWithIt) {
         EXPECT_NEAR(Real(goo[k], v::phy_position_x), blobs[k].moves ? 25 - 30 : kWidth - 40, 1e-3) << blobs[k].what;
 }
 
+// Online only the tank's owner moves it, on every peer; a fall told by another peer is ignored too.
+TEST_F(Edges, OnlyTheOwnersCallsCount) {
+    Value tank = Tank();
+    game.Step(5);
+    double x = Real(tank, v::phy_position_x);
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::playeruid][0] = 10;
+    global[g::g_rpc_sender] = 20;
+    s::__lf_scr_car_control_tank_swap_tank_swap(0, 25);
+    s::__lf_scr_car_fall(0);
+    EXPECT_NEAR(Real(tank, v::phy_position_x), x, 1e-3);
+    EXPECT_EQ(at(tank)[v::criticalhp], Value(100));
+    global[g::g_rpc_sender] = 10;
+    s::__lf_scr_car_control_tank_swap_tank_swap(0, 25);
+    s::__lf_scr_car_fall(0);
+    EXPECT_NEAR(Real(tank, v::phy_position_x), 25, 1e-3);
+    EXPECT_EQ(at(tank)[v::criticalhp], Value(0));
+    global[g::g_rpc_net_is_active] = 0;
+}
+
 // A copy whose crossing is pending (the owner's call not yet arrived) but that is back from the
 // edge has nowhere to land: it waits, neither stopped nor banging.
 TEST_F(Edges, PendingCrossingAwayFromTheEdgeWaits) {
