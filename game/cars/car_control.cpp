@@ -162,5 +162,3 @@ TSL_SCRIPT(scr_car_control) {
     return 0;
 }
 
-// Stand-in until the tank swap is written: a tank at the room's edge stays where it is.
-TSL_SCRIPT(scr_car_control_tank_swap) { return 0; }

@@ -11,13 +11,10 @@ TSL_SCRIPT(scr_init_copter) {
     return 0;
 }
 
-// Stand-ins until the car is written: its sounds, damage, impacts,
-// facing and drawing do nothing yet.
+// Stand-ins until the car is written: its sounds, damage and trick scoring do nothing yet.
 TSL_SCRIPT(scr_car_damage) { return 0; }
-TSL_SCRIPT(scr_car_fall) { return 0; }
 TSL_SCRIPT(scr_car_points) { return 0; }
 TSL_SCRIPT(scr_car_sound) { return 0; }
-TSL_SCRIPT(scr_car_collision) { return 0; }
 TSL_SCRIPT(scr_draw_car) { return 0; }
 TSL_SCRIPT(scr_car_draw_info) { return 0; }
 

@@ -1,0 +1,158 @@
+// Four cars on the packed game: the empty play room (0.05 m/px, gravity 10, 30 steps a second)
+// floored at y 1200 with its start and finish platforms, player 0 on the keyboard holding D and
+// players 1 to 3 as remote copies steered right. After 60 warm-up frames one iteration is one
+// whole frame; every 120 frames the cars are put back at their starts, untimed.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+#include "core/run.h"
+#include "game_code.h"
+#include "harness/game_harness.h"
+#include "script/code.h"
+#include "script/instance.h"
+
+using namespace tsl;
+
+namespace {
+
+constexpr int kWarmUp = 60;
+constexpr int kPutBack = 120;
+constexpr int kKeyD = 68;
+constexpr double kFloorTop = 1200;
+constexpr double kRest = kFloorTop - 28;
+// Far enough apart not to meet; near enough to the start that none runs off the floor's end
+// (x 3840) in 120 frames.
+constexpr double kStart[4] = {300, 500, 700, 900};
+
+double ThreadNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+double WallNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+Value Make(ObjectId object, double x, double y) {
+    CInstance* inst = Command_CreateInstance((float)x, (float)y, object.index);
+    return inst ? Value(inst->id) : Value(-4);
+}
+
+// Player `slot` joins as a round start makes it: a car of model 0 on the floor.
+Value Join(int slot, double x) {
+    global[g::playerpad][slot] = 69;
+    global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
+    global[g::playercartype][slot] = 0;
+    global[g::finished][slot] = 0;
+    global[g::death][slot] = 0;
+    Value id = b::instance_create_layer(x, kRest, "instances", o::obj_player);
+    global[g::player][slot] = id;
+    TSL_WITH(id) { s::scr_init_player(69, 1, slot); }
+    global[g::playercount] += 1;
+    return id;
+}
+
+// The car and its wheels back at x on the floor, standing still, its race not yet finished.
+void PutBack(const Value& car, double x) {
+    global[g::finished][at(car)[v::playernr]] = 0;
+    double dx = x - Value(at(car)[v::phy_position_x]).Real();
+    double dy = kRest - Value(at(car)[v::phy_position_y]).Real();
+    for (VarId part : {v::id, v::wheel, v::wheel2}) {
+        Value id = at(car)[part];
+        if (!b::instance_exists(id)) continue;
+        auto p = at(id);
+        p[v::phy_position_x] += dx;
+        p[v::phy_position_y] += dy;
+        p[v::phy_speed_x] = 0;
+        p[v::phy_speed_y] = 0;
+        p[v::phy_angular_velocity] = 0;
+    }
+    at(car)[v::phy_rotation] = 0;
+    at(car)[v::spd] = 0;
+}
+
+void BM_FourCarFrame(benchmark::State& state) {
+    GameHarness game;
+    game.Seed(59);
+    if (!game.Start()) {
+        state.SkipWithError(game.Error().c_str());
+        return;
+    }
+    for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
+    {
+        Frame frame("bench", nullptr, nullptr);
+        global[g::room] = 7;
+    }
+    for (int frame = 0; frame < 5 && game.Global(g::room) != Value(7); ++frame) game.Step(1);
+    if (game.Global(g::room) != Value(7)) {
+        state.SkipWithError("the game does not reach the empty room");
+        return;
+    }
+    Value cars[4];
+    {
+        Frame frame("bench", nullptr, nullptr);
+        for (double x = 144; x < 3840; x += 288) Make(o::obj_platform_6x1, x, kFloorTop + 24);
+        // Spriteless in the data: both platforms take the 528 x 96 slab's mask.
+        for (auto [object, x] : {std::pair{o::obj_platform_startpos, 300.0}, std::pair{o::obj_platform_finish, 2400.0}})
+            at(Make(object, x, 1248))[v::mask_index] = 232;
+        o::obj_control[v::turntime] = 60;
+        global[g::ratio] = 1;
+        global[g::timing] = 0;
+        global[g::mins] = 1;
+        global[g::secs] = 23;
+        global[g::msecs] = 45;
+        for (int slot = 0; slot < 4; ++slot) cars[slot] = Join(slot, kStart[slot]);
+        for (int slot = 1; slot < 4; ++slot) at(cars[slot])[v::is_remote] = 1;
+    }
+    auto steerCopies = [&] {
+        Frame frame("bench", nullptr, nullptr);
+        for (int slot = 1; slot < 4; ++slot) at(cars[slot])[v::right] = 1;
+    };
+    game.KeyDown(kKeyD);
+    for (int i = 0; i < kWarmUp; ++i) {
+        steerCopies();
+        game.Step(1);
+    }
+    // A frame of cars that do not drive measures nothing: every car must have left its start.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        for (int slot = 0; slot < 4; ++slot) {
+            double moved = Value(at(cars[slot])[v::x]).Real() - kStart[slot];
+            if (!(moved > 100)) {
+                state.SkipWithError("a car did not drive in the warm-up");
+                return;
+            }
+        }
+    }
+    double cpu = 0, wall = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (frames % kPutBack == 0) {
+            Frame frame("bench", nullptr, nullptr);
+            for (int slot = 0; slot < 4; ++slot) PutBack(cars[slot], kStart[slot]);
+        }
+        steerCopies();
+        state.ResumeTiming();
+        double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
+        game.Step(1);
+        cpu += ThreadNanoseconds() - c0;
+        wall += WallNanoseconds() - w0;
+        ++frames;
+    }
+    game.KeyUp(kKeyD);
+    const double n = (double)state.iterations();
+    state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
+    state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+    game.Finish();
+}
+BENCHMARK(BM_FourCarFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
