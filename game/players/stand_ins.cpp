@@ -11,16 +11,14 @@ TSL_SCRIPT(scr_init_copter) {
     return 0;
 }
 
-// Stand-ins until the car is written: the car's per-step rules, its sounds, damage, impacts,
-// facing and drawing do nothing yet.
+// Stand-ins until the car is written: the car's per-step rules, its sounds, damage, impacts and
+// facing do nothing yet.
 TSL_SCRIPT(scr_car_overhead) { return 0; }
 TSL_SCRIPT(scr_car_damage) { return 0; }
 TSL_SCRIPT(scr_car_fall) { return 0; }
 TSL_SCRIPT(scr_car_points) { return 0; }
 TSL_SCRIPT(scr_car_sound) { return 0; }
 TSL_SCRIPT(scr_car_collision) { return 0; }
-TSL_SCRIPT(scr_draw_car) { return 0; }
-TSL_SCRIPT(scr_car_draw_info) { return 0; }
 
 // Stand-in until the tank game is written: the tank's sound does nothing yet.
 TSL_SCRIPT(scr_tank_sound) { return 0; }
