@@ -428,3 +428,26 @@ TEST_F(CarOverlay, ALongHoldTextIsOutlined) {
 
 }  // namespace
 }  // namespace cars_overlay_test
+
+namespace cars_overlay_test {
+namespace {
+
+// Through the game's own frames: the held key reaches the gauge through the draw-GUI event.
+TEST_F(CarOverlay, AHeldKeyFillsTheGaugeFrameByFrame) {
+    Value car = Car(0);
+    at(car)[v::criticalhp] = 100;
+    const double step = 0.3 / (Value(global[g::room_speed]).Real() / 30);
+    game.KeyDown(Key(g::kb_key_selfdestruct));
+    CallRecorder spy({"draw_sprite_ext"});
+    game.Step(3);
+    EXPECT_NEAR(Real(car, v::giveupimg), 3 * step, 1e-9);
+    int drawn = 0;
+    for (const RecordedCall& c : From(spy.Of("draw_sprite_ext"), car)) drawn += c.Arg(0) == 447;
+    EXPECT_EQ(drawn, 3);
+    game.KeyUp(Key(g::kb_key_selfdestruct));
+    game.Step(1);
+    EXPECT_EQ(Real(car, v::giveupimg), 0);
+}
+
+}  // namespace
+}  // namespace cars_overlay_test
