@@ -21,6 +21,7 @@ protected:
         global[g::finished][0] = 0;
         global[g::death][0] = 0;
         global[g::gamemode] = "farfaraway";
+        global[g::ratio] = 1;
     }
 
     Value Car(int model = 0, double x = 700) {

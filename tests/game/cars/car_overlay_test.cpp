@@ -75,6 +75,8 @@ TEST_F(CarOverlay, AGiveUpHoldFillsIn34FramesAt60Steps) {
     global[g::room_speed] = 60;
     at(car)[v::criticalhp] = 100;
     const std::set<int> held = {Key(g::kb_key_selfdestruct)};
+    // Two room pixels to a GUI pixel.
+    global[g::ratio] = 2;
     const double gx = GuiX(car), gy = GuiY(car);
     sends->calls.clear();
     int sounds = 0;
