@@ -15,8 +15,6 @@ TSL_SCRIPT(scr_init_copter) {
 TSL_SCRIPT(scr_car_damage) { return 0; }
 TSL_SCRIPT(scr_car_points) { return 0; }
 TSL_SCRIPT(scr_car_sound) { return 0; }
-TSL_SCRIPT(scr_draw_car) { return 0; }
-TSL_SCRIPT(scr_car_draw_info) { return 0; }
 
 // Stand-in until the tank game is written: the tank's sound does nothing yet.
 TSL_SCRIPT(scr_tank_sound) { return 0; }

@@ -1,0 +1,184 @@
+// The car's overlay in the GUI layer: the hint box above the car, the give-up prompt, and the two
+// hold-to-confirm gauges (give up, ready) with the decisions a full gauge carries out. Only the
+// machine that controls the player sees its holds, so only that machine fills a gauge; the others
+// follow it through the gauge bodies.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+const int kWhite = 16777215;
+const int kBlack = 0;
+const int kCheckpointSign = 225;
+const int kFinishSign = 226;
+const int kGiveUpGauge = 447;
+const int kReadyGauge = 448;
+const double kFull = 5;
+const double kGaugeRise = 64;   // GUI pixels above the car
+const double kPromptKeyRise = 72;
+const double kPromptTopRise = 120;
+
+// Player actions sampled here.
+const int kActionDone = 12;
+const int kActionSelfDestruct = 14;
+const int kActionCarDoor = 15;
+
+struct Texts {
+    Value proceed, please, missed, comeOn[3], boring, selfDestruct, hold;
+};
+
+Texts LookUp() {
+    const char* section = "scrcardrawinfo";
+    Texts t;
+    t.proceed = s::loc(section, "proceed", "proceed to start");
+    t.please = s::loc(section, "please", "please");
+    t.missed = s::loc(section, "missed", "missed checkpoint!");
+    t.comeOn[0] = s::loc(section, "comeone1", "you can do this!");
+    t.comeOn[1] = s::loc(section, "comeone2", "exciting!");
+    t.comeOn[2] = s::loc(section, "comeone3", "hit the gas!");
+    t.boring = s::loc(section, "boring", "boring? hold ");
+    t.selfDestruct = s::loc(section, "selfdestruct", "self destruct? ");
+    t.hold = s::loc(section, "hold", "hold ");
+    return t;
+}
+
+bool Skipped(Inst& self) {
+    return global[g::pause] == 1 || static_cast<bool>(self[v::iamready]) ||
+           b::instance_exists(o::obj_game_summary) || b::instance_exists(o::obj_game_summary_sp) ||
+           b::instance_exists(o::obj_menu);
+}
+
+// The vote screen, the result screens and the console's joining screen cover the overlay.
+bool Hidden() {
+    if (o::obj_control[v::drawvote]) return true;
+    if (b::instance_exists(o::obj_game_summary) || b::instance_exists(o::obj_game_summary_sp)) return true;
+    return global[g::os_type] == 21 && b::instance_exists(o::obj_players_spawn) &&
+           o::obj_players_spawn[v::spawning] == 1;
+}
+
+void DrawHintBox(Inst& self, const Texts& t, const Value& gx, const Value& gy) {
+    if (s::check_partyroom() && global[g::draw_info] && !Value(global[g::tankgame]))
+        s::draw_text_outline_ext_a(b::display_get_gui_width() - 50, 120, t.proceed + " " + t.please, 3,
+                                   global[g::colour][2], 2);
+    if (!(global[g::room] == global[g::gameroom] || global[g::leveledit])) return;
+    Value info = self[v::info];
+    if (info == 1) {
+        s::draw_text_boxed(gx, gy - kPromptKeyRise, t.missed, global[g::colour][2], kBlack);
+    } else if (info == 3 || info == 4) {
+        self[v::actiondrawscale] += 0.01;
+        self[v::actiondrawalpha] -= 0.01;
+        Value scale = self[v::actiondrawscale];
+        b::draw_sprite_ext(info == 3 ? kCheckpointSign : kFinishSign, self[v::image_index], gx, gy, scale, scale, 0,
+                           global[g::playercolour][self[v::playernr]], self[v::actiondrawalpha]);
+    } else if (info == 5 || info == 6 || info == 7) {
+        const Value& text = info == 5 ? t.comeOn[0] : info == 6 ? t.comeOn[1] : t.comeOn[2];
+        s::draw_text_boxed(gx, gy - kPromptKeyRise, text, kBlack, kWhite);
+    }
+}
+
+// The prompt inviting the give-up hold; the campaign offers the done hold instead, whose binding
+// the key line shows.
+void DrawGiveUpPrompt(Inst& self, const Texts& t, const Value& gx, const Value& gy) {
+    bool campaign = global[g::gamemode] == "sp_campaign";
+    Value top = campaign ? t.boring : t.selfDestruct;
+    Value keyLine = t.hold + " ";
+    Value pad = campaign ? global[g::gp_key_cardone] : global[g::gp_key_selfdestruct];
+    Value key = campaign ? global[g::kb_key_cardone] : global[g::kb_key_selfdestruct];
+    Value topY = gy - kPromptTopRise, keyY = gy - kPromptKeyRise;
+    // A long translation would overrun the box: it is outlined instead.
+    bool boxed = b::string_length(t.hold) < 16;
+    auto line = [&](const Value& y, const Value& text) {
+        if (boxed) s::draw_text_boxed(gx, y, text, kBlack, kWhite);
+        else s::draw_text_outline_ext_a(gx, y, text, 2, global[g::shopcol], 1);
+    };
+    if (campaign) line(topY, top);
+    line(keyY, keyLine);
+    s::draw_key(gx, keyY, pad, key, keyLine, self[v::playernr], 2, 0);
+    if (!campaign) line(topY, top);
+}
+
+void DrawGauge(int sprite, const Value& fill, const Value& gx, const Value& gy) {
+    b::draw_sprite_ext(sprite, b::floor(fill), gx, gy - kGaugeRise, 0.4, 0.4, 0, kWhite, 0.8);
+}
+
+// One frame of a gauge while its action is held: the sound on leaving empty, then the step, told
+// to the other peers (this one has already added it). Gives whether the gauge was already full.
+bool Fill(Inst& self, VarId gauge, const Value& step, int soundBody, int setBody) {
+    Value nr = self[v::playernr];
+    if (self[gauge] < kFull) {
+        if (self[gauge] == 0) s::rpc_call(nr, soundBody);
+        self[gauge] += step;
+        s::rpc_call_ns(nr, self[gauge], setBody);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TSL_SCRIPT(scr_car_draw_info) {
+    if (Skipped(self)) return 0;
+    Value camera = global[g::view_camera][0];
+    Value gx = (self[v::x] - b::camera_get_view_x(camera)) / global[g::ratio];
+    Value gy = (self[v::y] - b::camera_get_view_y(camera)) / global[g::ratio];
+    Value nr = self[v::playernr];
+
+    if (global[g::network] == 0) {
+        if (global[g::death][nr] == 0 && o::obj_control[v::turntime] > 0 && global[g::finished][nr] == 0) {
+            self[v::B] = s::player_check(nr, kActionSelfDestruct);
+            self[v::Y] = self[v::tank] != 0 ? Value(-1) : s::player_check(nr, kActionDone);
+        } else {
+            self[v::B] = -1;
+            self[v::Y] = -1;
+        }
+    }
+    bool selfDestructHeld = static_cast<bool>(self[v::B]);
+    bool doneHeld = static_cast<bool>(self[v::Y]);
+    bool doorHeld = static_cast<bool>(s::player_check(nr, kActionCarDoor));
+
+    Texts t = LookUp();
+    if (Hidden()) return 0;
+
+    if (self[v::showinfo] == 1) DrawHintBox(self, t, gx, gy);
+    bool tankgame = static_cast<bool>(global[g::tankgame]);
+    if (self[v::draw_giveup] && !selfDestructHeld && !tankgame) DrawGiveUpPrompt(self, t, gx, gy);
+
+    // The gauges fill at the same pace in seconds whatever the room speed.
+    bool campaignRace = global[g::gamemode] == "sp_campaign" && o::obj_control[v::race] == 1;
+    Value step = Value(campaignRace ? 0.4 : 0.3) / (global[g::room_speed] / 30);
+    bool leveledit = static_cast<bool>(global[g::leveledit]);
+
+    if (selfDestructHeld && !leveledit && !tankgame) {
+        if (Fill(self, v::giveupimg, step, si::__lf_scr_car_draw_info_giveupimg_sound1,
+                 si::__lf_scr_car_draw_info_giveupimg_set1)) {
+            s::rpc_call(nr, si::__lf_scr_car_draw_info_giveupimg_max1);
+            // The damage check wrecks the car from here.
+            self[v::criticalhp] = 0;
+        }
+    } else if (self[v::giveupimg] > 0) {
+        s::rpc_call(nr, si::__lf_scr_car_draw_info_giveupimg_reset1);
+    }
+    if (self[v::giveupimg] > 0) DrawGauge(kGiveUpGauge, self[v::giveupimg], gx, gy);
+
+    bool partyroom = static_cast<bool>(s::check_partyroom());
+    if (tankgame || !(o::obj_control[v::race] == 1 || partyroom)) return 0;
+    if ((doneHeld && !leveledit) || (doorHeld && partyroom)) {
+        if (Fill(self, v::readyimg, step, si::__lf_scr_car_draw_info_readyimg_sound1,
+                 si::__lf_scr_car_draw_info_readyimg_set1)) {
+            s::rpc_call(nr, si::__lf_scr_car_draw_info_readyimg_max1);
+            if (partyroom) {
+                s::scr_driver_leavecar();
+            } else if (global[g::gamemode] == "alltogether") {
+                s::rpc_call(nr, si::__lf_scr_car_draw_info_done_racing);
+            } else {
+                o::obj_control[v::turntime] = 0;
+                self[v::turnend] = 1;
+            }
+        }
+    } else if (self[v::readyimg] > 0) {
+        s::rpc_call(nr, si::__lf_scr_car_draw_info_readyimg_reset1);
+    }
+    if (self[v::readyimg] > 0) DrawGauge(kReadyGauge, self[v::readyimg], gx, gy);
+    return 0;
+}
