@@ -81,14 +81,14 @@ TEST_F(CheckpointPassing, ASkippedCheckpointTellsOnceAndArmsTheAlarmOnce) {
     EXPECT_EQ(global[g::mycheckpoint][0], Value(0));
     EXPECT_EQ(Var(p, v::info), Value(1));
     EXPECT_EQ(Var(p, v::showinfo), Value(1));
-    EXPECT_EQ(Var(p, v::alarm)[2], Value(60));
+    EXPECT_EQ(at(p)[v::alarm][2], Value(60));
     at(p)[v::alarm][2] = 40;
     Touch(0, cp[2]);   // the message is showing: nothing changes
-    EXPECT_EQ(Var(p, v::alarm)[2], Value(40));
+    EXPECT_EQ(at(p)[v::alarm][2], Value(40));
     at(p)[v::showinfo] = -1;
     Touch(0, cp[2]);   // shown again, the running alarm kept
     EXPECT_EQ(Var(p, v::showinfo), Value(1));
-    EXPECT_EQ(Var(p, v::alarm)[2], Value(40));
+    EXPECT_EQ(at(p)[v::alarm][2], Value(40));
     EXPECT_EQ(Var(start, v::curlight), Value(1));
 }
 
@@ -188,6 +188,7 @@ TEST_F(CheckpointPassing, TheLightsStayConsistentWhenThePreviousPointFails) {
     s::qs_list_clear(at(start)[v::positionlist]);
     s::qs_list_clear(at(start)[v::lightlist]);
     at(start)[v::curlight] = 0;
+    cp[1] = Make(o::obj_checkpoint_1, 1500, 1000);
     Touch(1, cp[1]);
     EXPECT_EQ(Var(start, v::curlight), Value(0));
 }

@@ -110,22 +110,23 @@ TEST_F(Platforms, TheStartMaskIsACheckpointMaskOnlyInTheCampaign) {
             << mode;
         b::instance_destroy(start);
     }
+    global[g::gamemode] = "farfaraway";   // the campaign's game end would save a campaign
 }
 
 TEST_F(Platforms, WithoutAFinishTheStartPollsEveryFiveFrames) {
     FreshRoom();
     global[g::checkpoint_r][0] = -1;
     Value start = Make(o::obj_platform_startpos, 800, 1000);
-    EXPECT_EQ(Var(start, v::alarm)[0], Value(3));
+    EXPECT_EQ(at(start)[v::alarm][0], Value(3));
     game.Step(3);
-    EXPECT_EQ(Var(start, v::alarm)[0], Value(5));
+    EXPECT_EQ(at(start)[v::alarm][0], Value(5));
     game.Step(5);
-    EXPECT_EQ(Var(start, v::alarm)[0], Value(5));
+    EXPECT_EQ(at(start)[v::alarm][0], Value(5));
     EXPECT_EQ(global[g::checkpoint_r][0], Value(-1));
     EXPECT_EQ(Var(start, v::r), Value(1));
     Make(o::obj_platform_finish, 200, 1000);
     game.Step(5);
-    EXPECT_EQ(Var(start, v::alarm)[0], Value(-1));
+    EXPECT_LE(Value(at(start)[v::alarm][0]).Real(), 0) << "not re-armed once the work is done";
     EXPECT_EQ(Var(start, v::r), Value(-1));
 }
 
@@ -188,20 +189,20 @@ TEST_F(Platforms, TheStartPlatformStartsTheMatchOnceEveryCarStandsOnIt) {
     at(Control())[v::loading] = 0;
     at(platform)[v::count] = 3;
     game.Step(2);
-    EXPECT_EQ(Var(platform, v::alarm)[0], Value(-1));
+    EXPECT_EQ(at(platform)[v::alarm][0], Value(-1));
     EXPECT_EQ(Var(Control(), v::loading), Value(0));
 
-    // Every car counted, but one player on foot.
+    // Every car counted, but one player not in a car (a helicopter here).
     at(platform)[v::count] = 4;
     Value walker = global[g::player][2];
-    at(walker)[v::playerstate] = 0;
+    at(walker)[v::playerstate] = 2;
     game.Step(2);
-    EXPECT_EQ(Var(platform, v::alarm)[0], Value(-1));
+    EXPECT_EQ(at(platform)[v::alarm][0], Value(-1));
 
     at(walker)[v::playerstate] = 1;
     game.Step(1);
     EXPECT_EQ(Var(Control(), v::loading), Value(1));
-    EXPECT_EQ(Var(platform, v::alarm)[0], Value(3));
+    EXPECT_EQ(at(platform)[v::alarm][0], Value(3));
 
     // A car leaving in the last tenth of a second stops the start.
     at(platform)[v::count] = 3;

@@ -14,7 +14,7 @@ protected:
         std::vector<Value> floor;
         TSL_WITH(o::obj_platform_6x1) {
             for (double x : xs)
-                if (std::abs(self[v::x].Peek().Real() - x) < 264 + 144) floor.push_back(self[v::id]);
+                if (std::abs(Value(target::self[v::x]).Real() - x) < 264 + 144) floor.push_back(target::self[v::id]);
         }
         for (const Value& id : floor) b::instance_destroy(id);
         const double y = 1176 + 48;

@@ -119,7 +119,7 @@ TEST_F(StartPositions, ATwoPlayerTankGameUsesStartsOneAndThree) {
     global[g::tankgame] = 1;
     global[g::playercount] = 2;
     for (int i = 0; i < 4; ++i) global[g::playerdummy][i] = -4;
-    Value dummy = Make(o::obj_cardummy_0, 2000, 500);
+    Value dummy = Make(o::obj_cp_bg, 2000, 500);   // any instance stands for the dummy
     global[g::playerdummy][1] = dummy;
     const double xs[4] = {400, 1200, 2000, 2800};
     const ObjectId markers[4] = {o::obj_start1, o::obj_start2, o::obj_start3, o::obj_start4};

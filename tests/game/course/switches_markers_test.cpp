@@ -28,7 +28,7 @@ TEST_F(SwitchesAndMarkers, TheDirectionSwitchReversesACarThenRests) {
     EXPECT_EQ(Var(car, v::flipx), Value(-1));
     EXPECT_EQ(Var(sw, v::pswitch), Value(1));
     EXPECT_EQ(Var(sw, v::car), Value(-4));
-    EXPECT_EQ(Var(sw, v::alarm)[0], Value(5)) << "a sixth of a second at 30 steps";
+    EXPECT_EQ(at(sw)[v::alarm][0], Value(5)) << "a sixth of a second at 30 steps";
     // Resting: the car on it stays as it is until the alarm has run out.
     for (int k = 0; k < 4; ++k) {
         Perform(sw, 3, 0);
