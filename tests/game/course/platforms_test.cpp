@@ -36,6 +36,28 @@ private:
     BuiltinFunction original_ = nullptr;
 };
 
+// True while the match-start body the start platform sends is still listed as not written: its
+// run on the sender then reports so.
+constexpr bool kMatchStartPending = false
+#define SCRIPT(name)
+#define SCRIPT_BODY(name, number)
+#define SCRIPT_PENDING(name)
+#define SCRIPT_BODY_PENDING(name, number) || number == 735
+#define SCRIPT_CALL_BODY(name)
+#define SCRIPT_CALL_BODY_PENDING(name)
+#define SCRIPT_NO_CODE(name)
+#define SCRIPT_RESERVED(count)
+#include "lists/scripts.def"
+#undef SCRIPT
+#undef SCRIPT_BODY
+#undef SCRIPT_PENDING
+#undef SCRIPT_BODY_PENDING
+#undef SCRIPT_CALL_BODY
+#undef SCRIPT_CALL_BODY_PENDING
+#undef SCRIPT_NO_CODE
+#undef SCRIPT_RESERVED
+    ;
+
 class Platforms : public CourseRoom {};
 
 TEST_F(Platforms, APieceBelowTheRoomMakesNothing) {
@@ -214,6 +236,45 @@ TEST_F(Platforms, TheStartPlatformStartsTheMatchOnceEveryCarStandsOnIt) {
     global[g::g_rpc_net_is_server] = 0;
     game.Step(4);
     EXPECT_TRUE(sends->Of(735).empty());
+    global[g::g_rpc_net_is_server] = 1;
+    global[g::gameroom] = 7;
+    if (kMatchStartPending) game.ExpectError("not implemented: __lf_obj_platform_start_alarm0_");
+    game.Step(4);
+    auto sent = sends->Of(735);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].args.size(), 1u);
+    EXPECT_EQ(sent[0].args[0], Value(7));
+}
+
+// Wheels and hulls meet the course's pieces (and their parent's children) instead of falling
+// through them; nothing under them but the piece.
+TEST_F(Platforms, CarsRestOnTheCoursePieces) {
+    FreshRoom();
+    global[g::playercount] = 0;
+    struct Case {
+        const char* name;
+        ObjectId piece;
+    };
+    const Case cases[] = {
+        {"start position", o::obj_platform_startpos}, {"finish", o::obj_platform_finish},
+        {"checkpoint", o::obj_checkpoint_2},          {"party start", o::obj_platform_start},
+    };
+    int slot = 0;
+    for (const Case& c : cases) {
+        double x = 600 + 800 * slot;
+        Make(c.piece, x, 600);
+        Value car = Join(slot, x, 450);
+        GiveBody(car);
+        at(car)[v::wheel] = Make(o::obj_wheel1, x - 40, 480);
+        at(car)[v::wheel2] = Make(o::obj_wheel1, x + 40, 480);
+        ++slot;
+    }
+    game.Step(60);
+    for (int i = 0; i < 4; ++i) {
+        Value car = global[g::player][i];
+        EXPECT_LT(Var(car, v::y).Real(), 560) << cases[i].name;
+        EXPECT_GT(Var(car, v::y).Real(), 450) << cases[i].name;
+    }
 }
 
 }  // namespace
