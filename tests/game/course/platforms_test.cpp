@@ -263,17 +263,16 @@ TEST_F(Platforms, CarsRestOnTheCoursePieces) {
     for (const Case& c : cases) {
         double x = 600 + 800 * slot;
         Make(c.piece, x, 600);
-        Value car = Join(slot, x, 450);
-        GiveBody(car);
-        at(car)[v::wheel] = Make(o::obj_wheel1, x - 40, 480);
-        at(car)[v::wheel2] = Make(o::obj_wheel1, x + 40, 480);
+        Join(slot, x, 450);
         ++slot;
     }
     game.Step(60);
+    // The face's top is at 552; free fall would have taken the cars some 400 pixels lower.
     for (int i = 0; i < 4; ++i) {
         Value car = global[g::player][i];
-        EXPECT_LT(Var(car, v::y).Real(), 560) << cases[i].name;
+        EXPECT_LT(Var(car, v::y).Real(), 552) << cases[i].name;
         EXPECT_GT(Var(car, v::y).Real(), 450) << cases[i].name;
+        for (VarId wheel : {v::wheel, v::wheel2}) EXPECT_LT(Var(Var(car, wheel), v::y).Real(), 552) << cases[i].name;
     }
 }
 
