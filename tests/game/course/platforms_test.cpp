@@ -278,3 +278,46 @@ TEST_F(Platforms, CarsRestOnTheCoursePieces) {
 
 }  // namespace
 }  // namespace course_test
+
+namespace course_test {
+namespace {
+
+class PlatformEdges : public CourseRoom {};
+
+// A sign or mask already gone by other means is skipped when its piece goes.
+TEST_F(PlatformEdges, APieceWhoseSignIsGoneStillLeavesCleanly) {
+    FreshRoom();
+    for (ObjectId piece : {o::obj_platform_finish, o::obj_platform_startpos, o::obj_checkpoint_1}) {
+        Value id = Make(piece, 1000, 1000);
+        Value mask = Var(id, v::mymask);
+        b::instance_destroy(Var(id, v::bg));
+        b::instance_destroy(id);
+        EXPECT_FALSE(Exists(id));
+        b::instance_destroy(mask);
+    }
+    Value finish = Make(o::obj_platform_finish, 1000, 1000);
+    b::instance_destroy(Var(finish, v::mymask));
+    b::instance_destroy(finish);
+    EXPECT_EQ(Count(o::obj_cp_bg), Value(0));
+}
+
+// In the level editor outside test play the start waits without polling and keeps its direction.
+TEST_F(PlatformEdges, TheEditorKeepsTheStartAsleepOutsideTestPlay) {
+    FreshRoom();
+    global[g::leveledit] = 1;
+    global[g::checkpoint_r][0] = 1;
+    Value start = Make(o::obj_platform_startpos, 2000, 1000);
+    Make(o::obj_platform_finish, 500, 1000);
+    at(start)[v::alarm][0] = -1;
+    Perform(start, 2, 0);   // the room itself is not stepped: the editor's own objects are absent
+    global[g::leveledit] = 0;
+    EXPECT_EQ(Value(at(start)[v::alarm][0]), Value(-1));
+    EXPECT_EQ(Var(start, v::r), Value(1));
+    EXPECT_EQ(global[g::checkpoint_r][0], Value(1));
+    // Out of the editor the same alarm takes the course's direction.
+    Perform(start, 2, 0);
+    EXPECT_EQ(Var(start, v::r), Value(-1));
+}
+
+}  // namespace
+}  // namespace course_test
