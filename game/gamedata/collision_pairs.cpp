@@ -37,3 +37,8 @@ TSL_EVENT(obj_trackpart_parent, Collision, 275) {}
 TSL_EVENT(obj_dummy_parent, Collision, 266) {}
 TSL_EVENT(obj_dummy_parent, Collision, 265) {}
 TSL_EVENT(obj_destruct_parent, Collision, 266) {}
+
+// Cars drive on the course's own pieces (start, start position, checkpoints, finish): their wheels
+// and their hulls meet them, while explosions and placement still see them as indestructible.
+TSL_EVENT(obj_indestructible_parent, Collision, 264) {}
+TSL_EVENT(obj_indestructible_parent, Collision, 98) {}

@@ -96,6 +96,10 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {Range(241, 245), 239},                                // ammo boxes
         {{246, 247}, 240},                                     // special boxes
         {Range(284, 287), 271},                                // checkpoints
+        {{282}, 271},                                          // the start position is checkpoint 0
+        {{271, 281, 283}, 275},                                // cars drive on the course's own pieces
+        {Range(10, 13), 18},                                   // the land mine seeks the nearest start
+        {{21, 22, 23}, 273},                                   // nothing is built on a start or checkpoint
         {{345, 346}, 344},                                     // hammers
         {Range(414, 425), 270},                                // terrain
         {{265, 266}, 269},                                     // solid and movable parts are track parts
