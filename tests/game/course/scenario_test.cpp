@@ -36,7 +36,6 @@ protected:
 };
 
 TEST_F(Scenario, ACarDrivenRightPassesEveryCheckpointAndStopsOnTheFinish) {
-    GTEST_SKIP() << "needs the car's race rules";
     global[g::playercount] = 0;
     LayCourse();
     Value car = Join(0, 500, 1100);
@@ -65,7 +64,6 @@ TEST_F(Scenario, ACarDrivenRightPassesEveryCheckpointAndStopsOnTheFinish) {
 }
 
 TEST_F(Scenario, ACarStartedPastTheFirstCheckpointIsToldItMissedOne) {
-    GTEST_SKIP() << "needs the car's race rules";
     global[g::playercount] = 0;
     LayCourse();
     Value car = Join(0, 1900, 1100);
