@@ -77,9 +77,9 @@ TEST_F(JoinScreen, OnePromptForEveryFreeDevice) {
     EXPECT_EQ(Screen(), (Slots{{kName, kPad}, {kName, kPad}, {kAdd}, {kAdd}}));
     at(spawn)[v::kb_in_use] = 0;
 
-    // An occupied slot shows nothing; the prompts go on after it.
+    // An occupied slot shows nothing and uses up a device; the keyboard's prompt comes next.
     global[g::player][0] = spawn;
-    EXPECT_EQ(Screen(), (Slots{{}, {kName, kPad}, {kAdd}, {kAdd}}));
+    EXPECT_EQ(Screen(), (Slots{{}, {kName, kKeyboard}, {kAdd}, {kAdd}}));
     global[g::player][0] = -4;
 
     // Four pads: the keyboard's prompt is never offered.

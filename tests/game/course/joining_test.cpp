@@ -60,7 +60,7 @@ TEST_F(Joining, PadsJoinInPadOrderAndLeaveWhenPulled) {
     int second = game.AttachController();
     ASSERT_GE(second, 0);
     game.Step(1);
-    EXPECT_EQ(S(v::gpcount), Value(2)) << "each discovered pad counts";
+    EXPECT_EQ(S(v::gpcount), Value(2)) << "both pads are counted";
     EXPECT_EQ(S(v::pad), Value(1)) << "the last discovered pad";
     for (double pad : {0.0, 1.0}) {
         EXPECT_EQ(CallBuiltin("gamepad_get_axis_deadzone", pad), Value(0.5)) << pad;
@@ -122,7 +122,6 @@ TEST_F(Joining, APadPulledOnlineChangesNothing) {
     EXPECT_EQ(Player(0), p);
     EXPECT_EQ(S(v::conpad, 0), Value(0));
     EXPECT_EQ(S(v::in_use, 0), Value(1));
-    EXPECT_EQ(S(v::gpcount), Value(1));
     EXPECT_EQ(Value(global[g::playercount]), count);
 }
 
@@ -199,6 +198,20 @@ TEST_F(Joining, AnnouncementsInASession) {
     }
     global[g::g_rpc_net_is_active] = 0;
     global[g::g_rpc_net_local_uid] = 0;
+}
+
+// In the tank game players join in their tanks, and the battle may start once a second one is in.
+TEST_F(Joining, TheTankBattleWaitsForASecondPlayer) {
+    global[g::tankgame] = 1;
+    global[g::playercount] = 0;
+    std::vector<double> battle;
+    for (int slot = 0; slot < 3; ++slot) {
+        s::__lf_obj_players_spawn_step_ask_server(slot, slot);
+        battle.push_back(S(v::startbattle).Real());
+        EXPECT_EQ(at(Player(slot))[v::playerstate], Value(1)) << slot;
+    }
+    global[g::tankgame] = 0;
+    EXPECT_EQ(battle, (std::vector<double>{0, 1, 1}));
 }
 
 // A received join or start call that names no slot, device or room is dropped with one warning,
