@@ -109,6 +109,17 @@ bool NumberArgs(const Args& args, int count) {
     return true;
 }
 
+// Only the peer that controls player n sends its respawn and its left-behind body (and runs them
+// itself with its own uid as the sender). In a session a call from any other peer would make a
+// second car or body for a player that peer does not own, so it is dropped with a warning.
+bool SentByOwner(const Value& n, const char* body) {
+    if (!Value(global[g::g_rpc_net_is_active])) return true;
+    Value owners = global[g::playeruid].Peek();
+    if (is_array(owners) && n.Int() < owners.Length() && owners.Peek(n.Int()) == global[g::g_rpc_sender]) return true;
+    s::rpc_warn(Value(body) + ": ignored a call from a peer that does not control the player");
+    return false;
+}
+
 }  // namespace
 
 TSL_EVENT(obj_player, Destroy, 0) {
@@ -127,6 +138,7 @@ TSL_SCRIPT(__lf_obj_player_destroy_) {
         return 0;
     }
     Value pad = args[0], playernr = args[1];
+    if (!SentByOwner(playernr, "__lf_obj_player_destroy_")) return 0;
     Value car = b::instance_create_layer(args[2], args[3], "instances", o::obj_player);
     global[g::player][playernr] = car;
     TSL_WITH(car) { s::scr_init_player(pad, 1, playernr); }
@@ -139,6 +151,7 @@ TSL_SCRIPT(__lf_obj_player_destroy_1) {
         s::rpc_warn("__lf_obj_player_destroy_1: ignored a call that names no player slot and place");
         return 0;
     }
+    if (!SentByOwner(args[0], "__lf_obj_player_destroy_1")) return 0;
     Value cartype = global[g::playercartype][args[0]];
     Value bodies = global[g::cardummy].Peek();
     Value object = -1;

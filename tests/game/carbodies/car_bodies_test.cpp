@@ -339,13 +339,15 @@ TEST_F(CarBodiesTest, OnlyAPlayerOnFootIsOfferedAVipBody) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Object_Name(c.body.index)) + " state " + std::to_string(c.playerstate));
         Value body = Make(1000, 900, c.body);
-        CInstance* inst = Command_CreateInstance(1000, 900, o::obj_player.index);
-        Value player = inst->id;
-        at(player)[v::sprite_index] = 572;   // 48 x 48, centred
-        at(player)[v::playerstate] = c.playerstate;
-        at(player)[v::playernr] = 3;
-        at(player)[v::cartype] = 0;
-        at(player)[v::dummy] = -4;
+        // Player 3 joins on the keyboard as the join point joins players, set up in the case's mode.
+        global[g::playercartype][3] = 0;
+        global[g::playerpad][3] = 69;
+        global[g::playeruid][3] = global[g::g_rpc_net_local_uid];
+        Value player = b::instance_create_layer(1000, 900, "instances", o::obj_player);
+        global[g::player][3] = player;
+        TSL_WITH(player) { s::scr_init_player(69, c.playerstate, 3); }
+        ASSERT_EQ(at(player)[v::dummy], Value(-4));
+        at(player)[v::showinfo] = -1;   // the driver's own hint gone, so that only an offer writes text
         std::vector<RecordedCall> keys;
         {
             CallRecorder spy({"draw_text"});
@@ -359,7 +361,7 @@ TEST_F(CarBodiesTest, OnlyAPlayerOnFootIsOfferedAVipBody) {
         EXPECT_EQ(global[g::oversprite][3], Value(c.offered ? 118 : -4));
         EXPECT_EQ(global[g::ghostvipover][1], Value(c.offered ? 118 : 415));
         EXPECT_EQ(!keys.empty(), c.offered);
-        b::instance_destroy(player, false);
+        b::instance_destroy(player);
         b::instance_destroy(body);
         global[g::oversprite][3] = -4;
         global[g::ghostvipover][1] = 415;

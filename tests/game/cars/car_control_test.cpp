@@ -141,13 +141,11 @@ TEST_F(Driving, GameSpeedSixty) {
     EXPECT_NEAR(Var(car, v::phy_speed_x).Real(), 15, 1e-3);
 }
 
-// D held on the keyboard drives the car along the floor; the top speed and the nose lift of the
-// first 40 frames are printed for the record.
+// D held on the keyboard drives the car along the floor through the player's own step; the top
+// speed and the nose lift of the first 40 frames are printed for the record.
 TEST_F(Driving, KeyboardDrivesAlongTheFloor) {
-    global[g::playerpad][0] = 69;
     Value car = MakeCar(3, 300, kFloorTop - 28);
     game.Step(10);
-    Control(car);
     ASSERT_EQ(Var(car, v::flying), Value(0));
     ASSERT_EQ(Var(car, v::wheelcontact1), Value(1));
     double startX = Var(car, v::x).Real();
@@ -155,7 +153,6 @@ TEST_F(Driving, KeyboardDrivesAlongTheFloor) {
     double lift = 0, top = 0;
     for (int frame = 0; frame < 120; ++frame) {
         game.Step(1);
-        TSL_WITH(car) { s::scr_car_control(); }
         double rot = Var(car, v::phy_rotation).Real();
         if (frame < 40) lift = std::max(lift, -rot);
         top = std::max(top, Var(car, v::phy_speed_x).Real());
@@ -164,7 +161,9 @@ TEST_F(Driving, KeyboardDrivesAlongTheFloor) {
     game.KeyUp(68);
     EXPECT_GT(Var(car, v::x).Real(), startX + 840);
     EXPECT_GT(top, 7);
-    EXPECT_LE(top, 30.001);
+    // The car's step caps the body at 30 px a frame; the frame's physics step comes after it and
+    // adds that frame's drive, so a reading after the frame may pass the cap by less than 1.
+    EXPECT_LE(top, 31);
     std::printf("[figures] top speed %.2f px/frame, nose lift in 40 frames %.2f degrees\n", top, lift);
 }
 

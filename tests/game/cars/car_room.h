@@ -1,6 +1,6 @@
 // What the car tests share: the packed game in the empty play room (a physics world at 0.05
-// metres to the pixel, gravity 10, 30 steps a second) floored with platforms topped at y 1200, a
-// player instance made a car there, and access to its bodies.
+// metres to the pixel, gravity 10, 30 steps a second) floored with platforms topped at y 1200,
+// players joined there in their cars as the game joins them, and access to the cars' bodies.
 #pragma once
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@ using namespace tsl;
 
 constexpr double kScale = 0.05;   // metres to the pixel
 constexpr double kFloorTop = 1200;
+constexpr int kKeyboard = 69;
 
 inline CInstance* Instance(const Value& id) { return Instance_FindById(IndexOf(id)); }
 
@@ -85,28 +86,19 @@ protected:
         return inst ? Value(inst->id) : Value(-4);
     }
 
-    // A player instance of player 0 at (x, y), turned into a car of the model.
-    Value MakeCar(int model, double x, double y, double angle = 0) {
-        Value car = Make(o::obj_player, x, y);
-        {
-            auto self = at(car);
-            self[v::image_angle] = angle;
-            self[v::cartype] = model;
-            self[v::playernr] = 0;
-            self[v::wheel] = -4;
-            self[v::wheel2] = -4;
-            self[v::myfixture] = -1;
-            self[v::pad] = 69;
-            self[v::fire] = 0;
-            self[v::maxspd] = 20;
-            self[v::spd] = 0;
-            self[v::flat] = 0;
-            self[v::is_remote] = 0;
-            self[v::right] = 0;
-            self[v::left] = 0;
-            self[v::A] = 0;
-        }
-        TSL_WITH(car) { s::scr_init_car(); }
+    // Player `slot` joins on the keyboard as the game joins a player (device, the local uid, an
+    // obj_player at the spot set up with scr_init_player) in car mode, with the model as its car
+    // and the car turned by `angle`, which the wheels are placed by.
+    static Value MakeCar(int model, double x, double y, double angle = 0, int slot = 0) {
+        global[g::playercartype][slot] = model;
+        global[g::playerpad][slot] = kKeyboard;
+        global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
+        global[g::finished][slot] = 0;
+        Value car = b::instance_create_layer(x, y, "instances", o::obj_player);
+        global[g::player][slot] = car;
+        at(car)[v::image_angle] = angle;
+        TSL_WITH(car) { s::scr_init_player(kKeyboard, 1, slot); }
+        global[g::playercount] += 1;
         return car;
     }
 

@@ -74,22 +74,26 @@ TEST_F(Wheels, UpsideDownCar) {
     EXPECT_EQ(Var(Var(car, v::wheel2), v::contact), Value(0));
 }
 
+// The car goes without its Destroy event (which takes its wheels with it), so the wheel finds
+// its car gone by itself at its end of step.
 TEST_F(Wheels, WheelOfAGoneCarGoes) {
     Value car = MakeCar(3, 800, 1000);
     Value wheel = Var(car, v::wheel);
-    b::instance_destroy(car);
+    b::instance_destroy(car, false);
+    ASSERT_TRUE(b::instance_exists(wheel));
     game.Step(1);
     EXPECT_FALSE(b::instance_exists(wheel));
 }
 
-// Another car under the probe is ground; the wheel's own car is not.
+// Another car under the probe is ground.
 TEST_F(Wheels, AnotherCarCountsAsGround) {
     Value wheelHost = MakeCar(3, 2000, 600);
     Value wheel = Var(wheelHost, v::wheel);
-    Value rival = Make(o::obj_player, 0, 0);
-    at(rival)[v::mask_index] = 25;
-    at(rival)[v::x] = Var(wheel, v::x) + 0;
-    at(rival)[v::y] = Var(wheel, v::y) + 40;
+    game.Step(1);
+    ASSERT_EQ(Var(wheel, v::contact), Value(0));
+    // Player 1's car just under the wheel, its roof 12 px below the tyre.
+    Value rival = MakeCar(3, Var(wheel, v::x).Real(), Var(wheel, v::y).Real() + 40, 0, 1);
+    ASSERT_EQ(Var(rival, v::mask_index), Value(25));
     game.Step(1);
     EXPECT_EQ(Var(wheel, v::contact), Value(1));
 }
@@ -188,6 +192,9 @@ TEST_F(Wheels, HazardsUnderATyre) {
 
 // A flat tyre on the ground throws sparks backwards while the car drives forwards, forwards
 // while it reverses, none while it stands; a tank's ordinary tyre wears its player's colour.
+// The car's own step sets spd before the wheels' end step reads it, so each case starts from a
+// speed and the keys held for that one step: coasting takes 3 to 2.5, reversing from rest gives
+// -0.1 (floor -1) and pulling away gives 0.3 (floor 0).
 TEST_F(Wheels, FlatTyreSparksAndTankTint) {
     Value car = MakeCar(3, 800, kFloorTop - 28);
     at(car)[v::flat2] = 1;
@@ -195,15 +202,20 @@ TEST_F(Wheels, FlatTyreSparksAndTankTint) {
     game.Step(5);
     Value flat = Var(car, v::wheel2);
     ASSERT_EQ(Var(flat, v::contact), Value(1));
+    const int right = Value(global[g::kb_key_right]).Int(), left = Value(global[g::kb_key_left]).Int();
     struct Case {
-        double spd, alarm1, alarm2;
+        double spd;
+        int key;   // 0: none
+        double alarm1, alarm2;
     };
-    for (Case c : {Case{0.7, -1, -1}, Case{3, 3, -1}, Case{-0.2, -1, 3}}) {
-        SCOPED_TRACE(c.spd);
+    for (Case c : {Case{0, 0, -1, -1}, Case{3, 0, 3, -1}, Case{0, left, -1, 3}, Case{0, right, -1, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.spd << " key " << c.key);
         at(flat)[v::alarm][1] = -1;
         at(flat)[v::alarm][2] = -1;
         at(car)[v::spd] = c.spd;
+        if (c.key) game.KeyDown(c.key);
         game.Step(1);
+        if (c.key) game.KeyUp(c.key);
         EXPECT_EQ(Value(at(flat)[v::alarm][1]), Value(c.alarm1));
         EXPECT_EQ(Value(at(flat)[v::alarm][2]), Value(c.alarm2));
     }

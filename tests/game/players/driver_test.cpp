@@ -428,9 +428,15 @@ TEST_F(Driver, WalkingToAParkedCarGettingInAndOutAgain) {
     EXPECT_FALSE(Exists(d));
     EXPECT_FALSE(Exists(parked));
     EXPECT_EQ(b::instance_number(o::obj_cardummy_3), Value(0));
-    EXPECT_EQ(b::instance_number(o::obj_wheel_parent), Value(0)) << "the body's wheels go with it";
     Value car = global[g::player][0];
     ASSERT_TRUE(Exists(car));
+    // The body's wheels go with it: the wheels left are the two the new car was built on.
+    ASSERT_EQ(b::instance_number(o::obj_wheel_parent), Value(2));
+    for (int k = 0; k < 2; ++k) {
+        Value w = b::instance_find(o::obj_wheel_parent, k);
+        EXPECT_TRUE(w == Get(car, v::wheel) || w == Get(car, v::wheel2)) << "wheel " << k;
+        EXPECT_EQ(Get(w, v::creator), car);
+    }
     EXPECT_EQ(Get(car, v::playerstate), Value(1));
     EXPECT_EQ(Get(car, v::cartype), Value(3));
     EXPECT_EQ(Get(car, v::takecar), Value(1));
@@ -448,15 +454,11 @@ TEST_F(Driver, WalkingToAParkedCarGettingInAndOutAgain) {
     at(start)[v::count] = 2;
     Advance(5);
     at(car)[v::hitstart] = 1;
-    // What the car's own set-up gives it, standing in here until that set-up is written.
-    for (VarId var : {v::station, v::drive1, v::brake, v::brake1, v::bang, v::bang2, v::flatsnd, v::roofcol, v::frcol,
-                      v::walksound})
-        at(car)[var] = -4;
-    for (VarId var : {v::swap, v::turnend, v::started, v::braking, v::jump}) at(car)[var] = 0;
-    at(car)[v::tempcartype] = 3;
     Value cx = Get(car, v::x), cy = Get(car, v::y);
+    Value sensors[] = {Get(car, v::roofcol), Get(car, v::frcol)};
     TSL_WITH(car) s::scr_driver_leavecar();
     EXPECT_FALSE(Exists(car));
+    for (const Value& sensor : sensors) EXPECT_FALSE(Exists(sensor)) << "the car's sensors go with it";
     EXPECT_EQ(Get(start, v::count), Value(1));
     ASSERT_EQ(b::instance_number(o::obj_cardummy_3), Value(1));
     Value left = b::instance_find(o::obj_cardummy_3, 0);

@@ -125,7 +125,9 @@ TEST_F(Mirror, TheDriversFrameCountsOnlyWhenItsAnimationStands) {
 // A copy left without calls after the driver's body holds the received look for five steps, then
 // chooses its own; the received jump lasts until its next step.
 TEST_F(Mirror, TheReceivedLookRunsDownOnTheCopy) {
-    at(copy)[v::playerstate] = 0;
+    // The copy gets out of its car as the game sets a driver up, so its steps run the driver's rules.
+    TSL_WITH(copy) { s::scr_init_player(kKeyboard, 0, 2); }
+    ASSERT_EQ(at(copy)[v::is_remote], Value(1));
     Send(si::__lf_obj_player_step_, Driver(0));
     EXPECT_EQ(at(copy)[v::just_jumped], Value(true));
     std::vector<Value> held;
@@ -160,9 +162,7 @@ TEST_F(Mirror, TheHelicopterBodyPassesACarBy) {
 // The wheels go to the sender's offsets from the copy's own car; with one wheel gone the other is
 // still placed.
 TEST_F(Mirror, TheWheelsFollowAtTheSendersOffsets) {
-    Value w1 = Wheel(50, 650), w2 = Wheel(150, 650);
-    at(copy)[v::wheel] = w1;
-    at(copy)[v::wheel2] = w2;
+    Value w1 = at(copy)[v::wheel], w2 = at(copy)[v::wheel2];   // the wheels the car set-up built
     at(copy)[v::phy_position_x] = 500;
     at(copy)[v::phy_position_y] = 400;
     Send(si::__lf_obj_player_step_3, {2, Records()});
@@ -188,9 +188,7 @@ TEST_F(Mirror, TheWheelsFollowAtTheSendersOffsets) {
 // A call from a machine that does not own the player, or for a player nobody is, changes nothing.
 TEST_F(Mirror, OnlyTheOwnersCallsCount) {
     at(copy)[v::playerstate] = 2;
-    Value w1 = Wheel(50, 650);
-    at(copy)[v::wheel] = w1;
-    at(copy)[v::wheel2] = -4;
+    Value w1 = at(copy)[v::wheel];
     // Player 2 belongs to uid 20; player 3 to uid 10, but has no instance here.
     struct Case {
         double sender;
@@ -216,8 +214,6 @@ TEST_F(Mirror, OnlyTheOwnersCallsCount) {
 // says so in one warning.
 TEST_F(Mirror, MisfitCallsAreDroppedWithOneWarning) {
     at(copy)[v::playerstate] = 2;
-    at(copy)[v::wheel] = Wheel(50, 650);
-    at(copy)[v::wheel2] = Wheel(150, 650);
     std::vector<Value> textInDriver = Driver(0);
     textInDriver[6] = "spr";
     std::vector<Value> missingSprite = Driver(0);

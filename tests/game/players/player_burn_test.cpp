@@ -11,7 +11,6 @@ class Burn : public PlayerRoom {
 protected:
     Value BurningCar(double hp, double criticalhp, bool tank = false) {
         Value id = Join(0, 700, 1100);
-        GiveBody(id);
         auto p = at(id);
         p[v::hp] = hp;
         p[v::criticalhp] = criticalhp;

@@ -70,8 +70,10 @@ TEST_F(PlayerDestroy, APartyRoomWreckComesBackOrLeavesItsBody) {
         at(car)[v::leavingcar] = c.leaving;
         at(car)[v::swap] = c.swap;
         global[g::disconnected_p] = c.disconnected ? 1 : -1;
-        at(car)[v::phy_position_x] = 700;  // driven away from its start
+        MoveCar(car, 700, 600);  // driven away from its start
         game.Step(1);
+        Value wreckX = at(car)[v::x];
+        ASSERT_NEAR(wreckX.Real(), 700, 0.5);
         int players = Players(), bodies = Bodies();
         b::instance_destroy(car);
         ASSERT_FALSE(Exists(car));
@@ -89,7 +91,7 @@ TEST_F(PlayerDestroy, APartyRoomWreckComesBackOrLeavesItsBody) {
         EXPECT_EQ(Bodies() - bodies, c.body ? 1 : 0);
         if (c.body) {
             Value body = b::instance_nearest(700, 600, o::obj_cardummy_3);
-            EXPECT_NEAR(Value(at(body)[v::x]).Real(), 700, 0.5);
+            EXPECT_EQ(Value(at(body)[v::x]), wreckX);
             b::instance_destroy(body, false);
         }
     }
@@ -151,8 +153,8 @@ TEST_F(PlayerDestroy, EachModeCleansUpWhatItOwns) {
     at(car)[v::walksound] = 9100;
     std::vector<Value> owned;
     for (VarId var : {v::roofcol, v::frcol, v::wheel, v::wheel2}) {
-        owned.push_back(Wheel(400, 500));
-        at(car)[var] = owned.back();
+        owned.push_back(at(car)[var]);
+        ASSERT_TRUE(Exists(owned.back())) << "the car set-up made it";
     }
     at(car)[v::emitter] = b::audio_emitter_create();
     Value emitter = at(car)[v::emitter];
@@ -198,7 +200,69 @@ TEST_F(PlayerDestroy, EachModeCleansUpWhatItOwns) {
     }
 }
 
-// Any peer may send the respawn and the left-behind body; misfits change nothing and say so.
+// Offline any sender's respawn and left-behind body count. In a session only the peer that
+// controls the player does: a call for a player another peer controls changes nothing and says so
+// once, and the controlling peer's own wreck still comes back where it runs the call itself.
+TEST_F(PlayerDestroy, InASessionOnlyTheControllingPeersCallsCount) {
+    global[g::playercartype][1] = 3;
+    global[g::playercartype][2] = 3;
+    struct Case {
+        const char* what;
+        bool online;
+        double sender;
+        int player;
+        bool counts;
+    } cases[] = {
+        {"offline, a stranger", false, 12345, 1, true},
+        {"offline, this machine", false, 10, 2, true},
+        {"online, the owner of player 2", true, 20, 2, true},
+        {"online, this machine for player 2", true, 10, 2, false},
+        {"online, player 2's owner for player 1", true, 20, 1, false},
+        {"online, a stranger for player 1", true, 12345, 1, false},
+        {"online, this machine for player 1", true, 10, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.online) Online();
+        else Offline();
+        global[g::g_rpc_sender] = c.sender;
+        int players = Players(), bodies = Bodies();
+        Value before = global[g::player][c.player];
+        std::string console = Console([&] {
+            CallScriptIndex(si::__lf_obj_player_destroy_, 69, c.player, 300, 600);
+            CallScriptIndex(si::__lf_obj_player_destroy_1, c.player, 900, 600);
+        });
+        EXPECT_EQ(Count(console, "[RPC:Warn] "), c.counts ? 0 : 2) << console;
+        EXPECT_EQ(Players() - players, c.counts ? 1 : 0);
+        EXPECT_EQ(Bodies() - bodies, c.counts ? 1 : 0);
+        if (c.counts) {
+            Value car = global[g::player][c.player];
+            EXPECT_EQ(at(car)[v::playernr], Value(c.player));
+            EXPECT_EQ(at(car)[v::x], Value(300));
+            b::instance_destroy(car, false);
+            Value body = b::instance_nearest(900, 600, o::obj_cardummy_3);
+            EXPECT_EQ(at(body)[v::x], Value(900));
+            b::instance_destroy(body, false);
+        } else {
+            EXPECT_EQ(global[g::player][c.player], before);
+        }
+    }
+
+    // Online, this machine's wreck of its own player 1 comes back, though the last call came
+    // from another peer: the wreck's call runs here with this machine as its sender.
+    Online();
+    Value car = Car(400, 600, 1, 69);
+    int players = Players();
+    std::string console = Console([&] { b::instance_destroy(car); });
+    EXPECT_EQ(Count(console, "[RPC:Warn] "), 0) << console;
+    EXPECT_EQ(Players(), players);
+    Value again = global[g::player][1];
+    ASSERT_TRUE(Exists(again));
+    EXPECT_NE(again, car);
+    b::instance_destroy(again, false);
+}
+
+// Misfit respawn and left-behind calls change nothing and say so, whoever sends them.
 TEST_F(PlayerDestroy, MisfitRespawnCallsAreDroppedWithOneWarning) {
     int players = Players(), bodies = Bodies();
     global[g::playercartype][1] = 3;

@@ -19,16 +19,40 @@ TEST_F(PlayerInit, ACarJoinsWithItsIdentityAndDefaults) {
     // The car set-up's picture and mask are the model's.
     EXPECT_EQ(Value(p[v::sprite_index]), Value(26));
     EXPECT_EQ(Value(p[v::mask_index]), Value(25));
+    // The player defaults, and over them what the car set-up gives (outside a party room, at
+    // room speed 30).
     const std::pair<VarId, double> defaults[] = {
         {v::weapontype, 0}, {v::right, -1},  {v::Y, -1},          {v::maxspd, 20},   {v::flipx, -1},
-        {v::wheel, -4},     {v::myfixture, -1}, {v::hp, 100},     {v::criticalhp, 100}, {v::candamage, 1},
-        {v::spike, -4},     {v::showinfo, 1}, {v::info, -1},      {v::draw_giveup, -1}, {v::actiondrawscale, 0.5},
-        {v::windriver, -4}, {v::dummy, -4},  {v::startselecter, -4}, {v::myspd, 12}, {v::saw, -1},
-        {v::tankcanon, -4}, {v::bangsound, 0}, {v::sound_ah, 0},  {v::holdvisual, 0}, {v::upsidedowntimer, 90},
+        {v::hp, 100},       {v::criticalhp, 100}, {v::candamage, 1}, {v::spike, -4},  {v::showinfo, 1},
+        {v::draw_giveup, -1}, {v::actiondrawscale, 0.5}, {v::windriver, -4}, {v::dummy, -4}, {v::startselecter, -4},
+        {v::myspd, 12},     {v::saw, -1},    {v::tankcanon, -4},  {v::bangsound, 0}, {v::sound_ah, 0},
+        {v::holdvisual, 0}, {v::upsidedowntimer, 90},
+        {v::info, 0},       {v::flying, 1},  {v::expl, -4},       {v::tempcartype, 0}, {v::endturn, -1},
+        {v::reverse, -1},   {v::canstuck, 1}, {v::flipperdeflip, 1}, {v::drawpoints, 1}, {v::c_pointer, -4},
+        {v::actiontimer, 90}, {v::station, -4}, {v::drive1, -4},  {v::apsound, -4},  {v::pitch, 1},
+        {v::fwd, 1},        {v::bwd, 0},     {v::tank, 0},        {v::canonrot, 90}, {v::freq, 25},
+        {v::damp, 0.9},
     };
     for (auto [var, value] : defaults) EXPECT_EQ(Value(p[var]), Value(value)) << "variable " << var.id;
+    EXPECT_EQ(Value(p[v::alarm][2]), Value(75)) << "the hint shows for two and a half seconds";
     EXPECT_TRUE(b::audio_emitter_exists(p[v::emitter]));
     EXPECT_EQ(Value(global[g::death][2]), Value(0));
+
+    // The hull is the fixture the mode records; two wheels and two sensors ride on the car.
+    EXPECT_EQ(Value(p[v::myfixture]), Value(p[v::myfix]));
+    EXPECT_NE(Value(p[v::myfixture]), Value(-1));
+    struct Companion {
+        VarId var;
+        ObjectId object;
+    } companions[] = {{v::wheel, o::obj_wheel1}, {v::wheel2, o::obj_wheel1}, {v::roofcol, o::obj_roofcol},
+                      {v::frcol, o::obj_frontrearcol}};
+    for (const Companion& c : companions) {
+        Value inst = p[c.var];
+        ASSERT_TRUE(Exists(inst)) << "variable " << c.var.id;
+        EXPECT_EQ(Value(at(inst)[v::object_index]), Value(c.object.index)) << "variable " << c.var.id;
+        EXPECT_EQ(Value(at(inst)[v::creator]), id) << "variable " << c.var.id;
+    }
+    EXPECT_EQ(b::instance_number(o::obj_wheel_parent), Value(2));
 }
 
 TEST_F(PlayerInit, UpsideDownTimerFollowsTheRoomSpeed) {

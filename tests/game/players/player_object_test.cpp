@@ -7,15 +7,8 @@ namespace {
 
 class PlayerObject : public PlayerRoom {
 protected:
-    // A local car with two wheels (any two live instances will do for the records).
-    Value Car(double x = 700) {
-        Value id = Join(0, x, 1100);
-        GiveBody(id);
-        auto p = at(id);
-        p[v::wheel] = b::instance_create_layer(x - 40, 1130, "instances", o::obj_platform_6x1);
-        p[v::wheel2] = b::instance_create_layer(x + 40, 1130, "instances", o::obj_platform_6x1);
-        return id;
-    }
+    // A local car on the floor, on the two wheels its set-up built.
+    Value Car(double x = 700) { return Join(0, x, 1100); }
     std::vector<int> SentInOneStep() {
         sends->calls.clear();
         game.Step(1);
@@ -57,12 +50,18 @@ TEST_F(PlayerObject, TheCarsCallsCarryItsState) {
     Value id = Car();
     auto p = at(id);
     p[v::started] = 1;
-    p[v::jump] = 0.7;
+    p[v::A] = 0.7;   // the car control takes the jump from the button
     p[v::hp] = 42;
     p[v::fire] = 1;
     game.Step(1);
-    // The step sends where the body stood before this frame's physics step.
+    // The step sends where the body and its wheels stood before this frame's physics step.
     Value x = p[v::phy_position_x], y = p[v::phy_position_y];
+    Value wheelAt[2][2];
+    for (int i = 0; i < 2; ++i) {
+        auto wheel = at(p[i == 0 ? v::wheel : v::wheel2]);
+        wheelAt[i][0] = wheel[v::phy_position_x];
+        wheelAt[i][1] = wheel[v::phy_position_y];
+    }
     sends->calls.clear();
     global[g::starttogether] = 0;
     game.Step(1);
@@ -91,12 +90,16 @@ TEST_F(PlayerObject, TheCarsCallsCarryItsState) {
     Value records = wheels[0].args[1];
     ASSERT_EQ(records.Length(), 2);
     for (int i = 0; i < 2; ++i) {
-        Value wheel = p[i == 0 ? v::wheel : v::wheel2];
         Value r = records[i];
         ASSERT_EQ(r.Length(), 6);
-        EXPECT_EQ(r[0], Value(at(wheel)[v::phy_position_x]) - x);
-        EXPECT_EQ(r[1], Value(at(wheel)[v::phy_position_y]) - y);
+        EXPECT_EQ(Value(r[0]), wheelAt[i][0] - x);
+        EXPECT_EQ(Value(r[1]), wheelAt[i][1] - y);
     }
+    // The car stands on its wheels: the first is behind it, the second ahead, both below.
+    Value first = records[0], second = records[1];
+    EXPECT_LT(Value(first[0]), Value(0));
+    EXPECT_GT(Value(second[0]), Value(0));
+    EXPECT_GT(Value(first[1]), Value(0));
 }
 
 // At the start of an all-together race the copies take the car's place whole until its first

@@ -138,7 +138,22 @@ protected:
         return id;
     }
 
-    // A car-sized box body for a player the stand-in car set-up left without one.
+    // Moves a car to (x, y) through its body, its wheels by the same amount, so that the wheel
+    // joints do not pull it back.
+    static void MoveCar(const Value& id, double x, double y) {
+        auto car = at(id);
+        Value dx = Value(x) - car[v::phy_position_x], dy = Value(y) - car[v::phy_position_y];
+        for (VarId wheel : {v::wheel, v::wheel2}) {
+            Value w = car[wheel];
+            if (!b::instance_exists(w)) continue;
+            at(w)[v::phy_position_x] += dx;
+            at(w)[v::phy_position_y] += dy;
+        }
+        car[v::phy_position_x] = x;
+        car[v::phy_position_y] = y;
+    }
+
+    // A box body for a helicopter, whose set-up binds none yet.
     static void GiveBody(const Value& id, double density = 1) {
         Value fixture = CallBuiltin("physics_fixture_create");
         CallBuiltin("physics_fixture_set_box_shape", fixture, 48, 24);

@@ -26,10 +26,7 @@ int WreckRoom::SolidSprite(int w, int h) {
 }
 
 Value WreckRoom::Car(double x, double y, int number, double pad) {
-    Value id = Join(number, x, y, 1, (int)pad);
-    GiveBody(id);
-    at(id)[v::turnend] = 0;  // the race rules' flag, which the stand-in car leaves unset
-    return id;
+    return Join(number, x, y, 1, (int)pad);
 }
 
 Value WreckRoom::Wheel(double x, double y) {

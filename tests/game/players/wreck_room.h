@@ -1,6 +1,6 @@
 // What the mirroring, destruction and explosion tests add to the player room: cars joined as the
-// join point joins them with a box body of their own, free wheels, a session in which another
-// machine owns a player, and spies on the builtins the wreck sounds and emits by.
+// join point joins them, free wheels, a session in which another machine owns a player, and spies
+// on the builtins the wreck sounds and emits by.
 #pragma once
 #include <map>
 #include <string>
@@ -19,7 +19,7 @@ protected:
     void Begin(uint32_t seed, std::vector<std::string> spied = {}, std::map<std::string, CallRecorder::StandIn> standIns = {});
     void TearDown() override;
 
-    // A car of player `number` on `pad`, joined and set up as a car, with a box body.
+    // A car of player `number` on `pad`, joined and set up as a car: its hull, wheels and sensors.
     Value Car(double x, double y, int number, double pad = kKeyboard);
     // A free wheel: a dynamic 16-px circle.
     Value Wheel(double x, double y);
