@@ -1,0 +1,189 @@
+// The join point of a match room: a key or a gamepad button that belongs to nobody asks the
+// server for the first free player slot, and the server's answer creates the same player on every
+// peer. Gamepads plugged in are set up here; one pulled out offline takes its player with it.
+#include <cmath>
+
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+using target::self;
+
+constexpr int kKeyboard = 69;
+constexpr int kNoDevice = 70;
+constexpr int kLastPadPolled = 11;
+
+bool IsNumber(const Value& a) {
+    return is_int32(a) || is_int64(a) || (is_real(a) && std::isfinite(a.Real()));
+}
+
+bool IsWhole(const Value& a) { return IsNumber(a) && std::trunc(a.Real()) == a.Real(); }
+
+// The checks a received join call passes before any table is indexed by what it carries: a peer
+// naming slot 7 or device 200 would otherwise write past the slot and pad tables.
+bool JoinArgs(const Args& args, int count, const char* body) {
+    bool ok = args.Count() >= count;
+    for (int k = 0; ok && k < count; ++k) ok = IsNumber(args.Peek(k));
+    if (ok) {
+        Value slot = args.Peek(0), device = args.Peek(1);
+        ok = IsWhole(slot) && slot >= 0 && slot <= 3 && IsWhole(device) &&
+             ((device >= 0 && device <= kLastPadPolled) || device == kKeyboard);
+    }
+    if (!ok) s::rpc_warn(Value(body) + ": ignored a call that names no player slot and input device");
+    return ok;
+}
+
+bool SlotFree(int j) {
+    return self[v::conpad][j] == kNoDevice && global[g::player][j] == -4;
+}
+
+// Asks for the first free slot for the device; with every slot taken the press is dropped.
+void AskForSlot(int device) {
+    for (int j = 0; j < 4; ++j) {
+        if (!SlotFree(j)) continue;
+        s::rpc_call(j, device, si::__lf_obj_players_spawn_step_ask_server);
+        return;
+    }
+}
+
+struct VipStart {
+    ObjectId marker;
+    ObjectId body;
+};
+
+const VipStart kVipStarts[4] = {
+    {o::obj_vipstart1, o::obj_cardummy_vip_0},
+    {o::obj_vipstart2, o::obj_cardummy_vip_01},
+    {o::obj_vipstart3, o::obj_cardummy_vip_02},
+    {o::obj_vipstart4, o::obj_cardummy_vip_03},
+};
+
+// The slot's VIP car body at its VIP start. A room without that start has no place for the body,
+// so the player comes without one rather than the join failing on a marker nobody placed.
+void CreateVipBody(int slot) {
+    const VipStart& vip = kVipStarts[slot];
+    if (!b::instance_exists(vip.marker)) return;
+    b::instance_create_layer(vip.marker[v::x], vip.marker[v::y], "foreground", vip.body);
+    // The last slot's body removes itself at once, so it takes no place among the bodies in play.
+    if (slot < 3) global[g::vipsinplay] += 1;
+}
+
+}  // namespace
+
+TSL_EVENT(obj_players_spawn, PreCreate, 0) { b::event_inherited(); }
+
+TSL_EVENT(obj_players_spawn, Create, 0) {
+    self[v::alertcol] = global[g::shopcol];
+    if (global[g::os_type] == 21) self[v::alarm][0] = global[g::room_speed] * 2;
+    self[v::spawning] = 1;
+    const ObjectId starts[4] = {o::obj_start1, o::obj_start2, o::obj_start3, o::obj_start4};
+    for (int k = 0; k < 4; ++k) {
+        self[v::px][k] = starts[k][v::x];
+        self[v::py][k] = starts[k][v::y];
+    }
+    self[v::startbattle] = 0;
+    for (int k = 0; k < 4; ++k) self[v::conpad][k] = kNoDevice;
+    self[v::in_use] = b::array_create(15, 0);
+    self[v::kb_in_use] = 0;
+    self[v::lostplayers] = 0;
+    self[v::gpcount] = 0;
+    self[v::gpnum] = b::gamepad_get_device_count();
+    for (Value i = 0; i < self[v::gpnum]; ++i)
+        if (b::gamepad_is_connected(i)) self[v::gpcount] += 1;
+}
+
+// Every device pressed this step asks for a slot; offline the answer comes inside the call, so a
+// second device in the same step finds the next slot.
+TSL_EVENT(obj_players_spawn, Step, 0) {
+    if (global[g::os_type] != 21 && !Value(self[v::kb_in_use]) && b::keyboard_check_pressed(1)) AskForSlot(kKeyboard);
+    for (int i = 0; i <= kLastPadPolled; ++i) {
+        if (!b::gamepad_is_connected(i)) continue;
+        if (self[v::in_use][i]) continue;
+        if (!s::gamepad_button_check_any_button(i)) continue;
+        AskForSlot(i);
+    }
+}
+
+TSL_EVENT(obj_players_spawn, Other, 75) {
+    Value event = self[v::async_load];
+    Value type = b::ds_map_find_value(event, "event_type");
+    Value index = b::ds_map_find_value(event, "pad_index");
+    b::show_debug_message(Value("Event = ") + b::string(type));
+    b::show_debug_message(Value("Pad = ") + b::string(index));
+    if (type == "gamepad discovered") {
+        self[v::pad] = index;
+        b::gamepad_set_axis_deadzone(self[v::pad], 0.5);
+        b::gamepad_set_button_threshold(self[v::pad], 0.1);
+        self[v::gpcount] += 1;
+        return;
+    }
+    // Online a pulled pad keeps its player: the match goes on with the slot as it was.
+    if (type != "gamepad lost" || global[g::g_rpc_net_is_active]) return;
+    self[v::pad] = index;
+    self[v::gpcount] -= 1;
+    self[v::in_use][self[v::pad]] = 0;
+    for (int j = 0; j < 4; ++j) {
+        if (self[v::conpad][j] != self[v::pad]) continue;
+        self[v::conpad][j] = kNoDevice;
+        global[g::playerpad][j] = kNoDevice;
+        if (b::instance_exists(global[g::player][j])) {
+            TSL_WITH(global[g::player][j]) {
+                b::instance_destroy();
+                global[g::playercount] -= 1;
+            }
+        }
+        if (global[g::playercount] <= 1 && self[v::startbattle] == 1) self[v::startbattle] = 0;
+        global[g::player][j] = -4;
+        break;
+    }
+}
+
+TSL_EVENT(obj_players_spawn, Other, 5) { b::instance_destroy(); }
+TSL_EVENT(obj_players_spawn, Other, 3) { b::instance_destroy(); }
+
+// The join request, run by the server (offline the game is its own server): a slot still free
+// there is granted to the sender with the device it named.
+TSL_SCRIPT(__lf_obj_players_spawn_step_ask_server) {
+    if (!JoinArgs(args, 2, "__lf_obj_players_spawn_step_ask_server")) return 0;
+    Value slot = args[0], device = args[1];
+    TSL_WITH(o::obj_players_spawn) {
+        if (!Value(global[g::g_rpc_net_is_server])) continue;
+        if (global[g::player][slot] == -4)
+            s::rpc_call(slot, device, global[g::g_rpc_sender], si::__lf_obj_players_spawn_step_ask_server_tell_everyone);
+    }
+    return 0;
+}
+
+// The server's answer: every peer creates the same player at the slot's start; only the peer that
+// asked binds the device.
+TSL_SCRIPT(__lf_obj_players_spawn_step_ask_server_tell_everyone) {
+    const char* name = "__lf_obj_players_spawn_step_ask_server_tell_everyone";
+    if (!JoinArgs(args, 3, name)) return 0;
+    const int slot = args[0].Int();
+    Value device = args[1], owner = args[2];
+    TSL_WITH(o::obj_players_spawn) {
+        bool online = static_cast<bool>(global[g::g_rpc_net_is_active]);
+        if (online && global[g::g_rpc_sender] != global[g::g_rpc_net_server_uid]) continue;
+        if (!online || owner == global[g::g_rpc_net_local_uid]) {
+            self[v::conpad][slot] = device;
+            if (device != kKeyboard) self[v::in_use][device] = 1;
+            else self[v::kb_in_use] = 1;
+        }
+        global[g::playerpad][slot] = device;
+        global[g::playeruid][slot] = owner;
+        if (online) global[g::playername][slot] = s::rpc_user_get_name(owner);
+        Value created = b::instance_create_layer(self[v::px][slot], self[v::py][slot], "instances", o::obj_player);
+        global[g::player][slot] = created;
+        TSL_WITH(created) {
+            s::scr_init_player(global[g::playerpad][slot], global[g::tankgame] ? 1 : 0, slot);
+            CreateVipBody(slot);
+        }
+        b::audio_play_sound(142, 1, false);
+        b::audio_play_sound(51, 1, false);
+        global[g::playercount] += 1;
+        if (global[g::tankgame] && global[g::playercount] > 1 && self[v::startbattle] == 0) self[v::startbattle] = 1;
+    }
+    return 0;
+}
