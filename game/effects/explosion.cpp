@@ -1,6 +1,7 @@
 // The explosions: the full blast that jostles and damages a touching car, carves destructible
 // terrain and breaks placed parts, and the small puff of the same particles. Damage and pushes are
 // worked out by every peer on its own copy; holes and broken parts go through remote calls.
+#include "blast.h"
 #include "call_args.h"
 #include "game_code.h"
 
@@ -12,8 +13,27 @@ using target::self;
 
 bool Found(const Value& inst) { return inst > 0.5; }
 
+
+
+// The explosion a hole call means on this peer. Instance ids differ from peer to peer, so where
+// no explosion has the sender's id the one standing at the sent point (it never moves) is taken.
+Value HoleExplosion(const Value& id, const Value& x, const Value& y) {
+    Value byStart = -4;
+    TSL_WITH(o::obj_explosion) {
+        if (self[v::id] == id) return self[v::id];
+        if (!Found(byStart) && self[v::xstart] == x && self[v::ystart] == y) byStart = self[v::id];
+    }
+    return byStart;
+}
+
+}  // namespace
+
+namespace effects {
+
+using target::self;
+
 // `runs` times, one particle of each of the five blast types, each along its own direction.
-void Burst(int runs) {
+void BlastParticles(int runs) {
     Value ps = global[g::ps], x = self[v::x], y = self[v::y];
     Value smoke = global[g::smokeexpl], line = global[g::line];
     Value sparks[] = {global[g::star], global[g::flameredexpl], global[g::flameyelexpl]};
@@ -42,19 +62,7 @@ void Burst(int runs) {
     }
 }
 
-
-// The explosion a hole call means on this peer. Instance ids differ from peer to peer, so where
-// no explosion has the sender's id the one standing at the sent point (it never moves) is taken.
-Value HoleExplosion(const Value& id, const Value& x, const Value& y) {
-    Value byStart = -4;
-    TSL_WITH(o::obj_explosion) {
-        if (self[v::id] == id) return self[v::id];
-        if (!Found(byStart) && self[v::xstart] == x && self[v::ystart] == y) byStart = self[v::id];
-    }
-    return byStart;
-}
-
-}  // namespace
+}  // namespace effects
 
 TSL_EVENT(obj_explosion, Create, 0) {
     self[v::emitter] = b::audio_emitter_create();
@@ -67,7 +75,7 @@ TSL_EVENT(obj_explosion, Create, 0) {
     self[v::alarm][0] = 1;
     self[v::depth] = -1000;
 }
-TSL_EVENT(obj_explosion, Alarm, 0) { Burst(16); }
+TSL_EVENT(obj_explosion, Alarm, 0) { effects::BlastParticles(16); }
 
 TSL_EVENT(obj_explosion, Step, 0) {
     Value x = self[v::x], y = self[v::y];
@@ -95,7 +103,7 @@ TSL_EVENT(obj_small_explosion, Create, 0) {
     self[v::alarm][0] = 1;
     self[v::depth] = -1000;
 }
-TSL_EVENT(obj_small_explosion, Alarm, 0) { Burst(4); }
+TSL_EVENT(obj_small_explosion, Alarm, 0) { effects::BlastParticles(4); }
 TSL_EVENT(obj_small_explosion, Other, 7) { b::instance_destroy(); }
 
 // The hole under an explosion, carved on every peer.

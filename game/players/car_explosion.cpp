@@ -4,6 +4,7 @@
 // part and the holes go through remote calls so that every peer loses the same things.
 #include <cmath>
 
+#include "effects/blast.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -24,36 +25,6 @@ void StopVibrating() {
     if (ShakesGamepad(plno)) b::gamepad_set_vibration(global[g::playerpad][plno], 0, 0);
 }
 
-// Sixteen times one particle of each of the five blast types, each along a direction of its own.
-// The shared types keep these settings after the burst.
-void Burst() {
-    Value ps = global[g::ps], x = self[v::x], y = self[v::y];
-    Value smoke = global[g::smokeexpl], line = global[g::line];
-    Value sparks[] = {global[g::star], global[g::flameredexpl], global[g::flameyelexpl]};
-    for (int run = 0; run < 16; ++run) {
-        Value d = b::irandom(360);
-        b::part_type_orientation(smoke, d, d, 0, 0.01, false);
-        b::part_type_speed(smoke, 6, 8, -0.08, 0);
-        b::part_type_alpha2(smoke, 1, 0.7);
-        b::part_type_gravity(smoke, 0, 0);
-        b::part_type_direction(smoke, d, d, 0, 0.1);
-        b::part_particles_create(ps, x, y, smoke, 1);
-
-        d = b::irandom(360);
-        b::part_type_orientation(line, d, d, 0, 0.01, false);
-        b::part_type_speed(line, 4, 10, -0.08, 0);
-        b::part_type_direction(line, d, d, 0, 0.1);
-        b::part_particles_create(ps, x, y, line, 1);
-
-        for (const Value& type : sparks) {
-            d = b::irandom(360);
-            b::part_type_direction(type, d, d, 0, 0.1);
-            b::part_type_orientation(type, d, d, 0, 0.01, false);
-            b::part_type_speed(type, 6, 12, -0.02, 0);
-            b::part_particles_create(ps, x, y, type, 1);
-        }
-    }
-}
 
 // The first arguments of a received call are finite numbers, or the call is dropped with one warning.
 bool NumberArgs(const Args& args, int count, const char* body) {
@@ -100,7 +71,7 @@ TSL_EVENT(obj_carexplosion, Alarm, 0) {
     }
     Value wheel = tractor ? o::obj_burnwheeltrac.index : o::obj_burnwheel.index;
     b::instance_create_layer(x + 24, y, "instances", wheel);
-    Burst();
+    effects::BlastParticles(16);
 }
 
 TSL_EVENT(obj_carexplosion, Step, 0) {
