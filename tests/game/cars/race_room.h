@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "harness/console_capture.h"
 #include "../players/player_room.h"
 #include "car_room.h"
 
@@ -65,16 +66,8 @@ protected:
     }
 
     template <class F>
-    static std::string Console(F&& run) {
-        ::testing::internal::CaptureStdout();
-        run();
-        return ::testing::internal::GetCapturedStdout();
-    }
-    static int Count(const std::string& text, const std::string& what) {
-        int n = 0;
-        for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-        return n;
-    }
+    static std::string Console(F&& run) { return harness::CaptureConsole(run); }
+    static int Count(const std::string& text, const std::string& what) { return harness::CountOf(text, what); }
 
     static bool Exists(const Value& id) { return b::instance_exists(id).Real() > 0.5; }
     static double Real(const Value& id, VarId var) { return Value(at(id)[var]).Real(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/console_capture.h"
 #include "game/players/player_room.h"
 
 namespace course_test {
@@ -47,16 +48,8 @@ protected:
     }
 
     template <class F>
-    static std::string Console(F&& run) {
-        ::testing::internal::CaptureStdout();
-        run();
-        return ::testing::internal::GetCapturedStdout();
-    }
-    static int Count(const std::string& text, const std::string& what) {
-        int n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    }
+    static std::string Console(F&& run) { return harness::CaptureConsole(run); }
+    static int Count(const std::string& text, const std::string& what) { return harness::CountOf(text, what); }
 
     Value S(VarId var) const { return at(spawn)[var]; }
     Value S(VarId var, int k) const { return at(spawn)[var][k]; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/console_capture.h"
 #include "assets/sprite.h"
 #include "graphics/image_bitmap.h"
 #include "player_room.h"
@@ -30,16 +31,8 @@ protected:
     static int SolidSprite(int w, int h);
     // What the debug console says while `run` runs, and how often it says `what`.
     template <class F>
-    static std::string Console(F&& run) {
-        ::testing::internal::CaptureStdout();
-        run();
-        return ::testing::internal::GetCapturedStdout();
-    }
-    static int Count(const std::string& text, const std::string& what) {
-        int n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    }
+    static std::string Console(F&& run) { return harness::CaptureConsole(run); }
+    static int Count(const std::string& text, const std::string& what) { return harness::CountOf(text, what); }
 
     CallRecorder* spy = nullptr;
 };
