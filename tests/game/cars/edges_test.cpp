@@ -72,8 +72,10 @@ protected:
         return goo;
     }
 
-    // A tank of player 0 standing on the floor, with a cannon of its own.
+    // A tank of player 0 standing on the floor, with a cannon of its own. A tank lasts only for
+    // the race: outside one the car's own rules turn it back into its model and drop the cannon.
     Value Tank() {
+        o::obj_control[v::race] = 1;
         Value tank = MakeCar(99, 1000, kRest, 0, 0);
         at(tank)[v::tank] = 1;
         Value canon = Make(o::obj_tankcanon, 1000, kRest - 30);

@@ -4,6 +4,7 @@
 #include "course_room.h"
 
 #include "harness/builtin_spy.h"
+#include "harness/call_recorder.h"
 
 namespace course_test {
 namespace {
@@ -35,28 +36,6 @@ private:
     }
     BuiltinFunction original_ = nullptr;
 };
-
-// True while the match-start body the start platform sends is still listed as not written: its
-// run on the sender then reports so.
-constexpr bool kMatchStartPending = false
-#define SCRIPT(name)
-#define SCRIPT_BODY(name, number)
-#define SCRIPT_PENDING(name)
-#define SCRIPT_BODY_PENDING(name, number) || number == 735
-#define SCRIPT_CALL_BODY(name)
-#define SCRIPT_CALL_BODY_PENDING(name)
-#define SCRIPT_NO_CODE(name)
-#define SCRIPT_RESERVED(count)
-#include "lists/scripts.def"
-#undef SCRIPT
-#undef SCRIPT_BODY
-#undef SCRIPT_PENDING
-#undef SCRIPT_BODY_PENDING
-#undef SCRIPT_CALL_BODY
-#undef SCRIPT_CALL_BODY_PENDING
-#undef SCRIPT_NO_CODE
-#undef SCRIPT_RESERVED
-    ;
 
 class Platforms : public CourseRoom {};
 
@@ -97,22 +76,36 @@ TEST_F(Platforms, APieceBelowTheRoomMakesNothing) {
     }
 }
 
+// The funnel lives only for a joint start: there the platform replaces an older one and tells the
+// new one its platform; in any other mode the older funnel and the platform's own are both gone.
 TEST_F(Platforms, TheStartPositionPlacesOneStartMarkerAndItsSigns) {
-    FreshRoom();
-    Make(o::obj_start1, 100, 100, "control");
-    Make(o::obj_start1, 300, 100, "control");
-    Value old = Make(o::obj_startfunnel, 50, 50);
-    Value start = Make(o::obj_platform_startpos, 800, 1000);
-    EXPECT_EQ(Count(o::obj_start1), Value(1));
-    EXPECT_EQ(o::obj_start1[v::x], Value(800));
-    EXPECT_EQ(o::obj_start1[v::y], Value(928));
-    EXPECT_FALSE(Exists(old));
-    Value funnel = Var(start, v::myfunnel);
-    EXPECT_EQ(Var(funnel, v::x), Value(800));
-    EXPECT_EQ(Var(funnel, v::y), Value(520));
-    EXPECT_EQ(Var(funnel, v::mystart), Var(start, v::id)) << "a replacing funnel is told its platform";
-    EXPECT_EQ(Var(Var(start, v::bg), v::sprite_index), Value(228));
-    EXPECT_EQ(global[g::checkpoint][0], start);
+    for (const char* mode : {"alltogether", "farfaraway"}) {
+        SCOPED_TRACE(mode);
+        bool joint = std::string(mode) == "alltogether";
+        FreshRoom(mode);
+        Make(o::obj_start1, 100, 100, "control");
+        Make(o::obj_start1, 300, 100, "control");
+        Value old = Make(o::obj_startfunnel, 50, 50);
+        EXPECT_EQ(Exists(old), joint);
+        Value start = Make(o::obj_platform_startpos, 800, 1000);
+        EXPECT_EQ(Count(o::obj_start1), Value(1));
+        EXPECT_EQ(o::obj_start1[v::x], Value(800));
+        EXPECT_EQ(o::obj_start1[v::y], Value(928));
+        EXPECT_FALSE(Exists(old));
+        Value funnel = Var(start, v::myfunnel);
+        if (joint) {
+            ASSERT_TRUE(Exists(funnel));
+            EXPECT_EQ(Var(funnel, v::x), Value(800));
+            EXPECT_EQ(Var(funnel, v::y), Value(520));
+            EXPECT_EQ(Var(funnel, v::mystart), Var(start, v::id)) << "a replacing funnel is told its platform";
+        } else {
+            EXPECT_FALSE(Exists(funnel));
+            EXPECT_EQ(Count(o::obj_startfunnel), Value(0));
+        }
+        EXPECT_EQ(Var(Var(start, v::bg), v::sprite_index), Value(228));
+        EXPECT_EQ(global[g::checkpoint][0], start);
+        b::instance_destroy(start);
+    }
 
     Value finish = Make(o::obj_platform_finish, 3000, 1000);
     EXPECT_EQ(Var(Var(finish, v::bg), v::sprite_index), Value(229));
@@ -238,12 +231,32 @@ TEST_F(Platforms, TheStartPlatformStartsTheMatchOnceEveryCarStandsOnIt) {
     EXPECT_TRUE(sends->Of(735).empty());
     global[g::g_rpc_net_is_server] = 1;
     global[g::gameroom] = 7;
-    if (kMatchStartPending) game.ExpectError("not implemented: __lf_obj_platform_start_alarm0_");
-    game.Step(4);
+    // The room change itself is the runtime's (the game room's own start needs the whole game);
+    // here what is asked for, and when, counts.
+    CallRecorder calls({"audio_play_sound", "room_goto"},
+                       {{"room_goto", [](const std::vector<Value>&) { return Value(0); }}});
+    auto rooms = [&] {
+        std::vector<double> out;
+        for (const RecordedCall& c : calls.Of("room_goto")) out.push_back(c.Arg(0));
+        return out;
+    };
+    auto sounds = [&] {
+        std::vector<double> out;
+        for (const RecordedCall& c : calls.Of("audio_play_sound")) out.push_back(c.Arg(0));
+        return out;
+    };
+    // Arriving arms the start; a tenth of a second (three steps) later the match starts.
+    game.Step(3);
+    EXPECT_TRUE(sends->Of(735).empty());
+    EXPECT_TRUE(rooms().empty());
+    game.Step(1);
     auto sent = sends->Of(735);
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].args.size(), 1u);
     EXPECT_EQ(sent[0].args[0], Value(7));
+    EXPECT_EQ(Value(global[g::gameroom]), Value(7));
+    EXPECT_EQ(rooms(), (std::vector<double>{7}));
+    EXPECT_EQ(sounds(), (std::vector<double>{146}));
 }
 
 // Wheels and hulls meet the course's pieces (and their parent's children) instead of falling
