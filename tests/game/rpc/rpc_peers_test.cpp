@@ -1,6 +1,8 @@
 // Two game processes on one data file, transport only: this program hosts on 127.0.0.1:5394 and
 // starts itself again as the joiner, over TCP and then over UDP. Both add the same test bodies.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
@@ -17,7 +19,24 @@ namespace {
 
 using namespace tsl;
 
-constexpr int kPort = 5394;
+// The host's port: one the system has free when the host starts (so that test runs side by side
+// do not meet on one port), handed to the joiner through the environment.
+int Port() {
+    if (const char* given = getenv("RPC_PEER_PORT")) return atoi(given);
+    static int port = [] {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        int found = 5394;
+        if (fd >= 0 && bind(fd, (sockaddr*)&addr, sizeof addr) == 0 && getsockname(fd, (sockaddr*)&addr, &size) == 0)
+            found = ntohs(addr.sin_port);
+        if (fd >= 0) close(fd);
+        return found;
+    }();
+    return port;
+}
 
 class RpcPeers : public RpcFixture {
 protected:
@@ -42,12 +61,13 @@ protected:
 
     void Host(const char* transport) {
         Use(transport);
-        s::rpc_net_host(kPort);
+        s::rpc_net_host(Port());
         ASSERT_TRUE(StepUntil([&] { return Seen("on_host 0"); }));
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             setenv("RPC_PEER_TRANSPORT", transport, 1);
+            setenv("RPC_PEER_PORT", std::to_string(Port()).c_str(), 1);
             execl("/proc/self/exe", "rpc_peer", "--gtest_filter=RpcPeers.Joiner", (char*)nullptr);
             _exit(127);
         }
@@ -89,7 +109,7 @@ TEST_F(RpcPeers, Joiner) {
     if (!transport) GTEST_SKIP() << "started by the host tests";
     Use(transport);
     Frame frame("joiner", nullptr, nullptr);
-    s::rpc_net_join("127.0.0.1", kPort);
+    s::rpc_net_join("127.0.0.1", Port());
     ASSERT_TRUE(StepUntil([&] { return Seen("on_join 0"); }));
     EXPECT_EQ(global[g::g_rpc_net_local_uid], Value(2));
     s::rpc_call_ns(1.5, "ab", Value::Array(1, 2), s::rpc_u16(258), Script("test_probe"));
