@@ -173,6 +173,8 @@ struct CPhysicsJoint {
     int32_t id = 0;
     int32_t kind = 0;
     float frequency = 0, dampingRatio = 0;
+    // The motor speed scripts asked for; each library step gets it cut to what that step can move.
+    float motorSpeed = 0;
 };
 
 CPhysicsJoint* PhysicsJoint_Find(int id);

@@ -69,6 +69,12 @@ void PhysicsJoint_ForgetBodyJoints(b2Body* body);
 // Removes the table entries of every joint of a world that is going away.
 void PhysicsJoint_ForgetWorldJoints(b2World* world);
 int PhysicsJoint_Register(CPhysicsWorld* world, b2Joint* joint, int kind, float frequency, float dampingRatio);
+// Hands every motor of the world the speed its script asked for, cut to what one library step of
+// dt seconds can turn or slide a body (the library's per-step rotation and translation limits).
+// Beyond that limit the library throws away each step the speed the motor gave the driven body
+// but keeps the equal and opposite push on the other one: a wheel motor asked to outrun the limit
+// twists its car without end.
+void PhysicsJoint_FitMotorsToStep(b2World* world, float dt);
 
 // Sets image_angle the way its setter does (the plain-drawing bit follows it).
 void Physics_SetImageAngle(CInstance* inst, float degrees);

@@ -30,6 +30,12 @@ void OrderLimits(float* lower, float* upper) {
     if (!Physics_Check(*lower <= *upper, "lower <= upper")) std::swap(*lower, *upper);
 }
 
+int RegisterMotor(int id, float motorSpeed) {
+    auto it = g_joints.find(id);
+    if (it != g_joints.end()) it->second->motorSpeed = motorSpeed;
+    return id;
+}
+
 float NonNegative(float v, const char* check) {
     return Physics_Check(Physics_Finite(v) && v >= 0.0f, check) ? v : 0.0f;
 }
@@ -94,6 +100,35 @@ int PhysicsJoint_Register(CPhysicsWorld* world, b2Joint* joint, int kind, float 
     int id = entry->id;
     g_joints.emplace(id, std::move(entry));
     return id;
+}
+
+namespace {
+// Sets a motor's speed for the coming step without waking bodies the script left asleep.
+template <typename Joint>
+void FitMotor(Joint* j, float speed) {
+    if (j->GetMotorSpeed() == speed) return;
+    b2Body* a = j->GetBodyA();
+    b2Body* b = j->GetBodyB();
+    bool awakeA = a->IsAwake(), awakeB = b->IsAwake();
+    j->SetMotorSpeed(speed);
+    if (!awakeA) a->SetAwake(false);
+    if (!awakeB) b->SetAwake(false);
+}
+}  // namespace
+
+void PhysicsJoint_FitMotorsToStep(b2World* world, float dt) {
+    if (!(dt > 0.0f)) return;
+    for (b2Joint* j = world->GetJointList(); j; j = j->GetNext()) {
+        CPhysicsJoint* entry = EntryOf(j);
+        if (!entry) continue;
+        float turn = b2_maxRotation / dt, slide = b2_maxTranslation / dt;
+        if (entry->kind == PHYSICS_JOINT_REVOLUTE)
+            FitMotor(static_cast<b2RevoluteJoint*>(j), b2Clamp(entry->motorSpeed, -turn, turn));
+        else if (entry->kind == PHYSICS_JOINT_WHEEL)
+            FitMotor(static_cast<b2WheelJoint*>(j), b2Clamp(entry->motorSpeed, -turn, turn));
+        else if (entry->kind == PHYSICS_JOINT_PRISMATIC)
+            FitMotor(static_cast<b2PrismaticJoint*>(j), b2Clamp(entry->motorSpeed, -slide, slide));
+    }
 }
 
 int PhysicsJoint_KindOf(b2Joint* joint) {
@@ -197,7 +232,7 @@ int CPhysicsWorld::CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, flo
     d.motorSpeed = motorSpeed;
     d.enableMotor = motor;
     d.collideConnected = collide;
-    return PhysicsJoint_Register(this, world->CreateJoint(&d), PHYSICS_JOINT_REVOLUTE, 0, 0);
+    return RegisterMotor(PhysicsJoint_Register(this, world->CreateJoint(&d), PHYSICS_JOINT_REVOLUTE, 0, 0), motorSpeed);
 }
 
 int CPhysicsWorld::CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX,
@@ -214,7 +249,7 @@ int CPhysicsWorld::CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, fl
     d.motorSpeed = motorSpeed;
     d.enableMotor = motor;
     d.collideConnected = collide;
-    return PhysicsJoint_Register(this, world->CreateJoint(&d), PHYSICS_JOINT_PRISMATIC, 0, 0);
+    return RegisterMotor(PhysicsJoint_Register(this, world->CreateJoint(&d), PHYSICS_JOINT_PRISMATIC, 0, 0), motorSpeed);
 }
 
 int CPhysicsWorld::CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, float groundAX, float groundAY,
@@ -253,7 +288,7 @@ int CPhysicsWorld::CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, float 
     d.collideConnected = collide;
     b2Joint* joint = world->CreateJoint(&d);
     WheelSpring(static_cast<b2WheelJoint*>(joint), frequency, dampingRatio);
-    return PhysicsJoint_Register(this, joint, PHYSICS_JOINT_WHEEL, frequency, dampingRatio);
+    return RegisterMotor(PhysicsJoint_Register(this, joint, PHYSICS_JOINT_WHEEL, frequency, dampingRatio), motorSpeed);
 }
 
 int CPhysicsWorld::CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float referenceAngle,
@@ -316,9 +351,9 @@ double PhysicsJoint_GetValue(CPhysicsJoint* entry, int field) {
     case PHY_JOINT_REACTION_FORCE_Y: return j->GetReactionForce(step).y;
     case PHY_JOINT_REACTION_TORQUE: return j->GetReactionTorque(step);
     case PHY_JOINT_MOTOR_SPEED:
-        if (kind == PHYSICS_JOINT_REVOLUTE) return static_cast<b2RevoluteJoint*>(j)->GetMotorSpeed();
-        if (kind == PHYSICS_JOINT_PRISMATIC) return static_cast<b2PrismaticJoint*>(j)->GetMotorSpeed();
-        if (kind == PHYSICS_JOINT_WHEEL) return static_cast<b2WheelJoint*>(j)->GetMotorSpeed();
+        // The speed asked for, not the share of it the current step can carry out.
+        if (kind == PHYSICS_JOINT_REVOLUTE || kind == PHYSICS_JOINT_PRISMATIC || kind == PHYSICS_JOINT_WHEEL)
+            return entry->motorSpeed;
         return 0;
     case PHY_JOINT_ANGLE:
         if (kind == PHYSICS_JOINT_REVOLUTE) return static_cast<b2RevoluteJoint*>(j)->GetJointAngle();
@@ -393,6 +428,8 @@ void PhysicsJoint_SetValue(CPhysicsJoint* entry, int field, float value) {
             j->GetBodyA()->SetAwake(true);
             j->GetBodyB()->SetAwake(true);
         }
+        if (kind == PHYSICS_JOINT_REVOLUTE || kind == PHYSICS_JOINT_PRISMATIC || kind == PHYSICS_JOINT_WHEEL)
+            entry->motorSpeed = value;
         if (kind == PHYSICS_JOINT_REVOLUTE) static_cast<b2RevoluteJoint*>(j)->SetMotorSpeed(value);
         else if (kind == PHYSICS_JOINT_PRISMATIC) static_cast<b2PrismaticJoint*>(j)->SetMotorSpeed(value);
         else if (kind == PHYSICS_JOINT_WHEEL) static_cast<b2WheelJoint*>(j)->SetMotorSpeed(value);

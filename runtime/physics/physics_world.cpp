@@ -128,6 +128,7 @@ void CPhysicsWorld::Step(int32_t roomSpeed, bool pathsActive) {
         float stepDt = n > 1 ? dt : n * dt;
         // Particles go first: their pushes on bodies are integrated by the library step that follows.
         particles->Solve(stepDt);
+        PhysicsJoint_FitMotorsToStep(world, stepDt);
         world->Step(stepDt, (int32)iterations, (int32)iterations);
         n -= 1;
     }

@@ -157,3 +157,38 @@ TEST(PhysicsJoints, WheelMotorDrivesTheWheelThroughItsSpring) {
     EXPECT_NEAR(Call("physics_joint_get_value", p.base, {j, PHY_JOINT_FREQUENCY}), 40, 1e-6);
     EXPECT_NEAR(Call("physics_joint_get_value", p.base, {j, PHY_JOINT_DAMPING_RATIO}), 3, 1e-6);
 }
+
+// A step can turn a body at most a quarter turn. A wheel motor asked for more may only drive its
+// wheel up to that limit: what the library cuts off the wheel's spin after the step must not
+// stay on the other body as a push from nowhere. Free in space, the pair keeps no spin in sum.
+TEST(PhysicsJoints, MotorBeyondTheStepLimitKeepsTheSpinInBalance) {
+    GameHarness h({});
+    ASSERT_TRUE(h.Start(TwoBodies(h))) << h.Error();
+    Pair p = Bodies(1);
+    double j = Call("physics_joint_wheel_create",
+                    p.base, {(double)p.base->id, (double)p.arm->id, 200, 100, 0, 1, 1, 200, 0, 25, 0.9, 0});
+    ASSERT_GE(j, 1);
+    const double limit = 3.14159265358979 / 2 * World()->updateSpeed;   // radians per second
+    Call("physics_joint_set_value", p.base, {j, PHY_JOINT_MOTOR_SPEED, limit * 1.7});
+    auto spin = [&] {
+        double total = 0;
+        for (CInstance* i : {p.base, p.arm}) {
+            b2Body* b = i->physicsObject->body;
+            b2Vec2 c = b->GetWorldCenter(), v = b->GetLinearVelocity();
+            double centred = b->GetInertia() - b->GetMass() * b2Dot(b->GetLocalCenter(), b->GetLocalCenter());
+            total += centred * b->GetAngularVelocity() + b->GetMass() * (c.x * v.y - c.y * v.x);
+        }
+        return total;
+    };
+    b2Body* wheel = p.arm->physicsObject->body;
+    b2Body* base = p.base->physicsObject->body;
+    for (int step = 0; step < 60; ++step) {
+        h.Step(1);
+        // Against the spin the motor gives the wheel: a lost cut would leave it all.
+        double wheelSpin = wheel->GetInertia() * std::fabs(wheel->GetAngularVelocity());
+        ASSERT_LT(std::fabs(spin()), 0.02 * wheelSpin) << "step " << step;
+    }
+    EXPECT_LE(std::fabs(wheel->GetAngularVelocity() - base->GetAngularVelocity()), limit * 1.0001);
+    // Scripts read back the speed they asked for.
+    EXPECT_NEAR(Call("physics_joint_get_value", p.base, {j, PHY_JOINT_MOTOR_SPEED}), limit * 1.7, 1e-3);
+}

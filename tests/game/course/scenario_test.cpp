@@ -7,10 +7,15 @@ namespace {
 
 class Scenario : public CourseRoom {
 protected:
+    // Each piece stands on a joint of the 288-pixel floor tiles, so taking away the two tiles it
+    // overlaps leaves only 24 pixels open either side of its 528; off a joint the holes grow to
+    // hundreds of pixels, chasms rather than seams.
+    static constexpr double kPieceX[4] = {576, 1440, 2304, 3168};
+
     // Pieces at the floor's top (1176), the floor taken away under each.
     void LayCourse() {
         FreshRoom();
-        const double xs[4] = {600, 1500, 2400, 3300};
+        const auto& xs = kPieceX;
         std::vector<Value> floor;
         TSL_WITH(o::obj_platform_6x1) {
             for (double x : xs)
@@ -32,6 +37,9 @@ protected:
         return -4;
     }
 
+    // The key the control map binds to driving right on the keyboard.
+    static int RightKey() { return (int)Value(global[g::kb_key_right]).Real(); }
+
     Value start, cp1, cp2;
 };
 
@@ -46,7 +54,7 @@ TEST_F(Scenario, ACarDrivenRightPassesEveryCheckpointAndStopsOnTheFinish) {
 
     std::vector<double> seen{0};
     std::vector<Value> lights{LightOf0()};
-    game.KeyDown(k::vk_right);
+    game.KeyDown(RightKey());
     for (int frame = 0; frame < 900 && global[g::finished][0] != 1; ++frame) {
         game.Step(1);
         double now = global[g::mycheckpoint][0].Peek().Real();
@@ -55,32 +63,32 @@ TEST_F(Scenario, ACarDrivenRightPassesEveryCheckpointAndStopsOnTheFinish) {
             lights.push_back(LightOf0());
         }
     }
-    game.KeyUp(k::vk_right);
+    game.KeyUp(RightKey());
     EXPECT_EQ(seen, (std::vector<double>{0, 1, 2}));
     EXPECT_EQ(lights, (std::vector<Value>{start, cp1, cp2}));
     EXPECT_EQ(global[g::finished][0], Value(1));
-    EXPECT_GT(Var(car, v::x), Value(3300 - 264));
-    EXPECT_LT(Var(car, v::x), Value(3300 + 264));
+    EXPECT_GT(Var(car, v::x), Value(kPieceX[3] - 264));
+    EXPECT_LT(Var(car, v::x), Value(kPieceX[3] + 264));
 }
 
 TEST_F(Scenario, ACarStartedPastTheFirstCheckpointIsToldItMissedOne) {
     global[g::playercount] = 0;
     LayCourse();
-    Value car = Join(0, 1900, 1100);
+    Value car = Join(0, 1872, 1100);
     global[g::mycheckpoint][0] = 0;
     global[g::finished][0] = 0;
     game.Step(16);
-    game.KeyDown(k::vk_right);
+    game.KeyDown(RightKey());
     bool missedAtTwo = false, missedAtFinish = false;
     for (int frame = 0; frame < 900; ++frame) {
         at(car)[v::showinfo] = -1;   // each touch may show the message again
         game.Step(1);
         if (Var(car, v::info) != 1) continue;
         double x = Var(car, v::x).Real();
-        if (std::abs(x - 2400) < 264) missedAtTwo = true;
-        if (std::abs(x - 3300) < 264) missedAtFinish = true;
+        if (std::abs(x - kPieceX[2]) < 264) missedAtTwo = true;
+        if (std::abs(x - kPieceX[3]) < 264) missedAtFinish = true;
     }
-    game.KeyUp(k::vk_right);
+    game.KeyUp(RightKey());
     EXPECT_TRUE(missedAtTwo);
     EXPECT_TRUE(missedAtFinish);
     EXPECT_EQ(global[g::mycheckpoint][0], Value(0));
