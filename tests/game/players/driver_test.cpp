@@ -1,5 +1,6 @@
 // The driver on foot: standing, walking, jumping and wall-jumping on the empty room's floor, its
 // footsteps, its hint, and the call bodies that swap it for a car and back.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -113,6 +114,7 @@ TEST_F(Driver, WalksSevenPointTwoAStepJumpsAndLands) {
     EXPECT_TRUE(flew);
     EXPECT_TRUE(landed);
     EXPECT_GT(ground - top, 10) << "the figure left the ground";
+    std::printf("[figures] the driver's jump rises %.1f px (mass %.2f kg)\n", ground - top, Get(d, v::phy_mass).Real());
     // Jumping in the air does nothing.
     spy->Clear();
 }
