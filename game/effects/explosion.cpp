@@ -62,6 +62,18 @@ void BlastParticles(int runs) {
     }
 }
 
+
+void ShatterPart(const Value& part) {
+    auto shown = at(part);
+    Value left = shown[v::bbox_left], top = shown[v::bbox_top];
+    Value columns = div(b::floor(Value(shown[v::bbox_right]) - left), 12);
+    Value rows = div(b::floor(Value(shown[v::bbox_bottom]) - top), 12);
+    for (Value i = 0; i < columns; ++i)
+        for (Value j = 0; j < rows; ++j)
+            b::part_particles_create(global[g::ps], left + 12 + 12 * i, top + 12 * j, global[g::block], 1);
+    b::instance_destroy(part);
+}
+
 }  // namespace effects
 
 TSL_EVENT(obj_explosion, Create, 0) {
@@ -143,14 +155,7 @@ TSL_SCRIPT(__lf_scr_explosion_collide) {
             if (self[v::xstart] == sx && self[v::ystart] == sy) found = self.Id();
         }
         if (found == -4) return 0;
-        auto part = at(found);
-        Value left = part[v::bbox_left], top = part[v::bbox_top];
-        Value columns = div(b::floor(Value(part[v::bbox_right]) - left), 12);
-        Value rows = div(b::floor(Value(part[v::bbox_bottom]) - top), 12);
-        for (Value i = 0; i < columns; ++i)
-            for (Value j = 0; j < rows; ++j)
-                b::part_particles_create(global[g::ps], left + 12 + 12 * i, top + 12 * j, global[g::block], 1);
-        b::instance_destroy(found);
+        effects::ShatterPart(found);
         if (global[g::gamemode] == "sp_campaign") global[g::partsdestroyed][0] += 1;
         b::audio_play_sound(12, 1, 0);
     }

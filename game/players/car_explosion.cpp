@@ -136,14 +136,7 @@ TSL_SCRIPT(__lf_obj_carexplosion_step_) {
             if (self[v::xstart] == sx && self[v::ystart] == sy) found = self.Id();
         }
         if (found == -4) continue;
-        auto part = at(found);
-        Value left = part[v::bbox_left], top = part[v::bbox_top];
-        Value columns = div(b::floor(Value(part[v::bbox_right]) - left), 12);
-        Value rows = div(b::floor(Value(part[v::bbox_bottom]) - top), 12);
-        for (Value i = 0; i < columns; ++i)
-            for (Value j = 0; j < rows; ++j)
-                b::part_particles_create(global[g::ps], left + 12 + 12 * i, top + 12 * j, global[g::block], 1);
-        b::instance_destroy(found);
+        effects::ShatterPart(found);
         Value owner = self[v::pl];
         Value car = global[g::player][owner];
         if (b::instance_exists(car)) at(car)[v::destructive] = 1;

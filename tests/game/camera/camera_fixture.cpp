@@ -2,22 +2,6 @@
 
 namespace camera_test {
 
-Value CallBuiltin(const char* name, const Value& self, std::vector<Value> args) {
-    const RFunction* entry = nullptr;
-    BuiltinFunction fn = nullptr;
-    int argc = 0;
-    Function_GetInfo(Code_FindFunctionId(name), &entry, &fn, &argc);
-    Value result;
-    if (!fn) {
-        ADD_FAILURE() << "no builtin " << name;
-        return result;
-    }
-    std::vector<RValue> raw;
-    for (const Value& a : args) raw.push_back(a.v);
-    CInstance* inst = Instance_FindById(IndexOf(self));
-    fn(result.v, inst, inst, (int)raw.size(), raw.data());
-    return result;
-}
 
 void CameraTest::Begin(uint32_t seed, int width, int height) {
     game->Seed(seed);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game_code.h"
+#include "harness/call_builtin.h"
 #include "harness/game_harness.h"
 #include "script/builtins.h"
 #include "script/code.h"
@@ -23,7 +24,9 @@ namespace camera_test {
 using namespace tsl;
 
 // A builtin the game code does not call, by name, with `self` as self and other (noone: none).
-Value CallBuiltin(const char* name, const Value& self, std::vector<Value> args);
+inline Value CallBuiltin(const char* name, const Value& self, std::vector<Value> args) {
+    return harness::CallBuiltinOn(name, self, std::move(args));
+}
 
 class CameraTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 
 #include "car_room.h"
 #include "game/players/player_room.h"
+#include "harness/call_builtin.h"
 #include "harness/call_recorder.h"
 #include "physics/physics_internal.h"
 
@@ -16,16 +17,7 @@ constexpr double kWidth = 3840;    // the empty room's size
 constexpr double kHeight = 2160;
 constexpr double kRest = kFloorTop - 28;   // a standard car's origin when it stands on the floor
 
-template <class... A>
-Value CallBuiltin(const char* name, A&&... args) {
-    Value held[] = {Value(args)..., Value()};
-    RValue* argv[sizeof...(A) + 1];
-    for (size_t i = 0; i < sizeof...(A); ++i) argv[i] = &held[i].v;
-    Value result;
-    Frame* f = Frame::Current();
-    Code_CallBuiltin(f->self.p, f->other.p, result.v, sizeof...(A), Code_FindFunctionId(name), argv);
-    return result;
-}
+using harness::CallBuiltin;   // a runtime builtin the game's lists do not name
 
 template <class F>
 std::string Console(F&& run) {

@@ -12,6 +12,7 @@
 #include "core/run.h"
 #include "game_code.h"
 #include "graphics/image_bitmap.h"
+#include "harness/call_builtin.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
 #include "script/builtins.h"
@@ -22,22 +23,9 @@ namespace effects_test {
 
 using namespace tsl;
 
-// A builtin the game code does not call, by name, with `self` as self and other (noone: none).
+// A builtin the game code does not list, by name, with `self` as self and other (noone: none).
 inline Value CallBuiltin(const char* name, const Value& self, std::vector<Value> args) {
-    const RFunction* entry = nullptr;
-    BuiltinFunction fn = nullptr;
-    int argc = 0;
-    Function_GetInfo(Code_FindFunctionId(name), &entry, &fn, &argc);
-    Value result;
-    if (!fn) {
-        ADD_FAILURE() << "no builtin " << name;
-        return result;
-    }
-    std::vector<RValue> raw;
-    for (const Value& a : args) raw.push_back(a.v);
-    CInstance* inst = Instance_FindById(IndexOf(self));
-    fn(result.v, inst, inst, (int)raw.size(), raw.data());
-    return result;
+    return harness::CallBuiltinOn(name, self, std::move(args));
 }
 
 // A one-frame opaque sprite of w x h pixels with a precise mask, origin top left.

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "game_code.h"
+#include "harness/call_builtin.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
 #include "core/run.h"
@@ -27,17 +28,7 @@ using namespace tsl;
 // Sprite 304: 528 x 96, origin (264, 48), a full-box mask.
 constexpr double kSlab = 304;
 
-// A runtime builtin the game's lists do not name, called as game code would (from a test frame).
-template <class... A>
-Value CallBuiltin(const char* name, A&&... args) {
-    Value held[] = {Value(args)..., Value()};
-    RValue* argv[sizeof...(A) + 1];
-    for (size_t i = 0; i < sizeof...(A); ++i) argv[i] = &held[i].v;
-    Value result;
-    Frame* f = Frame::Current();
-    Code_CallBuiltin(f->self.p, f->other.p, result.v, sizeof...(A), Code_FindFunctionId(name), argv);
-    return result;
-}
+using harness::CallBuiltin;   // a runtime builtin the game's lists do not name
 
 class FireTest : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include "core/object.h"
 #include "core/run.h"
 #include "game_code.h"
+#include "harness/call_builtin.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
 #include "physics/physics.h"
@@ -36,22 +37,9 @@ using namespace tsl;
 
 constexpr float kScale = 0.05f;   // metres to the pixel in room 1
 
-// A builtin the game code does not list, by name, with `self` as self and other.
+// A builtin the game code does not list, by name, with `self` as self and other (noone: none).
 inline Value CallBuiltin(const char* name, const Value& self, std::vector<Value> args) {
-    const RFunction* entry = nullptr;
-    BuiltinFunction fn = nullptr;
-    int argc = 0;
-    Function_GetInfo(Code_FindFunctionId(name), &entry, &fn, &argc);
-    Value result;
-    if (!fn) {
-        ADD_FAILURE() << "no builtin " << name;
-        return result;
-    }
-    std::vector<RValue> raw;
-    for (const Value& a : args) raw.push_back(a.v);
-    CInstance* inst = IndexOf(self) >= 0 ? Instance_FindById(IndexOf(self)) : nullptr;
-    fn(result.v, inst, inst, (int)raw.size(), raw.data());
-    return result;
+    return harness::CallBuiltinOn(name, self, std::move(args));
 }
 
 inline b2Body* Body(const Value& id) {

@@ -10,6 +10,7 @@
 
 #include "core/run.h"
 #include "game_code.h"
+#include "harness/call_builtin.h"
 #include "harness/builtin_spy.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
@@ -170,13 +171,7 @@ protected:
     // A runtime builtin the game's lists do not name, with the running instance as self.
     template <class... A>
     static Value CallBuiltin(const char* name, A&&... args) {
-        Value held[] = {Value(args)..., Value()};
-        RValue* argv[sizeof...(A) + 1];
-        for (size_t i = 0; i < sizeof...(A); ++i) argv[i] = &held[i].v;
-        Value result;
-        Frame* f = Frame::Current();
-        Code_CallBuiltin(f->self.p, f->other.p, result.v, sizeof...(A), Code_FindFunctionId(name), argv);
-        return result;
+        return harness::CallBuiltin(name, std::forward<A>(args)...);
     }
 
     static bool Exists(const Value& id) { return Instance_FindById(IndexOf(id)) != nullptr && b::instance_exists(id); }

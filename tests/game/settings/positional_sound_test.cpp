@@ -4,6 +4,7 @@
 
 #include "core/run.h"
 #include "game_code.h"
+#include "harness/call_builtin.h"
 #include "harness/game_harness.h"
 #include "script/builtins.h"
 #include "script/code.h"
@@ -14,16 +15,7 @@ namespace {
 
 using namespace tsl;
 
-template <class... A>
-Value CallBuiltin(const char* name, A&&... args) {
-    Value held[] = {Value(args)..., Value()};
-    RValue* argv[sizeof...(A) + 1];
-    for (size_t i = 0; i < sizeof...(A); ++i) argv[i] = &held[i].v;
-    Value result;
-    Frame* f = Frame::Current();
-    Code_CallBuiltin(f->self.p, f->other.p, result.v, sizeof...(A), Code_FindFunctionId(name), argv);
-    return result;
-}
+using harness::CallBuiltin;   // a runtime builtin the game's lists do not name
 
 class PositionalSound : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "core/run.h"
 #include "graphics/image_bitmap.h"
 #include "game_code.h"
+#include "harness/call_builtin.h"
 #include "harness/game_harness.h"
 #include "physics/physics.h"
 #include "script/builtins.h"
@@ -66,22 +67,9 @@ inline int SolidSprite(int w, int h) {
     return MakeSprite(w, h, [](int, int) { return kOpaque | 0x3080c0u; });
 }
 
-// A builtin the game code does not call, by name, with `self` as self and other.
+// A builtin the game code does not list, by name, with `self` as self and other (noone: none).
 inline Value CallBuiltin(const char* name, const Value& self, std::vector<Value> args) {
-    const RFunction* entry = nullptr;
-    BuiltinFunction fn = nullptr;
-    int argc = 0;
-    Function_GetInfo(Code_FindFunctionId(name), &entry, &fn, &argc);
-    Value result;
-    if (!fn) {
-        ADD_FAILURE() << "no builtin " << name;
-        return result;
-    }
-    std::vector<RValue> raw;
-    for (const Value& a : args) raw.push_back(a.v);
-    CInstance* inst = Instance_FindById(IndexOf(self));
-    fn(result.v, inst, inst, (int)raw.size(), raw.data());
-    return result;
+    return harness::CallBuiltinOn(name, self, std::move(args));
 }
 
 // The bound fixtures of an instance's body (none without a body).
