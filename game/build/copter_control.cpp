@@ -79,8 +79,11 @@ void FlyAsTool(Inst& self) {
     self[v::phy_speed_y] = ly * self[v::myspd];
 }
 
+// Not a hint: the helicopter keeps the one it shows.
+const int kKeepHint = -2;
+
 // The hint under the helicopter, from its inventory, the crates and shop on the level and the
-// time left in the round; -2 keeps the hint it shows.
+// time left in the round (t) of the round's length (B).
 Value ChooseHint(Inst& self, const Value& t, const Value& B) {
     Value half = B / 2;
     if (self[v::partcount] > 0) return (t < half && t > half - 3) ? 2 : -1;
@@ -89,7 +92,7 @@ Value ChooseHint(Inst& self, const Value& t, const Value& B) {
         return (t < half && t > half - global[g::room_speed] * 3) ? 2 : 0;
     if (global[g::points][self[v::playernr]] > 4 && b::instance_exists(o::obj_shoppingbag))
         return (t < half && t > half - 3) ? 2 : 1;
-    return t < B - 10 ? 2 : -2;
+    return t < B - 10 ? 2 : kKeepHint;
 }
 
 }  // namespace
@@ -115,7 +118,7 @@ TSL_SCRIPT(scr_copter_overhead) {
     }
     self[v::partcount] = s::qs_list_size(global[g::partslist][nr]);
     Value hint = ChooseHint(self, o::obj_control[v::turntime], global[g::buildtime]);
-    if (hint != -2) self[v::info] = hint;
+    if (hint != kKeepHint) self[v::info] = hint;
     return 0;
 }
 

@@ -35,7 +35,7 @@ void RemoveEarlierFixtures(Inst& self) {
 void DestroyCarWheels(const Value& car) {
     using target::self;
     TSL_WITH(o::obj_wheel_parent) {
-        if (self[v::creator] == car) b::instance_destroy();
+        if (b::variable_instance_exists(self[v::id], "creator") && self[v::creator] == car) b::instance_destroy();
     }
 }
 
