@@ -75,14 +75,24 @@ TEST_F(Draw, TheTankGameSeesTheWholeRoom) {
     MatchHere();
     global[g::gamemode] = "tank";
     global[g::tankgame] = 1;
+    // The room has no view: the first frame makes the camera, on the whole room.
+    ASSERT_EQ(global[g::view_camera][0], Value(-1));
+    for (const char* script : {"scr_draw_level_title", "scr_gui_build_time", "scr_gui_buildstart"}) Unwritten(script);
+    Interface();
     Value camera = global[g::view_camera][0];
+    ASSERT_NE(camera, Value(-1));
+    auto view = [&] {
+        return std::vector<Value>{CallBuiltin("camera_get_view_width", camera), CallBuiltin("camera_get_view_height", camera),
+                                  CallBuiltin("camera_get_view_x", camera), CallBuiltin("camera_get_view_y", camera)};
+    };
+    EXPECT_EQ(view(), (std::vector<Value>{3840, 2160, 0, 0}));
+    // A camera of another size is brought back to the room's, on the same camera.
     b::camera_set_view_size(camera, 1000, 500);
     b::camera_set_view_pos(camera, 300, 200);
     for (const char* script : {"scr_draw_level_title", "scr_gui_build_time", "scr_gui_buildstart"}) Unwritten(script);
     Interface();
-    EXPECT_EQ((std::vector<Value>{CallBuiltin("camera_get_view_width", camera), CallBuiltin("camera_get_view_height", camera),
-                                  CallBuiltin("camera_get_view_x", camera), CallBuiltin("camera_get_view_y", camera)}),
-              (std::vector<Value>{3840, 2160, 0, 0}));
+    EXPECT_EQ(global[g::view_camera][0], camera);
+    EXPECT_EQ(view(), (std::vector<Value>{3840, 2160, 0, 0}));
     at(Control())[v::celebrating_victory] = 1;
     b::camera_set_view_pos(camera, 300, 200);
     for (const char* script : {"scr_gui_tank_win", "scr_draw_level_title", "scr_gui_build_time", "scr_gui_buildstart"})
@@ -97,13 +107,13 @@ TEST_F(Draw, TheLoadingScreen) {
     at(Control())[v::loading] = 1;
     Overlay();
     ASSERT_EQ(Calls("draw_sprite_stretched").size(), 1u);
-    const RecordedCall& picture = Calls("draw_sprite_stretched")[0];
+    const RecordedCall picture = Calls("draw_sprite_stretched")[0];
     EXPECT_EQ((std::vector<double>{picture.Arg(0), picture.Arg(1), picture.Arg(2), picture.Arg(3), picture.Arg(4),
                                    picture.Arg(5)}),
               (std::vector<double>{493, 0, 0, 0, kGuiW, kGuiH}));
     // Under a menu the caption is the picture of the language.
     ASSERT_EQ(Calls("draw_sprite").size(), 1u);
-    const RecordedCall& caption = Calls("draw_sprite")[0];
+    const RecordedCall caption = Calls("draw_sprite")[0];
     EXPECT_EQ((std::vector<double>{caption.Arg(0), caption.Arg(1), caption.Arg(2), caption.Arg(3)}),
               (std::vector<double>{497, 3, 100, kGuiH - 70}));
     EXPECT_TRUE(Calls("draw_text").empty());
@@ -118,7 +128,7 @@ TEST_F(Draw, TheLoadingScreen) {
     Menu(false);
     Overlay();
     ASSERT_EQ(Calls("draw_text").size(), 1u);
-    const RecordedCall& text = Calls("draw_text")[0];
+    const RecordedCall text = Calls("draw_text")[0];
     EXPECT_EQ(text.Arg(0), 100);
     EXPECT_EQ(text.Arg(1), kGuiH - 70);
     EXPECT_EQ(text.args[2], Value("loading..."));

@@ -27,6 +27,10 @@ protected:
         at(Control())[v::quiting] = 1;
     }
     void Enter() {
+        // The room's view, as a level's own room brings it.
+        Value camera = CallBuiltin("camera_create");
+        CallBuiltin("room_set_camera", kMatchRoom, 0, camera);
+        CallBuiltin("room_set_view_enabled", kMatchRoom, true);
         global[g::room] = kMatchRoom;
         for (int k = 0; k < 5 && game.Global(g::room) != Value(kMatchRoom); ++k) game.Step(1);
         ASSERT_EQ(game.Global(g::room), Value(kMatchRoom));

@@ -69,9 +69,9 @@ TEST_F(Layers, BackgroundsShownOrHidden) {
 
 // A room without any of the layers only gets the console lines.
 TEST_F(Layers, ARoomWithoutTheLayers) {
-    global[g::room] = 100;
-    for (int k = 0; k < 5 && game.Global(g::room) != Value(100); ++k) game.Step(1);
-    ASSERT_EQ(game.Global(g::room), Value(100));
+    global[g::room] = 6;   // the lobby room
+    for (int k = 0; k < 5 && game.Global(g::room) != Value(6); ++k) game.Step(1);
+    ASSERT_EQ(game.Global(g::room), Value(6));
     std::string console = Console([] {
         s::scr_backgrounds_visible(0, 0);
         s::animate_assets(1);

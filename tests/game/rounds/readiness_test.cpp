@@ -60,8 +60,11 @@ TEST_F(Readiness, TheReleaseStartsTheRace) {
     EXPECT_EQ(game.Global(g::racestart)[1], Value(0));
     EXPECT_EQ(game.Global(g::pause), Value(0));
     EXPECT_EQ(game.Global(g::unpause), Value(1));
-    EXPECT_EQ(Alarm(2), Value(30));
     EXPECT_EQ(game.Global(g::starttime), game.Global(g::current_time));
+    // The start body runs in the calls' own scope; the controller's step starts its turn clock.
+    game.Step(1);
+    EXPECT_EQ(Alarm(2), Value(1));
+    EXPECT_EQ(game.Global(g::unpause), Value(0));
 }
 
 // The hot-seat start is local; a running turn clock keeps its count.

@@ -20,7 +20,15 @@ class RoundRoom : public players_test::PlayerRoom {
 protected:
     void TearDown() override {
         calls.reset();
+        // The game's end saves the campaign's progress in campaign mode, which these tests do not
+        // set up.
+        if (frame) global[g::gamemode] = "farfaraway";
         PlayerRoom::TearDown();
+    }
+
+    void SetUp() override {
+        PlayerRoom::SetUp();
+        global[g::current_splevel] = 3;
     }
 
     static Value Control() { return b::instance_find(o::obj_control, 0); }

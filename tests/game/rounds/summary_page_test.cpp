@@ -17,6 +17,7 @@ TEST_F(SummaryPage, MainMenuOfflineRestartsTheGame) {
         Value summary = b::instance_create_layer(0, 0, "instances", o::obj_game_summary);
         at(summary)[v::wehaveawinner] = 0;
         oldControl = b::instance_find(o::obj_control, 0);
+        at(oldControl)[v::screennum] = 77;   // a mark the new controller does not have
         oldNet = b::instance_find(o::obj_net_control, 0);
         at(Host())[v::mr_current] = Var(v::mr_gamesum_mp);
     }
@@ -31,7 +32,7 @@ TEST_F(SummaryPage, MainMenuOfflineRestartsTheGame) {
     Frame frame("test", nullptr, nullptr);
     EXPECT_EQ(global[g::room], Value(1));
     ASSERT_EQ(Value(b::instance_number(o::obj_control)), Value(1));
-    EXPECT_NE(Value(b::instance_find(o::obj_control, 0)), oldControl);
+    EXPECT_EQ(o::obj_control[v::screennum], Value(0));
     ASSERT_EQ(Value(b::instance_number(o::obj_net_control)), Value(1));
     EXPECT_NE(Value(b::instance_find(o::obj_net_control, 0)), oldNet);
     EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0));
