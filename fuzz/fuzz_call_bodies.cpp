@@ -153,6 +153,25 @@ void RunInScope(const std::string& call) {
     }
 }
 
+bool HasControllers() {
+    Frame frame("fuzz", nullptr, nullptr);
+    return b::instance_exists(o::obj_control.index) && b::instance_exists(o::obj_net_control.index);
+}
+
+// A body that leaves for the menu (the summary's "Main menu") takes the controllers with it; the
+// menu room brings them again, and the next input is received in the level room as before.
+void BackToTheLevel() {
+    if (HasControllers()) return;
+    for (int k = 0; k < 30 && !(InRoom(1) && HasControllers()); ++k) FuzzGame_Step(1);
+    if (!HasControllers()) Fail("the menu room brought no controllers back");
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        global[g::room] = kPlayRoom;
+    }
+    for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
+    if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
+}
+
 // The arguments of the seeds, written with the game's own encoder.
 std::string Encoded(std::initializer_list<Value> values) {
     Value buffer = b::buffer_create(256, 1, 1);
@@ -221,5 +240,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++count;
     }
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+    BackToTheLevel();
     return 0;
 }

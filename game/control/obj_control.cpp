@@ -3,6 +3,7 @@
 // function keys.
 #include "campaign/progress_save.h"
 #include "game_code.h"
+#include "rounds/rounds.h"
 
 using namespace tsl;
 
@@ -212,15 +213,14 @@ TSL_EVENT(obj_control, Alarm, 3) {
     }
 }
 
-// The per-frame input-device, pause, screenshot, overlay and window checks; the parallax layers
-// last, after everything that moves the view (the campaign overworld has none).
+// The per-frame input-device, pause, screenshot, overlay and window checks, then the round work.
 TSL_EVENT(obj_control, Step, 0) {
     s::scr_check_masterpad();
     s::scr_quit();
     s::scr_screenshotsteam();
     s::scr_steam_overlay();
     s::check_windowed();
-    if (global[g::room] != 41) s::scr_background_control();
+    rounds::ControllerStep(self);
 }
 
 // Game start: the fonts of the chosen language.

@@ -27,7 +27,9 @@ protected:
         at(startpos)[v::mask_index] = kPlatformMask;
         at(finish)[v::mask_index] = kPlatformMask;
         global[g::ratio] = 1;
+        // The race clock stands at 1:23:45; the controller's step shows it from the match time.
         global[g::timing] = 0;
+        global[g::passedtime] = 83450;
         o::obj_control[v::mins] = 1;
         o::obj_control[v::secs] = 23;
         o::obj_control[v::msecs] = 45;

@@ -198,7 +198,8 @@ TEST_F(LobbyPages, TheSinglePlayerPageWithoutProgressAndThePauseMenu) {
     EXPECT_EQ(Command_InstanceNumber(o::obj_menu.index), 0);
     EXPECT_EQ(game.Get(o::obj_control, v::quiting), Value(0));
     EXPECT_EQ(game.Global(g::pause), Value(0));
-    EXPECT_EQ(game.Global(g::unpause), Value(1));
+    // The request to restart the turn clock is taken by the controller's next step.
+    EXPECT_EQ(game.Global(g::unpause), Value(0));
     EXPECT_EQ(game.Global(g::playerpause), Value(0));
 }
 

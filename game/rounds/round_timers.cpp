@@ -1,0 +1,95 @@
+// The controller's round timers: alarm 0 starts a build round, 1 a race round, 2 is the
+// once-a-second turn clock, 4 ends the build-start banner, 5 drops the crates, 9 drops tank
+// ammunition or ends the hot-seat start order, 11 ends the "GO!!" banner.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+constexpr int kOverworldRoom = 41;   // no match runs there, so the turn clock does not either
+constexpr int kTickSound = 139;
+constexpr int kPadSlots = 30;
+
+bool Mode(const char* mode) { return global[g::gamemode] == mode; }
+
+}  // namespace
+
+// Each mode test stands on its own, so a script that changes the mode hands over within the event.
+TSL_EVENT(obj_control, Alarm, 0) {
+    if (Mode("farfaraway") || Mode("alltogether")) s::scr_ffa_start_buildround();
+    if (Mode("sp_campaign")) {
+        s::scr_load_sp_track_json(100);   // the level-start snapshot
+        s::scr_sp_start_buildround();
+        o::obj_control[v::loading] = 0;
+    }
+    if (Mode("hotseat")) s::scr_hs_start_buildround();
+    if (global[g::tankgame]) s::scr_tankgame_start_buildround();
+}
+
+// While paused nothing starts and the alarm stays idle: the round rules arm it again.
+TSL_EVENT(obj_control, Alarm, 1) {
+    if (global[g::pause] == 1) return;
+    s::scr_startpos_init();
+    // No pad keeps vibrating into the race.
+    for (int pad = 0; pad < kPadSlots; ++pad)
+        if (b::gamepad_is_connected(pad)) b::gamepad_set_vibration(pad, 0, 0);
+    if (Mode("farfaraway")) s::scr_ffa_start_raceround();
+    if (Mode("alltogether")) s::scr_togethermode_start_raceround();
+    if (global[g::tankgame]) s::scr_tankgame_start_battle();
+    if (Mode("sp_campaign")) {
+        // A race that follows the level's own build phase keeps the track just built.
+        if (self[v::afterbuild_sp] == 0) {
+            if (s::race_only_lvl()) s::scr_load_sp_track_json(100);
+            else s::scr_load_sp_track_json(global[g::current_splevel]);
+        }
+        TSL_WITH(o::obj_destruct_parent) { s::destruct_update_fix(); }
+        s::scr_sp_start_raceround();
+        self[v::afterbuild_sp] = 0;
+        if (global[g::startbuild] == 0) o::obj_control[v::loading] = 0;
+    }
+    if (Mode("hotseat")) s::scr_hs_start_raceround();
+}
+
+// One tick of the turn clock. An idle clock is restarted by the controller's step, so every guard
+// here only leaves it idle.
+TSL_EVENT(obj_control, Alarm, 2) {
+    if (self[v::race] == 1 && global[g::tankgame]) return;   // the tank battle has no turn clock
+    if (global[g::pause] != 0) return;
+    if (self[v::race] != 1 && self[v::build] != 1) return;
+    if (self[v::drawvote] != 0 || b::instance_exists(o::obj_game_summary)) return;
+    if (global[g::room] == kOverworldRoom) return;
+    self[v::turntime] -= 1;
+    self[v::alarm][2] = global[g::room_speed];
+    if (self[v::turntime] < 6 && self[v::turntime] > 0) b::audio_play_sound(kTickSound, 1, false);
+    // In a hot-seat build turn the builder's own build time left caps the turn.
+    if (Mode("hotseat") && self[v::build] == 1) {
+        Value builder = self[v::ffa_pl];
+        global[g::player_btime][builder] -= 1;
+        if (global[g::player_btime][builder] < self[v::turntime]) self[v::turntime] = global[g::player_btime][builder];
+    }
+}
+
+TSL_EVENT(obj_control, Alarm, 4) {
+    self[v::buildstart] = 0;
+    global[g::pause] = 0;
+    global[g::unpause] = 1;   // the step restarts the turn clock
+}
+
+// The crates drop, and the match clock starts.
+TSL_EVENT(obj_control, Alarm, 5) {
+    if (!Mode("sp_campaign")) {
+        if (global[g::tankgame]) s::scr_spawn_crates_tankgame();
+        else s::scr_spawn_crates();
+    }
+    if (Mode("sp_campaign")) s::scr_drop_crates_sp(global[g::current_splevel], 0);
+    self[v::fly] = 1;
+    global[g::timing] = 1;
+}
+
+TSL_EVENT(obj_control, Alarm, 9) {
+    if (global[g::tankgame]) s::scr_spawn_ammocrate();
+    else self[v::ordering] = 0;
+}
+
+TSL_EVENT(obj_control, Alarm, 11) { self[v::drawgo] = 0; }

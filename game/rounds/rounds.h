@@ -1,0 +1,13 @@
+// The round cycle as the game-room controller runs it.
+#pragma once
+
+#include "game_code.h"
+
+namespace rounds {
+
+// The controller's per-frame work after its device and window checks: the physics pause, the
+// turn clock after a pause, the match clock and its display, the round logic of the game modes,
+// the tank game's victory check and the parallax layers. `self` is the controller.
+void ControllerStep(tsl::Inst& self);
+
+}  // namespace rounds

@@ -1,0 +1,96 @@
+// The call bodies of a finished match: the game summaries the server worked out, the summary
+// page's "Main menu" and "retry level", and the start of the next level chosen at the end.
+#include <cmath>
+
+#include "cars/race_args.h"
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+bool WholeIn(const Value& n, double low, double high) {
+    if (!cars::FiniteNumber(n)) return false;
+    const double d = n.Real();
+    return d >= low && d <= high && std::trunc(d) == d;
+}
+
+// A body that takes nothing ignores a call that brings something.
+bool NoArguments(const Args& args, const char* body) {
+    if (args.Count() == 0) return true;
+    s::rpc_warn(Value(body) + ": ignored a call with arguments it does not take");
+    return false;
+}
+
+// The session ends here, the menu goes and the game returns to its menu room.
+void LeaveToMenu() {
+    s::rpc_net_reset();
+    b::instance_destroy(o::obj_menu);
+    s::scr_restart_game();
+}
+
+}  // namespace
+
+// The summary with the server's random choice, award players and winner (-1: no winner).
+TSL_SCRIPT(__lf_obj_game_summary_create_) {
+    if (args.Count() != 4 || !WholeIn(args.Peek(0), 0, 10) || !WholeIn(args.Peek(1), 0, 3) ||
+        !WholeIn(args.Peek(2), 0, 3) || !WholeIn(args.Peek(3), -1, 3)) {
+        s::rpc_warn("__lf_obj_game_summary_create_: ignored a call that is not a choice 0 to 10, two award "
+                    "players and a winner");
+        return 0;
+    }
+    TSL_WITH(o::obj_game_summary) {
+        self[v::rtx] = args[0];
+        self[v::jumper] = args[1];
+        self[v::flasher] = args[2];
+        self[v::win] = args[3];
+        self[v::visible] = 1;
+    }
+    return 0;
+}
+
+TSL_SCRIPT(__lf_obj_game_summary_tankgame_create_) {
+    if (args.Count() != 1 || !cars::PlayerSlot(args.Peek(0))) {
+        s::rpc_warn("__lf_obj_game_summary_tankgame_create_: ignored a call whose winner is not a player number");
+        return 0;
+    }
+    TSL_WITH(o::obj_game_summary_tankgame) {
+        self[v::win] = args[0];
+        self[v::visible] = 1;
+    }
+    return 0;
+}
+
+// "Main menu" of a won match (and of the tank game's summary).
+TSL_SCRIPT(__lf_mdef_gamesum_mp_) {
+    if (NoArguments(args, "__lf_mdef_gamesum_mp_")) LeaveToMenu();
+    return 0;
+}
+
+// "retry level": the session stays, and so does the menu showing the page.
+TSL_SCRIPT(__lf_mdef_gamesum_mp_1) {
+    if (!NoArguments(args, "__lf_mdef_gamesum_mp_1")) return 0;
+    s::scr_restart_level();
+    if (b::instance_exists(o::obj_menu_mouse)) b::instance_destroy(o::obj_menu_mouse);
+    return 0;
+}
+
+// "Main menu" of a match without a winner.
+TSL_SCRIPT(__lf_mdef_gamesum_mp_2) {
+    if (NoArguments(args, "__lf_mdef_gamesum_mp_2")) LeaveToMenu();
+    return 0;
+}
+
+// The next level, chosen on the server: in a session only the server's call moves a peer, and a
+// peer without a menu showing the choice stays where it is.
+TSL_SCRIPT(__lf_mdef_levelselect_endgame_letsgo) {
+    if (!NoArguments(args, "__lf_mdef_levelselect_endgame_letsgo")) return 0;
+    TSL_WITH(o::obj_menu) {
+        if (global[g::g_rpc_net_is_active] && global[g::g_rpc_sender] != global[g::g_rpc_net_server_uid]) break;
+        b::instance_destroy(o::obj_menu_mouse);
+        b::instance_destroy(o::obj_game_summary_sp);
+        s::scr_next_level();
+        b::instance_destroy();
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+// Leaving a match or a session for the menu room with fresh controllers, and the moving objects'
+// sync that the round starts send.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+constexpr int kMenuRoom = 1;
+}  // namespace
+
+// The menu room places a new game controller, which makes a new network controller; the session
+// itself runs on unless the caller ended it first.
+TSL_SCRIPT(scr_restart_game) {
+    b::instance_destroy(o::obj_control);
+    b::instance_destroy(o::obj_net_control);
+    b::room_goto(kMenuRoom);
+    return 0;
+}
+
+// Stand-in until the online play sends the moving objects: offline every call would reach
+// nobody, so nothing is missed; in a session it says that it is not written and sends nothing.
+TSL_SCRIPT(scr_sync_dynamic_objects) {
+    if (!Value(global[g::g_rpc_net_is_active])) return 0;
+    b::show_debug_message("not implemented: scr_sync_dynamic_objects");
+    return 0;
+}
