@@ -155,7 +155,9 @@ TSL_SCRIPT(__lf_scr_place_trackpart_) {
                 self[v::selected] = slot;
                 if (cat == 2 && part == 3) self[v::flip] = flip;
             } else {
-                self[v::phy_rotation] = -other[v::rot];
+                // A part whose object has no body yet (its own subsystem gives it one) takes no
+                // body rotation: writing one would stop the game on every peer.
+                if (!is_undefined(self[v::phy_active])) self[v::phy_rotation] = -other[v::rot];
                 self[v::creator] = other[v::id];
                 self[v::copter] = global[g::player][other[v::playernr]];
                 if (!campaign) self[v::builder] = other[v::playernr];
