@@ -181,6 +181,23 @@ TEST_F(PlacerBodies, MisfitCallsAreIgnoredWithOneWarning) {
     // A player with no placer on this peer: nothing, silently.
     std::string said = harness::CaptureConsole([&] { s::__lf_obj_trackpart_placer_step_do_rotate(2, 90); });
     EXPECT_EQ(harness::CountOf(said, "[RPC:Warn] "), 0);
+
+    // In a session, a call from a peer that does not own player 0 changes nothing either.
+    Value owner = global[g::playeruid][0];
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::g_rpc_sender] = owner + 7;
+    s::__lf_obj_trackpart_placer_step_do_rotate(0, 90);
+    s::__lf_obj_trackpart_placer_step_do_flip(0, 1);
+    s::__lf_obj_trackpart_placer_step_do_place(0, 0, 2, o::obj_platform_6x1.index, 144, players_test::kFloorY);
+    s::__lf_scr_place_trackpart_(1, 1, 0, 0, 480, 480, 0, -4, -10000, -10000, -1);
+    global[g::g_rpc_sender] = owner;
+    s::__lf_obj_trackpart_placer_step_do_rotate(0, 90);
+    global[g::g_rpc_net_is_active] = 0;
+    EXPECT_EQ(Value(at(placer)[v::flip]), Value(-1));
+    EXPECT_EQ(Value(at(hud)[v::cat]), Value(1));
+    EXPECT_EQ(s::qs_list_size(global[g::partslist][0]), Value(1));
+    EXPECT_EQ(Parts(), count);
+    EXPECT_EQ(Value(at(placer)[v::rot]), Value(90)) << "the owner's call is obeyed";
 }
 
 class CarriedParts : public PlacerBodies {

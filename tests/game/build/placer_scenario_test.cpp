@@ -43,6 +43,7 @@ protected:
         EXPECT_EQ(Value(at(placer)[v::x]), Value(Snap(hx + 144)));
         EXPECT_EQ(Value(at(placer)[v::y]), Value(Snap(hy)));
         Tap(kR);
+        firstTurnSound = at(placer)[v::rotsound];
         Tap(kR);
         EXPECT_EQ(Value(at(placer)[v::rot]), Value(180));
         Tap(kF);
@@ -60,6 +61,7 @@ protected:
         game.KeyUp(kE);
         return at(hud)[v::placepart];
     }
+    Value firstTurnSound;
 };
 
 TEST_F(Scenario, FlyTurnMirrorAndPlaceARamp) {
@@ -79,6 +81,7 @@ TEST_F(Scenario, FlyTurnMirrorAndPlaceARamp) {
         if (c.Arg(0) == 170) turns.push_back(c.args[0]);
     ASSERT_EQ(turns.size(), 3u) << "two turns and the mirror";
     ASSERT_GE(sound.Of("audio_stop_sound").size(), 1u);
+    EXPECT_EQ(sound.Of("audio_stop_sound")[0].args[0], firstTurnSound) << "the second turn cut the first one's sound";
 
     double px = 0, py = 0;
     Value ramp = PressPlace(hud, &px, &py);
