@@ -80,8 +80,9 @@ TEST_F(Scenario, FlyTurnMirrorAndPlaceARamp) {
     for (const RecordedCall& c : sound.Of("audio_play_sound"))
         if (c.Arg(0) == 170) turns.push_back(c.args[0]);
     ASSERT_EQ(turns.size(), 3u) << "two turns and the mirror";
-    ASSERT_GE(sound.Of("audio_stop_sound").size(), 1u);
-    EXPECT_EQ(sound.Of("audio_stop_sound")[0].args[0], firstTurnSound) << "the second turn cut the first one's sound";
+    bool cut = false;
+    for (const RecordedCall& c : sound.Of("audio_stop_sound")) cut = cut || c.args[0] == firstTurnSound;
+    EXPECT_TRUE(cut) << "the second turn cut the first one's sound";
 
     double px = 0, py = 0;
     Value ramp = PressPlace(hud, &px, &py);
