@@ -11,10 +11,16 @@ namespace build_test {
 using namespace tsl;
 using players_test::SentCall;
 
+// The HUD's step as far as the placer goes (placer_room.cpp); the HUD's own events come with the
+// shop.
+RValue& tsl_Script_test_hud_step(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv);
+
 class PlacerRoom : public players_test::PlayerRoom {
 protected:
     void SetUp() override {
+        game.AddScript("test_hud_step", &tsl_Script_test_hud_step);
         PlayerRoom::SetUp();
+        hudStep = game.ScriptIndex("test_hud_step");
         o::obj_control[v::build] = 1;
         o::obj_control[v::fly] = 1;
     }
@@ -73,13 +79,9 @@ protected:
         h[v::partchosen] = 1;
     }
 
-    // The HUD's step: its placer made when missing, the place action read.
-    static void HudStep() {
-        TSL_WITH(o::obj_player_gui) {
-            s::scr_init_trackpartplacer();
-            s::scr_place_trackpart();
-        }
-    }
+    // The HUD's step, as the test script runs it after each frame.
+    void HudStep() { CallScriptIndex(hudStep); }
+    int hudStep = -1;
 
     // Frames, each followed by the HUD's step.
     void Frames(int n) {
