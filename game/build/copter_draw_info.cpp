@@ -1,0 +1,86 @@
+// The helicopter's overlay in the GUI layer: the hint under it and the hold-to-confirm gauge above
+// it that declares the player done building on every peer. Only the peer that controls the
+// player sees the hold, so only that peer fills the gauge; the others follow its calls.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+const int kBlack = 0;
+const int kWhite = 16777215;
+const int kReadyGauge = 448;
+const double kFull = 5;
+const double kFillStep = 0.2;
+const double kHintDrop = 48;     // room pixels under the helicopter
+const double kGaugeRise = 120;   // room pixels above it
+const int kActionCopterDone = 10;
+
+bool Skipped(Inst& self) {
+    return global[g::pause] == 1 || static_cast<bool>(self[v::iamready]) || self[v::shop] == 1 ||
+           b::instance_exists(o::obj_game_summary) || b::instance_exists(o::obj_game_summary_sp) ||
+           b::instance_exists(o::obj_menu);
+}
+
+void DrawHint(Inst& self, const Value& hx, const Value& hy, const Value& crate, const Value& shopping, const Value& done) {
+    b::draw_set_alpha(0.6);
+    Value info = self[v::info];
+    if (info == 0) {
+        s::draw_text_boxed_alpha(hx, hy, crate, kBlack, kWhite, 0.5);
+    } else if (info == 1) {
+        s::draw_text_boxed_alpha(hx, hy, shopping, kBlack, kWhite, 0.5);
+    } else if (info == 2) {
+        Value pad = global[g::gp_key_copterdone], key = global[g::kb_key_copterdone];
+        Value kw = s::key_width(pad, key, -1, 2);
+        Value bx = hx - (kw + 12) / 2;
+        Value w;
+        // A long translation would overrun the box: it is outlined instead.
+        if (b::string_length(done) < 16) {
+            s::draw_text_boxed_alpha(bx, hy, done, kBlack, kWhite, 0.5);
+            w = s::string_width_boxed(done, 1);
+        } else {
+            w = s::draw_text_outline_ext_a(bx, hy, done, 2, global[g::shopcol], 1);
+        }
+        s::draw_key(bx + (w / 2 + 12), hy, pad, key, 0, self[v::playernr], 2, -1);
+    }
+    b::draw_set_alpha(1);
+}
+
+}  // namespace
+
+TSL_SCRIPT(scr_copter_draw_info) {
+    if (Skipped(self)) return 0;
+    Value camera = global[g::view_camera][0];
+    Value cx = b::camera_get_view_x(camera), cy = b::camera_get_view_y(camera);
+    Value r = global[g::ratio];
+    Value hx = (self[v::x] - cx) / r;
+    Value hy = (self[v::y] + kHintDrop - cy) / r;
+    Value ry = (self[v::y] - kGaugeRise - cy) / r;
+    Value nr = self[v::playernr];
+
+    if (global[g::network] == 0) self[v::Y] = s::player_check(nr, kActionCopterDone);
+    const bool held = static_cast<bool>(self[v::Y]);
+
+    const char* section = "scrcopterdrawinfo";
+    Value crate = s::loc(section, "crate", "collect a crate");
+    Value shopping = s::loc(section, "shopping", "go shopping?");
+    Value done = Value(s::loc(section, "done", "done building? hold")) + " ";
+
+    if (!held && !Value(self[v::iamready]) && !Value(self[v::startselecter])) DrawHint(self, hx, hy, crate, shopping, done);
+
+    if (held && self[v::readyimg] < kFull) {
+        if (self[v::readyimg] == 0) s::rpc_call(nr, si::__lf_scr_copter_draw_info_readyimg_sound);
+        self[v::readyimg] += kFillStep;
+        s::rpc_call_ns(nr, self[v::readyimg], si::__lf_scr_copter_draw_info_readyimg_set);
+    } else if (held) {
+        if (!Value(self[v::iamready])) {
+            s::rpc_call(nr, si::__lf_scr_copter_draw_info_readyimg_max);
+            s::rpc_call(nr, si::__lf_scr_copter_draw_info_getready);
+        }
+    } else if (self[v::readyimg] > 0) {
+        s::rpc_call(nr, si::__lf_scr_copter_draw_info_readyimg_reset);
+    }
+
+    if (self[v::readyimg] > 0) b::draw_sprite_ext(kReadyGauge, self[v::readyimg], hx, ry, 0.4, 0.4, 0, kWhite, 0.8);
+    return 0;
+}

@@ -1,0 +1,282 @@
+// How the helicopter looks and sounds: its wheels, overlay, body and turning rotor, the hint and
+// hold-to-confirm gauge in the GUI layer, and the rotor loops.
+#include <cmath>
+
+#include "copter_room.h"
+#include "harness/call_recorder.h"
+
+namespace copter_test {
+namespace {
+
+struct Sprite {
+    double sprite, frame, x, y, xscale, colour;
+};
+
+class CopterLook : public CopterRoom {
+protected:
+    void SetUp() override {
+        CopterRoom::SetUp();
+        global[g::ratio] = 1;
+    }
+    static std::vector<Sprite> Draw(const Value& id) {
+        CallRecorder spy({"draw_sprite_ext"});
+        TSL_WITH(id) { s::scr_draw_copter(); }
+        std::vector<Sprite> out;
+        for (const RecordedCall& c : spy.Of("draw_sprite_ext"))
+            out.push_back({c.Arg(0), c.Arg(1), c.Arg(2), c.Arg(3), c.Arg(4), c.Arg(7)});
+        return out;
+    }
+};
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kX = 812.5, kY = 1050;
+constexpr int kWhite = 16777215, kColour = 0x3366cc;
+
+// Where an arm of `length` at `angle` degrees (anticlockwise on screen) ends.
+std::pair<double, double> Arm(double length, double angle) {
+    return {kX + length * std::cos(angle * kPi / 180), kY - length * std::sin(angle * kPi / 180)};
+}
+
+TEST_F(CopterLook, WheelsByCarTypeAndFacing) {
+    Value id = Copter(kX, kY);
+    struct Wheel {
+        int sprite;
+        double length, angle;
+    };
+    struct Case {
+        double cartype, xscale;
+        std::vector<Wheel> wheels;   // in the order drawn
+    };
+    const Case cases[] = {
+        {0, 1, {{115, 30, 212}, {114, 30, 328}}},
+        {0, -1, {{115, 30, 328}, {114, 30, 212}}},
+        {3, 1, {{115, 32, 210}, {114, 32, 330}}},
+        {77, -1, {{115, 32, 330}, {114, 32, 210}}},
+        {8, 1, {{114, 28, 200}, {114, 32, 330}}},
+        {8, -1, {{114, 32, 210}, {114, 28, 340}}},
+        {8, 0.5, {}},    // no rule: no wheels
+        {8.5, 1, {}},
+        {-1, 1, {}},
+    };
+    global[g::playercolour][0] = kColour;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "car type " << c.cartype << " scale " << c.xscale);
+        auto p = at(id);
+        p[v::x] = kX;
+        p[v::y] = kY;
+        p[v::image_angle] = 0;
+        p[v::cartype] = c.cartype;
+        p[v::image_xscale] = c.xscale;
+        std::vector<Sprite> drawn = Draw(id);
+        // The wheels, then the body and the rotor (none for a car type 99).
+        ASSERT_EQ(drawn.size(), c.wheels.size() + 2);
+        for (size_t k = 0; k < c.wheels.size(); ++k) {
+            auto [wx, wy] = Arm(c.wheels[k].length, c.wheels[k].angle);
+            EXPECT_EQ(drawn[k].sprite, c.wheels[k].sprite) << k;
+            // The instance keeps its place in single precision.
+            EXPECT_NEAR(drawn[k].x, wx, 1e-4) << k;
+            EXPECT_NEAR(drawn[k].y, wy, 1e-4) << k;
+            EXPECT_EQ(drawn[k].colour, kWhite) << "wheels are white outside the tank game";
+        }
+        EXPECT_EQ(drawn[c.wheels.size()].colour, kColour) << "the body in the player's colour";
+    }
+}
+
+TEST_F(CopterLook, OverlayBodyAndRotorByCarType) {
+    global[g::playercartype][0] = 3;
+    Value id = Copter(kX, kY);
+    global[g::playercolour][0] = kColour;
+    global[g::oversprite][0] = 114;
+    const double body = Value(global[g::carsprite][3][0]).Real();
+    struct Case {
+        double cartype;
+        bool overlay;
+        double rotor, rise;   // rotor -1: none
+    };
+    const Case cases[] = {
+        {11, false, 149, 6}, {12, true, 148, 9}, {1, false, 149, 6}, {8, false, 151, 20},
+        {10, false, 150, 0}, {99, true, -1, 0},  {0, false, 148, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cartype);
+        at(id)[v::cartype] = c.cartype;
+        at(id)[v::image_xscale] = 1;
+        std::vector<Sprite> drawn = Draw(id);
+        ASSERT_GE(drawn.size(), 3u);
+        size_t k = 0;
+        if (c.overlay) EXPECT_EQ(drawn[k++].sprite, 114);
+        k += 2;   // the wheels
+        ASSERT_GT(drawn.size(), k);
+        EXPECT_EQ(drawn[k].sprite, body) << "the body is the chosen car's, whatever the instance's type";
+        ++k;
+        if (c.rotor < 0) {
+            EXPECT_EQ(drawn.size(), k);
+            continue;
+        }
+        ASSERT_EQ(drawn.size(), k + 1);
+        EXPECT_EQ(drawn[k].sprite, c.rotor);
+        EXPECT_EQ(drawn[k].x, kX);
+        EXPECT_EQ(drawn[k].y, kY - c.rise);
+        EXPECT_EQ(drawn[k].colour, kColour);
+    }
+    // No overlay sprite: none drawn for any car type.
+    global[g::oversprite][0] = -4;
+    at(id)[v::cartype] = 12;
+    EXPECT_EQ(Draw(id).size(), 4u);
+}
+
+// At 60 steps a second the rotor shows frame 0 four times, 1 four times and 2 once.
+TEST_F(CopterLook, RotorFramesAtRoomSpeedSixty) {
+    Value id = Copter(kX, kY);
+    at(id)[v::cartype] = 0;
+    at(id)[v::img] = 2;
+    global[g::room_speed] = 60;
+    std::vector<int> frames;
+    for (int k = 0; k < 18; ++k) frames.push_back((int)Draw(id).back().frame);
+    global[g::room_speed] = 30;
+    EXPECT_EQ(frames, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1, 2, 0, 0, 0, 0, 1, 1, 1, 1, 2}));
+}
+
+class CopterReady : public CopterLook {
+protected:
+    void SetUp() override {
+        CopterLook::SetUp();
+        ASSERT_TRUE(game.WaitForAudioGroups());
+    }
+};
+
+// Holding the done control fills the gauge a fifth of a frame a draw; let go early, it empties
+// everywhere and the charging sound stops.
+TEST_F(CopterReady, LettingGoBeforeFullEmptiesTheGauge) {
+    Value id = Copter(1000, 600);
+    game.Step(1);
+    CallRecorder spy({"draw_sprite_ext"});
+    game.KeyDown(kKeyShift);
+    game.Step(24);
+    EXPECT_NEAR(Real(id, v::readyimg), 4.8, 1e-9);
+    EXPECT_TRUE(static_cast<bool>(b::audio_is_playing(142)));
+    std::vector<RecordedCall> gauge;
+    for (const RecordedCall& c : spy.Of("draw_sprite_ext"))
+        if (c.Arg(0) == 448) gauge.push_back(c);
+    ASSERT_EQ(gauge.size(), 24u);
+    EXPECT_EQ((int)gauge.back().Arg(1), 4);
+    const double cy = Value(b::camera_get_view_y(global[g::view_camera][0])).Real();
+    EXPECT_NEAR(gauge.back().Arg(3), Real(id, v::y) - 120 - cy, 1e-6);
+    EXPECT_EQ(sends->Of(696).size(), 1u);
+    EXPECT_EQ(sends->Of(697).size(), 24u);
+    game.KeyUp(kKeyShift);
+    game.Step(1);
+    EXPECT_EQ(Var(id, v::readyimg), Value(0));
+    EXPECT_FALSE(static_cast<bool>(b::audio_is_playing(142)));
+    EXPECT_EQ(sends->Of(699).size(), 1u);
+    EXPECT_TRUE(sends->Of(698).empty());
+    EXPECT_EQ(Var(id, v::iamready), Value(0));
+}
+
+TEST_F(CopterReady, HoldingTwentySixFramesDeclaresThePlayerReadyOnce) {
+    Value id = Copter(1000, 600);
+    global[g::ready] = 0;
+    game.Step(1);
+    game.KeyDown(kKeyShift);
+    game.Step(25);
+    EXPECT_TRUE(sends->Of(698).empty());
+    EXPECT_EQ(Var(id, v::iamready), Value(0));
+    game.Step(1);
+    EXPECT_EQ(sends->Of(698).size(), 1u);
+    EXPECT_EQ(sends->Of(700).size(), 1u);
+    EXPECT_EQ(Var(id, v::iamready), Value(1));
+    EXPECT_EQ(Var(id, v::readyimg), Value(5));
+    EXPECT_EQ(global[g::ready], Value(1));
+    // A ready player's overlay is gone: nothing more is sent, also on letting go.
+    game.Step(4);
+    game.KeyUp(kKeyShift);
+    game.Step(2);
+    EXPECT_EQ(sends->Of(698).size(), 1u);
+    EXPECT_EQ(sends->Of(700).size(), 1u);
+    EXPECT_TRUE(sends->Of(699).empty());
+}
+
+class CopterSound : public CopterReady {
+protected:
+    struct Heard {
+        std::vector<double> played, gains, stopped;
+    };
+    // What the helicopter `id` did to its sounds in one step.
+    Heard Step(const Value& id, int key = 0) {
+        CallRecorder spy({"audio_play_sound_on", "audio_sound_gain", "audio_stop_sound"});
+        if (key) game.KeyDown(key);
+        game.Step(1);
+        Heard h;
+        const double self = id.Real();
+        for (const RecordedCall& c : spy.calls) {
+            if (c.self != self) continue;
+            if (c.name == "audio_play_sound_on") h.played.push_back(c.Arg(1));
+            if (c.name == "audio_sound_gain") h.gains.push_back(c.Arg(1));
+            if (c.name == "audio_stop_sound") h.stopped.push_back(c.Arg(0));
+        }
+        return h;
+    }
+};
+
+TEST_F(CopterSound, IdleGivesWayToFlyingInOneStep) {
+    Value id = Copter(1000, 600);
+    Heard first = Step(id);
+    EXPECT_EQ(first.played, std::vector<double>{36});
+    EXPECT_EQ(first.gains, std::vector<double>{2});
+    const double idle = Real(id, v::coptersound);
+    EXPECT_TRUE(Step(id).played.empty()) << "a playing loop is left alone";
+    Heard moving = Step(id, kKeyRight);
+    EXPECT_EQ(moving.stopped, std::vector<double>{idle});
+    EXPECT_EQ(moving.played, std::vector<double>{37});
+    EXPECT_EQ(moving.gains, std::vector<double>{2});
+    EXPECT_TRUE(static_cast<bool>(b::audio_is_playing(at(id)[v::coptersound_m])));
+    EXPECT_FALSE(static_cast<bool>(b::audio_is_playing(idle)));
+    // The emitter follows the helicopter.
+    Value emitter = Var(id, v::emitter);
+    EXPECT_TRUE(static_cast<bool>(b::audio_emitter_exists(emitter)));
+}
+
+// Tool mode: idle 44, working on terrain with the use control 46, moving otherwise 45; the
+// terrain is tested only while moving, and the tool loops keep their gain.
+TEST_F(CopterSound, ToolModeLoops) {
+    Value id = Copter(1000, 600);
+    at(id)[v::saw] = 1;
+    // The mountain's foot lies under (1000, 600).
+    Value terrain = b::instance_create_layer(520, 300, "instances", o::obj_destruct_mountain);
+    ASSERT_TRUE(static_cast<bool>(b::instance_exists(terrain)));
+    TSL_WITH(id) { ASSERT_TRUE(static_cast<bool>(b::place_meeting(1000, 600, o::obj_destruct_parent))); }
+    const int kPlace = 69;
+    struct Case {
+        const char* what;
+        std::vector<int> down, up;
+        double played;   // -1: none
+    };
+    const Case cases[] = {
+        {"idle over terrain", {kPlace}, {}, 44},
+        {"moving over terrain with the tool used", {kKeyRight}, {}, 46},
+        {"the use control let go", {}, {kPlace}, 45},
+        {"stopped", {}, {kKeyRight}, 44},
+        {"still stopped", {}, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k : c.down) game.KeyDown(k);
+        for (int k : c.up) game.KeyUp(k);
+        // The helicopter is held over the terrain.
+        at(id)[v::phy_position_x] = 1000;
+        at(id)[v::phy_position_y] = 600;
+        Heard h = Step(id);
+        if (c.played < 0) EXPECT_TRUE(h.played.empty());
+        else EXPECT_EQ(h.played, std::vector<double>{c.played});
+        EXPECT_TRUE(h.gains.empty());
+    }
+    game.KeyUp(kPlace);
+    // A mode that is neither leaves the loop playing.
+    at(id)[v::saw] = 0;
+    Heard none = Step(id, kKeyRight);
+    EXPECT_TRUE(none.played.empty());
+    EXPECT_TRUE(none.stopped.empty());
+}
+
+}  // namespace
+}  // namespace copter_test
