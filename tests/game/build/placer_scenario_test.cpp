@@ -187,7 +187,9 @@ protected:
         game.AddScript("lb_on_join", &tsl_Script_lb_on_join);
         game.AddScript("lb_on_arrival", &tsl_Script_lb_on_arrival);
         game.AddScript("lb_on_departure", &tsl_Script_lb_on_departure);
+        game.AddScript("test_hud_step", &tsl_Script_test_hud_step);
         Begin(57);
+        hudStep = game.ScriptIndex("test_hud_step");
         o::obj_control[v::build] = 1;
         o::obj_control[v::fly] = 1;
     }

@@ -67,7 +67,14 @@ TEST_F(Placer, FollowsTheHelicopterByTheHeldPartsRule) {
         bool tank;
         double x, y;
     };
-    // The helicopter at (1013, 611).
+    // The rules alone, in both game modes: the helicopter's own flight (a tank-game helicopter is
+    // set up apart) gives way to a stand-in the placer follows, held at (1013, 611).
+    b::instance_destroy(heli);
+    heli = b::instance_create_layer(1013, 611, "instances", o::obj_player_gui);
+    at(heli)[v::iamready] = 0;
+    at(heli)[v::placer] = -4;     // a HUD without an inventory: the HUD step passes it by
+    at(heli)[v::inventory] = 0;
+    global[g::player][0] = heli;
     const Case cases[] = {
         {0, 0, false, 1152, 600},   // snapped, 144 to the right
         {5, 3, false, 1013, 611},   // the saw: to the pixel
