@@ -2,7 +2,7 @@
 // N parts put down through the part-creation body (platforms, ramps both ways, curved ramps, glass
 // blocks, hatches, ice platforms), four helicopters flying on the keyboard with their placers
 // holding parts, and the build grid shown. After 100 untimed frames one iteration is one whole
-// frame, step to draw on the recording device; every 60 frames the helicopters are put back at
+// frame, step to draw on the recording device (records cleared untimed); every 60 frames the helicopters are put back at
 // their starts, untimed, so that they stay in the room.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/run.h"
+#include "graphics/null/recording_device.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
@@ -196,6 +197,10 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
         }
         for (int slot = 0; slot < 4; ++slot) Hold(huds[slot], slot);
     }
+    // The frame draws on the recording device, which copies what it is given; its records are
+    // cleared after each frame, untimed.
+    RecordingDevice* device = RecordingDevice_Get();
+    if (device) device->SetRecording(true);
     game.KeyDown(kKeyD);
     for (int i = 0; i < kWarmUp; ++i) {
         if (i % kPutBack == 0) {
@@ -203,6 +208,7 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
             PutBack(helis);
         }
         game.Step(1);
+        if (device) device->ClearRecords();
         Frame frame("bench", nullptr, nullptr);
         HudSteps();
     }
@@ -212,13 +218,20 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
     }
     {
         Frame frame("bench", nullptr, nullptr);
+        // A frame of helicopters that do not fly measures too little: each has left its start.
+        for (int slot = 0; slot < 4; ++slot) {
+            if (!(Value(at(helis[slot])[v::x]).Real() - kStartX[slot] > 50)) {
+                state.SkipWithError("a helicopter did not fly in the warm-up");
+                return;
+            }
+        }
         for (int slot = 0; slot < 4; ++slot) {
             if (!b::instance_exists(at(huds[slot])[v::placer])) {
                 state.SkipWithError("a placer is missing after the warm-up");
                 return;
             }
         }
-        if (b::instance_number(o::obj_grid_control) < 1) {
+        if (b::instance_number(o::obj_grid_control) < 1 || !b::surface_exists(o::obj_grid_control[v::gridsurf])) {
             state.SkipWithError("no build grid");
             return;
         }
@@ -227,6 +240,7 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (device) device->ClearRecords();
         if (frames % kPutBack == 0) {
             Frame frame("bench", nullptr, nullptr);
             PutBack(helis);
@@ -246,6 +260,7 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
     const double n = (double)state.iterations();
     state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
     state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+    if (!device) state.SetLabel("no recording device");
     game.Finish();
 }
 BENCHMARK(BM_BuiltCourseFrame)->Arg(200)->Unit(benchmark::kMillisecond);
