@@ -80,6 +80,10 @@ TSL_SCRIPT(scr_draw_copter) {
     b::draw_sprite_ext(global[g::carsprite][global[g::playercartype][nr]][0], self[v::image_index], self[v::x],
                        self[v::y], self[v::image_xscale], 1, self[v::image_angle], global[g::playercolour][nr],
                        self[v::image_alpha]);
+    // A car in a together race is drawn as a helicopter until its first checkpoint, also when it
+    // never was one (a player who joined as a car): its rotor starts at the first frame rather
+    // than stopping the game on a counter it never had.
+    if (!b::variable_instance_exists(self[v::id], "img")) self[v::img] = 0;
     // The rotor turns at 15 frames a second of game time whatever the room speed.
     if (self[v::img] < 2) self[v::img] += Value(15) / global[g::room_speed];
     else self[v::img] = 0;

@@ -25,10 +25,16 @@ void DrawCells(const Value& columns, const Value& rows, const Value& cell, doubl
 
 using target::self;
 
+// An editor state the editor has not given itself (an editor instance made bare) reads as 0: not
+// testing, no screenshot under way.
+Value EditorState(const Value& editor, const char* name, VarId var) {
+    return b::variable_instance_exists(editor, name) ? Value(at(editor)[var]) : Value(0);
+}
+
 bool EditorTakingScreenshot() {
     bool taking = false;
     TSL_WITH(o::obj_level_editor) {
-        if (self[v::taking_screenshot]) taking = true;
+        if (EditorState(self[v::id], "taking_screenshot", v::taking_screenshot)) taking = true;
     }
     return taking;
 }
@@ -59,7 +65,8 @@ TSL_EVENT(obj_grid_control, Draw, 0) {
     if (EditorTakingScreenshot()) return;
     bool shown = global[g::room] == global[g::gameroom] && b::instance_exists(o::obj_control) &&
                  o::obj_control[v::race] == 0 && o::obj_control[v::levelintro] == 0;
-    if (!shown && b::instance_exists(o::obj_level_editor)) shown = o::obj_level_editor[v::testing] == 0;
+    if (!shown && b::instance_exists(o::obj_level_editor))
+        shown = EditorState(b::instance_find(o::obj_level_editor, 0), "testing", v::testing) == 0;
     if (shown && b::surface_exists(self[v::gridsurf])) b::draw_surface(self[v::gridsurf], 0, 0);
 }
 

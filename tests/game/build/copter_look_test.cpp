@@ -1,8 +1,13 @@
 // How the helicopter looks and sounds: its wheels, overlay, body and turning rotor, the hint and
 // hold-to-confirm gauge in the GUI layer, and the rotor loops.
 #include <cmath>
+#include <functional>
+
+#include <algorithm>
+#include <cctype>
 
 #include "copter_room.h"
+#include "game/gui/draw_spy.h"
 #include "harness/call_recorder.h"
 
 namespace copter_test {
@@ -135,6 +140,122 @@ TEST_F(CopterLook, RotorFramesAtRoomSpeedSixty) {
     for (int k = 0; k < 18; ++k) frames.push_back((int)Draw(id).back().frame);
     global[g::room_speed] = 30;
     EXPECT_EQ(frames, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1, 2, 0, 0, 0, 0, 1, 1, 1, 1, 2}));
+}
+
+// In the tank game the wheels are drawn (type 8's in the player's colour) and the rest is the tank
+// game's, which is not written yet.
+TEST_F(CopterLook, TheTankGameHandsOverAfterTheWheels) {
+    Value id = Copter(kX, kY);
+    global[g::playercolour][0] = kColour;
+    at(id)[v::cartype] = 8;
+    at(id)[v::image_xscale] = 1;
+    at(id)[v::img] = 1;
+    global[g::tankgame] = 1;
+    game.ExpectError("not implemented: scr_draw_tankcopter");
+    std::vector<Sprite> drawn = Draw(id);
+    global[g::tankgame] = 0;
+    ASSERT_EQ(drawn.size(), 2u);
+    for (const Sprite& w : drawn) {
+        EXPECT_EQ(w.sprite, 114);
+        EXPECT_EQ(w.colour, kColour);
+    }
+    EXPECT_EQ(Var(id, v::img), Value(1)) << "the rotor does not turn";
+}
+
+// A car of a together race is drawn as a helicopter before its first checkpoint; one that never
+// was a helicopter starts its rotor rather than failing on a counter it never had.
+TEST_F(CopterLook, ACarThatNeverFlewStartsItsRotor) {
+    Value car = Join(0, kX, kY, 1);
+    ASSERT_FALSE(static_cast<bool>(b::variable_instance_exists(car, "img")));
+    at(car)[v::cartype] = 3;
+    std::vector<Sprite> drawn = Draw(car);
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn.back().sprite, 148);
+    EXPECT_EQ(drawn.back().frame, 0.5);
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return (char)std::toupper(c); });
+    return text;
+}
+
+// The texts the hint drew, upper-cased.
+std::vector<std::string> Texts(const gui_test::DrawSpy& spy) {
+    std::vector<std::string> out;
+    for (const gui_test::DrawCall& c : spy.calls) {
+        if (c.name == "draw_text" || c.name == "draw_text_ext") out.push_back(Upper(c.Text(2)));
+        if (c.name == "draw_text_transformed_color") out.push_back(Upper(c.Text(2)));
+    }
+    return out;
+}
+
+bool Shows(const std::vector<std::string>& texts, const std::string& text) {
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
+}
+
+TEST_F(CopterLook, TheHintUnderTheHelicopter) {
+    Value id = Copter(1000, 600);
+    struct Case {
+        double info;
+        const char* text;   // "" for none
+    };
+    const Case cases[] = {{0, "COLLECT A CRATE"}, {1, "GO SHOPPING?"}, {2, "DONE BUILDING? HOLD"}, {-1, ""}, {3, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.info);
+        at(id)[v::info] = c.info;
+        gui_test::DrawSpy spy;
+        TSL_WITH(id) { s::scr_copter_draw_info(); }
+        std::vector<std::string> texts = Texts(spy);
+        if (*c.text) EXPECT_TRUE(Shows(texts, c.text));
+        else EXPECT_TRUE(texts.empty());
+        for (const char* other : {"COLLECT A CRATE", "GO SHOPPING?", "DONE BUILDING? HOLD"})
+            if (std::string(other) != c.text) EXPECT_FALSE(Shows(texts, other)) << other;
+    }
+    // The finish text with its blank has 20 characters in English: outlined in the shop colour.
+    at(id)[v::info] = 2;
+    global[g::shopcol] = 0x2288ee;
+    gui_test::DrawSpy spy;
+    TSL_WITH(id) { s::scr_copter_draw_info(); }
+    bool outlined = false;
+    for (const gui_test::DrawCall& c : spy.Of("draw_text_transformed_color"))
+        if (Upper(c.Text(2)).find("DONE BUILDING") != std::string::npos && c.Arg(6) == 0x2288ee) outlined = true;
+    EXPECT_TRUE(outlined);
+}
+
+// A paused game, a player in the shop or ready, or a menu over the game: no hint, no gauge, no call,
+// also while the done control is held.
+TEST_F(CopterLook, NothingWhilePausedShoppingReadyOrUnderAMenu) {
+    Value id = Copter(1000, 600);
+    at(id)[v::info] = 0;
+    at(id)[v::readyimg] = 2;
+    game.KeyDown(kKeyShift);
+    game.Step(1);
+    at(id)[v::readyimg] = 2;
+    struct Case {
+        const char* what;
+        std::function<void()> on, off;
+    };
+    Value menu = -4;
+    const Case cases[] = {
+        {"paused", [] { global[g::pause] = 1; }, [] { global[g::pause] = 0; }},
+        {"in the shop", [&] { at(id)[v::shop] = 1; }, [&] { at(id)[v::shop] = 0; }},
+        {"ready", [&] { at(id)[v::iamready] = 1; }, [&] { at(id)[v::iamready] = 0; }},
+        {"under the menu", [&] { menu = b::instance_create_depth(0, 0, 0, o::obj_menu); },
+         [&] { b::instance_destroy(menu); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.on();
+        sends->calls.clear();
+        gui_test::DrawSpy spy;
+        CallRecorder gauge({"draw_sprite_ext"});
+        TSL_WITH(id) { s::scr_copter_draw_info(); }
+        c.off();
+        EXPECT_TRUE(Texts(spy).empty());
+        EXPECT_TRUE(gauge.Of("draw_sprite_ext").empty());
+        EXPECT_TRUE(sends->calls.empty());
+        EXPECT_EQ(Var(id, v::readyimg), Value(2));
+    }
 }
 
 class CopterReady : public CopterLook {

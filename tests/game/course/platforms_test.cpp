@@ -210,11 +210,11 @@ TEST_F(Platforms, TheStartPlatformStartsTheMatchOnceEveryCarStandsOnIt) {
     // Every car counted, but one player not in a car (a helicopter here).
     at(platform)[v::count] = 4;
     Value walker = global[g::player][2];
-    at(walker)[v::playerstate] = 2;
+    TSL_WITH(walker) { s::scr_init_player(global[g::playerpad][2], 2, 2); }
     game.Step(2);
     EXPECT_EQ(at(platform)[v::alarm][0], Value(-1));
 
-    at(walker)[v::playerstate] = 1;
+    TSL_WITH(walker) { s::scr_init_player(global[g::playerpad][2], 1, 2); }
     game.Step(1);
     EXPECT_EQ(Var(Control(), v::loading), Value(1));
     EXPECT_EQ(at(platform)[v::alarm][0], Value(3));

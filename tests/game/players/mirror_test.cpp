@@ -24,7 +24,9 @@ protected:
         CallBuiltin("physics_world_gravity", 0, 0);
         copy = Car(100, 600, 2);
         at(copy)[v::is_remote] = 1;
-        TSL_WITH(copy) { s::scr_init_copter(); }  // its rotor sounds, for the cases that make it a helicopter
+        // No rotor loop playing, for the cases that make it a helicopter.
+        for (VarId loop : {v::coptersound, v::coptersound_m, v::coptersound_ww, v::coptersound_ws, v::coptersound_wm})
+            at(copy)[loop] = -4;
         Online();
     }
     static void Send(int body, std::vector<Value> args) {

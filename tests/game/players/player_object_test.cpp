@@ -126,10 +126,9 @@ TEST_F(PlayerObject, BlendFactor) {
 
 TEST_F(PlayerObject, AHelicopterSendsItsStateEvenPaused) {
     Value id = Join(1, 700, 1100, 2);
-    GiveBody(id);
     auto p = at(id);
-    p[v::left] = 1;
     p[v::saw] = 3;
+    game.KeyDown(65);   // left on the keyboard
     EXPECT_EQ(SentInOneStep(), Bodies{569});
     auto copter = sends->Of(569);
     ASSERT_EQ(copter[0].args.size(), 13u);
@@ -142,6 +141,7 @@ TEST_F(PlayerObject, AHelicopterSendsItsStateEvenPaused) {
     global[g::pause] = 0;
     p[v::is_remote] = 1;
     EXPECT_EQ(SentInOneStep(), Bodies{});
+    game.KeyUp(65);
 }
 
 // Paused, a driver runs none of its scripts but still sends itself, and its jump is cleared after.
@@ -201,10 +201,8 @@ TEST_F(PlayerObject, TheEndStepKeepsACarsLastValues) {
     EXPECT_EQ(Value(p[v::angle_prev]), Value(33));
     EXPECT_NEAR(Value(p[v::phyrotprev]).Real(), Value(p[v::phy_rotation]).Real(), 1e-4);
     EXPECT_NEAR(Value(p[v::speed_previous]).Real(), Value(p[v::phy_speed]).Real(), 1e-4);
-    p[v::playerstate] = 2;
+    TSL_WITH(id) { s::scr_init_copter(); }
     p[v::angle] = 50;
-    p[v::coptersound] = -1;
-    p[v::coptersound_m] = -1;
     game.Step(1);
     EXPECT_EQ(Value(p[v::angle_prev]), Value(33)) << "only a car keeps them";
 }

@@ -154,15 +154,6 @@ protected:
         car[v::phy_position_y] = y;
     }
 
-    // A box body for a helicopter, whose set-up binds none yet.
-    static void GiveBody(const Value& id, double density = 1) {
-        Value fixture = CallBuiltin("physics_fixture_create");
-        CallBuiltin("physics_fixture_set_box_shape", fixture, 48, 24);
-        CallBuiltin("physics_fixture_set_density", fixture, density);
-        TSL_WITH(id) { CallBuiltin("physics_fixture_bind", fixture, id); }
-        CallBuiltin("physics_fixture_delete", fixture);
-    }
-
     // Runs one of the instance's own events at once, as the runtime would.
     static void Perform(const Value& id, double type, double number) {
         TSL_WITH(id) { CallBuiltin("event_perform", type, number); }
