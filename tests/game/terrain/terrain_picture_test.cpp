@@ -109,9 +109,16 @@ TEST_F(Picture, ConversionWaitsForAPlacerAndOneRebuildFollows) {
     EXPECT_EQ(Var(t, v::tempsprite), Value(-4));
     EXPECT_EQ(at(t)[v::alarm][0], Value(-1));
 
+    // A placer lives in the build phase beside its player's helicopter, which it follows on the
+    // grid: a stand-in helicopter puts it at (0, 0), and it takes the terrain's outline as its mask.
+    o::obj_control[v::build] = 1;
+    CInstance* heliInst = Command_CreateInstance(-144, 0, o::obj_player_gui.index);
+    at(heliInst->id)[v::iamready] = 0;
+    global[g::player][0] = heliInst->id;
     CInstance* placerInst = Command_CreateInstance(0, 0, o::obj_trackpart_placer.index);
     Value placer = placerInst->id;
     at(placer)[v::sprite_index] = own;
+    at(placer)[v::mask_index] = own;
     game.Step(1);
     EXPECT_EQ(Var(t, v::sculpted), Value(0));
     Value first = Var(t, v::tempsprite);

@@ -1,0 +1,270 @@
+// A built course in the build phase, on the packed game: the empty play room (3840 x 2160) with
+// N parts put down through the part-creation body (platforms, ramps both ways, curved ramps, glass
+// blocks, hatches, ice platforms), four helicopters flying on the keyboard with their placers
+// holding parts, and the build grid shown. After 100 untimed frames one iteration is one whole
+// frame, step to draw on the recording device (records cleared untimed); every 60 frames the helicopters are put back at
+// their starts, untimed, so that they stay in the room.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <string>
+
+#include "core/run.h"
+#include "graphics/null/recording_device.h"
+#include "game_code.h"
+#include "harness/game_harness.h"
+#include "script/code.h"
+#include "script/instance.h"
+
+using namespace tsl;
+
+namespace {
+
+constexpr int kWarmUp = 100;
+constexpr int kPutBack = 60;
+constexpr int kKeyD = 68;
+constexpr double kStartX[4] = {400, 1200, 2000, 2800};
+constexpr double kStartY = 240;
+
+double ThreadNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+double WallNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+// The parts of the course, in turn: [cat, part, mirrored].
+struct Kind {
+    int cat, part;
+    bool mirrored;
+};
+constexpr Kind kKinds[] = {
+    {0, 3, false},   // 6x1 platform
+    {1, 1, false},   // 3x2 ramp
+    {1, 1, true},    // 3x2 ramp, the other way
+    {1, 3, false},   // 6x2 ramp
+    {1, 3, true},    // 6x2 ramp, the other way
+    {1, 8, false},   // the pie slice, a curved ramp
+    {1, 8, true},    // the pie slice, the other way
+    {0, 5, false},   // glass block
+    {0, 6, false},   // hatch
+    {0, 7, false},   // ice platform
+};
+
+// Player `slot`'s helicopter on the keyboard, and its HUD as the shop leaves it.
+Value Join(int slot) {
+    global[g::playerpad][slot] = 69;
+    global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
+    Value heli = b::instance_create_layer(kStartX[slot], kStartY, "instances", o::obj_player);
+    global[g::player][slot] = heli;
+    TSL_WITH(heli) { s::scr_init_player(69, 2, slot); }
+    global[g::playercount] += 1;
+    Value hud = b::instance_create_layer(0, 0, "instances", o::obj_player_gui);
+    global[g::gui][slot] = hud;
+    auto h = at(hud);
+    h[v::playernr] = slot;
+    h[v::pad] = 69;
+    h[v::placer] = -4;
+    h[v::inventory] = 1;
+    h[v::shop] = 0;
+    h[v::selected] = 0;
+    h[v::cat] = 99;
+    h[v::part] = 99;
+    h[v::curpart] = 99;
+    h[v::partchosen] = 0;
+    h[v::active] = 0;
+    h[v::partcount] = 0;
+    h[v::canselect] = 0;
+    h[v::placepart] = -4;
+    h[v::rot] = 0;
+    h[v::flip] = -1;
+    h[v::prt] = -4;
+    return hud;
+}
+
+void SetBuildTable(const Value& hud, bool mirrored) {
+    struct Row {
+        int part;
+        ObjectId plain, flipped;
+    };
+    for (Row r : {Row{1, o::obj_ramp_3x2, o::obj_ramp_3x2_flip}, Row{3, o::obj_ramp_6x2, o::obj_ramp_6x2_flip},
+                  Row{8, o::obj_pieslice, o::obj_pieslice_flip}})
+        at(hud)[v::trackpart_build][1][r.part] = (mirrored ? r.flipped : r.plain).index;
+    at(hud)[v::trackpart_build][0][6] = (mirrored ? o::obj_hedge_up_place : o::obj_hedge_down_place).index;
+}
+
+// One part into player 0's inventory and down at (x, y) through the part-creation body.
+void PlaceOne(const Value& hud, const Kind& k, double x, double y, double rot) {
+    s::qs_list_add(global[g::partslist][0], global[g::trackpart][k.cat][k.part]);
+    s::qs_list_add(global[g::cat_info][0], k.cat);
+    s::qs_list_add(global[g::part_info][0], k.part);
+    SetBuildTable(hud, k.mirrored);
+    auto h = at(hud);
+    h[v::cat] = k.cat;
+    h[v::part] = k.part;
+    h[v::partcount] = s::qs_list_size(global[g::partslist][0]);
+    s::__lf_scr_place_trackpart_(k.cat, k.part, 0, 0, x, y, rot, -4, -10000, -10000, k.mirrored ? 1 : -1);
+}
+
+// Each HUD takes a part in hand, its placer is made, and it holds it.
+void Hold(const Value& hud, int slot) {
+    const Kind& k = kKinds[slot * 2 + 1];
+    s::qs_list_add(global[g::partslist][slot], global[g::trackpart][k.cat][k.part]);
+    s::qs_list_add(global[g::cat_info][slot], k.cat);
+    s::qs_list_add(global[g::part_info][slot], k.part);
+    auto h = at(hud);
+    h[v::cat] = k.cat;
+    h[v::part] = k.part;
+    h[v::curpart] = global[g::trackpart][k.cat][k.part];
+    h[v::partchosen] = 1;
+    h[v::partcount] = 1;
+    SetBuildTable(hud, false);
+    TSL_WITH(hud) { s::scr_init_trackpartplacer(); }
+}
+
+void HudSteps() {
+    TSL_WITH(o::obj_player_gui) {
+        s::scr_init_trackpartplacer();
+        s::scr_place_trackpart();
+    }
+}
+
+void PutBack(const Value* helis) {
+    for (int slot = 0; slot < 4; ++slot) {
+        auto h = at(helis[slot]);
+        CInstance* inst = Instance_FindById(IndexOf(helis[slot]));
+        if (inst && inst->physicsObject) {
+            h[v::phy_position_x] = kStartX[slot];
+            h[v::phy_position_y] = kStartY;
+            h[v::phy_speed_x] = 0;
+            h[v::phy_speed_y] = 0;
+        } else {
+            h[v::x] = kStartX[slot];
+            h[v::y] = kStartY;
+        }
+    }
+}
+
+void BM_BuiltCourseFrame(benchmark::State& state) {
+    const int parts = (int)state.range(0);
+    GameHarness game;
+    game.Seed(61);
+    if (!game.Start()) {
+        state.SkipWithError(game.Error().c_str());
+        return;
+    }
+    for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
+    {
+        Frame frame("bench", nullptr, nullptr);
+        global[g::room] = 7;
+    }
+    for (int frame = 0; frame < 5 && game.Global(g::room) != Value(7); ++frame) game.Step(1);
+    if (game.Global(g::room) != Value(7)) {
+        state.SkipWithError("the game does not reach the empty room");
+        return;
+    }
+    Value helis[4], huds[4];
+    {
+        Frame frame("bench", nullptr, nullptr);
+        // The game room from here on: the build grid is built and shown there. (Entered as the
+        // game room, the controller would start a whole round, which this frame does not need.)
+        global[g::gameroom] = 7;
+        o::obj_control[v::build] = 1;
+        o::obj_control[v::fly] = 1;
+        o::obj_control[v::race] = 0;
+        o::obj_control[v::levelintro] = 0;
+        for (int slot = 0; slot < 4; ++slot) {
+            huds[slot] = Join(slot);
+            helis[slot] = global[g::player][slot];
+        }
+        // The course: rows of parts 384 apart below the helicopters' band, each row shifted.
+        for (int i = 0; i < parts; ++i) {
+            int column = i % 20, row = i / 20;
+            double x = 96 + column * 192, y = 576 + row * 144;
+            PlaceOne(huds[0], kKinds[i % 10], x, y, (i / 10) % 2 ? 0 : 180);
+        }
+        int made = 0;
+        for (ObjectId o : {o::obj_static_parent, o::obj_dynamic_parent}) made += b::instance_number(o).Int();
+        if (made < parts) {
+            state.SkipWithError("the creation body did not make every part");
+            return;
+        }
+        for (int slot = 0; slot < 4; ++slot) Hold(huds[slot], slot);
+    }
+    // The frame draws on the recording device, which copies what it is given; its records are
+    // cleared after each frame, untimed.
+    RecordingDevice* device = RecordingDevice_Get();
+    if (device) device->SetRecording(true);
+    game.KeyDown(kKeyD);
+    for (int i = 0; i < kWarmUp; ++i) {
+        if (i % kPutBack == 0) {
+            Frame frame("bench", nullptr, nullptr);
+            PutBack(helis);
+        }
+        game.Step(1);
+        if (device) device->ClearRecords();
+        Frame frame("bench", nullptr, nullptr);
+        HudSteps();
+    }
+    if (!game.Running()) {
+        state.SkipWithError("the game stopped in the warm-up");
+        return;
+    }
+    {
+        Frame frame("bench", nullptr, nullptr);
+        // A frame of helicopters that do not fly measures too little: each has left its start.
+        for (int slot = 0; slot < 4; ++slot) {
+            if (!(Value(at(helis[slot])[v::x]).Real() - kStartX[slot] > 50)) {
+                state.SkipWithError("a helicopter did not fly in the warm-up");
+                return;
+            }
+        }
+        for (int slot = 0; slot < 4; ++slot) {
+            if (!b::instance_exists(at(huds[slot])[v::placer])) {
+                state.SkipWithError("a placer is missing after the warm-up");
+                return;
+            }
+        }
+        if (b::instance_number(o::obj_grid_control) < 1 || !b::surface_exists(o::obj_grid_control[v::gridsurf])) {
+            state.SkipWithError("no build grid");
+            return;
+        }
+    }
+    double cpu = 0, wall = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (device) device->ClearRecords();
+        if (frames % kPutBack == 0) {
+            Frame frame("bench", nullptr, nullptr);
+            PutBack(helis);
+        }
+        state.ResumeTiming();
+        double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
+        game.Step(1);
+        {
+            Frame frame("bench", nullptr, nullptr);
+            HudSteps();
+        }
+        cpu += ThreadNanoseconds() - c0;
+        wall += WallNanoseconds() - w0;
+        ++frames;
+    }
+    game.KeyUp(kKeyD);
+    const double n = (double)state.iterations();
+    state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
+    state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+    if (!device) state.SetLabel("no recording device");
+    game.Finish();
+}
+BENCHMARK(BM_BuiltCourseFrame)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

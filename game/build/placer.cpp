@@ -1,0 +1,272 @@
+// The build-phase placer: the ghost of the part a player holds, one per player on every peer. It
+// follows the player's helicopter on the 24-pixel grid, shows the held part from the player's HUD,
+// sends the rotate and flip actions to every peer, and works out whether the part may go down.
+#include "build/placer_tables.h"
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+using target::self;
+
+constexpr int kEmptyGhost = 415;
+
+// The ghost sprite and the collision mask of each part, by catalogue position. Categories 6 and
+// 7 past part 0 have none: those parts are never handed to a placer.
+struct Ghost {
+    int cat, part, sprite, mask;
+};
+constexpr Ghost kGhosts[] = {
+    {0, 0, 237, 244},  {0, 1, 238, 245},  {0, 2, 239, 246},  {0, 3, 241, 247},  {0, 4, 240, 248},
+    {0, 5, 250, 250},  {0, 6, 289, 289},  {0, 7, 243, 243},  {0, 8, 239, 246},  {0, 9, 240, 248},
+    {0, 10, 242, 247}, {1, 0, 253, 260},  {1, 1, 254, 261},  {1, 2, 255, 262},  {1, 3, 256, 263},
+    {1, 4, 257, 264},  {1, 5, 258, 265},  {1, 6, 259, 266},  {1, 7, 267, 268},  {1, 8, 269, 270},
+    {2, 0, 309, 309},  {2, 1, 284, 280},  {2, 2, 274, 273},  {2, 3, 285, 285},  {2, 4, 300, 300},
+    {2, 5, 276, 276},  {2, 6, 276, 279},  {2, 7, 276, 278},  {2, 8, 345, 346},  {2, 9, 286, 415},
+    {2, 10, 291, 292}, {2, 11, 296, 296}, {2, 12, 293, 294}, {3, 0, 249, 246},  {3, 1, 316, 316},
+    {3, 2, 357, 357},  {3, 3, 323, 324},  {3, 4, 328, 328},  {3, 5, 339, 339},  {3, 6, 333, 334},
+    {3, 7, 341, 341},  {3, 8, 347, 347},  {3, 9, 350, 350},  {3, 10, 321, 321}, {3, 11, 317, 317},
+    {4, 0, 361, 361},  {4, 1, 367, 367},  {4, 2, 366, 366},  {4, 3, 329, 329},  {4, 4, 368, 368},
+    {4, 5, 554, 554},  {4, 6, 371, 371},  {4, 7, 372, 372},  {5, 0, 373, 373},  {5, 1, 378, 378},
+    {5, 2, 376, 376},  {5, 3, 379, 379},  {7, 0, 304, 304},  {8, 0, 572, 572},  {8, 1, 613, 613},
+    {9, 0, 381, 381},
+};
+
+bool Is(const Value& cat, const Value& part, int c, int p) { return cat == c && part == p; }
+
+// The parts the rotate action turns.
+bool Rotatable(const Value& cat, const Value& part) {
+    if (cat == 0 || cat == 1 || cat == 4) return true;
+    if (cat == 2) return part == 0 || part == 4 || part == 11 || part == 12;
+    if (cat == 3) return part != 6;
+    return false;
+}
+
+// The parts the flip action mirrors.
+bool Mirrorable(const Value& cat, const Value& part) {
+    if (cat == 1) return true;
+    if (cat == 2) return part == 3 || part == 8 || part == 10 || part == 12;
+    return Is(cat, part, 0, 6) || Is(cat, part, 3, 7);
+}
+
+// Whether the placer's tables hold a ghost for the part.
+bool KnownGhost(const Value& cat, const Value& part) {
+    return build::TableEntry(Value(self[v::trackpart_sprite]), cat, part) != nullptr &&
+           build::TableEntry(Value(self[v::trackpart_mask]), cat, part) != nullptr;
+}
+
+void Tint(bool free) {
+    self[v::free] = free ? 1 : 0;
+    self[v::col] = global[g::colour][free ? 3 : 2];
+}
+
+// The follow rule of the part held in the previous step.
+void Follow(const Value& heli) {
+    Value hx = at(heli)[v::x], hy = at(heli)[v::y];
+    Value cat = self[v::cat], part = self[v::part];
+    bool saw = Is(cat, part, 5, 3), ball = Is(cat, part, 5, 0);
+    if (!saw && !ball && !Value(global[g::tankgame])) {
+        self[v::x] = div(hx + 144, 24) * 24;
+        self[v::y] = div(hy, 24) * 24;
+    } else if (ball) {
+        self[v::x] = hx;
+        self[v::y] = hy + 144;
+    } else if (saw) {
+        self[v::x] = hx;
+        self[v::y] = hy;
+    } else {
+        self[v::x] = div(hx, 24) * 24;
+        self[v::y] = div(hy + (Is(cat, part, 2, 4) ? 250 : 144), 24) * 24;
+    }
+}
+
+// Near: some placer's box, this one's included, overlaps the rectangle around the instance.
+bool PlacerNear(const Value& inst) {
+    Value ix = at(inst)[v::x], iy = at(inst)[v::y];
+    return b::collision_rectangle(ix - 336, iy - 192, ix + 336, iy + 48, o::obj_trackpart_placer, false, false) != -4;
+}
+
+// The heavy-duty platform keeps away from the finish, or, without a finish, from the nearest
+// checkpoint.
+bool HeavyDutyFree() {
+    Value x = self[v::x], y = self[v::y];
+    Value cp = b::instance_nearest(x, y, o::obj_checkpoint_parent);
+    Value fin = b::instance_nearest(x, y, o::obj_platform_finish);
+    if (cp == -4) return true;
+    if (fin == -4) return !PlacerNear(cp);
+    return !PlacerNear(fin);
+}
+
+void NormalTest(const Value& cat, const Value& part) {
+    Value x = self[v::x], y = self[v::y];
+    for (ObjectId blocker : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
+                             o::obj_nobuilding_parent, o::obj_special_parent, o::obj_indestructible_parent}) {
+        if (b::place_meeting(x, y, blocker)) {
+            Tint(false);
+            return;
+        }
+    }
+    Tint(Is(cat, part, 0, 10) ? HeavyDutyFree() : true);
+}
+
+void ClearWandTarget() {
+    Value target = self[v::prt];
+    if (target == -4) return;
+    TSL_WITH(target) { self[v::image_blend] = 16777215; }
+    self[v::prt] = -4;
+}
+
+void WandTest() {
+    Value x = self[v::x], y = self[v::y];
+    for (ObjectId kind : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_special_parent}) {
+        Value found = b::instance_place(x, y, kind);
+        if (found == -4) continue;
+        Tint(true);
+        if (self[v::prt] != -4 && found != self[v::prt]) ClearWandTarget();
+        self[v::prt] = found;
+        Value blocked = global[g::colour][2];
+        TSL_WITH(found) { self[v::image_blend] = blocked; }
+        return;
+    }
+    Tint(false);
+    ClearWandTarget();
+}
+
+// The hand over a placed part shows the open hand, and the place action takes the part back.
+void HandTest() {
+    Value x = self[v::x], y = self[v::y];
+    Value touched = s::instance_place_either(x, y, o::obj_static_parent, o::obj_dynamic_parent, o::obj_special_parent);
+    self[v::free] = 0;
+    if (touched == -4) {
+        self[v::trackpart_sprite][5][2] = 376;
+        return;
+    }
+    auto t = at(touched);
+    Value c = t[v::cat], p = t[v::part];
+    if (!(c > -1 && p > -1 && c != 99 && p != 99)) {
+        self[v::trackpart_sprite][5][2] = 376;
+        return;
+    }
+    self[v::trackpart_sprite][5][2] = 377;
+    Value owner = at(self[v::copter])[v::playernr];
+    if (s::player_pressed(owner, 7))
+        s::rpc_call(owner, c, p, t[v::object_index], t[v::xstart], t[v::ystart],
+                    si::__lf_obj_trackpart_placer_step_do_place);
+}
+
+void FreeTest() {
+    Value cat = self[v::cat], part = self[v::part];
+    if (Is(cat, part, 5, 2)) return HandTest();
+    if (Is(cat, part, 5, 1)) return WandTest();
+    if (Is(cat, part, 5, 3)) {
+        self[v::free] = 1;
+        Value on = b::instance_position(self[v::x], self[v::y], o::obj_destruct_parent);
+        self[v::col] = global[g::colour][on != -4 ? 3 : 2];
+        return;
+    }
+    if (Is(cat, part, 3, 5)) {
+        self[v::free] = 1;
+        self[v::col] = 16777215;
+        return;
+    }
+    // A part the tables have no ghost for shows the empty ghost and never goes down.
+    if (cat != 99 && !KnownGhost(cat, part)) {
+        Tint(false);
+        return;
+    }
+    NormalTest(cat, part);
+}
+
+}  // namespace
+
+TSL_EVENT(obj_trackpart_placer, PreCreate, 0) { b::event_inherited(); }
+
+TSL_EVENT(obj_trackpart_placer, Create, 0) {
+    b::audio_play_sound(148, 1, false);
+    self[v::rotsound] = -4;
+    self[v::rot] = 0;
+    self[v::free] = 1;
+    self[v::col] = global[g::colour][3];
+    self[v::flip] = -1;
+    self[v::playernr] = 0;
+    self[v::cat] = 0;
+    self[v::part] = 0;
+    self[v::copter] = -4;
+    self[v::partchosen] = 0;
+    self[v::creator] = -4;
+    self[v::prt] = -4;
+    for (const Ghost& g : kGhosts) self[v::trackpart_sprite][g.cat][g.part] = g.sprite;
+    for (const Ghost& g : kGhosts) self[v::trackpart_mask][g.cat][g.part] = g.mask;
+}
+
+TSL_EVENT(obj_trackpart_placer, Destroy, 0) {
+    s::scr_trackpart_placer_set_flip(-1, self[v::playernr]);
+    // A placer that goes because its part was just put down makes no second sound.
+    bool placing = false;
+    for (int sound : {188, 189, 190})
+        if (b::audio_is_playing(sound)) {
+            placing = true;
+            break;
+        }
+    if (!placing) b::audio_play_sound(148, 1, false);
+    Value creator = self[v::creator];
+    if (b::instance_exists(creator)) at(creator)[v::placer] = -4;
+}
+
+TSL_EVENT(obj_trackpart_placer, Step, 0) {
+    self[v::copter] = global[g::player][self[v::playernr]];
+    Value heli = self[v::copter];
+    Value creator = self[v::creator];
+    if (!b::instance_exists(heli) || o::obj_control[v::build] == 0) {
+        if (b::instance_exists(creator) && (at(creator)[v::shop] == 1 || at(creator)[v::inventory] == 0))
+            at(creator)[v::placer] = -4;
+        b::instance_destroy();
+    }
+    if (!b::instance_exists(heli)) return;
+    Follow(heli);
+    if (b::instance_exists(creator)) {
+        self[v::partchosen] = at(creator)[v::partchosen];
+        self[v::cat] = at(creator)[v::cat];
+        self[v::part] = at(creator)[v::part];
+    }
+    Value n = self[v::playernr];
+    Value stick = s::player_rx(n);
+    if (stick > 0.75 || stick < -0.75) {
+        self[v::rot] = 0;
+        self[v::flip] = -1;
+    }
+    Value cat = self[v::cat], part = self[v::part];
+    if (self[v::partchosen] && cat != 99 && KnownGhost(cat, part)) {
+        self[v::sprite_index] = self[v::trackpart_sprite][cat][part];
+        self[v::mask_index] = self[v::trackpart_mask][cat][part];
+    } else {
+        self[v::sprite_index] = kEmptyGhost;
+    }
+    if (Rotatable(cat, part) && s::player_pressed(n, 9)) {
+        self[v::rot] = s::cycle(self[v::rot] + 90, 0, 360);
+        s::rpc_call(n, self[v::rot], si::__lf_obj_trackpart_placer_step_do_rotate);
+    }
+    if (Mirrorable(cat, part)) {
+        if (s::player_pressed(n, 8)) s::rpc_call(n, -self[v::flip], si::__lf_obj_trackpart_placer_step_do_flip);
+    } else {
+        self[v::flip] = -1;
+    }
+    // The aeroplane lies flat as a plane and stands on end as a rocket. The catalogue entry is
+    // what this peer's placer shows; the creation body takes the object from the sent rotation.
+    if (Is(cat, part, 2, 0)) {
+        Value rot = self[v::rot];
+        if (rot == 0 || rot == 180) {
+            self[v::trackpart_sprite][2][0] = 309;
+            global[g::trackpart][2][0] = o::obj_plane.index;
+            self[v::trackpart_mask][2][0] = 306;
+        }
+        if (rot == 90 || rot == 270) {
+            self[v::trackpart_sprite][2][0] = 311;
+            global[g::trackpart][2][0] = o::obj_rocket.index;
+            self[v::trackpart_mask][2][0] = 306;
+        }
+    }
+    self[v::image_angle] = self[v::rot];
+    FreeTest();
+}

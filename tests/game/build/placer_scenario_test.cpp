@@ -1,0 +1,293 @@
+// A player flies the helicopter with the keyboard, turns a ramp twice, mirrors it and puts it
+// down; then the same over a real session, two game processes on loopback TCP and UDP, where the
+// joiner's copy of the game makes the same part at the same start.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "placer_room.h"
+
+namespace build_test {
+namespace {
+
+constexpr int kD = 68, kS = 83, kR = 82, kF = 70, kE = 69;
+
+double Snap(double v) { return (double)((long long)v / 24 * 24); }
+
+class Scenario : public PlacerRoom {
+protected:
+    void Hold(int key, int frames) {
+        game.KeyDown(key);
+        Frames(frames);
+        game.KeyUp(key);
+    }
+    void Tap(int key) {
+        Hold(key, 1);
+        Frames(1);
+    }
+
+    // Flies, turns, mirrors: what the host of the session test does too. Leaves the helicopter
+    // and the placer where the place action finds them.
+    void FlyTurnAndMirror(const Value& heli, const Value& placer) {
+        Hold(kD, 20);
+        Hold(kS, 5);
+        double hx = Value(at(heli)[v::x]).Real(), hy = Value(at(heli)[v::y]).Real();
+        EXPECT_NE(hx, 480) << "the helicopter flew";
+        EXPECT_EQ(Value(at(placer)[v::x]), Value(Snap(hx + 144)));
+        EXPECT_EQ(Value(at(placer)[v::y]), Value(Snap(hy)));
+        Tap(kR);
+        firstTurnSound = at(placer)[v::rotsound];
+        Tap(kR);
+        EXPECT_EQ(Value(at(placer)[v::rot]), Value(180));
+        Tap(kF);
+        EXPECT_EQ(Value(at(placer)[v::flip]), Value(1));
+    }
+
+    // The place action: the HUD's step reads it after the frame, with the placer where it stands.
+    Value PressPlace(const Value& hud, double* px, double* py) {
+        game.KeyDown(kE);
+        game.Step(1);
+        Value placer = PlacerOf(hud);
+        *px = Value(at(placer)[v::x]).Real();
+        *py = Value(at(placer)[v::y]).Real();
+        HudStep();
+        game.KeyUp(kE);
+        return at(hud)[v::placepart];
+    }
+    Value firstTurnSound;
+};
+
+TEST_F(Scenario, FlyTurnMirrorAndPlaceARamp) {
+    game.WaitForAudioGroups();
+    Value heli = Ready(0, 480, 480, 1, 1);
+    Value hud = global[g::gui][0];
+    Value placer = PlacerOf(hud);
+    Frames(1);
+    CallRecorder sound({"audio_play_sound", "audio_stop_sound"});
+    FlyTurnAndMirror(heli, placer);
+    // Two turns through body 578, the second cutting the first one's sound 170 off.
+    ASSERT_EQ(sends->Of(578).size(), 2u);
+    EXPECT_EQ(sends->Of(578)[1].args[1], Value(180));
+    ASSERT_EQ(sends->Of(579).size(), 1u);
+    std::vector<Value> turns;
+    for (const RecordedCall& c : sound.Of("audio_play_sound"))
+        if (c.Arg(0) == 170) turns.push_back(c.args[0]);
+    ASSERT_EQ(turns.size(), 3u) << "two turns and the mirror";
+    bool cut = false;
+    for (const RecordedCall& c : sound.Of("audio_stop_sound")) cut = cut || c.args[0] == firstTurnSound;
+    EXPECT_TRUE(cut) << "the second turn cut the first one's sound";
+
+    double px = 0, py = 0;
+    Value ramp = PressPlace(hud, &px, &py);
+    ASSERT_TRUE(Exists(ramp));
+    auto r = at(ramp);
+    EXPECT_EQ(Value(r[v::object_index]), Value(o::obj_ramp_3x2_flip.index));
+    EXPECT_EQ(Value(r[v::xstart]), Value(px));
+    EXPECT_EQ(Value(r[v::ystart]), Value(py));
+    EXPECT_EQ(std::fmod(px, 24), 0);
+    EXPECT_EQ(std::fmod(py, 24), 0);
+    EXPECT_EQ(Value(r[v::phy_rotation]), Value(-180));
+    EXPECT_EQ(Value(r[v::image_xscale]), Value(-1));
+    EXPECT_EQ(Value(r[v::builder]), Value(0));
+    EXPECT_EQ(s::qs_list_size(global[g::partslist][0]), Value(0));
+    EXPECT_EQ(global[g::partsplaced][0], Value(1));
+    // The placer and the HUD hold nothing, plain and unturned.
+    auto p = at(placer);
+    EXPECT_EQ(Value(p[v::partchosen]), Value(0));
+    EXPECT_EQ(Value(p[v::rot]), Value(0));
+    EXPECT_EQ(Value(p[v::flip]), Value(-1));
+    EXPECT_EQ(Value(p[v::trackpart_sprite][0][6]), Value(289));
+    auto h = at(hud);
+    EXPECT_EQ(Value(h[v::cat]), Value(99));
+    EXPECT_EQ(Value(h[v::part]), Value(99));
+    EXPECT_EQ(Value(h[v::rot]), Value(0));
+    EXPECT_EQ(Value(h[v::flip]), Value(-1));
+    EXPECT_EQ(Value(h[v::trackpart_build][1][1]), Value(o::obj_ramp_3x2.index));
+
+    // A second press does nothing.
+    Value ramps = b::instance_number(o::obj_ramp_3x2_flip) + b::instance_number(o::obj_ramp_3x2);
+    sends->calls.clear();
+    PressPlace(hud, &px, &py);
+    Frames(1);
+    EXPECT_TRUE(sends->Of(533).empty());
+    EXPECT_EQ(b::instance_number(o::obj_ramp_3x2_flip) + b::instance_number(o::obj_ramp_3x2), ramps);
+}
+
+// ---- Two processes ----
+
+// What the joiner made, as it reports it back; and the session's events.
+std::vector<std::vector<Value>>& Reports() {
+    static std::vector<std::vector<Value>> reports;
+    return reports;
+}
+std::vector<std::string>& Events() {
+    static std::vector<std::string> events;
+    return events;
+}
+bool Seen(const std::string& e) {
+    for (const std::string& s : Events())
+        if (s == e) return true;
+    return false;
+}
+
+TSL_SCRIPT(lb_report) {
+    std::vector<Value> r;
+    for (int i = 0; i < args.Count(); ++i) r.push_back(args[i]);
+    Reports().push_back(r);
+    return 0;
+}
+TSL_SCRIPT(lb_on_host) {
+    Events().push_back("host " + std::to_string(args[0].Int()));
+    return 0;
+}
+TSL_SCRIPT(lb_on_join) {
+    Events().push_back("join " + std::to_string(args[0].Int()));
+    return 0;
+}
+TSL_SCRIPT(lb_on_arrival) {
+    Events().push_back("arrival " + std::to_string(args[0].Int()));
+    return 0;
+}
+TSL_SCRIPT(lb_on_departure) {
+    Events().push_back("departure " + std::to_string(args[0].Int()));
+    return 0;
+}
+
+int FreePort() {
+    if (const char* given = getenv("PLACER_PEER_PORT")) return atoi(given);
+    static int port = [] {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        int found = 5395;
+        if (fd >= 0 && bind(fd, (sockaddr*)&addr, sizeof addr) == 0 && getsockname(fd, (sockaddr*)&addr, &size) == 0)
+            found = ntohs(addr.sin_port);
+        if (fd >= 0) close(fd);
+        return found;
+    }();
+    return port;
+}
+
+class Loopback : public Scenario {
+protected:
+    void SetUp() override {
+        Reports().clear();
+        Events().clear();
+        game.AddScript("lb_report", &tsl_Script_lb_report, true);
+        game.AddScript("lb_on_host", &tsl_Script_lb_on_host);
+        game.AddScript("lb_on_join", &tsl_Script_lb_on_join);
+        game.AddScript("lb_on_arrival", &tsl_Script_lb_on_arrival);
+        game.AddScript("lb_on_departure", &tsl_Script_lb_on_departure);
+        game.AddScript("test_hud_step", &tsl_Script_test_hud_step);
+        Begin(57);
+        hudStep = game.ScriptIndex("test_hud_step");
+        o::obj_control[v::build] = 1;
+        o::obj_control[v::fly] = 1;
+    }
+    void Use(const std::string& transport) {
+        global[g::g_rpc_net_adapter] = transport == "UDP" ? s::rpc_adapter_udp_create() : s::rpc_adapter_tcp_create();
+        global[g::g_rpc_net_on_host] = game.ScriptIndex("lb_on_host");
+        global[g::g_rpc_net_on_join] = game.ScriptIndex("lb_on_join");
+        global[g::g_rpc_net_on_arrival] = game.ScriptIndex("lb_on_arrival");
+        global[g::g_rpc_net_on_departure] = game.ScriptIndex("lb_on_departure");
+    }
+    // Frames with the HUD's step until done, for at most about 20 s of real time.
+    bool FramesUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 10000; ++i) {
+            if (done()) return true;
+            Frames(1);
+            usleep(2000);
+        }
+        return done();
+    }
+
+    void Host(const char* transport) {
+        Use(transport);
+        s::rpc_net_host(FreePort());
+        ASSERT_TRUE(FramesUntil([] { return Seen("host 0"); }));
+        global[g::playeruid][0] = global[g::g_rpc_net_local_uid];
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("PLACER_PEER_TRANSPORT", transport, 1);
+            setenv("PLACER_PEER_PORT", std::to_string(FreePort()).c_str(), 1);
+            execl("/proc/self/exe", "placer_peer", "--gtest_filter=Loopback.Joiner", (char*)nullptr);
+            _exit(127);
+        }
+        game.WaitForAudioGroups();
+        Value heli = Ready(0, 480, 480, 1, 1);
+        Value hud = global[g::gui][0];
+        Value placer = PlacerOf(hud);
+        // The joiner reports once its copy of player 0 holds the ramp.
+        bool ready = FramesUntil([] { return !Reports().empty(); });
+        if (!ready) {
+            ADD_FAILURE() << "the joiner never got ready";
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return;
+        }
+        Reports().clear();
+        FlyTurnAndMirror(heli, placer);
+        double px = 0, py = 0;
+        Value ramp = PressPlace(hud, &px, &py);
+        ASSERT_TRUE(Exists(ramp));
+        bool reported = FramesUntil([] { return !Reports().empty(); });
+        if (reported) {
+            const std::vector<Value>& made = Reports()[0];
+            ASSERT_EQ(made.size(), 5u);
+            EXPECT_EQ(made[0], Value(o::obj_ramp_3x2_flip.index));
+            EXPECT_EQ(made[1], Value(px));
+            EXPECT_EQ(made[2], Value(py));
+            EXPECT_EQ(made[3], Value(-180));
+            EXPECT_EQ(made[4], Value(0)) << "the joiner's inventory slot went too";
+            EXPECT_TRUE(FramesUntil([] { return Seen("departure 2"); })) << "the joiner's game end";
+        } else {
+            ADD_FAILURE() << "the joiner never made the part";
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the joiner failed: " << status;
+        s::rpc_net_reset();
+    }
+};
+
+TEST_F(Loopback, OverTcp) { Host("TCP"); }
+
+TEST_F(Loopback, OverUdp) { Host("UDP"); }
+
+// The second process: runs only when the host starts it. Player 0 is the host's; this peer keeps
+// its copy, its HUD and its placer, and tells the host what the host's place action made here.
+TEST_F(Loopback, Joiner) {
+    const char* transport = getenv("PLACER_PEER_TRANSPORT");
+    if (!transport) GTEST_SKIP() << "started by the host tests";
+    Use(transport);
+    s::rpc_net_join("127.0.0.1", FreePort());
+    ASSERT_TRUE(FramesUntil([] { return Seen("join 0"); }));
+    Value heli = Ready(0, 480, 480, 1, 1);
+    global[g::playeruid][0] = 1;   // the host's player
+    Value hud = global[g::gui][0];
+    ASSERT_TRUE(Exists(PlacerOf(hud)));
+    s::rpc_call_ns(1, game.ScriptIndex("lb_report"));
+    ASSERT_TRUE(FramesUntil([] { return b::instance_number(o::obj_ramp_3x2_flip) + b::instance_number(o::obj_ramp_3x2) > 0; }));
+    Value ramp = b::instance_find(o::obj_ramp_3x2_flip, 0);
+    if (ramp == -4) ramp = b::instance_find(o::obj_ramp_3x2, 0);
+    auto r = at(ramp);
+    s::rpc_call_ns(r[v::object_index], r[v::xstart], r[v::ystart], r[v::phy_rotation],
+                   s::qs_list_size(global[g::partslist][0]), game.ScriptIndex("lb_report"));
+    Frames(5);
+    game.Finish();
+    (void)heli;
+}
+
+}  // namespace
+}  // namespace build_test
