@@ -4,6 +4,7 @@
 #include <set>
 
 #include "copter_room.h"
+#include "harness/pending_script.h"
 
 namespace copter_test {
 namespace {
@@ -165,6 +166,9 @@ TEST_F(CopterFlight, MarginsStopTheFlightAtTheirSide) {
         {"up in the tank game, at the edge", true, 500, 20, kKeyUp, v::phy_position_y, {8, -4.05, -4.05}},
     };
     for (const Case& c : cases) {
+        // Every frame of a tank game ends in the controller's victory check; until that is
+        // written, the frames of these cases stop there and the helicopter never steps.
+        if (c.tank && harness::Pending("scr_check_victory")) continue;
         SCOPED_TRACE(c.what);
         global[g::tankgame] = c.tank ? 1 : 0;
         Value id = Copter(c.x, c.y);
@@ -287,6 +291,7 @@ TEST_F(CopterFlight, TheTankReleaseComesFromTheControllingPeer) {
     global[g::playercartype][0] = 99;
     Value id = Copter(1000, 500);
     Hide(id);
+    game.ExpectError("not implemented: scr_check_victory");  // the tank game's victory check
     game.Step(1);
     at(id)[v::is_remote] = 1;
     sends->calls.clear();

@@ -36,7 +36,11 @@ protected:
         b::room_goto(kRoom);
         game.Step(1);
         ASSERT_EQ(game.Global(g::room), Value(kRoom));
-        if (gameRoom) global[g::gameroom] = kRoom;
+        if (gameRoom) {
+            global[g::gameroom] = kRoom;
+            // The match interface the controller draws in a game room is not written yet.
+            o::obj_control[v::quiting] = 1;
+        }
     }
     GameHarness game;
     Frame* frame = nullptr;
@@ -85,6 +89,9 @@ TEST_F(BuildGrid, ShownOutsideRaceAndIntro) {
         int race, intro;
         bool shown;
     };
+    // An ended match runs no round logic, whose race modes are not written yet; the grid goes by
+    // the race and intro flags alone.
+    global[g::gameend] = 1;
     for (Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{0, 1, false}}) {
         o::obj_control[v::race] = c.race;
         o::obj_control[v::levelintro] = c.intro;
@@ -97,6 +104,7 @@ TEST_F(BuildGrid, ShownOutsideRaceAndIntro) {
     }
     o::obj_control[v::race] = 0;
     o::obj_control[v::levelintro] = 0;
+    global[g::gameend] = 0;
 }
 
 // Another room leaves the surface alone and shows nothing.

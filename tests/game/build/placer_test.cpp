@@ -1,6 +1,7 @@
 // The build-phase placer on the packed game: its set-up from the HUD, following the helicopter on
 // the grid, turning and mirroring through its call bodies, and the end of the build phase.
 #include "placer_room.h"
+#include "harness/pending_script.h"
 
 namespace build_test {
 namespace {
@@ -84,6 +85,9 @@ TEST_F(Placer, FollowsTheHelicopterByTheHeldPartsRule) {
         {0, 0, true, 1008, 744},    // other parts 144 below
     };
     for (const Case& c : cases) {
+        // Every frame of a tank game ends in the controller's victory check; until that is
+        // written, the frames of these cases stop there and the placer never steps.
+        if (c.tank && harness::Pending("scr_check_victory")) continue;
         global[g::tankgame] = c.tank ? 1 : 0;
         auto h = at(global[g::gui][0]);
         h[v::cat] = c.cat;
