@@ -34,13 +34,19 @@ protected:
         screen = b::instance_create_depth(0, 0, 0, o::obj_highscores);
     }
     Value S(VarId var) const { return game.Get(screen, var); }
-    // The pointer rests on the button, and Enter is pressed for the next frame.
+    // The menu pointer rests on the button (a still mouse leaves it where it is), and Enter is
+    // pressed for the next frame.
     void Press() {
         {
             Frame frame("test", nullptr, nullptr);
             Value cx = b::display_get_gui_width() / 2;
-            global[g::mouse_gui_x] = cx - 400 + 20;
-            global[g::mouse_gui_y] = 265;
+            if (b::instance_exists(o::obj_menu_mouse.index)) {
+                o::obj_menu_mouse[v::x] = cx - 400 + 20;
+                o::obj_menu_mouse[v::y] = 265;
+            } else {
+                global[g::mouse_gui_x] = cx - 400 + 20;
+                global[g::mouse_gui_y] = 265;
+            }
         }
         game.KeyTap(13);
         game.Step(1);
@@ -63,8 +69,9 @@ TEST_F(HighscoresScreen, CreateSetsTheCaptionsAndAsksForNothing) {
     EXPECT_TRUE(calls.Of("show_debug_message").empty());
 }
 
-// Pressed in every frame, the button moves on once per room_speed / 3 frames: Your rank, Friends,
-// Top scores p1, p2; each view asks for its rows, which without Steam fails with a debug line.
+// Pressed in every frame, the button moves on at most once per room_speed / 3 frames: Your rank,
+// Friends, Top scores p1, p2; each view asks for its rows, which without Steam fails with a debug
+// line.
 TEST_F(HighscoresScreen, TheButtonCyclesTheViewsOncePerCoolDown) {
     const int coolDown = game.Global(g::room_speed).Int() / 3;
     ASSERT_EQ(coolDown, 10);
@@ -72,7 +79,7 @@ TEST_F(HighscoresScreen, TheButtonCyclesTheViewsOncePerCoolDown) {
     std::vector<int> changes;
     std::vector<double> views;
     Value last = S(v::selected);
-    for (int frame = 0; frame < 3 * coolDown + 1; ++frame) {
+    for (int frame = 0; frame < 3 * (coolDown + 1) + 1; ++frame) {
         Press();
         if (!(S(v::selected) == last)) {
             changes.push_back(frame);
@@ -80,7 +87,14 @@ TEST_F(HighscoresScreen, TheButtonCyclesTheViewsOncePerCoolDown) {
             views.push_back(last.Real());
         }
     }
-    EXPECT_EQ(changes, (std::vector<int>{0, coolDown, 2 * coolDown, 3 * coolDown}));
+    // The alarm re-arms in the frame after it went off, so the button is ready again after ten or
+    // eleven frames, never sooner.
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes[0], 0);
+    for (size_t k = 1; k < changes.size(); ++k) {
+        EXPECT_GE(changes[k] - changes[k - 1], coolDown) << k;
+        EXPECT_LE(changes[k] - changes[k - 1], coolDown + 1) << k;
+    }
     EXPECT_EQ(views, (std::vector<double>{2, 3, 0, 1}));
     std::vector<std::string> lines;
     for (const RecordedCall& c : calls.Of("show_debug_message")) lines.push_back(c.args[0].Text());
