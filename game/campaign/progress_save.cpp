@@ -23,7 +23,7 @@ void PutList(const Value& map, const char* key, GlobalId array) {
 
 }  // namespace
 
-void SaveCampaignProgress() {
+void PutCampaignProgress() {
     if (!s::qs_exists(global[g::gamestate_sp], 1)) global[g::gamestate_sp] = s::qs_map_create();
     Value sp = global[g::gamestate_sp];
     s::qs_map_replace(sp, "splevel", global[g::sp_room]);
@@ -40,16 +40,24 @@ void SaveCampaignProgress() {
     PutList(sp, "catinfo", g::cat_info);
     PutList(sp, "partinfo", g::part_info);
     s::qs_map_replace(sp, "pointinfo", global[g::points][0]);
-    s::scr_save_map_json_secure(sp, "savegames/sp_save.dat");
 }
 
-void SaveMetaProgress() {
+void SaveCampaignProgress() {
+    PutCampaignProgress();
+    s::scr_save_map_json_secure(global[g::gamestate_sp], "savegames/sp_save.dat");
+}
+
+void PutMetaProgress() {
     Value state = global[g::gamestate];
     s::qs_map_replace(state, "carwrecks", global[g::carwrecks]);
     s::qs_map_replace(state, "retries", global[g::retries]);
     s::qs_map_replace(state, "wins", global[g::matcheswon]);
     s::qs_map_replace(state, "generated_bgs", global[g::generated_bgs]);
-    s::scr_save_map_json_secure(state, "savegames/save.dat");
+}
+
+void SaveMetaProgress() {
+    PutMetaProgress();
+    s::scr_save_map_json_secure(global[g::gamestate], "savegames/save.dat");
 }
 
 }  // namespace campaign

@@ -29,7 +29,7 @@ Value VersionText() {
 // Stand-in until the network controller is written: it installs the transport (UDP on the
 // console, Steam elsewhere), the call scope, the version text and the capacity, and drives the
 // session; the session callbacks, the notices and the lobby menu are not made yet. It already
-// keeps the menu input state, which every menu reads.
+// keeps the menu input state, which every menu reads, and the leaderboard state.
 TSL_EVENT(obj_net_control, Create, 0) {
     if (global[g::os_type] == 21) global[g::g_rpc_net_adapter] = s::rpc_adapter_udp_create();
     else global[g::g_rpc_net_adapter] = s::rpc_adapter_steam_create();
@@ -37,6 +37,7 @@ TSL_EVENT(obj_net_control, Create, 0) {
     global[g::g_rpc_net_version] = VersionText();
     global[g::g_rpc_net_max_clients] = 4;
     s::mc_vars_init();
+    s::scr_highscores_init();
 }
 
 TSL_EVENT(obj_net_control, Step, 0) {

@@ -1,4 +1,7 @@
 // Text, binary and single-file builtins as game code calls them.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -34,6 +37,31 @@ TEST_F(FileBuiltins, TextFileWrittenAndReadBack) {
     EXPECT_EQ(Num("file_text_eof", {Real(r)}), 1);
     EXPECT_EQ(Text("file_text_readln", {Real(r)}), "");
     Do("file_text_close", {Real(r)});
+    EXPECT_TRUE(reports_.empty());
+}
+
+// A folder in the way of the temporary file: the old file stays as it was, and the close says so
+// once on the console instead of passing the loss over.
+TEST_F(FileBuiltins, FailedWriteAtCloseKeepsTheOldFileAndSaysSo) {
+    WriteDisk(save_ + "/notes/keep.txt", "old");
+    ASSERT_EQ(mkdir((save_ + "/notes/keep.txt.tmp").c_str(), 0700), 0);
+    double w = Num("file_text_open_write", {Str("notes/keep.txt")});
+    ASSERT_GE(w, 1);
+    Do("file_text_write_string", {Real(w), Str("new")});
+    ::testing::internal::CaptureStdout();
+    Do("file_text_close", {Real(w)});
+    std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ReadDisk(save_ + "/notes/keep.txt"), "old");
+    EXPECT_NE(console.find("ERROR!!! :: Failed to write file: "), std::string::npos) << console;
+    EXPECT_NE(console.find("notes/keep.txt"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Failed", console.find("Failed") + 1), std::string::npos) << "once: " << console;
+    rmdir((save_ + "/notes/keep.txt.tmp").c_str());
+
+    // A file opened for reading writes nothing and says nothing when closed.
+    double r = Num("file_text_open_read", {Str("notes/keep.txt")});
+    ::testing::internal::CaptureStdout();
+    Do("file_text_close", {Real(r)});
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(reports_.empty());
 }
 

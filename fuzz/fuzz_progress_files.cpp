@@ -1,0 +1,161 @@
+// The two progress files as the game reads them back: the packed game is started once, then each
+// input is written as "savegames/save.dat" and "savegames/sp_save.dat", first as it is and then
+// signed with the game's key (so that the checks behind the digest are reached), and after each
+// writing the campaign load and the meta-progress load run. Whatever the files hold, no runtime
+// error and no report may come, and what the loads leave must be usable: lock tables of the
+// current shape with cells 0 to 2, counts that are whole numbers, 50 finite level times, and an
+// inventory of catalogue parts no larger than an inventory.
+//
+// Seeds: with FUZZ_PROGRESS_FILES_SEEDS naming a folder, the start writes the JSON of the maps the
+// loads leave on a fresh save area there, with variants holding values of the wrong form.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "data/save_area.h"
+#include "fuzz_game_support.h"
+#include "game_code.h"
+#include "presets/preset_files.h"
+#include "script/builtins.h"
+#include "script/error_hook.h"
+
+using namespace tsl;
+
+namespace {
+
+const char* const kFiles[] = {"savegames/save.dat", "savegames/sp_save.dat"};
+const double kMostCount = 2147483647.0;
+
+void Quiet(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+void Require(bool ok, const char* what) {
+    if (ok) return;
+    fprintf(stderr, "progress files: %s\n", what);
+    abort();
+}
+
+// A report the game goes on after (a damaged list text, a misused container) is a fault here too.
+void OnReport(const char* message, const char*, bool) {
+    fprintf(stderr, "progress files: a report came: %s\n", message);
+    abort();
+}
+
+bool Whole(const Value& v, double low, double high) { return presets::WholeIn(v, low, high); }
+
+bool Finite(const Value& v) { return (is_real(v) || is_int32(v) || is_int64(v)) && std::isfinite(v.Real()); }
+
+void WriteSeed(const std::string& folder, const char* name, const Value& map) {
+    std::ofstream(folder + "/" + name, std::ios::binary) << Value(s::qs_json_encode(map)).Text();
+}
+
+void Load() {
+    Value caller = b::instance_find(o::obj_control, 0);
+    Require(static_cast<bool>(b::instance_exists(caller)), "the game controller is gone");
+    // The loads begin from no maps, as each replaces the map it reads; the replaced ones would
+    // otherwise pile up over a long run.
+    for (GlobalId map : {g::gamestate, g::gamestate_sp})
+        if (s::qs_exists(global[map], 1)) s::qs_map_destroy(global[map]);
+    TSL_WITH(caller) {
+        s::init_gamestate_sp();
+        s::init_gamestate_mp();
+    }
+}
+
+void WriteSeeds(const std::string& folder) {
+    Frame frame("fuzz", nullptr, nullptr);
+    Load();
+    WriteSeed(folder, "meta_fresh", global[g::gamestate]);
+    WriteSeed(folder, "campaign_fresh", global[g::gamestate_sp]);
+    Value map = s::qs_map_create();
+    for (const char* key : {"goldmedals", "carwrecks", "retries", "wins", "generated_bgs", "mplevel", "keys", "setuprm",
+                            "splevel", "timerace", "live", "wrecks", "silvermedals", "bronzemedals", "stars",
+                            "cartype", "pointinfo", "info", "speedrun"})
+        s::qs_map_replace(map, key, 1);
+    s::qs_map_replace(map, "lockeditems", s::qs_map_find_value(global[g::gamestate], "lockeditems"));
+    s::qs_map_replace(map, "lockedcars", s::qs_map_find_value(global[g::gamestate], "lockedcars"));
+    s::qs_map_replace(map, "leveltimes", s::qs_map_find_value(global[g::gamestate_sp], "leveltimes"));
+    WriteSeed(folder, "all_keys", map);
+    s::qs_map_replace(map, "wins", "many");
+    s::qs_map_replace(map, "retries", 2.5);
+    s::qs_map_replace(map, "splevel", -3);
+    s::qs_map_replace(map, "setuprm", 7);
+    s::qs_map_replace(map, "leveltimes", 4);
+    s::qs_map_replace(map, "lockedcars", "2E01000001000000020000000500000001000000");
+    WriteSeed(folder, "misfits", map);
+    s::qs_map_destroy(map);
+}
+
+void CheckState() {
+    Value cars = global[g::car_locked];
+    Require(is_array(cars) && cars.Length() == 17, "the car table is not of 17 cars");
+    for (int i = 0; i < 17; ++i) Require(Whole(Value(cars.Peek(i)), 0, 2), "a car needs no 0 to 2 keys");
+    Value parts = global[g::part_locked];
+    Require(Value(b::array_height_2d(parts)).Int() == 9, "the part table is not of nine rows");
+    for (int row = 0; row < 9; ++row) {
+        int n = Value(b::array_length_2d(parts, row)).Int();
+        for (int i = 0; i < n; ++i) Require(Whole(Value(global[g::part_locked][row][i]), 0, 2), "a part needs no 0 to 2 keys");
+    }
+    for (GlobalId count : {g::keycount, g::carwrecks, g::retries, g::matcheswon, g::generated_bgs, g::gold_medals,
+                           g::silver_medals, g::bronze_medals, g::sp_lives, g::sp_wrecks, g::totalstars, g::sp_room})
+        Require(Whole(global[count], 0, kMostCount), "a count is no whole number");
+    Require(Whole(global[g::mp_level_locked], 0, kMostCount + 1), "the level unlock counter is no whole number");
+    Require(Whole(global[g::setuproom_nr], 0, 1), "the set-up room is no entry of the set-up rooms");
+    Require(Whole(global[g::playercartype][0], 0, 16), "the car type is no car");
+    for (GlobalId number : {g::sp_time_race, g::draw_info, g::speedrunmode})
+        Require(Finite(global[number]), "a number is not finite");
+    Require(Finite(global[g::points][0]), "the points are not finite");
+    Value times = global[g::sp_leveltime];
+    Require(is_array(times) && times.Length() == 50, "the level times are not 50");
+    for (int i = 0; i < 50; ++i) Require(Finite(Value(times.Peek(i))), "a level time is not finite");
+    Value held = s::qs_list_to_array(global[g::partslist][0]);
+    Value cats = s::qs_list_to_array(global[g::cat_info][0]);
+    Value nums = s::qs_list_to_array(global[g::part_info][0]);
+    Require(held.Length() <= Value(global[g::maxparts]).Int(), "the inventory holds more than it can");
+    Require(held.Length() == cats.Length() && held.Length() == nums.Length(), "the inventory lists differ");
+    for (int i = 0; i < held.Length(); ++i)
+        Require(presets::CatalogueHas(Value(cats.Peek(i)), Value(nums.Peek(i))), "an inventory slot names no part");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzGame_Start(nullptr);
+    for (int step = 0; step < 30; ++step) {
+        FuzzGame_Step(1);
+        Frame frame("fuzz", nullptr, nullptr);
+        if (global[g::room] == 1) break;
+    }
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        Require(global[g::room] == 1, "the title menu did not come");
+    }
+    if (const char* seeds = getenv("FUZZ_PROGRESS_FILES_SEEDS")) WriteSeeds(seeds);
+    Function_TakeOver("show_debug_message", Quiet);
+    RuntimeError_ReportHook = OnReport;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 65536) return 0;
+    std::string raw(reinterpret_cast<const char*>(data), size);
+    // A text file is read line by line with the line ends dropped, and a script text ends at its
+    // first zero byte: the signature covers what the reader will see.
+    std::string text;
+    for (char ch : raw) {
+        if (ch == 0) break;
+        if (ch != '\n' && ch != '\r') text += ch;
+    }
+    Frame frame("fuzz", nullptr, nullptr);
+    Value digest = s::sha1_string_utf8_hmac(global[g::hmac_key], Value(text.c_str()));
+    const std::string signedText = text + "#" + digest.Text() + "#";
+    const std::string* inputs[] = {&raw, &signedText};
+    for (const std::string* bytes : inputs) {
+        for (const char* file : kFiles)
+            Require(LoadSave_WriteFile(file, bytes->data(), (int64_t)bytes->size()), "the input could not be written");
+        Load();
+        CheckState();
+    }
+    return 0;
+}
