@@ -2,8 +2,8 @@
 // input is written as "savegames/save.dat" and "savegames/sp_save.dat", first as it is and then
 // signed with the game's key (so that the checks behind the digest are reached), and after each
 // writing the campaign load and the meta-progress load run; then a campaign level ends on what they
-// left, and its result screen runs for a second past its creation (its saves, its panel, its page
-// and its leaderboard request). Whatever the files hold, no runtime error and no report may come,
+// left, and its result screen runs through its saves, its panel, its page and its leaderboard
+// request. Whatever the files hold, no runtime error and no report may come,
 // and what the loads leave must be usable: lock tables of the current shape with cells 0 to 2,
 // counts that are whole numbers, 50 finite level times, and an inventory of catalogue parts no
 // larger than an inventory.
@@ -137,7 +137,7 @@ void CheckState() {
 }
 
 // The campaign's level `level` ends with the player through in nine seconds, as the race end makes
-// its result screen; the screen runs for a second, then it and what it made go.
+// its result screen; the screen runs until its page is up, then it and what it made go.
 void LevelResult(int level) {
     {
         Frame frame("fuzz", nullptr, nullptr);
@@ -148,9 +148,13 @@ void LevelResult(int level) {
         global[g::finished][0] = 1;
         global[g::finishtime][0] = 9;
         global[g::stars][0] = 0;
-        b::instance_create_layer(960, 540, "foreground", o::obj_game_summary_sp);
+        Value screen = b::instance_create_layer(960, 540, "foreground", o::obj_game_summary_sp);
+        // Its page and its panel come after a second and after the medal's three; brought forward
+        // to the next frames, they are reached at a few frames' cost.
+        for (int alarm : {0, 1})
+            if (Value(at(screen)[v::alarm][alarm]) > 1) at(screen)[v::alarm][alarm] = 1 + alarm;
     }
-    FuzzGame_Step(35);
+    FuzzGame_Step(4);
     Frame frame("fuzz", nullptr, nullptr);
     Require(b::instance_number(o::obj_game_summary_sp) == 1, "the level result is gone");
     TSL_WITH(o::obj_game_summary_sp) { b::instance_destroy(); }

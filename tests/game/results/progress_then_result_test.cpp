@@ -1,6 +1,7 @@
-// A level result after both progress files were read back from values of the wrong form under a
-// valid digest: the loads take none of them, and the screen runs and saves whole files as after a
-// fresh start.
+// A level result after the progress files were read back from values of the wrong form under a
+// valid digest, or from files whose digest fails: the loads take none of it, and the screen runs
+// and saves whole files as after a fresh start.
+#include <string>
 #include <vector>
 
 #include "results_room.h"
@@ -82,6 +83,44 @@ TEST_F(ProgressThenResult, HostileFilesLoadAsMissingAndALevelResultRunsClean) {
     ASSERT_TRUE(s::qs_exists(meta, 1));
     EXPECT_EQ(s::qs_map_find_value(meta, "wins"), Value(2)) << "the text is written over";
     EXPECT_EQ(s::qs_map_find_value(meta, "retries"), Value(1));
+}
+
+// A byte flipped in each file fails its digest: the loads delete both and begin from the defaults,
+// and the next level result writes both files whole again.
+TEST_F(ProgressThenResult, FlippedBytesDeleteTheFilesAndTheNextResultWritesThemWhole) {
+    WriteSigned("savegames/save.dat", {{"keys", Value(4)}, {"wins", Value(3)}});
+    WriteSigned("savegames/sp_save.dat", {{"splevel", Value(5)}, {"live", Value(1)}});
+    for (const char* name : {"savegames/save.dat", "savegames/sp_save.dat"}) {
+        std::string bytes = files.Read(name);
+        ASSERT_GT(bytes.size(), 44u) << name;
+        bytes[2] ^= 0x04;
+        files.Write(name, bytes);
+    }
+    global[g::keycount] = 0;
+    TSL_WITH(o::obj_control) { s::init_gamestate_sp(); }
+    s::init_gamestate_mp();
+    EXPECT_FALSE(files.Exists("savegames/save.dat"));
+    EXPECT_FALSE(files.Exists("savegames/sp_save.dat"));
+    EXPECT_EQ(Value(global[g::keycount]), Value(0));
+    EXPECT_EQ(Value(global[g::sp_room]), Value(0));
+    EXPECT_EQ(Value(global[g::sp_lives]), Value(3));
+
+    global[g::playercount] = 1;
+    global[g::gamemode] = "sp_campaign";
+    global[g::playername][0] = "Ann";
+    global[g::finished][0] = 1;
+    global[g::finishtime][0] = 12;
+    global[g::stars][0] = 0;
+    AnnounceIfPending("scr_save_sp_track_json");
+    Make(o::obj_game_summary_sp);
+    game.Step(5);
+    for (const char* name : {"savegames/save.dat", "savegames/sp_save.dat"}) {
+        Value map = s::scr_load_map_json_secure(name);
+        EXPECT_TRUE(s::qs_exists(map, 1)) << name << " is whole and signed";
+    }
+    Value sp = s::scr_load_map_json_secure("savegames/sp_save.dat");
+    EXPECT_EQ(s::qs_map_find_value(sp, "splevel"), Value(1));
+    EXPECT_EQ(s::qs_map_find_value(sp, "live"), Value(3));
 }
 
 }  // namespace
