@@ -1,16 +1,19 @@
 // The two progress files as the game reads them back: the packed game is started once, then each
 // input is written as "savegames/save.dat" and "savegames/sp_save.dat", first as it is and then
 // signed with the game's key (so that the checks behind the digest are reached), and after each
-// writing the campaign load and the meta-progress load run. Whatever the files hold, no runtime
-// error and no report may come, and what the loads leave must be usable: lock tables of the
-// current shape with cells 0 to 2, counts that are whole numbers, 50 finite level times, and an
-// inventory of catalogue parts no larger than an inventory.
+// writing the campaign load and the meta-progress load run; then a campaign level ends on what they
+// left, and its result screen runs through its saves, its panel, its page and its leaderboard
+// request. Whatever the files hold, no runtime error and no report may come,
+// and what the loads leave must be usable: lock tables of the current shape with cells 0 to 2,
+// counts that are whole numbers, 50 finite level times, and an inventory of catalogue parts no
+// larger than an inventory.
 //
 // Seeds: with FUZZ_PROGRESS_FILES_SEEDS naming a folder, the start writes the JSON of the maps the
 // loads leave on a fresh save area there, with variants holding values of the wrong form.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -27,6 +30,26 @@ namespace {
 
 const char* const kFiles[] = {"savegames/save.dat", "savegames/sp_save.dat"};
 const double kMostCount = 2147483647.0;
+constexpr int kPlayRoom = 7;   // rm_empty
+constexpr int kLevels = 43;
+
+// The level result saves the level's track with a script not written yet; that one report is no
+// fault of the files.
+bool Allowed(const char* message) {
+    return strstr(message, "not implemented: scr_save_sp_track_json") != nullptr;
+}
+
+// A report the game goes on after (a damaged list text, a misused container) is a fault here too.
+void OnReport(const char* message, const char*, bool) {
+    if (Allowed(message)) return;
+    fprintf(stderr, "progress files: a report came: %s\n", message);
+    abort();
+}
+
+bool InRoom(int room) {
+    Frame frame("fuzz", nullptr, nullptr);
+    return Value(global[g::room]) == room;
+}
 
 void Quiet(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
@@ -36,11 +59,6 @@ void Require(bool ok, const char* what) {
     abort();
 }
 
-// A report the game goes on after (a damaged list text, a misused container) is a fault here too.
-void OnReport(const char* message, const char*, bool) {
-    fprintf(stderr, "progress files: a report came: %s\n", message);
-    abort();
-}
 
 bool Whole(const Value& v, double low, double high) { return presets::WholeIn(v, low, high); }
 
@@ -118,19 +136,53 @@ void CheckState() {
         Require(presets::CatalogueHas(Value(cats.Peek(i)), Value(nums.Peek(i))), "an inventory slot names no part");
 }
 
+// The campaign's level `level` ends with the player through in nine seconds, as the race end makes
+// its result screen; the screen runs until its page is up, then it and what it made go.
+void LevelResult(int level) {
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        global[g::playercount] = 1;
+        global[g::gamemode] = "sp_campaign";
+        global[g::current_splevel] = level;
+        global[g::playername][0] = "Ann";
+        global[g::finished][0] = 1;
+        global[g::finishtime][0] = 9;
+        global[g::stars][0] = 0;
+        Value screen = b::instance_create_layer(960, 540, "foreground", o::obj_game_summary_sp);
+        // Its page and its panel come after a second and after the medal's three; brought forward
+        // to the next frames, they are reached at a few frames' cost.
+        for (int alarm : {0, 1})
+            if (Value(at(screen)[v::alarm][alarm]) > 1) at(screen)[v::alarm][alarm] = 1 + alarm;
+    }
+    FuzzGame_Step(4);
+    Frame frame("fuzz", nullptr, nullptr);
+    Require(b::instance_number(o::obj_game_summary_sp) == 1, "the level result is gone");
+    TSL_WITH(o::obj_game_summary_sp) { b::instance_destroy(); }
+    TSL_WITH(o::obj_medal) { b::instance_destroy(); }
+    TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzGame_Start(nullptr);
-    for (int step = 0; step < 30; ++step) {
-        FuzzGame_Step(1);
-        Frame frame("fuzz", nullptr, nullptr);
-        if (global[g::room] == 1) break;
-    }
+    FuzzGame_Start(Allowed);
+    // The result screens run in a play room, without the title's menu host.
+    for (int step = 0; step < 30 && !InRoom(1); ++step) FuzzGame_Step(1);
+    Require(InRoom(1), "the title menu did not come");
+    FuzzGame_Step(1);
     {
         Frame frame("fuzz", nullptr, nullptr);
-        Require(global[g::room] == 1, "the title menu did not come");
+        b::room_goto(kPlayRoom);
     }
+    for (int step = 0; step < 5 && !InRoom(kPlayRoom); ++step) FuzzGame_Step(1);
+    Require(InRoom(kPlayRoom), "the play room was not entered");
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        global[g::g_rpc_net_is_active] = 0;
+        global[g::g_rpc_net_is_server] = 1;
+    }
+    FuzzGame_Step(1);
     if (const char* seeds = getenv("FUZZ_PROGRESS_FILES_SEEDS")) WriteSeeds(seeds);
     Function_TakeOver("show_debug_message", Quiet);
     RuntimeError_ReportHook = OnReport;
@@ -147,15 +199,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ch == 0) break;
         if (ch != '\n' && ch != '\r') text += ch;
     }
-    Frame frame("fuzz", nullptr, nullptr);
-    Value digest = s::sha1_string_utf8_hmac(global[g::hmac_key], Value(text.c_str()));
-    const std::string signedText = text + "#" + digest.Text() + "#";
-    const std::string* inputs[] = {&raw, &signedText};
-    for (const std::string* bytes : inputs) {
-        for (const char* file : kFiles)
-            Require(LoadSave_WriteFile(file, bytes->data(), (int64_t)bytes->size()), "the input could not be written");
-        Load();
-        CheckState();
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        Value digest = s::sha1_string_utf8_hmac(global[g::hmac_key], Value(text.c_str()));
+        const std::string signedText = text + "#" + digest.Text() + "#";
+        const std::string* inputs[] = {&raw, &signedText};
+        for (const std::string* bytes : inputs) {
+            for (const char* file : kFiles)
+                Require(LoadSave_WriteFile(file, bytes->data(), (int64_t)bytes->size()), "the input could not be written");
+            Load();
+            CheckState();
+        }
     }
+    LevelResult(size > 0 ? data[0] % kLevels : 0);
     return 0;
 }

@@ -96,7 +96,9 @@ TSL_SCRIPT(__lf_scr_car_control_tank_swap_tank_swap) {
         Value distance = landing - self[v::phy_position_x];
         self[v::phy_position_x] = landing;
         for (VarId part : {v::tankcanon, v::wheel, v::wheel2}) {
-            TSL_WITH(Value(self[part])) { self[v::phy_position_x] += distance; }
+            // Named first: clang reads a bare Value(self[part]) in the loop's head as a declaration.
+            Value held = self[part];
+            TSL_WITH(held) { self[v::phy_position_x] += distance; }
         }
         for (ObjectId goo : {o::obj_goo, o::obj_goo_l}) {
             TSL_WITH(goo) {
