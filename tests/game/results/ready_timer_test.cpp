@@ -6,6 +6,7 @@
 #include "../players/player_room.h"
 #include "game/gui/draw_spy.h"
 #include "harness/console_capture.h"
+#include "harness/pending_script.h"
 
 namespace results_test {
 namespace {
@@ -16,44 +17,7 @@ using gui_test::DrawSpy;
 
 double Real(const Value& v) { return v.Real(); }
 
-bool Pending(const char* name) {
-    for (const auto& entry : game_lists::kScriptList)
-        if (entry.name && std::strcmp(entry.name, name) == 0) return entry.kind == game_lists::SCRIPT_KIND_PENDING;
-    return false;
-}
-
-// Makes the count-down the way the readiness check does, from inside obj_control's Step (whose
-// background scroll reads the camera every frame outside room 1), so that it is drawn in the frame
-// it is made.
-class MakeInStep {
-public:
-    MakeInStep() {
-        Self() = this;
-        original_ = TakeOverBuiltin("camera_get_view_x", &Read);
-    }
-    ~MakeInStep() {
-        Function_TakeOver("camera_get_view_x", original_);
-        Self() = nullptr;
-    }
-    bool armed = false;
-    Value made = -4;
-
-private:
-    static MakeInStep*& Self() {
-        static MakeInStep* self = nullptr;
-        return self;
-    }
-    static void Read(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-        MakeInStep* me = Self();
-        if (me && me->armed && self && self->object_index == o::obj_control.index) {
-            me->armed = false;
-            me->made = b::instance_create_layer(0, 0, "instances", o::obj_togethermode_readytimer);
-            global[g::starttogether] = 1;
-        }
-        me->original_(result, self, other, argc, args);
-    }
-    BuiltinFunction original_ = nullptr;
-};
+using harness::Pending;
 
 class ReadyTimer : public players_test::PlayerRoom {
 protected:
@@ -114,15 +78,18 @@ protected:
     DrawSpy* spy = nullptr;
 };
 
-// Made in a step, the count-down shows 4 for one frame, then 3, 2 and 1 for a second each less the
+// Made in the controller's step, the count-down shows 4 for one frame, then 3, 2 and 1 for a second each less the
 // frame of its end; 90 frames on it starts the race and goes.
 TEST_F(ReadyTimer, CountsDownAndStartsTheRace) {
-    MakeInStep maker;
+    // The controller's readiness check makes it in its step, once player 0 waits at the start.
+    TSL_WITH(o::obj_togethermode_readytimer) { b::instance_destroy(); }
+    b::audio_stop_sound(139);   // the tick of the one the room's start made
+    global[g::racestart][0] = 1;
     CallRecorder sounds({"audio_play_sound"});
-    maker.armed = true;
     spy->Clear();
     game.Step(1);
-    ASSERT_TRUE(b::instance_exists(maker.made));
+    ASSERT_EQ(b::instance_number(o::obj_togethermode_readytimer), Value(1));
+    EXPECT_EQ(global[g::starttogether], Value(1));
     EXPECT_EQ(Seconds(), "4");
     EXPECT_TRUE(DrawnText(" ready?"));
     EXPECT_TRUE(DrawnText("race starting in..."));
@@ -170,7 +137,9 @@ TEST_F(ReadyTimer, PlacesTheCars) {
     EXPECT_EQ(at(walker)[v::x], walkerX);
     TSL_WITH(o::obj_togethermode_readytimer) { b::instance_destroy(); }
 
-    // The tank game places at the start itself and names the battle.
+    // The tank game places at the start itself and names the battle. Its frames end in the
+    // controller's victory check, which is not written yet.
+    if (Pending("scr_check_victory")) return;
     global[g::tankgame] = 1;
     b::instance_create_layer(0, 0, "instances", o::obj_togethermode_readytimer);
     EXPECT_EQ(at(car1)[v::x], Value(1400));

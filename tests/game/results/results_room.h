@@ -14,6 +14,7 @@
 #include "game_code.h"
 #include "harness/console_capture.h"
 #include "harness/game_harness.h"
+#include "harness/pending_script.h"
 #include "harness/save_area_files.h"
 
 namespace tsl {
@@ -40,12 +41,7 @@ using gui_test::DrawSpy;
 
 constexpr int kRoom = 7;
 
-// True while the named script is listed but not written.
-inline bool Pending(const char* name) {
-    for (const auto& entry : game_lists::kScriptList)
-        if (entry.name && std::strcmp(entry.name, name) == 0) return entry.kind == game_lists::SCRIPT_KIND_PENDING;
-    return false;
-}
+using harness::Pending;
 
 inline double Real(const Value& v) { return v.Real(); }
 

@@ -1,5 +1,6 @@
 // The next level and the level restart, and the call bodies of a finished match: the summaries,
 // "retry level", "Main menu" and the start of the next level.
+#include "harness/pending_script.h"
 #include "round_room.h"
 
 namespace rounds_test {
@@ -168,6 +169,19 @@ TEST_F(SummaryBodies, OnlyTheServerChoosesTheNextLevel) {
     Watch({"room_goto"});
     if (!b::instance_exists(o::obj_menu)) b::instance_create_layer(0, 0, "instances", o::obj_menu);
     if (!b::instance_exists(o::obj_menu_mouse)) b::instance_create_layer(0, 0, "instances", o::obj_menu_mouse);
+    // A finished campaign level shows its result under the choice.
+    global[g::gamemode] = "sp_campaign";
+    global[g::current_splevel] = 0;
+    global[g::sp_leveltime] = Value::Array();
+    for (int i = 0; i < 50; ++i) global[g::sp_leveltime][i] = 0;
+    for (GlobalId n : {g::gold_medals, g::silver_medals, g::bronze_medals, g::sp_room, g::sp_time_race, g::sp_wrecks})
+        global[n] = 0;
+    global[g::sp_lives] = 3;
+    global[g::playername][0] = "Ann";
+    global[g::finished][0] = 1;
+    global[g::finishtime][0] = 20;
+    global[g::stars][0] = 0;
+    if (harness::Pending("scr_save_sp_track_json")) game.ExpectError("not implemented: scr_save_sp_track_json");
     b::instance_create_layer(0, 0, "instances", o::obj_game_summary_sp);
     global[g::gameroom] = 12;
     at(Control())[v::loading] = 0;
