@@ -1,17 +1,14 @@
 // A player flies the helicopter with the keyboard, turns a ramp twice, mirrors it and puts it
 // down; then the same over a real session, two game processes on loopback TCP and UDP, where the
 // joiner's copy of the game makes the same part at the same start.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "harness/peer_process.h"
 #include "placer_room.h"
 
 namespace build_test {
@@ -160,22 +157,7 @@ TSL_SCRIPT(lb_on_departure) {
     return 0;
 }
 
-int FreePort() {
-    if (const char* given = getenv("PLACER_PEER_PORT")) return atoi(given);
-    static int port = [] {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof addr;
-        int found = 5395;
-        if (fd >= 0 && bind(fd, (sockaddr*)&addr, sizeof addr) == 0 && getsockname(fd, (sockaddr*)&addr, &size) == 0)
-            found = ntohs(addr.sin_port);
-        if (fd >= 0) close(fd);
-        return found;
-    }();
-    return port;
-}
+int FreePort() { return harness::LoopbackPort("PLACER_PEER_PORT", 5395); }
 
 class Loopback : public Scenario {
 protected:
@@ -215,14 +197,9 @@ protected:
         s::rpc_net_host(FreePort());
         ASSERT_TRUE(FramesUntil([] { return Seen("host 0"); }));
         global[g::playeruid][0] = global[g::g_rpc_net_local_uid];
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("PLACER_PEER_TRANSPORT", transport, 1);
-            setenv("PLACER_PEER_PORT", std::to_string(FreePort()).c_str(), 1);
-            execl("/proc/self/exe", "placer_peer", "--gtest_filter=Loopback.Joiner", (char*)nullptr);
-            _exit(127);
-        }
+        harness::PeerProcess joiner("placer_peer", "Loopback.Joiner",
+                                    {{"PLACER_PEER_TRANSPORT", transport}, {"PLACER_PEER_PORT", std::to_string(FreePort())}});
+        ASSERT_TRUE(joiner.Started());
         game.WaitForAudioGroups();
         Value heli = Ready(0, 480, 480, 1, 1);
         Value hud = global[g::gui][0];
@@ -231,8 +208,6 @@ protected:
         bool ready = FramesUntil([] { return !Reports().empty(); });
         if (!ready) {
             ADD_FAILURE() << "the joiner never got ready";
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
             return;
         }
         Reports().clear();
@@ -252,11 +227,9 @@ protected:
             EXPECT_TRUE(FramesUntil([] { return Seen("departure 2"); })) << "the joiner's game end";
         } else {
             ADD_FAILURE() << "the joiner never made the part";
-            kill(child, SIGKILL);
+            joiner.Kill();
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the joiner failed: " << status;
+        EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
         s::rpc_net_reset();
     }
 };

@@ -1,10 +1,6 @@
 // Two game processes on one data file, transport only: this program hosts on 127.0.0.1:5394 and
 // starts itself again as the joiner, over TCP and then over UDP. Both add the same test bodies.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "harness/peer_process.h"
 #include "rpc_fixture.h"
 
 namespace rpc_test {
@@ -19,24 +16,7 @@ namespace {
 
 using namespace tsl;
 
-// The host's port: one the system has free when the host starts (so that test runs side by side
-// do not meet on one port), handed to the joiner through the environment.
-int Port() {
-    if (const char* given = getenv("RPC_PEER_PORT")) return atoi(given);
-    static int port = [] {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof addr;
-        int found = 5394;
-        if (fd >= 0 && bind(fd, (sockaddr*)&addr, sizeof addr) == 0 && getsockname(fd, (sockaddr*)&addr, &size) == 0)
-            found = ntohs(addr.sin_port);
-        if (fd >= 0) close(fd);
-        return found;
-    }();
-    return port;
-}
+int Port() { return harness::LoopbackPort("RPC_PEER_PORT", 5394); }
 
 class RpcPeers : public RpcFixture {
 protected:
@@ -63,14 +43,9 @@ protected:
         Use(transport);
         s::rpc_net_host(Port());
         ASSERT_TRUE(StepUntil([&] { return Seen("on_host 0"); }));
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("RPC_PEER_TRANSPORT", transport, 1);
-            setenv("RPC_PEER_PORT", std::to_string(Port()).c_str(), 1);
-            execl("/proc/self/exe", "rpc_peer", "--gtest_filter=RpcPeers.Joiner", (char*)nullptr);
-            _exit(127);
-        }
+        harness::PeerProcess joiner("rpc_peer", "RpcPeers.Joiner",
+                                    {{"RPC_PEER_TRANSPORT", transport}, {"RPC_PEER_PORT", std::to_string(Port())}});
+        ASSERT_TRUE(joiner.Started());
         bool called = StepUntil([&] { return !Calls().empty(); });
         if (called) {
             // The joiner's call, with its values after the trip.
@@ -90,11 +65,9 @@ protected:
             EXPECT_TRUE(StepUntil([&] { return Seen("departure 2 6"); })) << "the joiner's game end";
         } else {
             ADD_FAILURE() << "the joiner's call never came";
-            kill(child, SIGKILL);
+            joiner.Kill();
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the joiner failed: " << status;
+        EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
         s::rpc_net_reset();
     }
 };
