@@ -54,8 +54,11 @@ TSL_SCRIPT(__lf_scr_gui_shop_select_) {
         self[v::shopselecting] = 0;
         Value players = global[g::player].Peek();
         const RValue* p = ElementIfPresent(players.v, n.Int());
+        // Only an instance: a small number there would name an object and reach all of its
+        // instances.
         if (!p) continue;
         Value player(*p);
+        if (!shop::FiniteNumber(player) || player < 100000) continue;
         TSL_WITH(player) { self[v::shop] = 0; }
     }
     return 0;
