@@ -59,6 +59,10 @@ void Log(RValue&, CInstance*, CInstance*, int argc, RValue* argv) {
     }
 }
 
+// The frame after each input runs the room's own events, which may reach a script not written
+// yet (the round cycle's, say): no fault of the body before it.
+bool Unwritten(const char* message) { return strncmp(message, "not implemented: ", 17) == 0; }
+
 void Fail(const char* what) {
     fprintf(stderr, "%s\n", what);
     abort();
@@ -132,7 +136,42 @@ void DropHalfMadePlayers(const std::vector<double>& before) {
         if (std::find(before.begin(), before.end(), id) == before.end()) b::instance_destroy(id, false);
 }
 
+// The shop's bodies act on the players' HUD panels, and those of the bags on the shop spawners and
+// the bags: the level room holds two panels (as the controller makes them at room start, in their
+// shop's first state), a spawner and a bag whenever an input arrives.
+void Furnish() {
+    Frame frame("fuzz", nullptr, nullptr);
+    // A body may have sent the game on to another room, which the next frames enter.
+    if (!b::layer_exists("foreground")) return;
+    for (int slot = 0; slot < 2; ++slot) {
+        bool found = false;
+        TSL_WITH(o::obj_player_gui) {
+            if (target::self[v::playernr] == slot) found = true;
+        }
+        if (found) continue;
+        Value hud = b::instance_create_depth(0, 0, 0, o::obj_player_gui);
+        global[g::gui][slot] = hud;
+        auto h = at(hud);
+        h[v::playernr] = slot;
+        h[v::pad] = global[g::playerpad][slot];
+        for (VarId zero : {v::shop, v::buying, v::shelf, v::selected, v::shopselecting}) h[zero] = 0;
+        for (VarId one : {v::selling, v::scrolldir, v::scrollswitch, v::next}) h[one] = 1;
+        for (VarId none : {v::curpart, v::cat, v::part}) h[none] = 99;
+    }
+    if (!b::instance_exists(o::obj_shop_spawner.index)) b::instance_create_layer(960, 400, "instances", o::obj_shop_spawner);
+    if (!b::instance_exists(o::obj_shoppingbag.index)) b::instance_create_layer(1200, 500, "foreground", o::obj_shoppingbag);
+}
+
+// After each input a frame runs, and every panel draws its info line, which indexes the shelves
+// and the inventory by what the bodies stored.
+void StepAndDraw() {
+    FuzzGame_Step(1);
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_player_gui) { s::scr_gui_shop_infotext(); }
+}
+
 void RunInScope(const std::string& call) {
+    Furnish();
     Frame frame("fuzz", nullptr, nullptr);
     const std::vector<double> before = Players();
     g_reachedUnwritten = false;
@@ -204,7 +243,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzGame_Start(nullptr);
+    FuzzGame_Start(Unwritten);
     Function_TakeOver("show_debug_message", Log);
     // Calls arrive during play: the bodies run in a level room, with its layers, physics world and
     // the game's particle system.
@@ -241,5 +280,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
     BackToTheLevel();
+    StepAndDraw();
     return 0;
 }

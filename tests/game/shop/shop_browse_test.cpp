@@ -176,6 +176,23 @@ TEST_F(ShopBrowse, TheAxisSwitchAndTheWheelInOneStep) {
     EXPECT_EQ(Value(h[v::next]), Value(1));
 }
 
+// A shop of one shelf keeps shelf 0 both ways; a shop without shelves keeps it too, rather than
+// going to a shelf -1 that no list has.
+TEST_F(ShopBrowse, FewShelvesKeepShelfZero) {
+    auto h = Hud(0);
+    h[v::buying] = 1;
+    h[v::selling] = 0;
+    for (int count : {1, 0}) {
+        global[g::shelfcount] = count;
+        for (int key : {kDown, kUp}) {
+            Ready();
+            Press({key});
+            EXPECT_EQ(Value(h[v::shelf]), Value(0)) << count << " shelves, key " << key;
+        }
+    }
+    global[g::shelfcount] = 3;
+}
+
 // A machine that does not control the player reads nothing for it.
 TEST_F(ShopBrowse, NothingForAPlayerOfAnotherMachine) {
     auto h = Hud(0);
