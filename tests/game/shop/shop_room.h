@@ -1,6 +1,6 @@
-// What the shop tests share: the players' empty room in the build phase, players in their
-// helicopters with their HUD panels, shelves the test fills, and the panel's shop input read after
-// each frame as its step reads it.
+// What the shop tests share: the players' empty room made the match's room, in its build phase,
+// players in their helicopters with their HUD panels (whose step runs the open shop), and shelves
+// the test fills.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,9 +13,6 @@ namespace shop_test {
 using namespace tsl;
 using players_test::SentCall;
 
-// The panel's step as far as the open shop goes (shop_room.cpp).
-RValue& tsl_Script_test_panel_step(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv);
-
 // The keyboard layout's default keys of the shop.
 constexpr int kConfirm = 69, kSwitch = 9, kInOut = 13, kRight = 39, kLeft = 37, kUp = 38, kDown = 40;
 constexpr int kPad = 0;   // a gamepad slot with nothing attached: a player on it reads no input
@@ -23,41 +20,29 @@ constexpr int kPad = 0;   // a gamepad slot with nothing attached: a player on i
 class ShopRoom : public players_test::PlayerRoom {
 protected:
     void SetUp() override {
-        game.AddScript("test_panel_step", &tsl_Script_test_panel_step);
         PlayerRoom::SetUp();
         if (HasFatalFailure()) return;
-        panelStep = game.ScriptIndex("test_panel_step");
+        global[g::gameroom] = 7;
+        // The match interface the controller draws in the match's room is not written yet.
+        o::obj_control[v::visible] = 0;
         o::obj_control[v::build] = 1;
+        o::obj_control[v::race] = 0;
         o::obj_control[v::fly] = 1;
         global[g::gamemode] = "farfaraway";
         Shelves();
     }
+    void TearDown() override {
+        for (int key : {kConfirm, kSwitch, kInOut, kRight, kLeft, kUp, kDown}) game.KeyUp(key);
+        PlayerRoom::TearDown();
+    }
 
-    // The HUD panel of player `slot`, as its set-up leaves it: sell mode, shelf 0, place 0, the
-    // cursor free, nothing taken up.
+    // The HUD panel of player `slot`, as the controller's room start makes it: its own set-up
+    // leaves it in sell mode, at shelf 0 and place 0, the cursor free.
     static Value Panel(int slot) {
-        Value hud = b::instance_create_layer(0, 0, "instances", o::obj_player_gui);
+        Value hud = b::instance_create_depth(o::obj_control[v::x], o::obj_control[v::y], 0, o::obj_player_gui);
         global[g::gui][slot] = hud;
-        auto h = at(hud);
-        h[v::playernr] = slot;
-        h[v::pad] = global[g::playerpad][slot];
-        h[v::inventory] = 1;
-        h[v::shop] = 0;
-        h[v::selling] = 1;
-        h[v::buying] = 0;
-        h[v::shelf] = 0;
-        h[v::selected] = 0;
-        h[v::scrolldir] = 1;
-        h[v::scrollswitch] = 1;
-        h[v::shopselecting] = 0;
-        h[v::next] = 1;
-        h[v::canselect] = 1;
-        h[v::partchosen] = 0;
-        h[v::curpart] = 99;
-        h[v::cat] = 99;
-        h[v::part] = 99;
-        h[v::rot] = 0;
-        h[v::flip] = -1;
+        at(hud)[v::playernr] = slot;
+        at(hud)[v::pad] = global[g::playerpad][slot];
         return hud;
     }
 
@@ -130,14 +115,7 @@ protected:
         return out;
     }
 
-    void PanelStep() { CallScriptIndex(panelStep); }
-    // Frames, each followed by the panel's step.
-    void Frames(int n) {
-        for (int k = 0; k < n; ++k) {
-            game.Step(1);
-            PanelStep();
-        }
-    }
+    void Frames(int n) { game.Step(n); }
     // A key pressed for one frame and let go in the next.
     void Tap(int key) {
         game.KeyDown(key);
@@ -145,8 +123,6 @@ protected:
         game.KeyUp(key);
         Frames(1);
     }
-
-    int panelStep = -1;
 };
 
 }  // namespace shop_test
