@@ -137,8 +137,8 @@ void DropHalfMadePlayers(const std::vector<double>& before) {
 }
 
 // The shop's bodies act on the players' HUD panels, and those of the bags on the shop spawners and
-// the bags: the level room holds two panels (as the controller makes them at room start, in their
-// shop's first state), a spawner and a bag whenever an input arrives.
+// the bags: the level room holds two panels (as the controller makes them at room start), a
+// spawner and a bag whenever an input arrives.
 void Furnish() {
     Frame frame("fuzz", nullptr, nullptr);
     // A body may have sent the game on to another room, which the next frames enter.
@@ -151,22 +151,32 @@ void Furnish() {
         if (found) continue;
         Value hud = b::instance_create_depth(0, 0, 0, o::obj_player_gui);
         global[g::gui][slot] = hud;
-        auto h = at(hud);
-        h[v::playernr] = slot;
-        h[v::pad] = global[g::playerpad][slot];
-        for (VarId zero : {v::shop, v::buying, v::shelf, v::selected, v::shopselecting}) h[zero] = 0;
-        for (VarId one : {v::selling, v::scrolldir, v::scrollswitch, v::next}) h[one] = 1;
-        for (VarId none : {v::curpart, v::cat, v::part}) h[none] = 99;
+        at(hud)[v::playernr] = slot;
+        at(hud)[v::pad] = global[g::playerpad][slot];
     }
+    // Player 0 stands in the shop, so that its info line draws the shelf its bodies chose.
+    TSL_WITH(o::obj_player_gui) {
+        if (target::self[v::playernr] == 0) target::self[v::shop] = 1;
+    }
+    // Player 0 is the server's (uid 1) and player 1 the linked client's (uid 2), so that the
+    // panels' bodies get past their guards on both paths.
+    global[g::playeruid][0] = 1;
+    global[g::playeruid][1] = 2;
     if (!b::instance_exists(o::obj_shop_spawner.index)) b::instance_create_layer(960, 400, "instances", o::obj_shop_spawner);
     if (!b::instance_exists(o::obj_shoppingbag.index)) b::instance_create_layer(1200, 500, "foreground", o::obj_shoppingbag);
 }
 
-// After each input a frame runs, and every panel draws its info line, which indexes the shelves
-// and the inventory by what the bodies stored.
+// After each input the panels and the bag take a step and every panel draws its info line, which
+// indexes the shelves and the inventory by what the bodies stored. Only their own steps: a whole
+// frame in the match's room would run the controller's round on into other rooms.
 void StepAndDraw() {
-    FuzzGame_Step(1);
     Frame frame("fuzz", nullptr, nullptr);
+    if (!b::layer_exists("foreground")) return;
+    Value was = global[g::gameroom];
+    global[g::gameroom] = global[g::room];
+    TSL_WITH(o::obj_player_gui) { b::event_perform(k::ev_step, k::ev_step_normal); }
+    TSL_WITH(o::obj_shoppingbag) { b::event_perform(k::ev_step, k::ev_step_normal); }
+    global[g::gameroom] = was;
     TSL_WITH(o::obj_player_gui) { s::scr_gui_shop_infotext(); }
 }
 
