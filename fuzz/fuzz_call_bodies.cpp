@@ -4,7 +4,9 @@
 // session's receiving side: to a hosted session from its linked client, then to a joined client
 // from its server, so the bodies' checks of who sent them take both paths. A body must check its
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
-// side would catch and log, stops the run here, as does a crash.
+// side would catch and log, stops the run here, as does a crash. A body whose state the HUD
+// panels, the shop spawner or the shopping bag act on is received in a build phase with all three
+// and followed by a frame, so that what it let through is stepped and drawn as well.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -201,6 +203,42 @@ void WriteSeeds(const std::string& folder) {
     }
 }
 
+// The bodies whose state the HUD panels, the shop spawner and the shopping bag act on in their
+// own events: each call to one of them is followed by a frame (its step and its drawing), in a
+// build phase with two panels, a spawner and a bag.
+const int32_t kFramedBodies[] = {
+    si::__lf_scr_gui_inv_select_3, si::__lf_scr_gui_inv_select_4, si::__lf_scr_gui_inv_select_5,
+    si::__lf_obj_shop_spawner_alarm0_, si::__lf_obj_shoppingbag_step_,
+};
+
+bool Framed(int32_t body) {
+    return std::find(std::begin(kFramedBodies), std::end(kFramedBodies), body) != std::end(kFramedBodies);
+}
+
+// Two panels, a spawner and a bag in the level room in its build phase, made again where a body
+// or a frame took them away. The panels stay in the level room, which is made the match's room;
+// the match interface its controller draws there is not written yet and stays hidden.
+void ShopRoom() {
+    Frame frame("fuzz", nullptr, nullptr);
+    global[g::gameroom] = kPlayRoom;
+    o::obj_control[v::build] = 1;
+    o::obj_control[v::visible] = 0;
+    for (int n = 0; n < 2; ++n) {
+        Value panels = global[g::gui].Peek();
+        Value panel = is_array(panels) && panels.Length() > n ? Value(panels.Peek(n)) : Value(-4);
+        if (is_real(panel) && b::instance_exists(panel) &&
+            Value(at(panel)[v::object_index]) == o::obj_player_gui.index)
+            continue;
+        panel = b::instance_create_depth(0, 0, 0, o::obj_player_gui);
+        global[g::gui][n] = panel;
+        at(panel)[v::playernr] = n;
+        at(panel)[v::pad] = global[g::playerpad][n];
+    }
+    if (b::instance_number(o::obj_shop_spawner) == 0) b::instance_create_layer(64, 64, "instances", o::obj_shop_spawner);
+    if (b::instance_number(o::obj_shoppingbag) == 0)
+        b::instance_create_layer(1900, 800, "foreground", o::obj_shoppingbag);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -239,7 +277,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p = check.end;
         ++count;
     }
+    const bool framed = Framed(body.index) && InRoom(kPlayRoom);
+    if (framed) ShopRoom();
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
     BackToTheLevel();
+    if (framed && InRoom(kPlayRoom)) FuzzGame_Step(1);
     return 0;
 }
