@@ -6,7 +6,7 @@
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
 // side would catch and log, stops the run here, as does a crash. A body whose state the HUD
 // panels, the shop spawner or the shopping bag act on is received in a build phase with all three
-// and followed by a frame, so that what it let through is stepped and drawn as well.
+// and followed by their step and drawing, so that what it let through is used as well.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -44,6 +44,12 @@ constexpr int kMaxArguments = 32;
 constexpr int kPlayRoom = 7;   // rm_empty
 
 bool g_reachedUnwritten = false;
+bool g_inShopFrame = false;
+
+// The errors a frame of the shop's objects may meet without fault: a script not written yet.
+bool AllowedInFrame(const char* message) {
+    return g_inShopFrame && message && strncmp(message, "not implemented: ", 17) == 0;
+}
 
 // Every dropped packet and every ignored call logs a line; thousands a second would drown the
 // fuzzer's own output. A body that raised is the fault this target looks for.
@@ -216,13 +222,17 @@ bool Framed(int32_t body) {
 }
 
 // Two panels, a spawner and a bag in the level room in its build phase, made again where a body
-// or a frame took them away. The panels stay in the level room, which is made the match's room;
-// the match interface its controller draws there is not written yet and stays hidden.
-void ShopRoom() {
+// or a frame took them away. For the call and its frame the level room is the match's room (the
+// panels end themselves anywhere else) in its build phase; other bodies find the game as before.
+struct ShopState {
+    Value gameroom, build;
+};
+
+ShopState ShopRoom() {
     Frame frame("fuzz", nullptr, nullptr);
+    ShopState was{global[g::gameroom], o::obj_control[v::build]};
     global[g::gameroom] = kPlayRoom;
     o::obj_control[v::build] = 1;
-    o::obj_control[v::visible] = 0;
     for (int n = 0; n < 2; ++n) {
         Value panels = global[g::gui].Peek();
         Value panel = is_array(panels) && panels.Length() > n ? Value(panels.Peek(n)) : Value(-4);
@@ -237,12 +247,29 @@ void ShopRoom() {
     if (b::instance_number(o::obj_shop_spawner) == 0) b::instance_create_layer(64, 64, "instances", o::obj_shop_spawner);
     if (b::instance_number(o::obj_shoppingbag) == 0)
         b::instance_create_layer(1900, 800, "foreground", o::obj_shoppingbag);
+    return was;
+}
+
+// The frame after the call, for the panels, the spawner and the bag alone: their steps (the
+// spawner's is its alarm) and the bag's drawing on the GUI layer. The rest of the room is not
+// stepped: its controller would run the match's round timers, whose scripts are other bodies'
+// business. A script not written yet that a panel reaches is no fault of the body.
+void ShopFrame(const ShopState& was) {
+    Frame frame("fuzz", nullptr, nullptr);
+    g_inShopFrame = true;
+    TSL_WITH(o::obj_player_gui) { b::event_perform(k::ev_step, k::ev_step_normal); }
+    TSL_WITH(o::obj_shop_spawner) { b::event_perform(k::ev_alarm, 0); }
+    TSL_WITH(o::obj_shoppingbag) { b::event_perform(k::ev_step, k::ev_step_normal); }
+    TSL_WITH(o::obj_shoppingbag) { b::event_perform(k::ev_draw, k::ev_gui); }
+    g_inShopFrame = false;
+    global[g::gameroom] = was.gameroom;
+    o::obj_control[v::build] = was.build;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzGame_Start(nullptr);
+    FuzzGame_Start(AllowedInFrame);
     Function_TakeOver("show_debug_message", Log);
     // Calls arrive during play: the bodies run in a level room, with its layers, physics world and
     // the game's particle system.
@@ -277,10 +304,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p = check.end;
         ++count;
     }
-    const bool framed = Framed(body.index) && InRoom(kPlayRoom);
-    if (framed) ShopRoom();
+    g_inShopFrame = false;
+    if (Framed(body.index) && InRoom(kPlayRoom)) {
+        const ShopState was = ShopRoom();
+        RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+        BackToTheLevel();
+        ShopFrame(was);
+        return 0;
+    }
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
     BackToTheLevel();
-    if (framed && InRoom(kPlayRoom)) FuzzGame_Step(1);
     return 0;
 }
