@@ -64,6 +64,11 @@ TSL_SCRIPT(__lf_obj_shop_spawner_alarm0_) {
         Warn(body, "from a peer that is not the server");
         return 0;
     }
+    // Bags fly in the level's foreground; a call that arrives after the level was left finds none.
+    if (!b::layer_exists("foreground")) {
+        Warn(body, "in a room without the foreground layer");
+        return 0;
+    }
     TSL_WITH(o::obj_shop_spawner) {
         if (self[v::xstart] != args[0] || self[v::ystart] != args[1]) continue;
         Value bag = b::instance_create_layer(args[2], args[3], "foreground", o::obj_shoppingbag);

@@ -102,6 +102,12 @@ TSL_SCRIPT(__lf_obj_shoppingbag_step_) {
         Warn(body, "naming no player");
         return 0;
     }
+    // The indicator goes in the level's foreground; a call that arrives after the level was left
+    // finds none.
+    if (!b::layer_exists("foreground")) {
+        Warn(body, "in a room without the foreground layer");
+        return 0;
+    }
     Value n = args[0];
     TSL_WITH(s::rpc_player(n)) {
         self[v::shop] = 1;

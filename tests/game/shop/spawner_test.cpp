@@ -138,5 +138,21 @@ TEST_F(Spawner, OnlyTheServerPlacesBags) {
     EXPECT_EQ(Bags(), 1);
 }
 
+// A bag or entry call that arrives once the level is left (no foreground layer to put the bag or
+// the indicator on) is ignored with a warning, not an error in the body.
+TEST_F(Spawner, NoBagOrEntryWithoutTheForegroundLayer) {
+    Helicopters(1);
+    MakeSpawner(100, 200);
+    CallBuiltin("layer_destroy", "foreground");
+    std::string said = harness::CaptureConsole([&] {
+        s::__lf_obj_shop_spawner_alarm0_(100, 200, 1500, 800);
+        s::__lf_obj_shoppingbag_step_(0, 1500, 800, 1500, 800);
+    });
+    EXPECT_EQ(harness::CountOf(said, "[RPC:Warn] "), 2) << said;
+    EXPECT_EQ(Bags(), 0);
+    EXPECT_EQ(Var(global[g::player][0], v::shop), Value(0));
+    EXPECT_EQ(b::instance_number(o::obj_shop_indicator), Value(0));
+}
+
 }  // namespace
 }  // namespace shop_test
