@@ -109,10 +109,13 @@ protected:
         global[g::g_rpc_net_on_arrival] = game.ScriptIndex("sp_on_arrival");
         global[g::g_rpc_net_on_departure] = game.ScriptIndex("sp_on_departure");
     }
-    // Frames with the panel's step until done, for at most about 20 s of real time.
+    // Frames until done, for at most about 20 s of real time. The build phase's clock is held up
+    // meanwhile: on a busy machine the wait could outlast the round, whose race is not the
+    // question here.
     bool FramesUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 10000; ++i) {
             if (done()) return true;
+            o::obj_control[v::turntime] = 1000;
             Frames(1);
             usleep(2000);
         }
