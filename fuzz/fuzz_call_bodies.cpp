@@ -4,7 +4,9 @@
 // session's receiving side: to a hosted session from its linked client, then to a joined client
 // from its server, so the bodies' checks of who sent them take both paths. A body must check its
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
-// side would catch and log, stops the run here, as does a crash.
+// side would catch and log, stops the run here, as does a crash. A body whose state the HUD
+// panels, the shop spawner or the shopping bag act on is received in a build phase with all three
+// and followed by their step and drawing, so that what it let through is used as well.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -42,6 +44,12 @@ constexpr int kMaxArguments = 32;
 constexpr int kPlayRoom = 7;   // rm_empty
 
 bool g_reachedUnwritten = false;
+bool g_inShopFrame = false;
+
+// The errors a frame of the shop's objects may meet without fault: a script not written yet.
+bool AllowedInFrame(const char* message) {
+    return g_inShopFrame && message && strncmp(message, "not implemented: ", 17) == 0;
+}
 
 // Every dropped packet and every ignored call logs a line; thousands a second would drown the
 // fuzzer's own output. A body that raised is the fault this target looks for.
@@ -201,10 +209,76 @@ void WriteSeeds(const std::string& folder) {
     }
 }
 
+// The bodies whose state the HUD panels, the shop spawner and the shopping bag act on in their
+// own events: each call to one of them is followed by a frame (its step and its drawing), in a
+// build phase with two panels, a spawner and a bag.
+const int32_t kFramedBodies[] = {
+    si::__lf_scr_gui_inv_select_3, si::__lf_scr_gui_inv_select_4, si::__lf_scr_gui_inv_select_5,
+    si::__lf_obj_shop_spawner_alarm0_, si::__lf_obj_shoppingbag_step_,
+    si::__lf_scr_gui_shop_select_, si::__lf_scr_gui_shop_select_1, si::__lf_scr_gui_shop_select_2,
+    si::__lf_scr_gui_shop_select_3, si::__lf_scr_gui_shop_sell_buy_, si::__lf_scr_gui_shop_sell_buy_do_acquire,
+};
+
+bool Framed(int32_t body) {
+    return std::find(std::begin(kFramedBodies), std::end(kFramedBodies), body) != std::end(kFramedBodies);
+}
+
+// Two panels, a spawner and a bag in the level room in its build phase, made again where a body
+// or a frame took them away. For the call and its frame the level room is the match's room (the
+// panels end themselves anywhere else) in its build phase; other bodies find the game as before.
+struct ShopState {
+    Value gameroom, build;
+};
+
+ShopState ShopRoom() {
+    Frame frame("fuzz", nullptr, nullptr);
+    ShopState was{global[g::gameroom], o::obj_control[v::build]};
+    global[g::gameroom] = kPlayRoom;
+    o::obj_control[v::build] = 1;
+    for (int n = 0; n < 2; ++n) {
+        Value panels = global[g::gui].Peek();
+        Value panel = is_array(panels) && panels.Length() > n ? Value(panels.Peek(n)) : Value(-4);
+        if (is_real(panel) && b::instance_exists(panel) &&
+            Value(at(panel)[v::object_index]) == o::obj_player_gui.index)
+            continue;
+        panel = b::instance_create_depth(0, 0, 0, o::obj_player_gui);
+        global[g::gui][n] = panel;
+        at(panel)[v::playernr] = n;
+        at(panel)[v::pad] = global[g::playerpad][n];
+    }
+    // Player 0 stands in the shop, so that its info line draws the shelf its bodies chose; it is
+    // the server's (uid 1) and player 1 the linked client's (uid 2), so that the panels' bodies get
+    // past their guards on both paths.
+    at(global[g::gui][0])[v::shop] = 1;
+    global[g::playeruid][0] = 1;
+    global[g::playeruid][1] = 2;
+    if (b::instance_number(o::obj_shop_spawner) == 0) b::instance_create_layer(64, 64, "instances", o::obj_shop_spawner);
+    if (b::instance_number(o::obj_shoppingbag) == 0)
+        b::instance_create_layer(1900, 800, "foreground", o::obj_shoppingbag);
+    return was;
+}
+
+// The frame after the call, for the panels, the spawner and the bag alone: their steps (the
+// spawner's is its alarm), the bag's drawing and the panels' info lines. The rest of the room is
+// not stepped: its controller would run the match's round timers, whose scripts are other bodies'
+// business. A script not written yet that a panel reaches is no fault of the body.
+void ShopFrame(const ShopState& was) {
+    Frame frame("fuzz", nullptr, nullptr);
+    g_inShopFrame = true;
+    TSL_WITH(o::obj_player_gui) { b::event_perform(k::ev_step, k::ev_step_normal); }
+    TSL_WITH(o::obj_shop_spawner) { b::event_perform(k::ev_alarm, 0); }
+    TSL_WITH(o::obj_shoppingbag) { b::event_perform(k::ev_step, k::ev_step_normal); }
+    TSL_WITH(o::obj_shoppingbag) { b::event_perform(k::ev_draw, k::ev_gui); }
+    TSL_WITH(o::obj_player_gui) { s::scr_gui_shop_infotext(); }
+    g_inShopFrame = false;
+    global[g::gameroom] = was.gameroom;
+    o::obj_control[v::build] = was.build;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzGame_Start(nullptr);
+    FuzzGame_Start(AllowedInFrame);
     Function_TakeOver("show_debug_message", Log);
     // Calls arrive during play: the bodies run in a level room, with its layers, physics world and
     // the game's particle system.
@@ -238,6 +312,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!check.ok || check.handles) break;
         p = check.end;
         ++count;
+    }
+    g_inShopFrame = false;
+    if (Framed(body.index) && InRoom(kPlayRoom)) {
+        const ShopState was = ShopRoom();
+        RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+        BackToTheLevel();
+        ShopFrame(was);
+        return 0;
     }
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
     BackToTheLevel();

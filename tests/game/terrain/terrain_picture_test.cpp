@@ -111,8 +111,10 @@ TEST_F(Picture, ConversionWaitsForAPlacerAndOneRebuildFollows) {
 
     // A placer lives in the build phase beside its player's helicopter, which it follows on the
     // grid: a stand-in helicopter puts it at (0, 0), and it takes the terrain's outline as its mask.
+    // The stand-in is an object without events of its own (a HUD panel would slide away and end
+    // itself outside the match's room).
     o::obj_control[v::build] = 1;
-    CInstance* heliInst = Command_CreateInstance(-144, 0, o::obj_player_gui.index);
+    CInstance* heliInst = Command_CreateInstance(-144, 0, o::obj_help_parent.index);
     at(heliInst->id)[v::iamready] = 0;
     global[g::player][0] = heliInst->id;
     CInstance* placerInst = Command_CreateInstance(0, 0, o::obj_trackpart_placer.index);

@@ -1,0 +1,208 @@
+// The shop over a real session: two game processes on loopback TCP and UDP. The joiner's player
+// switches to buy mode, buys twice, switches back, sells slot 0 and leaves the shop; the host's copy
+// of that player ends with the same points, inventory, stock and panel state as the joiner's own.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shop_room.h"
+
+namespace shop_test {
+namespace {
+
+// What the joiner reports, and the session's events.
+std::vector<std::vector<Value>>& Reports() {
+    static std::vector<std::vector<Value>> reports;
+    return reports;
+}
+std::vector<std::string>& Events() {
+    static std::vector<std::string> events;
+    return events;
+}
+bool Seen(const std::string& e) {
+    for (const std::string& s : Events())
+        if (s == e) return true;
+    return false;
+}
+
+TSL_SCRIPT(sp_report) {
+    std::vector<Value> r;
+    for (int i = 0; i < args.Count(); ++i) r.push_back(args[i]);
+    Reports().push_back(r);
+    return 0;
+}
+TSL_SCRIPT(sp_on_host) {
+    Events().push_back("host " + std::to_string(args[0].Int()));
+    return 0;
+}
+TSL_SCRIPT(sp_on_join) {
+    Events().push_back("join " + std::to_string(args[0].Int()));
+    return 0;
+}
+TSL_SCRIPT(sp_on_arrival) {
+    Events().push_back("arrival " + std::to_string(args[0].Int()));
+    return 0;
+}
+TSL_SCRIPT(sp_on_departure) {
+    Events().push_back("departure " + std::to_string(args[0].Int()));
+    return 0;
+}
+
+int FreePort() {
+    if (const char* given = getenv("SHOP_PEER_PORT")) return atoi(given);
+    static int port = [] {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        int found = 5396;
+        if (fd >= 0 && bind(fd, (sockaddr*)&addr, sizeof addr) == 0 && getsockname(fd, (sockaddr*)&addr, &size) == 0)
+            found = ntohs(addr.sin_port);
+        if (fd >= 0) close(fd);
+        return found;
+    }();
+    return port;
+}
+
+// Player 1's state as this peer holds it: points, inventory (category and part of each slot),
+// the stock of shelf 0's first place, and the panel's selected, shelf, buying, selling and shop.
+std::vector<Value> StateOfPlayer1() {
+    std::vector<Value> out;
+    out.push_back(global[g::points][1]);
+    Value cats = global[g::cat_info][1], parts = global[g::part_info][1];
+    Value size = s::qs_list_size(global[g::partslist][1]);
+    out.push_back(size);
+    for (int i = 0; i < size.Int(); ++i) {
+        out.push_back(s::qs_list_find_value(cats, i));
+        out.push_back(s::qs_list_find_value(parts, i));
+    }
+    out.push_back(s::qs_list_find_value(global[g::shelfpartcountlist][0], 0));
+    auto h = at(global[g::gui][1]);
+    for (VarId var : {v::selected, v::shelf, v::buying, v::selling, v::shop}) out.push_back(h[var]);
+    return out;
+}
+
+class ShopPeers : public ShopRoom {
+protected:
+    void SetUp() override {
+        Reports().clear();
+        Events().clear();
+        game.AddScript("sp_report", &tsl_Script_sp_report, true);
+        game.AddScript("sp_on_host", &tsl_Script_sp_on_host);
+        game.AddScript("sp_on_join", &tsl_Script_sp_on_join);
+        game.AddScript("sp_on_arrival", &tsl_Script_sp_on_arrival);
+        game.AddScript("sp_on_departure", &tsl_Script_sp_on_departure);
+        ShopRoom::SetUp();
+    }
+    void Use(const std::string& transport) {
+        global[g::g_rpc_net_adapter] = transport == "UDP" ? s::rpc_adapter_udp_create() : s::rpc_adapter_tcp_create();
+        global[g::g_rpc_net_on_host] = game.ScriptIndex("sp_on_host");
+        global[g::g_rpc_net_on_join] = game.ScriptIndex("sp_on_join");
+        global[g::g_rpc_net_on_arrival] = game.ScriptIndex("sp_on_arrival");
+        global[g::g_rpc_net_on_departure] = game.ScriptIndex("sp_on_departure");
+    }
+    // Frames until done, for at most about 20 s of real time. The build phase's clock is held up
+    // meanwhile: on a busy machine the wait could outlast the round, whose race is not the
+    // question here.
+    bool FramesUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 10000; ++i) {
+            if (done()) return true;
+            o::obj_control[v::turntime] = 1000;
+            Frames(1);
+            usleep(2000);
+        }
+        return done();
+    }
+    // Both peers' rooms: player 0 the host's, player 1 the joiner's, each with 120 points and the
+    // shop open; shelf 0 offers the ramp worth 25, three in stock.
+    void Room(const Value& joinerUid) {
+        Player(0, 120, players_test::kKeyboard);
+        Player(1, 120, players_test::kKeyboard);
+        global[g::playeruid][0] = 1;
+        global[g::playeruid][1] = joinerUid;
+        Open(1);
+    }
+
+    void Host(const char* transport) {
+        game.WaitForAudioGroups();
+        Use(transport);
+        s::rpc_net_host(FreePort());
+        ASSERT_TRUE(FramesUntil([] { return Seen("host 0"); }));
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("SHOP_PEER_TRANSPORT", transport, 1);
+            setenv("SHOP_PEER_PORT", std::to_string(FreePort()).c_str(), 1);
+            execl("/proc/self/exe", "shop_peer", "--gtest_filter=ShopPeers.Joiner", (char*)nullptr);
+            _exit(127);
+        }
+        auto stop = [&](const char* why) {
+            ADD_FAILURE() << why;
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            s::rpc_net_reset();
+        };
+        if (!FramesUntil([] { return Seen("arrival 2"); })) return stop("the joiner never arrived");
+        Room(2);
+        // The joiner says when its room is ready, and reports its own state once it has left the shop.
+        if (!FramesUntil([] { return !Reports().empty(); })) return stop("the joiner never got ready");
+        if (!FramesUntil([] { return Reports().size() >= 2; })) return stop("the joiner never reported");
+        std::vector<Value> joiner = Reports()[1];
+        // Its calls arrived before its report; the state here is the joiner's.
+        std::vector<Value> here = StateOfPlayer1();
+        EXPECT_EQ(here, joiner);
+        EXPECT_EQ(here, (std::vector<Value>{45, 1, 1, 2, 1, 0, 0, 0, 1, 0}));
+        EXPECT_EQ(global[g::points][0], Value(120)) << "the host's own player took no part";
+        EXPECT_TRUE(FramesUntil([] { return Seen("departure 2"); })) << "the joiner's game end";
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the joiner failed: " << status;
+        s::rpc_net_reset();
+    }
+};
+
+TEST_F(ShopPeers, OverTcp) { Host("TCP"); }
+
+TEST_F(ShopPeers, OverUdp) { Host("UDP"); }
+
+// The second process: runs only when the host starts it. Its player 1 goes shopping with the
+// keyboard; then it tells the host what it holds.
+TEST_F(ShopPeers, Joiner) {
+    const char* transport = getenv("SHOP_PEER_TRANSPORT");
+    if (!transport) GTEST_SKIP() << "started by the host tests";
+    game.WaitForAudioGroups();
+    Use(transport);
+    s::rpc_net_join("127.0.0.1", FreePort());
+    ASSERT_TRUE(FramesUntil([] { return Seen("join 0"); }));
+    ASSERT_EQ(global[g::g_rpc_net_local_uid], Value(2));
+    Room(2);
+    Frames(1);
+    s::rpc_call_ns("ready", game.ScriptIndex("sp_report"));
+    for (int key : {kSwitch, kConfirm, kConfirm, kSwitch, kConfirm, kInOut}) {
+        Tap(key);
+        Frames(2);
+    }
+    std::vector<Value> state = StateOfPlayer1();
+    EXPECT_EQ(state, (std::vector<Value>{45, 1, 1, 2, 1, 0, 0, 0, 1, 0}));
+    switch (state.size()) {
+        case 10:
+            s::rpc_call_ns(state[0], state[1], state[2], state[3], state[4], state[5], state[6], state[7], state[8],
+                           state[9], game.ScriptIndex("sp_report"));
+            break;
+        default:
+            s::rpc_call_ns("unexpected", game.ScriptIndex("sp_report"));
+    }
+    Frames(5);
+    game.Finish();
+}
+
+}  // namespace
+}  // namespace shop_test
