@@ -4,7 +4,8 @@
 // session's receiving side: to a hosted session from its linked client, then to a joined client
 // from its server, so the bodies' checks of who sent them take both paths. A body must check its
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
-// side would catch and log, stops the run here, as does a crash.
+// side would catch and log, stops the run here, as does a crash. The room holds every pickup, and
+// each call is followed by a step and a draw of the game.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -172,6 +173,42 @@ void BackToTheLevel() {
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
 }
 
+// Every pickup a body may name stands in the room when a call arrives, as in a build round with a
+// battle's boxes about: each kind is made again once a body has taken it, at a place a new
+// player would not start on, and a concrete monkey of player 0 waits beside a platform it may
+// smash. The step after the call runs their events on what the body left.
+void StockPickups() {
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return;
+    o::obj_control[v::build] = 1;
+    struct Kind {
+        ObjectId object;
+        double x, y;
+    };
+    const Kind kinds[] = {
+        {o::obj_toolbox, 300, 200},         {o::obj_gold_monkey, 500, 200},   {o::obj_ammobox, 700, 200},
+        {o::obj_gunammo_box, 900, 200},     {o::obj_laserammo_box, 1100, 200}, {o::obj_fireammo_box, 1300, 200},
+        {o::obj_gooammo_box, 1500, 200},    {o::obj_shield_box, 1700, 200},    {o::obj_repair_kit, 1900, 200},
+        {o::obj_spawn_specialcrates, 2100, 300}, {o::obj_platform_2x1, 2300, 300},
+    };
+    double index = 0;
+    for (const Kind& k : kinds) {
+        if (!b::instance_exists(k.object.index)) {
+            Value made = b::instance_create_layer(k.x, k.y, "foreground", k.object.index);
+            at(made)[v::index] = index;
+        }
+        ++index;
+    }
+    if (!b::instance_exists(o::obj_concrete_monkey.index)) {
+        Value monkey = b::instance_create_layer(2500, 300, "foreground", o::obj_concrete_monkey.index);
+        at(monkey)[v::builder] = 0;
+    }
+}
+
+// A step may reach a script not written yet through what a body made; that is no fault of the
+// body, as it is not inside one.
+bool Allowed(const char* message) { return message && strstr(message, "not implemented: "); }
+
 // The arguments of the seeds, written with the game's own encoder.
 std::string Encoded(std::initializer_list<Value> values) {
     Value buffer = b::buffer_create(256, 1, 1);
@@ -204,7 +241,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzGame_Start(nullptr);
+    FuzzGame_Start(Allowed);
     Function_TakeOver("show_debug_message", Log);
     // Calls arrive during play: the bodies run in a level room, with its layers, physics world and
     // the game's particle system.
@@ -239,7 +276,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p = check.end;
         ++count;
     }
+    StockPickups();
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
     BackToTheLevel();
+    FuzzGame_Step(1);
     return 0;
 }
