@@ -14,7 +14,7 @@ protected:
         Hold(m);
         return m;
     }
-    int GetBody() const { return game.ScriptIndex("__lf_scr_get_monkey_"); }
+    int GetBody() const { return si::__lf_scr_get_monkey_; }
 };
 
 TEST_F(Monkey, AHelicopterTakesItBreaksItOrIsWarned) {
@@ -28,12 +28,12 @@ TEST_F(Monkey, AHelicopterTakesItBreaksItOrIsWarned) {
     const Case cases[] = {
         {"no saw, room", -1, -1, 1, true, false, {193}},
         {"saw not cutting", 1, -1, 0, true, false, {193}},
-        {"saw cutting", 1, 1, 1, false, true, {194}},
-        {"saw cutting, full", 1, 1, 4, false, true, {194}},
+        {"saw cutting", 1, 1, 1, false, true, {195, 194}},        // the light explosion's, the break's
+        {"saw cutting, full", 1, 1, 4, false, true, {195, 194}},
         {"no saw, full", -1, -1, 4, false, false, {147}},
     };
     Value copter = Copter(600, 600);
-    CallRecorder rec({"audio_play_sound"});
+    CallRecorder rec({"audio_play_sound", "audio_is_playing"}, {{"audio_is_playing", [](auto&) { return Value(0); }}});
     for (const Case& c : cases) {
         for (GlobalId l : {g::partslist, g::cat_info, g::part_info}) s::qs_list_clear(global[l][0]);
         for (int k = 0; k < c.held; ++k) Give(0, o::obj_ramp_3x1.index, 1, 0);
@@ -63,7 +63,7 @@ TEST_F(Monkey, AFullInventoryWarnsOnceUntilACarTouchesIt) {
     Value car = Car(1400, 1000, 1);
     for (int k = 0; k < 4; ++k) Give(0, o::obj_ramp_3x1.index, 1, 0);
     Value gold = Gold();
-    CallRecorder rec({"audio_play_sound"});
+    CallRecorder rec({"audio_play_sound", "audio_is_playing"}, {{"audio_is_playing", [](auto&) { return Value(0); }}});
     Collide(gold, copter, 98);
     Collide(gold, copter, 98);
     EXPECT_EQ(rec.Of("audio_play_sound").size(), 1u);
@@ -100,7 +100,7 @@ TEST_F(Monkey, LeavingTheRoomBringsANewOneFromTheServer) {
         sends->calls.clear();
         Perform(gold, 3, 0);
         EXPECT_EQ(Exists(gold), !c.out) << c.x << ", " << c.y;
-        auto calls = sends->Of(game.ScriptIndex("__lf_scr_respawn_goldmonkey_"));
+        auto calls = sends->Of(si::__lf_scr_respawn_goldmonkey_);
         ASSERT_EQ(calls.size(), c.out ? 1u : 0u) << c.x << ", " << c.y;
         if (!c.out) continue;
         const double nx = calls[0].args[2].Real(), ny = calls[0].args[3].Real();
@@ -176,7 +176,8 @@ TEST_F(MonkeySmash, TheTargetBreaksIntoAGridOfBlocks) {
         double w, h;
         int cols, rows;
     };
-    for (Case c : {Case{48, 24, 4, 2}, Case{59.9, 24, 4, 2}, Case{48, 11.9, 4, 0}}) {
+    // Boxes here are whole units: 59 wide still gives 4 columns, 11 high no row.
+    for (Case c : {Case{48, 24, 4, 2}, Case{59, 24, 4, 2}, Case{48, 11, 4, 0}}) {
         Value t = Target(1500, 300, c.w, c.h);
         auto p = at(t);
         ASSERT_NEAR((Value(p[v::bbox_right]) - p[v::bbox_left]).Real(), c.w, 0.01);

@@ -44,7 +44,8 @@ TEST_F(Boxes, TheAmmunitionBodyReplacesTheCountAndDestroysTheBox) {
         {"laser box, laser full", o::obj_laserammo_box, 4, 3, {0, 7, 0, 0, 3}, {0, 7, 0, 0, 3}, 147},
     };
     Value car = Car(600, 1000);
-    CallRecorder rec({"audio_play_sound"});
+    // Cases follow each other within one frame: no sound is still playing from the last.
+    CallRecorder rec({"audio_play_sound", "audio_is_playing"}, {{"audio_is_playing", [](auto&) { return Value(0); }}});
     for (const Case& c : cases) {
         for (int w = 0; w < 5; ++w) global[g::ammo][w][0] = c.held[w];
         at(car)[v::weapontype] = 0;
@@ -58,7 +59,7 @@ TEST_F(Boxes, TheAmmunitionBodyReplacesTheCountAndDestroysTheBox) {
         EXPECT_FALSE(Exists(box)) << c.name;
     }
     // A refill sound still playing is not started again.
-    CallRecorder playing({"audio_play_sound"}, {{"audio_is_playing", [](auto&) { return Value(1); }}});
+    CallRecorder playing({"audio_play_sound", "audio_is_playing"}, {{"audio_is_playing", [](auto&) { return Value(1); }}});
     global[g::ammo][1][0] = 0;
     s::__lf_obj_ammobox_parent_step_(0, 1, 30, o::obj_gunammo_box.index, 99);
     EXPECT_EQ(Ammo(1, 0), Value(30));
@@ -87,7 +88,7 @@ TEST_F(Boxes, TheDropTopsTheArenaUpToTwoWithCountedIdentities) {
         for (int k = 0; k < c.present; ++k) Box(o::obj_gooammo_box, 100 + k, 300 + 200 * k, 900);
         sends->calls.clear();
         TSL_WITH(o::obj_control) { s::scr_spawn_ammocrate(); }
-        auto calls = sends->Of(game.ScriptIndex("scr_spawn_ammo_crate_1"));
+        auto calls = sends->Of(si::scr_spawn_ammo_crate_1);
         ASSERT_EQ((int)calls.size(), c.made) << c.present << " present";
         EXPECT_EQ(Count(o::obj_ammobox_parent), std::max(c.present, 2)) << c.present << " present";
         EXPECT_EQ(global[g::net_crate_id], Value(5 + c.made));
@@ -105,7 +106,7 @@ TEST_F(Boxes, TheDropTopsTheArenaUpToTwoWithCountedIdentities) {
         TSL_WITH(o::obj_ammobox_parent) { b::instance_destroy(); }
         sends->calls.clear();
         TSL_WITH(o::obj_control) { s::scr_spawn_ammocrate(); }
-        for (const SentCall& c : sends->Of(game.ScriptIndex("scr_spawn_ammo_crate_1"))) kinds.insert(c.args[2].Real());
+        for (const SentCall& c : sends->Of(si::scr_spawn_ammo_crate_1)) kinds.insert(c.args[2].Real());
     }
     EXPECT_EQ(kinds.count(o::obj_laserammo_box.index), 0u);
     for (ObjectId o : {o::obj_ammobox, o::obj_gunammo_box, o::obj_fireammo_box, o::obj_gooammo_box})
@@ -133,6 +134,7 @@ TEST_F(Boxes, TheLateStepKeepsTheBoxInsideAndEndsItInTheBottomBand) {
     for (Case c : {Case{-3, 24}, Case{w + 1, w - 24}, Case{0, 0}, Case{w, w}}) {
         Value box = Box(o::obj_ammobox, 1, 500, 500);
         at(box)[v::phy_position_x] = c.x;
+        at(box)[v::x] = c.x;   // as the world step leaves it
         TSL_WITH(box) { s::scr_ammobox_late_step(1); }
         EXPECT_NEAR(Value(at(box)[v::phy_position_x]).Real(), c.to, 0.01) << c.x;
         b::instance_destroy(box);
@@ -177,7 +179,7 @@ TEST_F(Boxes, ShieldAndRepairTakeWhatTheCarMayHave) {
         {"repair at 30", o::obj_repair_kit, 30, 0, 100, 0, 0, true, {198}},
     };
     Value car = Car(1000, 1000);
-    CallRecorder rec({"audio_play_sound"});
+    CallRecorder rec({"audio_play_sound", "audio_is_playing"}, {{"audio_is_playing", [](auto&) { return Value(0); }}});
     for (const Case& c : cases) {
         global[g::shield][0] = 0;
         at(car)[v::criticalhp] = c.hp;
@@ -203,7 +205,7 @@ TEST_F(Boxes, ARefusedRepairSoundsOnceWhileItPlays) {
     Value car = Car(1000, 1000);
     Value kit = Box(o::obj_repair_kit, 2, Value(at(car)[v::x]).Real(), Value(at(car)[v::y]).Real());
     bool playing = false;
-    CallRecorder rec({"audio_play_sound"}, {{"audio_is_playing", [&](auto&) { return Value(playing); }}});
+    CallRecorder rec({"audio_play_sound", "audio_is_playing"}, {{"audio_is_playing", [&](auto&) { return Value(playing); }}});
     StepOf(kit);
     playing = true;
     StepOf(kit);

@@ -11,6 +11,7 @@
 namespace crates_test {
 
 using namespace tsl;
+using players_test::kFloorY;
 using players_test::SentCall;
 
 class PickupRoom : public copter_test::CopterRoom {
