@@ -178,6 +178,7 @@ void BackToTheLevel() {
 // player would not start on, and a concrete monkey of player 0 waits beside a platform it may
 // smash. The step after the call runs their events on what the body left.
 void StockPickups() {
+    if (!InRoom(kPlayRoom)) return;
     Frame frame("fuzz", nullptr, nullptr);
     if (!b::instance_exists(o::obj_control.index)) return;
     o::obj_control[v::build] = 1;
@@ -280,5 +281,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
     BackToTheLevel();
     FuzzGame_Step(1);
+    // The step carries out a room change a body asked for; the next call arrives in the level.
+    if (!InRoom(kPlayRoom)) {
+        BackToTheLevel();
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            global[g::room] = kPlayRoom;
+        }
+        for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
+    }
     return 0;
 }
