@@ -225,13 +225,16 @@ TEST_F(Drops, CampaignLevels) {
         size_t crates, toolboxes;
         bool samePoint;
     };
-    const Case cases[] = {{0, 0, 0, false}, {5, 1, 0, false}, {6, 0, 2, false}, {15, 2, 0, true},
-                          {25, 2, 0, true}, {30, 2, 0, true},  {8, 3, 0, false}, {41, 0, 0, false}};
+    const Case cases[] = {{0, 0, 0, false},  {5, 1, 0, false},  {6, 0, 2, false},  {15, 2, 0, true},
+                          {25, 2, 0, true},  {26, 2, 0, true},  {27, 2, 0, true},  {28, 2, 0, true},
+                          {29, 2, 0, true},  {30, 2, 0, true},  {8, 3, 0, false},  {21, 0, 1, false},
+                          {41, 0, 0, false}, {43, 0, 0, false}};
     for (const Case& c : cases) {
         ClearCrates();
         TSL_WITH(o::obj_control) { s::scr_drop_crates_sp(c.level, 0); }
         EXPECT_EQ(Value(b::instance_number(o::obj_crate)), Value((double)c.crates)) << "level " << c.level;
         EXPECT_EQ(Value(b::instance_number(o::obj_toolbox)), Value((double)c.toolboxes)) << "level " << c.level;
+        if (c.level == 21) continue;   // its toolbox keeps the index its own create event gives it
         std::vector<CrateSeen> drop = Crates();
         for (size_t i = 0; i < drop.size(); ++i) {
             EXPECT_EQ(drop[i].index, (double)i) << "level " << c.level;
