@@ -77,7 +77,8 @@ TSL_SCRIPT(__lf_scr_open_crate_) {
                     s::qs_list_set(parts, count, self[v::partincrate]);
                     s::qs_list_set(cats, count, self[v::cat]);
                     s::qs_list_set(numbers, count, self[v::part]);
-                    global[g::sawtimeindex][count][n] = 100;
+                    // Indexed [player, slot], as the placer's draw and the saw read it.
+                    global[g::sawtimeindex][n][count] = 100;
                 } else {
                     // A drop whose part draw failed leaves a place without a part: it is passed
                     // and fills no slot, so the inventory keeps no gap that holds no part.
