@@ -38,6 +38,15 @@ void Explode(const Value& object, const Value& index, const Value& x, const Valu
     }
 }
 
+// The rounds of weapon `w` player `p` holds. Only the standard weapon's row is counted from the
+// start; a row no pickup has written yet holds none, rather than stopping the body on a read past
+// the table's end.
+Value Held(const Value& w, const Value& p) {
+    Value table = global[g::ammo].Peek();
+    if (!is_array(table) || b::array_height_2d(table) <= w || b::array_length_2d(table, w) <= p) return 0;
+    return global[g::ammo][w][p];
+}
+
 // A drop point needs solid ground somewhere below it.
 bool GroundBelow(const Value& x, const Value& y) {
     Value bottom = y + global[g::room_height];
@@ -201,7 +210,7 @@ TSL_SCRIPT(__lf_obj_ammobox_parent_step_) {
     TSL_WITH(pl) {
         self[v::weapontype] = w;
         self[v::loosecanon] = 0;
-        if (global[g::ammo][w][p] < m) {
+        if (Held(w, p) < m) {
             for (int k = 0; k <= 3; ++k) global[g::ammo][k][p] = 0;
             global[g::ammo][w][p] = m;
             if (!b::audio_is_playing(kTaken)) b::audio_play_sound(kTaken, 1, false);

@@ -127,7 +127,7 @@ TEST_F(Drops, ToolboxesOnlyWithDestructibleTerrain) {
         toolboxes += (int)Value(b::instance_number(o::obj_toolbox)).Real();
         for (const CrateSeen& c : Crates())
             if (c.object == o::obj_toolbox.index) EXPECT_EQ(Value(o::obj_control[v::crate][(int)c.index]),
-                                                            Value(b::instance_find(o::obj_toolbox, 0)));
+                                                            s::instance_find_index(o::obj_toolbox.index, c.index));
     }
     EXPECT_GT(toolboxes, 0) << "one crate in 2n + 2t + 1 is a toolbox";
 }

@@ -66,6 +66,21 @@ TEST_F(Boxes, TheAmmunitionBodyReplacesTheCountAndDestroysTheBox) {
     EXPECT_TRUE(playing.Of("audio_play_sound").empty());
 }
 
+// At a match's start only the standard weapon's rounds are counted: a box of another weapon
+// finds no count of its own yet and gives its rounds.
+TEST_F(Boxes, AFreshMatchsFirstLaserBoxGivesItsRounds) {
+    Car(600, 1000);
+    // As the game's start leaves the table: three bombs each, no other row.
+    global[g::ammo] = 0;
+    for (int p = 0; p < 4; ++p) global[g::ammo][0][p] = 3;
+    ASSERT_EQ(b::array_height_2d(global[g::ammo]), Value(1));
+    Value box = Box(o::obj_laserammo_box, 1);
+    s::__lf_obj_ammobox_parent_step_(0, 4, 3, o::obj_laserammo_box.index, 1);
+    EXPECT_EQ(Ammo(4, 0), Value(3));
+    EXPECT_EQ(Ammo(0, 0), Value(0));
+    EXPECT_FALSE(Exists(box));
+}
+
 TEST_F(Boxes, TheBoxSendsItsPickUpForALocalToucherAndIsGoneAtOnce) {
     Value car = Car(1000, 1000);
     Value box = Box(o::obj_fireammo_box, 4, Value(at(car)[v::x]).Real(), Value(at(car)[v::y]).Real());

@@ -175,3 +175,36 @@ TEST_F(Toolbox, ABounceFlagPlaysOneSoundAndFallsOnceItPlays) {
 
 }  // namespace
 }  // namespace crates_test
+
+namespace crates_test {
+namespace {
+
+// Flown by the keyboard into a toolbox lying on the floor, a helicopter with two parts takes the
+// saw into its third slot, with a saw time of 100 there, and the toolbox is gone.
+TEST_F(Toolbox, AHelicopterFlownIntoItTakesTheSaw) {
+    game.WaitForAudioGroups();
+    Value copter = Copter(1000, 1090);
+    Value t = Make(o::obj_toolbox, 1500, kFloorY - 24 - 60);
+    at(t)[v::index] = 4;
+    game.Step(20);   // the toolbox settles on the floor
+    ASSERT_TRUE(Exists(t));
+    Give(0, o::obj_ramp_3x1.index, 1, 0);
+    Give(0, o::obj_ramp_3x2.index, 1, 1);
+    game.KeyDown(copter_test::kKeyRight);
+    for (int k = 0; k < 120 && Exists(t); ++k) game.Step(1);
+    game.KeyUp(copter_test::kKeyRight);
+    EXPECT_FALSE(Exists(t));
+    const std::vector<double> inventory = {o::obj_ramp_3x1.index, o::obj_ramp_3x2.index, o::obj_saw.index};
+    EXPECT_EQ(Inventory(0), inventory);
+    EXPECT_EQ(Inventory(0, g::cat_info).back(), 5);
+    EXPECT_EQ(Inventory(0, g::part_info).back(), 3);
+    EXPECT_EQ(global[g::sawtimeindex][0][2], Value(100));
+    EXPECT_EQ(global[g::cratescollected][0], Value(1));
+    auto calls = sends->Of(si::__lf_scr_open_crate_);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args[0], Value(1)) << "named as a toolbox";
+    EXPECT_EQ(calls[0].args[1], Value(4));
+}
+
+}  // namespace
+}  // namespace crates_test
