@@ -355,5 +355,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
     BackToTheLevel();
     if (pickup) FuzzGame_Step(1);
+    // The step carries out a room change an earlier body asked for; calls arrive in the level.
+    if (pickup && !InRoom(kPlayRoom)) {
+        BackToTheLevel();
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            global[g::room] = kPlayRoom;
+        }
+        for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
+    }
     return 0;
 }
