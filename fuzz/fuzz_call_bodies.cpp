@@ -177,13 +177,24 @@ void BackToTheLevel() {
 }
 
 // The pickups' bodies act on what lies in the room: two helicopters of players 0 and 1, part
-// crates numbered 0 to 2, a demolition-tool crate and a drop crate, in a build phase. Each of these
+// crates numbered 0 to 2, a demolition-tool crate and a drop crate, a toolbox, every box, a gold
+// monkey, a spawner and a concrete monkey with its platform, in a build phase. Each of these
 // bodies' calls is followed by a step and a draw, so that what a body leaves is stepped and drawn
 // as in play; what the calls used up or piled up is made again before the next one.
 const char* const kPickupBodies[] = {
     "__lf_scr_spawn_crates_1",
     "__lf_scr_spawn_crates_tankgame_1",
     "__lf_scr_open_crate_",
+    "scr_spawn_specialcrates",
+    "__lf_scr_monkey_collide_",
+    "__lf_obj_ammobox_parent_step_",
+    "scr_ammobox_outoflevel",
+    "scr_ammobox_on_bomb",
+    "scr_spawn_ammo_crate_1",
+    "scr_shield_box_pickup",
+    "scr_repairkit_pickup",
+    "__lf_scr_get_monkey_",
+    "__lf_scr_respawn_goldmonkey_",
 };
 
 bool IsPickupBody(const char* name) {
@@ -229,6 +240,30 @@ void MakePickups() {
     if (!b::instance_exists(o::obj_crate_destruct.index))
         b::instance_create_layer(1200, 500, "foreground", o::obj_crate_destruct);
     if (!b::instance_exists(o::obj_dropcrate.index)) b::instance_create_layer(1800, 500, "foreground", o::obj_dropcrate);
+    // The boxes, the toolbox, the gold monkey and the spawner, each kind made again once a body has
+    // taken it, and a concrete monkey of player 0 beside a platform it may smash.
+    struct Kind {
+        ObjectId object;
+        double x, y;
+    };
+    const Kind kinds[] = {
+        {o::obj_toolbox, 300, 200},         {o::obj_gold_monkey, 500, 200},   {o::obj_ammobox, 700, 200},
+        {o::obj_gunammo_box, 900, 200},     {o::obj_laserammo_box, 1100, 200}, {o::obj_fireammo_box, 1300, 200},
+        {o::obj_gooammo_box, 1500, 200},    {o::obj_shield_box, 1700, 200},    {o::obj_repair_kit, 1900, 200},
+        {o::obj_spawn_specialcrates, 2100, 300}, {o::obj_platform_2x1, 2300, 300},
+    };
+    double index = 0;
+    for (const Kind& k : kinds) {
+        if (!b::instance_exists(k.object.index)) {
+            Value made = b::instance_create_layer(k.x, k.y, "foreground", k.object.index);
+            at(made)[v::index] = index;
+        }
+        ++index;
+    }
+    if (!b::instance_exists(o::obj_concrete_monkey.index)) {
+        Value monkey = b::instance_create_layer(2500, 300, "foreground", o::obj_concrete_monkey.index);
+        at(monkey)[v::builder] = 0;
+    }
 }
 
 // The arguments of the seeds, written with the game's own encoder.
