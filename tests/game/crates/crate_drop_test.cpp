@@ -125,9 +125,12 @@ TEST_F(Drops, ToolboxesOnlyWithDestructibleTerrain) {
         ClearCrates();
         Drop(seed, 1920);
         toolboxes += (int)Value(b::instance_number(o::obj_toolbox)).Real();
-        for (const CrateSeen& c : Crates())
-            if (c.object == o::obj_toolbox.index) EXPECT_EQ(Value(o::obj_control[v::crate][(int)c.index]),
-                                                            s::instance_find_index(o::obj_toolbox.index, c.index));
+        for (const CrateSeen& c : Crates()) {
+            if (c.object != o::obj_toolbox.index) continue;
+            Value kept = o::obj_control[v::crate][(int)c.index];
+            EXPECT_EQ(Value(at(kept)[v::object_index]), Value(o::obj_toolbox.index));
+            EXPECT_EQ(Value(at(kept)[v::index]), Value(c.index));
+        }
     }
     EXPECT_GT(toolboxes, 0) << "one crate in 2n + 2t + 1 is a toolbox";
 }
@@ -234,7 +237,11 @@ TEST_F(Drops, CampaignLevels) {
         TSL_WITH(o::obj_control) { s::scr_drop_crates_sp(c.level, 0); }
         EXPECT_EQ(Value(b::instance_number(o::obj_crate)), Value((double)c.crates)) << "level " << c.level;
         EXPECT_EQ(Value(b::instance_number(o::obj_toolbox)), Value((double)c.toolboxes)) << "level " << c.level;
-        if (c.level == 21) continue;   // its toolbox keeps the index its own create event gives it
+        if (c.level == 21) {
+            EXPECT_EQ(Value(at(b::instance_find(o::obj_toolbox, 0))[v::index]), Value(-1))
+                << "its toolbox keeps the index its own create event gives it";
+            continue;
+        }
         std::vector<CrateSeen> drop = Crates();
         for (size_t i = 0; i < drop.size(); ++i) {
             EXPECT_EQ(drop[i].index, (double)i) << "level " << c.level;

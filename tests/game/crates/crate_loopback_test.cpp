@@ -1,6 +1,7 @@
 // Two game processes on loopback TCP and UDP, the host the server: the host's drop reaches the
-// joiner, whose helicopter opens a crate; both end with the same inventory, count and crate, and
-// a call the joiner sends for the host's player changes nothing on either.
+// joiner, whose helicopter opens a crate and takes the gold monkey; both end with the same
+// inventory, count, crate and monkey, and a call the joiner sends for the host's player changes
+// nothing on either.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -68,21 +69,24 @@ int FreePort() {
     return port;
 }
 
-// What a peer reports of its game: player 1's inventory (size, then its parts), its crate count,
-// crate 0's count of parts taken (-1 when it is gone) and player 0's inventory size.
-std::vector<Value> State() {
-    std::vector<Value> out;
+// What a peer reports of its game, as one text: player 1's inventory, its crate count, crate 0's
+// count of parts taken (-1 when it is gone), whether the gold monkey is still there and player 0's
+// inventory size.
+std::string State() {
+    std::string out;
+    auto add = [&](const Value& v) { out += std::to_string(v.Real()) + " "; };
     Value list = global[g::partslist][1];
     Value size = s::qs_list_size(list);
-    out.push_back(size);
-    for (Value i = 0; i < size; ++i) out.push_back(s::qs_list_find_value(list, i));
-    out.push_back(global[g::cratescollected][1]);
+    add(size);
+    for (Value i = 0; i < size; ++i) add(s::qs_list_find_value(list, i));
+    add(global[g::cratescollected][1]);
     Value crate = -4;
     TSL_WITH(o::obj_crate) {
         if (target::self[v::index] == 0) crate = target::self[v::id];
     }
-    out.push_back(crate == -4 ? Value(-1) : Value(at(crate)[v::p]));
-    out.push_back(s::qs_list_size(global[g::partslist][0]));
+    add(crate == -4 ? Value(-1) : Value(at(crate)[v::p]));
+    add(b::instance_number(o::obj_gold_monkey));
+    add(s::qs_list_size(global[g::partslist][0]));
     return out;
 }
 
@@ -123,6 +127,8 @@ protected:
         s::qs_list_add(global[g::partslist][0], global[g::trackpart][1][0]);
         s::qs_list_add(global[g::cat_info][0], 1);
         s::qs_list_add(global[g::part_info][0], 0);
+        // The gold monkey both peers hold, found between them by where it started.
+        b::instance_create_layer(2600, players_test::kFloorY - 24 - 48, "foreground", o::obj_gold_monkey);
     }
     void Report() { s::rpc_call_ns(0, game.ScriptIndex("crate_peer_report")); }
 
@@ -151,14 +157,18 @@ protected:
         ASSERT_EQ(b::instance_number(o::obj_crate), Value(2));
         bool reported = FramesUntil([] { return !Reports().empty(); });
         if (reported) {
-            std::vector<Value> mine = State();
-            std::vector<Value> theirs = Reports()[0];
-            ASSERT_EQ(theirs.size(), mine.size());
-            for (size_t k = 0; k < mine.size(); ++k) EXPECT_EQ(theirs[k], mine[k]) << "entry " << k;
-            EXPECT_EQ(mine[0], Value(3)) << "the joiner's helicopter took the crate's three parts";
-            EXPECT_EQ(mine[4], Value(3));
-            EXPECT_EQ(mine[5], Value(-1)) << "the crate is gone on both";
-            EXPECT_EQ(mine[6], Value(1)) << "the call for the host's player changed nothing";
+            std::string mine = State();
+            ASSERT_EQ(Reports()[0].size(), 1u);
+            EXPECT_EQ(std::string(Reports()[0][0].Text() ? Reports()[0][0].Text() : ""), mine);
+            // Three parts from the crate and the concrete monkey, four collected, the crate and the
+            // monkey gone, and player 0 still holding its one part.
+            std::vector<double> held = Inventory(1);
+            ASSERT_EQ(held.size(), 4u);
+            EXPECT_EQ(held[3], o::obj_concrete_monkey.index);
+            EXPECT_EQ(global[g::cratescollected][1], Value(4));
+            EXPECT_EQ(b::instance_number(o::obj_crate), Value(1)) << "crate 0 is gone, crate 1 is left";
+            EXPECT_EQ(b::instance_number(o::obj_gold_monkey), Value(0));
+            EXPECT_EQ(Inventory(0).size(), 1u) << "the call for the host's player changed nothing";
             EXPECT_TRUE(FramesUntil([] { return Seen("departure 2"); })) << "the joiner's game end";
         } else {
             ADD_FAILURE() << "the joiner never opened the crate";
@@ -196,16 +206,18 @@ TEST_F(CratePeers, Joiner) {
         Hover(heli, Value(at(crate)[v::x]).Real(), Value(at(crate)[v::y]).Real());
         return false;
     }));
+    // The gold monkey next: the helicopter set down on it until it gives the concrete monkey.
+    ASSERT_TRUE(FramesUntil([&] {
+        if (!b::instance_exists(o::obj_gold_monkey)) return true;
+        Value monkey = b::instance_find(o::obj_gold_monkey, 0);
+        Hover(heli, Value(at(monkey)[v::x]).Real(), Value(at(monkey)[v::y]).Real() - 60);
+        return false;
+    }));
     Hover(heli, 3200, 600);
+    // A call for the host's player, which this peer does not own.
     s::rpc_call(0, 1, 0, 1, 1, si::__lf_scr_open_crate_);
     Frames(5);
-    // Three parts held: seven entries to report.
-    std::vector<Value> state = State();
-    if (state.size() == 7)
-        s::rpc_call_ns(state[0], state[1], state[2], state[3], state[4], state[5], state[6],
-                       game.ScriptIndex("crate_peer_report"));
-    else
-        s::rpc_call_ns(-99, game.ScriptIndex("crate_peer_report"));
+    s::rpc_call_ns(State().c_str(), game.ScriptIndex("crate_peer_report"));
     Frames(5);
     game.Finish();
 }
