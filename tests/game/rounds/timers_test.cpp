@@ -160,13 +160,14 @@ TEST_F(Timers, BannersCratesAndOrder) {
     // The crates drop and the match clock starts.
     at(Control())[v::fly] = 0;
     global[g::timing] = 0;
-    Unwritten("scr_spawn_crates");
     Run(k::ev_alarm, 5);
+    EXPECT_GT(b::instance_number(o::obj_crate), 0) << "the party drop";
     EXPECT_EQ(C(v::fly), Value(1));
     EXPECT_EQ(global[g::timing], Value(1));
     global[g::tankgame] = 1;
-    Unwritten("scr_spawn_crates_tankgame");
+    Value before = b::instance_number(o::obj_crate);
     Run(k::ev_alarm, 5);
+    EXPECT_EQ(b::instance_number(o::obj_crate), before + 2 * global[g::playercount]) << "the tank game's drop";
 
     // Alarm 9: the tank game's ammunition, else the end of the hot-seat start order.
     Unwritten("scr_spawn_ammocrate");
