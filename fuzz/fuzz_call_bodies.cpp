@@ -59,6 +59,10 @@ void Log(RValue&, CInstance*, CInstance*, int argc, RValue* argv) {
     }
 }
 
+// The step after a pickup body runs the whole room, which may reach a script not written yet; that
+// is no fault of the body either.
+bool Allowed(const char* message) { return message && strstr(message, "not implemented: ") != nullptr; }
+
 void Fail(const char* what) {
     fprintf(stderr, "%s\n", what);
     abort();
@@ -172,6 +176,96 @@ void BackToTheLevel() {
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
 }
 
+// The pickups' bodies act on what lies in the room: two helicopters of players 0 and 1, part
+// crates numbered 0 to 2, a demolition-tool crate and a drop crate, a toolbox, every box, a gold
+// monkey, a spawner and a concrete monkey with its platform, in a build phase. Each of these
+// bodies' calls is followed by a step and a draw, so that what a body leaves is stepped and drawn
+// as in play; what the calls used up or piled up is made again before the next one.
+const char* const kPickupBodies[] = {
+    "__lf_scr_spawn_crates_1",
+    "__lf_scr_spawn_crates_tankgame_1",
+    "__lf_scr_open_crate_",
+    "scr_spawn_specialcrates",
+    "__lf_scr_monkey_collide_",
+    "__lf_obj_ammobox_parent_step_",
+    "scr_ammobox_outoflevel",
+    "scr_ammobox_on_bomb",
+    "scr_spawn_ammo_crate_1",
+    "scr_shield_box_pickup",
+    "scr_repairkit_pickup",
+    "__lf_scr_get_monkey_",
+    "__lf_scr_respawn_goldmonkey_",
+};
+
+bool IsPickupBody(const char* name) {
+    for (const char* b : kPickupBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+void PickupCopter(int slot, double x) {
+    using target::self;
+    Value existing = global[g::player].Peek();
+    if (is_array(existing) && existing.Length() > slot && b::instance_exists(existing.Peek(slot))) return;
+    global[g::playerpad][slot] = 69 + slot;
+    global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
+    Value id = b::instance_create_layer(x, 600, "instances", o::obj_player);
+    global[g::player][slot] = id;
+    TSL_WITH(id) { s::scr_init_player(global[g::playerpad][slot], 2, slot); }
+}
+
+void MakePickups() {
+    using target::self;
+    // A body before may have sent the game to another room; the pickups belong in the level.
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return;
+    o::obj_control[v::build] = 1;
+    PickupCopter(0, 800);
+    PickupCopter(1, 2400);
+    if (Value(b::instance_number(o::obj_crate_parent)).Real() > 40) {
+        TSL_WITH(o::obj_crate_parent) { b::instance_destroy(); }
+    }
+    for (int index = 0; index < 3; ++index) {
+        bool found = false;
+        TSL_WITH(o::obj_crate) { found = found || self[v::index] == index; }
+        if (found) continue;
+        Value crate = b::instance_create_layer(600 + 700 * index, 300, "foreground", o::obj_crate);
+        TSL_WITH(crate) {
+            self[v::index] = index;
+            self[v::mp] = 3;
+            for (int j = 0; j < 3; ++j) s::scr_crate_add_part_sp(j, 1, j);
+        }
+    }
+    if (!b::instance_exists(o::obj_crate_destruct.index))
+        b::instance_create_layer(1200, 500, "foreground", o::obj_crate_destruct);
+    if (!b::instance_exists(o::obj_dropcrate.index)) b::instance_create_layer(1800, 500, "foreground", o::obj_dropcrate);
+    // The boxes, the toolbox, the gold monkey and the spawner, each kind made again once a body has
+    // taken it, and a concrete monkey of player 0 beside a platform it may smash.
+    struct Kind {
+        ObjectId object;
+        double x, y;
+    };
+    const Kind kinds[] = {
+        {o::obj_toolbox, 300, 200},         {o::obj_gold_monkey, 500, 200},   {o::obj_ammobox, 700, 200},
+        {o::obj_gunammo_box, 900, 200},     {o::obj_laserammo_box, 1100, 200}, {o::obj_fireammo_box, 1300, 200},
+        {o::obj_gooammo_box, 1500, 200},    {o::obj_shield_box, 1700, 200},    {o::obj_repair_kit, 1900, 200},
+        {o::obj_spawn_specialcrates, 2100, 300}, {o::obj_platform_2x1, 2300, 300},
+    };
+    double index = 0;
+    for (const Kind& k : kinds) {
+        if (!b::instance_exists(k.object.index)) {
+            Value made = b::instance_create_layer(k.x, k.y, "foreground", k.object.index);
+            at(made)[v::index] = index;
+        }
+        ++index;
+    }
+    if (!b::instance_exists(o::obj_concrete_monkey.index)) {
+        Value monkey = b::instance_create_layer(2500, 300, "foreground", o::obj_concrete_monkey.index);
+        at(monkey)[v::builder] = 0;
+    }
+}
+
 // The arguments of the seeds, written with the game's own encoder.
 std::string Encoded(std::initializer_list<Value> values) {
     Value buffer = b::buffer_create(256, 1, 1);
@@ -192,7 +286,24 @@ void WriteSeeds(const std::string& folder) {
         {"strings", Encoded({"x", "{\"name\":\"a\"}", 1, "2"})},
         {"arrays", Encoded({six, six, Value::Array(1, "a")})},
     };
+    // Calls as a well-behaved peer sends them, for bodies the kinds above mostly refuse.
+    const struct {
+        const char* body;
+        const char* kind;
+        std::string bytes;
+    } wellFormed[] = {
+        {"__lf_scr_spawn_crates_1", "drop", Encoded({b::int64(12345), 1920})},
+        {"__lf_scr_spawn_crates_tankgame_1", "drop", Encoded({b::int64(4294967295.0)})},
+        {"__lf_scr_open_crate_", "take", Encoded({0, 1, 0, 1, 2})},
+        {"__lf_scr_open_crate_", "break", Encoded({0, 2, 1, 0, 4})},
+    };
     for (size_t k = 0; k < kBodyCount; ++k) {
+        for (const auto& seed : wellFormed) {
+            if (strcmp(seed.body, kBodies[k].name) != 0) continue;
+            std::ofstream out(folder + "/" + kBodies[k].name + "_" + seed.kind, std::ios::binary);
+            out.put((char)k);
+            out << seed.bytes;
+        }
         for (const auto& [kind, bytes] : kinds) {
             std::ofstream out(folder + "/" + kBodies[k].name + "_" + kind, std::ios::binary);
             out.put((char)k);
@@ -204,7 +315,7 @@ void WriteSeeds(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzGame_Start(nullptr);
+    FuzzGame_Start(Allowed);
     Function_TakeOver("show_debug_message", Log);
     // Calls arrive during play: the bodies run in a level room, with its layers, physics world and
     // the game's particle system.
@@ -239,7 +350,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p = check.end;
         ++count;
     }
+    const bool pickup = IsPickupBody(body.name);
+    if (pickup) MakePickups();
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
     BackToTheLevel();
+    if (pickup) FuzzGame_Step(1);
     return 0;
 }

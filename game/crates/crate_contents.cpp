@@ -29,12 +29,17 @@ TSL_SCRIPT(scr_respawn_crate) {
         self[v::cat_id] = other[v::cat_id];
         self[v::mp] = other[v::mp];
         for (Value i = 0; i < self[v::mp]; ++i) {
-            // A place whose part draw failed has no part to look up again; it stays empty.
+            // A place whose part draw failed keeps its undefined part and gets no object, so the
+            // opening passes it here as on the old crate.
             Value number;
-            if (!crates::Element(other[v::part_id], i, &number)) continue;
+            if (!crates::Element(other[v::part_id], i, &number)) {
+                self[v::part_id][i] = Value();
+                continue;
+            }
             self[v::part_id][i] = number;
             double object = crates::CatalogueObject(self[v::cat_id], number);
             if (object >= 0) self[v::partincrate][i] = object;
+            else self[v::part_id][i] = Value();
         }
     }
     b::instance_create_layer(self[v::x], self[v::y], "instances", o::obj_lightexplosion);

@@ -77,16 +77,20 @@ TSL_SCRIPT(__lf_scr_open_crate_) {
                     s::qs_list_set(parts, count, self[v::partincrate]);
                     s::qs_list_set(cats, count, self[v::cat]);
                     s::qs_list_set(numbers, count, self[v::part]);
-                    global[g::sawtimeindex][count][n] = 100;
+                    // Indexed [player, slot], as the placer's draw and the saw read it.
+                    global[g::sawtimeindex][n][count] = 100;
                 } else {
-                    // A drop whose part draw failed leaves a slot without a part: it gives nothing.
+                    // A drop whose part draw failed leaves a place without a part: it is passed
+                    // and fills no slot, so the inventory keeps no gap that holds no part.
                     Value object, number;
-                    if (crates::Element(self[v::partincrate], i, &object) &&
-                        crates::Element(self[v::part_id], i, &number)) {
-                        s::qs_list_set(parts, count, object);
-                        s::qs_list_set(cats, count, self[v::cat_id]);
-                        s::qs_list_set(numbers, count, number);
+                    if (!crates::Element(self[v::partincrate], i, &object) ||
+                        !crates::Element(self[v::part_id], i, &number)) {
+                        self[v::p] += 1;
+                        continue;
                     }
+                    s::qs_list_set(parts, count, object);
+                    s::qs_list_set(cats, count, self[v::cat_id]);
+                    s::qs_list_set(numbers, count, number);
                 }
                 global[g::cratescollected][n] += 1;
                 count += 1;

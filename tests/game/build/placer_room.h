@@ -1,6 +1,6 @@
 // What the placer tests share: the players' empty room (3840 x 2160, floored at y 1200) in the
 // build phase, a player's HUD holding a part as the shop leaves it, the inventory filled as the
-// crates fill it, and the HUD's two per-step calls run after each frame as its step runs them.
+// crates fill it, and the HUD's own step in every frame (a new HUD's placer made at once).
 #pragma once
 #include "game/players/player_room.h"
 #include "build/placer_tables.h"
@@ -11,8 +11,8 @@ namespace build_test {
 using namespace tsl;
 using players_test::SentCall;
 
-// The HUD's step as far as the placer goes (placer_room.cpp); the HUD's own events come with the
-// shop.
+// The HUD's own step makes the placer and reads the place action in every frame; the tests' step
+// (placer_room.cpp) makes a new HUD's placer at once.
 RValue& tsl_Script_test_hud_step(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv);
 
 class PlacerRoom : public players_test::PlayerRoom {
@@ -23,6 +23,10 @@ protected:
         hudStep = game.ScriptIndex("test_hud_step");
         o::obj_control[v::build] = 1;
         o::obj_control[v::fly] = 1;
+        // The HUD panels end themselves outside the match's room; the match interface the
+        // controller draws there is not written yet.
+        global[g::gameroom] = 7;
+        o::obj_control[v::visible] = 0;
     }
 
     // The HUD of player `slot`, as the shop leaves it: the plain build table, no placer, the
@@ -79,11 +83,11 @@ protected:
         h[v::partchosen] = 1;
     }
 
-    // The HUD's step, as the test script runs it after each frame.
+    // The placers of HUDs that have none, made now.
     void HudStep() { CallScriptIndex(hudStep); }
     int hudStep = -1;
 
-    // Frames, each followed by the HUD's step.
+    // Frames, each followed by the tests' step.
     void Frames(int n) {
         for (int k = 0; k < n; ++k) {
             game.Step(1);

@@ -192,6 +192,10 @@ protected:
         hudStep = game.ScriptIndex("test_hud_step");
         o::obj_control[v::build] = 1;
         o::obj_control[v::fly] = 1;
+        // The HUD panels end themselves outside the match's room; the match interface the
+        // controller draws there is not written yet.
+        global[g::gameroom] = 7;
+        o::obj_control[v::visible] = 0;
     }
     void Use(const std::string& transport) {
         global[g::g_rpc_net_adapter] = transport == "UDP" ? s::rpc_adapter_udp_create() : s::rpc_adapter_tcp_create();

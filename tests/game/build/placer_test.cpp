@@ -75,6 +75,12 @@ TEST_F(Placer, FollowsTheHelicopterByTheHeldPartsRule) {
     at(heli)[v::iamready] = 0;
     at(heli)[v::placer] = -4;     // a HUD without an inventory: the HUD step passes it by
     at(heli)[v::inventory] = 0;
+    // Its own step as a panel: of a slot without a player (no inventory), and its place where it
+    // is held, so that it does not slide away.
+    at(heli)[v::playernr] = 3;
+    at(heli)[v::startselecter] = 0;   // what the real HUD reads of its player
+    at(heli)[v::gui_x] = 1013;
+    at(heli)[v::sw] = 0;
     global[g::player][0] = heli;
     const Case cases[] = {
         {0, 0, false, 1152, 600},   // snapped, 144 to the right
@@ -213,6 +219,9 @@ TEST_F(Placer, TheRightStickResetsTurnAndMirror) {
                                                                   ? Value(tilt)
                                                                   : Value(0);
                                                    }}});
+        // A stick past 0.75 also moves the inventory cursor, which drops the part: each case
+        // starts with the ramp in hand again.
+        Choose(global[g::gui][0], 0);
         at(placer)[v::rot] = 270;
         at(placer)[v::flip] = 1;
         sends->calls.clear();

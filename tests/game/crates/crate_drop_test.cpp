@@ -125,9 +125,12 @@ TEST_F(Drops, ToolboxesOnlyWithDestructibleTerrain) {
         ClearCrates();
         Drop(seed, 1920);
         toolboxes += (int)Value(b::instance_number(o::obj_toolbox)).Real();
-        for (const CrateSeen& c : Crates())
-            if (c.object == o::obj_toolbox.index) EXPECT_EQ(Value(o::obj_control[v::crate][(int)c.index]),
-                                                            Value(b::instance_find(o::obj_toolbox, 0)));
+        for (const CrateSeen& c : Crates()) {
+            if (c.object != o::obj_toolbox.index) continue;
+            Value kept = o::obj_control[v::crate][(int)c.index];
+            EXPECT_EQ(Value(at(kept)[v::object_index]), Value(o::obj_toolbox.index));
+            EXPECT_EQ(Value(at(kept)[v::index]), Value(c.index));
+        }
     }
     EXPECT_GT(toolboxes, 0) << "one crate in 2n + 2t + 1 is a toolbox";
 }
@@ -225,13 +228,20 @@ TEST_F(Drops, CampaignLevels) {
         size_t crates, toolboxes;
         bool samePoint;
     };
-    const Case cases[] = {{0, 0, 0, false}, {5, 1, 0, false}, {6, 0, 2, false}, {15, 2, 0, true},
-                          {25, 2, 0, true}, {30, 2, 0, true},  {8, 3, 0, false}, {41, 0, 0, false}};
+    const Case cases[] = {{0, 0, 0, false},  {5, 1, 0, false},  {6, 0, 2, false},  {15, 2, 0, true},
+                          {25, 2, 0, true},  {26, 2, 0, true},  {27, 2, 0, true},  {28, 2, 0, true},
+                          {29, 2, 0, true},  {30, 2, 0, true},  {8, 3, 0, false},  {21, 0, 1, false},
+                          {41, 0, 0, false}, {43, 0, 0, false}};
     for (const Case& c : cases) {
         ClearCrates();
         TSL_WITH(o::obj_control) { s::scr_drop_crates_sp(c.level, 0); }
         EXPECT_EQ(Value(b::instance_number(o::obj_crate)), Value((double)c.crates)) << "level " << c.level;
         EXPECT_EQ(Value(b::instance_number(o::obj_toolbox)), Value((double)c.toolboxes)) << "level " << c.level;
+        if (c.level == 21) {
+            EXPECT_EQ(Value(at(b::instance_find(o::obj_toolbox, 0))[v::index]), Value(-1))
+                << "its toolbox keeps the index its own create event gives it";
+            continue;
+        }
         std::vector<CrateSeen> drop = Crates();
         for (size_t i = 0; i < drop.size(); ++i) {
             EXPECT_EQ(drop[i].index, (double)i) << "level " << c.level;

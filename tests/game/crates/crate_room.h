@@ -60,6 +60,13 @@ protected:
     }
     static void TankDrop(double seed) { s::rpc_call(b::int64(seed), si::__lf_scr_spawn_crates_tankgame_1); }
 
+    // Element j of an array, -1 for none or for a value that is no number.
+    static double NumberAt(const Value& array, int j) {
+        if (j >= array.Length()) return -1;
+        Value e = array.Peek(j);
+        return e.IsReal() ? e.Real() : -1;
+    }
+
     static CrateSeen See(const Value& id) {
         auto c = at(id);
         CrateSeen seen{Value(c[v::object_index]).Real(), Value(c[v::index]).Real(), Value(c[v::x]).Real(),
@@ -69,8 +76,8 @@ protected:
             seen.mp = Value(c[v::mp]).Real();
             for (int j = 0; j < seen.mp; ++j) {
                 Value parts = c[v::part_id], objects = c[v::partincrate];
-                seen.parts.push_back(j < parts.Length() ? Value(parts[j]).Real() : -1);
-                seen.objects.push_back(j < objects.Length() ? Value(objects[j]).Real() : -1);
+                seen.parts.push_back(NumberAt(parts, j));
+                seen.objects.push_back(NumberAt(objects, j));
             }
         }
         return seen;

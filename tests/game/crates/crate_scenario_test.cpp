@@ -1,6 +1,7 @@
 // A two-player party build phase: the server's drop with seed 12345, and player 0's helicopter,
 // flown by the keyboard, opening a crate of three parts while it holds two; the full inventory's
-// warning; a part taken up and placed; the last part taken and the crate gone.
+// warning; a part taken up with the inventory cursor and placed; the last part taken and the
+// crate gone.
 #include "crate_room.h"
 
 namespace crates_test {
@@ -44,6 +45,7 @@ TEST_F(Scenario, ACrateOfThreePartsFillsTheInventoryAcrossAPlacedPart) {
     Join(1, 3200, 600, 2);
     ASSERT_EQ(global[g::playercount], Value(2));
     Value hud = MakeHud(0);
+    at(hud)[v::canselect] = 1;
     Give(0, 1, 0);
     Give(0, 1, 1);
     Drop(12345, 1920);
@@ -84,22 +86,36 @@ TEST_F(Scenario, ACrateOfThreePartsFillsTheInventoryAcrossAPlacedPart) {
     EXPECT_TRUE(warned) << "INVENTORY FULL drawn over the crate";
     EXPECT_EQ(Inventory(0).size(), 4u);
 
-    // The player takes slot 0 up and places it at the placer.
-    Choose(hud, 0);
-    HudStep();
+    // Away from the crate, the player takes slot 0 up (the place action released) and places it
+    // (pressed again) at the placer.
+    game.KeyDown(kLeft);
+    game.KeyDown(kUp);
+    Frames(25);
+    game.KeyUp(kLeft);
+    game.KeyUp(kUp);
+    Frames(2);
+    EXPECT_EQ(Value(at(crate)[v::invfull]), Value(0)) << "no helicopter touches it now";
+    EXPECT_EQ(Value(at(hud)[v::selected]), Value(0));
     game.KeyDown(kPlace);
-    game.Step(1);
+    Frames(1);
+    game.KeyUp(kPlace);
+    Frames(1);
+    EXPECT_EQ(Value(at(hud)[v::partchosen]), Value(1)) << "slot 0 taken up";
+    EXPECT_EQ(Value(at(hud)[v::curpart]), Value(held[0]));
     Value placer = PlacerOf(hud);
     ASSERT_TRUE(Exists(placer));
+    game.KeyDown(kPlace);
+    game.Step(1);
     double px = Value(at(placer)[v::x]).Real(), py = Value(at(placer)[v::y]).Real();
     HudStep();
     game.KeyUp(kPlace);
-    Value placed = at(hud)[v::placepart];
-    ASSERT_TRUE(Exists(placed));
-    EXPECT_EQ(Value(at(placed)[v::object_index]), Value(o::obj_ramp_3x1.index));
+    Value placed = -4;
+    TSL_WITH(o::obj_ramp_3x1) { placed = target::self[v::id]; }
+    ASSERT_TRUE(Exists(placed)) << "the ramp from slot 0 stands";
     EXPECT_EQ(Value(at(placed)[v::xstart]), Value(px));
     EXPECT_EQ(Value(at(placed)[v::ystart]), Value(py));
     EXPECT_EQ(Inventory(0).size(), 3u);
+    Frames(1);
 
     // The next touch fills slot 3 with the third part and the crate goes.
     ASSERT_TRUE(FlyUntil(heli, crate, 300, [&] { return !Exists(crate); }))

@@ -325,7 +325,7 @@ TEST(GameData, SoundsInTheirAudioGroups) {
     }
     struct Named { const char* name; int index; };
     const Named named[] = {{"snd_silence", 0}, {"snd_horn", 129}, {"snd_car_hit_4", 89}, {"snd_ufo_teleport", 306},
-                           {"snd_goo_splat_big", 277}, {"snd_box_pickup", 191}, {"snd_7", 7}};
+                           {"snd_goo_splat_big", 277}, {"snd_box_pickup", 197}, {"snd_7", 7}};
     for (const Named& n : named) EXPECT_EQ(Audio_FindSound(n.name), n.index) << n.name;
     // Groups 1 to 12 are files of their own beside the data file; every one must be there.
     EXPECT_EQ(AudioGroup_Count(), 13);

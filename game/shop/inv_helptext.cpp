@@ -1,0 +1,136 @@
+// The prompt strip above a player's HUD panel: the glyph of the key the player has to use, on the
+// player's own device, and a short action word, for the part in hand, the inventory or the shop.
+#include "build/placer_tables.h"
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+using target::self;
+
+constexpr int kConsole = 21;
+constexpr double kWhite = 16777215;
+
+// A strip drawn from left to right at one height; each element starts where the last one ended.
+class Strip {
+public:
+    Strip(const Value& x, const Value& y) : cx_(x + 12), y_(y - 22) {}
+
+    void Glyph(const Value& pad, const Value& key) {
+        cx_ += s::draw_key(cx_, y_, pad, key, 0, self[v::playernr], 2, -1);
+    }
+    void Text(const Value& text) { cx_ += s::draw_text_outline_ext_a(cx_, y_, text, 2, kWhite, -1); }
+    void Gap(double n) { cx_ += n; }
+    // The icon sits in the gap after a glyph; the strip does not move on.
+    void Icon(int frame) {
+        b::draw_sprite_ext(global[g::spcico][global[g::fntid]], frame, cx_, y_, 1, 1, 0, kWhite, 1);
+    }
+    // The console's select prompt: a dash between the two buttons, the strip moving on by the
+    // width of " + " rather than of the dash.
+    void Dash() {
+        s::draw_text_outline_ext_a(cx_, y_, "-", 2, kWhite, -1);
+        cx_ += b::string_width(" + ");
+    }
+
+private:
+    Value cx_, y_;
+};
+
+void ConfirmAndSelect(Strip& strip, const Value& word, const Value& select) {
+    strip.Glyph(global[g::gp_key_confirm], global[g::kb_key_confirm]);
+    strip.Text(word);
+    strip.Gap(12);
+    strip.Glyph(global[g::gp_axis_uihor], global[g::kb_key_uiright]);
+    strip.Text(select);
+}
+
+// The help kind of the part in hand, or -1 when the catalogue gives none for it.
+int HelpKind(const Value& cat, const Value& part) {
+    const RValue* e = build::TableEntry(global[g::parthelptxt].Peek(), cat, part);
+    if (!e) return -1;
+    Value kind(*e);
+    if (!build::WholeBelow(kind, 9)) return -1;
+    return kind.Int();
+}
+
+void PartStrip(Strip& strip, int kind) {
+    strip.Glyph(global[g::gp_key_place], global[g::kb_key_place]);
+    switch (kind) {
+        case 0:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7: strip.Text(self[v::helptxt][kind]); return;
+        case 1:
+        case 2:
+        case 8: strip.Text(self[v::helptxt][0]); break;
+        default: return;
+    }
+    strip.Gap(12);
+    if (kind == 1 || kind == 2) {
+        strip.Glyph(global[g::gp_key_rotate], global[g::kb_key_rotate]);
+        strip.Icon(1);
+        if (kind == 1) return;
+        // The rotate icon sits in these 68 pixels.
+        strip.Gap(68);
+    }
+    strip.Glyph(global[g::gp_key_flip], global[g::kb_key_flip]);
+    strip.Icon(0);
+}
+
+}  // namespace
+
+TSL_SCRIPT(scr_gui_inv_helptext) {
+    self[v::helptxt][0] = s::loc("invhelptxt", "0", "place");
+    self[v::helptxt][1] = self[v::helptxt][0];
+    self[v::helptxt][2] = self[v::helptxt][0];
+    self[v::helptxt][3] = s::loc("invhelptxt", "3", "deploy");
+    self[v::helptxt][4] = s::loc("invhelptxt", "4", "drop");
+    self[v::helptxt][5] = s::loc("invhelptxt", "5", "pick up");
+    self[v::helptxt][6] = s::loc("invhelptxt", "6", "use");
+    self[v::helptxt][7] = s::loc("invhelptxt", "7", "to saw (hold)");
+    Value choose = s::loc("invhelptxt", "1a", "choose");
+    Value select = s::loc("invhelptxt", "1b", "select");
+    Value buy = s::loc("invhelptxt", "2a", "buy");
+    Value sell = s::loc("invhelptxt", "2b", "sell");
+
+    if (!Value(global[g::draw_info])) return 0;
+    Value cat = self[v::cat], part = self[v::part];
+    bool shop = (bool)self[v::shop];
+
+    if (self[v::partchosen] == 0 || cat == 99) {
+        if (!shop) {
+            Strip strip(self[v::x], self[v::y]);
+            strip.Glyph(global[g::gp_key_confirm], global[g::kb_key_confirm]);
+            strip.Text(choose);
+            strip.Gap(12);
+            if (global[g::os_type] == kConsole) {
+                strip.Glyph(global[g::gp_key_select_prev], global[g::kb_key_uiright]);
+                strip.Dash();
+                strip.Glyph(global[g::gp_key_select_next], global[g::kb_key_uiright]);
+            } else {
+                strip.Glyph(global[g::gp_axis_uihor], global[g::kb_key_uiright]);
+            }
+            strip.Text(select);
+            return 0;
+        }
+        // The two modes exclude each other; each is tested on its own and starts the strip anew.
+        if (self[v::buying]) {
+            Strip strip(self[v::x], self[v::y]);
+            ConfirmAndSelect(strip, buy, select);
+        }
+        if (self[v::selling]) {
+            Strip strip(self[v::x], self[v::y]);
+            ConfirmAndSelect(strip, sell, select);
+        }
+        return 0;
+    }
+    if (shop) return 0;
+    Strip strip(self[v::x], self[v::y]);
+    int kind = HelpKind(cat, part);
+    if (kind < 0) return 0;
+    PartStrip(strip, kind);
+    return 0;
+}
