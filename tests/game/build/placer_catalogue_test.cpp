@@ -229,6 +229,8 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
 // A car let down 60 px above a placed part with a flat top stands on it: on its wheels, its
 // origin 25 to 40 px above the top, no longer falling.
 TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
+    // Driving, under no game mode's round rules.
+    global[g::gamemode] = "party";
     o::obj_control[v::build] = 0;
     o::obj_control[v::race] = 1;
     struct Pos {

@@ -111,8 +111,9 @@ TEST_F(CrateMatch, APartOfEveryCategoryIsPlacedAndTheRoundEnds) {
     EXPECT_EQ(global[g::partsplaced][0], Value(5));
 
     // The clock runs out in the match's room: the dispatcher ends the build round and the race
-    // start follows half a second later. The controller's round banners and clocks come with the
-    // HUD and the party race rounds with the race modes: each frame announces those still to come.
+    // start follows half a second later. The controller's round banners and clocks (drawn while it
+    // is visible) come with the HUD and the party race rounds with the race modes: each frame
+    // announces those still to come.
     global[g::gameroom] = kRoom;
     c[v::turntime] = 1;
     const char* drawn[] = {"scr_draw_level_title", "scr_gui_build_time", "scr_gui_buildstart", "scr_gui_racestart",
@@ -124,7 +125,8 @@ TEST_F(CrateMatch, APartOfEveryCategoryIsPlacedAndTheRoundEnds) {
         if (started && harness::Pending("scr_ffa_start_raceround"))
             game.ExpectError("not implemented: scr_ffa_start_raceround");
         for (const char* script : drawn)
-            if (harness::Pending(script)) game.ExpectError(std::string("not implemented: ") + script);
+            if (Value(c[v::visible]) && harness::Pending(script))
+                game.ExpectError(std::string("not implemented: ") + script);
         Frames(1);
     }
     EXPECT_TRUE(ended) << "the build round ended";
