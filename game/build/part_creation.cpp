@@ -155,8 +155,8 @@ TSL_SCRIPT(__lf_scr_place_trackpart_) {
                 self[v::selected] = slot;
                 if (cat == 2 && part == 3) self[v::flip] = flip;
             } else {
-                // A part whose object has no body yet (its own subsystem gives it one) takes no
-                // body rotation: writing one would stop the game on every peer.
+                // A part without a body (the standing fire, which sinks by its own position)
+                // takes no body rotation: writing one would stop the game on every peer.
                 if (!is_undefined(self[v::phy_active])) self[v::phy_rotation] = -other[v::rot];
                 self[v::creator] = other[v::id];
                 self[v::copter] = global[g::player][other[v::playernr]];

@@ -1,0 +1,282 @@
+// Every part of the catalogue put down through the creation body in the players' physics room: the
+// body makes the catalogue's object (or the HUD's mirrored one), turns the new part by its body
+// where the physics form asks for it, and nothing stops the game; a car dropped on a part with a
+// flat top comes to rest on it.
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <string>
+
+#include "physics/physics.h"
+#include "placer_room.h"
+
+namespace build_test {
+namespace {
+
+constexpr double kScale = 0.05;   // metres to the pixel in the players' room
+
+// How the creation body sets the part up, and the body the part has afterwards.
+enum class Form {
+    kOwn,       // physics form; the body its own description gives it
+    kStandIn,   // physics form; the inert box of object data, the size of its mask
+    kNoBody,    // physics form, but a part that must stay without a body
+    kTarget,    // target form: no body rotation
+};
+
+constexpr ObjectId kNone{-1};
+
+struct Row {
+    int cat, part;
+    double rot;        // what the placer sends: 90 for the parts it turns, else 0
+    ObjectId plain;    // the object made when the part is placed plain
+    ObjectId mirrored; // the object made when placed mirrored, for parts with a mirrored object
+    Form form;
+};
+
+// The catalogue, row by row, with the objects the creation body makes.
+const Row kRows[] = {
+    {0, 0, 90, o::obj_platform_1x1, kNone, Form::kOwn},
+    {0, 1, 90, o::obj_platform_2x1, kNone, Form::kOwn},
+    {0, 2, 90, o::obj_platform_3x1, kNone, Form::kOwn},
+    {0, 3, 90, o::obj_platform_6x1, kNone, Form::kOwn},
+    {0, 4, 90, o::obj_platform_6x6, kNone, Form::kOwn},
+    {0, 5, 90, o::obj_glassblock, kNone, Form::kOwn},
+    {0, 6, 90, o::obj_hedge_down_place, o::obj_hedge_up_place, Form::kOwn},
+    {0, 7, 90, o::obj_platform_ice, kNone, Form::kOwn},
+    {0, 8, 90, o::obj_platform_3x1_fake, kNone, Form::kTarget},
+    {0, 9, 90, o::obj_platform_6x6_fake, kNone, Form::kTarget},
+    {0, 10, 90, o::obj_platform_6x1_R, kNone, Form::kOwn},
+    {1, 0, 90, o::obj_ramp_3x1, o::obj_ramp_3x1_flip, Form::kOwn},
+    {1, 1, 90, o::obj_ramp_3x2, o::obj_ramp_3x2_flip, Form::kOwn},
+    {1, 2, 90, o::obj_ramp_3x3, o::obj_ramp_3x3_flip, Form::kOwn},
+    {1, 3, 90, o::obj_ramp_6x2, o::obj_ramp_6x2_flip, Form::kOwn},
+    {1, 4, 90, o::obj_ramp_6x4, o::obj_ramp_6x4_flip, Form::kOwn},
+    {1, 5, 90, o::obj_ramp_6x6, o::obj_ramp_6x6_flip, Form::kOwn},
+    {1, 6, 90, o::obj_bowl_7x7, o::obj_bowl_7x7_flip, Form::kOwn},
+    {1, 7, 90, o::obj_apple, o::obj_apple, Form::kOwn},
+    {1, 8, 90, o::obj_pieslice, o::obj_pieslice_flip, Form::kOwn},
+    {2, 0, 0, o::obj_plane, kNone, Form::kStandIn},
+    {2, 0, 90, o::obj_rocket, kNone, Form::kStandIn},   // the aeroplane on end
+    {2, 1, 0, o::obj_spring_platform, kNone, Form::kStandIn},
+    {2, 2, 0, o::obj_platform_6x1_suck, kNone, Form::kStandIn},
+    {2, 3, 0, o::obj_flip, kNone, Form::kTarget},
+    {2, 4, 90, o::obj_tree, kNone, Form::kStandIn},
+    {2, 5, 0, o::obj_cloud, kNone, Form::kStandIn},
+    {2, 6, 0, o::obj_raincloud, kNone, Form::kStandIn},
+    {2, 7, 0, o::obj_thundercloud, kNone, Form::kStandIn},
+    {2, 8, 0, o::obj_rotator, kNone, Form::kStandIn},
+    {2, 9, 0, o::obj_forcefield, kNone, Form::kTarget},
+    {2, 10, 0, o::obj_cross, kNone, Form::kStandIn},
+    {2, 11, 90, o::obj_fan, kNone, Form::kStandIn},
+    {2, 12, 90, o::obj_hammer, o::obj_hammer_flip, Form::kStandIn},
+    {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kStandIn},
+    {3, 1, 90, o::obj_crow_foot, kNone, Form::kStandIn},
+    {3, 2, 90, o::obj_ape, kNone, Form::kStandIn},
+    {3, 3, 90, o::obj_electric_fence, kNone, Form::kStandIn},
+    {3, 4, 90, o::obj_grinder, kNone, Form::kStandIn},
+    {3, 5, 90, o::obj_glitch, kNone, Form::kTarget},
+    {3, 6, 0, o::obj_pool, kNone, Form::kStandIn},
+    {3, 7, 90, o::obj_speedcam, o::obj_speedcam_flip, Form::kStandIn},
+    {3, 8, 90, o::obj_ufo, kNone, Form::kStandIn},
+    {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kStandIn},
+    {3, 10, 90, o::obj_boxglove, kNone, Form::kStandIn},
+    {3, 11, 90, o::obj_landmine, kNone, Form::kStandIn},
+    {4, 0, 90, o::obj_bbq, kNone, Form::kStandIn},
+    {4, 1, 90, o::obj_oilbarrel, kNone, Form::kStandIn},
+    {4, 2, 90, o::obj_fishtank, kNone, Form::kStandIn},
+    {4, 3, 90, o::obj_log, kNone, Form::kStandIn},
+    {4, 4, 90, o::obj_football, kNone, Form::kStandIn},
+    {4, 5, 90, o::obj_starface, kNone, Form::kTarget},
+    {4, 6, 90, o::obj_snowman, kNone, Form::kStandIn},
+    {4, 7, 90, o::obj_diamond, kNone, Form::kStandIn},
+    {5, 0, 0, o::obj_sloopkogel, kNone, Form::kStandIn},
+    {5, 1, 0, o::obj_magicexplosion, kNone, Form::kTarget},
+    {5, 2, 0, o::obj_handofgod, kNone, Form::kStandIn},
+    {5, 3, 0, o::obj_saw, kNone, Form::kTarget},
+    {6, 0, 0, o::obj_elevator_shaft, kNone, Form::kStandIn},
+    {7, 0, 0, o::obj_platform_startpos, kNone, Form::kOwn},
+    {7, 1, 0, o::obj_platform_finish, kNone, Form::kOwn},
+    {7, 2, 0, o::obj_checkpoint_1, kNone, Form::kOwn},
+    {7, 3, 0, o::obj_checkpoint_2, kNone, Form::kOwn},
+    {7, 4, 0, o::obj_checkpoint_3, kNone, Form::kOwn},
+    {7, 5, 0, o::obj_checkpoint_4, kNone, Form::kOwn},
+    {7, 6, 0, o::obj_startfunnel, kNone, Form::kOwn},
+    {8, 0, 0, o::obj_stay_fire, kNone, Form::kNoBody},   // sinks by its y; cars overlap it
+    {8, 1, 0, o::obj_particle_water, kNone, Form::kStandIn},
+    {9, 0, 0, o::obj_concrete_monkey, kNone, Form::kStandIn},
+};
+
+// The catalogue row of (cat, part), plain and unturned.
+Row Find(int cat, int part) {
+    for (const Row& r : kRows)
+        if (r.cat == cat && r.part == part) return r;
+    ADD_FAILURE() << "no row " << cat << "," << part;
+    return kRows[0];
+}
+
+b2Body* BodyOf(const Value& id) {
+    CInstance* inst = Instance_FindById(IndexOf(id));
+    return inst && inst->physicsObject ? inst->physicsObject->body : nullptr;
+}
+
+// The box around every fixture of the body as it lies, in room pixels.
+b2AABB PixelBox(b2Body* body) {
+    b2AABB box;
+    box.lowerBound.Set(1e9f, 1e9f);
+    box.upperBound.Set(-1e9f, -1e9f);
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB one;
+        f->GetShape()->ComputeAABB(&one, body->GetTransform(), 0);
+        box.Combine(one);
+    }
+    box.lowerBound *= (float)(1 / kScale);
+    box.upperBound *= (float)(1 / kScale);
+    return box;
+}
+
+class PlacerCatalogue : public PlacerRoom {
+protected:
+    void SetUp() override {
+        PlacerRoom::SetUp();
+        // The joint start: the one mode that keeps a placed start funnel.
+        global[g::gamemode] = "alltogether";
+        heli = Ready(0, 480, 240, 0, 0);
+        hud = global[g::gui][0];
+        placer = PlacerOf(hud);
+        Frames(1);
+    }
+
+    // Player 0 takes the part from a crate, chooses it, mirrors the placer as the flip action
+    // does, and the creation body runs with the placer's values.
+    Value Place(const Row& r, double x, double y, double flip) {
+        Give(0, r.cat, r.part);
+        Choose(hud, Value(s::qs_list_size(global[g::partslist][0])).Int() - 1);
+        TSL_WITH(placer) {
+            target::self[v::flip] = flip;
+            s::scr_trackpart_placer_set_flip(flip, 0);
+        }
+        auto h = at(hud);
+        h[v::rot] = r.rot;
+        s::__lf_scr_place_trackpart_(r.cat, r.part, 0, h[v::selected], x, y, r.rot, -4, -10000, -10000, flip);
+        return h[v::placepart];
+    }
+
+    Value heli, hud, placer;
+};
+
+TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
+    for (const Row& r : kRows) {
+        for (double flip : {-1.0, 1.0}) {
+            if (flip == 1 && r.mirrored.index < 0) continue;
+            const std::string what = std::to_string(r.cat) + "," + std::to_string(r.part) + " rot " +
+                                     std::to_string((int)r.rot) + (flip == 1 ? " mirrored" : "");
+            Value before = s::qs_list_size(global[g::partslist][0]);
+            Value made = Place(r, 1920, 480, flip);
+            ASSERT_TRUE(Exists(made)) << what;
+            const ObjectId expected = flip == 1 ? r.mirrored : r.plain;
+            EXPECT_EQ(Value(at(made)[v::object_index]), Value(expected.index)) << what;
+            EXPECT_EQ(s::qs_list_size(global[g::partslist][0]), before) << what << ": the given part went";
+            // A frame with the part in the room: its own events run on what the body set up.
+            Frames(1);
+            ASSERT_TRUE(Exists(made)) << what;
+            b2Body* body = BodyOf(made);
+            Value turn = at(made)[v::phy_rotation];
+            switch (r.form) {
+            case Form::kOwn:
+            case Form::kStandIn:
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_staticBody) << what;
+                EXPECT_EQ(turn, Value(-r.rot)) << what;
+                break;
+            case Form::kNoBody:
+                EXPECT_EQ(body, nullptr) << what;
+                EXPECT_TRUE(is_undefined(turn)) << what;
+                break;
+            case Form::kTarget:
+                // The fake platforms keep their sensor box, unturned; the others have none.
+                if (body) {
+                    EXPECT_EQ(turn, Value(0)) << what;
+                } else {
+                    EXPECT_TRUE(is_undefined(turn)) << what;
+                }
+                break;
+            }
+            if (r.form == Form::kStandIn && body) {
+                b2Fixture* f = body->GetFixtureList();
+                ASSERT_NE(f, nullptr) << what;
+                EXPECT_EQ(f->GetNext(), nullptr) << what << ": one box";
+                EXPECT_FALSE(f->IsSensor()) << what;
+                EXPECT_EQ(f->GetFilterData().groupIndex, 1) << what;
+                EXPECT_NEAR(f->GetDensity(), 0, 1e-6) << what;
+                EXPECT_NEAR(f->GetFriction(), 0.2, 1e-6) << what;
+                EXPECT_NEAR(f->GetRestitution(), 0.1, 1e-6) << what;
+                // The box covers the part's collision mask, turned with it.
+                b2AABB box = PixelBox(body);
+                auto m = at(made);
+                EXPECT_NEAR(box.lowerBound.x, Value(m[v::bbox_left]).Real(), 2) << what;
+                EXPECT_NEAR(box.upperBound.x, Value(m[v::bbox_right]).Real() + 1, 2) << what;
+                EXPECT_NEAR(box.lowerBound.y, Value(m[v::bbox_top]).Real(), 2) << what;
+                EXPECT_NEAR(box.upperBound.y, Value(m[v::bbox_bottom]).Real() + 1, 2) << what;
+            }
+            // The HUD and the placer hold nothing, plain and unturned, for the next part.
+            EXPECT_EQ(Value(at(hud)[v::cat]), Value(99)) << what;
+            EXPECT_EQ(Value(at(placer)[v::flip]), Value(-1)) << what;
+            b::instance_destroy(made, false);
+        }
+    }
+}
+
+// A car let down 60 px above a placed part with a flat top stands on it: on its wheels, its
+// origin 25 to 40 px above the top, no longer falling.
+TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
+    // Driving, under no game mode's round rules.
+    global[g::gamemode] = "party";
+    o::obj_control[v::build] = 0;
+    o::obj_control[v::race] = 1;
+    struct Pos {
+        int cat, part;
+    };
+    const Pos flats[] = {
+        {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 7}, {0, 10},           // platforms
+        {2, 0}, {2, 1}, {2, 2}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 10},   // moving parts
+        {3, 0}, {3, 2}, {3, 4}, {3, 6}, {3, 8},                            // traps
+        {4, 2}, {6, 0}, {7, 0}, {7, 1},                                    // junk, elevator, course
+    };
+    Value car = -4;
+    double x = 1100;
+    for (Pos pos : flats) {
+        Row flat = Find(pos.cat, pos.part);
+        flat.rot = 0;
+        const std::string what = std::to_string(flat.cat) + "," + std::to_string(flat.part);
+        Value part = Place(flat, x, 840, -1);
+        ASSERT_TRUE(Exists(part)) << what;
+        const double top = Value(at(part)[v::bbox_top]).Real();
+        if (car == Value(-4)) {
+            car = Join(1, x, top - 60, 1);
+        } else {
+            MoveCar(car, x, top - 60);
+            for (Value id : {car, Value(at(car)[v::wheel]), Value(at(car)[v::wheel2])}) {
+                b2Body* body = BodyOf(id);
+                ASSERT_NE(body, nullptr) << what;
+                body->SetLinearVelocity(b2Vec2(0, 0));
+                body->SetAngularVelocity(0);
+            }
+        }
+        int rested = -1;
+        for (int frames = 0; frames < 90 && rested < 0; ++frames) {
+            game.Step(1);
+            const double y = Value(at(car)[v::y]).Real();
+            const double vy = Value(at(car)[v::phy_speed_y]).Real();
+            if (y > top - 40 && y < top - 25 && std::abs(vy) < 0.5) rested = frames + 1;
+        }
+        EXPECT_GT(rested, 0) << what << ": after 90 frames the car is at y " << Value(at(car)[v::y]).Real()
+                             << ", the top at " << top;
+        EXPECT_EQ(at(car)[v::playerstate], Value(1)) << what << ": still a car";
+        b::instance_destroy(part, false);
+        x += 600;
+        if (x > 3400) x = 1100;
+    }
+}
+
+}  // namespace
+}  // namespace build_test
