@@ -66,7 +66,11 @@ protected:
     // A script not written yet, which the code under test reaches: its report is expected.
     void Unwritten(const std::string& name) { game.ExpectError("not implemented: " + name); }
 
-    void Watch(std::vector<std::string> names) { calls = std::make_unique<CallRecorder>(std::move(names)); }
+    // A new watch replaces the last one, which must hand its builtins back first.
+    void Watch(std::vector<std::string> names) {
+        calls.reset();
+        calls = std::make_unique<CallRecorder>(std::move(names));
+    }
     std::vector<RecordedCall> Calls(const std::string& name) const { return calls->Of(name); }
 
     template <class F>

@@ -169,13 +169,18 @@ TEST_F(Timers, BannersCratesAndOrder) {
     Run(k::ev_alarm, 5);
     EXPECT_EQ(b::instance_number(o::obj_crate), before + 2 * global[g::playercount]) << "the tank game's drop";
 
-    // Alarm 9: the tank game's ammunition, else the end of the hot-seat start order.
-    Unwritten("scr_spawn_ammocrate");
+    // Alarm 9: the tank game's ammunition (its drop looks for free places: the crates' tests follow
+    // it further), else the end of the hot-seat start order.
+    at(Control())[v::build] = 0;
+    Watch({"place_empty"});
     Run(k::ev_alarm, 9);
+    const size_t looked = Calls("place_empty").size();
+    EXPECT_GT(looked, 0u) << "the ammunition drop";
     global[g::tankgame] = 0;
     at(Control())[v::ordering] = 1;
     Run(k::ev_alarm, 9);
     EXPECT_EQ(C(v::ordering), Value(0));
+    EXPECT_EQ(Calls("place_empty").size(), looked) << "no ammunition outside the tank game";
 
     at(Control())[v::drawgo] = 1;
     Run(k::ev_alarm, 11);
