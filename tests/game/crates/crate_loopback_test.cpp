@@ -2,16 +2,13 @@
 // joiner, whose helicopter opens a crate and takes the gold monkey; both end with the same
 // inventory, count, crate and monkey, and a call the joiner sends for the host's player changes
 // nothing on either.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "harness/peer_process.h"
 #include "crate_room.h"
 
 namespace crates_test {
@@ -52,22 +49,7 @@ TSL_SCRIPT(crate_peer_on_departure) {
     return 0;
 }
 
-int FreePort() {
-    if (const char* given = getenv("CRATE_PEER_PORT")) return atoi(given);
-    static int port = [] {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof addr;
-        int found = 5396;
-        if (fd >= 0 && bind(fd, (sockaddr*)&addr, sizeof addr) == 0 && getsockname(fd, (sockaddr*)&addr, &size) == 0)
-            found = ntohs(addr.sin_port);
-        if (fd >= 0) close(fd);
-        return found;
-    }();
-    return port;
-}
+int FreePort() { return harness::LoopbackPort("CRATE_PEER_PORT", 5396); }
 
 // What a peer reports of its game, as one text: player 1's inventory, its crate count, crate 0's
 // count of parts taken (-1 when it is gone), whether the gold monkey is still there and player 0's
@@ -136,20 +118,13 @@ protected:
         Use(transport);
         s::rpc_net_host(FreePort());
         ASSERT_TRUE(FramesUntil([] { return Seen("host 0"); }));
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("CRATE_PEER_TRANSPORT", transport, 1);
-            setenv("CRATE_PEER_PORT", std::to_string(FreePort()).c_str(), 1);
-            execl("/proc/self/exe", "crate_peer", "--gtest_filter=CratePeers.Joiner", (char*)nullptr);
-            _exit(127);
-        }
+        harness::PeerProcess joiner("crate_peer", "CratePeers.Joiner",
+                                    {{"CRATE_PEER_TRANSPORT", transport}, {"CRATE_PEER_PORT", std::to_string(FreePort())}});
+        ASSERT_TRUE(joiner.Started());
         Players(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
         bool ready = FramesUntil([] { return !Reports().empty(); });
         if (!ready) {
             ADD_FAILURE() << "the joiner never got ready";
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
             return;
         }
         Reports().clear();
@@ -172,11 +147,9 @@ protected:
             EXPECT_TRUE(FramesUntil([] { return Seen("departure 2"); })) << "the joiner's game end";
         } else {
             ADD_FAILURE() << "the joiner never opened the crate";
-            kill(child, SIGKILL);
+            joiner.Kill();
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the joiner failed: " << status;
+        EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
         s::rpc_net_reset();
     }
 };

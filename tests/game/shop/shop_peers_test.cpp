@@ -1,17 +1,14 @@
 // The shop over a real session: two game processes on loopback TCP and UDP. The joiner's player
 // switches to buy mode, buys twice, switches back, sells slot 0 and leaves the shop; the host's copy
 // of that player ends with the same points, inventory, stock and panel state as the joiner's own.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "harness/peer_process.h"
 #include "shop_room.h"
 
 namespace shop_test {
@@ -55,22 +52,7 @@ TSL_SCRIPT(sp_on_departure) {
     return 0;
 }
 
-int FreePort() {
-    if (const char* given = getenv("SHOP_PEER_PORT")) return atoi(given);
-    static int port = [] {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof addr;
-        int found = 5396;
-        if (fd >= 0 && bind(fd, (sockaddr*)&addr, sizeof addr) == 0 && getsockname(fd, (sockaddr*)&addr, &size) == 0)
-            found = ntohs(addr.sin_port);
-        if (fd >= 0) close(fd);
-        return found;
-    }();
-    return port;
-}
+int FreePort() { return harness::LoopbackPort("SHOP_PEER_PORT", 5397); }
 
 // Player 1's state as this peer holds it: points, inventory (category and part of each slot),
 // the stock of shelf 0's first place, and the panel's selected, shelf, buying, selling and shop.
@@ -136,18 +118,12 @@ protected:
         Use(transport);
         s::rpc_net_host(FreePort());
         ASSERT_TRUE(FramesUntil([] { return Seen("host 0"); }));
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("SHOP_PEER_TRANSPORT", transport, 1);
-            setenv("SHOP_PEER_PORT", std::to_string(FreePort()).c_str(), 1);
-            execl("/proc/self/exe", "shop_peer", "--gtest_filter=ShopPeers.Joiner", (char*)nullptr);
-            _exit(127);
-        }
+        harness::PeerProcess joiner("shop_peer", "ShopPeers.Joiner",
+                                    {{"SHOP_PEER_TRANSPORT", transport}, {"SHOP_PEER_PORT", std::to_string(FreePort())}});
+        ASSERT_TRUE(joiner.Started());
         auto stop = [&](const char* why) {
             ADD_FAILURE() << why;
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
+            joiner.Kill();
             s::rpc_net_reset();
         };
         if (!FramesUntil([] { return Seen("arrival 2"); })) return stop("the joiner never arrived");
@@ -155,16 +131,14 @@ protected:
         // The joiner says when its room is ready, and reports its own state once it has left the shop.
         if (!FramesUntil([] { return !Reports().empty(); })) return stop("the joiner never got ready");
         if (!FramesUntil([] { return Reports().size() >= 2; })) return stop("the joiner never reported");
-        std::vector<Value> joiner = Reports()[1];
+        std::vector<Value> reported = Reports()[1];
         // Its calls arrived before its report; the state here is the joiner's.
         std::vector<Value> here = StateOfPlayer1();
-        EXPECT_EQ(here, joiner);
+        EXPECT_EQ(here, reported);
         EXPECT_EQ(here, (std::vector<Value>{45, 1, 1, 2, 1, 0, 0, 0, 1, 0}));
         EXPECT_EQ(global[g::points][0], Value(120)) << "the host's own player took no part";
         EXPECT_TRUE(FramesUntil([] { return Seen("departure 2"); })) << "the joiner's game end";
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the joiner failed: " << status;
+        EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
         s::rpc_net_reset();
     }
 };
