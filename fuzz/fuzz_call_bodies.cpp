@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "core/run.h"
 #include "data/buffer.h"
 #include "fuzz_game_support.h"
 #include "game_code.h"
 #include "game_link.h"
+#include "physics/physics.h"
 #include "rpc/rpc_values.h"
 #include "script/builtins.h"
 
@@ -181,6 +183,29 @@ void BackToTheLevel() {
     }
     for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
+}
+
+// A body may ask for another room (the summary's "Main menu", a restart of the game); the runtime
+// carries that out at the end of the next frame, and the next call would otherwise arrive
+// wherever it led, in a room without the level's physics world. The change is stepped through
+// and the level entered again, so that every call arrives in the level as in play.
+void SettleInTheLevel() {
+    if (New_Room != ROOM_CHANGE_NONE) {
+        const bool was = g_inPickupStep;
+        g_inPickupStep = true;
+        FuzzGame_Step(1);
+        g_inPickupStep = was;
+    }
+    BackToTheLevel();
+    if (!InRoom(kPlayRoom)) {
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            global[g::room] = kPlayRoom;
+        }
+        for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
+    }
+    if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
+    if (!Physics_CurrentWorld()) Fail("the level room has no physics world");
 }
 
 // The pickups' bodies act on what lies in the room: two helicopters of players 0 and 1, part
@@ -427,24 +452,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Framed(body.index) && InRoom(kPlayRoom)) {
         const ShopState was = ShopRoom();
         RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
-        BackToTheLevel();
+        SettleInTheLevel();
         ShopFrame(was);
         return 0;
     }
     const bool pickup = IsPickupBody(body.name);
     if (pickup) MakePickups();
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
-    BackToTheLevel();
+    SettleInTheLevel();
     g_inPickupStep = pickup;
-    if (pickup) FuzzGame_Step(1);
-    // The step carries out a room change an earlier body asked for; calls arrive in the level.
-    if (pickup && !InRoom(kPlayRoom)) {
-        BackToTheLevel();
-        {
-            Frame frame("fuzz", nullptr, nullptr);
-            global[g::room] = kPlayRoom;
-        }
-        for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
+    if (pickup) {
+        FuzzGame_Step(1);
+        // The step carries out a room change an earlier body asked for; calls arrive in the level.
+        SettleInTheLevel();
     }
     g_inPickupStep = false;
     return 0;

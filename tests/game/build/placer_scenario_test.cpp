@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness/peer_process.h"
+#include "harness/peer_session.h"
 #include "placer_room.h"
 
 namespace build_test {
@@ -119,56 +120,12 @@ TEST_F(Scenario, FlyTurnMirrorAndPlaceARamp) {
 
 // ---- Two processes ----
 
-// What the joiner made, as it reports it back; and the session's events.
-std::vector<std::vector<Value>>& Reports() {
-    static std::vector<std::vector<Value>> reports;
-    return reports;
-}
-std::vector<std::string>& Events() {
-    static std::vector<std::string> events;
-    return events;
-}
-bool Seen(const std::string& e) {
-    for (const std::string& s : Events())
-        if (s == e) return true;
-    return false;
-}
-
-TSL_SCRIPT(lb_report) {
-    std::vector<Value> r;
-    for (int i = 0; i < args.Count(); ++i) r.push_back(args[i]);
-    Reports().push_back(r);
-    return 0;
-}
-TSL_SCRIPT(lb_on_host) {
-    Events().push_back("host " + std::to_string(args[0].Int()));
-    return 0;
-}
-TSL_SCRIPT(lb_on_join) {
-    Events().push_back("join " + std::to_string(args[0].Int()));
-    return 0;
-}
-TSL_SCRIPT(lb_on_arrival) {
-    Events().push_back("arrival " + std::to_string(args[0].Int()));
-    return 0;
-}
-TSL_SCRIPT(lb_on_departure) {
-    Events().push_back("departure " + std::to_string(args[0].Int()));
-    return 0;
-}
-
 int FreePort() { return harness::LoopbackPort("PLACER_PEER_PORT", 5395); }
 
 class Loopback : public Scenario {
 protected:
     void SetUp() override {
-        Reports().clear();
-        Events().clear();
-        game.AddScript("lb_report", &tsl_Script_lb_report, true);
-        game.AddScript("lb_on_host", &tsl_Script_lb_on_host);
-        game.AddScript("lb_on_join", &tsl_Script_lb_on_join);
-        game.AddScript("lb_on_arrival", &tsl_Script_lb_on_arrival);
-        game.AddScript("lb_on_departure", &tsl_Script_lb_on_departure);
+        harness::AddPeerScripts(game);
         game.AddScript("test_hud_step", &tsl_Script_test_hud_step);
         Begin(57);
         hudStep = game.ScriptIndex("test_hud_step");
@@ -180,11 +137,7 @@ protected:
         o::obj_control[v::visible] = 0;
     }
     void Use(const std::string& transport) {
-        global[g::g_rpc_net_adapter] = transport == "UDP" ? s::rpc_adapter_udp_create() : s::rpc_adapter_tcp_create();
-        global[g::g_rpc_net_on_host] = game.ScriptIndex("lb_on_host");
-        global[g::g_rpc_net_on_join] = game.ScriptIndex("lb_on_join");
-        global[g::g_rpc_net_on_arrival] = game.ScriptIndex("lb_on_arrival");
-        global[g::g_rpc_net_on_departure] = game.ScriptIndex("lb_on_departure");
+        harness::UsePeerTransport(game, transport);
     }
     // Frames with the HUD's step until done, for at most about 20 s of real time.
     bool FramesUntil(const std::function<bool()>& done) {
@@ -199,7 +152,7 @@ protected:
     void Host(const char* transport) {
         Use(transport);
         s::rpc_net_host(FreePort());
-        ASSERT_TRUE(FramesUntil([] { return Seen("host 0"); }));
+        ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
         global[g::playeruid][0] = global[g::g_rpc_net_local_uid];
         harness::PeerProcess joiner("placer_peer", "Loopback.Joiner",
                                     {{"PLACER_PEER_TRANSPORT", transport}, {"PLACER_PEER_PORT", std::to_string(FreePort())}});
@@ -209,26 +162,26 @@ protected:
         Value hud = global[g::gui][0];
         Value placer = PlacerOf(hud);
         // The joiner reports once its copy of player 0 holds the ramp.
-        bool ready = FramesUntil([] { return !Reports().empty(); });
+        bool ready = FramesUntil([] { return !harness::PeerReports().empty(); });
         if (!ready) {
             ADD_FAILURE() << "the joiner never got ready";
             return;
         }
-        Reports().clear();
+        harness::PeerReports().clear();
         FlyTurnAndMirror(heli, placer);
         double px = 0, py = 0;
         Value ramp = PressPlace(hud, &px, &py);
         ASSERT_TRUE(Exists(ramp));
-        bool reported = FramesUntil([] { return !Reports().empty(); });
+        bool reported = FramesUntil([] { return !harness::PeerReports().empty(); });
         if (reported) {
-            const std::vector<Value>& made = Reports()[0];
+            const std::vector<Value>& made = harness::PeerReports()[0];
             ASSERT_EQ(made.size(), 5u);
             EXPECT_EQ(made[0], Value(o::obj_ramp_3x2_flip.index));
             EXPECT_EQ(made[1], Value(px));
             EXPECT_EQ(made[2], Value(py));
             EXPECT_EQ(made[3], Value(-180));
             EXPECT_EQ(made[4], Value(0)) << "the joiner's inventory slot went too";
-            EXPECT_TRUE(FramesUntil([] { return Seen("departure 2"); })) << "the joiner's game end";
+            EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
         } else {
             ADD_FAILURE() << "the joiner never made the part";
             joiner.Kill();
@@ -249,18 +202,18 @@ TEST_F(Loopback, Joiner) {
     if (!transport) GTEST_SKIP() << "started by the host tests";
     Use(transport);
     s::rpc_net_join("127.0.0.1", FreePort());
-    ASSERT_TRUE(FramesUntil([] { return Seen("join 0"); }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     Value heli = Ready(0, 480, 480, 1, 1);
     global[g::playeruid][0] = 1;   // the host's player
     Value hud = global[g::gui][0];
     ASSERT_TRUE(Exists(PlacerOf(hud)));
-    s::rpc_call_ns(1, game.ScriptIndex("lb_report"));
+    s::rpc_call_ns(1, game.ScriptIndex("peer_report"));
     ASSERT_TRUE(FramesUntil([] { return b::instance_number(o::obj_ramp_3x2_flip) + b::instance_number(o::obj_ramp_3x2) > 0; }));
     Value ramp = b::instance_find(o::obj_ramp_3x2_flip, 0);
     if (ramp == -4) ramp = b::instance_find(o::obj_ramp_3x2, 0);
     auto r = at(ramp);
     s::rpc_call_ns(r[v::object_index], r[v::xstart], r[v::ystart], r[v::phy_rotation],
-                   s::qs_list_size(global[g::partslist][0]), game.ScriptIndex("lb_report"));
+                   s::qs_list_size(global[g::partslist][0]), game.ScriptIndex("peer_report"));
     Frames(5);
     game.Finish();
     (void)heli;

@@ -9,45 +9,12 @@
 #include <string>
 
 #include "harness/peer_process.h"
+#include "harness/peer_session.h"
 #include "crate_room.h"
 
 namespace crates_test {
 namespace {
 
-std::vector<std::vector<Value>>& Reports() {
-    static std::vector<std::vector<Value>> reports;
-    return reports;
-}
-std::vector<std::string>& Events() {
-    static std::vector<std::string> events;
-    return events;
-}
-bool Seen(const std::string& e) {
-    return std::find(Events().begin(), Events().end(), e) != Events().end();
-}
-
-TSL_SCRIPT(crate_peer_report) {
-    std::vector<Value> r;
-    for (int i = 0; i < args.Count(); ++i) r.push_back(args[i]);
-    Reports().push_back(r);
-    return 0;
-}
-TSL_SCRIPT(crate_peer_on_host) {
-    Events().push_back("host " + std::to_string(args[0].Int()));
-    return 0;
-}
-TSL_SCRIPT(crate_peer_on_join) {
-    Events().push_back("join " + std::to_string(args[0].Int()));
-    return 0;
-}
-TSL_SCRIPT(crate_peer_on_arrival) {
-    Events().push_back("arrival " + std::to_string(args[0].Int()));
-    return 0;
-}
-TSL_SCRIPT(crate_peer_on_departure) {
-    Events().push_back("departure " + std::to_string(args[0].Int()));
-    return 0;
-}
 
 int FreePort() { return harness::LoopbackPort("CRATE_PEER_PORT", 5396); }
 
@@ -75,22 +42,12 @@ std::string State() {
 class CratePeers : public CrateRoom {
 protected:
     void SetUp() override {
-        Reports().clear();
-        Events().clear();
-        game.AddScript("crate_peer_report", &tsl_Script_crate_peer_report, true);
-        game.AddScript("crate_peer_on_host", &tsl_Script_crate_peer_on_host);
-        game.AddScript("crate_peer_on_join", &tsl_Script_crate_peer_on_join);
-        game.AddScript("crate_peer_on_arrival", &tsl_Script_crate_peer_on_arrival);
-        game.AddScript("crate_peer_on_departure", &tsl_Script_crate_peer_on_departure);
+        harness::AddPeerScripts(game);
         CrateRoom::SetUp();
         Rules({1}, 3);
     }
     void Use(const std::string& transport) {
-        global[g::g_rpc_net_adapter] = transport == "UDP" ? s::rpc_adapter_udp_create() : s::rpc_adapter_tcp_create();
-        global[g::g_rpc_net_on_host] = game.ScriptIndex("crate_peer_on_host");
-        global[g::g_rpc_net_on_join] = game.ScriptIndex("crate_peer_on_join");
-        global[g::g_rpc_net_on_arrival] = game.ScriptIndex("crate_peer_on_arrival");
-        global[g::g_rpc_net_on_departure] = game.ScriptIndex("crate_peer_on_departure");
+        harness::UsePeerTransport(game, transport);
     }
     bool FramesUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 10000; ++i) {
@@ -112,29 +69,29 @@ protected:
         // The gold monkey both peers hold, found between them by where it started.
         b::instance_create_layer(2600, players_test::kFloorY - 24 - 48, "foreground", o::obj_gold_monkey);
     }
-    void Report() { s::rpc_call_ns(0, game.ScriptIndex("crate_peer_report")); }
+    void Report() { s::rpc_call_ns(0, game.ScriptIndex("peer_report")); }
 
     void Host(const char* transport) {
         Use(transport);
         s::rpc_net_host(FreePort());
-        ASSERT_TRUE(FramesUntil([] { return Seen("host 0"); }));
+        ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
         harness::PeerProcess joiner("crate_peer", "CratePeers.Joiner",
                                     {{"CRATE_PEER_TRANSPORT", transport}, {"CRATE_PEER_PORT", std::to_string(FreePort())}});
         ASSERT_TRUE(joiner.Started());
         Players(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
-        bool ready = FramesUntil([] { return !Reports().empty(); });
+        bool ready = FramesUntil([] { return !harness::PeerReports().empty(); });
         if (!ready) {
             ADD_FAILURE() << "the joiner never got ready";
             return;
         }
-        Reports().clear();
+        harness::PeerReports().clear();
         TSL_WITH(o::obj_control) { s::scr_spawn_crates(); }
         ASSERT_EQ(b::instance_number(o::obj_crate), Value(2));
-        bool reported = FramesUntil([] { return !Reports().empty(); });
+        bool reported = FramesUntil([] { return !harness::PeerReports().empty(); });
         if (reported) {
             std::string mine = State();
-            ASSERT_EQ(Reports()[0].size(), 1u);
-            EXPECT_EQ(std::string(Reports()[0][0].Text() ? Reports()[0][0].Text() : ""), mine);
+            ASSERT_EQ(harness::PeerReports()[0].size(), 1u);
+            EXPECT_EQ(std::string(harness::PeerReports()[0][0].Text() ? harness::PeerReports()[0][0].Text() : ""), mine);
             // Three parts from the crate and the concrete monkey, four collected, the crate and the
             // monkey gone, and player 0 still holding its one part.
             std::vector<double> held = Inventory(1);
@@ -144,7 +101,7 @@ protected:
             EXPECT_EQ(b::instance_number(o::obj_crate), Value(1)) << "crate 0 is gone, crate 1 is left";
             EXPECT_EQ(b::instance_number(o::obj_gold_monkey), Value(0));
             EXPECT_EQ(Inventory(0).size(), 1u) << "the call for the host's player changed nothing";
-            EXPECT_TRUE(FramesUntil([] { return Seen("departure 2"); })) << "the joiner's game end";
+            EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
         } else {
             ADD_FAILURE() << "the joiner never opened the crate";
             joiner.Kill();
@@ -165,7 +122,7 @@ TEST_F(CratePeers, Joiner) {
     if (!transport) GTEST_SKIP() << "started by the host tests";
     Use(transport);
     s::rpc_net_join("127.0.0.1", FreePort());
-    ASSERT_TRUE(FramesUntil([] { return Seen("join 0"); }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     Players(1, global[g::g_rpc_net_local_uid].Peek().Real());
     Report();
     ASSERT_TRUE(FramesUntil([] { return b::instance_number(o::obj_crate) == 2; }));
@@ -190,7 +147,7 @@ TEST_F(CratePeers, Joiner) {
     // A call for the host's player, which this peer does not own.
     s::rpc_call(0, 1, 0, 1, 1, si::__lf_scr_open_crate_);
     Frames(5);
-    s::rpc_call_ns(State().c_str(), game.ScriptIndex("crate_peer_report"));
+    s::rpc_call_ns(State().c_str(), game.ScriptIndex("peer_report"));
     Frames(5);
     game.Finish();
 }

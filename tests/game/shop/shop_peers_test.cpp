@@ -9,48 +9,12 @@
 #include <vector>
 
 #include "harness/peer_process.h"
+#include "harness/peer_session.h"
 #include "shop_room.h"
 
 namespace shop_test {
 namespace {
 
-// What the joiner reports, and the session's events.
-std::vector<std::vector<Value>>& Reports() {
-    static std::vector<std::vector<Value>> reports;
-    return reports;
-}
-std::vector<std::string>& Events() {
-    static std::vector<std::string> events;
-    return events;
-}
-bool Seen(const std::string& e) {
-    for (const std::string& s : Events())
-        if (s == e) return true;
-    return false;
-}
-
-TSL_SCRIPT(sp_report) {
-    std::vector<Value> r;
-    for (int i = 0; i < args.Count(); ++i) r.push_back(args[i]);
-    Reports().push_back(r);
-    return 0;
-}
-TSL_SCRIPT(sp_on_host) {
-    Events().push_back("host " + std::to_string(args[0].Int()));
-    return 0;
-}
-TSL_SCRIPT(sp_on_join) {
-    Events().push_back("join " + std::to_string(args[0].Int()));
-    return 0;
-}
-TSL_SCRIPT(sp_on_arrival) {
-    Events().push_back("arrival " + std::to_string(args[0].Int()));
-    return 0;
-}
-TSL_SCRIPT(sp_on_departure) {
-    Events().push_back("departure " + std::to_string(args[0].Int()));
-    return 0;
-}
 
 int FreePort() { return harness::LoopbackPort("SHOP_PEER_PORT", 5397); }
 
@@ -75,21 +39,11 @@ std::vector<Value> StateOfPlayer1() {
 class ShopPeers : public ShopRoom {
 protected:
     void SetUp() override {
-        Reports().clear();
-        Events().clear();
-        game.AddScript("sp_report", &tsl_Script_sp_report, true);
-        game.AddScript("sp_on_host", &tsl_Script_sp_on_host);
-        game.AddScript("sp_on_join", &tsl_Script_sp_on_join);
-        game.AddScript("sp_on_arrival", &tsl_Script_sp_on_arrival);
-        game.AddScript("sp_on_departure", &tsl_Script_sp_on_departure);
+        harness::AddPeerScripts(game);
         ShopRoom::SetUp();
     }
     void Use(const std::string& transport) {
-        global[g::g_rpc_net_adapter] = transport == "UDP" ? s::rpc_adapter_udp_create() : s::rpc_adapter_tcp_create();
-        global[g::g_rpc_net_on_host] = game.ScriptIndex("sp_on_host");
-        global[g::g_rpc_net_on_join] = game.ScriptIndex("sp_on_join");
-        global[g::g_rpc_net_on_arrival] = game.ScriptIndex("sp_on_arrival");
-        global[g::g_rpc_net_on_departure] = game.ScriptIndex("sp_on_departure");
+        harness::UsePeerTransport(game, transport);
     }
     // Frames until done, for at most about 20 s of real time. The build phase's clock is held up
     // meanwhile: on a busy machine the wait could outlast the round, whose race is not the
@@ -117,7 +71,7 @@ protected:
         game.WaitForAudioGroups();
         Use(transport);
         s::rpc_net_host(FreePort());
-        ASSERT_TRUE(FramesUntil([] { return Seen("host 0"); }));
+        ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
         harness::PeerProcess joiner("shop_peer", "ShopPeers.Joiner",
                                     {{"SHOP_PEER_TRANSPORT", transport}, {"SHOP_PEER_PORT", std::to_string(FreePort())}});
         ASSERT_TRUE(joiner.Started());
@@ -126,18 +80,18 @@ protected:
             joiner.Kill();
             s::rpc_net_reset();
         };
-        if (!FramesUntil([] { return Seen("arrival 2"); })) return stop("the joiner never arrived");
+        if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) return stop("the joiner never arrived");
         Room(2);
         // The joiner says when its room is ready, and reports its own state once it has left the shop.
-        if (!FramesUntil([] { return !Reports().empty(); })) return stop("the joiner never got ready");
-        if (!FramesUntil([] { return Reports().size() >= 2; })) return stop("the joiner never reported");
-        std::vector<Value> reported = Reports()[1];
+        if (!FramesUntil([] { return !harness::PeerReports().empty(); })) return stop("the joiner never got ready");
+        if (!FramesUntil([] { return harness::PeerReports().size() >= 2; })) return stop("the joiner never reported");
+        std::vector<Value> reported = harness::PeerReports()[1];
         // Its calls arrived before its report; the state here is the joiner's.
         std::vector<Value> here = StateOfPlayer1();
         EXPECT_EQ(here, reported);
         EXPECT_EQ(here, (std::vector<Value>{45, 1, 1, 2, 1, 0, 0, 0, 1, 0}));
         EXPECT_EQ(global[g::points][0], Value(120)) << "the host's own player took no part";
-        EXPECT_TRUE(FramesUntil([] { return Seen("departure 2"); })) << "the joiner's game end";
+        EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
         EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
         s::rpc_net_reset();
     }
@@ -155,11 +109,11 @@ TEST_F(ShopPeers, Joiner) {
     game.WaitForAudioGroups();
     Use(transport);
     s::rpc_net_join("127.0.0.1", FreePort());
-    ASSERT_TRUE(FramesUntil([] { return Seen("join 0"); }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_EQ(global[g::g_rpc_net_local_uid], Value(2));
     Room(2);
     Frames(1);
-    s::rpc_call_ns("ready", game.ScriptIndex("sp_report"));
+    s::rpc_call_ns("ready", game.ScriptIndex("peer_report"));
     for (int key : {kSwitch, kConfirm, kConfirm, kSwitch, kConfirm, kInOut}) {
         Tap(key);
         Frames(2);
@@ -169,10 +123,10 @@ TEST_F(ShopPeers, Joiner) {
     switch (state.size()) {
         case 10:
             s::rpc_call_ns(state[0], state[1], state[2], state[3], state[4], state[5], state[6], state[7], state[8],
-                           state[9], game.ScriptIndex("sp_report"));
+                           state[9], game.ScriptIndex("peer_report"));
             break;
         default:
-            s::rpc_call_ns("unexpected", game.ScriptIndex("sp_report"));
+            s::rpc_call_ns("unexpected", game.ScriptIndex("peer_report"));
     }
     Frames(5);
     game.Finish();

@@ -1,0 +1,77 @@
+// What a test of two game processes hears of its session: the events the remote-call layer
+// reports (hosting, joining, a peer's arrival and departure, each with its uid) and the values the
+// other peer sends back through the report call. Both processes run the same test program, so
+// the scripts that hear them have the same names on both sides.
+#pragma once
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game_code.h"
+#include "harness/game_harness.h"
+
+namespace harness {
+namespace {
+
+std::vector<std::vector<tsl::Value>>& PeerReports() {
+    static std::vector<std::vector<tsl::Value>> reports;
+    return reports;
+}
+std::vector<std::string>& PeerEvents() {
+    static std::vector<std::string> events;
+    return events;
+}
+// Whether the session reported `event` ("host 0", "arrival 2", ...).
+bool PeerSeen(const std::string& event) {
+    return std::find(PeerEvents().begin(), PeerEvents().end(), event) != PeerEvents().end();
+}
+
+TSL_SCRIPT(peer_report) {
+    std::vector<tsl::Value> r;
+    for (int i = 0; i < args.Count(); ++i) r.push_back(args[i]);
+    PeerReports().push_back(r);
+    return 0;
+}
+TSL_SCRIPT(peer_on_host) {
+    PeerEvents().push_back("host " + std::to_string(args[0].Int()));
+    return 0;
+}
+TSL_SCRIPT(peer_on_join) {
+    PeerEvents().push_back("join " + std::to_string(args[0].Int()));
+    return 0;
+}
+TSL_SCRIPT(peer_on_arrival) {
+    PeerEvents().push_back("arrival " + std::to_string(args[0].Int()));
+    return 0;
+}
+TSL_SCRIPT(peer_on_departure) {
+    PeerEvents().push_back("departure " + std::to_string(args[0].Int()));
+    return 0;
+}
+
+// Adds the session's scripts to a game not started yet and forgets what an earlier test heard.
+// The report script is a call body: the other peer sends its values with
+// rpc_call_ns(..., game.ScriptIndex("peer_report")).
+void AddPeerScripts(GameHarness& game) {
+    PeerReports().clear();
+    PeerEvents().clear();
+    game.AddScript("peer_report", &tsl_Script_peer_report, true);
+    game.AddScript("peer_on_host", &tsl_Script_peer_on_host);
+    game.AddScript("peer_on_join", &tsl_Script_peer_on_join);
+    game.AddScript("peer_on_arrival", &tsl_Script_peer_on_arrival);
+    game.AddScript("peer_on_departure", &tsl_Script_peer_on_departure);
+}
+
+// Makes a transport of the kind `transport` ("TCP" or "UDP") the session's and has its events
+// heard here.
+void UsePeerTransport(GameHarness& game, const std::string& transport) {
+    using namespace tsl;
+    global[g::g_rpc_net_adapter] = transport == "UDP" ? s::rpc_adapter_udp_create() : s::rpc_adapter_tcp_create();
+    global[g::g_rpc_net_on_host] = game.ScriptIndex("peer_on_host");
+    global[g::g_rpc_net_on_join] = game.ScriptIndex("peer_on_join");
+    global[g::g_rpc_net_on_arrival] = game.ScriptIndex("peer_on_arrival");
+    global[g::g_rpc_net_on_departure] = game.ScriptIndex("peer_on_departure");
+}
+
+}  // namespace
+}  // namespace harness
