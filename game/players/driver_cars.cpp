@@ -31,6 +31,15 @@ bool Refuse(const char* body, const char* why) {
     return false;
 }
 
+// A place a peer sends for the new car or driver: the physics world keeps positions in single
+// precision, and an instance placed past its range gets no physics at all, which its steps would
+// then stumble over. No level reaches a million pixels.
+bool Place(const Value& x, const Value& y, const char* body) {
+    constexpr double kFarthest = 1e6;
+    if (std::fabs(x.Real()) <= kFarthest && std::fabs(y.Real()) <= kFarthest) return true;
+    return Refuse(body, "naming a place outside any level");
+}
+
 // A player number names one of the four players.
 bool PlayerNumber(const Value& pl, const char* body) {
     if (pl >= 0 && pl <= 3) return true;
@@ -81,7 +90,7 @@ TSL_SCRIPT(__lf_scr_driver_takecar_) {
     if (!NumbersIn(args, {true, true, true, false, false, true, true}, name)) return 0;
     Value pl = args[0], obj = args[1], model = args[2], x = args[3], y = args[4], device = args[5];
     Value overlay = args[6];
-    if (!PlayerNumber(pl, name)) return 0;
+    if (!PlayerNumber(pl, name) || !Place(x, y, name)) return 0;
     // Only a driverless body's object may be cleared: a peer naming any other object (the
     // controller, every instance) would wipe the room.
     if (!b::object_exists(obj) || !b::object_is_ancestor(obj, o::obj_dummy_parent)) {
@@ -118,7 +127,7 @@ TSL_SCRIPT(__lf_scr_driver_leavecar_) {
     const char* name = "__lf_scr_driver_leavecar_";
     if (!NumbersIn(args, {true, true, false, false, true}, name)) return 0;
     Value pl = args[0], model = args[1], x = args[2], y = args[3], device = args[4];
-    if (!PlayerNumber(pl, name)) return 0;
+    if (!PlayerNumber(pl, name) || !Place(x, y, name)) return 0;
     if (!BodyOfModel(g::cardummy, model, o::obj_dummy_parent, name)) return 0;
     if (global[g::playeruid][pl] != global[g::g_rpc_sender]) return 0;
     TSL_WITH(o::obj_player) {
@@ -146,7 +155,7 @@ TSL_SCRIPT(__lf_scr_tankopter_to_dummy) {
     const char* name = "__lf_scr_tankopter_to_dummy";
     if (!NumbersIn(args, {true, true, false, false}, name)) return 0;
     Value pl = args[0], model = args[1], x = args[2], y = args[3];
-    if (!PlayerNumber(pl, name)) return 0;
+    if (!PlayerNumber(pl, name) || !Place(x, y, name)) return 0;
     if (!BodyOfModel(g::cardummy, model, o::obj_dummy_parent, name)) return 0;
     if (global[g::playeruid][pl] != global[g::g_rpc_sender]) return 0;
     TSL_WITH(o::obj_player) {

@@ -109,6 +109,14 @@ bool NumberArgs(const Args& args, int count) {
     return true;
 }
 
+// A place a peer sends for a new car or body: the physics world keeps positions in single
+// precision, and a body placed past its range gets no physics at all, which its wheels would then
+// stumble over in every step. No level reaches a million pixels.
+bool Place(const Value& x, const Value& y) {
+    constexpr double kFarthest = 1e6;
+    return std::fabs(x.Real()) <= kFarthest && std::fabs(y.Real()) <= kFarthest;
+}
+
 // Only the peer that controls player n sends its respawn and its left-behind body (and runs them
 // itself with its own uid as the sender). In a session a call from any other peer would make a
 // second car or body for a player that peer does not own, so it is dropped with a warning.
@@ -133,7 +141,7 @@ TSL_EVENT(obj_player, Destroy, 0) {
 
 // A wrecked car comes back as a fresh car of the same player, on every peer.
 TSL_SCRIPT(__lf_obj_player_destroy_) {
-    if (!NumberArgs(args, 4) || !PlayerSlot(args[1])) {
+    if (!NumberArgs(args, 4) || !PlayerSlot(args[1]) || !Place(args[2], args[3])) {
         s::rpc_warn("__lf_obj_player_destroy_: ignored a call that names no player slot and place");
         return 0;
     }
@@ -147,7 +155,7 @@ TSL_SCRIPT(__lf_obj_player_destroy_) {
 
 // The driverless body of a vanished player's car, left where the car was, on every peer.
 TSL_SCRIPT(__lf_obj_player_destroy_1) {
-    if (!NumberArgs(args, 3) || !PlayerSlot(args[0])) {
+    if (!NumberArgs(args, 3) || !PlayerSlot(args[0]) || !Place(args[1], args[2])) {
         s::rpc_warn("__lf_obj_player_destroy_1: ignored a call that names no player slot and place");
         return 0;
     }

@@ -275,8 +275,11 @@ TEST_F(PlayerDestroy, MisfitRespawnCallsAreDroppedWithOneWarning) {
         CallScriptIndex(si::__lf_obj_player_destroy_1, -1, 100, 100);
         CallScriptIndex(si::__lf_obj_player_destroy_1, 1, Value::Array(1), 100);
         CallScriptIndex(si::__lf_obj_player_destroy_1, 1, 100);
+        // Places past the physics world's single precision would leave a car without a body.
+        CallScriptIndex(si::__lf_obj_player_destroy_, 69, 1, 1e40, 100);
+        CallScriptIndex(si::__lf_obj_player_destroy_1, 1, 100, -2e6);
     });
-    EXPECT_EQ(Count(console, "[RPC:Warn] "), 7) << console;
+    EXPECT_EQ(Count(console, "[RPC:Warn] "), 9) << console;
     global[g::playercartype][1] = 1e6;
     console = Console([&] { CallScriptIndex(si::__lf_obj_player_destroy_1, 1, 100, 100); });
     EXPECT_EQ(Count(console, "[RPC:Warn] "), 1) << console;
