@@ -29,6 +29,66 @@ protected:
     }
 };
 
+// The landing picks the band from the steps in the air: more than 2 seconds is long, more than 1.7
+// short of that medium (exactly 2 seconds is medium); a landing while hidden or on the spring
+// platform pays nothing, and the count starts again either way.
+TEST_F(Tricks, LandingBands) {
+    struct Case {
+        const char* what;
+        double steps;
+        bool hidden, onSpring;
+        double pays;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"61 steps", 61, false, false, 25, "airplane!!"},
+        {"60 steps", 60, false, false, 50, "is it a bird?"},
+        {"52 steps", 52, false, false, 50, "is it a bird?"},
+        {"51 steps", 51, false, false, 0, ""},
+        {"hidden", 61, true, false, 0, ""},
+        {"on the spring platform", 61, false, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value car = GroundCar();
+        Value spring = c.onSpring ? Make(o::obj_spring_platform_bck, Var(car, v::x).Real(), Var(car, v::y).Real())
+                                  : Value(-4);
+        // The back part has no art of its own yet: it borrows the car's, whose mask holds its origin.
+        if (spring != -4) at(spring)[v::sprite_index] = Var(car, v::sprite_index);
+        global[g::actiontxt] = "";
+        at(car)[v::flytimer] = c.steps;
+        at(car)[v::visible] = c.hidden ? 0 : 1;
+        EXPECT_EQ(Paid(car), c.pays);
+        EXPECT_EQ(ActionText(), c.text);
+        EXPECT_EQ(Var(car, v::flytimer), Value(0));
+        EXPECT_EQ(Var(car, v::flyscore1), Value(0));
+        EXPECT_EQ(Var(car, v::flyscore2), Value(0));
+        if (spring != -4) b::instance_destroy(spring);
+        b::instance_destroy(car);
+        global[g::points][0] = 0;
+    }
+}
+
+// Two seconds fast on both wheels pay once a run; a break starts the run again.
+TEST_F(Tricks, SteadyDriving) {
+    Value car = GroundCar();
+    auto fast = [&](int steps) {
+        double paid = 0;
+        for (int k = 0; k < steps; ++k) {
+            at(car)[v::phy_speed_x] = 30;
+            paid += Paid(car);
+        }
+        return paid;
+    };
+    EXPECT_EQ(fast(59), 0);
+    EXPECT_EQ(fast(1), 20);
+    EXPECT_EQ(ActionText(), "steady driving!");
+    EXPECT_EQ(fast(120), 0);   // the same run pays once
+    at(car)[v::phy_speed_x] = 0;
+    EXPECT_EQ(Paid(car), 0);
+    EXPECT_EQ(fast(60), 10);
+}
+
 // Tricks that counters set up: what each pays on each time it is set up again, and the message of
 // the last award paid.
 TEST_F(Tricks, CountersPayAsTheySay) {
