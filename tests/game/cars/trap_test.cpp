@@ -74,6 +74,32 @@ TEST_F(TrapBodies, EachBodyPaysItsBuilder) {
     }
 }
 
+// The builder's points grow only when the pop-up lands, capped at 9999; the trap statistics at once.
+TEST_F(TrapBodies, BuilderPaidWhenThePopupLands) {
+    Value car = Car();
+    global[g::points][1] = 9990;
+    s::rpc_call(0, 1, si::__lf_scr_car_damage_5);
+    EXPECT_EQ(Value(global[g::trappts][1]).Real(), 50);
+    EXPECT_EQ(Value(global[g::points][1]).Real(), 9990);
+    ASSERT_EQ(Number(o::obj_actionscore), 1);
+    for (int step = 0; step < 30 && Number(o::obj_actionscore) > 0; ++step) game.Step(1);
+    EXPECT_EQ(Number(o::obj_actionscore), 0);
+    EXPECT_EQ(Value(global[g::points][1]).Real(), 9999);
+    EXPECT_EQ(Value(global[g::trappts][1]).Real(), 50);
+    EXPECT_EQ(Real(car, v::criticalhp), 100);
+}
+
+// The pop-up starts at the car in GUI units: a view twice the GUI's width halves the offsets.
+TEST_F(TrapBodies, PopupAtTheCarInGuiUnits) {
+    Value car = Car();
+    global[g::ratio] = 2;
+    s::rpc_call(0, 1, si::__lf_scr_car_damage_6);
+    ASSERT_EQ(Number(o::obj_actionscore), 1);
+    Value camera = global[g::view_camera][0];
+    EXPECT_EQ(Real(Popup(), v::x), (Real(car, v::x) - b::camera_get_view_x(camera).Real()) / 2);
+    EXPECT_EQ(Real(Popup(), v::y), (Real(car, v::y) - b::camera_get_view_y(camera).Real()) / 2);
+}
+
 // A trap of the level itself, or a builder that is no player, credits nobody; the spike still
 // wrecks the car.
 TEST_F(TrapBodies, BuilderThatIsNoPlayerCreditsNobody) {

@@ -96,6 +96,27 @@ TEST_F(Wreck, RecklessDriverAchievement) {
     }
 }
 
+// What the explosion destroyed is paid once, by the next call, as a trick award: at once and again
+// when its pop-up lands.
+TEST_F(Wreck, BamPaysOnce) {
+    Value car = Car();
+    global[g::points][0] = 10;
+    Send(0);
+    EXPECT_EQ(Value(global[g::points][0]).Real(), 10);
+    at(car)[v::destructive] = 1;
+    Send(0);
+    Send(0);
+    EXPECT_EQ(Real(car, v::destructive), 0);
+    EXPECT_EQ(Value(global[g::points][0]).Real(), 40);
+    EXPECT_EQ(std::string(Value(global[g::actiontxt]).Text()), "BAM!");
+    ASSERT_EQ(Number(o::obj_actionscore), 1);
+    EXPECT_EQ(Real(b::instance_find(o::obj_actionscore, 0), v::pts), 30);
+    Clear(car);
+    for (int step = 0; step < 30 && Number(o::obj_actionscore) > 0; ++step) game.Step(1);
+    EXPECT_EQ(Number(o::obj_actionscore), 0);
+    EXPECT_EQ(Value(global[g::points][0]).Real(), 70);
+}
+
 // A player on foot or in the helicopter, a call from a peer that does not own the player, and a
 // call that is no player number: nothing changes.
 TEST_F(Wreck, CallsThatChangeNothing) {
