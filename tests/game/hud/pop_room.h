@@ -24,6 +24,8 @@ protected:
         // Tests raise the controller's race flag in this build-phase room; with the match marked
         // over, the controller's step leaves the round switching (not all written yet) alone.
         global[g::gameend] = 1;
+        ASSERT_EQ(b::display_get_gui_width(), Value(1920));
+        ASSERT_EQ(b::display_get_gui_height(), Value(1080));
         device = RecordingDevice_Get();
         ASSERT_NE(device, nullptr);
     }

@@ -195,16 +195,19 @@ TEST_F(PlayerObject, TheCreateEventTakesThePause) {
 TEST_F(PlayerObject, TheEndStepKeepsACarsLastValues) {
     Value id = Car();
     auto p = at(id);
+    // The trick detector writes the car's folded rotation into `angle` in the step; the end step
+    // keeps it.
     p[v::angle] = 33;
     p[v::phy_rotation] = 12;
     game.Step(1);
-    EXPECT_EQ(Value(p[v::angle_prev]), Value(33));
+    EXPECT_EQ(Value(p[v::angle]), Value(12));
+    EXPECT_EQ(Value(p[v::angle_prev]), Value(12));
     EXPECT_NEAR(Value(p[v::phyrotprev]).Real(), Value(p[v::phy_rotation]).Real(), 1e-4);
     EXPECT_NEAR(Value(p[v::speed_previous]).Real(), Value(p[v::phy_speed]).Real(), 1e-4);
     TSL_WITH(id) { s::scr_init_copter(); }
     p[v::angle] = 50;
     game.Step(1);
-    EXPECT_EQ(Value(p[v::angle_prev]), Value(33)) << "only a car keeps them";
+    EXPECT_EQ(Value(p[v::angle_prev]), Value(12)) << "only a car keeps them";
 }
 
 TEST_F(PlayerObject, RoomStartEmptiesTheInventoryOnlyWhenKept) {
