@@ -126,7 +126,8 @@ TEST(TitleSeedMode, TheSameSeedAndInputGiveTheSameScene) {
 // system drawn on its own, folded into one FNV-1a digest per seed. The digests were taken from the
 // particle step as it stood before it moved to columns (with the particle controller's own flame
 // and smoke types); any rearrangement of the step for speed must draw the same bytes from the same
-// random draws, and a change to the burning car's or the controller's types must take them again.
+// random draws, and a change to the burning car's or the controller's types, or to the texture pages
+// (a sprite added to the data moves the particles' images on them), must take them again.
 uint64_t BurningCarDigest(uint32_t seed, int steps) {
     uint64_t digest = 14695981039346656037ull;
     auto fold = [&](const void* data, size_t length) {
@@ -168,7 +169,7 @@ TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
         uint32_t seed;
         uint64_t digest;
     };
-    for (Case c : {Case{5, 0x64a477d367c14e06ull}, Case{6, 0xc67c683b6f5ebc79ull}}) {
+    for (Case c : {Case{5, 0x9de908aa58fd81d2ull}, Case{6, 0x54a4f96c1aea3777ull}}) {
         uint64_t digest = BurningCarDigest(c.seed, 240);
         if (HasFatalFailure()) return;
         EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;
