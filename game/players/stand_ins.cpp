@@ -4,8 +4,7 @@
 
 using namespace tsl;
 
-// Stand-ins until the car is written: its sounds and damage do nothing yet.
-TSL_SCRIPT(scr_car_damage) { return 0; }
+// Stand-in until the car is written: its sounds do nothing yet.
 TSL_SCRIPT(scr_car_sound) { return 0; }
 
 // Stand-in until the tank game is written: the tank's sound does nothing yet.

@@ -87,6 +87,8 @@ TEST_F(Scenario, ACarStartedPastTheFirstCheckpointIsToldItMissedOne) {
         double x = Var(car, v::x).Real();
         if (std::abs(x - kPieceX[2]) < 264) missedAtTwo = true;
         if (std::abs(x - kPieceX[3]) < 264) missedAtFinish = true;
+        // Driven on past the course the car falls out of the room and is wrecked.
+        if (missedAtTwo && missedAtFinish) break;
     }
     game.KeyUp(RightKey());
     EXPECT_TRUE(missedAtTwo);

@@ -20,6 +20,7 @@ protected:
         at(e)[v::plno] = c[v::playernr];
         at(e)[v::creator] = car;
         at(e)[v::turnend] = c[v::turnend];
+        c[v::expl] = e;
         return e;
     }
     std::vector<double> Sounds() const {
