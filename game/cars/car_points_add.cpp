@@ -27,9 +27,10 @@ TSL_SCRIPT(scr_car_points_add) {
     Value pl = args.Count() > 2 ? args[2] : Value(self[v::playernr]);
     // The campaign, the editor and the tank game keep no score; their drivers still see the text.
     if (global[g::gamemode] != "sp_campaign" && !Value(global[g::leveledit]) && !Value(global[g::tankgame])) {
+        // The pop-up lives in GUI units; the ratio is the view's room units per GUI unit.
         Value camera = global[g::view_camera][0];
-        Value gx = (self[v::x] - b::camera_get_view_x(camera)) * global[g::ratio];
-        Value gy = (self[v::y] - b::camera_get_view_y(camera)) * global[g::ratio];
+        Value gx = (self[v::x] - b::camera_get_view_x(camera)) / global[g::ratio];
+        Value gy = (self[v::y] - b::camera_get_view_y(camera)) / global[g::ratio];
         Value popup = b::instance_create_layer(gx, gy, "foreground", o::obj_actionscore);
         TSL_WITH(popup) {
             self[v::pts] = pts;

@@ -45,8 +45,9 @@ TEST_F(PointsAward, PaysAtOnceUnderTheCapWithPopupSoundAndText) {
         EXPECT_EQ(Var(popup, v::pts), Value(c.award));
         EXPECT_EQ(Var(popup, v::pl), Value(0));
         Value camera = global[g::view_camera][0];
-        EXPECT_NEAR(Var(popup, v::x).Real(), (Var(car, v::x) - b::camera_get_view_x(camera)).Real() * 2, 1e-6);
-        EXPECT_NEAR(Var(popup, v::y).Real(), (Var(car, v::y) - b::camera_get_view_y(camera)).Real() * 2, 1e-6);
+        // In GUI units: the view shows two room units to each.
+        EXPECT_NEAR(Var(popup, v::x).Real(), (Var(car, v::x) - b::camera_get_view_x(camera)).Real() / 2, 1e-6);
+        EXPECT_NEAR(Var(popup, v::y).Real(), (Var(car, v::y) - b::camera_get_view_y(camera)).Real() / 2, 1e-6);
         auto sounds = rec.Of("audio_play_sound");
         ASSERT_EQ(sounds.size(), 1u);
         EXPECT_EQ(sounds[0].Arg(0), 157);
