@@ -1,6 +1,6 @@
 // The tank game's join banner over the arena: an invitation to join while a device is free, and
-// the goal of the battle. The join point draws it once for every empty slot; each time it lands on
-// the same place, so the picture is the same as one.
+// the goal of the battle. The join point may draw it over several empty slots in one frame; each
+// lands on the same place, so the picture is the same as one.
 #include "game_code.h"
 
 using namespace tsl;

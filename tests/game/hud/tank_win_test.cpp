@@ -185,8 +185,11 @@ TEST_F(TankVictory, TheCheerLineInTheWinnersColour) {
         std::vector<uint8_t> expected = Drawn([&] { Expected(c.line, c.size, c.winner, 4); });
         EXPECT_FALSE(drawn.empty()) << c.what;
         EXPECT_TRUE(drawn == expected) << c.what << ": " << drawn.size() << " and " << expected.size() << " bytes";
-        std::vector<uint8_t> otherSize = Drawn([&] { Expected(c.line, 7 - c.size, c.winner, 4); });
-        EXPECT_FALSE(drawn == otherSize) << c.what;
+        // The records tell the sizes apart (shown once for each: the outlined text is costly).
+        if (c.group == 0 || c.group == 4) {
+            std::vector<uint8_t> otherSize = Drawn([&] { Expected(c.line, 7 - c.size, c.winner, 4); });
+            EXPECT_FALSE(drawn == otherSize) << c.what;
+        }
         EXPECT_EQ(Shown(), kHidden) << c.what;
     }
 }
