@@ -93,12 +93,12 @@ TEST_F(Draw, TheTankGameSeesTheWholeRoom) {
     Interface();
     EXPECT_EQ(global[g::view_camera][0], camera);
     EXPECT_EQ(view(), (std::vector<Value>{3840, 2160, 0, 0}));
+    // A won battle zooms from the whole room towards the winner instead.
     at(Control())[v::celebrating_victory] = 1;
-    b::camera_set_view_pos(camera, 300, 200);
-    for (const char* script : {"scr_gui_tank_win", "scr_draw_level_title", "scr_gui_build_time", "scr_gui_buildstart"})
-        Unwritten(script);
+    for (const char* script : {"scr_draw_level_title", "scr_gui_build_time", "scr_gui_buildstart"}) Unwritten(script);
     Interface();
-    EXPECT_EQ(CallBuiltin("camera_get_view_x", camera), Value(300)) << "the victory is shown where it happened";
+    EXPECT_EQ(view(), (std::vector<Value>{3776, 2124, 32, 18})) << "one step of the zoom onto the room's centre";
+    at(Control())[v::celebrating_victory] = 0;
 }
 
 TEST_F(Draw, TheLoadingScreen) {

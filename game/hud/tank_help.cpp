@@ -1,0 +1,76 @@
+// The tank game's two control lines at the foot of the join screen: how to aim the cannon (left of
+// the centre) and how to shoot (right of it), each label followed by the prompts of its binding.
+// Which prompts show follows the devices of this very frame: gamepad and keyboard while a gamepad
+// is connected, the keyboard alone without one, and only gamepad buttons on the console.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+constexpr double kWhite = 16777215;
+constexpr double kRise = 80;       // the lines' height above the bottom of the GUI
+constexpr double kGap = 12;        // between a label and its first prompt
+constexpr double kSecondX = 48;    // the keyboard prompt under the gamepad's: further right...
+constexpr double kSecondY = 30;    // ...and one line lower
+constexpr double kPromptSize = 2;
+constexpr double kFromX = -1;      // prompts and the joining dash start at their x
+constexpr double kPad = -1, kKeys = -2;
+
+enum DrawControl { kConsole = 0, kPadAndKeys = 1, kKeysOnly = 2 };
+
+// The prompts after a label whose right end lies `labelEnd`: the gamepad's first, the keyboard's
+// under it when both are in use.
+void Prompts(int layout, const Value& labelEnd, const Value& y, const Value& pad, const Value& key) {
+    Value k = labelEnd + kGap;
+    if (layout == kKeysOnly) {
+        s::draw_key(k, y, pad, key, 0, kKeys, kPromptSize, kFromX);
+        return;
+    }
+    s::draw_key(k, y, pad, key, 0, kPad, kPromptSize, kFromX);
+    if (layout == kPadAndKeys) s::draw_key(labelEnd + kSecondX, y + kSecondY, pad, key, 0, kKeys, kPromptSize, kFromX);
+}
+
+}  // namespace
+
+TSL_SCRIPT(scr_tankgame_control_help) {
+    Value valign = b::draw_get_valign();
+    Value aim = s::loc("playerspawn_new", "Aim:", "Aim canon:");
+    Value shoot = s::loc("playerspawn_new", "Shoot:", "Shoot:");
+
+    const bool console = global[g::os_type] == 21;
+    int layout = console ? kConsole : self[v::gpcount] != 0 ? kPadAndKeys : kKeysOnly;
+    self[v::drawcontrol] = layout;
+
+    Value x = b::display_get_gui_width() / 2;
+    Value y = b::display_get_gui_height() - kRise;
+
+    // The aim line ends left of the centre. Its place is reckoned from the label's width in the
+    // normal font, while the label is drawn at the prompt size: the prompts follow the drawn width.
+    b::draw_set_font(global[g::fnt][global[g::fntid]]);
+    Value w = b::string_width(aim);
+    Value offset = console ? kGap + 2 * s::key_width(global[g::gp_key_select_prev], global[g::kb_key_uiright], 0, 2)
+                           : (s::key_width(global[g::gp_axis_uihor], global[g::kb_key_uiright], 0, 2) + kGap) / 2;
+    Value lx = x - w - offset;
+    Value d = s::draw_text_outline_ext_a(lx, y, aim, 2, kWhite, 1, valign, 1);
+    if (layout == kConsole) {
+        // The console aims with two shoulder buttons, shown joined: "prev - next".
+        Value k = lx + d / 2 + kGap;
+        Value p = s::draw_key(k, y, global[g::gp_key_select_prev], global[g::kb_key_uiright], 0, kPad, kPromptSize,
+                              kFromX);
+        s::draw_text_outline_ext_a(k + p, y, "-", 2, kWhite, kFromX);
+        Value joint = b::string_width(" + ");   // in the font the dash left set
+        s::draw_key(k + p + joint, y, global[g::gp_key_select_next], global[g::kb_key_uiright], 0, kPad, kPromptSize,
+                    kFromX);
+    } else {
+        Prompts(layout, lx + d / 2, y, global[g::gp_axis_uihor], global[g::kb_key_uiright]);
+    }
+
+    // The shoot line starts right of the centre, as far out as its label and prompt are wide.
+    b::draw_set_font(global[g::fnt][global[g::fntid]]);
+    w = b::string_width(shoot);
+    Value sx = x + w + s::key_width(global[g::gp_key_tankshoot], global[g::kb_key_tankshoot], 0, 2) + kGap;
+    d = s::draw_text_outline_ext_a(sx, y, shoot, 2, kWhite, 1, valign, 1);
+    Prompts(layout, sx + d / 2, y, global[g::gp_key_tankshoot], global[g::kb_key_tankshoot]);
+    return 0;
+}
