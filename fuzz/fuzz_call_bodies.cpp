@@ -273,6 +273,60 @@ void MakePickups() {
     }
 }
 
+// The car's damage bodies act on driven cars and the weapons' projectiles: for each call, a car of
+// player 2 (the server's) and one of player 3 (the linked client's), so that the bodies get past
+// their guards on both paths, and an armed projectile of each kind at a fixed start point. They go
+// again after the call, with their destroy events, so the other bodies find the room as before.
+const char* const kCarBodies[] = {
+    "__lf_scr_car_damage_",  "__lf_scr_car_damage_1", "__lf_scr_car_damage_2",
+    "__lf_scr_car_damage_3", "__lf_scr_car_damage_4", "__lf_scr_car_damage_5",
+    "__lf_scr_car_damage_6", "__lf_scr_car_damage_7", "__lf_scr_car_damage_8",
+    "__lf_scr_car_damage_loose_shield", "__lf_scr_car_bomb_hit_1",
+};
+const ObjectId kProjectiles[] = {o::obj_tankbomb, o::obj_tankbeam, o::obj_tankbullet, o::obj_tankfire};
+
+bool IsCarBody(const char* name) {
+    for (const char* b : kCarBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+std::vector<double> MakeCars() {
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
+    for (int slot : {2, 3}) {
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        Value id = b::instance_create_layer(1000 + 600 * slot, 900, "instances", o::obj_player);
+        global[g::player][slot] = id;
+        TSL_WITH(id) { s::scr_init_player(69, 1, slot); }
+        made.push_back(Value(id).Real());
+    }
+    for (size_t k = 0; k < 4; ++k) {
+        Value p = b::instance_create_layer(100 + 100 * k, 100, "foreground", kProjectiles[k].index);
+        at(p)[v::canhit] = 1;
+        at(p)[v::builder] = 1;
+        made.push_back(Value(p).Real());
+    }
+    return made;
+}
+
+// The cars and projectiles go, and what the bodies left behind them: explosions, burning wheels,
+// shield fragments, tank debris and pop-ups.
+void ClearCars(const std::vector<double>& made) {
+    Frame frame("fuzz", nullptr, nullptr);
+    for (double id : made)
+        if (b::instance_exists(id)) b::instance_destroy(id);
+    for (ObjectId left : {o::obj_carexplosion, o::obj_burnwheel, o::obj_tankdebris1, o::obj_tankdebris2,
+                          o::obj_tankdebris3, o::obj_tankdebris11, o::obj_tankdebris21, o::obj_tankdebris31,
+                          o::obj_actionscore}) {
+        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+    for (int slot : {2, 3}) global[g::player][slot] = -4;
+}
+
 // The arguments of the seeds, written with the game's own encoder.
 std::string Encoded(std::initializer_list<Value> values) {
     Value buffer = b::buffer_create(256, 1, 1);
@@ -303,6 +357,12 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_scr_spawn_crates_tankgame_1", "drop", Encoded({b::int64(4294967295.0)})},
         {"__lf_scr_open_crate_", "take", Encoded({0, 1, 0, 1, 2})},
         {"__lf_scr_open_crate_", "break", Encoded({0, 2, 1, 0, 4})},
+        {"__lf_scr_car_damage_", "spike", Encoded({2, 1})},
+        {"__lf_scr_car_damage_5", "pool", Encoded({3, 0})},
+        {"__lf_scr_car_damage_8", "wreck", Encoded({2})},
+        {"__lf_scr_car_damage_loose_shield", "shield", Encoded({3, 1500, 900})},
+        {"__lf_scr_car_bomb_hit_1", "bomb", Encoded({2, 359, 100, 100, 100})},
+        {"__lf_scr_car_bomb_hit_1", "bullet", Encoded({3, 361, 300, 100, 10})},
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {
@@ -433,7 +493,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const bool pickup = IsPickupBody(body.name);
     if (pickup) MakePickups();
+    const bool car = IsCarBody(body.name);
+    const std::vector<double> cars = car ? MakeCars() : std::vector<double>();
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+    if (car) ClearCars(cars);
     BackToTheLevel();
     g_inPickupStep = pickup;
     if (pickup) FuzzGame_Step(1);

@@ -4,10 +4,6 @@
 
 using namespace tsl;
 
-// Stand-ins until the car is written: its damage and trick scoring do nothing yet.
-TSL_SCRIPT(scr_car_damage) { return 0; }
-TSL_SCRIPT(scr_car_points) { return 0; }
-
 // Stand-in until the tank game is written: the tank's sound does nothing yet.
 TSL_SCRIPT(scr_tank_sound) { return 0; }
 

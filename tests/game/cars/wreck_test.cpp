@@ -1,0 +1,145 @@
+// The wreck body: sent in every step a car has no health left, it starts the wreck once (one
+// explosion, one burning wheel, a hidden car, one counted wreck for player 0), stops the race clock
+// unless everyone races at once, and throws the tank's shell in the tank game.
+#include "damage_room.h"
+
+namespace cars_test {
+namespace {
+
+class Wreck : public DamageRoom {
+protected:
+    void SetUp() override {
+        DamageRoom::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(game.WaitForAudioGroups());
+        global[g::carwrecks] = 0;
+    }
+    static void Send(int n) { s::rpc_call(n, si::__lf_scr_car_damage_8); }
+    // The wreck's car goes, and with it its explosion, which would blow up the floor meanwhile.
+    static void Clear(const Value& car) {
+        TSL_WITH(o::obj_carexplosion) { b::instance_destroy(Value(target::self[v::id]), false); }
+        b::instance_destroy(car);
+    }
+};
+
+TEST_F(Wreck, TwoCallsMakeOneWreck) {
+    struct Case {
+        int slot;
+        const char* mode;
+        double timing, carwrecks;
+    } cases[] = {
+        {0, "turns", 0, 1},
+        {0, "alltogether", 1, 1},
+        {1, "hotseat", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Value car = Car(c.slot, kCarX + 700 * c.slot);
+        global[g::gamemode] = c.mode;
+        global[g::timing] = 1;
+        global[g::carwrecks] = 0;
+        at(car)[v::criticalhp] = -3;
+        at(car)[v::turnend] = 1;
+        int explosions = Number(o::obj_carexplosion), wheels = Number(o::obj_burnwheel);
+        Send(c.slot);
+        Send(c.slot);
+        EXPECT_EQ(Number(o::obj_carexplosion), explosions + 1);
+        EXPECT_EQ(Number(o::obj_burnwheel), wheels + 1);
+        EXPECT_EQ(Value(global[g::carwrecks]).Real(), c.carwrecks);
+        EXPECT_EQ(Value(global[g::timing]).Real(), c.timing);
+        EXPECT_EQ(Real(car, v::criticalhp), 0);
+        EXPECT_EQ(Real(car, v::visible), 0);
+        EXPECT_EQ(Real(at(car)[v::wheel], v::visible), 0);
+        EXPECT_EQ(Real(at(car)[v::wheel2], v::visible), 0);
+        Value expl = at(car)[v::expl];
+        ASSERT_TRUE(Exists(expl));
+        EXPECT_EQ(Real(expl, v::plno), c.slot);
+        EXPECT_EQ(Value(at(expl)[v::creator]), car);
+        EXPECT_EQ(Real(expl, v::turnend), 1);
+        EXPECT_EQ(Real(expl, v::x), Real(car, v::x));
+        EXPECT_EQ(Number(o::obj_tankdebris11), 0) << "not the tank game";
+        Clear(car);
+    }
+}
+
+// In the tank game the shell flies off in the player's colour, once: the first call hides the car.
+TEST_F(Wreck, TankShellOnce) {
+    Value car = Car();
+    global[g::tankgame] = 1;
+    global[g::playercolour][0] = 4321;
+    Send(0);
+    Send(0);
+    for (ObjectId piece : {o::obj_tankdebris11, o::obj_tankdebris21, o::obj_tankdebris31}) {
+        ASSERT_EQ(Number(piece), 1);
+        EXPECT_EQ(Real(b::instance_find(piece, 0), v::coll), 4321);
+    }
+    global[g::tankgame] = 0;
+}
+
+// The achievement is asked for at the 500th wreck, and only where Steam is up.
+TEST_F(Wreck, RecklessDriverAchievement) {
+    for (bool steam : {false, true}) {
+        SCOPED_TRACE(steam ? "steam" : "no steam");
+        Value car = Car();
+        global[g::carwrecks] = 499;
+        CallRecorder rec({"steam_initialised", "steam_get_achievement", "steam_set_achievement"},
+                         {{"steam_initialised", [&](auto&) { return Value(steam); }},
+                          {"steam_get_achievement", [](auto&) { return Value(false); }},
+                          {"steam_set_achievement", [](auto&) { return Value(true); }}});
+        Send(0);
+        Send(0);
+        EXPECT_EQ(Value(global[g::carwrecks]).Real(), 500);
+        EXPECT_EQ(rec.Of("steam_get_achievement").size(), steam ? 1u : 0u);
+        ASSERT_EQ(rec.Of("steam_set_achievement").size(), steam ? 1u : 0u);
+        if (steam) EXPECT_EQ(std::string(rec.Of("steam_set_achievement")[0].args[0].Text()), "RECKLESS_DRIVER");
+        Clear(car);
+    }
+}
+
+// What the explosion destroyed is paid once, by the next call, as a trick award: at once and again
+// when its pop-up lands.
+TEST_F(Wreck, BamPaysOnce) {
+    Value car = Car();
+    global[g::points][0] = 10;
+    Send(0);
+    EXPECT_EQ(Value(global[g::points][0]).Real(), 10);
+    at(car)[v::destructive] = 1;
+    Send(0);
+    Send(0);
+    EXPECT_EQ(Real(car, v::destructive), 0);
+    EXPECT_EQ(Value(global[g::points][0]).Real(), 40);
+    EXPECT_EQ(std::string(Value(global[g::actiontxt]).Text()), "BAM!");
+    ASSERT_EQ(Number(o::obj_actionscore), 1);
+    EXPECT_EQ(Real(b::instance_find(o::obj_actionscore, 0), v::pts), 30);
+    Clear(car);
+    for (int step = 0; step < 30 && Number(o::obj_actionscore) > 0; ++step) game.Step(1);
+    EXPECT_EQ(Number(o::obj_actionscore), 0);
+    EXPECT_EQ(Value(global[g::points][0]).Real(), 70);
+}
+
+// A player on foot or in the helicopter, a call from a peer that does not own the player, and a
+// call that is no player number: nothing changes.
+TEST_F(Wreck, CallsThatChangeNothing) {
+    Value car = Car();
+    at(car)[v::playerstate] = 2;
+    Send(0);
+    at(car)[v::playerstate] = 1;
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::playeruid][0] = 7;
+    global[g::g_rpc_sender] = 8;
+    s::__lf_scr_car_damage_8(0);
+    global[g::g_rpc_net_is_active] = 0;
+    std::string log = Console([&] {
+        s::__lf_scr_car_damage_8();
+        s::__lf_scr_car_damage_8("0");
+    });
+    EXPECT_EQ(Count(log, "[RPC:Warn] "), 2) << log;
+    EXPECT_EQ(Real(car, v::criticalhp), 100);
+    EXPECT_EQ(Real(car, v::visible), 1);
+    EXPECT_EQ(Number(o::obj_carexplosion), 0);
+    EXPECT_EQ(Value(global[g::carwrecks]).Real(), 0);
+    EXPECT_EQ(Value(global[g::timing]).Real(), 1);
+}
+
+}  // namespace
+}  // namespace cars_test
