@@ -59,6 +59,30 @@ TEST_F(PointsAward, PaysAtOnceUnderTheCapWithPopupSoundAndText) {
     }
 }
 
+// The pop-up adds its points again when it ends: twice the award in all below the cap.
+TEST_F(PointsAward, PopupLandingPaysAgain) {
+    Value car = MakeCar(3, 600, kFloorTop - 28);
+    game.Step(2);
+    struct Case {
+        double start, award, now, landed;
+    };
+    const Case cases[] = {
+        {9990, 30, 9999, 9999},
+        {9969, 30, 9999, 9999},
+        {10, -30, -20, -50},
+        {100, 25, 125, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        global[g::points][0] = c.start;
+        Award(car, c.award, "again");
+        EXPECT_EQ(Points(0), Value(c.now));
+        for (int f = 0; f < 30 && !Popups().empty(); ++f) game.Step(1);
+        EXPECT_TRUE(Popups().empty());
+        EXPECT_EQ(Points(0), Value(c.landed));
+    }
+}
+
 // A third argument names the player paid, the display's player too.
 TEST_F(PointsAward, ThirdArgumentNamesThePlayer) {
     Value car = MakeCar(3, 600, kFloorTop - 28);
