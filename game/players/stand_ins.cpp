@@ -4,9 +4,6 @@
 
 using namespace tsl;
 
-// Stand-in until the car is written: its sounds do nothing yet.
-TSL_SCRIPT(scr_car_sound) { return 0; }
-
 // Stand-in until the tank game is written: the tank's sound does nothing yet.
 TSL_SCRIPT(scr_tank_sound) { return 0; }
 

@@ -288,7 +288,9 @@ std::map<int, int> SoundGroups() {
         {4, {139, 156, 157, 177, 178, 179, 180, 358, 359}},
         {10, {50, 51, 52, 133, 146, 161}},
         {1, Join({{3, 36, 37, 44, 45, 46}, Range(86, 89), Range(91, 94), {96, 97, 98}, Range(100, 104),
-                  Range(129, 132), {142, 253, 338, 350}, Range(62, 75), {143, 144}})},
+                  Range(129, 132), {142, 253, 338, 350}, Range(62, 75), {143, 144},
+                  // the car's impacts, landings and jumps
+                  Range(57, 59), Range(76, 85), Range(123, 128)})},
         {11, {60, 61, 137, 141, 148, 158, 162, 163, 166, 170, 188, 189, 190, 215, 249}},
         {2, Join({{12, 13, 15, 23}, Range(32, 35), Range(182, 184), {217, 218, 219, 223}, Range(227, 230), {233},
                   Range(237, 243), {247}, Range(250, 252), {255, 256, 260, 261, 263, 264, 265, 266, 267, 268},
@@ -311,7 +313,7 @@ TEST(GameData, SoundsInTheirAudioGroups) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
     const std::map<int, int> groups = SoundGroups();
-    EXPECT_EQ(groups.size(), 240u + 41u);   // 240 cited, 41 index-less
+    EXPECT_EQ(groups.size(), 240u + 41u + 19u);   // 240 cited, 41 index-less, 19 of the car's voice
     for (int i = 0; i <= 371; ++i) {
         auto it = groups.find(i);
         if (it == groups.end()) {

@@ -24,14 +24,16 @@ TEST_F(PlayerObject, ACarSendsByItsState) {
         bool paused, remote, tankmagic, wheelGone;
         Bodies sent;
     };
+    // The car sound mirrors its start flag and speed first, from every peer, owner or not.
+    const int sound = si::__lf_scr_car_sound_;
     const Case cases[] = {
-        {"running", false, false, false, false, {510, 531, 568}},
+        {"running", false, false, false, false, {sound, 510, 531, 568}},
         {"paused", true, false, false, false, {531, 568}},
-        {"copy", false, true, false, false, {}},
+        {"copy", false, true, false, false, {sound}},
         {"paused copy", true, true, false, false, {}},
         // The race rules replace the car by a tank (847) before the old car's last sends.
-        {"tank magic", false, false, true, false, {847, 510, 531}},
-        {"one wheel gone", false, false, false, true, {510, 531}},
+        {"tank magic", false, false, true, false, {sound, 847, 510, 531}},
+        {"one wheel gone", false, false, false, true, {sound, 510, 531}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
