@@ -128,6 +128,7 @@ TEST_F(Clocks, TheRaceClock) {
         {1, 5, 7, 11, 0, "01:05:07", "11", false, false},
         {12, 30, 45, 10, 0, "012:30:45", "10", true, true},
         {0, 9, 10, 1, 0, "00:09:10", "1", true, true},
+        {4, 10, 9, 30, 0, "04:10:09", "30", false, false},
         {0, 0, 0, 0, 0, "00:00:00", nullptr, false, false},
         {3, 59, 99, -1, 0, "03:59:99", nullptr, false, false},
         // Paused: still drawn, silent.
