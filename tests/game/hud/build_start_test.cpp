@@ -250,6 +250,24 @@ TEST_F(BuildStart, TheCountdownFollowsTheCrateAlarm) {
     Interface();
     EXPECT_EQ(Alarm(11), Value(17));
     EXPECT_EQ(tick.starts, (std::vector<int>{0})) << "one tick, still playing";
+
+    // The room speed is cut to whole steps before the division.
+    SetAlarm(11, -1);
+    at(Control())[v::drawgo] = 0;
+    struct Speed {
+        double speed;
+        double crates;
+        int seconds;
+    };
+    for (const Speed& c : {Speed{45.7, 90, 3}, Speed{45.7, 44, 1}}) {
+        global[g::room_speed] = c.speed;
+        SetAlarm(5, c.crates);
+        std::vector<uint8_t> screen = Screen();
+        global[g::room_speed] = 30;
+        std::vector<uint8_t> expected = Alone([&] { ExpectedCountdown(c.seconds, false); });
+        EXPECT_TRUE(screen == expected) << "room speed " << c.speed << ": " << screen.size() << " and "
+                                        << expected.size();
+    }
 }
 
 }  // namespace
