@@ -83,7 +83,8 @@ enum Glyphs { kPad, kKeyboard, kBoth, kNoGlyph };
 
 // The green seconds at (W - 200, 30) and the "done" prompt centred on the GUI from the gamepad
 // glyph's width, its glyphs after it; or the red seconds alone.
-inline void ExpectedBuildClock(const char* seconds, bool red, Glyphs glyphs, const char* done = "done building? hold ") {
+inline void ExpectedBuildClock(const char* seconds, bool red, Glyphs glyphs,
+                               const char* done = "done building? hold ") {
     if (red) {
         s::draw_text_outline_ext_a(kGuiW - 200, 30, seconds, 4, kRed, 0);
         return;

@@ -193,7 +193,8 @@ TEST_F(Clocks, TheLevelTitle) {
         EXPECT_TRUE(screen == expected) << c.name << ": " << screen.size() << " and " << expected.size() << " bytes";
         if (c.size > 0) {
             EXPECT_FALSE(screen.empty()) << c.name;
-            std::vector<uint8_t> resized = Alone([&] { s::draw_text_outline_ext_a(kCentreX, 300, c.name, c.size - 1, kYellow, 1); });
+            std::vector<uint8_t> resized =
+                Alone([&] { s::draw_text_outline_ext_a(kCentreX, 300, c.name, c.size - 1, kYellow, 1); });
             EXPECT_FALSE(screen == resized) << c.name;
         }
     }
