@@ -387,5 +387,58 @@ TEST_F(HotSeat, ABuildTurnsEnd) {
     EXPECT_EQ(Alarm(1), Value(2));
 }
 
+// A two-player match of one round through the controller's own events, from the race that opens
+// the level: the dispatcher hands each race turn on, then each build turn and then the race of
+// round 1, whose end closes the match.
+TEST_F(HotSeat, AMatchOfOneRoundThroughTheController) {
+    global[g::playercount] = 2;
+    global[g::gamerounds] = 1;
+    global[g::playerdummy][1] = Value(global[g::dummycar])[1];
+    ASSERT_TRUE(b::object_exists(global[g::playerdummy][1]));
+    auto dispatch = [] { AsControl([] { s::scr_switch_rounds_and_turns_new(); }); };
+    // The player in turn runs out of time (a driver) or declares ready (a builder); the alarm the
+    // dispatcher armed then fires, with the pause already lifted by the turn's start.
+    auto next = [&](int alarm, double steps) {
+        dispatch();
+        EXPECT_EQ(Alarm(alarm), Value(steps)) << "alarm " << alarm;
+        SetAlarm(alarm, -1);
+        global[g::pause] = 0;
+        Run(k::ev_alarm, alarm);
+    };
+    auto raceTurn = [&](int driver) {
+        EXPECT_EQ(C(v::race), Value(1));
+        EXPECT_EQ(C(v::ffa_pl), Value(driver));
+        ExpectAlone(driver, 1);
+        at(Control())[v::turntime] = 0;
+    };
+    auto buildTurn = [&](int builder) {
+        EXPECT_EQ(C(v::build), Value(1));
+        EXPECT_EQ(C(v::ffa_pl), Value(builder));
+        ExpectAlone(builder, 2);
+        global[g::ready] = 1;
+    };
+    Run(k::ev_alarm, 1);
+    raceTurn(0);
+    next(1, 30);
+    raceTurn(1);
+    // Player 0's car waits parked at its start.
+    EXPECT_EQ(Value(b::instance_number(global[g::playerdummy][0])).Int(), 1);
+    // Round 0 with everybody still at the start: no vote, the build round follows.
+    next(0, 30);
+    buildTurn(1);
+    next(0, 30);
+    buildTurn(0);
+    next(1, 15);
+    EXPECT_EQ(global[g::current_gameround], Value(1));
+    raceTurn(0);
+    next(1, 30);
+    raceTurn(1);
+    dispatch();
+    EXPECT_EQ(global[g::gameend], Value(1));
+    EXPECT_EQ(Summaries(), 1);
+    EXPECT_EQ(Alarm(0), Value(-1));
+    EXPECT_EQ(Alarm(1), Value(-1));
+}
+
 }  // namespace
 }  // namespace rounds_test
