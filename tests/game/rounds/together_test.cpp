@@ -48,6 +48,11 @@ protected:
         AsControl([] { s::scr_race_end_togethermode(); });
     }
     static double G(GlobalId a, int i) { return Value(global[a][i]).Real(); }
+    static std::vector<double> Four(GlobalId a) {
+        std::vector<double> out;
+        for (int i = 0; i < 4; ++i) out.push_back(G(a, i));
+        return out;
+    }
     static std::vector<double> Args(const players_test::SentCall& c) {
         std::vector<double> out;
         for (const Value& a : c.args) out.push_back(a.Real());
@@ -362,6 +367,40 @@ TEST_F(TogetherStart, OnlyTheHostStartsAndOnlyItsCallCounts) {
     EXPECT_EQ(Value(global[g::player][1]), copters[1]);
     EXPECT_EQ(G(g::racestart, 1), 1);
     EXPECT_FALSE(Exists(copters[0]));
+}
+
+// A race of two through the controller's events: the race start, the count-down, a finish and a
+// lost car; the finish ends the match on every peer.
+TEST_F(TogetherStart, ARaceThroughTheController) {
+    global[g::pause] = 0;
+    at(Control())[v::quiting] = 0;
+    Run(k::ev_alarm, 1);
+    ASSERT_EQ(C(v::race), Value(1));
+    AsControl([] { s::scr_check_player_ready(); });
+    ASSERT_EQ(Value(b::instance_number(o::obj_togethermode_readytimer)).Int(), 1);
+    TSL_WITH(o::obj_togethermode_readytimer) { CallBuiltin("event_perform", k::ev_alarm, 0); }
+    EXPECT_EQ(global[g::pause], Value(0));
+    EXPECT_EQ(global[g::timing], Value(1));
+    EXPECT_EQ(Four(g::racestart), (std::vector<double>{0, 0, 0, 0}));
+
+    auto dispatch = [] { AsControl([] { s::scr_switch_rounds_and_turns_new(); }); };
+    dispatch();
+    EXPECT_EQ(C(v::playersdone), Value(0));
+    global[g::finished][0] = 1;
+    global[g::temptime][0] = 31250;
+    global[g::death][1] = 1;
+    global[g::mycheckpoint][1] = 2;
+    global[g::temptime][1] = 9000;
+    dispatch();
+    EXPECT_EQ(C(v::playersdone), Value(2));
+    EXPECT_EQ(G(g::finishtime, 0), 31250);
+    EXPECT_EQ(G(g::starty, 1), kCpStartY);
+    EXPECT_EQ(global[g::gameend], Value(1));
+    EXPECT_EQ(Value(b::instance_number(o::obj_game_summary)).Int(), 1);
+    EXPECT_EQ(sends->Of(si::__lf_scr_race_end_togethermode_).size(), 1u);
+    // The match is over: the dispatcher leaves the race alone.
+    dispatch();
+    EXPECT_EQ(sends->Of(si::__lf_scr_race_end_togethermode_).size(), 1u);
 }
 
 // A call from a peer that does not fit its body is ignored with one warning and changes nothing.
