@@ -1,5 +1,7 @@
-// The first built course, room 9 as the packed game holds it: a car put on the start position
-// and driven right crosses both checkpoint parts in order and comes to the finish.
+// The party set-up room and the first built course as the packed game holds them: a car joined at
+// its start in the set-up room drives onto the start platform, which takes the party to the game
+// room; a car put on the course's start position and driven right crosses both checkpoint parts
+// in order and comes to the finish.
 #include <cmath>
 
 #include "course_room.h"
@@ -7,20 +9,26 @@
 namespace course_test {
 namespace {
 
+constexpr int kSetUpRoom = 3;
 constexpr int kCourseRoom = 9;
+constexpr int kStandInGameRoom = 8;
 
 class FirstCourse : public CourseRoom {
 protected:
-    // The course alone: another room stands as the match's room, so that entering this one starts
-    // no match around the car.
-    void EnterCourse() {
+    // Another room stands as the match's room, so that entering the course starts no match
+    // around the car, and the set-up room's start sends the party somewhere plain.
+    void Enter(int room) {
         FreshRoom();
         global[g::playercount] = 0;
-        global[g::gameroom] = 8;
-        global[g::room] = kCourseRoom;
-        for (int k = 0; k < 5 && game.Global(g::room) != Value(kCourseRoom); ++k) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(kCourseRoom));
+        global[g::gameroom] = kStandInGameRoom;
+        global[g::room] = room;
+        for (int k = 0; k < 5 && game.Global(g::room) != Value(room); ++k) game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(room));
         game.Step(1);
+    }
+
+    void EnterCourse() {
+        Enter(kCourseRoom);
         global[g::checkpointcount] = Count(o::obj_checkpoint_parent) - 1;
     }
 
@@ -52,6 +60,51 @@ TEST_F(FirstCourse, ACarDrivenRightFromTheStartCrossesBothCheckpointsToTheFinish
     Value finish = b::instance_find(o::obj_platform_finish, 0);
     EXPECT_LT(std::abs(Var(car, v::x).Real() - Var(finish, v::x).Real()), 264);
     EXPECT_EQ(Var(car, v::playerstate), Value(1)) << "still a car, not wrecked on the way";
+}
+
+// The keyboard joins the party with its first press, a driver at the first start; it walks left
+// to the nearest car body and takes it, and the car driven right onto the start platform takes
+// the party to the game room.
+TEST_F(FirstCourse, AKeyboardPlayerTakesACarAndDrivesOntoTheStartPlatform) {
+    Enter(kSetUpRoom);
+    ASSERT_EQ(global[g::playercount], Value(0));
+    Value start = b::instance_find(o::obj_start1, 0);
+    Value platform = b::instance_find(o::obj_platform_start, 0);
+    ASSERT_LT(Var(start, v::x), Var(platform, v::x) - 264) << "the start lies left of the platform";
+    const int left = (int)Value(global[g::kb_key_left]).Real();
+    const int inout = (int)Value(global[g::kb_key_carinout]).Real();
+
+    game.KeyDown(left);
+    for (int k = 0; k < 30 && global[g::playercount] == 0; ++k) game.Step(1);
+    ASSERT_EQ(global[g::playercount], Value(1));
+    Value driver = global[g::player][0];
+    ASSERT_TRUE(Exists(driver));
+    EXPECT_EQ(Var(driver, v::playerstate), Value(0)) << "a driver on foot";
+    EXPECT_LT(std::abs(Var(driver, v::x).Real() - Var(start, v::x).Real()), 48) << "at the first start";
+    for (int k = 0; k < 60 && Var(driver, v::x) > 540; ++k) game.Step(1);
+    game.KeyUp(left);
+    game.Step(2);
+    for (int k = 0; k < 10 && Var(global[g::player][0], v::playerstate) != 1; ++k) {
+        game.KeyDown(inout);
+        game.Step(1);
+        game.KeyUp(inout);
+        game.Step(1);
+    }
+    Value car = global[g::player][0];
+    ASSERT_EQ(Var(car, v::playerstate), Value(1)) << "the driver took a car";
+
+    game.Step(10);
+    // Driven right until the platform counts it; a tenth of a second on the platform later the
+    // party goes, while the key is still held.
+    game.KeyDown(RightKey());
+    bool counted = false;
+    for (int frame = 0; frame < 600 && game.Global(g::room) == Value(kSetUpRoom); ++frame) {
+        counted = counted || Var(platform, v::count) == 1;
+        game.Step(1);
+    }
+    game.KeyUp(RightKey());
+    EXPECT_TRUE(counted);
+    EXPECT_EQ(game.Global(g::room), Value(kStandInGameRoom));
 }
 
 }  // namespace
