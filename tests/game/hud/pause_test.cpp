@@ -121,7 +121,7 @@ TEST_F(Pause, APressWhileOpenChangesNothingAndAMenuUpKeepsItsPage) {
     game.Step(1);
     EXPECT_EQ(game.Global(g::pausestarttime), started);
     EXPECT_EQ(b::instance_number(o::obj_menu), Value(1));
-    EXPECT_EQ(game.Global(g::pausetime), Value(400));
+    EXPECT_EQ(game.Global(g::pausetime), game.Global(g::current_time) - started) << "counted from the first press";
 
     Choose(kContinue);
     ASSERT_FALSE(MenuUp());
@@ -171,8 +171,8 @@ TEST_F(Pause, OnlineThePageOpensWithoutAPause) {
     EXPECT_EQ(Passed(), opened + 1000) << "the clock runs on";
 }
 
-// Where the quit key opens nothing: while a control is being remapped, and while a result screen
-// is up (there the request is also dropped every step).
+// Where the quit key opens nothing: while a control is being remapped, and while the match's result
+// screen is up (there a standing request is dropped too).
 TEST_F(Pause, NothingOpensDuringARemapOrOverAResultScreen) {
     {
         Value customizer = b::instance_create_layer(0, 0, "foreground", o::obj_controls_customizer);
@@ -184,16 +184,16 @@ TEST_F(Pause, NothingOpensDuringARemapOrOverAResultScreen) {
         EXPECT_EQ(game.Global(g::pause), Value(0)) << "remapping";
         b::instance_destroy(customizer);
     }
-    for (ObjectId screen : {o::obj_game_summary, o::obj_game_summary_sp}) {
-        Value summary = b::instance_create_layer(0, 0, "foreground", screen);
-        o::obj_control[v::quiting] = 1;
-        game.KeyTap(kEscape);
-        game.Step(1);
-        EXPECT_FALSE(MenuUp()) << "result screen " << screen.index;
-        EXPECT_EQ(game.Get(o::obj_control, v::quiting), Value(0)) << "result screen " << screen.index;
-        EXPECT_EQ(game.Global(g::pause), Value(0)) << "result screen " << screen.index;
-        b::instance_destroy(summary);
-    }
+    // The match's result screen brings its own page.
+    Value summary = b::instance_create_layer(0, 0, "foreground", o::obj_game_summary);
+    o::obj_control[v::quiting] = 1;
+    game.KeyTap(kEscape);
+    game.Step(1);
+    EXPECT_FALSE(ShowsQuitPage()) << "result screen";
+    EXPECT_EQ(game.Get(o::obj_control, v::quiting), Value(0)) << "result screen";
+    EXPECT_EQ(game.Global(g::pause), Value(0)) << "result screen";
+    EXPECT_EQ(game.Global(g::pausetimeset), Value(0)) << "result screen";
+    b::instance_destroy(summary);
 }
 
 TEST_F(Pause, NothingOpensOnTheCampaignMap) {
@@ -208,6 +208,87 @@ TEST_F(Pause, NothingOpensOnTheCampaignMap) {
     EXPECT_EQ(game.Get(o::obj_control, v::quiting), Value(0));
     EXPECT_EQ(b::instance_number(o::obj_menu), menus);
     EXPECT_EQ(game.Global(g::pause), Value(0));
+}
+
+// A pause while player 0 still has to confirm the race start, or while the race clock stands, is
+// not counted: the race clock has nothing to leave out.
+TEST_F(Pause, APauseOutsideTheRunningRaceIsNotCounted) {
+    struct Case {
+        const char* what;
+        double racestart, timing;
+        double intervalSet;
+    };
+    const Case cases[] = {
+        {"player 0 waiting at the start", 1, 1, 0},
+        {"the race clock stopped", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        global[g::racestart][0] = c.racestart;
+        global[g::timing] = c.timing;
+        global[g::pausetime] = 250;
+        game.KeyTap(kEscape);
+        game.Step(30);
+        EXPECT_TRUE(ShowsQuitPage()) << c.what;
+        EXPECT_EQ(game.Global(g::pause), Value(1)) << c.what;
+        EXPECT_EQ(game.Global(g::pausetime), Value(250)) << c.what;
+        EXPECT_EQ(game.Global(g::pausetimeset), Value(c.intervalSet)) << c.what;
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        o::obj_control[v::quiting] = 0;
+        global[g::pause] = 0;
+        global[g::pausetimeset] = 0;
+        game.Step(1);
+    }
+}
+
+// In the campaign a lost master pad opens the page without a press, in every step until it is
+// back, with the pad's prompts; with the keyboard as master device nothing opens.
+TEST_F(Pause, TheCampaignPausesWhenItsMasterPadIsLost) {
+    struct Case {
+        const char* what;
+        double masterpad;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a pad slot with no pad in it", 3, true},
+        {"the keyboard as master device", 69, false},
+    };
+    global[g::gamemode] = "sp_campaign";
+    for (const Case& c : cases) {
+        global[g::masterpad] = c.masterpad;
+        global[g::masterpad_set] = 1;
+        global[g::inputdevice] = 1;
+        TSL_WITH(o::obj_control) { s::scr_quit(); }
+        EXPECT_EQ(ShowsQuitPage(), c.opens) << c.what;
+        EXPECT_EQ(Value(o::obj_control[v::quiting]), Value(c.opens ? 1 : 0)) << c.what;
+        EXPECT_EQ(Value(global[g::inputdevice]), Value(c.opens ? 0 : 1)) << c.what;
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        o::obj_control[v::quiting] = 0;
+        global[g::pause] = 0;
+    }
+    global[g::gamemode] = "farfaraway";
+}
+
+// Outside a match, while the level editor runs, the quit key pauses and opens the editor's page
+// with the edited level's name.
+TEST_F(Pause, TheLevelEditorOpensItsOwnPage) {
+    global[g::gameroom] = 99;
+    global[g::leveledit] = 1;
+    global[g::custom_levelname] = Value::Array("first", "loop de loop");
+    global[g::currentlevel] = 1;
+    // The editor the menu's pointer looks at, neither test-driving nor painting.
+    Value editor = b::instance_create_layer(0, 0, "instances", o::obj_level_editor);
+    at(editor)[v::testing] = 0;
+    at(editor)[v::painting] = 0;
+    game.KeyTap(kEscape);
+    game.Step(1);
+    global[g::leveledit] = 0;
+    ASSERT_TRUE(MenuUp());
+    EXPECT_TRUE(Same(Menu(v::mr_current), Menu(v::mr_leveledit)));
+    EXPECT_EQ(Menu(v::savename), Value("loop de loop"));
+    EXPECT_EQ(Menu(v::lvlname), Value("loop de loop"));
+    EXPECT_EQ(game.Global(g::pause), Value(1));
+    EXPECT_EQ(game.Get(o::obj_control, v::quiting), Value(0)) << "the editor's pause is no match's";
+    EXPECT_EQ(game.Global(g::pausetimeset), Value(0));
 }
 
 }  // namespace
