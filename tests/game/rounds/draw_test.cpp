@@ -1,5 +1,6 @@
 // The controller's drawing on the recording device: the HUD scripts of each mode in their order,
 // the tank game's view of the whole arena, and the loading screen with the fade after it.
+#include "harness/pending_script.h"
 #include "round_room.h"
 
 namespace rounds_test {
@@ -41,7 +42,8 @@ protected:
     }
 };
 
-// The HUD scripts, none written yet, are reached in the drawing order of each mode.
+// The HUD scripts are reached in the drawing order of each mode: those not written yet say so in
+// that order.
 TEST_F(Draw, TheHudOrderByMode) {
     // Outside the match room, and while the match is left, nothing but the debug overlay.
     Interface();
@@ -65,7 +67,8 @@ TEST_F(Draw, TheHudOrderByMode) {
     for (const Case& c : cases) {
         global[g::gamemode] = c.mode;
         at(Control())[v::drawvote] = c.vote;
-        for (const char* script : c.scripts) Unwritten(script);
+        for (const char* script : c.scripts)
+            if (harness::Pending(script)) Unwritten(script);
         Interface();
     }
 }
