@@ -51,8 +51,8 @@ TEST_F(VotePanel, ThePromptRowsFollowTheLocalDevices) {
     const Case cases[] = {
         {"keyboard and gamepads: the glyph over the key", 2, kPad, kKeys},
         {"gamepads only: one row of glyphs", 0, kPad, 0},
-        {"the keyboard only", 1, kKeys, 0},
-        {"no local player counts as the keyboard", 3, kKeys, 0},
+        {"the keyboard only, or no local player", 1, kKeys, 0},
+        {"any other value shows the keyboard keys", 3, kKeys, 0},
     };
     at(control)[v::buildvote] = 0;
     at(control)[v::retryvote] = 0;
