@@ -388,6 +388,13 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_scr_car_damage_loose_shield", "shield", Encoded({3, 1500, 900})},
         {"__lf_scr_car_bomb_hit_1", "bomb", Encoded({2, 359, 100, 100, 100})},
         {"__lf_scr_car_bomb_hit_1", "bullet", Encoded({3, 361, 300, 100, 10})},
+        {"__lf_scr_vote_race_build_", "vote", Encoded({1})},
+        {"__lf_scr_vote_race_build_1", "vote", Encoded({2})},
+        {"__lf_scr_switch_rounds_and_turns_ffa_race_", "finish", Encoded({1, 12.5})},
+        {"__lf_scr_switch_rounds_and_turns_ffa_race_2", "restart", Encoded({20, 1500, 928})},
+        {"__lf_scr_switch_rounds_and_turns_ffa_race_2", "start", Encoded({-1, 600, 1128})},
+        {"__lf_scr_ffa_start_raceround_2", "turn", Encoded({0, 600, 1128})},
+        {"__lf_scr_ffa_start_raceround_2_", "bag", Encoded({400, 500})},
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {
