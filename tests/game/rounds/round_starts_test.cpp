@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "harness/pending_script.h"
 #include "turn_room.h"
 
 namespace rounds_test {
@@ -74,11 +73,7 @@ TEST_F(RoundStarts, ABuildRoundGivesEveryPlayerAHelicopter) {
 // The build round's crates: one per player and the extra ones, numbered by their drop.
 TEST_F(RoundStarts, ABuildRoundDropsItsCrates) {
     BuildStart();
-    if (harness::Pending("scr_gui_buildstart")) {
-        Run(k::ev_alarm, 5);   // what the build-start banner starts
-    } else {
-        for (int k = 0; k < 300 && Number(o::obj_crate) == 0; ++k) game.Step(1);
-    }
+    Run(k::ev_alarm, 5);   // the drop the build-start banner times
     std::vector<double> numbers;
     TSL_WITH(o::obj_crate) { numbers.push_back(Value(target::self[v::index]).Real()); }
     std::sort(numbers.begin(), numbers.end());
