@@ -254,6 +254,52 @@ TEST_F(TurnRace, TheParkedCarsGoBackToTheirStarts) {
     EXPECT_EQ(at(car)[v::image_xscale], Value(-1));
 }
 
+// Through the controller in the match room: the build phase ends, player 0 starts, finishes and
+// waits four seconds; player 1 starts, loses his car, and after this last turn the finisher ends
+// the game.
+TEST_F(TurnRace, ARoundOfTurnsThroughTheController) {
+    MatchHere();
+    at(Control())[v::build] = 1;
+    at(Control())[v::race] = 0;
+    at(Control())[v::turntime] = 30;
+    global[g::ready] = 2;
+    const int start = Value(global[g::kb_key_start2]).Int();
+    auto go = [&] {
+        game.KeyDown(start);
+        game.Step(1);
+        game.KeyUp(start);
+        game.Step(1);
+    };
+    auto until = [&](auto done, int limit) {
+        int frames = 0;
+        while (!done() && frames < limit) {
+            game.Step(1);
+            ++frames;
+        }
+        return frames;
+    };
+    EXPECT_LE(until([] { return C(v::race) == 1; }, 30), 16) << "half a second after the build phase";
+    EXPECT_EQ(C(v::ffa_pl), Value(0));
+    EXPECT_EQ(global[g::pause], Value(1));
+    go();
+    EXPECT_EQ(global[g::timing], Value(1));
+    global[g::temptime][0] = 8;
+    global[g::finished][0] = 1;
+    game.Step(1);
+    EXPECT_EQ(global[g::finishtime][0], Value(8));
+    const int wait = until([] { return C(v::ffa_pl) == 1; }, 200);
+    EXPECT_GE(wait, 119);
+    EXPECT_LE(wait, 121);
+    EXPECT_EQ(global[g::gameend], Value(0));
+    go();
+    global[g::death][1] = 1;
+    game.Step(1);
+    EXPECT_EQ(global[g::gameend], Value(1));
+    EXPECT_TRUE(b::instance_exists(o::obj_game_summary));
+    EXPECT_EQ(Alarm(0), Value(-1));
+    EXPECT_EQ(Alarm(1), Value(-1));
+}
+
 // Calls from peers: what does not fit is ignored with one warning and changes nothing.
 TEST_F(TurnRace, TheTurnBodiesCheckTheirArguments) {
     struct Case {
