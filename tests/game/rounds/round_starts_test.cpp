@@ -40,9 +40,13 @@ TEST_F(RoundStarts, ABuildRoundGivesEveryPlayerAHelicopter) {
     at(Control())[v::buildvote] = 1;
     at(Control())[v::turntime] = 0;
     global[g::ready] = 2;
+    // A shop placement still pending from before is called off.
+    Value spawner = b::instance_create_layer(1000, 500, "instances", o::obj_shop_spawner);
+    at(spawner)[v::alarm][0] = 50;
     game.WaitForAudioGroups();
     Watch({"audio_play_sound"});
     BuildStart();
+    EXPECT_EQ(Value(at(spawner)[v::alarm][0]), Value(-1));
     EXPECT_EQ(global[g::current_gameround], Value(1));
     EXPECT_EQ(C(v::build), Value(1));
     EXPECT_EQ(C(v::race), Value(0));
