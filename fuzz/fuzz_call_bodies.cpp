@@ -393,6 +393,13 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_scr_check_race_end_togehtermode_2", "done", Encoded({1, 600, 540, -1})},
         {"__lf_scr_check_race_end_togehtermode_3", "timeup", Encoded({0, -1, 600, 540})},
         {"__lf_scr_togethermode_start_raceround_1_", "bag", Encoded({1500, 304})},
+        {"__lf_scr_vote_race_build_", "vote", Encoded({1})},
+        {"__lf_scr_vote_race_build_1", "vote", Encoded({2})},
+        {"__lf_scr_switch_rounds_and_turns_ffa_race_", "finish", Encoded({1, 12.5})},
+        {"__lf_scr_switch_rounds_and_turns_ffa_race_2", "restart", Encoded({20, 1500, 928})},
+        {"__lf_scr_switch_rounds_and_turns_ffa_race_2", "start", Encoded({-1, 600, 1128})},
+        {"__lf_scr_ffa_start_raceround_2", "turn", Encoded({0, 600, 1128})},
+        {"__lf_scr_ffa_start_raceround_2_", "bag", Encoded({400, 500})},
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {

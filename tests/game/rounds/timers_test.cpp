@@ -114,6 +114,7 @@ TEST_F(Timers, APausedRaceStartStartsNothing) {
     Run(k::ev_alarm, 1);
     EXPECT_TRUE(Calls("gamepad_is_connected").empty());
     global[g::pause] = 0;
+    at(Control())[v::levelintro] = 1;   // the turn-based start waits for the intro
     Unwritten("scr_ffa_start_raceround");
     Run(k::ev_alarm, 1);
     EXPECT_EQ(Calls("gamepad_is_connected").size(), 30u) << "every pad slot stops vibrating";
