@@ -2,6 +2,7 @@
 // sprites and the outlined-text routine drawn alone at the places, frames, tints and sizes the
 // panel should give them, through a four-player build phase, the race after it and the modes'
 // variations; the band of player 0's draw-GUI-end event.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,26 @@ struct Drawing {
     bool Empty() const { return bytes.empty(); }
 };
 
+// Where two frames part: the first differing byte as a count of 6-vertex quads.
+[[maybe_unused]] std::string Apart(const Drawing& a, const Drawing& b) {
+    size_t n = std::min(a.bytes.size(), b.bytes.size()), i = 0;
+    while (i < n && a.bytes[i] == b.bytes[i]) ++i;
+    std::string s = "parting at byte " + std::to_string(i) + " (quad " + std::to_string(i / 144) + ")";
+    for (const Drawing* d : {&a, &b}) {
+        size_t v = i / 24 * 24;
+        if (v + 24 > d->bytes.size()) continue;
+        float f[3];
+        uint32_t c;
+        float uv[2];
+        memcpy(f, &d->bytes[v], 12);
+        memcpy(&c, &d->bytes[v + 12], 4);
+        memcpy(uv, &d->bytes[v + 16], 8);
+        s += " | " + std::to_string(f[0]) + "," + std::to_string(f[1]) + "," + std::to_string(f[2]) + " c" +
+             std::to_string(c) + " uv " + std::to_string(uv[0]) + "," + std::to_string(uv[1]);
+    }
+    return s;
+}
+
 class PanelDraw : public PopRoom {
 protected:
     void SetUp() override {
@@ -33,6 +54,12 @@ protected:
         global[g::gamemode] = "farfaraway";
         global[g::tankgame] = 0;
         Shelves();
+    }
+    // The game's end saves by mode: the plain party mode's.
+    void TearDown() override {
+        global[g::gamemode] = "farfaraway";
+        global[g::tankgame] = 0;
+        PopRoom::TearDown();
     }
 
     // Four players in their helicopters, their start order `order`, and their panels standing at
@@ -59,7 +86,7 @@ protected:
     }
 
     // The shelves: shelf 0 holds a ramp 3x3 (value 25), a platform 3x1 (25) and a cloud (25) in
-    // stock, and its last place is empty.
+    // stock, all unlocked, and its last place is empty.
     static void Shelves() {
         global[g::shelfcount] = 1;
         for (GlobalId list : {g::shelfcatlist, g::shelfpartlist, g::shelfpartcountlist}) {
@@ -69,6 +96,10 @@ protected:
         Stock(0, 1, 2, 3);
         Stock(1, 0, 2, 1);
         Stock(2, 2, 5, 4);
+        for (auto [c, p] : {std::pair{1, 2}, std::pair{0, 2}, std::pair{2, 5}}) {
+            global[g::part_locked][c][p] = 0;
+            global[g::partvalue][c][p] = 25;
+        }
     }
     static void Stock(int place, int cat, int part, double units) {
         s::qs_list_set(global[g::shelfcatlist][0], place, cat);
@@ -165,7 +196,7 @@ TEST_F(PanelDraw, AFourPlayerBuildPhase) {
                            kWhite, 1);
             }
             // Shelf: three items at price 50; the fourth place is empty and white.
-            const int shelfCats[3] = {1, 0, 2}, shelfParts[3] = {2, 1, 5};
+            const int shelfCats[3] = {1, 0, 2}, shelfParts[3] = {2, 2, 5};
             for (int i = 0; i < 4; ++i) {
                 double tint = i == 3 ? kWhite : money >= 50 ? kShopBlue : kRed;
                 Sprite(424, 0, x + 170 + 72 * i, y + 156, tint, 1);
@@ -175,7 +206,7 @@ TEST_F(PanelDraw, AFourPlayerBuildPhase) {
             HelpLines(panel);
         });
         EXPECT_FALSE(drawn.Empty());
-        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes";
+        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
         EXPECT_EQ(global[g::playername_short][p], Value(shortNames[p]));
     }
 }
@@ -212,7 +243,7 @@ TEST_F(PanelDraw, TheRaceLines) {
             Name(x, y, (std::string("P") + std::to_string(p)).c_str(), colour);
             RaceLine(x, y, lines[p], colour);
         });
-        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes";
+        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
     }
 
     // A build phase in which the player is ready shows the race line in place of the inventory.
@@ -228,7 +259,7 @@ TEST_F(PanelDraw, TheRaceLines) {
         Name(960, kPanelY, "P0", kYellow);
         RaceLine(960, kPanelY, "120 - time0", kYellow);
     });
-    EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes";
+    EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
 }
 
 // While the pause menu is requested, the game is paused or a menu is up, no panel draws; player
@@ -296,7 +327,6 @@ TEST_F(PanelDraw, TheShelfTints) {
         {"the campaign offers a locked item as free, unmarked", "sp_campaign", 25, 4, 1, kShopBlue, 0},
         {"the campaign's sold-out locked item", "sp_campaign", 25, 0, 2, kGrey, 0},
     };
-    const Value savedValue = global[g::partvalue][2][5], savedLock = global[g::part_locked][2][5];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         global[g::gamemode] = c.mode;
@@ -311,12 +341,10 @@ TEST_F(PanelDraw, TheShelfTints) {
             Head(Panel(0), x, y, 429, 0, Value(global[g::playercolour][0]).Real());
             Name(x, y, Value(global[g::playername_short][0]).Text(), kYellow);
             for (int i = 0; i < 4; ++i) Sprite(424, 0, x + 170 + 72 * i, y + 84, kWhite, 0.8);
-            const double ramp = global[g::partvalue][1][2] * 2 <= 60 ? kShopBlue : kRed;
-            const double platform = global[g::partvalue][0][1] * 2 <= 60 ? kShopBlue : kRed;
-            Sprite(424, 0, x + 170, y + 156, ramp, 1);
+            Sprite(424, 0, x + 170, y + 156, kShopBlue, 1);
             Sprite(511 + img, 2, x + 170, y + 156, kWhite, 1);
-            Sprite(424, 0, x + 242, y + 156, platform, 1);
-            Sprite(508 + img, 1, x + 242, y + 156, kWhite, 1);
+            Sprite(424, 0, x + 242, y + 156, kShopBlue, 1);
+            Sprite(508 + img, 2, x + 242, y + 156, kWhite, 1);
             Sprite(424, 0, x + 314, y + 156, c.tint, 1);
             Sprite(514 + img, 5, x + 314, y + 156, kWhite, 1);
             if (c.mark) Sprite(c.mark, img, x + 314, y + 156, kWhite, 1);
@@ -329,16 +357,15 @@ TEST_F(PanelDraw, TheShelfTints) {
             s::draw_key(x + 436, y + 120, global[g::gp_key_shopswitch], global[g::kb_key_shopswitch], 0, 0, 2, -1);
             HelpLines(Panel(0));
         });
-        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes";
+        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
     }
-    global[g::partvalue][2][5] = savedValue;
-    global[g::part_locked][2][5] = savedLock;
 }
 
 // The selection frames by shop mode: the inventory's in yellow while selling (or outside the
 // shop), the shelf's while buying (white while the choice is being sent), none with neither.
 TEST_F(PanelDraw, TheSelectionFrames) {
     Four();
+    global[g::points][0] = 60;
     auto panel = at(Panel(0));
     panel[v::selected] = 2;
     const double x = 960, y = kPanelY;
@@ -353,39 +380,39 @@ TEST_F(PanelDraw, TheSelectionFrames) {
         {"selling", 1, 1, 0, 0, true, 0},
         {"buying", 1, 0, 1, 0, false, kYellow},
         {"buying, the choice being sent", 1, 0, 1, 1, false, kWhite},
+        {"selling and buying", 1, 1, 1, 0, true, kYellow},
         {"neither", 1, 0, 0, 0, false, 0},
-    };
-    // The panel's frame with no selection frame, for comparison with every case.
-    auto frameWithout = [&](double shop) {
-        panel[v::shop] = shop;
-        panel[v::selling] = 0;
-        panel[v::buying] = 0;
-        return Gui(0);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Drawing bare = frameWithout(c.shop);
+        panel[v::shop] = c.shop;
         panel[v::selling] = c.selling;
         panel[v::buying] = c.buying;
         panel[v::shopselecting] = c.selecting;
+        const double img = Value(panel[v::img]).Real(), imgl = Value(panel[v::imgl]).Real();
         Drawing drawn = Gui(0);
-        if (!c.inventoryFrame && c.shelfFrame == 0) {
-            EXPECT_TRUE(drawn == bare);
-            continue;
-        }
-        // The frame's sprite comes after the shelf row and before the decorations: the draws
-        // differ from the bare frame by exactly it.
-        Drawing frame = Record([&] {
+        Drawing expected = Record([&] {
+            Head(Panel(0), x, y, 429, 0, Value(global[g::playercolour][0]).Real());
+            Name(x, y, Value(global[g::playername_short][0]).Text(), kYellow);
+            for (int i = 0; i < 4; ++i) Sprite(424, 0, x + 170 + 72 * i, y + 84, kWhite, 0.8);
+            const int parts[3] = {2, 2, 5}, first[3] = {511, 508, 514};
+            for (int i = 0; i < 4; ++i) {
+                Sprite(424, 0, x + 170 + 72 * i, y + 156, i == 3 ? kWhite : kShopBlue, 1);
+                if (i < 3) Sprite(first[i] + img, parts[i], x + 170 + 72 * i, y + 156, kWhite, 1);
+            }
             if (c.inventoryFrame) Sprite(424, 1, x + 314, y + 84, kYellow, 1);
-            else Sprite(424, 1, x + 314, y + 156, c.shelfFrame, 1);
+            if (c.shelfFrame) Sprite(424, 1, x + 314, y + 156, c.shelfFrame, 1);
+            if (c.shop == 1) {
+                Sprite(479, imgl, x + 116, y + 156, kShopBlue, 1);
+                Sprite(552, imgl, x + 46, y + 156, kWhite, 1);
+                b::draw_set_font(global[g::fnts][0]);
+                Sprite(455, img, x + 454, y + 120, kShopBlue, 1);
+                s::draw_key(x + 436, y + 120, global[g::gp_key_shopswitch], global[g::kb_key_shopswitch], 0, 0, 2, -1);
+            }
+            HelpLines(Panel(0));
         });
-        ASSERT_FALSE(frame.Empty());
-        EXPECT_EQ(drawn.bytes.size(), bare.bytes.size() + frame.bytes.size());
-        // Head, name, inventory and shelf rows come first: 12 sprites and the name's glyphs; the
-        // frame follows them in the drawn frame.
-        std::string d(drawn.bytes.begin(), drawn.bytes.end()), f(frame.bytes.begin(), frame.bytes.end());
-        EXPECT_NE(d.find(f), std::string::npos);
-        EXPECT_EQ(std::string(bare.bytes.begin(), bare.bytes.end()).find(f), std::string::npos);
+        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, "
+                                       << Apart(drawn, expected);
     }
 }
 
@@ -410,6 +437,8 @@ TEST_F(PanelDraw, StarsOnlyInTheRace) {
     o::obj_control[v::build] = 0;
     o::obj_control[v::race] = 1;
     Frames(1);
+    global[g::points][0] = 0;
+    for (GlobalId time : {g::finishtime, g::temptime, g::checkpointtime}) global[time][0] = 0;
     struct Case {
         int stars;
         bool gone;
@@ -486,10 +515,11 @@ TEST_F(PanelDraw, TheFireWarning) {
 // player is dead or gone.
 TEST_F(PanelDraw, TheTankGameRow) {
     Four();
-    global[g::tankgame] = 1;
     o::obj_control[v::build] = 0;
     o::obj_control[v::race] = 1;
     Frames(1);
+    // No step from here: a tank battle's step looks for a winner.
+    global[g::tankgame] = 1;
     auto panel = at(Panel(0));
     const double x = 960, y = kPanelY;
     struct Case {
@@ -527,18 +557,20 @@ TEST_F(PanelDraw, TheTankGameRow) {
             if (c.death == 1 || c.gone)
                 Sprite(Value(panel[v::sprite_index]).Real(), frame, x, y, kBlack, 0.7);
         });
-        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes";
+        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
     }
 
     // In the build phase the tank game's panel has the inventory help line but no shop info line.
-    o::obj_control[v::build] = 1;
-    o::obj_control[v::race] = 0;
+    // (The tank battle's controller keeps its race running: the panel's flags are set here.)
     Join(0, 600, 600, 2);
     global[g::death][0] = 0;
     global[g::victories][0] = 1;
-    Frames(1);
-    ASSERT_EQ(panel[v::inventory], Value(1));
+    global[g::points][0] = 60;
+    panel[v::race] = 0;
+    panel[v::build] = 1;
+    panel[v::inventory] = 1;
     panel[v::selected] = 0;
+
     const double img = Value(panel[v::img]).Real(), frame = Value(panel[v::image_index]).Real();
     const double colour = Value(global[g::playercolour][0]).Real();
     Drawing drawn = Gui(0);
@@ -547,16 +579,16 @@ TEST_F(PanelDraw, TheTankGameRow) {
         for (int i = 0; i < 5; ++i) Sprite(i < 1 ? 445 : 438, frame, x + 156 + 24 * i, y + 36, colour, 1);
         Name(x, y, Value(global[g::playername_short][0]).Text(), kYellow);
         for (int i = 0; i < 4; ++i) Sprite(424, 0, x + 170 + 72 * i, y + 84, kWhite, 0.8);
-        // Shelf 0's ramp 3x3, platform 3x1 and cloud at price 50 for a player with 0 points.
-        const int parts[3] = {2, 1, 5}, first[3] = {511, 508, 514};
+        // Shelf 0's ramp 3x3, platform 3x1 and cloud at price 50 for a player with 60 points.
+        const int parts[3] = {2, 2, 5}, first[3] = {511, 508, 514};
         for (int i = 0; i < 4; ++i) {
-            Sprite(424, 0, x + 170 + 72 * i, y + 156, i == 3 ? kWhite : kRed, 1);
+            Sprite(424, 0, x + 170 + 72 * i, y + 156, i == 3 ? kWhite : kShopBlue, 1);
             if (i < 3) Sprite(first[i] + img, parts[i], x + 170 + 72 * i, y + 156, kWhite, 1);
         }
         Sprite(424, 1, x + 170, y + 84, kYellow, 1);
         TSL_WITH(Panel(0)) { s::scr_gui_inv_helptext(); }
     });
-    EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes";
+    EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
 }
 
 }  // namespace
