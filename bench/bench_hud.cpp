@@ -157,6 +157,26 @@ void BM_HudFrame4(benchmark::State& state) {
             }
         }
     }
+    // A frame whose panels draw little measures too little: against a frame with the panels
+    // hidden, the panels' own draws must hold at least their thirty sprites each.
+    if (device) {
+        auto frameBytes = [&](bool shown) {
+            {
+                Frame frame("bench", nullptr, nullptr);
+                TSL_WITH(o::obj_player_gui) { target::self[v::visible] = shown ? 1 : 0; }
+            }
+            device->ClearRecords();
+            game.Step(1);
+            return device->vertexBytes.size();
+        };
+        size_t hidden = frameBytes(false), shown = frameBytes(true);
+        const size_t sprite = 6 * 24;   // two triangles of position, colour and texture coordinates
+        if (shown < hidden + 4 * 30 * sprite) {
+            state.SkipWithError("the panels draw less than a panel's sprites each");
+            return;
+        }
+        device->ClearRecords();
+    }
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
