@@ -8,7 +8,8 @@ TSL_SCRIPT(scr_gui_raceinfo) {
     Value p = self[v::playernr];
     Value colour = b::instance_exists(global[g::player][p]) ? Value(global[g::colour][1]) : Value(8421504);
     // The campaign colours the line by the points alone.
-    if (global[g::gamemode] == "sp_campaign") colour = global[g::points][p] < 150 ? Value(global[g::colour][1]) : Value(global[g::colour][3]);
+    if (global[g::gamemode] == "sp_campaign")
+        colour = global[g::points][p] < 150 ? Value(global[g::colour][1]) : Value(global[g::colour][3]);
     Value label = s::loc("guiraceinfo", "0", "time");
     Value time = global[g::checkpointtime][p];
     if (global[g::finishtime][p] > 0) time = global[g::finishtime][p];

@@ -2,11 +2,9 @@
 // sprites and the outlined-text routine drawn alone at the places, frames, tints and sizes the
 // panel should give them, through a four-player build phase, the race after it and the modes'
 // variations; the band of player 0's draw-GUI-end event.
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "harness/pending_script.h"
 #include "pop_room.h"
 
 namespace hud_test {
@@ -26,24 +24,12 @@ struct Drawing {
     bool Empty() const { return bytes.empty(); }
 };
 
-// Where two frames part: the first differing byte as a count of 6-vertex quads.
-[[maybe_unused]] std::string Apart(const Drawing& a, const Drawing& b) {
+// Where two frames part: the first differing byte and the sprite-sized quad it falls in.
+std::string Apart(const Drawing& a, const Drawing& b) {
     size_t n = std::min(a.bytes.size(), b.bytes.size()), i = 0;
     while (i < n && a.bytes[i] == b.bytes[i]) ++i;
-    std::string s = "parting at byte " + std::to_string(i) + " (quad " + std::to_string(i / 144) + ")";
-    for (const Drawing* d : {&a, &b}) {
-        size_t v = i / 24 * 24;
-        if (v + 24 > d->bytes.size()) continue;
-        float f[3];
-        uint32_t c;
-        float uv[2];
-        memcpy(f, &d->bytes[v], 12);
-        memcpy(&c, &d->bytes[v + 12], 4);
-        memcpy(uv, &d->bytes[v + 16], 8);
-        s += " | " + std::to_string(f[0]) + "," + std::to_string(f[1]) + "," + std::to_string(f[2]) + " c" +
-             std::to_string(c) + " uv " + std::to_string(uv[0]) + "," + std::to_string(uv[1]);
-    }
-    return s;
+    return std::to_string(a.bytes.size()) + " and " + std::to_string(b.bytes.size()) + " bytes, parting at byte " +
+           std::to_string(i) + " (quad " + std::to_string(i / 144) + ")";
 }
 
 class PanelDraw : public PopRoom {
@@ -119,13 +105,6 @@ protected:
     }
     Drawing Gui(int p) { return Record([&] { Perform(Panel(p), k::ev_draw, 64); }); }
 
-    // Whether the race line's script is written; while it is not, each panel that reaches it
-    // reports so once and draws nothing there.
-    static bool RaceLineWritten() { return !harness::Pending("scr_gui_raceinfo"); }
-    void ExpectRaceLineCall() {
-        if (!RaceLineWritten()) game.ExpectError("not implemented: scr_gui_raceinfo");
-    }
-
     // The pieces of a panel, drawn alone. `x`, `y` are the panel's corner.
     static void Sprite(double sprite, double frame, double x, double y, double colour, double alpha) {
         b::draw_sprite_ext(sprite, frame, x, y, 1, 1, 0, colour, alpha);
@@ -139,7 +118,6 @@ protected:
         s::draw_text_outline_ext_a(x + 130, y + 86, name, 1, colour, 2);
     }
     static void RaceLine(double x, double y, const std::string& text, double colour) {
-        if (!RaceLineWritten()) return;
         b::draw_set_font(global[g::fnt][global[g::fntid]]);
         s::draw_text_outline_ext_a(x + 140, y + 68, text.c_str(), 2, colour, 0);
         b::draw_set_alpha(1);
@@ -206,7 +184,7 @@ TEST_F(PanelDraw, AFourPlayerBuildPhase) {
             HelpLines(panel);
         });
         EXPECT_FALSE(drawn.Empty());
-        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
+        EXPECT_TRUE(drawn == expected) << Apart(drawn, expected);
         EXPECT_EQ(global[g::playername_short][p], Value(shortNames[p]));
     }
 }
@@ -236,14 +214,13 @@ TEST_F(PanelDraw, TheRaceLines) {
         const double x = 480 * order[p], y = kPanelY;
         ASSERT_EQ(at(Panel(p))[v::race], Value(1));
         const double colour = p == 3 ? kGrey : kYellow;
-        ExpectRaceLineCall();
         Drawing drawn = Gui(p);
         Drawing expected = Record([&] {
             Head(Panel(p), x, y, 429, 0, Value(global[g::playercolour][p]).Real());
             Name(x, y, (std::string("P") + std::to_string(p)).c_str(), colour);
             RaceLine(x, y, lines[p], colour);
         });
-        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
+        EXPECT_TRUE(drawn == expected) << Apart(drawn, expected);
     }
 
     // A build phase in which the player is ready shows the race line in place of the inventory.
@@ -252,14 +229,13 @@ TEST_F(PanelDraw, TheRaceLines) {
     at(global[g::player][0])[v::iamready] = 1;
     Frames(1);
     ASSERT_EQ(at(Panel(0))[v::inventory], Value(0));
-    ExpectRaceLineCall();
     Drawing drawn = Gui(0);
     Drawing expected = Record([&] {
         Head(Panel(0), 960, kPanelY, 429, 0, Value(global[g::playercolour][0]).Real());
         Name(960, kPanelY, "P0", kYellow);
         RaceLine(960, kPanelY, "120 - time0", kYellow);
     });
-    EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
+    EXPECT_TRUE(drawn == expected) << Apart(drawn, expected);
 }
 
 // While the pause menu is requested, the game is paused or a menu is up, no panel draws; player
@@ -357,7 +333,7 @@ TEST_F(PanelDraw, TheShelfTints) {
             s::draw_key(x + 436, y + 120, global[g::gp_key_shopswitch], global[g::kb_key_shopswitch], 0, 0, 2, -1);
             HelpLines(Panel(0));
         });
-        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
+        EXPECT_TRUE(drawn == expected) << Apart(drawn, expected);
     }
 }
 
@@ -411,8 +387,7 @@ TEST_F(PanelDraw, TheSelectionFrames) {
             }
             HelpLines(Panel(0));
         });
-        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, "
-                                       << Apart(drawn, expected);
+        EXPECT_TRUE(drawn == expected) << Apart(drawn, expected);
     }
 }
 
@@ -448,7 +423,6 @@ TEST_F(PanelDraw, StarsOnlyInTheRace) {
         global[g::stars][0] = c.stars;
         if (c.gone && Exists(global[g::player][0])) b::instance_destroy(global[g::player][0]);
         const double colour = c.gone ? kGrey : kYellow;
-        ExpectRaceLineCall();
         Drawing drawn = Gui(0);
         Drawing expected = Record([&] {
             Head(Panel(0), x, y, 429, 0, Value(global[g::playercolour][0]).Real());
@@ -496,7 +470,6 @@ TEST_F(PanelDraw, TheFireWarning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.player));
         global[g::gamemode] = c.mode;
-        ExpectRaceLineCall();
         Drawing drawn = Gui(c.player);
         std::string d(drawn.bytes.begin(), drawn.bytes.end());
         EXPECT_EQ(d.find(text) != std::string::npos, c.shown);
@@ -557,7 +530,7 @@ TEST_F(PanelDraw, TheTankGameRow) {
             if (c.death == 1 || c.gone)
                 Sprite(Value(panel[v::sprite_index]).Real(), frame, x, y, kBlack, 0.7);
         });
-        EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
+        EXPECT_TRUE(drawn == expected) << Apart(drawn, expected);
     }
 
     // In the build phase the tank game's panel has the inventory help line but no shop info line.
@@ -588,7 +561,7 @@ TEST_F(PanelDraw, TheTankGameRow) {
         Sprite(424, 1, x + 170, y + 84, kYellow, 1);
         TSL_WITH(Panel(0)) { s::scr_gui_inv_helptext(); }
     });
-    EXPECT_TRUE(drawn == expected) << drawn.bytes.size() << " and " << expected.bytes.size() << " bytes, " << Apart(drawn, expected);
+    EXPECT_TRUE(drawn == expected) << Apart(drawn, expected);
 }
 
 }  // namespace
