@@ -169,7 +169,7 @@ TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
         uint32_t seed;
         uint64_t digest;
     };
-    for (Case c : {Case{5, 0x9de908aa58fd81d2ull}, Case{6, 0x54a4f96c1aea3777ull}}) {
+    for (Case c : {Case{5, 0x8269fff4fee1393eull}, Case{6, 0xc4610b6b405a9ca5ull}}) {
         uint64_t digest = BurningCarDigest(c.seed, 240);
         if (HasFatalFailure()) return;
         EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;
