@@ -210,30 +210,29 @@ TEST_F(Step, RaceScriptsByMode) {
     MatchHere();
     at(Control())[v::race] = 1;
     at(Control())[v::build] = 0;
-    // Player 0 alone, just past the finish: a written race script records the finish.
+    // Player 0 alone. The all-together and hot-seat scripts see player 0 just past the finish and
+    // record it; the turn-based one sees player 0's turn go on (not finished, not lost, time left).
     global[g::playercount] = 1;
     for (GlobalId a : {g::death, g::doneracing, g::time_check, g::mycheckpoint, g::temptime, g::checkpointtime,
                        g::finishtime})
         global[a] = Value::Array(0, 0, 0, 0);
-    global[g::finished] = Value::Array(1, 0, 0, 0);
-    at(Control())[v::ffa_pl] = 0;
     struct Case {
         const char* mode;
         const char* script;
+        double finished;     // player 0's finish flag
         const VarId* mark;   // what the written script sets to 1 (none: not looked at)
     };
-    const Case cases[] = {{"farfaraway", "scr_switch_rounds_and_turns_ffa_race", nullptr},
-                          {"alltogether", "scr_check_race_end_togehtermode", &v::playersdone},
-                          {"hotseat", "scr_switch_rounds_and_turns_hs_race", &v::timeset}};
+    const Case cases[] = {{"farfaraway", "scr_switch_rounds_and_turns_ffa_race", 0, nullptr},
+                          {"alltogether", "scr_check_race_end_togehtermode", 1, &v::playersdone},
+                          {"hotseat", "scr_switch_rounds_and_turns_hs_race", 1, &v::timeset}};
     global[g::timing] = 0;
-    // Player 0's turn goes on: not finished, not lost, time left.
-    global[g::finished] = Value::Array(0, 0, 0, 0);
-    global[g::death] = Value::Array(0, 0, 0, 0);
-    at(Control())[v::ffa_pl] = 0;
-    at(Control())[v::turntime] = 30;
     for (const Case& c : cases) {
         global[g::gamemode] = c.mode;
         global[g::gameend] = 0;
+        global[g::finished] = Value::Array(c.finished, 0, 0, 0);
+        global[g::death] = Value::Array(0, 0, 0, 0);
+        at(Control())[v::ffa_pl] = 0;
+        at(Control())[v::turntime] = 30;
         at(Control())[v::playersdone] = 0;
         at(Control())[v::timeset] = 0;
         at(Control())[v::raceturn] = 0;

@@ -1,5 +1,7 @@
 // The controller's round timers: the turn clock's ticks and its idle cases, the race start held
 // by a pause, and the build-round, banner, crate and order timers by game mode.
+#include <string>
+
 #include "harness/pending_script.h"
 #include "round_room.h"
 
@@ -138,19 +140,24 @@ TEST_F(Timers, RoundStartsByMode) {
     };
     // One player with build time left, in the first of three rounds of a level with its start.
     b::instance_create_layer(600, 1100, "instances", o::obj_start1);
-    global[g::playercount] = 1;
-    global[g::playerpad][0] = players_test::kKeyboard;
-    global[g::player_btime] = Value::Array(40, 40, 40, 40);
-    global[g::playerbuildround] = Value::Array(0, 0, 0, 0);
-    global[g::playerround] = Value::Array(0, 0, 0, 0);
-    global[g::current_gameround] = 0;
-    global[g::gamerounds] = 3;
-    global[g::gameend] = 0;
-    at(Control())[v::buildturn] = 0;
-    at(Control())[v::raceturn] = 0;
-    at(Control())[v::levelintro] = 0;
+    // Each mode starts from the same round state: a written start changes it for the next.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
+        global[g::playercount] = 1;
+        global[g::playerpad][0] = players_test::kKeyboard;
+        global[g::player_btime] = Value::Array(40, 40, 40, 40);
+        global[g::playerbuildround] = Value::Array(0, 0, 0, 0);
+        // A hot-seat match opens with a race: after the first build round come those who raced
+        // round 0.
+        const double raced = std::string(c.mode) == "hotseat" ? 1 : 0;
+        global[g::playerround] = Value::Array(raced, 0, 0, 0);
+        global[g::current_gameround] = 0;
+        global[g::gamerounds] = 3;
+        global[g::gameend] = 0;
+        global[g::pause] = 0;
+        at(Control())[v::buildturn] = 0;
+        at(Control())[v::raceturn] = 0;
+        at(Control())[v::levelintro] = 0;
         global[g::gamemode] = c.mode;
         global[g::tankgame] = c.tank;
         at(Control())[v::build] = 0;
