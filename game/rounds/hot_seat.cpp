@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rounds/round_args.h"
+#include "rounds/rounds.h"
 
 using namespace tsl;
 
@@ -307,16 +308,8 @@ TSL_SCRIPT(scr_hs_start_raceround) {
         TSL_WITH(o::obj_checkpoint_parent) { self[v::curplayer] = driver; }
         TSL_WITH(o::obj_camera) { self[v::curplayer] = driver; }
     }
-    self[v::race] = 1;
-    global[g::ready] = 0;
-    global[g::timing] = 0;
-    global[g::passedtime] = 0;
     global[g::racestart][driver] = 1;
-    global[g::pause] = 1;
-    TSL_WITH(o::obj_crate) { b::instance_destroy(); }
-    TSL_WITH(o::obj_toolbox) { b::instance_destroy(); }
-    TSL_WITH(o::obj_shoppingbag) { b::instance_destroy(); }
-    self[v::build] = 0;
+    rounds::HoldRaceAtStart(self);
     return 0;
 }
 

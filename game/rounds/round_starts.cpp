@@ -26,6 +26,18 @@ void PlayOnce(const Value& sound) {
 
 }  // namespace
 
+void rounds::HoldRaceAtStart(Inst& self) {
+    self[v::race] = 1;
+    global[g::ready] = 0;
+    global[g::timing] = 0;
+    global[g::passedtime] = 0;
+    global[g::pause] = 1;
+    TSL_WITH(o::obj_crate) { b::instance_destroy(); }
+    TSL_WITH(o::obj_toolbox) { b::instance_destroy(); }
+    TSL_WITH(o::obj_shoppingbag) { b::instance_destroy(); }
+    self[v::build] = 0;
+}
+
 TSL_SCRIPT(scr_ffa_start_buildround) {
     global[g::switching] = 1;
     Value camera = global[g::view_camera][0];
@@ -166,16 +178,8 @@ TSL_SCRIPT(__lf_scr_ffa_start_raceround_2) {
             TSL_WITH(o::obj_checkpoint_parent) { self[v::curplayer] = p; }
             TSL_WITH(o::obj_camera) { self[v::curplayer] = p; }
         }
-        self[v::race] = 1;
-        global[g::ready] = 0;
-        global[g::timing] = 0;
-        global[g::passedtime] = 0;
         global[g::racestart][p] = 1;
-        global[g::pause] = 1;
-        TSL_WITH(o::obj_crate) { b::instance_destroy(); }
-        TSL_WITH(o::obj_toolbox) { b::instance_destroy(); }
-        TSL_WITH(o::obj_shoppingbag) { b::instance_destroy(); }
-        self[v::build] = 0;
+        rounds::HoldRaceAtStart(self);
     }
     return 0;
 }

@@ -16,4 +16,9 @@ void ControllerStep(tsl::Inst& self);
 // `self` is the controller.
 void EndTurnBasedRaceRound(tsl::Inst& self, bool sendSummary);
 
+// A race turn or round is set up: the race phase begins held at the start (the start signal
+// releases it), with the race clock at zero, and the build phase's crates, toolboxes and
+// shopping bags go. `self` is the controller.
+void HoldRaceAtStart(tsl::Inst& self);
+
 }  // namespace rounds

@@ -4,6 +4,7 @@
 // done the race end parks the car bodies and picks the summary, the vote or the next build round.
 #include "cars/race_args.h"
 #include "rounds/round_args.h"
+#include "rounds/rounds.h"
 
 using namespace tsl;
 
@@ -323,16 +324,8 @@ TSL_SCRIPT(__lf_scr_togethermode_start_raceround_1) {
             self[v::raceturn] += 1;
             global[g::racestart][i] = 1;
         }
-        self[v::race] = 1;
-        global[g::ready] = 0;
         self[v::playersdone] = 0;
-        global[g::timing] = 0;
-        global[g::passedtime] = 0;
-        global[g::pause] = 1;
-        TSL_WITH(o::obj_crate) { b::instance_destroy(); }
-        TSL_WITH(o::obj_toolbox) { b::instance_destroy(); }
-        TSL_WITH(o::obj_shoppingbag) { b::instance_destroy(); }
-        self[v::build] = 0;
+        rounds::HoldRaceAtStart(self);
     }
     return 0;
 }
