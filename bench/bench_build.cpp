@@ -7,7 +7,9 @@
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "bench_clock.h"
+#include "game_bench.h"
+
 #include <string>
 
 #include "core/run.h"
@@ -26,18 +28,6 @@ constexpr int kPutBack = 60;
 constexpr int kKeyD = 68;
 constexpr double kStartX[4] = {400, 1200, 2000, 2800};
 constexpr double kStartY = 240;
-
-double ThreadNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
-
-double WallNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 // The parts of the course, in turn: [cat, part, mirrored].
 struct Kind {
@@ -154,21 +144,7 @@ void PutBack(const Value* helis) {
 void BM_BuiltCourseFrame(benchmark::State& state) {
     const int parts = (int)state.range(0);
     GameHarness game;
-    game.Seed(61);
-    if (!game.Start()) {
-        state.SkipWithError(game.Error().c_str());
-        return;
-    }
-    for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-    {
-        Frame frame("bench", nullptr, nullptr);
-        global[g::room] = 7;
-    }
-    for (int frame = 0; frame < 5 && game.Global(g::room) != Value(7); ++frame) game.Step(1);
-    if (game.Global(g::room) != Value(7)) {
-        state.SkipWithError("the game does not reach the empty room");
-        return;
-    }
+    if (!Bench_EnterEmptyRoom(game, 61, state)) return;
     Value helis[4], huds[4];
     {
         Frame frame("bench", nullptr, nullptr);

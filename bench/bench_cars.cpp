@@ -5,7 +5,9 @@
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "bench_clock.h"
+#include "game_bench.h"
+
 
 #include "core/run.h"
 #include "game_code.h"
@@ -25,18 +27,6 @@ constexpr double kRest = kFloorTop - 28;
 // Far enough apart not to meet; near enough to the start that none runs off the floor's end
 // (x 3840) in 120 frames.
 constexpr double kStart[4] = {300, 500, 700, 900};
-
-double ThreadNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
-
-double WallNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 Value Make(ObjectId object, double x, double y) {
     CInstance* inst = Command_CreateInstance((float)x, (float)y, object.index);
@@ -78,21 +68,7 @@ void PutBack(const Value& car, double x) {
 
 void BM_FourCarFrame(benchmark::State& state) {
     GameHarness game;
-    game.Seed(59);
-    if (!game.Start()) {
-        state.SkipWithError(game.Error().c_str());
-        return;
-    }
-    for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-    {
-        Frame frame("bench", nullptr, nullptr);
-        global[g::room] = 7;
-    }
-    for (int frame = 0; frame < 5 && game.Global(g::room) != Value(7); ++frame) game.Step(1);
-    if (game.Global(g::room) != Value(7)) {
-        state.SkipWithError("the game does not reach the empty room");
-        return;
-    }
+    if (!Bench_EnterEmptyRoom(game, 59, state)) return;
     Value cars[4];
     {
         Frame frame("bench", nullptr, nullptr);

@@ -3,7 +3,8 @@
 // own measure.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "bench_clock.h"
+
 
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
@@ -14,12 +15,6 @@
 
 namespace {
 // CPU time of this thread, so that a busy machine does not inflate the figure.
-double ThreadNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
-
 RecordingDevice* StartDisplay() {
     Graphics_Init(640, 480, 0, true);
     Draw_ResetState();

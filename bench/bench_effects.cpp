@@ -8,6 +8,8 @@
 // effect system (part_system_update); particles, the live effect particles after the run.
 #include <benchmark/benchmark.h>
 
+#include "bench_clock.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,12 +28,6 @@ using namespace tsl;
 namespace {
 
 constexpr int kWarmUp = 200;
-
-double ThreadNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 // part_system_update, timed where it runs.
 BuiltinFunction g_update = nullptr;

@@ -6,7 +6,9 @@
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "bench_clock.h"
+#include "game_bench.h"
+
 
 #include "core/run.h"
 #include "game_code.h"
@@ -20,18 +22,6 @@ namespace {
 
 constexpr int kWarmUp = 60;
 constexpr int kKeyboard = 69;
-
-double ThreadNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
-
-double WallNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 // Player `slot`'s helicopter on the keyboard (its arrow made with it) and its panel as the
 // controller's room start makes it.
@@ -92,21 +82,7 @@ void OpenShops() {
 
 void BM_HudFrame4(benchmark::State& state) {
     GameHarness game;
-    game.Seed(65);
-    if (!game.Start()) {
-        state.SkipWithError(game.Error().c_str());
-        return;
-    }
-    for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-    {
-        Frame frame("bench", nullptr, nullptr);
-        global[g::room] = 7;
-    }
-    for (int frame = 0; frame < 5 && game.Global(g::room) != Value(7); ++frame) game.Step(1);
-    if (game.Global(g::room) != Value(7)) {
-        state.SkipWithError("the game does not reach the empty room");
-        return;
-    }
+    if (!Bench_EnterEmptyRoom(game, 65, state)) return;
     {
         Frame frame("bench", nullptr, nullptr);
         // The game room from here on. (Entered as the game room, the controller would start a

@@ -2,7 +2,8 @@
 // tiles under 500 sprite instances, seen through one 1920 x 1080 view: us_per_frame.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "bench_clock.h"
+
 #include <vector>
 
 #include "assets/layers.h"
@@ -13,12 +14,6 @@
 
 namespace {
 // CPU time of this thread, so that a busy machine does not inflate the figure.
-double ThreadNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
-
 datafile::GameDesc RoomGame() {
     datafile::GameDesc game;
     game.windowWidth = 1920;

@@ -2,9 +2,10 @@
 // against bench_batcher's ns_per_quad (BM_BatchQuads), the batcher's own figure.
 #include <benchmark/benchmark.h>
 
+#include "bench_clock.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,6 @@
 
 namespace {
 // CPU time of this thread, so that a busy machine does not inflate the figures.
-double ThreadNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
-
 void EndFrame(RecordingDevice* device) {
     GR_Batch_Flush();
     GR_Batch_BeginFrame();
