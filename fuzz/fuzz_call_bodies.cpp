@@ -388,6 +388,11 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_scr_car_damage_loose_shield", "shield", Encoded({3, 1500, 900})},
         {"__lf_scr_car_bomb_hit_1", "bomb", Encoded({2, 359, 100, 100, 100})},
         {"__lf_scr_car_bomb_hit_1", "bullet", Encoded({3, 361, 300, 100, 10})},
+        {"__lf_scr_check_race_end_togehtermode_", "finish", Encoded({1, 65432})},
+        {"__lf_scr_check_race_end_togehtermode_1", "lost", Encoded({0, 2000, 928, 5000})},
+        {"__lf_scr_check_race_end_togehtermode_2", "done", Encoded({1, 600, 540, -1})},
+        {"__lf_scr_check_race_end_togehtermode_3", "timeup", Encoded({0, -1, 600, 540})},
+        {"__lf_scr_togethermode_start_raceround_1_", "bag", Encoded({1500, 304})},
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {

@@ -1,0 +1,111 @@
+// The party set-up room and the first built course as the packed game holds them: a car joined at
+// its start in the set-up room drives onto the start platform, which takes the party to the game
+// room; a car put on the course's start position and driven right crosses both checkpoint parts
+// in order and comes to the finish.
+#include <cmath>
+
+#include "course_room.h"
+
+namespace course_test {
+namespace {
+
+constexpr int kSetUpRoom = 3;
+constexpr int kCourseRoom = 9;
+constexpr int kStandInGameRoom = 8;
+
+class FirstCourse : public CourseRoom {
+protected:
+    // Another room stands as the match's room, so that entering the course starts no match
+    // around the car, and the set-up room's start sends the party somewhere plain.
+    void Enter(int room) {
+        FreshRoom();
+        global[g::playercount] = 0;
+        global[g::gameroom] = kStandInGameRoom;
+        global[g::room] = room;
+        for (int k = 0; k < 5 && game.Global(g::room) != Value(room); ++k) game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(room));
+        game.Step(1);
+    }
+
+    void EnterCourse() {
+        Enter(kCourseRoom);
+        global[g::checkpointcount] = Count(o::obj_checkpoint_parent) - 1;
+    }
+
+    static int RightKey() { return (int)Value(global[g::kb_key_right]).Real(); }
+};
+
+TEST_F(FirstCourse, ACarDrivenRightFromTheStartCrossesBothCheckpointsToTheFinish) {
+    EnterCourse();
+    ASSERT_EQ(global[g::checkpointcount], Value(2));
+    Value start = b::instance_find(o::obj_start1, 0);
+    ASSERT_NE(start, Value(-4)) << "the start position makes the first start";
+    Value car = Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
+    global[g::mycheckpoint][0] = 0;
+    global[g::finished][0] = 0;
+    game.Step(16);
+
+    std::vector<double> seen{0};
+    game.KeyDown(RightKey());
+    int frame = 0;
+    for (; frame < 900 && global[g::finished][0] != 1; ++frame) {
+        game.Step(1);
+        double now = global[g::mycheckpoint][0].Peek().Real();
+        if (now != seen.back()) seen.push_back(now);
+    }
+    game.KeyUp(RightKey());
+    EXPECT_EQ(seen, (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(global[g::finished][0], Value(1)) << "after " << frame << " frames the car is at x "
+                                                 << Var(car, v::x).Real();
+    Value finish = b::instance_find(o::obj_platform_finish, 0);
+    EXPECT_LT(std::abs(Var(car, v::x).Real() - Var(finish, v::x).Real()), 264);
+    EXPECT_EQ(Var(car, v::playerstate), Value(1)) << "still a car, not wrecked on the way";
+}
+
+// The keyboard joins the party with its first press, a driver at the first start; it walks left
+// to the nearest car body and takes it, and the car driven right onto the start platform takes
+// the party to the game room.
+TEST_F(FirstCourse, AKeyboardPlayerTakesACarAndDrivesOntoTheStartPlatform) {
+    Enter(kSetUpRoom);
+    ASSERT_EQ(global[g::playercount], Value(0));
+    Value start = b::instance_find(o::obj_start1, 0);
+    Value platform = b::instance_find(o::obj_platform_start, 0);
+    ASSERT_LT(Var(start, v::x), Var(platform, v::x) - 264) << "the start lies left of the platform";
+    const int left = (int)Value(global[g::kb_key_left]).Real();
+    const int inout = (int)Value(global[g::kb_key_carinout]).Real();
+
+    game.KeyDown(left);
+    for (int k = 0; k < 30 && global[g::playercount] == 0; ++k) game.Step(1);
+    ASSERT_EQ(global[g::playercount], Value(1));
+    Value driver = global[g::player][0];
+    ASSERT_TRUE(Exists(driver));
+    EXPECT_EQ(Var(driver, v::playerstate), Value(0)) << "a driver on foot";
+    EXPECT_LT(std::abs(Var(driver, v::x).Real() - Var(start, v::x).Real()), 48) << "at the first start";
+    for (int k = 0; k < 60 && Var(driver, v::x) > 540; ++k) game.Step(1);
+    game.KeyUp(left);
+    game.Step(2);
+    for (int k = 0; k < 10 && Var(global[g::player][0], v::playerstate) != 1; ++k) {
+        game.KeyDown(inout);
+        game.Step(1);
+        game.KeyUp(inout);
+        game.Step(1);
+    }
+    Value car = global[g::player][0];
+    ASSERT_EQ(Var(car, v::playerstate), Value(1)) << "the driver took a car";
+
+    game.Step(10);
+    // Driven right until the platform counts it; a tenth of a second on the platform later the
+    // party goes, while the key is still held.
+    game.KeyDown(RightKey());
+    bool counted = false;
+    for (int frame = 0; frame < 600 && game.Global(g::room) == Value(kSetUpRoom); ++frame) {
+        counted = counted || Var(platform, v::count) == 1;
+        game.Step(1);
+    }
+    game.KeyUp(RightKey());
+    EXPECT_TRUE(counted);
+    EXPECT_EQ(game.Global(g::room), Value(kStandInGameRoom));
+}
+
+}  // namespace
+}  // namespace course_test
