@@ -14,6 +14,7 @@
 #include "game_code.h"
 #include "harness/game_harness.h"
 #include "physics/physics.h"
+#include "script/code.h"
 #include "script/instance.h"
 
 using namespace tsl;
@@ -148,7 +149,8 @@ TEST(GameDataRooms, StartRoomsHoldTheirLayersAndInstances) {
     ExpectRoom({{"control", -1000}, {"foreground", -100}, {"instances", 0}, {"bg3_instances", 500}},
                {{o::obj_view_control.index, "instances", 1},
                 {o::obj_bg_element.index, "bg3_instances", 35},
-                {o::obj_screenshake_lobby.index, "instances", 1}});
+                {o::obj_screenshake_lobby.index, "instances", 1},
+                {o::obj_add_players_hs_input.index, "instances", 1}});
     // The lobby's elements rise: their creation code has set fall once they exist.
     const CRoom* lobby = Room_Data(6);
     int rising = 0;
@@ -158,6 +160,78 @@ TEST(GameDataRooms, StartRoomsHoldTheirLayersAndInstances) {
             ++rising;
         }
     EXPECT_EQ(rising, 35);
+    game.Finish();
+}
+
+const std::vector<LayerRow> kPlayLayers = {{"control", -1000}, {"foreground", -100}, {"instances", 0},
+                                           {"bg_instances", 100}, {"parallax1", 1100}, {"parallax2", 1150},
+                                           {"parallax3", 1200}, {"Background", 2000}};
+
+// The party set-up room and the first course load with no error: their layers, their placed
+// instances in the room's order (the starts before the spawn point that reads them) and the fill.
+TEST(GameDataRooms, SetUpRoomAndFirstCourseHoldTheirInstances) {
+    GameHarness game;
+    game.Seed(9);
+    ASSERT_TRUE(game.Start()) << game.Error();
+    GoTo(game, 1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::winter] = 1;   // the whole room: nothing goes, nothing is swapped
+        // The rooms alone: another room stands as the match's room, so entering the course
+        // starts no match (the match's own tests drive one through it).
+        global[g::gameroom] = 8;
+    }
+    GoTo(game, 3);
+    game.Step(2);
+    ExpectRoom(kPlayLayers, {{o::obj_view_control.index, "instances", 1},
+                             {o::obj_start1.index, "control", 1},
+                             {o::obj_start2.index, "control", 1},
+                             {o::obj_start3.index, "control", 1},
+                             {o::obj_start4.index, "control", 1},
+                             {o::obj_vipstart1.index, "control", 1},
+                             {o::obj_vipstart2.index, "control", 1},
+                             {o::obj_vipstart3.index, "control", 1},
+                             {o::obj_vipstart4.index, "control", 1},
+                             {o::obj_players_spawn.index, "instances", 1},
+                             {o::obj_platform_start.index, "instances", 1},
+                             {o::obj_platform_6x1.index, "instances", 13},
+                             {o::obj_platform_6x6.index, "instances", 1},
+                             {o::obj_platform_3x1.index, "instances", 4},
+                             {o::obj_snowman.index, "instances", 1},
+                             {o::obj_platform_ice.index, "instances", 4}});
+    // Each of the 23 parts carries its own code, 0 to 22.
+    const CRoom* setup = Room_Data(3);
+    std::vector<std::string> codes, want;
+    for (int k = 0; k < setup->instanceRecordCount; ++k)
+        if (CCode* code = setup->instanceRecords[k].creationCode >= 0 ? Code_Get(setup->instanceRecords[k].creationCode)
+                                                                       : nullptr)
+            codes.push_back(code->name ? code->name : "");
+    for (int n = 0; n < 23; ++n) want.push_back("tsl_RoomCC_rm_partysetup_" + std::to_string(n) + "_Create");
+    std::sort(codes.begin(), codes.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(codes, want);
+    // The spawn point took the four starts as the players' places.
+    for (int k = 0; k < 4; ++k) {
+        const ObjectId starts[4] = {o::obj_start1, o::obj_start2, o::obj_start3, o::obj_start4};
+        EXPECT_EQ(game.Get(o::obj_players_spawn, v::px).Peek(k), game.Get(starts[k], v::x)) << k;
+    }
+
+    GoTo(game, 9);
+    game.Step(2);
+    ExpectRoom(kPlayLayers, {{o::obj_camera.index, "control", 1},
+                             {o::obj_view_control.index, "instances", 1},
+                             {o::obj_platform_startpos.index, "instances", 1},
+                             {o::obj_checkpoint_1.index, "instances", 1},
+                             {o::obj_checkpoint_2.index, "instances", 1},
+                             {o::obj_platform_finish.index, "instances", 1},
+                             {o::obj_platform_6x1.index, "instances", 6},
+                             {o::obj_platform_6x6.index, "instances", 2},
+                             {o::obj_shop_spawner.index, "instances", 1}});
+    // The start position made the first start above itself; the course has its two checkpoints
+    // besides the start position.
+    EXPECT_EQ(game.Get(o::obj_start1, v::x), game.Get(o::obj_platform_startpos, v::x));
+    EXPECT_NEAR(game.Get(o::obj_start1, v::y).Real(), game.Get(o::obj_platform_startpos, v::y).Real() - 72, 0.001);
+    EXPECT_EQ(Command_InstanceNumber(o::obj_checkpoint_parent.index), 3);
     game.Finish();
 }
 
@@ -196,6 +270,8 @@ TEST(GameDataRooms, PersistentObjectsLiveOnAcrossRooms) {
 TEST(GameDataRooms, ThePhysicsWorldPairsThePartParents) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
+    // Through the title room, whose controller sets up the globals the course's camera reads.
+    GoTo(game, 1);
     GoTo(game, 9);
     CPhysicsWorld* world = Run_Room->physicsWorld;
     ASSERT_NE(world, nullptr);

@@ -129,6 +129,9 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
 TEST(GameData, PartsTakeTheirBodiesFromObjectData) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
+    // Through the title room, whose controller sets up the globals the course's camera reads.
+    Command_RoomGoto(1);
+    game.Step(1);
     Command_RoomGoto(9);   // rm_collosseum, a play room with a physics world
     game.Step(1);
     ASSERT_EQ(Run_RoomIndex, 9);
