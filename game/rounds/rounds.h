@@ -10,4 +10,10 @@ namespace rounds {
 // the tank game's victory check and the parallax layers. `self` is the controller.
 void ControllerStep(tsl::Inst& self);
 
+// The turn-based race round is over after its last turn: the game ends when somebody reached the
+// finish (the summary sent to every peer when `sendSummary`) or the last round was played;
+// otherwise the parked cars go back to their starts and the vote or the next build round follows.
+// `self` is the controller.
+void EndTurnBasedRaceRound(tsl::Inst& self, bool sendSummary);
+
 }  // namespace rounds

@@ -9,6 +9,7 @@
 
 #include "game/players/player_room.h"
 #include "harness/console_capture.h"
+#include "harness/pending_script.h"
 
 namespace rounds_test {
 
@@ -63,8 +64,10 @@ protected:
     // The current room counts as the match room.
     static void MatchHere() { global[g::gameroom] = kRoom; }
 
-    // A script not written yet, which the code under test reaches: its report is expected.
-    void Unwritten(const std::string& name) { game.ExpectError("not implemented: " + name); }
+    // A script the code under test reaches: while it is not written yet, its report is expected.
+    void Unwritten(const std::string& name) {
+        if (harness::Pending(name.c_str())) game.ExpectError("not implemented: " + name);
+    }
 
     // A new watch replaces the last one, which must hand its builtins back first.
     void Watch(std::vector<std::string> names) {

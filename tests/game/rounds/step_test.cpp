@@ -217,6 +217,11 @@ TEST_F(Step, RaceScriptsByMode) {
                           {"alltogether", "scr_check_race_end_togehtermode"},
                           {"hotseat", "scr_switch_rounds_and_turns_hs_race"}};
     global[g::timing] = 0;
+    // Player 0's turn goes on: not finished, not lost, time left.
+    global[g::finished] = Value::Array(0, 0, 0, 0);
+    global[g::death] = Value::Array(0, 0, 0, 0);
+    at(Control())[v::ffa_pl] = 0;
+    at(Control())[v::turntime] = 30;
     for (const Case& c : cases) {
         global[g::gamemode] = c.mode;
         Unwritten(c.script);

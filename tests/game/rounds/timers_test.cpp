@@ -113,6 +113,7 @@ TEST_F(Timers, APausedRaceStartStartsNothing) {
     Run(k::ev_alarm, 1);
     EXPECT_TRUE(Calls("gamepad_is_connected").empty());
     global[g::pause] = 0;
+    at(Control())[v::levelintro] = 1;   // the turn-based start waits for the intro
     Unwritten("scr_ffa_start_raceround");
     Run(k::ev_alarm, 1);
     EXPECT_EQ(Calls("gamepad_is_connected").size(), 30u) << "every pad slot stops vibrating";
@@ -132,6 +133,8 @@ TEST_F(Timers, RoundStartsByMode) {
         {"hotseat", 0, "scr_hs_start_buildround", "scr_hs_start_raceround"},
         {"tank", 1, "scr_tankgame_start_buildround", "scr_tankgame_start_battle"},
     };
+    // The turn-based start waits for the intro: without players it would leave the match.
+    at(Control())[v::levelintro] = 1;
     for (const Case& c : cases) {
         global[g::gamemode] = c.mode;
         global[g::tankgame] = c.tank;
