@@ -1,5 +1,6 @@
 // The controller's step: the match clock and its display, the turn clock after a pause, the vote
 // in place of the dispatcher; and the dispatcher's decisions by mode and round state.
+#include "harness/pending_script.h"
 #include "round_room.h"
 
 namespace rounds_test {
@@ -178,7 +179,7 @@ TEST_F(Step, TimeUpByMode) {
         BuildDone(2);
         global[g::ready] = 0;
         at(Control())[v::turntime] = 0;
-        if (c.unwritten) Unwritten(c.unwritten);
+        if (c.unwritten && harness::Pending(c.unwritten)) Unwritten(c.unwritten);
         Dispatch();
         EXPECT_EQ(Alarm(1), Value(c.alarm)) << c.mode;
     }
@@ -209,13 +210,21 @@ TEST_F(Step, RaceScriptsByMode) {
     MatchHere();
     at(Control())[v::race] = 1;
     at(Control())[v::build] = 0;
+    // Player 0 alone, just past the finish: a written race script records the finish.
+    global[g::playercount] = 1;
+    for (GlobalId a : {g::death, g::doneracing, g::time_check, g::mycheckpoint, g::temptime, g::checkpointtime,
+                       g::finishtime})
+        global[a] = Value::Array(0, 0, 0, 0);
+    global[g::finished] = Value::Array(1, 0, 0, 0);
+    at(Control())[v::ffa_pl] = 0;
     struct Case {
         const char* mode;
         const char* script;
+        const VarId* mark;   // what the written script sets to 1 (none: not looked at)
     };
-    const Case cases[] = {{"farfaraway", "scr_switch_rounds_and_turns_ffa_race"},
-                          {"alltogether", "scr_check_race_end_togehtermode"},
-                          {"hotseat", "scr_switch_rounds_and_turns_hs_race"}};
+    const Case cases[] = {{"farfaraway", "scr_switch_rounds_and_turns_ffa_race", nullptr},
+                          {"alltogether", "scr_check_race_end_togehtermode", &v::playersdone},
+                          {"hotseat", "scr_switch_rounds_and_turns_hs_race", &v::timeset}};
     global[g::timing] = 0;
     // Player 0's turn goes on: not finished, not lost, time left.
     global[g::finished] = Value::Array(0, 0, 0, 0);
@@ -224,9 +233,18 @@ TEST_F(Step, RaceScriptsByMode) {
     at(Control())[v::turntime] = 30;
     for (const Case& c : cases) {
         global[g::gamemode] = c.mode;
-        Unwritten(c.script);
+        global[g::gameend] = 0;
+        at(Control())[v::playersdone] = 0;
+        at(Control())[v::timeset] = 0;
+        at(Control())[v::raceturn] = 0;
+        const bool pending = harness::Pending(c.script);
+        if (pending) Unwritten(c.script);
         Dispatch();
+        if (!pending && c.mark) {
+            EXPECT_EQ(C(*c.mark), Value(1)) << c.mode;
+        }
     }
+    global[g::gameend] = 0;
     global[g::gamemode] = "tank";
     global[g::tankgame] = 1;
     global[g::racestart] = Value::Array(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 // The controller's round timers: the turn clock's ticks and its idle cases, the race start held
 // by a pause, and the build-round, banner, crate and order timers by game mode.
+#include "harness/pending_script.h"
 #include "round_room.h"
 
 namespace rounds_test {
@@ -119,29 +120,53 @@ TEST_F(Timers, APausedRaceStartStartsNothing) {
     EXPECT_EQ(Calls("gamepad_is_connected").size(), 30u) << "every pad slot stops vibrating";
 }
 
-// Each mode starts its own rounds; the tank game goes by its flag.
+// Each mode starts its own rounds; the tank game goes by its flag. A start not written yet says
+// so; a written one is seen by the phase it switches to.
 TEST_F(Timers, RoundStartsByMode) {
     struct Case {
         const char* mode;
         double tank;
         const char* build;
         const char* race;
+        bool seen;   // the starts' phases are looked at
     };
     const Case cases[] = {
-        {"farfaraway", 0, "scr_ffa_start_buildround", "scr_ffa_start_raceround"},
-        {"alltogether", 0, "scr_ffa_start_buildround", "scr_togethermode_start_raceround"},
-        {"hotseat", 0, "scr_hs_start_buildround", "scr_hs_start_raceround"},
-        {"tank", 1, "scr_tankgame_start_buildround", "scr_tankgame_start_battle"},
+        {"farfaraway", 0, "scr_ffa_start_buildround", "scr_ffa_start_raceround", false},
+        {"alltogether", 0, "scr_ffa_start_buildround", "scr_togethermode_start_raceround", true},
+        {"hotseat", 0, "scr_hs_start_buildround", "scr_hs_start_raceround", true},
+        {"tank", 1, "scr_tankgame_start_buildround", "scr_tankgame_start_battle", false},
     };
-    // The turn-based start waits for the intro: without players it would leave the match.
-    at(Control())[v::levelintro] = 1;
+    // One player with build time left, in the first of three rounds of a level with its start.
+    b::instance_create_layer(600, 1100, "instances", o::obj_start1);
+    global[g::playercount] = 1;
+    global[g::playerpad][0] = players_test::kKeyboard;
+    global[g::player_btime] = Value::Array(40, 40, 40, 40);
+    global[g::playerbuildround] = Value::Array(0, 0, 0, 0);
+    global[g::playerround] = Value::Array(0, 0, 0, 0);
+    global[g::current_gameround] = 0;
+    global[g::gamerounds] = 3;
+    global[g::gameend] = 0;
+    at(Control())[v::buildturn] = 0;
+    at(Control())[v::raceturn] = 0;
+    at(Control())[v::levelintro] = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
         global[g::gamemode] = c.mode;
         global[g::tankgame] = c.tank;
-        Unwritten(c.build);
+        at(Control())[v::build] = 0;
+        at(Control())[v::race] = 0;
+        if (harness::Pending(c.build)) Unwritten(c.build);
         Run(k::ev_alarm, 0);
-        Unwritten(c.race);
+        if (c.seen && !harness::Pending(c.build)) {
+            EXPECT_EQ(C(v::build), Value(1));
+        }
+        global[g::pause] = 0;
+        if (harness::Pending(c.race)) Unwritten(c.race);
         Run(k::ev_alarm, 1);
+        if (c.seen && !harness::Pending(c.race)) {
+            EXPECT_EQ(C(v::race), Value(1));
+            EXPECT_EQ(C(v::build), Value(0));
+        }
     }
     // A mode no rule knows starts nothing.
     global[g::gamemode] = "other";
