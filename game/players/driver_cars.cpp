@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game_code.h"
+#include "physics_room.h"
 
 using namespace tsl;
 
@@ -38,6 +39,12 @@ bool Place(const Value& x, const Value& y, const char* body) {
     constexpr double kFarthest = 1e6;
     if (std::fabs(x.Real()) <= kFarthest && std::fabs(y.Real()) <= kFarthest) return true;
     return Refuse(body, "naming a place outside any level");
+}
+
+// The new car, driver or body needs the running room's physics world.
+bool PhysicsRoom(const char* body) {
+    if (Players_RoomHasPhysics()) return true;
+    return Refuse(body, "in a room without physics");
 }
 
 // A player number names one of the four players.
@@ -90,7 +97,7 @@ TSL_SCRIPT(__lf_scr_driver_takecar_) {
     if (!NumbersIn(args, {true, true, true, false, false, true, true}, name)) return 0;
     Value pl = args[0], obj = args[1], model = args[2], x = args[3], y = args[4], device = args[5];
     Value overlay = args[6];
-    if (!PlayerNumber(pl, name) || !Place(x, y, name)) return 0;
+    if (!PlayerNumber(pl, name) || !Place(x, y, name) || !PhysicsRoom(name)) return 0;
     // Only a driverless body's object may be cleared: a peer naming any other object (the
     // controller, every instance) would wipe the room.
     if (!b::object_exists(obj) || !b::object_is_ancestor(obj, o::obj_dummy_parent)) {
@@ -127,7 +134,7 @@ TSL_SCRIPT(__lf_scr_driver_leavecar_) {
     const char* name = "__lf_scr_driver_leavecar_";
     if (!NumbersIn(args, {true, true, false, false, true}, name)) return 0;
     Value pl = args[0], model = args[1], x = args[2], y = args[3], device = args[4];
-    if (!PlayerNumber(pl, name) || !Place(x, y, name)) return 0;
+    if (!PlayerNumber(pl, name) || !Place(x, y, name) || !PhysicsRoom(name)) return 0;
     if (!BodyOfModel(g::cardummy, model, o::obj_dummy_parent, name)) return 0;
     if (global[g::playeruid][pl] != global[g::g_rpc_sender]) return 0;
     TSL_WITH(o::obj_player) {
@@ -155,7 +162,7 @@ TSL_SCRIPT(__lf_scr_tankopter_to_dummy) {
     const char* name = "__lf_scr_tankopter_to_dummy";
     if (!NumbersIn(args, {true, true, false, false}, name)) return 0;
     Value pl = args[0], model = args[1], x = args[2], y = args[3];
-    if (!PlayerNumber(pl, name) || !Place(x, y, name)) return 0;
+    if (!PlayerNumber(pl, name) || !Place(x, y, name) || !PhysicsRoom(name)) return 0;
     if (!BodyOfModel(g::cardummy, model, o::obj_dummy_parent, name)) return 0;
     if (global[g::playeruid][pl] != global[g::g_rpc_sender]) return 0;
     TSL_WITH(o::obj_player) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game_code.h"
+#include "physics_room.h"
 
 using namespace tsl;
 
@@ -147,6 +148,10 @@ TSL_SCRIPT(__lf_obj_player_destroy_) {
     }
     Value pad = args[0], playernr = args[1];
     if (!SentByOwner(playernr, "__lf_obj_player_destroy_")) return 0;
+    if (!Players_RoomHasPhysics()) {
+        s::rpc_warn("__lf_obj_player_destroy_: ignored a call in a room without physics");
+        return 0;
+    }
     Value car = b::instance_create_layer(args[2], args[3], "instances", o::obj_player);
     global[g::player][playernr] = car;
     TSL_WITH(car) { s::scr_init_player(pad, 1, playernr); }
@@ -160,6 +165,10 @@ TSL_SCRIPT(__lf_obj_player_destroy_1) {
         return 0;
     }
     if (!SentByOwner(args[0], "__lf_obj_player_destroy_1")) return 0;
+    if (!Players_RoomHasPhysics()) {
+        s::rpc_warn("__lf_obj_player_destroy_1: ignored a call in a room without physics");
+        return 0;
+    }
     Value cartype = global[g::playercartype][args[0]];
     Value bodies = global[g::cardummy].Peek();
     Value object = -1;

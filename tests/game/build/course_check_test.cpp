@@ -53,8 +53,10 @@ TEST_F(CourseCheck, ACarFallsThroughTheHoleOntoThePlatformBelow) {
     ASSERT_GT(parked, top - 60);
 
     b::instance_create_depth(cx, top + thick / 2, -1000, o::obj_explosion);
+    // How high the car bounces on landing depends on the random draws before it (the blast's
+    // debris, the car sound reseeding the generator every step), so it gets five seconds to settle.
     int frames = 0, rested = -1;
-    for (; frames < 90; ++frames) {
+    for (; frames < 150; ++frames) {
         game.Step(1);
         const double y = Value(at(car)[v::y]).Real();
         const double vy = Value(at(car)[v::phy_speed_y]).Real();
@@ -65,7 +67,7 @@ TEST_F(CourseCheck, ACarFallsThroughTheHoleOntoThePlatformBelow) {
             break;
         }
     }
-    EXPECT_GT(rested, 0) << "after 90 frames the car is at y " << Value(at(car)[v::y]).Real();
+    EXPECT_GT(rested, 0) << "after 150 frames the car is at y " << Value(at(car)[v::y]).Real();
     EXPECT_EQ(at(car)[v::playerstate], Value(1)) << "still a car";
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "assets/sprite.h"
+#include "core/room.h"
 #include "core/run.h"
 #include "graphics/image_bitmap.h"
 #include "game_code.h"
@@ -354,6 +355,47 @@ TEST_F(Driver, MisfitSwapCallsChangeNothingAndWarnOnce) {
         EXPECT_EQ(global[g::ready], Value(0)) << c.what;
         EXPECT_EQ(Value(global[g::playercartype][0]), Value(0)) << c.what;
     }
+    Advance(2);
+    EXPECT_TRUE(Exists(d));
+}
+
+// A peer's call can arrive while a room without physics runs (a menu between two levels): the
+// bodies that make a car, a driver or a driverless body ignore it there, with one warning each,
+// instead of setting up an instance that has no body.
+TEST_F(Driver, SwapsAndRespawnsInARoomWithoutPhysicsAreIgnored) {
+    Value d = Make(300, 1130);
+    Value parked = b::instance_create_layer(700, 1150, "instances", o::obj_cardummy_3);
+    global[g::ready] = 0;
+    Advance(2);
+    using Call = std::function<void()>;
+    struct Case {
+        const char* what;
+        Call call;
+    } cases[] = {
+        {"511", [] { s::__lf_scr_driver_takecar_(0, o::obj_cardummy_3.index, 3, 700, 1100, 69, -4); }},
+        {"512", [] { s::__lf_scr_driver_leavecar_(0, 3, 300, 1100, 69); }},
+        {"513", [] { s::__lf_scr_tankopter_to_dummy(0, 99, 300, 1100); }},
+        {"508", [] { s::__lf_obj_player_destroy_(69, 0, 300, 1100); }},
+        {"the left-behind body", [] { s::__lf_obj_player_destroy_1(0, 300, 1100); }},
+    };
+    CPhysicsWorld* world = Run_Room->physicsWorld;
+    Run_Room->physicsWorld = nullptr;
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStdout();
+        c.call();
+        std::string console = ::testing::internal::GetCapturedStdout();
+        int warnings = 0;
+        for (size_t at = console.find("[RPC:Warn] "); at != std::string::npos; at = console.find("[RPC:Warn] ", at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, 1) << c.what << "\n" << console;
+        EXPECT_NE(console.find("room without physics"), std::string::npos) << c.what << "\n" << console;
+        EXPECT_TRUE(Exists(d)) << c.what;
+        EXPECT_TRUE(Exists(parked)) << c.what;
+        EXPECT_EQ(b::instance_number(o::obj_player), Value(1)) << c.what;
+        EXPECT_EQ(b::instance_number(o::obj_cardummy_3), Value(1)) << c.what;
+        EXPECT_EQ(global[g::ready], Value(0)) << c.what;
+    }
+    Run_Room->physicsWorld = world;
     Advance(2);
     EXPECT_TRUE(Exists(d));
 }

@@ -41,7 +41,7 @@ protected:
     }
 };
 
-// The HUD scripts, none written yet, are reached in the drawing order of each mode.
+// The HUD scripts not written yet are reached in the drawing order of each mode.
 TEST_F(Draw, TheHudOrderByMode) {
     // Outside the match room, and while the match is left, nothing but the debug overlay.
     Interface();
@@ -56,10 +56,8 @@ TEST_F(Draw, TheHudOrderByMode) {
         std::vector<const char*> scripts;
     };
     const Case cases[] = {
-        {"farfaraway", 0, {"scr_draw_level_title", "scr_gui_build_time", "scr_gui_buildstart", "scr_gui_racestart",
-                           "scr_gui_race_time"}},
-        {"hotseat", 1, {"scr_draw_level_title", "scr_gui_build_time", "scr_gui_hs", "scr_gui_buildstart",
-                        "scr_gui_racestart", "scr_gui_race_time", "scr_draw_vote"}},
+        {"farfaraway", 1, {"scr_draw_vote"}},
+        {"hotseat", 1, {"scr_gui_hs", "scr_draw_vote"}},
         {"sp_campaign", 1, {"scr_gui_sp_campaign"}},
     };
     for (const Case& c : cases) {
@@ -77,7 +75,6 @@ TEST_F(Draw, TheTankGameSeesTheWholeRoom) {
     global[g::tankgame] = 1;
     // The room has no view: the first frame makes the camera, on the whole room.
     ASSERT_EQ(global[g::view_camera][0], Value(-1));
-    for (const char* script : {"scr_draw_level_title", "scr_gui_build_time", "scr_gui_buildstart"}) Unwritten(script);
     Interface();
     Value camera = global[g::view_camera][0];
     ASSERT_NE(camera, Value(-1));
@@ -89,13 +86,11 @@ TEST_F(Draw, TheTankGameSeesTheWholeRoom) {
     // A camera of another size is brought back to the room's, on the same camera.
     b::camera_set_view_size(camera, 1000, 500);
     b::camera_set_view_pos(camera, 300, 200);
-    for (const char* script : {"scr_draw_level_title", "scr_gui_build_time", "scr_gui_buildstart"}) Unwritten(script);
     Interface();
     EXPECT_EQ(global[g::view_camera][0], camera);
     EXPECT_EQ(view(), (std::vector<Value>{3840, 2160, 0, 0}));
     // A won battle zooms from the whole room towards the winner instead.
     at(Control())[v::celebrating_victory] = 1;
-    for (const char* script : {"scr_draw_level_title", "scr_gui_build_time", "scr_gui_buildstart"}) Unwritten(script);
     Interface();
     EXPECT_EQ(view(), (std::vector<Value>{3776, 2124, 32, 18})) << "one step of the zoom onto the room's centre";
     at(Control())[v::celebrating_victory] = 0;

@@ -1,0 +1,39 @@
+// The build clock in the top right: the seconds left of the build phase with the prompt that ends
+// the player's building early, and in the last five seconds the seconds larger, red and ticking.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+constexpr int kTickSound = 139;
+constexpr double kRedFrom = 5;   // seconds left
+
+}  // namespace
+
+TSL_SCRIPT(scr_gui_build_time) {
+    Value done = s::loc("scrcopterdrawinfo", "done", "done building? hold") + " ";
+    if (self[v::build] != 1 || global[g::pause] != 0 || self[v::buildstart] != 0) return 0;
+    Value w = b::display_get_gui_width();
+    Value left = self[v::turntime];
+
+    if (left > kRedFrom) {
+        s::draw_text_outline_ext_a(w - 200, 30, b::string(left), 3, global[g::colour][3], 0);
+        Value pad = global[g::gp_key_copterdone], key = global[g::kb_key_copterdone];
+        Value tx = w / 2 - (s::key_width(pad, key, -1, 2) + 12) / 2;
+        Value tw = s::draw_text_outline_ext_a(tx, 30, done, 2, global[g::shopcol], 1);
+        Value glyphX = tx + tw / 2 + 12;
+        // The prompt shows the kinds of device the local players hold.
+        Value devices = global[g::inputdevice];
+        if (devices == 0) s::draw_key(glyphX, 30, pad, key, 0, -1, 2, -1);
+        else if (devices == 1) s::draw_key(glyphX, 30, pad, key, 0, -2, 2, -1);
+        else if (devices == 2) {
+            s::draw_key(glyphX, 30, pad, key, 0, -1, 2, -1);
+            s::draw_key(tx + tw / 2 + 48, 50, pad, key, 0, -2, 2, -1);
+        }
+    } else if (left > 0) {
+        s::draw_text_outline_ext_a(w - 200, 30, b::string(left), 4, global[g::colour][2], 0);
+        if (!b::audio_is_playing(kTickSound) && global[g::pause] == 0) b::audio_play_sound(kTickSound, 1, false);
+    }
+    return 0;
+}

@@ -1,0 +1,35 @@
+// The race clock in the top right: the running race time as minutes, seconds and hundredths, and
+// under it the seconds left of the race turn, red and ticking in the last ten.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+constexpr int kTickSound = 139;
+constexpr double kRedFrom = 10;   // seconds left
+
+// Minutes always carry a leading zero, seconds and hundredths only below ten.
+Value Clock(const Value& mins, const Value& secs, const Value& msecs) {
+    return Value("0") + b::string(mins) + (secs < 10 ? ":0" : ":") + b::string(secs) + (msecs < 10 ? ":0" : ":") +
+           b::string(msecs);
+}
+
+}  // namespace
+
+TSL_SCRIPT(scr_gui_race_time) {
+    if (self[v::race] != 1 || b::instance_exists(o::obj_game_summary)) return 0;
+    Value w = b::display_get_gui_width();
+    b::draw_set_font(global[g::fntl][global[g::fntid]]);
+    b::draw_set_colour(global[g::colour][3]);
+    s::draw_text_outline_ext(w - 300, 30, Clock(self[v::mins], self[v::secs], self[v::msecs]), 3, global[g::colour][1]);
+
+    Value left = self[v::turntime];
+    if (left > kRedFrom) {
+        s::draw_text_outline_ext_a(w - 300, 90, b::string(left), 3, global[g::colour][3], 0);
+    } else if (left > 0) {
+        s::draw_text_outline_ext_a(w - 300, 90, b::string(left), 4, global[g::colour][2], 0);
+        if (!b::audio_is_playing(kTickSound) && global[g::pause] == 0) b::audio_play_sound(kTickSound, 1, false);
+    }
+    return 0;
+}

@@ -1,0 +1,226 @@
+// The build and race clocks and the level title through the controller's interface drawing: the
+// seconds left green with the "done" prompt or red and ticking, the prompt's glyphs by device, the
+// race time's leading zeros, the pause and the game summary, and the title's size by its length.
+#include <string>
+#include <vector>
+
+#include "banner_room.h"
+#include "tank_language.h"
+
+namespace hud_banner_test {
+namespace {
+
+using Rows = std::vector<hud_tank_test::Language::Row>;
+
+class Clocks : public BannerRoom {
+protected:
+    static void Phase(double build, double race, double turntime) {
+        auto c = at(Control());
+        c[v::build] = build;
+        c[v::race] = race;
+        c[v::turntime] = turntime;
+    }
+    static void RaceTime(double mins, double secs, double msecs) {
+        auto c = at(Control());
+        c[v::mins] = mins;
+        c[v::secs] = secs;
+        c[v::msecs] = msecs;
+    }
+};
+
+TEST_F(Clocks, TheBuildClock) {
+    const Rows german = {{"done", "fertig? halte"}};
+    struct Case {
+        const char* what;
+        double turntime;
+        double devices;
+        Rows rows;
+        const char* seconds;   // null: nothing drawn
+        bool red;
+        Glyphs glyphs;
+        const char* done;
+        bool tick;
+    };
+    const Case cases[] = {
+        {"six seconds: green with the prompt", 6, 0, {}, "6", false, kPad, "done building? hold ", false},
+        {"five seconds: red and ticking", 5, 0, {}, "5", true, kPad, nullptr, true},
+        {"one second", 1, 2, {}, "1", true, kPad, nullptr, true},
+        {"no time left", 0, 0, {}, nullptr, false, kPad, nullptr, false},
+        {"below zero", -3, 0, {}, nullptr, false, kPad, nullptr, false},
+        {"the keyboard only", 45, 1, {}, "45", false, kKeyboard, "done building? hold ", false},
+        {"both kinds of device", 45, 2, {}, "45", false, kBoth, "done building? hold ", false},
+        {"no known kind", 45, 3, {}, "45", false, kNoGlyph, "done building? hold ", false},
+        {"translated", 120, 0, german, "120", false, kPad, "fertig? halte ", false},
+    };
+    for (const Case& c : cases) {
+        hud_tank_test::Language language("scrcopterdrawinfo", c.rows);
+        Phase(1, 0, c.turntime);
+        global[g::inputdevice] = c.devices;
+        TickVoice tick(1000);
+        std::vector<uint8_t> screen = Screen();
+        std::vector<uint8_t> expected = Alone([&] {
+            if (c.seconds) ExpectedBuildClock(c.seconds, c.red, c.glyphs, c.done ? c.done : "");
+        });
+        EXPECT_TRUE(screen == expected) << c.what << ": " << screen.size() << " and " << expected.size() << " bytes";
+        if (c.seconds) {
+            std::vector<uint8_t> recoloured = Alone([&] { ExpectedBuildClock(c.seconds, !c.red, c.glyphs); });
+            EXPECT_FALSE(screen == recoloured) << c.what;
+        }
+        EXPECT_EQ(tick.starts, c.tick ? std::vector<int>{0} : std::vector<int>{}) << c.what;
+    }
+}
+
+// Nothing of the build clock while the game is paused, during the start banner or outside a
+// build phase.
+TEST_F(Clocks, TheBuildClockHidesOutsideTheBuildPhase) {
+    hud_tank_test::Language language("scrcopterdrawinfo", {});
+    global[g::inputdevice] = 0;
+    TickVoice tick(1000);
+    struct Case {
+        const char* what;
+        double build, pause, buildstart;
+    };
+    const Case cases[] = {
+        {"paused", 1, 1, 0},
+        {"the start banner", 1, 0, 1},
+        {"no build phase", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (double left : {30.0, 3.0}) {
+            Phase(c.build, 0, left);
+            global[g::pause] = c.pause;
+            at(Control())[v::buildstart] = c.buildstart;
+            AsControl([&] {
+                std::vector<uint8_t> clock = Alone([] { s::scr_gui_build_time(); });
+                EXPECT_TRUE(clock.empty()) << c.what << " with " << left << " seconds left";
+            });
+        }
+    }
+    EXPECT_TRUE(tick.starts.empty());
+}
+
+// The tick starts again whenever the last one has ended, through the last five seconds.
+TEST_F(Clocks, TheBuildClockTicksBackToBack) {
+    hud_tank_test::Language language("scrcopterdrawinfo", {});
+    Phase(1, 0, 4);
+    TickVoice tick(12);
+    for (int frame = 0; frame < 30; ++frame) {
+        tick.frame = frame;
+        Interface();
+    }
+    EXPECT_EQ(tick.starts, (std::vector<int>{0, 12, 24}));
+    EXPECT_TRUE(tick.wellFormed);
+}
+
+void ExpectedRaceClock(const char* time, const char* seconds, bool red) {
+    s::draw_text_outline_ext(kGuiW - 300, 30, time, 3, kYellow);
+    if (seconds) s::draw_text_outline_ext_a(kGuiW - 300, 90, seconds, red ? 4 : 3, red ? kRed : kGreen, 0);
+}
+
+TEST_F(Clocks, TheRaceClock) {
+    struct Case {
+        double mins, secs, msecs, turntime, pause;
+        const char* time;
+        const char* seconds;
+        bool red, tick;
+    };
+    const Case cases[] = {
+        {1, 5, 7, 11, 0, "01:05:07", "11", false, false},
+        {12, 30, 45, 10, 0, "012:30:45", "10", true, true},
+        {0, 9, 10, 1, 0, "00:09:10", "1", true, true},
+        {4, 10, 9, 30, 0, "04:10:09", "30", false, false},
+        {0, 0, 0, 0, 0, "00:00:00", nullptr, false, false},
+        {3, 59, 99, -1, 0, "03:59:99", nullptr, false, false},
+        // Paused: still drawn, silent.
+        {2, 10, 5, 7, 1, "02:10:05", "7", true, false},
+    };
+    for (const Case& c : cases) {
+        Phase(0, 1, c.turntime);
+        RaceTime(c.mins, c.secs, c.msecs);
+        global[g::pause] = c.pause;
+        TickVoice tick(1000);
+        std::vector<uint8_t> screen = Screen();
+        std::vector<uint8_t> expected = Alone([&] { ExpectedRaceClock(c.time, c.seconds, c.red); });
+        EXPECT_TRUE(screen == expected) << c.time << ": " << screen.size() << " and " << expected.size() << " bytes";
+        if (c.seconds) {
+            std::vector<uint8_t> recoloured = Alone([&] { ExpectedRaceClock(c.time, c.seconds, !c.red); });
+            EXPECT_FALSE(screen == recoloured) << c.time;
+        }
+        EXPECT_EQ(tick.starts, c.tick ? std::vector<int>{0} : std::vector<int>{}) << c.time;
+    }
+}
+
+// The game summary hides the race clock and its seconds; outside a race there is none.
+TEST_F(Clocks, TheRaceClockHides) {
+    TickVoice tick(1000);
+    RaceTime(1, 2, 3);
+    Phase(0, 0, 5);
+    EXPECT_TRUE(Screen().empty()) << "no race";
+    Phase(0, 1, 5);
+    Value summary = b::instance_create_depth(0, 0, 0, o::obj_game_summary);
+    AsControl([] {
+        std::vector<uint8_t> clock = Alone([] { s::scr_gui_race_time(); });
+        EXPECT_TRUE(clock.empty()) << "under the game summary";
+    });
+    EXPECT_TRUE(tick.starts.empty());
+    b::instance_destroy(summary);
+}
+
+// The title at (X, 300) in yellow, its size stepping down past 10 and past 16 characters, counted
+// as characters, not bytes.
+TEST_F(Clocks, TheLevelTitle) {
+    struct Case {
+        const char* name;
+        double intro;
+        double size;   // 0: nothing drawn
+    };
+    const Case cases[] = {
+        {"Ten Letter", 1, 5},
+        {"Eleven char", 1, 4},
+        {"Sixteen letters!", 1, 4},
+        {"Seventeen letters", 1, 3},
+        {"\xc3\x9c" "ber Br\xc3\xbc" "ck", 1, 5},   // ten characters in twelve bytes
+        {"Seventeen letters", 0, 0},
+        {" ", 1, 0},
+    };
+    for (const Case& c : cases) {
+        at(Control())[v::levelintro] = c.intro;
+        at(Control())[v::curlevelname] = c.name;
+        std::vector<uint8_t> screen = Screen();
+        std::vector<uint8_t> expected = Alone([&] {
+            if (c.size > 0) s::draw_text_outline_ext_a(kCentreX, 300, c.name, c.size, kYellow, 1);
+        });
+        EXPECT_TRUE(screen == expected) << c.name << ": " << screen.size() << " and " << expected.size() << " bytes";
+        if (c.size > 0) {
+            EXPECT_FALSE(screen.empty()) << c.name;
+            std::vector<uint8_t> resized =
+                Alone([&] { s::draw_text_outline_ext_a(kCentreX, 300, c.name, c.size - 1, kYellow, 1); });
+            EXPECT_FALSE(screen == resized) << c.name;
+        }
+    }
+    // An empty name is no "no name": it is drawn, as nothing, without an error.
+    at(Control())[v::curlevelname] = "";
+    EXPECT_TRUE(Screen().empty());
+}
+
+// The controller's order: title, build clock, the build-start banner and its countdown.
+TEST_F(Clocks, TheControllerDrawsInItsOrder) {
+    hud_tank_test::Language language("controldrawgui", {});
+    at(Control())[v::levelintro] = 1;
+    at(Control())[v::curlevelname] = "Ten Letter";
+    Phase(1, 0, 30);
+    global[g::inputdevice] = 1;
+    SetAlarm(5, 45);
+    TickVoice tick(1000);
+    std::vector<uint8_t> screen = Screen();
+    std::vector<uint8_t> expected = Alone([] {
+        s::draw_text_outline_ext_a(kCentreX, 300, "Ten Letter", 5, kYellow, 1);
+        ExpectedBuildClock("30", false, kKeyboard);
+        s::draw_text_outline_ext_a(kCentreX, Value(kGuiH) * 0.27, "waiting for crates", 3, kYellow, 1);
+        s::draw_text_outline_ext_a(kCentreX, RefY(), "2", 4, kYellow, 1);
+    });
+    EXPECT_TRUE(screen == expected) << screen.size() << " and " << expected.size() << " bytes";
+}
+
+}  // namespace
+}  // namespace hud_banner_test
