@@ -97,7 +97,8 @@ protected:
     static Value OpenUnlockMenu() {
         global[g::gameroom] = global[g::room];
         // The match's interface, which the controller draws in the game room, is not written yet.
-        o::obj_control[v::quiting] = 1;
+        // Hidden rather than quitting: a quitting controller asks for the pause page.
+        o::obj_control[v::visible] = 0;
         return b::instance_create_layer(b::display_get_gui_width(), 240, "foreground", o::obj_unlock_menu);
     }
     static std::vector<Value> CloseButtons() {
@@ -132,6 +133,8 @@ TEST_F(CloseBody, OneConfirmationClosesEveryScreenAndBringsTheGameSummaryBack) {
         Frame frame("test", nullptr, nullptr);
         RemoveMenus();
         unlock = OpenUnlockMenu();
+        // After the match: over its result screen the quit key opens no pause page.
+        b::instance_create_layer(0, 0, "foreground", o::obj_game_summary);
         hotSeat = OpenHotSeat();
         ASSERT_EQ(Count(o::obj_close_input), 2);
         button = CloseButtonOf(hotSeat);

@@ -1,5 +1,6 @@
 // The controller's drawing on the recording device: the HUD scripts of each mode in their order,
 // the tank game's view of the whole arena, and the loading screen with the fade after it.
+#include "harness/pending_script.h"
 #include "round_room.h"
 
 namespace rounds_test {
@@ -63,7 +64,8 @@ TEST_F(Draw, TheHudOrderByMode) {
     for (const Case& c : cases) {
         global[g::gamemode] = c.mode;
         at(Control())[v::drawvote] = c.vote;
-        for (const char* script : c.scripts) Unwritten(script);
+        for (const char* script : c.scripts)
+            if (harness::Pending(script)) Unwritten(script);
         Interface();
     }
 }

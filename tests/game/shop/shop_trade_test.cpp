@@ -144,11 +144,15 @@ TEST_F(ShopTrade, RefusalsSoundAndSendNothing) {
          [] {
              global[g::part_locked][1][2] = 1;
              global[g::gamemode] = "sp_campaign";
+             // The keyboard drives the campaign: a master pad missing there would pause it.
+             global[g::masterpad] = 69;
          },
          0, true, 70},
     };
+    const Value masterpad = global[g::masterpad];
     for (const Case& c : cases) {
         for (GlobalId list : {g::partslist, g::cat_info, g::part_info}) s::qs_list_clear(global[list][0]);
+        global[g::masterpad] = masterpad;
         global[g::points][0] = 120;
         global[g::part_locked][1][2] = 0;
         global[g::gamemode] = "farfaraway";
