@@ -297,6 +297,7 @@ public:
             const int pl = Value(game.Get(c, v::ffa_pl)).Int();
             const int round = Value(game.Global(g::current_gameround)).Int();
             bool hold = false;
+            int press = 0;
             if (game.Get(c, v::drawvote) == Value(1)) {
                 // Both players vote to build: the first vote decides.
                 votes.push_back(round);
@@ -308,7 +309,9 @@ public:
                     turn = id;
                     builders.push_back(pl);
                 }
-                if (paused) game.KeyTap(kEnter);
+                // The builder's start is held for a frame: the hot-seat prompt checks the key
+                // held, not its press.
+                if (paused) press = kEnter;
                 else hold = true;
                 RecordDrops(id, out);
             } else if (race && Value(game.Global(g::racestart)[pl]) == Value(1)) {
@@ -324,11 +327,18 @@ public:
                 heldKey_ = key;
                 holding = hold;
             }
+            if (press) game.KeyDown(press);
             game.Step(1);
+            if (press) game.KeyUp(press);
         }
         if (holding) game.KeyUp(heldKey_);
         ASSERT_TRUE(Over()) << "the match ends";
-        EXPECT_EQ(builders, (std::vector<int>{1, 0, 1, 0})) << "player 1 builds first in each build round";
+        // Round 0's builders go from the highest player number down; the later round's follow
+        // the points, each player once.
+        ASSERT_EQ(builders.size(), 4u);
+        EXPECT_EQ(std::vector<int>(builders.begin(), builders.begin() + 2), (std::vector<int>{1, 0}));
+        EXPECT_NE(builders[2], builders[3]);
+        EXPECT_EQ(recorded_.size(), 4u) << "every build turn drops its crates";
         EXPECT_FALSE(votes.empty()) << "the vote after round 1";
         Frame frame("test", nullptr, nullptr);
         EXPECT_EQ(global[g::gameend], Value(1));
