@@ -3,9 +3,9 @@
 // sticks to the right, over a course with 40 parts put down through the part-creation body
 // (platforms, ramps both ways, curved ramps and ice platforms above the cars' floor). The set-up
 // runs untimed: Seed(1), the recording graphics device, the match started by its own controller
-// (level intro skipped with the jump key, the race start and its count-down), 60 frames driven.
-// One iteration is one whole frame; every 120 frames the cars are put back near the start,
-// untimed, so that nobody reaches the finish.
+// (level intro skipped with the jump key, the race start and its count-down), the cars set apart
+// on the floor and 60 frames driven. One iteration is one whole frame; every 120 frames the cars
+// are put back at their places, untimed, so that nobody reaches the finish.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
@@ -29,6 +29,10 @@ constexpr int kPutBack = 120;
 constexpr int kKeyD = 68;
 constexpr int kKeySpace = 32;
 constexpr int kStickRight = 32767;
+// Where the cars stand when put back: on the course floor, apart, a little before the first
+// checkpoint. (The race's own start offsets stack four cars on one another.)
+constexpr double kStartX[4] = {300, 600, 900, 1200};
+constexpr double kRestY = 1748;
 
 double ThreadNanoseconds() {
     timespec t;
@@ -113,14 +117,14 @@ int PlacedParts() {
     return made;
 }
 
-// Every car back at its start position, standing still, its race not yet finished.
+// Every car back at its place on the floor, standing still, its race not yet finished.
 void PutBack() {
     for (int slot = 0; slot < 4; ++slot) {
         Value car = global[g::player][slot];
         if (!b::instance_exists(car)) continue;
         global[g::finished][slot] = 0;
-        double dx = Value(global[g::startx][slot]).Real() - Value(at(car)[v::phy_position_x]).Real();
-        double dy = Value(global[g::starty][slot]).Real() - Value(at(car)[v::phy_position_y]).Real();
+        double dx = kStartX[slot] - Value(at(car)[v::phy_position_x]).Real();
+        double dy = kRestY - Value(at(car)[v::phy_position_y]).Real();
         for (VarId part : {v::id, v::wheel, v::wheel2}) {
             Value id = at(car)[part];
             if (!b::instance_exists(id)) continue;
@@ -172,10 +176,10 @@ void BM_MatchFrame(benchmark::State& state) {
         Value hud = PlacingHud();
         Value was = global[g::gui][0].Peek();
         global[g::gui][0] = hud;
-        // Two rows of parts above the cars' floor, every other ten turned about.
+        // Two rows of parts high above where the cars start, every other ten turned about.
         for (int i = 0; i < kParts; ++i) {
             int column = i % 20, row = i / 20;
-            PlaceOne(hud, kKinds[i % kKindCount], 96 + column * 192, 900 + row * 240, (i / 10) % 2 ? 0 : 180);
+            PlaceOne(hud, kKinds[i % kKindCount], 96 + column * 192, 500 + row * 240, (i / 10) % 2 ? 0 : 180);
         }
         b::instance_destroy(hud);
         global[g::gui][0] = was;
@@ -198,20 +202,19 @@ void BM_MatchFrame(benchmark::State& state) {
         state.SkipWithError("the race does not get past its count-down");
         return;
     }
-    game.KeyDown(kKeyD);
-    for (int pad : pads) game.PadAxis(pad, 0, kStickRight);
-    double startX[4];
     {
         Frame frame("bench", nullptr, nullptr);
-        for (int slot = 0; slot < 4; ++slot) startX[slot] = Value(at(global[g::player][slot])[v::x]).Real();
+        PutBack();
     }
+    game.KeyDown(kKeyD);
+    for (int pad : pads) game.PadAxis(pad, 0, kStickRight);
     game.Step(kWarmUp);
     // A frame of cars that do not drive measures nothing: every car must have left its start.
     {
         Frame frame("bench", nullptr, nullptr);
         for (int slot = 0; slot < 4; ++slot) {
             Value car = global[g::player][slot];
-            if (!b::instance_exists(car) || !(Value(at(car)[v::x]).Real() - startX[slot] > 100)) {
+            if (!b::instance_exists(car) || !(Value(at(car)[v::x]).Real() - kStartX[slot] > 100)) {
                 state.SkipWithError("a car did not drive in the warm-up");
                 return;
             }
