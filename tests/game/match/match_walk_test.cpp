@@ -15,7 +15,7 @@ namespace {
 constexpr int kLobbyRoom = 6;
 constexpr int kPartySetupRoom = 3;
 constexpr int kFirstCourse = 9;
-constexpr int kKeyA = 65, kKeyD = 68, kEnter = 13, kSpace = 32;
+constexpr int kKeyA = 65, kKeyD = 68, kEnter = 13, kSpace = 32, kEscape = 27;
 constexpr int kPadA = 0, kPadY = 3;
 constexpr int kStickFull = 32767;
 
@@ -244,6 +244,43 @@ TEST_F(MatchWalk, PartyOfflineFromTheSetupRoomToTheFirstBuildRound) {
     Value extra = game.Global(g::extracrates);
     EXPECT_EQ(Drops(), 2 + extra.Int());
     EXPECT_EQ(game.Global(g::cratecount), Value(2 + extra.Int()));
+}
+
+// Nothing strands a player: the quit key in the party set-up room and in a hot-seat match opens
+// the pause page, whose "Exit to main menu" leads back to the title menu.
+TEST_F(MatchWalk, TheQuitKeyLeadsBackToTheTitleMenuFromTheSetupRoomAndAHotSeatMatch) {
+    Start(true);
+    EnterParty();
+    auto backOut = [&](const char* where) {
+        game.KeyTap(kEscape);
+        game.Step(3);
+        ASSERT_TRUE(Shows(v::mr_quit)) << where;
+        int exit = IndexOf("free button", "Exit to main menu");
+        ASSERT_GE(exit, 0) << where;
+        Choose(exit);
+        StepToRoom(1, 30);
+        EXPECT_EQ(game.Global(g::room), Value(1)) << where;
+        game.Step(3);
+        EXPECT_TRUE(Shows(v::mr_main)) << where;
+    };
+    Choose(IndexOf("button", "start game"));
+    StepToRoom(kPartySetupRoom);
+    ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
+    game.Step(5);
+    backOut("the party set-up room");
+
+    EnterParty();
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::playercount] = 2;
+        global[g::gamemode] = "hotseat";
+        s::scr_start_game_mp();
+    }
+    Value room = game.Global(g::gameroom);
+    StepToRoom(room.Int());
+    ASSERT_EQ(game.Global(g::room), room);
+    game.Step(30);
+    backOut("a hot-seat match");
 }
 
 // What a whole match leaves to compare between runs: the drops of each build turn (object, place
