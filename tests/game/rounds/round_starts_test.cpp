@@ -77,6 +77,8 @@ TEST_F(RoundStarts, ABuildRoundDropsItsCrates) {
     if (harness::Pending("scr_gui_buildstart")) {
         Run(k::ev_alarm, 5);   // what the build-start banner starts
     } else {
+        // The banner is drawn in the match room only.
+        MatchHere();
         for (int k = 0; k < 300 && Number(o::obj_crate) == 0; ++k) game.Step(1);
     }
     std::vector<double> numbers;
