@@ -1,5 +1,6 @@
 // Matches walked as players walk them: from the title menu through the party page and its set-up
-// page into the party set-up room or, in hot seat, the match room.
+// page into the party set-up room and on to the first course, or, in hot seat, straight into the
+// match room and through a whole match; and the way back out.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
