@@ -365,6 +365,8 @@ std::string Encoded(std::initializer_list<Value> values) {
 void WriteSeeds(const std::string& folder) {
     Frame frame("fuzz", nullptr, nullptr);
     Value six = Value::Array(1, 2, 3, 4, 5, 6);
+    Value parts;
+    parts[0][0] = 0, parts[0][1] = 1, parts[1][0] = 0;
     const std::pair<const char*, std::string> kinds[] = {
         {"none", Encoded({})},
         {"numbers", Encoded({0, 1, 2, 300, 400, 1, 0.5, 2})},
@@ -400,6 +402,13 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_scr_switch_rounds_and_turns_ffa_race_2", "start", Encoded({-1, 600, 1128})},
         {"__lf_scr_ffa_start_raceround_2", "turn", Encoded({0, 600, 1128})},
         {"__lf_scr_ffa_start_raceround_2_", "bag", Encoded({400, 500})},
+        {"__lf_mdef_party_gamemode", "race", Encoded({0})},
+        {"__lf_scr_start_game_mp_", "first", Encoded({0})},
+        {"__lf_rpc_ffa_start_", "locks", Encoded({Value::Array(0, 1, 0, 1)})},
+        {"__lf_rpc_ffa_start_1", "locks", Encoded({parts})},
+        {"__lf_rpc_ffa_start_2", "levels", Encoded({7})},
+        {"__lf_mdef_setupgame_force_name", "names", Encoded({"quick", "Kiosk", "Basic", 1})},
+        {"__lf_mdef_setupgame_set_easycrates", "basic", Encoded({2})},
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {

@@ -236,6 +236,9 @@ TEST_F(Step, RaceScriptsByMode) {
         at(Control())[v::playersdone] = 0;
         at(Control())[v::timeset] = 0;
         at(Control())[v::raceturn] = 0;
+        // The scripts looked at record player 0 just past the finish; the turn-based one sees the
+        // turn go on.
+        global[g::finished] = c.mark ? Value::Array(1, 0, 0, 0) : Value::Array(0, 0, 0, 0);
         const bool pending = harness::Pending(c.script);
         if (pending) Unwritten(c.script);
         Dispatch();

@@ -162,6 +162,12 @@ TEST_F(Timers, RoundStartsByMode) {
         global[g::tankgame] = c.tank;
         at(Control())[v::build] = 0;
         at(Control())[v::race] = 0;
+        // Each mode starts from the first round: an earlier mode's starts have moved it on.
+        global[g::current_gameround] = 0;
+        global[g::gameend] = 0;
+        at(Control())[v::buildturn] = 0;
+        at(Control())[v::raceturn] = 0;
+        TSL_WITH(o::obj_game_summary) b::instance_destroy();
         if (harness::Pending(c.build)) Unwritten(c.build);
         Run(k::ev_alarm, 0);
         if (c.seen && !harness::Pending(c.build)) {

@@ -1,0 +1,253 @@
+// A frame of a party race on the packed game: four players of an "alltogether" match in the first
+// course (room 9), player 0 on the keyboard holding D and players 1 to 3 on gamepads with their
+// sticks to the right, over a course with 40 parts put down through the part-creation body
+// (platforms, ramps both ways, curved ramps and ice platforms above the cars' floor). The set-up
+// runs untimed: Seed(1), the recording graphics device, the match started by its own controller
+// (level intro skipped with the jump key, the race start and its count-down), the cars set apart
+// on the floor and 60 frames driven. One iteration is one whole frame; every 120 frames the cars
+// are put back at their places, untimed, so that nobody reaches the finish.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+#include "core/run.h"
+#include "graphics/null/recording_device.h"
+#include "game_code.h"
+#include "harness/game_harness.h"
+#include "script/code.h"
+#include "script/instance.h"
+
+using namespace tsl;
+
+namespace {
+
+constexpr int kCourseRoom = 9;
+constexpr int kParts = 40;
+constexpr int kWarmUp = 60;
+constexpr int kPutBack = 120;
+constexpr int kKeyD = 68;
+constexpr int kKeySpace = 32;
+constexpr int kStickRight = 32767;
+// Where the cars stand when put back: on the course floor, apart, a little before the first
+// checkpoint. (The race's own start offsets stack four cars on one another.)
+constexpr double kStartX[4] = {300, 600, 900, 1200};
+constexpr double kRestY = 1748;
+
+double ThreadNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+double WallNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+bool InRoom(GameHarness& game, int room) { return game.Global(g::room) == Value(room); }
+
+// The parts of the course, in turn: [cat, part, mirrored]; all of them stand still.
+struct Kind {
+    int cat, part;
+    bool mirrored;
+};
+constexpr Kind kKinds[] = {
+    {0, 3, false},   // 6x1 platform
+    {1, 1, false},   // 3x2 ramp
+    {1, 1, true},    // 3x2 ramp, the other way
+    {1, 3, false},   // 6x2 ramp
+    {1, 3, true},    // 6x2 ramp, the other way
+    {1, 8, false},   // the pie slice, a curved ramp
+    {1, 8, true},    // the pie slice, the other way
+    {0, 7, false},   // ice platform
+};
+constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
+
+// A HUD of player 0 as the shop leaves it, through which the parts are put down.
+Value PlacingHud() {
+    Value hud = b::instance_create_layer(0, 0, "instances", o::obj_player_gui);
+    auto h = at(hud);
+    h[v::playernr] = 0;
+    h[v::pad] = 69;
+    h[v::placer] = -4;
+    h[v::inventory] = 1;
+    h[v::shop] = 0;
+    h[v::selected] = 0;
+    h[v::cat] = 99;
+    h[v::part] = 99;
+    h[v::curpart] = 99;
+    h[v::partchosen] = 0;
+    h[v::active] = 0;
+    h[v::partcount] = 0;
+    h[v::canselect] = 0;
+    h[v::placepart] = -4;
+    h[v::rot] = 0;
+    h[v::flip] = -1;
+    h[v::prt] = -4;
+    return hud;
+}
+
+void SetBuildTable(const Value& hud, bool mirrored) {
+    struct Row {
+        int part;
+        ObjectId plain, flipped;
+    };
+    for (Row r : {Row{1, o::obj_ramp_3x2, o::obj_ramp_3x2_flip}, Row{3, o::obj_ramp_6x2, o::obj_ramp_6x2_flip},
+                  Row{8, o::obj_pieslice, o::obj_pieslice_flip}})
+        at(hud)[v::trackpart_build][1][r.part] = (mirrored ? r.flipped : r.plain).index;
+}
+
+void PlaceOne(const Value& hud, const Kind& k, double x, double y, double rot) {
+    s::qs_list_add(global[g::partslist][0], global[g::trackpart][k.cat][k.part]);
+    s::qs_list_add(global[g::cat_info][0], k.cat);
+    s::qs_list_add(global[g::part_info][0], k.part);
+    SetBuildTable(hud, k.mirrored);
+    auto h = at(hud);
+    h[v::cat] = k.cat;
+    h[v::part] = k.part;
+    h[v::partcount] = s::qs_list_size(global[g::partslist][0]);
+    s::__lf_scr_place_trackpart_(k.cat, k.part, 0, 0, x, y, rot, -4, -10000, -10000, k.mirrored ? 1 : -1);
+}
+
+int PlacedParts() {
+    int made = 0;
+    for (ObjectId o : {o::obj_static_parent, o::obj_dynamic_parent}) made += b::instance_number(o).Int();
+    return made;
+}
+
+// Every car back at its place on the floor, standing still, its race not yet finished.
+void PutBack() {
+    for (int slot = 0; slot < 4; ++slot) {
+        Value car = global[g::player][slot];
+        if (!b::instance_exists(car)) continue;
+        global[g::finished][slot] = 0;
+        double dx = kStartX[slot] - Value(at(car)[v::phy_position_x]).Real();
+        double dy = kRestY - Value(at(car)[v::phy_position_y]).Real();
+        for (VarId part : {v::id, v::wheel, v::wheel2}) {
+            Value id = at(car)[part];
+            if (!b::instance_exists(id)) continue;
+            auto p = at(id);
+            p[v::phy_position_x] += dx;
+            p[v::phy_position_y] += dy;
+            p[v::phy_speed_x] = 0;
+            p[v::phy_speed_y] = 0;
+            p[v::phy_angular_velocity] = 0;
+        }
+        at(car)[v::phy_rotation] = 0;
+        at(car)[v::spd] = 0;
+    }
+}
+
+void BM_MatchFrame(benchmark::State& state) {
+    GameHarness game;
+    game.Seed(1);
+    if (!game.Start()) {
+        state.SkipWithError(game.Error().c_str());
+        return;
+    }
+    for (int frame = 0; frame < 30 && !InRoom(game, 1); ++frame) game.Step(1);
+    int pads[3];
+    for (int& pad : pads) pad = game.AttachController();
+    game.Step(2);
+    {
+        Frame frame("bench", nullptr, nullptr);
+        global[g::gamemode] = "alltogether";
+        global[g::tankgame] = 0;
+        // Long enough that the race outlasts the timed frames.
+        global[g::racetime] = 600;
+        global[g::gameroom] = kCourseRoom;
+        global[g::playercount] = 4;
+        for (int slot = 0; slot < 4; ++slot) {
+            global[g::playerpad][slot] = slot == 0 ? 69 : pads[slot - 1];
+            global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
+            global[g::player][slot] = -4;
+        }
+        global[g::room] = kCourseRoom;
+    }
+    for (int frame = 0; frame < 10 && !InRoom(game, kCourseRoom); ++frame) game.Step(1);
+    if (!InRoom(game, kCourseRoom)) {
+        state.SkipWithError("the game does not reach the first course");
+        return;
+    }
+    {
+        Frame frame("bench", nullptr, nullptr);
+        Value hud = PlacingHud();
+        Value was = global[g::gui][0].Peek();
+        global[g::gui][0] = hud;
+        // Two rows of parts high above where the cars start, every other ten turned about.
+        for (int i = 0; i < kParts; ++i) {
+            int column = i % 20, row = i / 20;
+            PlaceOne(hud, kKinds[i % kKindCount], 96 + column * 192, 500 + row * 240, (i / 10) % 2 ? 0 : 180);
+        }
+        b::instance_destroy(hud);
+        global[g::gui][0] = was;
+        if (PlacedParts() < kParts) {
+            state.SkipWithError("the creation body did not make every part");
+            return;
+        }
+    }
+    game.KeyTap(kKeySpace);
+    // The race starts and counts down; the start is released when every racer waits no more.
+    auto racing = [&] {
+        Frame frame("bench", nullptr, nullptr);
+        if (!(o::obj_control[v::race] == 1) || !(global[g::pause] == 0)) return false;
+        for (int slot = 0; slot < 4; ++slot)
+            if (!b::instance_exists(global[g::player][slot]) || global[g::racestart][slot] != 0) return false;
+        return true;
+    };
+    for (int frame = 0; frame < 600 && !racing(); ++frame) game.Step(1);
+    if (!racing()) {
+        state.SkipWithError("the race does not get past its count-down");
+        return;
+    }
+    {
+        Frame frame("bench", nullptr, nullptr);
+        PutBack();
+    }
+    game.KeyDown(kKeyD);
+    for (int pad : pads) game.PadAxis(pad, 0, kStickRight);
+    game.Step(kWarmUp);
+    // A frame of cars that do not drive measures nothing: every car must have left its start.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        for (int slot = 0; slot < 4; ++slot) {
+            Value car = global[g::player][slot];
+            if (!b::instance_exists(car) || !(Value(at(car)[v::x]).Real() - kStartX[slot] > 100)) {
+                state.SkipWithError("a car did not drive in the warm-up");
+                return;
+            }
+        }
+    }
+    // The frame draws on the recording device, which copies what it is given; its records are
+    // cleared between frames, untimed.
+    RecordingDevice* device = RecordingDevice_Get();
+    if (device) device->SetRecording(true);
+    double cpu = 0, wall = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (frames % kPutBack == 0) {
+            Frame frame("bench", nullptr, nullptr);
+            PutBack();
+        }
+        if (device) device->ClearRecords();
+        state.ResumeTiming();
+        double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
+        game.Step(1);
+        cpu += ThreadNanoseconds() - c0;
+        wall += WallNanoseconds() - w0;
+        ++frames;
+    }
+    game.KeyUp(kKeyD);
+    const double n = (double)state.iterations();
+    state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
+    state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+    game.Finish();
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace
+
+BENCHMARK_MAIN();

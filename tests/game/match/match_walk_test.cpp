@@ -1,0 +1,436 @@
+// Matches walked as players walk them: from the title menu through the party page and its set-up
+// page into the party set-up room and on to the first course, or, in hot seat, straight into the
+// match room and through a whole match; and the way back out.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "title_menu_fixture.h"
+
+namespace title_menu_test {
+namespace {
+
+constexpr int kLobbyRoom = 6;
+constexpr int kPartySetupRoom = 3;
+constexpr int kFirstCourse = 9;
+constexpr int kKeyA = 65, kKeyD = 68, kEnter = 13, kSpace = 32, kEscape = 27;
+constexpr int kPadA = 0, kPadY = 3;
+constexpr int kStickFull = 32767;
+
+class MatchWalk : public TitleMenu {
+protected:
+    // The title menu with the save area holding the gameplay preset "quick": two rounds, twenty
+    // seconds a race.
+    void StartWithQuickPreset() {
+        Start(true);
+        Frame frame("test", nullptr, nullptr);
+        Value map = s::qs_map_create();
+        s::qs_map_add(map, "name", "quick");
+        const std::pair<const char*, double> rules[] = {
+            {"rounds", 2},    {"btime", 15},   {"rtime", 20},   {"pts", 100},     {"deathstart", -1},
+            {"spointer", -1}, {"cpointer", -1}, {"autoinv", -1}, {"showinv", -1}, {"keepinv", -1},
+            {"maxbtime", 45}, {"spdrun", -1},  {"skiptut", -1}, {"showadvisor", -1},
+        };
+        for (const auto& [key, value] : rules) s::qs_map_add(map, key, value);
+        s::scr_save_map_json(map, "settings/quick.dat");
+        s::qs_map_destroy(map);
+    }
+    // The main page's multiplayer, then the party game: the lobby room with the party page.
+    void EnterParty() {
+        Choose(1);
+        Choose(1);
+        game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(kLobbyRoom));
+        ASSERT_TRUE(Shows(v::mr_party));
+    }
+    int IndexOf(const std::string& kind, const std::string& text) {
+        std::vector<Item> items = Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].kind == kind && (text.empty() || items[i].Text() == text)) return (int)i;
+        return -1;
+    }
+    // The shown entry of a scroller of the set-up page, stepped right until it reads `name`.
+    void ScrollTo(int item, VarId selected, GlobalId names, const std::string& name) {
+        Select(item);
+        for (int guard = 0; guard < 16 && Shown(selected, names) != name; ++guard) Press(kRight);
+        ASSERT_EQ(Shown(selected, names), name);
+    }
+    std::string Shown(VarId selected, GlobalId names) {
+        Value text = game.Global(names)[Value(Var(selected)).Int()];
+        return is_string(text) ? text.Text() : "";
+    }
+    void PadTap(int pad, int button) {
+        game.PadButton(pad, button, true);
+        game.Step(1);
+        game.PadButton(pad, button, false);
+        game.Step(1);
+    }
+    static Value Player(int slot) { return Value(global[g::player])[slot]; }
+    double PlayerX(int slot) {
+        Frame frame("test", nullptr, nullptr);
+        Value id = Player(slot);
+        return b::instance_exists(id) ? Value(at(id)[v::x]).Real() : -1;
+    }
+    double PlayerState(int slot) {
+        Frame frame("test", nullptr, nullptr);
+        Value id = Player(slot);
+        return b::instance_exists(id) ? Value(at(id)[v::playerstate]).Real() : -1;
+    }
+    // A player on foot over a parked car body gets in with his own device.
+    void Board(int slot, ObjectId body, const std::function<void()>& press) {
+        {
+            Frame frame("test", nullptr, nullptr);
+            ASSERT_TRUE(b::instance_exists(body));
+            at(Player(slot))[v::x] = body[v::x];
+            at(Player(slot))[v::phy_position_x] = body[v::x];
+        }
+        game.Step(2);
+        press();
+        game.Step(10);
+    }
+    // Drives the car with its device until it stands between lo and hi: the driver steers back
+    // when it rolls past either end.
+    void ParkBetween(int slot, double lo, double hi, const std::function<void(int)>& steer) {
+        int held = 0, still = 0;
+        for (int k = 0; k < 900 && still < 15; ++k) {
+            double x = PlayerX(slot);
+            int want = x > hi ? -1 : x < lo ? 1 : 0;
+            if (want != held) {
+                steer(want);
+                held = want;
+            }
+            game.Step(1);
+            still = (want == 0 && std::abs(PlayerX(slot) - x) < 0.5) ? still + 1 : 0;
+        }
+        steer(0);
+    }
+    bool Racing(int players) {
+        Frame frame("test", nullptr, nullptr);
+        if (!b::instance_exists(o::obj_control) || !(o::obj_control[v::race] == 1) || !(global[g::pause] == 0))
+            return false;
+        for (int slot = 0; slot < players; ++slot)
+            if (!b::instance_exists(Player(slot)) || global[g::racestart][slot] != 0) return false;
+        return true;
+    }
+    template <class F>
+    bool StepUntil(F&& done, int frames) {
+        for (int k = 0; k < frames && !done(); ++k) game.Step(1);
+        return done();
+    }
+    static int Drops() { return Command_InstanceNumber(o::obj_crate.index) + Command_InstanceNumber(o::obj_toolbox.index); }
+    static bool Pointers() { return Command_InstanceNumber(o::obj_menu_mouse.index) > 0; }
+    void StepToRoom(int room, int frames = 10) {
+        for (int k = 0; k < frames && game.Global(g::room) != Value(room); ++k) game.Step(1);
+    }
+};
+
+// The party page's "start game" of a race: offline the start runs here only and the set-up room
+// follows at once.
+TEST_F(MatchWalk, TheRacesStartGameReachesThePartySetupRoom) {
+    Start(true);
+    EnterParty();
+    int start = IndexOf("button", "start game");
+    ASSERT_GE(start, 0);
+    Choose(start);
+    EXPECT_EQ(game.Global(g::tankgame), Value(0));
+    EXPECT_EQ(game.Global(g::gamemode), Value("alltogether"));
+    EXPECT_EQ(game.Global(g::setuproom_nr), Value(0));
+    StepToRoom(kPartySetupRoom);
+    EXPECT_EQ(game.Global(g::room), Value(kPartySetupRoom));
+    EXPECT_FALSE(Pointers());
+    EXPECT_EQ(game.Global(g::masterpad_set), Value(0));
+}
+
+// "Done" of the set-up page: the crate mode follows the crate preset shown.
+TEST_F(MatchWalk, SetupDoneGivesTheCrateModeOfTheCratePreset) {
+    Start(true);
+    EnterParty();
+    const std::pair<const char*, int> cases[] = {{"Balanced", 1}, {"Basic", 2}, {"Lucky day", 0}};
+    for (const auto& [preset, mode] : cases) {
+        Choose(IndexOf("button", "Setup game"));
+        ASSERT_TRUE(Shows(v::mr_setupgame));
+        ScrollTo(3, v::selectedcratesetting, g::cratesettingsname, preset);
+        Choose(IndexOf("button", "Done"));
+        ASSERT_TRUE(Shows(v::mr_party)) << preset;
+        EXPECT_EQ(game.Global(g::easycrates), Value(mode)) << preset;
+    }
+}
+
+// Hot seat has no page of its own: the set-up page's rules are chosen, and the hot-seat road of
+// the start is taken with the mode set as the game's pages would set it.
+TEST_F(MatchWalk, HotSeatStartsFromTheSetupPagesRulesOnTheKeyboard) {
+    StartWithQuickPreset();
+    EnterParty();
+    Choose(IndexOf("button", "Setup game"));
+    ASSERT_TRUE(Shows(v::mr_setupgame));
+    ScrollTo(1, v::selectedgameplaysetting, g::gameplaysettingsname, "quick");
+    Choose(IndexOf("button", "Done"));
+    ASSERT_TRUE(Shows(v::mr_party));
+    EXPECT_EQ(game.Global(g::gamerounds), Value(2));
+    EXPECT_EQ(game.Global(g::racetime), Value(20));
+    EXPECT_EQ(game.Global(g::maxbuildtime), Value(45));
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::playercount] = 2;
+        global[g::gamemode] = "hotseat";
+        s::scr_start_game_mp();
+    }
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(Value(game.Global(g::playerpad)[p]), Value(69)) << p;
+        EXPECT_EQ(Value(game.Global(g::player_btime)[p]), Value(45)) << p;
+    }
+    EXPECT_FALSE(Pointers());
+    Value room = game.Global(g::gameroom);
+    StepToRoom(room.Int());
+    EXPECT_EQ(game.Global(g::room), room);
+}
+
+// The party offline: the race's start game leads to the set-up room, where the keyboard and a pad
+// join and take a car body each with their own device; both cars on the start platform take the
+// party to the first course, which races after its count-down and then drops the build round's
+// crates, one for each of the two players and the crate preset's extra ones.
+TEST_F(MatchWalk, PartyOfflineFromTheSetupRoomToTheFirstBuildRound) {
+    game.Seed(21);
+    Start(true);
+    EnterParty();
+    int pad = game.AttachController();
+    ASSERT_GE(pad, 0);
+    game.Step(2);
+    Choose(IndexOf("button", "start game"));
+    StepToRoom(kPartySetupRoom);
+    ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
+    game.Step(5);
+
+    // Any key joins the keyboard, any pad button the pad, each as a player on foot.
+    game.KeyTap(kKeyD);
+    game.Step(3);
+    PadTap(pad, kPadA);
+    game.Step(3);
+    EXPECT_EQ(game.Global(g::playercount), Value(2));
+    EXPECT_EQ(Value(game.Global(g::playerpad)[0]), Value(69));
+    EXPECT_EQ(Value(game.Global(g::playerpad)[1]), Value(pad));
+    EXPECT_EQ(PlayerState(0), 0);
+    EXPECT_EQ(PlayerState(1), 0);
+
+    Board(0, o::obj_cardummy_vip_0, [&] { game.KeyTap(kEnter); });
+    Board(1, o::obj_cardummy_vip_01, [&] { PadTap(pad, kPadY); });
+    ASSERT_EQ(PlayerState(0), 1);
+    ASSERT_EQ(PlayerState(1), 1);
+    // Onto the start platform, the keyboard's car first, the pad's behind it.
+    ParkBetween(0, 2080, 2250, [&](int dir) {
+        game.KeyUp(kKeyA);
+        game.KeyUp(kKeyD);
+        if (dir) game.KeyDown(dir < 0 ? kKeyA : kKeyD);
+    });
+    ParkBetween(1, 2350, 2520, [&](int dir) { game.PadAxis(pad, 0, dir * kStickFull); });
+    StepToRoom(kFirstCourse, 120);
+    ASSERT_EQ(game.Global(g::room), Value(kFirstCourse));
+    EXPECT_EQ(game.Global(g::gameroom), Value(kFirstCourse));
+    EXPECT_EQ(game.Global(g::gamemode), Value("alltogether"));
+
+    // The jump key skips the level's intro; the race starts and counts down by itself.
+    game.Step(2);
+    game.KeyTap(kSpace);
+    ASSERT_TRUE(StepUntil([&] { return Racing(2); }, 600)) << "the race gets past its count-down";
+    EXPECT_EQ(game.Global(g::timing), Value(1));
+    EXPECT_EQ(PlayerState(0), 1);
+    EXPECT_EQ(PlayerState(1), 1);
+
+    // Nobody finishes: at time up the build round follows, and its crates drop.
+    ASSERT_TRUE(StepUntil([&] { return game.Get(o::obj_control, v::build) == Value(1); }, 3000));
+    ASSERT_TRUE(StepUntil([&] { return Drops() > 0; }, 300));
+    Value extra = game.Global(g::extracrates);
+    EXPECT_EQ(Drops(), 2 + extra.Int());
+    EXPECT_EQ(game.Global(g::cratecount), Value(2 + extra.Int()));
+}
+
+// Nothing strands a player: the quit key in the party set-up room and in a hot-seat match opens
+// the pause page, whose "Exit to main menu" leads back to the title menu.
+TEST_F(MatchWalk, TheQuitKeyLeadsBackToTheTitleMenuFromTheSetupRoomAndAHotSeatMatch) {
+    Start(true);
+    EnterParty();
+    auto backOut = [&](const char* where) {
+        game.KeyTap(kEscape);
+        game.Step(3);
+        ASSERT_TRUE(Shows(v::mr_quit)) << where;
+        int exit = IndexOf("free button", "Exit to main menu");
+        ASSERT_GE(exit, 0) << where;
+        Choose(exit);
+        StepToRoom(1, 30);
+        EXPECT_EQ(game.Global(g::room), Value(1)) << where;
+        game.Step(3);
+        EXPECT_TRUE(Shows(v::mr_main)) << where;
+    };
+    Choose(IndexOf("button", "start game"));
+    StepToRoom(kPartySetupRoom);
+    ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
+    game.Step(5);
+    backOut("the party set-up room");
+
+    EnterParty();
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::playercount] = 2;
+        global[g::gamemode] = "hotseat";
+        s::scr_start_game_mp();
+    }
+    Value room = game.Global(g::gameroom);
+    StepToRoom(room.Int());
+    ASSERT_EQ(game.Global(g::room), room);
+    game.Step(30);
+    backOut("a hot-seat match");
+}
+
+// What a whole match leaves to compare between runs: the drops of each build turn (object, place
+// when they appear), and the finishing times, points and winner.
+struct MatchRecord {
+    std::vector<std::string> drops;
+    std::vector<double> finishtime, points;
+    double win = -9;
+    bool operator==(const MatchRecord&) const = default;
+};
+
+// One whole hot-seat match of two keyboard players on the "quick" rules, walked from the title
+// menu; each run is a game of its own.
+class HotSeatMatch : public MatchWalk {
+public:
+    void TestBody() override {}
+    void End() { TearDown(); }
+
+    void Play(uint32_t seed, MatchRecord* out) {
+        game.Seed(seed);
+        StartWithQuickPreset();
+        EnterParty();
+        Choose(IndexOf("button", "Setup game"));
+        ASSERT_TRUE(Shows(v::mr_setupgame));
+        ScrollTo(1, v::selectedgameplaysetting, g::gameplaysettingsname, "quick");
+        Choose(IndexOf("button", "Done"));
+        ASSERT_TRUE(Shows(v::mr_party));
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::playercount] = 2;
+            global[g::gamemode] = "hotseat";
+            s::scr_start_game_mp();
+        }
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(Value(game.Global(g::playerpad)[p]), Value(69)) << p;
+            EXPECT_EQ(Value(game.Global(g::player_btime)[p]), game.Global(g::maxbuildtime)) << p;
+        }
+        EXPECT_FALSE(Pointers());
+        StepToRoom(kFirstCourse);
+        ASSERT_EQ(game.Global(g::room), Value(kFirstCourse));
+        game.Step(2);
+        game.KeyTap(kSpace);
+
+        std::string turn;   // the build turn whose drops are recorded
+        std::vector<int> builders, votes;
+        bool holding = false;
+        for (int frame = 0; frame < 20000 && !Over(); ++frame) {
+            const Value c = game.Get(o::obj_control, v::id);
+            const bool build = game.Get(c, v::build) == Value(1), race = game.Get(c, v::race) == Value(1);
+            const bool paused = game.Global(g::pause) == Value(1);
+            const int pl = Value(game.Get(c, v::ffa_pl)).Int();
+            const int round = Value(game.Global(g::current_gameround)).Int();
+            bool hold = false;
+            int press = 0;
+            if (game.Get(c, v::drawvote) == Value(1)) {
+                // Both players vote to build: the first vote decides.
+                votes.push_back(round);
+                game.KeyTap(kCtrl);
+            } else if (build) {
+                std::string id = std::to_string(round) + "/" + std::to_string(pl) + "/" +
+                                 std::to_string(Value(game.Get(c, v::buildturn)).Int());
+                if (builders.empty() || turn != id) {
+                    turn = id;
+                    builders.push_back(pl);
+                }
+                // The builder's start is held for a frame: the hot-seat prompt checks the key
+                // held, not its press.
+                if (paused) press = kEnter;
+                else hold = true;
+                RecordDrops(id, out);
+            } else if (race && Value(game.Global(g::racestart)[pl]) == Value(1)) {
+                game.KeyTap(kEnter);
+            } else if (race && round == 2 && pl == 0) {
+                hold = true;
+            }
+            // The builder holds ready; player 0 holds right in the last round's race.
+            const int key = build ? kShift : kKeyD;
+            if (hold != holding || (hold && key != heldKey_)) {
+                if (holding) game.KeyUp(heldKey_);
+                if (hold) game.KeyDown(key);
+                heldKey_ = key;
+                holding = hold;
+            }
+            if (press) game.KeyDown(press);
+            game.Step(1);
+            if (press) game.KeyUp(press);
+        }
+        if (holding) game.KeyUp(heldKey_);
+        ASSERT_TRUE(Over()) << "the match ends";
+        // Round 0's builders go from the highest player number down; the later round's follow
+        // the points, each player once.
+        ASSERT_EQ(builders.size(), 4u);
+        EXPECT_EQ(std::vector<int>(builders.begin(), builders.begin() + 2), (std::vector<int>{1, 0}));
+        EXPECT_NE(builders[2], builders[3]);
+        EXPECT_EQ(recorded_.size(), 4u) << "every build turn drops its crates";
+        EXPECT_FALSE(votes.empty()) << "the vote after round 1";
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(global[g::gameend], Value(1));
+        for (int p = 0; p < 2; ++p) {
+            out->finishtime.push_back(Value(global[g::finishtime][p]).Real());
+            out->points.push_back(Value(global[g::points][p]).Real());
+        }
+        out->win = Value(o::obj_game_summary[v::win]).Real();
+    }
+
+private:
+    static constexpr int kShift = 16, kCtrl = 17;
+    int heldKey_ = 0;
+    std::vector<std::string> recorded_;
+
+    bool Over() { return Command_InstanceNumber(o::obj_game_summary.index) > 0; }
+    // The drops of a build turn as they appear: kind and place.
+    void RecordDrops(const std::string& turn, MatchRecord* out) {
+        if (Drops() == 0 || std::find(recorded_.begin(), recorded_.end(), turn) != recorded_.end()) return;
+        recorded_.push_back(turn);
+        Frame frame("test", nullptr, nullptr);
+        for (ObjectId kind : {o::obj_crate, o::obj_toolbox}) {
+            TSL_WITH(kind) {
+                char line[96];
+                snprintf(line, sizeof line, "%s %d: %.0f,%.0f", turn.c_str(), kind.index,
+                         Value(target::self[v::x]).Real(), Value(target::self[v::y]).Real());
+                out->drops.push_back(line);
+            }
+        }
+    }
+};
+
+// The match: walked from the title menu to the set-up page's "quick" rules, started in hot seat,
+// two rounds of building and racing in turn with a vote after round 1; player 0 drives to the
+// finish in the last race and wins. The same seed plays the same match; another drops otherwise.
+TEST(TheMatch, HotSeatTwoRoundsWithAVoteAndTheSummary) {
+    MatchRecord first, again, other;
+    const std::pair<uint32_t, MatchRecord*> runs[] = {{11, &first}, {11, &again}, {12, &other}};
+    for (const auto& [seed, record] : runs) {
+        SCOPED_TRACE(seed);
+        HotSeatMatch run;
+        run.Play(seed, record);
+        run.End();
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    EXPECT_EQ(first.win, 0);
+    EXPECT_GT(first.finishtime[0], 0) << "player 0 finished";
+    EXPECT_FALSE(first.drops.empty());
+    EXPECT_EQ(first.drops, again.drops);
+    EXPECT_EQ(first.finishtime, again.finishtime);
+    EXPECT_EQ(first.points, again.points);
+    EXPECT_EQ(first.win, again.win);
+    EXPECT_NE(first.drops, other.drops);
+}
+
+}  // namespace
+}  // namespace title_menu_test
