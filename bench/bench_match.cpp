@@ -9,7 +9,7 @@
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "bench_clock.h"
 
 #include "core/run.h"
 #include "graphics/null/recording_device.h"
@@ -33,18 +33,6 @@ constexpr int kStickRight = 32767;
 // checkpoint. (The race's own start offsets stack four cars on one another.)
 constexpr double kStartX[4] = {300, 600, 900, 1200};
 constexpr double kRestY = 1748;
-
-double ThreadNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
-
-double WallNanoseconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 bool InRoom(GameHarness& game, int room) { return game.Global(g::room) == Value(room); }
 
