@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,19 @@ inline int LoopbackPort(const char* env, int fallback) {
         return found;
     }();
     return port;
+}
+
+// Runs `frame` (one frame of this peer's game) until `done` holds, with a short sleep after each
+// frame so the other process gets its turn. The bound is real time, not a count of frames: on a
+// loaded machine both games run slowly, and only a peer that never answers should fail.
+inline bool PeerFramesUntil(const std::function<void()>& frame, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        frame();
+        usleep(2000);
+    }
+    return done();
 }
 
 class PeerProcess {

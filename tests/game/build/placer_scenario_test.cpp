@@ -1,7 +1,6 @@
 // A player flies the helicopter with the keyboard, turns a ramp twice, mirrors it and puts it
 // down; then the same over a real session, two game processes on loopback TCP and UDP, where the
 // joiner's copy of the game makes the same part at the same start.
-#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -139,14 +138,9 @@ protected:
     void Use(const std::string& transport) {
         harness::UsePeerTransport(game, transport);
     }
-    // Frames with the HUD's step until done, for at most about 20 s of real time.
+    // Frames with the HUD's step until done.
     bool FramesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 10000; ++i) {
-            if (done()) return true;
-            Frames(1);
-            usleep(2000);
-        }
-        return done();
+        return harness::PeerFramesUntil([this] { Frames(1); }, done);
     }
 
     void Host(const char* transport) {

@@ -2,7 +2,6 @@
 // joiner, whose helicopter opens a crate and takes the gold monkey; both end with the same
 // inventory, count, crate and monkey, and a call the joiner sends for the host's player changes
 // nothing on either.
-#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -50,12 +49,7 @@ protected:
         harness::UsePeerTransport(game, transport);
     }
     bool FramesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 10000; ++i) {
-            if (done()) return true;
-            Frames(1);
-            usleep(2000);
-        }
-        return done();
+        return harness::PeerFramesUntil([this] { Frames(1); }, done);
     }
     // Both helicopters, on every peer: player 0 the host's, player 1 the joiner's.
     void Players(double hostUid, double joinerUid) {

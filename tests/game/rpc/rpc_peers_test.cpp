@@ -1,7 +1,6 @@
 // Two game processes on one data file, transport only: this program hosts on 127.0.0.1:5394 and
 // starts itself again as the joiner, over TCP and then over UDP. Both add the same test bodies.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,14 +27,8 @@ protected:
         global[g::g_rpc_net_on_departure] = Script("test_departure");
         global[g::g_rpc_net_on_arrival] = Script("test_on_arrival");
     }
-    // Steps until done, for at most about 20 s of real time.
     bool StepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 10000; ++i) {
-            if (done()) return true;
-            game.Step(1);
-            usleep(2000);
-        }
-        return done();
+        return harness::PeerFramesUntil([this] { game.Step(1); }, done);
     }
     bool Seen(const std::string& event) { return std::find(Events().begin(), Events().end(), event) != Events().end(); }
 

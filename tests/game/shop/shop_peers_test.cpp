@@ -1,7 +1,6 @@
 // The shop over a real session: two game processes on loopback TCP and UDP. The joiner's player
 // switches to buy mode, buys twice, switches back, sells slot 0 and leaves the shop; the host's copy
 // of that player ends with the same points, inventory, stock and panel state as the joiner's own.
-#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -45,17 +44,15 @@ protected:
     void Use(const std::string& transport) {
         harness::UsePeerTransport(game, transport);
     }
-    // Frames until done, for at most about 20 s of real time. The build phase's clock is held up
-    // meanwhile: on a busy machine the wait could outlast the round, whose race is not the
-    // question here.
+    // Frames until done. The build phase's clock is held up meanwhile: on a busy machine the wait
+    // could outlast the round, whose race is not the question here.
     bool FramesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 10000; ++i) {
-            if (done()) return true;
-            o::obj_control[v::turntime] = 1000;
-            Frames(1);
-            usleep(2000);
-        }
-        return done();
+        return harness::PeerFramesUntil(
+            [this] {
+                o::obj_control[v::turntime] = 1000;
+                Frames(1);
+            },
+            done);
     }
     // Both peers' rooms: player 0 the host's, player 1 the joiner's, each with 120 points and the
     // shop open; shelf 0 offers the ramp worth 25, three in stock.
