@@ -2,7 +2,6 @@
 // keyboard player, started as the party's start platform starts it, is driven by held keys from
 // the start through every checkpoint in order to the finish, and the race records the finishing
 // time, the same on a second run with the same seed.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,10 +11,16 @@ namespace course_test {
 namespace {
 
 // One stretch of a drive: the key held (+1 right, -1 left, 0 none) until the car has come down
-// below `belowY`: out of the start funnel, or onto the next floor of the course.
+// below `belowY` (out of the start funnel, or onto the next floor of the course) or has gone past
+// `pastX` the way it is driven (to a wall where the course turns).
 struct Leg {
     int dir;
     double belowY;
+    double pastX = 0;
+
+    bool Done(double x, double y) const {
+        return y > belowY || (pastX != 0 && (dir > 0 ? x >= pastX : x <= pastX));
+    }
 };
 
 struct Course {
@@ -75,7 +80,8 @@ protected:
         size_t leg = 0;
         int held = 0;
         for (; run.frames < kRaceSeconds * 30 && global[g::finished][0] != 1 && Exists(car); ++run.frames) {
-            while (leg < course.drive.size() && Var(car, v::y).Real() > course.drive[leg].belowY) ++leg;
+            while (leg < course.drive.size() && course.drive[leg].Done(Var(car, v::x).Real(), Var(car, v::y).Real()))
+                ++leg;
             int want = leg < course.drive.size() ? course.drive[leg].dir : 0;
             if (want != held) {
                 if (held) game.KeyUp(held > 0 ? right : left);
@@ -104,6 +110,7 @@ protected:
 // over its edge onto the next, so a leg ends when the car is below the floor it was driven on.
 const Course kCourses[] = {
     {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1, 1e9}}},
+    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1, 1e9}}},
 };
 
 TEST_F(PartyCourse, OneCarDrivesEachCourseThroughEveryCheckpointToTheSameFinishingTime) {
@@ -116,7 +123,6 @@ TEST_F(PartyCourse, OneCarDrivesEachCourseThroughEveryCheckpointToTheSameFinishi
         EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y;
         EXPECT_EQ(run.state, 1) << "still a car at the finish";
         // A clean run takes twenty seconds to a minute.
-        fprintf(stderr, "TIME %s %g frames %d\n", course.name, run.finishtime, run.frames);
         EXPECT_GE(run.finishtime, 20);
         EXPECT_LE(run.finishtime, 60);
         DriveResult again = Drive(course, 7);
