@@ -38,7 +38,6 @@ struct DriveResult {
     double state = -1;
     double x = 0, y = 0;
     int frames = 0;
-    std::vector<std::string> errors;
 };
 
 constexpr int kRaceSeconds = 90;
@@ -46,8 +45,8 @@ constexpr int kSkipIntro = 32;
 
 class PartyCourse : public CourseRoom {
 protected:
-    // A fresh game with `seed`, the party of one keyboard player sent to the course as the start
-    // platform sends it, raced once.
+    // A fresh game with `seed`: the course chosen from the party levels, the party of one keyboard
+    // player sent there as the start platform sends it, and one race.
     DriveResult Drive(const Course& course, uint32_t seed) {
         TearDown();
         game.Finish();
@@ -58,8 +57,14 @@ protected:
         global[g::playercount] = 1;
         global[g::playerpad][0] = players_test::kKeyboard;
         global[g::playeruid][0] = global[g::g_rpc_net_local_uid];
-        global[g::gameroom] = course.room;
-        global[g::room] = course.room;
+        int level = -1;
+        for (int i = 0; i < 12; ++i)
+            if (global[g::mplevel][i] == course.room) level = i;
+        EXPECT_GE(level, 0) << "a party level";
+        if (level < 0) return run;
+        global[g::levelgroup] = 0;
+        global[g::currentlevel] = level;
+        s::__lf_obj_platform_start_alarm0_(global[g::mplevel][level]);
         for (int k = 0; k < 5 && game.Global(g::room) != Value(course.room); ++k) game.Step(1);
         EXPECT_EQ(game.Global(g::room), Value(course.room));
         game.Step(2);
