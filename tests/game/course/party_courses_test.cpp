@@ -39,6 +39,7 @@ struct CourseRun {
     int finishFrame = -1;
     double x = 0, y = 0;
     double state = -1;
+    double temptime = -1;
     std::string trail;
 };
 
@@ -80,6 +81,9 @@ protected:
             if (now != run->passed.back()) {
                 run->passed.push_back(now);
                 run->at.push_back(frame);
+                char line[64];
+                snprintf(line, sizeof line, " [checkpoint %.0f at %.0f,%.0f]", now, Var(car, v::x).Real(), Var(car, v::y).Real());
+                run->trail += line;
             }
             if (frame % 15 == 0) {
                 char line[64];
@@ -103,6 +107,7 @@ protected:
         run->x = Var(car, v::x).Real();
         run->y = Var(car, v::y).Real();
         run->state = Var(car, v::playerstate).Real();
+        run->temptime = global[g::temptime][0].Peek().Real();
     }
 };
 
@@ -118,11 +123,13 @@ TEST_P(PartyCourses, OneCarDrivesThroughEveryCheckpointToTheFinishAndTheSameSeed
     EXPECT_EQ(global[g::checkpointcount], Value(course.checkpoints));
     EXPECT_EQ(first.passed, order) << first.trail;
     ASSERT_GE(first.finishFrame, 0) << "the car is at (" << first.x << ", " << first.y << ")" << first.trail;
-    EXPECT_GE(first.finishFrame, 20 * 30) << "a run of at least 20 seconds";
+    EXPECT_GE(first.finishFrame, 20 * 30) << "a run of at least 20 seconds" << first.trail;
     EXPECT_LE(first.finishFrame, 60 * 30) << "a run of at most 60 seconds";
     EXPECT_EQ(first.state, 1) << "still a car, not wrecked on the way";
     Value finish = b::instance_find(o::obj_platform_finish, 0);
     EXPECT_LT(std::abs(first.x - Var(finish, v::x).Real()), 264);
+    // The finish's time reading, which the round keeps as the player's finishing time.
+    EXPECT_GT(first.temptime, 0);
 
     TearDown();
     game.Finish();
@@ -134,10 +141,18 @@ TEST_P(PartyCourses, OneCarDrivesThroughEveryCheckpointToTheFinishAndTheSameSeed
     EXPECT_EQ(again.finishFrame, first.finishFrame);
     EXPECT_EQ(again.x, first.x);
     EXPECT_EQ(again.y, first.y);
+    EXPECT_EQ(again.temptime, first.temptime);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, PartyCourses,
-                         ::testing::Values(Course{"breeze", 8, 3, {{"right", 3380, 0}, {"none", 0, 60}, {"left", 640, 0}, {"none", 0, 60}, {"right", 4000, 0}}}),
+                         ::testing::Values(
+                             // Right along the top shelf, back left along the middle one, right
+                             // along the ground; each drop's wait lets the car settle.
+                             Course{"breeze", 8, 3, {{"right", 3380, 0}, {"none", 0, 60}, {"left", 640, 0}, {"none", 0, 60}, {"right", 4000, 0}}},
+                             // Up the stern and along the deck, off the bow, back left under the
+                             // ship to the stern, right to the bow and back to the finish.
+                             Course{"mothership", 10, 3, {{"right", 3400, 0}, {"none", 0, 30}, {"left", 1820, 0}, {"none", 0, 30},
+                                                          {"right", 3400, 0}, {"none", 0, 30}, {"left", -1, 0}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
