@@ -1,10 +1,10 @@
-// The party courses of the breeze, the mothership and the strawberry rooms as the packed game
-// holds them: one car put on a course's start position and driven as a player drives it passes
+// The party courses of the breeze and the mothership rooms as the packed game holds them: one car put on a course's start position and driven as a player drives it passes
 // every checkpoint in order and reaches the finish, in a run of 20 to 60 seconds, and the same
 // seed and the same input drive the same run.
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "course_room.h"
 
@@ -16,7 +16,8 @@ namespace {
 constexpr int kStandInGameRoom = 9;
 
 // A stretch of the drive: `key` ("right", "left" or "none") is held while the car's x is short
-// of `untilX` in the key's direction (for "none", for `frames` frames).
+// of `untilX` in the key's direction (for "none", for `frames` frames). The car keeps facing
+// right: the left key backs it, at about a third of its speed forwards.
 struct Leg {
     const char* key;
     double untilX;
