@@ -1,6 +1,7 @@
-// The party courses of the breeze and the mothership rooms as the packed game holds them: one car put on a course's start position and driven as a player drives it passes
-// every checkpoint in order and reaches the finish, in a run of 20 to 60 seconds, and the same
-// seed and the same input drive the same run.
+// The party courses of the breeze and the mothership rooms as the packed game holds them: one
+// car put on a course's start position and driven as a player drives it passes every checkpoint
+// in order and reaches the finish, in a run of 20 to 60 seconds, and the same seed and the same
+// input drive the same run.
 #include <cmath>
 #include <cstdio>
 #include <string>
