@@ -1,7 +1,7 @@
-// The party courses of the breeze and the mothership rooms as the packed game holds them: one
-// car put on a course's start position and driven as a player drives it passes every checkpoint
-// in order and reaches the finish, in a run of 20 to 60 seconds, and the same seed and the same
-// input drive the same run.
+// The party courses of the breeze, the mothership and the strawberry rooms as the packed game
+// holds them: one car put on a course's start position and driven as a player drives it passes
+// every checkpoint in order and reaches the finish, in a run of 20 to 60 seconds, and the same
+// seed and the same input drive the same run.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -154,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(Rooms, PartyCourses,
                              // Up the stern and along the deck, off the bow, back left under the
                              // ship to the stern, right to the bow and back to the finish.
                              Course{"mothership", 10, 3, {{"right", 3400, 0}, {"none", 0, 30}, {"left", 1820, 0}, {"none", 0, 30},
+                                                          {"right", 3400, 0}, {"none", 0, 30}, {"left", -1, 0}}},
+                             // Over the mound to the far wall, backed over it to the left end,
+                             // over it again and back onto the finish if the jump flew past it.
+                             Course{"strawberry", 12, 2, {{"right", 3400, 0}, {"none", 0, 30}, {"left", 1000, 0}, {"none", 0, 30},
                                                           {"right", 3400, 0}, {"none", 0, 30}, {"left", -1, 0}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
