@@ -163,6 +163,14 @@ TEST(RoomCode, OldAndThirdSetUpRoomsReseedOnEveryVisit) {
 TEST(RoomCode, TreeRoomsGiveEveryTreeTheirSprite) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
+    // The room holds a course now, whose parts and camera read the game's settings and the
+    // match's state on their way in: the game is let through its start to the title first.
+    for (int k = 0; k < 30 && Run_RoomIndex != 1; ++k) game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::leveledit] = 0;
+        global[g::gamemode] = "farfaraway";
+    }
     GoTo(game, 8);   // rm_breeze1
     Frame frame("test", nullptr, nullptr);
     Value a = b::instance_create_layer(100, 100, "instances", o::obj_tree);
