@@ -114,24 +114,38 @@ TSL_SCRIPT(scr_check_startpos) {
 // needs that the level lacks leaves the spawn and the helicopters' starts as they were.
 TSL_SCRIPT(scr_startpos_init_copter) {
     Value start = First(o::obj_start1);
+    bool found = true;
     if (global[g::checkpointcount] > 0) {
         Value sx = 0, sy = 0;
-        for (Value i = 0; i < global[g::playercount]; ++i) {
+        for (Value i = 0; found && i < global[g::playercount]; ++i) {
             Value last = global[g::mycheckpoint][i];
             Value point = last > 0 ? global[g::checkpoint][last] : start;
-            if (!Exists(point)) return 0;
+            found = Exists(point);
+            if (!found) break;
             sx += at(point)[v::x];
             sy += at(point)[v::y];
         }
-        global[g::spawnx] = sx / global[g::playercount];
-        global[g::spawny] = sy / global[g::playercount];
+        if (found) {
+            global[g::spawnx] = sx / global[g::playercount];
+            global[g::spawny] = sy / global[g::playercount];
+        }
     } else if (global[g::tankgame]) {
         global[g::spawnx] = global[g::room_width] / 2;
         global[g::spawny] = global[g::room_height] / 2;
     } else {
-        if (!Exists(start)) return 0;
-        global[g::spawnx] = at(start)[v::x];
-        global[g::spawny] = at(start)[v::y];
+        found = Exists(start);
+        if (found) {
+            global[g::spawnx] = at(start)[v::x];
+            global[g::spawny] = at(start)[v::y];
+        }
+    }
+    // A level that lacks the start or a checkpoint the spawn needs keeps the spawn it had. One
+    // that never had a spawn (a level without any start) takes the room's centre, as the tank
+    // game does: the build round puts the helicopters at these points and stopped without them.
+    if (!found) {
+        if (b::variable_instance_exists(self[v::id], "cstartx")) return 0;
+        global[g::spawnx] = global[g::room_width] / 2;
+        global[g::spawny] = global[g::room_height] / 2;
     }
     const double corner[4][2] = {{-128, -128}, {128, 128}, {-128, 128}, {128, -128}};
     for (int i = 0; i < 4; ++i) {

@@ -194,6 +194,21 @@ TEST_F(StartPositions, HelicoptersSpawnAroundTheAverageOfTheLastCheckpoints) {
     EXPECT_EQ(global[g::spawnx], Value(1920));
 }
 
+// A level with no start at all (a party level without a course) still gives the build round its
+// helicopters' points: the room's centre, as in the tank game.
+TEST_F(StartPositions, ALevelWithoutAnyStartSpawnsHelicoptersAroundTheRoomsCentre) {
+    FreshRoom();
+    TSL_WITH(o::obj_start1) { b::instance_destroy(); }
+    global[g::checkpointcount] = 0;
+    global[g::tankgame] = 0;
+    ASSERT_EQ(b::variable_instance_exists(Control(), "cstartx"), Value(0)) << "a controller that never spawned";
+    TSL_WITH(Control()) { s::scr_startpos_init_copter(); }
+    EXPECT_EQ(global[g::spawnx], global[g::room_width] / 2);
+    EXPECT_EQ(global[g::spawny], global[g::room_height] / 2);
+    EXPECT_EQ(at(Control())[v::cstartx][1], global[g::room_width] / 2 + 128);
+    EXPECT_EQ(at(Control())[v::cstarty][1], global[g::room_height] / 2 + 128);
+}
+
 TEST_F(StartPositions, AFirstVipStartResetsTheVipCount) {
     global[g::vipsinplay] = 3;
     Make(o::obj_vipstart1, 500, 900, "control");
