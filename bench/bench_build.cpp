@@ -55,26 +55,8 @@ Value Join(int slot) {
     global[g::player][slot] = heli;
     TSL_WITH(heli) { s::scr_init_player(69, 2, slot); }
     global[g::playercount] += 1;
-    Value hud = b::instance_create_layer(0, 0, "instances", o::obj_player_gui);
+    Value hud = Bench_PlacingHud(slot);
     global[g::gui][slot] = hud;
-    auto h = at(hud);
-    h[v::playernr] = slot;
-    h[v::pad] = 69;
-    h[v::placer] = -4;
-    h[v::inventory] = 1;
-    h[v::shop] = 0;
-    h[v::selected] = 0;
-    h[v::cat] = 99;
-    h[v::part] = 99;
-    h[v::curpart] = 99;
-    h[v::partchosen] = 0;
-    h[v::active] = 0;
-    h[v::partcount] = 0;
-    h[v::canselect] = 0;
-    h[v::placepart] = -4;
-    h[v::rot] = 0;
-    h[v::flip] = -1;
-    h[v::prt] = -4;
     return hud;
 }
 

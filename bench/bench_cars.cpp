@@ -47,25 +47,6 @@ Value Join(int slot, double x) {
     return id;
 }
 
-// The car and its wheels back at x on the floor, standing still, its race not yet finished.
-void PutBack(const Value& car, double x) {
-    global[g::finished][at(car)[v::playernr]] = 0;
-    double dx = x - Value(at(car)[v::phy_position_x]).Real();
-    double dy = kRest - Value(at(car)[v::phy_position_y]).Real();
-    for (VarId part : {v::id, v::wheel, v::wheel2}) {
-        Value id = at(car)[part];
-        if (!b::instance_exists(id)) continue;
-        auto p = at(id);
-        p[v::phy_position_x] += dx;
-        p[v::phy_position_y] += dy;
-        p[v::phy_speed_x] = 0;
-        p[v::phy_speed_y] = 0;
-        p[v::phy_angular_velocity] = 0;
-    }
-    at(car)[v::phy_rotation] = 0;
-    at(car)[v::spd] = 0;
-}
-
 void BM_FourCarFrame(benchmark::State& state) {
     GameHarness game;
     if (!Bench_EnterEmptyRoom(game, 59, state)) return;
@@ -111,7 +92,7 @@ void BM_FourCarFrame(benchmark::State& state) {
         state.PauseTiming();
         if (frames % kPutBack == 0) {
             Frame frame("bench", nullptr, nullptr);
-            for (int slot = 0; slot < 4; ++slot) PutBack(cars[slot], kStart[slot]);
+            for (int slot = 0; slot < 4; ++slot) Bench_PutCarBack(cars[slot], kStart[slot], kRest);
         }
         steerCopies();
         state.ResumeTiming();

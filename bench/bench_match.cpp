@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_clock.h"
+#include "game_bench.h"
 
 #include "core/run.h"
 #include "graphics/null/recording_device.h"
@@ -53,30 +54,6 @@ constexpr Kind kKinds[] = {
 };
 constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
 
-// A HUD of player 0 as the shop leaves it, through which the parts are put down.
-Value PlacingHud() {
-    Value hud = b::instance_create_layer(0, 0, "instances", o::obj_player_gui);
-    auto h = at(hud);
-    h[v::playernr] = 0;
-    h[v::pad] = 69;
-    h[v::placer] = -4;
-    h[v::inventory] = 1;
-    h[v::shop] = 0;
-    h[v::selected] = 0;
-    h[v::cat] = 99;
-    h[v::part] = 99;
-    h[v::curpart] = 99;
-    h[v::partchosen] = 0;
-    h[v::active] = 0;
-    h[v::partcount] = 0;
-    h[v::canselect] = 0;
-    h[v::placepart] = -4;
-    h[v::rot] = 0;
-    h[v::flip] = -1;
-    h[v::prt] = -4;
-    return hud;
-}
-
 void SetBuildTable(const Value& hud, bool mirrored) {
     struct Row {
         int part;
@@ -109,22 +86,7 @@ int PlacedParts() {
 void PutBack() {
     for (int slot = 0; slot < 4; ++slot) {
         Value car = global[g::player][slot];
-        if (!b::instance_exists(car)) continue;
-        global[g::finished][slot] = 0;
-        double dx = kStartX[slot] - Value(at(car)[v::phy_position_x]).Real();
-        double dy = kRestY - Value(at(car)[v::phy_position_y]).Real();
-        for (VarId part : {v::id, v::wheel, v::wheel2}) {
-            Value id = at(car)[part];
-            if (!b::instance_exists(id)) continue;
-            auto p = at(id);
-            p[v::phy_position_x] += dx;
-            p[v::phy_position_y] += dy;
-            p[v::phy_speed_x] = 0;
-            p[v::phy_speed_y] = 0;
-            p[v::phy_angular_velocity] = 0;
-        }
-        at(car)[v::phy_rotation] = 0;
-        at(car)[v::spd] = 0;
+        if (b::instance_exists(car)) Bench_PutCarBack(car, kStartX[slot], kRestY);
     }
 }
 
@@ -161,7 +123,7 @@ void BM_MatchFrame(benchmark::State& state) {
     }
     {
         Frame frame("bench", nullptr, nullptr);
-        Value hud = PlacingHud();
+        Value hud = Bench_PlacingHud(0);
         Value was = global[g::gui][0].Peek();
         global[g::gui][0] = hud;
         // Two rows of parts high above where the cars start, every other ten turned about.
