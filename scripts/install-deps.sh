@@ -6,7 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache libsdl2-dev libgl-dev 
       libjson-c-dev libzip-dev zipcmp zipmerge ziptool libpcre2-dev libgif-dev libjpeg-dev libpng-dev
       zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-noto-core fonts-wqy-microhei libcurl4-openssl-dev
       googletest libgtest-dev libgmock-dev
-      libbenchmark-dev clang libclang-rt-14-dev unzip)
+      libbenchmark-dev clang libclang-rt-14-dev lld unzip)
 # zipcmp, zipmerge and ziptool: libzip-dev's CMake config names their programs and refuses to
 # load without them. unzip: the ZIP writer's tests have an outside program test its archives.
 missing=()
