@@ -2,10 +2,11 @@
 // course (room 9), player 0 on the keyboard holding D and players 1 to 3 on gamepads with their
 // sticks to the right, over a course with 40 parts put down through the part-creation body
 // (platforms, ramps both ways, curved ramps and ice platforms above the cars' floor). The set-up
-// runs untimed: Seed(1), the recording graphics device, the match started by its own controller
-// (level intro skipped with the jump key, the race start and its count-down), the cars set apart
-// on the floor and 60 frames driven. One iteration is one whole frame; every 120 frames the cars
-// are put back at their places, untimed, so that nobody reaches the finish.
+// runs untimed: Seed(1), a returning player's save area (English chosen at an earlier start), the
+// recording graphics device, the match started by its own controller (level intro skipped with
+// the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
+// driven. One iteration is one whole frame; every 120 frames the cars are put back at their
+// places, untimed, so that nobody reaches the finish.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
@@ -91,6 +92,7 @@ void PutBack() {
 }
 
 void BM_MatchFrame(benchmark::State& state) {
+    Bench_ReturningPlayer player;
     GameHarness game;
     game.Seed(1);
     if (!game.Start()) {
