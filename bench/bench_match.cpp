@@ -38,12 +38,8 @@ constexpr double kRestY = 1748;
 
 bool InRoom(GameHarness& game, int room) { return game.Global(g::room) == Value(room); }
 
-// The parts of the course, in turn: [cat, part, mirrored]; all of them stand still.
-struct Kind {
-    int cat, part;
-    bool mirrored;
-};
-constexpr Kind kKinds[] = {
+// The parts of the course, in turn; all of them stand still.
+constexpr Bench_PartKind kKinds[] = {
     {0, 3, false},   // 6x1 platform
     {1, 1, false},   // 3x2 ramp
     {1, 1, true},    // 3x2 ramp, the other way
@@ -54,28 +50,6 @@ constexpr Kind kKinds[] = {
     {0, 7, false},   // ice platform
 };
 constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
-
-void SetBuildTable(const Value& hud, bool mirrored) {
-    struct Row {
-        int part;
-        ObjectId plain, flipped;
-    };
-    for (Row r : {Row{1, o::obj_ramp_3x2, o::obj_ramp_3x2_flip}, Row{3, o::obj_ramp_6x2, o::obj_ramp_6x2_flip},
-                  Row{8, o::obj_pieslice, o::obj_pieslice_flip}})
-        at(hud)[v::trackpart_build][1][r.part] = (mirrored ? r.flipped : r.plain).index;
-}
-
-void PlaceOne(const Value& hud, const Kind& k, double x, double y, double rot) {
-    s::qs_list_add(global[g::partslist][0], global[g::trackpart][k.cat][k.part]);
-    s::qs_list_add(global[g::cat_info][0], k.cat);
-    s::qs_list_add(global[g::part_info][0], k.part);
-    SetBuildTable(hud, k.mirrored);
-    auto h = at(hud);
-    h[v::cat] = k.cat;
-    h[v::part] = k.part;
-    h[v::partcount] = s::qs_list_size(global[g::partslist][0]);
-    s::__lf_scr_place_trackpart_(k.cat, k.part, 0, 0, x, y, rot, -4, -10000, -10000, k.mirrored ? 1 : -1);
-}
 
 int PlacedParts() {
     int made = 0;
@@ -131,7 +105,7 @@ void BM_MatchFrame(benchmark::State& state) {
         // Two rows of parts high above where the cars start, every other ten turned about.
         for (int i = 0; i < kParts; ++i) {
             int column = i % 20, row = i / 20;
-            PlaceOne(hud, kKinds[i % kKindCount], 96 + column * 192, 500 + row * 240, (i / 10) % 2 ? 0 : 180);
+            Bench_PlaceOne(hud, kKinds[i % kKindCount], 96 + column * 192, 500 + row * 240, (i / 10) % 2 ? 0 : 180);
         }
         b::instance_destroy(hud);
         global[g::gui][0] = was;

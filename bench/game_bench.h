@@ -94,6 +94,41 @@ inline tsl::Value Bench_PlacingHud(int slot) {
     return hud;
 }
 
+// A part the benchmarks put down: its [cat, part] in the catalogue and whether it is mirrored.
+struct Bench_PartKind {
+    int cat, part;
+    bool mirrored;
+};
+
+// The HUD's table of what each catalogue part builds, plain or mirrored, for the parts the
+// benchmarks use: the three ramps and the hatch (which opens up or down).
+inline void Bench_SetBuildTable(const tsl::Value& hud, bool mirrored) {
+    using namespace tsl;
+    struct Row {
+        int part;
+        ObjectId plain, flipped;
+    };
+    for (Row r : {Row{1, o::obj_ramp_3x2, o::obj_ramp_3x2_flip}, Row{3, o::obj_ramp_6x2, o::obj_ramp_6x2_flip},
+                  Row{8, o::obj_pieslice, o::obj_pieslice_flip}})
+        at(hud)[v::trackpart_build][1][r.part] = (mirrored ? r.flipped : r.plain).index;
+    at(hud)[v::trackpart_build][0][6] = (mirrored ? o::obj_hedge_up_place : o::obj_hedge_down_place).index;
+}
+
+// One part into player 0's inventory and down at (x, y), turned by `rot`, through the
+// part-creation body.
+inline void Bench_PlaceOne(const tsl::Value& hud, const Bench_PartKind& k, double x, double y, double rot) {
+    using namespace tsl;
+    s::qs_list_add(global[g::partslist][0], global[g::trackpart][k.cat][k.part]);
+    s::qs_list_add(global[g::cat_info][0], k.cat);
+    s::qs_list_add(global[g::part_info][0], k.part);
+    Bench_SetBuildTable(hud, k.mirrored);
+    auto h = at(hud);
+    h[v::cat] = k.cat;
+    h[v::part] = k.part;
+    h[v::partcount] = s::qs_list_size(global[g::partslist][0]);
+    s::__lf_scr_place_trackpart_(k.cat, k.part, 0, 0, x, y, rot, -4, -10000, -10000, k.mirrored ? 1 : -1);
+}
+
 // The car and its wheels back at (x, y), standing still, its race not yet finished.
 inline void Bench_PutCarBack(const tsl::Value& car, double x, double y) {
     using namespace tsl;
