@@ -28,11 +28,13 @@ namespace {
 
 constexpr int kLobbyRoom = 6;
 constexpr int kPartySetupRoom = 3;
-constexpr int kSpace = 32, kEnter = 13;
+constexpr int kSpace = 32;
 constexpr uint32_t kSeed = 7;
 constexpr int kRaceSeconds = 90;
 // The start platform of the set-up room spans these x.
 constexpr double kPlatformLeft = 2080, kPlatformRight = 2250;
+// A driver this far left stands over the set-up room's nearest car body.
+constexpr double kCarBodyX = 540;
 
 // One stretch of a drive: the key held (+1 right, -1 left, 0 none) for `frames` frames, or, when
 // that is 0, until the car has come down below `belowY` (out of the start funnel, or onto the next
@@ -73,7 +75,7 @@ const Course kCourses[] = {
     // the finish if the jump flew past it.
     {"rm_strawberry", 12, 2,
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}}},
-    {"rm_harbour", 16, 2, {{0, 700}, {-1, 1200}, {1, 1700}, {-1}}},
+    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}},
     {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}},
     {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}}},
 };
@@ -88,6 +90,7 @@ struct LevelRunResult {
     double x = 0, y = 0;
     double finishX = 0;
     int frames = 0;
+    std::string trail;  // where the car was each second, for a failure's message
 };
 
 class LevelStart : public TitleMenu {
@@ -169,20 +172,24 @@ protected:
         ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
         game.Step(5);
 
-        // Any key joins the keyboard, as a driver on foot, who gets in over a parked car body.
-        game.KeyTap(KeyOf(1));
-        game.Step(3);
+        // The keyboard's first press joins it, as a driver on foot at the first start; he walks left
+        // to the nearest car body and gets in with the car key.
+        game.KeyDown(KeyOf(-1));
+        StepUntil([&] { return game.Global(g::playercount) == Value(1); }, 30);
         ASSERT_EQ(game.Global(g::playercount), Value(1));
-        {
-            Frame frame("test", nullptr, nullptr);
-            ASSERT_TRUE(Exists(b::instance_find(o::obj_cardummy_vip_0, 0)));
-            at(Player(0))[v::x] = o::obj_cardummy_vip_0[v::x];
-            at(Player(0))[v::phy_position_x] = o::obj_cardummy_vip_0[v::x];
-        }
+        ASSERT_EQ(CarVar(v::playerstate), 0) << "a driver on foot";
+        StepUntil([&] { return CarVar(v::x) <= kCarBodyX; }, 60);
+        game.KeyUp(KeyOf(-1));
         game.Step(2);
-        game.KeyTap(kEnter);
-        game.Step(10);
+        const int inout = Value(game.Global(g::kb_key_carinout)).Int();
+        for (int k = 0; k < 10 && CarVar(v::playerstate) != 1; ++k) {
+            game.KeyDown(inout);
+            game.Step(1);
+            game.KeyUp(inout);
+            game.Step(1);
+        }
         ASSERT_EQ(CarVar(v::playerstate), 1) << "the driver took a car";
+        game.Step(10);
         // Onto the start platform: the driver steers back when the car rolls past either end, and
         // the party goes once it stands there.
         int held = 0;
@@ -237,6 +244,11 @@ protected:
                 ++inLeg;
             }
             game.Step(1);
+            if (run.frames % 30 == 0) {
+                char line[64];
+                snprintf(line, sizeof line, " %d:(%.0f,%.0f)", run.frames, CarVar(v::x), CarVar(v::y));
+                run.trail += line;
+            }
             double now = Value(game.Global(g::mycheckpoint)[0]).Real();
             if (now != run.checkpoints.back()) {
                 run.checkpoints.push_back(now);
@@ -314,8 +326,9 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
     }
     std::vector<double> order;
     for (int c = 0; c <= course.checkpoints; ++c) order.push_back(c);
-    EXPECT_EQ(run.checkpoints, order);
-    ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y;
+    EXPECT_EQ(run.checkpoints, order) << run.trail;
+    ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
+                              << run.trail;
     EXPECT_EQ(run.state, 1) << "still a car at the finish";
     EXPECT_LT(std::abs(run.x - run.finishX), 264) << "on the finish platform";
     // A clean run takes twenty seconds to a minute.
