@@ -6,6 +6,12 @@
 // start through every checkpoint in order to the finish, and two runs give the same finishing time.
 // A second test takes a picture of each level's start with the game's screenshot key.
 //
+// The command line's -record opens its file when input starts, so a recording made that way would
+// begin at the title menu and hold the whole walk; the recorder is opened at the race's start
+// instead (harness/input_file.h), so that the walk stays the test's own and the file holds the drive
+// only. The walk is part of what a recording replays against: a change to it, a course or a car
+// asks for new recordings.
+//
 // A new level is one row of kCourses and one recording. To record the recordings again, run
 //   SCRIVLET_LEVEL_RUNS_RECORD=../tests/fixtures/levels tests/game/course/test_game_course --gtest_filter='Levels/LevelRun.*'
 // in the build folder: each course is then driven by its legs with the recorder on, the file is
