@@ -97,8 +97,12 @@ TEST_F(DownloadedLevels, CompleteFoldersNamedByDigitsAreListedAndTheRestSaySoOrN
 TEST_F(DownloadedLevels, ALaterRunListsOnlyWhatIsStillInstalled) {
     Install("12", "{}", Level("docks", "16"));
     Install("20", "{}", Level("snow", "20"));
+    // A record the mod screens keep outlives a run that had no earlier levels to drop.
+    global[g::modio_config_map] = s::qs_map_create();
+    s::qs_map_set(global[g::modio_config_map], 999, "browsed");
     Index();
     ASSERT_EQ(Listed(), (std::vector<std::string>{"12 docks 16", "20 snow 20"}));
+    EXPECT_EQ(s::qs_map_find_value(global[g::modio_config_map], 999), Value("browsed"));
     Value first = global[g::dl_level][0];
 
     fs::remove_all(files.Path("modio/mods/12"));
