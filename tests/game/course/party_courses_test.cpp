@@ -117,6 +117,7 @@ const Course kCourses[] = {
     {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1, 1e9}}},
     {"rm_harbour", 16, 2, {{0, 700}, {-1, 1200}, {1, 1700}, {-1, 1e9}}},
     {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1, 1e9}}},
+    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1700}, {-1, 1e9}}},
 };
 
 TEST_F(PartyCourse, OneCarDrivesEachCourseThroughEveryCheckpointToTheSameFinishingTime) {
