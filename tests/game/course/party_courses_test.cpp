@@ -119,6 +119,7 @@ const Course kCourses[] = {
     {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1, 1e9}}},
     {"rm_broccoli", 13, 2, {{0, 700}, {1, 1700}, {-1, 1e9}}},
     {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1700}, {-1, 1e9}}},
+    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3500}, {-1, 1e9, 250}, {1, 1e9}}},
 };
 
 TEST_F(PartyCourse, OneCarDrivesEachCourseThroughEveryCheckpointToTheSameFinishingTime) {
