@@ -21,9 +21,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/object.h"
+#include "core/room.h"
 #include "harness/call_builtin.h"
 #include "harness/input_file.h"
 #include "harness/screenshot_check.h"
@@ -358,6 +361,38 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every course is laid out of the static track parts and the course pieces alone: nothing whose own
+// behaviour is still to come (moving parts, traps, props, tools) stands in a party level.
+class LevelParts : public LevelStart {};
+
+TEST_F(LevelParts, EveryCourseIsMadeOfStaticPartsAndCoursePiecesAlone) {
+    Start(true);
+    const std::set<std::string> kBuilt = {
+        // what every game room holds
+        "obj_camera", "obj_view_control", "obj_shop_spawner",
+        // the course pieces
+        "obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_checkpoint_2", "obj_checkpoint_3",
+        "obj_checkpoint_4",
+        // the static track parts
+        "obj_platform_1x1", "obj_platform_2x1", "obj_platform_3x1", "obj_platform_6x1", "obj_platform_6x6",
+        "obj_platform_ice", "obj_glassblock", "obj_pieslice", "obj_pieslice_flip", "obj_ramp_3x1", "obj_ramp_3x1_flip",
+        "obj_ramp_3x2", "obj_ramp_3x2_flip", "obj_ramp_6x2", "obj_ramp_6x2_flip", "obj_ramp_6x4", "obj_ramp_6x4_flip"};
+    for (const Course& course : kCourses) {
+        SCOPED_TRACE(course.name);
+        const CRoom* room = Room_Data(course.room);
+        ASSERT_NE(room, nullptr);
+        EXPECT_STREQ(room->name, course.name);
+        std::set<std::string> placed;
+        for (int i = 0; i < room->instanceRecordCount; ++i) {
+            const char* name = Object_Name(room->instanceRecords[i].objectIndex);
+            placed.insert(name ? name : "(no object)");
+        }
+        for (const char* piece : {"obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_shop_spawner"})
+            EXPECT_EQ(placed.count(piece), 1u) << "the course has its " << piece;
+        for (const std::string& name : placed) EXPECT_EQ(kBuilt.count(name), 1u) << "the course places " << name;
+    }
+}
 
 // Each level's start, the car on the start after the count-down, through the screenshot key on the
 // real OpenGL device: a picture of the window that is not of one colour, and another picture for
