@@ -397,7 +397,41 @@ TEST_F(LevelParts, EveryCourseIsMadeOfStaticPartsAndCoursePiecesAlone) {
 // Each level's start, the car on the start after the count-down, through the screenshot key on the
 // real OpenGL device: a picture of the window that is not of one colour, and another picture for
 // every level.
-class LevelScreenshots : public LevelStart {};
+class LevelScreenshots : public LevelStart {
+protected:
+    // The level started as the set-up room's start platform starts it, for a party of one keyboard
+    // player, on the real window. The walk there from the title menu is the level runs' to check;
+    // drawn in software, frame by frame, it would cost a picture several times its own time.
+    void StartLevel(const Course& course) {
+        game.Seed(kSeed);
+        Start(true, true);
+        if (IsSkipped() || HasFatalFailure()) return;
+        int level = -1;
+        {
+            Frame frame("test", nullptr, nullptr);
+            for (int i = 0; i < 12; ++i)
+                if (Value(global[g::mplevel][i]) == Value(course.room)) level = i;
+            ASSERT_GE(level, 0) << "a party level";
+            global[g::gamemode] = "alltogether";
+            global[g::tankgame] = 0;
+            global[g::current_gameround] = 0;
+            global[g::startinitialized] = 0;
+            global[g::checkpointcount] = 0;
+            global[g::leveledit] = 0;
+            global[g::playercount] = 1;
+            global[g::playerpad][0] = 69;
+            global[g::playeruid][0] = global[g::g_rpc_net_local_uid];
+            global[g::levelgroup] = 0;
+            global[g::currentlevel] = level;
+            s::__lf_obj_platform_start_alarm0_(global[g::mplevel][level]);
+        }
+        StepToRoom(course.room);
+        ASSERT_EQ(game.Global(g::room), Value(course.room));
+        game.Step(2);
+        game.KeyTap(kSpace);
+        ASSERT_TRUE(StepUntil([&] { return Racing(); }, 600)) << "the race gets past its count-down";
+    }
+};
 
 TEST_F(LevelScreenshots, EachLevelsStartThroughTheScreenshotKey) {
     const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
@@ -405,7 +439,7 @@ TEST_F(LevelScreenshots, EachLevelsStartThroughTheScreenshotKey) {
     std::vector<screenshot::Picture> pictures;
     for (const Course& course : kCourses) {
         SCOPED_TRACE(course.name);
-        EnterLevel(course, true);
+        StartLevel(course);
         if (IsSkipped() || HasFatalFailure()) return;
         // The camera settles on the start.
         game.Step(15);
