@@ -55,7 +55,7 @@ void BM_FireFrame(benchmark::State& state) {
         state.SkipWithError(game.Error().c_str());
         return;
     }
-    for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
+    game.StepToRoom(1, 30);
     if (game.Global(g::room) != Value(1)) {
         state.SkipWithError("the game does not reach room 1");
         return;

@@ -36,8 +36,6 @@ constexpr int kStickRight = 32767;
 constexpr double kStartX[4] = {300, 600, 900, 1200};
 constexpr double kRestY = 1748;
 
-bool InRoom(GameHarness& game, int room) { return game.Global(g::room) == Value(room); }
-
 // The parts of the course, in turn; all of them stand still.
 constexpr Bench_PartKind kKinds[] = {
     {0, 3, false},   // 6x1 platform
@@ -73,7 +71,7 @@ void BM_MatchFrame(benchmark::State& state) {
         state.SkipWithError(game.Error().c_str());
         return;
     }
-    for (int frame = 0; frame < 30 && !InRoom(game, 1); ++frame) game.Step(1);
+    game.StepToRoom(1, 30);
     int pads[3];
     for (int& pad : pads) pad = game.AttachController();
     game.Step(2);
@@ -92,8 +90,7 @@ void BM_MatchFrame(benchmark::State& state) {
         }
         global[g::room] = kCourseRoom;
     }
-    for (int frame = 0; frame < 10 && !InRoom(game, kCourseRoom); ++frame) game.Step(1);
-    if (!InRoom(game, kCourseRoom)) {
+    if (!game.StepToRoom(kCourseRoom, 10)) {
         state.SkipWithError("the game does not reach the first course");
         return;
     }

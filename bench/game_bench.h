@@ -55,12 +55,12 @@ inline bool Bench_EnterEmptyRoom(GameHarness& game, int seed, benchmark::State& 
         state.SkipWithError(game.Error().c_str());
         return false;
     }
-    for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
+    game.StepToRoom(1, 30);
     {
         Frame frame("bench", nullptr, nullptr);
         global[g::room] = 7;
     }
-    for (int frame = 0; frame < 5 && game.Global(g::room) != Value(7); ++frame) game.Step(1);
+    game.StepToRoom(7, 5);
     if (game.Global(g::room) != Value(7)) {
         state.SkipWithError("the game does not reach the empty room");
         return false;

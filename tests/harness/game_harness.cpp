@@ -241,6 +241,11 @@ int GameHarness::Step(int frames) {
     return run;
 }
 
+bool GameHarness::StepToRoom(int room, int maxFrames) {
+    for (int k = 0; k < maxFrames && Run_RoomIndex != room && Run_Running; ++k) Step(1);
+    return Run_RoomIndex == room;
+}
+
 bool GameHarness::Running() const { return Run_Running; }
 
 bool GameHarness::WaitForAudioGroups() {

@@ -58,6 +58,8 @@ public:
     bool Start(datafile::GameDesc game, std::vector<std::string> extraArgs = {});
     // Runs frames until the game stops or n frames have run; returns the frames run.
     int Step(int frames);
+    // Runs frames until the game is in room `room`, at most maxFrames; whether it is there.
+    bool StepToRoom(int room, int maxFrames);
     bool Running() const;
     // Waits until every audio group of the game has loaded (false after a minute), stepping a frame
     // only when a group's thread is done and the next frame's audio update takes it in. The sound

@@ -19,8 +19,7 @@ protected:
     void SetUp() override {
         game.Seed(61);
         ASSERT_TRUE(game.Start()) << game.Error();
-        for (int k = 0; k < 30 && game.Global(g::room) != Value(1); ++k) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(1));
+        ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
         game.Step(1);
         frame = new Frame("test", nullptr, nullptr);
         ASSERT_TRUE(static_cast<bool>(b::instance_exists(o::obj_grid_control)));

@@ -62,8 +62,7 @@ protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(Boot()); }
     void Boot() {
         ASSERT_TRUE(game.Start()) << game.Error();
-        for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(1));
+        ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
     }
     // The campaign load runs where the menus run it: in an instance, which the preset lookup needs.
     void LoadCampaign() {

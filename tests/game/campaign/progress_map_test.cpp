@@ -53,8 +53,7 @@ class ProgressMap : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.Start()) << game.Error();
-        for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(1));
+        ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
     }
     GameHarness game;
 };

@@ -25,14 +25,13 @@ protected:
     void SetUp() override {
         game.Seed(5);
         ASSERT_TRUE(game.Start()) << game.Error();
-        for (int k = 0; k < 30 && game.Global(g::room) != Value(1); ++k) game.Step(1);
+        game.StepToRoom(1, 30);
         game.Step(1);
         {
             Frame enter("test", nullptr, nullptr);
             global[g::room] = 7;  // rm_empty
         }
-        for (int k = 0; k < 5 && game.Global(g::room) != Value(7); ++k) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(7));
+        ASSERT_TRUE(game.StepToRoom(7, 5));
         game.Step(1);
         frame = new Frame("test", nullptr, nullptr);
         // Every model unlocked unless a test locks one.

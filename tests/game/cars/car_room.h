@@ -52,8 +52,7 @@ protected:
     void SetUp() override {
         game.Seed(59);
         ASSERT_TRUE(game.Start()) << game.Error();
-        for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(1));
+        ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
         b::room_goto(7);
         game.Step(2);
         ASSERT_EQ(game.Global(g::room), Value(7));

@@ -22,8 +22,7 @@ protected:
         global[g::playercount] = 0;
         global[g::gameroom] = kStandInGameRoom;
         global[g::room] = room;
-        for (int k = 0; k < 5 && game.Global(g::room) != Value(room); ++k) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(room));
+        ASSERT_TRUE(game.StepToRoom(room, 5));
         game.Step(1);
     }
 

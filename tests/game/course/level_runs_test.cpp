@@ -122,9 +122,6 @@ protected:
         for (int k = 0; k < frames && !done(); ++k) game.Step(1);
         return done();
     }
-    void StepToRoom(int room, int frames = 10) {
-        StepUntil([&] { return game.Global(g::room) == Value(room); }, frames);
-    }
     static Value Player(int slot) { return Value(global[g::player])[slot]; }
     static bool Exists(const Value& id) { return b::instance_exists(id) == Value(1); }
     static double CarVar(VarId var) {
@@ -182,7 +179,7 @@ protected:
         int start = IndexOf("button", 0, "start game");
         ASSERT_GE(start, 0);
         Choose(start);
-        StepToRoom(kPartySetupRoom);
+        game.StepToRoom(kPartySetupRoom, 10);
         ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
         game.Step(5);
 
@@ -218,7 +215,7 @@ protected:
             game.Step(1);
         }
         if (held) game.KeyUp(KeyOf(held));
-        StepToRoom(course.room, 30);
+        game.StepToRoom(course.room, 30);
         ASSERT_EQ(game.Global(g::room), Value(course.room));
         {
             Frame frame("test", nullptr, nullptr);
@@ -425,7 +422,7 @@ protected:
             global[g::currentlevel] = level;
             s::__lf_obj_platform_start_alarm0_(global[g::mplevel][level]);
         }
-        StepToRoom(course.room);
+        game.StepToRoom(course.room, 10);
         ASSERT_EQ(game.Global(g::room), Value(course.room));
         game.Step(2);
         game.KeyTap(kSpace);

@@ -139,8 +139,7 @@ TEST_F(Pause, LeavingTakesThePlayerBackToTheTitle) {
     game.Step(5);
     ASSERT_TRUE(ShowsQuitPage());
     Choose(kLeave);
-    for (int k = 0; k < 5 && game.Global(g::room) != Value(1); ++k) game.Step(1);
-    ASSERT_EQ(game.Global(g::room), Value(1));
+    ASSERT_TRUE(game.StepToRoom(1, 5)) << "the title menu";
     game.Step(2);
     EXPECT_EQ(game.Global(g::pause), Value(0));
     EXPECT_EQ(game.Global(g::playerpause), Value(0));
@@ -198,8 +197,7 @@ TEST_F(Pause, NothingOpensDuringARemapOrOverAResultScreen) {
 
 TEST_F(Pause, NothingOpensOnTheCampaignMap) {
     global[g::room] = 41;
-    for (int k = 0; k < 5 && game.Global(g::room) != Value(41); ++k) game.Step(1);
-    ASSERT_EQ(game.Global(g::room), Value(41));
+    ASSERT_TRUE(game.StepToRoom(41, 5));
     global[g::gameroom] = 41;
     const Value menus = b::instance_number(o::obj_menu);
     o::obj_control[v::quiting] = 1;

@@ -123,7 +123,7 @@ protected:
     static int Drops() { return Command_InstanceNumber(o::obj_crate.index) + Command_InstanceNumber(o::obj_toolbox.index); }
     static bool Pointers() { return Command_InstanceNumber(o::obj_menu_mouse.index) > 0; }
     void StepToRoom(int room, int frames = 10) {
-        for (int k = 0; k < frames && game.Global(g::room) != Value(room); ++k) game.Step(1);
+        game.StepToRoom(room, frames);
     }
 };
 

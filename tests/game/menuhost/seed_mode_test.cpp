@@ -26,8 +26,7 @@ Value Builtin(int32_t id) { return global[GlobalReadOnlyId{id}].Read(); }
 void StartTitle(GameHarness& game, uint32_t seed) {
     game.Seed(seed);
     ASSERT_TRUE(game.Start()) << game.Error();
-    for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-    ASSERT_EQ(game.Global(g::room), Value(1));
+    ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
 }
 
 // What a title run leaves behind that chance or the clock could move.

@@ -29,8 +29,7 @@ class Presets : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.Start()) << game.Error();
-        for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(1));
+        ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
         game.Step(1);
     }
     std::string Saved(const std::string& name) const { return std::string(LoadSave_SaveRoot()) + name; }

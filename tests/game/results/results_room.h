@@ -50,15 +50,13 @@ protected:
     void SetUp() override {
         game.Seed(66);
         ASSERT_TRUE(game.Start()) << game.Error();
-        for (int k = 0; k < 30 && game.Global(g::room) != Value(1); ++k) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(1));
+        ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
         game.Step(1);
         {
             Frame enter("test", nullptr, nullptr);
             b::room_goto(kRoom);
         }
-        for (int k = 0; k < 5 && game.Global(g::room) != Value(kRoom); ++k) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(kRoom));
+        ASSERT_TRUE(game.StepToRoom(kRoom, 5));
         frame = new Frame("test", nullptr, nullptr);
         // The title's language page leaves its preview font in the menu fonts; the language's own
         // set comes back, as in GuiGame.

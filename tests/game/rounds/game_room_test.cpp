@@ -32,8 +32,7 @@ protected:
         CallBuiltin("room_set_camera", kMatchRoom, 0, camera);
         CallBuiltin("room_set_view_enabled", kMatchRoom, true);
         global[g::room] = kMatchRoom;
-        for (int k = 0; k < 5 && game.Global(g::room) != Value(kMatchRoom); ++k) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(kMatchRoom));
+        ASSERT_TRUE(game.StepToRoom(kMatchRoom, 5));
     }
     static std::vector<double> Panels() {
         std::vector<double> out;

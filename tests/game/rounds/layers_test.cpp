@@ -12,8 +12,7 @@ protected:
     void SetUp() override {
         game.Seed(61);
         ASSERT_TRUE(game.Start()) << game.Error();
-        for (int k = 0; k < 30 && game.Global(g::room) != Value(1); ++k) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(1));
+        ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
         game.Step(1);
         frame = std::make_unique<Frame>("test", nullptr, nullptr);
     }
@@ -70,8 +69,7 @@ TEST_F(Layers, BackgroundsShownOrHidden) {
 // A room without any of the layers only gets the console lines.
 TEST_F(Layers, ARoomWithoutTheLayers) {
     global[g::room] = 6;   // the lobby room
-    for (int k = 0; k < 5 && game.Global(g::room) != Value(6); ++k) game.Step(1);
-    ASSERT_EQ(game.Global(g::room), Value(6));
+    ASSERT_TRUE(game.StepToRoom(6, 5));
     std::string console = Console([] {
         s::scr_backgrounds_visible(0, 0);
         s::animate_assets(1);
@@ -97,7 +95,7 @@ TEST_F(Layers, TheSketchAnimationMovesTheTitleSprites) {
     // Elsewhere the placed sprites keep the speed their room gives them.
     s::animate_assets(0);
     global[g::room] = 7;
-    for (int k = 0; k < 5 && game.Global(g::room) != Value(7); ++k) game.Step(1);
+    game.StepToRoom(7, 5);
     Value layer = b::layer_create(100, "Assets_2");
     Value sprite = harness::CallBuiltin("layer_sprite_create", layer, 10, 10, 298);
     harness::CallBuiltin("layer_sprite_speed", sprite, 3);

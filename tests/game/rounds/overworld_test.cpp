@@ -12,8 +12,7 @@ class Overworld : public RoundRoom {};
 TEST_F(Overworld, NoRoundsOnTheCampaignMap) {
     global[g::gamemode] = "farfaraway";
     global[g::room] = kOverworld;
-    for (int k = 0; k < 5 && game.Global(g::room) != Value(kOverworld); ++k) game.Step(1);
-    ASSERT_EQ(game.Global(g::room), Value(kOverworld));
+    ASSERT_TRUE(game.StepToRoom(kOverworld, 5));
 
     // The step: no clock, no turn clock after a pause, no physics pause.
     Watch({"physics_pause_enable"});

@@ -160,8 +160,7 @@ void RpcFixture::SetUp() {
     game.Seed(1);
     game.AddScript("test_page", &tsl_Script_test_page);
     ASSERT_TRUE(game.Start(StartArgs())) << game.Error();
-    for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-    ASSERT_EQ(game.Global(g::room), Value(1));
+    ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
     global[g::g_rpc_log] = Script("test_log");
 }
 

@@ -19,8 +19,7 @@ protected:
     void SetUp() override {
         game.Seed(50);
         ASSERT_TRUE(game.Start()) << game.Error();
-        for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(1));
+        ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
         frame = new Frame("test", nullptr, nullptr);
         // Room 1 has no layer behind the instances; a car set up here puts its sensors there.
         b::layer_create(100, "bg_instances");

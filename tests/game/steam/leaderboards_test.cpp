@@ -22,8 +22,7 @@ class Leaderboards : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.Start()) << game.Error();
-        for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(1));
+        ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
     }
     static std::vector<std::string> Lines(const CallRecorder& calls) {
         std::vector<std::string> lines;
