@@ -29,12 +29,8 @@ constexpr int kKeyD = 68;
 constexpr double kStartX[4] = {400, 1200, 2000, 2800};
 constexpr double kStartY = 240;
 
-// The parts of the course, in turn: [cat, part, mirrored].
-struct Kind {
-    int cat, part;
-    bool mirrored;
-};
-constexpr Kind kKinds[] = {
+// The parts of the course, in turn.
+constexpr Bench_PartKind kKinds[] = {
     {0, 3, false},   // 6x1 platform
     {1, 1, false},   // 3x2 ramp
     {1, 1, true},    // 3x2 ramp, the other way
@@ -60,33 +56,9 @@ Value Join(int slot) {
     return hud;
 }
 
-void SetBuildTable(const Value& hud, bool mirrored) {
-    struct Row {
-        int part;
-        ObjectId plain, flipped;
-    };
-    for (Row r : {Row{1, o::obj_ramp_3x2, o::obj_ramp_3x2_flip}, Row{3, o::obj_ramp_6x2, o::obj_ramp_6x2_flip},
-                  Row{8, o::obj_pieslice, o::obj_pieslice_flip}})
-        at(hud)[v::trackpart_build][1][r.part] = (mirrored ? r.flipped : r.plain).index;
-    at(hud)[v::trackpart_build][0][6] = (mirrored ? o::obj_hedge_up_place : o::obj_hedge_down_place).index;
-}
-
-// One part into player 0's inventory and down at (x, y) through the part-creation body.
-void PlaceOne(const Value& hud, const Kind& k, double x, double y, double rot) {
-    s::qs_list_add(global[g::partslist][0], global[g::trackpart][k.cat][k.part]);
-    s::qs_list_add(global[g::cat_info][0], k.cat);
-    s::qs_list_add(global[g::part_info][0], k.part);
-    SetBuildTable(hud, k.mirrored);
-    auto h = at(hud);
-    h[v::cat] = k.cat;
-    h[v::part] = k.part;
-    h[v::partcount] = s::qs_list_size(global[g::partslist][0]);
-    s::__lf_scr_place_trackpart_(k.cat, k.part, 0, 0, x, y, rot, -4, -10000, -10000, k.mirrored ? 1 : -1);
-}
-
 // Each HUD takes a part in hand, its placer is made, and it holds it.
 void Hold(const Value& hud, int slot) {
-    const Kind& k = kKinds[slot * 2 + 1];
+    const Bench_PartKind& k = kKinds[slot * 2 + 1];
     s::qs_list_add(global[g::partslist][slot], global[g::trackpart][k.cat][k.part]);
     s::qs_list_add(global[g::cat_info][slot], k.cat);
     s::qs_list_add(global[g::part_info][slot], k.part);
@@ -96,7 +68,7 @@ void Hold(const Value& hud, int slot) {
     h[v::curpart] = global[g::trackpart][k.cat][k.part];
     h[v::partchosen] = 1;
     h[v::partcount] = 1;
-    SetBuildTable(hud, false);
+    Bench_SetBuildTable(hud, false);
     TSL_WITH(hud) { s::scr_init_trackpartplacer(); }
 }
 
@@ -145,7 +117,7 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
         for (int i = 0; i < parts; ++i) {
             int column = i % 20, row = i / 20;
             double x = 96 + column * 192, y = 576 + row * 144;
-            PlaceOne(huds[0], kKinds[i % 10], x, y, (i / 10) % 2 ? 0 : 180);
+            Bench_PlaceOne(huds[0], kKinds[i % 10], x, y, (i / 10) % 2 ? 0 : 180);
         }
         int made = 0;
         for (ObjectId o : {o::obj_static_parent, o::obj_dynamic_parent}) made += b::instance_number(o).Int();

@@ -2,10 +2,11 @@
 // course (room 9), player 0 on the keyboard holding D and players 1 to 3 on gamepads with their
 // sticks to the right, over a course with 40 parts put down through the part-creation body
 // (platforms, ramps both ways, curved ramps and ice platforms above the cars' floor). The set-up
-// runs untimed: Seed(1), the recording graphics device, the match started by its own controller
-// (level intro skipped with the jump key, the race start and its count-down), the cars set apart
-// on the floor and 60 frames driven. One iteration is one whole frame; every 120 frames the cars
-// are put back at their places, untimed, so that nobody reaches the finish.
+// runs untimed: Seed(1), a returning player's save area (English chosen at an earlier start), the
+// recording graphics device, the match started by its own controller (level intro skipped with
+// the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
+// driven. One iteration is one whole frame; every 120 frames the cars are put back at their
+// places, untimed, so that nobody reaches the finish.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
@@ -37,12 +38,8 @@ constexpr double kRestY = 1748;
 
 bool InRoom(GameHarness& game, int room) { return game.Global(g::room) == Value(room); }
 
-// The parts of the course, in turn: [cat, part, mirrored]; all of them stand still.
-struct Kind {
-    int cat, part;
-    bool mirrored;
-};
-constexpr Kind kKinds[] = {
+// The parts of the course, in turn; all of them stand still.
+constexpr Bench_PartKind kKinds[] = {
     {0, 3, false},   // 6x1 platform
     {1, 1, false},   // 3x2 ramp
     {1, 1, true},    // 3x2 ramp, the other way
@@ -53,28 +50,6 @@ constexpr Kind kKinds[] = {
     {0, 7, false},   // ice platform
 };
 constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
-
-void SetBuildTable(const Value& hud, bool mirrored) {
-    struct Row {
-        int part;
-        ObjectId plain, flipped;
-    };
-    for (Row r : {Row{1, o::obj_ramp_3x2, o::obj_ramp_3x2_flip}, Row{3, o::obj_ramp_6x2, o::obj_ramp_6x2_flip},
-                  Row{8, o::obj_pieslice, o::obj_pieslice_flip}})
-        at(hud)[v::trackpart_build][1][r.part] = (mirrored ? r.flipped : r.plain).index;
-}
-
-void PlaceOne(const Value& hud, const Kind& k, double x, double y, double rot) {
-    s::qs_list_add(global[g::partslist][0], global[g::trackpart][k.cat][k.part]);
-    s::qs_list_add(global[g::cat_info][0], k.cat);
-    s::qs_list_add(global[g::part_info][0], k.part);
-    SetBuildTable(hud, k.mirrored);
-    auto h = at(hud);
-    h[v::cat] = k.cat;
-    h[v::part] = k.part;
-    h[v::partcount] = s::qs_list_size(global[g::partslist][0]);
-    s::__lf_scr_place_trackpart_(k.cat, k.part, 0, 0, x, y, rot, -4, -10000, -10000, k.mirrored ? 1 : -1);
-}
 
 int PlacedParts() {
     int made = 0;
@@ -91,6 +66,7 @@ void PutBack() {
 }
 
 void BM_MatchFrame(benchmark::State& state) {
+    Bench_ReturningPlayer player;
     GameHarness game;
     game.Seed(1);
     if (!game.Start()) {
@@ -129,7 +105,7 @@ void BM_MatchFrame(benchmark::State& state) {
         // Two rows of parts high above where the cars start, every other ten turned about.
         for (int i = 0; i < kParts; ++i) {
             int column = i % 20, row = i / 20;
-            PlaceOne(hud, kKinds[i % kKindCount], 96 + column * 192, 500 + row * 240, (i / 10) % 2 ? 0 : 180);
+            Bench_PlaceOne(hud, kKinds[i % kKindCount], 96 + column * 192, 500 + row * 240, (i / 10) % 2 ? 0 : 180);
         }
         b::instance_destroy(hud);
         global[g::gui][0] = was;

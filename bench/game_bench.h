@@ -4,9 +4,47 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "game_code.h"
 #include "harness/game_harness.h"
+#include "data/save_area.h"
 #include "script/code.h"
+
+// A save area of the benchmark's own in which English was chosen at an earlier start, as a
+// returning player's is: the game opens on the title page with its own fonts. On a first start the
+// menu opens on the language page, which draws in its preview font until a language is applied, and
+// a benchmark that jumps from there into a match would measure every outlined text as a ring of a
+// hundred copies, a frame no English player sees. Made before the game starts; the previous
+// XDG_DATA_HOME comes back when it goes.
+class Bench_ReturningPlayer {
+public:
+    Bench_ReturningPlayer() {
+        const char* previous = getenv("XDG_DATA_HOME");
+        hadPrevious_ = previous != nullptr;
+        if (previous) previous_ = previous;
+        setenv("XDG_DATA_HOME", dir_.path.c_str(), 1);
+        LoadSave_Init();
+        // The save area is named after the game.
+        std::filesystem::path file = dir_.File("scrivlet/settings/general/locsettings.ini");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "[langselected]\nselected=\"1.000000\"\nlang=\"English\"\nlang_id=\"0.000000\"\n";
+    }
+    ~Bench_ReturningPlayer() {
+        if (hadPrevious_) setenv("XDG_DATA_HOME", previous_.c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        LoadSave_Init();
+    }
+    Bench_ReturningPlayer(const Bench_ReturningPlayer&) = delete;
+    Bench_ReturningPlayer& operator=(const Bench_ReturningPlayer&) = delete;
+
+private:
+    TempDir dir_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
 
 // Starts `game` with `seed` and enters the empty room; on failure the benchmark is skipped with
 // the reason and false is returned.
@@ -54,6 +92,41 @@ inline tsl::Value Bench_PlacingHud(int slot) {
     h[v::flip] = -1;
     h[v::prt] = -4;
     return hud;
+}
+
+// A part the benchmarks put down: its [cat, part] in the catalogue and whether it is mirrored.
+struct Bench_PartKind {
+    int cat, part;
+    bool mirrored;
+};
+
+// The HUD's table of what each catalogue part builds, plain or mirrored, for the parts the
+// benchmarks use: the three ramps and the hatch (which opens up or down).
+inline void Bench_SetBuildTable(const tsl::Value& hud, bool mirrored) {
+    using namespace tsl;
+    struct Row {
+        int part;
+        ObjectId plain, flipped;
+    };
+    for (Row r : {Row{1, o::obj_ramp_3x2, o::obj_ramp_3x2_flip}, Row{3, o::obj_ramp_6x2, o::obj_ramp_6x2_flip},
+                  Row{8, o::obj_pieslice, o::obj_pieslice_flip}})
+        at(hud)[v::trackpart_build][1][r.part] = (mirrored ? r.flipped : r.plain).index;
+    at(hud)[v::trackpart_build][0][6] = (mirrored ? o::obj_hedge_up_place : o::obj_hedge_down_place).index;
+}
+
+// One part into player 0's inventory and down at (x, y), turned by `rot`, through the
+// part-creation body.
+inline void Bench_PlaceOne(const tsl::Value& hud, const Bench_PartKind& k, double x, double y, double rot) {
+    using namespace tsl;
+    s::qs_list_add(global[g::partslist][0], global[g::trackpart][k.cat][k.part]);
+    s::qs_list_add(global[g::cat_info][0], k.cat);
+    s::qs_list_add(global[g::part_info][0], k.part);
+    Bench_SetBuildTable(hud, k.mirrored);
+    auto h = at(hud);
+    h[v::cat] = k.cat;
+    h[v::part] = k.part;
+    h[v::partcount] = s::qs_list_size(global[g::partslist][0]);
+    s::__lf_scr_place_trackpart_(k.cat, k.part, 0, 0, x, y, rot, -4, -10000, -10000, k.mirrored ? 1 : -1);
 }
 
 // The car and its wheels back at (x, y), standing still, its race not yet finished.

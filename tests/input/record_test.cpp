@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "harness/input_file.h"
 #include "input_test_support.h"
 
 using namespace input_test;
@@ -130,6 +131,56 @@ TEST(InputRecording, APartialFrameAtTheEndIsNotPlayed) {
     EXPECT_EQ(Real("keyboard_check", {'W'}), 1) << "the held state of the last whole frame";
     EXPECT_EQ(std::string(Var(BV_keyboard_string).Text()), "hi");
     EXPECT_EQ(Real("mouse_check_button", {1}), 0);
+}
+
+// The harness opens the same recorder between two frames of a running game: the file holds the
+// frames from the next one on, kept compressed it comes back byte for byte, and played back from
+// a later frame of another run it gives those frames again, while the window's input is held off.
+TEST(InputRecording, ARecordingOpenedBetweenFramesStartsAtTheNextFrame) {
+    TempDir dir;
+    std::string file = dir.File("run.rec"), packed = dir.File("run.rec.gz"), unpacked = dir.File("again.rec");
+    std::vector<std::vector<uint8_t>> recorded;
+    {
+        GameHarness h{std::vector<CodeScriptEntry>{}};
+        ASSERT_TRUE(h.Start(Game({Object("o")}, {At(0, 0, 0)}))) << h.Error();
+        h.KeyDown('A');
+        h.Step(3);
+        ASSERT_TRUE(input_file::Record(file));
+        h.KeyUp('A');
+        h.KeyDown('W');
+        h.Step(1);
+        recorded.push_back(Frame(IO_GetStepInput()));
+        h.KeyUp('W');
+        h.MouseDown(1);
+        h.Step(1);
+        recorded.push_back(Frame(IO_GetStepInput()));
+        input_file::Stop();
+        EXPECT_FALSE(IO_Recording());
+        h.Step(1);
+    }
+    EXPECT_EQ(input_file::Frames(file), 2) << "only the frames while it was open";
+    ASSERT_TRUE(input_file::Compress(file, packed));
+    EXPECT_LT(FileSize(packed), FileSize(file) / 20) << "frames that are mostly the same pack small";
+    ASSERT_TRUE(input_file::Uncompress(packed, unpacked));
+    std::ifstream a(file, std::ios::binary), b(unpacked, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+    EXPECT_FALSE(input_file::Uncompress(dir.File("missing.gz"), dir.File("out.rec")));
+    EXPECT_EQ(FileSize(dir.File("out.rec")), -1) << "no file is left half written";
+    EXPECT_EQ(FileSize(dir.File("out.rec.part")), -1);
+
+    GameHarness h{std::vector<CodeScriptEntry>{}};
+    ASSERT_TRUE(h.Start(Game({Object("o")}, {At(0, 0, 0)}))) << h.Error();
+    h.Step(5);
+    ASSERT_TRUE(input_file::PlayBack(unpacked));
+    for (size_t f = 0; f < recorded.size(); ++f) {
+        h.KeyDown('Z');
+        h.Step(1);
+        EXPECT_EQ(Frame(IO_GetStepInput()), recorded[f]) << "frame " << f;
+    }
+    EXPECT_EQ(Real("keyboard_check", {'Z'}), 0);
+    input_file::Stop();
+    h.Step(1);
+    EXPECT_EQ(Real("keyboard_check", {'Z'}), 1) << "the window's input again once the playback is closed";
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// The index of the levels downloaded from the mod service: every complete level folder under
+// "modio/mods" of the save area, decoded into the parallel lists the level-select page and the
+// mod browser read.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+// A file's text up to its first zero byte, or undefined when it cannot be loaded. An empty file
+// is the empty text: reading past the end of an empty buffer is an error of its own.
+Value LoadText(const Value& path) {
+    Value buffer = b::buffer_load(path);
+    if (buffer < 0) return Value();
+    Value text = "";
+    if (b::buffer_get_size(buffer) > 0) text = b::buffer_read(buffer, 11);
+    b::buffer_delete(buffer);
+    return text;
+}
+
+bool Invalid(const Value& decoded) { return is_real(decoded) && decoded == -1; }
+
+}  // namespace
+
+TSL_SCRIPT(scr_index_downloaded_levels) {
+    Value base = "modio/mods";
+    if (!b::directory_exists(base)) return 0;
+    base = base + "/";
+
+    Value names = s::qs_list_create();
+    Value name = b::file_find_first(base + "*.*", 16);
+    while (name != "") {
+        if (name == b::string_digits(name)) {
+            Value folder = base + name;
+            if (b::directory_exists(folder) && b::file_exists(folder + "/config.json") &&
+                b::directory_exists(folder + "/data"))
+                s::qs_list_add(names, name);
+        }
+        name = b::file_find_next();
+    }
+    b::file_find_close();
+
+    // The mod service's controller makes the record map; until one has, the index makes it, so
+    // that an installed level does not stop the game on a map nobody made.
+    if (!s::qs_exists(global[g::modio_config_map].Peek(), 1)) global[g::modio_config_map] = s::qs_map_create();
+    Value previous = global[g::dl_level];
+    if (previous.Length() > 0) {
+        for (Value i = 0; i < previous.Length(); ++i) s::qs_map_destroy(previous[i]);
+        s::qs_map_clear(global[g::modio_config_map]);
+    }
+    global[g::dl_level] = Value::Array();
+    global[g::dl_levelname] = Value::Array();
+    global[g::dl_level_room] = Value::Array();
+    global[g::dl_level_id] = Value::Array();
+    Value count = 0;
+
+    Value kept = s::qs_list_size(names);
+    for (Value k = 0; k < kept; ++k) {
+        Value entry = s::qs_list_find_value(names, k);
+        Value folder = base + entry;
+        Value file = b::file_find_first(folder + "/data/*.dat", 0);
+        b::file_find_close();
+        if (file == "") {
+            b::show_debug_message(folder + " has no actual level files");
+            continue;
+        }
+        Value configText = LoadText(folder + "/config.json");
+        if (is_undefined(configText)) {
+            b::show_debug_message(Value("Failed to load config.json for ") + folder);
+            continue;
+        }
+        Value levelPath = folder + "/data/" + file;
+        Value levelText = LoadText(levelPath);
+        if (is_undefined(levelText)) {
+            b::show_debug_message(Value("Failed to load ") + file + " for " + folder);
+            continue;
+        }
+        Value config = s::qs_json_decode(configText);
+        if (Invalid(config)) {
+            b::show_debug_message(Value("Invalid JSON in ") + folder + "/config.json");
+            continue;
+        }
+        Value level = s::qs_json_decode(levelText);
+        if (Invalid(level)) {
+            b::show_debug_message(Value("Invalid JSON in ") + levelPath);
+            s::qs_map_destroy(config);
+            continue;
+        }
+        // A level whose room is no room of the game cannot be played: it is left out, and its
+        // decoded maps go with it. A room given as neither name nor number counts as no room.
+        Value room = s::qs_map_find_value(level, "room");
+        if (is_string(room)) room = b::asset_get_index(room);
+        if (!is_real(room) || !b::room_exists(room)) {
+            s::qs_map_destroy(level);
+            s::qs_map_destroy(config);
+            continue;
+        }
+        Value id = b::real(entry);
+        s::qs_map_set(global[g::modio_config_map], id, config);
+        global[g::dl_level][count] = level;
+        global[g::dl_levelname][count] = s::qs_map_find_value(level, "levelname");
+        global[g::dl_level_room][count] = room;
+        global[g::dl_level_id][count] = id;
+        ++count;
+    }
+    global[g::dl_level_count] = count;
+    s::qs_list_destroy(names);
+    return 0;
+}

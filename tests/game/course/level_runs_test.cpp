@@ -1,0 +1,394 @@
+// The party levels as a player reaches them: from the title menu to the party page, the level
+// chosen on its "Level:" page, "start game", the keyboard player joined in the set-up room and
+// driven onto the start platform, the level's intro skipped and its count-down run. From there a
+// recorded run of the drive (tests/fixtures/levels/<room name>.rec.gz, the runtime's own -record
+// frames, gzip-compressed) is played back through the runtime's playback: the car goes from the
+// start through every checkpoint in order to the finish, and two runs give the same finishing time.
+// A second test takes a picture of each level's start with the game's screenshot key.
+//
+// The command line's -record opens its file when input starts, so a recording made that way would
+// begin at the title menu and hold the whole walk; the recorder is opened at the race's start
+// instead (harness/input_file.h), so that the walk stays the test's own and the file holds the drive
+// only. The walk is part of what a recording replays against: a change to it, a course or a car
+// asks for new recordings.
+//
+// A new level is one row of kCourses and one recording. To record the recordings again, run
+//   SCRIVLET_LEVEL_RUNS_RECORD=../tests/fixtures/levels tests/game/course/test_game_course --gtest_filter='Levels/LevelRun.*'
+// in the build folder: each course is then driven by its legs with the recorder on, the file is
+// written there, and the same checks run on its playback. The pictures come from
+//   SCRIVLET_SCREENSHOT_DIR=../docs/screenshots tests/game/course/test_game_course --gtest_filter='LevelScreenshots.*'
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness/call_builtin.h"
+#include "harness/input_file.h"
+#include "harness/screenshot_check.h"
+#include "title_menu_fixture.h"
+
+namespace title_menu_test {
+namespace {
+
+constexpr int kLobbyRoom = 6;
+constexpr int kPartySetupRoom = 3;
+constexpr int kSpace = 32;
+constexpr uint32_t kSeed = 7;
+constexpr int kRaceSeconds = 90;
+// The start platform of the set-up room spans these x.
+constexpr double kPlatformLeft = 2080, kPlatformRight = 2250;
+// A driver this far left stands over the set-up room's nearest car body.
+constexpr double kCarBodyX = 540;
+
+// One stretch of a drive: the key held (+1 right, -1 left, 0 none) for `frames` frames, or, when
+// that is 0, until the car has come down below `belowY` (out of the start funnel, or onto the next
+// floor of the course) or has gone past `pastX` the way it is driven (to a wall where the course
+// turns; rolling without a key, to the right).
+struct Leg {
+    int dir;
+    double belowY = 1e9;
+    double pastX = 0;
+    int frames = 0;
+
+    bool Done(double x, double y, int held) const {
+        if (frames > 0) return held >= frames;
+        return y > belowY || (pastX != 0 && (dir >= 0 ? x >= pastX : x <= pastX));
+    }
+};
+
+struct Course {
+    const char* name;  // the room's name, and the recording's and picture's
+    int room;
+    int checkpoints;
+    std::vector<Leg> drive;  // how the recording was driven
+};
+
+// The car first drops out of the start funnel onto the start; a leg mostly ends where the car
+// leaves a floor over its edge or reaches the wall where the course turns.
+const Course kCourses[] = {
+    // Out of the start funnel, then right along the arena's floor over both checkpoints.
+    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}},
+    // Right along the top shelf, back left along the middle one, right along the ground; each
+    // drop's wait lets the car settle.
+    {"rm_breeze1", 8, 3, {{-1, 600, 640}, {0, 600}, {1, 1000}, {0, 1e9, 0, 30}, {-1, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}}},
+    // Up the stern and along the deck, off the bow, back left under the ship to the stern, right
+    // to the bow and back to the finish.
+    {"rm_spaceship", 10, 3,
+     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}}},
+    // Over the mound to the far wall, backed over it to the left end, over it again and back onto
+    // the finish if the jump flew past it.
+    {"rm_strawberry", 12, 2,
+     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}}},
+    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}},
+    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}},
+    {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}}},
+    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1700}, {-1}}},
+    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1700}, {-1}}},
+    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3500}, {-1, 1e9, 250}, {1}}},
+    {"rm_beast", 17, 2, {{-1, 1e9, 0, 25}, {0, 1560}, {1, 1e9, 3500}, {-1, 1e9, 300}, {1}}},
+    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1900}, {1}}},
+};
+
+// What one run leaves to compare.
+struct LevelRunResult {
+    std::vector<double> checkpoints;  // the player's last checkpoint, each time it changes
+    std::vector<int> at;              // the frame of each change
+    bool finished = false;
+    double finishtime = 0;
+    double state = -1;
+    double x = 0, y = 0;
+    double finishX = 0;
+    int frames = 0;
+    std::string trail;  // where the car was each second, for a failure's message
+};
+
+class LevelStart : public TitleMenu {
+protected:
+    int IndexOf(const std::string& kind, int arg, const std::string& text) {
+        std::vector<Item> items = Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].kind == kind && (int)items[i].args.size() > arg && is_string(items[i].args[arg]) &&
+                items[i].args[arg].Text() == text)
+                return (int)i;
+        return -1;
+    }
+    template <class F>
+    bool StepUntil(F&& done, int frames) {
+        for (int k = 0; k < frames && !done(); ++k) game.Step(1);
+        return done();
+    }
+    void StepToRoom(int room, int frames = 10) {
+        StepUntil([&] { return game.Global(g::room) == Value(room); }, frames);
+    }
+    static Value Player(int slot) { return Value(global[g::player])[slot]; }
+    static bool Exists(const Value& id) { return b::instance_exists(id) == Value(1); }
+    static double CarVar(VarId var) {
+        Frame frame("test", nullptr, nullptr);
+        Value id = Player(0);
+        return Exists(id) ? Value(at(id)[var]).Real() : -1;
+    }
+    int KeyOf(int dir) const {
+        return Value(game.Global(dir > 0 ? g::kb_key_right : g::kb_key_left)).Int();
+    }
+    bool Racing() {
+        Frame frame("test", nullptr, nullptr);
+        return b::instance_exists(o::obj_control) == Value(1) && o::obj_control[v::race] == 1 &&
+               global[g::pause] == 0 && Exists(Player(0)) && global[g::racestart][0] == 0;
+    }
+
+    // A fresh game with the seed, walked from the title menu into the course's room: the main
+    // page's multiplayer and party game, the party page's "Level:" and its level page's level
+    // scroller stepped to the course, "Done", "start game"; in the set-up room the keyboard joins,
+    // its driver gets into the nearest car body and drives it onto the start platform. The race is
+    // then under way with its count-down run.
+    void EnterLevel(const Course& course, bool window = false) {
+        game.Seed(kSeed);
+        Start(true, window);
+        if (IsSkipped() || HasFatalFailure()) return;
+        Choose(1);
+        Choose(1);
+        game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(kLobbyRoom));
+        ASSERT_TRUE(Shows(v::mr_party));
+
+        int level = -1;
+        for (int i = 0; i < 12; ++i)
+            if (Value(game.Global(g::mplevel)[i]) == Value(course.room)) level = i;
+        ASSERT_GE(level, 0) << "a party level";
+        {
+            // A player who has played the campaign through has every party level open.
+            Frame frame("test", nullptr, nullptr);
+            global[g::mp_level_locked] = 12;
+        }
+        int levelButton = IndexOf("button", 2, "Level:");
+        ASSERT_GE(levelButton, 0);
+        Choose(levelButton);
+        ASSERT_TRUE(Shows(v::mr_levelselect));
+        int scroller = IndexOf("scroller", 1, "level:");
+        ASSERT_GE(scroller, 0);
+        Select(scroller);
+        for (int k = 0; k < 12 && game.Global(g::currentlevel) != Value(level); ++k) Press(kRight);
+        ASSERT_EQ(game.Global(g::currentlevel), Value(level));
+        Choose(IndexOf("button", 0, "Done"));
+        ASSERT_TRUE(Shows(v::mr_party));
+        EXPECT_EQ(game.Global(g::gameroom), Value(course.room)) << "the choice names the course's room";
+        EXPECT_EQ(Items()[levelButton].Text(), std::string(Value(game.Global(g::mp_levelname)[level]).Text()))
+            << "the level button shows the choice";
+        int start = IndexOf("button", 0, "start game");
+        ASSERT_GE(start, 0);
+        Choose(start);
+        StepToRoom(kPartySetupRoom);
+        ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
+        game.Step(5);
+
+        // The keyboard's first press joins it, as a driver on foot at the first start; he walks left
+        // to the nearest car body and gets in with the car key.
+        game.KeyDown(KeyOf(-1));
+        StepUntil([&] { return game.Global(g::playercount) == Value(1); }, 30);
+        ASSERT_EQ(game.Global(g::playercount), Value(1));
+        ASSERT_EQ(CarVar(v::playerstate), 0) << "a driver on foot";
+        StepUntil([&] { return CarVar(v::x) <= kCarBodyX; }, 60);
+        game.KeyUp(KeyOf(-1));
+        game.Step(2);
+        const int inout = Value(game.Global(g::kb_key_carinout)).Int();
+        for (int k = 0; k < 10 && CarVar(v::playerstate) != 1; ++k) {
+            game.KeyDown(inout);
+            game.Step(1);
+            game.KeyUp(inout);
+            game.Step(1);
+        }
+        ASSERT_EQ(CarVar(v::playerstate), 1) << "the driver took a car";
+        game.Step(10);
+        // Onto the start platform: the driver steers back when the car rolls past either end, and
+        // the party goes once it stands there.
+        int held = 0;
+        for (int k = 0; k < 900 && game.Global(g::room) == Value(kPartySetupRoom); ++k) {
+            double x = CarVar(v::x);
+            int want = x > kPlatformRight ? -1 : x < kPlatformLeft ? 1 : 0;
+            if (want != held) {
+                if (held) game.KeyUp(KeyOf(held));
+                if (want) game.KeyDown(KeyOf(want));
+                held = want;
+            }
+            game.Step(1);
+        }
+        if (held) game.KeyUp(KeyOf(held));
+        StepToRoom(course.room, 30);
+        ASSERT_EQ(game.Global(g::room), Value(course.room));
+        {
+            Frame frame("test", nullptr, nullptr);
+            EXPECT_EQ(harness::CallBuiltin("room_get_name", course.room), Value(course.name));
+        }
+        EXPECT_EQ(game.Global(g::gamemode), Value("alltogether"));
+
+        // The jump key skips the level's intro; the race counts down by itself.
+        game.Step(2);
+        game.KeyTap(kSpace);
+        ASSERT_TRUE(StepUntil([&] { return Racing(); }, 600)) << "the race gets past its count-down";
+        EXPECT_EQ(game.Global(g::checkpointcount), Value(course.checkpoints));
+    }
+
+    // The drive from the race's start to the finish: with `drive`, the course's legs held on the
+    // keyboard (the recording run), else the recording's frames as they are played back.
+    LevelRunResult Race(const Course& course, bool drive) {
+        LevelRunResult run;
+        run.checkpoints.push_back(Value(game.Global(g::mycheckpoint)[0]).Real());
+        run.at.push_back(0);
+        const int limit = kRaceSeconds * 30;
+        size_t leg = 0;
+        int held = 0, inLeg = 0;
+        auto finished = [&] { return Value(game.Global(g::finished)[0]) == Value(1); };
+        for (; run.frames < limit && !finished() && CarVar(v::playerstate) >= 0; ++run.frames) {
+            if (drive) {
+                while (leg < course.drive.size() && course.drive[leg].Done(CarVar(v::x), CarVar(v::y), inLeg)) {
+                    ++leg;
+                    inLeg = 0;
+                }
+                int want = leg < course.drive.size() ? course.drive[leg].dir : 0;
+                if (want != held) {
+                    if (held) game.KeyUp(KeyOf(held));
+                    if (want) game.KeyDown(KeyOf(want));
+                    held = want;
+                }
+                ++inLeg;
+            }
+            game.Step(1);
+            if (run.frames % 30 == 0) {
+                char line[64];
+                snprintf(line, sizeof line, " %d:(%.0f,%.0f)", run.frames, CarVar(v::x), CarVar(v::y));
+                run.trail += line;
+            }
+            double now = Value(game.Global(g::mycheckpoint)[0]).Real();
+            if (now != run.checkpoints.back()) {
+                run.checkpoints.push_back(now);
+                run.at.push_back(run.frames + 1);
+            }
+        }
+        if (held) game.KeyUp(KeyOf(held));
+        // The race's end check records the time a step after the finish.
+        game.Step(2);
+        run.finished = finished();
+        run.finishtime = Value(game.Global(g::finishtime)[0]).Real();
+        run.state = CarVar(v::playerstate);
+        run.x = CarVar(v::x);
+        run.y = CarVar(v::y);
+        run.finishX = game.Get(o::obj_platform_finish, v::x).Real();
+        return run;
+    }
+};
+
+class LevelRun : public LevelStart, public ::testing::WithParamInterface<Course> {
+protected:
+    // The recording of the course: the one just made in recording mode, else the kept one.
+    static std::string Fixture(const Course& course) {
+        const char* recordTo = RecordTo();
+        return (recordTo ? std::string(recordTo) : std::string(SCRIVLET_FIXTURES "/levels")) + "/" + course.name + ".rec.gz";
+    }
+    static const char* RecordTo() {
+        const char* recordTo = getenv("SCRIVLET_LEVEL_RUNS_RECORD");
+        return recordTo && *recordTo ? recordTo : nullptr;
+    }
+
+    // One run of the level in a game of its own: entered from the title menu, the recording
+    // played back from the race's start. With `recordTo` the legs are driven and recorded first.
+    LevelRunResult Run(const Course& course, const char* recordTo = nullptr) {
+        LevelRunResult run;
+        EnterLevel(course);
+        if (HasFatalFailure()) return run;
+        TempDir dir;
+        std::string file = dir.File("run.rec");
+        if (recordTo) {
+            EXPECT_TRUE(input_file::Record(file));
+            run = Race(course, true);
+            input_file::Stop();
+            std::filesystem::create_directories(recordTo);
+            EXPECT_TRUE(input_file::Compress(file, std::string(recordTo) + "/" + course.name + ".rec.gz"));
+        } else {
+            EXPECT_TRUE(input_file::Uncompress(Fixture(course), file)) << Fixture(course) << " cannot be read";
+            int64_t frames = input_file::Frames(file);
+            EXPECT_GT(frames, 0);
+            EXPECT_TRUE(input_file::PlayBack(file));
+            run = Race(course, false);
+            input_file::Stop();
+            // The recording ends two frames after the finish, so it is played to its end.
+            EXPECT_EQ(run.frames + 2, frames) << "the recording is played to its end";
+        }
+        TearDown();
+        return run;
+    }
+};
+
+TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFinishingTime) {
+    const Course& course = GetParam();
+    LevelRunResult recorded;
+    if (const char* recordTo = RecordTo()) {
+        recorded = Run(course, recordTo);
+        if (HasFatalFailure()) return;
+        printf("%s: recorded %d frames, finishing time %g\n", course.name, recorded.frames, recorded.finishtime);
+    }
+    LevelRunResult run = Run(course);
+    if (HasFatalFailure()) return;
+    if (RecordTo()) {
+        // The playback is the run it recorded.
+        EXPECT_EQ(run.at, recorded.at);
+        EXPECT_EQ(run.finishtime, recorded.finishtime);
+    }
+    std::vector<double> order;
+    for (int c = 0; c <= course.checkpoints; ++c) order.push_back(c);
+    EXPECT_EQ(run.checkpoints, order) << run.trail;
+    ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
+                              << run.trail;
+    EXPECT_EQ(run.state, 1) << "still a car at the finish";
+    EXPECT_LT(std::abs(run.x - run.finishX), 264) << "on the finish platform";
+    // A clean run takes twenty seconds to a minute.
+    EXPECT_GE(run.finishtime, 20);
+    EXPECT_LE(run.finishtime, 60);
+
+    LevelRunResult again = Run(course);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(again.checkpoints, run.checkpoints);
+    EXPECT_EQ(again.at, run.at);
+    EXPECT_EQ(again.finishtime, run.finishtime);
+    EXPECT_EQ(again.frames, run.frames);
+    EXPECT_EQ(again.x, run.x);
+    EXPECT_EQ(again.y, run.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each level's start, the car on the start after the count-down, through the screenshot key on the
+// real OpenGL device: a picture of the window that is not of one colour, and another picture for
+// every level.
+class LevelScreenshots : public LevelStart {};
+
+TEST_F(LevelScreenshots, EachLevelsStartThroughTheScreenshotKey) {
+    const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
+    if (copyTo && *copyTo) std::filesystem::create_directories(std::filesystem::path(copyTo) / "levels");
+    std::vector<screenshot::Picture> pictures;
+    for (const Course& course : kCourses) {
+        SCOPED_TRACE(course.name);
+        EnterLevel(course, true);
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The camera settles on the start.
+        game.Step(15);
+        screenshot::Picture picture;
+        std::string copyName = std::string("levels/") + course.name + ".png";
+        screenshot::ShootAndCheck(game, SavePath("Screens/Screen_0.png"), copyName.c_str(), 10, &picture);
+        if (HasFatalFailure()) return;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            size_t differing = 0;
+            for (size_t p = 0; p < picture.pixels.size() && p < pictures[i].pixels.size(); ++p)
+                differing += picture.pixels[p] != pictures[i].pixels[p];
+            // Two flat arenas share most of their background: a fiftieth of the picture at least.
+            EXPECT_GT(differing, picture.pixels.size() / 50) << "the same picture as " << kCourses[i].name;
+        }
+        pictures.push_back(std::move(picture));
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace title_menu_test

@@ -1,0 +1,129 @@
+// The index of downloaded levels over the save area's "modio/mods": which folders it lists, what
+// it says of the ones it cannot list, and what a later run keeps and drops.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game_code.h"
+#include "harness/game_harness.h"
+#include "harness/save_area_files.h"
+
+namespace {
+
+using namespace tsl;
+namespace fs = std::filesystem;
+
+class DownloadedLevels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.Start()) << game.Error();
+        for (int frame = 0; frame < 30 && game.Global(g::room) != Value(1); ++frame) game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(1));
+        game.Step(1);
+        frame = std::make_unique<Frame>("test", nullptr, nullptr);
+    }
+    void TearDown() override { frame.reset(); }
+
+    // A level folder as the mod screens install it: its record and its level file.
+    void Install(const std::string& folder, const std::string& config, const std::string& level,
+                 const std::string& file = "level.dat") {
+        files.Write("modio/mods/" + folder + "/config.json", config);
+        files.Write("modio/mods/" + folder + "/data/" + file, level);
+    }
+    static std::string Level(const std::string& name, const std::string& room) {
+        return "{\"levelname\":\"" + name + "\",\"room\":" + room + "}";
+    }
+    // What the debug console says while the index runs.
+    static std::string Index() {
+        ::testing::internal::CaptureStdout();
+        s::scr_index_downloaded_levels();
+        return ::testing::internal::GetCapturedStdout();
+    }
+    // The listed levels as "id name room", by id.
+    static std::vector<std::string> Listed() {
+        std::vector<std::string> out;
+        Value count = global[g::dl_level_count];
+        EXPECT_EQ(Value(global[g::dl_level]).Length(), count.Int());
+        EXPECT_EQ(Value(global[g::dl_level_id]).Length(), count.Int());
+        for (int i = 0; i < count.Int(); ++i) {
+            Value name = global[g::dl_levelname][i];
+            out.push_back(std::to_string(Value(global[g::dl_level_id][i]).Int()) + " " +
+                          (is_string(name) ? name.Text() : "(undefined)") + " " +
+                          std::to_string(Value(global[g::dl_level_room][i]).Int()));
+            EXPECT_EQ(s::qs_map_find_value(global[g::dl_level][i], "levelname"), name);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    GameHarness game;
+    SaveAreaFiles files;
+    std::unique_ptr<Frame> frame;
+};
+
+TEST_F(DownloadedLevels, CompleteFoldersNamedByDigitsAreListedAndTheRestSaySoOrNot) {
+    Install("12", "{\"id\":12,\"name\":\"docks\"}", Level("docks", "\"rm_harbour\""));
+    Install("007", "{\"id\":7}", Level("breeze", "8"));
+    Install("4", "{\"id\":4}", Level("two files", "9"), "a.dat");
+    files.Write("modio/mods/4/data/b.dat", Level("two files", "9"));
+    Install("ab1", "{}", Level("letters", "9"));
+    files.Write("modio/mods/55", "a loose file");
+    files.Write("modio/mods/30/config.json", "{}");  // no data folder
+    files.Write("modio/mods/31/config.json", "{}");
+    files.Write("modio/mods/31/data/readme.txt", "no level here");
+    Install("32", "not json", Level("bad record", "9"));
+    Install("33", "{}", "{\"levelname\":");
+    Install("34", "{}", Level("nowhere", "\"rm_nowhere\""));
+    Install("35", "{}", Level("no room", "999"));
+    Install("36", "{}", "{\"levelname\":\"roomless\"}");
+
+    std::string console = Index();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"12 docks 16", "4 two files 9", "7 breeze 8"}));
+    EXPECT_EQ(global[g::dl_level_count], Value(3));
+    std::string base = "modio/mods/";
+    EXPECT_NE(console.find(base + "31 has no actual level files"), std::string::npos) << console;
+    EXPECT_NE(console.find("Invalid JSON in " + base + "32/config.json"), std::string::npos) << console;
+    EXPECT_NE(console.find("Invalid JSON in " + base + "33/data/level.dat"), std::string::npos) << console;
+    for (const char* quiet : {"ab1", "55", "/30", "34", "35", "36"})
+        EXPECT_EQ(console.find(quiet), std::string::npos) << quiet << " is passed over without a word: " << console;
+    // The records are kept under the levels' ids.
+    Value records = global[g::modio_config_map];
+    EXPECT_EQ(s::qs_map_find_value(s::qs_map_find_value(records, 12), "name"), Value("docks"));
+    EXPECT_EQ(s::qs_map_find_value(s::qs_map_find_value(records, 7), "id"), Value(7));
+    EXPECT_EQ(s::qs_map_size(records), Value(3));
+}
+
+TEST_F(DownloadedLevels, ALaterRunListsOnlyWhatIsStillInstalled) {
+    Install("12", "{}", Level("docks", "16"));
+    Install("20", "{}", Level("snow", "20"));
+    // A record the mod screens keep outlives a run that had no earlier levels to drop.
+    global[g::modio_config_map] = s::qs_map_create();
+    s::qs_map_set(global[g::modio_config_map], 999, "browsed");
+    Index();
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"12 docks 16", "20 snow 20"}));
+    EXPECT_EQ(s::qs_map_find_value(global[g::modio_config_map], 999), Value("browsed"));
+    Value first = global[g::dl_level][0];
+
+    fs::remove_all(files.Path("modio/mods/12"));
+    Index();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"20 snow 20"}));
+    EXPECT_FALSE(s::qs_exists(first, 1)) << "the earlier run's maps are gone";
+    EXPECT_EQ(s::qs_map_size(global[g::modio_config_map]), Value(1));
+
+    fs::remove_all(files.Path("modio/mods/20"));
+    Index();
+    EXPECT_EQ(global[g::dl_level_count], Value(0));
+    EXPECT_TRUE(Listed().empty());
+    EXPECT_EQ(Value(global[g::dl_levelname]).Length(), 0);
+    EXPECT_EQ(s::qs_map_size(global[g::modio_config_map]), Value(0));
+}
+
+TEST_F(DownloadedLevels, WithoutTheModsFolderNothingChanges) {
+    EXPECT_EQ(Index(), "");
+    EXPECT_EQ(global[g::dl_level_count], Value(0));
+    EXPECT_EQ(global[g::dl_levelname][0], Value(" ")) << "the level tables' start";
+    EXPECT_EQ(Value(global[g::dl_level]).Length(), 0);
+}
+
+}  // namespace
