@@ -13,7 +13,7 @@ echo "$inputs" | grep -q "data/included.json" || fail "data/included.json does n
 if echo "$inputs" | grep -E "libgame\.a|libruntime\.a|/game/[^l][^/]*/.*\.cpp|/runtime/.*\.cpp" | grep -v -e sprite_shape_mask -e audio/wave\.cpp; then
     fail "the data file depends on the game's or the runtime's code"
 fi
-deps=$("$ninja" -C "$build" -t deps tools/pack/CMakeFiles/pack.dir/pack_code_names.cpp.o) || fail "no deps of the name table"
+deps=$("$ninja" -C "$build" -t deps tools/pack/CMakeFiles/pack_code_names.dir/pack_code_names.cpp.o) || fail "no deps of the name table"
 for list in scripts events objects; do
     echo "$deps" | grep -q "game/lists/$list.def" || fail "game/lists/$list.def does not repack"
 done
