@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include "assets/camera.h"
@@ -121,6 +122,9 @@ void Object_BuildEventLists() {
     // index order, lists every object under each of its events in index order.
     int count = Object_Count();
     std::vector<int> others;
+    // The pairs already listed, either way round; the list keeps the order they were first met in.
+    std::unordered_set<uint64_t> listed;
+    auto key = [](int x, int y) { return (uint64_t)(uint32_t)std::min(x, y) << 32 | (uint32_t)std::max(x, y); };
     for (int a = 0; a < count; ++a) {
         CObject* obj = Object_FindByIndex(a);
         if (!obj) continue;
@@ -144,10 +148,7 @@ void Object_BuildEventLists() {
             if (!ob) continue;
             obj->flags |= OBJ_HAS_COLLISION_EVENTS;
             ob->flags |= OBJ_HAS_COLLISION_EVENTS;
-            bool seen = false;
-            for (const CollisionPair& p : g_collisionPairs)
-                if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) seen = true;
-            if (!seen) g_collisionPairs.push_back({a, b});
+            if (listed.insert(key(a, b)).second) g_collisionPairs.push_back({a, b});
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/byte_reader.h"
@@ -17,6 +19,9 @@
 namespace {
 std::vector<CScript*> g_scripts;
 std::vector<char*> g_names;
+// Each name's script: the last of that name, as a search from the end of the table finds it. The
+// link looks up every compiled function by name, thousands of them at every start.
+std::unordered_map<std::string, int> g_byName;
 std::vector<int32_t> g_globalCode;
 }
 
@@ -32,6 +37,7 @@ static void ClearTable() {
     for (char* n : g_names) free(n);
     g_scripts.clear();
     g_names.clear();
+    g_byName.clear();
 }
 
 CScript::~CScript() {
@@ -79,6 +85,7 @@ bool Script_Load(const uint8_t* chunk, uint32_t length) {
         }
         g_scripts[(size_t)i] = s;
         g_names[(size_t)i] = s->name ? strdup(s->name) : nullptr;
+        if (g_names[(size_t)i]) g_byName[g_names[(size_t)i]] = i;
     }
     return true;
 }
@@ -132,6 +139,7 @@ int Script_AppendCompiled(const char* name, const CodeScriptEntry* entry) {
     g_names.push_back(strdup(name ? name : ""));
     s->name = g_names.back();
     g_scripts.push_back(s);
+    g_byName[s->name] = (int)g_scripts.size() - 1;
     return (int)g_scripts.size() - 1;
 }
 
@@ -151,9 +159,8 @@ const char* Script_GetName(int index) {
 
 int Script_Find(const char* name) {
     if (!name) return -1;
-    for (size_t i = g_scripts.size(); i-- > 0;)
-        if (g_scripts[i] && g_names[i] && !strcmp(g_names[i], name)) return (int)i;
-    return -1;
+    auto found = g_byName.find(name);
+    return found == g_byName.end() ? -1 : found->second;
 }
 
 CScript* Script_FindSibling(const char* name) {
