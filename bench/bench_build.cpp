@@ -7,7 +7,6 @@
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
-#include "bench_clock.h"
 #include "game_bench.h"
 
 #include <string>
@@ -166,30 +165,20 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
             return;
         }
     }
-    double cpu = 0, wall = 0;
-    int frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (device) device->ClearRecords();
-        if (frames % kPutBack == 0) {
-            Frame frame("bench", nullptr, nullptr);
-            PutBack(helis);
-        }
-        state.ResumeTiming();
-        double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-        game.Step(1);
-        {
+    Bench_TimeFrames(
+        state, game,
+        [&](int frames) {
+            if (device) device->ClearRecords();
+            if (frames % kPutBack == 0) {
+                Frame frame("bench", nullptr, nullptr);
+                PutBack(helis);
+            }
+        },
+        [] {
             Frame frame("bench", nullptr, nullptr);
             HudSteps();
-        }
-        cpu += ThreadNanoseconds() - c0;
-        wall += WallNanoseconds() - w0;
-        ++frames;
-    }
+        });
     game.KeyUp(kKeyD);
-    const double n = (double)state.iterations();
-    state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
-    state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
     if (!device) state.SetLabel("no recording device");
     game.Finish();
 }

@@ -6,7 +6,6 @@
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
-#include "bench_clock.h"
 #include "game_bench.h"
 
 
@@ -153,19 +152,9 @@ void BM_HudFrame4(benchmark::State& state) {
         }
         device->ClearRecords();
     }
-    double cpu = 0, wall = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    Bench_TimeFrames(state, game, [&](int) {
         if (device) device->ClearRecords();
-        state.ResumeTiming();
-        double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-        game.Step(1);
-        cpu += ThreadNanoseconds() - c0;
-        wall += WallNanoseconds() - w0;
-    }
-    const double n = (double)state.iterations();
-    state.counters["cpu_ms"] = benchmark::Counter(cpu / n / 1e6);
-    state.counters["wall_ms"] = benchmark::Counter(wall / n / 1e6);
+    });
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
-#include "bench_clock.h"
 #include "game_bench.h"
 
 #include "core/run.h"
@@ -147,26 +146,14 @@ void BM_MatchFrame(benchmark::State& state) {
     // cleared between frames, untimed.
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
-    double cpu = 0, wall = 0;
-    int frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    Bench_TimeFrames(state, game, [&](int frames) {
         if (frames % kPutBack == 0) {
             Frame frame("bench", nullptr, nullptr);
             PutBack();
         }
         if (device) device->ClearRecords();
-        state.ResumeTiming();
-        double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-        game.Step(1);
-        cpu += ThreadNanoseconds() - c0;
-        wall += WallNanoseconds() - w0;
-        ++frames;
-    }
+    });
     game.KeyUp(kKeyD);
-    const double n = (double)state.iterations();
-    state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
-    state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
     game.Finish();
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
