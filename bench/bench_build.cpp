@@ -50,7 +50,7 @@ Value Join(int slot) {
     global[g::player][slot] = heli;
     TSL_WITH(heli) { s::scr_init_player(69, 2, slot); }
     global[g::playercount] += 1;
-    Value hud = Bench_PlacingHud(slot);
+    Value hud = build_test::ShopHud(slot, 69);
     global[g::gui][slot] = hud;
     return hud;
 }

@@ -95,7 +95,7 @@ void BM_MatchFrame(benchmark::State& state) {
     }
     {
         Frame frame("bench", nullptr, nullptr);
-        Value hud = Bench_PlacingHud(0);
+        Value hud = build_test::ShopHud(0, 69);
         Value was = global[g::gui][0].Peek();
         global[g::gui][0] = hud;
         // Two rows of parts high above where the cars start, every other ten turned about.

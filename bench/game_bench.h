@@ -1,6 +1,8 @@
 // What the benchmarks of the packed game share: the game started with a seed and brought past its
-// start-up rooms into the empty room (7), where each benchmark lays out its own scene; a player's
-// HUD as the shop leaves it; a car put back in its place between timed frames.
+// start-up rooms into the empty room (7), where each benchmark lays out its own scene; a returning
+// player's save area; parts put down through the part-creation body (from a player's HUD as the
+// shop leaves it, game/build/shop_hud.h, shared with the build tests); a car put back in its place
+// between timed frames; the timed-frame loop.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include "harness/game_harness.h"
 #include "bench_clock.h"
 #include "data/save_area.h"
+#include "game/build/shop_hud.h"
 #include "script/code.h"
 
 // A save area of the benchmark's own in which English was chosen at an earlier start, as a
@@ -67,32 +70,6 @@ inline bool Bench_EnterEmptyRoom(GameHarness& game, int seed, benchmark::State& 
         return false;
     }
     return true;
-}
-
-// Player `slot`'s HUD on the keyboard as the shop leaves it: no placer, the inventory open and
-// nothing chosen yet.
-inline tsl::Value Bench_PlacingHud(int slot) {
-    using namespace tsl;
-    Value hud = b::instance_create_layer(0, 0, "instances", o::obj_player_gui);
-    auto h = at(hud);
-    h[v::playernr] = slot;
-    h[v::pad] = 69;
-    h[v::placer] = -4;
-    h[v::inventory] = 1;
-    h[v::shop] = 0;
-    h[v::selected] = 0;
-    h[v::cat] = 99;
-    h[v::part] = 99;
-    h[v::curpart] = 99;
-    h[v::partchosen] = 0;
-    h[v::active] = 0;
-    h[v::partcount] = 0;
-    h[v::canselect] = 0;
-    h[v::placepart] = -4;
-    h[v::rot] = 0;
-    h[v::flip] = -1;
-    h[v::prt] = -4;
-    return hud;
 }
 
 // A part the benchmarks put down: its [cat, part] in the catalogue and whether it is mirrored.

@@ -4,6 +4,7 @@
 #pragma once
 #include "game/players/player_room.h"
 #include "build/placer_tables.h"
+#include "game/build/shop_hud.h"
 #include "harness/call_recorder.h"
 
 namespace build_test {
@@ -32,26 +33,9 @@ protected:
     // The HUD of player `slot`, as the shop leaves it: the plain build table, no placer, the
     // inventory open and nothing chosen yet.
     static Value MakeHud(int slot) {
-        Value hud = b::instance_create_layer(0, 0, "instances", o::obj_player_gui);
+        Value hud = ShopHud(slot, global[g::playerpad][slot]);
         global[g::gui][slot] = hud;
         auto h = at(hud);
-        h[v::playernr] = slot;
-        h[v::pad] = global[g::playerpad][slot];
-        h[v::placer] = -4;
-        h[v::inventory] = 1;
-        h[v::shop] = 0;
-        h[v::selected] = 0;
-        h[v::cat] = 99;
-        h[v::part] = 99;
-        h[v::curpart] = 99;
-        h[v::partchosen] = 0;
-        h[v::active] = 0;
-        h[v::partcount] = 0;
-        h[v::canselect] = 0;
-        h[v::placepart] = -4;
-        h[v::rot] = 0;
-        h[v::flip] = -1;
-        h[v::prt] = -4;
         struct Row {
             int cat, part;
             ObjectId object;
