@@ -17,7 +17,6 @@ using target::self;
 
 constexpr double kCheckpointRise = 72;   // above the checkpoint's platform, as the turn-based race
 constexpr int kBuildStartSound = 133;
-constexpr int kRaceStartSound = 146;
 constexpr double kViewWidth = 1920;
 constexpr double kViewHeight = 1080;
 
@@ -253,15 +252,8 @@ TSL_SCRIPT(scr_hs_start_raceround) {
             for (Value i = 0; i < global[g::playercount]; ++i) global[g::playerround][i] = global[g::current_gameround];
         }
     }
-    self[v::turntime] = global[g::racetime];
-    global[g::pausetimeprev] = 0;
-    global[g::pausetime] = 0;
-    self[v::alarm][2] = global[g::room_speed];
-    self[v::retryvote] = 0;
-    self[v::buildvote] = 0;
     for (int i = 0; i < 4; ++i) self[v::vote][i] = 0;
-    global[g::deathcount] = 0;
-    if (!b::audio_is_playing(kRaceStartSound)) b::audio_play_sound(kRaceStartSound, 1, false);
+    rounds::StartRaceClock(self);
     if (!Value(global[g::g_rpc_net_is_server]) || b::instance_exists(o::obj_game_summary)) return 0;
 
     Value queue = self[v::rndchck];

@@ -26,6 +26,17 @@ void PlayOnce(const Value& sound) {
 
 }  // namespace
 
+void rounds::StartRaceClock(Inst& self) {
+    self[v::turntime] = global[g::racetime];
+    global[g::pausetimeprev] = 0;
+    global[g::pausetime] = 0;
+    self[v::alarm][2] = global[g::room_speed];
+    self[v::retryvote] = 0;
+    self[v::buildvote] = 0;
+    global[g::deathcount] = 0;
+    PlayOnce(kRaceSound);
+}
+
 void rounds::HoldRaceAtStart(Inst& self) {
     self[v::race] = 1;
     global[g::ready] = 0;
@@ -133,15 +144,8 @@ TSL_SCRIPT(__lf_scr_ffa_start_raceround_2) {
         global[g::switching] = 1;
         ClearPerPlayer(g::roundmagic);
         self[v::timeset] = 0;
-        self[v::turntime] = global[g::racetime];
-        global[g::pausetimeprev] = 0;
-        global[g::pausetime] = 0;
-        self[v::alarm][2] = global[g::room_speed];
-        self[v::retryvote] = 0;
-        self[v::buildvote] = 0;
         for (int i = 0; i < 4; ++i) self[v::vote][i] = 0;
-        global[g::deathcount] = 0;
-        PlayOnce(kRaceSound);
+        rounds::StartRaceClock(self);
         self[v::ffa_pl] = p;
         global[g::playerround][p] += 1;
         self[v::raceturn] += 1;

@@ -16,6 +16,11 @@ void ControllerStep(tsl::Inst& self);
 // `self` is the controller.
 void EndTurnBasedRaceRound(tsl::Inst& self, bool sendSummary);
 
+// A race turn or round starts its clock: the turn's time is the race time, no pause counted, the
+// clock's alarm a second away, no retry or build vote, nobody lost yet, and the race start's sound
+// (unless it is playing already). `self` is the controller.
+void StartRaceClock(tsl::Inst& self);
+
 // A race turn or round is set up: the race phase begins held at the start (the start signal
 // releases it), with the race clock at zero, and the build phase's crates, toolboxes and
 // shopping bags go. `self` is the controller.

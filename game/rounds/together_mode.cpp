@@ -14,7 +14,6 @@ using target::self;
 
 constexpr double kFunnelRise = 560;   // the cars drop into the funnel above the level's start
 constexpr double kCheckpointRise = 72;
-constexpr int kRaceStartSound = 146;
 constexpr double kBagRise = 96;
 
 // Where player pl starts the next race: at its last checkpoint, or at the level's start. A point
@@ -274,14 +273,7 @@ TSL_SCRIPT(__lf_scr_togethermode_start_raceround_1) {
         if (b::instance_exists(o::obj_game_summary)) break;
         self[v::playersdone] = 0;
         global[g::switching] = 1;
-        self[v::turntime] = global[g::racetime];
-        global[g::pausetimeprev] = 0;
-        global[g::pausetime] = 0;
-        self[v::alarm][2] = global[g::room_speed];
-        self[v::retryvote] = 0;
-        self[v::buildvote] = 0;
-        global[g::deathcount] = 0;
-        if (!b::audio_is_playing(kRaceStartSound)) b::audio_play_sound(kRaceStartSound, 1, false);
+        rounds::StartRaceClock(self);
         s::scr_startpos_init();
         // Offline a slot without its device keeps what it has; in a session every slot goes.
         for (int i = 0; i < 4; ++i) {
