@@ -122,6 +122,15 @@ protected:
         s::draw_text_outline_ext_a(x + 140, y + 68, text.c_str(), 2, colour, 0);
         b::draw_set_alpha(1);
     }
+    // In the shop: the shelf's arrow and label, and the key that switches between inventory and shelf.
+    static void ShopSwitch(const Value& panel, double x, double y) {
+        const double img = Value(at(panel)[v::img]).Real(), imgl = Value(at(panel)[v::imgl]).Real();
+        Sprite(479, imgl, x + 116, y + 156, kShopBlue, 1);
+        Sprite(552, imgl, x + 46, y + 156, kWhite, 1);
+        b::draw_set_font(global[g::fnts][0]);
+        Sprite(455, img, x + 454, y + 120, kShopBlue, 1);
+        s::draw_key(x + 436, y + 120, global[g::gp_key_shopswitch], global[g::kb_key_shopswitch], 0, 0, 2, -1);
+    }
     static void HelpLines(const Value& panel) {
         TSL_WITH(panel) {
             s::scr_gui_shop_infotext();
@@ -326,11 +335,7 @@ TEST_F(PanelDraw, TheShelfTints) {
             if (c.mark) Sprite(c.mark, img, x + 314, y + 156, kWhite, 1);
             Sprite(424, 0, x + 386, y + 156, kWhite, 1);
             // Neither selling nor buying: no selection frame.
-            Sprite(479, Value(panel[v::imgl]).Real(), x + 116, y + 156, kShopBlue, 1);
-            Sprite(552, Value(panel[v::imgl]).Real(), x + 46, y + 156, kWhite, 1);
-            b::draw_set_font(global[g::fnts][0]);
-            Sprite(455, img, x + 454, y + 120, kShopBlue, 1);
-            s::draw_key(x + 436, y + 120, global[g::gp_key_shopswitch], global[g::kb_key_shopswitch], 0, 0, 2, -1);
+            ShopSwitch(Panel(0), x, y);
             HelpLines(Panel(0));
         });
         EXPECT_TRUE(drawn == expected) << Apart(drawn, expected);
@@ -365,7 +370,7 @@ TEST_F(PanelDraw, TheSelectionFrames) {
         panel[v::selling] = c.selling;
         panel[v::buying] = c.buying;
         panel[v::shopselecting] = c.selecting;
-        const double img = Value(panel[v::img]).Real(), imgl = Value(panel[v::imgl]).Real();
+        const double img = Value(panel[v::img]).Real();
         Drawing drawn = Gui(0);
         Drawing expected = Record([&] {
             Head(Panel(0), x, y, 429, 0, Value(global[g::playercolour][0]).Real());
@@ -378,13 +383,7 @@ TEST_F(PanelDraw, TheSelectionFrames) {
             }
             if (c.inventoryFrame) Sprite(424, 1, x + 314, y + 84, kYellow, 1);
             if (c.shelfFrame) Sprite(424, 1, x + 314, y + 156, c.shelfFrame, 1);
-            if (c.shop == 1) {
-                Sprite(479, imgl, x + 116, y + 156, kShopBlue, 1);
-                Sprite(552, imgl, x + 46, y + 156, kWhite, 1);
-                b::draw_set_font(global[g::fnts][0]);
-                Sprite(455, img, x + 454, y + 120, kShopBlue, 1);
-                s::draw_key(x + 436, y + 120, global[g::gp_key_shopswitch], global[g::kb_key_shopswitch], 0, 0, 2, -1);
-            }
+            if (c.shop == 1) ShopSwitch(Panel(0), x, y);
             HelpLines(Panel(0));
         });
         EXPECT_TRUE(drawn == expected) << Apart(drawn, expected);
