@@ -46,6 +46,17 @@ protected:
         ASSERT_EQ(game.Global(g::room), Value(kLobbyRoom));
         ASSERT_TRUE(Shows(v::mr_party));
     }
+    // From the title menu with the "quick" preset saved: the party page, "Setup game", the preset
+    // chosen, "Done" back on the party page.
+    void ChooseQuickRules() {
+        StartWithQuickPreset();
+        EnterParty();
+        Choose(IndexOf("button", "Setup game"));
+        ASSERT_TRUE(Shows(v::mr_setupgame));
+        ScrollTo(1, v::selectedgameplaysetting, g::gameplaysettingsname, "quick");
+        Choose(IndexOf("button", "Done"));
+        ASSERT_TRUE(Shows(v::mr_party));
+    }
     int IndexOf(const std::string& kind, const std::string& text) {
         std::vector<Item> items = Items();
         for (size_t i = 0; i < items.size(); ++i)
@@ -162,13 +173,8 @@ TEST_F(MatchWalk, SetupDoneGivesTheCrateModeOfTheCratePreset) {
 // Hot seat has no page of its own: the set-up page's rules are chosen, and the hot-seat road of
 // the start is taken with the mode set as the game's pages would set it.
 TEST_F(MatchWalk, HotSeatStartsFromTheSetupPagesRulesOnTheKeyboard) {
-    StartWithQuickPreset();
-    EnterParty();
-    Choose(IndexOf("button", "Setup game"));
-    ASSERT_TRUE(Shows(v::mr_setupgame));
-    ScrollTo(1, v::selectedgameplaysetting, g::gameplaysettingsname, "quick");
-    Choose(IndexOf("button", "Done"));
-    ASSERT_TRUE(Shows(v::mr_party));
+    ChooseQuickRules();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(game.Global(g::gamerounds), Value(2));
     EXPECT_EQ(game.Global(g::racetime), Value(20));
     EXPECT_EQ(game.Global(g::maxbuildtime), Value(45));
@@ -302,13 +308,8 @@ public:
 
     void Play(uint32_t seed, MatchRecord* out) {
         game.Seed(seed);
-        StartWithQuickPreset();
-        EnterParty();
-        Choose(IndexOf("button", "Setup game"));
-        ASSERT_TRUE(Shows(v::mr_setupgame));
-        ScrollTo(1, v::selectedgameplaysetting, g::gameplaysettingsname, "quick");
-        Choose(IndexOf("button", "Done"));
-        ASSERT_TRUE(Shows(v::mr_party));
+        ChooseQuickRules();
+        if (HasFatalFailure()) return;
         {
             Frame frame("test", nullptr, nullptr);
             global[g::playercount] = 2;
