@@ -63,7 +63,7 @@ void PutBack() {
 }
 
 void BM_MatchFrame(benchmark::State& state) {
-    Bench_ReturningPlayer player;
+    ReturningPlayer player;
     GameHarness game;
     game.Seed(1);
     if (!game.Start()) {

@@ -1,54 +1,17 @@
 // What the benchmarks of the packed game share: the game started with a seed and brought past its
-// start-up rooms into the empty room (7), where each benchmark lays out its own scene; a returning
-// player's save area; parts put down through the part-creation body (from a player's HUD as the
-// shop leaves it, game/build/shop_hud.h, shared with the build tests); a car put back in its place
-// between timed frames; the timed-frame loop.
+// start-up rooms into the empty room (7), where each benchmark lays out its own scene; parts put
+// down through the part-creation body from a player's HUD as the shop leaves it (the build tests'
+// game/build/shop_hud.h); a car put back in its place between timed frames; the timed-frame
+// loop. A match frame starts from a returning player's save area (harness/returning_player.h).
 #pragma once
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
+#include "bench_clock.h"
+#include "game/build/shop_hud.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
-#include "bench_clock.h"
-#include "data/save_area.h"
-#include "game/build/shop_hud.h"
+#include "harness/returning_player.h"
 #include "script/code.h"
-
-// A save area of the benchmark's own in which English was chosen at an earlier start, as a
-// returning player's is: the game opens on the title page with its own fonts. On a first start the
-// menu opens on the language page, which draws in its preview font until a language is applied, and
-// a benchmark that jumps from there into a match would measure every outlined text as a ring of a
-// hundred copies, a frame no English player sees. Made before the game starts; the previous
-// XDG_DATA_HOME comes back when it goes.
-class Bench_ReturningPlayer {
-public:
-    Bench_ReturningPlayer() {
-        const char* previous = getenv("XDG_DATA_HOME");
-        hadPrevious_ = previous != nullptr;
-        if (previous) previous_ = previous;
-        setenv("XDG_DATA_HOME", dir_.path.c_str(), 1);
-        LoadSave_Init();
-        // The save area is named after the game.
-        std::filesystem::path file = dir_.File("scrivlet/settings/general/locsettings.ini");
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << "[langselected]\nselected=\"1.000000\"\nlang=\"English\"\nlang_id=\"0.000000\"\n";
-    }
-    ~Bench_ReturningPlayer() {
-        if (hadPrevious_) setenv("XDG_DATA_HOME", previous_.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
-        LoadSave_Init();
-    }
-    Bench_ReturningPlayer(const Bench_ReturningPlayer&) = delete;
-    Bench_ReturningPlayer& operator=(const Bench_ReturningPlayer&) = delete;
-
-private:
-    TempDir dir_;
-    std::string previous_;
-    bool hadPrevious_ = false;
-};
 
 // Starts `game` with `seed` and enters the empty room; on failure the benchmark is skipped with
 // the reason and false is returned.

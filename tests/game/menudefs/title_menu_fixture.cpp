@@ -1,11 +1,8 @@
 #include "title_menu_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "core/run.h"
-#include "data/save_area.h"
 #include "harness/gl_probe.h"
 #include "pages_fixture.h"
 
@@ -32,18 +29,7 @@ std::string Item::Text() const {
 }
 
 void TitleMenu::Start(bool languageChosen, bool window) {
-    if (languageChosen) {
-        xdg_ = std::make_unique<TempDir>();
-        const char* previous = getenv("XDG_DATA_HOME");
-        hadXdg_ = previous != nullptr;
-        if (previous) savedXdg_ = previous;
-        setenv("XDG_DATA_HOME", xdg_->path.c_str(), 1);
-        LoadSave_Init();
-        // The save area is named after the game.
-        std::filesystem::path file = xdg_->File("scrivlet/settings/general/locsettings.ini");
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << "[langselected]\nselected=\"1.000000\"\nlang=\"English\"\nlang_id=\"0.000000\"\n";
-    }
+    if (languageChosen) returning_ = std::make_unique<ReturningPlayer>();
     game.UseWindow(window);
     if (window && !GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
     ASSERT_TRUE(game.Start()) << game.Error();
@@ -57,11 +43,7 @@ void TitleMenu::Start(bool languageChosen, bool window) {
 
 void TitleMenu::TearDown() {
     game.Finish();
-    if (xdg_) {
-        if (hadXdg_) setenv("XDG_DATA_HOME", savedXdg_.c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
-        LoadSave_Init();
-    }
+    returning_.reset();
 }
 
 Value TitleMenu::Host() const { return game.Get(o::obj_menu, v::id); }
@@ -117,7 +99,7 @@ void TitleMenu::Choose(int index) {
 }
 
 std::string TitleMenu::SavePath(const std::string& name) const {
-    return game.SaveArea().empty() ? xdg_->File("scrivlet/" + name) : game.SaveArea() + "/scrivlet/" + name;
+    return game.SaveArea().empty() ? returning_->File("scrivlet/" + name) : game.SaveArea() + "/scrivlet/" + name;
 }
 
 std::string TitleMenu::SaveFile(const std::string& name) const {

@@ -11,6 +11,7 @@
 #include "game_code.h"
 #include "core/run.h"
 #include "harness/game_harness.h"
+#include "harness/returning_player.h"
 
 namespace title_menu_test {
 
@@ -56,9 +57,7 @@ protected:
     GameHarness game;
 
 private:
-    std::unique_ptr<TempDir> xdg_;
-    std::string savedXdg_;
-    bool hadXdg_ = false;
+    std::unique_ptr<ReturningPlayer> returning_;
 };
 
 }  // namespace title_menu_test
