@@ -104,6 +104,9 @@ public:
     virtual bool IsRecording() const { return false; }
     // False for a device that shows nothing (no window, no display to ask about).
     virtual bool HasDisplay() const { return true; }
+    // False for a device that drops what is uploaded to its textures (the headless device while
+    // it records nothing): pages are then made at their size without decoding their pictures.
+    virtual bool KeepsTextureContents() const { return true; }
 
     // Back buffer of the window and presentation.
     virtual void SetupBackBuffer(int width, int height) = 0;

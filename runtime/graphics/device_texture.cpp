@@ -137,6 +137,14 @@ void BuildNextLevel(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, 
 }
 
 // Halves a decoded page while the global scale is 2 or more.
+// The size ApplyGlobalScale gives a picture of w x h.
+void ScaledSize(int* w, int* h) {
+    for (int scale = Texture_GlobalScale; scale >= 2 && *w >= 2 && *h >= 2; scale /= 2) {
+        *w /= 2;
+        *h /= 2;
+    }
+}
+
 uint32_t* ApplyGlobalScale(uint32_t* pixels, int* w, int* h) {
     int scale = Texture_GlobalScale;
     while (scale >= 2 && *w >= 2 && *h >= 2) {
@@ -297,19 +305,31 @@ void SetupD3DTexture(DeviceTexture* t, int mipMode) {
     uint32_t* decoded = nullptr;
     int w = t->width, h = t->height;
     bool renderTarget = false;
+    bool dropped = false;  // a picture made at its size only, for a device that keeps none
     int rawFormat = 0;
     if (t->sourceData) {
         if (RawInfo(t->sourceData, t->sourceSize, &w, &h, &rawFormat)) {
             source = t->sourceData + 16;
         } else if (Texture_IsPNG(t->sourceData, (size_t)t->sourceSize)) {
-            decoded = Texture_DecodePNG(t->sourceData, (size_t)t->sourceSize, &w, &h);
-            if (!decoded) {
-                // A page that cannot be decoded stays non-resident and draws as white.
-                Console_Debug("Texture %d could not be decoded\n", t->textureId);
-                return;
+            if (!device->KeepsTextureContents()) {
+                // Nothing would keep the picture: the page only needs its size, which the
+                // header gives without inflating megabytes of rows.
+                if (!Texture_PNGGetSize(t->sourceData, (size_t)t->sourceSize, &w, &h) || w <= 0 || h <= 0) {
+                    Console_Debug("Texture %d could not be decoded\n", t->textureId);
+                    return;
+                }
+                if (!(t->flags & DT_NOT_SCALABLE)) ScaledSize(&w, &h);
+                dropped = true;
+            } else {
+                decoded = Texture_DecodePNG(t->sourceData, (size_t)t->sourceSize, &w, &h);
+                if (!decoded) {
+                    // A page that cannot be decoded stays non-resident and draws as white.
+                    Console_Debug("Texture %d could not be decoded\n", t->textureId);
+                    return;
+                }
+                if (!(t->flags & DT_NOT_SCALABLE)) decoded = ApplyGlobalScale(decoded, &w, &h);
+                source = (const uint8_t*)decoded;
             }
-            if (!(t->flags & DT_NOT_SCALABLE)) decoded = ApplyGlobalScale(decoded, &w, &h);
-            source = (const uint8_t*)decoded;
         }
     } else if (GR_D3D_TexturePixels(t)) {
         source = (const uint8_t*)t->pixels;
@@ -360,6 +380,7 @@ void SetupD3DTexture(DeviceTexture* t, int mipMode) {
         free(decoded);
         return;
     }
+    if (dropped && levels > 1) views->flags |= VIEWS_HAS_MIPS;
     if (source) {
         device->UploadTexture(views->handle, 0, 0, 0, w, h, source);
         if (levels > 1) {

@@ -215,6 +215,51 @@ TEST(GraphicsDeviceTexture, MipLevelsFollowTheModeAndTheLimit) {
     GR_D3D_FreeTexture(target);
 }
 
+// A headless device recording nothing would drop the pixels: a page is made at the size its header
+// gives, with its mip levels, scaled as a decoded one would be, and its rows are not read (a page
+// whose rows are cut short is resident). Once the device records, the same page is decoded and
+// refused.
+TEST(GraphicsDeviceTexture, ADeviceThatKeepsNoPicturesMakesPagesFromTheirHeaders) {
+    HeadlessDisplay display;
+    display.device->SetRecording(false);
+    std::vector<uint8_t> png = MakePng(64, 32, 0xff0000ffu);
+    png.resize(png.size() / 2);
+    struct Case {
+        int scale, mipMode;
+        int width, height, levels;
+    };
+    const Case cases[] = {{1, 0, 64, 32, 1}, {1, 1, 64, 32, 7}, {2, 0, 32, 16, 1}, {4, 1, 16, 8, 5}};
+    for (const Case& c : cases) {
+        Texture_GlobalScale = c.scale;
+        DeviceTexture* t = GR_D3D_CreateTextureFromData(png.data(), (int)png.size(), nullptr, true);
+        GR_D3D_EnsureResident(t, false, c.mipMode);
+        ASSERT_TRUE(GR_D3D_IsResident(t)) << "scale " << c.scale;
+        uint32_t handle = GR_D3D_TextureHandle(t);
+        const RecordingDevice::Texture* made = display.device->FindTexture(handle);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->desc.width, c.width) << "scale " << c.scale;
+        EXPECT_EQ(made->desc.height, c.height) << "scale " << c.scale;
+        EXPECT_EQ(GR_D3D_TextureLevels(t), c.levels) << "scale " << c.scale;
+        GR_D3D_EnsureResident(t, false, c.mipMode);
+        EXPECT_EQ(GR_D3D_TextureHandle(t), handle) << "made once, scale " << c.scale;
+        GR_D3D_FreeTexture(t);
+    }
+    Texture_GlobalScale = 1;
+
+    std::vector<uint8_t> signatureOnly(png.begin(), png.begin() + 12);
+    DeviceTexture* noSize = GR_D3D_CreateTextureFromData(signatureOnly.data(), 12, nullptr, false);
+    GR_D3D_EnsureResident(noSize, false, 0);
+    EXPECT_FALSE(GR_D3D_IsResident(noSize)) << "a header that gives no size makes nothing";
+    GR_D3D_FreeTexture(noSize);
+
+    display.device->SetRecording(true);
+    DeviceTexture* t = GR_D3D_CreateTextureFromData(png.data(), (int)png.size(), nullptr, false);
+    std::string out = DebugOutputOf([&] { GR_D3D_EnsureResident(t, false, 0); });
+    EXPECT_NE(out.find("ReadPNG :: a PNG error occured"), std::string::npos) << out;
+    EXPECT_FALSE(GR_D3D_IsResident(t));
+    GR_D3D_FreeTexture(t);
+}
+
 TEST(GraphicsDeviceTexture, OversizedTexturesStayNonResident) {
     HeadlessDisplay display;
     std::vector<uint8_t> raw = RawBlock(16385, 1, 0);

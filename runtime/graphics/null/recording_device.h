@@ -42,6 +42,7 @@ public:
     ~RecordingDevice() override;
     bool IsRecording() const override { return recording; }
     bool HasDisplay() const override { return false; }
+    bool KeepsTextureContents() const override { return recording; }
     void SetRecording(bool on) { recording = on; }
     // Forgets what was recorded (not the resources).
     void ClearRecords();
