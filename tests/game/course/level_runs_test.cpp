@@ -398,7 +398,9 @@ class LevelScreenshots : public LevelStart {
 protected:
     // The level started as the set-up room's start platform starts it, for a party of one keyboard
     // player, on the real window. The walk there from the title menu is the level runs' to check;
-    // drawn in software, frame by frame, it would cost a picture several times its own time.
+    // drawn in software, frame by frame, it would cost a picture several times its own time. For the
+    // same reason the frames up to the race's start run with the draw event off
+    // (`draw_enable_drawevent`, as a game skips drawing); the picture's frames are drawn.
     void StartLevel(const Course& course) {
         game.Seed(kSeed);
         Start(true, true);
@@ -406,6 +408,7 @@ protected:
         int level = -1;
         {
             Frame frame("test", nullptr, nullptr);
+            harness::CallBuiltin("draw_enable_drawevent", false);
             for (int i = 0; i < 12; ++i)
                 if (Value(global[g::mplevel][i]) == Value(course.room)) level = i;
             ASSERT_GE(level, 0) << "a party level";
@@ -438,6 +441,10 @@ TEST_F(LevelScreenshots, EachLevelsStartThroughTheScreenshotKey) {
         SCOPED_TRACE(course.name);
         StartLevel(course);
         if (IsSkipped() || HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            harness::CallBuiltin("draw_enable_drawevent", true);
+        }
         // The camera settles on the start.
         game.Step(15);
         screenshot::Picture picture;
