@@ -3,6 +3,7 @@
 #include "game_link.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "game_names.h"
@@ -121,6 +122,42 @@ CodeBuiltinEntry* g_builtins[] = {
 #undef BUILTIN
     nullptr};
 
+// The function of each line of the script list, by position: a line without code has none, and a
+// reserved line's rows all answer 0.
+const ScriptFunction kScriptFunctions[] = {
+#define SCRIPT(name) &tsl_Script_##name,
+#define SCRIPT_BODY(name, number) SCRIPT(name)
+#define SCRIPT_PENDING(name) &PendingScript<pos_##name>,
+#define SCRIPT_BODY_PENDING(name, number) SCRIPT_PENDING(name)
+#define SCRIPT_NO_CODE(name) nullptr,
+#define SCRIPT_RESERVED(count) &ReservedScript,
+#include "lists/scripts.def"
+#undef SCRIPT
+#undef SCRIPT_BODY
+#undef SCRIPT_PENDING
+#undef SCRIPT_BODY_PENDING
+#undef SCRIPT_NO_CODE
+#undef SCRIPT_RESERVED
+};
+static_assert(sizeof kScriptFunctions / sizeof kScriptFunctions[0] == SCRIPT_LIST_LENGTH,
+              "one function for every line of the script list");
+
+// The compiled event and room code, one row each, in the order of the list.
+const CodeScriptEntry kCodeRows[] = {
+#define EVENT(object, event, number) {"tsl_Object_" #object "_" #event "_" #number, nullptr, &tsl_Object_##object##_##event##_##number},
+#define ROOM_CODE(room) {"tsl_Room_" #room "_Create", nullptr, &tsl_Room_##room##_Create},
+#define ROOM_INSTANCE_CODE(room, number) {"tsl_RoomCC_" #room "_" #number "_Create", nullptr, &tsl_RoomCC_##room##_##number##_Create},
+#define ROOM_INSTANCE_PRECREATE(room, number) \
+    {"tsl_RoomPCC_" #room "_" #number "_PreCreate", nullptr, &tsl_RoomPCC_##room##_##number##_PreCreate},
+#define GLOBAL_SCRIPT(number) {"tsl_GlobalScript_" #number, nullptr, &tsl_GlobalScript_##number},
+#include "lists/events.def"
+#undef EVENT
+#undef ROOM_CODE
+#undef ROOM_INSTANCE_CODE
+#undef ROOM_INSTANCE_PRECREATE
+#undef GLOBAL_SCRIPT
+};
+
 struct Tables {
     std::vector<CodeScriptEntry> rows;
     std::vector<GameScript> scripts;
@@ -130,46 +167,20 @@ struct Tables {
 const Tables& Built() {
     static const Tables tables = [] {
         Tables t;
-        auto add = [&](const char* name, ScriptFunction fn, int32_t count, int32_t kind) {
-            for (int32_t i = 0; i < count; ++i) {
-                if (kind == SCRIPT_KIND_NO_CODE) {
-                    t.scripts.push_back({name, -1});
+        // The scripts' rows first, a reserved line standing for several; the script table carries
+        // each script's bare name, the compiled rows its function name.
+        for (int32_t p = 0; p < SCRIPT_LIST_LENGTH; ++p) {
+            const ScriptListEntry& line = kScriptList[p];
+            for (int32_t i = 0; i < line.count; ++i) {
+                if (line.kind == SCRIPT_KIND_NO_CODE) {
+                    t.scripts.push_back({line.name, -1});
                     continue;
                 }
-                t.scripts.push_back({name, (int32_t)t.rows.size()});
-                t.rows.push_back({kind == SCRIPT_KIND_RESERVED ? "" : name, fn, nullptr});
+                t.scripts.push_back({line.name, (int32_t)t.rows.size()});
+                t.rows.push_back({line.kind == SCRIPT_KIND_RESERVED ? "" : line.functionName, kScriptFunctions[p], nullptr});
             }
-        };
-#define SCRIPT(name) add(kScriptList[pos_##name].functionName, &tsl_Script_##name, 1, SCRIPT_KIND_CODE);
-#define SCRIPT_BODY(name, number) SCRIPT(name)
-#define SCRIPT_PENDING(name) add(kScriptList[pos_##name].functionName, &PendingScript<pos_##name>, 1, SCRIPT_KIND_PENDING);
-#define SCRIPT_BODY_PENDING(name, number) SCRIPT_PENDING(name)
-#define SCRIPT_NO_CODE(name) add(nullptr, nullptr, 1, SCRIPT_KIND_NO_CODE);
-#define SCRIPT_RESERVED(count) add(nullptr, &ReservedScript, count, SCRIPT_KIND_RESERVED);
-#include "lists/scripts.def"
-#undef SCRIPT
-#undef SCRIPT_BODY
-#undef SCRIPT_PENDING
-#undef SCRIPT_BODY_PENDING
-#undef SCRIPT_NO_CODE
-#undef SCRIPT_RESERVED
-        // The compiled rows of scripts carry the function name; the script table its bare name.
-        for (int32_t p = 0, index = 0; p < SCRIPT_LIST_LENGTH; ++p)
-            for (int32_t i = 0; i < kScriptList[p].count; ++i, ++index) t.scripts[(size_t)index].name = kScriptList[p].name;
-#define EVENT(object, event, number) \
-    t.rows.push_back({"tsl_Object_" #object "_" #event "_" #number, nullptr, &tsl_Object_##object##_##event##_##number});
-#define ROOM_CODE(room) t.rows.push_back({"tsl_Room_" #room "_Create", nullptr, &tsl_Room_##room##_Create});
-#define ROOM_INSTANCE_CODE(room, number) \
-    t.rows.push_back({"tsl_RoomCC_" #room "_" #number "_Create", nullptr, &tsl_RoomCC_##room##_##number##_Create});
-#define ROOM_INSTANCE_PRECREATE(room, number)                                                         \
-    t.rows.push_back({"tsl_RoomPCC_" #room "_" #number "_PreCreate", nullptr, &tsl_RoomPCC_##room##_##number##_PreCreate});
-#define GLOBAL_SCRIPT(number) t.rows.push_back({"tsl_GlobalScript_" #number, nullptr, &tsl_GlobalScript_##number});
-#include "lists/events.def"
-#undef EVENT
-#undef ROOM_CODE
-#undef ROOM_INSTANCE_CODE
-#undef ROOM_INSTANCE_PRECREATE
-#undef GLOBAL_SCRIPT
+        }
+        t.rows.insert(t.rows.end(), std::begin(kCodeRows), std::end(kCodeRows));
         for (CodeVariableEntry& e : g_variables) t.variables.push_back(e.name ? &e : nullptr);
         return t;
     }();
