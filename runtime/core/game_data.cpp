@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 #include "assets/background.h"
 #include "audio/audio.h"
@@ -43,18 +44,27 @@ bool g_Version2 = false;
 namespace {
 std::string g_loadError;
 bool g_builtinsRegistered = false;
+bool g_mapped = false;   // g_GameData is a mapping of the game file, not a heap block
 }
 
 void GameData_Set(const uint8_t* data, uint32_t size) {
     g_GameData = data;
     g_GameDataSize = size;
+    g_mapped = false;
     g_loadError.clear();
 }
 
+void GameData_SetMapped(const uint8_t* data, uint32_t size) {
+    GameData_Set(data, size);
+    g_mapped = true;
+}
+
 void GameData_Free() {
-    free(const_cast<uint8_t*>(g_GameData));
+    if (g_mapped && g_GameData) munmap(const_cast<uint8_t*>(g_GameData), g_GameDataSize);
+    else free(const_cast<uint8_t*>(g_GameData));
     g_GameData = nullptr;
     g_GameDataSize = 0;
+    g_mapped = false;
 }
 
 bool GameData_Fail(const char* format, ...) {

@@ -55,4 +55,6 @@ bool LoadGameData();
 bool ChunkFile_Process(const uint8_t* data, uint32_t size);
 bool Game_PrepareResources();
 void GameData_Set(const uint8_t* data, uint32_t size);
+// The same for bytes mapped from the game file (mmap): GameData_Free unmaps them.
+void GameData_SetMapped(const uint8_t* data, uint32_t size);
 void GameData_Free();

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "assets/layers.h"
@@ -181,6 +184,22 @@ void Runner_ParseCommandLine(const std::vector<std::string>& tokens) {
     }
 }
 
+// The game file mapped copy-on-write: pages are read as they are first used and shared with the
+// file cache, instead of a copy of megabytes made before the first frame. Null when the file cannot
+// be mapped (the caller reads it whole instead) or is empty or too long.
+static uint8_t* MapWholeFile(const std::string& path, uint32_t* size) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    void* bytes = MAP_FAILED;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= 0x7fffffff)
+        bytes = mmap(nullptr, (size_t)info.st_size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (bytes == MAP_FAILED) return nullptr;
+    *size = (uint32_t)info.st_size;
+    return (uint8_t*)bytes;
+}
+
 static uint8_t* ReadWholeFile(const std::string& path, uint32_t* size) {
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return nullptr;
@@ -222,13 +241,15 @@ static bool RunnerLoadGame(std::string* error) {
     Options_LoadIniBesideGame();
     uint8_t* data = nullptr;
     uint32_t size = 0;
+    bool mapped = false;
     if (embedded) {
         data = (uint8_t*)malloc(tables->gameDataSize ? tables->gameDataSize : 1);
         memcpy(data, embedded, tables->gameDataSize);
         size = tables->gameDataSize;
     } else {
         Console_Verbose("Reading File %s\n", g_Runner.gamePath.c_str());
-        data = ReadWholeFile(g_Runner.gamePath, &size);
+        mapped = (data = MapWholeFile(g_Runner.gamePath, &size)) != nullptr;
+        if (!mapped) data = ReadWholeFile(g_Runner.gamePath, &size);
         if (data) Console_Verbose("Loaded File %s(%d)\n", g_Runner.gamePath.c_str(), (int)size);
         else Console_Verbose("FAILED to load File %s\n", g_Runner.gamePath.c_str());
     }
@@ -238,7 +259,8 @@ static bool RunnerLoadGame(std::string* error) {
         return false;
     }
     if (size >= 4 && !memcmp(data, "FORM", 4)) Console_Verbose("IFF wad found\n");
-    GameData_Set(data, size);
+    if (mapped) GameData_SetMapped(data, size);
+    else GameData_Set(data, size);
     if (!GameData_CheckFrame(data, size)) {
         *error = GameData_Error();
         return false;
