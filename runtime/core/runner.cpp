@@ -248,7 +248,8 @@ static bool RunnerLoadGame(std::string* error) {
         size = tables->gameDataSize;
     } else {
         Console_Verbose("Reading File %s\n", g_Runner.gamePath.c_str());
-        mapped = (data = MapWholeFile(g_Runner.gamePath, &size)) != nullptr;
+        data = MapWholeFile(g_Runner.gamePath, &size);
+        mapped = data != nullptr;
         if (!mapped) data = ReadWholeFile(g_Runner.gamePath, &size);
         if (data) Console_Verbose("Loaded File %s(%d)\n", g_Runner.gamePath.c_str(), (int)size);
         else Console_Verbose("FAILED to load File %s\n", g_Runner.gamePath.c_str());

@@ -136,7 +136,6 @@ void BuildNextLevel(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, 
             }
 }
 
-// Halves a decoded page while the global scale is 2 or more.
 // The size ApplyGlobalScale gives a picture of w x h.
 void ScaledSize(int* w, int* h) {
     for (int scale = Texture_GlobalScale; scale >= 2 && *w >= 2 && *h >= 2; scale /= 2) {
@@ -145,6 +144,7 @@ void ScaledSize(int* w, int* h) {
     }
 }
 
+// Halves a decoded page while the global scale is 2 or more.
 uint32_t* ApplyGlobalScale(uint32_t* pixels, int* w, int* h) {
     int scale = Texture_GlobalScale;
     while (scale >= 2 && *w >= 2 && *h >= 2) {
