@@ -1,6 +1,7 @@
 // The script side of the Steam extension: the extension passes every Steam id as two unsigned
 // 32-bit halves, high first, while scripts hold an id as one 64-bit integer value. These wrap the
-// extension's packet and lobby functions so that callers pass and receive whole ids.
+// extension's packet, session and lobby functions so that callers pass and receive whole ids, and
+// keep the one buffer through which the extension hands back arrays.
 #include "game_code.h"
 #include "net/net.h"
 

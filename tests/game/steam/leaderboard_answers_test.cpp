@@ -163,6 +163,21 @@ TEST_F(LeaderboardAnswers, AnUploadAnswerFetchesTheWindowOrReportsTheFailure) {
     EXPECT_EQ(Value(global[g::highscores_update_req]), Value(kUpdate)) << "the fetch did not start";
 }
 
+// Where the board answers, the fetch after a successful upload is the default window around the
+// player on the answer's board, and its request becomes the one whose answer counts.
+TEST_F(LeaderboardAnswers, TheFetchAfterAnUploadIsTheWindowAroundThePlayer) {
+    CallRecorder calls({"steam_create_leaderboard", "steam_download_scores_around_user"},
+                       {{"steam_create_leaderboard", [](const std::vector<Value>&) { return Value(1); }},
+                        {"steam_download_scores_around_user", [](const std::vector<Value>&) { return Value(31); }}});
+    Answer({{"event_type", "leaderboard_upload"}, {"post_id", kSubmit}, {"success", 1}, {"lb_name", "lb7"}});
+    ASSERT_EQ(calls.Of("steam_download_scores_around_user").size(), 1u);
+    const RecordedCall fetch = calls.Of("steam_download_scores_around_user")[0];
+    EXPECT_EQ(fetch.args[0], Value("lb7"));
+    EXPECT_EQ(fetch.Arg(1), -7);
+    EXPECT_EQ(fetch.Arg(2), 7);
+    EXPECT_EQ(Value(global[g::highscores_update_req]), Value(31));
+}
+
 TEST_F(LeaderboardAnswers, ADownloadBuildsARowForEachEntry) {
     const std::string details = Base64(DetailBytes({1, 3, 2}, 3));
     ASSERT_EQ(details.size(), 48u) << "36 bytes";

@@ -161,9 +161,9 @@ TEST_F(SteamExtension, VersionAndTheMaximaAskedOnce) {
     EXPECT_EQ(standIn.Calls(), "max_count");
     // A negative answer is kept but counts as not asked.
     standIn.Clear();
-    standIn.SetAnswer("max_origins", -1);
-    EXPECT_EQ(s::steam_controller_get_max_origins(), Value(-1));
-    EXPECT_EQ(Value(global[g::g_steam_controller_get_max_origins]), Value(-1));
+    standIn.SetAnswer("max_origins", -3);
+    EXPECT_EQ(s::steam_controller_get_max_origins(), Value(-3));
+    EXPECT_EQ(Value(global[g::g_steam_controller_get_max_origins]), Value(-3));
     standIn.SetAnswer("max_origins", 8);
     EXPECT_EQ(s::steam_controller_get_max_origins(), Value(8));
     EXPECT_EQ(s::steam_controller_get_max_origins(), Value(8));

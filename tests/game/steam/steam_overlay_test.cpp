@@ -127,5 +127,31 @@ TEST_F(SteamOverlay, WhatItPausesDependsOnTheRoomAndOnlinePlay) {
     }
 }
 
+// On the title menu the controller's step pauses the game while the overlay is open, but there is
+// no round whose time it could leave out; closing it lets the menu go on.
+TEST(SteamOverlayOnTheTitle, ItPausesAndSetsTheFlagOnly) {
+    GameHarness game;
+    game.Seed(16);
+    ASSERT_TRUE(game.Start()) << game.Error();
+    ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
+    Frame frame("test", nullptr, nullptr);
+    double overlay = 1;
+    CallRecorder calls({"steam_is_overlay_activated"},
+                       {{"steam_is_overlay_activated", [&](const std::vector<Value>&) { return Value(overlay); }}});
+    const Value pausetime = game.Global(g::pausetime);
+    game.Step(5);
+    EXPECT_EQ(game.Global(g::pause), Value(1));
+    EXPECT_EQ(game.Get(o::obj_control, v::steam_overlay), Value(1));
+    EXPECT_EQ(game.Global(g::playerpause), Value(0));
+    EXPECT_EQ(game.Global(g::pausetimeset), Value(0));
+    EXPECT_EQ(game.Global(g::pausetime), pausetime);
+    overlay = 0;
+    game.Step(1);
+    EXPECT_EQ(game.Global(g::pause), Value(0));
+    EXPECT_EQ(game.Get(o::obj_control, v::steam_overlay), Value(0));
+    EXPECT_EQ(calls.Of("steam_is_overlay_activated").size(), 6u) << "once a step";
+    EXPECT_EQ(b::instance_exists(o::obj_menu), Value(1));
+}
+
 }  // namespace
 }  // namespace steam_test
