@@ -35,6 +35,9 @@ void LiquidTest::SetUp() {
     game.AddScript("test_liquid_quiet", &tsl_Script_test_liquid_quiet);
     Begin(95);
     if (HasFatalFailure()) return;
+    // One recorder at a time: the tests make their own.
+    delete spy;
+    spy = nullptr;
     for (double x = 240; x < 3840; x += 480) Box(x, kFloorTop + 24, 480, 48);
 }
 
@@ -91,6 +94,10 @@ bool LiquidTest::StepToEve(const Value& id, int n, int limit) {
     return false;
 }
 
+void LiquidTest::Perform(const Value& id, int n) {
+    CallBuiltin("event_perform", id, {k::ev_alarm, n});
+}
+
 void LiquidTest::Shift(const Value& id, double dx, double dy) {
     std::vector<Value> parts = {id};
     if (Value(at(id)[v::object_index]) == o::obj_player.index)
@@ -117,6 +124,22 @@ void LiquidTest::Cover(const Value& id, double x, double y, double awayX) {
     const double nx = awayX < x ? ix + (x - inset - left) : ix + (x + inset - right);
     const double ny = iy + (y - (top + bottom) / 2);
     Shift(id, nx - ix, ny - iy);
+}
+
+void LiquidTest::BodyAt(const Value& car, double x, double y) {
+    Shift(car, x - Value(at(car)[v::x]).Real(), y + 8 - Value(at(car)[v::y]).Real());
+}
+
+void LiquidTest::WheelAt(const Value& car, double x, double y) {
+    Value wheel = at(car)[v::wheel];
+    Shift(car, x - Value(at(wheel)[v::x]).Real(), y - 8 - Value(at(wheel)[v::y]).Real());
+}
+
+std::vector<RecordedCall> LiquidTest::DrawsOf(const CallRecorder& calls, double sprite) {
+    std::vector<RecordedCall> out;
+    for (const RecordedCall& c : calls.Of("draw_sprite"))
+        if (c.Arg(0) == sprite) out.push_back(c);
+    return out;
 }
 
 void LiquidTest::MoveGroup(const Value& group, double dx, double dy) {

@@ -25,6 +25,9 @@ struct SentCall {
 std::vector<SentCall>& Sent();
 
 class LiquidTest : public EffectsTest {
+public:
+    static std::vector<Particle> Particles();
+
 protected:
     static constexpr double kFloorTop = 1600;
 
@@ -38,19 +41,27 @@ protected:
     // No gravity: what the test puts down stays where it is put.
     static void Weightless();
     static int Count();
-    static std::vector<Particle> Particles();
     // The centre of a group as the liquids read it.
     static double CentreX(const Value& group);
     static double CentreY(const Value& group);
     // Steps until the instance's alarm `n` fires at the next step (at most `limit` steps): what the
     // test sets up then is what that alarm finds. False when it never came.
     bool StepToEve(const Value& id, int n = 0, int limit = 400);
+    // Runs the instance's alarm `n` event now, as the alarm stage would.
+    static void Perform(const Value& id, int n = 0);
     // Moves an instance by (dx, dy): its position, its body and, for a car, its wheels with it.
     static void Shift(const Value& id, double dx, double dy);
     // Moves an instance so that its mask covers (x, y), a quarter of its width in from its edge on
     // the side away from `awayX`, its middle at y: a point on that side of x beyond the edge is
     // not covered.
     static void Cover(const Value& id, double x, double y, double awayX);
+    // The car moved so that its body (above its wheels) is at (x, y).
+    static void BodyAt(const Value& car, double x, double y);
+    // The car moved so that (x, y) lies in its first wheel, 8 px below the wheel's middle: below
+    // the car's own mask.
+    static void WheelAt(const Value& car, double x, double y);
+    // The draw_sprite calls of one sprite that a recorder saw.
+    static std::vector<RecordedCall> DrawsOf(const CallRecorder& calls, double sprite);
     // Moves the particles of a group by (dx, dy).
     static void MoveGroup(const Value& group, double dx, double dy);
     // Hosts a session with one client linked; player 0 is this machine's.
