@@ -1,5 +1,8 @@
 #include "liquid_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "data/buffer.h"
 #include "physics/physics.h"
 #include "physics/physics_particles.h"
@@ -42,7 +45,7 @@ void LiquidTest::SetUp() {
 }
 
 void LiquidTest::TearDown() {
-    if (frame && Value(global[g::g_rpc_net_is_active])) s::rpc_net_reset();
+    if (frame && game.Running() && Value(global[g::g_rpc_net_is_active])) s::rpc_net_reset();
     EffectsTest::TearDown();
 }
 
@@ -120,7 +123,7 @@ void LiquidTest::Cover(const Value& id, double x, double y, double awayX) {
     const double ix = Value(t[v::x]).Real(), iy = Value(t[v::y]).Real();
     const double left = Value(t[v::bbox_left]).Real(), right = Value(t[v::bbox_right]).Real();
     const double top = Value(t[v::bbox_top]).Real(), bottom = Value(t[v::bbox_bottom]).Real();
-    const double inset = (right - left) / 4;
+    const double inset = std::min((right - left) / 4, std::fabs(x - awayX) / 2);
     const double nx = awayX < x ? ix + (x - inset - left) : ix + (x + inset - right);
     const double ny = iy + (y - (top + bottom) / 2);
     Shift(id, nx - ix, ny - iy);

@@ -26,10 +26,10 @@ std::vector<SentCall>& Sent();
 
 class LiquidTest : public EffectsTest {
 public:
+    static constexpr double kFloorTop = 1600;
     static std::vector<Particle> Particles();
 
 protected:
-    static constexpr double kFloorTop = 1600;
 
     void SetUp() override;
     void TearDown() override;
@@ -51,9 +51,9 @@ protected:
     static void Perform(const Value& id, int n = 0);
     // Moves an instance by (dx, dy): its position, its body and, for a car, its wheels with it.
     static void Shift(const Value& id, double dx, double dy);
-    // Moves an instance so that its mask covers (x, y), a quarter of its width in from its edge on
-    // the side away from `awayX`, its middle at y: a point on that side of x beyond the edge is
-    // not covered.
+    // Moves an instance so that its mask covers (x, y), its middle at y and its edge on the side of
+    // `awayX` a quarter of its width from x, or half way to awayX where that is nearer: a point at
+    // awayX is not covered.
     static void Cover(const Value& id, double x, double y, double awayX);
     // The car moved so that its body (above its wheels) is at (x, y).
     static void BodyAt(const Value& car, double x, double y);

@@ -136,8 +136,12 @@ TEST_F(Oil, EachBurningThingLightsOneFire) {
             EXPECT_NEAR(Value(at(fire)[v::xstart]).Real(), Xx(oil, i), 1e-3) << c.what;
             EXPECT_NEAR(Value(at(fire)[v::ystart]).Real(), Yy(oil, i), 1e-3) << c.what;
         }
-        if (lit == 1) EXPECT_EQ(at(oil)[v::firepart][1], Value(-4)) << c.what;
-        if (c.marked) EXPECT_EQ(at(igniter)[v::firestart], Value(1)) << c.what;
+        if (lit == 1) {
+            EXPECT_EQ(at(oil)[v::firepart][1], Value(-4)) << c.what;
+        }
+        if (c.marked) {
+            EXPECT_EQ(at(igniter)[v::firestart], Value(1)) << c.what;
+        }
         // From the next tick the fire rides on its cluster.
         ASSERT_TRUE(StepToEve(oil));
         game.Step(1);

@@ -137,7 +137,9 @@ void Quench::Table(ObjectId liquid, int body, bool anyPlayer) {
         game.Step(1);
         std::vector<SentCall> sent = SentOf(body);
         ASSERT_EQ(sent.size(), reset ? 1u : 0u) << c.what;
-        if (reset) EXPECT_EQ(sent[0].args, (std::vector<Value>{start[0], start[1]})) << c.what;
+        if (reset) {
+            EXPECT_EQ(sent[0].args, (std::vector<Value>{start[0], start[1]})) << c.what;
+        }
         if (c.sound == 0) {
             EXPECT_TRUE(plays.empty()) << c.what;
         } else {

@@ -48,7 +48,7 @@ TEST_F(SnowAndSplashes, WinterSnowsInBursts) {
     }
     const double top = Value(b::camera_get_view_y(global[g::view_camera][0])).Real() - 100;
     std::set<int> categories;
-    for (const auto [width, flakes] : {std::pair{2000.0, 4}, std::pair{1300.0, 2}, std::pair{650.0, 1}}) {
+    for (const auto& [width, flakes] : {std::pair{2000.0, 4}, std::pair{1300.0, 2}, std::pair{650.0, 1}}) {
         global[g::room_width] = width;
         for (int burst = 0; burst < 8; ++burst) {
             b::physics_particle_delete_region_box(0, 0, 100000, 100000);
