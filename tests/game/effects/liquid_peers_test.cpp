@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kOilAt[2] = {2000, LiquidTest::kFloorTop - 10};
 constexpr double kFireAt[2] = {3200, LiquidTest::kFloorTop};
-constexpr double kWaterAt[2] = {3200, 900};
+constexpr double kWaterAt[2] = {2600, 900};
 
 int FreePort() { return harness::LoopbackPort("LIQUID_PEER_PORT", 5398); }
 
@@ -117,7 +117,8 @@ TEST_F(LiquidPeers, Joiner) {
     at(fire)[v::x] = CentreX(low);
     at(fire)[v::y] = CentreY(low) + 24;   // its mask lies above its origin
     game.Step(1);
-    EXPECT_TRUE(!Exists(fire) || at(fire)[v::timer] == 0);
+    // Put out at the tick (a fire with nothing under it has lost a step's share since).
+    EXPECT_TRUE(!Exists(fire) || at(fire)[v::timer] <= 0);
     game.Step(10);
     game.Finish();
 }
