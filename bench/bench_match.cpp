@@ -7,6 +7,9 @@
 // the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
 // driven. One iteration is one whole frame; every 120 frames the cars are put back at their
 // places, untimed, so that nobody reaches the finish.
+// BM_MatchLiquids: the same race under a basin of static platforms above where the cars drive,
+// holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
+// built and left 300 frames to settle before the race starts.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,7 @@
 #include "core/run.h"
 #include "graphics/null/recording_device.h"
 #include "game_code.h"
+#include "harness/call_builtin.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -62,7 +66,35 @@ void PutBack() {
     }
 }
 
-void BM_MatchFrame(benchmark::State& state) {
+// The liquids' basin: a floor of four 6x1 platforms at y 1300 from x 576 to 1728, walled at both
+// ends by two platforms on end, and the liquids poured into it.
+constexpr int kSettle = 300;
+constexpr int kLiquidParticles = 5 * 88 + 18 + 10 * 4;
+
+bool LiquidBasin(GameHarness& game, benchmark::State& state) {
+    {
+        Frame frame("bench", nullptr, nullptr);
+        for (int k = 0; k < 4; ++k) b::instance_create_layer(720 + 288 * k, 1300, "instances", o::obj_platform_6x1);
+        for (double x : {552.0, 1752.0})
+            for (double y : {1180.0, 892.0}) {
+                Value wall = b::instance_create_layer(x, y, "instances", o::obj_platform_6x1);
+                at(wall)[v::phy_rotation] = 90;
+            }
+        for (int k = 0; k < 5; ++k) b::instance_create_layer(700 + 200 * k, 1200, "instances", o::obj_particle_water);
+        b::instance_create_layer(1150, 1150, "instances", o::obj_particle_oil);
+        for (int k = 0; k < 10; ++k) b::instance_create_layer(650 + 100 * k, 1000, "instances", o::obj_particle_rain);
+    }
+    game.Step(kSettle);
+    Frame frame("bench", nullptr, nullptr);
+    if (Value(harness::CallBuiltin("physics_particle_count")).Int() != kLiquidParticles) {
+        state.SkipWithError("the basin did not keep its liquid");
+        return false;
+    }
+    return true;
+}
+
+// The race of BM_MatchFrame; `scene` adds to the course once its parts are down.
+void MatchFrame(benchmark::State& state, bool (*scene)(GameHarness&, benchmark::State&)) {
     ReturningPlayer player;
     GameHarness game;
     game.Seed(1);
@@ -110,6 +142,7 @@ void BM_MatchFrame(benchmark::State& state) {
             return;
         }
     }
+    if (scene && !scene(game, state)) return;
     game.KeyTap(kKeySpace);
     // The race starts and counts down; the start is released when every racer waits no more.
     auto racing = [&] {
@@ -156,7 +189,11 @@ void BM_MatchFrame(benchmark::State& state) {
     game.KeyUp(kKeyD);
     game.Finish();
 }
+void BM_MatchFrame(benchmark::State& state) { MatchFrame(state, nullptr); }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_MatchLiquids(benchmark::State& state) { MatchFrame(state, LiquidBasin); }
+BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -6,7 +6,8 @@
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
 // side would catch and log, stops the run here, as does a crash. A body whose state the HUD
 // panels, the shop spawner or the shopping bag act on is received in a build phase with all three
-// and followed by their step and drawing, so that what it let through is used as well.
+// and followed by their step and drawing, so that what it let through is used as well. The
+// liquids' bodies find an oil, a water and three fire spots in the room.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -352,6 +353,37 @@ void ClearCars(const std::vector<double>& made) {
     for (int slot : {2, 3}) global[g::player][slot] = -4;
 }
 
+// The liquids' bodies act on an oil, a water and three fire spots found by where they started:
+// these stand at fixed start points, so that well-formed seeds name them, and are made again
+// where a call or a frame took them. The fires the oil's call lights stay until its limit of 40.
+const char* const kLiquidBodies[] = {
+    "__lf_obj_particle_oil_alarm0_",
+    "__lf_obj_particle_rain_alarm0_",
+    "__lf_obj_particle_water_alarm0_",
+    "__lf_obj_particle_temp_water_alarm0_",
+};
+constexpr double kOilAt[2] = {1000, 300};
+constexpr double kWaterAt[2] = {2000, 300};
+constexpr double kFiresAt[3][2] = {{600, 900}, {700, 900}, {800, 900}};
+
+bool IsLiquidBody(const char* name) {
+    for (const char* b : kLiquidBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+void MakeLiquids() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    auto ensure = [](ObjectId object, double x, double y) {
+        Value found = s::instance_find_start(object, x, y);
+        if (!(found > 0.5)) b::instance_create_layer(x, y, "instances", object);
+    };
+    ensure(o::obj_particle_oil, kOilAt[0], kOilAt[1]);
+    ensure(o::obj_particle_water, kWaterAt[0], kWaterAt[1]);
+    for (const auto& at : kFiresAt) ensure(o::obj_fire, at[0], at[1]);
+}
+
 // The arguments of the seeds, written with the game's own encoder.
 std::string Encoded(std::initializer_list<Value> values) {
     Value buffer = b::buffer_create(256, 1, 1);
@@ -409,6 +441,12 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_rpc_ffa_start_2", "levels", Encoded({7})},
         {"__lf_mdef_setupgame_force_name", "names", Encoded({"quick", "Kiosk", "Basic", 1})},
         {"__lf_mdef_setupgame_set_easycrates", "basic", Encoded({2})},
+        {"__lf_obj_particle_oil_alarm0_", "light", Encoded({kOilAt[0], kOilAt[1], 1010, 320, 0, 0})},
+        {"__lf_obj_particle_oil_alarm0_", "origin", Encoded({kOilAt[0], kOilAt[1], 0, 0, 1, 1})},
+        {"__lf_obj_particle_oil_alarm0_", "cluster", Encoded({kOilAt[0], kOilAt[1], 50, 60, 2, 0})},
+        {"__lf_obj_particle_rain_alarm0_", "fire", Encoded({kFiresAt[2][0], kFiresAt[2][1]})},
+        {"__lf_obj_particle_water_alarm0_", "fire", Encoded({kFiresAt[0][0], kFiresAt[0][1]})},
+        {"__lf_obj_particle_temp_water_alarm0_", "fire", Encoded({kFiresAt[1][0], kFiresAt[1][1]})},
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {
@@ -539,6 +577,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const bool pickup = IsPickupBody(body.name);
     if (pickup) MakePickups();
+    if (IsLiquidBody(body.name)) MakeLiquids();
     const bool car = IsCarBody(body.name);
     const std::vector<double> cars = car ? MakeCars() : std::vector<double>();
     RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
