@@ -9,11 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kListKeys[] = {
-    "destobj",  "destobjx",  "destobjy",  "destobjspr", "cpobj",      "cpobjx",   "cpobjy",     "statobjcol", "statobj",
-    "statobjx", "statobjy",  "statobjb",  "statobjr",   "dynobj",     "dynobjx",  "dynobjy",    "dynobjb",    "dynobjr",
-    "dynobjflip", "gooobj",  "gooobjx",   "gooobjy",    "gooobjb",    "gooobjr",  "goophyrot",  "specobj",    "specobjx",
-    "specobjy", "specobjb",  "specobjr",  "specobjflip", "partobj",   "partobjx", "partobjy"};
 const char* const kBackgroundKeys[] = {"bg1x", "bg2x", "bg3x", "bg1y", "bg2y", "bg3y", "spr1", "spr2",
                                        "spr3", "col1", "col2", "col3", "sc1",  "sc2",  "sc3",  "st1",
                                        "st2",  "st3",  "a1",   "a2",   "a3",   "bg_maincol", "bgsaved"};

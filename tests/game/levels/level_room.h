@@ -27,6 +27,40 @@ inline const ObjectId kFamilyParents[] = {o::obj_destruct_parent, o::obj_indestr
                                           o::obj_dynamic_parent,  o::obj_goocanon_mount,        o::obj_special_parent,
                                           o::obj_particle_parent};
 
+// The 34 lists of a level document, in its key order.
+inline const char* const kListKeys[] = {
+    "destobj",  "destobjx",  "destobjy",  "destobjspr", "cpobj",      "cpobjx",   "cpobjy",     "statobjcol", "statobj",
+    "statobjx", "statobjy",  "statobjb",  "statobjr",   "dynobj",     "dynobjx",  "dynobjy",    "dynobjb",    "dynobjr",
+    "dynobjflip", "gooobj",  "gooobjx",   "gooobjy",    "gooobjb",    "gooobjr",  "goophyrot",  "specobj",    "specobjx",
+    "specobjy", "specobjb",  "specobjr",  "specobjflip", "partobj",   "partobjx", "partobjy"};
+
+// A level document made by hand: the 34 lists, empty, and "bgsaved" 0; the test adds elements.
+// Destroyed with the object.
+struct LevelDoc {
+    Value map;
+    LevelDoc() {
+        map = s::qs_map_create();
+        for (const char* key : kListKeys) s::qs_map_add_list(map, key, s::qs_list_create());
+        s::qs_map_replace(map, "bgsaved", 0);
+    }
+    ~LevelDoc() {
+        if (s::qs_exists(map, 1)) s::qs_map_destroy(map);
+    }
+    LevelDoc(const LevelDoc&) = delete;
+    LevelDoc& operator=(const LevelDoc&) = delete;
+    // Appends one element to each named list, in order: Add({"statobj", "statobjx"}, {name, x}).
+    LevelDoc& Add(std::initializer_list<const char*> keys, std::initializer_list<Value> values) {
+        auto value = values.begin();
+        for (const char* key : keys) s::qs_list_add(s::qs_map_find_value(map, key), *value++);
+        return *this;
+    }
+    LevelDoc& Set(const char* key, const Value& value) {
+        s::qs_map_replace(map, key, value);
+        return *this;
+    }
+    std::string Text() const { return Value(s::qs_json_encode(map)).Text(); }
+};
+
 // A number of a part as a line shows it: whole numbers without a point, others to two places.
 inline std::string Shown(const Value& value) {
     if (is_string(value)) return value.Text();
