@@ -9,12 +9,13 @@ namespace {
 
 bool IsNumber(const Value& value) { return is_real(value) || is_bool(value) || is_int32(value) || is_int64(value); }
 
-// A level is ready to play with its stored flag and a start and a finish that a load would build.
-bool Ready(const Value& document) {
+// A level is ready to play with its stored flag and a start and a finish that a load into its room
+// would build.
+bool Ready(const Value& document, double room) {
     Value startok = s::qs_map_find_value(document, "startok");
     return IsNumber(startok) && startok == 1 &&
-           levels::CountEntries(document, levels::kCp, o::obj_platform_startpos) > 0 &&
-           levels::CountEntries(document, levels::kCp, o::obj_platform_finish) > 0;
+           levels::CountEntries(document, levels::kCp, o::obj_platform_startpos, room) > 0 &&
+           levels::CountEntries(document, levels::kCp, o::obj_platform_finish, room) > 0;
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ TSL_SCRIPT(scr_index_custom_levels) {
             s::qs_map_destroy(document);
             continue;
         }
-        bool isReady = Ready(document);
+        bool isReady = Ready(document, room);
         global[g::custom_level][listed] = document;
         global[g::custom_levelname][listed] = levelname;
         global[g::custom_lvl_ready][listed] = isReady ? 1 : 0;

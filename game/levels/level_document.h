@@ -49,13 +49,14 @@ enum Family { kDest, kCp, kStat, kDyn, kGoo, kSpec, kPart, kFamilyCount };
 // at run time are not (they come back with the part that makes them).
 bool RecordedBySaver(Family family, const tsl::Value& object);
 
-// A position an entry may be created at: a finite number no more than a room's size outside the
-// room on either side.
-bool PositionFits(const tsl::Value& x, const tsl::Value& y);
+// A position an entry may be created at in a room of the given size: finite numbers no more than
+// the room's size outside the room on either side.
+bool PositionFits(const tsl::Value& x, const tsl::Value& y, double roomWidth, double roomHeight);
 
 // How many entries of a family of a checked document would be created as `object` or an object
-// that descends from it: what the indexes count a level's start and finish by.
-int CountEntries(const tsl::Value& document, Family family, tsl::ObjectId object);
+// that descends from it when the level is loaded into `room`: what the indexes count a level's
+// start and finish by.
+int CountEntries(const tsl::Value& document, Family family, tsl::ObjectId object, double room);
 
 // Destroys every instance of the nine objects a level load clears, with their Destroy events,
 // in the order the loaders give: particle, indestructible, dynamic, dynamic debris, static and

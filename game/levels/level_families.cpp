@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/room.h"
 #include "game_link.h"
 
 using namespace tsl;
@@ -153,11 +154,12 @@ Value BuilderOf(const Entry& e, const Value& source) {
 }
 
 // A stored rotation that may be applied: false for a missing one, and for one that is no finite
-// number after a refusal line.
+// number after a refusal line. The physics world keeps angles in 32-bit floats, so a number past
+// their range is no finite rotation either.
 bool RotationFits(const Entry& e, Column column, const Value& source) {
     const Value& r = e.values[column];
     if (is_undefined(r)) return false;
-    if (IsFinite(r)) return true;
+    if (IsFinite(r) && std::isfinite(static_cast<float>(r.Real()))) return true;
     Refuse(source, EntryName(e.keys[column], e.index) + ": rotation " + Shown(r) + " is no finite number");
     return false;
 }
@@ -263,14 +265,17 @@ bool RecordedBySaver(Family family, const Value& object) {
     return !(family == kDyn && obj == o::obj_goocanon_mount.index);
 }
 
-bool PositionFits(const Value& x, const Value& y) {
+bool PositionFits(const Value& x, const Value& y, double w, double h) {
     if (!IsFinite(x) || !IsFinite(y)) return false;
-    double w = Value(global[g::room_width]).Real(), h = Value(global[g::room_height]).Real();
     double px = x.Real(), py = y.Real();
     return px >= -w && px <= 2 * w && py >= -h && py <= 2 * h;
 }
 
-int CountEntries(const Value& document, Family family, ObjectId object) {
+int CountEntries(const Value& document, Family family, ObjectId object, double room) {
+    // Counted for the level's own room, which need not be the room the index runs in.
+    const CRoom* data = Room_Data((int)room);
+    if (!data) return 0;
+    double w = data->width, h = data->height;
     Value names = s::qs_map_find_value(document, KeyOf(family, kName));
     Value xs = s::qs_map_find_value(document, KeyOf(family, kX));
     Value ys = s::qs_map_find_value(document, KeyOf(family, kY));
@@ -280,7 +285,7 @@ int CountEntries(const Value& document, Family family, ObjectId object) {
     for (Value i = 0; i < n; ++i) {
         double found = FamilyObject(family, s::qs_list_find_value(names, i), parents);
         if (found < 0 || !DescendsFrom(found, object)) continue;
-        if (PositionFits(s::qs_list_find_value(xs, i), s::qs_list_find_value(ys, i))) ++count;
+        if (PositionFits(s::qs_list_find_value(xs, i), s::qs_list_find_value(ys, i), w, h)) ++count;
     }
     return count;
 }
@@ -308,6 +313,7 @@ void RecreateFamilies(const Value& document, const Value& source) {
         }
     }
     ParentObjects parents;
+    const double roomWidth = Value(global[g::room_width]).Real(), roomHeight = Value(global[g::room_height]).Real();
     for (Family family : kCreationOrder) {
         const Value& names = lists[family][kName];
         for (int i = 0; Value(i) < s::qs_list_size(names); ++i) {
@@ -325,7 +331,7 @@ void RecreateFamilies(const Value& document, const Value& source) {
                 Refuse(source, EntryName(e.keys[kName], i) + ": " + Shown(name) + " is no object of its family");
                 continue;
             }
-            if (!PositionFits(e.values[kX], e.values[kY])) {
+            if (!PositionFits(e.values[kX], e.values[kY], roomWidth, roomHeight)) {
                 Refuse(source, EntryName(e.keys[kName], i) + ": the position (" + Shown(e.values[kX]) + ", " +
                                    Shown(e.values[kY]) + ") lies outside the room's reach");
                 continue;

@@ -158,6 +158,9 @@ TEST_F(Families, TheSaverRecordsEachPartAsItsFamilySays) {
     EXPECT_EQ(List(document, "specobj"), (Lines{"obj_flip", "obj_starface"}));
     EXPECT_EQ(List(document, "specobjflip"), (Lines{"-1", "1"}));
     EXPECT_EQ(List(document, "specobjr"), (Lines{"90", "0"}));
+    // A room without "parallax1" keeps no background: "bgsaved" 0 and no other background key.
+    EXPECT_EQ(s::qs_map_find_value(document, "bgsaved"), Value(0));
+    for (const char* key : {"bg1x", "spr1", "col1", "bg_maincol"}) EXPECT_FALSE(s::qs_map_exists(document, key)) << key;
 }
 
 // The loader turns the hammers by minus their placer rotation, the mount aims its cannon by the
