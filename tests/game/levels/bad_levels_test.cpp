@@ -48,6 +48,8 @@ void WriteHugePicture() {
 }
 
 const Case kCases[] = {
+    {"over 1 MiB", kRefused,
+     [] { return Whole([](LevelDoc&) {}) + std::string(1048576, ' '); }, "over 1 MiB", nullptr},
     {"not JSON", kRefused, [] { return std::string("{\"statobj\": [\"obj_platform_1x1\""); }, "not JSON", nullptr},
     {"an array", kRefused, [] { return std::string("[1, 2, 3]"); }, "no JSON object", nullptr},
     {"statobj missing", kRefused, [] { return Whole([](LevelDoc& d) { s::qs_map_delete(d.map, "statobj"); }); },
