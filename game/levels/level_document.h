@@ -69,7 +69,8 @@ void DestroyLevelObjects();
 // in the family order dest, part, cp, stat, dyn, goo, spec; then its family's settings are applied.
 // An object of a family is the family's parent object or one that descends from it, but neither
 // an object that is itself another's parent (no level holds one) nor one other parts make at run
-// time (the goo-cannon mount is the goo family's, never the dynamic family's).
+// time (the goo-cannon mount is the goo family's, never the dynamic family's); a terrain object
+// needs a sprite of its own to be laid out over.
 // A value that is missing leaves what the instance's create event gave (a builder becomes -4); one
 // that is ill-formed does the same after a refusal line. Entries of `obj_elevator` create nothing.
 void RecreateFamilies(const tsl::Value& document, const tsl::Value& source);
