@@ -5,12 +5,8 @@ namespace terrain {
 
 // The terrain laid out from the shown sprite in 24-pixel cells, every cell solid.
 void SetUpTerrain();
-// The same, with the overlay's frame counter at 0 and the overlay off.
-void SetUpAnimatedTerrain();
 // The overlay's frame counter: 0, 0.2, ... to about 3 and round again; a race clears the overlay.
 void StepAnimation();
-// The sprite drawn under the terrain and the overlay while `dash` is 1 (-1: none), then the terrain.
-void DrawTerrain(int under, int overlay);
 // What the terrain made that nothing else frees; with `withTempSprite` its temporary sprite too.
 void Release(bool withTempSprite);
 

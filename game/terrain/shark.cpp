@@ -66,6 +66,11 @@ TSL_EVENT(obj_destruct_shark, Step, 0) {
     self[v::phy_position_y] = self[v::y];
 }
 
-TSL_EVENT(obj_destruct_shark, Draw, 0) { terrain::DrawTerrain(404, 405); }
+// The shark and its overlay under the terrain, both at the animation's frame.
+TSL_EVENT(obj_destruct_shark, Draw, 0) {
+    b::draw_sprite(404, self[v::img], self[v::x], self[v::y]);
+    if (self[v::dash] == 1) b::draw_sprite(405, self[v::img], self[v::x], self[v::y]);
+    s::destruct_draw(self[v::id]);
+}
 
 TSL_EVENT(obj_destruct_shark, Destroy, 0) { terrain::Release(false); }

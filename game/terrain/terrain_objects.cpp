@@ -63,6 +63,7 @@ void ShowMask() {
 
 }  // namespace
 
+// The scenery's shared steps, the shark's too (scenery.h).
 namespace terrain {
 
 using target::self;

@@ -127,6 +127,25 @@ TEST_F(Shark, PausedItOnlyAnimates) {
     EXPECT_EQ(Sent(si::__lf_scr_shark_collide_).size(), 1u);
 }
 
+// The shark and its overlay are drawn under the terrain at the animation's frame.
+TEST_F(Shark, DrawsAtItsFrame) {
+    Value shark = MakeShark();
+    for (int k = 0; k < 7; ++k) StepShark(shark);
+    const double img = Real(shark, v::img);
+    ASSERT_GT(img, 1);
+    for (double dash : {0.0, 1.0}) {
+        at(shark)[v::dash] = dash;
+        CallRecorder rec({"draw_sprite"});
+        As(shark, [] { b::event_perform(k::ev_draw, 0); });
+        std::vector<std::vector<double>> drawn;
+        for (const RecordedCall& c : rec.Of("draw_sprite"))
+            if (c.Arg(0) == 404 || c.Arg(0) == 405) drawn.push_back(Numbers(c));
+        std::vector<std::vector<double>> expected = {{404, img, kSharkX, kSharkY}};
+        if (dash == 1) expected.push_back({405, img, kSharkX, kSharkY});
+        EXPECT_EQ(drawn, expected) << "dash " << dash;
+    }
+}
+
 // The bite's body: three particles along the top of a 47 x 23 box, the part gone with one bite
 // sound; a second copy of the call finds nothing and does nothing.
 TEST_F(Shark, TheBiteBreaksThePartOnce) {
