@@ -361,7 +361,8 @@ bool Audio_IsPlaying(int32_t id) {
     if (!Audio_NewEngine()) return false;
     bool playing = false;
     ForVoicesOf(id, [&](AudioVoice* v) {
-        if (playing || !v->active || v->stopCountdown != 0 || !Audio_SoundRecord(v->soundId)) return;
+        // A voice stopped for good waits for its decoder thread to let it go; it no longer plays.
+        if (playing || !v->active || v->stopped || v->stopCountdown != 0 || !Audio_SoundRecord(v->soundId)) return;
         int32_t state = v->oggPlayed ? AL_PLAYING : Audio_SourceState(v);
         playing = state == AL_PLAYING || state == AL_PAUSED;
     });
