@@ -26,6 +26,9 @@ inline void PrintTo(const Value& value, std::ostream* out) {
     else if (value.Text()) *out << '"' << value.Text() << '"';
     else *out << "(value)";
 }
+inline void PrintTo(const TargetVar& var, std::ostream* out) { PrintTo(Value(var), out); }
+inline void PrintTo(const Var& var, std::ostream* out) { PrintTo(Value(var), out); }
+inline void PrintTo(const GlobalVar& var, std::ostream* out) { PrintTo(Value(var), out); }
 }  // namespace tsl
 
 namespace settings_test {
@@ -33,6 +36,7 @@ namespace settings_test {
 using namespace tsl;
 
 constexpr const char* kVolumeFile = "settings/general/vol.ini";
+constexpr int kKeyM = 77;
 constexpr int kTitleRoom = 1;
 constexpr int kPlayRoom = 7;
 constexpr int kRaceLayers[] = {364, 365};

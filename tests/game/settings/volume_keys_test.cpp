@@ -14,7 +14,7 @@ namespace {
 using gui_test::DrawCall;
 using gui_test::DrawSpy;
 
-constexpr int kCtrl = 17, kShift = 16, kAlt = 18, kPlus = 107, kMinus = 109, kM = 77;
+constexpr int kCtrl = 17, kShift = 16, kAlt = 18, kPlus = 107, kMinus = 109;
 
 class VolumeKeys : public SoundGame {
 protected:
@@ -145,23 +145,23 @@ TEST_F(VolumeKeys, MuteInTheMatchRoom) {
     global[g::mastervol] = 0.8;
     Value sg = Control(v::sg);
     ASSERT_TRUE(b::audio_sync_group_is_playing(sg));
-    Press({}, {kM});
+    Press({}, {kKeyM});
     EXPECT_EQ(global[g::mastervol], Value(0));
     EXPECT_EQ(Control(v::mastervolprev), Value(0.8));
     EXPECT_EQ(Control(v::mutemaster), Value(1));
     EXPECT_EQ(Control(v::controlling), Value(0)) << "no overlay";
     game.Step(1);
     EXPECT_FALSE(b::audio_sync_group_is_playing(sg));
-    Press({}, {kM});
+    Press({}, {kKeyM});
     EXPECT_EQ(global[g::mastervol], Value(0.8));
     EXPECT_EQ(Control(v::mutemaster), Value(-1));
     game.Step(1);
     EXPECT_TRUE(b::audio_sync_group_is_playing(sg));
 
-    Press({}, {kM});
+    Press({}, {kKeyM});
     Press({kCtrl}, {kPlus});
     EXPECT_EQ(global[g::mastervol], Value(0.02));
-    Press({}, {kM});
+    Press({}, {kKeyM});
     EXPECT_EQ(global[g::mastervol], Value(0.8)) << "the volume at muting";
 }
 
@@ -171,14 +171,14 @@ TEST_F(VolumeKeys, MuteOnlyInTheMatchRoom) {
     global[g::mastervol] = 0.8;
     Value setup = b::instance_create_layer(0, 0, "instances", o::obj_sound_setup);
     global[g::mastervol] = 0.8;
-    Press({}, {kM});
+    Press({}, {kKeyM});
     EXPECT_EQ(Control(v::mutemaster), Value(-1)) << "the setup screen takes M";
     b::instance_destroy(setup);
     global[g::mastervol] = 0.8;
-    Press({}, {kM});
+    Press({}, {kKeyM});
     ASSERT_EQ(Control(v::mutemaster), Value(1));
     ASSERT_NO_FATAL_FAILURE(Enter(kTitleRoom));
-    Press({}, {kM});
+    Press({}, {kKeyM});
     EXPECT_EQ(Control(v::mutemaster), Value(1));
     EXPECT_EQ(global[g::mastervol], Value(0));
     game.Step(40);
