@@ -380,7 +380,9 @@ bool Audio_IsPaused(int32_t id) {
 
 void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
     if (!Audio_NewEngine()) return;
-    if (!(gain >= 0)) gain = 0;
+    // No number, a negative one or one past a float's range (a script's product of volumes read
+    // from a file) is silence; an infinite gain would make every fade from it infinite too.
+    if (!(gain >= 0) || std::isinf(gain)) gain = 0;
     const uint64_t now = (uint64_t)Audio_Time();
     if (id >= 0 && id < AUDIO_VOICE_BASE) {
         AudioSound* s = Audio_SoundRecord(id);
