@@ -8,9 +8,12 @@
 // driven. One iteration is one whole frame; every 120 frames the cars are put back at their
 // places, untimed, so that nobody reaches the finish.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+// BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
+// race (sound_control_bench.h).
 #include <benchmark/benchmark.h>
 
 #include "game_bench.h"
+#include "sound_control_bench.h"
 
 #include "core/run.h"
 #include "graphics/null/recording_device.h"
@@ -62,7 +65,9 @@ void PutBack() {
     }
 }
 
-void BM_MatchFrame(benchmark::State& state) {
+// The race of BM_MatchFrame brought to its timed frames, which `time` runs.
+template <class Time>
+void MatchRace(benchmark::State& state, Time&& time) {
     ReturningPlayer player;
     GameHarness game;
     game.Seed(1);
@@ -146,7 +151,7 @@ void BM_MatchFrame(benchmark::State& state) {
     // cleared between frames, untimed.
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
-    Bench_TimeFrames(state, game, [&](int frames) {
+    time(game, [&](int frames) {
         if (frames % kPutBack == 0) {
             Frame frame("bench", nullptr, nullptr);
             PutBack();
@@ -156,7 +161,16 @@ void BM_MatchFrame(benchmark::State& state) {
     game.KeyUp(kKeyD);
     game.Finish();
 }
+
+void BM_MatchFrame(benchmark::State& state) {
+    MatchRace(state, [&](GameHarness& game, auto&& between) { Bench_TimeFrames(state, game, between); });
+}
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_SoundControlFrame(benchmark::State& state) {
+    MatchRace(state, [&](GameHarness& game, auto&& between) { Bench_TimeSoundControl(state, game, between); });
+}
+BENCHMARK(BM_SoundControlFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 
