@@ -5,7 +5,7 @@
 // runs untimed: Seed(1), a returning player's save area (English chosen at an earlier start), the
 // recording graphics device, the match started by its own controller (level intro skipped with
 // the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
-// driven. One iteration is one whole frame; every 120 frames the cars are put back at their
+// driven. One iteration is one whole frame; every 60 frames the cars are put back at their
 // places, untimed, so that nobody reaches the finish.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
@@ -29,7 +29,7 @@ namespace {
 constexpr int kCourseRoom = 9;
 constexpr int kParts = 40;
 constexpr int kWarmUp = 60;
-constexpr int kPutBack = 120;
+constexpr int kPutBack = 60;
 constexpr int kKeyD = 68;
 constexpr int kKeySpace = 32;
 constexpr int kStickRight = 32767;
@@ -158,6 +158,11 @@ void MatchRace(benchmark::State& state, Time&& time) {
         }
         if (device) device->ClearRecords();
     });
+    // A race that ended measured its summary screen instead: a car reached the finish each time.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        if (b::instance_exists(o::obj_game_summary)) state.SkipWithError("the race ended in the timed frames");
+    }
     game.KeyUp(kKeyD);
     game.Finish();
 }
