@@ -5,19 +5,22 @@
 // runs untimed: Seed(1), a returning player's save area (English chosen at an earlier start), the
 // recording graphics device, the match started by its own controller (level intro skipped with
 // the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
-// driven. One iteration is one whole frame; every 120 frames the cars are put back at their
+// driven. One iteration is one whole frame; every 60 frames the cars are put back at their
 // places, untimed, so that nobody reaches the finish. BM_MatchWood/n times the same frame with two
 // jumping sharks above the course and n wooden props beside it stepping their fire script.
 // BM_MatchLiquids: the same race under a basin of static platforms above where the cars drive,
 // holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
 // built and left 300 frames to settle before the race starts.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+// BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
+// race (sound_control_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <vector>
 
 #include "game_bench.h"
+#include "sound_control_bench.h"
 
 #include "core/run.h"
 #include "graphics/null/recording_device.h"
@@ -34,7 +37,7 @@ namespace {
 constexpr int kCourseRoom = 9;
 constexpr int kParts = 40;
 constexpr int kWarmUp = 60;
-constexpr int kPutBack = 120;
+constexpr int kPutBack = 60;
 constexpr int kKeyD = 68;
 constexpr int kKeySpace = 32;
 constexpr int kStickRight = 32767;
@@ -100,10 +103,11 @@ bool LiquidBasin(GameHarness& game, benchmark::State& state) {
 // The match frame of BM_MatchFrame; `scene` adds to the course once its parts are down, `settle`
 // then runs frames of its own before the race (false: the benchmark has failed), `after` runs in
 // every timed frame after its step and `done` once the frames are timed. The cars go back to
-// their places every `putBack` frames.
+// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames.
+using FrameTimer = std::function<void(GameHarness&, const std::function<void(int)>&)>;
 void MatchFrames(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& after,
                  const std::function<void()>& done, int putBack = kPutBack,
-                 const std::function<bool(GameHarness&)>& settle = nullptr) {
+                 const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr) {
     ReturningPlayer player;
     GameHarness game;
     game.Seed(1);
@@ -189,13 +193,20 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
     // cleared between frames, untimed.
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
-    Bench_TimeFrames(state, game, [&](int frames) {
+    const std::function<void(int)> between = [&](int frames) {
         if (frames % putBack == 0) {
             Frame frame("bench", nullptr, nullptr);
             PutBack();
         }
         if (device) device->ClearRecords();
-    }, after);
+    };
+    if (time) time(game, between);
+    else Bench_TimeFrames(state, game, between, after);
+    // A race that ended measured its summary screen instead: a car reached the finish each time.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        if (b::instance_exists(o::obj_game_summary)) state.SkipWithError("the race ended in the timed frames");
+    }
     if (done) {
         Frame frame("bench", nullptr, nullptr);
         done();
@@ -208,6 +219,14 @@ void BM_MatchFrame(benchmark::State& state) {
     MatchFrames(state, nullptr, [] {}, nullptr);
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_SoundControlFrame(benchmark::State& state) {
+    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr,
+                [&](GameHarness& game, const std::function<void(int)>& between) {
+                    Bench_TimeSoundControl(state, game, between);
+                });
+}
+BENCHMARK(BM_SoundControlFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_MatchLiquids(benchmark::State& state) {
     MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, [&](GameHarness& game) { return LiquidBasin(game, state); });
