@@ -15,7 +15,7 @@ constexpr double kX = 641, kY = 300;
 double RowCentre(int row) { return kY + 72 * row + 33; }
 double Column(int part) { return part < 0 ? kX + 1 : kX + 100 + 72 * part; }
 
-class Crates : public Customiser {
+class CrateCustomiser : public Customiser {
 protected:
     // On the crate page with the slide-in done and the screen put at x = 641.
     void OpenSettled() {
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(Crates, OpenFromTheTitleSlideInAndLeaveByBack) {
+TEST_F(CrateCustomiser, OpenFromTheTitleSlideInAndLeaveByBack) {
     StartOnTitle();
     if (HasFatalFailure()) return;
     Walk("crates");
@@ -90,7 +90,7 @@ TEST_F(Crates, OpenFromTheTitleSlideInAndLeaveByBack) {
 }
 
 // The tile boxes are open: a pointer on an edge neither hovers nor clicks.
-TEST_F(Crates, TilesAreHitStrictlyInsideTheirBox) {
+TEST_F(CrateCustomiser, TilesAreHitStrictlyInsideTheirBox) {
     OpenSettled();
     if (HasFatalFailure()) return;
     struct Case {
@@ -122,7 +122,7 @@ TEST_F(Crates, TilesAreHitStrictlyInsideTheirBox) {
 }
 
 // The weights as clicks step them, on the rules of the screen and of its call bodies.
-TEST_F(Crates, ClicksStepTheWeights) {
+TEST_F(CrateCustomiser, ClicksStepTheWeights) {
     OpenSettled();
     if (HasFatalFailure()) return;
     struct Case {
@@ -174,13 +174,11 @@ TEST_F(Crates, ClicksStepTheWeights) {
         EXPECT_EQ(Var(v::fail), Value(c.failAfter)) << c.what;
         EXPECT_EQ(HostVar(v::confirmedsavename), Value(c.confirmed)) << c.what;
     }
-    Frame frame("test", nullptr, nullptr);
-    global[g::part_locked][2][3] = 0;
 }
 
 // Saved through the crate page: category 2 at 1 with its part 3 at 2, and category 4 at 3 with no
 // part, which saving drops.
-TEST_F(Crates, SavedThroughThePageAndLoadedByName) {
+TEST_F(CrateCustomiser, SavedThroughThePageAndLoadedByName) {
     OpenSettled();
     if (HasFatalFailure()) return;
     auto clicks = [&](int cat, int part, int n) {
@@ -235,7 +233,7 @@ TEST_F(Crates, SavedThroughThePageAndLoadedByName) {
 
 // Applied to the match in progress by whoever performs Alarm 1: the customised crates become the
 // match's and the creator hears that its crates are customised.
-TEST_F(Crates, AppliedToTheMatchInProgress) {
+TEST_F(CrateCustomiser, AppliedToTheMatchInProgress) {
     OpenSettled();
     if (HasFatalFailure()) return;
     Value creator;

@@ -14,7 +14,7 @@ double PartX(int part) { return kShopX + 100 + 72 * part; }
 double RowY(int row) { return kShopY + 72 * row; }
 double SlotX(int slot) { return kShopX - 340 + 72 * slot; }
 
-class Shop : public Customiser {
+class ShopCustomiser : public Customiser {
 protected:
     // On the shop page with the screen held still at x = 641 from its first steps on; the pointer
     // is put on the screen's point (gx, gy) before the shop is chosen.
@@ -59,7 +59,7 @@ protected:
     Value Stock(int c, int p) const { return Var(v::stock)[c][p]; }
 };
 
-TEST_F(Shop, ClicksWaitForTheOpeningAndForEachEdit) {
+TEST_F(ShopCustomiser, ClicksWaitForTheOpeningAndForEachEdit) {
     Open(PartX(3), RowY(0));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Shows(v::mr_shop_settings));
@@ -116,7 +116,7 @@ TEST_F(Shop, ClicksWaitForTheOpeningAndForEachEdit) {
 
 // New parts fill shelf 0 up to four slots, then shelf 1; locked parts are not offered; the help
 // panel hides the grids but not their clicks; a slot's units go back one a click.
-TEST_F(Shop, PartsFillTheShelvesInTheOrderOfTheClicks) {
+TEST_F(ShopCustomiser, PartsFillTheShelvesInTheOrderOfTheClicks) {
     Open();
     if (HasFatalFailure()) return;
     Unlocked();
@@ -156,13 +156,10 @@ TEST_F(Shop, PartsFillTheShelvesInTheOrderOfTheClicks) {
     EXPECT_EQ(Shelf(1), "0:5:1 2:0:1") << "the slots behind move up";
     EXPECT_EQ(Stock(0, 4), Value(0));
     EXPECT_EQ(Value(Var(v::shopover)[1][0]), Value(1));
-    Frame frame("test", nullptr, nullptr);
-    global[g::part_locked][1][0] = 0;
-    global[g::part_locked][1][1] = 0;
 }
 
 // The call bodies' rules for the shelves, each case from shelves laid out for it.
-TEST_F(Shop, TheBodiesKeepEachPartOnOneSlot) {
+TEST_F(ShopCustomiser, TheBodiesKeepEachPartOnOneSlot) {
     Open();
     if (HasFatalFailure()) return;
     struct Item {
@@ -247,7 +244,7 @@ TEST_F(Shop, TheBodiesKeepEachPartOnOneSlot) {
 
 // Saved through the shop page: a shelf emptied before a filled one leaves its place to it, so the
 // preset's shelf count covers every shelf in use.
-TEST_F(Shop, SavedThroughThePageAndLoadedByName) {
+TEST_F(ShopCustomiser, SavedThroughThePageAndLoadedByName) {
     Open();
     if (HasFatalFailure()) return;
     // Parts 0 to 3 and 7 of row 0 are free from the start.
@@ -286,7 +283,7 @@ TEST_F(Shop, SavedThroughThePageAndLoadedByName) {
 
 // Applied to the match in progress by whoever performs Alarm 1: the shelves in use become the
 // match's, with the stock copy the next level restocks from.
-TEST_F(Shop, AppliedToTheMatchInProgress) {
+TEST_F(ShopCustomiser, AppliedToTheMatchInProgress) {
     Open();
     if (HasFatalFailure()) return;
     Value creator;
