@@ -204,8 +204,13 @@ TSL_EVENT(obj_shop_customiser, Alarm, 1) {
     b::instance_destroy();
 }
 
-// The lists the save script has not taken go with the screen.
+// The lists the save script has not taken go with the screen. A screen left with its help panel
+// shown gives the menu its controls back: the shop page's exit leaves `hide` as it is, and the crate
+// page opened next would show nothing but its back item.
 TSL_EVENT(obj_shop_customiser, Destroy, 0) {
+    if (self[v::help] == 1) {
+        TSL_WITH(o::obj_menu) { self[v::hide] = 0; }
+    }
     for (VarId lists : kShelfLists) {
         Value shelves = self[lists];
         for (int s = 0; s < shelves.Length(); ++s)

@@ -281,6 +281,25 @@ TEST_F(ShopCustomiser, SavedThroughThePageAndLoadedByName) {
     EXPECT_EQ(Entries(global[g::shelfpartcountlist][0]), "2");
 }
 
+// Left by back with the help panel shown, the shop gives the menu its controls back: the crate page
+// opened next shows its rules and its name field, not only its back item.
+TEST_F(ShopCustomiser, LeftWithTheHelpShownTheCratePageIsWhole) {
+    Open();
+    if (HasFatalFailure()) return;
+    game.Step(21);
+    PointAt(1860, 60);
+    Click();
+    ASSERT_EQ(Var(v::help), Value(1));
+    ASSERT_EQ(HostVar(v::hide), Value(1));
+    PointAway();
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_gameplay_options));
+    EXPECT_EQ(HostVar(v::hide), Value(0));
+    ChooseByKeys(ItemIndex("button", "crates"));
+    ASSERT_TRUE(Shows(v::mr_crate_settings));
+    EXPECT_GE(ItemIndex("free scroller"), 0) << "the crate rules are shown";
+}
+
 // Applied to the match in progress by whoever performs Alarm 1: the shelves in use become the
 // match's, with the stock copy the next level restocks from.
 TEST_F(ShopCustomiser, AppliedToTheMatchInProgress) {
