@@ -6,7 +6,8 @@
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
 // side would catch and log, stops the run here, as does a crash. A body whose state the HUD
 // panels, the shop spawner or the shopping bag act on is received in a build phase with all three
-// and followed by their step and drawing, so that what it let through is used as well.
+// and followed by their step and drawing, so that what it let through is used as well; the
+// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -409,6 +410,10 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_rpc_ffa_start_2", "levels", Encoded({7})},
         {"__lf_mdef_setupgame_force_name", "names", Encoded({"quick", "Kiosk", "Basic", 1})},
         {"__lf_mdef_setupgame_set_easycrates", "basic", Encoded({2})},
+        {"__lf_obj_crate_customiser_step_", "category", Encoded({2})},
+        {"__lf_obj_crate_customiser_step_1", "part", Encoded({2, 3})},
+        {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
+        {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {
@@ -491,6 +496,36 @@ void ShopFrame(const ShopState& was) {
     o::obj_control[v::build] = was.build;
 }
 
+// The customisers' bodies act on the screens of the peer: one crate and one shop customiser stand
+// in the level room for their calls (made again when a room change took them), and each call is
+// followed by the screens' step and their drawing (the draw-GUI-end event), so that the weights,
+// stock and shelves a body left are used as well. They stay between calls, so that a run of calls
+// fills and empties the shelves.
+const int32_t kCustomiserBodies[] = {si::__lf_obj_crate_customiser_step_, si::__lf_obj_crate_customiser_step_1,
+                                     si::__lf_obj_shop_customiser_step_, si::__lf_obj_shop_customiser_step_1};
+constexpr int kDrawGuiEnd = 75;
+
+bool IsCustomiserBody(int32_t body) {
+    return std::find(std::begin(kCustomiserBodies), std::end(kCustomiserBodies), body) != std::end(kCustomiserBodies);
+}
+
+void MakeCustomisers() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    for (ObjectId screen : {o::obj_crate_customiser, o::obj_shop_customiser})
+        if (!b::instance_exists(screen.index)) b::instance_create_layer(0, 0, "instances", screen.index);
+}
+
+void CustomiserFrame() {
+    Frame frame("fuzz", nullptr, nullptr);
+    for (ObjectId screen : {o::obj_crate_customiser, o::obj_shop_customiser}) {
+        TSL_WITH(screen) {
+            b::event_perform(k::ev_step, k::ev_step_normal);
+            b::event_perform(k::ev_draw, kDrawGuiEnd);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -535,6 +570,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
         SettleInTheLevel();
         ShopFrame(was);
+        return 0;
+    }
+    if (IsCustomiserBody(body.index)) {
+        MakeCustomisers();
+        RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+        SettleInTheLevel();
+        CustomiserFrame();
         return 0;
     }
     const bool pickup = IsPickupBody(body.name);
