@@ -498,12 +498,12 @@ void ShopFrame(const ShopState& was) {
 
 // The customisers' bodies act on the screens of the peer: one crate and one shop customiser stand
 // in the level room for their calls (made again when a room change took them), and each call is
-// followed by the screens' step and their drawing (the draw-GUI-end event), so that the weights,
-// stock and shelves a body left are used as well. They stay between calls, so that a run of calls
-// fills and empties the shelves.
+// followed by a frame of the room, in which the screens step and draw what a body left: weights,
+// stock and shelves. They stay between calls, so that a run of calls fills and empties the shelves.
+// The frame is a whole one: drawn outside a frame, what the drawing keeps until the frame's end
+// would pile up from call to call.
 const int32_t kCustomiserBodies[] = {si::__lf_obj_crate_customiser_step_, si::__lf_obj_crate_customiser_step_1,
                                      si::__lf_obj_shop_customiser_step_, si::__lf_obj_shop_customiser_step_1};
-constexpr int kDrawGuiEnd = 75;
 
 bool IsCustomiserBody(int32_t body) {
     return std::find(std::begin(kCustomiserBodies), std::end(kCustomiserBodies), body) != std::end(kCustomiserBodies);
@@ -516,14 +516,14 @@ void MakeCustomisers() {
         if (!b::instance_exists(screen.index)) b::instance_create_layer(0, 0, "instances", screen.index);
 }
 
+// The room's frame after a customiser's call; a script not written yet that the room's other
+// objects reach in it is no fault of the body, as after a pickup.
 void CustomiserFrame() {
-    Frame frame("fuzz", nullptr, nullptr);
-    for (ObjectId screen : {o::obj_crate_customiser, o::obj_shop_customiser}) {
-        TSL_WITH(screen) {
-            b::event_perform(k::ev_step, k::ev_step_normal);
-            b::event_perform(k::ev_draw, kDrawGuiEnd);
-        }
-    }
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
 }
 
 }  // namespace
