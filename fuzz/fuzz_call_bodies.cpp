@@ -6,8 +6,9 @@
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
 // side would catch and log, stops the run here, as does a crash. A body whose state the HUD
 // panels, the shop spawner or the shopping bag act on is received in a build phase with all three
-// and followed by their step and drawing, so that what it let through is used as well. The
-// liquids' bodies find an oil, a water and three fire spots in the room.
+// and followed by their step and drawing, so that what it let through is used as well; the
+// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
+// The liquids' bodies find an oil, a water and three fire spots in the room.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -593,6 +594,10 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_tankbullet_collision_obj_tankbomb_explode", "bullet", Encoded({1, 1, 2050, 400})},
         {"__lf_scr_tankbomb_ricochet_explode", "bounce", Encoded({(double)o::obj_tankbullet.index, 1, 2060, 410})},
         {"__lf_obj_tankfire_set_on_fire", "fire", Encoded({1, 2100, 410})},
+        {"__lf_obj_crate_customiser_step_", "category", Encoded({2})},
+        {"__lf_obj_crate_customiser_step_1", "part", Encoded({2, 3})},
+        {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
+        {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {
@@ -675,6 +680,36 @@ void ShopFrame(const ShopState& was) {
     o::obj_control[v::build] = was.build;
 }
 
+// The customisers' bodies act on the screens of the peer: one crate and one shop customiser stand
+// in the level room for their calls (made again when a room change took them), and each call is
+// followed by a frame of the room, in which the screens step and draw what a body left: weights,
+// stock and shelves. They stay between calls, so that a run of calls fills and empties the shelves.
+// The frame is a whole one: drawn outside a frame, what the drawing keeps until the frame's end
+// would pile up from call to call.
+const int32_t kCustomiserBodies[] = {si::__lf_obj_crate_customiser_step_, si::__lf_obj_crate_customiser_step_1,
+                                     si::__lf_obj_shop_customiser_step_, si::__lf_obj_shop_customiser_step_1};
+
+bool IsCustomiserBody(int32_t body) {
+    return std::find(std::begin(kCustomiserBodies), std::end(kCustomiserBodies), body) != std::end(kCustomiserBodies);
+}
+
+void MakeCustomisers() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    for (ObjectId screen : {o::obj_crate_customiser, o::obj_shop_customiser})
+        if (!b::instance_exists(screen.index)) b::instance_create_layer(0, 0, "instances", screen.index);
+}
+
+// The room's frame after a customiser's call; a script not written yet that the room's other
+// objects reach in it is no fault of the body, as after a pickup.
+void CustomiserFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -719,6 +754,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
         SettleInTheLevel();
         ShopFrame(was);
+        return 0;
+    }
+    if (IsCustomiserBody(body.index)) {
+        MakeCustomisers();
+        RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+        SettleInTheLevel();
+        CustomiserFrame();
         return 0;
     }
     const bool pickup = IsPickupBody(body.name);
