@@ -1,6 +1,7 @@
-// Remote-call bodies run on whatever a peer sends: the first byte picks a body of call_bodies.def,
-// the rest is read as arguments in the remote-call encoding (as many whole values, without maps,
-// lists or buffers, as lie at its start, at most 32), and the call goes as a packet through the
+// Remote-call bodies run on whatever a peer sends: the first byte picks a body of call_bodies.def
+// (255 and two more bytes pick one past the 255th), the rest is read as arguments in the
+// remote-call encoding (as many whole values, without maps, lists or buffers, as lie at its
+// start, at most 32), and the call goes as a packet through the
 // session's receiving side: to a hosted session from its linked client, then to a joined client
 // from its server, so the bodies' checks of who sent them take both paths. A body must check its
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
@@ -599,16 +600,25 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
         {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
     };
+    auto pick = [](std::ofstream& out, size_t k) {
+        if (k < 255) {
+            out.put((char)k);
+        } else {
+            out.put((char)255);
+            out.put((char)(k & 0xFF));
+            out.put((char)(k >> 8));
+        }
+    };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {
             if (strcmp(seed.body, kBodies[k].name) != 0) continue;
             std::ofstream out(folder + "/" + kBodies[k].name + "_" + seed.kind, std::ios::binary);
-            out.put((char)k);
+            pick(out, k);
             out << seed.bytes;
         }
         for (const auto& [kind, bytes] : kinds) {
             std::ofstream out(folder + "/" + kBodies[k].name + "_" + kind, std::ios::binary);
-            out.put((char)k);
+            pick(out, k);
             out << bytes;
         }
     }
@@ -738,10 +748,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
-    const Body& body = kBodies[data[0] % kBodyCount];
+    // The body: the first byte, or past 254 the two bytes after a 255 (low byte first).
+    const int32_t head = data[0] == 255 && size >= 3 ? 3 : 1;
+    const size_t pick = head == 3 ? (size_t)data[1] | (size_t)data[2] << 8 : data[0];
+    const Body& body = kBodies[pick % kBodyCount];
     // The whole values at the start of the rest, as a well-behaved peer would send them.
     const int32_t end = (int32_t)size;
-    int32_t p = 1, count = 0;
+    int32_t p = head, count = 0;
     while (p < end && count < kMaxArguments) {
         rpc::ValueCheck check = rpc::CheckValue(data, end, p);
         if (!check.ok || check.handles) break;
@@ -751,14 +764,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_inShopFrame = false;
     if (Framed(body.index) && InRoom(kPlayRoom)) {
         const ShopState was = ShopRoom();
-        RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         ShopFrame(was);
         return 0;
     }
     if (IsCustomiserBody(body.index)) {
         MakeCustomisers();
-        RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         CustomiserFrame();
         return 0;
@@ -770,7 +783,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<double> cars = car ? MakeCars() : std::vector<double>();
     const bool level = IsLevelObjectBody(body.name);
     const std::vector<double> levelMade = level ? MakeLevelObjects() : std::vector<double>();
-    RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+    RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
     if (car) ClearCars(cars);
     if (level) ClearLevelLeftovers(levelMade);
     SettleInTheLevel();
