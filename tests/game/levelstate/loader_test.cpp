@@ -133,24 +133,44 @@ TEST_F(Loader, ATerrainIsSolidWhereItsPictureIsOpaque) {
     }
 }
 
-// Without a picture that fits, the terrain is built again whole from its object's own sprite.
+// Without a picture that fits, under a name the level state writes, the terrain is built again
+// whole from its object's own sprite.
 TEST_F(Loader, ATerrainWithoutAFittingPictureIsRebuiltWhole) {
     Value whole = Place(o::obj_destruct_banana, 240, 240);
     const Value triangles = at(whole)[v::triangles];
     b::instance_destroy(whole);
     std::vector<uint32_t> big((size_t)4096 * 4096, 0xff000000u);
     ASSERT_TRUE(write_png_file("spr_destruct_7_1.png", big.data(), 4096, 4096));
-    for (const char* picture : {"spr_destruct_7_0.png", "spr_destruct_7_1.png"}) {
-        fs::remove(files.Path("spr_destruct_7_0.png"));
+    // A picture of the banana's own size, empty: taken, it would leave no terrain at all.
+    std::vector<uint32_t> clear((size_t)480 * 360, 0);
+    struct Case {
+        const char* picture;
+        bool fits;   // a clear picture of the grid's size stands under the name
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"spr_destruct_7_0.png", false, nullptr},   // missing
+        {"spr_destruct_7_1.png", false, "picture \"spr_destruct_7_1.png\" is no PNG of the terrain's 480 x 360 pixels"},
+        {"spr_destruct_7_.png", true, "picture \"spr_destruct_7_.png\" is no name a level saver writes"},
+        {"spr_destruct__0.png", true, "picture \"spr_destruct__0.png\" is no name a level saver writes"},
+        {"spr_destruct_7_0_1.png", true, "picture \"spr_destruct_7_0_1.png\" is no name a level saver writes"},
+    };
+    for (const Case& c : cases) {
+        if (c.fits) {
+            ASSERT_TRUE(write_png_file(c.picture, clear.data(), 480, 360)) << c.picture;
+        }
         levels_test::LevelDoc doc;
-        doc.Add({"destobj", "destobjx", "destobjy", "destobjspr"}, {"obj_destruct_banana", 960, 480, picture});
+        doc.Add({"destobj", "destobjx", "destobjy", "destobjspr"}, {"obj_destruct_banana", 960, 480, c.picture});
         global[g::levelstate_sp][kLevel] = doc.map;
-        Load(kLevel);
+        Lines said = Said([&] { Load(kLevel); });
         global[g::levelstate_sp][kLevel] = 0;
+        Lines expected = {"levelstate qsmap found", "level loaded"};
+        if (c.refusal) expected.insert(expected.begin() + 1, std::string("[Level] refused level 7's state in memory: ") + c.refusal);
+        EXPECT_EQ(said, expected) << c.picture;
         Value terrain = b::instance_find(o::obj_destruct_banana, 0);
-        ASSERT_TRUE(b::instance_exists(terrain)) << picture;
-        EXPECT_EQ(at(terrain)[v::sprite_index], b::object_get_sprite(o::obj_destruct_banana)) << picture;
-        EXPECT_EQ(at(terrain)[v::triangles], triangles) << picture;
+        ASSERT_TRUE(b::instance_exists(terrain)) << c.picture;
+        EXPECT_EQ(at(terrain)[v::sprite_index], b::object_get_sprite(o::obj_destruct_banana)) << c.picture;
+        EXPECT_EQ(at(terrain)[v::triangles], triangles) << c.picture;
     }
 }
 
