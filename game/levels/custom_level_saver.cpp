@@ -10,14 +10,7 @@ using namespace levels;
 using target::other;
 using target::self;
 
-// A part variable of the instance the walk is on, undefined when the part never set it: a part
-// another order has not finished yet is saved with what it has, where a read would stop the save.
-Value Own(VarId var) {
-    RValue r = RValue_Undefined();
-    Frame* f = Frame::Current();
-    if (f && f->self.p) Var(f->self.p, var.id).Get(&r);
-    return Value::Adopt(r);
-}
+Value Own(VarId var) { return PartVariable(var); }
 
 bool IsOneOf(const Value& object, std::initializer_list<ObjectId> objects) {
     for (ObjectId o : objects)

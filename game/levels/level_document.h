@@ -2,7 +2,8 @@
 // lists (34 of them) that describe a room's level objects. Three pieces serve every reader of such
 // a document:
 //   - the document check, which a document from outside (a shared or downloaded level file, a
-//     host's level text, a level-state file) passes before anything in the room changes;
+//     host's level text, a level-state file or document) passes before anything in the room
+//     changes;
 //   - the family re-creation, which clears the room's level objects and builds them again from a
 //     checked document, entry by entry, each entry and value checked where it is used;
 //   - the picture restore, which gives a re-created destructible terrain its saved picture.
@@ -49,6 +50,10 @@ enum Family { kDest, kCp, kStat, kDyn, kGoo, kSpec, kPart, kFamilyCount };
 // at run time are not (they come back with the part that makes them).
 bool RecordedBySaver(Family family, const tsl::Value& object);
 
+// A variable of the running instance, undefined when it never set it: a saver records a part
+// another order has not finished yet with what it has, where a read would stop the save.
+tsl::Value PartVariable(tsl::VarId var);
+
 // A position an entry may be created at in a room of the given size: finite numbers no more than
 // the room's size outside the room on either side.
 bool PositionFits(const tsl::Value& x, const tsl::Value& y, double roomWidth, double roomHeight);
@@ -77,7 +82,8 @@ void RecreateFamilies(const tsl::Value& document, const tsl::Value& source);
 
 // ---- The picture restore ----
 
-// Whether a picture name is one a level saver writes: "spr_destruct_<k>.png" (a test drive) or
+// Whether a picture name is one a level saver writes: "spr_destruct_<k>.png" (a test drive),
+// "spr_destruct_<n>_<k>.png" (the state of campaign level n) or
 // "my_levels/<level name>_destruct_<k>.png" (a level file).
 bool IsLevelPictureName(const tsl::Value& name);
 

@@ -265,6 +265,13 @@ bool RecordedBySaver(Family family, const Value& object) {
     return !(family == kDyn && obj == o::obj_goocanon_mount.index);
 }
 
+Value PartVariable(VarId var) {
+    RValue r = RValue_Undefined();
+    Frame* f = Frame::Current();
+    if (f && f->self.p) Var(f->self.p, var.id).Get(&r);
+    return Value::Adopt(r);
+}
+
 bool PositionFits(const Value& x, const Value& y, double w, double h) {
     if (!IsFinite(x) || !IsFinite(y)) return false;
     double px = x.Real(), py = y.Real();

@@ -64,7 +64,13 @@ bool IsLevelPictureName(const Value& name) {
     const std::string png = ".png", marker = "_destruct_", folder = "my_levels/";
     if (text.size() <= png.size() || text.compare(text.size() - png.size(), png.size(), png) != 0) return false;
     size_t end = text.size() - png.size();
-    if (text.rfind("spr_destruct_", 0) == 0) return AllDigits(text, 13, end);
+    if (text.rfind("spr_destruct_", 0) == 0) {
+        // A campaign level's pictures carry its number before the position, so that level 1's
+        // twelfth and level 11's second picture keep names of their own.
+        size_t cut = text.find('_', 13);
+        if (cut != std::string::npos && cut < end) return AllDigits(text, 13, cut) && AllDigits(text, cut + 1, end);
+        return AllDigits(text, 13, end);
+    }
     if (text.rfind(folder, 0) != 0) return false;
     size_t at = text.rfind(marker, end);
     if (at == std::string::npos || at <= folder.size() || !AllDigits(text, at + marker.size(), end)) return false;

@@ -27,6 +27,8 @@ class CPhysicsDebugRender;
 struct PhysicsContact;
 // Finds a fixture pair's record in constant time while the step fills the stack.
 struct PhysicsPairIndex;
+// Each bound object's collision partners and the object its category is keyed by.
+struct PhysicsCollisionPartners;
 
 // The contacts recorded by the library steps of one frame, popped last first by the dispatch.
 struct PhysicsContactStack {
@@ -327,6 +329,7 @@ private:
     b2ContactListener* listener_ = nullptr;
     b2ContactFilter* filter_ = nullptr;
     PhysicsPairIndex* pairIndex_ = nullptr;
+    PhysicsCollisionPartners* partners_ = nullptr;
     friend class CRunnerContactListener;
 
     void Init(float gx, float gy);

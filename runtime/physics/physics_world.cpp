@@ -2,6 +2,7 @@
 // instances, collision categories and the overlap test.
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "assets/layers.h"
@@ -12,6 +13,19 @@
 #include "net/profiler.h"
 #include "physics/physics_particles.h"
 #include "script/instance.h"
+
+// The collision partners of the objects a world binds, worked out once per object from the game's
+// collision pairs, which stay as they are while a world lives: a terrain binds a fixture per cell,
+// and each walked every pair again. The categories are still assigned and linked at every bind.
+struct PhysicsCollisionPartners {
+    struct Entry {
+        int key;                     // the object the category is keyed by
+        std::vector<int> partners;   // the objects it has a collision event with, either way
+    };
+    const int32_t* pairs = nullptr;
+    int pairCount = 0;
+    std::unordered_map<int, Entry> byObject;
+};
 
 // The library's own filter carries 16 bits; this one reads the 32-bit category and mask that
 // ride in each fixture's user data, and keeps the library's rule for groups.
@@ -104,6 +118,7 @@ CPhysicsWorld::~CPhysicsWorld() {
     debugRender = nullptr;
     FreeContacts();
     free(contacts.records);
+    delete partners_;
 }
 
 void CPhysicsWorld::SetGravity(float x, float y) {
@@ -325,21 +340,20 @@ int CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox, fl
 
 // --- collision categories ---
 
-int CPhysicsWorld::CategoryForObject(int k) {
-    int pairCount = 0;
-    const int32_t* pairs = Event_CollisionPairs(&pairCount);
-    std::vector<int> partners;
+namespace {
+
+PhysicsCollisionPartners::Entry FindPartners(int k, const int32_t* pairs, int pairCount) {
+    PhysicsCollisionPartners::Entry e{k, {}};
     for (int i = 0; i < pairCount; ++i) {
         int a = pairs[2 * i], b = pairs[2 * i + 1];
         int p = a == k ? b : b == k ? a : -1;
-        if (p != -1 && (a == k || b == k)) partners.push_back(p);
+        if (p != -1 && (a == k || b == k)) e.partners.push_back(p);
     }
-    int partnerCount = (int)partners.size();
-    if (partnerCount == 0) return -1;
+    int partnerCount = (int)e.partners.size();
+    if (partnerCount == 0) return e;
     // Children whose collisions are exactly their parent's share the parent's category.
-    int key = k;
     for (int guard = 0; guard < 1024; ++guard) {
-        CObject* obj = Object_FindByIndex(key);
+        CObject* obj = Object_FindByIndex(e.key);
         if (!obj || obj->parentIndex < 0 || !Object_FindByIndex(obj->parentIndex)) break;
         int parent = obj->parentIndex;
         int parentPairs = 0;
@@ -348,16 +362,34 @@ int CPhysicsWorld::CategoryForObject(int k) {
             if ((a == parent && b != -1) || (b == parent && a != -1)) ++parentPairs;
         }
         if (parentPairs != partnerCount) break;
-        key = parent;
+        e.key = parent;
     }
-    int index = AssignCategory(key);
+    return e;
+}
+
+}  // namespace
+
+int CPhysicsWorld::CategoryForObject(int k) {
+    int pairCount = 0;
+    const int32_t* pairs = Event_CollisionPairs(&pairCount);
+    if (!partners_) partners_ = new PhysicsCollisionPartners;
+    if (partners_->pairs != pairs || partners_->pairCount != pairCount) {
+        partners_->byObject.clear();
+        partners_->pairs = pairs;
+        partners_->pairCount = pairCount;
+    }
+    auto found = partners_->byObject.find(k);
+    if (found == partners_->byObject.end()) found = partners_->byObject.emplace(k, FindPartners(k, pairs, pairCount)).first;
+    const PhysicsCollisionPartners::Entry& e = found->second;
+    if (e.partners.empty()) return -1;
+    int index = AssignCategory(e.key);
     if (index < 0) return -1;
     PhysicsCategory& mine = categories[index];
-    for (int i = 0; i < partnerCount; ++i)
-        for (PhysicsCategory& e : categories)
-            if (e.key == partners[i]) {
-                mine.maskBits |= e.categoryBits;
-                e.maskBits |= mine.categoryBits;
+    for (int partner : e.partners)
+        for (PhysicsCategory& other : categories)
+            if (other.key == partner) {
+                mine.maskBits |= other.categoryBits;
+                other.maskBits |= mine.categoryBits;
             }
     return index;
 }
