@@ -115,12 +115,7 @@ void Press(GameHarness& game, int key, int frames) {
     game.Step(frames);
 }
 
-void Choose(GameHarness& game, const std::string& text) {
-    std::vector<std::string> items = MenuItems();
-    int index = -1;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == "button:" + text) index = (int)i;
-    ASSERT_GE(index, 0) << "no button " << text;
+void Select(GameHarness& game, int index) {
     auto selected = [] {
         Value menu = MenuHost();
         Frame frame("test", nullptr, nullptr);
@@ -128,8 +123,17 @@ void Choose(GameHarness& game, const std::string& text) {
     };
     for (int guard = 0; guard < 20 && selected() != index; ++guard)
         Press(game, selected() < index ? kDown : kUp);
-    ASSERT_EQ(selected(), index) << text;
-    Press(game, kAccept);
+    ASSERT_EQ(selected(), index);
+}
+
+void Choose(GameHarness& game, const std::string& text) {
+    std::vector<std::string> items = MenuItems();
+    int index = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == "button:" + text) index = (int)i;
+    ASSERT_GE(index, 0) << "no button " << text;
+    Select(game, index);
+    if (!::testing::Test::HasFatalFailure()) Press(game, kAccept);
 }
 
 void StepToTitle(GameHarness& game) {

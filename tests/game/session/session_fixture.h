@@ -54,6 +54,8 @@ bool MenuShows(VarId page);
 
 // A key held for a frame, then the frames that carry it through the pages.
 void Press(GameHarness& game, int key, int frames = 2);
+// Moves the menu host's selection onto item `index` with the arrow keys.
+void Select(GameHarness& game, int index);
 // Moves the menu host's selection onto the item with this text and fires it.
 void Choose(GameHarness& game, const std::string& text);
 // Steps until the title room's menu host has run its page once.
