@@ -434,6 +434,7 @@ std::set<std::string> WrittenScripts() {
     std::set<std::string> written;
 #define SCRIPT(name) written.insert(#name);
 #define SCRIPT_BODY(name, number) written.insert(#name);
+#define SCRIPT_NUMBERED(name, number) written.insert(#name);
 #define SCRIPT_PENDING(name)
 #define SCRIPT_BODY_PENDING(name, number)
 #define SCRIPT_NO_CODE(name)
@@ -441,6 +442,7 @@ std::set<std::string> WrittenScripts() {
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE

@@ -2,8 +2,9 @@
 // a test's copy of the data file. Packets the game sends are recorded with their Steam id and
 // type; packets from other peers are queued by the test, which plays those peers; lobby, session,
 // start and controller requests are noted as text (ids by their two halves, high first, where the
-// call takes halves). The test reaches the same loaded copy through the stand_in_* functions, and
-// sets the answers to the start, the version, the controller queries and the id getters there.
+// call takes halves), and the data set on the lobby is kept. The test reaches the same loaded copy
+// through the stand_in_* functions, and sets the answers to the start, the version, the controller
+// queries, the id getters and the public lobby list there.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,14 @@ double g_maxCount = 16;
 double g_maxOrigins = 8;
 std::vector<int32_t> g_controllers;
 std::vector<int32_t> g_origins;
+
+// The lobby data the game sets on its lobby, the public lobby list (each lobby's data by key)
+// and whether a list request is still loading.
+std::map<std::string, std::string> g_lobbyData;
+std::vector<std::map<std::string, std::string>> g_lobbyList;
+double g_listLoading = 0;
+// The text a text getter answered last: the caller copies it before the next call.
+std::string g_answer;
 
 // Ids the getters answer, by what they name ("member", "lobby", "lobby_member") and index; 0 for
 // one never set.
@@ -166,6 +175,38 @@ EXPORT double steam_lobby_list_get_lobby_id_low(double i) { return Low(IdOf("lob
 EXPORT double steam_lobby_list_get_lobby_member_id_high(double i) { return High(IdOf("lobby_member", i)); }
 EXPORT double steam_lobby_list_get_lobby_member_id_low(double i) { return Low(IdOf("lobby_member", i)); }
 
+EXPORT double steam_lobby_list_request() {
+    Note("list_request");
+    return 1;
+}
+EXPORT double steam_lobby_list_is_loading() { return g_listLoading; }
+EXPORT double steam_lobby_list_get_count() { return (double)g_lobbyList.size(); }
+// An index outside the list, or a key the lobby lacks, answers the empty text.
+EXPORT const char* steam_lobby_list_get_data(double index, const char* key) {
+    g_answer.clear();
+    if (index >= 0 && index < (double)g_lobbyList.size() && key) {
+        const auto& data = g_lobbyList[(size_t)index];
+        auto it = data.find(key);
+        if (it != data.end()) g_answer = it->second;
+    }
+    return g_answer.c_str();
+}
+EXPORT double steam_lobby_list_join(double index) {
+    Note("list_join %llu", (unsigned long long)index);
+    return 1;
+}
+EXPORT const char* steam_lobby_get_data(const char* key) {
+    auto it = key ? g_lobbyData.find(key) : g_lobbyData.end();
+    g_answer = it == g_lobbyData.end() ? "" : it->second;
+    return g_answer.c_str();
+}
+// Kept, not noted: the lobby page sets its data at every evaluation. A value that came as no text
+// is kept as "(none)".
+EXPORT double steam_lobby_set_data(const char* key, const char* value) {
+    if (key) g_lobbyData[key] = value ? value : "(none)";
+    return 1;
+}
+
 EXPORT double steam_net_accept_p2p_session_raw(double high, double low) {
     Note("accept %llu %llu", (unsigned long long)high, (unsigned long long)low);
     return 1;
@@ -242,7 +283,20 @@ EXPORT void stand_in_set_owner(uint64_t id) { g_owner = id; }
 // "member", "lobby" or "lobby_member": the id the getters of that kind answer for an index.
 EXPORT void stand_in_set_id(const char* what, int64_t index, uint64_t id) { g_ids[{what, index}] = id; }
 
-// "available", "start", "version", "max_count" or "max_origins": what that query answers.
+// The public lobby list's lobby at `index` (the list grows to hold it) gets `value` under `key`.
+EXPORT void stand_in_set_listed_lobby(size_t index, const char* key, const char* value) {
+    if (g_lobbyList.size() <= index) g_lobbyList.resize(index + 1);
+    g_lobbyList[index][key] = value;
+}
+
+// The data the game set on its lobby under `key` ("" for none).
+EXPORT const char* stand_in_lobby_data(const char* key) {
+    auto it = g_lobbyData.find(key);
+    return it == g_lobbyData.end() ? "" : it->second.c_str();
+}
+
+// "available", "start", "version", "max_count", "max_origins" or "list_loading": what that query
+// answers.
 EXPORT void stand_in_set_answer(const char* what, double value) {
     const std::string name = what;
     if (name == "available") g_available = value;
@@ -250,6 +304,7 @@ EXPORT void stand_in_set_answer(const char* what, double value) {
     else if (name == "version") g_version = value;
     else if (name == "max_count") g_maxCount = value;
     else if (name == "max_origins") g_maxOrigins = value;
+    else if (name == "list_loading") g_listLoading = value;
 }
 
 EXPORT void stand_in_set_controllers(const int32_t* ids, size_t n) { g_controllers.assign(ids, ids + n); }

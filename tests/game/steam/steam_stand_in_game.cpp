@@ -58,6 +58,15 @@ void StandIn::SetAnswer(const char* what, double value) {
     if (auto f = Find<void (*)(const char*, double)>(library_, "stand_in_set_answer")) f(what, value);
 }
 
+void StandIn::SetListedLobby(size_t index, const char* key, const char* value) {
+    if (auto f = Find<void (*)(size_t, const char*, const char*)>(library_, "stand_in_set_listed_lobby")) f(index, key, value);
+}
+
+std::string StandIn::LobbyData(const char* key) const {
+    auto f = Find<const char* (*)(const char*)>(library_, "stand_in_lobby_data");
+    return f ? f(key) : "";
+}
+
 void StandIn::SetId(const char* what, int64_t index, uint64_t id) {
     if (auto f = Find<void (*)(const char*, int64_t, uint64_t)>(library_, "stand_in_set_id")) f(what, index, id);
 }

@@ -26,8 +26,12 @@ public:
     // The calls noted since the last Clear, "; " between them.
     std::string Calls() const;
     void Clear();
-    // "available", "start", "version", "max_count" or "max_origins".
+    // "available", "start", "version", "max_count", "max_origins" or "list_loading".
     void SetAnswer(const char* what, double value);
+    // The public lobby list: the lobby at `index` has `value` under `key`.
+    void SetListedLobby(size_t index, const char* key, const char* value);
+    // What the game set on its lobby under `key`.
+    std::string LobbyData(const char* key) const;
     // "member", "lobby" or "lobby_member": the id the getters of that kind give for an index.
     void SetId(const char* what, int64_t index, uint64_t id);
     void SetControllers(const std::vector<int32_t>& ids);
