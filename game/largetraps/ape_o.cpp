@@ -56,9 +56,13 @@ TSL_EVENT(obj_ape_o, Create, 0) {
     self[v::builder] = -4;
     self[v::teethtop] = MakePart(o::obj_teeth_top, 96);
     self[v::teethbot] = MakePart(o::obj_teeth_bot, 192);
+    // The head's body is bound further down; until then its turn is the one the body will take
+    // from its drawing angle.
+    Value turn = self[v::phy_rotation];
+    if (is_undefined(turn)) turn = -Value(self[v::image_angle]);
     for (VarId bar : {v::teethtop, v::teethbot}) {
         TSL_WITH(self[bar]) {
-            self[v::phy_rotation] = other[v::phy_rotation];
+            self[v::phy_rotation] = turn;
             self[v::creator] = other[v::id];
         }
     }
