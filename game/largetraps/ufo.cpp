@@ -143,10 +143,16 @@ void Transport(const Value& gain) {
 }
 
 void Capture(const Value& gain) {
-    Value n = b::instance_number(o::obj_ufo);
-    for (Value i = 0; i < n; ++i) {
+    // The partner is the last other UFO in instance order: the last one, or the one before it when
+    // the last is this one. Asking for just those keeps the search from growing with the square of
+    // the UFOs in the room.
+    const int n = b::instance_number(o::obj_ufo).Int();
+    for (int i = n - 1; i >= 0 && i >= n - 2; --i) {
         Value u = b::instance_find(o::obj_ufo, i);
-        if (at(u)[v::id] != self[v::id]) self[v::partnerufo] = u;
+        if (at(u)[v::id] != self[v::id]) {
+            self[v::partnerufo] = u;
+            break;
+        }
     }
     if (!Value(self[v::play])) {
         Value p = InZone(o::obj_player.index);
