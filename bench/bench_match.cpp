@@ -288,7 +288,7 @@ void BM_MatchLargeTraps(benchmark::State& state) {
             hovered += b::instance_exists(u) && b::instance_exists(at(u)[v::anchor]) && Value(at(u)[v::go]) == 1;
         for (const Value& a : apes) teeth += b::instance_exists(a) && b::instance_exists(at(a)[v::teethtop]);
         int standing = 0;
-        for (const Value& p : platforms) standing += b::instance_exists(p);
+        for (const Value& p : platforms) standing += b::instance_exists(p) ? 1 : 0;
         int taken = 0;
         for (const Value& u : ufos) taken += b::instance_exists(u) && Value(at(u)[v::play]) != -4;
         if (hovered != each || teeth != each || standing != each || b::instance_number(o::obj_icicle) < each || taken)
