@@ -251,10 +251,6 @@ TSL_EVENT(obj_ufo, Step, 0) {
     Value lx = s::sound_listener_xpos(o::obj_player);
     Value ly = s::sound_listener_ypos(o::obj_player);
     Value gain = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], lx, ly, 300, 1000);
-    if (b::audio_is_playing(self[v::snd]))
-        b::audio_sound_gain(self[v::snd], gain, 0);
-    else
-        self[v::snd] = b::audio_play_sound_on(self[v::emitter], kHum, true, 1);
     Hover();
     if (global[g::pause] == 1 || BuildPhase()) {
         self[v::active] = 0;
@@ -264,12 +260,19 @@ TSL_EVENT(obj_ufo, Step, 0) {
         self[v::active] = 1;
     }
     if (self[v::transport] == 1 && self[v::active] == 1) Capture(gain);
-    // Silent whenever it is not beaming at a target.
+    // Silent whenever it is not beaming at a target. The hum is kept going (started when it is not
+    // playing, else brought to this step's gain) only when this check leaves it on: a hum started
+    // and stopped within one step is never heard, and a room of idle UFOs would otherwise take a
+    // voice each for it every step.
     if (self[v::transport] == 0 || self[v::trac] == 0 || BuildPhase() || self[v::play] == -4 ||
         global[g::pause] == 1) {
         if (b::audio_is_playing(self[v::snd])) b::audio_stop_sound(self[v::snd]);
         if (b::audio_is_playing(self[v::sndtrac])) b::audio_stop_sound(self[v::sndtrac]);
         if (self[v::alarm][2] == -1) self[v::alarm][2] = global[g::room_speed] * 6;
+    } else if (b::audio_is_playing(self[v::snd])) {
+        b::audio_sound_gain(self[v::snd], gain, 0);
+    } else {
+        self[v::snd] = b::audio_play_sound_on(self[v::emitter], kHum, true, 1);
     }
 }
 
