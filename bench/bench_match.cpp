@@ -10,7 +10,9 @@
 // jumping sharks above the course and n wooden props beside it stepping their fire script.
 // BM_MatchLiquids: the same race under a basin of static platforms above where the cars drive,
 // holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
-// built and left 300 frames to settle before the race starts.
+// built and left 300 frames to settle before the race starts. BM_MatchLargeTraps/n: the same race
+// with n large traps above the course, out of the cars' reach: UFOs, ape traps and ice platforms
+// growing icicles, a third each.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
@@ -276,6 +278,46 @@ void BM_MatchWood(benchmark::State& state) {
     MatchFrames(state, scene, after, done, kPutBack / 2);
 }
 BENCHMARK(BM_MatchWood)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The match frame with large traps high above the course, out of the cars' reach: `range(0)`
+// traps in thirds, UFOs hovering in three rows, ape traps in four rows below them with their teeth
+// and backgrounds, and ice platforms in four rows below those growing icicles, over a shelf of
+// platforms that catches what falls. The traps belong to player 1, the racing one.
+void BM_MatchLargeTraps(benchmark::State& state) {
+    const int count = (int)state.range(0);
+    const int each = count / 3;
+    std::vector<Value> ufos, apes, platforms;
+    auto scene = [&] {
+        auto place = [](ObjectId object, double x, double y) {
+            Value id = b::instance_create_layer(x, y, "instances", object);
+            at(id)[v::builder] = 1;
+            return id;
+        };
+        for (int i = 0; i < each; ++i) ufos.push_back(place(o::obj_ufo, 110 + 220 * (i % 17), -2200 - 700 * (i / 17)));
+        for (int i = 0; i < each; ++i) apes.push_back(place(o::obj_ape, 140 + 270 * (i % 14), -900 - 200 * (i / 14)));
+        for (int i = 0; i < each; ++i)
+            platforms.push_back(place(o::obj_platform_ice, 150 + 295 * (i % 13), 50 - 200 * (i / 13)));
+        for (int k = 0; k < 14; ++k) b::instance_create_layer(144 + 288 * k, 250, "instances", o::obj_platform_6x1);
+    };
+    // The scene measured what it says only if every trap still stood and worked: the UFOs
+    // hovering, the apes with their teeth, icicles hanging under the platforms, and nobody taken.
+    auto done = [&] {
+        int hovered = 0, teeth = 0;
+        for (const Value& u : ufos)
+            hovered += b::instance_exists(u) && b::instance_exists(at(u)[v::anchor]) && Value(at(u)[v::go]) == 1;
+        for (const Value& a : apes) teeth += b::instance_exists(a) && b::instance_exists(at(a)[v::teethtop]);
+        int standing = 0;
+        for (const Value& p : platforms) standing += b::instance_exists(p) ? 1 : 0;
+        int taken = 0;
+        for (const Value& u : ufos) taken += b::instance_exists(u) && Value(at(u)[v::play]) != -4;
+        if (hovered != each || teeth != each || standing != each || b::instance_number(o::obj_icicle) < each || taken)
+            state.SkipWithError("a large trap stopped, lost its parts or took a car");
+        else if (b::instance_exists(o::obj_game_summary))
+            state.SkipWithError("the match ended under the timing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack / 2);
+}
+BENCHMARK(BM_MatchLargeTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

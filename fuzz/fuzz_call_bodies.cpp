@@ -9,7 +9,8 @@
 // panels, the shop spawner or the shopping bag act on is received in a build phase with all three
 // and followed by their step and drawing, so that what it let through is used as well; the
 // customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
-// The liquids' bodies find an oil, a water and three fire spots in the room.
+// The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
+// finds cars with their wheels, cannons and welded goo.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -410,15 +411,9 @@ void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
         i[v::hp] = 30;
         i[v::em] = b::part_emitter_create(global[g::ps]);
     } else if (n == o::obj_icicle.index) {
-        i[v::image_speed] = 0;
+        // Its create event gives it its body and state; it is held at a middle stage.
+        i[v::alarm][0] = -1;
         i[v::image_index] = 2;
-        i[v::xo] = b::sprite_get_xoffset(i[v::sprite_index]);
-        i[v::yo] = b::sprite_get_yoffset(i[v::sprite_index]);
-        i[v::myfix] = -1;
-        i[v::loose] = 0;
-        i[v::hp] = 30;
-        i[v::debcount] = 0;
-        i[v::col] = 0;
     } else if (n == o::obj_kogel.index) {
         i[v::creator] = anchored ? b::instance_create_layer(2400, 300, "instances", o::obj_anchor) : Value(-4);
         i[v::active] = 1;
@@ -477,6 +472,52 @@ void ClearLevelLeftovers(const std::vector<double>& made) {
     TSL_WITH(o::obj_crate) {
         if (target::self[v::index] == 20) b::instance_destroy(Value(target::self[v::id]), false);
     }
+}
+
+// The large traps' bodies: the UFO's transport acts on a car of player 2 (the server's) and one of
+// player 3 (the linked client's), each with its wheels, a tank cannon with a body of its own and
+// a goo blob of each size welded to it, so that it gets past its guard on both paths and moves
+// and removes all of them; the laser's fire makes a fire. All of it goes again after the call.
+const char* const kLargeTrapBodies[] = {"__lf_ufo_transport", "__lf_obj_laserbeam_alarm0_"};
+
+bool IsLargeTrapBody(const char* name) {
+    for (const char* b : kLargeTrapBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+std::vector<double> MakeTransportCars() {
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
+    for (int slot : {2, 3}) {
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        Value car = b::instance_create_layer(1000 + 600 * slot, 900, "instances", o::obj_player);
+        global[g::player][slot] = car;
+        TSL_WITH(car) { s::scr_init_player(69, 1, slot); }
+        made.push_back(Value(car).Real());
+        // The tank game's cannon is later work: a bare one with a box body stands for it.
+        Value cannon = b::instance_create_layer(1000 + 600 * slot, 850, "instances", o::obj_tankcanon);
+        Value fix = b::physics_fixture_create();
+        b::physics_fixture_set_polygon_shape(fix);
+        b::physics_fixture_add_point(fix, -8, -8);
+        b::physics_fixture_add_point(fix, 8, -8);
+        b::physics_fixture_add_point(fix, 8, 8);
+        b::physics_fixture_set_density(fix, 0.5);
+        b::physics_fixture_bind(fix, cannon);
+        b::physics_fixture_delete(fix);
+        at(car)[v::tankcanon] = cannon;
+        made.push_back(Value(cannon).Real());
+        for (ObjectId kind : {o::obj_goo, o::obj_goo_l}) {
+            Value blob = b::instance_create_layer(1000 + 600 * slot, 800, "instances", kind);
+            at(blob)[v::playerjoint] = 1;
+            for (int k = 0; k < 4; ++k) at(blob)[v::playerpartner][k] = k == slot - 2 ? car : Value(-4);
+            made.push_back(Value(blob).Real());
+        }
+    }
+    return made;
 }
 
 // The liquids' bodies act on an oil, a water and three fire spots found by where they started:
@@ -599,6 +640,9 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_crate_customiser_step_1", "part", Encoded({2, 3})},
         {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
         {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
+        {"__lf_ufo_transport", "server", Encoded({2, 1500, 600})},
+        {"__lf_ufo_transport", "client", Encoded({3, 2600, 500})},
+        {"__lf_obj_laserbeam_alarm0_", "fire", Encoded({1500, 900})},
     };
     auto pick = [](std::ofstream& out, size_t k) {
         if (k < 255) {
@@ -783,9 +827,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<double> cars = car ? MakeCars() : std::vector<double>();
     const bool level = IsLevelObjectBody(body.name);
     const std::vector<double> levelMade = level ? MakeLevelObjects() : std::vector<double>();
+    const bool large = IsLargeTrapBody(body.name);
+    const std::vector<double> largeMade = large ? MakeTransportCars() : std::vector<double>();
     RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
     if (car) ClearCars(cars);
     if (level) ClearLevelLeftovers(levelMade);
+    if (large) ClearLevelLeftovers(largeMade);
     SettleInTheLevel();
     g_inPickupStep = pickup;
     if (pickup) {

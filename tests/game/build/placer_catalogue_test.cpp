@@ -18,6 +18,7 @@ constexpr double kScale = 0.05;   // metres to the pixel in the players' room
 // How the creation body sets the part up, and the body the part has afterwards.
 enum class Form {
     kOwn,       // physics form; the body its own description gives it
+    kDynamic,   // physics form; its own body, a moving one held by a joint
     kStandIn,   // physics form; the inert box of object data, the size of its mask
     kSensor,    // physics form; the same box as a sensor, which cars and liquid pass through
     kNoBody,    // physics form, but a part that must stay without a body
@@ -72,13 +73,13 @@ const Row kRows[] = {
     {2, 12, 90, o::obj_hammer, o::obj_hammer_flip, Form::kStandIn},
     {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kStandIn},
     {3, 1, 90, o::obj_crow_foot, kNone, Form::kStandIn},
-    {3, 2, 90, o::obj_ape, kNone, Form::kStandIn},
+    {3, 2, 90, o::obj_ape, kNone, Form::kOwn},
     {3, 3, 90, o::obj_electric_fence, kNone, Form::kStandIn},
     {3, 4, 90, o::obj_grinder, kNone, Form::kStandIn},
     {3, 5, 90, o::obj_glitch, kNone, Form::kTarget},
     {3, 6, 0, o::obj_pool, kNone, Form::kStandIn},
     {3, 7, 90, o::obj_speedcam, o::obj_speedcam_flip, Form::kStandIn},
-    {3, 8, 90, o::obj_ufo, kNone, Form::kStandIn},
+    {3, 8, 90, o::obj_ufo, kNone, Form::kDynamic},
     {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kStandIn},
     {3, 10, 90, o::obj_boxglove, kNone, Form::kStandIn},
     {3, 11, 90, o::obj_landmine, kNone, Form::kStandIn},
@@ -190,6 +191,12 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 EXPECT_EQ(body->GetType(), b2_staticBody) << what;
                 EXPECT_EQ(turn, Value(-r.rot)) << what;
                 break;
+            case Form::kDynamic:
+                // The UFO's slider to its anchor, made upright, turns it back upright.
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
+                EXPECT_NEAR(Value(turn).Real(), 0, 1) << what;
+                break;
             case Form::kNoBody:
                 EXPECT_EQ(body, nullptr) << what;
                 EXPECT_TRUE(is_undefined(turn)) << what;
@@ -252,6 +259,8 @@ TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
         const std::string what = std::to_string(flat.cat) + "," + std::to_string(flat.part);
         Value part = Place(flat, x, 840, -1);
         ASSERT_TRUE(Exists(part)) << what;
+        // The UFO stays where it was placed until its first alarm starts its hover.
+        if (flat.plain.index == o::obj_ufo.index) at(part)[v::alarm][0] = -1;
         const double top = Value(at(part)[v::bbox_top]).Real();
         if (car == Value(-4)) {
             car = Join(1, x, top - 60, 1);
