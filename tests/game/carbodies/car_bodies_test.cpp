@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "core/room.h"
 #include "game_code.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
@@ -108,10 +109,13 @@ TEST_F(CarBodiesTest, EveryMemberStandsOnTwoMarkedWheelsAndStoresItsRow) {
     }
 }
 
-// The braked, stiff spring of a parked body, converted from the hull's and the wheel's masses.
+// The braked, stiff spring of a parked body, converted from the hull's and the wheel's masses: the
+// hull is 2944 square pixels at density 0.7, each wheel 0.4 kg; 40 Hz, damping ratio 3.
 TEST_F(CarBodiesTest, WheelJointsAreBrakedStiffSprings) {
     Value body = Make(1000, 900, o::obj_cardummy_0);
-    EXPECT_NEAR(Value(at(body)[v::phy_mass]).Real(), 5.152, 0.01);
+    const double scale = Run_Room->physicsWorld->scale;
+    const double hull = 2944 * scale * scale * 0.7, pair = hull * 0.4 / (hull + 0.4), omega = 2 * M_PI * 40;
+    EXPECT_NEAR(Value(at(body)[v::phy_mass]).Real(), hull, 0.01);
     for (VarId joint : {v::wheeljoint1, v::wheeljoint2}) {
         CPhysicsJoint* j = PhysicsJoint_Find(Value(at(body)[joint]).Int());
         ASSERT_NE(j, nullptr);
@@ -123,8 +127,8 @@ TEST_F(CarBodiesTest, WheelJointsAreBrakedStiffSprings) {
         EXPECT_FLOAT_EQ(wheel->GetMaxMotorTorque(), 200);
         EXPECT_FLOAT_EQ(wheel->GetMotorSpeed(), 0);
         EXPECT_FALSE(wheel->GetCollideConnected());
-        EXPECT_NEAR(wheel->GetStiffness(), 23446, 30);
-        EXPECT_NEAR(wheel->GetDamping(), 559.7, 1);
+        EXPECT_NEAR(wheel->GetStiffness(), pair * omega * omega, 30);
+        EXPECT_NEAR(wheel->GetDamping(), 2 * pair * 3 * omega, 1);
     }
 }
 
