@@ -346,16 +346,21 @@ TEST_F(CarBodiesTest, OnlyAPlayerOnFootIsOfferedAVipBody) {
         global[g::playercartype][3] = 0;
         global[g::playerpad][3] = 69;
         global[g::playeruid][3] = global[g::g_rpc_net_local_uid];
-        Value player = b::instance_create_layer(1000, 900, "instances", o::obj_player);
+        // At the body's left end (its hull reaches 48 px left of its origin, the driver's body 12 px
+        // right of his), then pressed into it, as a driver walking into one.
+        Value player = b::instance_create_layer(1000 - 48 - 12, 900, "instances", o::obj_player);
         global[g::player][3] = player;
         TSL_WITH(player) { s::scr_init_player(69, c.playerstate, 3); }
         ASSERT_EQ(at(player)[v::dummy], Value(-4));
         at(player)[v::showinfo] = -1;   // the driver's own hint gone, so that only an offer writes text
         std::vector<RecordedCall> keys;
         {
-            CallRecorder spy({"draw_text"});
             delete frame;
+            game.KeyDown('D');
+            game.Step(2);
+            CallRecorder spy({"draw_text"});
             game.Step(1);
+            game.KeyUp('D');
             frame = new Frame("test", nullptr, nullptr);
             keys = spy.Of("draw_text");
         }

@@ -42,8 +42,6 @@ constexpr uint32_t kSeed = 7;
 constexpr int kRaceSeconds = 90;
 // The start platform of the set-up room spans these x.
 constexpr double kPlatformLeft = 2080, kPlatformRight = 2250;
-// A driver this far left stands over the set-up room's nearest car body.
-constexpr double kCarBodyX = 540;
 
 // One stretch of a drive: the key held (+1 right, -1 left, 0 none) for `frames` frames, or, when
 // that is 0, until the car has come down below `belowY` (out of the start funnel, or onto the next
@@ -185,14 +183,13 @@ protected:
         game.Step(5);
 
         // The keyboard's first press joins it, as a driver on foot at the first start; he walks left
-        // to the nearest car body and gets in with the car key.
+        // into the nearest car body, which offers itself, and gets in with the car key.
         game.KeyDown(KeyOf(-1));
         StepUntil([&] { return game.Global(g::playercount) == Value(1); }, 30);
         ASSERT_EQ(game.Global(g::playercount), Value(1));
         ASSERT_EQ(CarVar(v::playerstate), 0) << "a driver on foot";
-        StepUntil([&] { return CarVar(v::x) <= kCarBodyX; }, 60);
+        StepUntil([&] { return Exists(Value(CarVar(v::dummy))); }, 90);
         game.KeyUp(KeyOf(-1));
-        game.Step(2);
         const int inout = Value(game.Global(g::kb_key_carinout)).Int();
         for (int k = 0; k < 10 && CarVar(v::playerstate) != 1; ++k) {
             game.KeyDown(inout);
