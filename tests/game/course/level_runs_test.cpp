@@ -366,9 +366,9 @@ TEST_F(LevelParts, EveryCourseIsMadeOfStaticPartsAndCoursePiecesAlone) {
     const std::set<std::string> kBuilt = {
         // what every game room holds
         "obj_camera", "obj_view_control", "obj_shop_spawner",
-        // the course pieces
+        // the course pieces and the VIP cars' places
         "obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_checkpoint_2", "obj_checkpoint_3",
-        "obj_checkpoint_4",
+        "obj_checkpoint_4", "obj_vipstart1", "obj_vipstart2", "obj_vipstart3", "obj_vipstart4",
         // the static track parts
         "obj_platform_1x1", "obj_platform_2x1", "obj_platform_3x1", "obj_platform_6x1", "obj_platform_6x6",
         "obj_platform_ice", "obj_glassblock", "obj_pieslice", "obj_pieslice_flip", "obj_ramp_3x1", "obj_ramp_3x1_flip",
@@ -383,7 +383,8 @@ TEST_F(LevelParts, EveryCourseIsMadeOfStaticPartsAndCoursePiecesAlone) {
             const char* name = Object_Name(room->instanceRecords[i].objectIndex);
             placed.insert(name ? name : "(no object)");
         }
-        for (const char* piece : {"obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_shop_spawner"})
+        for (const char* piece : {"obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_shop_spawner",
+                                  "obj_vipstart1", "obj_vipstart2", "obj_vipstart3", "obj_vipstart4"})
             EXPECT_EQ(placed.count(piece), 1u) << "the course has its " << piece;
         for (const std::string& name : placed) EXPECT_EQ(kBuilt.count(name), 1u) << "the course places " << name;
     }
