@@ -109,6 +109,37 @@ TEST_F(CarBodiesTest, EveryMemberStandsOnTwoMarkedWheelsAndStoresItsRow) {
     }
 }
 
+// Bodies pushed together against a wall cannot give way, so the driver walking into them is held
+// at the last one's end, bodies touching and nothing overlapping: the body's reach, 12 pixels past
+// its hull's ends, still meets him, and it offers itself for as long as he presses into it.
+TEST_F(CarBodiesTest, BodiesAgainstAWallAreOfferedToTheDriverPressingIntoThem) {
+    // A floor topped at 1200 and a 288-high wall on it, its right face at x 900; three bodies in a
+    // row from it.
+    for (double x = 144; x < 2000; x += 288) Make(x, 1224, o::obj_platform_6x1);
+    Make(900 - 144, 1200 - 144, o::obj_platform_6x6);
+    Value last;
+    for (int k = 0; k < 3; ++k) last = Make(900 + 48 + 4 + 100 * k, 1200 - 28, o::obj_cardummy_0);
+    global[g::playercartype][3] = 0;
+    global[g::playerpad][3] = 69;
+    global[g::playeruid][3] = global[g::g_rpc_net_local_uid];
+    Value driver = b::instance_create_layer(1300, 1200 - 36, "instances", o::obj_player);
+    global[g::player][3] = driver;
+    TSL_WITH(driver) { s::scr_init_player(69, 0, 3); }
+    delete frame;
+    game.Step(20);
+    game.KeyDown('A');
+    int offered = 0;
+    for (int f = 0; f < 120; ++f) {
+        game.Step(1);
+        Frame look("test", nullptr, nullptr);
+        if (f >= 90 && at(driver)[v::dummy] == last) ++offered;
+    }
+    game.KeyUp('A');
+    frame = new Frame("test", nullptr, nullptr);
+    EXPECT_LT(Value(at(last)[v::x]).Real(), 900 + 48 + 2 * 96 + 8) << "the bodies stand pressed together";
+    EXPECT_GE(offered, 25) << "offered in the last second of pressing, the driver at " << Value(at(driver)[v::x]).Real();
+}
+
 // The braked, stiff spring of a parked body, converted from the hull's and the wheel's masses: the
 // hull is 2944 square pixels at density 0.7, each wheel 0.4 kg; 40 Hz, damping ratio 3.
 TEST_F(CarBodiesTest, WheelJointsAreBrakedStiffSprings) {
