@@ -5,16 +5,27 @@
 // runs untimed: Seed(1), a returning player's save area (English chosen at an earlier start), the
 // recording graphics device, the match started by its own controller (level intro skipped with
 // the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
-// driven. One iteration is one whole frame; every 120 frames the cars are put back at their
-// places, untimed, so that nobody reaches the finish.
+// driven. One iteration is one whole frame; every 60 frames the cars are put back at their
+// places, untimed, so that nobody reaches the finish. BM_MatchWood/n times the same frame with two
+// jumping sharks above the course and n wooden props beside it stepping their fire script.
+// BM_MatchLiquids: the same race under a basin of static platforms above where the cars drive,
+// holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
+// built and left 300 frames to settle before the race starts.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+// BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
+// race (sound_control_bench.h).
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <vector>
+
 #include "game_bench.h"
+#include "sound_control_bench.h"
 
 #include "core/run.h"
 #include "graphics/null/recording_device.h"
 #include "game_code.h"
+#include "harness/call_builtin.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -26,7 +37,7 @@ namespace {
 constexpr int kCourseRoom = 9;
 constexpr int kParts = 40;
 constexpr int kWarmUp = 60;
-constexpr int kPutBack = 120;
+constexpr int kPutBack = 60;
 constexpr int kKeyD = 68;
 constexpr int kKeySpace = 32;
 constexpr int kStickRight = 32767;
@@ -62,7 +73,41 @@ void PutBack() {
     }
 }
 
-void BM_MatchFrame(benchmark::State& state) {
+// The liquids' basin: a floor of four 6x1 platforms at y 1300 from x 576 to 1728, walled at both
+// ends by two platforms on end, and the liquids poured into it.
+constexpr int kSettle = 300;
+constexpr int kLiquidParticles = 5 * 88 + 18 + 10 * 4;
+
+bool LiquidBasin(GameHarness& game, benchmark::State& state) {
+    {
+        Frame frame("bench", nullptr, nullptr);
+        for (int k = 0; k < 4; ++k) b::instance_create_layer(720 + 288 * k, 1300, "instances", o::obj_platform_6x1);
+        for (double x : {552.0, 1752.0})
+            for (double y : {1180.0, 892.0}) {
+                Value wall = b::instance_create_layer(x, y, "instances", o::obj_platform_6x1);
+                at(wall)[v::phy_rotation] = 90;
+            }
+        for (int k = 0; k < 5; ++k) b::instance_create_layer(700 + 200 * k, 1200, "instances", o::obj_particle_water);
+        b::instance_create_layer(1150, 1150, "instances", o::obj_particle_oil);
+        for (int k = 0; k < 10; ++k) b::instance_create_layer(650 + 100 * k, 1000, "instances", o::obj_particle_rain);
+    }
+    game.Step(kSettle);
+    Frame frame("bench", nullptr, nullptr);
+    if (Value(harness::CallBuiltin("physics_particle_count")).Int() != kLiquidParticles) {
+        state.SkipWithError("the basin did not keep its liquid");
+        return false;
+    }
+    return true;
+}
+
+// The match frame of BM_MatchFrame; `scene` adds to the course once its parts are down, `settle`
+// then runs frames of its own before the race (false: the benchmark has failed), `after` runs in
+// every timed frame after its step and `done` once the frames are timed. The cars go back to
+// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames.
+using FrameTimer = std::function<void(GameHarness&, const std::function<void(int)>&)>;
+void MatchFrames(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& after,
+                 const std::function<void()>& done, int putBack = kPutBack,
+                 const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr) {
     ReturningPlayer player;
     GameHarness game;
     game.Seed(1);
@@ -109,7 +154,9 @@ void BM_MatchFrame(benchmark::State& state) {
             state.SkipWithError("the creation body did not make every part");
             return;
         }
+        if (scene) scene();
     }
+    if (settle && !settle(game)) return;
     game.KeyTap(kKeySpace);
     // The race starts and counts down; the start is released when every racer waits no more.
     auto racing = [&] {
@@ -146,17 +193,89 @@ void BM_MatchFrame(benchmark::State& state) {
     // cleared between frames, untimed.
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
-    Bench_TimeFrames(state, game, [&](int frames) {
-        if (frames % kPutBack == 0) {
+    const std::function<void(int)> between = [&](int frames) {
+        if (frames % putBack == 0) {
             Frame frame("bench", nullptr, nullptr);
             PutBack();
         }
         if (device) device->ClearRecords();
-    });
+    };
+    if (time) time(game, between);
+    else Bench_TimeFrames(state, game, between, after);
+    // A race that ended measured its summary screen instead: a car reached the finish each time.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        if (b::instance_exists(o::obj_game_summary)) state.SkipWithError("the race ended in the timed frames");
+    }
+    if (done) {
+        Frame frame("bench", nullptr, nullptr);
+        done();
+    }
     game.KeyUp(kKeyD);
     game.Finish();
 }
+
+void BM_MatchFrame(benchmark::State& state) {
+    MatchFrames(state, nullptr, [] {}, nullptr);
+}
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_SoundControlFrame(benchmark::State& state) {
+    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr,
+                [&](GameHarness& game, const std::function<void(int)>& between) {
+                    Bench_TimeSoundControl(state, game, between);
+                });
+}
+BENCHMARK(BM_SoundControlFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_MatchLiquids(benchmark::State& state) {
+    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, [&](GameHarness& game) { return LiquidBasin(game, state); });
+}
+BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The match frame with level objects above and beside the course: two sharks, each under a
+// platform of its own to bite, and `range(0)` wooden props in two rows between the parts and the
+// cars, a quarter of them burning, every one stepping the wooden props' fire script in each frame
+// as its step event will. The props stand apart, so the cold ones stay cold and test for fire in
+// every frame.
+void BM_MatchWood(benchmark::State& state) {
+    const int count = (int)state.range(0);
+    std::vector<Value> platforms, wood;
+    auto scene = [&] {
+        for (double x : {600.0, 2400.0}) {
+            b::instance_create_layer(x, 0, "instances", o::obj_destruct_shark);
+            platforms.push_back(b::instance_create_layer(x + 240, -300, "instances", o::obj_platform_6x1));
+        }
+        for (int i = 0; i < count; ++i) {
+            const bool tree = i % 2 == 1;
+            Value id = b::instance_create_layer(96 + (i % 20) * 180, i < 20 ? 1350 : 1100, "instances",
+                                                tree ? o::obj_tree : o::obj_log);
+            at(id)[v::hp] = 10;
+            at(id)[v::fire] = i % 4 == 0 ? 1 : 0;
+            wood.push_back(id);
+        }
+    };
+    auto after = [&] {
+        Frame frame("bench", nullptr, nullptr);
+        for (const Value& id : wood) TSL_WITH(id) { s::scr_wood_step_fire(); }
+    };
+    // The scene measured what it says only if the props kept their fires to themselves and the
+    // sharks jumped and bit.
+    auto done = [&] {
+        int burning = 0;
+        for (const Value& id : wood) burning += b::instance_exists(id) && Value(at(id)[v::fire]) == 1;
+        bool bitten = true;
+        for (const Value& id : platforms) bitten = bitten && !b::instance_exists(id);
+        if (burning != (count + 3) / 4 || !bitten)
+            state.SkipWithError("a cold prop caught fire or a shark's platform was not bitten");
+        else if (b::instance_exists(o::obj_game_summary))
+            state.SkipWithError("the match ended under the timing");
+    };
+    // The cars go back twice as often: in 120 frames a car now and then reached the finish line
+    // here, and the match ended under the timing.
+    MatchFrames(state, scene, after, done, kPutBack / 2);
+}
+BENCHMARK(BM_MatchWood)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

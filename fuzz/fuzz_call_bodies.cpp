@@ -1,12 +1,15 @@
-// Remote-call bodies run on whatever a peer sends: the first byte picks a body of call_bodies.def,
-// the rest is read as arguments in the remote-call encoding (as many whole values, without maps,
-// lists or buffers, as lie at its start, at most 32), and the call goes as a packet through the
+// Remote-call bodies run on whatever a peer sends: the first byte picks a body of call_bodies.def
+// (255 and two more bytes pick one past the 255th), the rest is read as arguments in the
+// remote-call encoding (as many whole values, without maps, lists or buffers, as lie at its
+// start, at most 32), and the call goes as a packet through the
 // session's receiving side: to a hosted session from its linked client, then to a joined client
 // from its server, so the bodies' checks of who sent them take both paths. A body must check its
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
 // side would catch and log, stops the run here, as does a crash. A body whose state the HUD
 // panels, the shop spawner or the shopping bag act on is received in a build phase with all three
-// and followed by their step and drawing, so that what it let through is used as well.
+// and followed by their step and drawing, so that what it let through is used as well; the
+// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
+// The liquids' bodies find an oil, a water and three fire spots in the room.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -352,6 +355,161 @@ void ClearCars(const std::vector<double>& made) {
     for (int slot : {2, 3}) global[g::player][slot] = -4;
 }
 
+// The level objects' bodies find their targets by object and start position or by shot number: for
+// each of their calls the room holds one of every object they look up, made again where a call
+// took it, with the variables the objects' own events would give them; what a call left (blasts,
+// fires, coals, a log's halves, a refund's crate, ice) goes again after it, so that it does not
+// pile up from call to call.
+const char* const kLevelObjectBodies[] = {
+    "__lf_scr_shark_collide_",       "__lf_scr_icicle_collide_",
+    "__lf_scr_snowman_collide_",     "__lf_scr_kogel_collide_2",
+    "__lf_scr_hammer_impact",        "__lf_scr_oilbarrel_collide_",
+    "__lf_scr_wood_step_fire_catch_fire", "__lf_scr_wood_step_fire_burn_up",
+    "__lf_scr_wood_step_fire_crack_up",   "scr_landmine_start",
+    "scr_landmine_implode",          "scr_landmine_refund",
+    "__lf_scr_tankbomb_collide_",    "__lf_obj_tankbomb_collision_obj_tankbomb_explode",
+    "__lf_obj_tankbullet_collision_obj_tankbomb_explode", "__lf_scr_tankbomb_ricochet_explode",
+    "__lf_obj_tankfire_set_on_fire",
+};
+
+bool IsLevelObjectBody(const char* name) {
+    for (const char* b : kLevelObjectBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+// Where each looked-up object stands: the start position a well-formed call names.
+struct LevelObject {
+    ObjectId object;
+    double x, y;
+};
+const LevelObject kLevelObjects[] = {
+    {o::obj_platform_6x1, 1000, 500},  {o::obj_oilbarrel, 1200, 500},      {o::obj_tree, 1400, 800},
+    {o::obj_log, 1600, 500},           {o::obj_log_vert, 1700, 500},       {o::obj_halflog, 1800, 500},
+    {o::obj_landmine, 1900, 500},      {o::obj_tankbomb, 2000, 400},       {o::obj_tankbullet, 2050, 400},
+    {o::obj_tankfire, 2100, 400},      {o::obj_snowman, 2100, 500},        {o::obj_snowman_head, 2150, 500},
+    {o::obj_icicle, 2200, 500},        {o::obj_kogel, 2400, 500},          {o::obj_hammer, 2600, 500},
+    {o::obj_hammer_flip, 2700, 500},   {o::obj_football, 2800, 500},       {o::obj_checkpoint_1, 3000, 500},
+};
+
+void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
+    auto i = at(id);
+    const double n = object.index;
+    i[v::builder] = 0;
+    i[v::emitter] = b::audio_emitter_create();
+    i[v::snd] = -4;
+    if (n == o::obj_tree.index || n == o::obj_log.index || n == o::obj_log_vert.index || n == o::obj_halflog.index) {
+        i[v::fire] = 0;
+        i[v::hp] = 10;
+    } else if (n == o::obj_landmine.index) {
+        i[v::sync_player] = 0;
+        i[v::on] = 0;
+    } else if (n == o::obj_tankbomb.index || n == o::obj_tankbullet.index || n == o::obj_tankfire.index) {
+        i[v::index] = 1;
+    } else if (n == o::obj_snowman.index || n == o::obj_snowman_head.index) {
+        i[v::hp] = 30;
+        i[v::em] = b::part_emitter_create(global[g::ps]);
+    } else if (n == o::obj_icicle.index) {
+        i[v::image_speed] = 0;
+        i[v::image_index] = 2;
+        i[v::xo] = b::sprite_get_xoffset(i[v::sprite_index]);
+        i[v::yo] = b::sprite_get_yoffset(i[v::sprite_index]);
+        i[v::myfix] = -1;
+        i[v::loose] = 0;
+        i[v::hp] = 30;
+        i[v::debcount] = 0;
+        i[v::col] = 0;
+    } else if (n == o::obj_kogel.index) {
+        i[v::creator] = anchored ? b::instance_create_layer(2400, 300, "instances", o::obj_anchor) : Value(-4);
+        i[v::active] = 1;
+    } else if (n == o::obj_hammer.index || n == o::obj_hammer_flip.index) {
+        i[v::angle_prev] = 200;
+        if (n == o::obj_hammer_flip.index) i[v::builder] = -4;
+    }
+}
+
+// Besides, for each call, a helicopter of player 2 (the server's) and one of player 3 (the linked
+// client's), each with a wrecking ball and a hammer of his, so that the bodies that act for a
+// builder get past their guards on both paths; they go again after the call.
+std::vector<double> MakeLevelObjects() {
+    using target::self;
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
+    for (int p = 0; p < 4; ++p) {
+        global[g::partsdestroyed][p] = 0;
+        global[g::monkeymagic][p] = 0;
+    }
+    for (const LevelObject& k : kLevelObjects) {
+        bool found = false;
+        TSL_WITH(k.object) { found = found || (self[v::xstart] == k.x && self[v::ystart] == k.y); }
+        if (found) continue;
+        GiveVariables(b::instance_create_layer(k.x, k.y, "instances", k.object), k.object);
+    }
+    for (int slot : {2, 3}) {
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        Value id = b::instance_create_layer(1000 + 600 * slot, 300, "instances", o::obj_player);
+        global[g::player][slot] = id;
+        TSL_WITH(id) { s::scr_init_player(69, 2, slot); }
+        made.push_back(Value(id).Real());
+        for (ObjectId tool : {o::obj_kogel, o::obj_hammer}) {
+            Value t = b::instance_create_layer(2400 + 100 * slot, 700, "instances", tool);
+            GiveVariables(t, tool, false);
+            at(t)[v::builder] = slot;
+            made.push_back(Value(t).Real());
+        }
+    }
+    return made;
+}
+
+void ClearLevelLeftovers(const std::vector<double>& made) {
+    Frame frame("fuzz", nullptr, nullptr);
+    for (double id : made)
+        if (b::instance_exists(id)) b::instance_destroy(id);
+    for (int slot : {2, 3}) global[g::player][slot] = -4;
+    for (ObjectId left : {o::obj_explosion, o::obj_fire, o::obj_coal, o::obj_halflog_left, o::obj_halflog_right,
+                          o::obj_ice_debris, o::obj_gold_monkey}) {
+        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+    // The refund's crate, not the numbered part crates the pickups' bodies use.
+    TSL_WITH(o::obj_crate) {
+        if (target::self[v::index] == 20) b::instance_destroy(Value(target::self[v::id]), false);
+    }
+}
+
+// The liquids' bodies act on an oil, a water and three fire spots found by where they started:
+// these stand at fixed start points, so that well-formed seeds name them, and are made again
+// where a call or a frame took them. The fires the oil's call lights stay until its limit of 40.
+const char* const kLiquidBodies[] = {
+    "__lf_obj_particle_oil_alarm0_",
+    "__lf_obj_particle_rain_alarm0_",
+    "__lf_obj_particle_water_alarm0_",
+    "__lf_obj_particle_temp_water_alarm0_",
+};
+constexpr double kOilAt[2] = {1000, 300};
+constexpr double kWaterAt[2] = {2000, 300};
+constexpr double kFiresAt[3][2] = {{600, 900}, {700, 900}, {800, 900}};
+
+bool IsLiquidBody(const char* name) {
+    for (const char* b : kLiquidBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+void MakeLiquids() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    auto ensure = [](ObjectId object, double x, double y) {
+        Value found = s::instance_find_start(object, x, y);
+        if (!(found > 0.5)) b::instance_create_layer(x, y, "instances", object);
+    };
+    ensure(o::obj_particle_oil, kOilAt[0], kOilAt[1]);
+    ensure(o::obj_particle_water, kWaterAt[0], kWaterAt[1]);
+    for (const auto& at : kFiresAt) ensure(o::obj_fire, at[0], at[1]);
+}
+
 // The arguments of the seeds, written with the game's own encoder.
 std::string Encoded(std::initializer_list<Value> values) {
     Value buffer = b::buffer_create(256, 1, 1);
@@ -409,17 +567,58 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_rpc_ffa_start_2", "levels", Encoded({7})},
         {"__lf_mdef_setupgame_force_name", "names", Encoded({"quick", "Kiosk", "Basic", 1})},
         {"__lf_mdef_setupgame_set_easycrates", "basic", Encoded({2})},
+        {"__lf_obj_particle_oil_alarm0_", "light", Encoded({kOilAt[0], kOilAt[1], 1010, 320, 0, 0})},
+        {"__lf_obj_particle_oil_alarm0_", "origin", Encoded({kOilAt[0], kOilAt[1], 0, 0, 1, 1})},
+        {"__lf_obj_particle_oil_alarm0_", "cluster", Encoded({kOilAt[0], kOilAt[1], 50, 60, 2, 0})},
+        {"__lf_obj_particle_rain_alarm0_", "fire", Encoded({kFiresAt[2][0], kFiresAt[2][1]})},
+        {"__lf_obj_particle_water_alarm0_", "fire", Encoded({kFiresAt[0][0], kFiresAt[0][1]})},
+        {"__lf_obj_particle_temp_water_alarm0_", "fire", Encoded({kFiresAt[1][0], kFiresAt[1][1]})},
+        {"__lf_scr_shark_collide_", "bite", Encoded({1000, 500, (double)o::obj_platform_6x1.index})},
+        {"__lf_scr_icicle_collide_", "hit", Encoded({2200, 500, 12.5})},
+        {"__lf_scr_icicle_collide_", "shatter", Encoded({2200, 500, 40})},
+        {"__lf_scr_snowman_collide_", "hit", Encoded({2100, 500, 12, (double)o::obj_snowman.index})},
+        {"__lf_scr_snowman_collide_", "head", Encoded({2150, 500, 40, (double)o::obj_snowman_head.index})},
+        {"__lf_scr_kogel_collide_2", "smash", Encoded({3, 1000, 500, (double)o::obj_platform_6x1.index, 1})},
+        {"__lf_scr_kogel_collide_2", "server", Encoded({2, 1000, 500, (double)o::obj_platform_6x1.index, 0})},
+        {"__lf_scr_hammer_impact", "crush", Encoded({3, 1000, 500, (double)o::obj_platform_6x1.index})},
+        {"__lf_scr_hammer_impact", "checkpoint", Encoded({2, 3000, 500, (double)o::obj_checkpoint_1.index})},
+        {"__lf_scr_hammer_impact", "level", Encoded({-4, 1000, 500, (double)o::obj_platform_6x1.index})},
+        {"__lf_scr_oilbarrel_collide_", "boom", Encoded({1200, 500})},
+        {"__lf_scr_wood_step_fire_catch_fire", "tree", Encoded({(double)o::obj_tree.index, 1400, 800})},
+        {"__lf_scr_wood_step_fire_burn_up", "tree", Encoded({(double)o::obj_tree.index, 1400, 800, 2, 1400, 790})},
+        {"__lf_scr_wood_step_fire_crack_up", "log", Encoded({(double)o::obj_log_vert.index, 1700, 500, 1700, 500, 120, 1})},
+        {"scr_landmine_start", "car", Encoded({1900, 500, 1910, 490, 1})},
+        {"scr_landmine_implode", "boom", Encoded({1900, 500, 1910, 490})},
+        {"scr_landmine_refund", "crate", Encoded({1900, 500, 1900, 500})},
+        {"__lf_scr_tankbomb_collide_", "hit", Encoded({1, 0, 1, 1000, 500, (double)o::obj_platform_6x1.index})},
+        {"__lf_obj_tankbomb_collision_obj_tankbomb_explode", "bombs", Encoded({1, 2000, 400})},
+        {"__lf_obj_tankbullet_collision_obj_tankbomb_explode", "bullet", Encoded({1, 1, 2050, 400})},
+        {"__lf_scr_tankbomb_ricochet_explode", "bounce", Encoded({(double)o::obj_tankbullet.index, 1, 2060, 410})},
+        {"__lf_obj_tankfire_set_on_fire", "fire", Encoded({1, 2100, 410})},
+        {"__lf_obj_crate_customiser_step_", "category", Encoded({2})},
+        {"__lf_obj_crate_customiser_step_1", "part", Encoded({2, 3})},
+        {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
+        {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
+    };
+    auto pick = [](std::ofstream& out, size_t k) {
+        if (k < 255) {
+            out.put((char)k);
+        } else {
+            out.put((char)255);
+            out.put((char)(k & 0xFF));
+            out.put((char)(k >> 8));
+        }
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {
             if (strcmp(seed.body, kBodies[k].name) != 0) continue;
             std::ofstream out(folder + "/" + kBodies[k].name + "_" + seed.kind, std::ios::binary);
-            out.put((char)k);
+            pick(out, k);
             out << seed.bytes;
         }
         for (const auto& [kind, bytes] : kinds) {
             std::ofstream out(folder + "/" + kBodies[k].name + "_" + kind, std::ios::binary);
-            out.put((char)k);
+            pick(out, k);
             out << bytes;
         }
     }
@@ -491,6 +690,36 @@ void ShopFrame(const ShopState& was) {
     o::obj_control[v::build] = was.build;
 }
 
+// The customisers' bodies act on the screens of the peer: one crate and one shop customiser stand
+// in the level room for their calls (made again when a room change took them), and each call is
+// followed by a frame of the room, in which the screens step and draw what a body left: weights,
+// stock and shelves. They stay between calls, so that a run of calls fills and empties the shelves.
+// The frame is a whole one: drawn outside a frame, what the drawing keeps until the frame's end
+// would pile up from call to call.
+const int32_t kCustomiserBodies[] = {si::__lf_obj_crate_customiser_step_, si::__lf_obj_crate_customiser_step_1,
+                                     si::__lf_obj_shop_customiser_step_, si::__lf_obj_shop_customiser_step_1};
+
+bool IsCustomiserBody(int32_t body) {
+    return std::find(std::begin(kCustomiserBodies), std::end(kCustomiserBodies), body) != std::end(kCustomiserBodies);
+}
+
+void MakeCustomisers() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    for (ObjectId screen : {o::obj_crate_customiser, o::obj_shop_customiser})
+        if (!b::instance_exists(screen.index)) b::instance_create_layer(0, 0, "instances", screen.index);
+}
+
+// The room's frame after a customiser's call; a script not written yet that the room's other
+// objects reach in it is no fault of the body, as after a pickup.
+void CustomiserFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -519,10 +748,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
-    const Body& body = kBodies[data[0] % kBodyCount];
+    // The body: the first byte, or past 254 the two bytes after a 255 (low byte first).
+    const int32_t head = data[0] == 255 && size >= 3 ? 3 : 1;
+    const size_t pick = head == 3 ? (size_t)data[1] | (size_t)data[2] << 8 : data[0];
+    const Body& body = kBodies[pick % kBodyCount];
     // The whole values at the start of the rest, as a well-behaved peer would send them.
     const int32_t end = (int32_t)size;
-    int32_t p = 1, count = 0;
+    int32_t p = head, count = 0;
     while (p < end && count < kMaxArguments) {
         rpc::ValueCheck check = rpc::CheckValue(data, end, p);
         if (!check.ok || check.handles) break;
@@ -532,17 +764,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_inShopFrame = false;
     if (Framed(body.index) && InRoom(kPlayRoom)) {
         const ShopState was = ShopRoom();
-        RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         ShopFrame(was);
         return 0;
     }
+    if (IsCustomiserBody(body.index)) {
+        MakeCustomisers();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        CustomiserFrame();
+        return 0;
+    }
     const bool pickup = IsPickupBody(body.name);
     if (pickup) MakePickups();
+    if (IsLiquidBody(body.name)) MakeLiquids();
     const bool car = IsCarBody(body.name);
     const std::vector<double> cars = car ? MakeCars() : std::vector<double>();
-    RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+    const bool level = IsLevelObjectBody(body.name);
+    const std::vector<double> levelMade = level ? MakeLevelObjects() : std::vector<double>();
+    RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
     if (car) ClearCars(cars);
+    if (level) ClearLevelLeftovers(levelMade);
     SettleInTheLevel();
     g_inPickupStep = pickup;
     if (pickup) {

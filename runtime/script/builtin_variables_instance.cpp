@@ -131,7 +131,10 @@ GETTER(id) { BuiltinVar_SetReal(result, inst->id); return true; }
 
 GETTER(alarm) { BuiltinVar_SetReal(result, inst->GetAlarm(AlarmIndex(arrayIndex))); return true; }
 SETTER(alarm) {
-    inst->SetAlarm(AlarmIndex(arrayIndex), (int)std::floor((float)BuiltinVar_Real(value)));
+    // Floored as a float; a count past 32 bits (or NaN) gives the machine's own answer to that
+    // conversion, INT32_MIN, which stops the alarm, instead of an undefined cast.
+    float steps = std::floor((float)BuiltinVar_Real(value));
+    inst->SetAlarm(AlarmIndex(arrayIndex), steps >= -2147483648.0f && steps < 2147483648.0f ? (int)steps : INT32_MIN);
     return true;
 }
 

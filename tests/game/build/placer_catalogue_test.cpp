@@ -19,6 +19,7 @@ constexpr double kScale = 0.0390625;   // metres to the pixel in the players' ro
 enum class Form {
     kOwn,       // physics form; the body its own description gives it
     kStandIn,   // physics form; the inert box of object data, the size of its mask
+    kSensor,    // physics form; the same box as a sensor, which cars and liquid pass through
     kNoBody,    // physics form, but a part that must stay without a body
     kTarget,    // target form: no body rotation
 };
@@ -102,7 +103,7 @@ const Row kRows[] = {
     {7, 5, 0, o::obj_checkpoint_4, kNone, Form::kOwn},
     {7, 6, 0, o::obj_startfunnel, kNone, Form::kOwn},
     {8, 0, 0, o::obj_stay_fire, kNone, Form::kNoBody},   // sinks by its y; cars overlap it
-    {8, 1, 0, o::obj_particle_water, kNone, Form::kStandIn},
+    {8, 1, 0, o::obj_particle_water, kNone, Form::kSensor},
     {9, 0, 0, o::obj_concrete_monkey, kNone, Form::kStandIn},
 };
 
@@ -184,6 +185,7 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
             switch (r.form) {
             case Form::kOwn:
             case Form::kStandIn:
+            case Form::kSensor:
                 ASSERT_NE(body, nullptr) << what << " has no body";
                 EXPECT_EQ(body->GetType(), b2_staticBody) << what;
                 EXPECT_EQ(turn, Value(-r.rot)) << what;
@@ -201,11 +203,11 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 }
                 break;
             }
-            if (r.form == Form::kStandIn && body) {
+            if ((r.form == Form::kStandIn || r.form == Form::kSensor) && body) {
                 b2Fixture* f = body->GetFixtureList();
                 ASSERT_NE(f, nullptr) << what;
                 EXPECT_EQ(f->GetNext(), nullptr) << what << ": one box";
-                EXPECT_FALSE(f->IsSensor()) << what;
+                EXPECT_EQ(f->IsSensor(), r.form == Form::kSensor) << what;
                 EXPECT_EQ(f->GetFilterData().groupIndex, 1) << what;
                 EXPECT_NEAR(f->GetDensity(), 0, 1e-6) << what;
                 EXPECT_NEAR(f->GetFriction(), 0.2, 1e-6) << what;

@@ -110,7 +110,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {{139, 140, 141, 147, 148, 149, 151}, 131},            // plus-minus inputs
         {Join({Range(142, 146), {150, 152}}), 132},            // true-false inputs
         {Join({Range(133, 138), Range(153, 157)}), 130},       // buttons
-        {{203}, 230},                                          // the standing fire, saved by custom levels
+        {{203, 195, 232}, 230},                                // the standing fire and the waters, saved by custom levels
     };
     std::set<int> withParent;
     for (const Family& f : families)
