@@ -84,6 +84,8 @@ const Course kCourses[] = {
     {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1300}, {0}}},
     {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}},
     {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}},
+    // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
+    // over the floors below; only the bottom floor's hang free, and they fall out of the room.
     {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}}},
     // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
     // air straightens a car that tips backwards.
