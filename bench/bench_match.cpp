@@ -6,12 +6,15 @@
 // recording graphics device, the match started by its own controller (level intro skipped with
 // the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
 // driven. One iteration is one whole frame; every 120 frames the cars are put back at their
-// places, untimed, so that nobody reaches the finish.
+// places, untimed, so that nobody reaches the finish. Its second case starts from a first start
+// instead, whose language has no built-in fonts (the language page's preview set).
 // BM_MatchLiquids: the same race under a basin of static platforms above where the cars drive,
 // holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
 // built and left 300 frames to settle before the race starts.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "game_bench.h"
 
@@ -93,9 +96,12 @@ bool LiquidBasin(GameHarness& game, benchmark::State& state) {
     return true;
 }
 
-// The race of BM_MatchFrame; `scene` adds to the course once its parts are down.
-void MatchFrame(benchmark::State& state, bool (*scene)(GameHarness&, benchmark::State&)) {
-    ReturningPlayer player;
+// The race of BM_MatchFrame; `scene` adds to the course once its parts are down. A first start
+// (no language chosen yet) keeps the language page's preview fonts, which have no bold twins, into
+// the match: every outlined text is then a ring of a hundred copies.
+void MatchFrame(benchmark::State& state, bool (*scene)(GameHarness&, benchmark::State&), bool firstStart = false) {
+    std::unique_ptr<ReturningPlayer> player;
+    if (!firstStart) player = std::make_unique<ReturningPlayer>();
     GameHarness game;
     game.Seed(1);
     if (!game.Start()) {
@@ -189,8 +195,9 @@ void MatchFrame(benchmark::State& state, bool (*scene)(GameHarness&, benchmark::
     game.KeyUp(kKeyD);
     game.Finish();
 }
-void BM_MatchFrame(benchmark::State& state) { MatchFrame(state, nullptr); }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+void BM_MatchFrame(benchmark::State& state, bool firstStart) { MatchFrame(state, nullptr, firstStart); }
+BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_MatchLiquids(benchmark::State& state) { MatchFrame(state, LiquidBasin); }
 BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(600);
