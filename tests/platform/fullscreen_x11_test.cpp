@@ -1,7 +1,7 @@
 // Full screen in a real window on an X display of the test's own, with a window manager (openbox)
 // and without one: the window covers the display and shows the whole picture scaled with its
-// aspect kept (a 16:9 game on a 4:3 display: bars above and below), and windowed mode gives the
-// window its place and size back.
+// aspect kept (a 16:9 game on a 4:3 display: bars above and below, without the keep-aspect option),
+// and windowed mode gives the window its place and size back.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -186,7 +186,6 @@ TEST_P(FullscreenX11, FillsTheDisplayKeepingTheAspectAndGivesTheWindowBack) {
     datafile::GameDesc game;
     game.windowWidth = kGameW;
     game.windowHeight = kGameH;
-    game.flags = 0x10;   // keep the aspect ratio
     datafile::RoomDesc room;
     room.name = "room";
     room.width = kGameW;
