@@ -6,8 +6,10 @@
 // recording graphics device, the match started by its own controller (level intro skipped with
 // the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
 // driven. One iteration is one whole frame; every 60 frames the cars are put back at their
-// places, untimed, so that nobody reaches the finish. BM_MatchWood/n times the same frame with two
-// jumping sharks above the course and n wooden props beside it stepping their fire script.
+// places, untimed, so that nobody reaches the finish. Its second case starts from a first start
+// instead, whose language has no built-in fonts (the language page's preview set). BM_MatchWood/n
+// times the same frame with two jumping sharks above the course and n wooden props beside it
+// stepping their fire script.
 // BM_MatchLiquids: the same race under a basin of static platforms above where the cars drive,
 // holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
 // built and left 300 frames to settle before the race starts. BM_MatchLargeTraps/n: the same race
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game_bench.h"
@@ -105,12 +108,16 @@ bool LiquidBasin(GameHarness& game, benchmark::State& state) {
 // The match frame of BM_MatchFrame; `scene` adds to the course once its parts are down, `settle`
 // then runs frames of its own before the race (false: the benchmark has failed), `after` runs in
 // every timed frame after its step and `done` once the frames are timed. The cars go back to
-// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames.
+// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames. A
+// first start (no language chosen yet) keeps the language page's preview fonts, which have no bold
+// twins, into the match: every outlined text is then a ring of a hundred copies.
 using FrameTimer = std::function<void(GameHarness&, const std::function<void(int)>&)>;
 void MatchFrames(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& after,
                  const std::function<void()>& done, int putBack = kPutBack,
-                 const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr) {
-    ReturningPlayer player;
+                 const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr,
+                 bool firstStart = false) {
+    std::unique_ptr<ReturningPlayer> player;
+    if (!firstStart) player = std::make_unique<ReturningPlayer>();
     GameHarness game;
     game.Seed(1);
     if (!game.Start()) {
@@ -217,10 +224,11 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
     game.Finish();
 }
 
-void BM_MatchFrame(benchmark::State& state) {
-    MatchFrames(state, nullptr, [] {}, nullptr);
+void BM_MatchFrame(benchmark::State& state, bool firstStart) {
+    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr, nullptr, firstStart);
 }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_SoundControlFrame(benchmark::State& state) {
     MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr,
