@@ -15,10 +15,14 @@ using target::self;
 
 constexpr double kSawRadius = 48;
 
-// Whether the circle of `radius` about (x, y) reaches the running instance's box.
-bool BoxWithin(double x, double y, double radius) {
-    const double left = Value(self[v::bbox_left]).Real(), right = Value(self[v::bbox_right]).Real();
-    const double top = Value(self[v::bbox_top]).Real(), bottom = Value(self[v::bbox_bottom]).Real();
+// Whether the circle of `radius` about (x, y) reaches the running terrain's grid. The grid, not the
+// mask, decides: a carved mask follows the carving a frame or more later, at a time each peer
+// picks for itself, and peers would not agree on it.
+bool GridWithin(double x, double y, double radius) {
+    const double cell = Value(self[v::csize]).Real();
+    const double left = Value(self[v::x]).Real(), top = Value(self[v::y]).Real();
+    const double right = left + Value(self[v::width]).Real() * cell;
+    const double bottom = top + Value(self[v::height]).Real() * cell;
     const double dx = x < left ? left - x : (x > right ? x - right : 0);
     const double dy = y < top ? top - y : (y > bottom ? y - bottom : 0);
     return dx * dx + dy * dy <= radius * radius;
@@ -59,10 +63,8 @@ TSL_EVENT(obj_saw, Destroy, 0) {
 }
 
 // (player, x, y) from the player's machine: each saw of that player cuts a hole of radius 48 at
-// the sent point into every terrain piece whose box the hole reaches (a saw on the seam of two
+// the sent point into every terrain piece whose grid the hole reaches (a saw on the seam of two
 // pieces cuts both), with one block particle there; a point clear of every terrain cuts nothing.
-// Boxes, not masks, decide: a carved mask follows the carving a frame or more later, so peers
-// would not agree on it.
 TSL_SCRIPT(__lf_obj_saw_step_end_) {
     const char* body = "__lf_obj_saw_step_end_";
     if (!trapbodies::Numbers(args, 3, body)) return 0;
@@ -77,7 +79,7 @@ TSL_SCRIPT(__lf_obj_saw_step_end_) {
         if (tools::Player() != n) continue;
         bool cut = false;
         TSL_WITH(o::obj_destruct_parent) {
-            if (!BoxWithin(px, py, kSawRadius)) continue;
+            if (!GridWithin(px, py, kSawRadius)) continue;
             s::destruct_make_hole(self[v::id], x, y, kSawRadius, 1);
             self[v::sculpted] = 1;
             cut = true;
