@@ -73,3 +73,51 @@ TEST_F(Saw, CutsAlongThePathAndABoxFallsThrough) {
 
 }  // namespace
 }  // namespace tools_test
+
+namespace tools_test {
+namespace {
+
+// The cut on a peer: each saw of the named player cuts at the sent point into every terrain piece
+// its hole reaches; a player without a saw, another machine's call or a point clear of terrain
+// cuts nothing and throws nothing.
+class SawCut : public ToolsRoom {};
+
+TEST_F(SawCut, OnlyThePlayersOwnSawsCutAndOnlyTerrain) {
+    Value heli = Copter(0, 400, 400);
+    Copter(1, 3000, 300);
+    Value saw = Put(0, 5, 3, 400, 400);
+    ASSERT_TRUE(Exists(saw));
+    // A second piece meeting the strip at its left end: a cut on the seam holes both.
+    Value next = Strip(kStripX - 480, kStripY, 480, kStripH);
+    const double y = kStripY + 48;
+    CallRecorder rec({"part_particles_create"});
+    struct Case {
+        const char* what;
+        double player, x;
+        bool owner, cuts;
+    };
+    const Case cases[] = {
+        {"a player without a saw", 1, 1500, true, false},
+        {"another machine's call", 0, 1700, false, false},
+        {"clear of every terrain", 0, 3400, true, false},
+        {"the player's own saw", 0, 1900, true, true},
+        {"on the seam", 0, kStripX, true, true},
+    };
+    for (const Case& c : cases) {
+        rec.Clear();
+        at(strip)[v::sculpted] = 0;
+        global[g::g_rpc_net_is_active] = c.owner ? 0 : 1;
+        global[g::g_rpc_sender] = Value(global[g::playeruid][0]).Real() + 5;
+        s::__lf_obj_saw_step_end_(c.player, c.x, y);
+        global[g::g_rpc_net_is_active] = 0;
+        EXPECT_EQ(rec.Of("part_particles_create").size(), c.cuts ? 1u : 0u) << c.what;
+        if (c.x < 3000) EXPECT_EQ(Solid(c.x, y), !c.cuts) << c.what;
+        EXPECT_EQ(at(strip)[v::sculpted], Value(c.cuts ? 1 : 0)) << c.what;
+    }
+    EXPECT_FALSE(DensityAt(kStripX - 24, y, next) > 0.5) << "the seam's other piece is cut too";
+    EXPECT_EQ(at(next)[v::sculpted], Value(1));
+    EXPECT_TRUE(Exists(heli));
+}
+
+}  // namespace
+}  // namespace tools_test
