@@ -61,7 +61,7 @@ TEST_F(Hand, TurnsAndMirrorsThePartItsPlayerHolds) {
     EXPECT_EQ(at(hand)[v::flip], Value(1));
     int turns = 0;
     for (const RecordedCall& c : sound.Of("audio_play_sound")) turns += c.Arg(0) == 215;
-    EXPECT_GE(turns, 5) << "every turn and the mirror";
+    EXPECT_EQ(turns, 6) << "each of the four turns once; the mirror on the sender and in the body";
 
     // A platform turns but has no mirrored form: the hand is plain again and sends no mirror.
     Take(0, 0, 3);

@@ -111,7 +111,9 @@ TEST_F(SawCut, OnlyThePlayersOwnSawsCutAndOnlyTerrain) {
         s::__lf_obj_saw_step_end_(c.player, c.x, y);
         global[g::g_rpc_net_is_active] = 0;
         EXPECT_EQ(rec.Of("part_particles_create").size(), c.cuts ? 1u : 0u) << c.what;
-        if (c.x < 3000) EXPECT_EQ(Solid(c.x, y), !c.cuts) << c.what;
+        if (c.x < 3000) {
+            EXPECT_EQ(Solid(c.x, y), !c.cuts) << c.what;
+        }
         EXPECT_EQ(at(strip)[v::sculpted], Value(c.cuts ? 1 : 0)) << c.what;
     }
     EXPECT_FALSE(DensityAt(kStripX - 24, y, next) > 0.5) << "the seam's other piece is cut too";

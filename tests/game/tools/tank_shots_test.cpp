@@ -116,7 +116,7 @@ TEST_F(Shots, ABombBreaksATrapIn36Of81Draws) {
         int family;
     };
     const Case cases[] = {
-        {"a trap", o::obj_platform_2x1, 3, 810, 335, 385, 265},
+        {"a trap", o::obj_platform_2x1, 3, 810, 336, 384, 265},   // 360, within 3 % of 810
         {"a platform", o::obj_platform_2x1, 0, 81, 81, 81, 265},
         {"the elevator", o::obj_elevator, 2, 81, 0, 0, 266},
     };
