@@ -6,12 +6,14 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/build/shop_hud.h"
 #include "game/players/player_room.h"
 #include "harness/call_recorder.h"
+#include "harness/console_capture.h"
 #include "physics/physics.h"
 
 namespace moving_test {
