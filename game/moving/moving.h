@@ -42,11 +42,13 @@ inline bool RectHolds(const tsl::Value& x1, const tsl::Value& y1, const tsl::Val
     return false;
 }
 
-// Whether the point lies in an instance of any of `parents`, tried in the order given.
+// Whether the point lies in an instance of any of `parents`, tried in the order given: what
+// `instance_position` finds there, asked as a rectangle of that one point, which the collision
+// index answers instead of a walk over every part of the family.
 inline bool PointHolds(const tsl::Value& x, const tsl::Value& y, std::initializer_list<tsl::ObjectId> parents) {
     using namespace tsl;
     for (ObjectId parent : parents)
-        if (b::instance_position(x, y, parent) != -4) return true;
+        if (b::collision_rectangle(x, y, x, y, parent, true, false) != -4) return true;
     return false;
 }
 

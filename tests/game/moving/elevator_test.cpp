@@ -142,6 +142,21 @@ TEST_F(Elevators, TheLoopIsHeardByARiderOnly) {
             EXPECT_LT(Real(Var(car, v::g)), 0.9);
         }
     }
+    // Only the nearest local player counts: one level with the car, nearer than its rider,
+    // silences it.
+    o::obj_control[v::build] = 0;
+    MoveCar(player, 1000, 660);
+    at(player)[v::x] = 1000;
+    at(player)[v::y] = 660;
+    Value level = Join(1, 1000, 700, 0);
+    at(level)[v::x] = 1000;
+    at(level)[v::y] = 700;
+    TSL_WITH(car) { CallBuiltin("event_perform", k::ev_step, 0); }
+    EXPECT_EQ(Var(car, v::g), Value(0));
+    b::instance_destroy(level);
+    TSL_WITH(car) { CallBuiltin("event_perform", k::ev_step, 0); }
+    EXPECT_NEAR(Real(Var(car, v::g)), 1, 1e-6) << "the rider alone";
+
     // Either half takes the other, the loop and the emitter with it.
     Value voice = Var(car, v::upsnd), emitter = Var(car, v::emitter);
     b::instance_destroy(shaft);
@@ -184,6 +199,23 @@ TEST_F(Elevators, ACarRidesItUp) {
     }
     EXPECT_TRUE(landed);
     EXPECT_EQ(Var(car, v::playerstate), Value(1));
+}
+
+// The shaft is a sensor: a car flung through it passes, unhurt and without a spark, though the car
+// hears of the touch as of a collision.
+TEST_F(Elevators, ACarFlungThroughTheShaftPassesUnhurt) {
+    Elevator(1500, 500);
+    Value car = Join(0, 1200, 660, 1);   // below the elevator's own car
+    const double hp = Real(Var(car, v::criticalhp));
+    for (int k = 0; k < 20; ++k) {
+        for (Value part : {car, Var(car, v::wheel), Var(car, v::wheel2)}) {
+            at(part)[v::phy_speed_x] = 30;
+            at(part)[v::phy_speed_y] = 0;
+        }
+        game.Step(1);
+    }
+    EXPECT_GT(Real(Var(car, v::x)), 1500 + 72) << "through the shaft";
+    EXPECT_EQ(Real(Var(car, v::criticalhp)), hp);
 }
 
 // The music factor follows the elevator of the player chosen by comparing each player's distance
