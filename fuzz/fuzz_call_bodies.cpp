@@ -10,7 +10,8 @@
 // and followed by their step and drawing, so that what it let through is used as well; the
 // customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
 // The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
-// finds cars with their wheels, cannons and welded goo.
+// finds cars with their wheels, cannons and welded goo; the clouds' bodies a cloud, and a frame of
+// the room follows them.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -607,6 +608,8 @@ const char* const kLiquidBodies[] = {
 constexpr double kOilAt[2] = {1000, 300};
 constexpr double kWaterAt[2] = {2000, 300};
 constexpr double kFiresAt[3][2] = {{600, 900}, {700, 900}, {800, 900}};
+// The cloud the clouds' bodies name (below).
+constexpr double kCloudAt[2] = {2600, 300};
 
 bool IsLiquidBody(const char* name) {
     for (const char* b : kLiquidBodies)
@@ -728,6 +731,8 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_crate_customiser_step_1", "part", Encoded({2, 3})},
         {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
         {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
+        {"__lf_obj_cloud_step_", "touch", Encoded({kCloudAt[0], kCloudAt[1]})},
+        {"__lf_obj_thundercloud_step_", "bolt", Encoded({kCloudAt[0], kCloudAt[1] + 16})},
         {"__lf_ufo_transport", "server", Encoded({2, 1500, 600})},
         {"__lf_ufo_transport", "client", Encoded({3, 2600, 500})},
         {"__lf_obj_laserbeam_alarm0_", "fire", Encoded({1500, 900})},
@@ -852,6 +857,38 @@ void CustomiserFrame() {
     SettleInTheLevel();
 }
 
+// The moving parts' bodies: a cloud stands at a fixed start, so that a well-formed touch names it,
+// alone there (its vanishing and its return go before each call), and each call is followed by a
+// frame of the room, in which the cloud takes up the touch and a strike's bolt begins; the bolts
+// and their forks go after it, with their ends, so that they do not pile up from call to call.
+const int32_t kMovingBodies[] = {si::__lf_obj_cloud_step_, si::__lf_obj_thundercloud_step_};
+
+bool IsMovingBody(int32_t body) {
+    return std::find(std::begin(kMovingBodies), std::end(kMovingBodies), body) != std::end(kMovingBodies);
+}
+
+void MakeCloud() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_cloud_destroy) { b::instance_destroy(); }
+    int clouds = 0;
+    TSL_WITH(o::obj_cloud) {
+        if (target::self[v::xstart] == kCloudAt[0] && target::self[v::ystart] == kCloudAt[1] && clouds++ > 0)
+            b::instance_destroy();
+    }
+    if (clouds == 0) b::instance_create_layer(kCloudAt[0], kCloudAt[1], "instances", o::obj_cloud);
+}
+
+void MovingFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_lightning) { b::instance_destroy(); }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -906,6 +943,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         CustomiserFrame();
+        return 0;
+    }
+    if (IsMovingBody(body.index)) {
+        MakeCloud();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        MovingFrame();
         return 0;
     }
     const bool pickup = IsPickupBody(body.name);

@@ -107,6 +107,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {Join({{290, 291, 292, 293, 295, 297, 298}, Range(304, 320)}), 276},   // platforms, ramps, shaped parts
         {{294, 296, 299, 300, 301, 302, 303, 321}, 265},       // fake platforms, glass block, hatch, tale
         {{412, 413}, 265},                                     // the two ape traps' heads are solid
+        {{324, 325, 327, 328, 330, 333, 335}, 266},            // elevator, rocket, aeroplane, clouds
         {Range(171, 182), 183},                                // help objects
         {{139, 140, 141, 147, 148, 149, 151}, 131},            // plus-minus inputs
         {Join({Range(142, 146), {150, 152}}), 132},            // true-false inputs
