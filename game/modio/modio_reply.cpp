@@ -140,9 +140,9 @@ TSL_SCRIPT(modio_async_http) {
     const char* text = body.Text() ? body.Text() : "";
     const int64_t length = b::string_byte_length(body).Int64();
     const bool success = status >= 200 && status < 300;
-    // Nothing came (refused, dropped, silent): the status is still the runtime's preset 200.
-    bool noReply = (IsNumber(transfer) && transfer < 0 && status == Value(200)) || length > modio::kMaxReplyBytes ||
-                   (length == 0 && status == Value(200));
+    // Nothing came (refused, dropped, silent): no body, and the status is still the runtime's
+    // preset 200; an empty success says no more.
+    bool noReply = (length == 0 && status == Value(200)) || length > modio::kMaxReplyBytes;
     // The checked copy is read only from a text that opens an object: it is then that object or
     // nothing (-1), never a wrapper around some other value.
     Value checked = -1;
