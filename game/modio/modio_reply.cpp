@@ -96,7 +96,9 @@ void FileEntry(const Value& id, const Value& callback, const Value& data) {
 }
 
 void AnswerOverdue() {
-    Value map = global[g::g_modio_req_tsl_http_map];
+    // A game that starts the controller without the client's extension record has no table.
+    Value map = global[g::g_modio_req_tsl_http_map].Peek();
+    if (!is_real(map)) return;
     Value size = b::ds_map_size(map);
     if (!(size > 0)) return;
     const double now = Value(global[g::current_time]).Real();
