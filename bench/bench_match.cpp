@@ -148,6 +148,14 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
         state.SkipWithError("the game does not reach the first course");
         return;
     }
+    // The mod-service controller lives on into the match: its step is in every timed frame.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        if (!b::instance_exists(o::obj_modio)) {
+            state.SkipWithError("the mod-service controller did not come into the match");
+            return;
+        }
+    }
     {
         Frame frame("bench", nullptr, nullptr);
         Value hud = build_test::ShopHud(0, 69);

@@ -79,7 +79,8 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         EXPECT_STREQ(Object_Name(i), names[i]) << i;
     }
 
-    EXPECT_EQ(ObjectsWith(OBJ_PERSISTENT), (std::set<int>{1, 2, 9, 28, 103, 166, 191, 193}));
+    // 3: the mod-service controller is made once, with the network controller, and serves every room.
+    EXPECT_EQ(ObjectsWith(OBJ_PERSISTENT), (std::set<int>{1, 2, 3, 9, 28, 103, 166, 191, 193}));
     std::set<int> invisible;
     for (int i = 0; i < Object_Count(); ++i)
         if (CObject* o = Object_FindByIndex(i); o && !(o->flags & OBJ_VISIBLE)) invisible.insert(i);
