@@ -22,6 +22,7 @@ using namespace tsl;
 constexpr int kTitleRoom = 1;
 constexpr int kOverworld = 41;
 constexpr int kFirstLevelRoom = 42;
+constexpr int kLevel = 4;   // a level with a build phase and no shop
 constexpr double kGuiW = 1920, kGuiH = 1080;
 constexpr double kWhite = 16777215;
 constexpr double kYellow = 249 + 195 * 256 + 30 * 65536;   // colour[1]
@@ -136,10 +137,12 @@ protected:
     // The controller's interface drawing, as the frame's draw-GUI stage runs it.
     static std::vector<uint8_t> Screen() {
         Value control = b::instance_find(o::obj_control, 0);
-        return hud_tank_test::Drawn([&] {
+        std::vector<uint8_t> drawn = hud_tank_test::Drawn([&] {
             Fresh();
             TSL_WITH(control) { b::event_perform(k::ev_draw, 64); }
         });
+        EXPECT_FALSE(drawn.empty()) << "a campaign level always shows its label";
+        return drawn;
     }
     template <class F>
     static std::vector<uint8_t> Alone(F&& draw) {

@@ -12,7 +12,6 @@
 namespace campaign_test {
 namespace {
 
-constexpr int kLevel = 4;   // a level with a build phase, without a shop
 constexpr int kBuildSound = 133, kRaceSound = 146;
 
 class LevelFlow : public CampaignLevel {
