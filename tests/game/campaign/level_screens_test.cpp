@@ -321,9 +321,15 @@ TEST_F(LevelScreens, TheOverworldPanelFollowsThePointer) {
     // The texts: the level and its best time above the entries.
     EXPECT_TRUE(Drew(spy, "Level 3", 960, 290));
     EXPECT_TRUE(Drew(spy, Value(Value("Time: ") + s::string_of_time(65.5)).Text(), 960, 330));
-    int entries = 0;
-    for (const char* text : {"RESTART TRACK", "IMPROVE RACE TIME", "CANCEL"}) entries += DrewText(spy, text);
-    EXPECT_EQ(entries, 3);
+    // Each entry boxed at its row: y 390, 450 and 510, centred on the middle.
+    const char* entries[] = {"Restart track", "Improve race time", "cancel"};
+    for (int i = 0; i < 3; ++i) {
+        gui_test::DrawSpy alone;
+        s::draw_text_boxed(960, 390 + 60 * i, entries[i], 0, kWhite);
+        ASSERT_EQ(alone.Of("draw_text").size(), 1u);
+        const gui_test::DrawCall row = alone.Of("draw_text")[0];
+        EXPECT_TRUE(Drew(spy, row.Text(2), row.Arg(0), row.Arg(1))) << entries[i];
+    }
     EXPECT_EQ(at(spot)[v::switchtap], Value(0)) << "only the console marks a touch";
 }
 
