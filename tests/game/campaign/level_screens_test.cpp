@@ -299,6 +299,16 @@ TEST_F(LevelScreens, TheOverworldPanelFollowsThePointer) {
         {960, 520, 0, 1, 1, false},    // the pad drives the pointer: over, the highlight stays
         {960, 520, 1, 2, 1, true},
     };
+    // Each entry boxed at its row, y 390, 450 and 510, centred on the middle: the text as the box
+    // routine alone places it.
+    std::vector<gui_test::DrawCall> rows;
+    {
+        gui_test::DrawSpy alone;
+        const char* entries[] = {"Restart track", "Improve race time", "cancel"};
+        for (int i = 0; i < 3; ++i) s::draw_text_boxed(960, 390 + 60 * i, entries[i], 0, kWhite);
+        rows = alone.Of("draw_text");
+        ASSERT_EQ(rows.size(), 3u);
+    }
     gui_test::DrawSpy spy;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mx) + ", " + std::to_string(c.my));
@@ -321,15 +331,7 @@ TEST_F(LevelScreens, TheOverworldPanelFollowsThePointer) {
     // The texts: the level and its best time above the entries.
     EXPECT_TRUE(Drew(spy, "Level 3", 960, 290));
     EXPECT_TRUE(Drew(spy, Value(Value("Time: ") + s::string_of_time(65.5)).Text(), 960, 330));
-    // Each entry boxed at its row: y 390, 450 and 510, centred on the middle.
-    const char* entries[] = {"Restart track", "Improve race time", "cancel"};
-    for (int i = 0; i < 3; ++i) {
-        gui_test::DrawSpy alone;
-        s::draw_text_boxed(960, 390 + 60 * i, entries[i], 0, kWhite);
-        ASSERT_EQ(alone.Of("draw_text").size(), 1u);
-        const gui_test::DrawCall row = alone.Of("draw_text")[0];
-        EXPECT_TRUE(Drew(spy, row.Text(2), row.Arg(0), row.Arg(1))) << entries[i];
-    }
+    for (const gui_test::DrawCall& row : rows) EXPECT_TRUE(Drew(spy, row.Text(2), row.Arg(0), row.Arg(1))) << row.Text(2);
     EXPECT_EQ(at(spot)[v::switchtap], Value(0)) << "only the console marks a touch";
 }
 
