@@ -3,9 +3,9 @@
 // signed with the game's key (so that the checks behind the digest are reached), and after each
 // writing the campaign load and the meta-progress load run; then a campaign level ends on what they
 // left, and its result screen runs through its saves, its panel, its page and its leaderboard
-// request. Before that the campaign is wiped and loaded again on what the loads left, and a level
-// is started in one of its four modes and played to its first round. Whatever the files hold, no
-// runtime error and no report may come,
+// request; then that level is started in one of its four modes and played to its first round, and
+// last the campaign is wiped and loaded again. Whatever the files hold, no runtime error and no
+// report may come,
 // and what the loads leave must be usable: lock tables of the current shape with cells 0 to 2,
 // counts that are whole numbers, 50 finite level times, and an inventory of catalogue parts no
 // larger than an inventory.
@@ -130,7 +130,8 @@ void CheckState() {
         Require(presets::CatalogueHas(Value(cats.Peek(i)), Value(nums.Peek(i))), "an inventory slot names no part");
 }
 
-// The campaign wiped and loaded again on what the loads left: it must leave the same kind of state.
+// The campaign wiped and loaded again on what the loads and the level left: it must leave the same
+// kind of state.
 void Wipe() {
     Frame frame("fuzz", nullptr, nullptr);
     global[g::gamemode] = "sp_campaign";
@@ -138,8 +139,9 @@ void Wipe() {
     CheckState();
 }
 
-// A level started as its callers start it, with the level index the loads left, from the play
-// room; its room runs until the level's first round has started, then the play room comes back.
+// The level in `current_splevel` started as its callers start it, from the play room, on what the
+// loads and the level's result left; its room runs until the level's first round has started, then
+// the play room comes back.
 void LevelStart(int mode) {
     int room;
     {
@@ -244,8 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckState();
         }
     }
-    Wipe();
-    LevelStart(size > 1 ? data[1] % 4 : 0);
     LevelResult(size > 0 ? data[0] % kLevels : 0);
+    LevelStart(size > 1 ? data[1] % 4 : 0);
+    Wipe();
     return 0;
 }

@@ -45,8 +45,7 @@ TSL_SCRIPT(scr_switch_rounds_and_turns_sp_race) {
 }
 
 TSL_SCRIPT(scr_switch_rounds_and_turns_sp_race_end) {
-    // The parked car stands at the start again. Only an object can be made: a value that names
-    // none is left alone.
+    // The parked car stands at the start again; the race start removed it, so it may be made anew.
     Value parked = global[g::playerdummy][0];
     if (b::instance_exists(parked)) {
         Value sx = global[g::startx][0], sy = global[g::starty][0];
@@ -54,7 +53,7 @@ TSL_SCRIPT(scr_switch_rounds_and_turns_sp_race_end) {
             self[v::x] = sx;
             self[v::y] = sy;
         }
-    } else if (b::object_exists(parked)) {
+    } else {
         b::instance_create_layer(global[g::startx][0], global[g::starty][0], "instances", parked);
     }
     if (global[g::finished][0] == 1) {

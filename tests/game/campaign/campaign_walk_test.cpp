@@ -184,6 +184,7 @@ TEST_F(CampaignWalk, ABuildStartBuildsRacesLosesAndRebuilds) {
     OnTheMap();
     if (HasFatalFailure()) return;
     const int level = 4, room = LevelRoom(level);
+    ASSERT_EQ(room, 46);
     {
         Frame frame("test", nullptr, nullptr);
         s::scr_load_sp_shop(7);   // another level's shelves, which the build round replaces
@@ -305,6 +306,22 @@ TEST_F(CampaignWalk, ABuildStartBuildsRacesLosesAndRebuilds) {
     EXPECT_EQ(Global(g::current_gameround), Value(0));
     ASSERT_TRUE(StepUntil([&] { return Control(v::build) == Value(1); }, 60)) << "back to building";
     EXPECT_EQ(Global(g::room), Value(room));
+
+    // In the middle of the level, Escape pauses it and its page leaves for the map.
+    game.Step(2);
+    game.KeyTap(kEscape);
+    game.Step(3);
+    ASSERT_TRUE(Count(o::obj_menu) == 1 && Shows(v::mr_quit)) << "the pause page";
+    int leave = -1;
+    const std::vector<title_menu_test::Item> items = Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Text() == "Exit to worldmap") leave = static_cast<int>(i);
+    ASSERT_GE(leave, 0);
+    Choose(leave);
+    ASSERT_TRUE(game.StepToRoom(kOverworld, 5));
+    game.Step(2);
+    EXPECT_EQ(Count(o::obj_back_input), 1) << "and from the map the way out";
+    EXPECT_EQ(Global(g::pause), Value(0));
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ TEST_F(LevelFlow, EachModeFromTheMapAndInPlace) {
             EXPECT_EQ(C(v::buildchoice), Value(0));
             EXPECT_EQ(Value(global[g::gameroom]), Value(room));
             EXPECT_EQ(Value(global[g::pause]), Value(0));
-            if (c.mode == 3) EXPECT_EQ(b::instance_number(o::obj_player), Value(0));
+            if (c.mode == 3) {
+                EXPECT_EQ(b::instance_number(o::obj_player), Value(0));
+            }
             if (c.inPlace && !c.roomChange) {
                 EXPECT_EQ(Value(at(ControlId())[v::alarm][1]), Value(5)) << "a sixth of a second";
                 Value camera = global[g::view_camera][0];

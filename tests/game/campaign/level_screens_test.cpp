@@ -244,7 +244,9 @@ TEST_F(LevelScreens, TheBuildChoiceInTheLevel) {
         for (const char* other : {"rebuild track", "Restart track", "leave track", "RESTART TRACK"}) {
             bool listed = false;
             for (const auto& t : c.texts) listed = listed || t.first == other;
-            if (!listed) EXPECT_FALSE(DrewText(spy, other)) << other;
+            if (!listed) {
+                EXPECT_FALSE(DrewText(spy, other)) << other;
+            }
         }
         EXPECT_EQ(Value(global[g::playerpause]), Value(c.playerpause));
     }
