@@ -6,23 +6,29 @@
 // recording graphics device, the match started by its own controller (level intro skipped with
 // the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
 // driven. One iteration is one whole frame; every 60 frames the cars are put back at their
-// places, untimed, so that nobody reaches the finish. BM_MatchWood/n times the same frame with two
-// jumping sharks above the course and n wooden props beside it stepping their fire script.
+// places, untimed, so that nobody reaches the finish. Its second case starts from a first start
+// instead, whose language has no built-in fonts (the language page's preview set). BM_MatchWood/n
+// times the same frame with two jumping sharks above the course and n wooden props beside it
+// stepping their fire script.
 // BM_MatchLiquids: the same race under a basin of static platforms above where the cars drive,
 // holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
-// built and left 300 frames to settle before the race starts.
+// built and left 300 frames to settle before the race starts. BM_MatchLargeTraps/n: the same race
+// with n large traps above the course, out of the cars' reach: UFOs, ape traps and ice platforms
+// growing icicles, a third each.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game_bench.h"
 #include "sound_control_bench.h"
 
 #include "core/run.h"
+#include "core/runtime_error.h"
 #include "graphics/null/recording_device.h"
 #include "game_code.h"
 #include "harness/call_builtin.h"
@@ -103,12 +109,16 @@ bool LiquidBasin(GameHarness& game, benchmark::State& state) {
 // The match frame of BM_MatchFrame; `scene` adds to the course once its parts are down, `settle`
 // then runs frames of its own before the race (false: the benchmark has failed), `after` runs in
 // every timed frame after its step and `done` once the frames are timed. The cars go back to
-// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames.
+// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames. A
+// first start (no language chosen yet) keeps the language page's preview fonts, which have no bold
+// twins, into the match: every outlined text is then a ring of a hundred copies.
 using FrameTimer = std::function<void(GameHarness&, const std::function<void(int)>&)>;
 void MatchFrames(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& after,
                  const std::function<void()>& done, int putBack = kPutBack,
-                 const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr) {
-    ReturningPlayer player;
+                 const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr,
+                 bool firstStart = false) {
+    std::unique_ptr<ReturningPlayer> player;
+    if (!firstStart) player = std::make_unique<ReturningPlayer>();
     GameHarness game;
     game.Seed(1);
     if (!game.Start()) {
@@ -137,6 +147,14 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
     if (!game.StepToRoom(kCourseRoom, 10)) {
         state.SkipWithError("the game does not reach the first course");
         return;
+    }
+    // The mod-service controller lives on into the match: its step is in every timed frame.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        if (!b::instance_exists(o::obj_modio)) {
+            state.SkipWithError("the mod-service controller did not come into the match");
+            return;
+        }
     }
     {
         Frame frame("bench", nullptr, nullptr);
@@ -215,10 +233,11 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
     game.Finish();
 }
 
-void BM_MatchFrame(benchmark::State& state) {
-    MatchFrames(state, nullptr, [] {}, nullptr);
+void BM_MatchFrame(benchmark::State& state, bool firstStart) {
+    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr, nullptr, firstStart);
 }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_SoundControlFrame(benchmark::State& state) {
     MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr,
@@ -276,6 +295,110 @@ void BM_MatchWood(benchmark::State& state) {
     MatchFrames(state, scene, after, done, kPutBack / 2);
 }
 BENCHMARK(BM_MatchWood)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The match frame with large traps high above the course, out of the cars' reach: `range(0)`
+// traps in thirds, UFOs hovering in three rows, ape traps in four rows below them with their teeth
+// and backgrounds, and ice platforms in four rows below those growing icicles, over a shelf of
+// platforms that catches what falls. The traps belong to player 1, the racing one.
+void BM_MatchLargeTraps(benchmark::State& state) {
+    const int count = (int)state.range(0);
+    const int each = count / 3;
+    std::vector<Value> ufos, apes, platforms;
+    auto scene = [&] {
+        auto place = [](ObjectId object, double x, double y) {
+            Value id = b::instance_create_layer(x, y, "instances", object);
+            at(id)[v::builder] = 1;
+            return id;
+        };
+        for (int i = 0; i < each; ++i) ufos.push_back(place(o::obj_ufo, 110 + 220 * (i % 17), -2200 - 700 * (i / 17)));
+        for (int i = 0; i < each; ++i) apes.push_back(place(o::obj_ape, 140 + 270 * (i % 14), -900 - 200 * (i / 14)));
+        for (int i = 0; i < each; ++i)
+            platforms.push_back(place(o::obj_platform_ice, 150 + 295 * (i % 13), 50 - 200 * (i / 13)));
+        for (int k = 0; k < 14; ++k) b::instance_create_layer(144 + 288 * k, 250, "instances", o::obj_platform_6x1);
+    };
+    // The scene measured what it says only if every trap still stood and worked: the UFOs
+    // hovering, the apes with their teeth, icicles hanging under the platforms, and nobody taken.
+    auto done = [&] {
+        int hovered = 0, teeth = 0;
+        for (const Value& u : ufos)
+            hovered += b::instance_exists(u) && b::instance_exists(at(u)[v::anchor]) && Value(at(u)[v::go]) == 1;
+        for (const Value& a : apes) teeth += b::instance_exists(a) && b::instance_exists(at(a)[v::teethtop]);
+        int standing = 0;
+        for (const Value& p : platforms) standing += b::instance_exists(p) ? 1 : 0;
+        int taken = 0;
+        for (const Value& u : ufos) taken += b::instance_exists(u) && Value(at(u)[v::play]) != -4;
+        if (hovered != each || teeth != each || standing != each || b::instance_number(o::obj_icicle) < each || taken)
+            state.SkipWithError("a large trap stopped, lost its parts or took a car");
+        else if (b::instance_exists(o::obj_game_summary))
+            state.SkipWithError("the match ended under the timing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack / 2);
+}
+BENCHMARK(BM_MatchLargeTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The match frame with `range(0)` moving parts over the cars' lane, a fifth of each kind, put down
+// through the part-creation body: a row of elevators whose cars come down to just above the cars'
+// roofs, six rows of aeroplanes, thunder clouds and rain clouds flying and drifting between them
+// and the course's parts, and a row of rockets above the course's parts, rising and falling.
+// Every part is active: the elevators and rockets travel, the aeroplanes fly, the clouds drift.
+// The frames are timed as Bench_TimeFrames times them; a runtime report or a frame not run fails
+// the benchmark.
+void BM_MatchMovingParts(benchmark::State& state) {
+    const int each = (int)state.range(0) / 5;
+    auto scene = [&] {
+        Value hud = build_test::ShopHud(0, 69);
+        Value was = global[g::gui][0].Peek();
+        global[g::gui][0] = hud;
+        for (int i = 0; i < each; ++i) {
+            Bench_PlaceOne(hud, {6, 0, false}, 64 + 128 * i, 1470, 0);   // the elevator's shaft
+            Bench_PlaceOne(hud, {2, 0, false}, 64 + 128 * i, 250, 90);   // the aeroplane on end
+        }
+        // Rows 70 apart, each kind in two rows of half its parts, the second row set off by half a
+        // place; the aeroplanes start both ways.
+        const Bench_PartKind rows[] = {{2, 0, false}, {2, 7, false}, {2, 6, false}};
+        for (int r = 0; r < 6; ++r)
+            for (int j = 0; j < (each + 1) / 2; ++j)
+                Bench_PlaceOne(hud, rows[r / 2], 120 + 250 * j + (r % 2) * 125, 800 + 70 * r, j % 2 ? 180 : 0);
+        b::instance_destroy(hud);
+        global[g::gui][0] = was;
+    };
+    auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
+        Error_Occurred = false;
+        double cpu = 0, wall = 0;
+        int frames = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            between(frames);
+            state.ResumeTiming();
+            double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
+            const bool ran = game.Step(1) == 1;
+            cpu += ThreadNanoseconds() - c0;
+            wall += WallNanoseconds() - w0;
+            if (ran) ++frames;
+        }
+        const double n = (double)state.iterations();
+        state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
+        state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+        if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
+        else if (!game.Running() || frames < n) state.SkipWithError("the game ran fewer frames than were timed");
+    };
+    // The parts measured what they say only if every one is there and on the move.
+    auto done = [&] {
+        struct Kind {
+            ObjectId object;
+            VarId going;
+        };
+        for (Kind k : {Kind{o::obj_elevator, v::go}, Kind{o::obj_rocket, v::go}, Kind{o::obj_plane, v::go}}) {
+            int going = 0;
+            TSL_WITH(k.object) { going += Value(target::self[k.going]) == 1; }
+            if (going != each) state.SkipWithError("a part is missing or never started");
+        }
+        for (ObjectId cloud : {o::obj_thundercloud, o::obj_raincloud})
+            if (b::instance_number(cloud).Int() != each) state.SkipWithError("a cloud is missing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack, nullptr, time);
+}
+BENCHMARK(BM_MatchMovingParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

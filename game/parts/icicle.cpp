@@ -49,6 +49,8 @@ TSL_SCRIPT(scr_icicle_stages) {
     for (int k = 0; k < 5; ++k)
         if (is_real(stage) && stage.Real() == k) s = k;
     if (s < 0) return 0;
+    // The last stage always falls, whatever the caller asked: that is how it breaks off.
+    if (s == 4) density = 2.5;
     if (s == 4) {
         Value lx = s::sound_listener_xpos(o::obj_player);
         Value ly = s::sound_listener_ypos(o::obj_player);

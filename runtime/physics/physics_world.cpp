@@ -2,7 +2,6 @@
 // instances, collision categories and the overlap test.
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "assets/layers.h"
@@ -13,19 +12,6 @@
 #include "net/profiler.h"
 #include "physics/physics_particles.h"
 #include "script/instance.h"
-
-// The collision partners of the objects a world binds, worked out once per object from the game's
-// collision pairs, which stay as they are while a world lives: a terrain binds a fixture per cell,
-// and each walked every pair again. The categories are still assigned and linked at every bind.
-struct PhysicsCollisionPartners {
-    struct Entry {
-        int key;                     // the object the category is keyed by
-        std::vector<int> partners;   // the objects it has a collision event with, either way
-    };
-    const int32_t* pairs = nullptr;
-    int pairCount = 0;
-    std::unordered_map<int, Entry> byObject;
-};
 
 // The library's own filter carries 16 bits; this one reads the 32-bit category and mask that
 // ride in each fixture's user data, and keeps the library's rule for groups.
@@ -66,6 +52,19 @@ int Physics_FrameSpeed(const CRoom* room) {
 CPhysicsWorld* Physics_CurrentWorld() { return Run_Room ? Run_Room->physicsWorld : nullptr; }
 
 // --- lifetime ---
+
+// Binding a fixture asks for its object's category, and a terrain binds hundreds at once: the walk
+// over every collision pair of the game (thousands) is made once per object and kept while the
+// pairs and the categories stay as they were, since a second walk would then change nothing.
+struct PhysicsCategoryMemo {
+    struct Entry {
+        uint64_t listsVersion = 0, categoriesVersion = 0;
+        int32_t category = -1;
+        bool valid = false;
+    };
+    std::vector<Entry> entries;
+    uint64_t categoriesVersion = 1;
+};
 
 CPhysicsWorld::CPhysicsWorld(float metresPerPixel, int32_t speed) : updateSpeed(speed), scale(metresPerPixel) {
     Init(0, 10);
@@ -114,11 +113,11 @@ CPhysicsWorld::~CPhysicsWorld() {
     delete world;
     world = nullptr;
     delete filter_;
+    delete categoryMemo_;
     delete debugRender;
     debugRender = nullptr;
     FreeContacts();
     free(contacts.records);
-    delete partners_;
 }
 
 void CPhysicsWorld::SetGravity(float x, float y) {
@@ -340,20 +339,36 @@ int CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox, fl
 
 // --- collision categories ---
 
-namespace {
+int CPhysicsWorld::CategoryForObject(int k) {
+    if (!categoryMemo_) categoryMemo_ = new PhysicsCategoryMemo;
+    PhysicsCategoryMemo& memo = *categoryMemo_;
+    if (k >= 0 && (size_t)k >= memo.entries.size()) memo.entries.resize((size_t)k + 1);
+    PhysicsCategoryMemo::Entry* entry = k >= 0 ? &memo.entries[(size_t)k] : nullptr;
+    if (entry && entry->valid && entry->listsVersion == Event_ListsVersion() &&
+        entry->categoriesVersion == memo.categoriesVersion)
+        return entry->category;
+    bool refused = false;
+    int category = CategoryForObjectUncached(k, &refused);
+    // A refusal is reported at every bind, as it was: it is not kept.
+    if (entry && !refused) *entry = {Event_ListsVersion(), memo.categoriesVersion, category, true};
+    return category;
+}
 
-PhysicsCollisionPartners::Entry FindPartners(int k, const int32_t* pairs, int pairCount) {
-    PhysicsCollisionPartners::Entry e{k, {}};
+int CPhysicsWorld::CategoryForObjectUncached(int k, bool* refused) {
+    int pairCount = 0;
+    const int32_t* pairs = Event_CollisionPairs(&pairCount);
+    std::vector<int> partners;
     for (int i = 0; i < pairCount; ++i) {
         int a = pairs[2 * i], b = pairs[2 * i + 1];
         int p = a == k ? b : b == k ? a : -1;
-        if (p != -1 && (a == k || b == k)) e.partners.push_back(p);
+        if (p != -1 && (a == k || b == k)) partners.push_back(p);
     }
-    int partnerCount = (int)e.partners.size();
-    if (partnerCount == 0) return e;
+    int partnerCount = (int)partners.size();
+    if (partnerCount == 0) return -1;
     // Children whose collisions are exactly their parent's share the parent's category.
+    int key = k;
     for (int guard = 0; guard < 1024; ++guard) {
-        CObject* obj = Object_FindByIndex(e.key);
+        CObject* obj = Object_FindByIndex(key);
         if (!obj || obj->parentIndex < 0 || !Object_FindByIndex(obj->parentIndex)) break;
         int parent = obj->parentIndex;
         int parentPairs = 0;
@@ -362,34 +377,19 @@ PhysicsCollisionPartners::Entry FindPartners(int k, const int32_t* pairs, int pa
             if ((a == parent && b != -1) || (b == parent && a != -1)) ++parentPairs;
         }
         if (parentPairs != partnerCount) break;
-        e.key = parent;
+        key = parent;
     }
-    return e;
-}
-
-}  // namespace
-
-int CPhysicsWorld::CategoryForObject(int k) {
-    int pairCount = 0;
-    const int32_t* pairs = Event_CollisionPairs(&pairCount);
-    if (!partners_) partners_ = new PhysicsCollisionPartners;
-    if (partners_->pairs != pairs || partners_->pairCount != pairCount) {
-        partners_->byObject.clear();
-        partners_->pairs = pairs;
-        partners_->pairCount = pairCount;
+    int index = AssignCategory(key);
+    if (index < 0) {
+        *refused = true;
+        return -1;
     }
-    auto found = partners_->byObject.find(k);
-    if (found == partners_->byObject.end()) found = partners_->byObject.emplace(k, FindPartners(k, pairs, pairCount)).first;
-    const PhysicsCollisionPartners::Entry& e = found->second;
-    if (e.partners.empty()) return -1;
-    int index = AssignCategory(e.key);
-    if (index < 0) return -1;
     PhysicsCategory& mine = categories[index];
-    for (int partner : e.partners)
-        for (PhysicsCategory& other : categories)
-            if (other.key == partner) {
-                mine.maskBits |= other.categoryBits;
-                other.maskBits |= mine.categoryBits;
+    for (int i = 0; i < partnerCount; ++i)
+        for (PhysicsCategory& e : categories)
+            if (e.key == partners[i]) {
+                mine.maskBits |= e.categoryBits;
+                e.maskBits |= mine.categoryBits;
             }
     return index;
 }
@@ -399,6 +399,7 @@ int CPhysicsWorld::AssignCategory(int keyObject) {
         if (categories[i].key == keyObject) return i;
     for (int i = 0; i < PHYSICS_CATEGORY_COUNT; ++i)
         if (categories[i].key == -1) {
+            if (categoryMemo_) ++categoryMemo_->categoriesVersion;
             categories[i].key = keyObject;
             categories[i].categoryBits = 1u << i;
             categories[i].maskBits = 0;

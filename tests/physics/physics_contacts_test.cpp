@@ -216,3 +216,29 @@ TEST(PhysicsContacts, ChildWithItsParentsCollisionsSharesItsCategory) {
     EXPECT_EQ(World()->categories[parentCategory].maskBits, floor.categoryBits);
     EXPECT_EQ(floor.maskBits, World()->categories[parentCategory].categoryBits);
 }
+
+// An object's category is worked out once and kept; a change of the collision events (a parent
+// given at run time, which the lists show from their next rebuild on) or of the categories is
+// seen by the next bind.
+TEST(PhysicsContacts, TheNextBindSeesCollisionEventsGainedSinceTheLast) {
+    GameHarness h({{"tsl_Object_parent_Collision_1", nullptr, +[](CInstance*, CInstance*) {}}});
+    datafile::GameDesc game;
+    game.objects = {Object("parent"), Object("floor"), Object("loner")};
+    h.BindEvents(game);
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100), Placed(1, 300, 400), Placed(2, 400, 100), Placed(2, 500, 100)})};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    std::vector<CInstance*> loners = InstancesOf(2);
+    ASSERT_EQ(loners.size(), 2u);
+    BindBox(First(0), 5, 5, 0);
+    BindBox(loners[0], 5, 5, 0);
+    EXPECT_EQ(loners[0]->physicsObject->category, -1);
+    Call("object_set_parent", First(0), {2, 0});
+    Call("object_event_clear", First(0), {0, 4, 1});
+    BindBox(loners[1], 5, 5, 0);
+    EXPECT_EQ(loners[1]->physicsObject->category, First(0)->physicsObject->category)
+        << "the loner now has its parent's collisions";
+    // The floor's category, made after the parent's, reaches the parent's mask.
+    BindBox(First(1), 5, 5, 0);
+    const PhysicsCategory& parent = World()->categories[First(0)->physicsObject->category];
+    EXPECT_EQ(parent.maskBits, World()->categories[First(1)->physicsObject->category].categoryBits);
+}

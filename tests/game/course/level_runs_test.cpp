@@ -86,7 +86,9 @@ const Course kCourses[] = {
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}}},
     {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}},
     {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}},
-    {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}}},
+    // The winter course's ice platforms drop icicles on the floors below them: the car waits a second
+    // and a half at the start so that it comes under them between the falls.
+    {"rm_winterwonderland", 20, 3, {{0, 1e9, 0, 45}, {-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}}},
     {"rm_broccoli", 13, 2, {{0, 700}, {1, 1700}, {-1}}},
     {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1700}, {-1}}},
     {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3500}, {-1, 1e9, 250}, {1}}},

@@ -9,23 +9,14 @@ namespace {
 
 class Icicle : public LevelObjects {
 protected:
-    // An icicle as its create event leaves it (the icicle object is later work): its sprite's
-    // origin, no fixture yet, hanging, full hit points, no sound.
+    // An icicle at a stage, held there: its create event gives it its stage-0 shape, its
+    // sprite's origin, full hit points and its emitter.
     static Value MakeIcicle(double stage, double x = 1500, double y = 600) {
         Value id = Make(o::obj_icicle, x, y);
         auto i = at(id);
-        i[v::image_speed] = 0;
+        i[v::alarm][0] = -1;
         i[v::image_index] = stage;
-        i[v::xo] = b::sprite_get_xoffset(i[v::sprite_index]);
-        i[v::yo] = b::sprite_get_yoffset(i[v::sprite_index]);
-        i[v::myfix] = -1;
-        i[v::loose] = 0;
-        i[v::hp] = 30;
-        i[v::debcount] = 0;
         i[v::damage_taken] = 0;
-        i[v::col] = 0;
-        i[v::snd] = -4;
-        i[v::emitter] = b::audio_emitter_create();
         return id;
     }
     // The triangle of the icicle's one fixture in sprite pixels, sorted.
@@ -60,10 +51,10 @@ TEST_F(Icicle, EachStageItsTriangleHangingOrLoose) {
         {1, false, {{16, 48}, {20, 92}, {32, 48}}, false, false, 0},
         {2, false, {{16, 48}, {20, 112}, {32, 48}}, false, false, 0},
         {3, true, {{12, 48}, {20, 136}, {40, 48}}, true, false, 1},
-        {4, false, {{12, 48}, {24, 140}, {40, 48}}, false, true, 1},   // cracks and comes loose, still hung
+        {4, false, {{12, 48}, {24, 140}, {40, 48}}, true, true, 1},    // cracks and breaks off: it falls
         {4, true, {{12, 48}, {24, 140}, {40, 48}}, true, true, 1},
-        {5, true, {}, false, false, 1},                                 // no stage of its own
-        {2.5, false, {}, false, false, 0},
+        {5, true, {{20, 48}, {24, 72}, {28, 48}}, false, false, 1},     // no stage of its own: keeps its shape
+        {2.5, false, {{20, 48}, {24, 72}, {28, 48}}, false, false, 0},
     };
     for (const Case& c : cases) {
         Value id = MakeIcicle(c.stage);
@@ -173,7 +164,8 @@ TEST_F(Icicle, TheHitBody) {
         int cracks = 0;
         for (const RecordedCall& r : rec.Of("audio_play_sound_on")) cracks += r.Arg(1) == 32;
         EXPECT_EQ(cracks, c.sounds) << c.name;
-        EXPECT_EQ((int)rec.Of("part_particles_create").size(), c.effects) << c.name;
+        // An icicle out of hit points also shatters in its destroy event.
+        EXPECT_EQ((int)rec.Of("part_particles_create").size(), c.effects + (c.gone ? 1 : 0)) << c.name;
         auto snow = rec.Of("physics_particle_create");
         ASSERT_EQ((int)snow.size(), c.effects) << c.name;
         if (c.effects) {

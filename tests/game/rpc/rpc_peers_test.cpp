@@ -8,6 +8,7 @@
 #include <string>
 
 #include "harness/peer_process.h"
+#include "platform/window.h"
 #include "rpc_fixture.h"
 
 namespace rpc_test {
@@ -32,12 +33,23 @@ protected:
     }
     bool Seen(const std::string& event) { return std::find(Events().begin(), Events().end(), event) != Events().end(); }
 
-    void Host(const char* transport) {
+    // Another program takes the focus from this game's window, as a second copy on the same
+    // display does: the window is inactive from the next frame on.
+    void LoseFocus() {
+        game.Focus(false);
+        game.Step(1);
+        ASSERT_FALSE(g_MainWindow.active);
+    }
+
+    void Host(const char* transport, bool unfocused = false) {
         Use(transport);
+        if (unfocused) LoseFocus();
         s::rpc_net_host(Port());
         ASSERT_TRUE(StepUntil([&] { return Seen("on_host 0"); }));
-        harness::PeerProcess joiner("rpc_peer", "RpcPeers.Joiner",
-                                    {{"RPC_PEER_TRANSPORT", transport}, {"RPC_PEER_PORT", std::to_string(Port())}});
+        std::vector<std::pair<std::string, std::string>> env = {{"RPC_PEER_TRANSPORT", transport},
+                                                                {"RPC_PEER_PORT", std::to_string(Port())}};
+        if (unfocused) env.push_back({"RPC_PEER_UNFOCUSED", "1"});
+        harness::PeerProcess joiner("rpc_peer", "RpcPeers.Joiner", env);
         ASSERT_TRUE(joiner.Started());
         bool called = StepUntil([&] { return !Calls().empty(); });
         if (called) {
@@ -69,11 +81,16 @@ TEST_F(RpcPeers, OverTcp) { Host("TCP"); }
 
 TEST_F(RpcPeers, OverUdp) { Host("UDP"); }
 
+// Neither game's window has the focus: each still reads its socket and runs its frames (the game
+// does not freeze when inactive), so a call passes each way.
+TEST_F(RpcPeers, NeitherWindowFocused) { Host("TCP", true); }
+
 // The second process: runs only when the host starts it.
 TEST_F(RpcPeers, Joiner) {
     const char* transport = getenv("RPC_PEER_TRANSPORT");
     if (!transport) GTEST_SKIP() << "started by the host tests";
     Use(transport);
+    if (getenv("RPC_PEER_UNFOCUSED")) LoseFocus();
     Frame frame("joiner", nullptr, nullptr);
     s::rpc_net_join("127.0.0.1", Port());
     ASSERT_TRUE(StepUntil([&] { return Seen("on_join 0"); }));

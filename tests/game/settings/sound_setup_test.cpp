@@ -203,14 +203,18 @@ TEST_F(SoundSetup, VolumeSliderAndBar) {
     EXPECT_EQ(grab(), 0);
     EXPECT_EQ(x(), 1011) << "the release step leaves the handle where it was dragged";
 
-    // Press and release in one step: grabbed and let go, not moved.
+    // Press and release between two steps: the input counts the press in the first step and the
+    // release in the next, so the handle is grabbed and brought to the pointer, then let go.
     put(1000);
     Point(1005, 470);
     game.MouseDown(1);
     game.MouseUp(1);
     game.Step(1);
+    EXPECT_EQ(grab(), 1);
+    EXPECT_EQ(x(), 1005);
+    game.Step(1);
     EXPECT_EQ(grab(), 0);
-    EXPECT_EQ(x(), 1000);
+    EXPECT_EQ(x(), 1005);
 
     // Dragging: past a limit holds the handle there; on a limit exactly it stays; the pointer's
     // height plays no part.
