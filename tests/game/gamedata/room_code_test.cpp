@@ -98,11 +98,13 @@ TEST(RoomCode, ThePartySetUpRoomFollowsTheSeason) {
 
 // A fill at its depth, in its colour, at its alpha; every visit builds the room and its fill anew.
 TEST(RoomCode, AtmosphereRoomsLayTheirFill) {
-    struct Case { int room; int depth; int r, g, b; bool blendSet; double alpha; };
+    // A room with the game camera: the camera's room start, after the room code, takes the room's
+    // "Background" element for the atmosphere globals (the camera's own matter).
+    struct Case { int room; int depth; int r, g, b; bool blendSet; double alpha; bool camera = false; };
     const Case cases[] = {
         {7, 600, 127, 225, 255, true, 0.380392156862745},    // rm_empty, washed
         {89, 600, 255, 255, 255, false, 1},                  // rm_loopythapoopy1, the default blend
-        {74, 1000, 5, 134, 255, true, 1},                    // rm_sp_32_downhill, opaque
+        {74, 1000, 5, 134, 255, true, 1, true},              // rm_sp_32_downhill, opaque
         {86, 700, 76, 86, 91, true, 0.380392156862745},      // rm_partysetup_old
         {5, 700, 255, 193, 50, true, 1},                     // rm_partysetup1
     };
@@ -127,8 +129,10 @@ TEST(RoomCode, AtmosphereRoomsLayTheirFill) {
             EXPECT_EQ(fill->data->sprite, 16777215);
             EXPECT_EQ(fill->data->blend & 0xFFFFFF, c.blendSet ? colour : 0xFFFFFFu);
             EXPECT_FLOAT_EQ(fill->data->alpha, (float)c.alpha);
-            EXPECT_EQ(game.Global(g::background_atmos), Value(e->id));
-            EXPECT_EQ(game.Global(g::bgcol), Value(colour));
+            if (!c.camera) {
+                EXPECT_EQ(game.Global(g::background_atmos), Value(e->id));
+                EXPECT_EQ(game.Global(g::bgcol), Value(colour));
+            }
             GoTo(game, 1);
         }
     }
