@@ -109,7 +109,9 @@ TSL_EVENT(obj_goocanon, Alarm, 0) {
 TSL_EVENT(obj_goocanon, Alarm, 1) { self[v::canshoot] = 1; }
 
 // The alarm stage runs before the step, so the reload's alarm and the shot it allows fall in one
-// frame and the step re-arms it: a shot every second exactly while nothing holds it.
+// frame, and the step re-arms it: a shot every second exactly while nothing holds it. An alarm
+// reads 0 for the rest of the frame in which it ran, and waiting for -1 would re-arm it a step
+// late, a shot every 31 steps; 0 counts as not running.
 TSL_EVENT(obj_goocanon, Step, 0) {
     Value lx = s::sound_listener_xpos(o::obj_player);
     Value ly = s::sound_listener_ypos(o::obj_player);
@@ -125,7 +127,7 @@ TSL_EVENT(obj_goocanon, Step, 0) {
         if (s::player_is_current())
             s::rpc_call(self[v::xstart], self[v::ystart], self[v::phy_rotation], si::__lf_obj_goocanon_step_2);
     }
-    if (self[v::canshoot] == 0 && self[v::go] == 1 && Control(v::race) == 1 && self[v::alarm][1] == -1)
+    if (self[v::canshoot] == 0 && self[v::go] == 1 && Control(v::race) == 1 && self[v::alarm][1] <= 0)
         self[v::alarm][1] = global[g::room_speed];
 }
 
