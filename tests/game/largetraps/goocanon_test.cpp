@@ -4,6 +4,9 @@
 // goes as one.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include "core/room.h"
 
 #include "goo_room.h"
 
@@ -353,6 +356,61 @@ TEST_F(GooCannon, OnlyTheCurrentPlayersPeerFires) {
             EXPECT_EQ(Numbers(fired[0]), (std::vector<double>{Real(cannon, v::xstart), Real(cannon, v::ystart), 0}));
         ClearBlobs();
     }
+}
+
+// The turn call keeps the barrel within 80 degrees of its mount's turn and the mount's copy
+// with it; a call naming no cannon's start turns nothing.
+TEST_F(GooCannon, TheTurnCallClamps) {
+    Value mount = ReadyMount(1500, 600, 270);
+    Value cannon = Cannon(mount);
+    struct Case {
+        double step, after;
+    } cases[] = {{0.8, 90.8}, {-0.8, 90}, {100, 170}, {0.8, 170}, {-1000, 10}, {-0.8, 10}, {45.5, 55.5}};
+    for (const Case& c : cases) {
+        s::__lf_obj_goocanon_step_1(1500, 600, c.step);
+        EXPECT_NEAR(Real(cannon, v::phy_rotation), c.after, 1e-3) << "step " << c.step;
+        EXPECT_NEAR(Real(mount, v::rot), c.after, 1e-3) << "step " << c.step;
+    }
+    s::__lf_obj_goocanon_step_1(1501, 600, 10);
+    EXPECT_NEAR(Real(cannon, v::phy_rotation), 55.5, 1e-3);
+}
+
+// Any peer may send the turn and the fire: a misfit, or a call that comes while the room has no
+// physics world, is ignored with one warning and changes nothing.
+TEST_F(GooCannon, AMisfitCallIsIgnoredWithOneWarning) {
+    Value cannon = Cannon(ReadyMount(1500, 600, 270));
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"turn: no step", [] { s::__lf_obj_goocanon_step_1(1500, 600); }},
+        {"turn: step NaN", [&] { s::__lf_obj_goocanon_step_1(1500, 600, nan); }},
+        {"turn: step infinite", [&] { s::__lf_obj_goocanon_step_1(1500, 600, inf); }},
+        {"turn: x a text", [] { s::__lf_obj_goocanon_step_1("1500", 600, 0.8); }},
+        {"turn: y an array", [] { s::__lf_obj_goocanon_step_1(1500, Value::Array(600), 0.8); }},
+        {"fire: nothing", [] { s::__lf_obj_goocanon_step_2(); }},
+        {"fire: angle NaN", [&] { s::__lf_obj_goocanon_step_2(1500, 600, nan); }},
+        {"fire: x infinite", [&] { s::__lf_obj_goocanon_step_2(-inf, 600, 90); }},
+        {"fire: angle a text", [] { s::__lf_obj_goocanon_step_2(1500, 600, "90"); }},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        EXPECT_EQ(Warnings(c.call, &text), 1) << c.name << ": " << text;
+        EXPECT_NEAR(Real(cannon, v::phy_rotation), 90, 1e-4) << c.name;
+        EXPECT_EQ(Count(o::obj_goo), 0) << c.name;
+    }
+    CPhysicsWorld* world = Run_Room->physicsWorld;
+    Run_Room->physicsWorld = nullptr;
+    const int warned = Warnings([] {
+        s::__lf_obj_goocanon_step_1(1500, 600, 0.8);
+        s::__lf_obj_goocanon_step_2(1500, 600, 0);
+    });
+    Run_Room->physicsWorld = world;
+    EXPECT_EQ(warned, 2) << "one a call";
+    EXPECT_NEAR(Real(cannon, v::phy_rotation), 90, 1e-4);
+    EXPECT_EQ(Count(o::obj_goo), 0);
 }
 
 }  // namespace

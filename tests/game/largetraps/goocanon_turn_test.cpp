@@ -231,5 +231,36 @@ TEST_F(GooTurning, TheEditorsPromptFollowsThePointer) {
     global[g::leveledit] = 0;
 }
 
+// In the level editor the cannon turns on player 0's right stick (the keyboard's menu keys here)
+// while the pointer is within 180 pixels, a degree a step, still within 80 of its mount's turn,
+// the mount keeping the aim. The barrel's step runs alone: the editor's own objects are not here.
+TEST_F(GooTurning, TheEditorTurnsItWithinEightyDegrees) {
+    Value mount = ReadyMount(1500, 600, 270);
+    Value cannon = Cannon(mount);
+    o::obj_control[v::build] = 0;
+    global[g::playerpad][0] = cars_test::kKeyboard;
+    const int right = Value(global[g::kb_key_uiright]).Int(), left = Value(global[g::kb_key_uileft]).Int();
+    auto hold = [&](int key, int steps, double mouseDx, double mouseDy) {
+        game.KeyDown(key);
+        game.Step(1);   // the key reaches the game; the pointer is placed after the frame
+        global[g::mouse_game_x] = 1500 + mouseDx;
+        global[g::mouse_game_y] = 600 + mouseDy;
+        global[g::leveledit] = 1;
+        for (int k = 0; k < steps; ++k) Step(cannon);
+        global[g::leveledit] = 0;
+        game.KeyUp(key);
+    };
+    hold(right, 79, 107, 144);   // 179.4 away
+    EXPECT_NEAR(Real(cannon, v::phy_rotation), 169, 1e-3);
+    hold(right, 20, 107, 144);
+    EXPECT_NEAR(Real(cannon, v::phy_rotation), 170, 1e-3);
+    EXPECT_NEAR(Real(mount, v::rot), 170, 1e-3);
+    hold(left, 200, 0, 0);
+    EXPECT_NEAR(Real(cannon, v::phy_rotation), 10, 1e-3);
+    EXPECT_NEAR(Real(mount, v::rot), 10, 1e-3);
+    hold(right, 5, 181, 0);
+    EXPECT_NEAR(Real(cannon, v::phy_rotation), 10, 1e-3) << "the pointer out of reach";
+}
+
 }  // namespace
 }  // namespace largetraps_test
