@@ -340,5 +340,26 @@ TEST_F(GooWelds, TwoBlobsOnOneCarPayOnce) {
     EXPECT_EQ(Sent(si::__lf_scr_car_points_27).size(), 1u);
 }
 
+// The blobs a car rides go with the UFO's transport of that car, even once knocked loose; a blob
+// welded to a part only stays.
+TEST_F(GooWelds, TheCarsTransportTakesTheGooItRode) {
+    Value car = Car(0, 900);
+    Value wheel = at(car)[v::wheel];
+    Value rode = Blob(o::obj_goo, Real(wheel, v::x) - 23, Real(wheel, v::y) - 2);
+    Value loose = Blob(o::obj_goo_l, Real(car, v::x) - 4, Real(car, v::bbox_top) - 23);
+    Value part = Place(o::obj_platform_1x1, 2500, 900);
+    Value parked = Blob(o::obj_goo, 2500, 900 - 35);
+    game.Step(1);
+    for (const Value& blob : {rode, loose}) ASSERT_EQ(Value(at(blob)[v::playerpartner][0]), car);
+    ASSERT_EQ(Partners(parked), std::set<double>{part.Real()});
+    Value rotator = Place(o::obj_rotator, 3000, 300);
+    TSL_WITH(rotator) { TSL_WITH(loose) { b::event_perform(k::ev_collision, o::obj_rotator.index); } }
+    ASSERT_EQ(Real(loose, v::stick), -1);
+    s::__lf_ufo_transport(0, 1800, 700);
+    EXPECT_FALSE(Exists(rode));
+    EXPECT_FALSE(Exists(loose)) << "still riding the car it was knocked off";
+    EXPECT_TRUE(Exists(parked));
+}
+
 }  // namespace
 }  // namespace largetraps_test
