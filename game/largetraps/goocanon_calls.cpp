@@ -2,6 +2,7 @@
 // barrel, kept within 80 degrees of its mount's rotation, and a shot, which sets the barrel to the
 // sender's angle and fires a small blob from the muzzle with the next network id.
 #include <cmath>
+#include <limits>
 
 #include "players/physics_room.h"
 #include "game_code.h"
@@ -15,12 +16,16 @@ using target::self;
 
 constexpr double kMuzzle = 92, kLaunchSpeed = 25;
 
+// A finite number the physics world can hold: the angle is written to a body in single
+// precision, where a larger one is infinite and would stop every peer with the world's report.
 bool Number(const Value& a) {
-    if (is_int32(a) || is_int64(a) || is_bool(a)) return true;
-    return is_real(a) && std::isfinite(a.Real());
+    if (is_int32(a) || is_bool(a)) return true;
+    if (!is_real(a) && !is_int64(a)) return false;
+    const double d = a.Real();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
 }
 
-// Three finite numbers, and a room whose world can turn a barrel and hold a blob.
+// Three such numbers, and a room whose world can turn a barrel and hold a blob.
 bool Fits(const Args& args, const char* body) {
     bool ok = args.Count() >= 3;
     for (int k = 0; ok && k < 3; ++k) ok = Number(args.Peek(k));

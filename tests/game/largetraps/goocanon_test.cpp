@@ -394,6 +394,7 @@ TEST_F(GooCannon, AMisfitCallIsIgnoredWithOneWarning) {
         {"fire: angle NaN", [&] { s::__lf_obj_goocanon_step_2(1500, 600, nan); }},
         {"fire: x infinite", [&] { s::__lf_obj_goocanon_step_2(-inf, 600, 90); }},
         {"fire: angle a text", [] { s::__lf_obj_goocanon_step_2(1500, 600, "90"); }},
+        {"fire: an angle no body can hold", [] { s::__lf_obj_goocanon_step_2(1500, 600, 1e39); }},
     };
     for (const Case& c : cases) {
         std::string text;
