@@ -84,7 +84,8 @@ TEST_F(GooCannon, FiresAtTheCarAndTheGooGrowsLingersAndBursts) {
             EXPECT_EQ(Real(blob, v::ystart), muzzleY);
             EXPECT_EQ(Real(blob, v::impulsex), 25);
             EXPECT_EQ(Real(blob, v::impulsey), 0);
-            EXPECT_NEAR(Real(blob, v::phy_speed_x), 25, 0.5);
+            // Its body set off at that speed; later shots may meet the goo heaped on the car at once.
+            if (fired.size() == 1) EXPECT_NEAR(Real(blob, v::phy_speed_x), 25, 0.5);
             EXPECT_EQ(Real(blob, v::canon), cannon.Real());
             EXPECT_EQ(Real(blob, v::creator), -4);
             if (fired.size() == 1) first = blob;
