@@ -24,7 +24,7 @@ void Goo_StickSound(double radius, double falloff);
 // Records `car` among the cars the blob rides, once.
 void Goo_Ride(const tsl::Value& car);
 
-// The contacts of Part-named kinds, both sizes.
+// The contacts through which a blob rides a car, clears, or is knocked loose, both sizes.
 void Goo_TouchCar(GooSize size);
 void Goo_TouchCarPart(GooSize size);
 void Goo_TouchBlob(GooSize size, bool otherLarge);
