@@ -24,10 +24,11 @@ protected:
         magnet = Only(o::obj_sucker);
     }
 
-    // A car of player 0 hanging in the air at (x, y) turned by `turn`, on a pad whose stick the
-    // test sets, handed to the magnet as the platform hands it over.
+    // A car of player 0 hanging in the air at (x, y) turned by `turn`, handed to the magnet as the
+    // platform hands it over. Its player's device is then a pad whose stick the test sets.
     Value Hang(double x, double y, double turn = 0) {
-        if (car == Value(-4)) car = Join(0, x, y, 1, kPad);
+        if (car == Value(-4)) car = Join(0, x, y, 1);
+        global[g::playerpad][0] = kPad;
         MoveCar(car, x, y);
         at(car)[v::x] = x;
         at(car)[v::y] = y;
@@ -247,7 +248,6 @@ TEST_F(MagnetCeilings, TheBoxBelowThePlatform) {
 
 // Jumping lets go at once; at 60 steps a second the platform finds the car again 20 steps later.
 TEST_F(MagnetCeilings, AJumpLetsGoAndTheCoolDownEndsAThirdOfASecondLater) {
-    global[g::playerpad][0] = players_test::kKeyboard;
     global[g::room_speed] = 60;
     car = Join(0, kX, kY + 60, 1);
     game.Step(10);
@@ -305,7 +305,6 @@ TEST_F(MagnetCeilings, EitherEndTakesTheOther) {
 // each step 15 pixels right of where the car was, the car follows, and it is let go once the
 // magnet has reached 120 pixels right of the platform's centre.
 TEST_F(MagnetCeilings, ACarDrivenUnderItIsDrawnUpAndSlidAlong) {
-    global[g::playerpad][0] = players_test::kKeyboard;
     b::instance_destroy(ceiling);
     ceiling = MagnetCeiling(1500, 1050);
     car = CarOn(0, 1250, kFloorY - 24);
