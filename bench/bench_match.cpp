@@ -28,6 +28,7 @@
 #include "sound_control_bench.h"
 
 #include "core/run.h"
+#include "core/runtime_error.h"
 #include "graphics/null/recording_device.h"
 #include "game_code.h"
 #include "harness/call_builtin.h"
@@ -146,6 +147,14 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
     if (!game.StepToRoom(kCourseRoom, 10)) {
         state.SkipWithError("the game does not reach the first course");
         return;
+    }
+    // The mod-service controller lives on into the match: its step is in every timed frame.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        if (!b::instance_exists(o::obj_modio)) {
+            state.SkipWithError("the mod-service controller did not come into the match");
+            return;
+        }
     }
     {
         Frame frame("bench", nullptr, nullptr);
@@ -326,6 +335,70 @@ void BM_MatchLargeTraps(benchmark::State& state) {
     MatchFrames(state, scene, [] {}, done, kPutBack / 2);
 }
 BENCHMARK(BM_MatchLargeTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The match frame with `range(0)` moving parts over the cars' lane, a fifth of each kind, put down
+// through the part-creation body: a row of elevators whose cars come down to just above the cars'
+// roofs, six rows of aeroplanes, thunder clouds and rain clouds flying and drifting between them
+// and the course's parts, and a row of rockets above the course's parts, rising and falling.
+// Every part is active: the elevators and rockets travel, the aeroplanes fly, the clouds drift.
+// The frames are timed as Bench_TimeFrames times them; a runtime report or a frame not run fails
+// the benchmark.
+void BM_MatchMovingParts(benchmark::State& state) {
+    const int each = (int)state.range(0) / 5;
+    auto scene = [&] {
+        Value hud = build_test::ShopHud(0, 69);
+        Value was = global[g::gui][0].Peek();
+        global[g::gui][0] = hud;
+        for (int i = 0; i < each; ++i) {
+            Bench_PlaceOne(hud, {6, 0, false}, 64 + 128 * i, 1470, 0);   // the elevator's shaft
+            Bench_PlaceOne(hud, {2, 0, false}, 64 + 128 * i, 250, 90);   // the aeroplane on end
+        }
+        // Rows 70 apart, each kind in two rows of half its parts, the second row set off by half a
+        // place; the aeroplanes start both ways.
+        const Bench_PartKind rows[] = {{2, 0, false}, {2, 7, false}, {2, 6, false}};
+        for (int r = 0; r < 6; ++r)
+            for (int j = 0; j < (each + 1) / 2; ++j)
+                Bench_PlaceOne(hud, rows[r / 2], 120 + 250 * j + (r % 2) * 125, 800 + 70 * r, j % 2 ? 180 : 0);
+        b::instance_destroy(hud);
+        global[g::gui][0] = was;
+    };
+    auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
+        Error_Occurred = false;
+        double cpu = 0, wall = 0;
+        int frames = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            between(frames);
+            state.ResumeTiming();
+            double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
+            const bool ran = game.Step(1) == 1;
+            cpu += ThreadNanoseconds() - c0;
+            wall += WallNanoseconds() - w0;
+            if (ran) ++frames;
+        }
+        const double n = (double)state.iterations();
+        state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
+        state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+        if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
+        else if (!game.Running() || frames < n) state.SkipWithError("the game ran fewer frames than were timed");
+    };
+    // The parts measured what they say only if every one is there and on the move.
+    auto done = [&] {
+        struct Kind {
+            ObjectId object;
+            VarId going;
+        };
+        for (Kind k : {Kind{o::obj_elevator, v::go}, Kind{o::obj_rocket, v::go}, Kind{o::obj_plane, v::go}}) {
+            int going = 0;
+            TSL_WITH(k.object) { going += Value(target::self[k.going]) == 1; }
+            if (going != each) state.SkipWithError("a part is missing or never started");
+        }
+        for (ObjectId cloud : {o::obj_thundercloud, o::obj_raincloud})
+            if (b::instance_number(cloud).Int() != each) state.SkipWithError("a cloud is missing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack, nullptr, time);
+}
+BENCHMARK(BM_MatchMovingParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

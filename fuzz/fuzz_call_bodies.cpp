@@ -10,7 +10,8 @@
 // and followed by their step and drawing, so that what it let through is used as well; the
 // customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
 // The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
-// finds cars with their wheels, cannons and welded goo.
+// finds cars with their wheels, cannons and welded goo; the clouds' bodies a cloud, and a frame of
+// the room follows them.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -474,6 +475,81 @@ void ClearLevelLeftovers(const std::vector<double>& made) {
     }
 }
 
+// The demolition tools' and the tank shots' bodies find a player's saws, wrecking ball and magic
+// explosions, or a shot by its shooter and number, and cut terrain: for each of their calls the room
+// holds a terrain piece and a glitch block at fixed start points, and helicopters of player 2 (the
+// server's) and player 3 (the linked client's), each with a saw, a wrecking ball on its anchor, a
+// hand, a magic explosion and a bomb and a bullet numbered 3, set up as the part-creation and shot
+// bodies leave them. All of these but the terrain go again after the call, with their destroy
+// events, and so do the blasts and collectibles it made. The terrain stays (laying one out binds
+// hundreds of fixtures, most of a call's time under the sanitizers) and is laid anew every 200
+// calls, so that the holes do not empty it for good.
+const char* const kToolBodies[] = {
+    "__lf_obj_saw_step_end_",  "__lf_obj_tankbomb_step_", "__lf_obj_tankbullet_collision_obj_destruct_parent_",
+    "__lf_obj_kogel_alarm0_1", "__lf_obj_kogel_step_3",   "__lf_obj_kogel_step_4",
+    "__lf_obj_kogel_step_5",   "__lf_obj_magicexplosion_alarm0_",
+};
+constexpr double kTerrainAt[2] = {1200, 900};   // a 480 x 360 piece
+constexpr double kGlitchAt[2] = {2600, 900};
+
+bool IsToolBody(const char* name) {
+    for (const char* b : kToolBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+std::vector<double> MakeTools() {
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
+    auto keep = [&made](const Value& id) {
+        made.push_back(Value(id).Real());
+        return id;
+    };
+    static int calls = 0;
+    Value terrain = s::instance_find_start(o::obj_destruct_banana, kTerrainAt[0], kTerrainAt[1]);
+    if (terrain > 0.5 && ++calls % 200 == 0) {
+        b::instance_destroy(terrain);
+        terrain = -4;
+    }
+    if (!(terrain > 0.5)) b::instance_create_layer(kTerrainAt[0], kTerrainAt[1], "instances", o::obj_destruct_banana);
+    Value glitch = keep(b::instance_create_layer(kGlitchAt[0], kGlitchAt[1], "instances", o::obj_glitch));
+    at(glitch)[v::sprite_index] = 339;
+    at(glitch)[v::des] = 0;
+    for (int slot : {2, 3}) {
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        global[g::roundmagic][slot] = 1;
+        const double x = 1100 + 500 * (slot - 2);
+        Value heli = keep(b::instance_create_layer(x, 600, "instances", o::obj_player));
+        global[g::player][slot] = heli;
+        TSL_WITH(heli) { s::scr_init_player(69, 2, slot); }
+        for (ObjectId tool : {o::obj_saw, o::obj_sloopkogel, o::obj_handofgod, o::obj_magicexplosion}) {
+            Value t = keep(b::instance_create_layer(x, 1000, "instances", tool));
+            at(t)[v::copter] = heli;
+            at(t)[v::builder] = slot;
+            if (tool.index == o::obj_sloopkogel.index) at(at(t)[v::kogel])[v::builder] = slot;
+        }
+        for (ObjectId shot : {o::obj_tankbomb, o::obj_tankbullet}) {
+            Value t = keep(b::instance_create_layer(x + 100, 1000, "foreground", shot));
+            at(t)[v::builder] = slot;
+            at(t)[v::index] = 3;
+        }
+    }
+    return made;
+}
+
+void ClearTools(const std::vector<double>& made) {
+    Frame frame("fuzz", nullptr, nullptr);
+    for (double id : made)
+        if (b::instance_exists(id)) b::instance_destroy(id);
+    for (int slot : {2, 3}) global[g::player][slot] = -4;
+    for (ObjectId left : {o::obj_pigeon, o::obj_love, o::obj_explosion}) {
+        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+}
+
 // The large traps' bodies: the UFO's transport acts on a car of player 2 (the server's) and one of
 // player 3 (the linked client's), each with its wheels, a tank cannon with a body of its own and
 // a goo blob of each size welded to it, so that it gets past its guard on both paths and moves
@@ -532,6 +608,8 @@ const char* const kLiquidBodies[] = {
 constexpr double kOilAt[2] = {1000, 300};
 constexpr double kWaterAt[2] = {2000, 300};
 constexpr double kFiresAt[3][2] = {{600, 900}, {700, 900}, {800, 900}};
+// The cloud the clouds' bodies name (below).
+constexpr double kCloudAt[2] = {2600, 300};
 
 bool IsLiquidBody(const char* name) {
     for (const char* b : kLiquidBodies)
@@ -636,10 +714,25 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_tankbullet_collision_obj_tankbomb_explode", "bullet", Encoded({1, 1, 2050, 400})},
         {"__lf_scr_tankbomb_ricochet_explode", "bounce", Encoded({(double)o::obj_tankbullet.index, 1, 2060, 410})},
         {"__lf_obj_tankfire_set_on_fire", "fire", Encoded({1, 2100, 410})},
+        {"__lf_obj_saw_step_end_", "cut", Encoded({2, 1300, 1100})},
+        {"__lf_obj_saw_step_end_", "client", Encoded({3, 1250, 1000})},
+        {"__lf_obj_tankbomb_step_", "probe", Encoded({2, 3, 1400, 1100})},
+        {"__lf_obj_tankbomb_step_", "open", Encoded({3, 3, 200, 200})},
+        {"__lf_obj_tankbullet_collision_obj_destruct_parent_", "hit", Encoded({2, 3, 1300, 1150, 100000})},
+        {"__lf_obj_tankbullet_collision_obj_destruct_parent_", "none", Encoded({3, 3, 200, 200, -4})},
+        {"__lf_obj_kogel_alarm0_1", "release", Encoded({2})},
+        {"__lf_obj_kogel_step_3", "carve", Encoded({2, 1350, 1100})},
+        {"__lf_obj_kogel_step_3", "client", Encoded({3, 1300, 1050})},
+        {"__lf_obj_kogel_step_4", "leave", Encoded({3})},
+        {"__lf_obj_kogel_step_5", "glitch", Encoded({2, kGlitchAt[0], kGlitchAt[1]})},
+        {"__lf_obj_magicexplosion_alarm0_", "pigeon", Encoded({(double)o::obj_pigeon.index, 2})},
+        {"__lf_obj_magicexplosion_alarm0_", "love", Encoded({(double)o::obj_love.index, 3})},
         {"__lf_obj_crate_customiser_step_", "category", Encoded({2})},
         {"__lf_obj_crate_customiser_step_1", "part", Encoded({2, 3})},
         {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
         {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
+        {"__lf_obj_cloud_step_", "touch", Encoded({kCloudAt[0], kCloudAt[1]})},
+        {"__lf_obj_thundercloud_step_", "bolt", Encoded({kCloudAt[0], kCloudAt[1] + 16})},
         {"__lf_ufo_transport", "server", Encoded({2, 1500, 600})},
         {"__lf_ufo_transport", "client", Encoded({3, 2600, 500})},
         {"__lf_obj_laserbeam_alarm0_", "fire", Encoded({1500, 900})},
@@ -764,6 +857,38 @@ void CustomiserFrame() {
     SettleInTheLevel();
 }
 
+// The moving parts' bodies: a cloud stands at a fixed start, so that a well-formed touch names it,
+// alone there (its vanishing and its return go before each call), and each call is followed by a
+// frame of the room, in which the cloud takes up the touch and a strike's bolt begins; the bolts
+// and their forks go after it, with their ends, so that they do not pile up from call to call.
+const int32_t kMovingBodies[] = {si::__lf_obj_cloud_step_, si::__lf_obj_thundercloud_step_};
+
+bool IsMovingBody(int32_t body) {
+    return std::find(std::begin(kMovingBodies), std::end(kMovingBodies), body) != std::end(kMovingBodies);
+}
+
+void MakeCloud() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_cloud_destroy) { b::instance_destroy(); }
+    int clouds = 0;
+    TSL_WITH(o::obj_cloud) {
+        if (target::self[v::xstart] == kCloudAt[0] && target::self[v::ystart] == kCloudAt[1] && clouds++ > 0)
+            b::instance_destroy();
+    }
+    if (clouds == 0) b::instance_create_layer(kCloudAt[0], kCloudAt[1], "instances", o::obj_cloud);
+}
+
+void MovingFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_lightning) { b::instance_destroy(); }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -820,6 +945,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CustomiserFrame();
         return 0;
     }
+    if (IsMovingBody(body.index)) {
+        MakeCloud();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        MovingFrame();
+        return 0;
+    }
     const bool pickup = IsPickupBody(body.name);
     if (pickup) MakePickups();
     if (IsLiquidBody(body.name)) MakeLiquids();
@@ -827,12 +959,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<double> cars = car ? MakeCars() : std::vector<double>();
     const bool level = IsLevelObjectBody(body.name);
     const std::vector<double> levelMade = level ? MakeLevelObjects() : std::vector<double>();
+    const bool tools = IsToolBody(body.name);
+    const std::vector<double> toolsMade = tools ? MakeTools() : std::vector<double>();
     const bool large = IsLargeTrapBody(body.name);
     const std::vector<double> largeMade = large ? MakeTransportCars() : std::vector<double>();
     RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
     if (car) ClearCars(cars);
     if (level) ClearLevelLeftovers(levelMade);
     if (large) ClearLevelLeftovers(largeMade);
+    if (tools) ClearTools(toolsMade);
     SettleInTheLevel();
     g_inPickupStep = pickup;
     if (pickup) {

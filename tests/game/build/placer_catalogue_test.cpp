@@ -21,6 +21,7 @@ enum class Form {
     kDynamic,   // physics form; its own body, a moving one held by a joint
     kStandIn,   // physics form; the inert box of object data, the size of its mask
     kSensor,    // physics form; the same box as a sensor, which cars and liquid pass through
+    kHung,      // physics form; a movable box of its mask, hung on a joint that holds it upright
     kNoBody,    // physics form, but a part that must stay without a body
     kTarget,    // target form: no body rotation
 };
@@ -57,15 +58,15 @@ const Row kRows[] = {
     {1, 6, 90, o::obj_bowl_7x7, o::obj_bowl_7x7_flip, Form::kOwn},
     {1, 7, 90, o::obj_apple, o::obj_apple, Form::kOwn},
     {1, 8, 90, o::obj_pieslice, o::obj_pieslice_flip, Form::kOwn},
-    {2, 0, 0, o::obj_plane, kNone, Form::kStandIn},
-    {2, 0, 90, o::obj_rocket, kNone, Form::kStandIn},   // the aeroplane on end
+    {2, 0, 0, o::obj_plane, kNone, Form::kHung},
+    {2, 0, 90, o::obj_rocket, kNone, Form::kHung},   // the aeroplane on end
     {2, 1, 0, o::obj_spring_platform, kNone, Form::kStandIn},
     {2, 2, 0, o::obj_platform_6x1_suck, kNone, Form::kStandIn},
     {2, 3, 0, o::obj_flip, kNone, Form::kTarget},
     {2, 4, 90, o::obj_tree, kNone, Form::kStandIn},
-    {2, 5, 0, o::obj_cloud, kNone, Form::kStandIn},
-    {2, 6, 0, o::obj_raincloud, kNone, Form::kStandIn},
-    {2, 7, 0, o::obj_thundercloud, kNone, Form::kStandIn},
+    {2, 5, 0, o::obj_cloud, kNone, Form::kHung},
+    {2, 6, 0, o::obj_raincloud, kNone, Form::kHung},
+    {2, 7, 0, o::obj_thundercloud, kNone, Form::kHung},
     {2, 8, 0, o::obj_rotator, kNone, Form::kStandIn},
     {2, 9, 0, o::obj_forcefield, kNone, Form::kTarget},
     {2, 10, 0, o::obj_cross, kNone, Form::kStandIn},
@@ -91,11 +92,11 @@ const Row kRows[] = {
     {4, 5, 90, o::obj_starface, kNone, Form::kTarget},
     {4, 6, 90, o::obj_snowman, kNone, Form::kStandIn},
     {4, 7, 90, o::obj_diamond, kNone, Form::kStandIn},
-    {5, 0, 0, o::obj_sloopkogel, kNone, Form::kStandIn},
+    {5, 0, 0, o::obj_sloopkogel, kNone, Form::kOwn},
     {5, 1, 0, o::obj_magicexplosion, kNone, Form::kTarget},
-    {5, 2, 0, o::obj_handofgod, kNone, Form::kStandIn},
+    {5, 2, 0, o::obj_handofgod, kNone, Form::kOwn},
     {5, 3, 0, o::obj_saw, kNone, Form::kTarget},
-    {6, 0, 0, o::obj_elevator_shaft, kNone, Form::kStandIn},
+    {6, 0, 0, o::obj_elevator_shaft, kNone, Form::kSensor},   // its car is a box of its own
     {7, 0, 0, o::obj_platform_startpos, kNone, Form::kOwn},
     {7, 1, 0, o::obj_platform_finish, kNone, Form::kOwn},
     {7, 2, 0, o::obj_checkpoint_1, kNone, Form::kOwn},
@@ -179,6 +180,7 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
             EXPECT_EQ(Value(at(made)[v::object_index]), Value(expected.index)) << what;
             EXPECT_EQ(s::qs_list_size(global[g::partslist][0]), before) << what << ": the given part went";
             // A frame with the part in the room: its own events run on what the body set up.
+            const Value placedTurn = at(made)[v::phy_rotation];
             Frames(1);
             ASSERT_TRUE(Exists(made)) << what;
             b2Body* body = BodyOf(made);
@@ -196,6 +198,17 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 ASSERT_NE(body, nullptr) << what << " has no body";
                 EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
                 EXPECT_NEAR(Value(turn).Real(), 0, 1) << what;
+                break;
+            case Form::kHung:
+                // Turned as placed; from then on its joint brings it back upright.
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
+                EXPECT_EQ(placedTurn, Value(-r.rot)) << what;
+                EXPECT_LE(std::abs(turn.Real()), r.rot + 1e-3) << what;
+                ASSERT_NE(body->GetJointList(), nullptr) << what << " hangs on nothing";
+                ASSERT_NE(body->GetFixtureList(), nullptr) << what;
+                EXPECT_EQ(body->GetFixtureList()->GetNext(), nullptr) << what << ": one box";
+                EXPECT_NEAR(body->GetFixtureList()->GetDensity(), 0.5, 1e-6) << what;
                 break;
             case Form::kNoBody:
                 EXPECT_EQ(body, nullptr) << what;
@@ -247,9 +260,10 @@ TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
     };
     const Pos flats[] = {
         {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 7}, {0, 10},           // platforms
-        {2, 0}, {2, 1}, {2, 2}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 10},   // moving parts
+        // Not the cloud, which vanishes under a car, nor the elevator, whose car never stands.
+        {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}, {2, 8}, {2, 10},           // moving parts
         {3, 0}, {3, 2}, {3, 4}, {3, 6}, {3, 8},                            // traps
-        {4, 2}, {6, 0}, {7, 0}, {7, 1},                                    // junk, elevator, course
+        {4, 2}, {7, 0}, {7, 1},                                            // junk, course
     };
     Value car = -4;
     double x = 1100;

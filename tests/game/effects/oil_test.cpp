@@ -104,7 +104,14 @@ TEST_F(Oil, EachBurningThingLightsOneFire) {
          false},
         {"a coal", [this] { return Thing(300, 900, o::obj_coal, 572); }, true},
         {"a standing fire", [this] { return Make(300, 900, o::obj_stay_fire); }, false},
-        {"a tank fire", [this] { return Thing(300, 900, o::obj_tankfire, 572); }, false},
+        {"a tank fire",
+         [this] {
+             // Held in the air: a tank fire that touched the floor would become a fire of its own.
+             Value t = Thing(300, 900, o::obj_tankfire, 572);
+             at(t)[v::phy_active] = 0;
+             return t;
+         },
+         false},
         {"a fire", [this] { return Make(300, 900, o::obj_fire); }, false},
     };
     for (const Case& c : cases) {

@@ -46,6 +46,9 @@ protected:
         at(ball)[v::builder] = 0;
         at(ball)[v::creator] = Make(o::obj_anchor, 2500, 100);
         at(ball)[v::active] = 1;
+        // Held where it hangs, as its anchor's rope would hold it: a falling ball would smash the
+        // floor.
+        at(ball)[v::phy_active] = 0;
         sounds = std::make_unique<CallRecorder>(std::vector<std::string>{"audio_play_sound"});
     }
     void Bite() {
