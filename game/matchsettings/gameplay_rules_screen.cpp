@@ -99,6 +99,9 @@ void Choose(Inst& self, const Value& i) {
     self[v::active] = 0;
     Value name = global[g::gameplaysettingsname][self[v::selected]];
     s::rpc_call_ns(Shown(self, name), si::__lf_obj_adv_gameplay_settings_step_);
+    // The clients' screens hand over again when the name arrives; this one does so too, or its
+    // customised inputs would go on writing their values over the rules every client takes.
+    b::event_perform(k::ev_alarm, 0);
     s::scr_load_gamesettings_json(name);
     self[v::closing] = 1;
     self[v::canselect] = 0;
