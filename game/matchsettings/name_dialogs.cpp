@@ -79,6 +79,16 @@ void SaveRules(Inst& self) {
 
 // ---- The crate and shop variants ----
 
+// The name handed to a variant's creator, which saves under it in its next step; a creator gone
+// takes nothing.
+void HandName(const Value& creator, const Value& name) {
+    Value text = name;
+    TSL_WITH(creator) {
+        target::self[v::text] = text;
+        target::self[v::alarm][0] = 1;
+    }
+}
+
 void VariantCreate(Inst& self, bool crate) {
     self[v::click] = 0;
     self[v::text] = Custom();
@@ -263,8 +273,7 @@ TSL_SCRIPT(__lf_obj_save_crate_settings_step_) {
     }
     TSL_WITH(o::obj_save_crate_settings) {
         self[v::text] = name;
-        at(self[v::creator])[v::text] = name;
-        at(self[v::creator])[v::alarm][0] = 1;
+        HandName(self[v::creator], name);
     }
     return 0;
 }
@@ -273,9 +282,6 @@ TSL_SCRIPT(__lf_obj_save_crate_settings_step_) {
 // in its next step.
 TSL_SCRIPT(__lf_obj_save_shop_settings_step_save_n_exit) {
     if (!FromServer()) return 0;
-    TSL_WITH(o::obj_save_shop_settings) {
-        at(self[v::creator])[v::text] = self[v::text];
-        at(self[v::creator])[v::alarm][0] = 1;
-    }
+    TSL_WITH(o::obj_save_shop_settings) { HandName(self[v::creator], self[v::text]); }
     return 0;
 }

@@ -100,6 +100,14 @@ void ArrowDraw(Inst& self, const char* arrow) {
     b::draw_text(self[v::x], self[v::y], arrow);
 }
 
+// A widget customised by a click tells its creator in every step; a creator not there yet (noone)
+// or gone is told nothing.
+void MarkCreator(Inst& self) {
+    if (!Value(self[v::custom])) return;
+    Value creator = self[v::creator];
+    TSL_WITH(creator) { self[v::custom] = 1; }
+}
+
 void DestroyIfThere(const Value& id) {
     if (b::instance_exists(id)) b::instance_destroy(id);
 }
@@ -148,9 +156,7 @@ TSL_EVENT(obj_plusmin_parent, Alarm, 0) {
     self[v::plus] = MakeButton(self, self[v::x] + self[v::strw] + 48, self[v::y], o::obj_plus_btn);
 }
 
-TSL_EVENT(obj_plusmin_parent, Step, 0) {
-    if (self[v::custom]) at(self[v::creator])[v::custom] = 1;
-}
+TSL_EVENT(obj_plusmin_parent, Step, 0) { MarkCreator(self); }
 
 TSL_EVENT(obj_plusmin_parent, Draw, 64) { LabelAndHelp(self, true); }
 
@@ -171,9 +177,7 @@ TSL_EVENT(obj_true_false_parent, Alarm, 0) {
     self[v::mini] = MakeButton(self, self[v::x] - 12, self[v::y] + 8, o::obj_true_false_btn);
 }
 
-TSL_EVENT(obj_true_false_parent, Step, 0) {
-    if (self[v::custom]) at(self[v::creator])[v::custom] = 1;
-}
+TSL_EVENT(obj_true_false_parent, Step, 0) { MarkCreator(self); }
 
 TSL_EVENT(obj_true_false_parent, Draw, 64) { LabelAndHelp(self, false); }
 
