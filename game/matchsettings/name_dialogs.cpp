@@ -57,15 +57,28 @@ void Edit(Inst& self) {
     }
 }
 
+// Offline the rules screen puts the rules back on its chosen preset at the start of each step, and
+// the customised inputs write their values over them in their own step, which comes after this
+// dialog's: saved then, the preset would hold the chosen preset's rules, not the customised ones.
+// The inputs take their step's binding first.
+void BindInputs(const Value& creator) {
+    Value inputs = at(creator)[v::button];
+    for (int i = 0; i < inputs.Length(); ++i) {
+        TSL_WITH(inputs.Peek(i)) { b::event_perform(k::ev_step, k::ev_step_normal); }
+    }
+}
+
 // The gameplay dialog's save: the preset file takes a name fit for a file, the preset keeps the
 // name as typed; the creator then loads it, resets its list and hands itself over again.
 void SaveRules(Inst& self) {
     b::audio_play_sound(kClickSound, 1, 0);
     Value name = self[v::text];
+    Value creator = self[v::creator];
+    bool present = static_cast<bool>(b::instance_exists(creator));
+    if (present) BindInputs(creator);
     self[v::custom_setup_name] = name;
     s::scr_save_gamesettings_json(Value("settings/") + s::scr_safe_file_name(name) + ".dat");
-    Value creator = self[v::creator];
-    if (!b::instance_exists(creator)) return;
+    if (!present) return;
     at(creator)[v::newsettingname] = name;
     at(creator)[v::gameplaysettingscount] = at(creator)[v::gameplaysettingscount] + 1;
     TSL_WITH(creator) {
@@ -202,7 +215,11 @@ TSL_EVENT(obj_save_settings, Step, 0) {
     Value x = self[v::x], y = self[v::y];
     Value sw = self[v::sprite_width], sh = self[v::sprite_height];
     bool accept = Accepted();
-    if (global[g::g_rpc_net_is_server] && accept) {
+    // Enter is an accept too: taken as a press on the field while the name is edited, it would end
+    // the editing before the editing could, and leave the players' controls blocked. It is the
+    // editing's own end key.
+    bool endsEditing = Value(self[v::click]) && b::keyboard_check_pressed(kEnter);
+    if (global[g::g_rpc_net_is_server] && accept && !endsEditing) {
         if (Inside(mx, my, x - 12, y - 4, x + sw + 12, y + sh + 4))
             FieldPressed(self);
         else
