@@ -190,5 +190,40 @@ TEST_F(RulesDrawing, AWidgetsLabelValueArrowsAndHelp) {
     EXPECT_EQ(TextAt(-32 + 24, 900), "1");
 }
 
+// The name dialog draws its frame 8 right of its place, its title right above it, the name in black
+// 14 right of it, the caret after the name while it blinks (edited or not), and its save button.
+TEST_F(RulesDrawing, TheNameDialog) {
+    OpenDrawn();
+    if (HasFatalFailure()) return;
+    AsTest([] { s::__lf_obj_plus_btn_step_(o::obj_rounds_input.index); });
+    game.Step(8);
+    Value dialog = First(o::obj_save_settings);
+    ASSERT_EQ(S(game.Get(dialog, v::text)), "settings1");
+    for (double blink : {1, 0}) {
+        AsTest([&] { at(dialog)[v::blink] = blink; });
+        NextFrame();
+        bool frame = false;
+        for (const DrawCall& c : spy_->Of("draw_sprite_ext"))
+            frame = frame || (c.Arg(0) == 425 && c.Arg(2) == 1168 && c.Arg(3) == 740 && c.Arg(7) == kWhite);
+        EXPECT_TRUE(frame);
+        std::vector<DrawCall> name = TextsAt(1174, 740);
+        ASSERT_EQ(name.size(), 1u);
+        EXPECT_EQ(name[0].Text(2), "settings1");
+        EXPECT_EQ(name[0].colour, 0u);
+        bool title = false;
+        for (const DrawCall& c : spy_->Of("draw_text"))
+            title = title || (c.Text(2) == "save settings: " && c.Arg(0) == 1168 && c.Arg(1) < 740 && c.colour == kWhite);
+        EXPECT_TRUE(title);
+        int carets = 0;
+        for (const DrawCall& c : spy_->Of("draw_sprite_stretched"))
+            carets += c.Arg(0) == 493 && c.Arg(2) > 1174 && c.Arg(3) == 740 && c.Arg(4) == 2;
+        EXPECT_EQ(carets, blink ? 1 : 0) << "blink " << blink;
+        bool save = false;
+        for (const DrawCall& c : spy_->calls)
+            save = save || ((c.name == "draw_text" || c.name == "draw_text_transformed_color") && c.Text(2) == "save");
+        EXPECT_TRUE(save);
+    }
+}
+
 }  // namespace
 }  // namespace matchsettings_test

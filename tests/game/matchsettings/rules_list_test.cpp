@@ -193,5 +193,22 @@ TEST_F(RulesList, AnOverlayStopsTheStep) {
     EXPECT_EQ(N(Var(v::menubutcol)), kC_Green);
 }
 
+// Five presets fit the list: a scroll bar comes with the sixth, one per opening.
+class RulesListLength : public RulesScreen, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RulesListLength, AScrollBarComesWithTheSixthPreset) {
+    const int presets = 4 + GetParam();
+    Open(GetParam());
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(N(Var(v::levelcount)), presets);
+    game.Step(6);
+    ClickAt(kButtonX + 140, kButtonY + 30);
+    game.Step(3);
+    EXPECT_EQ(N(game.Global(g::submenu)[0]), 1);
+    EXPECT_EQ(Count(o::obj_bar), presets > 5 ? 1 : 0) << presets << " presets";
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveAndSix, RulesListLength, ::testing::Values(1, 2));
+
 }  // namespace
 }  // namespace matchsettings_test
