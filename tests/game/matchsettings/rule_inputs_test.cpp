@@ -119,6 +119,8 @@ TEST_F(RuleInputs, ClicksStepTheValuesOnTheirLimitsWithTheirSounds) {
          {kMinusSound, kLimitSound}},
         {"rounds from 60", o::obj_rounds_input, g::gamerounds, v::rounds, 60, {1, -1}, {60, 59},
          {kLimitSound, kMinusSound}},
+        {"rounds at its top", o::obj_rounds_input, g::gamerounds, v::rounds, 49, {1, 1}, {50, 50},
+         {kPlusSound, kLimitSound}},
     };
     for (const Case& c : cases) {
         Reset(c.table, c.start);
