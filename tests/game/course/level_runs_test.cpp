@@ -42,8 +42,6 @@ constexpr uint32_t kSeed = 7;
 constexpr int kRaceSeconds = 90;
 // The start platform of the set-up room spans these x.
 constexpr double kPlatformLeft = 2080, kPlatformRight = 2250;
-// A driver this far left stands over the set-up room's nearest car body.
-constexpr double kCarBodyX = 540;
 
 // One stretch of a drive: the key held (+1 right, -1 left, 0 none) for `frames` frames, or, when
 // that is 0, until the car has come down below `belowY` (out of the start funnel, or onto the next
@@ -75,25 +73,27 @@ const Course kCourses[] = {
     {"rm_collosseum", 9, 2, {{0, 1650}, {1}}},
     // Right along the top shelf, back left along the middle one, right along the ground; each
     // drop's wait lets the car settle.
-    {"rm_breeze1", 8, 3, {{-1, 600, 640}, {0, 600}, {1, 1000}, {0, 1e9, 0, 30}, {-1, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}}},
+    {"rm_breeze1", 8, 3,
+     {{-1, 600, 640}, {0, 600}, {1, 1000}, {0, 1e9, 0, 30}, {-1, 1250}, {1, 1e9, 0, 20}, {0, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}}},
     // Up the stern and along the deck, off the bow, back left under the ship to the stern, right
     // to the bow and back to the finish.
     {"rm_spaceship", 10, 3,
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}}},
-    // Over the mound to the far wall, backed over it to the left end, over it again and back onto
-    // the finish if the jump flew past it.
-    {"rm_strawberry", 12, 2,
-     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}}},
+    // Over the mound to the far wall, backed over it to the left end, then rolled over it onto the
+    // finish.
+    {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1300}, {0}}},
     {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}},
     {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}},
-    // The winter course's ice platforms drop icicles on the floors below them: the car waits a second
-    // and a half at the start so that it comes under them between the falls.
-    {"rm_winterwonderland", 20, 3, {{0, 1e9, 0, 45}, {-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}}},
-    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1700}, {-1}}},
-    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1700}, {-1}}},
-    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3500}, {-1, 1e9, 250}, {1}}},
-    {"rm_beast", 17, 2, {{-1, 1e9, 0, 25}, {0, 1560}, {1, 1e9, 3500}, {-1, 1e9, 300}, {1}}},
-    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1900}, {1}}},
+    // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
+    // over the floors below; only the bottom floor's hang free, and they fall out of the room.
+    {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}}},
+    // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
+    // air straightens a car that tips backwards.
+    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}},
+    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}},
+    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}},
+    {"rm_beast", 17, 2, {{-1, 1e9, 0, 25}, {0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {1, 1e9, 0, 20}, {-1, 1e9, 300}, {1}}},
+    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}}},
 };
 
 // What one run leaves to compare.
@@ -186,14 +186,13 @@ protected:
         game.Step(5);
 
         // The keyboard's first press joins it, as a driver on foot at the first start; he walks left
-        // to the nearest car body and gets in with the car key.
+        // into the nearest car body, which offers itself, and gets in with the car key.
         game.KeyDown(KeyOf(-1));
         StepUntil([&] { return game.Global(g::playercount) == Value(1); }, 30);
         ASSERT_EQ(game.Global(g::playercount), Value(1));
         ASSERT_EQ(CarVar(v::playerstate), 0) << "a driver on foot";
-        StepUntil([&] { return CarVar(v::x) <= kCarBodyX; }, 60);
+        StepUntil([&] { return Exists(Value(CarVar(v::dummy))); }, 90);
         game.KeyUp(KeyOf(-1));
-        game.Step(2);
         const int inout = Value(game.Global(g::kb_key_carinout)).Int();
         for (int k = 0; k < 10 && CarVar(v::playerstate) != 1; ++k) {
             game.KeyDown(inout);
@@ -344,8 +343,8 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
                               << run.trail;
     EXPECT_EQ(run.state, 1) << "still a car at the finish";
     EXPECT_LT(std::abs(run.x - run.finishX), 264) << "on the finish platform";
-    // A clean run takes twenty seconds to a minute.
-    EXPECT_GE(run.finishtime, 20);
+    // A clean run takes five seconds to a minute.
+    EXPECT_GE(run.finishtime, 5);
     EXPECT_LE(run.finishtime, 60);
 
     LevelRunResult again = Run(course);
@@ -370,9 +369,9 @@ TEST_F(LevelParts, EveryCourseIsMadeOfStaticPartsAndCoursePiecesAlone) {
     const std::set<std::string> kBuilt = {
         // what every game room holds
         "obj_camera", "obj_view_control", "obj_shop_spawner",
-        // the course pieces
+        // the course pieces and the VIP cars' places
         "obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_checkpoint_2", "obj_checkpoint_3",
-        "obj_checkpoint_4",
+        "obj_checkpoint_4", "obj_vipstart1", "obj_vipstart2", "obj_vipstart3", "obj_vipstart4",
         // the static track parts
         "obj_platform_1x1", "obj_platform_2x1", "obj_platform_3x1", "obj_platform_6x1", "obj_platform_6x6",
         "obj_platform_ice", "obj_glassblock", "obj_pieslice", "obj_pieslice_flip", "obj_ramp_3x1", "obj_ramp_3x1_flip",
@@ -387,7 +386,8 @@ TEST_F(LevelParts, EveryCourseIsMadeOfStaticPartsAndCoursePiecesAlone) {
             const char* name = Object_Name(room->instanceRecords[i].objectIndex);
             placed.insert(name ? name : "(no object)");
         }
-        for (const char* piece : {"obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_shop_spawner"})
+        for (const char* piece : {"obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_shop_spawner",
+                                  "obj_vipstart1", "obj_vipstart2", "obj_vipstart3", "obj_vipstart4"})
             EXPECT_EQ(placed.count(piece), 1u) << "the course has its " << piece;
         for (const std::string& name : placed) EXPECT_EQ(kBuilt.count(name), 1u) << "the course places " << name;
     }

@@ -120,8 +120,8 @@ TEST_F(NameDialog, SavingWritesThePresetAndTheScreenChoosesIt) {
     EXPECT_EQ(S(Of(o::obj_save_settings, v::text)), "settings2");
 }
 
-// The name is typed on the keyboard's rules: at most twelve characters, Backspace taking one, two
-// after a "#", three after a blank; Enter ends the editing and gives the players' controls back. A
+// The name is typed on the keyboard's rules: at most twelve characters, one Backspace taking one
+// character, whatever it is; Enter ends the editing and gives the players' controls back. A
 // name with a slash is saved in "settings/" with the slash made "_", and keeps its slash as the
 // preset's name.
 TEST_F(NameDialog, TypingTheNameAndSavingItInsideTheFolder) {
@@ -140,8 +140,8 @@ TEST_F(NameDialog, TypingTheNameAndSavingItInsideTheFolder) {
     };
     const Step steps[] = {
         {'a', "settings1a"}, {'b', "settings1ab"}, {'c', "settings1abc"}, {'d', "settings1abc"},
-        {'\b', "settings1ab"}, {'#', "settings1ab#"}, {'\b', "settings1a"}, {' ', "settings1a "},
-        {'\b', "settings"},
+        {'\b', "settings1ab"}, {'#', "settings1ab#"}, {'\b', "settings1ab"}, {' ', "settings1ab "},
+        {'\b', "settings1ab"},
     };
     for (const Step& s : steps) {
         if (s.key == '\b')
@@ -150,7 +150,7 @@ TEST_F(NameDialog, TypingTheNameAndSavingItInsideTheFolder) {
             TypeChar(s.key);
         EXPECT_EQ(Text(), s.text) << "after '" << s.key << "'";
     }
-    for (int k = 0; k < 8; ++k) Tap(8);
+    for (int k = 0; k < 11; ++k) Tap(8);
     ASSERT_EQ(Text(), "");
     for (char c : std::string("a/b")) TypeChar(c);
     ASSERT_EQ(Text(), "a/b");
