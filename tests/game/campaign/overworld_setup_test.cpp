@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness/call_builtin.h"
+#include "harness/call_recorder.h"
 #include "overworld_map.h"
 
 namespace campaign_test {
@@ -110,13 +111,16 @@ TEST_F(OverworldSetup, TheFirstStepSelectsTheCurrentLevel) {
     EXPECT_EQ(S(3, v::gpselected), Value(0));
 }
 
-// Level 10 is shut while fewer than three gold medals are won; no other level ever is.
+// Level 10 is shut while fewer than three gold medals are won; no other level ever is. Without
+// Steam the map's achievement is never asked for.
 TEST_F(OverworldSetup, TheGoldMedalGate) {
     for (double gold : {2.0, 3.0}) {
         SCOPED_TRACE(gold);
         MapWith(12, gold);
         if (HasFatalFailure()) return;
+        CallRecorder steam({"steam_get_achievement", "steam_set_achievement"});
         game.Step(1);
+        EXPECT_TRUE(steam.calls.empty());
         for (int level = 1; level <= 43; ++level)
             EXPECT_EQ(S(level, v::notenoughmedals), Value(level == 10 && gold < 3 ? 1 : 0)) << level;
     }
