@@ -46,6 +46,8 @@ protected:
         {
             Frame enter("test", nullptr, nullptr);
             global[g::leveledit] = 1;
+            // Player one on the keyboard, as the single-player page leaves it.
+            global[g::playerpad][0] = 69;
             b::room_goto(room);
         }
         ASSERT_TRUE(game.StepToRoom(room, 5)) << "the editor room";
