@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,8 +76,14 @@ protected:
             scaleX = Value(b::device_mouse_x_to_gui(0)).Real() / 1000;
             scaleY = Value(b::device_mouse_y_to_gui(0)).Real() / 500;
         }
-        game.MouseMove(static_cast<int>(gx / scaleX + 0.5), static_cast<int>(gy / scaleY + 0.5));
+        game.MouseMove(Window(gx, scaleX), Window(gy, scaleY));
         game.Step(1);
+    }
+    // The window pixel that the GUI maps onto `g` (the mapping truncates).
+    static int Window(double g, double scale) {
+        for (int w : {static_cast<int>(std::floor(g / scale)), static_cast<int>(std::ceil(g / scale))})
+            if (std::floor(w * scale + 1e-9) == g) return w;
+        return static_cast<int>(g / scale + 0.5);
     }
     // A key or a button down for one frame.
     void Tap(int key) {
@@ -99,6 +106,10 @@ protected:
         e[v::rot] = 0;
         e[v::flip] = -1;
         e[v::caninvselect] = 1;
+        TSL_WITH(placer) {
+            target::self[v::rot] = 0;
+            target::self[v::flip] = -1;
+        }
     }
     // A part put down in the level as placement puts it down: its own creation, then its
     // catalogue identity, turned by `rot`.
