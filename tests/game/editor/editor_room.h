@@ -60,6 +60,13 @@ protected:
 
     static int Count(ObjectId object) { return Command_InstanceNumber(object.index); }
     static bool Exists(const Value& id) { return Instance_FindById(IndexOf(id)) != nullptr && b::instance_exists(id); }
+    // A variable of an instance, or `missing` when the instance never set it.
+    static Value VarOr(const Value& id, VarId var, double missing) {
+        CInstance* inst = Instance_FindById(IndexOf(id));
+        RValue r = RValue_Undefined();
+        if (!inst || !Var(inst, var.id).Get(&r)) return missing;
+        return Value::Adopt(r);
+    }
     Value Ed(VarId var) const { return at(editor)[var]; }
     Value Pl(VarId var) const { return at(placer)[var]; }
     Value EdAlarm(int n) const { return at(editor)[v::alarm][n]; }
