@@ -30,6 +30,30 @@ constexpr int kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDow
 constexpr int kKeyE = 69, kKeyF = 70, kKeyR = 82;
 constexpr int kMouseLeft = 1, kMouseRight = 2;
 
+// The mouse put on a GUI point as the window maps it, then one frame for the pointer to follow.
+struct Pointer {
+    GameHarness& game;
+    double scaleX = 0, scaleY = 0;
+    void At(double gx, double gy) {
+        if (scaleX == 0) {
+            game.MouseMove(1000, 500);
+            game.Step(1);
+            Frame frame("test", nullptr, nullptr);
+            scaleX = Value(b::device_mouse_x_to_gui(0)).Real() / 1000;
+            scaleY = Value(b::device_mouse_y_to_gui(0)).Real() / 500;
+        }
+        game.MouseMove(Window(gx, scaleX), Window(gy, scaleY));
+        game.Step(1);
+    }
+    // The window pixel that the GUI maps onto `g` (the mapping truncates; not every GUI pixel has
+    // one at a scale above 1).
+    static int Window(double g, double scale) {
+        for (int w : {static_cast<int>(std::floor(g / scale)), static_cast<int>(std::ceil(g / scale))})
+            if (std::floor(w * scale + 1e-9) == g) return w;
+        return static_cast<int>(g / scale + 0.5);
+    }
+};
+
 class EditorRoom : public ::testing::Test {
 protected:
     void SetUp() override { Enter(kSmallRoom); }
@@ -76,22 +100,7 @@ protected:
     void Settle() { game.Step(12); }
 
     // The pointer on a GUI point, as the window maps the mouse; in room 106 the room point too.
-    void PointAt(double gx, double gy) {
-        if (scaleX == 0) {
-            game.MouseMove(1000, 500);
-            game.Step(1);
-            scaleX = Value(b::device_mouse_x_to_gui(0)).Real() / 1000;
-            scaleY = Value(b::device_mouse_y_to_gui(0)).Real() / 500;
-        }
-        game.MouseMove(Window(gx, scaleX), Window(gy, scaleY));
-        game.Step(1);
-    }
-    // The window pixel that the GUI maps onto `g` (the mapping truncates).
-    static int Window(double g, double scale) {
-        for (int w : {static_cast<int>(std::floor(g / scale)), static_cast<int>(std::ceil(g / scale))})
-            if (std::floor(w * scale + 1e-9) == g) return w;
-        return static_cast<int>(g / scale + 0.5);
-    }
+    void PointAt(double gx, double gy) { pointer.At(gx, gy); }
     // A key or a button down for one frame.
     void Tap(int key) {
         game.KeyDown(key);
@@ -135,7 +144,7 @@ protected:
     SaveAreaFiles files;
     std::unique_ptr<Frame> frame;
     Value editor, placer;
-    double scaleX = 0, scaleY = 0;
+    Pointer pointer{game};
 };
 
 // The draw calls one frame makes as the instance `self` (the recording device keeps drawing).
