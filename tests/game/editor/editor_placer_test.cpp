@@ -230,6 +230,11 @@ TEST_F(EditorPlacer, TheGhostAsAFrameDrawsIt) {
         at(placer)[v::rot] = 0;
         at(placer)[v::flip] = -1;
     }
+    // The saw, which the editor never offers, has no ghost; its scale is still kept.
+    HoldNow(5, 3);
+    at(placer)[v::image_xscale] = -1;
+    EXPECT_TRUE(Ghost().empty()) << "the saw";
+    EXPECT_EQ(Pl(v::image_xscale), Value(1));
     at(editor)[v::partchosen] = 0;
     game.Step(1);
     EXPECT_TRUE(Ghost().empty()) << "the hand emptied";

@@ -44,6 +44,8 @@ TEST_F(EditorSetup, TheControllerAndItsPlacerStartFromTheirValues) {
         {"placer free", Pl(v::free), 1},
         {"placer col", Pl(v::col), kFree},
         {"placer prt", Pl(v::prt), -4},
+        {"catinfotxt[7]", Ed(v::catinfotxt)[7], "Start, Checkpoints & Finish"},
+        {"partinfotxt[2, 4]", Ed(v::partinfotxt)[2][4], "tree: Resiliant freak of nature."},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
     EXPECT_EQ(Count(o::obj_trackpart_placer_editor), 1);
