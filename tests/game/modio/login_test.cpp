@@ -313,9 +313,7 @@ TEST_F(Login, TwoMenuObjectsEachTakeTheReply) {
     {
         // A new menu object replaces the old one in its create event; a copy made without it stays.
         Frame frame("test", nullptr, nullptr);
-        Value no = false, copy;
-        RValue* argv[] = {&no.v};
-        Code_CallBuiltin(Instance_FindById(Host().Int()), nullptr, copy.v, 1, Code_FindFunctionId("instance_copy"), argv);
+        CallBuiltin("instance_copy", {Value(false)}, Host());
     }
     game.Step(1);
     ASSERT_EQ(Command_InstanceNumber(o::obj_menu.index), 2);

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "graphics/image_codecs.h"
+#include "script/code.h"
 #include "script/instance.h"
 
 namespace modio_screens_test {
@@ -56,6 +58,27 @@ std::string ListReply(const std::vector<Level>& levels, double offset, double co
     for (const Level& l : levels) data += (data.empty() ? "" : ",") + l.Json();
     return "{\"data\":[" + data + "],\"result_offset\":" + Number(offset) + ",\"result_count\":" + Number(count) +
            ",\"result_total\":" + Number(total) + "}";
+}
+
+Value CallBuiltin(const char* name, std::vector<Value> args, const Value& self) {
+    int id = Code_FindFunctionId(name);
+    EXPECT_GE(id, 0) << name;
+    std::vector<RValue*> argv;
+    for (Value& a : args) argv.push_back(&a.v);
+    Value result;
+    CInstance* inst = is_undefined(self) ? nullptr : Instance_FindById(self.Int());
+    if (id >= 0) Code_CallBuiltin(inst, inst, result.v, (int)argv.size(), id, argv.data());
+    return result;
+}
+
+std::string Png(int width, int height) {
+    std::vector<uint32_t> pixels((size_t)width * (size_t)height, 0xFF3366CCu);
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    if (!Image_EncodePNG(pixels.data(), width, height, &bytes, &size)) return "";
+    std::string out(reinterpret_cast<char*>(bytes), size);
+    free(bytes);
+    return out;
 }
 
 std::vector<Completion>& ModScreens::Completions() {
@@ -133,6 +156,7 @@ std::vector<std::string> ModScreens::Lines(int host) const {
         std::string kind = it == kinds.end() ? "script " + std::to_string(script) : it->second;
         std::string line = kind;
         if (kind == "level") line += ":" + Text(s::qs_map_find_value(calls[pos + 2], "name"));
+        else if (kind == "header") line += ":" + Text(calls[pos + 3]);
         else if (kind == "at") line += " " + Text(calls[pos + 2]) + "," + Text(calls[pos + 3]);
         else if (kind != "back" && n > 0) line += ":" + Text(calls[pos + 2]);
         out.push_back(line);
@@ -213,18 +237,21 @@ bool ModScreens::StepUntil(const std::function<bool()>& done) {
 }
 
 void ModScreens::PointAt(double gx, double gy) {
-    // The window and the GUI need not be the same size: the mouse goes where the GUI point maps,
-    // measured once with a probe.
-    if (scaleX_ == 0) {
-        game.MouseMove(1000, 500);
+    // A move of the mouse makes it the way of choosing; the pointer then stands exactly at the
+    // GUI point (the window's pixels need not meet every GUI pixel), where the mouse leaves it
+    // while it does not move again.
+    if (!(game.Global(g::mouseactive) == Value(1))) {
+        game.MouseMove(++nudge_, 1);
         game.Step(1);
-        Frame frame("test", nullptr, nullptr);
-        scaleX_ = b::device_mouse_x_to_gui(0).Real() / 1000;
-        scaleY_ = b::device_mouse_y_to_gui(0).Real() / 500;
-        if (scaleX_ <= 0 || scaleY_ <= 0) scaleX_ = scaleY_ = 1;
     }
-    game.MouseMove(static_cast<int>(gx / scaleX_ + 0.5), static_cast<int>(gy / scaleY_ + 0.5));
+    {
+        Frame frame("test", nullptr, nullptr);
+        o::obj_menu_mouse[v::x] = gx;
+        o::obj_menu_mouse[v::y] = gy;
+    }
     game.Step(1);
+    EXPECT_EQ(game.Global(g::mouse_gui_x), Value(gx));
+    EXPECT_EQ(game.Global(g::mouse_gui_y), Value(gy));
 }
 
 void ModScreens::EnsureLogin(bool optional, const Value& data) {

@@ -46,6 +46,10 @@ struct Level {
     std::string thumb;                // its thumbnail's address; none when empty
     std::string Json() const;
 };
+// A builtin by name, for those the game's lists do not name; self is the instance given.
+Value CallBuiltin(const char* name, std::vector<Value> args, const Value& self = Value());
+// A PNG picture of that size in one colour.
+std::string Png(int width, int height);
 // A list reply: the records and the three numbers.
 std::string ListReply(const std::vector<Level>& levels, double offset, double count, double total);
 
@@ -121,7 +125,7 @@ protected:
     std::unique_ptr<CallRecorder> recorder;
 
 private:
-    double scaleX_ = 0, scaleY_ = 0;
+    int nudge_ = 0;
 };
 
 }  // namespace modio_screens_test
