@@ -20,6 +20,7 @@ struct Bad {
     int count = -1;          // the list's levels when it opens; -1: it does not open
     std::vector<std::string> tiles = {};
     std::string description = "";   // the first tile's description, when given
+    std::string info = "";          // the first tile's info block, when given
 };
 
 std::string Json200(const std::string& body) { return HttpReplyBytes(200, body, {{"Content-Type", "application/json"}}); }
@@ -35,10 +36,28 @@ std::string Records(const std::vector<std::string>& records, double total) {
            ",\"result_total\":" + std::to_string((long long)total) + "}";
 }
 
+// A record whose texts run long and whose other values are of the wrong kinds, and what its
+// tile shows of it.
+std::string OddRecord() {
+    std::string tags;
+    for (int i = 1; i <= 21; ++i) tags += (i > 1 ? "," : "") + std::string("{\"name\":\"t") + std::to_string(i) + "\"}";
+    return "{\"name\":\"" + std::string(101, 'n') + "\",\"summary\":\"" + std::string(1001, 's') +
+           "\",\"stats\":{\"mod_id\":31},\"submitted_by\":{\"username\":\"" + std::string(201, 'u') +
+           "\"},\"tags\":[" + tags + ",{\"name\":5}],\"modfile\":{\"filesize\":\"big\",\"date_added\":[]},"
+           "\"logo\":{\"thumb_640x360\":\"ftp://mods.invalid/31.png\"}}";
+}
+std::string OddInfo() {
+    std::string tags;
+    for (int i = 1; i <= 20; ++i) tags += (i > 1 ? ", t" : "t") + std::to_string(i);
+    return "-\n-\n" + tags + "\nby " + std::string(200, 'u');
+}
+
 std::vector<Bad> Rows() {
     std::vector<std::string> many;
     for (int i = 1; i <= 101; ++i) many.push_back(Record(std::to_string(i)));
     return {
+        {"a record of long texts and wrong kinds", kAskList, Json200(Records({OddRecord()}, 1)), "", 1, {},
+         std::string(100, 'n') + "\n" + std::string(1000, 's'), OddInfo()},
         {"data that is no list", kAskList, Json200("{\"data\":5,\"result_offset\":0,\"result_count\":0,\"result_total\":0}"),
          "Couldn't get the mods: invalid reply"},
         {"a negative total", kAskList, Json200("{\"data\":[],\"result_offset\":0,\"result_count\":0,\"result_total\":-1}"),
@@ -152,6 +171,17 @@ TEST_F(BadReplies, AreTakenAsAbsentOrAsFailures) {
                     auto texts = recorder->Of("draw_text_ext");
                     ASSERT_FALSE(texts.empty());
                     EXPECT_EQ(Value(texts.back().args[2]), Value(row.description.c_str()));
+                }
+                if (!row.info.empty()) {
+                    Frame frame("test", nullptr, nullptr);
+                    const double x = b::display_get_gui_width().Real() - 690;
+                    std::string info = "<none>";
+                    for (const RecordedCall& c : recorder->Of("draw_text"))
+                        if (c.Arg(0) == x && c.Arg(1) == 40 && c.args[2].IsString()) info = c.args[2].Text();
+                    EXPECT_EQ(info, row.info);
+                    EXPECT_EQ(s::qs_map_find_value(global[g::modio_thumbs_map], 31), Value(-2))
+                        << "no web address, no download";
+                    EXPECT_TRUE(recorder->Of("http_get_file").empty());
                 }
                 break;
             }
