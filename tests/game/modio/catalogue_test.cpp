@@ -7,7 +7,7 @@
 namespace modio_screens_test {
 namespace {
 
-class Catalogue : public ModScreens {
+class ModCatalogue : public ModScreens {
 protected:
     // Whether the title room's decorative layer is shown.
     bool LayerShown(const char* name) {
@@ -18,7 +18,7 @@ protected:
     Value LogoVisible() const { return game.Get(o::obj_logo, v::visible); }
 };
 
-TEST_F(Catalogue, WithoutAnAccountItOffersTheListsTheWebPageAndTheLogin) {
+TEST_F(ModCatalogue, WithoutAnAccountItOffersTheListsTheWebPageAndTheLogin) {
     Start();
     ASSERT_EQ(LogoVisible(), Value(1));
     ASSERT_TRUE(LayerShown("Assets_2"));
@@ -44,7 +44,7 @@ TEST_F(Catalogue, WithoutAnAccountItOffersTheListsTheWebPageAndTheLogin) {
     EXPECT_TRUE(LayerShown("Assets_2"));
 }
 
-TEST_F(Catalogue, LoggedInItOffersTheLogOutWhoseYesForgetsTheToken) {
+TEST_F(ModCatalogue, LoggedInItOffersTheLogOutWhoseYesForgetsTheToken) {
     service.Json("GET", "/me", 200, "{}");
     Start(std::string("tok-3"));
     Choose("button:get levels");
