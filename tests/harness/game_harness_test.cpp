@@ -81,21 +81,36 @@ Value CallBuiltin(const char* name, std::vector<Value> args) {
     return result;
 }
 
-// A missing sprite's texture asked for: the runtime reports it and the game goes on.
-void AskForAMissingSpritesTexture(bool announce) {
+// A report made without raising, as game code makes one: the runtime's own (a missing sprite's
+// texture asked for), after which the game goes on, or show_error's fatal one, which ends it.
+struct ReportProbe {
+    const char* builtin;
+    std::vector<Value> args;
+    const char* message;
+    bool endsTheGame;
+};
+
+void MakeTheReport(const ReportProbe& probe, bool announce) {
     GameHarness game;
-    if (announce) game.ExpectError("Trying to get texture from non-existing sprite.");
+    if (announce) game.ExpectError(probe.message);
     EXPECT_TRUE(game.Start()) << game.Error();
     game.Step(1);
-    CallBuiltin("sprite_get_texture", {Value(999), Value(0)});
-    EXPECT_EQ(game.Step(2), 2);
+    CallBuiltin(probe.builtin, probe.args);
+    game.Step(2);
+    EXPECT_EQ(game.Running(), !probe.endsTheGame) << probe.builtin;
     game.Finish();
 }
 
-TEST(GameHarness, AReportTheGameGoesOnAfterFailsTheTestUnlessAnnounced) {
-    EXPECT_NONFATAL_FAILURE(AskForAMissingSpritesTexture(false),
-                            "runtime report nobody announced: Trying to get texture from non-existing sprite.\n####");
-    AskForAMissingSpritesTexture(true);
+TEST(GameHarness, AReportFailsTheTestUnlessAnnouncedFatalOrNot) {
+    const ReportProbe probes[] = {
+        {"sprite_get_texture", {Value(999), Value(0)}, "Trying to get texture from non-existing sprite.", false},
+        {"show_error", {Value("the probe gives up"), Value(true)}, "the probe gives up", true},
+    };
+    for (const ReportProbe& probe : probes) {
+        EXPECT_NONFATAL_FAILURE(MakeTheReport(probe, false),
+                                std::string("runtime report nobody announced: ") + probe.message + "\n####");
+        MakeTheReport(probe, true);
+    }
 }
 
 // Three randomize seeds drawn by game code after the start, and what random_get_seed says of each.

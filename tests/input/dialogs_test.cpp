@@ -205,6 +205,7 @@ TEST_F(DialogGame, AnErrorAnsweredAbortEndsTheGameAndIgnoreGoesOn) {
     EXPECT_TRUE(h.Running());
     EXPECT_EQ(Var(BV_error_occurred).Real(), 1);
     h.AnswerDialog(true);
+    h.ExpectError("stop");
     Call("show_error", {"stop", 0});
     EXPECT_EQ(New_Room, ROOM_CHANGE_ABORT);
     h.Step(1);
