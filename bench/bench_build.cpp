@@ -185,5 +185,3 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
 BENCHMARK(BM_BuiltCourseFrame)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

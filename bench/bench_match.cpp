@@ -156,8 +156,6 @@ void BM_MatchFrame(benchmark::State& state) {
     game.KeyUp(kKeyD);
     game.Finish();
 }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 #include "core/run.h"
 #include "game_code.h"
 #include "graphics/image_bitmap.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 #include "physics/physics.h"
 #include "script/instance.h"
@@ -45,10 +46,12 @@ int IslandSprite() {
 }
 
 // The packed game in room 1 and one terrain instance on the island, set up once.
+GameHarness* g_game = nullptr;
+
 Value Terrain() {
     static Value* terrain = nullptr;
     if (terrain) return *terrain;
-    static GameHarness* game = new GameHarness();
+    GameHarness* game = g_game = new GameHarness();
     if (!game->Start()) {
         fprintf(stderr, "bench_terrain: the packed game does not start: %s\n", game->Error().c_str());
         exit(1);
@@ -92,6 +95,7 @@ void Run(benchmark::State& state, Body body) {
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         FlushWorld();
     }
+    if (!Bench_GameRan(state, *g_game)) return;
     state.counters["ms"] = state.iterations() > 0 ? ms / (double)state.iterations() : 0.0;
 }
 
@@ -122,5 +126,3 @@ void BM_TerrainHole(benchmark::State& state) {
 BENCHMARK(BM_TerrainHole)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
