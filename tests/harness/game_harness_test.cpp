@@ -14,6 +14,7 @@
 #include "data/save_area.h"
 #include "game_code.h"
 #include "script/builtins.h"
+#include "harness/call_recorder.h"
 #include "harness/game_harness.h"
 
 using namespace tsl;
@@ -111,6 +112,40 @@ TEST(GameHarness, AReportFailsTheTestUnlessAnnouncedFatalOrNot) {
                                 std::string("runtime report nobody announced: ") + probe.message + "\n####");
         MakeTheReport(probe, true);
     }
+}
+
+BuiltinFunction CurrentBuiltin(const char* name) {
+    const RFunction* entry = nullptr;
+    BuiltinFunction function = nullptr;
+    int argc = 0;
+    Function_GetInfo(Code_FindFunctionId(name), &entry, &function, &argc);
+    return function;
+}
+
+// A fixture's recorder and a test's own alive together, both on string_upper: each records the
+// calls of what it hooked, under its name, every call still reaches the runtime's builtin, and the
+// builtins are the runtime's own again once both have ended.
+TEST(CallRecorder, RecordersAliveTogetherEachRecordTheirOwnAndGiveThemBack) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    const BuiltinFunction length = CurrentBuiltin("string_length"), upper = CurrentBuiltin("string_upper");
+    auto names = [](const CallRecorder& r) {
+        std::vector<std::string> out;
+        for (const RecordedCall& c : r.calls) out.push_back(c.name + "(" + c.args[0].Text() + ")");
+        return out;
+    };
+    auto* outer = new CallRecorder({"string_length", "string_upper"});
+    {
+        CallRecorder inner({"string_upper"});
+        EXPECT_EQ(CallBuiltin("string_length", {Value("abc")}), Value(3));
+        EXPECT_EQ(CallBuiltin("string_upper", {Value("ab")}), Value("AB"));
+        EXPECT_EQ(names(inner), (std::vector<std::string>{"string_upper(ab)"}));
+    }
+    EXPECT_EQ(CallBuiltin("string_upper", {Value("cd")}), Value("CD"));
+    EXPECT_EQ(names(*outer), (std::vector<std::string>{"string_length(abc)", "string_upper(ab)", "string_upper(cd)"}));
+    delete outer;
+    EXPECT_EQ(CurrentBuiltin("string_length"), length);
+    EXPECT_EQ(CurrentBuiltin("string_upper"), upper);
 }
 
 // Three randomize seeds drawn by game code after the start, and what random_get_seed says of each.
