@@ -109,9 +109,8 @@ TEST_F(Placer, FollowsTheHelicopterByTheHeldPartsRule) {
         {0, 0, true, 1008, 744},    // other parts 144 below
     };
     for (const Case& c : cases) {
-        // Every frame of a tank game ends in the controller's victory check; until that is
-        // written, the frames of these cases stop there and the placer never steps.
-        if (c.tank && harness::Pending("scr_check_victory")) continue;
+        // Every frame of a tank game ends in the controller's victory check, not written yet.
+        if (c.tank) harness::AnnouncePending(game, "scr_check_victory", 2);
         global[g::tankgame] = c.tank ? 1 : 0;
         auto h = at(global[g::gui][0]);
         h[v::cat] = c.cat;
