@@ -5,6 +5,7 @@
 
 #include "data/buffer.h"
 #include "harness/console_capture.h"
+#include "harness/pending_script.h"
 #include "shop_room.h"
 
 namespace shop_test {
@@ -164,6 +165,9 @@ TEST_F(ShopTrade, RefusalsSoundAndSendNothing) {
         Sent().clear();
         sends->calls.clear();
         CallRecorder sound({"audio_play_sound"});
+        // The campaign's HUD, which the controller draws in that mode at each of the tap's two
+        // frames, is not written yet.
+        if (global[g::gamemode] == Value("sp_campaign")) harness::AnnouncePending(game, "scr_gui_sp_campaign", 2);
         Tap(kConfirm);
         EXPECT_EQ(global[g::points][0], Value(c.pointsAfter)) << c.what;
         if (c.bought) {
