@@ -17,10 +17,12 @@
 // in the build folder: each course is then driven by its legs with the recorder on, the file is
 // written there, and the same checks run on its playback. The pictures come from
 //   SCRIVLET_SCREENSHOT_DIR=../docs/screenshots tests/game/course/test_game_course --gtest_filter='LevelScreenshots.*'
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -393,9 +395,42 @@ TEST_F(LevelParts, EveryCourseIsMadeOfStaticPartsAndCoursePiecesAlone) {
 
 // Each level's start, the car on the start after the count-down, through the screenshot key on the
 // real OpenGL device: a picture of the window that is not of one colour, and another picture for
-// every level.
+// every level, which shows the car and the start platform where the game has them (seen through
+// view 0, or over the whole room without a view) and the player's panel where the HUD puts it.
 class LevelScreenshots : public LevelStart {
 protected:
+    // Where a box of the room lies in the picture: through view 0's camera when the view is on,
+    // otherwise the whole room drawn over the window.
+    static screenshot::Region InPicture(const screenshot::Picture& p, const Value& id) {
+        auto i = at(id);
+        double vx = 0, vy = 0, vw = Value(global[g::room_width]).Real(), vh = Value(global[g::room_height]).Real();
+        if (Value(global[g::view_enabled]).Real() && harness::CallBuiltin("view_get_visible", 0).Real()) {
+            Value camera = global[g::view_camera][0];
+            vx = b::camera_get_view_x(camera).Real(), vy = b::camera_get_view_y(camera).Real();
+            vw = b::camera_get_view_width(camera).Real(), vh = b::camera_get_view_height(camera).Real();
+        }
+        auto x = [&](const Value& rx) { return (int)std::floor((Value(rx).Real() - vx) * p.w / vw); };
+        auto y = [&](const Value& ry) { return (int)std::floor((Value(ry).Real() - vy) * p.h / vh); };
+        return {x(i[v::bbox_left]), y(i[v::bbox_top]), x(i[v::bbox_right]), y(i[v::bbox_bottom])};
+    }
+    // The colours that cover at least `share` of the region.
+    static std::set<uint32_t> ColoursOf(const screenshot::Picture& p, screenshot::Region r, double share) {
+        std::map<uint32_t, size_t> counts;
+        size_t all = 0;
+        for (int yy = std::max(r.y0, 0); yy <= std::min(r.y1, p.h - 1); ++yy)
+            for (int xx = std::max(r.x0, 0); xx <= std::min(r.x1, p.w - 1); ++xx) ++counts[p.At(xx, yy) & 0xFFFFFFu], ++all;
+        std::set<uint32_t> out;
+        for (const auto& [colour, n] : counts)
+            if (all && (double)n >= share * (double)all) out.insert(colour);
+        return out;
+    }
+    static std::set<uint32_t> Common(const std::set<uint32_t>& a, const std::set<uint32_t>& b) {
+        std::set<uint32_t> out;
+        for (uint32_t c : a)
+            if (b.count(c)) out.insert(c);
+        return out;
+    }
+
     // The level started as the set-up room's start platform starts it, for a party of one keyboard
     // player, on the real window. The walk there from the title menu is the level runs' to check;
     // drawn in software, frame by frame, it would cost a picture several times its own time. For the
@@ -437,6 +472,9 @@ TEST_F(LevelScreenshots, EachLevelsStartThroughTheScreenshotKey) {
     const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
     if (copyTo && *copyTo) std::filesystem::create_directories(std::filesystem::path(copyTo) / "levels");
     std::vector<screenshot::Picture> pictures;
+    // The start platform is the same sprite in every level: some colour of it covers a good part
+    // of its box in every picture, whatever lies behind it.
+    std::set<uint32_t> startColours;
     for (const Course& course : kCourses) {
         SCOPED_TRACE(course.name);
         StartLevel(course);
@@ -451,12 +489,51 @@ TEST_F(LevelScreenshots, EachLevelsStartThroughTheScreenshotKey) {
         std::string copyName = std::string("levels/") + course.name + ".png";
         screenshot::ShootAndCheck(game, SavePath("Screens/Screen_0.png"), copyName.c_str(), 10, &picture);
         if (HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            Value start = b::instance_find(o::obj_platform_startpos, 0);
+            ASSERT_TRUE(b::instance_exists(start));
+            std::set<uint32_t> start1 = ColoursOf(picture, InPicture(picture, start), 0.25);
+            startColours = pictures.empty() ? start1 : Common(startColours, start1);
+            EXPECT_FALSE(startColours.empty()) << "the start platform's colours in its box";
+            // The player's panel on the GUI, its name and points in yellow.
+            Value panel = global[g::gui][0];
+            ASSERT_TRUE(b::instance_exists(panel));
+            auto gx = [&](const Value& gui) { return (int)(Value(gui).Real() * picture.w / b::display_get_gui_width().Real()); };
+            auto gy = [&](const Value& gui) { return (int)(Value(gui).Real() * picture.h / b::display_get_gui_height().Real()); };
+            auto pb = at(panel);
+            const screenshot::Region onPanel{gx(pb[v::bbox_left]), gy(pb[v::bbox_top]), gx(pb[v::bbox_right]), gy(pb[v::bbox_bottom])};
+            const screenshot::Region yellow = picture.BoxOf(screenshot::PictureColour(Value(global[g::colour][1]).Real()), onPanel);
+            EXPECT_LE(yellow.x0, yellow.x1) << "the panel's yellow texts";
+        }
         for (size_t i = 0; i < pictures.size(); ++i) {
             size_t differing = 0;
             for (size_t p = 0; p < picture.pixels.size() && p < pictures[i].pixels.size(); ++p)
                 differing += picture.pixels[p] != pictures[i].pixels[p];
             // Two flat arenas share most of their background: a fiftieth of the picture at least.
             EXPECT_GT(differing, picture.pixels.size() / 50) << "the same picture as " << kCourses[i].name;
+        }
+        // The car: a picture of the next frame without it differs from this one in much of the car's
+        // box (about 60%; a fifth where the race clock lies over it).
+        Value car;
+        {
+            Frame frame("test", nullptr, nullptr);
+            car = global[g::player][0];
+            ASSERT_TRUE(b::instance_exists(car));
+            at(car)[v::visible] = 0;
+        }
+        game.Step(1);
+        screenshot::Picture without;
+        screenshot::ShootAndCheck(game, SavePath("Screens/Screen_1.png"), nullptr, 10, &without);
+        if (HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            const screenshot::Region box = InPicture(picture, car);
+            size_t all = 0, changed = 0;
+            for (int yy = std::max(box.y0, 0); yy <= std::min(box.y1, picture.h - 1); ++yy)
+                for (int xx = std::max(box.x0, 0); xx <= std::min(box.x1, picture.w - 1); ++xx)
+                    ++all, changed += picture.At(xx, yy) != without.At(xx, yy);
+            EXPECT_GT(changed, all / 6) << "the car in its box: " << changed << " of " << all << " pixels";
         }
         pictures.push_back(std::move(picture));
         TearDown();
