@@ -15,7 +15,9 @@
 // A new level is one row of kCourses and one recording. To record the recordings again, run
 //   SCRIVLET_LEVEL_RUNS_RECORD=../tests/fixtures/levels tests/game/course/test_game_course --gtest_filter='Levels/LevelRun.*'
 // in the build folder: each course is then driven by its legs with the recorder on, the file is
-// written there, and the same checks run on its playback. The pictures come from
+// written there, its playback is checked to be the run recorded, and the test skips and prints
+// the course's finishing time and checkpoint frames for its row of kCourses, against which the
+// next run checks. The pictures come from
 //   SCRIVLET_SCREENSHOT_DIR=../docs/screenshots tests/game/course/test_game_course --gtest_filter='LevelScreenshots.*'
 #include <algorithm>
 #include <cmath>
@@ -68,32 +70,40 @@ struct Course {
     int room;
     int checkpoints;
     std::vector<Leg> drive;  // how the recording was driven
+    // What the recording gives: the finishing time, and the frame after the race's start at
+    // which each checkpoint counted (a new recording prints its own).
+    double finishtime;
+    std::vector<int> checkpointFrames;
 };
 
 // The car first drops out of the start funnel onto the start; a leg mostly ends where the car
 // leaves a floor over its edge or reaches the wall where the course turns.
 const Course kCourses[] = {
     // Out of the start funnel, then right along the arena's floor over both checkpoints.
-    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}},
+    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}, 20.6, {495, 529}},
     // Right along the top shelf, back left along the middle one, right along the ground; each
     // drop's wait lets the car settle.
-    {"rm_breeze1", 8, 3, {{-1, 600, 640}, {0, 600}, {1, 1000}, {0, 1e9, 0, 30}, {-1, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}}},
+    {"rm_breeze1", 8, 3,
+     {{-1, 600, 640}, {0, 600}, {1, 1000}, {0, 1e9, 0, 30}, {-1, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}}, 26.77,
+     {183, 408, 712}},
     // Up the stern and along the deck, off the bow, back left under the ship to the stern, right
     // to the bow and back to the finish.
     {"rm_spaceship", 10, 3,
-     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}}},
+     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
+     36.8, {575, 718, 883}},
     // Over the mound to the far wall, backed over it to the left end, over it again and back onto
     // the finish if the jump flew past it.
     {"rm_strawberry", 12, 2,
-     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}}},
-    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}},
-    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}},
-    {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}}},
-    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1700}, {-1}}},
-    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1700}, {-1}}},
-    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3500}, {-1, 1e9, 250}, {1}}},
-    {"rm_beast", 17, 2, {{-1, 1e9, 0, 25}, {0, 1560}, {1, 1e9, 3500}, {-1, 1e9, 300}, {1}}},
-    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1900}, {1}}},
+     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
+     38.1, {593, 855}},
+    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 27.3, {184, 420}},
+    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}, 37.6, {590, 642, 945}},
+    {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}}, 36.6, {394, 717, 963}},
+    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1700}, {-1}}, 33.07, {602, 705}},
+    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1700}, {-1}}, 34.43, {611, 696}},
+    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3500}, {-1, 1e9, 250}, {1}}, 31.07, {642, 816}},
+    {"rm_beast", 17, 2, {{-1, 1e9, 0, 25}, {0, 1560}, {1, 1e9, 3500}, {-1, 1e9, 300}, {1}}, 25.33, {275, 500}},
+    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1900}, {1}}, 35.2, {630, 816, 964}},
 };
 
 // What one run leaves to compare.
@@ -324,29 +334,34 @@ protected:
 
 TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFinishingTime) {
     const Course& course = GetParam();
-    LevelRunResult recorded;
     if (const char* recordTo = RecordTo()) {
-        recorded = Run(course, recordTo);
+        // Recording mode: the course driven and recorded, its playback the run it recorded, and
+        // the new figures printed for kCourses; the checks against the figures wait for them.
+        LevelRunResult recorded = Run(course, recordTo);
         if (HasFatalFailure()) return;
-        printf("%s: recorded %d frames, finishing time %g\n", course.name, recorded.frames, recorded.finishtime);
+        LevelRunResult played = Run(course);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(played.at, recorded.at) << "the playback is the run it recorded";
+        EXPECT_EQ(played.finishtime, recorded.finishtime) << "the playback is the run it recorded";
+        std::string frames;
+        for (size_t i = 1; i < recorded.at.size(); ++i) frames += (i > 1 ? ", " : "") + std::to_string(recorded.at[i]);
+        printf("%s: recorded %d frames; kCourses: finishing time %.10g, checkpoint frames {%s}\n", course.name,
+               recorded.frames, recorded.finishtime, frames.c_str());
+        GTEST_SKIP() << "recorded to " << recordTo << ": put the printed figures in kCourses";
     }
     LevelRunResult run = Run(course);
     if (HasFatalFailure()) return;
-    if (RecordTo()) {
-        // The playback is the run it recorded.
-        EXPECT_EQ(run.at, recorded.at);
-        EXPECT_EQ(run.finishtime, recorded.finishtime);
-    }
     std::vector<double> order;
     for (int c = 0; c <= course.checkpoints; ++c) order.push_back(c);
     EXPECT_EQ(run.checkpoints, order) << run.trail;
+    std::vector<int> at = {0};
+    at.insert(at.end(), course.checkpointFrames.begin(), course.checkpointFrames.end());
+    EXPECT_EQ(run.at, at) << "the frames at which the checkpoints counted";
     ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
                               << run.trail;
     EXPECT_EQ(run.state, 1) << "still a car at the finish";
     EXPECT_LT(std::abs(run.x - run.finishX), 264) << "on the finish platform";
-    // A clean run takes twenty seconds to a minute.
-    EXPECT_GE(run.finishtime, 20);
-    EXPECT_LE(run.finishtime, 60);
+    EXPECT_EQ(run.finishtime, course.finishtime);
 
     LevelRunResult again = Run(course);
     if (HasFatalFailure()) return;
