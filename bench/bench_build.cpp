@@ -9,6 +9,7 @@
 
 #include "game_bench.h"
 
+#include <cmath>
 #include <string>
 
 #include "core/run.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kWarmUp = 100;
 constexpr int kPutBack = 60;
-constexpr int kKeyD = 68;
+constexpr int kKeyD = 68, kKeyE = 69;
 constexpr double kStartX[4] = {400, 1200, 2000, 2800};
 constexpr double kStartY = 240;
 
@@ -94,6 +95,19 @@ void PutBack(const Value* helis) {
     }
 }
 
+// The course: rows of parts 144 apart below the helicopters' band, every other ten turned about;
+// false when the creation body did not make every part.
+bool BuildCourse(const Value& hud, int parts) {
+    for (int i = 0; i < parts; ++i) {
+        int column = i % 20, row = i / 20;
+        double x = 96 + column * 192, y = 576 + row * 144;
+        Bench_PlaceOne(hud, kKinds[i % 10], x, y, (i / 10) % 2 ? 0 : 180);
+    }
+    int made = 0;
+    for (ObjectId o : {o::obj_static_parent, o::obj_dynamic_parent}) made += b::instance_number(o).Int();
+    return made >= parts;
+}
+
 void BM_BuiltCourseFrame(benchmark::State& state) {
     const int parts = (int)state.range(0);
     GameHarness game;
@@ -112,15 +126,7 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
             huds[slot] = Join(slot);
             helis[slot] = global[g::player][slot];
         }
-        // The course: rows of parts 384 apart below the helicopters' band, each row shifted.
-        for (int i = 0; i < parts; ++i) {
-            int column = i % 20, row = i / 20;
-            double x = 96 + column * 192, y = 576 + row * 144;
-            Bench_PlaceOne(huds[0], kKinds[i % 10], x, y, (i / 10) % 2 ? 0 : 180);
-        }
-        int made = 0;
-        for (ObjectId o : {o::obj_static_parent, o::obj_dynamic_parent}) made += b::instance_number(o).Int();
-        if (made < parts) {
+        if (!BuildCourse(huds[0], parts)) {
             state.SkipWithError("the creation body did not make every part");
             return;
         }
@@ -183,5 +189,170 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
     game.Finish();
 }
 BENCHMARK(BM_BuiltCourseFrame)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// ---- The demolition tools at work ----
+
+constexpr double kTerrainX = 1560, kTerrainY = 100;   // a 480 x 360 piece above the course
+constexpr double kToolX = 1400;
+// Where each tool's helicopter starts: the saws cut the terrain's upper and lower halves, the
+// ball (336 below its helicopter) its middle, the hand flies below it.
+constexpr double kToolY[4] = {190, 370, 280 - 336, 520};
+
+Value LayTerrain() { return b::instance_create_layer(kTerrainX, kTerrainY, "instances", o::obj_destruct_banana); }
+
+// A tool put down for player `slot` at (x, y) through the part-creation body, as its HUD sends it.
+Value PlaceTool(const Value& hud, int slot, int cat, int part, double x, double y) {
+    s::qs_list_add(global[g::partslist][slot], global[g::trackpart][cat][part]);
+    s::qs_list_add(global[g::cat_info][slot], cat);
+    s::qs_list_add(global[g::part_info][slot], part);
+    auto h = at(hud);
+    h[v::cat] = cat;
+    h[v::part] = part;
+    h[v::partcount] = s::qs_list_size(global[g::partslist][slot]);
+    s::__lf_scr_place_trackpart_(cat, part, slot, 0, x, y, 0, -4, -10000, -10000, -1);
+    return h[v::placepart];
+}
+
+// The terrain's points that are no longer solid.
+int Carved(const Value& terrain) {
+    auto t = at(terrain);
+    const int w = Value(t[v::width]).Int(), h = Value(t[v::height]).Int();
+    int n = 0;
+    for (int i = 0; i <= w; ++i)
+        for (int j = 0; j <= h; ++j) n += Value(t[v::density][t[v::grid_index][i][j]]).Real() <= 0.5;
+    return n;
+}
+
+// The built course of BM_BuiltCourseFrame and, above it, a 480 x 360 terrain that two saws and a
+// wrecking ball cut while a fourth helicopter carries the hand tool with a ramp in hand; all four
+// fly right on the keyboard with the place action held, the tools driving their helicopters. After
+// 100 untimed frames one iteration is one whole frame, step to draw on the recording device; every
+// 60 frames, untimed, the helicopters and the ball go back to their starts, the ball's release
+// timer is stopped and the terrain is laid anew: the recording device's pictures are blank, so
+// once the carved terrain has made its mask from its picture it rebuilds itself empty. The frame
+// fails when a tool has gone, a cycle carved nothing or the game ran fewer frames than timed.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+void BM_ToolFrame(benchmark::State& state) {
+    const int parts = (int)state.range(0);
+    GameHarness game;
+    if (!Bench_EnterEmptyRoom(game, 61, state)) return;
+    Value helis[4], huds[4], saws[2], anchor, hand, terrain;
+    {
+        Frame frame("bench", nullptr, nullptr);
+        global[g::gameroom] = 7;
+        global[g::gamemode] = "alltogether";
+        o::obj_control[v::build] = 1;
+        o::obj_control[v::fly] = 1;
+        o::obj_control[v::race] = 0;
+        o::obj_control[v::levelintro] = 0;
+        for (int slot = 0; slot < 4; ++slot) {
+            huds[slot] = Join(slot);
+            helis[slot] = global[g::player][slot];
+        }
+        if (!BuildCourse(huds[0], parts)) {
+            state.SkipWithError("the creation body did not make every part");
+            return;
+        }
+        terrain = LayTerrain();
+        for (int slot = 0; slot < 2; ++slot) saws[slot] = PlaceTool(huds[slot], slot, 5, 3, kToolX, kToolY[slot]);
+        anchor = PlaceTool(huds[2], 2, 5, 0, kToolX, kToolY[2] + 144);
+        hand = PlaceTool(huds[3], 3, 5, 2, kToolX + 144, kToolY[3]);
+        Value all[] = {saws[0], saws[1], anchor, hand};
+        for (const Value& t : all)
+            if (!b::instance_exists(t)) {
+                state.SkipWithError("a tool was not put down");
+                return;
+            }
+    }
+    Value ball = at(anchor)[v::kogel];
+    auto putBack = [&] {
+        for (int slot = 0; slot < 4; ++slot) {
+            auto h = at(helis[slot]);
+            h[v::phy_position_x] = kToolX;
+            h[v::phy_position_y] = kToolY[slot];
+            h[v::phy_speed_x] = 0;
+            h[v::phy_speed_y] = 0;
+        }
+        if (b::instance_exists(ball)) {
+            auto k = at(ball);
+            k[v::phy_position_x] = kToolX;
+            k[v::phy_position_y] = kToolY[2] + 336;
+            k[v::phy_speed_x] = 0;
+            k[v::phy_speed_y] = 0;
+            k[v::alarm][0] = -1;
+        }
+    };
+    bool carvedEveryCycle = true;
+    auto cycle = [&] {
+        carvedEveryCycle = carvedEveryCycle && Carved(terrain) > 0;
+        b::instance_destroy(terrain);
+        terrain = LayTerrain();
+        putBack();
+    };
+    RecordingDevice* device = RecordingDevice_Get();
+    if (device) device->SetRecording(true);
+    // The place action is held from here on: the saws cut while it is; the fourth HUD takes its
+    // ramp only after the press, which would put the ramp down.
+    game.KeyDown(kKeyD);
+    game.KeyDown(kKeyE);
+    game.Step(1);
+    {
+        Frame frame("bench", nullptr, nullptr);
+        HudSteps();
+        s::qs_list_add(global[g::partslist][3], global[g::trackpart][1][1]);
+        s::qs_list_add(global[g::cat_info][3], 1);
+        s::qs_list_add(global[g::part_info][3], 1);
+        auto h = at(huds[3]);
+        h[v::selected] = s::qs_list_size(global[g::partslist][3]) - 1;
+        h[v::cat] = 1;
+        h[v::part] = 1;
+        h[v::curpart] = global[g::trackpart][1][1];
+        h[v::partchosen] = 1;
+        putBack();
+    }
+    for (int i = 1; i < kWarmUp; ++i) {
+        if (i % kPutBack == 0) {
+            Frame frame("bench", nullptr, nullptr);
+            cycle();
+        }
+        game.Step(1);
+        if (device) device->ClearRecords();
+        Frame frame("bench", nullptr, nullptr);
+        HudSteps();
+    }
+    double started = 0;
+    {
+        Frame frame("bench", nullptr, nullptr);
+        started = Value(global[g::current_time]).Real();
+    }
+    const bool ran = Bench_TimeFrames(
+        state, game,
+        [&](int frames) {
+            if (device) device->ClearRecords();
+            if (frames % kPutBack == 0) {
+                Frame frame("bench", nullptr, nullptr);
+                cycle();
+            }
+        },
+        [] {
+            Frame frame("bench", nullptr, nullptr);
+            HudSteps();
+        });
+    game.KeyUp(kKeyD);
+    game.KeyUp(kKeyE);
+    if (ran) {
+        Frame frame("bench", nullptr, nullptr);
+        const double clocked = (Value(global[g::current_time]).Real() - started) * 30 / 1000;
+        const double frames = (double)state.iterations();
+        bool tools = b::instance_exists(saws[0]) && b::instance_exists(saws[1]) && b::instance_exists(ball) &&
+                     b::instance_exists(hand);
+        if (std::abs(clocked - frames) > 0.5) state.SkipWithError("the game's clock ran fewer frames than timed");
+        else if (!tools) state.SkipWithError("a tool went under the timing");
+        else if (!carvedEveryCycle) state.SkipWithError("a cycle carved nothing");
+    }
+    if (!device) state.SetLabel("no recording device");
+    game.Finish();
+}
+BENCHMARK(BM_ToolFrame)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 }  // namespace

@@ -3,8 +3,8 @@
 // alone on the same work, the same steps timed on both sides: a decode is the text read into a
 // tree and the tree freed; an encode is a tree written to a text the caller owns and that text
 // freed. MB_per_s counts megabytes of the document per second of wall time; each of ours should
-// reach at least a third of its baseline in the same run, and the program ends with the two
-// ratios (ours over json-c's).
+// reach at least 0.4 of its baseline (at most 2.5 times its time) in the same run, and the
+// program ends with the two ratios (ours over json-c's).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

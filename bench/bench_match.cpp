@@ -5,16 +5,32 @@
 // runs untimed: Seed(1), a returning player's save area (English chosen at an earlier start), the
 // recording graphics device, the match started by its own controller (level intro skipped with
 // the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
-// driven. One iteration is one whole frame; every 120 frames the cars are put back at their
-// places, untimed, so that nobody reaches the finish.
+// driven. One iteration is one whole frame; every 60 frames the cars are put back at their
+// places, untimed, so that nobody reaches the finish. Its second case starts from a first start
+// instead, whose language has no built-in fonts (the language page's preview set). BM_MatchWood/n
+// times the same frame with two jumping sharks above the course and n wooden props beside it
+// stepping their fire script.
+// BM_MatchLiquids: the same race under a basin of static platforms above where the cars drive,
+// holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
+// built and left 300 frames to settle before the race starts. BM_MatchLargeTraps/n: the same race
+// with n large traps above the course, out of the cars' reach: UFOs, ape traps and ice platforms
+// growing icicles, a third each.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+// BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
+// race (sound_control_bench.h).
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "game_bench.h"
+#include "sound_control_bench.h"
 
 #include "core/run.h"
 #include "graphics/null/recording_device.h"
 #include "game_code.h"
+#include "harness/call_builtin.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -26,7 +42,7 @@ namespace {
 constexpr int kCourseRoom = 9;
 constexpr int kParts = 40;
 constexpr int kWarmUp = 60;
-constexpr int kPutBack = 120;
+constexpr int kPutBack = 60;
 constexpr int kKeyD = 68;
 constexpr int kKeySpace = 32;
 constexpr int kStickRight = 32767;
@@ -62,8 +78,47 @@ void PutBack() {
     }
 }
 
-void BM_MatchFrame(benchmark::State& state) {
-    ReturningPlayer player;
+// The liquids' basin: a floor of four 6x1 platforms at y 1300 from x 576 to 1728, walled at both
+// ends by two platforms on end, and the liquids poured into it.
+constexpr int kSettle = 300;
+constexpr int kLiquidParticles = 5 * 88 + 18 + 10 * 4;
+
+bool LiquidBasin(GameHarness& game, benchmark::State& state) {
+    {
+        Frame frame("bench", nullptr, nullptr);
+        for (int k = 0; k < 4; ++k) b::instance_create_layer(720 + 288 * k, 1300, "instances", o::obj_platform_6x1);
+        for (double x : {552.0, 1752.0})
+            for (double y : {1180.0, 892.0}) {
+                Value wall = b::instance_create_layer(x, y, "instances", o::obj_platform_6x1);
+                at(wall)[v::phy_rotation] = 90;
+            }
+        for (int k = 0; k < 5; ++k) b::instance_create_layer(700 + 200 * k, 1200, "instances", o::obj_particle_water);
+        b::instance_create_layer(1150, 1150, "instances", o::obj_particle_oil);
+        for (int k = 0; k < 10; ++k) b::instance_create_layer(650 + 100 * k, 1000, "instances", o::obj_particle_rain);
+    }
+    game.Step(kSettle);
+    Frame frame("bench", nullptr, nullptr);
+    if (Value(harness::CallBuiltin("physics_particle_count")).Int() != kLiquidParticles) {
+        state.SkipWithError("the basin did not keep its liquid");
+        return false;
+    }
+    return true;
+}
+
+// The match frame of BM_MatchFrame; `scene` adds to the course once its parts are down, `settle`
+// then runs frames of its own before the race (false: the benchmark has failed), `after` runs in
+// every timed frame after its step and `done` once the frames are timed. The cars go back to
+// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames and,
+// as it does, fails the benchmark (false) when the game raised a report or ran short. A first
+// start (no language chosen yet) keeps the language page's preview fonts, which have no bold
+// twins, into the match: every outlined text is then a ring of a hundred copies.
+using FrameTimer = std::function<bool(GameHarness&, const std::function<void(int)>&)>;
+void MatchFrames(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& after,
+                 const std::function<void()>& done, int putBack = kPutBack,
+                 const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr,
+                 bool firstStart = false) {
+    std::unique_ptr<ReturningPlayer> player;
+    if (!firstStart) player = std::make_unique<ReturningPlayer>();
     GameHarness game;
     game.Seed(1);
     if (!game.Start()) {
@@ -93,6 +148,14 @@ void BM_MatchFrame(benchmark::State& state) {
         state.SkipWithError("the game does not reach the first course");
         return;
     }
+    // The mod-service controller lives on into the match: its step is in every timed frame.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        if (!b::instance_exists(o::obj_modio)) {
+            state.SkipWithError("the mod-service controller did not come into the match");
+            return;
+        }
+    }
     {
         Frame frame("bench", nullptr, nullptr);
         Value hud = build_test::ShopHud(0, 69);
@@ -109,7 +172,9 @@ void BM_MatchFrame(benchmark::State& state) {
             state.SkipWithError("the creation body did not make every part");
             return;
         }
+        if (scene) scene();
     }
+    if (settle && !settle(game)) return;
     game.KeyTap(kKeySpace);
     // The race starts and counts down; the start is released when every racer waits no more.
     auto racing = [&] {
@@ -146,16 +211,172 @@ void BM_MatchFrame(benchmark::State& state) {
     // cleared between frames, untimed.
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
-    Bench_TimeFrames(state, game, [&](int frames) {
-        if (frames % kPutBack == 0) {
+    const std::function<void(int)> between = [&](int frames) {
+        if (frames % putBack == 0) {
             Frame frame("bench", nullptr, nullptr);
             PutBack();
         }
         if (device) device->ClearRecords();
-    });
+    };
+    const bool ran = time ? time(game, between) : Bench_TimeFrames(state, game, between, after);
+    if (!ran) {
+        game.KeyUp(kKeyD);
+        game.Finish();
+        return;
+    }
+    // A race that ended measured its summary screen instead: a car reached the finish each time.
+    {
+        Frame frame("bench", nullptr, nullptr);
+        if (b::instance_exists(o::obj_game_summary)) state.SkipWithError("the race ended in the timed frames");
+        else if (done) done();
+    }
     game.KeyUp(kKeyD);
     game.Finish();
 }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+void BM_MatchFrame(benchmark::State& state, bool firstStart) {
+    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr, nullptr, firstStart);
+}
+BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+void BM_SoundControlFrame(benchmark::State& state) {
+    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr,
+                [&](GameHarness& game, const std::function<void(int)>& between) {
+                    return Bench_TimeSoundControl(state, game, between);
+                });
+}
+BENCHMARK(BM_SoundControlFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+void BM_MatchLiquids(benchmark::State& state) {
+    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, [&](GameHarness& game) { return LiquidBasin(game, state); });
+}
+BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+// The match frame with level objects above and beside the course: two sharks, each under a
+// platform of its own to bite, and `range(0)` wooden props in two rows between the parts and the
+// cars, a quarter of them burning, every one stepping the wooden props' fire script in each frame
+// as its step event will. The props stand apart, so the cold ones stay cold and test for fire in
+// every frame.
+void BM_MatchWood(benchmark::State& state) {
+    const int count = (int)state.range(0);
+    std::vector<Value> platforms, wood;
+    auto scene = [&] {
+        for (double x : {600.0, 2400.0}) {
+            b::instance_create_layer(x, 0, "instances", o::obj_destruct_shark);
+            platforms.push_back(b::instance_create_layer(x + 240, -300, "instances", o::obj_platform_6x1));
+        }
+        for (int i = 0; i < count; ++i) {
+            const bool tree = i % 2 == 1;
+            Value id = b::instance_create_layer(96 + (i % 20) * 180, i < 20 ? 1350 : 1100, "instances",
+                                                tree ? o::obj_tree : o::obj_log);
+            at(id)[v::hp] = 10;
+            at(id)[v::fire] = i % 4 == 0 ? 1 : 0;
+            wood.push_back(id);
+        }
+    };
+    auto after = [&] {
+        Frame frame("bench", nullptr, nullptr);
+        for (const Value& id : wood) TSL_WITH(id) { s::scr_wood_step_fire(); }
+    };
+    // The scene measured what it says only if the props kept their fires to themselves and the
+    // sharks jumped and bit.
+    auto done = [&] {
+        int burning = 0;
+        for (const Value& id : wood) burning += b::instance_exists(id) && Value(at(id)[v::fire]) == 1;
+        bool bitten = true;
+        for (const Value& id : platforms) bitten = bitten && !b::instance_exists(id);
+        if (burning != (count + 3) / 4 || !bitten)
+            state.SkipWithError("a cold prop caught fire or a shark's platform was not bitten");
+        else if (b::instance_exists(o::obj_game_summary))
+            state.SkipWithError("the match ended under the timing");
+    };
+    // The cars go back twice as often: in 120 frames a car now and then reached the finish line
+    // here, and the match ended under the timing.
+    MatchFrames(state, scene, after, done, kPutBack / 2);
+}
+BENCHMARK(BM_MatchWood)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+// The match frame with large traps high above the course, out of the cars' reach: `range(0)`
+// traps in thirds, UFOs hovering in three rows, ape traps in four rows below them with their teeth
+// and backgrounds, and ice platforms in four rows below those growing icicles, over a shelf of
+// platforms that catches what falls. The traps belong to player 1, the racing one.
+void BM_MatchLargeTraps(benchmark::State& state) {
+    const int count = (int)state.range(0);
+    const int each = count / 3;
+    std::vector<Value> ufos, apes, platforms;
+    auto scene = [&] {
+        auto place = [](ObjectId object, double x, double y) {
+            Value id = b::instance_create_layer(x, y, "instances", object);
+            at(id)[v::builder] = 1;
+            return id;
+        };
+        for (int i = 0; i < each; ++i) ufos.push_back(place(o::obj_ufo, 110 + 220 * (i % 17), -2200 - 700 * (i / 17)));
+        for (int i = 0; i < each; ++i) apes.push_back(place(o::obj_ape, 140 + 270 * (i % 14), -900 - 200 * (i / 14)));
+        for (int i = 0; i < each; ++i)
+            platforms.push_back(place(o::obj_platform_ice, 150 + 295 * (i % 13), 50 - 200 * (i / 13)));
+        for (int k = 0; k < 14; ++k) b::instance_create_layer(144 + 288 * k, 250, "instances", o::obj_platform_6x1);
+    };
+    // The scene measured what it says only if every trap still stood and worked: the UFOs
+    // hovering, the apes with their teeth, icicles hanging under the platforms, and nobody taken.
+    auto done = [&] {
+        int hovered = 0, teeth = 0;
+        for (const Value& u : ufos)
+            hovered += b::instance_exists(u) && b::instance_exists(at(u)[v::anchor]) && Value(at(u)[v::go]) == 1;
+        for (const Value& a : apes) teeth += b::instance_exists(a) && b::instance_exists(at(a)[v::teethtop]);
+        int standing = 0;
+        for (const Value& p : platforms) standing += b::instance_exists(p) ? 1 : 0;
+        int taken = 0;
+        for (const Value& u : ufos) taken += b::instance_exists(u) && Value(at(u)[v::play]) != -4;
+        if (hovered != each || teeth != each || standing != each || b::instance_number(o::obj_icicle) < each || taken)
+            state.SkipWithError("a large trap stopped, lost its parts or took a car");
+        else if (b::instance_exists(o::obj_game_summary))
+            state.SkipWithError("the match ended under the timing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack / 2);
+}
+BENCHMARK(BM_MatchLargeTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+// The match frame with `range(0)` moving parts over the cars' lane, a fifth of each kind, put down
+// through the part-creation body: a row of elevators whose cars come down to just above the cars'
+// roofs, six rows of aeroplanes, thunder clouds and rain clouds flying and drifting between them
+// and the course's parts, and a row of rockets above the course's parts, rising and falling.
+// Every part is active: the elevators and rockets travel, the aeroplanes fly, the clouds drift.
+void BM_MatchMovingParts(benchmark::State& state) {
+    const int each = (int)state.range(0) / 5;
+    auto scene = [&] {
+        Value hud = build_test::ShopHud(0, 69);
+        Value was = global[g::gui][0].Peek();
+        global[g::gui][0] = hud;
+        for (int i = 0; i < each; ++i) {
+            Bench_PlaceOne(hud, {6, 0, false}, 64 + 128 * i, 1470, 0);   // the elevator's shaft
+            Bench_PlaceOne(hud, {2, 0, false}, 64 + 128 * i, 250, 90);   // the aeroplane on end
+        }
+        // Rows 70 apart, each kind in two rows of half its parts, the second row set off by half a
+        // place; the aeroplanes start both ways.
+        const Bench_PartKind rows[] = {{2, 0, false}, {2, 7, false}, {2, 6, false}};
+        for (int r = 0; r < 6; ++r)
+            for (int j = 0; j < (each + 1) / 2; ++j)
+                Bench_PlaceOne(hud, rows[r / 2], 120 + 250 * j + (r % 2) * 125, 800 + 70 * r, j % 2 ? 180 : 0);
+        b::instance_destroy(hud);
+        global[g::gui][0] = was;
+    };
+    // The parts measured what they say only if every one is there and on the move.
+    auto done = [&] {
+        struct Kind {
+            ObjectId object;
+            VarId going;
+        };
+        for (Kind k : {Kind{o::obj_elevator, v::go}, Kind{o::obj_rocket, v::go}, Kind{o::obj_plane, v::go}}) {
+            int going = 0;
+            TSL_WITH(k.object) { going += Value(target::self[k.going]) == 1; }
+            if (going != each) return state.SkipWithError("a part is missing or never started");
+        }
+        for (ObjectId cloud : {o::obj_thundercloud, o::obj_raincloud})
+            if (b::instance_number(cloud).Int() != each) return state.SkipWithError("a cloud is missing");
+    };
+    MatchFrames(state, scene, [] {}, done);
+}
+BENCHMARK(BM_MatchMovingParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 }  // namespace

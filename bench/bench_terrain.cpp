@@ -1,7 +1,7 @@
-// Destructible terrain on the packed game, in a room with a physics world: the whole rebuild that
-// follows a conversion (every fixture removed, the grid laid out again and filled from the mask)
-// and one big hole (an explosion's radius 200 at the centre, every cell rebuilt), on a 480 x 360
-// island about 60 % solid (20 x 15 cells).
+// Destructible terrain on the packed game, in the empty room with its physics world: the whole
+// rebuild that follows a conversion (every fixture removed, the grid laid out again and filled from
+// the mask) and one big hole (an explosion's radius 200 at the centre, every cell rebuilt), on a
+// 480 x 360 island about 60 % solid (20 x 15 cells).
 // Counter ms: milliseconds per rebuild or hole, a plain number (warm-up outside the timing).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -14,9 +14,9 @@
 #include "assets/sprite.h"
 #include "core/room.h"
 #include "core/run.h"
+#include "game_bench.h"
 #include "game_code.h"
 #include "graphics/image_bitmap.h"
-#include "bench_run.h"
 #include "harness/game_harness.h"
 #include "physics/physics.h"
 #include "script/instance.h"
@@ -45,23 +45,22 @@ int IslandSprite() {
     return index;
 }
 
-// The packed game in room 1 and one terrain instance on the island, set up once.
+// The packed game in the empty room (7), a room with a physics world of its own, so that the
+// figure does not depend on what the title room holds; one terrain instance on the island, set up
+// once.
 GameHarness* g_game = nullptr;
 
-Value Terrain() {
+Value Terrain(benchmark::State& state) {
     static Value* terrain = nullptr;
     if (terrain) return *terrain;
-    GameHarness* game = g_game = new GameHarness();
-    if (!game->Start()) {
-        fprintf(stderr, "bench_terrain: the packed game does not start: %s\n", game->Error().c_str());
-        exit(1);
-    }
-    for (int frame = 0; frame < 30 && game->Global(g::room) != Value(1); ++frame) game->Step(1);
+    if (!g_game) g_game = new GameHarness();
+    GameHarness* game = g_game;
+    if (!Bench_EnterEmptyRoom(*game, 1, state)) return Value();
     game->Step(1);
     Frame frame("bench", nullptr, nullptr);
-    if (game->Global(g::room) != Value(1)) {
-        fprintf(stderr, "bench_terrain: the game does not reach room 1\n");
-        exit(1);
+    if (!Run_Room || !Run_Room->physicsWorld) {
+        state.SkipWithError("the empty room has no physics world");
+        return Value();
     }
     int sprite = IslandSprite();
     CInstance* inst = Command_CreateInstance(0, 0, o::obj_destruct_parent.index);
@@ -101,7 +100,8 @@ void Run(benchmark::State& state, Body body) {
 
 // The alarm-0 rebuild: clear every cell, lay the grid out again, fill it from the mask.
 void BM_TerrainRebuild(benchmark::State& state) {
-    Value t = Terrain();
+    Value t = Terrain(state);
+    if (t.IsUndefined()) return;
     Frame frame("bench", nullptr, nullptr);
     Run(state, [&] {
         TSL_WITH(t) {
@@ -116,7 +116,8 @@ BENCHMARK(BM_TerrainRebuild)->Unit(benchmark::kMillisecond);
 
 // An explosion's hole at the centre: the rectangle covers the whole grid.
 void BM_TerrainHole(benchmark::State& state) {
-    Value t = Terrain();
+    Value t = Terrain(state);
+    if (t.IsUndefined()) return;
     Frame frame("bench", nullptr, nullptr);
     Run(state, [&] {
         s::destruct_make_hole(t, 240, 180, 200, 1);

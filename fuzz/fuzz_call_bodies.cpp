@@ -1,12 +1,17 @@
-// Remote-call bodies run on whatever a peer sends: the first byte picks a body of call_bodies.def,
-// the rest is read as arguments in the remote-call encoding (as many whole values, without maps,
-// lists or buffers, as lie at its start, at most 32), and the call goes as a packet through the
+// Remote-call bodies run on whatever a peer sends: the first byte picks a body of call_bodies.def
+// (255 and two more bytes pick one past the 255th), the rest is read as arguments in the
+// remote-call encoding (as many whole values, without maps, lists or buffers, as lie at its
+// start, at most 32), and the call goes as a packet through the
 // session's receiving side: to a hosted session from its linked client, then to a joined client
 // from its server, so the bodies' checks of who sent them take both paths. A body must check its
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
 // side would catch and log, stops the run here, as does a crash. A body whose state the HUD
 // panels, the shop spawner or the shopping bag act on is received in a build phase with all three
-// and followed by their step and drawing, so that what it let through is used as well.
+// and followed by their step and drawing, so that what it let through is used as well; the
+// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
+// The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
+// finds cars with their wheels, cannons and welded goo; the clouds' bodies a cloud, and a frame of
+// the room follows them.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -189,8 +194,8 @@ void BackToTheLevel() {
 // choice of a room to play in); the runtime carries that out at the end of the next frame, and the
 // next call would otherwise arrive wherever it led, in a room without the level's physics world.
 // The change is stepped through and the level entered again, so that every call arrives in the
-// level as in play. The room starts on the way may reach a script not written yet (the custom
-// level's load, after the editor's room): no fault of the body, as in the frames after a pickup.
+// level as in play. The room starts on the way may reach a script not written yet: no fault of the
+// body, as in the frames after a pickup.
 void SettleInTheLevel() {
     const bool was = g_inPickupStep;
     g_inPickupStep = true;
@@ -352,6 +357,278 @@ void ClearCars(const std::vector<double>& made) {
     for (int slot : {2, 3}) global[g::player][slot] = -4;
 }
 
+// The level objects' bodies find their targets by object and start position or by shot number: for
+// each of their calls the room holds one of every object they look up, made again where a call
+// took it, with the variables the objects' own events would give them; what a call left (blasts,
+// fires, coals, a log's halves, a refund's crate, ice) goes again after it, so that it does not
+// pile up from call to call.
+const char* const kLevelObjectBodies[] = {
+    "__lf_scr_shark_collide_",       "__lf_scr_icicle_collide_",
+    "__lf_scr_snowman_collide_",     "__lf_scr_kogel_collide_2",
+    "__lf_scr_hammer_impact",        "__lf_scr_oilbarrel_collide_",
+    "__lf_scr_wood_step_fire_catch_fire", "__lf_scr_wood_step_fire_burn_up",
+    "__lf_scr_wood_step_fire_crack_up",   "scr_landmine_start",
+    "scr_landmine_implode",          "scr_landmine_refund",
+    "__lf_scr_tankbomb_collide_",    "__lf_obj_tankbomb_collision_obj_tankbomb_explode",
+    "__lf_obj_tankbullet_collision_obj_tankbomb_explode", "__lf_scr_tankbomb_ricochet_explode",
+    "__lf_obj_tankfire_set_on_fire",
+};
+
+bool IsLevelObjectBody(const char* name) {
+    for (const char* b : kLevelObjectBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+// Where each looked-up object stands: the start position a well-formed call names.
+struct LevelObject {
+    ObjectId object;
+    double x, y;
+};
+const LevelObject kLevelObjects[] = {
+    {o::obj_platform_6x1, 1000, 500},  {o::obj_oilbarrel, 1200, 500},      {o::obj_tree, 1400, 800},
+    {o::obj_log, 1600, 500},           {o::obj_log_vert, 1700, 500},       {o::obj_halflog, 1800, 500},
+    {o::obj_landmine, 1900, 500},      {o::obj_tankbomb, 2000, 400},       {o::obj_tankbullet, 2050, 400},
+    {o::obj_tankfire, 2100, 400},      {o::obj_snowman, 2100, 500},        {o::obj_snowman_head, 2150, 500},
+    {o::obj_icicle, 2200, 500},        {o::obj_kogel, 2400, 500},          {o::obj_hammer, 2600, 500},
+    {o::obj_hammer_flip, 2700, 500},   {o::obj_football, 2800, 500},       {o::obj_checkpoint_1, 3000, 500},
+};
+
+void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
+    auto i = at(id);
+    const double n = object.index;
+    i[v::builder] = 0;
+    i[v::emitter] = b::audio_emitter_create();
+    i[v::snd] = -4;
+    if (n == o::obj_tree.index || n == o::obj_log.index || n == o::obj_log_vert.index || n == o::obj_halflog.index) {
+        i[v::fire] = 0;
+        i[v::hp] = 10;
+    } else if (n == o::obj_landmine.index) {
+        i[v::sync_player] = 0;
+        i[v::on] = 0;
+    } else if (n == o::obj_tankbomb.index || n == o::obj_tankbullet.index || n == o::obj_tankfire.index) {
+        i[v::index] = 1;
+    } else if (n == o::obj_snowman.index || n == o::obj_snowman_head.index) {
+        i[v::hp] = 30;
+        i[v::em] = b::part_emitter_create(global[g::ps]);
+    } else if (n == o::obj_icicle.index) {
+        // Its create event gives it its body and state; it is held at a middle stage.
+        i[v::alarm][0] = -1;
+        i[v::image_index] = 2;
+    } else if (n == o::obj_kogel.index) {
+        i[v::creator] = anchored ? b::instance_create_layer(2400, 300, "instances", o::obj_anchor) : Value(-4);
+        i[v::active] = 1;
+    } else if (n == o::obj_hammer.index || n == o::obj_hammer_flip.index) {
+        i[v::angle_prev] = 200;
+        if (n == o::obj_hammer_flip.index) i[v::builder] = -4;
+    }
+}
+
+// Besides, for each call, a helicopter of player 2 (the server's) and one of player 3 (the linked
+// client's), each with a wrecking ball and a hammer of his, so that the bodies that act for a
+// builder get past their guards on both paths; they go again after the call.
+std::vector<double> MakeLevelObjects() {
+    using target::self;
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
+    for (int p = 0; p < 4; ++p) {
+        global[g::partsdestroyed][p] = 0;
+        global[g::monkeymagic][p] = 0;
+    }
+    for (const LevelObject& k : kLevelObjects) {
+        bool found = false;
+        TSL_WITH(k.object) { found = found || (self[v::xstart] == k.x && self[v::ystart] == k.y); }
+        if (found) continue;
+        GiveVariables(b::instance_create_layer(k.x, k.y, "instances", k.object), k.object);
+    }
+    for (int slot : {2, 3}) {
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        Value id = b::instance_create_layer(1000 + 600 * slot, 300, "instances", o::obj_player);
+        global[g::player][slot] = id;
+        TSL_WITH(id) { s::scr_init_player(69, 2, slot); }
+        made.push_back(Value(id).Real());
+        for (ObjectId tool : {o::obj_kogel, o::obj_hammer}) {
+            Value t = b::instance_create_layer(2400 + 100 * slot, 700, "instances", tool);
+            GiveVariables(t, tool, false);
+            at(t)[v::builder] = slot;
+            made.push_back(Value(t).Real());
+        }
+    }
+    return made;
+}
+
+void ClearLevelLeftovers(const std::vector<double>& made) {
+    Frame frame("fuzz", nullptr, nullptr);
+    for (double id : made)
+        if (b::instance_exists(id)) b::instance_destroy(id);
+    for (int slot : {2, 3}) global[g::player][slot] = -4;
+    for (ObjectId left : {o::obj_explosion, o::obj_fire, o::obj_coal, o::obj_halflog_left, o::obj_halflog_right,
+                          o::obj_ice_debris, o::obj_gold_monkey}) {
+        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+    // The refund's crate, not the numbered part crates the pickups' bodies use.
+    TSL_WITH(o::obj_crate) {
+        if (target::self[v::index] == 20) b::instance_destroy(Value(target::self[v::id]), false);
+    }
+}
+
+// The demolition tools' and the tank shots' bodies find a player's saws, wrecking ball and magic
+// explosions, or a shot by its shooter and number, and cut terrain: for each of their calls the room
+// holds a terrain piece and a glitch block at fixed start points, and helicopters of player 2 (the
+// server's) and player 3 (the linked client's), each with a saw, a wrecking ball on its anchor, a
+// hand, a magic explosion and a bomb and a bullet numbered 3, set up as the part-creation and shot
+// bodies leave them. All of these but the terrain go again after the call, with their destroy
+// events, and so do the blasts and collectibles it made. The terrain stays (laying one out binds
+// hundreds of fixtures, most of a call's time under the sanitizers) and is laid anew every 200
+// calls, so that the holes do not empty it for good.
+const char* const kToolBodies[] = {
+    "__lf_obj_saw_step_end_",  "__lf_obj_tankbomb_step_", "__lf_obj_tankbullet_collision_obj_destruct_parent_",
+    "__lf_obj_kogel_alarm0_1", "__lf_obj_kogel_step_3",   "__lf_obj_kogel_step_4",
+    "__lf_obj_kogel_step_5",   "__lf_obj_magicexplosion_alarm0_",
+};
+constexpr double kTerrainAt[2] = {1200, 900};   // a 480 x 360 piece
+constexpr double kGlitchAt[2] = {2600, 900};
+
+bool IsToolBody(const char* name) {
+    for (const char* b : kToolBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+std::vector<double> MakeTools() {
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
+    auto keep = [&made](const Value& id) {
+        made.push_back(Value(id).Real());
+        return id;
+    };
+    static int calls = 0;
+    Value terrain = s::instance_find_start(o::obj_destruct_banana, kTerrainAt[0], kTerrainAt[1]);
+    if (terrain > 0.5 && ++calls % 200 == 0) {
+        b::instance_destroy(terrain);
+        terrain = -4;
+    }
+    if (!(terrain > 0.5)) b::instance_create_layer(kTerrainAt[0], kTerrainAt[1], "instances", o::obj_destruct_banana);
+    Value glitch = keep(b::instance_create_layer(kGlitchAt[0], kGlitchAt[1], "instances", o::obj_glitch));
+    at(glitch)[v::sprite_index] = 339;
+    at(glitch)[v::des] = 0;
+    for (int slot : {2, 3}) {
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        global[g::roundmagic][slot] = 1;
+        const double x = 1100 + 500 * (slot - 2);
+        Value heli = keep(b::instance_create_layer(x, 600, "instances", o::obj_player));
+        global[g::player][slot] = heli;
+        TSL_WITH(heli) { s::scr_init_player(69, 2, slot); }
+        for (ObjectId tool : {o::obj_saw, o::obj_sloopkogel, o::obj_handofgod, o::obj_magicexplosion}) {
+            Value t = keep(b::instance_create_layer(x, 1000, "instances", tool));
+            at(t)[v::copter] = heli;
+            at(t)[v::builder] = slot;
+            if (tool.index == o::obj_sloopkogel.index) at(at(t)[v::kogel])[v::builder] = slot;
+        }
+        for (ObjectId shot : {o::obj_tankbomb, o::obj_tankbullet}) {
+            Value t = keep(b::instance_create_layer(x + 100, 1000, "foreground", shot));
+            at(t)[v::builder] = slot;
+            at(t)[v::index] = 3;
+        }
+    }
+    return made;
+}
+
+void ClearTools(const std::vector<double>& made) {
+    Frame frame("fuzz", nullptr, nullptr);
+    for (double id : made)
+        if (b::instance_exists(id)) b::instance_destroy(id);
+    for (int slot : {2, 3}) global[g::player][slot] = -4;
+    for (ObjectId left : {o::obj_pigeon, o::obj_love, o::obj_explosion}) {
+        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+}
+
+// The large traps' bodies: the UFO's transport acts on a car of player 2 (the server's) and one of
+// player 3 (the linked client's), each with its wheels, a tank cannon with a body of its own and
+// a goo blob of each size welded to it, so that it gets past its guard on both paths and moves
+// and removes all of them; the laser's fire makes a fire. All of it goes again after the call.
+const char* const kLargeTrapBodies[] = {"__lf_ufo_transport", "__lf_obj_laserbeam_alarm0_"};
+
+bool IsLargeTrapBody(const char* name) {
+    for (const char* b : kLargeTrapBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+std::vector<double> MakeTransportCars() {
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
+    for (int slot : {2, 3}) {
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        Value car = b::instance_create_layer(1000 + 600 * slot, 900, "instances", o::obj_player);
+        global[g::player][slot] = car;
+        TSL_WITH(car) { s::scr_init_player(69, 1, slot); }
+        made.push_back(Value(car).Real());
+        // The tank game's cannon is later work: a bare one with a box body stands for it.
+        Value cannon = b::instance_create_layer(1000 + 600 * slot, 850, "instances", o::obj_tankcanon);
+        Value fix = b::physics_fixture_create();
+        b::physics_fixture_set_polygon_shape(fix);
+        b::physics_fixture_add_point(fix, -8, -8);
+        b::physics_fixture_add_point(fix, 8, -8);
+        b::physics_fixture_add_point(fix, 8, 8);
+        b::physics_fixture_set_density(fix, 0.5);
+        b::physics_fixture_bind(fix, cannon);
+        b::physics_fixture_delete(fix);
+        at(car)[v::tankcanon] = cannon;
+        made.push_back(Value(cannon).Real());
+        for (ObjectId kind : {o::obj_goo, o::obj_goo_l}) {
+            Value blob = b::instance_create_layer(1000 + 600 * slot, 800, "instances", kind);
+            at(blob)[v::playerjoint] = 1;
+            for (int k = 0; k < 4; ++k) at(blob)[v::playerpartner][k] = k == slot - 2 ? car : Value(-4);
+            made.push_back(Value(blob).Real());
+        }
+    }
+    return made;
+}
+
+// The liquids' bodies act on an oil, a water and three fire spots found by where they started:
+// these stand at fixed start points, so that well-formed seeds name them, and are made again
+// where a call or a frame took them. The fires the oil's call lights stay until its limit of 40.
+const char* const kLiquidBodies[] = {
+    "__lf_obj_particle_oil_alarm0_",
+    "__lf_obj_particle_rain_alarm0_",
+    "__lf_obj_particle_water_alarm0_",
+    "__lf_obj_particle_temp_water_alarm0_",
+};
+constexpr double kOilAt[2] = {1000, 300};
+constexpr double kWaterAt[2] = {2000, 300};
+constexpr double kFiresAt[3][2] = {{600, 900}, {700, 900}, {800, 900}};
+// The cloud the clouds' bodies name (below).
+constexpr double kCloudAt[2] = {2600, 300};
+
+bool IsLiquidBody(const char* name) {
+    for (const char* b : kLiquidBodies)
+        if (strcmp(b, name) == 0) return true;
+    return false;
+}
+
+void MakeLiquids() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    auto ensure = [](ObjectId object, double x, double y) {
+        Value found = s::instance_find_start(object, x, y);
+        if (!(found > 0.5)) b::instance_create_layer(x, y, "instances", object);
+    };
+    ensure(o::obj_particle_oil, kOilAt[0], kOilAt[1]);
+    ensure(o::obj_particle_water, kWaterAt[0], kWaterAt[1]);
+    for (const auto& at : kFiresAt) ensure(o::obj_fire, at[0], at[1]);
+}
+
 // The arguments of the seeds, written with the game's own encoder.
 std::string Encoded(std::initializer_list<Value> values) {
     Value buffer = b::buffer_create(256, 1, 1);
@@ -409,17 +686,76 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_rpc_ffa_start_2", "levels", Encoded({7})},
         {"__lf_mdef_setupgame_force_name", "names", Encoded({"quick", "Kiosk", "Basic", 1})},
         {"__lf_mdef_setupgame_set_easycrates", "basic", Encoded({2})},
+        {"__lf_obj_particle_oil_alarm0_", "light", Encoded({kOilAt[0], kOilAt[1], 1010, 320, 0, 0})},
+        {"__lf_obj_particle_oil_alarm0_", "origin", Encoded({kOilAt[0], kOilAt[1], 0, 0, 1, 1})},
+        {"__lf_obj_particle_oil_alarm0_", "cluster", Encoded({kOilAt[0], kOilAt[1], 50, 60, 2, 0})},
+        {"__lf_obj_particle_rain_alarm0_", "fire", Encoded({kFiresAt[2][0], kFiresAt[2][1]})},
+        {"__lf_obj_particle_water_alarm0_", "fire", Encoded({kFiresAt[0][0], kFiresAt[0][1]})},
+        {"__lf_obj_particle_temp_water_alarm0_", "fire", Encoded({kFiresAt[1][0], kFiresAt[1][1]})},
+        {"__lf_scr_shark_collide_", "bite", Encoded({1000, 500, (double)o::obj_platform_6x1.index})},
+        {"__lf_scr_icicle_collide_", "hit", Encoded({2200, 500, 12.5})},
+        {"__lf_scr_icicle_collide_", "shatter", Encoded({2200, 500, 40})},
+        {"__lf_scr_snowman_collide_", "hit", Encoded({2100, 500, 12, (double)o::obj_snowman.index})},
+        {"__lf_scr_snowman_collide_", "head", Encoded({2150, 500, 40, (double)o::obj_snowman_head.index})},
+        {"__lf_scr_kogel_collide_2", "smash", Encoded({3, 1000, 500, (double)o::obj_platform_6x1.index, 1})},
+        {"__lf_scr_kogel_collide_2", "server", Encoded({2, 1000, 500, (double)o::obj_platform_6x1.index, 0})},
+        {"__lf_scr_hammer_impact", "crush", Encoded({3, 1000, 500, (double)o::obj_platform_6x1.index})},
+        {"__lf_scr_hammer_impact", "checkpoint", Encoded({2, 3000, 500, (double)o::obj_checkpoint_1.index})},
+        {"__lf_scr_hammer_impact", "level", Encoded({-4, 1000, 500, (double)o::obj_platform_6x1.index})},
+        {"__lf_scr_oilbarrel_collide_", "boom", Encoded({1200, 500})},
+        {"__lf_scr_wood_step_fire_catch_fire", "tree", Encoded({(double)o::obj_tree.index, 1400, 800})},
+        {"__lf_scr_wood_step_fire_burn_up", "tree", Encoded({(double)o::obj_tree.index, 1400, 800, 2, 1400, 790})},
+        {"__lf_scr_wood_step_fire_crack_up", "log", Encoded({(double)o::obj_log_vert.index, 1700, 500, 1700, 500, 120, 1})},
+        {"scr_landmine_start", "car", Encoded({1900, 500, 1910, 490, 1})},
+        {"scr_landmine_implode", "boom", Encoded({1900, 500, 1910, 490})},
+        {"scr_landmine_refund", "crate", Encoded({1900, 500, 1900, 500})},
+        {"__lf_scr_tankbomb_collide_", "hit", Encoded({1, 0, 1, 1000, 500, (double)o::obj_platform_6x1.index})},
+        {"__lf_obj_tankbomb_collision_obj_tankbomb_explode", "bombs", Encoded({1, 2000, 400})},
+        {"__lf_obj_tankbullet_collision_obj_tankbomb_explode", "bullet", Encoded({1, 1, 2050, 400})},
+        {"__lf_scr_tankbomb_ricochet_explode", "bounce", Encoded({(double)o::obj_tankbullet.index, 1, 2060, 410})},
+        {"__lf_obj_tankfire_set_on_fire", "fire", Encoded({1, 2100, 410})},
+        {"__lf_obj_saw_step_end_", "cut", Encoded({2, 1300, 1100})},
+        {"__lf_obj_saw_step_end_", "client", Encoded({3, 1250, 1000})},
+        {"__lf_obj_tankbomb_step_", "probe", Encoded({2, 3, 1400, 1100})},
+        {"__lf_obj_tankbomb_step_", "open", Encoded({3, 3, 200, 200})},
+        {"__lf_obj_tankbullet_collision_obj_destruct_parent_", "hit", Encoded({2, 3, 1300, 1150, 100000})},
+        {"__lf_obj_tankbullet_collision_obj_destruct_parent_", "none", Encoded({3, 3, 200, 200, -4})},
+        {"__lf_obj_kogel_alarm0_1", "release", Encoded({2})},
+        {"__lf_obj_kogel_step_3", "carve", Encoded({2, 1350, 1100})},
+        {"__lf_obj_kogel_step_3", "client", Encoded({3, 1300, 1050})},
+        {"__lf_obj_kogel_step_4", "leave", Encoded({3})},
+        {"__lf_obj_kogel_step_5", "glitch", Encoded({2, kGlitchAt[0], kGlitchAt[1]})},
+        {"__lf_obj_magicexplosion_alarm0_", "pigeon", Encoded({(double)o::obj_pigeon.index, 2})},
+        {"__lf_obj_magicexplosion_alarm0_", "love", Encoded({(double)o::obj_love.index, 3})},
+        {"__lf_obj_crate_customiser_step_", "category", Encoded({2})},
+        {"__lf_obj_crate_customiser_step_1", "part", Encoded({2, 3})},
+        {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
+        {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
+        {"__lf_obj_cloud_step_", "touch", Encoded({kCloudAt[0], kCloudAt[1]})},
+        {"__lf_obj_thundercloud_step_", "bolt", Encoded({kCloudAt[0], kCloudAt[1] + 16})},
+        {"__lf_ufo_transport", "server", Encoded({2, 1500, 600})},
+        {"__lf_ufo_transport", "client", Encoded({3, 2600, 500})},
+        {"__lf_obj_laserbeam_alarm0_", "fire", Encoded({1500, 900})},
+    };
+    auto pick = [](std::ofstream& out, size_t k) {
+        if (k < 255) {
+            out.put((char)k);
+        } else {
+            out.put((char)255);
+            out.put((char)(k & 0xFF));
+            out.put((char)(k >> 8));
+        }
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
         for (const auto& seed : wellFormed) {
             if (strcmp(seed.body, kBodies[k].name) != 0) continue;
             std::ofstream out(folder + "/" + kBodies[k].name + "_" + seed.kind, std::ios::binary);
-            out.put((char)k);
+            pick(out, k);
             out << seed.bytes;
         }
         for (const auto& [kind, bytes] : kinds) {
             std::ofstream out(folder + "/" + kBodies[k].name + "_" + kind, std::ios::binary);
-            out.put((char)k);
+            pick(out, k);
             out << bytes;
         }
     }
@@ -491,6 +827,68 @@ void ShopFrame(const ShopState& was) {
     o::obj_control[v::build] = was.build;
 }
 
+// The customisers' bodies act on the screens of the peer: one crate and one shop customiser stand
+// in the level room for their calls (made again when a room change took them), and each call is
+// followed by a frame of the room, in which the screens step and draw what a body left: weights,
+// stock and shelves. They stay between calls, so that a run of calls fills and empties the shelves.
+// The frame is a whole one: drawn outside a frame, what the drawing keeps until the frame's end
+// would pile up from call to call.
+const int32_t kCustomiserBodies[] = {si::__lf_obj_crate_customiser_step_, si::__lf_obj_crate_customiser_step_1,
+                                     si::__lf_obj_shop_customiser_step_, si::__lf_obj_shop_customiser_step_1};
+
+bool IsCustomiserBody(int32_t body) {
+    return std::find(std::begin(kCustomiserBodies), std::end(kCustomiserBodies), body) != std::end(kCustomiserBodies);
+}
+
+void MakeCustomisers() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    for (ObjectId screen : {o::obj_crate_customiser, o::obj_shop_customiser})
+        if (!b::instance_exists(screen.index)) b::instance_create_layer(0, 0, "instances", screen.index);
+}
+
+// The room's frame after a customiser's call; a script not written yet that the room's other
+// objects reach in it is no fault of the body, as after a pickup.
+void CustomiserFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+}
+
+// The moving parts' bodies: a cloud stands at a fixed start, so that a well-formed touch names it,
+// alone there (its vanishing and its return go before each call), and each call is followed by a
+// frame of the room, in which the cloud takes up the touch and a strike's bolt begins; the bolts
+// and their forks go after it, with their ends, so that they do not pile up from call to call.
+const int32_t kMovingBodies[] = {si::__lf_obj_cloud_step_, si::__lf_obj_thundercloud_step_};
+
+bool IsMovingBody(int32_t body) {
+    return std::find(std::begin(kMovingBodies), std::end(kMovingBodies), body) != std::end(kMovingBodies);
+}
+
+void MakeCloud() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_cloud_destroy) { b::instance_destroy(); }
+    int clouds = 0;
+    TSL_WITH(o::obj_cloud) {
+        if (target::self[v::xstart] == kCloudAt[0] && target::self[v::ystart] == kCloudAt[1] && clouds++ > 0)
+            b::instance_destroy();
+    }
+    if (clouds == 0) b::instance_create_layer(kCloudAt[0], kCloudAt[1], "instances", o::obj_cloud);
+}
+
+void MovingFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_lightning) { b::instance_destroy(); }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -519,10 +917,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
-    const Body& body = kBodies[data[0] % kBodyCount];
+    // The body: the first byte, or past 254 the two bytes after a 255 (low byte first).
+    const int32_t head = data[0] == 255 && size >= 3 ? 3 : 1;
+    const size_t pick = head == 3 ? (size_t)data[1] | (size_t)data[2] << 8 : data[0];
+    const Body& body = kBodies[pick % kBodyCount];
     // The whole values at the start of the rest, as a well-behaved peer would send them.
     const int32_t end = (int32_t)size;
-    int32_t p = 1, count = 0;
+    int32_t p = head, count = 0;
     while (p < end && count < kMaxArguments) {
         rpc::ValueCheck check = rpc::CheckValue(data, end, p);
         if (!check.ok || check.handles) break;
@@ -532,17 +933,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_inShopFrame = false;
     if (Framed(body.index) && InRoom(kPlayRoom)) {
         const ShopState was = ShopRoom();
-        RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         ShopFrame(was);
         return 0;
     }
+    if (IsCustomiserBody(body.index)) {
+        MakeCustomisers();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        CustomiserFrame();
+        return 0;
+    }
+    if (IsMovingBody(body.index)) {
+        MakeCloud();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        MovingFrame();
+        return 0;
+    }
     const bool pickup = IsPickupBody(body.name);
     if (pickup) MakePickups();
+    if (IsLiquidBody(body.name)) MakeLiquids();
     const bool car = IsCarBody(body.name);
     const std::vector<double> cars = car ? MakeCars() : std::vector<double>();
-    RunInScope(CallPacket(body.index, data + 1, (size_t)(p - 1), count));
+    const bool level = IsLevelObjectBody(body.name);
+    const std::vector<double> levelMade = level ? MakeLevelObjects() : std::vector<double>();
+    const bool tools = IsToolBody(body.name);
+    const std::vector<double> toolsMade = tools ? MakeTools() : std::vector<double>();
+    const bool large = IsLargeTrapBody(body.name);
+    const std::vector<double> largeMade = large ? MakeTransportCars() : std::vector<double>();
+    RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
     if (car) ClearCars(cars);
+    if (level) ClearLevelLeftovers(levelMade);
+    if (large) ClearLevelLeftovers(largeMade);
+    if (tools) ClearTools(toolsMade);
     SettleInTheLevel();
     g_inPickupStep = pickup;
     if (pickup) {

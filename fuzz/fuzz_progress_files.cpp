@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -33,15 +32,8 @@ const double kMostCount = 2147483647.0;
 constexpr int kPlayRoom = 7;   // rm_empty
 constexpr int kLevels = 43;
 
-// The level result saves the level's track with a script not written yet; that one report is no
-// fault of the files.
-bool Allowed(const char* message) {
-    return strstr(message, "not implemented: scr_save_sp_track_json") != nullptr;
-}
-
 // A report the game goes on after (a damaged list text, a misused container) is a fault here too.
 void OnReport(const char* message, const char*, bool) {
-    if (Allowed(message)) return;
     fprintf(stderr, "progress files: a report came: %s\n", message);
     abort();
 }
@@ -165,7 +157,7 @@ void LevelResult(int level) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzGame_Start(Allowed);
+    FuzzGame_Start(nullptr);
     // The result screens run in a play room, without the title's menu host.
     for (int step = 0; step < 30 && !InRoom(1); ++step) FuzzGame_Step(1);
     Require(InRoom(1), "the title menu did not come");

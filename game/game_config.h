@@ -15,4 +15,17 @@ static_assert(sizeof(kSaveSigningKey) - 1 == 44, "the signing phrase is 44 chara
 inline constexpr char kCommunityInviteUrl[] = "https://discord.gg/scrivlet";
 inline constexpr char kStorePageUrl[] = "https://store.steampowered.com/search/?term=scrivlet";
 
+// The mod-hosting service the mod screens talk to: its live and test REST API (version 1) base
+// URLs, each ending in "/v1" with no "/" after it, the game's id there and the game's API key. The
+// defaults lie under the reserved domain "invalid", which never resolves: a build that names no
+// real service reaches none. "ModServiceURL" in the "Game" section of options.ini beside the data
+// file replaces both URLs (core/options_ini.h says which addresses it takes).
+inline constexpr char kModServiceLiveUrl[] = "https://api.mods.invalid/v1";
+inline constexpr char kModServiceTestUrl[] = "https://api.test.mods.invalid/v1";
+inline constexpr int kModServiceGameId = 1;
+// Sent with the requests of a player who is not logged in; never printed or written to a file.
+inline constexpr char kModServiceApiKey[] = "00000000000000000000000000000000";
+
+static_assert(sizeof(kModServiceApiKey) - 1 == 32, "the mod service's API key is 32 hexadecimal digits");
+
 }  // namespace game_config

@@ -34,6 +34,7 @@ namespace call_names {
 enum {
 #define SCRIPT(name) name,
 #define SCRIPT_BODY(name, number) name,
+#define SCRIPT_NUMBERED(name, number) name,
 #define SCRIPT_PENDING(name) name,
 #define SCRIPT_BODY_PENDING(name, number) name,
 #define SCRIPT_NO_CODE(name) name,
@@ -41,6 +42,7 @@ enum {
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE
@@ -68,8 +70,9 @@ enum {
 #undef OBJECT_HOLE
 }  // namespace object_positions
 
-// A remote-call body's number is its script index. The numbers also follow the compiled table:
-// the row up to 776, the row + 1 from 780 (one script without code lies between).
+// A remote-call body's number is its script index, and so is a numbered script's. The numbers
+// also follow the compiled table: the row up to 776, the row + 1 from 780 (one script without code
+// lies between).
 constexpr bool BodyFitsRow(int32_t position, int32_t number) {
     int32_t row = ScriptRowAt(position);
     if (number <= 776) return row == number;
@@ -84,9 +87,11 @@ constexpr bool BodyFitsRow(int32_t position, int32_t number) {
     static_assert(ScriptIndexAt(pos_##name) == number, "remote-call body " #name " is not script " #number); \
     static_assert(BodyFitsRow(pos_##name, number), "remote-call body " #name " is not at its compiled row");
 #define SCRIPT_BODY_PENDING(name, number) SCRIPT_BODY(name, number)
+#define SCRIPT_NUMBERED(name, number) SCRIPT_BODY(name, number)
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE
@@ -127,6 +132,7 @@ CodeBuiltinEntry* g_builtins[] = {
 const ScriptFunction kScriptFunctions[] = {
 #define SCRIPT(name) &tsl_Script_##name,
 #define SCRIPT_BODY(name, number) SCRIPT(name)
+#define SCRIPT_NUMBERED(name, number) SCRIPT(name)
 #define SCRIPT_PENDING(name) &PendingScript<pos_##name>,
 #define SCRIPT_BODY_PENDING(name, number) SCRIPT_PENDING(name)
 #define SCRIPT_NO_CODE(name) nullptr,
@@ -134,6 +140,7 @@ const ScriptFunction kScriptFunctions[] = {
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE

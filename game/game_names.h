@@ -15,6 +15,7 @@
 
 #define SCRIPT(name) RValue& tsl_Script_##name(CInstance*, CInstance*, RValue&, int, RValue**);
 #define SCRIPT_BODY(name, number) SCRIPT(name)
+#define SCRIPT_NUMBERED(name, number) SCRIPT(name)
 #define SCRIPT_PENDING(name)
 #define SCRIPT_BODY_PENDING(name, number)
 #define SCRIPT_NO_CODE(name)
@@ -22,6 +23,7 @@
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE
@@ -49,6 +51,7 @@ enum ScriptKind : int32_t { SCRIPT_KIND_CODE, SCRIPT_KIND_PENDING, SCRIPT_KIND_N
 enum ScriptPosition : int32_t {
 #define SCRIPT(name) pos_##name,
 #define SCRIPT_BODY(name, number) pos_##name,
+#define SCRIPT_NUMBERED(name, number) pos_##name,
 #define SCRIPT_PENDING(name) pos_##name,
 #define SCRIPT_BODY_PENDING(name, number) pos_##name,
 #define SCRIPT_NO_CODE(name) pos_##name,
@@ -56,6 +59,7 @@ enum ScriptPosition : int32_t {
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE
@@ -68,13 +72,14 @@ struct ScriptListEntry {
     const char* functionName;
     int32_t kind;
     int32_t count;            // rows this line stands for
-    int32_t number;           // the number a remote-call body carries, -1 for others
+    int32_t number;           // a fixed number (a remote-call body's, a numbered script's), else -1
     bool callBody = false;    // a remote-call body: numbered, or a block row marked as one
 };
 
 inline constexpr ScriptListEntry kScriptList[] = {
 #define SCRIPT(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_CODE, 1, -1, false},
 #define SCRIPT_BODY(name, number) {#name, "tsl_Script_" #name, SCRIPT_KIND_CODE, 1, number, true},
+#define SCRIPT_NUMBERED(name, number) {#name, "tsl_Script_" #name, SCRIPT_KIND_CODE, 1, number, false},
 #define SCRIPT_PENDING(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_PENDING, 1, -1, false},
 #define SCRIPT_BODY_PENDING(name, number) {#name, "tsl_Script_" #name, SCRIPT_KIND_PENDING, 1, number, true},
 #define SCRIPT_CALL_BODY(name) {#name, "tsl_Script_" #name, SCRIPT_KIND_CODE, 1, -1, true},
@@ -84,6 +89,7 @@ inline constexpr ScriptListEntry kScriptList[] = {
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE
@@ -162,6 +168,7 @@ namespace o {
 namespace si {
 #define SCRIPT(name) inline constexpr int32_t name = ::game_lists::ScriptIndexAt(::game_lists::pos_##name);
 #define SCRIPT_BODY(name, number) SCRIPT(name)
+#define SCRIPT_NUMBERED(name, number) SCRIPT(name)
 #define SCRIPT_PENDING(name) SCRIPT(name)
 #define SCRIPT_BODY_PENDING(name, number) SCRIPT(name)
 #define SCRIPT_NO_CODE(name) SCRIPT(name)
@@ -169,6 +176,7 @@ namespace si {
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE
@@ -193,6 +201,7 @@ namespace s {
     }
 #define SCRIPT(name) TSL_SCRIPT_CALL(name, &tsl_Script_##name)
 #define SCRIPT_BODY(name, number) SCRIPT(name)
+#define SCRIPT_NUMBERED(name, number) SCRIPT(name)
 #define SCRIPT_PENDING(name) TSL_SCRIPT_CALL(name, &::game_lists::PendingScript<::game_lists::pos_##name>)
 #define SCRIPT_BODY_PENDING(name, number) SCRIPT_PENDING(name)
 #define SCRIPT_NO_CODE(name) TSL_SCRIPT_CALL(name, nullptr)
@@ -200,6 +209,7 @@ namespace s {
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE

@@ -35,14 +35,6 @@ constexpr Ghost kGhosts[] = {
 
 bool Is(const Value& cat, const Value& part, int c, int p) { return cat == c && part == p; }
 
-// The parts the rotate action turns.
-bool Rotatable(const Value& cat, const Value& part) {
-    if (cat == 0 || cat == 1 || cat == 4) return true;
-    if (cat == 2) return part == 0 || part == 4 || part == 11 || part == 12;
-    if (cat == 3) return part != 6;
-    return false;
-}
-
 // The parts the flip action mirrors.
 bool Mirrorable(const Value& cat, const Value& part) {
     if (cat == 1) return true;
@@ -243,7 +235,7 @@ TSL_EVENT(obj_trackpart_placer, Step, 0) {
     } else {
         self[v::sprite_index] = kEmptyGhost;
     }
-    if (Rotatable(cat, part) && s::player_pressed(n, 9)) {
+    if (build::Turnable(cat, part) && s::player_pressed(n, 9)) {
         self[v::rot] = s::cycle(self[v::rot] + 90, 0, 360);
         s::rpc_call(n, self[v::rot], si::__lf_obj_trackpart_placer_step_do_rotate);
     }

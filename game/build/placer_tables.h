@@ -58,4 +58,12 @@ inline bool CataloguePosition(const tsl::Value& cat, const tsl::Value& part) {
     return TableObject(global[g::trackpart].Peek(), cat, part) >= 0;
 }
 
+// The parts the rotate action turns, in the placer and in the hand tool.
+inline bool Turnable(const tsl::Value& cat, const tsl::Value& part) {
+    if (cat == 0 || cat == 1 || cat == 4) return true;
+    if (cat == 2) return part == 0 || part == 4 || part == 11 || part == 12;
+    if (cat == 3) return part != 6;
+    return false;
+}
+
 }  // namespace build

@@ -49,6 +49,9 @@ void DamageEffects(Inst& self, Args args, bool largePiece) {
 
 // The player's collision events, with the body hit as other.
 TSL_SCRIPT(scr_car_collision) {
+    // A sensor's overlap (the elevator's shaft, a fake platform) has no contact point: nothing was
+    // hit, and there is no point to throw sparks from.
+    if (self[v::phy_collision_points] == 0) return 0;
     Value remote = self[v::is_remote];
     if (self[v::phy_speed] > 1 || other[v::phy_speed] > 1) {
         // One bang for each new face met; the normal is forgotten half a second after the last

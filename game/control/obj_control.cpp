@@ -3,6 +3,7 @@
 // function keys.
 #include "campaign/progress_save.h"
 #include "game_code.h"
+#include "levels/level_document.h"
 #include "rounds/rounds.h"
 
 using namespace tsl;
@@ -272,11 +273,16 @@ TSL_EVENT(obj_control, Other, 4) {
     if (global[g::leveledit] || (self[v::playingcustom] && !s::check_partyroom())) {
         if (global[g::loading_custom_level]) {
             if (!is_undefined(global[g::custom_level_json_str])) {
-                Value level = s::qs_json_decode(global[g::custom_level_json_str]);
+                // The host's level text is outside input: one that is no level map is refused
+                // whole, and the room stays as it is.
+                Value text = global[g::custom_level_json_str];
                 global[g::custom_level_json_str] = Value();
                 global[g::loading_custom_level] = 0;
-                s::scr_load_custom_level_json(level);
-                s::qs_map_destroy(level);
+                Value level;
+                if (levels::DecodeLevelText(text, "the host's level", &level)) {
+                    levels::LoadLevelMap(level, "the host's level");
+                    s::qs_map_destroy(level);
+                }
             } else {
                 s::scr_load_custom_level(global[g::currentlevel]);
             }

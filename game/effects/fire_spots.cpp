@@ -125,9 +125,13 @@ TSL_EVENT(obj_enginefire, Step, 0) {
     Value creator = self[v::creator];
     bool sinking = creator != -4 && b::instance_exists(creator) && Value(at(creator)[v::up]);
     if (sinking) {
+        // What instance_position finds at the point, asked as a rectangle of that one point, which
+        // the collision index answers: a walk over every part of a family costs each flame dear
+        // once the rockets, aeroplanes and clouds fill the movable parts' family.
+        Value x = self[v::x], y = Value(self[v::y]) + 4;
         for (ObjectId part : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
                               o::obj_indestructible_parent}) {
-            if (b::instance_position(self[v::x], self[v::y] + 4, part)) {
+            if (b::collision_rectangle(x, y, x, y, part, true, false) != -4) {
                 sinking = false;
                 break;
             }

@@ -176,9 +176,12 @@ TSL_EVENT(obj_ps, Alarm, 1) {
 
 // Room start: the liquid settings again, the update clock restarted, and fresh flame types outside
 // the lobby, whose menu keeps its burning car's tuned types. The replaced types stay alive for the
-// flames already in the air.
+// flames already in the air. Each room has a world of its own, whose particle system would hold
+// any number of particles: the cap is set on it too, or the liquids of a match room pour without
+// end.
 TSL_EVENT(obj_ps, Other, 4) {
     LiquidSettings();
+    b::physics_particle_set_max_count(500);
     self[v::alarm][1] = global[g::room_speed] / 30;
     if (global[g::room] == 6) return;
     for (self[v::i] = 0; self[v::i] < 5; ++self[v::i]) {

@@ -2,11 +2,142 @@
 // game's own font set the rim is the bold twin drawn in black under the text (two draws); the
 // fonts added for other languages have no bold twin, so there the text is drawn in black many
 // times around a circle before the text itself.
+#include <cstring>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "game_code.h"
+#include "graphics/batch.h"
 
 using namespace tsl;
 
 namespace {
+
+// The rings of draw_text_colour_outline are the same every frame while their text, font, place
+// and colours stay (a HUD's lines): a ring met a second time has its vertices kept, and from then
+// on they are given to the batcher again instead of being laid out anew, glyph by glyph, a hundred
+// times. Texts that change every frame (a clock) are never kept: only a ring seen before is.
+struct RingKey {
+    std::string text;
+    double numbers[16];
+    bool operator==(const RingKey& o) const {
+        return text == o.text && memcmp(numbers, o.numbers, sizeof numbers) == 0;
+    }
+};
+
+struct RingKeyHash {
+    size_t operator()(const RingKey& k) const {
+        size_t h = std::hash<std::string>()(k.text);
+        uint64_t bits[16];
+        memcpy(bits, k.numbers, sizeof bits);
+        for (uint64_t b : bits) h = (h ^ (size_t)b) * 0x100000001b3ull;
+        return h;
+    }
+};
+
+class RingCache {
+public:
+    // The kept ring of the key, or null.
+    BatchRecording* Find(const RingKey& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        entries_.splice(entries_.begin(), entries_, it->second);
+        return it->second->recording;
+    }
+    void Drop(const RingKey& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return;
+        Release(it->second);
+    }
+    // Whether the key was met before; the first meeting is noted.
+    bool SeenBefore(const RingKey& key) {
+        size_t h = RingKeyHash()(key);
+        if (seen_.count(h)) return true;
+        if (seen_.size() >= kSeen) seen_.clear();
+        seen_.insert(h);
+        return false;
+    }
+    void Add(const RingKey& key, BatchRecording* recording) {
+        Drop(key);
+        size_t bytes = GR_Batch_RecordingBytes(recording);
+        entries_.push_front(Entry{key, recording, bytes});
+        index_[key] = entries_.begin();
+        bytes_ += bytes;
+        while (!entries_.empty() && (bytes_ > kMaxBytes || entries_.size() > kMaxEntries))
+            Release(std::prev(entries_.end()));
+    }
+
+private:
+    struct Entry {
+        RingKey key;
+        BatchRecording* recording;
+        size_t bytes;
+    };
+    // A frame of a four-player race shows some twenty rings of a few hundred kilobytes each.
+    static constexpr size_t kMaxBytes = 16u << 20, kMaxEntries = 64, kSeen = 512;
+
+    void Release(std::list<Entry>::iterator it) {
+        bytes_ -= it->bytes;
+        GR_Batch_FreeRecording(it->recording);
+        index_.erase(it->key);
+        entries_.erase(it);
+    }
+
+    std::list<Entry> entries_;
+    std::unordered_map<RingKey, std::list<Entry>::iterator, RingKeyHash> index_;
+    std::unordered_set<size_t> seen_;
+    size_t bytes_ = 0;
+};
+
+RingCache& Rings() {
+    static RingCache* cache = new RingCache;
+    return *cache;
+}
+
+// The key of a call: its text and numbers with the font and alignments they are drawn in; false
+// for an argument that is no number (such a call is drawn, never kept).
+bool MakeRingKey(const Args& args, const Value& text, RingKey* key) {
+    if (!is_string(text) || args.Count() < 14) return false;
+    key->text = text.Text() ? text.Text() : "";
+    static const int kNumbers[13] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    for (int i = 0; i < 13; ++i) {
+        ValueRef v = args.Peek(kNumbers[i]);
+        uint32_t kind = v.Raw().Kind();
+        if (kind != VALUE_REAL && kind != VALUE_INT32 && kind != VALUE_INT64) return false;
+        key->numbers[i] = Value(v).Real();
+    }
+    key->numbers[13] = b::draw_get_font().Real();
+    key->numbers[14] = b::draw_get_halign().Real();
+    key->numbers[15] = b::draw_get_valign().Real();
+    return true;
+}
+
+// Ends a recording however the drawing ends.
+struct RecordingScope {
+    BatchRecording* recording = nullptr;
+    bool Begin() {
+        recording = GR_Batch_NewRecording();
+        if (GR_Batch_BeginRecording(recording)) return true;
+        GR_Batch_FreeRecording(recording);
+        recording = nullptr;
+        return false;
+    }
+    // The recording when it can be given again, which the caller then owns.
+    BatchRecording* End() {
+        BatchRecording* r = recording;
+        recording = nullptr;
+        if (GR_Batch_EndRecording()) return r;
+        GR_Batch_FreeRecording(r);
+        return nullptr;
+    }
+    ~RecordingScope() {
+        if (!recording) return;
+        GR_Batch_EndRecording();
+        GR_Batch_FreeRecording(recording);
+    }
+};
 
 // The game's own font set is active exactly when the first regular font is data font 0: every
 // other set adds its fonts at run time, which never get number 0.
@@ -130,6 +261,16 @@ TSL_SCRIPT(draw_text_colour_outline) {
     Value top = args[3], bottom = args[4], alpha = args[5];
     Value rimTop = args[6], rimBottom = args[7], rimAlpha = args[8];
     Value distance = args[9], steps = args[10], xscale = args[11], yscale = args[12], angle = args[13];
+    RingKey key;
+    const bool keyed = MakeRingKey(args, text, &key);
+    if (keyed) {
+        if (BatchRecording* kept = Rings().Find(key)) {
+            if (GR_Batch_Replay(kept)) return 0;
+            Rings().Drop(key);
+        }
+    }
+    RecordingScope scope;
+    const bool recording = keyed && Rings().SeenBefore(key) && scope.Begin();
     // A step count of zero or less would never close the circle: no rim then.
     if (steps > 0) {
         Value step = Value(360) / steps;
@@ -138,5 +279,8 @@ TSL_SCRIPT(draw_text_colour_outline) {
                                            yscale, angle, rimTop, rimTop, rimBottom, rimBottom, rimAlpha);
     }
     b::draw_text_transformed_color(x, y, text, xscale, yscale, angle, top, top, bottom, bottom, alpha);
+    if (recording) {
+        if (BatchRecording* kept = scope.End()) Rings().Add(key, kept);
+    }
     return 0;
 }

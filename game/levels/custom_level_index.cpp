@@ -1,18 +1,75 @@
-// The folder of the player's own levels and their index.
-#include "game_code.h"
+// The folder of the player's own levels and their index: every level file of "my_levels" that
+// passes the document check and names itself and an editor room plainly, in parallel global lists
+// with the number listed and the number ready to play.
+#include "levels/level_document.h"
 
 using namespace tsl;
 
-// Stand-in until the custom levels are written: the folder "my_levels" exists.
+namespace {
+
+bool IsNumber(const Value& value) { return is_real(value) || is_bool(value) || is_int32(value) || is_int64(value); }
+
+// A level is ready to play with its stored flag and a start and a finish that a load into its room
+// would build.
+bool Ready(const Value& document, double room) {
+    Value startok = s::qs_map_find_value(document, "startok");
+    return IsNumber(startok) && startok == 1 &&
+           levels::CountEntries(document, levels::kCp, o::obj_platform_startpos, room) > 0 &&
+           levels::CountEntries(document, levels::kCp, o::obj_platform_finish, room) > 0;
+}
+
+}  // namespace
+
 TSL_SCRIPT(scr_init_custom_level_dir) {
     if (!b::directory_exists("my_levels")) b::directory_create("my_levels");
     return 0;
 }
 
-// Stand-in until the custom levels are written: no level is indexed, so the tables keep the
-// empty start the level tables gave them.
 TSL_SCRIPT(scr_index_custom_levels) {
-    global[g::custom_level_count] = 0;
-    global[g::custom_level_tot_count] = 0;
+    if (!b::directory_exists("my_levels/")) return 0;
+    Value files = Value::Array();
+    int found = 0;
+    Value name = b::file_find_first("my_levels/*.dat", 0);
+    while (name != "") {
+        files[found++] = name;
+        name = b::file_find_next();
+    }
+    b::file_find_close();
+    self[v::level_file] = files;
+
+    // The maps of the last run go: nothing else holds them, and every run decodes its own.
+    Value previous = global[g::custom_level];
+    Value held = global[g::custom_level_tot_count];
+    for (Value i = 0; i < held && i < previous.Length(); ++i)
+        if (s::qs_exists(previous[i], 1)) s::qs_map_destroy(previous[i]);
+
+    int listed = 0, ready = 0;
+    for (int i = 0; i < found; ++i) {
+        Value path = Value("my_levels/") + files[i];
+        Value text, document;
+        if (!levels::ReadLevelFile(path, path, &text)) continue;
+        // A file written over several lines is read as its lines joined.
+        text = b::string_replace_all(b::string_replace_all(text, "\r", ""), "\n", "");
+        if (!levels::DecodeLevelText(text, path, &document)) continue;
+        // The loader opens a listed level by its stored name, and plays it in its stored room.
+        Value levelname = s::qs_map_find_value(document, "levelname");
+        double room = levels::EditorRoom(s::qs_map_find_value(document, "room"));
+        if (!levels::IsPlainName(levelname) || room < 0) {
+            levels::Refuse(path, room < 0 ? "\"room\" names no editor room" : "\"levelname\" is no plain file name");
+            s::qs_map_destroy(document);
+            continue;
+        }
+        bool isReady = Ready(document, room);
+        global[g::custom_level][listed] = document;
+        global[g::custom_levelname][listed] = levelname;
+        global[g::custom_lvl_ready][listed] = isReady ? 1 : 0;
+        global[g::room_to_use][listed] = room;
+        ++listed;
+        if (isReady) ++ready;
+    }
+    global[g::custom_level_count] = ready;
+    global[g::custom_level_tot_count] = listed;
     return 0;
 }
+
+TSL_SCRIPT(check_overwrite) { return b::file_exists(args[0]) ? 1 : 0; }

@@ -1,7 +1,8 @@
 // The index of the levels downloaded from the mod service: every complete level folder under
-// "modio/mods" of the save area, decoded into the parallel lists the level-select page and the
-// mod browser read.
-#include "game_code.h"
+// "modio/mods" of the save area whose level passes the document check and names itself and an
+// editor room plainly, decoded into the parallel lists the level-select page and the mod browser
+// read.
+#include "levels/level_document.h"
 
 using namespace tsl;
 
@@ -80,17 +81,28 @@ TSL_SCRIPT(scr_index_downloaded_levels) {
             b::show_debug_message(Value("Invalid JSON in ") + folder + "/config.json");
             continue;
         }
+        if (!levels::CheckLevelText(levelText, levelPath)) {
+            s::qs_map_destroy(config);
+            continue;
+        }
         Value level = s::qs_json_decode(levelText);
         if (Invalid(level)) {
             b::show_debug_message(Value("Invalid JSON in ") + levelPath);
             s::qs_map_destroy(config);
             continue;
         }
-        // A level whose room is no room of the game cannot be played: it is left out, and its
-        // decoded maps go with it. A room given as neither name nor number counts as no room.
-        Value room = s::qs_map_find_value(level, "room");
-        if (is_string(room)) room = b::asset_get_index(room);
-        if (!is_real(room) || !b::room_exists(room)) {
+        // A level that is no whole level map, or whose name or room the game cannot play it by, is
+        // left out, and its decoded maps go with it.
+        Value levelname = s::qs_map_find_value(level, "levelname");
+        double room = -1;
+        bool fits = levels::CheckLevelDocument(level, levelPath);
+        if (fits) {
+            room = levels::EditorRoom(s::qs_map_find_value(level, "room"));
+            if (!levels::IsPlainName(levelname)) levels::Refuse(levelPath, "\"levelname\" is no plain file name");
+            else if (room < 0) levels::Refuse(levelPath, "\"room\" names no editor room");
+            fits = levels::IsPlainName(levelname) && room >= 0;
+        }
+        if (!fits) {
             s::qs_map_destroy(level);
             s::qs_map_destroy(config);
             continue;
@@ -98,7 +110,7 @@ TSL_SCRIPT(scr_index_downloaded_levels) {
         Value id = b::real(entry);
         s::qs_map_set(global[g::modio_config_map], id, config);
         global[g::dl_level][count] = level;
-        global[g::dl_levelname][count] = s::qs_map_find_value(level, "levelname");
+        global[g::dl_levelname][count] = levelname;
         global[g::dl_level_room][count] = room;
         global[g::dl_level_id][count] = id;
         ++count;

@@ -285,7 +285,9 @@ TSL_SCRIPT(scr_save_crate_settings_json) {
     Value categories = self[v::tempcatlist];
     s::qs_map_replace(map, "categories", s::qs_list_write(categories));
     s::qs_list_destroy(categories);
-    s::scr_save_map_json_secure(map, Value("settings/crates/") + b::string(self[v::custom_setup_name]) + ".dat");
+    // The file takes the name made safe; the preset keeps the name as typed.
+    Value file = Value("settings/crates/") + s::scr_safe_file_name(self[v::custom_setup_name]) + ".dat";
+    s::scr_save_map_json_secure(map, file);
     s::qs_map_destroy(map);
     return 0;
 }

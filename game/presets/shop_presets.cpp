@@ -122,7 +122,9 @@ TSL_SCRIPT(scr_save_shop_settings_json) {
             s::qs_list_destroy(list);
         }
     }
-    s::scr_save_map_json_secure(map, Value("settings/shop/") + b::string(self[v::custom_setup_name]) + ".dat");
+    // The file takes the name made safe; the preset keeps the name as typed.
+    Value file = Value("settings/shop/") + s::scr_safe_file_name(self[v::custom_setup_name]) + ".dat";
+    s::scr_save_map_json_secure(map, file);
     s::qs_map_destroy(map);
     return 0;
 }

@@ -40,6 +40,23 @@ void RemoveUser(const Value& uid) {
     b::ds_map_delete(global[g::g_rpc_user_map], uid);
 }
 
+// A name of at most 32 characters whose control characters are blanks; anything but a text is
+// kept as given.
+Value UserName(const Value& given) {
+    constexpr int kLongest = 32;
+    if (!is_string(given)) return given;
+    Value cut = b::string_copy(given, 1, kLongest);
+    Value name = "";
+    Value n = b::string_length(cut);
+    for (Value i = 1; i <= n; ++i) {
+        Value c = b::string_char_at(cut, i);
+        Value code = b::ord(c);
+        const bool control = code < 32 || code == 127 || (code >= 128 && code < 160);
+        name = name + (control ? Value(" ") : c);
+    }
+    return name;
+}
+
 }  // namespace
 
 void rpc::EndLink(const Value& link, int status) {
@@ -152,9 +169,11 @@ TSL_SCRIPT(rpc_link_send_to_all_but) {
 
 // ---- Users ----
 
+// Every user's name passes here, the local one and those peers announce: it is cut once, so that
+// the session's list, the lobby, the notices and the players' names all show the same text.
 TSL_SCRIPT(rpc_user_create) {
     Value uid = args[0];
-    Value name = args[1];
+    Value name = UserName(args[1]);
     Value user = b::array_create(3);
     user[2] = Value();
     user[0] = uid;

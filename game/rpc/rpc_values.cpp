@@ -179,7 +179,7 @@ Value CallEntry(const RValue* entry, const Value& a, const Value& b) {
 
 // Appends bytes where a buffer write would put them, when the buffer is packed and has room; false
 // leaves the work to the buffer write (growing, wrapping, aligning, a byte-only buffer).
-bool PutFast(IBuffer* b, const uint8_t* bytes, int n) {
+[[gnu::always_inline]] inline bool PutFast(IBuffer* b, const uint8_t* bytes, int n) {
     if (b->m_Alignment != 1 || b->m_Type == BUFFER_WRAP || b->m_Type == BUFFER_FAST || b->m_Position < 0 ||
         (int64_t)b->m_Position + n > b->m_Size)
         return false;
@@ -190,7 +190,8 @@ bool PutFast(IBuffer* b, const uint8_t* bytes, int n) {
 }
 
 // A tag and the little-endian bytes of a fixed-size payload in one append.
-void PutTagged(IBuffer* b, uint8_t tag, int type, const RValue& v, uint64_t bits, int n) {
+[[gnu::always_inline]] inline void PutTagged(IBuffer* b, uint8_t tag, int type, const RValue& v, uint64_t bits,
+                                             int n) {
     uint8_t bytes[9];
     bytes[0] = tag;
     for (int i = 0; i < n; ++i) bytes[1 + i] = (uint8_t)(bits >> (8 * i));
@@ -553,6 +554,9 @@ ValueCheck CheckPayload(const uint8_t* data, int32_t size, int32_t pos, int kind
 }
 
 IBuffer* BufferAt(const Value& index) { return Buffer_Get(IndexOf(index)); }
+IBuffer* BufferAt(const RValue& index) {
+    return Buffer_Get(index.Kind() == VALUE_REAL ? Real_ToInt32(index.real) : RValue_ToInt32(&index));
+}
 
 void Log(int level, const Value& message) {
     static const char* const kPrefix[4] = {"", "[RPC:Info] ", "[RPC:Warn] ", "[RPC:Error] "};
@@ -737,6 +741,29 @@ Value ReadChecked(const Value& buffer, int kind, bool* refused = nullptr) {
     return r.Container(kind);
 }
 
+// The scalars that need neither the tables nor a growing buffer, as the writer writes them; false
+// leaves the value to the writer. Every frame of an online game sends its sync values this way.
+template <int N>
+[[gnu::always_inline]] inline bool PutTaggedFast(IBuffer* b, uint8_t tag, uint64_t bits) {
+    uint8_t bytes[1 + N];
+    bytes[0] = tag;
+    for (int i = 0; i < N; ++i) bytes[1 + i] = (uint8_t)(bits >> (8 * i));
+    return PutFast(b, bytes, 1 + N);
+}
+
+bool WriteScalarFast(IBuffer* b, const RValue& v) {
+    switch (v.Kind()) {
+    case VALUE_REAL: {
+        uint64_t bits;
+        memcpy(&bits, &v.real, 8);
+        return PutTaggedFast<8>(b, 11, bits);
+    }
+    case VALUE_INT32: return PutTaggedFast<4>(b, 8, (uint32_t)v.v32);
+    case VALUE_INT64: return PutTaggedFast<8>(b, 9, (uint64_t)v.v64);
+    default: return false;
+    }
+}
+
 void WriteTop(const Value& buffer, const RValue& value, int kind) {
     IBuffer* to = BufferAt(buffer);
     if (!to) {
@@ -749,7 +776,10 @@ void WriteTop(const Value& buffer, const RValue& value, int kind) {
 }
 }  // namespace
 
-void rpc::WriteValue(const Value& buffer, const Value& value) { WriteTop(buffer, value.v, -1); }
+void rpc::WriteValue(const Value& buffer, const Value& value) {
+    if (IBuffer* to = BufferAt(buffer.v); to && WriteScalarFast(to, value.v)) return;
+    WriteTop(buffer, value.v, -1);
+}
 
 Value rpc::ReadValue(const Value& buffer, bool* refused) {
     if (refused) *refused = false;
@@ -757,8 +787,10 @@ Value rpc::ReadValue(const Value& buffer, bool* refused) {
 }
 
 TSL_SCRIPT(rpc_impl_write) {
+    const RValue& value = args.Peek(1).Raw();
+    if (IBuffer* to = BufferAt(args.Peek(0).Raw()); to && WriteScalarFast(to, value)) return 0;
     Value buffer = args[0];
-    WriteTop(buffer, args.Peek(1).Raw(), -1);
+    WriteTop(buffer, value, -1);
     return 0;
 }
 

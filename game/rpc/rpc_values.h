@@ -35,6 +35,7 @@ ValueCheck CheckPayload(const uint8_t* data, int32_t size, int32_t pos, int kind
 
 // The buffer behind an index, or null.
 IBuffer* BufferAt(const tsl::Value& index);
+IBuffer* BufferAt(const RValue& index);
 
 // Writes one value at the buffer's position (rpc_impl_write).
 void WriteValue(const tsl::Value& buffer, const tsl::Value& value);

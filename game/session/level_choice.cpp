@@ -1,5 +1,6 @@
 // The party match's level choice: the host sends the chosen level to every peer in one call, with
 // the level itself for a level the peers may not have, and the screens show its name.
+#include "cars/race_args.h"
 #include "game_code.h"
 #include "presets/preset_files.h"
 
@@ -43,6 +44,11 @@ TSL_SCRIPT(__lf_scr_sync_level_choice_) {
         return 0;
     }
     Value group = args[0], level = args[1], data = args[2], room = args[3], name = args[4];
+    // The screens show the name as text and the match goes to the room by number.
+    if (!is_string(name) || !cars::FiniteNumber(group) || !cars::FiniteNumber(level) || !cars::FiniteNumber(room)) {
+        s::rpc_warn("level choice ignored: its group, level and room must be numbers and its name a text");
+        return 0;
+    }
     TSL_WITH(o::obj_menu) {
         if (!presets::FromServer()) return 0;
         global[g::levelgroup] = group;

@@ -11,6 +11,11 @@ constexpr int kMenuRoom = 1;
 // The menu room places a new game controller, which makes a new network controller; the session
 // itself runs on unless the caller ended it first.
 TSL_SCRIPT(scr_restart_game) {
+    // The console's matchmaking session is left first; elsewhere there is none.
+    if (global[g::os_type] == 21 && global[g::switch_matchmaking_sessionid] >= 0) {
+        b::switch_matchmaking_session_leave(global[g::switch_my_account_id], global[g::switch_matchmaking_sessionid]);
+        global[g::switch_matchmaking_sessionid] = -1;
+    }
     b::instance_destroy(o::obj_control);
     b::instance_destroy(o::obj_net_control);
     b::room_goto(kMenuRoom);

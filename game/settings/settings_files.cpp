@@ -1,8 +1,34 @@
-// The writers of the two settings files: the display options in "graphics_settings.ini" and the
-// volume levels in "settings/general/vol.ini", each value a real printed with six decimals.
+// The two settings files: the display options in "graphics_settings.ini" and the volume levels in
+// "settings/general/vol.ini", each value a real printed with six decimals; their writers, and the
+// volume file's reading and writing shared by the sound controller and the sound setup screen.
+#include <cmath>
+
 #include "game_code.h"
+#include "settings/sound_control.h"
 
 using namespace tsl;
+
+namespace settings {
+
+const char* const kVolumeFile = "settings/general/vol.ini";
+const char* const kVolumeSection = "volume";
+
+Value ReadVolume(const char* key, double fallback) {
+    Value read = b::ini_read_real(kVolumeSection, key, fallback);
+    if (!std::isfinite(read.Real())) return fallback;
+    return read;
+}
+
+void WriteVolumes(bool sfxBeforeMusic) {
+    b::ini_open(kVolumeFile);
+    b::ini_write_real(kVolumeSection, "master", global[g::mastervol]);
+    if (sfxBeforeMusic) b::ini_write_real(kVolumeSection, "sfx", global[g::maxsfxvol]);
+    b::ini_write_real(kVolumeSection, "music", global[g::maxmuvol]);
+    if (!sfxBeforeMusic) b::ini_write_real(kVolumeSection, "sfx", global[g::maxsfxvol]);
+    b::ini_close();
+}
+
+}  // namespace settings
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The destructible-terrain parent and the scenery made of destructible terrain: a carved picture
 // becomes the collision mask once the shape matters for collisions, and a second later the whole
 // terrain is set up again from it.
+#include "scenery.h"
+
 #include "game_code.h"
 
 using namespace tsl;
@@ -59,6 +61,13 @@ void ShowMask() {
     DeleteRunTimeSprite(old);
 }
 
+}  // namespace
+
+// The scenery's shared steps, the shark's too (scenery.h).
+namespace terrain {
+
+using target::self;
+
 // Destroy and room end: the surface with the temporary sprite, and a run-time sprite still shown,
 // which nothing else would free. The instance is left showing its object's own sprite.
 void Release(bool withTempSprite) {
@@ -100,7 +109,9 @@ void DrawTerrain(int under, int overlay) {
     s::destruct_draw(self[v::id]);
 }
 
-}  // namespace
+}  // namespace terrain
+
+using namespace terrain;
 
 TSL_SCRIPT(destruct_update_fix) {
     if (!Value(self[v::sculpted])) return 0;

@@ -38,6 +38,20 @@ TSL_SCRIPT(instance_find_index) {
 TSL_SCRIPT(local_player_nth_nearest) {
     Value x = args[0], y = args[1];
     Value n = b::min(b::max(1, args[2]), b::instance_number(o::obj_player));
+    // The nearest alone needs no queue: the first of the nearest, as the queue would give it. The
+    // moving parts ask for it every step.
+    if (n <= 1) {
+        Value nearest = -4, best = 0;
+        TSL_WITH(o::obj_player) {
+            if (!s::player_is_local(self[v::playernr])) continue;
+            Value d = b::distance_to_point(x, y);
+            if (nearest == -4 || d < best) {
+                nearest = self.Id();
+                best = d;
+            }
+        }
+        return nearest;
+    }
     Value queue = b::ds_priority_create();
     Value result = -4;
     TSL_WITH(o::obj_player) {

@@ -361,7 +361,8 @@ bool Audio_IsPlaying(int32_t id) {
     if (!Audio_NewEngine()) return false;
     bool playing = false;
     ForVoicesOf(id, [&](AudioVoice* v) {
-        if (playing || !v->active || v->stopCountdown != 0 || !Audio_SoundRecord(v->soundId)) return;
+        // A voice stopped for good waits for its decoder thread to let it go; it no longer plays.
+        if (playing || !v->active || v->stopped || v->stopCountdown != 0 || !Audio_SoundRecord(v->soundId)) return;
         int32_t state = v->oggPlayed ? AL_PLAYING : Audio_SourceState(v);
         playing = state == AL_PLAYING || state == AL_PAUSED;
     });
@@ -379,7 +380,9 @@ bool Audio_IsPaused(int32_t id) {
 
 void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
     if (!Audio_NewEngine()) return;
-    if (!(gain >= 0)) gain = 0;
+    // No number, a negative one or one past a float's range (a script's product of volumes read
+    // from a file) is silence; an infinite gain would make every fade from it infinite too.
+    if (!(gain >= 0) || std::isinf(gain)) gain = 0;
     const uint64_t now = (uint64_t)Audio_Time();
     if (id >= 0 && id < AUDIO_VOICE_BASE) {
         AudioSound* s = Audio_SoundRecord(id);

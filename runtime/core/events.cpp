@@ -99,7 +99,14 @@ void PerformEvent_AllInstances(int type, int subtype) {
     }
 }
 
+namespace {
+uint64_t g_listsVersion = 0;
+}
+
+uint64_t Event_ListsVersion() { return g_listsVersion; }
+
 void Object_BuildEventLists() {
+    ++g_listsVersion;
     // The highest subtype each listed type is kept for; other types are not listed.
     int last[kTypes];
     for (int& l : last) l = -1;
@@ -154,6 +161,7 @@ void Object_BuildEventLists() {
 }
 
 void Object_FreeEventLists() {
+    ++g_listsVersion;
     for (auto& type : g_eventLists)
         for (auto& list : type) {
             list.clear();

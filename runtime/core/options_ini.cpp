@@ -1,6 +1,7 @@
 #include "core/options_ini.h"
 
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "core/console.h"
@@ -18,6 +19,8 @@ namespace {
 
 std::string g_SaveSigningKey;
 bool g_HasSaveSigningKey = false;
+std::string g_ModServiceUrl;
+bool g_HasModServiceUrl = false;
 
 // "True" and "False", else a non-zero integer is true.
 bool ReadBoolean(const IniFile* d, const char* key, bool current) {
@@ -26,6 +29,25 @@ bool ReadBoolean(const IniFile* d, const char* key, bool current) {
     if (strcmp(value, "True") == 0) return true;
     if (strcmp(value, "False") == 0) return false;
     return d->ReadInt("DEFAULT", key, 0) != 0;
+}
+
+// Every request to the mod service carries the game's key or the player's token, so only a
+// secure address is taken, or a plain one that stays on this machine: the host exactly 127.0.0.1
+// or localhost, with no user part in front of it and at most a port after it.
+bool IsAcceptedServiceUrl(const char* url) {
+    if (strncmp(url, "https://", 8) == 0) return url[8] != '\0';
+    if (strncmp(url, "http://", 7) != 0) return false;
+    const char* host = url + 7;
+    size_t authority = strcspn(host, "/?#");
+    std::string text(host, authority);
+    if (text.find('@') != std::string::npos) return false;
+    size_t colon = text.find(':');
+    std::string name = text.substr(0, colon);
+    if (colon != std::string::npos) {
+        std::string port = text.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || strspn(port.c_str(), "0123456789") != port.size()) return false;
+    }
+    return name == "127.0.0.1" || strcasecmp(name.c_str(), "localhost") == 0;
 }
 
 }  // namespace
@@ -72,14 +94,28 @@ void Options_ReadIni(const IniFile* d) {
         g_SaveSigningKey = key;
         g_HasSaveSigningKey = true;
     }
+    if (const char* url = d->ReadString("Game", "ModServiceURL", nullptr)) {
+        if (IsAcceptedServiceUrl(url)) {
+            g_ModServiceUrl = url;
+            g_HasModServiceUrl = true;
+        } else {
+            // The address itself is not repeated: it may carry a name and password.
+            Console_Main("options.ini: ModServiceURL is not used: the mod service is reached over HTTPS only, "
+                         "or plain HTTP to 127.0.0.1 or localhost\n");
+        }
+    }
 }
 
 const char* Options_SaveSigningKey() { return g_HasSaveSigningKey ? g_SaveSigningKey.c_str() : nullptr; }
+
+const char* Options_ModServiceUrl() { return g_HasModServiceUrl ? g_ModServiceUrl.c_str() : nullptr; }
 
 void Options_LoadIniBesideGame() {
     // A key belongs to the game file it was read beside, not to one run before it.
     g_SaveSigningKey.clear();
     g_HasSaveSigningKey = false;
+    g_ModServiceUrl.clear();
+    g_HasModServiceUrl = false;
     // A game file named without a folder lies in the current directory.
     std::string path = Runner_GetGameDirectory();
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';

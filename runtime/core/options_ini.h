@@ -19,6 +19,12 @@ extern IniOptions g_IniOptions;
 // the player's options.ini gives one; null otherwise (the game then keeps its built-in phrase).
 const char* Options_SaveSigningKey();
 
+// The "ModServiceURL" of the "Game" section: the mod service's API base URL in place of the
+// game's own live and test ones, or null. Only an "https://" address is taken, or an "http://" one
+// whose host is 127.0.0.1 or localhost; any other value is refused with one line on the main
+// console, and the game keeps its own.
+const char* Options_ModServiceUrl();
+
 // Reads the document, the Windows section first. Missing keys leave the values as they are.
 void Options_ReadIni(const IniFile* document);
 void Options_ReadWindowsSection(const IniFile* document);

@@ -48,6 +48,8 @@ void Object_FreeEventLists();
 const int32_t* Event_ObjectList(int type, int subtype, int* count);
 // The object pairs joined by a collision event, each as two object indexes (a, b), in list order.
 const int32_t* Event_CollisionPairs(int* count);
+// Changes whenever the lists (and so the collision pairs) are built again.
+uint64_t Event_ListsVersion();
 
 void Event_HandleStep(int subtype);
 void Event_HandleAlarms();

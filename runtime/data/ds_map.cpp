@@ -38,8 +38,11 @@ void ReleaseNode(DsMapNode* node) {
 
 // ---- Storage cache shared by every map (maps are made on worker threads too) ----
 
+// A map's first block is small, since most maps hold a few entries; later blocks are large.
+constexpr int FIRST_BLOCK_NODES = 6;
 constexpr int NODES_PER_BLOCK = 63;
 constexpr int MAX_CACHED_BLOCKS = 1024;             // about 4 MB of entries
+constexpr int MAX_CACHED_FIRST_BLOCKS = 8192;       // about 3.5 MB
 constexpr int MAX_INDEX_LOG2 = 24;
 constexpr size_t MAX_CACHED_INDEX_BYTES = 8u << 20;
 
@@ -52,45 +55,97 @@ std::mutex& CacheMutex() {
 
 struct DsMapNodeBlock {
     DsMapNodeBlock* next;
-    DsMapNode nodes[NODES_PER_BLOCK];
+    int32_t capacity;
+    DsMapNode nodes[1];   // capacity nodes
 };
 
 namespace {
 
-DsMapNodeBlock* g_FreeBlocks = nullptr;
-int g_FreeBlockCount = 0;
+struct BlockCache {
+    DsMapNodeBlock* free = nullptr;
+    int count = 0;
+};
+BlockCache g_FirstBlocks, g_Blocks;
 // Free index arrays by the log2 of their slot count; each links through its first slot.
 void* g_FreeIndexes[MAX_INDEX_LOG2 + 1] = {};
 size_t g_CachedIndexBytes = 0;
 
-DsMapNodeBlock* TakeBlock() {
+DsMapNodeBlock* TakeBlock(bool first) {
+    BlockCache& cache = first ? g_FirstBlocks : g_Blocks;
     {
         std::lock_guard<std::mutex> lock(CacheMutex());
-        if (DsMapNodeBlock* b = g_FreeBlocks) {
-            g_FreeBlocks = b->next;
-            --g_FreeBlockCount;
+        if (DsMapNodeBlock* b = cache.free) {
+            cache.free = b->next;
+            --cache.count;
             return b;
         }
     }
-    return (DsMapNodeBlock*)::operator new(sizeof(DsMapNodeBlock));
+    int32_t capacity = first ? FIRST_BLOCK_NODES : NODES_PER_BLOCK;
+    auto* b = (DsMapNodeBlock*)::operator new(sizeof(DsMapNodeBlock) + sizeof(DsMapNode) * (size_t)(capacity - 1));
+    b->capacity = capacity;
+    return b;
 }
 
 void GiveBlocks(DsMapNodeBlock* blocks) {
     while (blocks) {
         DsMapNodeBlock* next = blocks->next;
+        bool first = blocks->capacity == FIRST_BLOCK_NODES;
+        BlockCache& cache = first ? g_FirstBlocks : g_Blocks;
         bool kept = false;
         {
             std::lock_guard<std::mutex> lock(CacheMutex());
-            if (g_FreeBlockCount < MAX_CACHED_BLOCKS) {
-                blocks->next = g_FreeBlocks;
-                g_FreeBlocks = blocks;
-                ++g_FreeBlockCount;
+            if (cache.count < (first ? MAX_CACHED_FIRST_BLOCKS : MAX_CACHED_BLOCKS)) {
+                blocks->next = cache.free;
+                cache.free = blocks;
+                ++cache.count;
                 kept = true;
             }
         }
         if (!kept) ::operator delete(blocks);
         blocks = next;
     }
+}
+
+// Bucket stores (the bit words, then the buckets) of the default size are kept for the next map.
+constexpr int32_t DEFAULT_BUCKETS = 256;
+// Up to this many entries a map keeps one list in bucket order instead of its buckets.
+constexpr int32_t SMALL_MAP_ENTRIES = 16;
+constexpr int MAX_CACHED_STORES = 1024;             // about 4 MB
+void* g_FreeStores = nullptr;
+int g_FreeStoreCount = 0;
+
+size_t UsedWords(int32_t bucketCount) { return ((size_t)bucketCount + 63) / 64; }
+
+template <class Bucket>
+size_t StoreBytes(int32_t bucketCount) { return UsedWords(bucketCount) * 8 + sizeof(Bucket) * (size_t)bucketCount; }
+
+template <class Bucket>
+void* TakeStore(int32_t bucketCount) {
+    void* store = nullptr;
+    if (bucketCount == DEFAULT_BUCKETS) {
+        std::lock_guard<std::mutex> lock(CacheMutex());
+        if ((store = g_FreeStores)) {
+            g_FreeStores = *(void**)store;
+            --g_FreeStoreCount;
+        }
+    }
+    if (!store) store = ::operator new(StoreBytes<Bucket>(bucketCount));
+    memset(store, 0, UsedWords(bucketCount) * 8);
+    return store;
+}
+
+void GiveStore(void* store, int32_t bucketCount) {
+    if (!store) return;
+    if (bucketCount == DEFAULT_BUCKETS) {
+        std::lock_guard<std::mutex> lock(CacheMutex());
+        if (g_FreeStoreCount < MAX_CACHED_STORES) {
+            *(void**)store = g_FreeStores;
+            g_FreeStores = store;
+            ++g_FreeStoreCount;
+            return;
+        }
+    }
+    ::operator delete(store);
 }
 
 template <class Slot>
@@ -150,12 +205,11 @@ CDS_Map::CDS_Map(int32_t bucketCount) {
     if (bucketCount < 1) bucketCount = 256;
     if (bucketCount > MAP_MAX_BUCKETS) bucketCount = MAP_MAX_BUCKETS;
     m_mask = bucketCount - 1;
-    m_buckets = new Bucket[(size_t)bucketCount]();
 }
 
 CDS_Map::~CDS_Map() {
     Clear();
-    delete[] m_buckets;
+    GiveStore(m_used, m_mask + 1);
     if (m_index) GiveIndex(m_index, m_indexMask + 1);
     GiveBlocks(m_blocks);
 }
@@ -165,13 +219,14 @@ DsMapNode* CDS_Map::AllocNode() {
         m_freeNodes = n->next;
         return n;
     }
-    if (!m_blocks || m_blockUsed == NODES_PER_BLOCK) {
-        DsMapNodeBlock* b = TakeBlock();
+    if (!m_blocks || m_blockUsed == m_blocks->capacity) {
+        DsMapNodeBlock* b = TakeBlock(!m_blocks);
         b->next = m_blocks;
         m_blocks = b;
         m_blockUsed = 0;
     }
-    return &m_blocks->nodes[m_blockUsed++];
+    DsMapNode* nodes = m_blocks->nodes;
+    return nodes + m_blockUsed++;
 }
 
 void CDS_Map::FreeNode(DsMapNode* node) {
@@ -270,13 +325,51 @@ DsMapNode* CDS_Map::Find(const RValue* key) const {
 void CDS_Map::InsertNew(uint32_t hash, const RValue* key, const RValue* value) {
     DsMapNode* node = AllocNode();
     InitNode(node, hash, key, value);
-    Bucket& b = m_buckets[hash & (uint32_t)m_mask];
-    node->prev = b.tail;
-    if (b.tail) b.tail->next = node;
-    else b.head = node;
-    b.tail = node;
+    if (!m_used && m_count >= SMALL_MAP_ENTRIES) SpreadIntoBuckets();
+    if (m_used) LinkIntoBucket(node);
+    else LinkIntoList(node);
     IndexAdd(node);
     ++m_count;
+}
+
+void CDS_Map::LinkIntoList(DsMapNode* node) {
+    uint32_t bucket = node->hash & (uint32_t)m_mask;
+    DsMapNode* after = m_tail;
+    while (after && (after->hash & (uint32_t)m_mask) > bucket) after = after->prev;
+    node->prev = after;
+    node->next = after ? after->next : m_head;
+    if (node->next) node->next->prev = node;
+    else m_tail = node;
+    if (after) after->next = node;
+    else m_head = node;
+}
+
+void CDS_Map::LinkIntoBucket(DsMapNode* node) {
+    uint32_t index = node->hash & (uint32_t)m_mask;
+    Bucket& b = m_buckets[index];
+    uint64_t bit = 1ull << (index & 63);
+    node->next = nullptr;
+    if (m_used[index >> 6] & bit) {
+        node->prev = b.tail;
+        b.tail->next = node;
+    } else {
+        m_used[index >> 6] |= bit;
+        node->prev = nullptr;
+        b.head = node;
+    }
+    b.tail = node;
+}
+
+void CDS_Map::SpreadIntoBuckets() {
+    m_used = (uint64_t*)TakeStore<Bucket>(m_mask + 1);
+    m_buckets = (Bucket*)(m_used + UsedWords(m_mask + 1));
+    // The list runs bucket by bucket, each in the order of adding: appending keeps both.
+    for (DsMapNode* n = m_head; n;) {
+        DsMapNode* next = n->next;
+        LinkIntoBucket(n);
+        n = next;
+    }
+    m_head = m_tail = nullptr;
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
@@ -333,11 +426,20 @@ void CDS_Map::Set(const RValue* key, const RValue* value, RValue* out) {
 
 void CDS_Map::Unlink(DsMapNode* node) {
     IndexRemove(node);
-    Bucket& b = m_buckets[node->hash & (uint32_t)m_mask];
-    if (node->prev) node->prev->next = node->next;
-    else b.head = node->next;
-    if (node->next) node->next->prev = node->prev;
-    else b.tail = node->prev;
+    if (!m_used) {
+        if (node->prev) node->prev->next = node->next;
+        else m_head = node->next;
+        if (node->next) node->next->prev = node->prev;
+        else m_tail = node->prev;
+    } else {
+        uint32_t index = node->hash & (uint32_t)m_mask;
+        Bucket& b = m_buckets[index];
+        if (node->prev) node->prev->next = node->next;
+        else b.head = node->next;
+        if (node->next) node->next->prev = node->prev;
+        else b.tail = node->prev;
+        if (!b.head) m_used[index >> 6] &= ~(1ull << (index & 63));
+    }
     --m_count;
 }
 
@@ -351,12 +453,35 @@ bool CDS_Map::Delete(const RValue* key) {
     return true;
 }
 
-void CDS_Map::ClearNodes() {
-    for (int32_t b = m_mask; b >= 0; --b) {
-        DsMapNode* n = m_buckets[b].head;
-        m_buckets[b].head = m_buckets[b].tail = nullptr;
-        for (; n; n = n->next) ReleaseNode(n);
+int32_t CDS_Map::UsedFrom(int32_t b) const {
+    if (!m_used || b > m_mask) return -1;
+    size_t w = (size_t)b >> 6;
+    uint64_t bits = m_used[w] & (~0ull << (b & 63));
+    size_t words = UsedWords(m_mask + 1);
+    while (!bits) {
+        if (++w == words) return -1;
+        bits = m_used[w];
     }
+    return (int32_t)(w * 64 + (size_t)__builtin_ctzll(bits));
+}
+
+int32_t CDS_Map::UsedUpTo(int32_t b) const {
+    if (!m_used || b < 0) return -1;
+    size_t w = (size_t)b >> 6;
+    uint64_t bits = m_used[w] & (~0ull >> (63 - (b & 63)));
+    while (!bits) {
+        if (w-- == 0) return -1;
+        bits = m_used[w];
+    }
+    return (int32_t)(w * 64 + 63 - (size_t)__builtin_clzll(bits));
+}
+
+void CDS_Map::ClearNodes() {
+    for (DsMapNode* n = m_head; n; n = n->next) ReleaseNode(n);
+    m_head = m_tail = nullptr;
+    for (int32_t b = UsedUpTo(m_mask); b >= 0; b = UsedUpTo(b - 1))
+        for (DsMapNode* n = m_buckets[b].head; n; n = n->next) ReleaseNode(n);
+    if (m_used) memset(m_used, 0, UsedWords(m_mask + 1) * 8);
     // Every node is free now: the blocks go back whole.
     GiveBlocks(m_blocks);
     m_blocks = nullptr;
@@ -385,22 +510,21 @@ void CDS_Map::Assign(const CDS_Map* source) {
 }
 
 DsMapNode* CDS_Map::FindFirst() const {
-    for (int32_t b = 0; b <= m_mask; ++b)
-        if (m_buckets[b].head) return m_buckets[b].head;
-    return nullptr;
+    if (!m_used) return m_head;
+    int32_t b = UsedFrom(0);
+    return b < 0 ? nullptr : m_buckets[b].head;
 }
 
 DsMapNode* CDS_Map::FindLast() const {
-    for (int32_t b = m_mask; b >= 0; --b)
-        if (m_buckets[b].tail) return m_buckets[b].tail;
-    return nullptr;
+    if (!m_used) return m_tail;
+    int32_t b = UsedUpTo(m_mask);
+    return b < 0 ? nullptr : m_buckets[b].tail;
 }
 
 DsMapNode* CDS_Map::Next(const DsMapNode* node) const {
-    if (node->next) return node->next;
-    for (int32_t b = (int32_t)(node->hash & (uint32_t)m_mask) + 1; b <= m_mask; ++b)
-        if (m_buckets[b].head) return m_buckets[b].head;
-    return nullptr;
+    if (node->next || !m_used) return node->next;
+    int32_t b = UsedFrom((int32_t)(node->hash & (uint32_t)m_mask) + 1);
+    return b < 0 ? nullptr : m_buckets[b].head;
 }
 
 DsMapNode* CDS_Map::FindNext(const RValue* key) const {
@@ -419,6 +543,9 @@ DsMapNode* CDS_Map::FindPrevious(const RValue* key) const {
 }
 
 void CDS_Map::Swap(CDS_Map& other) {
+    std::swap(m_head, other.m_head);
+    std::swap(m_tail, other.m_tail);
+    std::swap(m_used, other.m_used);
     std::swap(m_buckets, other.m_buckets);
     std::swap(m_mask, other.m_mask);
     std::swap(m_count, other.m_count);

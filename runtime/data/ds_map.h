@@ -83,7 +83,22 @@ private:
     void ClearNodes();
     DsMapNode* AllocNode();
     void FreeNode(DsMapNode* node);
+    void LinkIntoList(DsMapNode* node);
+    void LinkIntoBucket(DsMapNode* node);
+    void SpreadIntoBuckets();
+    // The first (last) bucket at or after (before) b that holds entries, or -1.
+    int32_t UsedFrom(int32_t b) const;
+    int32_t UsedUpTo(int32_t b) const;
 
+    // A small map keeps its entries in one list, ordered as the buckets would order them
+    // (bucket by bucket, each in the order of adding), and makes its buckets only when it grows:
+    // most maps hold a few entries, and their 256 buckets would cost more than the entries.
+    DsMapNode* m_head = nullptr;
+    DsMapNode* m_tail = nullptr;
+    // Once made, a bit per bucket says which hold entries; a bucket is read only when its bit is
+    // set, so the bucket array is never zeroed, and walks, clears and the first and last entry
+    // skip empty buckets a word at a time.
+    uint64_t* m_used = nullptr;
     Bucket* m_buckets = nullptr;
     int32_t m_mask = 0;
     int32_t m_count = 0;

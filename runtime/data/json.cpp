@@ -39,24 +39,55 @@ struct EncodeLevel {
     EncodeLevel& operator=(const EncodeLevel&) = delete;
 };
 
+// "%f" of d, whatever the process locale: the length written into text (at least 400 bytes).
+// Most reals a game writes are short; their six decimals come from one multiplication, which is
+// exact enough whenever the scaled value lies clear of a half (the exact product is within
+// 1/16 of it below 1e15). The rest go to the C library's exact conversion.
+int FormatFixed(double d, char* text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+    if (std::isnan(d)) return snprintf(text, 400, "NaN");
+    if (std::isinf(d)) return snprintf(text, 400, d > 0 ? "Infinity" : "-Infinity");
+    double magnitude = std::fabs(d);
+    if (magnitude < 1e9) {
+        double scaled = magnitude * 1e6;
+        double whole = std::floor(scaled);
+        double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 0.125) {
+            uint64_t n = (uint64_t)whole + (fraction > 0.5 ? 1 : 0);
+            char digits[24];
+            int count = 0;
+            uint64_t units = n / 1000000;
+            do {
+                digits[count++] = (char)('0' + units % 10);
+                units /= 10;
+            } while (units);
+            int length = 0;
+            if (std::signbit(d)) text[length++] = '-';
+            while (count) text[length++] = digits[--count];
+            text[length++] = '.';
+            uint32_t decimals = (uint32_t)(n % 1000000);
+            for (int i = 5; i >= 0; --i) {
+                text[length + i] = (char)('0' + decimals % 10);
+                decimals /= 10;
+            }
+            length += 6;
+            text[length] = 0;
+            return length;
+        }
+    }
+    locale_t previous = cLocale ? uselocale(cLocale) : (locale_t)0;
+    int n = snprintf(text, 400, "%f", d);   // "%f" of the largest double is 317 characters
+    if (previous) uselocale(previous);
+    if (n >= 400) n = 399;
+    return n;
+}
+
 // Reals are written with six decimals, whatever the process locale, and at full length: json-c's
 // own double writer cuts long fixed-point texts at 128 characters.
 int SerialiseReal(json_object* jso, printbuf* pb, int, int) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
-    double d = json_object_get_double(jso);
-    char text[400];   // "%f" of the largest double is 317 characters
-    int n;
-    if (std::isnan(d)) {
-        n = snprintf(text, sizeof text, "NaN");
-    } else if (std::isinf(d)) {
-        n = snprintf(text, sizeof text, d > 0 ? "Infinity" : "-Infinity");
-    } else {
-        locale_t previous = cLocale ? uselocale(cLocale) : (locale_t)0;
-        n = snprintf(text, sizeof text, "%f", d);
-        if (previous) uselocale(previous);
-    }
+    char text[400];
+    int n = FormatFixed(json_object_get_double(jso), text);
     if (n < 0) return -1;
-    if (n >= (int)sizeof text) n = (int)sizeof text - 1;
     return printbuf_memappend(pb, text, n);
 }
 
@@ -239,20 +270,179 @@ json_object* Json_EncodeValue(const RValue* value) {
     }
 }
 
+namespace {
+
+// The text of a map written straight from the structures, in the form json-c gives the tree
+// Json_EncodeMap makes (spaced: "{ "a": 1.000000, "b": [ ] }"), without making the tree: on a
+// level-sized document the tree cost four times what writing it out did.
+class TextWriter {
+public:
+    void Map(const CDS_Map* map) {
+        for (DsMapNode* n = map->FindFirst(); n; n = map->Next(n)) {
+            if (n->key.Kind() != VALUE_STRING) {
+                // Keys of other kinds are written as their text, and two such texts (or one and
+                // a text key) may be the same key to json-c, which keeps one: its tree decides.
+                Tree(Json_EncodeMap(map));
+                return;
+            }
+        }
+        EncodeLevel level;
+        if (!level.entered) return Put("null", 4);
+        Put('{');
+        bool first = true;
+        for (DsMapNode* n = map->FindFirst(); n; n = map->Next(n)) {
+            Put(first ? " \"" : ", \"", first ? 2 : 3);
+            first = false;
+            const char* key = RValue_GetText(&n->key);
+            Escaped(key ? key : "");
+            Put("\": ", 3);
+            Value(&n->value);
+        }
+        Put(" }", 2);
+    }
+
+    void List(const CDS_List* list) {
+        EncodeLevel level;
+        if (!level.entered) return Put("null", 4);
+        Put('[');
+        for (int32_t i = 0; i < list->Size(); ++i) {
+            Put(i ? ", " : " ", i ? 2 : 1);
+            Value(list->Get(i));
+        }
+        Put(" ]", 2);
+    }
+
+    void Array(const RValue* value) {
+        EncodeLevel level;
+        if (!level.entered) return Put("null", 4);
+        Put('[');
+        bool first = true;
+        const RefArray* a = value->arr;
+        for (int32_t r = 0; a && r < a->rowCount; ++r) {
+            const RefArrayRow& row = a->rows[r];
+            for (int32_t i = 0; i < row.length; ++i) {
+                Put(first ? " " : ", ", first ? 1 : 2);
+                first = false;
+                Value(&row.items[i]);
+            }
+        }
+        Put(" ]", 2);
+    }
+
+    void Value(const RValue* value) {
+        int32_t index;
+        if ((value->kind & DS_MARK_MAP) && MarkedIndex(value, &index)) {
+            const CDS_Map* map = g_DsMaps.Get(index);
+            return map ? Map(map) : Put("null", 4);
+        }
+        if ((value->kind & DS_MARK_LIST) && MarkedIndex(value, &index)) {
+            const CDS_List* list = g_DsLists.Get(index);
+            return list ? List(list) : Put("null", 4);
+        }
+        char text[400];
+        switch (value->Kind()) {
+        case VALUE_REAL: return Put(text, FormatFixed(value->real, text));
+        case VALUE_STRING: {
+            const char* s = RValue_GetText(value);
+            Put('"');
+            Escaped(s ? s : "");
+            return Put('"');
+        }
+        case VALUE_ARRAY: return Array(value);
+        case VALUE_INT32: return Put(text, snprintf(text, sizeof text, "%" PRId32, value->v32));
+        case VALUE_BOOL: return value->real != 0.0 ? Put("true", 4) : Put("false", 5);
+        case VALUE_PTR: case VALUE_OBJECT: case VALUE_INT64: return Tree(Json_EncodeValue(value));
+        default: return Put("null", 4);   // undefined and every other kind
+        }
+    }
+
+    // A value json-c writes: what the object model gives, and the rarer kinds.
+    void Tree(json_object* j) {
+        if (!j) return Put("null", 4);
+        size_t length = 0;
+        const char* text = json_object_to_json_string_length(j, JSON_C_TO_STRING_SPACED, &length);
+        Put(text ? text : "null", text ? length : 4);
+        json_object_put(j);
+    }
+
+    // As json-c escapes: the quote, the backslash and "/" by a backslash, five controls by their
+    // letters, the other bytes below 0x20 as "\u00xx"; every other byte as it is.
+    void Escaped(const char* s) {
+        static const char hex[] = "0123456789abcdef";
+        const char* run = s;
+        for (;; ++s) {
+            unsigned char c = (unsigned char)*s;
+            if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
+            Put(run, (size_t)(s - run));
+            if (!c) return;
+            run = s + 1;
+            switch (c) {
+            case '\b': Put("\\b", 2); break;
+            case '\n': Put("\\n", 2); break;
+            case '\r': Put("\\r", 2); break;
+            case '\t': Put("\\t", 2); break;
+            case '\f': Put("\\f", 2); break;
+            case '"': Put("\\\"", 2); break;
+            case '\\': Put("\\\\", 2); break;
+            case '/': Put("\\/", 2); break;
+            default: {
+                char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                Put(u, 6);
+            }
+            }
+        }
+    }
+
+    void Put(char c) {
+        Reserve(1);
+        m_text[m_length++] = c;
+    }
+    void Put(const char* s, size_t n) {
+        Reserve(n);
+        memcpy(m_text + m_length, s, n);
+        m_length += n;
+    }
+
+    // The text in a new block of the memory manager's.
+    char* Text() const {
+        char* out = (char*)MemoryManager_Alloc(m_length + 1, __FILE__, __LINE__, false);
+        if (m_length) memcpy(out, m_text, m_length);
+        out[m_length] = 0;
+        return out;
+    }
+
+    TextWriter() = default;
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+    ~TextWriter() { free(m_text); }
+
+private:
+    void Reserve(size_t n) {
+        if (m_length + n <= m_capacity) return;
+        size_t capacity = m_capacity ? m_capacity : 256;
+        while (capacity < m_length + n) capacity *= 2;
+        char* grown = (char*)realloc(m_text, capacity);
+        if (!grown) OutOfMemory_Handler(capacity);
+        m_text = grown;
+        m_capacity = capacity;
+    }
+
+    char* m_text = nullptr;
+    size_t m_length = 0;
+    size_t m_capacity = 0;
+};
+
+}  // namespace
+
 char* Json_EncodeMapText(int32_t index) {
     DsLockGuard lock;
     CDS_Map* map = g_DsMaps.Get(index);
     if (!map) return nullptr;
     t_encodeCut = false;
-    json_object* object = Json_EncodeMap(map);
-    size_t length = 0;
-    const char* text = json_object_to_json_string_length(object, JSON_C_TO_STRING_SPACED, &length);
-    char* out = (char*)MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false);
-    memcpy(out, text ? text : "", text ? length : 0);
-    out[text ? length : 0] = 0;
-    json_object_put(object);
+    TextWriter writer;
+    writer.Map(map);
     if (t_encodeCut) Console_Debug("json_encode: nesting deeper than %d levels written as null\n", JSON_NESTING_MAX);
-    return out;
+    return writer.Text();
 }
 
 // ---- Reading ----

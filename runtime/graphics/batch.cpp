@@ -10,8 +10,10 @@
 #include "graphics/display.h"
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
+#include "graphics/graphics_internal.h"
 #include "graphics/matrix.h"
 #include "graphics/shader.h"
+#include "graphics/texture.h"
 #include "graphics/vertex_format.h"
 
 namespace {
@@ -37,6 +39,66 @@ struct BatchState {
     bool matricesReady = false;
 };
 BatchState g_Batch;
+
+}  // namespace
+
+struct BatchRecording {
+    struct Segment {
+        int type;
+        DeviceTexture* texture;
+        int32_t textureId;
+        int format;
+        uint32_t stride;
+        uint32_t count;
+        size_t offset;
+    };
+    std::vector<Segment> segments;
+    std::vector<uint8_t> bytes;
+    uint32_t generation = 0;
+    bool replayable = false;
+};
+
+namespace {
+// The recording being made, and the block the batcher handed out last while it is: the caller
+// fills a block before its next batcher call, so the block is copied in then.
+BatchRecording* g_recording = nullptr;
+struct PendingBlock {
+    const uint8_t* data = nullptr;
+    int type = 0;
+    DeviceTexture* texture = nullptr;
+    int format = 0;
+    uint32_t stride = 0, count = 0;
+};
+PendingBlock g_pending;
+int g_recordedAllocs = 0;
+bool g_allocFlushing = false;
+
+bool Appends(int type) {
+    return type != PRIMITIVE_LINESTRIP && type != PRIMITIVE_TRIANGLESTRIP && type != PRIMITIVE_TRIANGLEFAN;
+}
+
+void SealPending() {
+    if (!g_recording || !g_pending.data) return;
+    BatchRecording& r = *g_recording;
+    const size_t n = (size_t)g_pending.count * g_pending.stride;
+    BatchRecording::Segment* last = r.segments.empty() ? nullptr : &r.segments.back();
+    if (last && last->type == g_pending.type && last->texture == g_pending.texture && last->format == g_pending.format &&
+        Appends(g_pending.type)) {
+        last->count += g_pending.count;
+    } else {
+        int32_t id = g_pending.texture ? g_pending.texture->textureId : -1;
+        if (g_pending.texture && id < 0) r.replayable = false;
+        r.segments.push_back({g_pending.type, g_pending.texture, id, g_pending.format, g_pending.stride,
+                              g_pending.count, r.bytes.size()});
+    }
+    r.bytes.insert(r.bytes.end(), g_pending.data, g_pending.data + n);
+    g_pending = PendingBlock{};
+}
+
+// Something the recording cannot give again happened while it was being made.
+void SpoilRecording() {
+    if (g_recording) g_recording->replayable = false;
+}
 
 void EnsureMatrices() {
     if (g_Batch.matricesReady) return;
@@ -185,6 +247,11 @@ void RecomputeDerived(bool worldView) {
 
 void* GR_Batch_Alloc(int primitiveType, DeviceTexture* texture, int format, int count) {
     if (count < 0) count = 0;
+    if (g_recording) {
+        SealPending();
+        // State changed after the recording's first draw would not be changed again by a replay.
+        if (g_recordedAllocs++ > 0 && GPUState_AnyDirty()) SpoilRecording();
+    }
     uint32_t hold;
     if (g_Batch.type == primitiveType && g_Batch.texture == texture && g_Batch.format == format &&
         !g_Batch.noAppend && !GPUState_AnyDirty() && g_Batch.staged + (uint32_t)count <= g_Batch.capacity) {
@@ -192,7 +259,9 @@ void* GR_Batch_Alloc(int primitiveType, DeviceTexture* texture, int format, int 
     } else {
         uint32_t flushed = g_Batch.staged;
         bool didNotFit = g_Batch.type >= 0 && flushed + (uint32_t)count > g_Batch.capacity;
+        g_allocFlushing = true;
         GR_Batch_Flush();
+        g_allocFlushing = false;
         g_Batch.type = primitiveType;
         g_Batch.texture = texture;
         g_Batch.format = format;
@@ -213,15 +282,25 @@ void* GR_Batch_Alloc(int primitiveType, DeviceTexture* texture, int format, int 
     }
     void* p = g_Batch.staging + (size_t)g_Batch.staged * g_Batch.stride;
     g_Batch.staged += (uint32_t)count;
+    if (g_recording) g_pending = PendingBlock{(const uint8_t*)p, primitiveType, texture, format, g_Batch.stride,
+                                              (uint32_t)count};
     return p;
 }
 
 void GR_Batch_Unreserve(int count) {
     if (g_Batch.type < 0 || count <= 0) return;
+    if (g_recording) {
+        if (g_pending.data && (uint32_t)count <= g_pending.count) g_pending.count -= (uint32_t)count;
+        else SpoilRecording();
+    }
     g_Batch.staged = (uint32_t)count >= g_Batch.staged ? 0 : g_Batch.staged - (uint32_t)count;
 }
 
 void GR_Batch_Flush() {
+    if (g_recording) {
+        SealPending();
+        if (!g_allocFlushing) SpoilRecording();
+    }
     DrawOpenBatch();
     // The next batch is drawn with the state that is current while it fills.
     GPUState_Apply();
@@ -233,6 +312,7 @@ uint32_t GR_Batch_MinBufferBytes() { return MIN_BUFFER_BYTES; }
 void GR_Batch_DrawBuffer(int primitiveType, int vertexCount, uint32_t byteOffset, int format, DeviceTexture* texture,
                          D3DVertexBuffer* vertexBuffer) {
     if (!vertexBuffer) return;
+    SpoilRecording();
     GR_Batch_Flush();
     GR_SetTexture(Shader_BaseSamplerSlot(), texture);
     GR_D3D_DrawVertices(primitiveType, vertexCount, byteOffset, format, vertexBuffer);
@@ -289,6 +369,8 @@ void GR_D3D_DrawVertices(int primitiveType, int vertexCount, uint32_t byteOffset
 }
 
 void GR_Batch_BeginFrame() {
+    SealPending();
+    SpoilRecording();
     ++g_Batch.frame;
     CloseBatch();
 }
@@ -299,6 +381,8 @@ void GR_Batch_Init() {
 }
 
 void GR_Batch_FreeAll() {
+    SealPending();
+    SpoilRecording();
     GraphicsDevice* device = GR_Device();
     for (const UserLayout& l : g_userLayouts)
         if (device && l.layout) device->DestroyInputLayout(l.layout);
@@ -469,3 +553,53 @@ void GR_D3D_ClearTargets(uint32_t colour, float depth, uint32_t stencil, uint32_
     GR_SetMatrix(MATRIX_PROJECTION, saved[2]);
     StateManager_RestoreStates();
 }
+
+// ---- Recordings ----
+
+BatchRecording* GR_Batch_NewRecording() { return new BatchRecording; }
+
+void GR_Batch_FreeRecording(BatchRecording* recording) {
+    if (!recording) return;
+    if (g_recording == recording) {
+        g_recording = nullptr;
+        g_pending = PendingBlock{};
+    }
+    delete recording;
+}
+
+bool GR_Batch_BeginRecording(BatchRecording* recording) {
+    if (!recording || g_recording) return false;
+    recording->segments.clear();
+    recording->bytes.clear();
+    recording->generation = GR_D3D_DeviceGeneration();
+    recording->replayable = true;
+    g_recording = recording;
+    g_pending = PendingBlock{};
+    g_recordedAllocs = 0;
+    return true;
+}
+
+bool GR_Batch_EndRecording() {
+    if (!g_recording) return false;
+    SealPending();
+    bool replayable = g_recording->replayable;
+    g_recording = nullptr;
+    return replayable;
+}
+
+bool GR_Batch_Replay(const BatchRecording* recording) {
+    if (!recording || !recording->replayable || recording->generation != GR_D3D_DeviceGeneration()) return false;
+    // Only pointers are compared: a texture that went may have left its record freed.
+    for (const BatchRecording::Segment& s : recording->segments) {
+        if (!s.texture) continue;
+        const TextureEntry* e = GR_Texture_GetEntry(s.textureId);
+        if (!e || e->texture != s.texture) return false;
+    }
+    for (const BatchRecording::Segment& s : recording->segments) {
+        void* p = GR_Batch_Alloc(s.type, s.texture, s.format, (int)s.count);
+        memcpy(p, recording->bytes.data() + s.offset, (size_t)s.count * s.stride);
+    }
+    return true;
+}
+
+size_t GR_Batch_RecordingBytes(const BatchRecording* recording) { return recording ? recording->bytes.size() : 0; }

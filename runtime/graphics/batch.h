@@ -76,6 +76,24 @@ bool VertexFormat_HasPositionColour(uint32_t usageMask);
 void GR_D3D_DrawVertices(int primitiveType, int vertexCount, uint32_t byteOffset, int format, D3DVertexBuffer* buffer);
 void GR_Batch_BeginFrame();
 void GR_Batch_Init();
+
+// A run of batched drawing kept as the vertices the batcher was given, with their primitive,
+// texture and format, to be given to the batcher again as they were: the same draws, none of the
+// work that made them.
+struct BatchRecording;
+BatchRecording* GR_Batch_NewRecording();
+void GR_Batch_FreeRecording(BatchRecording* recording);
+// Starts keeping what the batcher is given, the recording emptied first; false while another
+// recording is being made.
+bool GR_Batch_BeginRecording(BatchRecording* recording);
+// Stops. False when what was drawn cannot be given again as it stands: a flush or a change of
+// drawing state between its draws, a draw outside the batcher, a texture outside the texture table.
+bool GR_Batch_EndRecording();
+// Gives the kept vertices to the batcher; false, drawing nothing, for a recording that cannot be
+// given again or one whose textures are no longer those of their slots (or of this device).
+bool GR_Batch_Replay(const BatchRecording* recording);
+// The bytes of vertices the recording holds.
+size_t GR_Batch_RecordingBytes(const BatchRecording* recording);
 void GR_Batch_FreeAll();
 void GR_Batch_FrameEndHook();
 // The draw calls of the frame so far; reading resets the count.

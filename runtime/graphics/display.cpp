@@ -496,7 +496,9 @@ void Display_ShutdownHook() {}
 void GR_D3D_PostInitHook() {}
 void GR_D3D_ResetHook() {}
 
-bool Display_KeepAspectRatio() { return g_Display.keepAspect; }
+// Full screen shows the whole picture at its own shape on a display of any other: the option
+// only decides how a window of another shape shows it.
+bool Display_KeepAspectRatio() { return g_Display.keepAspect || g_Display.fullscreenApplied; }
 bool Display_InterpolationDefault() { return g_Display.interpolationDefault; }
 uint32_t Display_WindowFlags() { return g_Display.flags; }
 

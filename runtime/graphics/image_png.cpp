@@ -214,6 +214,12 @@ bool Image_EncodePNG(const uint32_t* pixels, int width, int height, uint8_t** ou
     stage = "[write_png_file] Error during writing header\n";
     png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Pictures are written during play (a level's terrain pictures at every save of its state):
+    // one filter and a light deflate encode a 480 x 360 picture in about a fifth of the time of
+    // libpng's defaults (every filter tried on every row, deflate level 6), for files some 60 %
+    // larger.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 3);
     png_write_info(png, info);
     stage = "[write_png_file] Error during writing bytes";
     rows = (png_bytep*)malloc(sizeof(png_bytep) * (size_t)height);

@@ -21,6 +21,21 @@ bool g_firstUpdatePending = true;
 TouchPoint g_windowTouch[IO_TOUCH_POINTS];
 TouchPoint g_stepTouch[IO_TOUCH_POINTS];
 std::string g_stringText;
+// Releases held back to the update after the one that latches their press: a key or button that
+// goes down and up between two frames (a quick tap: 12 ms apart from an input tool) is then held
+// and pressed in one frame and released in the next, as a press that spans a frame boundary is,
+// so that keyboard_key, the held state and the pressed edge all see it.
+uint8_t g_keyUpDeferred[IO_KEY_COUNT];
+struct DeferredMouseUp {
+    bool pending;
+    int32_t x, y;
+};
+DeferredMouseUp g_mouseUpDeferred[IO_MOUSE_BUTTONS];
+
+void ForgetDeferredKeys() { memset(g_keyUpDeferred, 0, sizeof g_keyUpDeferred); }
+void ForgetDeferredButtons() {
+    for (DeferredMouseUp& d : g_mouseUpDeferred) d.pending = false;
+}
 
 constexpr int VK_LSHIFT = 160, VK_RSHIFT = 161;
 
@@ -41,6 +56,7 @@ void ClearDeviceFlags(int d) {
 }
 
 void ClearWindowMouse() {
+    ForgetDeferredButtons();
     g_window.mouseLastButton = g_window.mouseCurrentButton = 0;
     memset(g_window.mouseDown, 0, sizeof g_window.mouseDown);
     memset(g_window.mousePressed, 0, sizeof g_window.mousePressed);
@@ -65,11 +81,18 @@ void AdoptStepState() {
     memcpy(g_window.keyReleased, g_step.keyReleased, IO_KEY_COUNT);
     g_window.wheelUp = g_step.wheelUp[0];
     g_window.wheelDown = g_step.wheelDown[0];
+    ForgetDeferredKeys();
+    ForgetDeferredButtons();
+    Platform_TakeKeyPress(VK_LSHIFT);
+    Platform_TakeKeyPress(VK_RSHIFT);
 }
 
-// The window does not tell left from right Shift: both are asked of the keyboard itself.
+// The window does not tell left from right Shift: both are asked of the keyboard itself. A Shift
+// that went down and up since the last poll counts as down for this one, so that the next poll
+// releases it.
 void PollShift(int code) {
-    if (Platform_KeyIsDown(code)) {
+    bool tapped = Platform_TakeKeyPress(code);
+    if (Platform_KeyIsDown(code) || tapped) {
         g_window.keyDown[code] = 1;
         g_window.keyReleased[code] = 0;
         g_window.keyPressed[code] = g_step.keyDown[code] == 0;
@@ -78,6 +101,37 @@ void PollShift(int code) {
         g_window.keyPressed[code] = 0;
         g_window.keyReleased[code] = g_step.keyDown[code] == 1;
     }
+}
+
+void ReleaseKey(int k) {
+    if (g_window.currentKey == k) {
+        int previous = g_window.previousKey;
+        g_window.currentKey = KeyInRange(previous) && g_window.keyDown[previous] && previous != k ? previous : 0;
+    }
+    g_window.keyDown[k] = 0;
+    g_window.keyReleased[k] = 1;
+}
+
+void ReleaseButton(int button, int x, int y) {
+    g_window.mouseCurrentButton = 0;
+    g_window.mouseDown[button - 1] = 0;
+    g_window.mousePressed[button - 1] = 0;
+    g_window.mouseReleased[button - 1] = 1;
+    if (button == 1) g_windowTouch[0] = TouchPoint{0, x, y};
+}
+
+// The releases held back from the frame just latched reach the window copy, for the next update.
+void ApplyDeferredReleases() {
+    for (int k = 0; k < IO_KEY_COUNT; ++k)
+        if (g_keyUpDeferred[k]) {
+            g_keyUpDeferred[k] = 0;
+            ReleaseKey(k);
+        }
+    for (int b = 0; b < IO_MOUSE_BUTTONS; ++b)
+        if (g_mouseUpDeferred[b].pending) {
+            g_mouseUpDeferred[b].pending = false;
+            ReleaseButton(b + 1, g_mouseUpDeferred[b].x, g_mouseUpDeferred[b].y);
+        }
 }
 
 void CopyWindowInput() {
@@ -118,6 +172,7 @@ void CopyWindowInput() {
     memset(g_window.mousePressed, 0, sizeof g_window.mousePressed);
     memset(g_window.mouseReleased, 0, sizeof g_window.mouseReleased);
     g_window.wheelUp = g_window.wheelDown = 0;
+    ApplyDeferredReleases();
 }
 
 bool AnyFlag(const uint8_t* flags) {
@@ -154,6 +209,8 @@ void IO_ResetState() {
     g_anyHeld = g_anyPressed = g_anyReleased = false;
     g_stepCount = 0;
     g_firstUpdatePending = true;
+    ForgetDeferredKeys();
+    ForgetDeferredButtons();
     IO_ResetKeyMap();
 }
 
@@ -171,17 +228,19 @@ void IO_KeyDown(int code, bool repeat) {
     g_window.currentKey = k;
     if (!g_window.keyDown[k] && !repeat) g_window.keyPressed[k] = 1;
     g_window.keyDown[k] = 1;
+    // Down again before the frame: the release in between is no part of what the frame sees.
+    g_keyUpDeferred[k] = 0;
 }
 
 void IO_KeyUp(int code) {
     int k = MapKey(code);
     if (k < 0) return;
-    if (g_window.currentKey == k) {
-        int previous = g_window.previousKey;
-        g_window.currentKey = KeyInRange(previous) && g_window.keyDown[previous] && previous != k ? previous : 0;
+    // A press no frame has latched yet keeps the key down until the next update has seen it.
+    if (g_window.keyPressed[k] && g_window.keyDown[k]) {
+        g_keyUpDeferred[k] = 1;
+        return;
     }
-    g_window.keyDown[k] = 0;
-    g_window.keyReleased[k] = 1;
+    ReleaseKey(k);
 }
 
 void IO_AddChar(uint32_t c) {
@@ -209,16 +268,21 @@ void IO_MouseDown(int button, int x, int y) {
     g_window.mouseCurrentButton = button;
     if (!g_window.mouseDown[button - 1]) g_window.mousePressed[button - 1] = 1;
     g_window.mouseDown[button - 1] = 1;
+    g_mouseUpDeferred[button - 1].pending = false;
     if (button == 1) g_windowTouch[0] = TouchPoint{(int32_t)0x80000003u, x, y};
 }
 
 void IO_MouseUp(int button, int x, int y) {
-    g_window.mouseCurrentButton = 0;
-    if (!ButtonInRange(button)) return;
-    g_window.mouseDown[button - 1] = 0;
-    g_window.mousePressed[button - 1] = 0;
-    g_window.mouseReleased[button - 1] = 1;
-    if (button == 1) g_windowTouch[0] = TouchPoint{0, x, y};
+    if (!ButtonInRange(button)) {
+        g_window.mouseCurrentButton = 0;
+        return;
+    }
+    // As for keys: a click inside one frame is pressed in that frame and released in the next.
+    if (g_window.mousePressed[button - 1] && g_window.mouseDown[button - 1]) {
+        g_mouseUpDeferred[button - 1] = DeferredMouseUp{true, x, y};
+        return;
+    }
+    ReleaseButton(button, x, y);
 }
 
 bool IO_MouseWheelUp() {
@@ -255,6 +319,7 @@ void IO_Update() {
 // ---- State operations ----
 
 void IO_ClearKeys() {
+    ForgetDeferredKeys();
     g_window.lastKey = g_window.currentKey = 0;
     g_window.lastChar = 0;
     g_step.lastKey = g_step.currentKey = 0;
@@ -280,6 +345,7 @@ void IO_Clear() {
 
 void IO_ClearKey(int code) {
     if (!KeyInRange(code)) return;
+    g_keyUpDeferred[code] = 0;
     g_window.keyDown[code] = g_window.keyPressed[code] = g_window.keyReleased[code] = 0;
     g_step.keyDown[code] = g_step.keyPressed[code] = g_step.keyReleased[code] = 0;
 }
@@ -287,8 +353,10 @@ void IO_ClearKey(int code) {
 void IO_ClearMouseButton(int button, int device) {
     if (!ButtonInRange(button) || !DeviceInRange(device)) return;
     g_step.down[device][button - 1] = g_step.pressed[device][button - 1] = g_step.released[device][button - 1] = 0;
-    if (device == 0)
+    if (device == 0) {
         g_window.mouseDown[button - 1] = g_window.mousePressed[button - 1] = g_window.mouseReleased[button - 1] = 0;
+        g_mouseUpDeferred[button - 1].pending = false;
+    }
 }
 
 void IO_ClearMouseDevice(int device) {

@@ -27,6 +27,8 @@ class CPhysicsDebugRender;
 struct PhysicsContact;
 // Finds a fixture pair's record in constant time while the step fills the stack.
 struct PhysicsPairIndex;
+// The category each object was last given, kept while nothing it depends on changes.
+struct PhysicsCategoryMemo;
 
 // The contacts recorded by the library steps of one frame, popped last first by the dispatch.
 struct PhysicsContactStack {
@@ -233,6 +235,7 @@ public:
     // Destroys the record's body (its joints leave the table first); the caller frees the record.
     void DestroyBody(CPhysicsObject* object);
     int CategoryForObject(int objectIndex);
+    int CategoryForObjectUncached(int objectIndex, bool* refused);
     int AssignCategory(int keyObject);
     void RefreshFilters();
     bool TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle);
@@ -327,6 +330,7 @@ private:
     b2ContactListener* listener_ = nullptr;
     b2ContactFilter* filter_ = nullptr;
     PhysicsPairIndex* pairIndex_ = nullptr;
+    PhysicsCategoryMemo* categoryMemo_ = nullptr;
     friend class CRunnerContactListener;
 
     void Init(float gx, float gy);

@@ -53,6 +53,19 @@ CPhysicsWorld* Physics_CurrentWorld() { return Run_Room ? Run_Room->physicsWorld
 
 // --- lifetime ---
 
+// Binding a fixture asks for its object's category, and a terrain binds hundreds at once: the walk
+// over every collision pair of the game (thousands) is made once per object and kept while the
+// pairs and the categories stay as they were, since a second walk would then change nothing.
+struct PhysicsCategoryMemo {
+    struct Entry {
+        uint64_t listsVersion = 0, categoriesVersion = 0;
+        int32_t category = -1;
+        bool valid = false;
+    };
+    std::vector<Entry> entries;
+    uint64_t categoriesVersion = 1;
+};
+
 CPhysicsWorld::CPhysicsWorld(float metresPerPixel, int32_t speed) : updateSpeed(speed), scale(metresPerPixel) {
     Init(0, 10);
 }
@@ -100,6 +113,7 @@ CPhysicsWorld::~CPhysicsWorld() {
     delete world;
     world = nullptr;
     delete filter_;
+    delete categoryMemo_;
     delete debugRender;
     debugRender = nullptr;
     FreeContacts();
@@ -326,6 +340,21 @@ int CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox, fl
 // --- collision categories ---
 
 int CPhysicsWorld::CategoryForObject(int k) {
+    if (!categoryMemo_) categoryMemo_ = new PhysicsCategoryMemo;
+    PhysicsCategoryMemo& memo = *categoryMemo_;
+    if (k >= 0 && (size_t)k >= memo.entries.size()) memo.entries.resize((size_t)k + 1);
+    PhysicsCategoryMemo::Entry* entry = k >= 0 ? &memo.entries[(size_t)k] : nullptr;
+    if (entry && entry->valid && entry->listsVersion == Event_ListsVersion() &&
+        entry->categoriesVersion == memo.categoriesVersion)
+        return entry->category;
+    bool refused = false;
+    int category = CategoryForObjectUncached(k, &refused);
+    // A refusal is reported at every bind, as it was: it is not kept.
+    if (entry && !refused) *entry = {Event_ListsVersion(), memo.categoriesVersion, category, true};
+    return category;
+}
+
+int CPhysicsWorld::CategoryForObjectUncached(int k, bool* refused) {
     int pairCount = 0;
     const int32_t* pairs = Event_CollisionPairs(&pairCount);
     std::vector<int> partners;
@@ -351,7 +380,10 @@ int CPhysicsWorld::CategoryForObject(int k) {
         key = parent;
     }
     int index = AssignCategory(key);
-    if (index < 0) return -1;
+    if (index < 0) {
+        *refused = true;
+        return -1;
+    }
     PhysicsCategory& mine = categories[index];
     for (int i = 0; i < partnerCount; ++i)
         for (PhysicsCategory& e : categories)
@@ -367,6 +399,7 @@ int CPhysicsWorld::AssignCategory(int keyObject) {
         if (categories[i].key == keyObject) return i;
     for (int i = 0; i < PHYSICS_CATEGORY_COUNT; ++i)
         if (categories[i].key == -1) {
+            if (categoryMemo_) ++categoryMemo_->categoriesVersion;
             categories[i].key = keyObject;
             categories[i].categoryBits = 1u << i;
             categories[i].maskBits = 0;

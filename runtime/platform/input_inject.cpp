@@ -17,6 +17,7 @@ namespace {
 std::deque<WindowEvent> g_queue;
 std::deque<InjectedDialogAnswer> g_answers;
 bool g_keyNow[256];
+bool g_keyWentDown[256];
 bool g_numLock = false;
 int g_mouseX = 0, g_mouseY = 0;
 
@@ -60,6 +61,10 @@ InjectedPad* Pad(int handle) {
 }  // namespace
 
 void PlatformKeys_Note(int generic, int side, bool down, bool repeat) {
+    if (down && !repeat) {
+        if (side >= 160 && side <= 165) g_keyWentDown[side] = true;
+        if (InRange(generic)) g_keyWentDown[generic] = true;
+    }
     if (side >= 160 && side <= 165) {
         g_keyNow[side] = down;
         // The generic modifier stays down while either side is.
@@ -75,6 +80,12 @@ void PlatformKeys_SetNumLock(bool on) { g_numLock = on; }
 
 bool Platform_KeyIsDown(int vk) { return InRange(vk) && g_keyNow[vk]; }
 bool Platform_NumLockOn() { return g_numLock; }
+
+bool Platform_TakeKeyPress(int vk) {
+    if (!InRange(vk) || !g_keyWentDown[vk]) return false;
+    g_keyWentDown[vk] = false;
+    return true;
+}
 
 void Platform_InjectKey(int vk, bool down, bool repeat) {
     if (!InRange(vk)) return;
@@ -169,6 +180,7 @@ void Platform_InjectReset() {
     g_queue.clear();
     g_answers.clear();
     memset(g_keyNow, 0, sizeof g_keyNow);
+    memset(g_keyWentDown, 0, sizeof g_keyWentDown);
     g_numLock = false;
     g_mouseX = g_mouseY = 0;
     for (size_t i = 0; i < g_pads.size(); ++i) Platform_InjectPadDetach((int)i);
@@ -208,15 +220,22 @@ int Platform_InjectPadAttach(const InjectPadDesc& d) {
 bool Platform_InjectPadSet(int handle, int part, int index, int value) {
     InjectedPad* pad = Pad(handle);
     if (!pad || !pad->joystick) return false;
+    int result = -1;
     switch (part) {
-        case INJECT_PAD_BUTTON: return SDL_JoystickSetVirtualButton(pad->joystick, index, value ? 1 : 0) == 0;
+        case INJECT_PAD_BUTTON: result = SDL_JoystickSetVirtualButton(pad->joystick, index, value ? 1 : 0); break;
         case INJECT_PAD_AXIS:
             if (value < -32768) value = -32768;
             if (value > 32767) value = 32767;
-            return SDL_JoystickSetVirtualAxis(pad->joystick, index, (Sint16)value) == 0;
-        case INJECT_PAD_HAT: return SDL_JoystickSetVirtualHat(pad->joystick, index, (Uint8)value) == 0;
+            result = SDL_JoystickSetVirtualAxis(pad->joystick, index, (Sint16)value);
+            break;
+        case INJECT_PAD_HAT: result = SDL_JoystickSetVirtualHat(pad->joystick, index, (Uint8)value); break;
         default: return false;
     }
+    // A real pad's driver queues every change as an event when it happens; a virtual one only
+    // reports the value it holds at the next update. Updating now queues this change, so a press
+    // and release given before the next frame arrive as two events, as a real pad's would.
+    if (result == 0) SDL_JoystickUpdate();
+    return result == 0;
 }
 
 void Platform_InjectPadDetach(int handle) {

@@ -9,6 +9,8 @@
 
 // Whether the key (a virtual-key code) is down on the keyboard now, before any frame sees it.
 bool Platform_KeyIsDown(int virtualKey);
+// Whether the key went down (not a repeat) since the last call for it; the call forgets it.
+bool Platform_TakeKeyPress(int virtualKey);
 // Whether Num Lock is toggled on.
 bool Platform_NumLockOn();
 

@@ -8,6 +8,9 @@ void WindowBackend_Restore();
 void WindowBackend_SetTitle(const char* utf8);
 void WindowBackend_SetCursorSlot(int slot);
 void WindowBackend_ApplySizeLimits();
+// Whether something acts on the window's full-screen and size requests: a window manager of the
+// X window system (true on the others, and when it cannot be told).
+bool WindowBackend_HasWindowManager(void* sdlWindow);
 
 // The code point at p (UTF-8); p moves past it.
 uint32_t WindowBackend_DecodeUtf8(const char*& p);

@@ -15,6 +15,49 @@ void (*g_EventHook)(const void*) = nullptr;
 SDL_Cursor* g_Cursors[16] = {};
 bool g_VideoStarted = false;
 
+// Full screen where no window manager would act on the request: the window itself covers the
+// display, and gets back the place and size it had when it leaves.
+struct OwnFullscreen {
+    bool on = false;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+OwnFullscreen g_OwnFullscreen;
+
+// Full screen on or off. With a window manager SDL asks it for a full-screen window of the
+// desktop's mode; without one that request changes nothing but SDL's idea of the window's size,
+// so the drawing would be made for the display while the window kept its size.
+void SetFullscreen(bool on) {
+    if (on) {
+        if (g_OwnFullscreen.on) return;
+        if (WindowBackend_HasWindowManager(g_SdlWindow)) {
+            SDL_SetWindowFullscreen(g_SdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        OwnFullscreen& f = g_OwnFullscreen;
+        SDL_GetWindowPosition(g_SdlWindow, &f.x, &f.y);
+        SDL_GetWindowSize(g_SdlWindow, &f.w, &f.h);
+        int display = SDL_GetWindowDisplayIndex(g_SdlWindow);
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+        f.on = true;
+        SDL_SetWindowPosition(g_SdlWindow, bounds.x, bounds.y);
+        SDL_SetWindowSize(g_SdlWindow, bounds.w, bounds.h);
+        SDL_RaiseWindow(g_SdlWindow);
+        return;
+    }
+    if (g_OwnFullscreen.on) {
+        OwnFullscreen& f = g_OwnFullscreen;
+        f.on = false;
+        // The window system's answer is the display's own change, not a resize by the user.
+        g_MainWindow.expectedWidth = f.w;
+        g_MainWindow.expectedHeight = f.h;
+        SDL_SetWindowSize(g_SdlWindow, f.w, f.h);
+        SDL_SetWindowPosition(g_SdlWindow, f.x, f.y);
+        return;
+    }
+    SDL_SetWindowFullscreen(g_SdlWindow, 0);
+}
+
 bool StartVideo() {
     if (g_VideoStarted) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -249,7 +292,6 @@ bool Window_Create(int width, int height, uint32_t flags) {
     if (flags & 0x1) {
         s.startWidth = width;
         s.startHeight = height;
-        sdlFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     g_SdlWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, sdlFlags);
     if (!g_SdlWindow) {
@@ -257,6 +299,9 @@ bool Window_Create(int width, int height, uint32_t flags) {
         fprintf(stderr, "Failed to create the main window: %s\n", SDL_GetError());
         return false;
     }
+    g_OwnFullscreen = OwnFullscreen{};
+    // Made at its windowed size first, so that leaving a full-screen start gives that size back.
+    if (flags & 0x1) SetFullscreen(true);
     s.exists = true;
     WindowBackend_SetTitle(Window_GetCaption());
     LoadCursors();
@@ -274,6 +319,7 @@ bool Window_Create(int width, int height, uint32_t flags) {
 void Window_Destroy() {
     if (g_SdlWindow) SDL_DestroyWindow(g_SdlWindow);
     g_SdlWindow = nullptr;
+    g_OwnFullscreen = OwnFullscreen{};
     for (SDL_Cursor*& c : g_Cursors) {
         if (c) SDL_FreeCursor(c);
         c = nullptr;
@@ -413,7 +459,7 @@ void Window_ResizeClient(int w, int h) {
 void Window_ApplyFullscreen(bool on) {
     if (!g_SdlWindow) return;
     g_MainWindow.swapChainResizing = true;
-    SDL_SetWindowFullscreen(g_SdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SetFullscreen(on);
     g_MainWindow.swapChainResizing = false;
 }
 

@@ -18,15 +18,6 @@ double Snap(double d) {
     return std::fabs(d - r) < 0.0001 ? r : d;
 }
 
-// An alarm's new count: the real narrowed to float and rounded down. NaN, and a count outside the
-// int range (a peer may send any real), give INT32_MIN, the machine's own answer, instead of an
-// undefined conversion.
-int32_t AlarmCount(double d) {
-    const double f = std::floor((double)(float)d);
-    if (!(f >= -2147483648.0 && f < 2147483648.0)) return INT32_MIN;
-    return (int32_t)f;
-}
-
 void MarkMoved(CInstance* inst) {
     inst->flags |= INST_BBOX_DIRTY;
     Collision_MarkBBoxDirty(inst);
@@ -140,7 +131,10 @@ GETTER(id) { BuiltinVar_SetReal(result, inst->id); return true; }
 
 GETTER(alarm) { BuiltinVar_SetReal(result, inst->GetAlarm(AlarmIndex(arrayIndex))); return true; }
 SETTER(alarm) {
-    inst->SetAlarm(AlarmIndex(arrayIndex), AlarmCount(BuiltinVar_Real(value)));
+    // Floored as a float; a count past 32 bits (or NaN) gives the machine's own answer to that
+    // conversion, INT32_MIN, which stops the alarm, instead of an undefined cast.
+    float steps = std::floor((float)BuiltinVar_Real(value));
+    inst->SetAlarm(AlarmIndex(arrayIndex), steps >= -2147483648.0f && steps < 2147483648.0f ? (int)steps : INT32_MIN);
     return true;
 }
 

@@ -120,7 +120,11 @@ public:
     // Moves the value into a result slot, freeing what the slot held.
     void MoveInto(RValue& result) {
         RValue_Free(&result);
-        result = v;
+        // Field by field: a script's result was written so just before, and one wide read of it
+        // waits until those writes are done.
+        result.v64 = v.v64;
+        result.flags = v.flags;
+        result.kind = v.kind;
         FollowOwner(&result, &v);
         v = RValue_Undefined();
     }

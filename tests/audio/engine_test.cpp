@@ -110,6 +110,12 @@ TEST_F(Engine, AFadeReachesItsTargetOnTheFirstFrameAfterItsEnd) {
     Audio_SoundGain(0, 0.25f, 1000);
     Tick(3000001);
     EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(0), 0.25f);
+    // A gain past a float's range, as a product of absurd volumes gives one, or no number is 0.
+    for (double bad : {1e39, (double)INFINITY, (double)NAN}) {
+        Audio_SoundGain(0, 0.5f, 0);
+        Audio_SoundGain(0, (float)bad, 0);
+        EXPECT_EQ(Audio_GetSoundGain(0), 0.0) << bad;
+    }
 }
 
 TEST_F(Engine, ASoftStopIsSilentAtOnceAndStopsInTheSecondUpdate) {

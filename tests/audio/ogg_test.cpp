@@ -248,6 +248,23 @@ TEST_F(OggEngine, ALoopingStreamOutlivesThreeOfItsLengths) {
     EXPECT_FALSE(g_Audio.voices[0]->active);
 }
 
+// A soft stop ends in the engine's updates, while the decoder lets the voice go in its own pass,
+// which may come many frames later: in between, the sound no longer plays.
+TEST_F(OggEngine, AStoppedStreamDoesNotPlayWhileItsDecoderCatchesUp) {
+    Start({OggSound("snd_loop", "mono_half.ogg", 102)});
+    Audio_PlaySoundSimple(0, 1, true);
+    for (int i = 0; i < 3; ++i) Step();
+    ASSERT_TRUE(Audio_IsPlaying(0));
+    Audio_StopSound(0);
+    for (int i = 0; i < 6; ++i) {
+        Audio_Tick();
+        EXPECT_FALSE(Audio_IsPlaying(0)) << "update " << i;
+    }
+    EXPECT_TRUE(g_Audio.voices[0]->active) << "the decoder has not let it go yet";
+    Step();
+    EXPECT_FALSE(g_Audio.voices[0]->active);
+}
+
 TEST_F(OggEngine, ATrackPositionReadsBackWithinABlock) {
     Start({OggSound("snd_long", "stereo_2s.ogg", 102)});
     int32_t voice = Audio_PlaySoundSimple(0, 1, false);

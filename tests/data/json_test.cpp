@@ -1,7 +1,14 @@
 // JSON text to and from maps and lists: json_decode's wrapping, the value mapping both ways, the
 // number forms, the nesting limit, and the registration places of the JSON, unzip and CSV builtins.
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
+#include <json-c/json.h>
+
+#include "core/memory.h"
+#include "data/ds_table.h"
 #include "data/json.h"
 #include "ds_test_support.h"
 
@@ -122,6 +129,88 @@ TEST_F(Json, EncodeWritesTheRuntimeForms) {
     Value bad = Call("json_encode", {999});
     EXPECT_EQ(bad.Kind(), VALUE_STRING);
     EXPECT_EQ(bad.Text(), "") << "an index that names no map gives no text";
+}
+
+// json_encode writes straight from the structures; the tree json-c would write is the reference.
+TEST_F(Json, EncodeWritesWhatTheJsonCTreeWrites) {
+    auto treeText = [](const Value& map) {
+        json_object* tree = Json_EncodeMap(g_DsMaps.Get((int32_t)map.Real()));
+        std::string text = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_SPACED);
+        json_object_put(tree);
+        return text;
+    };
+    auto written = [](const Value& map) {
+        char* text = Json_EncodeMapText((int32_t)map.Real());
+        std::string out = text;
+        MemoryManager_Free(text);
+        return out;
+    };
+
+    // Every byte in a key and a value, the controls and json-c's escapes among them.
+    Value bytes = Call("ds_map_create");
+    for (int c = 1; c < 256; ++c) {
+        char text[4] = {'k', (char)c, 'v', 0};
+        Call("ds_map_add", {bytes, text, text});
+    }
+    EXPECT_EQ(written(bytes), treeText(bytes));
+
+    // Reals: the short forms, the halves the quick path must leave to the C library, and seeded
+    // random values of every size, among them many with no exact six-decimal form.
+    Value reals = Call("ds_list_create");
+    const double fixed[] = {0.0, -0.0, 1e-7, -1e-7, 5e-7, -5e-7, 4.9999999e-7, 0.0000015, 0.0000025, 1.0000005,
+                            2.675, 0.1, 1.0 / 3, -1.625, 123456.7890125, 999999999.9999995, 1e9, 1e15, 1e20,
+                            1e300, -1e308, NAN, INFINITY, -INFINITY, 4503599627370497.0};
+    for (double d : fixed) Call("ds_list_add", {reals, d});
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        double d;
+        switch (i % 4) {
+        case 0: d = std::ldexp((double)(random() >> 11), -(int)(random() % 80)); break;   // every binary scale
+        case 1: d = (double)(int64_t)(random() % 2000001 - 1000000) / 1e6; break;           // six decimals
+        case 2: d = ((double)(int64_t)(random() % 20000001) - 1e7) / 8.0 + 0.0000005; break; // near halves
+        default: { uint64_t bits = random(); memcpy(&d, &bits, 8); }                       // any double
+        }
+        Call("ds_list_add", {reals, d});
+    }
+
+    // The reals as the C library's "%f" writes them (the tree writes them through the same
+    // formatter as the writer, so it cannot be the reference here).
+    std::string expected = "{ \"reals\": [";
+    for (int i = 0; i < (int)Call("ds_list_size", {reals}).Real(); ++i) {
+        double d = Call("ds_list_find_value", {reals, i}).Real();
+        char text[400];
+        if (std::isnan(d)) snprintf(text, sizeof text, "NaN");
+        else if (std::isinf(d)) snprintf(text, sizeof text, d > 0 ? "Infinity" : "-Infinity");
+        else snprintf(text, sizeof text, "%f", d);
+        expected += (i ? ", " : " ") + std::string(text);
+    }
+    expected += " ] }";
+    Value justReals = Call("ds_map_create");
+    Call("ds_map_add_list", {justReals, "reals", reals});
+    EXPECT_EQ(written(justReals), expected);
+
+    Value nested = Call("ds_map_create");
+    Call("ds_map_add_list", {nested, "reals", Call("ds_list_create")});
+    Call("ds_list_copy", {Call("ds_map_find_value", {nested, "reals"}), reals});
+    Call("ds_map_add_map", {nested, "empty", Call("ds_map_create")});
+    Call("ds_map_add_list", {nested, "none", Call("ds_list_create")});
+    Value kinds;
+    RValue_SetNewArray(&kinds.v);
+    const Value items[] = {Bool(false), Int32(7), Int64(int64_t(1) << 60), Undefined(), "x", 2.5};
+    for (int i = 0; i < 6; ++i) RefArray_SetValue(&kinds.v, &items[i].v, i);
+    Call("ds_map_add", {nested, "kinds", kinds});
+    Call("ds_map_add", {nested, "deleted list", Value(9999)});
+    Value inner = Call("ds_map_create");
+    Call("ds_map_add", {inner, 3, "a number key"});
+    Call("ds_map_add", {inner, "3", "the same text"});
+    Call("ds_map_add_map", {nested, "mixed keys", inner});
+    EXPECT_EQ(written(nested), treeText(nested));
+
+    // Cut at the nesting limit in the same place.
+    Value deep = Call("json_decode", {NestedObjects(JSON_NESTING_MAX).c_str()});
+    Value outer = Call("ds_map_create");
+    Call("ds_map_add_map", {outer, "b", deep});
+    EXPECT_EQ(written(outer), treeText(outer));
 }
 
 TEST_F(Json, Int64SurvivesTheRoundTrip) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
+#include "graphics/graphics_internal.h"
 #include "graphics/matrix.h"
+#include "graphics/texture.h"
 #include "graphics_test_support.h"
 
 namespace {
@@ -193,4 +198,103 @@ TEST_F(GraphicsBatcher, ClearsAreWholeTargetClearsOrDrawnInsideTheViewport) {
     GR_Batch_Flush();
     EXPECT_TRUE(Draws().back().blend.enable);
 }
+
+// Recordings: what the batcher was given, given again. Textures of the texture table, as drawing
+// always uses.
+struct BatchRecordings : GraphicsBatcher {
+    int slotA = GR_Texture_Register(a, 8, 8), slotB = GR_Texture_Register(b, 8, 8);
+    BatchRecording* recording = GR_Batch_NewRecording();
+    ~BatchRecordings() override { GR_Batch_FreeRecording(recording); }
+    // The draws the flush gives, each as its topology, texture, count and vertex bytes.
+    std::vector<std::string> Flushed() {
+        GR_Batch_Flush();
+        std::vector<std::string> out;
+        for (const RecordedDraw& d : Draws())
+            out.push_back(std::to_string(d.topology) + " " + std::to_string(d.texture) + " " +
+                          std::to_string(d.vertexCount) + " " +
+                          std::string((const char*)display.device->DrawVertices(d), d.vertexBytesLength));
+        display.device->ClearRecords();
+        return out;
+    }
+};
+
+TEST_F(BatchRecordings, AReplayGivesTheSameDrawsAsTheDrawingDid) {
+    auto draw = [&] {
+        Quad(a, 0xff0000ffu);
+        Quad(a, 0xff00ff00u);
+        Strip(a);
+        Strip(a);
+        Quad(b);
+    };
+    draw();
+    const std::vector<std::string> fresh = Flushed();
+    ASSERT_EQ(fresh.size(), 4u);
+    ASSERT_TRUE(GR_Batch_BeginRecording(recording));
+    EXPECT_FALSE(GR_Batch_BeginRecording(recording)) << "one recording at a time";
+    draw();
+    ASSERT_TRUE(GR_Batch_EndRecording());
+    EXPECT_EQ(Flushed(), fresh) << "recording changes nothing of the drawing";
+    EXPECT_EQ(GR_Batch_RecordingBytes(recording), (6 + 6 + 4 + 4 + 6) * sizeof(VertexTextured));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(GR_Batch_Replay(recording));
+        EXPECT_EQ(Flushed(), fresh) << "replay " << i;
+    }
+    // A replay joins the run before it, as the drawing would have.
+    Quad(a);
+    ASSERT_TRUE(GR_Batch_Replay(recording));
+    EXPECT_EQ(Flushed().size(), 4u);
+}
+
+TEST_F(BatchRecordings, WhatAReplayCouldNotRepeatLeavesNoReplay) {
+    struct Case {
+        const char* name;
+        std::function<void()> between;   // between two quads of the recording
+    };
+    DeviceTexture* outside = GR_D3D_CreateTexture(8, 8, 0, 0, TEXTURE_KIND_RGBA8);
+    const Case cases[] = {
+        {"a flush", [] { GR_Batch_Flush(); }},
+        {"a change of state", [] { GPUState_SetRenderState(RS_ALPHABLENDENABLE, 0); }},
+        {"a texture outside the table", [&] { Quad(outside); }},
+        {"vertices given back beyond the last block", [] { GR_Batch_Unreserve(12); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(GR_Batch_BeginRecording(recording)) << c.name;
+        Quad(a);
+        c.between();
+        Quad(a);
+        EXPECT_FALSE(GR_Batch_EndRecording()) << c.name;
+        Flushed();
+        EXPECT_FALSE(GR_Batch_Replay(recording)) << c.name;
+        EXPECT_TRUE(Flushed().empty()) << c.name << ": nothing drawn";
+        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
+        GR_Batch_Flush();
+    }
+    GR_D3D_FreeTexture(outside);
+}
+
+TEST_F(BatchRecordings, AReplayIsRefusedOnceItsTexturesAreGone) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"its texture's slot freed", [&] { GR_Texture_Free(slotB); }},
+        {"a new device", [] { GR_D3D_NewDeviceGeneration(); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(GR_Batch_BeginRecording(recording)) << c.name;
+        Quad(a);
+        Quad(b);
+        ASSERT_TRUE(GR_Batch_EndRecording()) << c.name;
+        Flushed();
+        ASSERT_TRUE(GR_Batch_Replay(recording)) << c.name;
+        Flushed();
+        c.change();
+        EXPECT_FALSE(GR_Batch_Replay(recording)) << c.name;
+        EXPECT_TRUE(Flushed().empty()) << c.name;
+        b = GR_D3D_CreateTexture(8, 8, 0, 0, TEXTURE_KIND_RGBA8);
+        slotB = GR_Texture_Register(b, 8, 8);
+    }
+}
+
 }  // namespace

@@ -54,6 +54,11 @@ public:
     // Starts the build's data.win where it lies, with the save area in a temporary folder; false
     // (with Error()) when the load fails. Only for the game itself.
     bool Start(std::vector<std::string> extraArgs = {});
+    // The same from a folder of the harness's own that holds a copy of data.win (the runner
+    // takes the folder of the file itself, not of a link to it), its neighbours the game reads
+    // (audio groups, fonts, localisation) and an options.ini with the text given: the player's
+    // settings beside the data file.
+    bool StartWithOptionsIni(const std::string& optionsIni, std::vector<std::string> extraArgs = {});
     // Writes the game and starts it; false (with Error()) when the load fails.
     bool Start(datafile::GameDesc game, std::vector<std::string> extraArgs = {});
     // Runs frames until the game stops or n frames have run; returns the frames run.

@@ -34,7 +34,7 @@ TEST(KeyboardStage, NoKeyRunsUntilAKeyIsHeldThenAnyKey) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"any", "press any", "any", "press none"}));
 }
 
-TEST(KeyboardStage, AKeyTappedBetweenFramesRaisesAllThreeEventsInOneStep) {
+TEST(KeyboardStage, AKeyTappedBetweenFramesIsHeldAndPressedInOneStepAndReleasedInTheNext) {
     g_log.clear();
     GameHarness h({
         {"tsl_Object_k_Keyboard_65", nullptr, +[](CInstance*, CInstance*) { Log("held"); }},
@@ -47,6 +47,8 @@ TEST(KeyboardStage, AKeyTappedBetweenFramesRaisesAllThreeEventsInOneStep) {
     ASSERT_TRUE(h.Start(game)) << h.Error();
     h.Step(1);
     h.KeyTap('A');
+    h.Step(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"held", "pressed"}));
     h.Step(1);
     EXPECT_EQ(g_log, (std::vector<std::string>{"held", "pressed", "released"}));
     g_log.clear();

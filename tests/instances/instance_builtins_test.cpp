@@ -234,3 +234,42 @@ TEST(InstanceBuiltins, RegionsTestBoxesOrPositions) {
     EXPECT_FALSE(g.a->flags & INST_DEACTIVATED);
     g.harness.Finish();
 }
+
+// instance_change in a Create event of the room's start. The room start runs no stage, so the
+// change waits on the changed-object list until the deferred work of the first frame's first stage:
+// until then both objects count the instance (the old through its lists, the new through the
+// list), the first Begin Step walks the old object's list (which has no Begin Step here) and so
+// misses it, and from the first Step on it is on the new object's lists, after the instances it
+// found there.
+TEST(InstanceBuiltins, AChangeDuringTheRoomStartMovesAfterTheFirstStage) {
+    g_log.clear();
+    static int32_t changedId = 0;
+    GameHarness harness{std::vector<CodeScriptEntry>{
+        {"tsl_Object_obj_a_Create_0", nullptr, +[](CInstance* self, CInstance*) {
+             changedId = self->id;
+             Call(self, "instance_change", {kB, false});
+             g_log.push_back("counts " + std::to_string((int)CallReal(self, "instance_number", {kA})) + " " +
+                             std::to_string((int)CallReal(self, "instance_number", {kB})));
+         }},
+        {"tsl_Object_obj_b_Step_1", nullptr, +[](CInstance* self, CInstance*) { LogEvent("BeginStep", self); }},
+        {"tsl_Object_obj_b_Step_0", nullptr, +[](CInstance* self, CInstance*) { LogEvent("Step", self); }},
+        {"tsl_Object_obj_b_Other_4", nullptr, +[](CInstance* self, CInstance*) { LogEvent("RoomStart", self); }},
+    }};
+    datafile::GameDesc game = OneRoom({Object("obj_a"), Object("obj_b")}, {At(kA, 10, 10), At(kB, 100, 10)});
+    harness.BindEvents(game);
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+    const std::string changed = std::to_string(changedId);
+    std::string kept;
+    for (CInstance* i : Instances(kB))
+        if (i->id != changedId) kept = std::to_string(i->id);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"counts 1 2", changed + " RoomStart", kept + " RoomStart"}));
+    g_log.clear();
+    harness.Step(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{kept + " BeginStep", kept + " Step", changed + " Step"}));
+    EXPECT_EQ(CallReal(Instances(kB).at(0), "instance_number", {kA}), 0);
+    g_log.clear();
+    harness.Step(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{kept + " BeginStep", changed + " BeginStep", kept + " Step",
+                                               changed + " Step"}));
+    harness.Finish();
+}

@@ -31,19 +31,6 @@ int BufferWith(const std::string& bytes, int type = BUFFER_GROW) {
     return b;
 }
 
-// A port nothing listens on: bound by the system, then let go.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, (sockaddr*)&a, sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, (sockaddr*)&a, &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 TEST_F(HttpGameTest, GetReportsTheBodyStatusAndHeadersOfTheReply) {

@@ -1,11 +1,13 @@
 // A small HTTP/1.1 server for the HTTP tests, on 127.0.0.1 at a port the system picks. Each
-// connection is served on a thread of its own and closed after one reply. Routes answer with the
-// raw bytes of a reply; every request the server read is kept for the test to look at. A held
-// route keeps its connection waiting until the test releases it.
+// connection is served on a thread of its own and closed after one reply. Routes, by method (or
+// any) and path (the target without its query), answer with the raw bytes of a reply; every
+// request the server read is kept for the test to look at. A held route keeps its connection
+// waiting until the test releases it; a dropped one closes it without sending a byte.
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -23,6 +26,7 @@
 
 struct SeenHttpRequest {
     std::string method, path, body;
+    std::string target, query;   // the request line's target as sent; the part after its "?"
     std::vector<std::pair<std::string, std::string>> headers;   // in the order they came
     std::string Header(const std::string& name) const {
         for (const auto& h : headers)
@@ -45,6 +49,25 @@ inline std::string HttpReplyBytes(int status, const std::string& body,
     if (contentLength) out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     return out + body;
+}
+
+// A reply cut short: its Content-Length announces `missing` bytes more than the body that comes.
+inline std::string HttpCutReplyBytes(int status, const std::string& body, size_t missing = 10) {
+    std::string out = HttpReplyBytes(status, body, {{"Content-Length", std::to_string(body.size() + missing)}}, false);
+    return out;
+}
+
+// A port nothing listens on: bound by the system, then let go.
+inline int ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, (sockaddr*)&a, sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(fd, (sockaddr*)&a, &n);
+    close(fd);
+    return ntohs(a.sin_port);
 }
 
 class TestHttpServer {
@@ -82,9 +105,16 @@ public:
     int Port() const { return port_; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
-    void Route(const std::string& path, Handler handler) {
+    // A route for every method, or for one; a route of the request's own method wins.
+    void Route(const std::string& path, Handler handler) { Route("", path, std::move(handler)); }
+    void Route(const std::string& method, const std::string& path, Handler handler) {
         std::lock_guard<std::mutex> lock(mutex_);
-        routes_[path] = std::move(handler);
+        routes_[{method, path}] = std::move(handler);
+    }
+    // The path's connections are closed as soon as their request is read, with no reply.
+    void Drop(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropped_.insert(path);
     }
     // The route sends the first `after` bytes of its reply, then the rest only once Release() is
     // called.
@@ -145,7 +175,10 @@ private:
         std::string first = head.substr(0, lineEnd);
         size_t s1 = first.find(' '), s2 = first.find(' ', s1 + 1);
         req.method = first.substr(0, s1);
-        req.path = first.substr(s1 + 1, s2 - s1 - 1);
+        req.target = first.substr(s1 + 1, s2 - s1 - 1);
+        size_t mark = req.target.find('?');
+        req.path = req.target.substr(0, mark);
+        if (mark != std::string::npos) req.query = req.target.substr(mark + 1);
         size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
         while (pos < head.size()) {
             size_t end = head.find("\r\n", pos);
@@ -167,13 +200,20 @@ private:
 
         Handler handler;
         size_t holdAt = std::string::npos;
+        bool drop = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             seen_.push_back(req);
-            auto it = routes_.find(req.path);
+            auto it = routes_.find({req.method, req.path});
+            if (it == routes_.end()) it = routes_.find({"", req.path});
             if (it != routes_.end()) handler = it->second;
             auto held = held_.find(req.path);
             if (held != held_.end()) holdAt = held->second;
+            drop = dropped_.count(req.path) > 0;
+        }
+        if (drop) {
+            close(c);
+            return;
         }
         std::string reply = handler ? handler(req) : HttpReplyBytes(404, "no such page");
         size_t sent = 0;
@@ -209,7 +249,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable gate_;
     std::vector<std::thread> connections_;
-    std::map<std::string, Handler> routes_;
+    std::map<std::pair<std::string, std::string>, Handler> routes_;
+    std::set<std::string> dropped_;
     std::map<std::string, size_t> held_;
     std::vector<SeenHttpRequest> seen_;
 };

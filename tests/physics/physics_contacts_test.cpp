@@ -157,6 +157,46 @@ TEST(PhysicsContacts, FixtureRemovedInTheFirstEventIsForgottenByTheSecond) {
     EXPECT_GT(First(0)->y, 420) << "with one fixture gone, a falls";
 }
 
+// The partners of an object are worked out once per world; the categories it binds later, in any
+// order and any number of fixtures, are still assigned and linked as on the first bind.
+TEST(PhysicsContacts, CategoriesDoNotDependOnTheBindingOrderOrRepeatedBinds) {
+    struct Case {
+        const char* name;
+        std::vector<int> order;   // objects bound in turn: 0 parent, 1 child, 2 floor, 3 loner
+    };
+    const Case cases[] = {
+        {"parent, child, floor", {0, 1, 2, 3}},
+        {"floor first", {2, 0, 1, 3}},
+        {"the child before its parent", {1, 2, 0, 3}},
+        {"every object many times over", {0, 0, 1, 2, 1, 0, 2, 2, 3, 3, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        GameHarness h({{"tsl_Object_parent_Collision_2", nullptr, +[](CInstance*, CInstance*) {}}});
+        datafile::GameDesc game;
+        datafile::ObjectDesc child = Object("child");
+        child.parent = 0;
+        game.objects = {Object("parent"), child, Object("floor"), Object("loner")};
+        h.BindEvents(game);
+        game.rooms = {PhysicsRoom({Placed(0, 100, 100), Placed(1, 200, 100), Placed(2, 300, 400), Placed(3, 400, 100)})};
+        ASSERT_TRUE(h.Start(game)) << h.Error();
+        for (int o : c.order) BindBox(First(o), 5, 5, 0);
+        int parentCategory = First(0)->physicsObject->category;
+        ASSERT_GE(parentCategory, 0) << c.name;
+        EXPECT_EQ(First(1)->physicsObject->category, parentCategory) << c.name;
+        int floorCategory = First(2)->physicsObject->category;
+        ASSERT_GE(floorCategory, 0) << c.name;
+        EXPECT_NE(floorCategory, parentCategory) << c.name;
+        EXPECT_EQ(First(3)->physicsObject->category, -1) << c.name;
+        const PhysicsCategory& parent = World()->categories[parentCategory];
+        const PhysicsCategory& floor = World()->categories[floorCategory];
+        EXPECT_EQ(parent.maskBits, floor.categoryBits) << c.name;
+        EXPECT_EQ(floor.maskBits, parent.categoryBits) << c.name;
+        int used = 0;
+        for (const PhysicsCategory& category : World()->categories) used += category.key >= 0;
+        EXPECT_EQ(used, 2) << c.name;
+    }
+}
+
 TEST(PhysicsContacts, ChildWithItsParentsCollisionsSharesItsCategory) {
     GameHarness h({{"tsl_Object_parent_Collision_2", nullptr, +[](CInstance*, CInstance*) {}}});
     datafile::GameDesc game;
@@ -175,4 +215,30 @@ TEST(PhysicsContacts, ChildWithItsParentsCollisionsSharesItsCategory) {
     const PhysicsCategory& floor = World()->categories[First(2)->physicsObject->category];
     EXPECT_EQ(World()->categories[parentCategory].maskBits, floor.categoryBits);
     EXPECT_EQ(floor.maskBits, World()->categories[parentCategory].categoryBits);
+}
+
+// An object's category is worked out once and kept; a change of the collision events (a parent
+// given at run time, which the lists show from their next rebuild on) or of the categories is
+// seen by the next bind.
+TEST(PhysicsContacts, TheNextBindSeesCollisionEventsGainedSinceTheLast) {
+    GameHarness h({{"tsl_Object_parent_Collision_1", nullptr, +[](CInstance*, CInstance*) {}}});
+    datafile::GameDesc game;
+    game.objects = {Object("parent"), Object("floor"), Object("loner")};
+    h.BindEvents(game);
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100), Placed(1, 300, 400), Placed(2, 400, 100), Placed(2, 500, 100)})};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    std::vector<CInstance*> loners = InstancesOf(2);
+    ASSERT_EQ(loners.size(), 2u);
+    BindBox(First(0), 5, 5, 0);
+    BindBox(loners[0], 5, 5, 0);
+    EXPECT_EQ(loners[0]->physicsObject->category, -1);
+    Call("object_set_parent", First(0), {2, 0});
+    Call("object_event_clear", First(0), {0, 4, 1});
+    BindBox(loners[1], 5, 5, 0);
+    EXPECT_EQ(loners[1]->physicsObject->category, First(0)->physicsObject->category)
+        << "the loner now has its parent's collisions";
+    // The floor's category, made after the parent's, reaches the parent's mask.
+    BindBox(First(1), 5, 5, 0);
+    const PhysicsCategory& parent = World()->categories[First(0)->physicsObject->category];
+    EXPECT_EQ(parent.maskBits, World()->categories[First(1)->physicsObject->category].categoryBits);
 }

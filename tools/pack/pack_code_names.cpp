@@ -23,6 +23,7 @@ PackCodeNames Pack_CodeNamesFromLists() {
     t.haveObjects = true;
 #define SCRIPT(name) AddScript(t, #name, true, 1, false);
 #define SCRIPT_BODY(name, number) SCRIPT(name)
+#define SCRIPT_NUMBERED(name, number) SCRIPT(name)
 #define SCRIPT_PENDING(name) SCRIPT(name)
 #define SCRIPT_BODY_PENDING(name, number) SCRIPT(name)
 #define SCRIPT_NO_CODE(name) AddScript(t, #name, false, 1, false);
@@ -30,6 +31,7 @@ PackCodeNames Pack_CodeNamesFromLists() {
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE

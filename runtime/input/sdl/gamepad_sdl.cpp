@@ -25,6 +25,9 @@ struct Controller {
     SDL_JoystickID id;
     SDL_GameController* controller;
     int slot;   // 0 to 3, or -1 when all four are taken
+    // Buttons (bit per SDL controller button) that went down since the last read: a press and
+    // release between two frames reads as down once, so the next read gives its release.
+    uint32_t wentDown;
 };
 
 // A joystick of the device list (newest first, as enumeration builds it).
@@ -34,6 +37,9 @@ struct JoystickRecord {
     GamepadDevice* pad;   // null when no pad was free
     uint8_t productGuid[16];
     char name[256];
+    // As for controllers: buttons that went down, and hat directions taken, since the last read.
+    uint64_t wentDown[2];
+    uint8_t hatsTaken[4];
 };
 
 bool g_started = false;
@@ -69,8 +75,8 @@ bool KnownJoystick(SDL_JoystickID id) {
     return false;
 }
 
-const Controller* ControllerInSlot(int slot) {
-    for (const Controller& c : g_controllers)
+Controller* ControllerInSlot(int slot) {
+    for (Controller& c : g_controllers)
         if (c.slot == slot && c.controller && SDL_GameControllerGetAttached(c.controller)) return &c;
     return nullptr;
 }
@@ -106,7 +112,7 @@ void ScanControllers() {
             for (const Controller& c : g_controllers) taken = taken || c.slot == s;
             if (!taken) slot = s;
         }
-        g_controllers.push_back(Controller{id, gc, slot});
+        g_controllers.push_back(Controller{id, gc, slot, 0});
     }
 }
 
@@ -181,7 +187,8 @@ float TriggerButton(SDL_GameController* gc, SDL_GameControllerAxis axis) {
     return (float)(v * 255 / 32767) / 256.0f;
 }
 
-void ReadController(GamepadDevice* pad, SDL_GameController* gc) {
+void ReadController(GamepadDevice* pad, Controller& c) {
+    SDL_GameController* gc = c.controller;
     static const SDL_GameControllerButton kBits[XINPUT_BUTTONS] = {
         SDL_CONTROLLER_BUTTON_DPAD_UP,       SDL_CONTROLLER_BUTTON_DPAD_DOWN,     SDL_CONTROLLER_BUTTON_DPAD_LEFT,
         SDL_CONTROLLER_BUTTON_DPAD_RIGHT,    SDL_CONTROLLER_BUTTON_START,         SDL_CONTROLLER_BUTTON_BACK,
@@ -192,7 +199,11 @@ void ReadController(GamepadDevice* pad, SDL_GameController* gc) {
     };
     float buttons[XINPUT_BUTTONS], axes[XINPUT_AXES];
     for (int i = 0; i < XINPUT_BUTTONS; ++i)
-        buttons[i] = kBits[i] != SDL_CONTROLLER_BUTTON_INVALID && SDL_GameControllerGetButton(gc, kBits[i]) ? 1.0f : 0.0f;
+        buttons[i] = kBits[i] != SDL_CONTROLLER_BUTTON_INVALID &&
+                             (SDL_GameControllerGetButton(gc, kBits[i]) || (c.wentDown >> kBits[i] & 1u))
+                         ? 1.0f
+                         : 0.0f;
+    c.wentDown = 0;
     buttons[10] = TriggerButton(gc, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
     buttons[11] = TriggerButton(gc, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
     // XInput's sticks count up as positive: the window system's y is the other way round.
@@ -224,10 +235,13 @@ void PollJoysticks() {
         nh = std::max(nh, 0);
         float buttons[JOYSTICK_MAX_BUTTONS], axes[JOYSTICK_MAX_AXES];
         int32_t hats[JOYSTICK_MAX_HATS];
-        for (int i = 0; i < nb; ++i) buttons[i] = SDL_JoystickGetButton(r.joystick, i) ? 1.0f : 0.0f;
+        for (int i = 0; i < nb; ++i)
+            buttons[i] = SDL_JoystickGetButton(r.joystick, i) || (r.wentDown[i / 64] >> (i % 64) & 1u) ? 1.0f : 0.0f;
         for (int i = 0; i < na; ++i) axes[i] = std::max(-1.0f, SDL_JoystickGetAxis(r.joystick, i) / 32767.0f);
         // The window system's hat bits are the pads' own: 1 up, 2 right, 4 down, 8 left.
-        for (int i = 0; i < nh; ++i) hats[i] = SDL_JoystickGetHat(r.joystick, i) & 15;
+        for (int i = 0; i < nh; ++i) hats[i] = (SDL_JoystickGetHat(r.joystick, i) | r.hatsTaken[i]) & 15;
+        r.wentDown[0] = r.wentDown[1] = 0;
+        memset(r.hatsTaken, 0, sizeof r.hatsTaken);
         if (r.pad->Mapping()) {
             Gamepad_ApplyMapping(r.pad, buttons, nb, axes, na, hats, nh);
         } else {
@@ -238,9 +252,38 @@ void PollJoysticks() {
     }
 }
 
+// A button down reaches the pad's record at once, so that a release before the next read does not
+// hide it.
+void NoteJoystickButton(SDL_JoystickID id, int button) {
+    if (button < 0 || button >= JOYSTICK_MAX_BUTTONS) return;
+    for (JoystickRecord& r : g_joysticks)
+        if (r.id == id) r.wentDown[button / 64] |= uint64_t{1} << (button % 64);
+}
+
+void NoteJoystickHat(SDL_JoystickID id, int hat, int bits) {
+    if (hat < 0 || hat >= JOYSTICK_MAX_HATS) return;
+    for (JoystickRecord& r : g_joysticks)
+        if (r.id == id) r.hatsTaken[hat] |= (uint8_t)(bits & 15);
+}
+
+void NoteControllerButton(SDL_JoystickID id, int button) {
+    if (button < 0 || button >= 32) return;
+    for (Controller& c : g_controllers)
+        if (c.id == id) c.wentDown |= 1u << button;
+}
+
 void EventHook(const void* event) {
     const SDL_Event* e = (const SDL_Event*)event;
     switch (e->type) {
+        case SDL_CONTROLLERBUTTONDOWN:
+            NoteControllerButton(e->cbutton.which, e->cbutton.button);
+            break;
+        case SDL_JOYBUTTONDOWN:
+            NoteJoystickButton(e->jbutton.which, e->jbutton.button);
+            break;
+        case SDL_JOYHATMOTION:
+            NoteJoystickHat(e->jhat.which, e->jhat.hat, e->jhat.value);
+            break;
         case SDL_JOYDEVICEADDED:
         case SDL_JOYDEVICEREMOVED:
         case SDL_CONTROLLERDEVICEADDED:
@@ -295,14 +338,18 @@ void Gamepad_DevicesChanged() {
 void Gamepad_Update() {
     if (!g_started) return;
     if (!NoDirectInput()) PollJoysticks();
-    // Controllers are read only while the game window is the active one.
-    if (!Gamepad_ControllersEnabled() || !g_MainWindow.active) return;
+    // Controllers are read only while the game window is the active one; a press meanwhile is
+    // not kept for later.
+    if (!Gamepad_ControllersEnabled() || !g_MainWindow.active) {
+        for (Controller& c : g_controllers) c.wentDown = 0;
+        return;
+    }
     for (int s = 0; s < GAMEPAD_CONTROLLER_SLOTS; ++s) {
         GamepadDevice* pad = g_controllerPads[s];
         if (!pad || !pad->Connected()) continue;
-        const Controller* c = ControllerInSlot(s);
+        Controller* c = ControllerInSlot(s);
         if (c) {
-            ReadController(pad, c->controller);
+            ReadController(pad, *c);
         } else {
             pad->SetDescription("");
             pad->SetConnected(false);

@@ -18,7 +18,10 @@ constexpr double kScale = 0.05;   // metres to the pixel in the players' room
 // How the creation body sets the part up, and the body the part has afterwards.
 enum class Form {
     kOwn,       // physics form; the body its own description gives it
+    kDynamic,   // physics form; its own body, a moving one held by a joint
     kStandIn,   // physics form; the inert box of object data, the size of its mask
+    kSensor,    // physics form; the same box as a sensor, which cars and liquid pass through
+    kHung,      // physics form; a movable box of its mask, hung on a joint that holds it upright
     kNoBody,    // physics form, but a part that must stay without a body
     kTarget,    // target form: no body rotation
 };
@@ -55,15 +58,15 @@ const Row kRows[] = {
     {1, 6, 90, o::obj_bowl_7x7, o::obj_bowl_7x7_flip, Form::kOwn},
     {1, 7, 90, o::obj_apple, o::obj_apple, Form::kOwn},
     {1, 8, 90, o::obj_pieslice, o::obj_pieslice_flip, Form::kOwn},
-    {2, 0, 0, o::obj_plane, kNone, Form::kStandIn},
-    {2, 0, 90, o::obj_rocket, kNone, Form::kStandIn},   // the aeroplane on end
+    {2, 0, 0, o::obj_plane, kNone, Form::kHung},
+    {2, 0, 90, o::obj_rocket, kNone, Form::kHung},   // the aeroplane on end
     {2, 1, 0, o::obj_spring_platform, kNone, Form::kStandIn},
     {2, 2, 0, o::obj_platform_6x1_suck, kNone, Form::kStandIn},
     {2, 3, 0, o::obj_flip, kNone, Form::kTarget},
     {2, 4, 90, o::obj_tree, kNone, Form::kStandIn},
-    {2, 5, 0, o::obj_cloud, kNone, Form::kStandIn},
-    {2, 6, 0, o::obj_raincloud, kNone, Form::kStandIn},
-    {2, 7, 0, o::obj_thundercloud, kNone, Form::kStandIn},
+    {2, 5, 0, o::obj_cloud, kNone, Form::kHung},
+    {2, 6, 0, o::obj_raincloud, kNone, Form::kHung},
+    {2, 7, 0, o::obj_thundercloud, kNone, Form::kHung},
     {2, 8, 0, o::obj_rotator, kNone, Form::kStandIn},
     {2, 9, 0, o::obj_forcefield, kNone, Form::kTarget},
     {2, 10, 0, o::obj_cross, kNone, Form::kStandIn},
@@ -71,13 +74,13 @@ const Row kRows[] = {
     {2, 12, 90, o::obj_hammer, o::obj_hammer_flip, Form::kStandIn},
     {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kStandIn},
     {3, 1, 90, o::obj_crow_foot, kNone, Form::kStandIn},
-    {3, 2, 90, o::obj_ape, kNone, Form::kStandIn},
+    {3, 2, 90, o::obj_ape, kNone, Form::kOwn},
     {3, 3, 90, o::obj_electric_fence, kNone, Form::kStandIn},
     {3, 4, 90, o::obj_grinder, kNone, Form::kStandIn},
     {3, 5, 90, o::obj_glitch, kNone, Form::kTarget},
     {3, 6, 0, o::obj_pool, kNone, Form::kStandIn},
     {3, 7, 90, o::obj_speedcam, o::obj_speedcam_flip, Form::kStandIn},
-    {3, 8, 90, o::obj_ufo, kNone, Form::kStandIn},
+    {3, 8, 90, o::obj_ufo, kNone, Form::kDynamic},
     {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kStandIn},
     {3, 10, 90, o::obj_boxglove, kNone, Form::kStandIn},
     {3, 11, 90, o::obj_landmine, kNone, Form::kStandIn},
@@ -89,11 +92,11 @@ const Row kRows[] = {
     {4, 5, 90, o::obj_starface, kNone, Form::kTarget},
     {4, 6, 90, o::obj_snowman, kNone, Form::kStandIn},
     {4, 7, 90, o::obj_diamond, kNone, Form::kStandIn},
-    {5, 0, 0, o::obj_sloopkogel, kNone, Form::kStandIn},
+    {5, 0, 0, o::obj_sloopkogel, kNone, Form::kOwn},
     {5, 1, 0, o::obj_magicexplosion, kNone, Form::kTarget},
-    {5, 2, 0, o::obj_handofgod, kNone, Form::kStandIn},
+    {5, 2, 0, o::obj_handofgod, kNone, Form::kOwn},
     {5, 3, 0, o::obj_saw, kNone, Form::kTarget},
-    {6, 0, 0, o::obj_elevator_shaft, kNone, Form::kStandIn},
+    {6, 0, 0, o::obj_elevator_shaft, kNone, Form::kSensor},   // its car is a box of its own
     {7, 0, 0, o::obj_platform_startpos, kNone, Form::kOwn},
     {7, 1, 0, o::obj_platform_finish, kNone, Form::kOwn},
     {7, 2, 0, o::obj_checkpoint_1, kNone, Form::kOwn},
@@ -102,7 +105,7 @@ const Row kRows[] = {
     {7, 5, 0, o::obj_checkpoint_4, kNone, Form::kOwn},
     {7, 6, 0, o::obj_startfunnel, kNone, Form::kOwn},
     {8, 0, 0, o::obj_stay_fire, kNone, Form::kNoBody},   // sinks by its y; cars overlap it
-    {8, 1, 0, o::obj_particle_water, kNone, Form::kStandIn},
+    {8, 1, 0, o::obj_particle_water, kNone, Form::kSensor},
     {9, 0, 0, o::obj_concrete_monkey, kNone, Form::kStandIn},
 };
 
@@ -177,6 +180,7 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
             EXPECT_EQ(Value(at(made)[v::object_index]), Value(expected.index)) << what;
             EXPECT_EQ(s::qs_list_size(global[g::partslist][0]), before) << what << ": the given part went";
             // A frame with the part in the room: its own events run on what the body set up.
+            const Value placedTurn = at(made)[v::phy_rotation];
             Frames(1);
             ASSERT_TRUE(Exists(made)) << what;
             b2Body* body = BodyOf(made);
@@ -184,9 +188,27 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
             switch (r.form) {
             case Form::kOwn:
             case Form::kStandIn:
+            case Form::kSensor:
                 ASSERT_NE(body, nullptr) << what << " has no body";
                 EXPECT_EQ(body->GetType(), b2_staticBody) << what;
                 EXPECT_EQ(turn, Value(-r.rot)) << what;
+                break;
+            case Form::kDynamic:
+                // The UFO's slider to its anchor, made upright, turns it back upright.
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
+                EXPECT_NEAR(Value(turn).Real(), 0, 1) << what;
+                break;
+            case Form::kHung:
+                // Turned as placed; from then on its joint brings it back upright.
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
+                EXPECT_EQ(placedTurn, Value(-r.rot)) << what;
+                EXPECT_LE(std::abs(turn.Real()), r.rot + 1e-3) << what;
+                ASSERT_NE(body->GetJointList(), nullptr) << what << " hangs on nothing";
+                ASSERT_NE(body->GetFixtureList(), nullptr) << what;
+                EXPECT_EQ(body->GetFixtureList()->GetNext(), nullptr) << what << ": one box";
+                EXPECT_NEAR(body->GetFixtureList()->GetDensity(), 0.5, 1e-6) << what;
                 break;
             case Form::kNoBody:
                 EXPECT_EQ(body, nullptr) << what;
@@ -201,11 +223,11 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 }
                 break;
             }
-            if (r.form == Form::kStandIn && body) {
+            if ((r.form == Form::kStandIn || r.form == Form::kSensor) && body) {
                 b2Fixture* f = body->GetFixtureList();
                 ASSERT_NE(f, nullptr) << what;
                 EXPECT_EQ(f->GetNext(), nullptr) << what << ": one box";
-                EXPECT_FALSE(f->IsSensor()) << what;
+                EXPECT_EQ(f->IsSensor(), r.form == Form::kSensor) << what;
                 EXPECT_EQ(f->GetFilterData().groupIndex, 1) << what;
                 EXPECT_NEAR(f->GetDensity(), 0, 1e-6) << what;
                 EXPECT_NEAR(f->GetFriction(), 0.2, 1e-6) << what;
@@ -238,9 +260,10 @@ TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
     };
     const Pos flats[] = {
         {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 7}, {0, 10},           // platforms
-        {2, 0}, {2, 1}, {2, 2}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 10},   // moving parts
+        // Not the cloud, which vanishes under a car, nor the elevator, whose car never stands.
+        {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}, {2, 8}, {2, 10},           // moving parts
         {3, 0}, {3, 2}, {3, 4}, {3, 6}, {3, 8},                            // traps
-        {4, 2}, {6, 0}, {7, 0}, {7, 1},                                    // junk, elevator, course
+        {4, 2}, {7, 0}, {7, 1},                                            // junk, course
     };
     Value car = -4;
     double x = 1100;
@@ -250,6 +273,8 @@ TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
         const std::string what = std::to_string(flat.cat) + "," + std::to_string(flat.part);
         Value part = Place(flat, x, 840, -1);
         ASSERT_TRUE(Exists(part)) << what;
+        // The UFO stays where it was placed until its first alarm starts its hover.
+        if (flat.plain.index == o::obj_ufo.index) at(part)[v::alarm][0] = -1;
         const double top = Value(at(part)[v::bbox_top]).Real();
         if (car == Value(-4)) {
             car = Join(1, x, top - 60, 1);

@@ -75,6 +75,18 @@ TEST_F(KeyboardPage, WhichRowsMayShareAndWhichAsk) {
     }
 }
 
+// A quick tap (down and up before the next frame, as an input tool or a fast typist gives it) is
+// the key the row takes, never the 0 of no key.
+TEST_F(KeyboardPage, AKeyTappedInsideOneFrameIsTheKeyStored) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    Choose(19);
+    game.KeyTap(32);
+    game.Step(2);
+    EXPECT_EQ(S(v::conflict), Value(0));
+    EXPECT_EQ(Row(v::kb, 19), Value(32));
+    EXPECT_EQ(S(v::selected), Value(-1));
+}
+
 TEST_F(KeyboardPage, ProceedTakesTheKeyFromTheOtherRowCancelGivesTheFactoryKey) {
     if (IsSkipped() || HasFatalFailure()) return;
     Choose(19);

@@ -30,8 +30,8 @@ TEST_F(Controller, ClocksFollowTheRoomSpeed) {
 }
 
 // The liquid settings by `winter`: a winter room's liquid is smaller, lighter, stiffer and falls
-// slower; otherwise the gravity scale is left as it is. A room start sets them again, but not the
-// particle cap.
+// slower; otherwise the gravity scale is left as it is. A room start sets them again, and the
+// particle cap on the new room's world.
 TEST_F(Controller, LiquidSettingsByWinter) {
     const std::vector<std::string> setters = {"physics_particle_set_radius", "physics_particle_set_density",
                                               "physics_particle_set_damping", "physics_particle_set_gravity_scale",
@@ -48,8 +48,8 @@ TEST_F(Controller, LiquidSettingsByWinter) {
         double winter;
         std::vector<double> create, roomStart;
     };
-    const Case cases[] = {{0, {6, 0.6, 0.2, -1, 500}, {6, 0.6, 0.2, -1, -1}},
-                          {1, {3, 0.3, 0.6, 0.3, 500}, {3, 0.3, 0.6, 0.3, -1}}};
+    const Case cases[] = {{0, {6, 0.6, 0.2, -1, 500}, {6, 0.6, 0.2, -1, 500}},
+                          {1, {3, 0.3, 0.6, 0.3, 500}, {3, 0.3, 0.6, 0.3, 500}}};
     for (const Case& c : cases) {
         global[g::winter] = c.winter;
         Value ps;

@@ -150,7 +150,8 @@ TEST(GameDataRooms, StartRoomsHoldTheirLayersAndInstances) {
                {{o::obj_view_control.index, "instances", 1},
                 {o::obj_bg_element.index, "bg3_instances", 35},
                 {o::obj_screenshake_lobby.index, "instances", 1},
-                {o::obj_add_players_hs_input.index, "instances", 1}});
+                {o::obj_add_players_hs_input.index, "instances", 1},
+                {o::obj_lobbylistener.index, "control", 1}});
     // The lobby's elements rise: their creation code has set fall once they exist.
     const CRoom* lobby = Room_Data(6);
     int rising = 0;

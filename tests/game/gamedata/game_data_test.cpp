@@ -79,7 +79,8 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         EXPECT_STREQ(Object_Name(i), names[i]) << i;
     }
 
-    EXPECT_EQ(ObjectsWith(OBJ_PERSISTENT), (std::set<int>{1, 2, 9, 28, 103, 166, 191, 193}));
+    // 3: the mod-service controller is made once, with the network controller, and serves every room.
+    EXPECT_EQ(ObjectsWith(OBJ_PERSISTENT), (std::set<int>{1, 2, 3, 9, 28, 103, 166, 191, 193}));
     std::set<int> invisible;
     for (int i = 0; i < Object_Count(); ++i)
         if (CObject* o = Object_FindByIndex(i); o && !(o->flags & OBJ_VISIBLE)) invisible.insert(i);
@@ -106,11 +107,14 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {{276}, 265},                                          // painted parts are solid parts
         {Join({{290, 291, 292, 293, 295, 297, 298}, Range(304, 320)}), 276},   // platforms, ramps, shaped parts
         {{294, 296, 299, 300, 301, 302, 303, 321}, 265},       // fake platforms, glass block, hatch, tale
+        {{412, 413}, 265},                                     // the two ape traps' heads are solid
+        {{324, 325, 327, 328, 330, 333, 335}, 266},            // elevator, rocket, aeroplane, clouds
         {Range(171, 182), 183},                                // help objects
         {{139, 140, 141, 147, 148, 149, 151}, 131},            // plus-minus inputs
         {Join({Range(142, 146), {150, 152}}), 132},            // true-false inputs
         {Join({Range(133, 138), Range(153, 157)}), 130},       // buttons
-        {{203}, 230},                                          // the standing fire, saved by custom levels
+        {{203, 195, 232}, 230},                                // the standing fire and the waters, saved by custom levels
+        {Range(359, 362), 363},                                // the tank's shots, which the force field pushes
     };
     std::set<int> withParent;
     for (const Family& f : families)
@@ -300,7 +304,7 @@ std::map<int, int> SoundGroups() {
                   Range(269, 271), {278, 279}, Range(282, 285), {299}, Range(309, 311), Range(317, 319)})},
         {3, Join({{2}, Range(4, 7), {14}, Range(16, 21), {167, 224, 225, 231, 232, 235, 236, 244, 245, 272},
                   Range(274, 277), {286}, Range(288, 298), Range(301, 306)})},
-        {5, Join({{108, 109}, Range(111, 121), {339, 344, 345}, Range(347, 349), Range(355, 357), Range(360, 362)})},
+        {5, Join({{108, 109}, Range(111, 121), {339, 344, 345, 346}, Range(347, 349), Range(355, 357), Range(360, 362)})},
         {7, Join({{1, 8, 9, 10}, Range(25, 29), {31, 195}, Range(257, 259), {308, 315, 316}})},
         {8, Join({{147, 154, 155, 197, 198}, Range(199, 204), {222}, Range(151, 153), {160}, Range(191, 194),
                   Range(320, 334)})},
@@ -316,7 +320,7 @@ TEST(GameData, SoundsInTheirAudioGroups) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
     const std::map<int, int> groups = SoundGroups();
-    EXPECT_EQ(groups.size(), 240u + 41u + 19u);   // 240 cited, 41 index-less, 19 of the car's voice
+    EXPECT_EQ(groups.size(), 240u + 41u + 19u + 1u);   // 240 cited, 41 index-less, 19 of the car's voice, the bomb's blast
     for (int i = 0; i <= 371; ++i) {
         auto it = groups.find(i);
         if (it == groups.end()) {
@@ -434,6 +438,7 @@ std::set<std::string> WrittenScripts() {
     std::set<std::string> written;
 #define SCRIPT(name) written.insert(#name);
 #define SCRIPT_BODY(name, number) written.insert(#name);
+#define SCRIPT_NUMBERED(name, number) written.insert(#name);
 #define SCRIPT_PENDING(name)
 #define SCRIPT_BODY_PENDING(name, number)
 #define SCRIPT_NO_CODE(name)
@@ -441,6 +446,7 @@ std::set<std::string> WrittenScripts() {
 #include "lists/scripts.def"
 #undef SCRIPT
 #undef SCRIPT_BODY
+#undef SCRIPT_NUMBERED
 #undef SCRIPT_PENDING
 #undef SCRIPT_BODY_PENDING
 #undef SCRIPT_NO_CODE

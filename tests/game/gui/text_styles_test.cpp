@@ -2,6 +2,8 @@
 // fields, observed through the drawing builtins they call and the drawing state they leave.
 #include <cmath>
 
+#include "graphics/batch.h"
+#include "graphics/null/recording_device.h"
 #include "gui_fixture.h"
 
 namespace gui_test {
@@ -126,6 +128,52 @@ TEST_F(OutlinedText, OtherFontSetsDrawARingOfAHundredCopies) {
         EXPECT_EQ(b::draw_get_colour(), Value(0)) << "black is left current";
         EXPECT_NEAR(Draw_GetAlpha(), 0.4f, 0.004);
     }
+}
+
+// A ring of a text met a second time is kept; from then on the same text, font, place and colours
+// give the device the same vertices without a single text draw, and any change lays it out again.
+TEST_F(OutlinedText, ARingMetAgainIsGivenAgainFromItsKeptVertices) {
+    for (int i = 0; i < 3; ++i) global[g::fnt][i] = 18;
+    RecordingDevice* device = RecordingDevice_Get();
+    ASSERT_NE(device, nullptr);
+    device->SetRecording(true);
+    struct Drawn {
+        size_t textDraws;
+        std::string vertices;
+    };
+    auto draw = [&](double x, double colour, const char* text, double size = 2) {
+        GR_Batch_Flush();
+        device->ClearRecords();
+        spy->Clear();
+        s::draw_text_outline_ext_a(x, 100, text, size, colour, 1);
+        GR_Batch_Flush();
+        Drawn d{spy->Of("draw_text_transformed_color").size(), ""};
+        for (const RecordedDraw& r : device->draws)
+            d.vertices.append((const char*)device->DrawVertices(r), r.vertexBytesLength);
+        return d;
+    };
+    const Drawn fresh = draw(200, 65280, "Lap 2/3");
+    ASSERT_EQ(fresh.textDraws, 101u);
+    ASSERT_FALSE(fresh.vertices.empty());
+    const Drawn kept = draw(200, 65280, "Lap 2/3");
+    EXPECT_EQ(kept.textDraws, 101u) << "drawn and kept at its second meeting";
+    EXPECT_EQ(kept.vertices, fresh.vertices);
+    for (int frame = 0; frame < 2; ++frame) {
+        const Drawn again = draw(200, 65280, "Lap 2/3");
+        EXPECT_EQ(again.textDraws, 0u) << "given again, frame " << frame;
+        EXPECT_EQ(again.vertices, fresh.vertices) << "the same vertices, frame " << frame;
+    }
+    struct Change {
+        const char* name;
+        double x, colour, size;
+        const char* text;
+    };
+    for (const Change& c : {Change{"another place", 201, 65280, 2, "Lap 2/3"},
+                            Change{"another colour", 200, 255, 2, "Lap 2/3"},
+                            Change{"another size", 200, 65280, 1, "Lap 2/3"},
+                            Change{"another text", 200, 65280, 2, "Lap 3/3"}})
+        EXPECT_EQ(draw(c.x, c.colour, c.text, c.size).textDraws, 101u) << c.name;
+    device->ClearRecords();
 }
 
 TEST_F(OutlinedText, RingMembersPlaceTheirCopies) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/levels/level_room.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
 #include "harness/save_area_files.h"
@@ -30,8 +31,11 @@ protected:
         files.Write("modio/mods/" + folder + "/config.json", config);
         files.Write("modio/mods/" + folder + "/data/" + file, level);
     }
+    // A whole level map, without parts, named `name` and played in `room` (JSON text).
     static std::string Level(const std::string& name, const std::string& room) {
-        return "{\"levelname\":\"" + name + "\",\"room\":" + room + "}";
+        std::string text = "{";
+        for (const char* key : levels_test::kListKeys) text += std::string("\"") + key + "\":[],";
+        return text + "\"levelname\":\"" + name + "\",\"room\":" + room + "}";
     }
     // What the debug console says while the index runs.
     static std::string Index() {
@@ -62,30 +66,40 @@ protected:
 };
 
 TEST_F(DownloadedLevels, CompleteFoldersNamedByDigitsAreListedAndTheRestSaySoOrNot) {
-    Install("12", "{\"id\":12,\"name\":\"docks\"}", Level("docks", "\"rm_harbour\""));
-    Install("007", "{\"id\":7}", Level("breeze", "8"));
-    Install("4", "{\"id\":4}", Level("two files", "9"), "a.dat");
-    files.Write("modio/mods/4/data/b.dat", Level("two files", "9"));
-    Install("ab1", "{}", Level("letters", "9"));
+    Install("12", "{\"id\":12,\"name\":\"docks\"}", Level("docks", "\"rm_editor_medium\""));
+    Install("007", "{\"id\":7}", Level("breeze", "106"));
+    Install("4", "{\"id\":4}", Level("two files", "108"), "a.dat");
+    files.Write("modio/mods/4/data/b.dat", Level("two files", "108"));
+    Install("ab1", "{}", Level("letters", "106"));
     files.Write("modio/mods/55", "a loose file");
     files.Write("modio/mods/30/config.json", "{}");  // no data folder
     files.Write("modio/mods/31/config.json", "{}");
     files.Write("modio/mods/31/data/readme.txt", "no level here");
-    Install("32", "not json", Level("bad record", "9"));
+    Install("32", "not json", Level("bad record", "106"));
     Install("33", "{}", "{\"levelname\":");
     Install("34", "{}", Level("nowhere", "\"rm_nowhere\""));
     Install("35", "{}", Level("no room", "999"));
     Install("36", "{}", "{\"levelname\":\"roomless\"}");
+    Install("37", "{}", Level("overworld", "\"rm_overworld\""));
+    Install("38", "{}", Level("../escape", "106"));
 
     std::string console = Index();
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"12 docks 16", "4 two files 9", "7 breeze 8"}));
+    const std::string base = "modio/mods/";
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"12 docks 107", "4 two files 108", "7 breeze 106"}));
     EXPECT_EQ(global[g::dl_level_count], Value(3));
-    std::string base = "modio/mods/";
     EXPECT_NE(console.find(base + "31 has no actual level files"), std::string::npos) << console;
     EXPECT_NE(console.find("Invalid JSON in " + base + "32/config.json"), std::string::npos) << console;
     EXPECT_NE(console.find("Invalid JSON in " + base + "33/data/level.dat"), std::string::npos) << console;
-    for (const char* quiet : {"ab1", "55", "/30", "34", "35", "36"})
+    for (const char* quiet : {"ab1", "55", "/30"})
         EXPECT_EQ(console.find(quiet), std::string::npos) << quiet << " is passed over without a word: " << console;
+    // Levels the game cannot play are refused in one line each, and stay installed.
+    for (const char* refused : {"34/data/level.dat: \"room\" names no editor room",
+                                "35/data/level.dat: \"room\" names no editor room",
+                                "36/data/level.dat: \"destobj\" missing" /* no whole level map */,
+                                "37/data/level.dat: \"room\" names no editor room",
+                                "38/data/level.dat: \"levelname\" is no plain file name"})
+        EXPECT_NE(console.find(std::string("[Level] refused ") + base + refused), std::string::npos) << refused << console;
+    EXPECT_TRUE(files.Exists("modio/mods/37/data/level.dat"));
     // The records are kept under the levels' ids.
     Value records = global[g::modio_config_map];
     EXPECT_EQ(s::qs_map_find_value(s::qs_map_find_value(records, 12), "name"), Value("docks"));
@@ -94,19 +108,19 @@ TEST_F(DownloadedLevels, CompleteFoldersNamedByDigitsAreListedAndTheRestSaySoOrN
 }
 
 TEST_F(DownloadedLevels, ALaterRunListsOnlyWhatIsStillInstalled) {
-    Install("12", "{}", Level("docks", "16"));
-    Install("20", "{}", Level("snow", "20"));
+    Install("12", "{}", Level("docks", "107"));
+    Install("20", "{}", Level("snow", "108"));
     // A record the mod screens keep outlives a run that had no earlier levels to drop.
     global[g::modio_config_map] = s::qs_map_create();
     s::qs_map_set(global[g::modio_config_map], 999, "browsed");
     Index();
-    ASSERT_EQ(Listed(), (std::vector<std::string>{"12 docks 16", "20 snow 20"}));
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"12 docks 107", "20 snow 108"}));
     EXPECT_EQ(s::qs_map_find_value(global[g::modio_config_map], 999), Value("browsed"));
     Value first = global[g::dl_level][0];
 
     fs::remove_all(files.Path("modio/mods/12"));
     Index();
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"20 snow 20"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"20 snow 108"}));
     EXPECT_FALSE(s::qs_exists(first, 1)) << "the earlier run's maps are gone";
     EXPECT_EQ(s::qs_map_size(global[g::modio_config_map]), Value(1));
 

@@ -149,7 +149,9 @@ TEST_F(SettingsPages, TheCratePageWrapsItsRulesAndSavesOnlyBesideAReadyCustomise
     {
         Frame frame("test", nullptr, nullptr);
         customiser = b::instance_create_depth(0, 0, 0, o::obj_crate_customiser);
-        at(customiser)[v::fail] = 0;
+        // One weighted part: the customiser's step then finds something chosen.
+        at(customiser)[v::cat_chance][0] = 1;
+        at(customiser)[v::part_chance][0][0] = 1;
     }
     Tick();
     std::string proposal = "custom_" + std::to_string(Value(HostVar(v::cratesettingscount) + 1).Int());
@@ -174,13 +176,12 @@ TEST_F(SettingsPages, TheShopPageNamesThePresetOnlyWhileTheShopHoldsStock) {
     {
         Frame frame("test", nullptr, nullptr);
         customiser = b::instance_create_depth(0, 0, 0, o::obj_shop_customiser);
-        at(customiser)[v::fail] = 1;
     }
     Tick();
     EXPECT_EQ(Items(), Lines({cursor, "back"})) << "an empty shop cannot be saved";
     {
         Frame frame("test", nullptr, nullptr);
-        at(customiser)[v::fail] = 0;
+        at(customiser)[v::stock][0][0] = 1;
     }
     Tick();
     std::string proposal = "custom_" + std::to_string(Value(HostVar(v::shopsettingscount) + 1).Int());

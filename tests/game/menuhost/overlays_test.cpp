@@ -162,6 +162,13 @@ TEST_F(Overlays, LevelChoiceStoresTheHostsLevelAndItsName) {
     EXPECT_EQ(s::scr_get_level_name(), Value("???"));
     EXPECT_EQ(Value(global[g::gameroom]), Value(106));
     global[g::g_rpc_net_is_active] = 0;
+    // A choice whose name is no text, or whose room is no number, changes nothing: the lobby's
+    // panel would add the name to its text.
+    const int body = si::__lf_scr_sync_level_choice_;
+    CallScriptIndex(body, 0, 0, Value(), 9, 5);
+    CallScriptIndex(body, 0, 0, Value(), "9", "a level");
+    EXPECT_EQ(s::scr_get_level_name(), Value("???"));
+    EXPECT_EQ(Value(global[g::gameroom]), Value(106));
 }
 
 TEST_F(Overlays, GameInfoKeepsItsOnlineFlagAndShowsOnlyTheModeInTheTankGame) {

@@ -168,7 +168,7 @@ TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
         uint32_t seed;
         uint64_t digest;
     };
-    for (Case c : {Case{5, 0x8269fff4fee1393eull}, Case{6, 0xc4610b6b405a9ca5ull}}) {
+    for (Case c : {Case{5, 0x530f8d5575d36fdaull}, Case{6, 0x24fb555e36e6c9d5ull}}) {
         uint64_t digest = BurningCarDigest(c.seed, 240);
         if (HasFatalFailure()) return;
         EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;

@@ -260,5 +260,52 @@ TEST_F(Presets, CallBodiesActOnlyOnTheServersCalls) {
     global[g::g_rpc_net_is_active] = 0;
 }
 
+// A typed preset name becomes one file name inside its folder; the preset keeps the name as typed.
+TEST_F(Presets, TypedNamesMakeSafeFileNames) {
+    Frame frame("test", nullptr, nullptr);
+    struct Case {
+        Value name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"mine", "mine"},
+        {"a/b", "a_b"},
+        {"a\\b", "a_b"},
+        {"../savegames/save", ".._savegames_save"},
+        {"tab\there", "tab_here"},
+        {"bell\x07\x7f", "bell__"},
+        {"", "_"},
+        {".", "_"},
+        {"..", "_"},
+        {"...", "..."},
+        {". .", ". ."},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},   // letters beyond ASCII stay
+        {12, "12"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s::scr_safe_file_name(c.name), Value(c.file)) << (is_string(c.name) ? c.name.Text() : "a number");
+
+    // Both savers: the campaign save is never the file they write.
+    Value caller = Caller();
+    at(caller)[v::custom_setup_name] = "../savegames/save";
+    at(caller)[v::scount] = 0;
+    for (int shelf = 0; shelf < 10; ++shelf)
+        for (VarId lists : {v::temp_shelfcatlist, v::temp_shelfpartlist, v::temp_shelfpartcountlist})
+            at(caller)[lists][shelf] = s::qs_list_create();
+    at(caller)[v::tempcatlist] = s::qs_list_create();
+    for (int k = 0; k < 6; ++k) at(caller)[v::temppartlist][k] = s::qs_list_create();
+    TSL_WITH(caller) {
+        s::scr_save_shop_settings_json();
+        s::scr_save_crate_settings_json();
+    }
+    EXPECT_FALSE(fs::exists(Saved("savegames/save.dat")));
+    EXPECT_TRUE(fs::exists(Saved("settings/shop/.._savegames_save.dat")));
+    EXPECT_TRUE(fs::exists(Saved("settings/crates/.._savegames_save.dat")));
+    Value map = s::scr_load_map_json_secure("settings/crates/.._savegames_save.dat");
+    ASSERT_TRUE(s::qs_exists(map, 1)) << "written signed";
+    EXPECT_EQ(s::qs_map_find_value(map, "name"), Value("../savegames/save"));
+    s::qs_map_destroy(map);
+}
+
 }  // namespace
 }  // namespace presets_test

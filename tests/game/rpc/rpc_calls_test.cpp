@@ -341,7 +341,7 @@ TEST_F(RpcCalls, StartStatusNamesAndLog) {
 
 TEST_F(RpcCalls, OnlyCallBodiesAreMarked) {
     EXPECT_TRUE(Game_IsCallBody(si::__lf_scr_sync_level_choice_));
-    EXPECT_TRUE(Game_IsCallBody(si::__lf_obj_shop_customiser_step_1)) << "a body not written yet is one too";
+    EXPECT_TRUE(Game_IsCallBody(si::__lf_obj_piggy_bank_step_)) << "a body not written yet is one too";
     EXPECT_FALSE(Game_IsCallBody(si::rpc_call));
     EXPECT_TRUE(Game_IsCallBody(Script("test_probe")));
     EXPECT_FALSE(Game_IsCallBody(Script("test_plain")));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "harness/peer_process.h"
+#include "platform/window.h"
 #include "rpc_fixture.h"
 
 namespace rpc_test {
@@ -31,16 +32,27 @@ protected:
     }
     bool Seen(const std::string& event) { return std::find(Events().begin(), Events().end(), event) != Events().end(); }
 
-    void Host(const char* transport) {
+    // Another program takes the focus from this game's window, as a second copy on the same
+    // display does: the window is inactive from the next frame on.
+    void LoseFocus() {
+        game.Focus(false);
+        game.Step(1);
+        ASSERT_FALSE(g_MainWindow.active);
+    }
+
+    void Host(const char* transport, bool unfocused = false) {
         Use(transport);
+        if (unfocused) LoseFocus();
         s::rpc_net_host(0);
         ASSERT_TRUE(StepUntil([&] { return Seen("on_host 0"); }));
         const int port = harness::BoundPort(
             Value(std::string(transport) == "UDP" ? global[g::g_rpc_adapter_udp_socket] : global[g::g_rpc_adapter_tcp_acceptor])
                 .Int());
         ASSERT_GT(port, 0);
-        harness::PeerProcess joiner("rpc_peer", "RpcPeers.DISABLED_Joiner",
-                                    {{"RPC_PEER_TRANSPORT", transport}, {"RPC_PEER_PORT", std::to_string(port)}});
+        std::vector<std::pair<std::string, std::string>> env = {{"RPC_PEER_TRANSPORT", transport},
+                                                                {"RPC_PEER_PORT", std::to_string(port)}};
+        if (unfocused) env.push_back({"RPC_PEER_UNFOCUSED", "1"});
+        harness::PeerProcess joiner("rpc_peer", "RpcPeers.DISABLED_Joiner", env);
         ASSERT_TRUE(joiner.Started());
         bool called = StepUntil([&] { return !Calls().empty(); });
         if (called) {
@@ -72,11 +84,16 @@ TEST_F(RpcPeers, OverTcp) { Host("TCP"); }
 
 TEST_F(RpcPeers, OverUdp) { Host("UDP"); }
 
+// Neither game's window has the focus: each still reads its socket and runs its frames (the game
+// does not freeze when inactive), so a call passes each way.
+TEST_F(RpcPeers, NeitherWindowFocused) { Host("TCP", true); }
+
 // The second process, which the host starts.
 TEST_F(RpcPeers, DISABLED_Joiner) {
     const char* transport = getenv("RPC_PEER_TRANSPORT");
     ASSERT_TRUE(transport) << "started by the host tests";
     Use(transport);
+    if (getenv("RPC_PEER_UNFOCUSED")) LoseFocus();
     Frame frame("joiner", nullptr, nullptr);
     s::rpc_net_join("127.0.0.1", harness::PeerPort("RPC_PEER_PORT"));
     ASSERT_TRUE(StepUntil([&] { return Seen("on_join 0"); }));

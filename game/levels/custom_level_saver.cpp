@@ -1,0 +1,160 @@
+// The custom level saver: the level standing in the room, family by family, into the level map of
+// the running instance, kept in memory for a test drive or written as "my_levels/<name>.dat".
+#include "levels/level_families.h"
+
+using namespace tsl;
+
+namespace {
+
+using namespace levels;
+using target::other;
+using target::self;
+
+Value Own(VarId var) { return PartVariable(var); }
+
+bool IsOneOf(const Value& object, std::initializer_list<ObjectId> objects) {
+    for (ObjectId o : objects)
+        if (object == o.index) return true;
+    return false;
+}
+
+// The caller's level-list variable, read while the walk runs as a part (the caller is `other`).
+Value List(VarId var) { return other[var]; }
+
+// Runs `record` as each instance of the family's parent that the family records, in
+// instance_find order, the count taken once.
+template <class F>
+void Walk(Family family, F record) {
+    ObjectId parent = KeysOf(family).parent;
+    Value n = b::instance_number(parent);
+    for (Value i = 0; i < n; ++i) {
+        Value instance = b::instance_find(parent, i);
+        if (!RecordedBySaver(family, at(instance)[v::object_index])) continue;
+        TSL_WITH(instance) { record(); }
+    }
+}
+
+Value Name() { return b::object_get_name(self[v::object_index]); }
+
+// The lists a document holds that no level-list variable does, made afresh for each save.
+struct OwnLists {
+    Value colours = s::qs_list_create();
+    Value dynFlips = s::qs_list_create();
+    Value specFlips = s::qs_list_create();
+    Value Of(Family family, Column column) const {
+        if (column == kColour) return colours;
+        return family == kDyn ? dynFlips : specFlips;
+    }
+};
+
+void RecordFamilies(const OwnLists& own, const Value& name, bool toFile) {
+    int terrain = 0;
+    Walk(kDest, [&] {
+        s::qs_list_add(List(v::dest_obj_list), Name());
+        s::qs_list_add(List(v::dest_obj_xlist), self[v::x]);
+        s::qs_list_add(List(v::dest_obj_ylist), self[v::y]);
+        // A level file's pictures carry its name, so that levels do not overwrite each other's.
+        Value picture = (toFile ? Value("my_levels/") + name + "_destruct_" : Value("spr_destruct_")) +
+                        b::string(terrain++) + ".png";
+        SaveTerrainPicture(self[v::id], picture);
+        s::qs_list_add(List(v::dest_obj_spritelist), picture);
+    });
+    Walk(kCp, [&] {
+        s::qs_list_add(List(v::cp_obj_list), Name());
+        s::qs_list_add(List(v::cp_obj_xlist), self[v::x]);
+        s::qs_list_add(List(v::cp_obj_ylist), self[v::y]);
+    });
+    Walk(kStat, [&] {
+        s::qs_list_add(own.colours, Own(v::col));
+        s::qs_list_add(List(v::stat_obj_list), Name());
+        s::qs_list_add(List(v::stat_obj_xlist), self[v::x]);
+        s::qs_list_add(List(v::stat_obj_ylist), self[v::y]);
+        s::qs_list_add(List(v::stat_obj_builderlist), Own(v::builder));
+        s::qs_list_add(List(v::stat_obj_rotlist), self[v::phy_rotation]);
+    });
+    Walk(kDyn, [&] {
+        Value object = self[v::object_index];
+        bool hammer = IsOneOf(object, {o::obj_hammer, o::obj_hammer_flip});
+        bool mirrors = hammer || IsOneOf(object, {o::obj_rotator, o::obj_cross});
+        s::qs_list_add(own.dynFlips, mirrors ? Own(v::flip) : Value(1));
+        s::qs_list_add(List(v::dyn_obj_list), Name());
+        s::qs_list_add(List(v::dyn_obj_xlist), self[v::xstart]);
+        s::qs_list_add(List(v::dyn_obj_ylist), self[v::ystart]);
+        s::qs_list_add(List(v::dyn_obj_builderlist), Own(v::builder));
+        s::qs_list_add(List(v::dyn_obj_rotlist), hammer ? Own(v::rot) : Value(self[v::phy_rotation]));
+    });
+    Walk(kGoo, [&] {
+        s::qs_list_add(List(v::goo_obj_list), Name());
+        s::qs_list_add(List(v::goo_obj_xlist), self[v::x]);
+        s::qs_list_add(List(v::goo_obj_ylist), self[v::y]);
+        s::qs_list_add(List(v::goo_obj_builderlist), Own(v::builder));
+        Value cannon = Own(v::canon);
+        Value aim;
+        if (is_real(cannon) && b::instance_exists(cannon)) aim = at(cannon)[v::phy_rotation];
+        s::qs_list_add(List(v::goo_obj_rotlist), aim);
+        s::qs_list_add(List(v::goo_obj_phyrotlist), self[v::phy_rotation]);
+    });
+    Walk(kSpec, [&] {
+        s::qs_list_add(List(v::spec_obj_list), Name());
+        s::qs_list_add(own.specFlips, self[v::object_index] == o::obj_flip.index ? Own(v::flip) : Value(1));
+        s::qs_list_add(List(v::spec_obj_xlist), self[v::xstart]);
+        s::qs_list_add(List(v::spec_obj_ylist), self[v::ystart]);
+        s::qs_list_add(List(v::spec_obj_builderlist), Own(v::builder));
+        s::qs_list_add(List(v::spec_obj_rotlist), Own(v::rot));
+    });
+    Walk(kPart, [&] {
+        // A fire without `recreate` is one the level does not make again.
+        Value recreate = Own(v::recreate);
+        if (!((is_real(recreate) || is_bool(recreate)) && recreate == 1)) return;
+        s::qs_list_add(List(v::part_obj_list), Name());
+        s::qs_list_add(List(v::part_obj_xlist), self[v::x]);
+        s::qs_list_add(List(v::part_obj_ylist), self[v::y]);
+    });
+}
+
+// The running instance's document, emptied for a new save: the lists an earlier save put in it go
+// with its keys, since nothing else holds them once the level-list variables are new.
+Value FreshMap() {
+    Value map = Own(v::levelmap);
+    if (!s::qs_exists(map, 1)) return s::qs_map_create();
+    for (int f = 0; f < kFamilyCount; ++f) {
+        const FamilyKeys& family = KeysOf(static_cast<Family>(f));
+        for (int k = 0; k < family.count; ++k) {
+            Value list = s::qs_map_find_value(map, family.keys[k].key);
+            if (s::qs_exists(list, 2)) s::qs_list_destroy(list);
+        }
+    }
+    s::qs_map_clear(map);
+    return map;
+}
+
+}  // namespace
+
+TSL_SCRIPT(scr_save_custom_level) {
+    Value name = SaveName(args[0]);
+    bool toFile = args.Count() >= 2 && static_cast<bool>(args[1]);
+    s::scr_init_save_sp_track_lists();
+    OwnLists own;
+    RecordFamilies(own, name, toFile);
+
+    Value map = FreshMap();
+    self[v::levelmap] = map;
+    for (int f = 0; f < kFamilyCount; ++f) {
+        Family family = static_cast<Family>(f);
+        const FamilyKeys& keys = KeysOf(family);
+        for (int k = 0; k < keys.count; ++k) {
+            const FamilyKey& key = keys.keys[k];
+            s::qs_map_add_list(map, key.key, key.var.id != 0 ? Value(self[key.var]) : own.Of(family, key.column));
+        }
+    }
+    bool ready = b::instance_exists(o::obj_platform_startpos) && b::instance_exists(o::obj_platform_finish);
+    s::qs_map_replace(map, "startok", ready ? 1 : 0);
+    s::scr_save_background_new();
+    s::qs_map_replace(map, "levelname", name);
+    s::qs_map_replace(map, "room", b::room_get_name(global[g::room]));
+    if (toFile) {
+        s::qs_json_save(map, Value("my_levels/") + name + ".dat");
+        s::qs_map_destroy(map);
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+// What the crate and shop customisers share: their tile and help assets, the strict hover test of
+// their tiles, the item sound of their call bodies, the server guard and argument checks of those
+// bodies, and the help button both draw in the top right corner of the GUI.
+#pragma once
+#include "game_code.h"
+
+namespace customisers {
+
+constexpr int kTileSprite = 424;   // frame 0 the tile, frame 1 the hover frame
+constexpr int kHelpIcon = 458;
+constexpr int kLockedOnce = 456;   // a part whose lock state is 1
+constexpr int kLockedMore = 457;   // 2 and more
+constexpr int kOpenSound = 134;
+constexpr int kHelpSound = 175;
+constexpr int kItemSound = 181;
+constexpr double kWhite = 16777215;
+constexpr double kHelpBlue = 14120960;   // red 0, green 120, blue 215
+constexpr int kCategories = 6;           // the catalogue rows both screens offer
+constexpr int kPartColumns = 30;         // the per-part tables hold 30 parts a row
+constexpr int kGridStep = 72;
+constexpr double kHelpWrap = 1380;
+
+bool IsConsole();
+
+// The pointer strictly inside the open rectangle (an edge is outside), with the runtime's
+// comparisons.
+bool Inside(const tsl::Value& mx, const tsl::Value& my, const tsl::Value& left, const tsl::Value& top,
+            const tsl::Value& right, const tsl::Value& bottom);
+
+// The number of parts of catalogue row c that the screens offer.
+int RowLength(int c);
+
+// Sets confirmedsavename of every menu host to 0: a name confirmed before an edit is asked again.
+void ForgetConfirmedName();
+
+// The customiser item sound: restarted at gain 0.6 when it is still playing, else played.
+void ItemSound();
+
+// A call body of the customisers obeys the server, or anyone while the game is not online.
+bool FromServer();
+
+// The checks of the bodies' arguments, which come from a peer: a misfit is told in one warning
+// line naming the body and ignored.
+bool ArgumentsGiven(const tsl::Args& args, int count, const char* body);
+bool WholeIn(const tsl::Value& value, double low, double high);
+// A category the screens offer and a part its catalogue row holds.
+bool OfferedPart(const tsl::Value& category, const tsl::Value& part);
+void Ignore(const char* body, const char* why);
+
+// The help button at (GUI width − 60, 60), drawn tinted by hover first, then by `help`; a click
+// inverts `help`, plays the help sound and forgets the confirmed name. Returns whether it was
+// clicked; the caller then updates the menu's `hide`.
+bool HelpButton(tsl::Inst& self);
+
+}  // namespace customisers

@@ -1,0 +1,128 @@
+// Two game processes on loopback TCP, the host the server and the current player's machine: a
+// burning car on the host's oil lights one fire spot at one centre on both, and a water on the
+// joiner that reaches a fire spot puts out the host's fire of the same start as well.
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "harness/peer_process.h"
+#include "harness/peer_session.h"
+#include "liquid_fixture.h"
+
+namespace effects_test {
+namespace {
+
+constexpr double kOilAt[2] = {2000, LiquidTest::kFloorTop - 10};
+constexpr double kFireAt[2] = {3200, LiquidTest::kFloorTop};
+constexpr double kWaterAt[2] = {2600, 900};
+
+class LiquidPeers : public LiquidTest {
+protected:
+    void SetUp() override {
+        harness::AddPeerScripts(game);
+        LiquidTest::SetUp();
+    }
+    bool FramesUntil(const std::function<bool()>& done) {
+        return harness::PeerFramesUntil([this] { game.Step(1); }, done);
+    }
+    // A fire spot at the start both peers know it by, burning until something puts it out.
+    Value Fire() {
+        Value fire = Make(kFireAt[0], kFireAt[1], o::obj_fire);
+        at(fire)[v::timer] = 1000;
+        return fire;
+    }
+    static Value OilLit() {
+        Value found = -4;
+        TSL_WITH(o::obj_fire) {
+            if (target::self[v::xstart] != kFireAt[0]) found = target::self[v::id];
+        }
+        return found;
+    }
+};
+
+TEST_F(LiquidPeers, OverTcp) {
+    harness::UsePeerTransport(game, "TCP");
+    s::rpc_net_host(0);
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("liquid_peer", "LiquidPeers.DISABLED_Joiner",
+                                {{"LIQUID_PEER", "1"}, {"LIQUID_PEER_PORT", std::to_string(port)}});
+    ASSERT_TRUE(joiner.Started());
+    Value oil = Make(kOilAt[0], kOilAt[1], o::obj_particle_oil);
+    Value fire = Fire();
+    if (!FramesUntil([] { return !harness::PeerReports().empty(); })) {
+        ADD_FAILURE() << "the joiner never got ready";
+        return;
+    }
+    harness::PeerReports().clear();
+
+    // The host's car, burning, on the first cluster of its oil at a tick, once the clusters have
+    // flowed apart.
+    game.Step(60);
+    ASSERT_TRUE(StepToEve(oil));
+    Value car = Car(600, 900);
+    at(car)[v::fire] = 1;
+    const double cx = CentreX(at(oil)[v::grp][0]), cy = CentreY(at(oil)[v::grp][0]);
+    Cover(car, cx, cy, CentreX(at(oil)[v::grp][1]));
+    game.Step(1);
+    // Away again and put out, so that it lights nothing more.
+    at(car)[v::fire] = 0;
+    Shift(car, 1200, 0);
+    Value lit = OilLit();
+    ASSERT_TRUE(Exists(lit));
+    EXPECT_EQ(b::instance_number(o::obj_fire), Value(2));
+    EXPECT_NEAR(Value(at(lit)[v::xstart]).Real(), cx, 1e-3);
+    EXPECT_NEAR(Value(at(lit)[v::ystart]).Real(), cy, 1e-3);
+    bool reported = FramesUntil([] { return !harness::PeerReports().empty(); });
+    ASSERT_TRUE(reported) << "the joiner never saw the fire";
+    ASSERT_EQ(harness::PeerReports()[0].size(), 3u);
+    EXPECT_EQ(harness::PeerReports()[0][0], Value(1)) << "one fire lit there too";
+    EXPECT_EQ(harness::PeerReports()[0][1], Value(at(lit)[v::xstart]));
+    EXPECT_EQ(harness::PeerReports()[0][2], Value(at(lit)[v::ystart]));
+
+    // The joiner's water reaches its fire: this one, of the same start, makes its last burst.
+    bool out = FramesUntil([&] { return !Exists(fire) || at(fire)[v::timer] == 0; });
+    EXPECT_TRUE(out) << "the host's fire was not put out";
+    EXPECT_TRUE(Exists(lit)) << "the oil's fire has another start";
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
+    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
+}
+
+// The second process, which the host starts. It is not the current player's machine,
+// so its oil lights nothing by itself; it reports the fire the host's call lit, then pours water
+// and lets it reach a fire of the host's fire's start.
+TEST_F(LiquidPeers, DISABLED_Joiner) {
+    ASSERT_TRUE(getenv("LIQUID_PEER")) << "started by the host test";
+    harness::UsePeerTransport(game, "TCP");
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("LIQUID_PEER_PORT"));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
+    global[g::playeruid][0] = 1;   // the host's player has the turn
+    ASSERT_FALSE(Value(s::player_is_current()));
+    Make(kOilAt[0], kOilAt[1], o::obj_particle_oil);
+    s::rpc_call_ns(1, game.ScriptIndex("peer_report"));
+    ASSERT_TRUE(FramesUntil([] { return b::instance_number(o::obj_fire) == 1; }));
+    Value lit = OilLit();
+    s::rpc_call_ns(b::instance_number(o::obj_fire), at(lit)[v::xstart], at(lit)[v::ystart], game.ScriptIndex("peer_report"));
+
+    // The water poured and flowed out first: the fire is lit at its start just before a tick and
+    // brought to the water.
+    Value water = Make(kWaterAt[0], kWaterAt[1], o::obj_particle_water);
+    game.Step(150);
+    ASSERT_TRUE(StepToEve(water));
+    Value fire = Fire();
+    Value low = at(water)[v::wgrp][0];
+    for (int i = 1; i < 8; ++i)
+        if (CentreY(at(water)[v::wgrp][i]) > CentreY(low)) low = at(water)[v::wgrp][i];
+    at(fire)[v::x] = CentreX(low);
+    at(fire)[v::y] = CentreY(low) + 24;   // its mask lies above its origin
+    game.Step(1);
+    // Put out at the tick (a fire with nothing under it has lost a step's share since).
+    EXPECT_TRUE(!Exists(fire) || at(fire)[v::timer] <= 0);
+    game.Step(10);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
+    game.Finish();
+}
+
+}  // namespace
+}  // namespace effects_test

@@ -1,0 +1,204 @@
+// The session's notices as the network controller raises and shows them: a failed host or join
+// names its status, a lost host says "Disconnected! " (or ends the developer pair's game), the
+// failure page comes once no menu object hides it and leads back to a fresh controller, and a
+// departure shows for six seconds from its first drawing.
+#include "harness/call_recorder.h"
+#include "harness/peer_process.h"
+#include "session_fixture.h"
+
+namespace session_test {
+namespace {
+
+using namespace tsl;
+
+class Notices : public SessionRpc {
+protected:
+    // A fresh notice state on the controller.
+    void Clear() {
+        at(Net())[v::popup] = 0;
+        at(Net())[v::popupleft] = 0;
+        at(Net())[v::popup_message] = "earlier";
+    }
+};
+
+// The callbacks the controller registered are the ones the layer reaches.
+TEST_F(Notices, FailuresNameTheirStatusAndResultsOfZeroSayNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        double popup;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the host refuses another version",
+         [&] {
+             s::rpc_net_join("S", 5394);
+             s::rpc_adapter_connected_to_server(0, "S");
+             Receive("S", "42 05");
+         },
+         1, "Failed to join: version_mismatch"},
+        {"the host has started already",
+         [&] {
+             s::rpc_net_join("S", 5394);
+             s::rpc_adapter_connected_to_server(0, "S");
+             Receive("S", "42 08");
+         },
+         1, "Failed to join: already_started"},
+        {"no connection to the host", [&] { s::rpc_net_join("S", 5394), s::rpc_adapter_connected_to_server(2, "S"); },
+         1, "Failed to join: no_network"},
+        {"the port is taken", [&] { s::rpc_net_host(5394), s::rpc_adapter_server_created(3); }, 1,
+         "Failed to host: port_taken"},
+        {"the host accepts", [&] { Join(); }, 0, "earlier"},
+        {"hosting starts", [&] { s::rpc_net_host(5394), s::rpc_adapter_server_created(0); }, 0, "earlier"},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        c.act();
+        EXPECT_EQ(NetVar(v::popup), Value(c.popup)) << c.what;
+        EXPECT_EQ(NetVar(v::popup_message), Value(c.message)) << c.what;
+        EXPECT_EQ(NetVar(v::popupleft), Value(0)) << c.what;
+        if (c.popup == 1) EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0)) << c.what << ": the session is over";
+        s::rpc_net_reset();
+    }
+}
+
+// The failure page waits while the title's menu object is there, comes once it goes, and its one
+// button restarts the game with a controller that has no notice, nor gets one later.
+TEST_F(Notices, TheFailurePageComesOnceTheMenuGoesAndLeadsToAFreshController) {
+    StepToTitle(game);
+    const Value oldNet = Net();
+    s::rpc_net_join("S", 5394);
+    s::rpc_adapter_connected_to_server(0, "S");
+    Receive("S", "42 05");
+    game.Step(3);
+    const Value title = MenuHost();
+    EXPECT_FALSE(MenuShows(v::mr_status_fail)) << "the title's page stays while its menu object is there";
+    EXPECT_EQ(b::instance_number(o::obj_menu), Value(1));
+
+    b::instance_destroy(title);
+    game.Step(1);
+    ASSERT_EQ(b::instance_number(o::obj_menu), Value(1));
+    const Value page = MenuHost();
+    EXPECT_NE(page, title);
+    EXPECT_EQ(game.Get(page, v::x), Value(0));
+    EXPECT_EQ(game.Get(page, v::y), Value(0));
+    EXPECT_EQ(b::layer_get_name(at(page)[v::layer]), Value("instances"));
+    EXPECT_TRUE(MenuShows(v::mr_status_fail));
+    game.Step(1);
+    EXPECT_EQ(MenuItems(), (std::vector<std::string>{"header:Failed to join: version_mismatch", "button:Main menu"}));
+
+    Press(game, kAccept);
+    ASSERT_TRUE(game.StepToRoom(1, 10));
+    game.Step(2);
+    ASSERT_NE(Net(), Value(-4));
+    EXPECT_NE(Net(), oldNet);
+    EXPECT_EQ(NetVar(v::popup), Value(0));
+    EXPECT_EQ(NetVar(v::popup_message), Value(""));
+    // The refused join sends no more hellos: no time-out comes later to raise a second notice.
+    game.Step(30 * 20);
+    EXPECT_EQ(NetVar(v::popup), Value(0));
+}
+
+// A real TCP join to a port where nobody listens, with the connect time-out cut to a second. The
+// port is held bound and not listening for the whole test, so that no other process can take it
+// and answer.
+TEST_F(Notices, ARefusedConnectTimesOut) {
+    const int unheard = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(unheard, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    ASSERT_EQ(bind(unheard, (sockaddr*)&addr, sizeof addr), 0);
+    ASSERT_EQ(getsockname(unheard, (sockaddr*)&addr, &size), 0);
+    const int port = ntohs(addr.sin_port);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{unheard};
+    global[g::g_rpc_net_adapter] = s::rpc_adapter_tcp_create();
+    b::network_set_config(0, 1000);
+    s::rpc_net_join("127.0.0.1", port);
+    ASSERT_TRUE(harness::PeerFramesUntil([&] { game.Step(1); }, [&] { return NetVar(v::popup) == Value(1); }));
+    EXPECT_EQ(NetVar(v::popup_message), Value("Failed to join: timeout"));
+    EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0));
+}
+
+// The cause is not shown: the host's goodbye, a kick and a silent host read alike.
+TEST_F(Notices, LosingTheHostSaysDisconnected) {
+    struct Case {
+        const char* what;
+        std::function<void()> lose;
+    };
+    const Case cases[] = {
+        {"the host leaves", [&] { Receive("S", Goodbye(6)); }},
+        {"the host kicks", [&] { Receive("S", Goodbye(7)); }},
+        {"the host falls silent", [&] { Tick(30 * 16); }},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        Join();
+        c.lose();
+        EXPECT_EQ(NetVar(v::popup), Value(1)) << c.what;
+        EXPECT_EQ(NetVar(v::popup_message), Value("Disconnected! ")) << c.what;
+        EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0)) << c.what;
+    }
+}
+
+TEST_F(Notices, TheDeveloperPairEndsItsGameWhenTheHostGoes) {
+    global[g::autolan] = 1;
+    Join();
+    Receive("S", Goodbye(6));
+    EXPECT_EQ(NetVar(v::popup), Value(0));
+    game.Step(2);
+    EXPECT_FALSE(game.Running());
+}
+
+// The notice shows for 180 frames from its first drawing; a second departure replaces the text
+// and leaves the time as it was.
+TEST_F(Notices, ADepartureShowsSixSecondsFromItsFirstDrawing) {
+    Host({{"A", "Bo"}, {"B", "Cid"}});
+    Receive("A", Goodbye(6));
+    EXPECT_EQ(NetVar(v::popupleft), Value(1));
+    EXPECT_EQ(NetVar(v::popup_message), Value("Bo left the game. "));
+    EXPECT_EQ(NetVar(v::popup), Value(0)) << "a departure is no failure";
+    game.Step(1);
+    EXPECT_EQ(at(Net())[v::alarm][0], Value(180)) << "armed at the first drawing";
+    game.Step(59);
+    Receive("B", Goodbye(6));
+    EXPECT_EQ(NetVar(v::popup_message), Value("Cid left the game. "));
+    game.Step(120);
+    EXPECT_EQ(NetVar(v::popupleft), Value(1)) << "still drawn in the 180th frame";
+    game.Step(1);
+    EXPECT_EQ(NetVar(v::popupleft), Value(0)) << "gone in the 181st";
+    EXPECT_EQ(s::rpc_user_get_count(), Value(1));
+}
+
+// In the tank game a departure that leaves one player pauses the game on the failure page,
+// with one menu object whether or not one was there.
+TEST_F(Notices, ATankGameLeftToOnePlayerStopsOnTheFailurePage) {
+    StepToTitle(game);
+    for (bool menuThere : {true, false}) {
+        SCOPED_TRACE(menuThere ? "a menu object there" : "no menu object");
+        if (!menuThere) b::instance_destroy(o::obj_menu);
+        game.Step(1);
+        global[g::tankgame] = 1;
+        global[g::playercount] = 1;
+        global[g::pause] = 0;
+        Host({{"A", "Bo"}});
+        const Value before = MenuHost();
+        Receive("A", Goodbye(6));
+        // The round rules of the tank game are not written: they stay out of the steps below.
+        global[g::tankgame] = 0;
+        EXPECT_EQ(global[g::pause], Value(1));
+        ASSERT_EQ(b::instance_number(o::obj_menu), Value(1));
+        if (menuThere) EXPECT_EQ(MenuHost(), before);
+        EXPECT_TRUE(MenuShows(v::mr_status_fail));
+        game.Step(1);
+        EXPECT_EQ(MenuItems(), (std::vector<std::string>{"header:Bo left the game. ", "button:Main menu"}));
+        s::rpc_net_reset();
+    }
+}
+
+}  // namespace
+}  // namespace session_test

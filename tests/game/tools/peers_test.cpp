@@ -1,0 +1,120 @@
+// Two game processes on loopback TCP, the host the server, each with the strip, a bomb of the
+// host's player 0 and that player's wrecking ball: the host's bomb probe holes the strip once at
+// the sent point on both, and the joiner's carve call for the host's ball changes nothing on
+// either.
+#include <cstdlib>
+#include <string>
+
+#include "harness/peer_process.h"
+#include "harness/peer_session.h"
+#include "tools_room.h"
+
+namespace tools_test {
+namespace {
+
+constexpr double kProbeX = 1500, kProbeY = kStripY + 48;
+constexpr double kBallX = 2400, kBallY = kStripY + 48;
+
+class ToolPeers : public ToolsRoom {
+protected:
+    void SetUp() override {
+        harness::AddPeerScripts(game);
+        ToolsRoom::SetUp();
+    }
+    bool FramesUntil(const std::function<bool()>& done) {
+        return harness::PeerFramesUntil([this] { Frames(1); }, done);
+    }
+    // What both peers hold: the host's player 0 and the joiner's player 1, player 0's bomb (shot 3,
+    // its cannon gone, so that it sends no probe of its own) and player 0's wrecking ball in the
+    // strip, held there.
+    void Level(double hostUid, double joinerUid) {
+        Copter(0, 400, 300);
+        Copter(1, 3000, 300);
+        global[g::playeruid][0] = hostUid;
+        global[g::playeruid][1] = joinerUid;
+        bomb = b::instance_create_layer(3000, 300, "foreground", o::obj_tankbomb);
+        at(bomb)[v::builder] = 0;
+        at(bomb)[v::index] = 3;
+        at(bomb)[v::phy_active] = 0;
+        ball = b::instance_create_layer(kBallX, kBallY, "instances", o::obj_kogel);
+        at(ball)[v::builder] = 0;
+        at(ball)[v::creator] = b::instance_create_layer(kBallX, kBallY - 192, "instances", o::obj_anchor);
+        at(ball)[v::active] = 0;   // it sends nothing of its own
+        at(ball)[v::phy_active] = 0;
+    }
+    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
+    static std::string Reported(size_t k) {
+        const auto& r = harness::PeerReports();
+        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
+    }
+    // This peer's view: the bomb, the strip at the probe, 96 and 192 beside it, and at the ball,
+    // and the ball's timer.
+    std::string State() const {
+        auto d = [this](double x, double y) { return std::to_string(Solid(x, y)); };
+        return std::to_string(Exists(bomb)) + " " + d(kProbeX, kProbeY) + d(kProbeX + 96, kProbeY) +
+               d(kProbeX + 192, kProbeY) + d(kProbeX - 192, kProbeY) + " " + d(kBallX, kBallY) + " " +
+               std::to_string(Value(at(ball)[v::alarm][0]).Int());
+    }
+    Value bomb, ball;
+};
+
+TEST_F(ToolPeers, OverTcp) {
+    harness::UsePeerTransport(game, "TCP");
+    s::rpc_net_host(0);
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("tools_peer", "ToolPeers.DISABLED_Joiner",
+                                {{"TOOLS_PEER_TRANSPORT", "TCP"}, {"TOOLS_PEER_PORT", std::to_string(port)}});
+    ASSERT_TRUE(joiner.Started());
+    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
+        ADD_FAILURE() << "the joiner never arrived";
+        joiner.Kill();
+        return;
+    }
+    Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
+    Report("level");
+    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+        ADD_FAILURE() << "the joiner never got ready";
+        joiner.Kill();
+        return;
+    }
+    EXPECT_EQ(State(), "1 1111 1 -1") << "before the probe";
+    s::rpc_call(0, 3, kProbeX, kProbeY, si::__lf_obj_tankbomb_step_);
+    Report("probed");
+    if (!FramesUntil([] { return !Reported(1).empty(); })) {
+        ADD_FAILURE() << "the joiner never reported";
+        joiner.Kill();
+        return;
+    }
+    // The hole: 200 about the sent point, not solid 146 from it, solid beyond.
+    EXPECT_EQ(State(), "0 0011 1 -1") << "the bomb gone with one hole; the ball untouched";
+    EXPECT_EQ(Reported(1), State()) << "the joiner saw the same";
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
+    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
+    s::rpc_net_reset();
+}
+
+// The second process, which the host starts. Player 0 is the host's; this peer sends a
+// carve call for player 0's ball, which it does not own, once the host's probe has arrived.
+TEST_F(ToolPeers, DISABLED_Joiner) {
+    const char* transport = getenv("TOOLS_PEER_TRANSPORT");
+    ASSERT_TRUE(transport) << "started by the host test";
+    harness::UsePeerTransport(game, transport);
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("TOOLS_PEER_PORT"));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
+    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
+    Report("ready");
+    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "probed"; }));
+    s::rpc_call(0, kBallX, kBallY, si::__lf_obj_kogel_step_3);
+    EXPECT_TRUE(Solid(kBallX, kBallY)) << "not this peer's player";
+    Frames(5);
+    Report(State());
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
+    s::rpc_net_reset();
+    game.Finish();
+}
+
+}  // namespace
+}  // namespace tools_test

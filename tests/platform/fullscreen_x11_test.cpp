@@ -1,0 +1,237 @@
+// Full screen in a real window on an X display of the test's own, with a window manager (openbox)
+// and without one: the window covers the display and shows the whole picture scaled with its
+// aspect kept (a 16:9 game on a 4:3 display: bars above and below, without the keep-aspect option),
+// and windowed mode gives the window its place and size back.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "harness/call_builtin.h"
+#include "harness/game_harness.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int kScreenW = 1600, kScreenH = 1200;
+constexpr int kGameW = 640, kGameH = 360;
+constexpr int kRoomColour = 0x0000FF;   // red, as 0xBBGGRR
+
+pid_t Spawn(const std::string& display, const char* program, std::initializer_list<const char*> args, int keepFd = -1) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd) close(fd);
+    std::vector<const char*> argv = {program};
+    argv.insert(argv.end(), args);
+    argv.push_back(nullptr);
+    execvp(program, const_cast<char* const*>(argv.data()));
+    _exit(127);
+}
+
+void Stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+// An X server of its own (the first free display number), and on request a window manager.
+class XServer {
+public:
+    explicit XServer(bool windowManager) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        const std::string size = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
+        server_ = Spawn("", "Xvfb", {"-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp"},
+                        fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        display_ = ":" + number;
+        x_ = XOpenDisplay(display_.c_str());
+        if (!x_ || !windowManager) return;
+        manager_ = Spawn(display_, "openbox", {});
+        managed_ = WaitFor([&] { return ManagerRuns(); }, 10000);
+    }
+    ~XServer() {
+        if (x_) XCloseDisplay(x_);
+        Stop(manager_);
+        Stop(server_);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool Up() const { return x_ != nullptr; }
+    bool Managed() const { return managed_; }
+    const std::string& Name() const { return display_; }
+
+    // The game's window: the top-level window whose class is the game's.
+    Window GameWindow() {
+        Window found = 0;
+        Find(DefaultRootWindow(x_), &found);
+        return found;
+    }
+    struct Geometry {
+        int x, y, w, h;
+    };
+    Geometry Place(Window w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x_, w, &a);
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &rx, &ry, &child);
+        return {rx, ry, a.width, a.height};
+    }
+    // The colour at a point of the window, as 0xRRGGBB.
+    uint32_t Pixel(Window w, int x, int y) {
+        // Outside the window there is nothing of the game to read (and the server would refuse).
+        Geometry g = Place(w);
+        if (x < 0 || y < 0 || x >= g.w || y >= g.h) return 0xFFFFFFFFu;
+        XImage* image = XGetImage(x_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xFFFFFFFFu;
+        unsigned long p = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return (uint32_t)(p & 0xFFFFFF);
+    }
+
+private:
+    bool ManagerRuns() {
+        Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type;
+        int format;
+        unsigned long n, after;
+        unsigned char* data = nullptr;
+        bool runs = XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False, XA_WINDOW, &type, &format, &n,
+                                       &after, &data) == Success &&
+                    n == 1;
+        if (data) XFree(data);
+        return runs;
+    }
+    void Find(Window w, Window* found) {
+        XClassHint hint{};
+        if (XGetClassHint(x_, w, &hint)) {
+            bool game = hint.res_class && std::string(hint.res_class) == "test_window_x11";
+            if (hint.res_name) XFree(hint.res_name);
+            if (hint.res_class) XFree(hint.res_class);
+            if (game) {
+                *found = w;
+                return;
+            }
+        }
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x_, w, &root, &parent, &children, &count)) return;
+        for (unsigned int i = 0; i < count && !*found; ++i) Find(children[i], found);
+        if (children) XFree(children);
+    }
+
+    pid_t server_ = -1, manager_ = -1;
+    std::string display_;
+    Display* x_ = nullptr;
+    bool managed_ = false;
+};
+
+// The picture is the room's red; the bars the display's black. Near-colours count: the scaling
+// filters only the edges.
+bool Red(uint32_t c) { return (c >> 16) > 0xC0 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40; }
+bool Black(uint32_t c) { return c == 0; }
+
+class FullscreenX11 : public testing::TestWithParam<bool> {
+protected:
+    void TearDown() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (saved_.empty()) unsetenv("DISPLAY");
+        else setenv("DISPLAY", saved_.c_str(), 1);
+    }
+    std::string saved_ = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+};
+
+TEST_P(FullscreenX11, FillsTheDisplayKeepingTheAspectAndGivesTheWindowBack) {
+    const bool managed = GetParam();
+    XServer x(managed);
+    if (!x.Up()) GTEST_SKIP() << "no X server (Xvfb) here";
+    if (managed && !x.Managed()) GTEST_SKIP() << "no window manager (openbox) here";
+    setenv("DISPLAY", x.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    GameHarness h{std::vector<CodeScriptEntry>{}};
+    datafile::GameDesc game;
+    game.windowWidth = kGameW;
+    game.windowHeight = kGameH;
+    datafile::RoomDesc room;
+    room.name = "room";
+    room.width = kGameW;
+    room.height = kGameH;
+    room.colour = kRoomColour;
+    game.rooms = {room};
+    h.UseWindow(true);
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    h.Step(3);
+    Window w = 0;
+    ASSERT_TRUE(WaitFor([&] { return (w = x.GameWindow()) != 0; }, 5000)) << "the game's window";
+    auto steady = [&](auto&& done) {
+        return WaitFor(
+            [&] {
+                h.Step(1);
+                return done();
+            },
+            10000);
+    };
+    ASSERT_TRUE(steady([&] { return x.Place(w).w == kGameW && Red(x.Pixel(w, kGameW / 2, kGameH / 2)); }));
+    const XServer::Geometry windowed = x.Place(w);
+    EXPECT_EQ(windowed.h, kGameH);
+
+    tsl::Frame frame("test", nullptr, nullptr);
+    harness::CallBuiltin("window_set_fullscreen", 1.0);
+    // 1600 x 1200 shows the 16:9 picture 1600 x 900, 150 pixels down.
+    EXPECT_TRUE(steady([&] {
+        XServer::Geometry g = x.Place(w);
+        return g.x == 0 && g.y == 0 && g.w == kScreenW && g.h == kScreenH && Red(x.Pixel(w, 5, 160)) &&
+               Red(x.Pixel(w, kScreenW - 5, 1040)) && Black(x.Pixel(w, 800, 140)) && Black(x.Pixel(w, 800, 1060));
+    })) << "the window is " << x.Place(w).w << " x " << x.Place(w).h << " at " << x.Place(w).x << ", "
+        << x.Place(w).y << "; the picture's corner " << std::hex << x.Pixel(w, 5, 160) << ", the bar "
+        << x.Pixel(w, 800, 140);
+    EXPECT_EQ(harness::CallBuiltin("window_get_fullscreen").Real(), 1);
+
+    harness::CallBuiltin("window_set_fullscreen", 0.0);
+    EXPECT_TRUE(steady([&] {
+        XServer::Geometry g = x.Place(w);
+        return g.x == windowed.x && g.y == windowed.y && g.w == kGameW && g.h == kGameH && Red(x.Pixel(w, 2, 2)) &&
+               Red(x.Pixel(w, kGameW - 3, kGameH - 3));
+    })) << "the window is " << x.Place(w).w << " x " << x.Place(w).h << " at " << x.Place(w).x << ", "
+        << x.Place(w).y << " (was at " << windowed.x << ", " << windowed.y << ")";
+    h.Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, FullscreenX11, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Openbox" : "None"; });
+
+}  // namespace
