@@ -295,7 +295,9 @@ void BM_MatchWood(benchmark::State& state) {
     // here, and the match ended under the timing.
     MatchFrames(state, scene, after, done, kPutBack / 2);
 }
-BENCHMARK(BM_MatchWood)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+// The sharks first bite about 110 frames into the timing: the smoke run times enough frames for
+// the check that they did.
+BENCHMARK(BM_MatchWood)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 150));
 
 // The match frame with large traps high above the course, out of the cars' reach: `range(0)`
 // traps in thirds, UFOs hovering in three rows, ape traps in four rows below them with their teeth

@@ -17,10 +17,10 @@ class GameHarness;
 // up; -1 for a benchmark that times game code without stepping frames.
 bool Bench_GameRan(benchmark::State& state, const GameHarness& game, int64_t framesRun = -1);
 
-// The iteration count of a benchmark that fixes its own: `n`, or 1 in the smoke run
-// (SCRIVLET_BENCH_SMOKE set, as ctest's run of every benchmark program sets it), which only asks
-// whether each benchmark still runs.
-inline int64_t Bench_Iterations(int64_t n) { return getenv("SCRIVLET_BENCH_SMOKE") ? 1 : n; }
+// The iteration count of a benchmark that fixes its own: `n`, or `smoke` (1 unless the benchmark's
+// own checks need more timed frames to hold) in the smoke run (SCRIVLET_BENCH_SMOKE set, as ctest's
+// run of every benchmark program sets it), which only asks whether each benchmark still runs.
+inline int64_t Bench_Iterations(int64_t n, int64_t smoke = 1) { return getenv("SCRIVLET_BENCH_SMOKE") ? smoke : n; }
 
 // Work done once every benchmark has run (a summary of figures across benchmarks). Returns true,
 // for use in a namespace-scope initialiser.
