@@ -32,10 +32,10 @@ bool PeerSeen(const std::string& event) {
     return std::find(PeerEvents().begin(), PeerEvents().end(), event) != PeerEvents().end();
 }
 
-// The index of the script that counts the host's answers, once the game has started.
-int& PeerReadScript() {
-    static int index = -1;
-    return index;
+// The game the peer scripts were added to: the host's answer names its script that counts them.
+GameHarness*& PeerGame() {
+    static GameHarness* game = nullptr;
+    return game;
 }
 // How many of this peer's reports the host has read.
 int& PeerReportsRead() {
@@ -49,7 +49,7 @@ TSL_SCRIPT(peer_report) {
     PeerReports().push_back(r);
     using namespace tsl;
     if (global[g::g_rpc_net_is_server] && global[g::g_rpc_sender] != global[g::g_rpc_net_local_uid])
-        s::rpc_call_for(global[g::g_rpc_sender], PeerReadScript());
+        s::rpc_call_for(global[g::g_rpc_sender], PeerGame()->ScriptIndex("peer_read"));
     return 0;
 }
 TSL_SCRIPT(peer_read) {
@@ -80,6 +80,7 @@ void AddPeerScripts(GameHarness& game) {
     PeerReports().clear();
     PeerEvents().clear();
     PeerReportsRead() = 0;
+    PeerGame() = &game;
     game.AddScript("peer_report", &tsl_Script_peer_report, true);
     game.AddScript("peer_read", &tsl_Script_peer_read, true);
     game.AddScript("peer_on_host", &tsl_Script_peer_on_host);
@@ -92,7 +93,6 @@ void AddPeerScripts(GameHarness& game) {
 // heard here.
 void UsePeerTransport(GameHarness& game, const std::string& transport) {
     using namespace tsl;
-    PeerReadScript() = game.ScriptIndex("peer_read");
     global[g::g_rpc_net_adapter] = transport == "UDP" ? s::rpc_adapter_udp_create() : s::rpc_adapter_tcp_create();
     global[g::g_rpc_net_on_host] = game.ScriptIndex("peer_on_host");
     global[g::g_rpc_net_on_join] = game.ScriptIndex("peer_on_join");
