@@ -1,4 +1,4 @@
-// Four cars on the packed game: the empty play room (0.05 m/px, gravity 10, 30 steps a second)
+// Four cars on the packed game: the empty play room (0.0390625 m/px, gravity 10, 30 steps a second)
 // floored at y 1200 with its start and finish platforms, player 0 on the keyboard holding D and
 // players 1 to 3 as remote copies steered right. After 60 warm-up frames one iteration is one
 // whole frame; every 120 frames the cars are put back at their starts, untimed.

@@ -3,18 +3,18 @@
 // sticks to the right, over a course with 40 parts put down through the part-creation body
 // (platforms, ramps both ways, curved ramps and ice platforms above the cars' floor). The set-up
 // runs untimed: Seed(1), a returning player's save area (English chosen at an earlier start), the
-// recording graphics device, the match started by its own controller (level intro skipped with
-// the jump key, the race start and its count-down), the cars set apart on the floor and 60 frames
-// driven. One iteration is one whole frame; every 60 frames the cars are put back at their
-// places, untimed, so that nobody reaches the finish. Its second case starts from a first start
-// instead, whose language has no built-in fonts (the language page's preview set). BM_MatchWood/n
-// times the same frame with two jumping sharks above the course and n wooden props beside it
-// stepping their fire script.
+// recording graphics device, the match started by its own controller (the level intro skipped
+// with the jump key while it is still up, the race start and its count-down), the cars set apart
+// on the floor and 60 frames driven. One iteration is one whole frame; every 60 frames the cars
+// are put back at their places, untimed, so that nobody reaches the finish. Its second case starts
+// from a first start instead, whose language has no built-in fonts (the language page's preview
+// set). BM_MatchWood/n times the same frame with two jumping sharks above the course and n wooden
+// props beside it stepping their fire script.
 // BM_MatchLiquids: the same race under a basin of static platforms above where the cars drive,
 // holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
-// built and left 300 frames to settle before the race starts. BM_MatchLargeTraps/n: the same race
-// with n large traps above the course, out of the cars' reach: UFOs, ape traps and ice platforms
-// growing icicles, a third each.
+// built and left 300 frames to settle, in which the intro runs out by itself and the race starts.
+// BM_MatchLargeTraps/n: the same race with n large traps above the course, out of the cars' reach:
+// UFOs, ape traps and ice platforms growing icicles, a third each.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
@@ -46,9 +46,10 @@ constexpr int kPutBack = 60;
 constexpr int kKeyD = 68;
 constexpr int kKeySpace = 32;
 constexpr int kStickRight = 32767;
-// Where the cars stand when put back: on the course floor, apart, a little before the first
+// Where the cars stand when put back: on the course floor, apart, clear of the block at the room's
+// left end (x 0 to 287; a car reaches 48 px either side of its middle), a little before the first
 // checkpoint. (The race's own start offsets stack four cars on one another.)
-constexpr double kStartX[4] = {300, 600, 900, 1200};
+constexpr double kStartX[4] = {360, 660, 960, 1260};
 constexpr double kRestY = 1748;
 
 // The parts of the course, in turn; all of them stand still.
@@ -175,7 +176,13 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
         if (scene) scene();
     }
     if (settle && !settle(game)) return;
-    game.KeyTap(kKeySpace);
+    // Pressed after the intro, the jump key would make player 0's car jump in the race.
+    bool intro = false;
+    {
+        Frame frame("bench", nullptr, nullptr);
+        intro = o::obj_control[v::levelintro] == 1;
+    }
+    if (intro) game.KeyTap(kKeySpace);
     // The race starts and counts down; the start is released when every racer waits no more.
     auto racing = [&] {
         Frame frame("bench", nullptr, nullptr);

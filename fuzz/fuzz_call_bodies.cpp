@@ -684,6 +684,8 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_rpc_ffa_start_", "locks", Encoded({Value::Array(0, 1, 0, 1)})},
         {"__lf_rpc_ffa_start_1", "locks", Encoded({parts})},
         {"__lf_rpc_ffa_start_2", "levels", Encoded({7})},
+        {"__lf_scr_sync_level_choice_", "level", Encoded({0, 2, Value(), 19, "THIRD"})},
+        {"__lf_scr_sync_level_choice_", "custom", Encoded({1, 0, "{\"name\":\"a\"}", 19, "mine"})},
         {"__lf_mdef_setupgame_force_name", "names", Encoded({"quick", "Kiosk", "Basic", 1})},
         {"__lf_mdef_setupgame_set_easycrates", "basic", Encoded({2})},
         {"__lf_obj_particle_oil_alarm0_", "light", Encoded({kOilAt[0], kOilAt[1], 1010, 320, 0, 0})},

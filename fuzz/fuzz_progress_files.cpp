@@ -3,7 +3,9 @@
 // signed with the game's key (so that the checks behind the digest are reached), and after each
 // writing the campaign load and the meta-progress load run; then a campaign level ends on what they
 // left, and its result screen runs through its saves, its panel, its page and its leaderboard
-// request. Whatever the files hold, no runtime error and no report may come,
+// request; then that level is started in one of its four modes and played to its first round, and
+// last the campaign is wiped and loaded again. Whatever the files hold, no runtime error and no
+// report may come,
 // and what the loads leave must be usable: lock tables of the current shape with cells 0 to 2,
 // counts that are whole numbers, 50 finite level times, and an inventory of catalogue parts no
 // larger than an inventory.
@@ -128,6 +130,47 @@ void CheckState() {
         Require(presets::CatalogueHas(Value(cats.Peek(i)), Value(nums.Peek(i))), "an inventory slot names no part");
 }
 
+// The campaign wiped and loaded again on what the loads and the level left: it must leave the same
+// kind of state.
+void Wipe() {
+    Frame frame("fuzz", nullptr, nullptr);
+    global[g::gamemode] = "sp_campaign";
+    TSL_WITH(b::instance_find(o::obj_control, 0)) { s::reset_sp_gamestate(); }
+    CheckState();
+}
+
+// The level in `current_splevel` started as its callers start it, from the play room, on what the
+// loads and the level's result left; its room runs until the level's first round has started, then
+// the play room comes back.
+void LevelStart(int mode) {
+    int room;
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        global[g::gamemode] = "sp_campaign";
+        global[g::playercount] = 1;
+        global[g::playerpad][0] = 69;
+        Value level = global[g::current_splevel];
+        room = Value(global[g::splevel][level]).Int();
+        TSL_WITH(b::instance_find(o::obj_control, 0)) { s::scr_start_level_sp(mode, level); }
+    }
+    for (int step = 0; step < 5 && !InRoom(room); ++step) FuzzGame_Step(1);
+    Require(InRoom(room), "the level's room was not entered");
+    // The round starts a sixth of a second into the room.
+    FuzzGame_Step(8);
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        Value control = b::instance_find(o::obj_control, 0);
+        Require(at(control)[v::race] == 1 || at(control)[v::build] == 1 || global[g::startbuild] == 1,
+                "the level's first round did not start");
+        global[g::gamemode] = "farfaraway";
+        b::room_goto(kPlayRoom);
+    }
+    for (int step = 0; step < 5 && !InRoom(kPlayRoom); ++step) FuzzGame_Step(1);
+    Require(InRoom(kPlayRoom), "the play room did not come back");
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+}
+
 // The campaign's level `level` ends with the player through in nine seconds, as the race end makes
 // its result screen; the screen runs until its page is up, then it and what it made go.
 void LevelResult(int level) {
@@ -204,5 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     LevelResult(size > 0 ? data[0] % kLevels : 0);
+    LevelStart(size > 1 ? data[1] % 4 : 0);
+    Wipe();
     return 0;
 }

@@ -4,11 +4,12 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config ccache libsdl2-dev libgl-dev libegl-dev
       libgl1-mesa-dri libegl-mesa0 libegl1 libglx-mesa0 libbox2d-dev libvorbisidec-dev libogg-dev libvorbis-dev
       libjson-c-dev libzip-dev zipcmp zipmerge ziptool libpcre2-dev libgif-dev libjpeg-dev libpng-dev
-      zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-noto-core fonts-wqy-microhei libcurl4-openssl-dev
+      zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-noto-core fonts-wqy-microhei python3-fontforge libcurl4-openssl-dev
       googletest libgtest-dev libgmock-dev
       libbenchmark-dev clang libclang-rt-14-dev lld unzip xvfb openbox)
 # zipcmp, zipmerge and ziptool: libzip-dev's CMake config names their programs and refuses to
 # load without them. unzip: the ZIP writer's tests have an outside program test its archives.
+# python3-fontforge: the build grows the fat-bold run-time fonts with FontForge's Python module.
 # xvfb and openbox: the window's full-screen tests run an X server of their own, with and without
 # a window manager.
 missing=()

@@ -1,5 +1,6 @@
 // The campaign progress map: the campaign globals reset to their load values, then read back from
-// "savegames/sp_save.dat", and the meta-progress map taken from "savegames/save.dat".
+// "savegames/sp_save.dat", and the meta-progress map taken from "savegames/save.dat"; and the wipe
+// of the campaign, which deletes its files and loads again.
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,7 @@ const char* const kMetaFile = "savegames/save.dat";
 const int kLevelStates = 101;
 const int kLevelTimes = 50;
 const int kCarModels = 17;
+const int kWipedLevelStates = 30;
 
 void ClearIfList(const Value& list) {
     if (s::qs_exists(list, 2)) s::qs_list_clear(list);
@@ -129,11 +131,25 @@ TSL_SCRIPT(init_gamestate_sp) {
     }
     if (b::file_exists(kMetaFile) && campaign::LoadProgressFile(kMetaFile, &map)) global[g::gamestate] = map;
 
-    s::scr_load_gamesettings_json("starter");
+    // Only a session's host hands the "starter" rules to its peers; offline the call would put the
+    // preset's rules over the options the file just gave.
+    if (global[g::g_rpc_net_is_active]) s::scr_load_gamesettings_json("starter");
     global[g::buildtime] = 300;
     global[g::racetime] = 90;
     global[g::checkpointer] = 1;
     global[g::shoppointer] = 1;
     if (global[g::os_type] == 21) global[g::draw_info] = 1;
+    return 0;
+}
+
+// The level-state files go by number whatever the number of levels; the campaign map stays the live
+// map it was, so the keys of the collectibles found stay in memory until the map is replaced.
+TSL_SCRIPT(reset_sp_gamestate) {
+    for (int n = 0; n < kWipedLevelStates; ++n) {
+        Value name = Value("savegames/leveldata_") + b::string(n) + ".dat";
+        if (b::file_exists(name)) b::file_delete(name);
+    }
+    if (b::file_exists(kCampaignFile)) b::file_delete(kCampaignFile);
+    s::init_gamestate_sp();
     return 0;
 }

@@ -92,7 +92,14 @@ bool LoadProgressFile(const char* name, Value* map) {
         *map = loaded;
         return true;
     }
-    if (b::file_exists(name)) b::file_delete(name);
+    // The damaged file is kept beside the game's for whoever wants to look at it; the next save
+    // writes a whole one under the name.
+    if (b::file_exists(name)) {
+        Value kept = Value(name) + ".bad";
+        if (b::file_exists(kept)) b::file_delete(kept);
+        if (b::file_rename(name, kept))
+            b::show_debug_message(Value("progress file ") + name + " is damaged, kept as " + kept);
+    }
     return false;
 }
 

@@ -9,7 +9,8 @@
 namespace campaign {
 
 // The checked map of a signed progress file. A file whose digest fails, or that holds no map, is
-// deleted and gives false; the caller then goes on as with no file.
+// renamed "<name>.bad" (over an older one) with one line saying so, and gives false; the caller
+// then goes on as with no file.
 bool LoadProgressFile(const char* name, tsl::Value* map);
 
 // One element of a list text: a number, or an array as its rows of numbers.

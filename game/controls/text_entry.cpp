@@ -22,13 +22,8 @@ TSL_SCRIPT(get_typing) {
     Value key = global[g::keyboard_key];
     if (b::string_length(text) < maxLength && key != 8 && key != 13 && key != 16 && key != 17 && key != 9)
         text = text + global[g::keyboard_lastchar];
-    if (key == 8) {
-        Value length = b::string_length(text);
-        Value last = b::string_char_at(text, length);
-        // A "#" is the line break of drawn text and goes with the character before it; a blank
-        // takes the two before it along.
-        Value cut = last == "#" ? 2 : last == " " ? 3 : 1;
-        text = b::string_copy(text, 1, length - cut);
-    }
+    // One tap takes one character, whatever it is: a blank taking the two before it along deleted
+    // letters the player never asked to lose ("PLAYER 1", then "PLAY").
+    if (key == 8) text = b::string_copy(text, 1, b::string_length(text) - 1);
     return text;
 }

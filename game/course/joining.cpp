@@ -75,10 +75,19 @@ void CreateVipBody(int slot) {
 TSL_EVENT(obj_players_spawn, PreCreate, 0) { b::event_inherited(); }
 
 TSL_EVENT(obj_players_spawn, Create, 0) {
+    // Every slot's player is made at its start marker. A room that lacks one (a user's level may)
+    // has nowhere to put that player: it gets no join point at all.
+    const ObjectId starts[4] = {o::obj_start1, o::obj_start2, o::obj_start3, o::obj_start4};
+    const char* const names[4] = {"obj_start1", "obj_start2", "obj_start3", "obj_start4"};
+    for (int k = 0; k < 4; ++k) {
+        if (b::instance_exists(starts[k])) continue;
+        b::show_debug_message(Value("obj_players_spawn: the room has no ") + names[k] + ", so nobody joins here");
+        b::instance_destroy();
+        return;
+    }
     self[v::alertcol] = global[g::shopcol];
     if (global[g::os_type] == 21) self[v::alarm][0] = global[g::room_speed] * 2;
     self[v::spawning] = 1;
-    const ObjectId starts[4] = {o::obj_start1, o::obj_start2, o::obj_start3, o::obj_start4};
     for (int k = 0; k < 4; ++k) {
         self[v::px][k] = starts[k][v::x];
         self[v::py][k] = starts[k][v::y];

@@ -288,5 +288,17 @@ TSL_SETS(rmsp_14trees, 4, self[v::visible] = 0)
 TSL_SETS(rmsp_14trees, 5, self[v::hp] = 30)
 TSL_SETS(rmsp_14trees, 6, self[v::hp] = 30)
 
+TSL_SETS(rmsp_18w, 0, self[v::phy_rotation] = -90)
+TSL_SETS(rmsp_18w, 1, self[v::flip] = -1)
+TSL_SETS(rmsp_23_magnusopus, 0, self[v::flip] = -1)
+TSL_SETS(rmsp_23_magnusopus, 1, self[v::flip] = -1)
+TSL_SETS(rmsp_24_hogrebuild, 0, self[v::flip] = -1)
+TSL_SETS(rm_crazy1, 0, self[v::phy_rotation] = -180)
+TSL_SETS(rm_crazy1, 1, self[v::phy_rotation] = -180)
+TSL_SETS(rm_partysetup_old, 0, self[v::phy_rotation] = -180)
+TSL_SETS(rm_partysetup_old, 1, self[v::phy_rotation] = -180)
+TSL_SETS(rm_partysetup_old, 2, self[v::phy_rotation] = -180)
+TSL_SETS(rm_partysetup_old, 3, self[v::phy_rotation] = -180)
+
 #undef TSL_WINTER_ONLY
 #undef TSL_SETS

@@ -12,13 +12,20 @@ struct Groups {
     Value firstReady = 0;  // the first own level that can be played
 };
 
+// The own levels the index holds: its tables may run longer, kept from an index that held more.
+Value OwnCount() {
+    Value count = global[g::custom_level_count];
+    Value names = global[g::custom_levelname].Peek();
+    return count < names.Length() ? count : Value(names.Length());
+}
+
 Groups Survey() {
     Groups groups;
     bool own = global[g::custom_level_count] > 0;
     bool downloads = global[g::dl_level_count] > 0;
     if (own) {
         Value ready = global[g::custom_lvl_ready];
-        Value count = b::array_length_1d(global[g::custom_level]);
+        Value count = OwnCount();
         for (Value i = 0; i < count; ++i) {
             if (i < ready.Length() && ready[i] == 1) {
                 groups.firstReady = i;
@@ -70,12 +77,14 @@ void StepLevel(Inst& self) {
     } else if (group == 1) {
         // One turn of the list at most: with no playable own level left the selector stays put
         // instead of stepping for ever.
-        Value names = global[g::custom_levelname];
         Value ready = global[g::custom_lvl_ready];
         Value selected = self[v::selectedlevel];
+        const int64_t length = OwnCount().Int();
+        const Value step = global[g::g_cmn_menu_result];
         bool found = false;
-        for (int64_t turn = 0, length = names.Length(); turn < length && !found; ++turn) {
-            selected = s::mc_scroller_loop_array(names, selected);
+        for (int64_t turn = 0; turn < length && !found; ++turn) {
+            if (step == -1) selected = selected <= 0 || selected > length ? Value(length - 1) : selected - 1;
+            else selected = selected < length - 1 ? selected + 1 : Value(0);
             found = selected < ready.Length() && ready[selected] == 1;
         }
         if (!found) return;
@@ -95,7 +104,7 @@ void FollowChoice(Inst& self) {
     Value group = global[g::levelgroup];
     Value level = global[g::currentlevel];
     if (group == 0) self[v::lselect] = global[g::mp_levelname][level];
-    else if (group == 1) self[v::lselect] = global[g::custom_levelname][level];
+    else if (group == 1 && level < OwnCount()) self[v::lselect] = global[g::custom_levelname][level];
     else if (group == 2) self[v::lselect] = global[g::dl_levelname][level];
 }
 

@@ -44,6 +44,16 @@ void SaveCampaignProgress() {
     }
 }
 
+// Buttons behind a modal screen wait while its overlay lies over them. The button of a modal screen
+// itself (one that takes the overlay with it when it goes) must still close it, or nothing could.
+bool FreeOfOverlay(Inst& self) {
+    if (global[g::grayout] == -4) return true;
+    Value owner = self[v::creator];
+    if (!b::instance_exists(owner)) return false;
+    Value kind = at(owner)[v::object_index];
+    return kind == o::obj_unlock_menu.index || kind == o::obj_add_players_hs.index;
+}
+
 void LeaveScreen(Inst& self) {
     b::audio_play_sound(kBackSound, 1, -1);
     if (global[g::g_rpc_net_is_active]) s::rpc_net_reset();
@@ -112,7 +122,7 @@ TSL_EVENT(obj_back_input, Draw, 64) {
         s::mouse_over_btn();
         hover = true;
     }
-    bool noOverlay = global[g::grayout] == -4;
+    bool noOverlay = FreeOfOverlay(self);
     // The keyboard quit key works from the first frame; the pad waits for the button to be armed.
     if (b::keyboard_check_pressed(global[g::kb_key_quit]) && !IsConsole()) back = true;
     if (b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_b]) && !Value(self[v::blocked]) && self[v::go] &&

@@ -3,6 +3,7 @@
 #include "core/options_ini.h"
 #include "game_code.h"
 #include "game_config.h"
+#include "modio/modio_mimetypes.h"
 
 using namespace tsl;
 
@@ -40,6 +41,7 @@ TSL_SCRIPT(modio_preinit) {
         "_-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     global[g::g_modio_req_tsl_req_headers] = b::ds_map_create();
     global[g::g_modio_req_tsl_http_map] = b::ds_map_create();
+    global[g::g_modio_mimetypes_map] = modio::MimeTypesTable();
     return 0;
 }
 

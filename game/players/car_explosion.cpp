@@ -26,15 +26,38 @@ void StopVibrating() {
 }
 
 
-// The first arguments of a received call are finite numbers, or the call is dropped with one warning.
-bool NumberArgs(const Args& args, int count, const char* body) {
-    bool ok = args.Count() >= count;
+// A received call is exactly `count` finite numbers, the first a player slot 0 to 3 and the next
+// two a place in reach of the physics world (no level reaches a million pixels), and, in a
+// session, it comes from the peer that controls that player; else it is dropped with one warning.
+bool CallFits(const Args& args, int count, const char* body) {
+    bool ok = args.Count() == count;
     for (int k = 0; ok && k < count; ++k) {
         Value a = args.Peek(k);
         ok = is_int32(a) || is_int64(a) || (is_real(a) && std::isfinite(a.Real()));
     }
-    if (!ok) s::rpc_warn(Value(body) + ": ignored a call whose arguments are not numbers");
-    return ok;
+    if (!ok) {
+        s::rpc_warn(Value(body) + ": ignored a call whose arguments are not numbers");
+        return false;
+    }
+    const double pl = args.Peek(0).Real();
+    if (pl < 0 || pl > 3 || std::trunc(pl) != pl) {
+        s::rpc_warn(Value(body) + ": ignored a call naming no player");
+        return false;
+    }
+    constexpr double kFarthest = 1e6;
+    if (std::fabs(args.Peek(1).Real()) > kFarthest || std::fabs(args.Peek(2).Real()) > kFarthest) {
+        s::rpc_warn(Value(body) + ": ignored a call for a place out of reach");
+        return false;
+    }
+    if (global[g::g_rpc_net_is_active]) {
+        Value owners = global[g::playeruid].Peek();
+        const int slot = (int)pl;
+        if (!is_array(owners) || slot >= owners.Length() || owners.Peek(slot) != global[g::g_rpc_sender]) {
+            s::rpc_warn(Value(body) + ": ignored a call from a peer that does not control the player");
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -83,12 +106,15 @@ TSL_EVENT(obj_carexplosion, Step, 0) {
     Value x = self[v::x], y = self[v::y];
     Value part = b::instance_place(x, y, o::obj_static_parent);
     // Traps (category 3) stay; in the party rooms every part stays.
+    // Every peer holds this explosion, but only the peer of its player sends what it breaks: the
+    // bodies take only the controlling peer's word, so each break and hole comes once to everyone.
     if (!(s::check_partyroom() > 0.5) && Found(part) && self[v::destroy] == 0 && at(part)[v::cat] != 3) {
         self[v::destroy] = 1;
-        s::rpc_call(self[v::plno], at(part)[v::xstart], at(part)[v::ystart], at(part)[v::object_index],
-                    si::__lf_obj_carexplosion_step_);
+        if (s::player_is_local(self[v::plno]) > 0.5)
+            s::rpc_call(self[v::plno], at(part)[v::xstart], at(part)[v::ystart], at(part)[v::object_index],
+                        si::__lf_obj_carexplosion_step_);
     }
-    s::rpc_call(self[v::pl], x, y, si::__lf_obj_carexplosion_step_1);
+    if (s::player_is_local(self[v::pl]) > 0.5) s::rpc_call(self[v::pl], x, y, si::__lf_obj_carexplosion_step_1);
 }
 
 TSL_EVENT(obj_carexplosion, Destroy, 0) {
@@ -122,7 +148,7 @@ TSL_EVENT(obj_carexplosion, Other, 7) {
 // The static part an explosion of this player reached breaks on every peer: a grid of block
 // particles over its box, then it goes, and the player is credited with it.
 TSL_SCRIPT(__lf_obj_carexplosion_step_) {
-    if (!NumberArgs(args, 4, "__lf_obj_carexplosion_step_")) return 0;
+    if (!CallFits(args, 4, "__lf_obj_carexplosion_step_")) return 0;
     Value pl = args[0], sx = args[1], sy = args[2], object = args[3];
     // Only an object's number names a part: not all, not an instance, not a missing object.
     if (object < 0 || object >= 100000 || !b::object_exists(object)) {
@@ -148,7 +174,7 @@ TSL_SCRIPT(__lf_obj_carexplosion_step_) {
 
 // The hole under an explosion of this player, carved on every peer.
 TSL_SCRIPT(__lf_obj_carexplosion_step_1) {
-    if (!NumberArgs(args, 3, "__lf_obj_carexplosion_step_1")) return 0;
+    if (!CallFits(args, 3, "__lf_obj_carexplosion_step_1")) return 0;
     Value pl = args[0], x = args[1], y = args[2];
     TSL_WITH(o::obj_carexplosion) {
         if (self[v::pl] != pl) continue;

@@ -24,6 +24,9 @@ void ClearIfList(const Value& list) {
     if (s::qs_exists(list, 2)) s::qs_list_clear(list);
 }
 
+// A departed player's slot is being removed (the removal destroys and remakes every player).
+bool Removing() { return global[g::disconnected_p] != -1; }
+
 // A keyboard layout is always there; a gamepad only while it is plugged in.
 bool DevicePresent(const Value& pad) { return pad == 69 || pad == 70 || b::gamepad_is_connected(pad) > 0.5; }
 
@@ -32,7 +35,7 @@ bool DevicePresent(const Value& pad) { return pad == 69 || pad == 70 || b::gamep
 void RespawnOrLeaveBehind() {
     Value pad = self[v::pad], playernr = self[v::playernr];
     bool local = !Value(self[v::is_remote]);
-    if (playernr != global[g::disconnected_p] && local && DevicePresent(pad))
+    if (local && DevicePresent(pad))
         s::rpc_call(pad, playernr, self[v::xstart], self[v::ystart], si::__lf_obj_player_destroy_);
     if (local && pad != 69 && pad != 70 && !(b::gamepad_is_connected(pad) > 0.5))
         s::rpc_call(playernr, self[v::x], self[v::y], si::__lf_obj_player_destroy_1);
@@ -45,7 +48,9 @@ void CarCleanUp() {
     self[v::sound_ah] = 0;
     DestroyIfThere(self[v::roofcol]);
     DestroyIfThere(self[v::frcol]);
-    if (s::check_partyroom() > 0.5 && !Value(self[v::leavingcar]) &&
+    // While a departed player is removed every player goes and the removal makes each remaining
+    // one again: a respawn or a left-behind body now would give every remaining car twice.
+    if (!Removing() && s::check_partyroom() > 0.5 && !Value(self[v::leavingcar]) &&
         (!Value(global[g::tankgame]) || (global[g::playercount] == 1 && !Value(self[v::swap]))))
         RespawnOrLeaveBehind();
     Value playernr = self[v::playernr];
@@ -70,8 +75,10 @@ void CarCleanUp() {
 
 void CopterCleanUp() {
     DestroyIfThere(self[v::startselecter]);
-    if (global[g::keepinvitems] == 1 || global[g::tankgame]) {
-        Value playernr = self[v::playernr];
+    Value playernr = self[v::playernr];
+    // A removal remakes every remaining helicopter with its inventory; only the departed player's
+    // lists are emptied.
+    if ((global[g::keepinvitems] == 1 || global[g::tankgame]) && (!Removing() || playernr == global[g::disconnected_p])) {
         ClearIfList(global[g::partslist][playernr]);
         ClearIfList(global[g::cat_info][playernr]);
         ClearIfList(global[g::part_info][playernr]);

@@ -54,11 +54,9 @@ TSL_SCRIPT(scr_init_settings_globals) {
     return 0;
 }
 
-namespace {
-
 // The Supermarket: every unlocked part of categories 0 to 5 in catalogue order, four to a shelf
 // across category boundaries, five of each (ten wrecking balls). Returns the shelves used.
-int FillSupermarket() {
+TSL_SCRIPT(scr_fill_supermarket) {
     int shelf = 0, slot = 0;
     Value catalogue = global[g::trackpart].Peek();
     for (int c = 0; c <= 5; ++c) {
@@ -79,6 +77,8 @@ int FillSupermarket() {
     if (s::qs_list_size(global[g::shelfcatlist][shelf]) == 0) --shelf;
     return shelf + 1;
 }
+
+namespace {
 
 // Writes the first `shelves` shelves into the preset map, each list cleared right after it is
 // written, and saves the map signed.
@@ -131,7 +131,7 @@ TSL_SCRIPT(scr_init_shop) {
         global[g::shelfpartcountlist][s] = s::qs_list_create();
         global[g::shelfpartcount_copylist][s] = s::qs_list_create();
     }
-    global[g::shelfcount] = FillSupermarket();
+    global[g::shelfcount] = s::scr_fill_supermarket();
     WriteShop(global[g::shopsettings][0], static_cast<int>(Value(global[g::shelfcount]).Real()), "Supermarket",
               "settings/shop/Supermarket_settings.dat");
 

@@ -7,6 +7,7 @@
 
 #include "cars/race_args.h"
 #include "game_code.h"
+#include "rounds/rounds.h"
 
 using namespace tsl;
 
@@ -52,6 +53,23 @@ bool SharedCellsAreNumbers(const Value& local, const Value& sent) {
             if (!Number(sent.Peek((int32_t)(i * kRowStride + j)))) return false;
     }
     return true;
+}
+
+// Whether this user's start call has been counted in the start under way.
+bool Counted(const Value& uid) {
+    Value counted = global[g::rpc_start_counted].Peek();
+    if (!is_array(counted)) return false;
+    for (int32_t i = 0; i < counted.Length(); ++i)
+        if (counted.Peek(i) == uid) return true;
+    return false;
+}
+
+// The start count-down has reached its end: into the set-up room.
+void EnterIfAllCounted() {
+    if (global[g::rpc_start_n] <= 0) {
+        RemovePointers();
+        GoToSetupRoom();
+    }
 }
 
 }  // namespace
@@ -152,7 +170,9 @@ TSL_SCRIPT(__lf_rpc_ffa_start_2) {
 
 // One peer's start has arrived; the last one takes this peer into the set-up room. A start call
 // while this peer awaits none (a stray or repeated call) would move a running match into the
-// set-up room, so it is ignored.
+// set-up room, and a second one from a user already counted would take this peer in before the
+// others' unlocks have come: both are ignored. The sender is kept, so that a user who leaves
+// before his call came can be counted out.
 TSL_SCRIPT(__lf_rpc_ffa_start_3) {
     if (args.Count() != 0) {
         s::rpc_warn("__lf_rpc_ffa_start_3: ignored a call with arguments it does not take");
@@ -163,13 +183,33 @@ TSL_SCRIPT(__lf_rpc_ffa_start_3) {
         s::rpc_warn("__lf_rpc_ffa_start_3: ignored a start call while no start is awaited");
         return 0;
     }
-    global[g::rpc_start_n] -= 1;
-    if (global[g::rpc_start_n] <= 0) {
-        RemovePointers();
-        GoToSetupRoom();
+    Value sender = global[g::g_rpc_sender];
+    if (Counted(sender)) {
+        s::rpc_warn("__lf_rpc_ffa_start_3: ignored a second start call of one user");
+        return 0;
     }
+    Value counted = global[g::rpc_start_counted];
+    if (!is_array(counted)) counted = b::array_create(0);
+    counted[counted.Length()] = sender;
+    global[g::rpc_start_counted] = counted;
+    global[g::rpc_start_n] -= 1;
+    EnterIfAllCounted();
     return 0;
 }
+
+namespace rounds {
+
+// A user gone before his start call came would keep this peer waiting for ever: he is counted
+// out, and when he was the last one awaited this peer enters the set-up room as his call would
+// have taken it.
+void StartCountUserLeft(const Value& uid) {
+    Value awaited = global[g::rpc_start_n].Peek();
+    if (!Number(awaited) || awaited <= 0 || Counted(uid)) return;
+    global[g::rpc_start_n] -= 1;
+    EnterIfAllCounted();
+}
+
+}  // namespace rounds
 
 // The set-up page's "Done" on another peer: its preset names shown in the entries selected here,
 // and its race mode.
@@ -203,12 +243,18 @@ TSL_SCRIPT(__lf_mdef_setupgame_set_easycrates) {
     return 0;
 }
 
-// Takes the players of a started party into its set-up room. Offline the room changes at once;
-// in a session the unlock exchange and the start count-down come with the online play: until
-// then it says that it is not written and sends nothing.
+// Takes the players of a started party into its set-up room. Offline the room changes at once.
+// In a session every peer sends its unlocks to all, then its start call, and enters once every
+// user's start call has come: by then it holds everybody's unlocks, since one sender's calls
+// arrive in the order sent.
 TSL_SCRIPT(rpc_ffa_start) {
     if (Value(global[g::g_rpc_net_is_active])) {
-        b::show_debug_message("not implemented: rpc_ffa_start in a session");
+        s::rpc_call(global[g::car_locked], si::__lf_rpc_ffa_start_);
+        s::rpc_call(global[g::part_locked], si::__lf_rpc_ffa_start_1);
+        s::rpc_call(global[g::mp_level_locked], si::__lf_rpc_ffa_start_2);
+        global[g::rpc_start_counted] = b::array_create(0);
+        global[g::rpc_start_n] = s::rpc_user_get_count();
+        s::rpc_call(si::__lf_rpc_ffa_start_3);
         return 0;
     }
     RemovePointers();

@@ -78,7 +78,7 @@ TSL_SCRIPT(scr_check_player_ready_sp) {
     if (restart) {
         global[g::camposx] = b::camera_get_view_x(global[g::view_camera][0]);
         global[g::camposy] = b::camera_get_view_y(global[g::view_camera][0]);
-        s::scr_start_level_sp(global[g::current_splevel], 1);
+        s::scr_start_level_sp(1, global[g::current_splevel]);
     }
     return 0;
 }

@@ -26,4 +26,9 @@ void StartRaceClock(tsl::Inst& self);
 // shopping bags go. `self` is the controller.
 void HoldRaceAtStart(tsl::Inst& self);
 
+// A user has left the session: when this peer still awaits start calls and his was not among
+// those counted, he is counted out, and the last one awaited takes this peer into the party set-up
+// room as the start call would.
+void StartCountUserLeft(const tsl::Value& uid);
+
 }  // namespace rounds

@@ -31,10 +31,11 @@ void LeaveToMenu() {
 
 }  // namespace
 
-// The summary with the server's random choice, award players and winner (-1: no winner).
+// The summary with the server's random choice, award players and winner. The server sends -1 for
+// an award nobody earned, as for a match without a winner.
 TSL_SCRIPT(__lf_obj_game_summary_create_) {
-    if (args.Count() != 4 || !WholeIn(args.Peek(0), 0, 10) || !WholeIn(args.Peek(1), 0, 3) ||
-        !WholeIn(args.Peek(2), 0, 3) || !WholeIn(args.Peek(3), -1, 3)) {
+    if (args.Count() != 4 || !WholeIn(args.Peek(0), 0, 10) || !WholeIn(args.Peek(1), -1, 3) ||
+        !WholeIn(args.Peek(2), -1, 3) || !WholeIn(args.Peek(3), -1, 3)) {
         s::rpc_warn("__lf_obj_game_summary_create_: ignored a call that is not a choice 0 to 10, two award "
                     "players and a winner");
         return 0;

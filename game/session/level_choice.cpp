@@ -1,5 +1,7 @@
 // The party match's level choice: the host sends the chosen level to every peer in one call, with
 // the level itself for a level the peers may not have, and the screens show its name.
+#include <cmath>
+
 #include "cars/race_args.h"
 #include "game_code.h"
 #include "presets/preset_files.h"
@@ -37,18 +39,48 @@ TSL_SCRIPT(scr_sync_level_choice) {
     return 0;
 }
 
+namespace {
+
+bool WholeFromZero(const Value& n) { return cars::FiniteNumber(n) && n.Real() >= 0 && std::trunc(n.Real()) == n.Real(); }
+
+// What a level choice must hold before it is stored: the match goes to the room by number, the
+// level tables are indexed by the level, the room start builds the data as level text and the
+// screens show the name.
+bool LevelChoiceFits(const Args& args) {
+    if (args.Count() != 5) {
+        s::rpc_warn("level choice ignored: it needs the group, level, data, room and name");
+        return false;
+    }
+    Value group = args[0];
+    Value level = args[1];
+    Value data = args[2];
+    Value room = args[3];
+    Value name = args[4];
+    if (!cars::FiniteNumber(group) || !WholeFromZero(level)) {
+        s::rpc_warn("level choice ignored: its group must be a number and its level a whole number of 0 or more");
+        return false;
+    }
+    if (!is_undefined(data) && !is_string(data)) {
+        s::rpc_warn("level choice ignored: its level data must be a text or nothing");
+        return false;
+    }
+    if (!WholeFromZero(room) || !b::room_exists(room)) {
+        s::rpc_warn("level choice ignored: its room is not one of the game's rooms");
+        return false;
+    }
+    if (!is_string(name)) {
+        s::rpc_warn("level choice ignored: its name must be a text");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Every peer with a menu stores the host's choice; a choice sent by a client changes nothing.
 TSL_SCRIPT(__lf_scr_sync_level_choice_) {
-    if (args.Count() < 5) {
-        s::rpc_warn("level choice ignored: it needs the group, level, data, room and name");
-        return 0;
-    }
+    if (!LevelChoiceFits(args)) return 0;
     Value group = args[0], level = args[1], data = args[2], room = args[3], name = args[4];
-    // The screens show the name as text and the match goes to the room by number.
-    if (!is_string(name) || !cars::FiniteNumber(group) || !cars::FiniteNumber(level) || !cars::FiniteNumber(room)) {
-        s::rpc_warn("level choice ignored: its group, level and room must be numbers and its name a text");
-        return 0;
-    }
     TSL_WITH(o::obj_menu) {
         if (!presets::FromServer()) return 0;
         global[g::levelgroup] = group;

@@ -2,6 +2,7 @@
 // joining, the end of the session with the host, and another user's departure. They raise the
 // notices the network controller's GUI draw shows; they send nothing.
 #include "game_code.h"
+#include "rounds/rounds.h"
 
 using namespace tsl;
 
@@ -27,6 +28,9 @@ void RemovePlayersOf(const Value& uid) {
         global[g::disconnected_p] = slot;
         s::scr_player_disconnected();
     }
+    // No removal is pending now, whatever the script found: a slot left set would keep every
+    // later wreck in the party room from coming back.
+    global[g::disconnected_p] = -1;
 }
 
 }  // namespace
@@ -67,6 +71,8 @@ TSL_SCRIPT(__lf_obj_net_control_create_4) {
         self[v::popup_message] = s::rpc_user_get_name(uid) + Value(" ") + self[v::leftgame];
     }
     RemovePlayersOf(uid);
+    // A user gone before his start call came must not keep this peer in the menu.
+    rounds::StartCountUserLeft(uid);
     // A tank game needs two players: the one left alone is offered only the way out.
     if (global[g::tankgame] && global[g::playercount] <= 1) {
         global[g::pause] = 1;

@@ -1,6 +1,7 @@
 // The network controller's step, room start and Steam event: the session's update every step,
 // the way into the lobby room once joins are closed, the developer auto-start, the Steam
-// matchmaking and the persona name, and the party page a lobby room shows after the host's start.
+// matchmaking, the persona name and the instant replay, and the party page a lobby room shows after
+// the host's start.
 #include "game_code.h"
 
 using namespace tsl;
@@ -55,6 +56,43 @@ void PollPersonaName() {
     }
 }
 
+// The replay may be started or stopped in a race, and in a build phase only in its first seconds.
+bool ReplayMayToggle() {
+    if (!b::instance_exists(o::obj_control)) return false;
+    if (o::obj_control[v::race] == 1) return true;
+    return o::obj_control[v::build] == 1 && o::obj_control[v::turntime] > global[g::buildtime] - Value(5);
+}
+
+// The instant replay: a picture captured every step; the master device's player starts or stops
+// it with the replay action; the game stays paused while it shows, and the time it shows counts
+// as pause time of the round's clock.
+void ReplayControl() {
+    if (global[g::allow_replays] != 1) return;
+    s::replay_update();
+    Value master = global[g::master_player];
+    if (b::instance_exists(global[g::player][master]) && s::player_pressed(master, 6) > 0.5 && ReplayMayToggle()) {
+        global[g::replay_playing] = Value(global[g::replay_playing]) ? 0 : 1;
+        if (Value(global[g::replay_playing])) {
+            global[g::replay_play_frame] = 0;
+            global[g::pause] = 1;
+            global[g::playerpause] = 1;
+            // An interval already timed keeps its start: the replay's time is added to it.
+            if (global[g::pausetimeset] == 0) {
+                global[g::pausetimeset] = 1;
+                global[g::pausestarttime] = global[g::current_time];
+                global[g::pausetimeprev] = global[g::pausetime];
+            }
+        } else {
+            global[g::pause] = 0;
+            global[g::playerpause] = 0;
+            global[g::unpause] = 1;
+            global[g::pausetimeset] = 0;
+        }
+    }
+    if (Value(global[g::replay_playing]))
+        global[g::pausetime] = global[g::pausetimeprev] + (global[g::current_time] - global[g::pausestarttime]);
+}
+
 bool IsEvent(const Value& type, const char* name) { return is_string(type) && type == Value(name); }
 
 }  // namespace
@@ -79,6 +117,7 @@ TSL_EVENT(obj_net_control, Step, 0) {
         b::steam_lobby_list_request();
 
     PollPersonaName();
+    ReplayControl();
 }
 
 // The lobby room of a session whose joins are closed shows the party page in online mode, on the

@@ -63,18 +63,24 @@ void Mixer_SetError(int32_t error) { t_lastError = error; }
 ALCcontext* Mixer_Current() { return g_current.load(); }
 
 ALsource* Mixer_FindSource(ALCcontext* c, uint32_t id) {
-    if (!c) return nullptr;
-    for (ALsource* s = c->sourceHead; s; s = s->next)
-        if (s->id == id) return s;
-    return nullptr;
+    if (!c || id >= c->sourceById.size()) return nullptr;
+    return c->sourceById[id];
 }
 
 ALbuffer* Mixer_FindBuffer(ALCcontext* c, uint32_t id) {
-    if (!c || id == 0) return nullptr;
-    for (ALbuffer* b = c->bufferHead; b; b = b->next)
-        if (b->id == id) return b;
-    return nullptr;
+    if (!c || id >= c->bufferById.size()) return nullptr;
+    return c->bufferById[id];
 }
+
+namespace {
+
+template <typename T>
+void SetById(std::vector<T*>& table, uint32_t id, T* record) {
+    if (id >= table.size()) table.resize(id + 1, nullptr);
+    table[id] = record;
+}
+
+}  // namespace
 
 void Audio_SetClock(AudioClockFunc clock) { g_clock.store(clock); }
 int64_t Audio_Time() {
@@ -172,6 +178,7 @@ void alGenSources(int32_t n, uint32_t* ids) {
         if (c->sourceTail) c->sourceTail->next = s;
         else c->sourceHead = s;
         c->sourceTail = s;
+        SetById(c->sourceById, s->id, s);
         ids[i] = s->id;
     }
 }
@@ -192,6 +199,7 @@ void alDeleteSources(int32_t n, const uint32_t* ids) {
             s->prev = nullptr;
             s->next = c->freeList;
             c->freeList = s;
+            c->sourceById[s->id] = nullptr;
         }
         s = next;
     }
@@ -453,6 +461,7 @@ void alGenBuffers(int32_t n, uint32_t* ids) {
         if (c->bufferTail) c->bufferTail->next = b;
         else c->bufferHead = b;
         c->bufferTail = b;
+        SetById(c->bufferById, b->id, b);
         ids[i] = b->id;
     }
 }
@@ -485,6 +494,7 @@ void alDeleteBuffers(int32_t n, const uint32_t* ids) {
         else c->bufferHead = b->next;
         if (b->next) b->next->prev = b->prev;
         else c->bufferTail = b->prev;
+        c->bufferById[b->id] = nullptr;
         FreeBuffer(b);
         b = c->bufferHead;
     }

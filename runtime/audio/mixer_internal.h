@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "audio/audio_device.h"
 #include "audio/mixer.h"
@@ -72,6 +73,10 @@ struct ALCcontext {
     ALbuffer* bufferHead = nullptr;
     ALbuffer* bufferTail = nullptr;
     uint32_t nextBufferId = 1;
+    // The live records by id (null for a deleted one): every source and buffer call names its
+    // record by id, and a game with many voices makes hundreds of such calls a frame.
+    std::vector<ALsource*> sourceById;
+    std::vector<ALbuffer*> bufferById;
     ALCdevice_struct* device = nullptr;
 };
 

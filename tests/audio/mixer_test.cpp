@@ -202,6 +202,11 @@ TEST(Mixer, SourceAndBufferOperations) {
     alGenSources(1, &a);
     alSourcef(a, AL_REFERENCE_DISTANCE, 7);
     alDeleteSources(1, &a);
+    // A deleted source answers to its id no more until it is made again.
+    float v0 = -1;
+    alGetSourcef(a, AL_REFERENCE_DISTANCE, &v0);
+    EXPECT_EQ(alGetError(), AL_INVALID_NAME);
+    EXPECT_EQ(v0, -1.0f);
     alGenSources(1, &b);
     EXPECT_EQ(a, b);   // recycled with what it had
     float v = 0;
@@ -270,6 +275,8 @@ TEST(Mixer, SourceAndBufferOperations) {
     alDeleteBuffers(1, &buffer);
     alGetSourcei(b, AL_BUFFER, &hasBuffer);
     EXPECT_EQ(hasBuffer, 0);
+    EXPECT_FALSE(alIsBuffer(buffer));
+    EXPECT_TRUE(alIsBuffer(f));
 }
 
 TEST(Mixer, WaveImages) {

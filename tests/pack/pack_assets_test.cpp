@@ -9,6 +9,7 @@
 #include "assets/sprite.h"
 #include "pack_code_names.h"
 #include "pack_fonts.h"
+#include "pack_included.h"
 #include "pack_placeholder.h"
 #include "pack_probe.h"
 #include "pack_reader.h"
@@ -241,6 +242,52 @@ TEST(PackFonts, CharactersTheFaceLacksAndBadListsAreRefused) {
         std::string error;
         EXPECT_FALSE(Pack_ReadFonts(dir.path, &fonts, &error)) << c.json;
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.json << " gave: " << error;
+    }
+}
+
+// A grown font of included.json comes from the build's "generated" folder under the name both the
+// build and pack derive; a partial or bad entry is refused naming the file, and a font the build has
+// not grown stops the copy.
+TEST(PackIncluded, GrownFontsComeFromTheBuildsGeneratedFolder) {
+    EXPECT_EQ(Pack_GrownFontName("DejaVuSans.ttf", 18, 160), "DejaVuSans-grown-18-at-160.ttf");
+    struct Case {
+        const char* entry;
+        const char* expected;   // the error's start, or "" for a good entry
+    };
+    const Case cases[] = {
+        {R"("font": "DejaVuSans.ttf", "grow": 18, "atSize": 160)", ""},
+        {R"("font": "DejaVuSans.ttf", "grow": 18)", "included.json: fonts/f.otf: a grown font names its font, grow and atSize"},
+        {R"("grow": 18, "atSize": 160)", "included.json: fonts/f.otf: a grown font names its font, grow and atSize"},
+        {R"("font": "DejaVuSans.ttf", "grow": 0, "atSize": 160)", "included.json: fonts/f.otf: grow is 1 to 64"},
+        {R"("font": "DejaVuSans.ttf", "grow": 2.5, "atSize": 160)", "included.json: fonts/f.otf: grow is 1 to 64"},
+        {R"("font": "Nowhere.ttf", "grow": 18, "atSize": 160)", "included.json: fonts/f.otf: font Nowhere.ttf is not among"},
+    };
+    for (const Case& c : cases) {
+        DataDir dir;
+        WriteText(dir.File("included.json"), std::string(R"([{"file": "fonts/f.otf", )") + c.entry + "}]");
+        std::vector<PackIncludedFile> files;
+        std::string error;
+        bool ok = Pack_ReadIncluded(dir.path, &files, &error);
+        EXPECT_EQ(ok, !*c.expected) << c.entry << ": " << error;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "expected " << c.expected << "\n     got " << error;
+        if (!ok) continue;
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_TRUE(files[0].grown);
+        EXPECT_EQ(files[0].source, "DejaVuSans-grown-18-at-160.ttf");
+        // Not grown yet: the copy says so; grown, it lies beside the program.
+        TempDir out;
+        int copied = 0;
+        EXPECT_FALSE(Pack_CopyIncluded(dir.path, out.path, &copied, &error));
+        EXPECT_EQ(error, "included.json: fonts/f.otf: the build has not grown DejaVuSans-grown-18-at-160.ttf");
+        std::string made = "mkdir -p '" + out.File("generated") + "'";
+        ASSERT_EQ(system(made.c_str()), 0);
+        WriteText(out.File("generated/DejaVuSans-grown-18-at-160.ttf"), "grown");
+        EXPECT_TRUE(Pack_CopyIncluded(dir.path, out.path, &copied, &error)) << error;
+        EXPECT_EQ(copied, 1);
+        std::ifstream copy(out.File("fonts/f.otf"));
+        std::string text;
+        copy >> text;
+        EXPECT_EQ(text, "grown");
     }
 }
 

@@ -95,8 +95,23 @@ bool Pack_ReadIncluded(const std::string& dir, std::vector<PackIncludedFile>* fi
         }
         json_object_object_get_ex(o, "font", &font);
         json_object_object_get_ex(o, "source", &source);
+        json_object *grow = nullptr, *atSize = nullptr;
+        json_object_object_get_ex(o, "grow", &grow);
+        json_object_object_get_ex(o, "atSize", &atSize);
         if (font && source) {
             ok = Fail(error, where + "comes either from a font or from a source, not both");
+        } else if ((grow || atSize) && !(font && grow && atSize)) {
+            ok = Fail(error, where + "a grown font names its font, grow and atSize");
+        } else if (grow) {
+            std::string name = json_object_is_type(font, json_type_string) ? json_object_get_string(font) : "";
+            bool whole = json_object_is_type(grow, json_type_int) && json_object_is_type(atSize, json_type_int);
+            int64_t px = whole ? json_object_get_int64(grow) : 0, pt = whole ? json_object_get_int64(atSize) : 0;
+            if (!whole || px < 1 || px > 64 || pt < 1 || pt > 1000)
+                ok = Fail(error, where + "grow is 1 to 64 pixels and atSize 1 to 1000 points");
+            else if (Pack_FindFontFile(dir, name).empty())
+                ok = Fail(error, where + "font " + name + " is not among the package fonts");
+            f.source = Pack_GrownFontName(name, (int)px, (int)pt);
+            f.grown = true;
         } else if (font) {
             std::string name = json_object_is_type(font, json_type_string) ? json_object_get_string(font) : "";
             f.source = Pack_FindFontFile(dir, name);
@@ -115,13 +130,22 @@ bool Pack_ReadIncluded(const std::string& dir, std::vector<PackIncludedFile>* fi
     return ok;
 }
 
+std::string Pack_GrownFontName(const std::string& font, int grow, int size) {
+    size_t dot = font.rfind('.');
+    std::string stem = dot == std::string::npos ? font : font.substr(0, dot);
+    return stem + "-grown-" + std::to_string(grow) + "-at-" + std::to_string(size) + ".ttf";
+}
+
 bool Pack_CopyIncluded(const std::string& dir, const std::string& outDir, int* copied, std::string* error) {
     std::vector<PackIncludedFile> files;
     if (!Pack_ReadIncluded(dir, &files, error)) return false;
     *copied = 0;
     for (const PackIncludedFile& f : files) {
+        std::string from = f.grown ? outDir + "/generated/" + f.source : f.source;
+        if (f.grown && !Exists(from))
+            return Fail(error, "included.json: " + f.file + ": the build has not grown " + f.source);
         std::string to = outDir + "/" + f.file;
-        if (!MakeParents(to, error) || !CopyFile(f.source, to, error)) return false;
+        if (!MakeParents(to, error) || !CopyFile(from, to, error)) return false;
         ++*copied;
     }
     return true;

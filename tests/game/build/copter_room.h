@@ -13,7 +13,7 @@ namespace copter_test {
 using namespace tsl;
 using players_test::kKeyboard;
 
-constexpr double kScale = 0.05;   // metres to the pixel
+constexpr double kScale = 0.0390625;   // metres to the pixel
 constexpr int kKeyRight = 68, kKeyLeft = 65, kKeyUp = 87, kKeyDown = 83, kKeyShift = 16;
 
 inline CInstance* Instance(const Value& id) { return Instance_FindById(IndexOf(id)); }

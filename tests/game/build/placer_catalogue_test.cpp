@@ -13,7 +13,7 @@
 namespace build_test {
 namespace {
 
-constexpr double kScale = 0.05;   // metres to the pixel in the players' room
+constexpr double kScale = 0.0390625;   // metres to the pixel in the players' room
 
 // How the creation body sets the part up, and the body the part has afterwards.
 enum class Form {

@@ -198,9 +198,9 @@ TEST_F(ProgressLoad, HostileMetaValuesLoadAsMissing) {
     EXPECT_EQ(PartRow(2), (std::vector<double>{0, 0, 1, 0, 1, 1, 1, 2, 0, 2, 1, 0, 1}));
 }
 
-// A flipped byte fails the digest: the next start deletes the file and begins from the defaults,
-// and the next save writes a whole file again.
-TEST_F(ProgressLoad, AFlippedByteDeletesTheFileAtTheNextStart) {
+// A flipped byte fails the digest: the next start keeps the file aside as "save.dat.bad" and
+// begins from the defaults, and the next save writes a whole file again.
+TEST_F(ProgressLoad, AFlippedByteSetsTheFileAsideAtTheNextStart) {
     {
         Frame frame("test", nullptr, nullptr);
         global[g::car_locked][4] = 0;
@@ -216,6 +216,7 @@ TEST_F(ProgressLoad, AFlippedByteDeletesTheFileAtTheNextStart) {
     game.Finish();
     ASSERT_NO_FATAL_FAILURE(Boot());
     EXPECT_FALSE(files.Exists(kMeta));
+    EXPECT_EQ(files.Read(std::string(kMeta) + ".bad"), bytes);
     EXPECT_EQ(game.Global(g::keycount), Value(0));
     Frame frame("test", nullptr, nullptr);
     EXPECT_EQ(Value(global[g::car_locked][4]), Value(1));
@@ -306,10 +307,10 @@ TEST_F(ProgressLoad, CampaignFileKeysGoToTheirGlobals) {
         GlobalId var;
         double expected;
     };
-    // "info" and "speedrun" are read too, but the "starter" rules applied after them (offline the
-    // rules call runs here) set both again.
+    // Offline no preset's rules follow the file's "info" and "speedrun".
     const Case cases[] = {{g::sp_room, 4},      {g::sp_time_race, 93.5}, {g::gold_medals, 2}, {g::silver_medals, 1},
-                          {g::bronze_medals, 3}, {g::sp_wrecks, 6},       {g::totalstars, 9},  {g::sp_lives, 3}};
+                          {g::bronze_medals, 3}, {g::sp_wrecks, 6},       {g::totalstars, 9},  {g::sp_lives, 3},
+                          {g::draw_info, 0},     {g::speedrunmode, 1}};
     for (const Case& c : cases) EXPECT_EQ(Value(global[c.var]), Value(c.expected)) << "global " << c.var.id;
     EXPECT_EQ(Value(global[g::partsplaced][0]), Value(11));
     EXPECT_EQ(Value(global[g::partsdestroyed][0]), Value(2));
@@ -360,9 +361,9 @@ TEST_F(ProgressLoad, HostileCampaignValuesLoadAsMissing) {
     EXPECT_EQ(s::qs_list_size(global[g::cat_info][0]), Value(0));
 }
 
-// A campaign file that fails its digest is deleted and the load is that of a fresh save area; a
-// meta file that fails is deleted too, and the meta map kept.
-TEST_F(ProgressLoad, ACampaignFileFailingItsDigestIsDeleted) {
+// A campaign file that fails its digest is set aside and the load is that of a fresh save area; a
+// meta file that fails is set aside too, and the meta map kept.
+TEST_F(ProgressLoad, ACampaignFileFailingItsDigestIsSetAside) {
     Frame frame("test", nullptr, nullptr);
     WriteSigned(kCampaign, [](const Value& m) { s::qs_map_replace(m, "splevel", 4); });
     std::string bytes = files.Read(kCampaign);
@@ -373,6 +374,8 @@ TEST_F(ProgressLoad, ACampaignFileFailingItsDigestIsDeleted) {
     LoadCampaign();
     EXPECT_FALSE(files.Exists(kCampaign));
     EXPECT_FALSE(files.Exists(kMeta));
+    EXPECT_EQ(files.Read(std::string(kCampaign) + ".bad"), bytes);
+    EXPECT_EQ(files.Read(std::string(kMeta) + ".bad"), "{}#0000000000000000000000000000000000000000#");
     EXPECT_EQ(Value(global[g::sp_room]), Value(0));
     EXPECT_TRUE(Same(global[g::gamestate], meta));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "core/room.h"
 #include "game_code.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
@@ -108,10 +109,44 @@ TEST_F(CarBodiesTest, EveryMemberStandsOnTwoMarkedWheelsAndStoresItsRow) {
     }
 }
 
-// The braked, stiff spring of a parked body, converted from the hull's and the wheel's masses.
+// Bodies pushed together against a wall cannot give way, so the driver walking into them is held
+// at the last one's end, bodies touching and nothing overlapping: the body's reach, 12 pixels past
+// its hull's ends, still meets him, and it offers itself for as long as he presses into it.
+TEST_F(CarBodiesTest, BodiesAgainstAWallAreOfferedToTheDriverPressingIntoThem) {
+    // A floor topped at 1200 and a 288-high wall on it, its right face at x 900; three bodies in a
+    // row from it.
+    for (double x = 144; x < 2000; x += 288) Make(x, 1224, o::obj_platform_6x1);
+    Make(900 - 144, 1200 - 144, o::obj_platform_6x6);
+    Value last;
+    for (int k = 0; k < 3; ++k) last = Make(900 + 48 + 4 + 100 * k, 1200 - 28, o::obj_cardummy_0);
+    global[g::playercartype][3] = 0;
+    global[g::playerpad][3] = 69;
+    global[g::playeruid][3] = global[g::g_rpc_net_local_uid];
+    Value driver = b::instance_create_layer(1300, 1200 - 36, "instances", o::obj_player);
+    global[g::player][3] = driver;
+    TSL_WITH(driver) { s::scr_init_player(69, 0, 3); }
+    delete frame;
+    game.Step(20);
+    game.KeyDown('A');
+    int offered = 0;
+    for (int f = 0; f < 120; ++f) {
+        game.Step(1);
+        Frame look("test", nullptr, nullptr);
+        if (f >= 90 && at(driver)[v::dummy] == last) ++offered;
+    }
+    game.KeyUp('A');
+    frame = new Frame("test", nullptr, nullptr);
+    EXPECT_LT(Value(at(last)[v::x]).Real(), 900 + 48 + 2 * 96 + 8) << "the bodies stand pressed together";
+    EXPECT_GE(offered, 25) << "offered in the last second of pressing, the driver at " << Value(at(driver)[v::x]).Real();
+}
+
+// The braked, stiff spring of a parked body, converted from the hull's and the wheel's masses: the
+// hull is 2944 square pixels at density 0.7, each wheel 0.4 kg; 40 Hz, damping ratio 3.
 TEST_F(CarBodiesTest, WheelJointsAreBrakedStiffSprings) {
     Value body = Make(1000, 900, o::obj_cardummy_0);
-    EXPECT_NEAR(Value(at(body)[v::phy_mass]).Real(), 5.152, 0.01);
+    const double scale = Run_Room->physicsWorld->scale;
+    const double hull = 2944 * scale * scale * 0.7, pair = hull * 0.4 / (hull + 0.4), omega = 2 * M_PI * 40;
+    EXPECT_NEAR(Value(at(body)[v::phy_mass]).Real(), hull, 0.01);
     for (VarId joint : {v::wheeljoint1, v::wheeljoint2}) {
         CPhysicsJoint* j = PhysicsJoint_Find(Value(at(body)[joint]).Int());
         ASSERT_NE(j, nullptr);
@@ -123,8 +158,8 @@ TEST_F(CarBodiesTest, WheelJointsAreBrakedStiffSprings) {
         EXPECT_FLOAT_EQ(wheel->GetMaxMotorTorque(), 200);
         EXPECT_FLOAT_EQ(wheel->GetMotorSpeed(), 0);
         EXPECT_FALSE(wheel->GetCollideConnected());
-        EXPECT_NEAR(wheel->GetStiffness(), 23446, 30);
-        EXPECT_NEAR(wheel->GetDamping(), 559.7, 1);
+        EXPECT_NEAR(wheel->GetStiffness(), pair * omega * omega, 30);
+        EXPECT_NEAR(wheel->GetDamping(), 2 * pair * 3 * omega, 1);
     }
 }
 
@@ -342,16 +377,21 @@ TEST_F(CarBodiesTest, OnlyAPlayerOnFootIsOfferedAVipBody) {
         global[g::playercartype][3] = 0;
         global[g::playerpad][3] = 69;
         global[g::playeruid][3] = global[g::g_rpc_net_local_uid];
-        Value player = b::instance_create_layer(1000, 900, "instances", o::obj_player);
+        // At the body's left end (its hull reaches 48 px left of its origin, the driver's body 12 px
+        // right of his), then pressed into it, as a driver walking into one.
+        Value player = b::instance_create_layer(1000 - 48 - 12, 900, "instances", o::obj_player);
         global[g::player][3] = player;
         TSL_WITH(player) { s::scr_init_player(69, c.playerstate, 3); }
         ASSERT_EQ(at(player)[v::dummy], Value(-4));
         at(player)[v::showinfo] = -1;   // the driver's own hint gone, so that only an offer writes text
         std::vector<RecordedCall> keys;
         {
-            CallRecorder spy({"draw_text"});
             delete frame;
+            game.KeyDown('D');
+            game.Step(2);
+            CallRecorder spy({"draw_text"});
             game.Step(1);
+            game.KeyUp('D');
             frame = new Frame("test", nullptr, nullptr);
             keys = spy.Of("draw_text");
         }

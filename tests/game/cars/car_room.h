@@ -1,4 +1,4 @@
-// What the car tests share: the packed game in the empty play room (a physics world at 0.05
+// What the car tests share: the packed game in the empty play room (a physics world at 0.0390625
 // metres to the pixel, gravity 10, 30 steps a second) floored with platforms topped at y 1200,
 // players joined there in their cars as the game joins them, and access to the cars' bodies.
 #pragma once
@@ -20,7 +20,7 @@ namespace cars_test {
 
 using namespace tsl;
 
-constexpr double kScale = 0.05;   // metres to the pixel
+constexpr double kScale = 0.0390625;   // metres to the pixel
 constexpr double kFloorTop = 1200;
 constexpr int kKeyboard = 69;
 

@@ -57,10 +57,11 @@ TEST_F(CarSetup, HullsByModel) {
     }
 }
 
-// The standard hull keeps the polygon's own inertia: 9.79 kg m2 about the origin.
+// The standard hull keeps the polygon's own inertia at density 0.7 about the origin: 2.2371e6
+// pixels to the fourth power (x^2 + y^2 over its 2944 square pixels), 3.646 kg m2 at 0.0390625 metres to the pixel.
 TEST_F(CarSetup, StandardHullInertia) {
     Value car = MakeCar(3, 600, 1000);
-    EXPECT_NEAR(Body(car)->GetInertia(), 9.79, 0.01);
+    EXPECT_NEAR(Body(car)->GetInertia(), 0.7 * 2.2371e6 * std::pow(kScale, 4), 0.01);
 }
 
 TEST_F(CarSetup, WheelPlacesByModelAndFacing) {

@@ -1,7 +1,8 @@
 // Air time from real jumps: the car jumps with a tap of space and the game is stepped until it is
-// back on the ground. A jump on the flat stays in the air for more than 60 steps (74, measured at
-// 0.05 metres to the pixel, from a car settled for four seconds); a ledge slid under the car at
-// the top of its jump shortens the flight into the 52-to-60 band (58).
+// back on the ground. A jump on the flat stays in the air for more than 60 steps (about 74, from a
+// car settled for four seconds: an impulse's flight time does not depend on the metres to the
+// pixel); a ledge slid under the car at the top of its jump, 160 pixels above the floor, shortens
+// the flight into the 52-to-60 band.
 #include <algorithm>
 #include <vector>
 
@@ -74,7 +75,7 @@ TEST_F(Jumps, OnTheFlatItIsAnAirplane) {
 }
 
 TEST_F(Jumps, OntoALedgeItIsABird) {
-    FourJumps(1100, 52, 60, {50, 25, 17, 0}, "is it a bird?", v::fly2trick);
+    FourJumps(1040, 52, 60, {50, 25, 17, 0}, "is it a bird?", v::fly2trick);
 }
 
 }  // namespace

@@ -563,5 +563,50 @@ TEST_F(UnlockMenu, OtherCases) {
     EXPECT_EQ(global[g::grayout], Value(-4));
 }
 
+// Opened by its button outside the match room and the campaign map, the menu's exit is a back
+// button, over the menu's own overlay: a click on it and the quit key each close the menu and take
+// the overlay with it.
+TEST_F(UnlockMenu, OpenedByItsButtonItClosesByItsBackButton) {
+    for (const bool byClick : {true, false}) {
+        SCOPED_TRACE(byClick ? "a click" : "the quit key");
+        StartWithKeys(1);
+        if (HasFatalFailure()) return;
+        Value button;
+        {
+            Frame frame("test", nullptr, nullptr);
+            button = b::instance_create_layer(960, 900, "instances", o::obj_unlock_menu_input);
+        }
+        game.Step(1);
+        PointAt(960, 921);
+        Click();
+        ASSERT_EQ(Command_InstanceNumber(o::obj_unlock_menu.index), 1);
+        menu = game.Get(o::obj_unlock_menu, v::id);
+        Value back = Get(v::back);
+        ASSERT_EQ(game.Get(back, v::object_index), Value(o::obj_back_input.index));
+        ASSERT_NE(game.Global(g::grayout), Value(-4)) << "the menu's overlay is up";
+        game.Step(40);   // the button is armed after a second
+        if (byClick) {
+            double x, y;
+            {
+                Frame frame("test", nullptr, nullptr);
+                Value w = s::string_width_boxed(at(back)[v::text0]);
+                x = std::floor(Value(b::display_get_gui_width()).Real() - Value(w).Real() / 2 - 20);
+                y = Value(b::display_get_gui_height()).Real() - 70 + 8;
+            }
+            PointAt(x, y);
+            Click();
+        } else {
+            game.KeyTap(Value(game.Global(g::kb_key_quit)).Int());
+            game.Step(1);
+        }
+        EXPECT_EQ(Command_InstanceNumber(o::obj_unlock_menu.index), 0) << "the menu closed";
+        EXPECT_EQ(Command_InstanceNumber(o::obj_back_input.index), 0);
+        EXPECT_EQ(game.Global(g::grayout), Value(-4));
+        EXPECT_EQ(Command_InstanceNumber(o::obj_grayout.index), 0);
+        EXPECT_EQ(game.Global(g::room), Value(1)) << "back on the title menu";
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace title_menu_test

@@ -29,12 +29,15 @@ TEST_F(TextEntry, KeysOfTheStepEditTheText) {
         const char* before;
         const char* after;
     };
+    // One tap, one character, whatever the character.
     const Case cases[] = {
-        {"ab#", "a"},   // a line break goes with the character before it
-        {"ab ", ""},    // a blank takes two more along
+        {"ab#", "ab"},
+        {"PLAYER 1", "PLAYER "},
+        {"PLAYER ", "PLAYER"},
         {"abc", "ab"},
         {"", ""},
-        {"a#", ""},
+        {"a#", "a"},
+        {"äö", "ä"},
     };
     game.KeyUp(67);
     game.KeyDown(8);

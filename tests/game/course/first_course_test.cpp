@@ -62,7 +62,7 @@ TEST_F(FirstCourse, ACarDrivenRightFromTheStartCrossesBothCheckpointsToTheFinish
 }
 
 // The keyboard joins the party with its first press, a driver at the first start; it walks left
-// to the nearest car body and takes it, and the car driven right onto the start platform takes
+// into the nearest car body and takes it, and the car driven right onto the start platform takes
 // the party to the game room.
 TEST_F(FirstCourse, AKeyboardPlayerTakesACarAndDrivesOntoTheStartPlatform) {
     Enter(kSetUpRoom);
@@ -80,9 +80,10 @@ TEST_F(FirstCourse, AKeyboardPlayerTakesACarAndDrivesOntoTheStartPlatform) {
     ASSERT_TRUE(Exists(driver));
     EXPECT_EQ(Var(driver, v::playerstate), Value(0)) << "a driver on foot";
     EXPECT_LT(std::abs(Var(driver, v::x).Real() - Var(start, v::x).Real()), 48) << "at the first start";
-    for (int k = 0; k < 60 && Var(driver, v::x) > 540; ++k) game.Step(1);
+    // He collides as his body: the body he walks into, pushed ahead of him, offers itself.
+    for (int k = 0; k < 90 && !Exists(Var(driver, v::dummy)); ++k) game.Step(1);
+    ASSERT_TRUE(Exists(Var(driver, v::dummy))) << "a car body is offered at x " << Var(driver, v::x).Real();
     game.KeyUp(left);
-    game.Step(2);
     for (int k = 0; k < 10 && Var(global[g::player][0], v::playerstate) != 1; ++k) {
         game.KeyDown(inout);
         game.Step(1);

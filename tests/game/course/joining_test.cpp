@@ -24,6 +24,27 @@ TEST_F(Joining, CreationReadsTheStartsAndFreesEverySlot) {
     EXPECT_EQ(S(v::gpcount), Value(0));
 }
 
+// A room without one of the four start markers (a user's level may lack them) has nowhere to make
+// that slot's player: no join point stays there, and the console says why once.
+TEST_F(Joining, ARoomWithoutAStartMarkerGetsNoJoinPoint) {
+    b::instance_destroy(spawn);
+    const ObjectId starts[4] = {o::obj_start1, o::obj_start2, o::obj_start3, o::obj_start4};
+    for (int missing = 0; missing < 4; ++missing) {
+        SCOPED_TRACE(missing);
+        TSL_WITH(starts[missing]) { b::instance_destroy(); }
+        Value made = -4;
+        std::string console = Console([&] { made = b::instance_create_layer(0, 0, "instances", o::obj_players_spawn); });
+        EXPECT_FALSE(static_cast<bool>(b::instance_exists(made)));
+        EXPECT_EQ(Count(console, "obj_players_spawn: the room has no "), 1) << console;
+        b::instance_create_layer(kStartX[missing], kMarkerY, "control", starts[missing]);
+    }
+    // Pressing a key there joins nobody, and nothing reports an error.
+    const Value count = global[g::playercount];
+    game.KeyTap(32);
+    game.Step(2);
+    EXPECT_EQ(global[g::playercount], count);
+}
+
 // A key joins player 0 at the first start with the keyboard; the keyboard never joins twice.
 TEST_F(Joining, AKeyJoinsPlayerZeroOnce) {
     Watch({"audio_play_sound"});

@@ -46,8 +46,6 @@ constexpr uint32_t kSeed = 7;
 constexpr int kRaceSeconds = 90;
 // The start platform of the set-up room spans these x.
 constexpr double kPlatformLeft = 2080, kPlatformRight = 2250;
-// A driver this far left stands over the set-up room's nearest car body.
-constexpr double kCarBodyX = 540;
 
 // One stretch of a drive: the key held (+1 right, -1 left, 0 none) for `frames` frames, or, when
 // that is 0, until the car has come down below `belowY` (out of the start funnel, or onto the next
@@ -80,33 +78,36 @@ struct Course {
 // leaves a floor over its edge or reaches the wall where the course turns.
 const Course kCourses[] = {
     // Out of the start funnel, then right along the arena's floor over both checkpoints.
-    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}, 20.6, {495, 529}},
+    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}, 6.27, {126, 156}},
     // Right along the top shelf, back left along the middle one, right along the ground; each
     // drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
-     {{-1, 600, 640}, {0, 600}, {1, 1000}, {0, 1e9, 0, 30}, {-1, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}}, 26.77,
-     {183, 408, 712}},
+     {{-1, 600, 640}, {0, 600}, {1, 1000}, {0, 1e9, 0, 30}, {-1, 1250}, {1, 1e9, 0, 20}, {0, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}},
+     28.43, {166, 513, 765}},
     // Up the stern and along the deck, off the bow, back left under the ship to the stern, right
     // to the bow and back to the finish.
     {"rm_spaceship", 10, 3,
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
-     36.63, {575, 718, 878}},
-    // Over the mound to the far wall, backed over it to the left end, over it again and back onto
-    // the finish if the jump flew past it.
-    {"rm_strawberry", 12, 2,
-     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
-     38.47, {593, 855}},
-    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 27.3, {184, 420}},
-    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}, 38.23, {590, 642, 942}},
-    // The winter course's ice platforms drop icicles on the floors below them: the car waits a second
-    // and a half at the start so that it comes under them between the falls.
-    {"rm_winterwonderland", 20, 3, {{0, 1e9, 0, 45}, {-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}},
-     39.63, {360, 826, 1041}},
-    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1700}, {-1}}, 33.07, {602, 705}},
-    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1700}, {-1}}, 34.43, {611, 696}},
-    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3500}, {-1, 1e9, 250}, {1}}, 31.07, {642, 816}},
-    {"rm_beast", 17, 2, {{-1, 1e9, 0, 25}, {0, 1560}, {1, 1e9, 3500}, {-1, 1e9, 300}, {1}}, 25, {275, 500}},
-    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1900}, {1}}, 35.2, {630, 816, 964}},
+     23.8, {211, 350, 501}},
+    // Over the mound to the far wall, backed over it to the left end, then rolled over it onto the
+    // finish.
+    {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1300}, {0}},
+     23.23, {195, 534}},
+    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 23.1, {144, 353}},
+    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}, 21.9, {147, 194, 497}},
+    // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
+    // over the floors below; only the bottom floor's hang free, and they fall out of the room.
+    {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}},
+     32.33, {421, 753, 928}},
+    // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
+    // air straightens a car that tips backwards.
+    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 21.17, {171, 297}},
+    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 21.53, {180, 300}},
+    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 22, {224, 543}},
+    {"rm_beast", 17, 2, {{-1, 1e9, 0, 25}, {0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {1, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
+     24.53, {304, 521}},
+    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}},
+     22.53, {192, 410, 609}},
 };
 
 // What one run leaves to compare.
@@ -199,14 +200,13 @@ protected:
         game.Step(5);
 
         // The keyboard's first press joins it, as a driver on foot at the first start; he walks left
-        // to the nearest car body and gets in with the car key.
+        // into the nearest car body, which offers itself, and gets in with the car key.
         game.KeyDown(KeyOf(-1));
         StepUntil([&] { return game.Global(g::playercount) == Value(1); }, 30);
         ASSERT_EQ(game.Global(g::playercount), Value(1));
         ASSERT_EQ(CarVar(v::playerstate), 0) << "a driver on foot";
-        StepUntil([&] { return CarVar(v::x) <= kCarBodyX; }, 60);
+        StepUntil([&] { return Exists(Value(CarVar(v::dummy))); }, 90);
         game.KeyUp(KeyOf(-1));
-        game.Step(2);
         const int inout = Value(game.Global(g::kb_key_carinout)).Int();
         for (int k = 0; k < 10 && CarVar(v::playerstate) != 1; ++k) {
             game.KeyDown(inout);
@@ -388,9 +388,9 @@ TEST_F(LevelParts, EveryCourseIsMadeOfStaticPartsAndCoursePiecesAlone) {
     const std::set<std::string> kBuilt = {
         // what every game room holds
         "obj_camera", "obj_view_control", "obj_shop_spawner",
-        // the course pieces
+        // the course pieces and the VIP cars' places
         "obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_checkpoint_2", "obj_checkpoint_3",
-        "obj_checkpoint_4",
+        "obj_checkpoint_4", "obj_vipstart1", "obj_vipstart2", "obj_vipstart3", "obj_vipstart4",
         // the static track parts
         "obj_platform_1x1", "obj_platform_2x1", "obj_platform_3x1", "obj_platform_6x1", "obj_platform_6x6",
         "obj_platform_ice", "obj_glassblock", "obj_pieslice", "obj_pieslice_flip", "obj_ramp_3x1", "obj_ramp_3x1_flip",
@@ -405,7 +405,8 @@ TEST_F(LevelParts, EveryCourseIsMadeOfStaticPartsAndCoursePiecesAlone) {
             const char* name = Object_Name(room->instanceRecords[i].objectIndex);
             placed.insert(name ? name : "(no object)");
         }
-        for (const char* piece : {"obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_shop_spawner"})
+        for (const char* piece : {"obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1", "obj_shop_spawner",
+                                  "obj_vipstart1", "obj_vipstart2", "obj_vipstart3", "obj_vipstart4"})
             EXPECT_EQ(placed.count(piece), 1u) << "the course has its " << piece;
         for (const std::string& name : placed) EXPECT_EQ(kBuilt.count(name), 1u) << "the course places " << name;
     }

@@ -1,4 +1,4 @@
-// What the liquids tests share: the effects tests' empty room (speed 30, 0.05 m/px), seeded, with a
+// What the liquids tests share: the effects tests' empty room (speed 30, 0.0390625 m/px), seeded, with a
 // floor of static boxes; cars set up as a joining player's; the physics world's particles read
 // back; and a session hosted with one client linked whose transport keeps the calls sent.
 #pragma once

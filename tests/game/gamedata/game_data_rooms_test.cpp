@@ -63,7 +63,7 @@ TEST(GameDataRooms, EverySlotInTheRoomOrder) {
         EXPECT_FALSE(r->persistent) << kRoomNames[i];
         if (r->physicsEnabled) {
             EXPECT_EQ((std::vector<float>{r->gravityX, r->gravityY, r->pixelsToMetres}),
-                      (std::vector<float>{0, 10, 0.05f}))
+                      (std::vector<float>{0, 10, 0.0390625f}))
                 << kRoomNames[i];
         }
     }
@@ -226,10 +226,15 @@ TEST(GameDataRooms, SetUpRoomAndFirstCourseHoldTheirInstances) {
     ExpectRoom(kPlayLayers, {{o::obj_camera.index, "control", 1},
                              {o::obj_view_control.index, "instances", 1},
                              {o::obj_platform_startpos.index, "instances", 1},
+                             {o::obj_vipstart1.index, "control", 1},
+                             {o::obj_vipstart2.index, "control", 1},
+                             {o::obj_vipstart3.index, "control", 1},
+                             {o::obj_vipstart4.index, "control", 1},
                              {o::obj_checkpoint_1.index, "instances", 1},
                              {o::obj_checkpoint_2.index, "instances", 1},
                              {o::obj_platform_finish.index, "instances", 1},
                              {o::obj_platform_6x1.index, "instances", 6},
+                             {o::obj_platform_1x1.index, "instances", 3},
                              {o::obj_platform_6x6.index, "instances", 2},
                              {o::obj_shop_spawner.index, "instances", 1}});
     // The start position made the first start above itself; the course has its two checkpoints

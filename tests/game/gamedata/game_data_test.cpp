@@ -169,7 +169,7 @@ TEST(GameData, PartsTakeTheirBodiesFromObjectData) {
         ASSERT_EQ(fixture->GetShape()->GetType(), b2Shape::e_polygon);
         EXPECT_EQ(static_cast<b2PolygonShape*>(fixture->GetShape())->m_count, c.points) << Object_Name(c.object);
     }
-    // A 6x1 platform's box spans its six 48-pixel cells, 0.05 metres to the pixel.
+    // A 6x1 platform's box spans its six 48-pixel cells, at the room's metres to the pixel.
     CInstance* platform = Command_CreateInstance(0, 0, o::obj_platform_6x1.index);
     const b2PolygonShape* shape =
         static_cast<const b2PolygonShape*>(platform->physicsObject->body->GetFixtureList()->GetShape());
@@ -180,8 +180,9 @@ TEST(GameData, PartsTakeTheirBodiesFromObjectData) {
         top = std::min(top, shape->m_vertices[k].y);
         bottom = std::max(bottom, shape->m_vertices[k].y);
     }
-    EXPECT_NEAR(right - left, 288 * 0.05f, 1e-4);
-    EXPECT_NEAR(bottom - top, 48 * 0.05f, 1e-4);
+    const float scale = Run_Room->physicsWorld->scale;
+    EXPECT_NEAR(right - left, 288 * scale, 1e-4);
+    EXPECT_NEAR(bottom - top, 48 * scale, 1e-4);
     game.Finish();
 }
 

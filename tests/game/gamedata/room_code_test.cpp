@@ -14,6 +14,8 @@
 #include "core/run.h"
 #include "game_code.h"
 #include "game_link.h"
+#include <box2d/box2d.h>
+#include "physics/physics.h"
 #include "harness/call_builtin.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
@@ -96,11 +98,13 @@ TEST(RoomCode, ThePartySetUpRoomFollowsTheSeason) {
 
 // A fill at its depth, in its colour, at its alpha; every visit builds the room and its fill anew.
 TEST(RoomCode, AtmosphereRoomsLayTheirFill) {
-    struct Case { int room; int depth; int r, g, b; bool blendSet; double alpha; };
+    // A room with the game camera: the camera's room start, after the room code, takes the room's
+    // "Background" element for the atmosphere globals (the camera's own matter).
+    struct Case { int room; int depth; int r, g, b; bool blendSet; double alpha; bool camera = false; };
     const Case cases[] = {
         {7, 600, 127, 225, 255, true, 0.380392156862745},    // rm_empty, washed
         {89, 600, 255, 255, 255, false, 1},                  // rm_loopythapoopy1, the default blend
-        {74, 1000, 5, 134, 255, true, 1},                    // rm_sp_32_downhill, opaque
+        {74, 1000, 5, 134, 255, true, 1, true},              // rm_sp_32_downhill, opaque
         {86, 700, 76, 86, 91, true, 0.380392156862745},      // rm_partysetup_old
         {5, 700, 255, 193, 50, true, 1},                     // rm_partysetup1
     };
@@ -125,8 +129,10 @@ TEST(RoomCode, AtmosphereRoomsLayTheirFill) {
             EXPECT_EQ(fill->data->sprite, 16777215);
             EXPECT_EQ(fill->data->blend & 0xFFFFFF, c.blendSet ? colour : 0xFFFFFFu);
             EXPECT_FLOAT_EQ(fill->data->alpha, (float)c.alpha);
-            EXPECT_EQ(game.Global(g::background_atmos), Value(e->id));
-            EXPECT_EQ(game.Global(g::bgcol), Value(colour));
+            if (!c.camera) {
+                EXPECT_EQ(game.Global(g::background_atmos), Value(e->id));
+                EXPECT_EQ(game.Global(g::bgcol), Value(colour));
+            }
             GoTo(game, 1);
         }
     }
@@ -203,6 +209,47 @@ TEST(RoomCode, AWinterOnlyPartGoesWithItsDestroyEvent) {
         EXPECT_EQ(global[g::points][0], Value(winter ? 3 : 10));
         game.Finish();
     }
+}
+
+// The campaign's and the older rooms' part codes: each sets its value on the instance that carries
+// it, a body's rotation turning the body at once, and reports nothing.
+TEST(RoomCode, TheLaterPlayRoomsPartCodesSetTheirValues) {
+    using CodeFn = void (*)(CInstance*, CInstance*);
+    struct Case {
+        const char* name;
+        CodeFn code;
+        VarId var;
+        double value;
+    };
+    const Case cases[] = {
+        {"rmsp_18w 0", tsl_RoomCC_rmsp_18w_0_Create, v::phy_rotation, -90},
+        {"rmsp_18w 1", tsl_RoomCC_rmsp_18w_1_Create, v::flip, -1},
+        {"rmsp_23_magnusopus 0", tsl_RoomCC_rmsp_23_magnusopus_0_Create, v::flip, -1},
+        {"rmsp_23_magnusopus 1", tsl_RoomCC_rmsp_23_magnusopus_1_Create, v::flip, -1},
+        {"rmsp_24_hogrebuild 0", tsl_RoomCC_rmsp_24_hogrebuild_0_Create, v::flip, -1},
+        {"rm_crazy1 0", tsl_RoomCC_rm_crazy1_0_Create, v::phy_rotation, -180},
+        {"rm_crazy1 1", tsl_RoomCC_rm_crazy1_1_Create, v::phy_rotation, -180},
+        {"rm_partysetup_old 0", tsl_RoomCC_rm_partysetup_old_0_Create, v::phy_rotation, -180},
+        {"rm_partysetup_old 1", tsl_RoomCC_rm_partysetup_old_1_Create, v::phy_rotation, -180},
+        {"rm_partysetup_old 2", tsl_RoomCC_rm_partysetup_old_2_Create, v::phy_rotation, -180},
+        {"rm_partysetup_old 3", tsl_RoomCC_rm_partysetup_old_3_Create, v::phy_rotation, -180},
+    };
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    GoTo(game, 1);
+    Frame frame("test", nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A part with a body, as these rooms place them.
+        Value part = b::instance_create_layer(500, 500, "instances", o::obj_platform_6x1);
+        CInstance* inst = Instance_FindById((int)part.Real());
+        ASSERT_NE(inst, nullptr);
+        c.code(inst, inst);
+        EXPECT_NEAR(Value(at(part)[c.var]).Real(), c.value, 1e-4);
+        if (c.var.id == v::phy_rotation.id) EXPECT_NEAR(inst->physicsObject->body->GetAngle() * 180 / M_PI, c.value, 1e-3);
+        b::instance_destroy(part);
+    }
+    game.Finish();
 }
 
 // ---- Small games of the game's own objects, for the rooms the packed game leaves empty ----

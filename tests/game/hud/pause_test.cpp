@@ -199,6 +199,8 @@ TEST_F(Pause, NothingOpensOnTheCampaignMap) {
     global[g::room] = 41;
     ASSERT_TRUE(game.StepToRoom(41, 5));
     global[g::gameroom] = 41;
+    // The map's own way out takes the quit key too; it is the campaign's matter.
+    TSL_WITH(o::obj_back_input) { b::instance_destroy(); }
     const Value menus = b::instance_number(o::obj_menu);
     o::obj_control[v::quiting] = 1;
     game.KeyTap(kEscape);

@@ -172,7 +172,7 @@ TEST_F(ApeHead, BuildsItsHeadAndTeethAtOnce) {
     auto* shape = static_cast<const b2PolygonShape*>(Fixtures(head)[0]->GetShape());
     std::vector<std::pair<double, double>> points;
     for (int k = 0; k < shape->m_count; ++k)
-        points.push_back({std::round(shape->m_vertices[k].x / 0.05), std::round(shape->m_vertices[k].y / 0.05)});
+        points.push_back({std::round(shape->m_vertices[k].x / kScale), std::round(shape->m_vertices[k].y / kScale)});
     std::sort(points.begin(), points.end());
     std::vector<std::pair<double, double>> expected;
     for (auto [px, py] : {std::pair{48, 96}, {72, 48}, {144, 48}, {192, 72}, {192, 216}, {48, 216}})

@@ -87,7 +87,9 @@ TEST_F(Icicles, GrowByStagesOnTheSameStepsInARerun) {
 }
 
 // A grown icicle falling straight onto a car: 50 off its condition and 5 times its speed, a hit
-// so hard it ends the icicle the step after; it shatters and grows again where it started.
+// so hard it ends the icicle the step after; it shatters and grows again where it started. Falling
+// straight down it stops dead on the roof, so it is pushed sideways a little before it lands:
+// the speed it keeps along the roof is what the speed's share of the hit reads.
 TEST_F(Icicles, AFallingIcicleHurtsTheCarAndShatters) {
     Value car = Car(0, 1000);
     Value platform = QuietPlatform(1000, 100);
@@ -106,9 +108,14 @@ TEST_F(Icicles, AFallingIcicleHurtsTheCarAndShatters) {
                            return Value(900);
                        }}});
     int frames = 0;
+    bool pushed = false;
     while (hits.empty() && frames < 120) {
         game.Step(1);
         ++frames;
+        if (!pushed && Exists(icicle) && Real(icicle, v::y) > 950) {
+            at(icicle)[v::phy_speed_x] = 10;
+            pushed = true;
+        }
     }
     ASSERT_EQ(hits.size(), 2u) << "the upright fall and the speed";
     EXPECT_EQ(hits[0].hp, 50);

@@ -22,6 +22,7 @@ using cars_test::kFloorTop;
 using players_test::SendSpy;
 using players_test::SentCall;
 
+constexpr double kScale = 0.0390625;   // metres to the pixel in the play rooms
 constexpr int kKeyD = 68;
 constexpr double kCarY = kFloorTop - 28;   // a car's origin resting on the floor
 constexpr int kBuilder = 1;

@@ -34,9 +34,9 @@ protected:
     }
     // The controller's race start, as its alarm runs it.
     Lines RaceStart() {
-        Unwritten("race_only_lvl");
-        Unwritten("scr_sp_start_raceround");
         at(Control())[v::afterbuild_sp] = 0;
+        // A race start before holds its race at the start, and a held game starts no round.
+        global[g::pause] = 0;
         return Said([&] { TSL_WITH(Control()) { harness::CallBuiltin("event_perform", k::ev_alarm, 1); } });
     }
 };

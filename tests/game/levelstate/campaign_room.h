@@ -17,6 +17,7 @@
 #include "game/levels/level_room.h"
 #include "harness/call_builtin.h"
 #include "harness/pending_script.h"
+#include "levels/level_document.h"
 #include "script/code.h"
 
 namespace levelstate_test {
@@ -153,6 +154,8 @@ protected:
         ASSERT_TRUE(game.StepToRoom(kCampaignRoom, 5)) << "the campaign room";
         frame = std::make_unique<Frame>("test", nullptr, nullptr);
         global[g::gamemode] = "sp_campaign";
+        // The room's own placeholder course goes: the tests lay out a level of their own.
+        levels::DestroyLevelObjects();
         ASSERT_EQ(global[g::room_width], Value(kRoomW));
         ASSERT_EQ(global[g::room_height], Value(kRoomH));
     }

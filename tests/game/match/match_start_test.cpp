@@ -140,31 +140,22 @@ TEST_F(MatchStart, TheStartBodyTakesOnlyTheServersCallAndAPartyRoom) {
     EXPECT_EQ(RoomsAskedFor(), std::vector<double>{4});
 }
 
-// In a session the host's start body goes on to the exchange and count-down of the online play,
-// which is not written: it says so and sends nothing.
-TEST_F(MatchStart, TheStartInASessionIsAMarkedStandIn) {
-    InSessionAsClient();
-    global[g::g_rpc_sender] = 1;
-    global[g::g_rpc_net_server_uid] = 1;
-    std::string console = Console([] { Send(763, {0}); });
-    EXPECT_EQ(Count(console, "not implemented: rpc_ffa_start"), 1) << console;
-    EXPECT_EQ(global[g::setuproom_nr], Value(0));
-    EXPECT_TRUE(RoomsAskedFor().empty());
-    EXPECT_TRUE(sends->calls.empty());
-    Offline();
-}
-
 // The count-down of the start calls: the room changes on the last one, and a start call while
-// none is awaited is ignored.
+// none is awaited, or a second one of a user already counted, is ignored.
 TEST_F(MatchStart, TheLastAwaitedStartCallEntersTheSetupRoom) {
     global[g::setuproom_nr] = 0;
     global[g::rpc_start_n] = 3;
+    global[g::rpc_start_counted] = b::array_create(0);
     Value pointer = MakePointer();
+    global[g::g_rpc_sender] = 1;
     EXPECT_EQ(Warnings(664, {}), 0);
+    global[g::g_rpc_sender] = 2;
     EXPECT_EQ(Warnings(664, {}), 0);
+    EXPECT_EQ(Warnings(664, {}), 1) << "user 2 again";
     EXPECT_EQ(global[g::rpc_start_n], Value(1));
     EXPECT_TRUE(RoomsAskedFor().empty());
     EXPECT_TRUE(Exists(pointer));
+    global[g::g_rpc_sender] = 3;
     EXPECT_EQ(Warnings(664, {}), 0);
     EXPECT_EQ(global[g::rpc_start_n], Value(0));
     EXPECT_EQ(RoomsAskedFor(), std::vector<double>{kPartySetupRoom});

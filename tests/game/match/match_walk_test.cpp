@@ -90,16 +90,19 @@ protected:
         Value id = Player(slot);
         return b::instance_exists(id) ? Value(at(id)[v::playerstate]).Real() : -1;
     }
-    // A player on foot over a parked car body gets in with his own device.
-    void Board(int slot, ObjectId body, const std::function<void()>& press) {
-        {
+    // A player on foot walks the way `dir` says into the nearest parked car body, which offers
+    // itself, and gets in with his own device while still walking.
+    void Board(int slot, int dir, const std::function<void(int)>& steer, const std::function<void()>& press) {
+        steer(dir);
+        bool offered = false;
+        for (int k = 0; k < 150 && !offered; ++k) {
+            game.Step(1);
             Frame frame("test", nullptr, nullptr);
-            ASSERT_TRUE(b::instance_exists(body));
-            at(Player(slot))[v::x] = body[v::x];
-            at(Player(slot))[v::phy_position_x] = body[v::x];
+            offered = static_cast<bool>(b::instance_exists(at(Player(slot))[v::dummy]));
         }
-        game.Step(2);
+        EXPECT_TRUE(offered) << "player " << slot << " met no car body, at x " << PlayerX(slot);
         press();
+        steer(0);
         game.Step(10);
     }
     // Drives the car with its device until it stands between lo and hi: the driver steers back
@@ -194,10 +197,12 @@ TEST_F(MatchWalk, HotSeatStartsFromTheSetupPagesRulesOnTheKeyboard) {
     EXPECT_EQ(game.Global(g::room), room);
 }
 
-// The party offline: the race's start game leads to the set-up room, where the keyboard and a pad
-// join and take a car body each with their own device; both cars on the start platform take the
-// party to the first course, which races after its count-down and then drops the build round's
-// crates, one for each of the two players and the crate preset's extra ones.
+// The party offline: the race's start game leads to the set-up room, where the keyboard joins,
+// walks into the nearest car body, takes it with its own key and drives it clear of the starts; a
+// pad then joins, its player walks into the next body and takes it with the pad's own button. The
+// keyboard's car parks at the start platform's far end, the pad's behind it. Both cars on the start platform take the party to the first
+// course, which races after its count-down and then drops the build round's crates, one for each
+// of the two players and the crate preset's extra ones.
 TEST_F(MatchWalk, PartyOfflineFromTheSetupRoomToTheFirstBuildRound) {
     game.Seed(21);
     Start(true);
@@ -210,28 +215,32 @@ TEST_F(MatchWalk, PartyOfflineFromTheSetupRoomToTheFirstBuildRound) {
     ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
     game.Step(5);
 
-    // Any key joins the keyboard, any pad button the pad, each as a player on foot.
-    game.KeyTap(kKeyD);
-    game.Step(3);
-    PadTap(pad, kPadA);
-    game.Step(3);
-    EXPECT_EQ(game.Global(g::playercount), Value(2));
-    EXPECT_EQ(Value(game.Global(g::playerpad)[0]), Value(69));
-    EXPECT_EQ(Value(game.Global(g::playerpad)[1]), Value(pad));
-    EXPECT_EQ(PlayerState(0), 0);
-    EXPECT_EQ(PlayerState(1), 0);
-
-    Board(0, o::obj_cardummy_vip_0, [&] { game.KeyTap(kEnter); });
-    Board(1, o::obj_cardummy_vip_01, [&] { PadTap(pad, kPadY); });
-    ASSERT_EQ(PlayerState(0), 1);
-    ASSERT_EQ(PlayerState(1), 1);
-    // Onto the start platform, the keyboard's car first, the pad's behind it.
-    ParkBetween(0, 2080, 2250, [&](int dir) {
+    auto keys = [&](int dir) {
         game.KeyUp(kKeyA);
         game.KeyUp(kKeyD);
         if (dir) game.KeyDown(dir < 0 ? kKeyA : kKeyD);
-    });
-    ParkBetween(1, 2350, 2520, [&](int dir) { game.PadAxis(pad, 0, dir * kStickFull); });
+    };
+    auto stick = [&](int dir) { game.PadAxis(pad, 0, dir * kStickFull); };
+    // Any key joins the keyboard, any pad button the pad, each as a player on foot at its start;
+    // the car bodies stand left of the starts.
+    game.KeyTap(kKeyD);
+    game.Step(3);
+    EXPECT_EQ(game.Global(g::playercount), Value(1));
+    EXPECT_EQ(Value(game.Global(g::playerpad)[0]), Value(69));
+    EXPECT_EQ(PlayerState(0), 0);
+    Board(0, -1, keys, [&] { game.KeyTap(kEnter); });
+    ASSERT_EQ(PlayerState(0), 1);
+    // A lone car on the start platform would start the match: the first waits short of it.
+    ParkBetween(0, 1300, 1500, keys);
+    PadTap(pad, kPadA);
+    game.Step(3);
+    EXPECT_EQ(game.Global(g::playercount), Value(2));
+    EXPECT_EQ(Value(game.Global(g::playerpad)[1]), Value(pad));
+    EXPECT_EQ(PlayerState(1), 0);
+    Board(1, -1, stick, [&] { PadTap(pad, kPadY); });
+    ASSERT_EQ(PlayerState(1), 1);
+    ParkBetween(0, 2350, 2520, keys);
+    ParkBetween(1, 2080, 2250, stick);
     StepToRoom(kFirstCourse, 120);
     ASSERT_EQ(game.Global(g::room), Value(kFirstCourse));
     EXPECT_EQ(game.Global(g::gameroom), Value(kFirstCourse));

@@ -100,6 +100,15 @@ TEST_F(LobbyPages, PlayerNamesTakeEnterInLowerCaseAndDoneAsTyped) {
     padAccept();
     EXPECT_EQ(Var(v::naming), Value(0));
     EXPECT_EQ(game.Global(g::typing), Value(1));
+    // One Backspace tap takes one character, a blank too.
+    {
+        Frame frame("test", nullptr, nullptr);
+        at(Host())[v::name][0] = "PLAYER 1";
+    }
+    for (const char* left : {"PLAYER ", "PLAYER", "PLAYE"}) {
+        type(8, "");
+        EXPECT_EQ(Value(Var(v::name)[0]).Text(), std::string(left));
+    }
     for (int i = 0; i < 8; ++i) type(8, "");
     for (char c : std::string("ANN")) type(c, std::string(1, c).c_str());
     Press(kAccept);
@@ -161,6 +170,32 @@ TEST_F(LobbyPages, TheOwnLevelSelectorStopsWhenNoLevelCanBePlayed) {
     Press(kRight);
     EXPECT_EQ(Var(v::lvlname), Value("broken"));
     EXPECT_EQ(Var(v::selectedlevel), Value(0));
+}
+
+// The own levels' tables can run longer than the index that made them (kept from an index that
+// held more): the selector steps, both ways, through the levels the index holds only.
+TEST_F(LobbyPages, TheOwnLevelSelectorOffersOnlyWhatTheIndexHolds) {
+    EnterParty();
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::levelgroup] = 1;
+        global[g::currentlevel] = 0;
+        global[g::custom_level_count] = 2;
+        global[g::custom_levelname] = Value::Array("first", "second", "gone");
+        global[g::custom_lvl_ready] = Value::Array(1, 1, 1);
+        at(Host())[v::lvlname] = "first";
+        at(Host())[v::selectedlevel] = 0;
+    }
+    Show(v::mr_levelselect);
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button"}));
+    Select(2);
+    std::vector<std::string> shown;
+    for (int key : {kRight, kRight, kRight, kLeft, kLeft, kLeft}) {
+        Press(key);
+        shown.push_back(Value(Var(v::lvlname)).Text());
+        EXPECT_LT(Value(game.Global(g::currentlevel)).Real(), 2);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"second", "first", "second", "first", "second", "first"}));
 }
 
 TEST_F(LobbyPages, TheSinglePlayerPageWithoutProgressAndThePauseMenu) {

@@ -183,6 +183,8 @@ TEST_F(CloseBody, NoMenuIsMadeOnTheCampaignMap) {
     {
         Frame frame("test", nullptr, nullptr);
         RemoveMenus();
+        // The map's own way out takes the quit key too; it is the campaign's matter.
+        TSL_WITH(o::obj_back_input) { b::instance_destroy(); }
         button = CloseButtonOf(OpenUnlockMenu());
         ASSERT_NE(button, Value(-4));
     }

@@ -1,7 +1,8 @@
-// What the moving-part tests share: the packed game in the empty room (7: 30 steps a second, 0.05
-// metres to the pixel) with a seed, floored with 6x1 platforms at y 1200, nobody's build phase or
-// race; parts put down through the part-creation body from player 0's HUD as the shop leaves it,
-// cars set up as the join point sets them up, the calls the game sends and the sounds it plays.
+// What the moving-part tests share: the packed game in the empty room (7: 30 steps a second,
+// 0.0390625 metres to the pixel) with a seed, floored with 6x1 platforms at y 1200, nobody's build
+// phase or race; parts put down through the part-creation body from player 0's HUD as the shop
+// leaves it, cars set up as the join point sets them up, the calls the game sends and the sounds it
+// plays.
 #pragma once
 #include <box2d/box2d.h>
 

@@ -1,6 +1,6 @@
-// What the level-object tests share: the packed game in the empty room (7: 0.05 metres to the
-// pixel, 30 steps a second) with a seed, floored with 6x1 platforms at y 1200, nobody's build phase
-// or race; the calls the game sends; the objects of later work made with the variables their
+// What the level-object tests share: the packed game in the empty room (7: 0.0390625 metres to
+// the pixel, 30 steps a second) with a seed, floored with 6x1 platforms at y 1200, nobody's build
+// phase or race; the calls the game sends; the objects of later work made with the variables their
 // scripts read; a collision record for the event a test runs; and the builtin calls it makes.
 #pragma once
 #include <box2d/box2d.h>
@@ -25,7 +25,7 @@ using namespace tsl;
 using players_test::kFloorY;
 using players_test::SentCall;
 
-constexpr double kScale = 0.05;   // metres to the pixel
+constexpr double kScale = 0.0390625;   // metres to the pixel
 
 inline b2Body* Body(const Value& id) {
     CInstance* inst = Instance_FindById(IndexOf(id));

@@ -216,8 +216,10 @@ TEST_F(PartValues, AnchorsAreSmallFixedSensors) {
         ASSERT_EQ(fixtures.size(), 1u);
         EXPECT_TRUE(fixtures[0]->IsSensor());
         b2AABB box = fixtures[0]->GetAABB(0);
-        EXPECT_NEAR((box.upperBound.x - box.lowerBound.x) / kScale, 8, 0.5);
-        EXPECT_NEAR((box.upperBound.y - box.lowerBound.y) / kScale, 8, 0.5);
+        // The library's box of a polygon takes its skin on every side.
+        const double skin = 2 * b2_polygonRadius / kScale;
+        EXPECT_NEAR((box.upperBound.x - box.lowerBound.x) / kScale - skin, 8, 0.1);
+        EXPECT_NEAR((box.upperBound.y - box.lowerBound.y) / kScale - skin, 8, 0.1);
         EXPECT_EQ(Instance_FindById(IndexOf(id))->sprite_index, 611);
     }
     b::instance_destroy(tree);

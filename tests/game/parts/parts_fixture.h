@@ -1,4 +1,4 @@
-// What the track-part tests share: the packed game in room 1 (a physics world at 0.05 metres to
+// What the track-part tests share: the packed game in room 1 (a physics world at 0.0390625 metres to
 // the pixel) at room speed 60, parts made there, their bodies, and a spy over a few builtins.
 #pragma once
 #include <box2d/box2d.h>
@@ -35,7 +35,7 @@ namespace parts_test {
 
 using namespace tsl;
 
-constexpr float kScale = 0.05f;   // metres to the pixel in room 1
+constexpr float kScale = 0.0390625f;   // metres to the pixel in room 1
 
 // A builtin the game code does not list, by name, with `self` as self and other (noone: none).
 inline Value CallBuiltin(const char* name, const Value& self, std::vector<Value> args) {

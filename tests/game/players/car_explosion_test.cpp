@@ -191,14 +191,38 @@ TEST_F(CarExplosion, TheKnockOutCallCreditsTheCar) {
     global[g::partsdestroyed][1] = 0;
     CallScriptIndex(si::__lf_obj_carexplosion_step_, 0, 500, 500, o::obj_platform_6x1.index);
     EXPECT_TRUE(Exists(part)) << "no explosion of player 0";
-    std::string console = Console([&] {
-        CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, 500, 500, 100001);
-        CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, "500", 500, o::obj_platform_6x1.index);
-        CallScriptIndex(si::__lf_obj_carexplosion_step_1, 1, 500);
-    });
-    EXPECT_EQ(Count(console, "[RPC:Warn] "), 3) << console;
-    EXPECT_TRUE(Exists(part));
-    CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, 500, 500, o::obj_platform_6x1.index);
+    // Misfits: each ignored with one warning, the part left standing.
+    const int platform = o::obj_platform_6x1.index;
+    const std::vector<std::vector<Value>> knockOuts = {
+        {1, 500, 500, 100001},   {1, "500", 500, platform}, {4, 500, 500, platform}, {-1, 500, 500, platform},
+        {1.5, 500, 500, platform}, {1, 500, 5e6, platform},  {1, 500, 500, platform, 0}, {1, 500, 500},
+    };
+    const std::vector<std::vector<Value>> holes = {{1, 500}, {4, 500, 500}, {1, -2e6, 500}, {1, 500, 500, 0}};
+    for (const auto& [body, calls] : {std::pair{si::__lf_obj_carexplosion_step_, knockOuts},
+                                      std::pair{si::__lf_obj_carexplosion_step_1, holes}}) {
+        for (const std::vector<Value>& call : calls) {
+            std::string console = Console([&] {
+                switch (call.size()) {
+                    case 2: CallScriptIndex(body, call[0], call[1]); break;
+                    case 3: CallScriptIndex(body, call[0], call[1], call[2]); break;
+                    case 4: CallScriptIndex(body, call[0], call[1], call[2], call[3]); break;
+                    default: CallScriptIndex(body, call[0], call[1], call[2], call[3], call[4]);
+                }
+            });
+            EXPECT_EQ(Count(console, "[RPC:Warn] "), 1) << body << " with " << call.size() << ": " << console;
+            EXPECT_TRUE(Exists(part));
+        }
+    }
+    // In a session only the peer that controls the player breaks what its explosion reached.
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::playeruid][1] = 5;
+    global[g::g_rpc_sender] = 7;
+    std::string console = Console([&] { CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, 500, 500, platform); });
+    EXPECT_EQ(Count(console, "[RPC:Warn] "), 1) << console;
+    EXPECT_TRUE(Exists(part)) << "a peer that does not control player 1";
+    global[g::g_rpc_sender] = 5;
+    CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, 500, 500, platform);
+    global[g::g_rpc_net_is_active] = 0;
     EXPECT_FALSE(Exists(part));
     EXPECT_EQ(at(car)[v::destructive], Value(1));
     EXPECT_EQ(global[g::partsdestroyed][1], Value(1));

@@ -44,16 +44,6 @@ protected:
         return !sent.empty() && sent.back().args.size() == 13 && static_cast<bool>(sent.back().args[12]);
     }
     static Value Get(const Value& id, VarId var) { return at(id)[var]; }
-    // A mask exactly the driver's body: 24 x 46 pixels from 12 to the left and 10 above the origin.
-    static int BodyMask() {
-        std::vector<uint32_t> pixels(24 * 46, 0xff3080c0u);
-        int index = Sprite_CreateNew();
-        BitmapLoader loader(pixels.data(), 24, 46);
-        IBitmap* image = loader.GetFrame(0);
-        Sprite_Get(index)->CreateFromBitmap(image, true, false, false, true, 12, 10, true);
-        delete image;
-        return index;
-    }
 
     std::unique_ptr<CallRecorder> spy;
 };
@@ -96,6 +86,7 @@ TEST_F(Driver, WalksSevenPointTwoAStepJumpsAndLands) {
     EXPECT_EQ(Get(d, v::walk), Value(0));
 
     spy->Clear();
+    double ground = Get(d, v::y).Real(), top = ground;
     game.KeyDown(' ');
     Advance(1);
     game.KeyUp(' ');
@@ -104,7 +95,6 @@ TEST_F(Driver, WalksSevenPointTwoAStepJumpsAndLands) {
     ASSERT_EQ(impulses.size(), 1u);
     EXPECT_EQ(impulses[0].Arg(2), 0);
     EXPECT_EQ(impulses[0].Arg(3), -40);
-    double ground = Get(d, v::y).Real(), top = ground;
     bool flew = false, landed = false;
     for (int k = 0; k < 90 && !landed; ++k) {
         Advance(1);
@@ -114,8 +104,13 @@ TEST_F(Driver, WalksSevenPointTwoAStepJumpsAndLands) {
     }
     EXPECT_TRUE(flew);
     EXPECT_TRUE(landed);
-    EXPECT_GT(ground - top, 10) << "the figure left the ground";
-    std::printf("[figures] the driver's jump rises %.1f px (mass %.2f kg)\n", ground - top, Get(d, v::phy_mass).Real());
+    // 2.0 x 1,044 px2 at 5/128 m/px is 3.19 kg, so the impulse of 40 starts the figure up at
+    // 12.6 m/s (321.6 px/s). The world's gravity (10 m/s2, 256 px/s2) alone slows it while its
+    // ground lines (50 px below the origin, 36 below its feet) still reach the floor, the first
+    // 13.7 px; from there the extra 0.8 px a step every step adds 720 px/s2 more: the top comes
+    // 61.5 px up, 1.3 times the figure's 46 px, over a 48-pixel cell.
+    EXPECT_NEAR(Get(d, v::phy_mass).Real(), 2.0 * 1044 * 0.0390625 * 0.0390625, 1e-3);
+    EXPECT_NEAR(ground - top, 61.5, 1.5) << "the jump's rise";
     // Jumping in the air does nothing.
     spy->Clear();
 }
@@ -136,16 +131,13 @@ TEST_F(Driver, WallContactOnlyInTheAirAndNotUnderACeiling) {
     };
     Spy({"physics_apply_impulse"});
     std::vector<Value> drivers;
-    int mask = BodyMask();
     // Each high above the floor and far from the others, with blocks beside the body's sides
-    // (the body spans x +-12) and above its head.
+    // (the body spans x +-12) and above its head. The pose sprites collide as the body itself: a
+    // mask as wide as the 48-pixel picture would reach into any wall beside it, over the head.
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         double x = 300 + 400 * i;
         drivers.push_back(Make(x, 400, 0));
-        // The placeholder pose sprites collide as their whole 48-px box, which would put any wall
-        // beside the 24-px body over its head: the figure here collides as its body.
-        at(drivers.back())[v::mask_index] = mask;
         if (c.wallRight) b::instance_create_layer(x + 12 + 24, 420, "instances", o::obj_platform_1x1);
         if (c.wallLeft) b::instance_create_layer(x - 12 - 24, 420, "instances", o::obj_platform_1x1);
         if (c.ceiling) b::instance_create_layer(x, 400 - 10 - 24 - 2, "instances", o::obj_platform_1x1);
@@ -184,6 +176,36 @@ TEST_F(Driver, WallContactOnlyInTheAirAndNotUnderACeiling) {
         EXPECT_TRUE(spy->Of("physics_apply_impulse").empty());
         at(d)[v::A] = 0;
     }
+}
+
+// Up a wall by wall jumps: held towards a 288-pixel block and pressing jump, the figure jumps
+// off the floor, and at the block's face, falling, jumps off it again and again (50 up each time,
+// 83 px of rise), each jump pushing it away and holding it back to the face, until it stands on
+// the block's top. Every pose sprite collides as the body, so the face is no ceiling over its head.
+TEST_F(Driver, ClimbsABlockByWallJumps) {
+    const double face = 600 - 144, blockTop = players_test::kFloorY - 24 - 288;
+    b::instance_create_layer(600, blockTop + 144, "instances", o::obj_platform_6x6);
+    Value d = Make(face - 60, players_test::kFloorY - 24 - 36);
+    Advance(20);
+    ASSERT_EQ(Get(d, v::flying), Value(0));
+    int wallJumps = 0, pressedAt = -9;
+    bool onTop = false;
+    game.KeyDown('D');
+    for (int f = 0; f < 300 && !onTop; ++f) {
+        bool press = f - pressedAt >= 2 && (Get(d, v::flying) == 0 ? f > 10 : Get(d, v::phy_speed_y).Real() >= 0);
+        if (press) {
+            game.KeyDown(' ');
+            pressedAt = f;
+        }
+        Advance(1);
+        if (press) game.KeyUp(' ');
+        if (Get(d, v::walljumpl) == 1 && press) ++wallJumps;
+        onTop = Get(d, v::flying) == 0 && Get(d, v::x).Real() > face + 12 && Get(d, v::y).Real() < blockTop;
+    }
+    game.KeyUp('D');
+    EXPECT_TRUE(onTop) << "the figure at " << Get(d, v::x).Real() << ", " << Get(d, v::y).Real();
+    EXPECT_GE(wallJumps, 2);
+    EXPECT_LE(wallJumps, 4) << "83 px a wall jump over 288 px";
 }
 
 TEST_F(Driver, FootstepsPauseWhenTheFigureStopsAndResumeWhenItWalksOn) {

@@ -50,7 +50,8 @@ TEST_F(PlayerDestroy, APartyRoomWreckComesBackOrLeavesItsBody) {
         {"plugged-in gamepad", 0, false, false, false, true, false, 2, false, true, false},
         {"unplugged gamepad", 1, false, false, false, true, false, 2, false, false, true},
         {"keyboard, just disconnected", 69, false, true, false, true, false, 2, false, false, false},
-        {"unplugged, just disconnected", 1, false, true, false, true, false, 2, false, false, true},
+        // While a departed player is removed, the removal makes every remaining car again itself.
+        {"unplugged, just disconnected", 1, false, true, false, true, false, 2, false, false, false},
         {"another machine's copy", 69, true, false, false, true, false, 2, false, false, false},
         {"leaving the car", 69, false, false, true, true, false, 2, false, false, false},
         {"outside the party rooms", 69, false, false, false, false, false, 2, false, false, false},

@@ -85,22 +85,27 @@ TEST_F(ProgressThenResult, HostileFilesLoadAsMissingAndALevelResultRunsClean) {
     EXPECT_EQ(s::qs_map_find_value(meta, "retries"), Value(1));
 }
 
-// A byte flipped in each file fails its digest: the loads delete both and begin from the defaults,
-// and the next level result writes both files whole again.
-TEST_F(ProgressThenResult, FlippedBytesDeleteTheFilesAndTheNextResultWritesThemWhole) {
+// A byte flipped in each file fails its digest: the loads set both aside as "<name>.bad" and begin
+// from the defaults, and the next level result writes both files whole again.
+TEST_F(ProgressThenResult, FlippedBytesSetTheFilesAsideAndTheNextResultWritesThemWhole) {
     WriteSigned("savegames/save.dat", {{"keys", Value(4)}, {"wins", Value(3)}});
     WriteSigned("savegames/sp_save.dat", {{"splevel", Value(5)}, {"live", Value(1)}});
+    std::string damaged[2];
+    int k = 0;
     for (const char* name : {"savegames/save.dat", "savegames/sp_save.dat"}) {
         std::string bytes = files.Read(name);
         ASSERT_GT(bytes.size(), 44u) << name;
         bytes[2] ^= 0x04;
         files.Write(name, bytes);
+        damaged[k++] = bytes;
     }
     global[g::keycount] = 0;
     TSL_WITH(o::obj_control) { s::init_gamestate_sp(); }
     s::init_gamestate_mp();
     EXPECT_FALSE(files.Exists("savegames/save.dat"));
     EXPECT_FALSE(files.Exists("savegames/sp_save.dat"));
+    EXPECT_EQ(files.Read("savegames/save.dat.bad"), damaged[0]);
+    EXPECT_EQ(files.Read("savegames/sp_save.dat.bad"), damaged[1]);
     EXPECT_EQ(Value(global[g::keycount]), Value(0));
     EXPECT_EQ(Value(global[g::sp_room]), Value(0));
     EXPECT_EQ(Value(global[g::sp_lives]), Value(3));

@@ -198,10 +198,17 @@ TEST_F(Step, TheCampaignWantsExactlyOneReady) {
     Dispatch();
     EXPECT_EQ(Alarm(1), Value(-1));
     EXPECT_EQ(C(v::afterbuild_sp), Value(0));
-    // A level that began with its build phase runs its race script every step.
+    // A level that began with its build phase runs its race script every step: its race is over at
+    // once, and in this level without a build phase the failed run tries the level again.
     global[g::startbuild] = 1;
-    Unwritten("scr_switch_rounds_and_turns_sp_race");
+    for (GlobalId a : {g::finished, g::death, g::temptime, g::checkpointtime, g::finishtime, g::timeraced,
+                       g::stopcamfollow, g::mycheckpoint, g::playerbuildround, g::stars})
+        global[a] = Value::Array(0, 0, 0, 0);
+    at(Control())[v::tryagain] = 0;
+    Value retries = global[g::retries];
     Dispatch();
+    EXPECT_EQ(C(v::tryagain), Value(1));
+    EXPECT_EQ(global[g::retries], retries + 1);
 }
 
 // Each mode's race script runs while its race does; the tank game's victory check runs twice a

@@ -275,6 +275,151 @@ TEST_F(LanLobby, DISABLED_Joiner) {
     EXPECT_EQ(game.Get(Net(), v::popup), Value(0));
 }
 
+// The match from the party page: the host sets the game up, chooses the third level and starts;
+// both peers enter the set-up room with each other's unlocks, a player joins on each, and the
+// joiner's game ends. The joiner's own level choice changes nothing on either.
+constexpr int kSetupRoom = 3;
+constexpr int kRightKey = 39;
+constexpr int kHostsCar = 5;
+constexpr int kJoinersCar = 7;
+constexpr int kJoinKey = 'X';
+
+// What a peer holds of the level choice: group, level, room and the name the screens show.
+std::vector<Value> LevelHeld() {
+    Frame frame("test", nullptr, nullptr);
+    return {global[g::levelgroup], global[g::currentlevel], global[g::gameroom], s::scr_get_level_name()};
+}
+Value Locked(int car) {
+    Frame frame("test", nullptr, nullptr);
+    return global[g::car_locked][car];
+}
+void Unlock(int car) {
+    Frame frame("test", nullptr, nullptr);
+    ASSERT_EQ(Value(global[g::car_locked][car]), Value(1)) << "locked at first";
+    global[g::car_locked][car] = 0;
+}
+
+TEST_F(LanLobby, AMatchStartsFromThePartyPageAndTheJoinerLeaves) {
+    Start("Ann");
+    Unlock(kHostsCar);
+    ToLanPage();
+    HostFromLanPage();
+    TempDir signals;
+    harness::PeerProcess joiner("session_peer", "LanLobby.DISABLED_MatchJoiner", {{"SESSION_MATCH_PEER", "1"}});
+    ASSERT_TRUE(joiner.Started());
+    ASSERT_TRUE(StepUntil([] { return LobbyItems() == kHostWithBo; })) << Joined(LobbyItems());
+    Press(game, kAccept);
+    ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
+
+    Choose(game, "Setup game");
+    ASSERT_TRUE(MenuShows(v::mr_setupgame));
+    Choose(game, "Done");
+    ASSERT_TRUE(MenuShows(v::mr_party));
+    // The level button shows the chosen level's name.
+    const std::string first = Value(Value(game.Global(g::mp_levelname))[0]).Text();
+    Choose(game, first);
+    ASSERT_TRUE(MenuShows(v::mr_levelselect));
+    Select(game, 1);
+    Press(game, kRightKey);
+    Press(game, kRightKey);
+    EXPECT_EQ(game.Global(g::currentlevel), Value(2));
+    Choose(game, "Done");
+    ASSERT_TRUE(MenuShows(v::mr_party));
+    const std::vector<Value> held = LevelHeld();
+    EXPECT_EQ(held[0], Value(0));
+    EXPECT_EQ(held[1], Value(2));
+    EXPECT_EQ(held[2], Value(19));
+    EXPECT_EQ(held[2], Value(Value(game.Global(g::mplevel))[2]));
+    EXPECT_EQ(held[3], Value(Value(game.Global(g::mp_levelname))[2]));
+
+    ASSERT_TRUE(StepUntil([] { return Reported("level"); })) << "the joiner never had the choice";
+    std::vector<Value> there = Report("level");
+    there.erase(there.begin());
+    EXPECT_EQ(there, held) << "the joiner holds the host's choice";
+    ASSERT_TRUE(StepUntil([] { return Reported("own choice"); }));
+    EXPECT_EQ(LevelHeld(), held) << "the joiner's own choice changed nothing here";
+
+    Choose(game, "start game");
+    ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kSetupRoom); }));
+    game.Step(1);
+    EXPECT_EQ(Locked(kHostsCar), Value(0));
+    EXPECT_EQ(Locked(kJoinersCar), Value(0)) << "the joiner's unlock merged";
+    ASSERT_TRUE(StepUntil([] { return Reported("set-up room"); }));
+    const std::vector<Value> setup = Report("set-up room");
+    ASSERT_EQ(setup.size(), 5u);
+    EXPECT_EQ(setup[1], Value(kSetupRoom));
+    EXPECT_EQ(setup[2], Value(0)) << "the host's car unlocked there";
+    EXPECT_EQ(setup[3], Value(0)) << "the joiner's own car";
+    EXPECT_EQ(setup[4], Value(Joined({Value(held[3]).Text()}).c_str())) << "the same level name";
+
+    // The host's player joins first, by a key; the joiner's then joins on its machine.
+    game.KeyDown(kJoinKey);
+    game.Step(1);
+    game.KeyUp(kJoinKey);
+    ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(2); }));
+    game.Step(2);
+    EXPECT_EQ(Value(game.Global(g::playeruid)[0]), game.Global(g::g_rpc_net_local_uid));
+    const Value name = game.Global(g::playername)[0];
+
+    Send({Value("leave")});
+    ASSERT_TRUE(StepUntil([&] { return game.Get(Net(), v::popupleft) == Value(1); })) << "the joiner never left";
+    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
+    game.Step(2);
+    EXPECT_EQ(game.Get(Net(), v::popup_message), Value("Bo left the game. "));
+    EXPECT_EQ(game.Global(g::playercount), Value(1));
+    EXPECT_EQ(game.Global(g::room), Value(kSetupRoom));
+    Frame frame("test", nullptr, nullptr);
+    EXPECT_EQ(b::instance_number(o::obj_player), Value(1));
+    const Value mine = global[g::player][0];
+    ASSERT_TRUE(b::instance_exists(mine));
+    EXPECT_EQ(at(mine)[v::playernr], Value(0));
+    EXPECT_EQ(Value(global[g::playerpad][0]), Value(69)) << "its keyboard";
+    EXPECT_EQ(at(mine)[v::pad], Value(69));
+    EXPECT_EQ(Value(global[g::playername][0]), name);
+    EXPECT_EQ(Value(global[g::player][1]), Value(-4));
+    EXPECT_EQ(o::obj_players_spawn[v::lostplayers], Value(1));
+}
+
+// The second process of the match, which the host starts.
+TEST_F(LanLobby, DISABLED_MatchJoiner) {
+    ASSERT_TRUE(getenv("SESSION_MATCH_PEER")) << "started by the host test";
+    Start("Bo");
+    Unlock(kJoinersCar);
+    ToLanPage();
+    TypeAddress("127.0.0.1");
+    Choose(game, "join");
+    ASSERT_TRUE(game.StepToRoom(6, 5));
+    ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
+
+    // The host's choice: the third level of the game's own set, by its room and name.
+    ASSERT_TRUE(StepUntil([] { return LevelHeld()[1] == Value(2); }));
+    const std::vector<Value> held = LevelHeld();
+    Send({Value("level"), held[0], held[1], held[2], held[3]});
+    // A client's own choice is dropped here too.
+    {
+        Frame frame("test", nullptr, nullptr);
+        s::rpc_call(0, 0, Value(), Value(global[g::mplevel])[0], "mine", si::__lf_scr_sync_level_choice_);
+    }
+    EXPECT_EQ(LevelHeld(), held);
+    Send({Value("own choice")});
+
+    ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kSetupRoom); }));
+    game.Step(1);
+    Send({Value("set-up room"), game.Global(g::room), Locked(kHostsCar), Locked(kJoinersCar),
+          Value(Joined({Value(LevelHeld()[3]).Text()}).c_str())});
+
+    // Bo joins once Ann has.
+    ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(1); }));
+    game.KeyDown(kJoinKey);
+    game.Step(1);
+    game.KeyUp(kJoinKey);
+    ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(2); }));
+    EXPECT_EQ(Value(game.Global(g::playeruid)[1]), game.Global(g::g_rpc_net_local_uid));
+
+    // The game ends with the process: the host finds the link gone.
+    ASSERT_TRUE(StepUntil([] { return Reported("leave"); }));
+}
+
 // A taken port: the failure page at (0, 0) on "instances" says so, and its one button leads to
 // the title room with a controller that has no notice.
 TEST_F(LanLobby, HostingOnATakenPortShowsTheFailurePage) {

@@ -1,5 +1,4 @@
-// What the terrain tests share: the packed game in room 1 (a room with a physics world, 0.05
-// metres to the pixel), sprites of a test's own shape, terrain instances on them and their fixtures.
+// What the terrain tests share: the packed game in room 1 (a room with a physics world), sprites of a test's own shape, terrain instances on them and their fixtures.
 #pragma once
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "assets/sprite.h"
+#include "core/room.h"
 #include "core/run.h"
 #include "graphics/image_bitmap.h"
 #include "game_code.h"
@@ -90,8 +90,9 @@ inline std::vector<std::pair<int, int>> Outline(const Value& id, const Value& fi
     b2Fixture* f = inst->physicsObject->Fixture(fixture.Int());
     if (!f || f->GetShape()->GetType() != b2Shape::e_polygon) return out;
     const auto* shape = static_cast<const b2PolygonShape*>(f->GetShape());
+    const float scale = Run_Room->physicsWorld->scale;
     for (int k = 0; k < shape->m_count; ++k)
-        out.push_back({(int)std::lround(shape->m_vertices[k].x / 0.05f), (int)std::lround(shape->m_vertices[k].y / 0.05f)});
+        out.push_back({(int)std::lround(shape->m_vertices[k].x / scale), (int)std::lround(shape->m_vertices[k].y / scale)});
     std::sort(out.begin(), out.end());
     return out;
 }

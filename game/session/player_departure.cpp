@@ -1,0 +1,177 @@
+// The removal of one player slot whose peer has left: the round in progress forgets the player,
+// every player and HUD panel goes, the per-player tables move one slot down from the departed
+// one, and every remaining player is made again under its new number where it was. In a party
+// set-up room the join screen's device bookkeeping is made again too.
+#include <vector>
+
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+constexpr int kKeyboard = 69;
+constexpr int kNoDevice = 70;
+constexpr int kSlots = 4;
+constexpr int kConsole = 21;
+
+// The tables that move with their player, in the order they are kept and written back. Lists
+// (`partslist`, `cat_info`, `part_info`) move as handles: each list stays with its owner.
+constexpr GlobalId kMoved[] = {
+    g::finishtime,     g::checkpointtime, g::temptime,     g::finished,      g::cratescollected, g::partsplaced,
+    g::partsdestroyed, g::trapattacks,    g::trappts,      g::trickpts,      g::speedtickets,    g::jumps,
+    g::stars,          g::oversprite,     g::partslist,    g::cat_info,      g::part_info,       g::points,
+    g::racestart,      g::playername,     g::playerpad,    g::playeruid,     g::playercartype,   g::playerdummy,
+    g::roundmagic,     g::monkeymagic,    g::mycheckpoint, g::playerround,
+};
+constexpr int kMovedCount = sizeof kMoved / sizeof kMoved[0];
+// Where `partslist` (then `cat_info` and `part_info`), `playerpad` and `playerround` are kept.
+constexpr int kInventoryAt = 14;
+constexpr int kPadAt = 20;
+constexpr int kRoundAt = 27;
+
+struct Kept {
+    bool existed = false;
+    Value x, y, state;
+    Value moved[kMovedCount];
+    Value colour, startx, starty;
+};
+
+bool PartyRoom() { return s::check_partyroom() > 0.5; }
+
+bool ControlThere() { return static_cast<bool>(b::instance_exists(o::obj_control)); }
+
+void ClearIfList(const Value& list) {
+    if (s::qs_exists(list, 2)) s::qs_list_clear(list);
+}
+
+// The round in progress: a ready player no longer counts, and a race turn the departed player had
+// still to drive ends.
+void ForgetInRound(const Value& p) {
+    if (!ControlThere()) return;
+    Value mine = global[g::player][p];
+    if (o::obj_control[v::build] == 1 && b::instance_exists(mine) && at(mine)[v::iamready] == 1) global[g::ready] -= 1;
+    if (o::obj_control[v::race] == 1) {
+        if (global[g::playerround][p] > global[g::current_gameround]) o::obj_control[v::raceturn] -= 1;
+        if (b::instance_exists(mine)) o::obj_control[v::turntime] = 0;
+    }
+}
+
+// The join screen's devices as the remaining slots hold them. A slot played on another peer takes
+// no device here: its pad numbers that peer's devices, and counting it would keep this peer's own
+// keyboard or pad from joining.
+void RedoJoinDevices() {
+    using target::self;
+    Value keyboard = 0;
+    Value devices[kSlots];
+    for (int i = 0; i < kSlots; ++i) {
+        devices[i] = s::player_is_local(i) ? Value(global[g::playerpad][i]) : Value(kNoDevice);
+        if (global[g::os_type] != kConsole && devices[i] == kKeyboard) keyboard = 1;
+    }
+    TSL_WITH(o::obj_players_spawn) {
+        for (int i = 0; i < kSlots; ++i) {
+            const Value& d = devices[i];
+            self[v::in_use][d] = d != kNoDevice ? 1 : 0;
+            self[v::conpad][i] = d;
+        }
+        self[v::kb_in_use] = keyboard;
+        self[v::lostplayers] += 1;
+    }
+}
+
+// Makes the player of old slot `from` again as slot `i`, where the snapshot says it was.
+void Remake(int i, const Kept& from) {
+    if (from.existed) global[g::player][i] = b::instance_create_layer(from.x, from.y, "foreground", o::obj_player);
+    Value made = global[g::player][i];
+    if (!b::instance_exists(made)) return;
+    TSL_WITH(made) { s::scr_init_player(from.moved[kPadAt], from.state, i); }
+}
+
+}  // namespace
+
+// Removes the slot in `disconnected_p` (set by the departure callback) and renumbers the rest.
+TSL_SCRIPT(scr_player_disconnected) {
+    Value p = global[g::disconnected_p];
+    Value count = global[g::playercount];
+    if (count <= 0 || p < 0) return 0;
+    // A slot past the players holds a player who moved down at an earlier removal: its stale uid
+    // names a player who is still there.
+    if (p >= count) return 0;
+    const int n = count.Int() < kSlots ? count.Int() : kSlots;
+    const int gone = p.Int();
+
+    global[g::pause] = 1;
+    ForgetInRound(p);
+
+    std::vector<Kept> kept(n);
+    for (int i = 0; i < n; ++i) {
+        Kept& k = kept[i];
+        Value inst = global[g::player][i];
+        if (b::instance_exists(inst)) {
+            k.existed = true;
+            k.x = at(inst)[v::x];
+            k.y = at(inst)[v::y];
+            k.state = at(inst)[v::playerstate];
+            b::instance_destroy(inst);
+        }
+        if (!PartyRoom()) {
+            Value panel = global[g::gui][i];
+            if (b::instance_exists(panel)) b::instance_destroy(panel);
+        }
+        for (int a = 0; a < kMovedCount; ++a) k.moved[a] = global[kMoved[a]][i];
+        k.colour = global[g::playercolour][i];
+        k.startx = global[g::startx][i];
+        k.starty = global[g::starty][i];
+    }
+
+    // In the set-up rooms a slot's name and colour go with its player.
+    if (PartyRoom()) {
+        Value names[kSlots], colours[kSlots];
+        for (int i = 0; i < kSlots; ++i) {
+            names[i] = global[g::playername][i];
+            colours[i] = global[g::playercolour][i];
+        }
+        for (int i = gone; i < kSlots - 1; ++i) {
+            global[g::playername][i] = names[i + 1];
+            global[g::playercolour][i] = colours[i + 1];
+        }
+    }
+
+    global[g::playercount] -= 1;
+    const int m = n - 1;
+    global[g::playerpad][m] = kNoDevice;
+    global[g::player][m] = -4;
+    // The vacated slot takes the departed player's lists, emptied: otherwise it would share the
+    // lists of the slot below it, and the departed ones would be lost.
+    for (int a = kInventoryAt; a < kInventoryAt + 3; ++a) {
+        ClearIfList(kept[gone].moved[a]);
+        global[kMoved[a]][m] = kept[gone].moved[a];
+    }
+
+    for (int i = 0; i < m; ++i) {
+        if (i >= gone) {
+            const Kept& from = kept[i + 1];
+            for (int a = 0; a < kMovedCount; ++a) global[kMoved[a]][i] = from.moved[a];
+            global[g::death][i] = 0;
+            global[g::startx][i] = from.startx;
+            global[g::starty][i] = from.starty;
+            Remake(i, from);
+        } else {
+            const Kept& own = kept[i];
+            if (own.existed) global[g::playerround][i] = own.moved[kRoundAt];
+            Remake(i, own);
+        }
+        if (!PartyRoom()) {
+            Value panel = b::instance_create_depth(self[v::x], self[v::y], 0, o::obj_player_gui);
+            global[g::gui][i] = panel;
+            at(panel)[v::playernr] = i;
+            at(panel)[v::pad] = global[g::playerpad][i];
+        }
+    }
+
+    if (PartyRoom() && b::instance_exists(o::obj_players_spawn)) RedoJoinDevices();
+
+    global[g::disconnected_p] = -1;
+    global[g::pause] = 0;
+    return 0;
+}

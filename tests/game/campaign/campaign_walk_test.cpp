@@ -1,0 +1,328 @@
+// The campaign walked as a player walks it: from the title menu's new game onto the map, into the
+// first level by a click, its race driven to the finish, improved and continued, and out of the
+// map to the title with the progress saved; and a level entered to be built, through its first
+// race that ends at once, its build round, a lost car and the rebuild.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "campaign_level.h"
+#include "game/gui/draw_spy.h"
+#include "harness/call_recorder.h"
+
+namespace campaign_test {
+namespace {
+
+class CampaignWalk : public CampaignLevel {
+protected:
+    // The boxed numbers the map's hotspots draw in one frame.
+    std::vector<std::string> OpenLevels() {
+        std::vector<std::string> shown;
+        Frame frame("test", nullptr, nullptr);
+        gui_test::DrawSpy spy;
+        TSL_WITH(o::obj_overworld_level_hotspot) { b::event_perform(k::ev_draw, 64); }
+        for (const gui_test::DrawCall& c : spy.Of("draw_text")) shown.push_back(c.Text(2));
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    }
+    // The GUI point of level `number`'s hotspot on the map (the map's view is the GUI).
+    std::pair<double, double> Hotspot(int number) {
+        Frame frame("test", nullptr, nullptr);
+        double x = -1, y = -1;
+        TSL_WITH(o::obj_overworld_level_hotspot) {
+            if (target::self[v::level] == number) {
+                x = Value(target::self[v::x]).Real();
+                y = Value(target::self[v::y]).Real();
+            }
+        }
+        return {x, y};
+    }
+    double CarX() {
+        Frame frame("test", nullptr, nullptr);
+        Value car = global[g::player][0];
+        return b::instance_exists(car) ? Value(at(car)[v::x]).Real() : -1;
+    }
+    // Holds D until player one is through the finish.
+    bool DriveToTheFinish() {
+        game.KeyDown(kKeyD);
+        bool done = StepUntil([&] { return Value(Global(g::finished)[0]) == Value(1); }, 900);
+        game.KeyUp(kKeyD);
+        game.Step(1);
+        return done;
+    }
+    // The start key, released, starts the race clock.
+    void Start() {
+        Tap(kEnter);
+        game.Step(1);
+    }
+    // The level's result page, up a second after the finish.
+    bool ResultPage() {
+        return StepUntil([&] { return Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp); }, 60);
+    }
+    int ParkedCarsAt(double x, double y) {
+        Frame frame("test", nullptr, nullptr);
+        int n = 0;
+        Value parked = global[g::playerdummy][0];
+        TSL_WITH(parked) {
+            if (target::self[v::x] == x && target::self[v::y] == y) ++n;
+        }
+        return n;
+    }
+};
+
+// Title, singleplayer, new game: the map with "exit" and level 1 alone open. Level 1 clicked: its
+// room, and five steps after it the race round waiting at the start. Driven to the finish, the
+// result; "Improve race time" races it again in place as a retry; "Continue" goes back to the map
+// with level 2 open, and Escape leaves the map for the title menu with the progress saved.
+TEST_F(CampaignWalk, NewGameFirstLevelImprovedContinuedAndOut) {
+    Boot();
+    NewGame();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Count(o::obj_back_input), 1);
+    EXPECT_EQ(game.Get(o::obj_back_input, v::text0), Value("exit"));
+    EXPECT_EQ(OpenLevels(), std::vector<std::string>{"1"});
+
+    const auto [hx, hy] = Hotspot(1);
+    CallRecorder sounds({"audio_play_sound"});
+    Click(hx, hy + 10);
+    EXPECT_EQ(Control(v::loading), Value(1));
+    ASSERT_TRUE(game.StepToRoom(kFirstLevelRoom, 3));
+    EXPECT_EQ(Global(g::current_splevel), Value(0));
+    EXPECT_EQ(Count(o::obj_menu_mouse), 0) << "the map's pointer stays behind";
+    game.Step(4);
+    EXPECT_EQ(Control(v::race), Value(0)) << "the race round waits its sixth of a second";
+    game.Step(1);
+    ASSERT_EQ(Control(v::race), Value(1));
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(Value(global[g::racestart][0]), Value(1));
+        EXPECT_EQ(Value(global[g::pause]), Value(1));
+        EXPECT_EQ(Control(v::turntime), Value(90));
+        EXPECT_EQ(Control(v::loading), Value(0));
+        Value car = global[g::player][0];
+        ASSERT_TRUE(b::instance_exists(car));
+        EXPECT_EQ(at(car)[v::playerstate], Value(1));
+        // Where the race round made it, moved by its first physics step only.
+        EXPECT_NEAR(Value(at(car)[v::x]).Real(), Value(o::obj_start1[v::x]).Real(), 0.5);
+        EXPECT_NEAR(Value(at(car)[v::y]).Real(), Value(o::obj_start1[v::y]).Real(), 1);
+        int starts = 0;
+        for (const RecordedCall& c : sounds.Of("audio_play_sound")) starts += c.Arg(0) == 146;
+        EXPECT_EQ(starts, 1) << "the race round's sound";
+
+        // Its start prompt: the label, "first look" boxed at 13 % of the height, the ready line, the
+        // start key's cap; the race clock waits for the start.
+        Prompt prompt;
+        prompt.firstLook = true;
+        std::vector<uint8_t> expected = Alone([&] {
+            ExpectedLabel(1);
+            b::draw_set_alpha(1);
+            ExpectedPrompt(prompt);
+        });
+        EXPECT_TRUE(Screen() == expected);
+        gui_test::DrawSpy spy;
+        Screen();
+        // The texts where the player reads them.
+        auto at = [&](const char* text, double x, double y) {
+            for (const gui_test::DrawCall& c : spy.Of("draw_text"))
+                if (c.Text(2) == text && std::abs(c.Arg(0) - x) < 1e-9 && std::abs(c.Arg(1) - y) < 1e-9) return true;
+            return false;
+        };
+        EXPECT_TRUE(at("level: 1", 50, 50));
+        EXPECT_TRUE(at("player 1 ready?", 960, 578.4));
+        bool cap = false;
+        for (const gui_test::DrawCall& c : spy.Of("draw_text")) cap = cap || c.Text(2) == "ENTER";
+        EXPECT_TRUE(cap) << "the Enter key's cap";
+    }
+
+    Start();
+    EXPECT_EQ(Value(Global(g::racestart)[0]), Value(0));
+    EXPECT_EQ(Global(g::timing), Value(1));
+    ASSERT_TRUE(DriveToTheFinish()) << "the car reaches the finish; it stands at x " << CarX();
+    game.Step(1);
+    EXPECT_EQ(Global(g::gameend), Value(1));
+    EXPECT_EQ(Count(o::obj_game_summary_sp), 1);
+    EXPECT_EQ(ParkedCarsAt(600, 1752), 1) << "the parked car back at the start";
+    EXPECT_EQ(Global(g::sp_room), Value(1));
+
+    ASSERT_TRUE(ResultPage());
+    const Value retries = Global(g::retries);
+    Choose(1);   // "Improve race time"
+    EXPECT_EQ(Global(g::room), Value(kFirstLevelRoom)) << "in place";
+    EXPECT_EQ(Global(g::retries), retries + 1);
+    EXPECT_EQ(Value(Global(g::playerround)[0]), Value(2));
+    EXPECT_EQ(Control(v::retrying_sp), Value(1));
+    EXPECT_EQ(Count(o::obj_game_summary_sp), 0);
+    ASSERT_TRUE(StepUntil([&] { return Control(v::race) == Value(1); }, 10));
+    EXPECT_EQ(Global(g::room), Value(kFirstLevelRoom));
+    EXPECT_EQ(Global(g::gameend), Value(0));
+    Start();
+    ASSERT_TRUE(DriveToTheFinish());
+    game.Step(1);
+    EXPECT_EQ(Count(o::obj_game_summary_sp), 1);
+
+    ASSERT_TRUE(ResultPage());
+    Choose(0);   // "Continue"
+    ASSERT_TRUE(game.StepToRoom(kOverworld, 5));
+    game.Step(2);
+    EXPECT_EQ(OpenLevels(), (std::vector<std::string>{"1", "2"}));
+
+    game.KeyTap(kEscape);
+    ASSERT_TRUE(game.StepToRoom(kTitleRoom, 5));
+    Frame frame("test", nullptr, nullptr);
+    Value saved = s::scr_load_map_json_secure("savegames/sp_save.dat");
+    ASSERT_TRUE(s::qs_exists(saved, 1));
+    EXPECT_EQ(s::qs_map_find_value(saved, "splevel"), Value(1));
+    s::qs_map_destroy(saved);
+}
+
+// A level entered to be built: its first race ends at once and goes back to building from where the
+// car stood, a second later the build round with the banner; the done key ends it and the race
+// follows. A lost car tries the level again in place, and the rebuild key starts the build again.
+TEST_F(CampaignWalk, ABuildStartBuildsRacesLosesAndRebuilds) {
+    Boot();
+    OnTheMap();
+    if (HasFatalFailure()) return;
+    const int level = 4, room = LevelRoom(level);
+    ASSERT_EQ(room, 46);
+    {
+        Frame frame("test", nullptr, nullptr);
+        s::scr_load_sp_shop(7);   // another level's shelves, which the build round replaces
+        ASSERT_GT(Value(s::qs_list_size(global[g::shelfpartlist][0])).Int(), 0);
+        global[g::current_splevel] = level;
+        s::scr_start_level_sp(1, level);
+    }
+    ASSERT_TRUE(game.StepToRoom(room, 3));
+    EXPECT_EQ(Control(v::loading), Value(1));
+    EXPECT_EQ(Global(g::startbuild), Value(1));
+
+    // The race check runs from the first step in the room, before the race round opens: the race
+    // is over at once, and building is a second away.
+    CallRecorder sounds({"audio_play_sound"});
+    game.Step(1);
+    EXPECT_NE(Alarm(0), Value(-1));
+    EXPECT_EQ(Control(v::race), Value(0));
+    int sinceSet = 1;
+    auto stepUntil = [&](VarId flag, int most) {
+        for (int k = 0; k < most && Control(flag) != Value(1); ++k, ++sinceSet) game.Step(1);
+        return Control(flag) == Value(1);
+    };
+    // The race round puts the car at the start; the fail choice, asked again every step, puts the
+    // helicopter's start 72 above it and leaves its second running.
+    ASSERT_TRUE(stepUntil(v::race, 10));
+    {
+        Frame frame("test", nullptr, nullptr);
+        Value car = global[g::player][0];
+        ASSERT_TRUE(b::instance_exists(car));
+        EXPECT_EQ(at(car)[v::playerstate], Value(1));
+        Value control = b::instance_find(o::obj_control, 0);
+        // Where the car stood at this step's check, before the physics moved it on a little.
+        EXPECT_NEAR(Value(at(control)[v::cstarty][0]).Real(), Value(at(car)[v::y]).Real() - 72, 0.5);
+        EXPECT_NEAR(Value(at(control)[v::cstartx][0]).Real(), Value(at(car)[v::x]).Real(), 0.5);
+        EXPECT_EQ(Value(global[g::racestart][0]), Value(0));
+        EXPECT_EQ(global[g::pause], Value(0));
+        EXPECT_EQ(global[g::startbuild], Value(1));
+    }
+    ASSERT_TRUE(stepUntil(v::build, 40));
+    EXPECT_EQ(sinceSet, Value(Global(g::room_speed)).Int() + 1) << "a second after the first step";
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(Control(v::turntime), Value(300));
+        EXPECT_EQ(global[g::startbuild], Value(0));
+        EXPECT_EQ(Control(v::loading), Value(0));
+        EXPECT_EQ(Control(v::buildstart), Value(1));
+        EXPECT_EQ(s::qs_list_size(global[g::shelfpartlist][0]), Value(0)) << "level 4 has no shop";
+        int builds = 0;
+        for (const RecordedCall& c : sounds.Of("audio_play_sound")) builds += c.Arg(0) == 133;
+        EXPECT_EQ(builds, 1);
+        // The helicopter at the corner of the square around the level's start, not above the car.
+        Value copter = global[g::player][0];
+        ASSERT_TRUE(b::instance_exists(copter));
+        EXPECT_EQ(at(copter)[v::playerstate], Value(2));
+        EXPECT_NEAR(Value(at(copter)[v::x]).Real(), Value(o::obj_start1[v::x]).Real() - 128, 0.5);
+        EXPECT_NEAR(Value(at(copter)[v::y]).Real(), Value(o::obj_start1[v::y]).Real() - 128, 0.5);
+    }
+
+    // The banner: boxed for six seconds at 30 steps a second, fading by 1.5 / 30 a frame over the
+    // last 45.
+    const Value speed = Global(g::room_speed);
+    ASSERT_EQ(speed, Value(30));
+    std::vector<double> alphas;
+    int frames = 0;
+    while (Control(v::buildstart) == Value(1) && frames < 200) {
+        game.Step(1);
+        ++frames;
+        alphas.push_back(Value(Control(v::alpha)).Real());
+    }
+    EXPECT_EQ(frames, 180);
+    ASSERT_GE(alphas.size(), 180u);
+    EXPECT_DOUBLE_EQ(alphas[133], 1.0);
+    EXPECT_NEAR(alphas[134], 0.95, 1e-9);
+    EXPECT_NEAR(alphas[153], 0.0, 1e-9);
+    EXPECT_NEAR(alphas[178], -1.25, 1e-9) << "no floor";
+
+    // The done key held ends the build round; the race waits at its start.
+    game.KeyDown(kShift);
+    bool raced = StepUntil([&] { return Control(v::race) == Value(1); }, 200);
+    game.KeyUp(kShift);
+    ASSERT_TRUE(raced);
+    game.Step(1);
+    EXPECT_EQ(Value(Global(g::racestart)[0]), Value(1));
+    EXPECT_EQ(Value(Global(g::playerround)[0]), Value(2));
+
+    // The car lost: a try again in place, without the loading picture.
+    const Value wrecks = Global(g::sp_wrecks), retries = Global(g::retries);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::death][0] = 1;
+    }
+    game.Step(1);
+    EXPECT_EQ(Global(g::room), Value(room));
+    EXPECT_EQ(Control(v::tryagain), Value(1));
+    EXPECT_EQ(Global(g::sp_wrecks), wrecks + 1);
+    EXPECT_EQ(Global(g::retries), retries + 1);
+    EXPECT_EQ(Control(v::loading), Value(0));
+    EXPECT_EQ(Alarm(1), Value(5));
+    ASSERT_TRUE(StepUntil([&] { return Value(Global(g::racestart)[0]) == Value(1); }, 10));
+    {
+        Frame frame("test", nullptr, nullptr);
+        gui_test::DrawSpy spy;
+        Screen();
+        bool line = false;
+        for (const gui_test::DrawCall& c : spy.Of("draw_text"))
+            line = line || (c.Text(2) == "Let's try again." && c.Arg(0) == 960 && std::abs(c.Arg(1) - 199.8) < 1e-9);
+        EXPECT_TRUE(line) << "the try-again line at 18.5 % of the height";
+    }
+
+    // Control starts the build again in place.
+    game.Step(1);
+    EXPECT_EQ(Control(v::buildchoice), Value(1));
+    Tap(kControl);
+    EXPECT_EQ(Global(g::room), Value(room));
+    EXPECT_EQ(Global(g::startbuild), Value(1));
+    EXPECT_EQ(Control(v::loading), Value(1));
+    EXPECT_EQ(Control(v::buildchoice), Value(0));
+    EXPECT_EQ(Alarm(1), Value(5));
+    EXPECT_EQ(Global(g::current_gameround), Value(0));
+    ASSERT_TRUE(StepUntil([&] { return Control(v::build) == Value(1); }, 60)) << "back to building";
+    EXPECT_EQ(Global(g::room), Value(room));
+
+    // In the middle of the level, Escape pauses it and its page leaves for the map.
+    game.Step(2);
+    game.KeyTap(kEscape);
+    game.Step(3);
+    ASSERT_TRUE(Count(o::obj_menu) == 1 && Shows(v::mr_quit)) << "the pause page";
+    int leave = -1;
+    const std::vector<title_menu_test::Item> items = Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Text() == "Exit to worldmap") leave = static_cast<int>(i);
+    ASSERT_GE(leave, 0);
+    Choose(leave);
+    ASSERT_TRUE(game.StepToRoom(kOverworld, 5));
+    game.Step(2);
+    EXPECT_EQ(Count(o::obj_back_input), 1) << "and from the map the way out";
+    EXPECT_EQ(Global(g::pause), Value(0));
+}
+
+}  // namespace
+}  // namespace campaign_test
