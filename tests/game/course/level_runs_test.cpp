@@ -498,12 +498,24 @@ TEST_F(LevelScreenshots, EachLevelsStartThroughTheScreenshotKey) {
         SCOPED_TRACE(course.name);
         StartLevel(course);
         if (IsSkipped() || HasFatalFailure()) return;
+        // The car falls out of the start funnel onto the start, and the game's camera follows it
+        // there: the picture is taken once the camera has stood still for ten frames, drawn as
+        // the frames before it were not.
+        int ran = 0, still = 0;
+        for (double lastX = NAN, lastY = NAN; still < 10 && ran < 300; ++ran) {
+            game.Step(1);
+            Frame frame("test", nullptr, nullptr);
+            Value camera = global[g::view_camera][0];
+            const double x = b::camera_get_view_x(camera).Real(), y = b::camera_get_view_y(camera).Real();
+            still = std::abs(x - lastX) < 0.5 && std::abs(y - lastY) < 0.5 ? still + 1 : 0;
+            lastX = x, lastY = y;
+        }
+        ASSERT_LT(ran, 300) << "the camera never came to rest on the start";
         {
             Frame frame("test", nullptr, nullptr);
             harness::CallBuiltin("draw_enable_drawevent", true);
         }
-        // The camera settles on the start.
-        game.Step(15);
+        game.Step(2);
         screenshot::Picture picture;
         std::string copyName = std::string("levels/") + course.name + ".png";
         screenshot::ShootAndCheck(game, SavePath("Screens/Screen_0.png"), copyName.c_str(), 10, &picture);

@@ -119,8 +119,9 @@ TEST_F(Draw, TheHudOrderByMode) {
     EXPECT_FALSE(Alone({hotseat}).empty()) << "the hot seat's message draws";
     global[g::tankgame] = 0;
     global[g::gamemode] = "sp_campaign";
-    Unwritten("scr_gui_sp_campaign");
-    EXPECT_TRUE(Frame().empty()) << "the campaign's HUD alone";
+    const std::vector<uint8_t> campaign = Alone({[] { s::scr_gui_sp_campaign(); }});
+    EXPECT_FALSE(campaign.empty()) << "the campaign's HUD draws";
+    EXPECT_TRUE(Frame() == campaign) << "the campaign's HUD alone";
 }
 
 // The tank battle is watched over the whole room; a won round shows its victory first.

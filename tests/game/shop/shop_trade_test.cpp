@@ -5,7 +5,6 @@
 
 #include "data/buffer.h"
 #include "harness/console_capture.h"
-#include "harness/pending_script.h"
 #include "shop_room.h"
 
 namespace shop_test {
@@ -145,6 +144,8 @@ TEST_F(ShopTrade, RefusalsSoundAndSendNothing) {
          [] {
              global[g::part_locked][1][2] = 1;
              global[g::gamemode] = "sp_campaign";
+             // The campaign's level, which its HUD labels, as the map leaves it.
+             global[g::current_splevel] = 0;
              // The keyboard drives the campaign: a master pad missing there would pause it.
              global[g::masterpad] = 69;
          },
@@ -165,9 +166,6 @@ TEST_F(ShopTrade, RefusalsSoundAndSendNothing) {
         Sent().clear();
         sends->calls.clear();
         CallRecorder sound({"audio_play_sound"});
-        // The campaign's HUD, which the controller draws in that mode at each of the tap's two
-        // frames, is not written yet.
-        if (global[g::gamemode] == Value("sp_campaign")) harness::AnnouncePending(game, "scr_gui_sp_campaign", 2);
         Tap(kConfirm);
         EXPECT_EQ(global[g::points][0], Value(c.pointsAfter)) << c.what;
         if (c.bought) {
