@@ -156,6 +156,11 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
             state.SkipWithError("the mod-service controller did not come into the match");
             return;
         }
+        // So does the network controller, whose Begin Step runs the callback registry's queue.
+        if (!b::instance_exists(o::obj_net_control) || !is_real(global[g::g_callbacky_soon_list].Peek())) {
+            state.SkipWithError("the callback registry's update is not in the match's frames");
+            return;
+        }
     }
     {
         Frame frame("bench", nullptr, nullptr);

@@ -5,8 +5,16 @@
 // 0 when a body came, -1 when none did). The entry's callback reads the reply map's keys. A
 // runtime error stops the run, and so does an entry left pending or a map, list or buffer left
 // alive.
+//
+// The same input then drives a callback-style download through a redirect: its body up to the
+// first line break is a 302's "Location", the rest the body of the final reply to the follow-up
+// (a download when the status is odd, a text otherwise). The redirect is offered through the
+// callback registry as the network controller's HTTP event offers it; the runtime's starters are
+// stand-ins that start nothing, refusing what the runtime refuses. The callback must run once in
+// all, and the registry must be left with nothing filed.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/async.h"
@@ -20,6 +28,13 @@ using namespace tsl;
 namespace {
 
 constexpr double kRequest = 1e9;
+constexpr double kRedirected = 2e9;
+const char* const kFile = "modio/temp/fuzz.bin";
+
+// The test callback's script index, its calls, and the follow-ups the stand-ins started.
+double g_callback = -1;
+int g_callbacks = 0;
+int g_started = 0;
 
 // A body that is no JSON prints the checked reader's error; thousands a second would drown the
 // fuzzer's own output.
@@ -39,17 +54,94 @@ Next NextIndexes() {
     return {map.Real(), list.Real(), buffer.Real()};
 }
 
+// A follow-up the runtime would start takes the next id; any other address is refused (-1).
+void StartStandIn(RValue& result, CInstance*, CInstance*, int argc, RValue* argv) {
+    const char* url = argc > 0 ? RValue_GetText(&argv[0]) : nullptr;
+    const bool web = url && (strncmp(url, "http://", 7) == 0 || strncmp(url, "https://", 8) == 0);
+    if (web) ++g_started;
+    result = RValue_Real(web ? kRedirected + g_started : -1);
+}
+
+TSL_SCRIPT(fuzz_http_callback) {
+    ++g_callbacks;
+    if (args.Count() != 3) {
+        fprintf(stderr, "the callback got %d arguments\n", args.Count());
+        abort();
+    }
+    return 0;
+}
+
+// The registry's list of HTTP callbacks (made on first use).
+Value HttpList() {
+    return b::ds_map_find_value(b::ds_map_find_value(global[g::g_callbacky_map], k::ev_other), k::ev_async);
+}
+
+// Offers the map as the HTTP event of the network controller, as the runtime's stage does.
+void Offer(const Value& map) {
+    const int32_t saved = g_AsyncLoad;
+    g_AsyncLoad = map.Int();
+    Event_PerformAsync(ASYNC_HTTP);
+    g_AsyncLoad = saved;
+}
+
+void Redirect(const std::string& location, const std::string& body, bool toFile) {
+    g_callbacks = 0;
+    g_started = 0;
+    Value record = toFile ? Value::Array(kRedirected, "data", 1, kFile) : Value::Array(kRedirected, "data", 0);
+    s::callbacky_create(k::ev_other, k::ev_async, global[g::f_http_get_cb_lf], g_callback, record);
+    Value headers = b::ds_map_create();
+    b::ds_map_set(headers, "Location", location.c_str());
+    Value moved = b::ds_map_create();
+    b::ds_map_set(moved, "id", kRedirected);
+    b::ds_map_set(moved, "url", "https://mods.invalid/old");
+    b::ds_map_set(moved, "result", toFile ? kFile : "moved");
+    b::ds_map_set(moved, "http_status", 302);
+    b::ds_map_set(moved, "response_headers", headers);
+    b::ds_map_set(moved, "status", 0);
+    Offer(moved);
+    b::ds_map_destroy(moved);
+    if (g_started > 0) {
+        // The final reply to the follow-up, as the runtime reports a text or a written file.
+        Value text = body.c_str();
+        const bool came = b::string_length(text) > 0;
+        Value reply = b::ds_map_create();
+        b::ds_map_set(reply, "id", kRedirected + g_started);
+        b::ds_map_set(reply, "url", location.c_str());
+        b::ds_map_set(reply, "result", toFile ? Value(kFile) : text);
+        b::ds_map_set(reply, "http_status", 200);
+        b::ds_map_set(reply, "response_headers", headers);
+        b::ds_map_set(reply, "status", came ? 0 : -1);
+        Offer(reply);
+        b::ds_map_destroy(reply);
+    }
+    b::ds_map_destroy(headers);
+    if (g_started > 1 || g_callbacks != 1) {
+        fprintf(stderr, "the redirect started %d follow-ups and called back %d times\n", g_started, g_callbacks);
+        abort();
+    }
+    if (b::ds_list_size(HttpList()) != 0) {
+        fprintf(stderr, "the redirect left a callback filed\n");
+        abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzGame_AddScript("fuzz_http_callback", &tsl_Script_fuzz_http_callback);
     FuzzGame_Start(nullptr);
     Function_TakeOver("show_debug_message", Quiet);
+    Function_TakeOver("http_get", StartStandIn);
+    Function_TakeOver("http_get_file", StartStandIn);
     Frame frame("fuzz", nullptr, nullptr);
+    g_callback = b::asset_get_index("fuzz_http_callback").Real();
     for (int i = 0; i < 30 && global[g::room] != 1; ++i) FuzzGame_Step(1);
     if (global[g::room] != 1 || !b::instance_exists(o::obj_modio)) {
         fprintf(stderr, "the game did not reach the title menu with its mod-service controller\n");
         abort();
     }
+    // The registry's HTTP list, made by its first use, outlives every input.
+    Redirect("/", "", false);
     return 0;
 }
 
@@ -77,6 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fprintf(stderr, "the final report was not taken as its request's reply\n");
         abort();
     }
+    const size_t lineBreak = body.find('\n');
+    const std::string location = body.substr(0, lineBreak);
+    const std::string rest = lineBreak == std::string::npos ? "" : body.substr(lineBreak + 1);
+    Redirect(location, rest, data[1] & 1);
     if (NextIndexes() != before) {
         fprintf(stderr, "the reply left a map, list or buffer alive\n");
         abort();
