@@ -14,12 +14,15 @@
 // holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
 // built and left 300 frames to settle, in which the intro runs out by itself and the race starts.
 // BM_MatchLargeTraps/n: the same race with n large traps above the course, out of the cars' reach:
-// UFOs, ape traps and ice platforms growing icicles, a third each.
+// UFOs, ape traps and ice platforms growing icicles, a third each. BM_MatchGoo/n: the same race
+// with n goo cannons on their mounts high above the course, firing straight up, out of the cars'
+// reach, while the goo limit lets them: its blobs alive all the while.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -350,6 +353,61 @@ void BM_MatchLargeTraps(benchmark::State& state) {
     MatchFrames(state, scene, [] {}, done, kPutBack / 2);
 }
 BENCHMARK(BM_MatchLargeTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+// The match frame with `range(0)` goo cannons on their mounts in six rows high above the course,
+// each turned straight up, belonging to player 1: every cannon steps its aim, its gain and the goo
+// limit each frame, the limit's ten or eleven blobs rise and fall above them, and each one that
+// goes is followed at once by a held shot. A frame without the limit's blobs fails the benchmark.
+void BM_MatchGoo(benchmark::State& state) {
+    const int count = (int)state.range(0);
+    std::vector<Value> mounts;
+    auto scene = [&] {
+        for (int i = 0; i < count; ++i) {
+            Value mount = b::instance_create_layer(80 + 150 * (i % 25), -400 - 200 * (i / 25), "instances",
+                                                   o::obj_goocanon_mount);
+            at(mount)[v::builder] = 1;
+            mounts.push_back(mount);
+        }
+    };
+    double firstShot = 0;
+    int fewest = 1000, most = 0;
+    auto countBlobs = [&] {
+        const int blobs = b::instance_number(o::obj_goo).Int() + b::instance_number(o::obj_goo_l).Int();
+        fewest = std::min(fewest, blobs);
+        most = std::max(most, blobs);
+    };
+    // The blobs are counted untimed, after each frame: before the next one, and after the last.
+    auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
+        return Bench_TimeFrames(state, game, [&](int frames) {
+            {
+                Frame frame("bench", nullptr, nullptr);
+                if (frames == 0) firstShot = Value(global[g::g_goo_id]).Real();
+                else countBlobs();
+            }
+            between(frames);
+        });
+    };
+    // The cannons measured what they say only if every pair stood, aimed, and kept the limit's
+    // blobs in the air, a blob that went making way for the next shot.
+    auto done = [&] {
+        countBlobs();
+        int aimed = 0;
+        for (const Value& m : mounts) {
+            Value cannon = b::instance_exists(m) ? Value(at(m)[v::canon]) : Value(-4);
+            aimed += b::instance_exists(cannon) && Value(at(cannon)[v::go]) == 1;
+        }
+        const double shots = Value(global[g::g_goo_id]).Real() - firstShot;
+        state.counters["blobs_min"] = fewest;
+        state.counters["shots"] = shots;
+        if (aimed != count) state.SkipWithError("a goo cannon is missing or never took its aim");
+        else if (fewest < 10 || most > 11) state.SkipWithError("the blobs alive were not the limit's");
+        else if (shots < 20) state.SkipWithError("the cannons stopped firing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack, nullptr, time);
+}
+// A blob goes about every eleven frames: the smoke run times enough frames for the check of twenty
+// shots.
+BENCHMARK(BM_MatchGoo)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 300));
 
 // The match frame with `range(0)` moving parts over the cars' lane, a fifth of each kind, put down
 // through the part-creation body: a row of elevators whose cars come down to just above the cars'

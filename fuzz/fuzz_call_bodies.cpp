@@ -11,7 +11,8 @@
 // customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
 // The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
 // finds cars with their wheels, cannons and welded goo; the clouds' bodies a cloud, and a frame of
-// the room follows them.
+// the room follows them; the goo cannon's turn and fire find a mount and its cannon at a fixed
+// start, and a frame of the room follows them too.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -610,6 +611,8 @@ constexpr double kWaterAt[2] = {2000, 300};
 constexpr double kFiresAt[3][2] = {{600, 900}, {700, 900}, {800, 900}};
 // The cloud the clouds' bodies name (below).
 constexpr double kCloudAt[2] = {2600, 300};
+// Where the goo cannon's mount and cannon stand (below).
+constexpr double kGooCannonAt[2] = {3000, 700};
 
 bool IsLiquidBody(const char* name) {
     for (const char* b : kLiquidBodies)
@@ -738,6 +741,10 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_ufo_transport", "server", Encoded({2, 1500, 600})},
         {"__lf_ufo_transport", "client", Encoded({3, 2600, 500})},
         {"__lf_obj_laserbeam_alarm0_", "fire", Encoded({1500, 900})},
+        {"__lf_obj_goocanon_step_1", "turn", Encoded({kGooCannonAt[0], kGooCannonAt[1], 0.8})},
+        {"__lf_obj_goocanon_step_1", "clamp", Encoded({kGooCannonAt[0], kGooCannonAt[1], -500})},
+        {"__lf_obj_goocanon_step_2", "fire", Encoded({kGooCannonAt[0], kGooCannonAt[1], 90})},
+        {"__lf_obj_goocanon_step_2", "down", Encoded({kGooCannonAt[0], kGooCannonAt[1], 180})},
     };
     auto pick = [](std::ofstream& out, size_t k) {
         if (k < 255) {
@@ -891,6 +898,40 @@ void MovingFrame() {
     TSL_WITH(o::obj_lightning) { b::instance_destroy(); }
 }
 
+// The goo cannon's bodies: a mount stands at a fixed start with its cannon (made again where a
+// call or a frame took them, and given its aim at once), so that well-formed calls name it, and
+// each call is followed by a frame of the room, in which what a fire call made steps: the blob's
+// end step, its contacts and its timers. The blobs go after it, without their bursts, so that they
+// do not pile up from call to call.
+const int32_t kGooBodies[] = {si::__lf_obj_goocanon_step_1, si::__lf_obj_goocanon_step_2};
+bool IsGooBody(int32_t body) {
+    return std::find(std::begin(kGooBodies), std::end(kGooBodies), body) != std::end(kGooBodies);
+}
+
+void MakeGooCannon() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    Value cannon = s::instance_find_start(o::obj_goocanon, kGooCannonAt[0], kGooCannonAt[1]);
+    if (cannon > 0.5) return;
+    TSL_WITH(o::obj_goocanon_mount) { b::instance_destroy(); }
+    Value mount = b::instance_create_layer(kGooCannonAt[0], kGooCannonAt[1], "instances", o::obj_goocanon_mount);
+    at(mount)[v::builder] = 2;
+    TSL_WITH(mount) { b::event_perform(k::ev_alarm, 0); }
+    at(mount)[v::alarm][0] = -1;
+}
+
+void GooFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    for (ObjectId left : {o::obj_goo, o::obj_goo_l, o::obj_particle_goo, o::obj_particle_rain}) {
+        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -945,6 +986,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         CustomiserFrame();
+        return 0;
+    }
+    if (IsGooBody(body.index)) {
+        MakeGooCannon();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        GooFrame();
         return 0;
     }
     if (IsMovingBody(body.index)) {

@@ -81,7 +81,7 @@ const Row kRows[] = {
     {3, 6, 0, o::obj_pool, kNone, Form::kStandIn},
     {3, 7, 90, o::obj_speedcam, o::obj_speedcam_flip, Form::kStandIn},
     {3, 8, 90, o::obj_ufo, kNone, Form::kDynamic},
-    {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kStandIn},
+    {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kOwn},
     {3, 10, 90, o::obj_boxglove, kNone, Form::kStandIn},
     {3, 11, 90, o::obj_landmine, kNone, Form::kStandIn},
     {4, 0, 90, o::obj_bbq, kNone, Form::kStandIn},
