@@ -451,4 +451,67 @@ void BM_MatchMovingParts(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchMovingParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
+// The match frame with `range(0)` parts on joints and pads above the course, a fifth of each kind,
+// put down through the part-creation body, every other one mirrored: rotating crosses turning
+// without pause and rotating platforms turning a quarter every three seconds high above the room,
+// bouncy castles on their springs below them, two rows of flippers just above the course's parts,
+// and magnetic ceilings between those parts and the cars, looking for a car in their boxes in every
+// step. The rows stand far enough apart that nothing they sweep meets its neighbours.
+void BM_MatchJointParts(benchmark::State& state) {
+    const int each = (int)state.range(0) / 5;
+    auto scene = [&] {
+        Value hud = build_test::ShopHud(0, 69);
+        Value was = global[g::gui][0].Peek();
+        global[g::gui][0] = hud;
+        struct Rows {
+            Bench_PartKind kind;
+            double y0, dy;   // rows of ten, 370 apart
+        };
+        const Rows rows[] = {
+            {{2, 10, false}, -2300, -400},   // crosses, 336 across
+            {{2, 8, false}, -1000, -400},    // rotating platforms, 288 long
+            {{2, 1, false}, -150, -300},     // bouncy castles
+            {{2, 2, false}, 1100, 150},      // magnetic ceilings, their boxes 96 deep
+        };
+        for (const Rows& r : rows)
+            for (int i = 0; i < each; ++i) {
+                Bench_PartKind k = r.kind;
+                k.mirrored = i % 2 == 1;
+                Bench_PlaceOne(hud, k, 192 + 370 * (i % 10), r.y0 + r.dy * (i / 10), 0);
+            }
+        for (int i = 0; i < each; ++i)
+            Bench_PlaceOne(hud, {2, 3, i % 2 == 1}, 128 + 250 * (i % 15), 300 + 80 * (i / 15), 0);
+        b::instance_destroy(hud);
+        global[g::gui][0] = was;
+    };
+    // The parts measured what they say only if every one is there and at work: the platforms have
+    // turned and the crosses turn on their pivots, the castles hang on their springs, the ceilings
+    // have their magnets and look for cars, the flippers wait armed.
+    auto done = [&] {
+        auto count = [](ObjectId object) { return b::instance_number(object).Int(); };
+        if (count(o::obj_rotator) != each || count(o::obj_cross) != each || count(o::obj_spring_platform) != each ||
+            count(o::obj_platform_6x1_suck) != each || count(o::obj_flip) != each || count(o::obj_sucker) != each) {
+            state.SkipWithError("a part is missing");
+            return;
+        }
+        int working = 0;
+        TSL_WITH(o::obj_rotator) { working += Value(target::self[v::rot]) >= 90; }
+        TSL_WITH(o::obj_cross) {
+            working += b::instance_exists(target::self[v::anchor]) &&
+                       Value(target::self[v::phy_angular_velocity]) != 0;
+        }
+        TSL_WITH(o::obj_spring_platform) {
+            working += b::instance_exists(target::self[v::anchor]) &&
+                       Value(target::self[v::y]) - target::self[v::ystart] < 2;
+        }
+        TSL_WITH(o::obj_platform_6x1_suck) { working += Value(target::self[v::active]) == 1; }
+        TSL_WITH(o::obj_flip) { working += Value(target::self[v::canflip]) == 1; }
+        if (working != 5 * each) state.SkipWithError("a part stopped, fell or was set off");
+    };
+    MatchFrames(state, scene, [] {}, done);
+}
+// The rotating platforms make their first quarter turn a few dozen frames into the timing: the
+// smoke run times a hundred frames for the check that they did.
+BENCHMARK(BM_MatchJointParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 100));
+
 }  // namespace

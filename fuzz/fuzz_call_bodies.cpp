@@ -8,7 +8,9 @@
 // side would catch and log, stops the run here, as does a crash. A body whose state the HUD
 // panels, the shop spawner or the shopping bag act on is received in a build phase with all three
 // and followed by their step and drawing, so that what it let through is used as well; the
-// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
+// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them,
+// and the rule widgets' and name dialogs' bodies a rules screen with all fourteen rule inputs and
+// a crate and a shop name dialog under a creator.
 // The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
 // finds cars with their wheels, cannons and welded goo; the clouds' bodies a cloud, and a frame of
 // the room follows them; the goo cannon's turn and fire find a mount and its cannon at a fixed
@@ -736,6 +738,11 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_crate_customiser_step_1", "part", Encoded({2, 3})},
         {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
         {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
+        {"__lf_obj_plus_btn_step_", "rounds", Encoded({(double)o::obj_rounds_input.index})},
+        {"__lf_obj_min_btn_step_", "crates", Encoded({(double)o::obj_crate_input.index})},
+        {"__lf_obj_true_false_btn_step_", "speedrun", Encoded({(double)o::obj_speedrun_input.index})},
+        {"__lf_obj_save_crate_settings_step_", "name", Encoded({"crates2"})},
+        {"__lf_obj_save_shop_settings_step_save_n_exit", "save", Encoded({})},
         {"__lf_obj_cloud_step_", "touch", Encoded({kCloudAt[0], kCloudAt[1]})},
         {"__lf_obj_thundercloud_step_", "bolt", Encoded({kCloudAt[0], kCloudAt[1] + 16})},
         {"__lf_ufo_transport", "server", Encoded({2, 1500, 600})},
@@ -866,6 +873,48 @@ void CustomiserFrame() {
     SettleInTheLevel();
 }
 
+// The rule widgets' and the name dialogs' bodies act on a rules screen of the peer: the screen
+// with its column, the three inputs no screen makes (under the screen), and a crate and a shop name
+// dialog under a creator that gives what they read of it. They stand in the level room for their
+// calls (made again when a room change took them), and each call is followed by a frame of the
+// room, in which the inputs write what a body left into the rules and the dialogs step and draw
+// (the creator, an instance of the buttons' parent, has no alarm event that a dialog call arms).
+const int32_t kRulesBodies[] = {si::__lf_obj_min_btn_step_, si::__lf_obj_plus_btn_step_,
+                                si::__lf_obj_true_false_btn_step_, si::__lf_obj_save_crate_settings_step_,
+                                si::__lf_obj_save_shop_settings_step_save_n_exit};
+
+bool IsRulesBody(int32_t body) {
+    return std::find(std::begin(kRulesBodies), std::end(kRulesBodies), body) != std::end(kRulesBodies);
+}
+
+void MakeRulesScreen() {
+    using target::self;
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_adv_gameplay_settings.index))
+        b::instance_create_layer(0, 0, "instances", o::obj_adv_gameplay_settings.index);
+    Value screen = b::instance_find(o::obj_adv_gameplay_settings, 0);
+    double y = 700;
+    for (ObjectId input : {o::obj_crate_input, o::obj_maxparts_input, o::obj_speedrun_input}) {
+        if (!b::instance_exists(input.index)) {
+            Value made = b::instance_create_layer(400, y, "instances", input.index);
+            at(made)[v::creator] = screen;
+        }
+        y += 32;
+    }
+    if (!b::instance_exists(o::obj_save_crate_settings.index)) {
+        Value creator = b::instance_create_layer(900, 0, "instances", o::obj_button_parent);
+        at(creator)[v::fail] = 0;
+        at(creator)[v::cratesettingscount] = 0;
+        at(creator)[v::shopsettingscount] = 0;
+        at(creator)[v::text] = "";
+        for (ObjectId dialog : {o::obj_save_crate_settings, o::obj_save_shop_settings}) {
+            Value made = b::instance_create_layer(0, 500, "instances", dialog.index);
+            at(made)[v::creator] = creator;
+        }
+    }
+}
+
 // The moving parts' bodies: a cloud stands at a fixed start, so that a well-formed touch names it,
 // alone there (its vanishing and its return go before each call), and each call is followed by a
 // frame of the room, in which the cloud takes up the touch and a strike's bolt begins; the bolts
@@ -983,6 +1032,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (IsCustomiserBody(body.index)) {
         MakeCustomisers();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        CustomiserFrame();
+        return 0;
+    }
+    if (IsRulesBody(body.index)) {
+        MakeRulesScreen();
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         CustomiserFrame();
