@@ -3,7 +3,8 @@
 // platforms), a ramp held, and the pointer moving across the room so that the placer follows it and
 // tests its ghost against the parts every frame. After 60 untimed frames one iteration is one whole
 // frame, step to draw on the recording device (records cleared and the mouse moved, untimed).
-// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time. A
+// game that raised a runtime report or stopped fails the benchmark (Bench_TimeFrames).
 #include <benchmark/benchmark.h>
 
 #include "game_bench.h"
@@ -121,7 +122,7 @@ void BM_EditorFrame(benchmark::State& state) {
     int moved = kWarmUp;
     // How far the placer went, read every tenth frame.
     double lowX = 1e9, highX = -1e9;
-    Bench_TimeFrames(state, game, [&](int frames) {
+    const bool ran = Bench_TimeFrames(state, game, [&](int frames) {
         if (device) device->ClearRecords();
         MovePointer(game, moved++);
         if (frames % 10 == 0) {
@@ -131,8 +132,7 @@ void BM_EditorFrame(benchmark::State& state) {
             highX = std::max(highX, x);
         }
     });
-    if (!game.Running()) state.SkipWithError("the game stopped while timed");
-    {
+    if (ran) {
         Frame frame("bench", nullptr, nullptr);
         if (LevelParts() < parts) state.SkipWithError("parts were lost while timed");
         else if (state.iterations() >= 100 && highX - lowX < 1000)
@@ -144,5 +144,3 @@ void BM_EditorFrame(benchmark::State& state) {
 BENCHMARK(BM_EditorFrame)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

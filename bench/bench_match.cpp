@@ -31,7 +31,6 @@
 #include "sound_control_bench.h"
 
 #include "core/run.h"
-#include "core/runtime_error.h"
 #include "graphics/null/recording_device.h"
 #include "game_code.h"
 #include "harness/call_builtin.h"
@@ -113,10 +112,11 @@ bool LiquidBasin(GameHarness& game, benchmark::State& state) {
 // The match frame of BM_MatchFrame; `scene` adds to the course once its parts are down, `settle`
 // then runs frames of its own before the race (false: the benchmark has failed), `after` runs in
 // every timed frame after its step and `done` once the frames are timed. The cars go back to
-// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames. A
-// first start (no language chosen yet) keeps the language page's preview fonts, which have no bold
+// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames and,
+// as it does, fails the benchmark (false) when the game raised a report or ran short. A first
+// start (no language chosen yet) keeps the language page's preview fonts, which have no bold
 // twins, into the match: every outlined text is then a ring of a hundred copies.
-using FrameTimer = std::function<void(GameHarness&, const std::function<void(int)>&)>;
+using FrameTimer = std::function<bool(GameHarness&, const std::function<void(int)>&)>;
 void MatchFrames(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& after,
                  const std::function<void()>& done, int putBack = kPutBack,
                  const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr,
@@ -233,16 +233,17 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
         }
         if (device) device->ClearRecords();
     };
-    if (time) time(game, between);
-    else Bench_TimeFrames(state, game, between, after);
+    const bool ran = time ? time(game, between) : Bench_TimeFrames(state, game, between, after);
+    if (!ran) {
+        game.KeyUp(kKeyD);
+        game.Finish();
+        return;
+    }
     // A race that ended measured its summary screen instead: a car reached the finish each time.
     {
         Frame frame("bench", nullptr, nullptr);
         if (b::instance_exists(o::obj_game_summary)) state.SkipWithError("the race ended in the timed frames");
-    }
-    if (done) {
-        Frame frame("bench", nullptr, nullptr);
-        done();
+        else if (done) done();
     }
     game.KeyUp(kKeyD);
     game.Finish();
@@ -251,21 +252,21 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
 void BM_MatchFrame(benchmark::State& state, bool firstStart) {
     MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr, nullptr, firstStart);
 }
-BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 void BM_SoundControlFrame(benchmark::State& state) {
     MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr,
                 [&](GameHarness& game, const std::function<void(int)>& between) {
-                    Bench_TimeSoundControl(state, game, between);
+                    return Bench_TimeSoundControl(state, game, between);
                 });
 }
-BENCHMARK(BM_SoundControlFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_SoundControlFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 void BM_MatchLiquids(benchmark::State& state) {
     MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, [&](GameHarness& game) { return LiquidBasin(game, state); });
 }
-BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 // The match frame with level objects above and beside the course: two sharks, each under a
 // platform of its own to bite, and `range(0)` wooden props in two rows between the parts and the
@@ -309,7 +310,9 @@ void BM_MatchWood(benchmark::State& state) {
     // here, and the match ended under the timing.
     MatchFrames(state, scene, after, done, kPutBack / 2);
 }
-BENCHMARK(BM_MatchWood)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(600);
+// The sharks first bite about 110 frames into the timing: the smoke run times enough frames for
+// the check that they did.
+BENCHMARK(BM_MatchWood)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 150));
 
 // The match frame with large traps high above the course, out of the cars' reach: `range(0)`
 // traps in thirds, UFOs hovering in three rows, ape traps in four rows below them with their teeth
@@ -349,13 +352,12 @@ void BM_MatchLargeTraps(benchmark::State& state) {
     };
     MatchFrames(state, scene, [] {}, done, kPutBack / 2);
 }
-BENCHMARK(BM_MatchLargeTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_MatchLargeTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 // The match frame with `range(0)` goo cannons on their mounts in six rows high above the course,
 // each turned straight up, belonging to player 1: every cannon steps its aim, its gain and the goo
 // limit each frame, the limit's ten or eleven blobs rise and fall above them, and each one that
-// goes is followed at once by a held shot. Timed as Bench_TimeFrames times the frame; a runtime
-// report or a frame not run fails the benchmark, and so does a frame without the limit's blobs.
+// goes is followed at once by a held shot. A frame without the limit's blobs fails the benchmark.
 void BM_MatchGoo(benchmark::State& state) {
     const int count = (int)state.range(0);
     std::vector<Value> mounts;
@@ -369,41 +371,26 @@ void BM_MatchGoo(benchmark::State& state) {
     };
     double firstShot = 0;
     int fewest = 1000, most = 0;
+    auto countBlobs = [&] {
+        const int blobs = b::instance_number(o::obj_goo).Int() + b::instance_number(o::obj_goo_l).Int();
+        fewest = std::min(fewest, blobs);
+        most = std::max(most, blobs);
+    };
+    // The blobs are counted untimed, after each frame: before the next one, and after the last.
     auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
-        {
-            Frame frame("bench", nullptr, nullptr);
-            firstShot = Value(global[g::g_goo_id]).Real();
-        }
-        Error_Occurred = false;
-        double cpu = 0, wall = 0;
-        int frames = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            between(frames);
-            state.ResumeTiming();
-            double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-            const bool ran = game.Step(1) == 1;
-            cpu += ThreadNanoseconds() - c0;
-            wall += WallNanoseconds() - w0;
-            if (ran) ++frames;
-            state.PauseTiming();
+        return Bench_TimeFrames(state, game, [&](int frames) {
             {
                 Frame frame("bench", nullptr, nullptr);
-                const int blobs = b::instance_number(o::obj_goo).Int() + b::instance_number(o::obj_goo_l).Int();
-                fewest = std::min(fewest, blobs);
-                most = std::max(most, blobs);
+                if (frames == 0) firstShot = Value(global[g::g_goo_id]).Real();
+                else countBlobs();
             }
-            state.ResumeTiming();
-        }
-        const double n = (double)state.iterations();
-        state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
-        state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
-        if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
-        else if (!game.Running() || frames < n) state.SkipWithError("the game ran fewer frames than were timed");
+            between(frames);
+        });
     };
     // The cannons measured what they say only if every pair stood, aimed, and kept the limit's
     // blobs in the air, a blob that went making way for the next shot.
     auto done = [&] {
+        countBlobs();
         int aimed = 0;
         for (const Value& m : mounts) {
             Value cannon = b::instance_exists(m) ? Value(at(m)[v::canon]) : Value(-4);
@@ -418,15 +405,15 @@ void BM_MatchGoo(benchmark::State& state) {
     };
     MatchFrames(state, scene, [] {}, done, kPutBack, nullptr, time);
 }
-BENCHMARK(BM_MatchGoo)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
+// A blob goes about every eleven frames: the smoke run times enough frames for the check of twenty
+// shots.
+BENCHMARK(BM_MatchGoo)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 300));
 
 // The match frame with `range(0)` moving parts over the cars' lane, a fifth of each kind, put down
 // through the part-creation body: a row of elevators whose cars come down to just above the cars'
 // roofs, six rows of aeroplanes, thunder clouds and rain clouds flying and drifting between them
 // and the course's parts, and a row of rockets above the course's parts, rising and falling.
 // Every part is active: the elevators and rockets travel, the aeroplanes fly, the clouds drift.
-// The frames are timed as Bench_TimeFrames times them; a runtime report or a frame not run fails
-// the benchmark.
 void BM_MatchMovingParts(benchmark::State& state) {
     const int each = (int)state.range(0) / 5;
     auto scene = [&] {
@@ -446,26 +433,6 @@ void BM_MatchMovingParts(benchmark::State& state) {
         b::instance_destroy(hud);
         global[g::gui][0] = was;
     };
-    auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
-        Error_Occurred = false;
-        double cpu = 0, wall = 0;
-        int frames = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            between(frames);
-            state.ResumeTiming();
-            double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-            const bool ran = game.Step(1) == 1;
-            cpu += ThreadNanoseconds() - c0;
-            wall += WallNanoseconds() - w0;
-            if (ran) ++frames;
-        }
-        const double n = (double)state.iterations();
-        state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
-        state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
-        if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
-        else if (!game.Running() || frames < n) state.SkipWithError("the game ran fewer frames than were timed");
-    };
     // The parts measured what they say only if every one is there and on the move.
     auto done = [&] {
         struct Kind {
@@ -475,39 +442,14 @@ void BM_MatchMovingParts(benchmark::State& state) {
         for (Kind k : {Kind{o::obj_elevator, v::go}, Kind{o::obj_rocket, v::go}, Kind{o::obj_plane, v::go}}) {
             int going = 0;
             TSL_WITH(k.object) { going += Value(target::self[k.going]) == 1; }
-            if (going != each) state.SkipWithError("a part is missing or never started");
+            if (going != each) return state.SkipWithError("a part is missing or never started");
         }
         for (ObjectId cloud : {o::obj_thundercloud, o::obj_raincloud})
-            if (b::instance_number(cloud).Int() != each) state.SkipWithError("a cloud is missing");
+            if (b::instance_number(cloud).Int() != each) return state.SkipWithError("a cloud is missing");
     };
-    MatchFrames(state, scene, [] {}, done, kPutBack, nullptr, time);
+    MatchFrames(state, scene, [] {}, done);
 }
-BENCHMARK(BM_MatchMovingParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
-
-// Times the frames as BM_MatchMovingParts does: a runtime report or a frame not run fails the
-// benchmark.
-FrameTimer ReportingTimer(benchmark::State& state) {
-    return [&state](GameHarness& game, const std::function<void(int)>& between) {
-        Error_Occurred = false;
-        double cpu = 0, wall = 0;
-        int frames = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            between(frames);
-            state.ResumeTiming();
-            double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-            const bool ran = game.Step(1) == 1;
-            cpu += ThreadNanoseconds() - c0;
-            wall += WallNanoseconds() - w0;
-            if (ran) ++frames;
-        }
-        const double n = (double)state.iterations();
-        state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
-        state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
-        if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
-        else if (!game.Running() || frames < n) state.SkipWithError("the game ran fewer frames than were timed");
-    };
-}
+BENCHMARK(BM_MatchMovingParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 // The match frame with `range(0)` parts on joints and pads above the course, a fifth of each kind,
 // put down through the part-creation body, every other one mirrored: rotating crosses turning
@@ -566,10 +508,10 @@ void BM_MatchJointParts(benchmark::State& state) {
         TSL_WITH(o::obj_flip) { working += Value(target::self[v::canflip]) == 1; }
         if (working != 5 * each) state.SkipWithError("a part stopped, fell or was set off");
     };
-    MatchFrames(state, scene, [] {}, done, kPutBack, nullptr, ReportingTimer(state));
+    MatchFrames(state, scene, [] {}, done);
 }
-BENCHMARK(BM_MatchJointParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
+// The rotating platforms make their first quarter turn a few dozen frames into the timing: the
+// smoke run times a hundred frames for the check that they did.
+BENCHMARK(BM_MatchJointParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 100));
 
 }  // namespace
-
-BENCHMARK_MAIN();

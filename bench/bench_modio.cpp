@@ -10,14 +10,15 @@
 // counter with the selected one's panel (its thumbnail loaded, the info block and the
 // description), drawn into the recording device, a returning player's save area. Counter cpu_ms:
 // the benchmark thread's CPU time per frame; the list's request and the thumbnail's download,
-// and 30 frames of warm-up, stay outside the timing.
+// and 30 frames of warm-up, stay outside the timing. A game that raised a runtime report fails
+// either benchmark (Bench_GameRan).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
 #include "bench_clock.h"
-#include "core/runtime_error.h"
+#include "bench_run.h"
 #include "data/save_area.h"
 #include "game/modio/fake_mod_service.h"
 #include "game_bench.h"
@@ -80,7 +81,6 @@ void BM_AddModRequest(benchmark::State& state) {
     }
     const int callback = game.ScriptIndex("bench_modio_reply");
     g_replies = 0;
-    Error_Occurred = false;
     auto send = [&] {
         Frame frame("bench", nullptr, nullptr);
         Value map = UploadMap();
@@ -120,11 +120,10 @@ void BM_AddModRequest(benchmark::State& state) {
             break;
         }
     }
-    if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
-    state.counters["cpu_ms"] = requests > 0 ? cpu / requests / 1e6 : 0;
+    if (Bench_GameRan(state, game)) state.counters["cpu_ms"] = requests > 0 ? cpu / requests / 1e6 : 0;
     game.Finish();
 }
-BENCHMARK(BM_AddModRequest)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_AddModRequest)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(30));
 
 // The list reply: 12 levels with tags, sizes, authors and summaries; the first one's thumbnail
 // lies on the service.
@@ -167,7 +166,6 @@ void BM_BrowseFrame(benchmark::State& state) {
         return;
     }
     game.Step(5);
-    Error_Occurred = false;
     {
         Frame frame("bench", nullptr, nullptr);
         TSL_WITH(b::instance_find(o::obj_menu, 0)) { s::scr_modio_get_all_mods(Value::Array(), 0, "-popularitytoday"); }
@@ -206,17 +204,15 @@ void BM_BrowseFrame(benchmark::State& state) {
     // The seeded clock moves one frame a step: the frames the game ran, read from its time.
     const double startMs = game.Global(g::current_time).Real();
     const double frameMs = 1000.0 / game.Global(g::room_speed).Real();
-    Bench_TimeFrames(state, game, [&](int) {
+    const bool ran = Bench_TimeFrames(state, game, [&](int) {
         if (device) device->ClearRecords();
     });
-    if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
-    else if (!game.Running() || !browsing()) state.SkipWithError("the list page did not stay");
+    if (!ran) {
+    } else if (!browsing()) state.SkipWithError("the list page did not stay");
     else if ((game.Global(g::current_time).Real() - startMs) / frameMs + 0.5 < (double)state.iterations())
         state.SkipWithError("the game ran fewer frames than it timed");
     game.Finish();
 }
-BENCHMARK(BM_BrowseFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BrowseFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(3000));
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -193,17 +193,16 @@ void BackToTheLevel() {
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
 }
 
-// A body may ask for another room (the summary's "Main menu", a restart of the game); the runtime
-// carries that out at the end of the next frame, and the next call would otherwise arrive
-// wherever it led, in a room without the level's physics world. The change is stepped through
-// and the level entered again, so that every call arrives in the level as in play.
+// A body may ask for another room (the summary's "Main menu", a restart of the game, the server's
+// choice of a room to play in); the runtime carries that out at the end of the next frame, and the
+// next call would otherwise arrive wherever it led, in a room without the level's physics world.
+// The change is stepped through and the level entered again, so that every call arrives in the
+// level as in play. The room starts on the way may reach a script not written yet: no fault of the
+// body, as in the frames after a pickup.
 void SettleInTheLevel() {
-    if (New_Room != ROOM_CHANGE_NONE) {
-        const bool was = g_inPickupStep;
-        g_inPickupStep = true;
-        FuzzGame_Step(1);
-        g_inPickupStep = was;
-    }
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    if (New_Room != ROOM_CHANGE_NONE) FuzzGame_Step(1);
     BackToTheLevel();
     if (!InRoom(kPlayRoom)) {
         {
@@ -212,6 +211,7 @@ void SettleInTheLevel() {
         }
         for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
     }
+    g_inPickupStep = was;
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
     if (!Physics_CurrentWorld()) Fail("the level room has no physics world");
 }

@@ -95,9 +95,6 @@ protected:
     // The unlock menu over play, whose exit is a close button.
     static Value OpenUnlockMenu() {
         global[g::gameroom] = global[g::room];
-        // The match's interface, which the controller draws in the game room, is not written yet.
-        // Hidden rather than quitting: a quitting controller asks for the pause page.
-        o::obj_control[v::visible] = 0;
         return b::instance_create_layer(b::display_get_gui_width(), 240, "foreground", o::obj_unlock_menu);
     }
     static std::vector<Value> CloseButtons() {
