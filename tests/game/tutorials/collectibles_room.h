@@ -79,4 +79,11 @@ inline std::vector<std::string> Written(const std::vector<RecordedCall>& opens) 
     return names;
 }
 
+// How often `sound` was started among the recorded audio_play_sound calls.
+inline int Plays(const CallRecorder& calls, int sound) {
+    int n = 0;
+    for (const RecordedCall& c : calls.Of("audio_play_sound")) n += c.Arg(0) == sound;
+    return n;
+}
+
 }  // namespace tutorials_test
