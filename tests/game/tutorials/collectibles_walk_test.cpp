@@ -132,14 +132,15 @@ TEST_F(CollectiblesWalk, LevelThreeStarAndKeyTakenThenTheLevelRestarted) {
     ASSERT_EQ(Count(o::obj_starface), 1);
     EXPECT_EQ(game.Get(Star(), v::visible), Value(0));
 
-    // The key: one more key, recorded and saved, its sound; the next frame its ring at (640, -250)
-    // and the key gone.
+    // The key: one more key, recorded and saved, its sound, and without Steam no achievement asked
+    // for; the next frame its ring at (640, -250) and the key gone.
     {
-        CallRecorder calls({"audio_play_sound", "file_text_open_write"});
+        CallRecorder calls({"audio_play_sound", "file_text_open_write", "steam_get_achievement"});
         ASSERT_TRUE(DriveUntil([&] { return game.Get(Key(), v::found) == Value(1); }, 300)) << "the car reaches the key";
         Frame frame("test", nullptr, nullptr);
         EXPECT_EQ(global[g::keycount], keys + 1);
         EXPECT_EQ(Plays(calls, 178), 1);
+        EXPECT_TRUE(calls.Of("steam_get_achievement").empty());
         EXPECT_EQ(Writes(calls, kMeta), 1);
         EXPECT_EQ(Record(kMeta, keyKey), Value(1));
         EXPECT_EQ(Record(kMeta, "keys"), keys + 1);
