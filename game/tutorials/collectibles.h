@@ -8,8 +8,8 @@
 namespace tutorials {
 
 // The player instance whose car takes the collectible at its place in this step: the first
-// player there, a car (`playerstate` 1), not a tank unless `tanks`, and played on this machine;
-// noone otherwise.
+// player there, a car (`playerstate` 1), not a tank unless `tanks`, while the player whose turn it
+// is plays on this machine (`player_is_current`); noone otherwise.
 tsl::Value Taker(bool tanks);
 
 // A received call's start position and player: two finite numbers and a whole player 0 to 3. A
