@@ -14,7 +14,8 @@
 // The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
 // finds cars with their wheels, cannons and welded goo; the clouds' bodies a cloud, and a frame of
 // the room follows them; the goo cannon's turn and fire find a mount and its cannon at a fixed
-// start, and a frame of the room follows them too.
+// start, and a frame of the room follows them too; the collectibles' bodies find one collectible
+// of each kind and a car of each peer's player, and a frame of the room follows them.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -752,6 +753,16 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_goocanon_step_1", "clamp", Encoded({kGooCannonAt[0], kGooCannonAt[1], -500})},
         {"__lf_obj_goocanon_step_2", "fire", Encoded({kGooCannonAt[0], kGooCannonAt[1], 90})},
         {"__lf_obj_goocanon_step_2", "down", Encoded({kGooCannonAt[0], kGooCannonAt[1], 180})},
+        {"__lf_obj_starface_step_1", "take", Encoded({400, 1400, 2})},
+        {"__lf_obj_piggy_bank_step_", "break", Encoded({800, 1400, 3})},
+        {"__lf_obj_piggy_bank_step_1", "server", Encoded({2, 400})},
+        {"__lf_obj_piggy_bank_step_1", "client", Encoded({3, 400})},
+        {"__lf_obj_map_step_", "take", Encoded({1200, 1400, 2})},
+        {"__lf_obj_key_step_", "take", Encoded({1600, 1400, 3})},
+        {"__lf_obj_pigeon_step_1", "server", Encoded({2000, 1400, 2})},
+        {"__lf_obj_pigeon_step_1", "client", Encoded({2000, 1400, 3})},
+        {"__lf_obj_love_step_", "server", Encoded({2400, 1400, 2})},
+        {"__lf_obj_love_step_", "client", Encoded({2400, 1400, 3})},
     };
     auto pick = [](std::ofstream& out, size_t k) {
         if (k < 255) {
@@ -981,6 +992,65 @@ void GooFrame() {
     }
 }
 
+// The collectibles' bodies find a star, a piggy bank, a map, a key, a pigeon and a love pick-up by
+// where they started: one of each stands at a fixed start (made again where a call or a frame took
+// it), beside a car of player 2 (the server's) and one of player 3 (the linked client's), so that
+// the bodies that pay or flag a player get past their guard on both paths. Every other call runs in
+// the campaign, so that the star's count and both progress files are written too. Each call is
+// followed by a frame of the room, in which the collectibles step and draw, their alarms make the
+// pop-ups and the pieces fly; the pop-ups, pieces, light explosions and score pop-ups go after it,
+// without their ends, so that they do not pile up from call to call.
+const int32_t kCollectibleBodies[] = {si::__lf_obj_starface_step_1, si::__lf_obj_piggy_bank_step_,
+                                      si::__lf_obj_piggy_bank_step_1, si::__lf_obj_key_step_,
+                                      si::__lf_obj_map_step_,         si::__lf_obj_pigeon_step_1,
+                                      si::__lf_obj_love_step_};
+const LevelObject kCollectibles[] = {
+    {o::obj_starface, 400, 1400}, {o::obj_piggy_bank, 800, 1400}, {o::obj_map, 1200, 1400},
+    {o::obj_key, 1600, 1400},     {o::obj_pigeon, 2000, 1400},    {o::obj_love, 2400, 1400},
+};
+
+bool IsCollectibleBody(int32_t body) {
+    return std::find(std::begin(kCollectibleBodies), std::end(kCollectibleBodies), body) !=
+           std::end(kCollectibleBodies);
+}
+
+std::vector<double> MakeCollectibles() {
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
+    for (const LevelObject& k : kCollectibles) {
+        Value found = s::instance_find_start(k.object, k.x, k.y);
+        if (!(found > 0.5)) b::instance_create_layer(k.x, k.y, "instances", k.object);
+    }
+    for (int slot : {2, 3}) {
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        Value car = b::instance_create_layer(1000 + 600 * slot, 700, "instances", o::obj_player);
+        global[g::player][slot] = car;
+        TSL_WITH(car) { s::scr_init_player(69, 1, slot); }
+        made.push_back(Value(car).Real());
+    }
+    return made;
+}
+
+void CollectibleFrame(const std::vector<double>& made) {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    for (double id : made)
+        if (b::instance_exists(id)) b::instance_destroy(id);
+    for (int slot : {2, 3}) global[g::player][slot] = -4;
+    for (ObjectId left : {o::obj_starjuice, o::obj_keyring, o::obj_paperplane, o::obj_piggybank_part,
+                          o::obj_piggybank_part1, o::obj_piggybank_part2, o::obj_piggybank_part3,
+                          o::obj_lightexplosion, o::obj_actionscore}) {
+        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -1049,6 +1119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         GooFrame();
+        return 0;
+    }
+    if (IsCollectibleBody(body.index)) {
+        const std::vector<double> made = MakeCollectibles();
+        static unsigned calls = 0;
+        const bool campaign = ++calls % 2 == 0;
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            if (campaign) global[g::gamemode] = "sp_campaign";
+        }
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            if (campaign) global[g::gamemode] = "farfaraway";
+        }
+        SettleInTheLevel();
+        CollectibleFrame(made);
         return 0;
     }
     if (IsMovingBody(body.index)) {

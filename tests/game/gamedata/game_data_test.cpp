@@ -118,6 +118,8 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {Join({Range(133, 138), Range(153, 157)}), 130},       // buttons
         {{203, 195, 232}, 230},                                // the standing fire and the waters, saved by custom levels
         {Range(359, 362), 363},                                // the tank's shots, which the force field pushes
+        {{253, 259, 260, 261, 262}, 272},                      // the collectibles a level load makes again
+        {Range(255, 258), 274},                                // the piggy bank's pieces are debris
     };
     std::set<int> withParent;
     for (const Family& f : families)
