@@ -60,7 +60,7 @@ void Sparks() {
 }
 
 void RearmRequest() {
-    if (self[v::spark] == 0 && self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed] / 2;
+    if (self[v::spark] == 0 && traps::Stopped(self[v::alarm][0])) self[v::alarm][0] = global[g::room_speed] / 2;
 }
 
 }  // namespace
@@ -101,6 +101,11 @@ TSL_EVENT(obj_electric_fence, Alarm, 0) {
             if (kind != o::obj_player.index && kind != o::obj_wheel1.index && kind != o::obj_hammer.index)
                 b::instance_destroy();
         }
+    }
+    // A body at rest falls asleep and reports no contact any more, so the count would stop with
+    // the object still stuck: the one the fence last zapped is woken (its speed written as it is).
+    TSL_WITH(self[v::obj]) {
+        if (!is_undefined(Value(self[v::phy_speed_x]))) self[v::phy_speed_x] = self[v::phy_speed_x];
     }
     self[v::spark] = 1;
 }

@@ -19,7 +19,7 @@ void ShowActive() {
     self[v::idle] = 0;
     self[v::alpha] = 1;
     self[v::visible] = self[v::pausevisible] == 0;
-    if (self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed] * 4;
+    if (traps::Stopped(self[v::alarm][0])) self[v::alarm][0] = global[g::room_speed] * 4;
 }
 
 }  // namespace
@@ -97,8 +97,10 @@ TSL_EVENT(obj_glitch, Step, 0) {
     }
 }
 
+// The block's own picture loops too: struck between two steps, it would go at the end of that
+// loop, before its destruction was ever seen. It goes at the end of the destruction.
 TSL_EVENT(obj_glitch, Other, 7) {
-    if (self[v::des] == 1) b::instance_destroy();
+    if (self[v::des] == 1 && self[v::sprite_index] == kDestruction) b::instance_destroy();
 }
 
 TSL_EVENT(obj_glitch, Draw, 0) {

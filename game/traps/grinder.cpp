@@ -74,7 +74,7 @@ void Sparks() {
 }
 
 void Rearm() {
-    if (self[v::spark] == 0 && self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed] / 2;
+    if (self[v::spark] == 0 && traps::Stopped(self[v::alarm][0])) self[v::alarm][0] = global[g::room_speed] / 2;
 }
 
 void Mark(const Value& victim) {

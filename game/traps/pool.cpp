@@ -88,7 +88,7 @@ TSL_EVENT(obj_pool, Step, 0) {
     if (b::instance_exists(fish)) at(fish)[v::builder] = self[v::builder];
     if (b::instance_exists(self[v::mywater])) at(self[v::mywater])[v::builder] = self[v::builder];
     const Value twoSeconds = global[g::room_speed] * 2;
-    if (self[v::pathkill] == 1 && self[v::idle] == 0 && global[g::pause] == 0 && self[v::alarm][0] == -1)
+    if (self[v::pathkill] == 1 && self[v::idle] == 0 && global[g::pause] == 0 && traps::Stopped(self[v::alarm][0]))
         self[v::alarm][0] = twoSeconds;
     if (traps::Building()) {
         self[v::idle] = 1;
@@ -98,7 +98,7 @@ TSL_EVENT(obj_pool, Step, 0) {
         self[v::sprite_index] = kIdleLook;
     } else {
         self[v::idle] = 0;
-        if (!b::instance_exists(self[v::fish]) && self[v::pathkill] == 0 && self[v::alarm][0] == -1)
+        if (!b::instance_exists(self[v::fish]) && self[v::pathkill] == 0 && traps::Stopped(self[v::alarm][0]))
             self[v::alarm][0] = twoSeconds;
     }
     self[v::cat] = 3;

@@ -35,7 +35,7 @@ void CatchCar(const Value& gain) {
     }
     // The drowning ends on its timer also when the player's instance is gone, which would
     // otherwise leave the water waiting for good and deaf to every later car.
-    if (self[v::alarm][1] == -1) self[v::alarm][1] = global[g::room_speed] * 1.2;
+    if (traps::Stopped(self[v::alarm][1])) self[v::alarm][1] = global[g::room_speed] * 1.2;
 }
 
 void SplashFish(const Value& gain) {

@@ -34,7 +34,7 @@ void CameraStep() {
         self[v::idle] = traps::BuilderPresent() ? 1 : 0;
     else
         self[v::idle] = 0;
-    if (self[v::idle] == 0 && self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed];
+    if (self[v::idle] == 0 && traps::Stopped(self[v::alarm][0])) self[v::alarm][0] = global[g::room_speed];
 }
 
 void Fire(const Value& x, const Value& y, const Value& direction, double speed) {

@@ -16,6 +16,11 @@ inline bool ControlFlag(tsl::VarId flag) {
 inline bool Racing() { return ControlFlag(v::race); }
 inline bool Building() { return ControlFlag(v::build); }
 
+// An alarm that is not counting down: idle at -1, or at 0 in the frame it ran (the next frame's
+// alarm stage lowers it to -1). A trap that restarts its timer from its step once it has run out
+// tests this, so that the period is the alarm's own length and not one frame more.
+inline bool Stopped(const tsl::Value& alarm) { return !(alarm > 0); }
+
 // The distance gain of the running trap's emitter at (x, y), heard by obj_player's listener; the
 // listener is kept in `lx`, `ly` when `keep` asks for it.
 inline tsl::Value GainAt(const tsl::Value& x, const tsl::Value& y, double full, double falloff, bool keep = false) {
