@@ -159,7 +159,9 @@ TSL_EVENT(obj_fish, Destroy, 0) {
 
 TSL_EVENT(obj_deathfish, PreCreate, 0) { b::event_inherited(); }
 
+// Both are debris, drawn by the debris parent in `coll`, which its own create (not run here) sets.
 TSL_EVENT(obj_deathfish, Create, 0) {
+    self[v::coll] = 16777215;
     self[v::hp] = 3;
     self[v::cat] = -1;
     self[v::part] = -1;
@@ -180,6 +182,7 @@ TSL_EVENT(obj_deathfish, Collision, 98) {
 TSL_EVENT(obj_fishhead, PreCreate, 0) { b::event_inherited(); }
 
 TSL_EVENT(obj_fishhead, Create, 0) {
+    self[v::coll] = 16777215;
     self[v::cat] = -1;
     self[v::part] = -1;
     self[v::builder] = -4;

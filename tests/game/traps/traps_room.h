@@ -167,13 +167,29 @@ inline std::vector<double> Numbers(const SentCall& c) {
     return out;
 }
 
-// The sounds started (on an emitter or without one) while it lives, in order.
+// What the game starts while it lives: the sounds (on an emitter or without one), in order, and
+// the small splashes, each of which sprays its drops and goes within its own create (each draws a
+// fresh seed first; its drops come from 24 above its origin). One recorder at a time: the
+// recorders share their trampolines.
 class SoundLog {
 public:
-    SoundLog() : rec_({"audio_play_sound_on", "audio_play_sound", "audio_play_sound_at"}) {}
+    SoundLog()
+        : rec_({"audio_play_sound_on", "audio_play_sound", "audio_play_sound_at", "randomize", "part_particles_create"}) {}
     std::vector<int> Played() const {
         std::vector<int> out;
-        for (const auto& c : rec_.calls) out.push_back((int)c.Arg(c.name == "audio_play_sound_on" ? 1 : 0));
+        for (const auto& c : rec_.calls) {
+            if (c.name == "audio_play_sound_on") out.push_back((int)c.Arg(1));
+            else if (c.name == "audio_play_sound" || c.name == "audio_play_sound_at") out.push_back((int)c.Arg(0));
+        }
+        return out;
+    }
+    size_t Plunches() const { return rec_.Of("randomize").size(); }
+    std::vector<std::pair<double, double>> PlunchOrigins() const {
+        std::vector<std::pair<double, double>> out;
+        for (const auto& c : rec_.Of("part_particles_create")) {
+            std::pair<double, double> at{c.Arg(1), c.Arg(2) + 24};
+            if (out.empty() || out.back() != at) out.push_back(at);
+        }
         return out;
     }
     void Clear() { rec_.calls.clear(); }
