@@ -122,6 +122,8 @@ TEST_F(Pool, ACarDroppedInDrowns) {
         EXPECT_NEAR(Real(wave, v::y), kY - 48, 1e-6);
         EXPECT_NEAR(Real(wave, v::x), Real(car, v::x), 20);
         EXPECT_EQ(Real(car, v::visible), 0);
+        EXPECT_EQ(Real(car, v::phy_speed_x), 0);
+        EXPECT_EQ(Real(car, v::phy_speed_y), 0);
         EXPECT_EQ(Real(at(car)[v::wheel], v::visible), 0);
         EXPECT_EQ(Real(at(car)[v::wheel2], v::visible), 0);
         EXPECT_EQ(Real(water, v::plno), 0);
@@ -167,6 +169,27 @@ TEST_F(Pool, ASecondCarIsCaughtAfterTheFirst) {
     EXPECT_EQ(Real(water, v::plno), 1);
     EXPECT_EQ(Real(second, v::visible), 0);
     (void)inWater;
+}
+
+// A car whose player's entry names no instance any more still splashes and is caught, nothing is
+// hidden, and its drowning ends all the same 36 steps later, the death counted and the water
+// watching again (left to itself it would wait for good, deaf to every later car).
+TEST_F(Pool, ADrowningWhosePlayerIsGoneEndsAllTheSame) {
+    Value pool = Place(o::obj_pool, kX, kY, 1);
+    NoFish(pool);
+    Value water = Water(pool);
+    Value car = Car(0, kX, kY - 300, 0);
+    global[g::player][0] = -4;
+    const int caught = StepUntil([&] { return Real(water, v::collision) == 1; }, 60);
+    ASSERT_GT(caught, 0);
+    EXPECT_EQ(Real(car, v::visible), 1) << "nothing hidden";
+    for (int f = 1; f < 36; ++f) game.Step(1);
+    EXPECT_TRUE(Exists(car));
+    game.Step(1);
+    EXPECT_FALSE(Exists(car));
+    EXPECT_EQ(Real(water, v::collision), 0);
+    EXPECT_EQ(Value(global[g::death][0]).Real(), 1);
+    EXPECT_EQ(Value(global[g::deathcount]).Real(), 1);
 }
 
 // The fish comes back two seconds after it was knocked out, one number on, 20 further left than
