@@ -69,6 +69,18 @@ bool Checked(const Args& args, int count, const char* body) {
 
 bool Whole(const Value& a) { return std::trunc(a.Real()) == a.Real() && std::abs(a.Real()) < 1e15; }
 
+// Arguments `from` on name places (or an impulse) within a million pixels, as the game's other
+// bodies take them: anything farther is no level's, and a body put there or pushed so hard would
+// leave the world's single precision and stop every peer.
+bool Near(const Args& args, int from, int to, const char* body) {
+    for (int k = from; k < to; ++k) {
+        if (std::abs(args.Peek(k).Real()) <= 1e6) continue;
+        s::rpc_warn(Value(body) + ": ignored a call naming a place or a push outside any level");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TSL_EVENT(obj_fish, PreCreate, 0) { b::event_inherited(); }
@@ -198,7 +210,7 @@ TSL_EVENT(obj_fishhead, Step, 0) {
 // start, and is taken only when no leaping one is there.
 TSL_SCRIPT(__lf_obj_fish_collision_obj_player_) {
     const char* body = "__lf_obj_fish_collision_obj_player_";
-    if (!Checked(args, 6, body)) return 0;
+    if (!Checked(args, 6, body) || !Near(args, 2, 6, body)) return 0;
     Value xs = args[0], ys = args[1];
     Value fish = -4;
     TSL_WITH(o::obj_fish) {
@@ -229,7 +241,7 @@ TSL_SCRIPT(__lf_obj_fish_collision_obj_player_) {
 // cry is played where it died: its own emitter goes with it.
 TSL_SCRIPT(__lf_obj_fish_alarm1_) {
     const char* body = "__lf_obj_fish_alarm1_";
-    if (!Checked(args, 5, body)) return 0;
+    if (!Checked(args, 5, body) || !Near(args, 2, 4, body)) return 0;
     if (!Whole(args[4])) {
         s::rpc_warn(Value(body) + ": ignored a call whose fish number is not whole");
         return 0;
@@ -250,7 +262,7 @@ TSL_SCRIPT(__lf_obj_fish_alarm1_) {
 // its head.
 TSL_SCRIPT(__lf_obj_deathfish_collision_obj_player_) {
     const char* body = "__lf_obj_deathfish_collision_obj_player_";
-    if (!Checked(args, 4, body)) return 0;
+    if (!Checked(args, 4, body) || !Near(args, 2, 4, body)) return 0;
     Value dead = s::instance_find_start(o::obj_deathfish, args[0], args[1]);
     Value px = args[2], py = args[3];
     TSL_WITH(dead) {

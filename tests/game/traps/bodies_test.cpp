@@ -59,6 +59,9 @@ TEST_F(TrapBodies, MisfitsAreIgnoredWithOneWarning) {
         {"dead fish, elsewhere", [] { s::__lf_obj_deathfish_collision_obj_player_(601, 900, 0, 0); }, 0},
         {"dead fish, infinite", [] { s::__lf_obj_deathfish_collision_obj_player_(600, kInf, 0, 0); }, 1},
         {"dead fish, an array", [] { s::__lf_obj_deathfish_collision_obj_player_(Value::Array(600), 900, 0, 0); }, 1},
+        {"dead fish, bones far off", [] { s::__lf_obj_deathfish_collision_obj_player_(600, 900, 3.5e78, 0); }, 1},
+        {"death, far off", [x, y] { s::__lf_obj_fish_alarm1_(x, y, 100, -2e6, -1); }, 1},
+        {"slap, a push no body takes", [x, y] { s::__lf_obj_fish_collision_obj_player_(x, y, 0, 0, 1e30, 1); }, 1},
     };
     const std::vector<double> before = State();
     for (const Case& c : cases) {
