@@ -24,28 +24,43 @@ protected:
     }
 };
 
-// Player 0's car driven onto player 1's caltrop: the first wheel to meet it goes flat through
-// the flat-tyre body, which credits player 1 and builds the car's wheels again.
+// Player 0's car driven (D held) onto player 1's caltrop: the first wheel to meet it, the front one
+// (the car's second wheel, so `flat2`), goes flat through the flat-tyre body, which credits player
+// 1 and builds the car's wheels again.
 TEST_F(LooseTraps, TheFirstWheelToMeetACaltropGoesFlat) {
     Car(1, 3400);
-    Value car = Car(0, 1200);
-    Value caltrop = OnFloor(o::obj_crow_foot, 1500);
-    ASSERT_TRUE(Exists(caltrop));
-    const Value front = at(car)[v::wheel2], back = at(car)[v::wheel];
-    const double frontX = Real(front, v::x), backX = Real(back, v::x);
-    ASSERT_NE(frontX, backX);
-    const bool firstIsWheel = backX > frontX;   // the wheel further right meets it first
-    const int took = DriveUntil([&] { return !Sent(si::__lf_obj_wheel1_collision_obj_crow_foot_).empty(); }, 200);
-    ASSERT_GT(took, 0) << "no tyre met the caltrop";
-    std::vector<double> call = Numbers(Sent(si::__lf_obj_wheel1_collision_obj_crow_foot_)[0]);
-    EXPECT_EQ(call, (std::vector<double>{1, 0, firstIsWheel ? 1.0 : 0.0}));
-    EXPECT_EQ(Real(car, firstIsWheel ? v::flat1 : v::flat2), 1);
-    EXPECT_EQ(Real(car, firstIsWheel ? v::flat2 : v::flat1), 0);
-    EXPECT_EQ(Real(car, v::trapbuilder), 1);
-    EXPECT_FALSE(Exists(firstIsWheel ? back : front)) << "the flat wheel was made again";
-    EXPECT_TRUE(Exists(at(car)[firstIsWheel ? v::wheel : v::wheel2]));
-    EXPECT_TRUE(Exists(caltrop)) << "the caltrop itself stays, armed";
-    EXPECT_EQ(Real(caltrop, v::idle), 0);
+    struct Case {
+        int key;
+        double carX, caltropX;
+        bool first;   // the car's `wheel` (its left one) meets it
+    };
+    for (Case c : {Case{kKeyD, 1200, 1500, false}}) {
+        SCOPED_TRACE(c.first ? "driven left" : "driven right");
+        Value car = Car(0, c.carX);
+        Value caltrop = OnFloor(o::obj_crow_foot, c.caltropX);
+        ASSERT_TRUE(Exists(caltrop));
+        const Value left = at(car)[v::wheel], right = at(car)[v::wheel2];
+        ASSERT_LT(Real(left, v::x), Real(right, v::x)) << "the first wheel is the left one";
+        game.KeyDown(c.key);
+        const int took = StepUntil([&] { return !Sent(si::__lf_obj_wheel1_collision_obj_crow_foot_).empty(); }, 200);
+        game.KeyUp(c.key);
+        ASSERT_GT(took, 0) << "no tyre met the caltrop; the car at " << Real(car, v::x) << ", the caltrop at "
+                           << Real(caltrop, v::x) << " " << Real(caltrop, v::y);
+        std::vector<double> call = Numbers(Sent(si::__lf_obj_wheel1_collision_obj_crow_foot_)[0]);
+        EXPECT_EQ(call, (std::vector<double>{1, 0, c.first ? 1.0 : 0.0}));
+        EXPECT_EQ(Real(car, v::flat1), c.first ? 1 : 0);
+        EXPECT_EQ(Real(car, v::flat2), c.first ? 0 : 1);
+        EXPECT_EQ(Real(car, v::trapbuilder), 1);
+        EXPECT_FALSE(Exists(c.first ? left : right)) << "the flat wheel was made again";
+        EXPECT_TRUE(Exists(at(car)[c.first ? v::wheel : v::wheel2]));
+        EXPECT_TRUE(Exists(caltrop)) << "the caltrop itself stays, armed";
+        EXPECT_EQ(Real(caltrop, v::idle), 0);
+        b::instance_destroy(caltrop);
+        b::instance_destroy(car);
+        global[g::player][0] = -4;
+        game.Step(2);
+        sends->calls.clear();
+    }
 }
 
 // A tank drives over a caltrop unharmed.
