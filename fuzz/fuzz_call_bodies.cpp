@@ -8,11 +8,14 @@
 // side would catch and log, stops the run here, as does a crash. A body whose state the HUD
 // panels, the shop spawner or the shopping bag act on is received in a build phase with all three
 // and followed by their step and drawing, so that what it let through is used as well; the
-// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
+// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them,
+// and the rule widgets' and name dialogs' bodies a rules screen with all fourteen rule inputs and
+// a crate and a shop name dialog under a creator.
 // The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
 // finds cars with their wheels, cannons and welded goo; the clouds' bodies a cloud, and a frame of
-// the room follows them; the pool's and the fish's bodies a pool with its fish and a dead fish,
-// and a frame follows them too.
+// the room follows them; the goo cannon's turn and fire find a mount and its cannon at a fixed
+// start, and a frame of the room follows them too; the pool's and the fish's bodies a pool with its
+// fish and a dead fish, and a frame follows them as well.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -191,17 +194,16 @@ void BackToTheLevel() {
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
 }
 
-// A body may ask for another room (the summary's "Main menu", a restart of the game); the runtime
-// carries that out at the end of the next frame, and the next call would otherwise arrive
-// wherever it led, in a room without the level's physics world. The change is stepped through
-// and the level entered again, so that every call arrives in the level as in play.
+// A body may ask for another room (the summary's "Main menu", a restart of the game, the server's
+// choice of a room to play in); the runtime carries that out at the end of the next frame, and the
+// next call would otherwise arrive wherever it led, in a room without the level's physics world.
+// The change is stepped through and the level entered again, so that every call arrives in the
+// level as in play. The room starts on the way may reach a script not written yet: no fault of the
+// body, as in the frames after a pickup.
 void SettleInTheLevel() {
-    if (New_Room != ROOM_CHANGE_NONE) {
-        const bool was = g_inPickupStep;
-        g_inPickupStep = true;
-        FuzzGame_Step(1);
-        g_inPickupStep = was;
-    }
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    if (New_Room != ROOM_CHANGE_NONE) FuzzGame_Step(1);
     BackToTheLevel();
     if (!InRoom(kPlayRoom)) {
         {
@@ -210,6 +212,7 @@ void SettleInTheLevel() {
         }
         for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
     }
+    g_inPickupStep = was;
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
     if (!Physics_CurrentWorld()) Fail("the level room has no physics world");
 }
@@ -611,6 +614,8 @@ constexpr double kWaterAt[2] = {2000, 300};
 constexpr double kFiresAt[3][2] = {{600, 900}, {700, 900}, {800, 900}};
 // The cloud the clouds' bodies name (below).
 constexpr double kCloudAt[2] = {2600, 300};
+// Where the goo cannon's mount and cannon stand (below).
+constexpr double kGooCannonAt[2] = {3000, 700};
 // The pool and the dead fish the traps' bodies name (below), and where the pool's fish start: its
 // first one, and every later one 20 further left (the jump path begins at (104, 840)).
 constexpr double kPoolAt[2] = {3000, 900};
@@ -740,11 +745,20 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_crate_customiser_step_1", "part", Encoded({2, 3})},
         {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
         {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
+        {"__lf_obj_plus_btn_step_", "rounds", Encoded({(double)o::obj_rounds_input.index})},
+        {"__lf_obj_min_btn_step_", "crates", Encoded({(double)o::obj_crate_input.index})},
+        {"__lf_obj_true_false_btn_step_", "speedrun", Encoded({(double)o::obj_speedrun_input.index})},
+        {"__lf_obj_save_crate_settings_step_", "name", Encoded({"crates2"})},
+        {"__lf_obj_save_shop_settings_step_save_n_exit", "save", Encoded({})},
         {"__lf_obj_cloud_step_", "touch", Encoded({kCloudAt[0], kCloudAt[1]})},
         {"__lf_obj_thundercloud_step_", "bolt", Encoded({kCloudAt[0], kCloudAt[1] + 16})},
         {"__lf_ufo_transport", "server", Encoded({2, 1500, 600})},
         {"__lf_ufo_transport", "client", Encoded({3, 2600, 500})},
         {"__lf_obj_laserbeam_alarm0_", "fire", Encoded({1500, 900})},
+        {"__lf_obj_goocanon_step_1", "turn", Encoded({kGooCannonAt[0], kGooCannonAt[1], 0.8})},
+        {"__lf_obj_goocanon_step_1", "clamp", Encoded({kGooCannonAt[0], kGooCannonAt[1], -500})},
+        {"__lf_obj_goocanon_step_2", "fire", Encoded({kGooCannonAt[0], kGooCannonAt[1], 90})},
+        {"__lf_obj_goocanon_step_2", "down", Encoded({kGooCannonAt[0], kGooCannonAt[1], 180})},
         {"__lf_obj_pool_alarm0_", "order", Encoded({kPoolAt[0], kPoolAt[1], 1})},
         {"__lf_obj_fish_collision_obj_player_", "slap",
          Encoded({kFirstFishAt[0], kFirstFishAt[1], kFirstFishAt[0], kFirstFishAt[1] - 20, 12, -30})},
@@ -875,6 +889,48 @@ void CustomiserFrame() {
     SettleInTheLevel();
 }
 
+// The rule widgets' and the name dialogs' bodies act on a rules screen of the peer: the screen
+// with its column, the three inputs no screen makes (under the screen), and a crate and a shop name
+// dialog under a creator that gives what they read of it. They stand in the level room for their
+// calls (made again when a room change took them), and each call is followed by a frame of the
+// room, in which the inputs write what a body left into the rules and the dialogs step and draw
+// (the creator, an instance of the buttons' parent, has no alarm event that a dialog call arms).
+const int32_t kRulesBodies[] = {si::__lf_obj_min_btn_step_, si::__lf_obj_plus_btn_step_,
+                                si::__lf_obj_true_false_btn_step_, si::__lf_obj_save_crate_settings_step_,
+                                si::__lf_obj_save_shop_settings_step_save_n_exit};
+
+bool IsRulesBody(int32_t body) {
+    return std::find(std::begin(kRulesBodies), std::end(kRulesBodies), body) != std::end(kRulesBodies);
+}
+
+void MakeRulesScreen() {
+    using target::self;
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_adv_gameplay_settings.index))
+        b::instance_create_layer(0, 0, "instances", o::obj_adv_gameplay_settings.index);
+    Value screen = b::instance_find(o::obj_adv_gameplay_settings, 0);
+    double y = 700;
+    for (ObjectId input : {o::obj_crate_input, o::obj_maxparts_input, o::obj_speedrun_input}) {
+        if (!b::instance_exists(input.index)) {
+            Value made = b::instance_create_layer(400, y, "instances", input.index);
+            at(made)[v::creator] = screen;
+        }
+        y += 32;
+    }
+    if (!b::instance_exists(o::obj_save_crate_settings.index)) {
+        Value creator = b::instance_create_layer(900, 0, "instances", o::obj_button_parent);
+        at(creator)[v::fail] = 0;
+        at(creator)[v::cratesettingscount] = 0;
+        at(creator)[v::shopsettingscount] = 0;
+        at(creator)[v::text] = "";
+        for (ObjectId dialog : {o::obj_save_crate_settings, o::obj_save_shop_settings}) {
+            Value made = b::instance_create_layer(0, 500, "instances", dialog.index);
+            at(made)[v::creator] = creator;
+        }
+    }
+}
+
 // The moving parts' bodies: a cloud stands at a fixed start, so that a well-formed touch names it,
 // alone there (its vanishing and its return go before each call), and each call is followed by a
 // frame of the room, in which the cloud takes up the touch and a strike's bolt begins; the bolts
@@ -905,6 +961,40 @@ void MovingFrame() {
     SettleInTheLevel();
     Frame frame("fuzz", nullptr, nullptr);
     TSL_WITH(o::obj_lightning) { b::instance_destroy(); }
+}
+
+// The goo cannon's bodies: a mount stands at a fixed start with its cannon (made again where a
+// call or a frame took them, and given its aim at once), so that well-formed calls name it, and
+// each call is followed by a frame of the room, in which what a fire call made steps: the blob's
+// end step, its contacts and its timers. The blobs go after it, without their bursts, so that they
+// do not pile up from call to call.
+const int32_t kGooBodies[] = {si::__lf_obj_goocanon_step_1, si::__lf_obj_goocanon_step_2};
+bool IsGooBody(int32_t body) {
+    return std::find(std::begin(kGooBodies), std::end(kGooBodies), body) != std::end(kGooBodies);
+}
+
+void MakeGooCannon() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    Value cannon = s::instance_find_start(o::obj_goocanon, kGooCannonAt[0], kGooCannonAt[1]);
+    if (cannon > 0.5) return;
+    TSL_WITH(o::obj_goocanon_mount) { b::instance_destroy(); }
+    Value mount = b::instance_create_layer(kGooCannonAt[0], kGooCannonAt[1], "instances", o::obj_goocanon_mount);
+    at(mount)[v::builder] = 2;
+    TSL_WITH(mount) { b::event_perform(k::ev_alarm, 0); }
+    at(mount)[v::alarm][0] = -1;
+}
+
+void GooFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    for (ObjectId left : {o::obj_goo, o::obj_goo_l, o::obj_particle_goo, o::obj_particle_rain}) {
+        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
 }
 
 // The pool's and the fish's bodies: a pool of the level stands at a fixed start with its current
@@ -1010,6 +1100,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         CustomiserFrame();
+        return 0;
+    }
+    if (IsRulesBody(body.index)) {
+        MakeRulesScreen();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        CustomiserFrame();
+        return 0;
+    }
+    if (IsGooBody(body.index)) {
+        MakeGooCannon();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        GooFrame();
         return 0;
     }
     if (IsTrapBody(body.index)) {

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/run.h"
 #include "core/runtime_error.h"
@@ -28,7 +30,13 @@ void OnError(const char* message, const char* report) {
 
 namespace {
 GameHarness* game = nullptr;
+std::vector<std::pair<const char*, ScriptFunction>>& ExtraScripts() {
+    static std::vector<std::pair<const char*, ScriptFunction>> scripts;
+    return scripts;
+}
 }  // namespace
+
+void FuzzGame_AddScript(const char* name, ScriptFunction script) { ExtraScripts().emplace_back(name, script); }
 
 void FuzzGame_Step(int frames) {
     if (game) game->Step(frames);
@@ -46,6 +54,7 @@ void FuzzGame_Start(FuzzGameAllowed allowed) {
     // Taken before the start, the errors stay this target's own rather than the harness's.
     Runtime_ErrorHook = OnError;
     game = new GameHarness();
+    for (const auto& [name, script] : ExtraScripts()) game->AddScript(name, script);
     if (!game->Start()) {
         fprintf(stderr, "the packed game did not start: %s\n", game->Error().c_str());
         abort();

@@ -3,10 +3,17 @@
 // real fault does.
 #pragma once
 
+struct RValue;
+struct CInstance;
+
 typedef bool (*FuzzGameAllowed)(const char* message);
+typedef RValue& (*ScriptFunction)(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv);
 
 // Starts the build's data.win with the game's compiled code (the first call only); aborts when it
 // does not start.
 void FuzzGame_Start(FuzzGameAllowed allowed);
+// A script of the target's own, added to the game's script table when it starts (call before
+// FuzzGame_Start); the game finds it by name.
+void FuzzGame_AddScript(const char* name, ScriptFunction script);
 // Runs frames of the started game, for a target whose reader needs what the first rooms set up.
 void FuzzGame_Step(int frames);

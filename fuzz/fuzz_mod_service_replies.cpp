@@ -5,8 +5,22 @@
 // 0 when a body came, -1 when none did). The entry's callback reads the reply map's keys. A
 // runtime error stops the run, and so does an entry left pending or a map, list or buffer left
 // alive.
+//
+// The same reply is then handed, the same way, to each handler of the mod screens: the token
+// check (optional or not, by the status's low bits), the e-mail request, the code exchange and the
+// level list, each as the one login check or list request in progress, on the title menu's menu
+// object; a list that opens is drawn for a frame, its tiles' thumbnails known to have failed, so
+// that the active tile reads its record. Then the menu, the login state and the list are put back.
+//
+// The same input then drives a callback-style download through a redirect: its body up to the
+// first line break is a 302's "Location", the rest the body of the final reply to the follow-up
+// (a download when the status is odd, a text otherwise). The redirect is offered through the
+// callback registry as the network controller's HTTP event offers it; the runtime's starters are
+// stand-ins that start nothing, refusing what the runtime refuses. The callback must run once in
+// all, and the registry must be left with nothing filed.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/async.h"
@@ -20,6 +34,13 @@ using namespace tsl;
 namespace {
 
 constexpr double kRequest = 1e9;
+constexpr double kRedirected = 2e9;
+const char* const kFile = "modio/temp/fuzz.bin";
+
+// The test callback's script index, its calls, and the follow-ups the stand-ins started.
+double g_callback = -1;
+int g_callbacks = 0;
+int g_started = 0;
 
 // A body that is no JSON prints the checked reader's error; thousands a second would drown the
 // fuzzer's own output.
@@ -39,17 +60,187 @@ Next NextIndexes() {
     return {map.Real(), list.Real(), buffer.Real()};
 }
 
+// A follow-up the runtime would start takes the next id; any other address is refused (-1).
+void StartStandIn(RValue& result, CInstance*, CInstance*, int argc, RValue* argv) {
+    const char* url = argc > 0 ? RValue_GetText(&argv[0]) : nullptr;
+    const bool web = url && (strncmp(url, "http://", 7) == 0 || strncmp(url, "https://", 8) == 0);
+    if (web) ++g_started;
+    result = RValue_Real(web ? kRedirected + g_started : -1);
+}
+
+// The completion of the login checks: it only counts.
+int g_completions = 0;
+TSL_SCRIPT(fuzz_login_done) {
+    ++g_completions;
+    return 0;
+}
+
+// Hands the reply to the client's handler as the final report of a pending request of `callback`
+// with `data`; false when it was not taken as that request's reply.
+bool Deliver(const Value& callback, const Value& data, const Value& text, double status) {
+    modio::FileEntry(kRequest, callback, data);
+    Value event = b::ds_map_create();
+    b::ds_map_set(event, "id", kRequest);
+    b::ds_map_set(event, "url", "https://api.mods.invalid/v1/games/1/mods");
+    b::ds_map_set(event, "result", text);
+    b::ds_map_set(event, "http_status", status);
+    b::ds_map_set(event, "status", b::string_length(text) > 0 ? 0 : -1);
+    const int32_t saved = g_AsyncLoad;
+    g_AsyncLoad = event.Int();
+    Value handled;
+    TSL_WITH(o::obj_modio) { handled = s::modio_async_http(); }
+    g_AsyncLoad = saved;
+    b::ds_map_destroy(event);
+    return handled == Value(1) && !b::ds_map_exists(global[g::g_modio_req_tsl_http_map], kRequest);
+}
+
+// The one login check in progress, as scr_modio_ensure_login leaves it on the main page, and the
+// one list request.
+void BeginLoginCheck(const Value& menu) {
+    global[g::g_modio_ensure_login_back] = at(menu)[v::mr_main];
+    global[g::g_modio_ensure_login_prompt] = "";
+    global[g::g_modio_ensure_login_cc] = Value::Array(b::asset_get_index("fuzz_login_done"), Value());
+    global[g::g_modio_ensure_login_trouble] = si::__lf_scr_modio_ensure_login_trouble;
+    // What the list request leaves for its reply and the list page: "popular"'s first page.
+    global[g::_scr_modio_get_all_mods_limit] = 12;
+    global[g::_scr_modio_get_all_mods_filters] = Value::Array();
+    global[g::_scr_modio_get_all_mods_sort] = "-popularitytoday";
+}
+
+// Back to a player at the main page who is not logged in and holds no list.
+void PutBack(const Value& menu) {
+    TSL_WITH(menu) {
+        s::ml_cleanup();
+        target::self[v::mr_current] = target::self[v::mr_main];
+        target::self[v::mr_submenu] = Value();
+    }
+    global[g::g_modio_is_logged_in] = false;
+    s::modio_set_user_token(Value());
+    b::file_delete("modio.token");
+    s::qs_map_clear(global[g::modio_thumbs_map]);
+}
+
+void ScreenHandlers(const Value& text, double status, int flags) {
+    Value menu = b::instance_find(o::obj_menu, 0);
+    struct Handler {
+        int script;
+        Value data;
+    };
+    const Handler handlers[] = {
+        {si::__lf_scr_modio_ensure_login_check_self, Value(flags & 1)},
+        {si::__lf_scr_modio_ensure_login_enter_email_want_code, Value()},
+        {si::__lf_scr_modio_ensure_login_enter_code_check, Value()},
+        {si::__lf_scr_modio_get_all_mods_got_the_mods, at(menu)[v::mr_main]},
+    };
+    for (const Handler& h : handlers) {
+        BeginLoginCheck(menu);
+        g_completions = 0;
+        if (!Deliver(h.script, h.data, text, status)) {
+            fprintf(stderr, "a screen's reply was not taken as its request's\n");
+            abort();
+        }
+        if (g_completions > 1) {
+            fprintf(stderr, "a login completed %d times\n", g_completions);
+            abort();
+        }
+        if (h.script == si::__lf_scr_modio_get_all_mods_got_the_mods && at(menu)[v::ml_count] > 0) {
+            // The active tile reads its record; no thumbnail is asked for.
+            for (Value i = 0; i < at(menu)[v::ml_count]; ++i) {
+                Value id = s::qs_get(at(menu)[v::ml_json][i], "stats", "mod_id");
+                s::qs_map_set(global[g::modio_thumbs_map], id, -2);
+            }
+            FuzzGame_Step(1);
+        }
+        PutBack(menu);
+    }
+}
+
+TSL_SCRIPT(fuzz_http_callback) {
+    ++g_callbacks;
+    if (args.Count() != 3) {
+        fprintf(stderr, "the callback got %d arguments\n", args.Count());
+        abort();
+    }
+    return 0;
+}
+
+// The registry's list of HTTP callbacks (made on first use).
+Value HttpList() {
+    return b::ds_map_find_value(b::ds_map_find_value(global[g::g_callbacky_map], k::ev_other), k::ev_async);
+}
+
+// Offers the map as the HTTP event of the network controller, as the runtime's stage does.
+void Offer(const Value& map) {
+    const int32_t saved = g_AsyncLoad;
+    g_AsyncLoad = map.Int();
+    Event_PerformAsync(ASYNC_HTTP);
+    g_AsyncLoad = saved;
+}
+
+void Redirect(const std::string& location, const std::string& body, bool toFile) {
+    g_callbacks = 0;
+    g_started = 0;
+    Value record = toFile ? Value::Array(kRedirected, "data", 1, kFile) : Value::Array(kRedirected, "data", 0);
+    s::callbacky_create(k::ev_other, k::ev_async, global[g::f_http_get_cb_lf], g_callback, record);
+    Value headers = b::ds_map_create();
+    b::ds_map_set(headers, "Location", location.c_str());
+    Value moved = b::ds_map_create();
+    b::ds_map_set(moved, "id", kRedirected);
+    b::ds_map_set(moved, "url", "https://mods.invalid/old");
+    b::ds_map_set(moved, "result", toFile ? kFile : "moved");
+    b::ds_map_set(moved, "http_status", 302);
+    b::ds_map_set(moved, "response_headers", headers);
+    b::ds_map_set(moved, "status", 0);
+    Offer(moved);
+    b::ds_map_destroy(moved);
+    if (g_started > 0) {
+        // The final reply to the follow-up, as the runtime reports a text or a written file.
+        Value text = body.c_str();
+        const bool came = b::string_length(text) > 0;
+        Value reply = b::ds_map_create();
+        b::ds_map_set(reply, "id", kRedirected + g_started);
+        b::ds_map_set(reply, "url", location.c_str());
+        b::ds_map_set(reply, "result", toFile ? Value(kFile) : text);
+        b::ds_map_set(reply, "http_status", 200);
+        b::ds_map_set(reply, "response_headers", headers);
+        b::ds_map_set(reply, "status", came ? 0 : -1);
+        Offer(reply);
+        b::ds_map_destroy(reply);
+    }
+    b::ds_map_destroy(headers);
+    if (g_started > 1 || g_callbacks != 1) {
+        fprintf(stderr, "the redirect started %d follow-ups and called back %d times\n", g_started, g_callbacks);
+        abort();
+    }
+    if (b::ds_list_size(HttpList()) != 0) {
+        fprintf(stderr, "the redirect left a callback filed\n");
+        abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzGame_AddScript("fuzz_http_callback", &tsl_Script_fuzz_http_callback);
+    FuzzGame_AddScript("fuzz_login_done", &tsl_Script_fuzz_login_done);
     FuzzGame_Start(nullptr);
     Function_TakeOver("show_debug_message", Quiet);
+    // The list's failure box would wait for a player.
+    Function_TakeOver("show_message", Quiet);
+    Function_TakeOver("http_get", StartStandIn);
+    Function_TakeOver("http_get_file", StartStandIn);
     Frame frame("fuzz", nullptr, nullptr);
+    g_callback = b::asset_get_index("fuzz_http_callback").Real();
     for (int i = 0; i < 30 && global[g::room] != 1; ++i) FuzzGame_Step(1);
     if (global[g::room] != 1 || !b::instance_exists(o::obj_modio)) {
         fprintf(stderr, "the game did not reach the title menu with its mod-service controller\n");
         abort();
     }
+    // The start's own events (the sound groups' loading among them) come and go in the first
+    // frames; a list page is stepped once per input after them.
+    FuzzGame_Step(120);
+    // The registry's HTTP list, made by its first use, outlives every input.
+    Redirect("/", "", false);
     return 0;
 }
 
@@ -60,27 +251,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Script texts end at their first zero byte, as the runtime's reply text does.
     const std::string body(reinterpret_cast<const char*>(data + 2), size - 2);
     Value text = body.c_str();
-    modio::FileEntry(kRequest, si::modio_dictionary_impl__keys, Value());
-    Value event = b::ds_map_create();
-    b::ds_map_set(event, "id", kRequest);
-    b::ds_map_set(event, "url", "https://api.mods.invalid/v1/games/1/mods");
-    b::ds_map_set(event, "result", text);
-    b::ds_map_set(event, "http_status", status);
-    b::ds_map_set(event, "status", b::string_length(text) > 0 ? 0 : -1);
     const Next before = NextIndexes();
-    const int32_t saved = g_AsyncLoad;
-    g_AsyncLoad = event.Int();
-    Value handled;
-    TSL_WITH(o::obj_modio) { handled = s::modio_async_http(); }
-    g_AsyncLoad = saved;
-    if (handled != Value(1) || b::ds_map_exists(global[g::g_modio_req_tsl_http_map], kRequest)) {
+    if (!Deliver(si::modio_dictionary_impl__keys, Value(), text, status)) {
         fprintf(stderr, "the final report was not taken as its request's reply\n");
         abort();
     }
+    ScreenHandlers(text, status, data[1]);
+    const size_t lineBreak = body.find('\n');
+    const std::string location = body.substr(0, lineBreak);
+    const std::string rest = lineBreak == std::string::npos ? "" : body.substr(lineBreak + 1);
+    Redirect(location, rest, data[1] & 1);
     if (NextIndexes() != before) {
         fprintf(stderr, "the reply left a map, list or buffer alive\n");
         abort();
     }
-    b::ds_map_destroy(event);
     return 0;
 }

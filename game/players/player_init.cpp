@@ -49,6 +49,7 @@ void ResetState(Inst& self) {
     self[v::fire] = 0;
     self[v::spike] = -4;
     self[v::trapbuilder] = -4;
+    self[v::snda] = -4;   // the turning sound of a part the player turns
     for (VarId hit : {v::poof, v::apeattack, v::grinded, v::fishslap, v::blub, v::speeding, v::shock}) self[hit] = 0;
     self[v::destructive] = 0;
     self[v::putout] = 0;

@@ -18,6 +18,10 @@ constexpr int HTTP_MAX_THREADS = 8;
 constexpr int HTTP_BUFFER_SIZE = 131072;
 // Redirects followed before a request fails.
 constexpr int HTTP_MAX_REDIRECTS = 10;
+// The largest body http_get and http_get_file take (a text held in memory, a file written whole):
+// a reply that announces more is refused at its first byte, one that sends more is stopped there,
+// and either ends as a request that got no reply.
+constexpr int32_t HTTP_MAX_DOWNLOAD = 16 << 20;
 // The user agent of every request.
 constexpr const char* HTTP_USER_AGENT = "Tessarine HTTP";
 
@@ -26,8 +30,9 @@ bool HTTP_IsWebAddress(const char* text);
 
 // Starters. The caller reads Async_NextRequestId() first: that is the id the request receives.
 // Null when no request could be made (the line on the debug console says why); the user data is
-// then still the caller's.
-HTTP_REQ_CONTEXT* HTTP_Get(const char* url, AsyncProcessFunc completion, AsyncCleanupFunc cleanup, void* userData);
+// then still the caller's. A body limit above 0 caps the reply as HTTP_MAX_DOWNLOAD describes.
+HTTP_REQ_CONTEXT* HTTP_Get(const char* url, AsyncProcessFunc completion, AsyncCleanupFunc cleanup, void* userData,
+                           int32_t bodyLimit = 0);
 // A form POST of the text (its length up to the terminating zero).
 HTTP_REQ_CONTEXT* HTTP_Post(const char* url, const char* body, AsyncProcessFunc completion, AsyncCleanupFunc cleanup,
                             void* userData);

@@ -85,7 +85,7 @@ void F_HttpGet(BuiltinArgs& a) {
     if (!HTTP_IsWebAddress(url)) return;
     int32_t id = Async_NextRequestId();
     HttpReply* reply = new HttpReply{REPLY_TEXT, {}, -1};
-    if (!HTTP_Get(url, FinishReply, FreeReply, reply)) delete reply;
+    if (!HTTP_Get(url, FinishReply, FreeReply, reply, HTTP_MAX_DOWNLOAD)) delete reply;
     a.SetReal(id);
 }
 
@@ -101,7 +101,7 @@ void F_HttpGetFile(BuiltinArgs& a) {
     if (path[0]) File_CreateParentDirectory(path);
     int32_t id = Async_NextRequestId();
     HttpReply* reply = new HttpReply{REPLY_FILE, local ? local : "", -1};
-    if (!HTTP_Get(url, FinishReply, FreeReply, reply)) delete reply;
+    if (!HTTP_Get(url, FinishReply, FreeReply, reply, HTTP_MAX_DOWNLOAD)) delete reply;
     a.SetReal(id);
 }
 

@@ -44,6 +44,8 @@ struct HttpRequest : HTTP_REQ_CONTEXT {
     std::string error;           // "%s: %s\n" once something failed
     std::string rawHeaders;      // the header lines of the latest response
     bool gotResponse = false;    // a final response's status was read
+    int64_t bodyLimit = kMaxBody;   // a body past this ends the request with none
+    bool tooLarge = false;       // the body was refused: the request ends as one without a reply
     CURL* easy = nullptr;         // the worker's transfer while it runs
     std::thread worker;
     std::atomic<bool> ended{false};
@@ -105,8 +107,14 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
         r->contentLength = length < 0 ? -1 : (int32_t)(length > INT32_MAX ? INT32_MAX : length);
         r->state = ASYNC_PROGRESS;
         Async_Unlock();
+        if (length > r->bodyLimit) {
+            r->tooLarge = true;
+            SetError(r, "InternetReadFile", "reply too large");
+            return 0;
+        }
     }
-    if ((int64_t)r->received + (int64_t)n > kMaxBody) {
+    if ((int64_t)r->received + (int64_t)n > r->bodyLimit) {
+        r->tooLarge = true;
         SetError(r, "InternetReadFile", "reply too large");
         return 0;
     }
@@ -263,7 +271,13 @@ void Perform(HttpRequest* r) {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t length = -1;
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (result == CURLE_OK || r->received > 0) {
+    if (r->tooLarge) {
+        // Nothing of a refused body is kept: no part of it is a reply.
+        Async_Lock();
+        r->received = 0;
+        Async_Unlock();
+        r->rawHeaders.clear();
+    } else if (result == CURLE_OK || r->received > 0) {
         // A final response was read: its status and headers are the request's.
         r->gotResponse = true;
         Async_Lock();
@@ -375,9 +389,11 @@ bool HTTP_IsWebAddress(const char* text) {
     return text && (strncmp(text, "http://", 7) == 0 || strncmp(text, "https://", 8) == 0);
 }
 
-HTTP_REQ_CONTEXT* HTTP_Get(const char* url, AsyncProcessFunc completion, AsyncCleanupFunc cleanup, void* userData) {
+HTTP_REQ_CONTEXT* HTTP_Get(const char* url, AsyncProcessFunc completion, AsyncCleanupFunc cleanup, void* userData,
+                           int32_t bodyLimit) {
     HttpRequest* r = Make(url, KIND_GET, completion, cleanup, userData);
     if (!r) return nullptr;
+    if (bodyLimit > 0) r->bodyLimit = bodyLimit;
     return StartThread(r, false) ? r : nullptr;
 }
 

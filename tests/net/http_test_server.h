@@ -2,7 +2,8 @@
 // connection is served on a thread of its own and closed after one reply. Routes, by method (or
 // any) and path (the target without its query), answer with the raw bytes of a reply; every
 // request the server read is kept for the test to look at. A held route keeps its connection
-// waiting until the test releases it; a dropped one closes it without sending a byte.
+// waiting until the test releases it, or sends its reply in pieces as the test advances it; a
+// dropped one closes it without sending a byte.
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -118,13 +119,26 @@ public:
     }
     // The route sends the first `after` bytes of its reply, then the rest only once Release() is
     // called.
-    void Hold(const std::string& path, size_t after = 0) {
+    void Hold(const std::string& path, size_t after = 0) { HoldPieces(path, {after}); }
+    // The route sends its reply in pieces: up to the first cut, then on to the next at each
+    // Advance(path), the rest after the last cut's Advance or at a release.
+    void HoldPieces(const std::string& path, std::vector<size_t> cuts) {
         std::lock_guard<std::mutex> lock(mutex_);
-        held_[path] = after;
+        held_[path] = std::move(cuts);
+    }
+    void Advance(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++advanced_[path];
+        gate_.notify_all();
     }
     void Release() {
         std::lock_guard<std::mutex> lock(mutex_);
         held_.clear();
+        gate_.notify_all();
+    }
+    void Release(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.erase(path);
         gate_.notify_all();
     }
     // Connections waiting in a held route now.
@@ -199,7 +213,8 @@ private:
         req.body = rest.substr(0, length);
 
         Handler handler;
-        size_t holdAt = std::string::npos;
+        std::vector<size_t> cuts;
+        int advancedAtStart = 0;
         bool drop = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -208,7 +223,8 @@ private:
             if (it == routes_.end()) it = routes_.find({"", req.path});
             if (it != routes_.end()) handler = it->second;
             auto held = held_.find(req.path);
-            if (held != held_.end()) holdAt = held->second;
+            if (held != held_.end()) cuts = held->second;
+            advancedAtStart = advanced_[req.path];
             drop = dropped_.count(req.path) > 0;
         }
         if (drop) {
@@ -224,12 +240,15 @@ private:
                 sent += (size_t)w;
             }
         };
-        if (holdAt != std::string::npos) {
-            sendUpTo(std::min(holdAt, reply.size()));
+        for (size_t piece = 0; piece < cuts.size(); ++piece) {
+            sendUpTo(std::min(cuts[piece], reply.size()));
             std::unique_lock<std::mutex> lock(mutex_);
             ++waiting_;
-            gate_.wait(lock, [&] { return held_.count(req.path) == 0; });
+            gate_.wait(lock, [&] {
+                return held_.count(req.path) == 0 || advanced_[req.path] > advancedAtStart + (int)piece;
+            });
             --waiting_;
+            if (held_.count(req.path) == 0) break;
         }
         sendUpTo(reply.size());
         shutdown(c, SHUT_WR);
@@ -251,6 +270,7 @@ private:
     std::vector<std::thread> connections_;
     std::map<std::pair<std::string, std::string>, Handler> routes_;
     std::set<std::string> dropped_;
-    std::map<std::string, size_t> held_;
+    std::map<std::string, std::vector<size_t>> held_;
+    std::map<std::string, int> advanced_;
     std::vector<SeenHttpRequest> seen_;
 };

@@ -23,6 +23,7 @@ enum class Form {
     kStandIn,   // physics form; the inert box of object data, the size of its mask
     kSensor,    // physics form; the same box as a sensor, which cars and liquid pass through
     kHung,      // physics form; a movable box of its mask, hung on a joint that holds it upright
+    kJointed,   // physics form; a movable body of its own on a joint to a companion of its own
     kNoBody,    // physics form, but a part that must stay without a body
     kTarget,    // target form: no body rotation
 };
@@ -61,16 +62,16 @@ const Row kRows[] = {
     {1, 8, 90, o::obj_pieslice, o::obj_pieslice_flip, Form::kOwn},
     {2, 0, 0, o::obj_plane, kNone, Form::kHung},
     {2, 0, 90, o::obj_rocket, kNone, Form::kHung},   // the aeroplane on end
-    {2, 1, 0, o::obj_spring_platform, kNone, Form::kStandIn},
-    {2, 2, 0, o::obj_platform_6x1_suck, kNone, Form::kStandIn},
+    {2, 1, 0, o::obj_spring_platform, kNone, Form::kJointed},
+    {2, 2, 0, o::obj_platform_6x1_suck, kNone, Form::kOwn},
     {2, 3, 0, o::obj_flip, kNone, Form::kTarget},
     {2, 4, 90, o::obj_tree, kNone, Form::kStandIn},
     {2, 5, 0, o::obj_cloud, kNone, Form::kHung},
     {2, 6, 0, o::obj_raincloud, kNone, Form::kHung},
     {2, 7, 0, o::obj_thundercloud, kNone, Form::kHung},
-    {2, 8, 0, o::obj_rotator, kNone, Form::kStandIn},
+    {2, 8, 0, o::obj_rotator, kNone, Form::kJointed},
     {2, 9, 0, o::obj_forcefield, kNone, Form::kTarget},
-    {2, 10, 0, o::obj_cross, kNone, Form::kStandIn},
+    {2, 10, 0, o::obj_cross, kNone, Form::kJointed},
     {2, 11, 90, o::obj_fan, kNone, Form::kStandIn},
     {2, 12, 90, o::obj_hammer, o::obj_hammer_flip, Form::kStandIn},
     {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kOwn},
@@ -82,7 +83,7 @@ const Row kRows[] = {
     {3, 6, 0, o::obj_pool, kNone, Form::kOwn},
     {3, 7, 90, o::obj_speedcam, o::obj_speedcam_flip, Form::kOwn},
     {3, 8, 90, o::obj_ufo, kNone, Form::kDynamic},
-    {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kStandIn},
+    {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kOwn},
     {3, 10, 90, o::obj_boxglove, kNone, Form::kOwn},
     {3, 11, 90, o::obj_landmine, kNone, Form::kLoose},
     {4, 0, 90, o::obj_bbq, kNone, Form::kStandIn},
@@ -108,6 +109,19 @@ const Row kRows[] = {
     {8, 0, 0, o::obj_stay_fire, kNone, Form::kNoBody},   // sinks by its y; cars overlap it
     {8, 1, 0, o::obj_particle_water, kNone, Form::kSensor},
     {9, 0, 0, o::obj_concrete_monkey, kNone, Form::kStandIn},
+};
+
+// The jointed parts' bodies: the castle's platform slides on its spring, the two rotators turn on
+// their pivots; the cross's four pieces make its plus.
+struct Jointed {
+    ObjectId object;
+    float density;
+    int fixtures;
+};
+const Jointed kJointed[] = {
+    {o::obj_spring_platform, 0.3f, 1},
+    {o::obj_rotator, 1, 1},
+    {o::obj_cross, 1, 4},
 };
 
 // The catalogue row of (cat, part), plain and unturned.
@@ -218,6 +232,24 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 EXPECT_EQ(body->GetFixtureList()->GetNext(), nullptr) << what << ": one box";
                 EXPECT_NEAR(body->GetFixtureList()->GetDensity(), 0.5, 1e-6) << what;
                 break;
+            case Form::kJointed: {
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
+                EXPECT_NEAR(Value(turn).Real(), 0, 1) << what;
+                ASSERT_NE(body->GetJointList(), nullptr) << what << " is joined to nothing";
+                const Jointed* j = nullptr;
+                for (const Jointed& k : kJointed)
+                    if (k.object.index == r.plain.index) j = &k;
+                ASSERT_NE(j, nullptr) << what;
+                int fixtures = 0;
+                for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+                    ++fixtures;
+                    EXPECT_NEAR(f->GetDensity(), j->density, 1e-6) << what;
+                    EXPECT_EQ(f->GetFilterData().groupIndex, 1) << what;
+                }
+                EXPECT_EQ(fixtures, j->fixtures) << what;
+                break;
+            }
             case Form::kNoBody:
                 EXPECT_EQ(body, nullptr) << what;
                 EXPECT_TRUE(is_undefined(turn)) << what;
@@ -268,8 +300,9 @@ TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
     };
     const Pos flats[] = {
         {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 7}, {0, 10},           // platforms
-        // Not the cloud, which vanishes under a car, nor the elevator, whose car never stands.
-        {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}, {2, 8}, {2, 10},           // moving parts
+        // Not the cloud, which vanishes under a car, the elevator, whose car never stands, nor the
+        // cross, which never stops turning.
+        {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}, {2, 8},                    // moving parts
         // Not the spike platform, whose spikes wreck the car, nor the grinder, which gives way
         // under it, nor the pool, which it drops into.
         {3, 2}, {3, 8},                                                    // traps

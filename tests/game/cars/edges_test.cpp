@@ -36,7 +36,8 @@ double Real(const Value& id, VarId var) { return Value(at(id)[var]).Real(); }
 
 class Edges : public CarRoom {
 protected:
-    // A body of its own for an instance the data gives none (goo, cannon, shells): a 10-px box.
+    // A body of its own for an instance the data gives none (the tank's cannon, a bare player): a
+    // 10-px box.
     static void GiveBody(const Value& id) {
         Value fixture = CallBuiltin("physics_fixture_create");
         CallBuiltin("physics_fixture_set_box_shape", fixture, 5, 5);
@@ -56,7 +57,6 @@ protected:
 
     static Value Goo(double x, double y, const Value& partner, double joined, double connected) {
         Value goo = Make(o::obj_goo, x, y);
-        GiveBody(goo);
         at(goo)[v::playerjoint] = joined;
         at(goo)[v::playerconnected] = connected;
         for (int i = 0; i < 4; ++i) at(goo)[v::playerpartner][i] = -4;
@@ -273,15 +273,13 @@ TEST_F(Edges, LooseGooCrossesTheSides) {
 TEST_F(Edges, GooMoveReleasesAndFindsByIndex) {
     Value anchorA = Make(o::obj_goo_l, 600, 400), anchorB = Make(o::obj_goo_l, 700, 400);
     Value goo = Goo(650, 400, -4, 0, -1);
-    for (const Value& a : {anchorA, anchorB}) {
-        GiveBody(a);
-        at(a)[v::index] = 1;
-    }
+    for (const Value& a : {anchorA, anchorB}) at(a)[v::index] = 1;
     at(goo)[v::index] = 5;
     at(goo)[v::stick] = 1;
+    // Welded as the blob's contacts weld it.
     TSL_WITH(goo) {
-        at(goo)[v::joint][0] = CallBuiltin("physics_joint_distance_create", goo, anchorA, 650, 400, 600, 400, false);
-        at(goo)[v::joint][1] = CallBuiltin("physics_joint_distance_create", goo, anchorB, 650, 400, 700, 400, false);
+        at(goo)[v::joint][0] = b::physics_joint_weld_create(goo, anchorA, 625, 400, 0, 5, 1, 1);
+        at(goo)[v::joint][1] = b::physics_joint_weld_create(goo, anchorB, 675, 400, 0, 5, 1, 1);
     }
     at(goo)[v::partner][0] = anchorA;
     at(goo)[v::partner][1] = anchorB;

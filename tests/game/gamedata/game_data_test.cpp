@@ -109,6 +109,9 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {{294, 296, 299, 300, 301, 302, 303, 321}, 265},       // fake platforms, glass block, hatch, tale
         {{412, 413}, 265},                                     // the two ape traps' heads are solid
         {{324, 325, 327, 328, 330, 333, 335}, 266},            // elevator, rocket, aeroplane, clouds
+        {{332, 339, 340, 341, 343}, 266},                      // magnet, bouncy castle, small flag, rotators
+        {{334}, 265},                                          // the magnetic ceiling is a solid part
+        {{336}, 272},                                          // the flipper is special: it keeps its flip
         {{386, 389, 391, 393, 394, 400}, 265},                 // the traps that stand: spikes, fence, cameras, glove, pool
         {{387, 388, 392, 395}, 266},                           // caltrop, mine, the glove's front, grinder
         {{390}, 272},                                          // the glitch block is a special part

@@ -1,8 +1,9 @@
 // The mod-hosting service as the game's tests see it: a server on 127.0.0.1 at a port the system
 // picks (gone with the test), whose API base URL ends in "/v1" as the real one does. Paths are
 // given as the client names them ("/games/7/mods"); canned JSON replies answer by method and
-// path, and a path can be held (no byte until Release), cut short (a longer Content-Length than
-// the body), dropped (closed without a byte) or refused (a base URL whose port nobody listens on).
+// path, and a path can be held (no byte until Release, or its reply in pieces as the test
+// advances it), cut short (a longer Content-Length than the body), dropped (closed without a
+// byte) or refused (a base URL whose port nobody listens on).
 // Every request the service read is kept: method, path, query, headers in order, body.
 //
 // The game reaches it through options.ini beside its data file: OptionsIni() is that file's text,
@@ -46,7 +47,13 @@ public:
         Reply(method, path, HttpCutReplyBytes(status, json));
     }
     void Hold(const std::string& path) { server.Hold("/v1" + path); }
+    // The reply in pieces, up to each cut (in bytes of the whole reply) and on at each Advance.
+    void HoldPieces(const std::string& path, std::vector<size_t> cuts) {
+        server.HoldPieces("/v1" + path, std::move(cuts));
+    }
+    void Advance(const std::string& path) { server.Advance("/v1" + path); }
     void Release() { server.Release(); }
+    void Release(const std::string& path) { server.Release("/v1" + path); }
     int Waiting() const { return server.Waiting(); }
     void Drop(const std::string& path) { server.Drop("/v1" + path); }
 

@@ -1,5 +1,6 @@
-// The level editor's aiming control, run as the force field's and the goo cannon's steps run it,
-// with the right stick and the sound calls answered by the test.
+// The level editor's aiming control, run as the force field's step runs it, with the right stick
+// and the sound calls answered by the test. The goo cannon's use of it is tested with the cannon
+// (tests/game/largetraps/goocanon_turn_test.cpp).
 #include <set>
 
 #include "parts_fixture.h"
@@ -129,32 +130,6 @@ TEST_F(AngleAdjust, AnotherTurningSoundStartsNoSecond) {
     Adjust(field, 5);
     EXPECT_EQ(Var(field, v::image_angle), Value(5)) << "the part still turns";
     EXPECT_TRUE(spy->Of("audio_play_sound_on").empty());
-}
-
-TEST_F(AngleAdjust, AGooCannonStaysWithinEightyDegreesOfItsMount) {
-    Value mount = Make(o::obj_goocanon_mount, 500, 500);
-    Value cannon = Make(o::obj_goocanon, 500, 500);
-    Value fix = b::physics_fixture_create();
-    CallBuiltin("physics_fixture_set_circle_shape", cannon, {fix, 10});
-    b::physics_fixture_set_density(fix, 0);
-    b::physics_fixture_bind(fix, cannon);
-    b::physics_fixture_delete(fix);
-    at(cannon)[v::creator] = mount;
-    at(cannon)[v::base_angle] = 90;
-    at(cannon)[v::phy_rotation] = 90;
-    at(cannon)[v::emitter] = 7;
-    at(cannon)[v::g] = 1;
-    at(cannon)[v::snda] = -1;
-    stick = 1;
-    Adjust(cannon, 79);
-    EXPECT_NEAR(Var(cannon, v::phy_rotation).Real(), 169, 1e-3);
-    Adjust(cannon, 20);
-    EXPECT_NEAR(Var(cannon, v::phy_rotation).Real(), 170, 1e-3);
-    EXPECT_NEAR(Var(mount, v::rot).Real(), 170, 1e-3) << "the mount keeps the aim";
-    stick = -1;
-    Adjust(cannon, 200);
-    EXPECT_NEAR(Var(cannon, v::phy_rotation).Real(), 10, 1e-3);
-    EXPECT_NEAR(Var(mount, v::rot).Real(), 10, 1e-3);
 }
 
 }  // namespace

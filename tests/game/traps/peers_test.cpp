@@ -3,7 +3,6 @@
 // joiner's fuse sends the explosion, and it comes on both; the host, whose player has the turn,
 // slaps the pool's fish with its own car, the slap reaches the joiner through body 714, and the
 // host's order brings the next fish on both with one number.
-#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -15,8 +14,6 @@
 
 namespace traps_test {
 namespace {
-
-int FreePort() { return harness::LoopbackPort("TRAPS_PEER_PORT", 5514); }
 
 class TrapPeers : public Traps {
 protected:
@@ -69,10 +66,12 @@ protected:
 
 TEST_F(TrapPeers, OverTcp) {
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(FreePort());
+    s::rpc_net_host(0);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("traps_peer", "TrapPeers.Joiner",
-                                {{"TRAPS_PEER_TRANSPORT", "TCP"}, {"TRAPS_PEER_PORT", std::to_string(FreePort())}});
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("traps_peer", "TrapPeers.DISABLED_Joiner",
+                                {{"TRAPS_PEER_TRANSPORT", "TCP"}, {"TRAPS_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
         ADD_FAILURE() << "the joiner never arrived";
@@ -134,11 +133,11 @@ TEST_F(TrapPeers, OverTcp) {
 
 // The second process, started by the host test: its fuse sends the explosion; it hears the slap
 // and the next fish, sends neither, and reports what it holds.
-TEST_F(TrapPeers, Joiner) {
+TEST_F(TrapPeers, DISABLED_Joiner) {
     const char* transport = getenv("TRAPS_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host test";
+    ASSERT_TRUE(transport) << "started by the host test";
     harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("TRAPS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real(), false);

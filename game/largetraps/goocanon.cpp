@@ -1,0 +1,177 @@
+// The goo cannon's barrel: it turns within 80 degrees of its mount in the build phase (the owner,
+// or for the level's own cannons the nearest vehicle, on the right stick), and in a race fires a
+// small blob along itself once a second while fewer than 11 blobs are about and the game runs.
+// Turns and shots reach every peer as the turn and fire calls; only the current player's peer
+// fires, and only the adjusting player's peer reads a stick.
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+using target::other;
+using target::self;
+
+constexpr int kShot = 272, kTurn = 167;
+constexpr int kGooLimit = 11;
+constexpr double kOwnerReach = 180, kLevelReach = 200, kEditorReach = 180;
+constexpr double kDeadZone = 0.05, kTurnStep = 0.8;
+constexpr double kPromptLift = 96, kEditorLift = 80;
+
+// The controller's flag, or 0 with no controller (a read of a missing instance keeps the preset).
+Value Control(VarId var) { return b::instance_exists(o::obj_control) ? Value(o::obj_control[var]) : Value(0); }
+
+bool Console() { return global[g::os_type] == 21; }
+
+void StopTurning() {
+    if (b::audio_is_playing(self[v::snda])) b::audio_stop_sound(self[v::snda]);
+}
+
+// Who may turn the cannon this step: for the level's own, the nearest vehicle whose mask is
+// within 200 pixels; else the owner's vehicle while its origin is within 180.
+Value Adjuster() {
+    if (self[v::builder] < 0) {
+        if (b::distance_to_object(o::obj_player) < kLevelReach)
+            return b::instance_nearest(self[v::x], self[v::y], o::obj_player);
+        return -4;
+    }
+    Value p = global[g::player][self[v::builder]];
+    if (b::instance_exists(p) && b::point_distance(self[v::x], self[v::y], at(p)[v::x], at(p)[v::y]) < kOwnerReach)
+        return p;
+    return -4;
+}
+
+// Any turning sound playing on this peer starts no second one, whichever cannon it belongs to.
+void TurnSound() {
+    if (b::audio_is_playing(kTurn)) return;
+    self[v::snda] = b::audio_play_sound_on(other[v::emitter], kTurn, true, 1);
+    b::audio_sound_gain(self[v::snda], other[v::g] * 0.3, 0);
+}
+
+void Turning() {
+    if (global[g::leveledit] == 1) s::scr_adjust_angle_leveledit();
+    if (Control(v::build) != 1) {
+        self[v::adjuster] = -4;
+        StopTurning();
+        return;
+    }
+    self[v::adjuster] = Adjuster();
+    if (self[v::adjuster] == -4) StopTurning();
+    double step = 0;
+    TSL_WITH(self[v::adjuster]) {
+        Value rx = Console() ? s::player_rx_switch(self[v::playernr]) : s::player_rx(self[v::playernr]);
+        if (rx > kDeadZone) {
+            step = kTurnStep;
+            TurnSound();
+        } else if (rx < -kDeadZone) {
+            step = -kTurnStep;
+            TurnSound();
+        } else if (b::audio_is_playing(self[v::snda])) {
+            b::audio_stop_sound(self[v::snda]);
+        }
+        other[v::snda] = self[v::snda];
+    }
+    if (step != 0) s::rpc_call(self[v::xstart], self[v::ystart], step, si::__lf_obj_goocanon_step_1);
+}
+
+}  // namespace
+
+TSL_EVENT(obj_goocanon, PreCreate, 0) { b::event_inherited(); }
+
+TSL_EVENT(obj_goocanon, Create, 0) {
+    self[v::creator] = -4;
+    self[v::idle] = 0;
+    self[v::base_angle] = 0;
+    self[v::adjuster] = -4;
+    self[v::rot] = 0;
+    self[v::canshoot] = 0;
+    self[v::gammo] = 100;
+    self[v::go] = 0;
+    self[v::builder] = -4;
+    self[v::emitter] = b::audio_emitter_create();
+    self[v::snda] = -4;
+    self[v::g] = 0;
+    self[v::cat] = 3;
+    self[v::part] = 9;
+}
+
+// Nothing arms this alarm; whatever does gets the hand-over again, from the cannon's side.
+TSL_EVENT(obj_goocanon, Alarm, 0) {
+    Value mount = self[v::creator];
+    self[v::base_angle] = (at(mount)[v::phy_rotation] + 36000) % 360;
+    self[v::phy_rotation] = self[v::base_angle];
+    self[v::builder] = at(mount)[v::builder];
+    self[v::rot] = self[v::base_angle];
+    self[v::go] = 1;
+    self[v::canshoot] = 1;
+}
+
+TSL_EVENT(obj_goocanon, Alarm, 1) { self[v::canshoot] = 1; }
+
+// The alarm stage runs before the step, so the reload's alarm and the shot it allows fall in one
+// frame, and the step re-arms it: a shot every second exactly while nothing holds it. An alarm
+// reads 0 for the rest of the frame in which it ran, and waiting for -1 would re-arm it a step
+// late, a shot every 31 steps; 0 counts as not running.
+TSL_EVENT(obj_goocanon, Step, 0) {
+    Value lx = s::sound_listener_xpos(o::obj_player);
+    Value ly = s::sound_listener_ypos(o::obj_player);
+    self[v::g] = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], lx, ly, 300, 1000);
+    Turning();
+    self[v::gammo] = b::instance_number(o::obj_goo) + b::instance_number(o::obj_goo_l) < kGooLimit ? 1 : 0;
+    Value mount = self[v::creator];
+    if (b::instance_exists(mount)) at(mount)[v::gammo] = self[v::gammo];
+    if (self[v::canshoot] && self[v::gammo] > 0 && global[g::pause] == 0) {
+        self[v::canshoot] = 0;
+        Value sound = b::audio_play_sound_on(self[v::emitter], kShot, false, 1);
+        b::audio_sound_gain(sound, self[v::g], 0);
+        if (s::player_is_current())
+            s::rpc_call(self[v::xstart], self[v::ystart], self[v::phy_rotation], si::__lf_obj_goocanon_step_2);
+    }
+    if (self[v::canshoot] == 0 && self[v::go] == 1 && Control(v::race) == 1 && self[v::alarm][1] <= 0)
+        self[v::alarm][1] = global[g::room_speed];
+}
+
+// The prompt over whoever may turn the cannon (in the editor, over the pointer while it is near).
+TSL_EVENT(obj_goocanon, Draw, 64) {
+    if (global[g::pause] == 1 || b::instance_exists(o::obj_menu)) return;
+    Value ax, ay, pl;
+    const bool testing = b::instance_exists(o::obj_level_editor) && Value(o::obj_level_editor[v::testing]);
+    if (global[g::leveledit] == 1 && !testing) {
+        if (b::point_distance(self[v::x], self[v::y], global[g::mouse_game_x], global[g::mouse_game_y]) > kEditorReach)
+            return;
+        ax = global[g::mouse_gui_x];
+        ay = global[g::mouse_gui_y] - kEditorLift;
+        pl = 0;
+    } else {
+        Value who = self[v::adjuster];
+        if (!b::instance_exists(who)) return;
+        Value camera = global[g::view_camera][0];
+        Value ratio = global[g::ratio];
+        ax = (at(who)[v::x] - b::camera_get_view_x(camera)) / ratio;
+        ay = (at(who)[v::y] - kPromptLift - b::camera_get_view_y(camera)) / ratio;
+        pl = at(who)[v::playernr];
+    }
+    Value text = s::loc("obj_goocanon", "adjust", "adjust angle");
+    if (!Console()) {
+        Value kw = s::key_width(global[g::gp_axis_uihor], global[g::kb_key_uiright], pl, 2);
+        s::draw_text_outline_ext_a(ax + kw / 2, ay, text, 2, global[g::shopcol], 1);
+        s::draw_key(ax - b::string_width(text) / 2, ay, global[g::gp_axis_uihor], global[g::kb_key_uiright], 0, pl,
+                    2, 0);
+        return;
+    }
+    Value w1 = s::draw_key(ax, ay, global[g::gp_key_select_prev], global[g::kb_key_uiright], 0, pl, 2, -1);
+    s::draw_text_outline_ext_a(ax + w1, ay, "-", 2, 16777215, -1);
+    Value sw = b::string_width(" + ");
+    Value w2 = s::draw_key(ax + w1 + sw, ay, global[g::gp_key_select_next], global[g::kb_key_uiright], 0, pl, 2, -1);
+    s::draw_text_outline_ext_a(ax + w1 + sw + w2, ay, text, 2, 16777215, -1);
+}
+
+TSL_EVENT(obj_goocanon, Destroy, 0) {
+    Value mount = self[v::creator];
+    if (b::instance_exists(mount)) {
+        at(mount)[v::rot] = self[v::phy_rotation];
+        TSL_WITH(mount) { b::instance_destroy(); }
+    }
+    if (self[v::snda] != -4 && b::audio_is_playing(self[v::snda])) b::audio_stop_sound(self[v::snda]);
+    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+}

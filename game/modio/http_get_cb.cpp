@@ -1,0 +1,99 @@
+// Callback-style downloads and the text dialog: the starting scripts file a reply handler in the
+// callback registry, and the handler calls the caller's callback once, with (error, result, data)
+// for HTTP and (text, data) for the dialog. The HTTP handler follows a 301 or 302 that reaches it
+// by starting the request again at its "Location", under the same bound record; the runtime has
+// already followed every redirect it could, so only a reply whose target it refused gets here.
+//
+// Bound record of a request: [request id, data, kind (0 text, 1 file), file name].
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+Value DataArgument(const Args& args, int position) { return args.Count() > position ? args[position] : Value(); }
+
+// The debug line of a map: its JSON text, re-indented.
+void ShowMap(const char* prefix, const Value& map) {
+    b::show_debug_message(Value(prefix) + s::json_beautify(b::json_encode(map)));
+}
+
+// Starts the follow-up GET or download of a record's kind at a redirect's target; the runtime's
+// id, negative when it refused the target.
+Value Restart(const Value& url, const Value& record) {
+    return Value(record.Peek(2)) ? b::http_get_file(url, record.Peek(3)) : b::http_get(url);
+}
+
+Value StartCallbacked(const Value& url, const Value& callback, const Value& data, bool toFile, const Value& fileName) {
+    Value id = toFile ? b::http_get_file(url, fileName) : b::http_get(url);
+    if (id < 0) {
+        s::callbacky_soon(callback, "Invalid call", Value(), data);
+        return 0;
+    }
+    Value record = toFile ? Value::Array(id, data, 1, fileName) : Value::Array(id, data, 0);
+    s::callbacky_create(k::ev_other, k::ev_async, global[g::f_http_get_cb_lf], callback, record);
+    return 0;
+}
+
+}  // namespace
+
+TSL_SCRIPT(http_get_cb) {
+    Value url = args[0], callback = args[1];
+    return StartCallbacked(url, callback, DataArgument(args, 2), false, Value());
+}
+
+TSL_SCRIPT(http_get_file_cb) {
+    Value url = args[0], fileName = args[1], callback = args[2];
+    return StartCallbacked(url, callback, DataArgument(args, 3), true, fileName);
+}
+
+TSL_SCRIPT(get_string_async_cb) {
+    Value message = args[0], text = args[1], callback = args[2];
+    Value data = DataArgument(args, 3);
+    Value id = b::get_string_async(message, text);
+    s::callbacky_create(k::ev_other, k::ev_dialog, global[g::f_get_string_async_cb_lf], callback,
+                        Value::Array(id, data));
+    return 0;
+}
+
+TSL_SCRIPT(http_get_cb_lf) {
+    Value map = args[0], callback = args[1], record = args[2];
+    if (b::ds_map_find_value(map, "id") != record.Peek(0)) return 0;
+    Value status = b::ds_map_find_value(map, "status");
+    if (status <= 0) ShowMap("HTTP: ", map);
+    if (status != 0 && status != -1) return -1;
+    Value data = record.Peek(1);
+    if (status == -1) {
+        CallScriptIndex(callback, Value("HTTP ") + b::string(b::ds_map_find_value(map, "http_status")), Value(), data);
+        return 1;
+    }
+    Value httpStatus = b::ds_map_find_value(map, "http_status");
+    if (!(httpStatus == 302) && !(httpStatus == 301)) {
+        CallScriptIndex(callback, Value(), b::ds_map_find_value(map, "result"), data);
+        return 1;
+    }
+    Value headers = b::ds_map_find_value(map, "response_headers");
+    ShowMap("redirect: ", headers);
+    // Names are kept as the server sent them; these two spellings are the only ones looked for.
+    Value location = b::ds_map_find_value(headers, "Location");
+    if (is_undefined(location)) location = b::ds_map_find_value(headers, "location");
+    Value id = -1;
+    if (!is_undefined(location)) id = Restart(location, record);
+    if (id < 0) {
+        CallScriptIndex(callback, "Malformed redirect", Value(), data);
+        return 1;
+    }
+    // The same record goes on: the caller's data, the kind and the file name carry over.
+    Shared(record)[0] = id;
+    s::callbacky_create(k::ev_other, k::ev_async, global[g::f_http_get_cb_lf], callback, record);
+    return 1;
+}
+
+TSL_SCRIPT(get_string_async_cb_lf) {
+    Value map = args[0], callback = args[1], record = args[2];
+    if (b::ds_map_find_value(map, "id") != record.Peek(0)) return 0;
+    Value text;
+    if (Value(b::ds_map_find_value(map, "status"))) text = b::ds_map_find_value(map, "result");
+    CallScriptIndex(callback, text, record.Peek(1));
+    return 1;
+}
