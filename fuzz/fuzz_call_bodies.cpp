@@ -15,7 +15,8 @@
 // finds cars with their wheels, cannons and welded goo; the clouds' bodies a cloud, and a frame of
 // the room follows them; the goo cannon's turn and fire find a mount and its cannon at a fixed
 // start, and a frame of the room follows them too; the collectibles' bodies find one collectible
-// of each kind and a car of each peer's player, and a frame of the room follows them.
+// of each kind and a car of each peer's player, and a frame of the room follows them; the pool's
+// and the fish's bodies a pool with its fish and a dead fish, and a frame follows them as well.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -616,6 +617,12 @@ constexpr double kFiresAt[3][2] = {{600, 900}, {700, 900}, {800, 900}};
 constexpr double kCloudAt[2] = {2600, 300};
 // Where the goo cannon's mount and cannon stand (below).
 constexpr double kGooCannonAt[2] = {3000, 700};
+// The pool and the dead fish the traps' bodies name (below), and where the pool's fish start: its
+// first one, and every later one 20 further left (the jump path begins at (104, 840)).
+constexpr double kPoolAt[2] = {3000, 900};
+constexpr double kDeadFishAt[2] = {3400, 400};
+constexpr double kFirstFishAt[2] = {kPoolAt[0] - 180 + 104, kPoolAt[1] - 800 + 840};
+constexpr double kLaterFishAt[2] = {kPoolAt[0] - 200 + 104, kPoolAt[1] - 800 + 840};
 
 bool IsLiquidBody(const char* name) {
     for (const char* b : kLiquidBodies)
@@ -753,6 +760,15 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_goocanon_step_1", "clamp", Encoded({kGooCannonAt[0], kGooCannonAt[1], -500})},
         {"__lf_obj_goocanon_step_2", "fire", Encoded({kGooCannonAt[0], kGooCannonAt[1], 90})},
         {"__lf_obj_goocanon_step_2", "down", Encoded({kGooCannonAt[0], kGooCannonAt[1], 180})},
+        {"__lf_obj_pool_alarm0_", "order", Encoded({kPoolAt[0], kPoolAt[1], 1})},
+        {"__lf_obj_fish_collision_obj_player_", "slap",
+         Encoded({kFirstFishAt[0], kFirstFishAt[1], kFirstFishAt[0], kFirstFishAt[1] - 20, 12, -30})},
+        {"__lf_obj_fish_collision_obj_player_", "later",
+         Encoded({kLaterFishAt[0], kLaterFishAt[1], kLaterFishAt[0] + 10, kLaterFishAt[1], -5, -5})},
+        {"__lf_obj_fish_alarm1_", "death", Encoded({kFirstFishAt[0], kFirstFishAt[1], 3200, 700, -1})},
+        {"__lf_obj_fish_alarm1_", "later", Encoded({kLaterFishAt[0], kLaterFishAt[1], 3250, 700, 1})},
+        {"__lf_obj_deathfish_collision_obj_player_", "hit",
+         Encoded({kDeadFishAt[0], kDeadFishAt[1], kDeadFishAt[0], kDeadFishAt[1]})},
         {"__lf_obj_starface_step_1", "take", Encoded({400, 1400, 2})},
         {"__lf_obj_piggy_bank_step_", "break", Encoded({800, 1400, 3})},
         {"__lf_obj_piggy_bank_step_1", "server", Encoded({2, 400})},
@@ -1051,6 +1067,55 @@ void CollectibleFrame(const std::vector<double>& made) {
     }
 }
 
+// The pool's and the fish's bodies: a pool of the level stands at a fixed start with its current
+// fish, and a dead fish at another, so that well-formed calls name them; each call is followed by
+// a frame of the room, in which the pool, its water and the fish take up what the call left (a
+// loose fish, a new one, a dead one, bones). What piles up from call to call goes after it: every
+// fish but the pool's current one, every dead fish but the one at its start, the bones and heads.
+const int32_t kTrapBodies[] = {si::__lf_obj_pool_alarm0_, si::__lf_obj_fish_collision_obj_player_,
+                               si::__lf_obj_fish_alarm1_, si::__lf_obj_deathfish_collision_obj_player_};
+
+bool IsTrapBody(int32_t body) {
+    return std::find(std::begin(kTrapBodies), std::end(kTrapBodies), body) != std::end(kTrapBodies);
+}
+
+void MakeTrapPool() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    using target::self;
+    Value pool = s::instance_find_start(o::obj_pool, kPoolAt[0], kPoolAt[1]);
+    if (!(pool > 0.5)) pool = b::instance_create_layer(kPoolAt[0], kPoolAt[1], "instances", o::obj_pool);
+    if (!b::instance_exists(at(pool)[v::fish])) {
+        Value fish = b::instance_create_depth(kFirstFishAt[0], kFirstFishAt[1], 400, o::obj_fish);
+        at(fish)[v::creator] = pool;
+        at(pool)[v::fish] = fish;
+        at(pool)[v::pathkill] = 0;
+    }
+    Value dead = s::instance_find_start(o::obj_deathfish, kDeadFishAt[0], kDeadFishAt[1]);
+    if (!(dead > 0.5)) b::instance_create_layer(kDeadFishAt[0], kDeadFishAt[1], "instances", o::obj_deathfish);
+}
+
+void TrapFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    using target::self;
+    Value pool = s::instance_find_start(o::obj_pool, kPoolAt[0], kPoolAt[1]);
+    Value current = pool > 0.5 ? Value(at(pool)[v::fish]) : Value(-4);
+    TSL_WITH(o::obj_fish) {
+        if (self[v::id] != current) b::instance_destroy();
+    }
+    TSL_WITH(o::obj_deathfish) {
+        if (self[v::xstart] != kDeadFishAt[0] || self[v::ystart] != kDeadFishAt[1]) b::instance_destroy();
+    }
+    for (ObjectId left : {o::obj_fishbone, o::obj_fishhead}) {
+        TSL_WITH(left) { b::instance_destroy(Value(self[v::id]), false); }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -1136,6 +1201,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         SettleInTheLevel();
         CollectibleFrame(made);
+        return 0;
+    }
+    if (IsTrapBody(body.index)) {
+        MakeTrapPool();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        TrapFrame();
         return 0;
     }
     if (IsMovingBody(body.index)) {
