@@ -704,7 +704,14 @@ int MoveStretch(const Columns& c, int begin, int count, const ParticleType& t) {
         mixed.id[k] = -1;   // no particle of the stretch has this type
         mixed.r[k] = first.r;
     }
-    if (first.motion == kStraight) RefreshTrig(c, begin, end, 0.0f);
+    if (first.motion == kStraight) {
+        // Each run with its own increment: a zero of either sign, which decides the sign of a zero sum.
+        for (int i = begin; i < end;) {
+            int runEnd = RunEnd(c, i, end);
+            RefreshTrig(c, i, runEnd, ParticleType_Get(c.type[i])->directionIncrement);
+            i = runEnd;
+        }
+    }
     MoveVectorMixed(c, begin, end, mixed, first.motion, first.colour);
     return end;
 }

@@ -223,7 +223,8 @@ TEST(Particles, MotionGravityAndAppearance) {
 // Types alternating three particles at a time, as an engine's red and yellow flames come, moved in
 // one system must end bit for bit where each particle ends alone in a system of its own: five
 // falling types in three colours (more than one pass takes), two turning ones in two, two straight
-// ones in one, and a particle turned past the series' reach among the falling.
+// ones in one (one turning by a zero of minus sign), a particle turned past the series' reach among
+// the falling and one of direction -0 among the straight.
 TEST(Particles, InterleavedTypesMoveAsEachAlone) {
     Fresh fresh;
     std::vector<int> types;
@@ -238,6 +239,7 @@ TEST(Particles, InterleavedTypesMoveAsEachAlone) {
         if (k < 5) p->gravityAmount = 0.1f + 0.05f * (float)k, p->gravityDirection = 250.0f + 10.0f * (float)k;
         else if (k < 7) p->directionIncrement = 1.5f * (float)k, p->directionWiggle = 3;
         p->orientationIncrement = 0.1f * (float)k;
+        if (k == 8) p->directionIncrement = -0.0f;   // still straight, yet -0 + -0 stays -0
         types.push_back(t);
     }
     int mixed = ParticleSystem_Create();
@@ -246,6 +248,7 @@ TEST(Particles, InterleavedTypesMoveAsEachAlone) {
             if (k != 5 + pass % 4) Particles_Create(mixed, 10.0f * (float)k, 5.0f * (float)pass, types[(size_t)k], 3);
     ParticleSystem* m = ParticleSystem_Get(mixed);
     m->particles.Column(PC_DIRECTION)[7] = 3e8f;
+    m->particles.Column(PC_DIRECTION)[21] = -0.0f;   // of the last type
     // Each particle copied, column by column with its trig entries, into a system of its own.
     std::vector<int> alone;
     for (int i = 0; i < m->count; ++i) {
