@@ -123,7 +123,7 @@ TEST_F(CollectiblePeers, DISABLED_Joiner) {
     s::rpc_call(kPigeonAt, kOnTheFloor, 0, si::__lf_obj_pigeon_step_1);
     Frames(5);
     Report(PeerState(keysBefore));
-    Frames(5);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     game.Finish();
 }
 
