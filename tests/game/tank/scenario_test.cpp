@@ -12,8 +12,6 @@ class Scenario : public TankRoom {};
 constexpr double kStep = 38;   // player 0 stands this much above the floor
 constexpr double kLedge = 1800;
 
-double Degrees(float radians) { return radians * 180.0 / M_PI; }
-
 TEST_F(Scenario, FromTheAimToTheWreck) {
     // A level barrel droops a few degrees on its joint's limit: from a step 38 px up, the bomb's
     // arc comes down on the side of the tank 600 px away.

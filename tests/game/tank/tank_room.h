@@ -45,6 +45,8 @@ struct Voice {
     double priority = 0;
 };
 
+inline double Degrees(float radians) { return radians * 180.0 / M_PI; }
+
 inline Voice VoiceOf(const Value& handle) {
     Voice out;
     if (!is_real(handle) && !is_int32(handle) && !is_int64(handle)) return out;
