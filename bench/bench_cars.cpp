@@ -3,10 +3,10 @@
 // players 1 to 3 as remote copies steered right. After 60 warm-up frames one iteration is one
 // whole frame; every 120 frames the cars are put back at their starts, untimed.
 // BM_FourTankFrame: the same set-up with four tanks (model 99, tanks while the race runs), 500 px
-// apart and put back every 60 frames, each with the cannon its car rules make and mount: the right-stick keys are held, to the
-// right for 10 frames and then 20 each way in turn, so that every cannon turns between -30 and 30
-// degrees, one angle call a cannon a frame; the shoot key is tapped every 30 frames, so that every
-// cannon fires a bomb. A falling bomb goes, untimed, before it lands, so that the floor and the
+// apart and put back every 60 frames, each with the cannon its car rules make and mount: the
+// right-stick keys are held, to the right for 10 frames and then 20 each way in turn, so that
+// every cannon turns between -30 and 30 degrees, one angle call a cannon a frame; the shoot key
+// is tapped every 30 frames, so that every cannon fires a bomb. A falling bomb goes, untimed, before it lands, so that the floor and the
 // tanks stay whole. A runtime report, a frame not run, a cannon that did not turn both ways or
 // fewer bombs than taps fail it.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
@@ -17,7 +17,6 @@
 #include "game_bench.h"
 
 #include "core/run.h"
-#include "core/runtime_error.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
@@ -197,22 +196,16 @@ void BM_FourTankFrame(benchmark::State& state) {
             highest[slot] = std::max(highest[slot], adjust);
         }
     };
-    Error_Occurred = false;
-    double cpu = 0, wall = 0;
-    int frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        between(frames);
-        state.ResumeTiming();
-        double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-        const bool ran = game.Step(1) == 1;
-        cpu += ThreadNanoseconds() - c0;
-        wall += WallNanoseconds() - w0;
-        if (ran) ++frames;
+    auto release = [&] {
+        game.KeyUp(kKeyD);
+        for (int key : {kKeyRightStick, kKeyLeftStick, shootKey}) game.KeyUp(key);
+    };
+    if (!Bench_TimeFrames(state, game, between)) {
+        release();
+        game.Finish();
+        return;
     }
-    const double n = (double)state.iterations();
-    state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
-    state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+    const int64_t frames = (int64_t)state.iterations();
     double shots = 0;
     bool turned = true, whole = true;
     {
@@ -225,11 +218,8 @@ void BM_FourTankFrame(benchmark::State& state) {
         }
     }
     state.counters["bombs"] = shots;
-    game.KeyUp(kKeyD);
-    for (int key : {kKeyRightStick, kKeyLeftStick, shootKey}) game.KeyUp(key);
-    if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
-    else if (!game.Running() || frames < n) state.SkipWithError("the game ran fewer frames than were timed");
-    else if (!whole) state.SkipWithError("a tank lost its cannon");
+    release();
+    if (!whole) state.SkipWithError("a tank lost its cannon");
     else if (frames >= 60 && !turned) state.SkipWithError("a cannon did not turn both ways");
     else if (shots < 4.0 * (taps - 1)) state.SkipWithError("a tank fired fewer bombs than the key was tapped");
     game.Finish();
@@ -237,5 +227,3 @@ void BM_FourTankFrame(benchmark::State& state) {
 BENCHMARK(BM_FourTankFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

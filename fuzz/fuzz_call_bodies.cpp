@@ -8,12 +8,17 @@
 // side would catch and log, stops the run here, as does a crash. A body whose state the HUD
 // panels, the shop spawner or the shopping bag act on is received in a build phase with all three
 // and followed by their step and drawing, so that what it let through is used as well; the
-// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them.
+// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them,
+// and the rule widgets' and name dialogs' bodies a rules screen with all fourteen rule inputs and
+// a crate and a shop name dialog under a creator.
 // The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
 // finds cars with their wheels, cannons and welded goo; the clouds' bodies a cloud, and a frame of
 // the room follows them; the goo cannon's turn and fire find a mount and its cannon at a fixed
-// start, and a frame of the room follows them too; the tank cannon's turn and shot find two tanks
-// with their mounted cannons, and a frame of the room follows them.
+// start, and a frame of the room follows them too; the collectibles' bodies find one collectible
+// of each kind and a car of each peer's player, and a frame of the room follows them; the pool's
+// and the fish's bodies a pool with its fish and a dead fish, and a frame follows them as well;
+// the tank cannon's turn and shot find two tanks with their mounted cannons, and a frame of the
+// room follows them.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -192,17 +197,16 @@ void BackToTheLevel() {
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
 }
 
-// A body may ask for another room (the summary's "Main menu", a restart of the game); the runtime
-// carries that out at the end of the next frame, and the next call would otherwise arrive
-// wherever it led, in a room without the level's physics world. The change is stepped through
-// and the level entered again, so that every call arrives in the level as in play.
+// A body may ask for another room (the summary's "Main menu", a restart of the game, the server's
+// choice of a room to play in); the runtime carries that out at the end of the next frame, and the
+// next call would otherwise arrive wherever it led, in a room without the level's physics world.
+// The change is stepped through and the level entered again, so that every call arrives in the
+// level as in play. The room starts on the way may reach a script not written yet: no fault of the
+// body, as in the frames after a pickup.
 void SettleInTheLevel() {
-    if (New_Room != ROOM_CHANGE_NONE) {
-        const bool was = g_inPickupStep;
-        g_inPickupStep = true;
-        FuzzGame_Step(1);
-        g_inPickupStep = was;
-    }
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    if (New_Room != ROOM_CHANGE_NONE) FuzzGame_Step(1);
     BackToTheLevel();
     if (!InRoom(kPlayRoom)) {
         {
@@ -211,6 +215,7 @@ void SettleInTheLevel() {
         }
         for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
     }
+    g_inPickupStep = was;
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
     if (!Physics_CurrentWorld()) Fail("the level room has no physics world");
 }
@@ -622,6 +627,12 @@ constexpr double kGooCannonAt[2] = {3000, 700};
 // Where the tanks of the tank cannon's bodies stand, and the top of their platforms (below).
 constexpr double kTanksAt[2] = {1400, 2200};
 constexpr double kTankFloorY = 1600;
+// The pool and the dead fish the traps' bodies name (below), and where the pool's fish start: its
+// first one, and every later one 20 further left (the jump path begins at (104, 840)).
+constexpr double kPoolAt[2] = {3000, 900};
+constexpr double kDeadFishAt[2] = {3400, 400};
+constexpr double kFirstFishAt[2] = {kPoolAt[0] - 180 + 104, kPoolAt[1] - 800 + 840};
+constexpr double kLaterFishAt[2] = {kPoolAt[0] - 200 + 104, kPoolAt[1] - 800 + 840};
 
 bool IsLiquidBody(const char* name) {
     for (const char* b : kLiquidBodies)
@@ -745,6 +756,19 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_crate_customiser_step_1", "part", Encoded({2, 3})},
         {"__lf_obj_shop_customiser_step_", "add", Encoded({0, 3, 4})},
         {"__lf_obj_shop_customiser_step_1", "take", Encoded({0, 0})},
+        {"__lf_obj_plus_btn_step_", "rounds", Encoded({(double)o::obj_rounds_input.index})},
+        {"__lf_obj_min_btn_step_", "crates", Encoded({(double)o::obj_crate_input.index})},
+        {"__lf_obj_true_false_btn_step_", "speedrun", Encoded({(double)o::obj_speedrun_input.index})},
+        {"__lf_obj_tankcanon_step_end_", "lower", Encoded({2, 1, 0, 0, 0})},
+        {"__lf_obj_tankcanon_step_end_", "both", Encoded({3, 2, 1, 0, 0})},
+        {"__lf_obj_tankcanon_step_end_", "release", Encoded({3, 0, 0, 1, 0})},
+        {"__lf_obj_tankcanon_step_end_1", "bomb", Encoded({kTanksAt[0] + 112, kTankFloorY - 140, 2, -90, 0, 40, 0, 15})},
+        {"__lf_obj_tankcanon_step_end_1", "gun", Encoded({kTanksAt[1] - 96, kTankFloorY - 60, 3, 180, 1, 150, 1, 3.75})},
+        {"__lf_obj_tankcanon_step_end_1", "fire", Encoded({kTanksAt[0] + 96, kTankFloorY - 60, 2, 0, 2, 30, 2, 1.5})},
+        {"__lf_obj_tankcanon_step_end_1", "goo", Encoded({kTanksAt[1], kTankFloorY - 140, 3, -60, 3, 55, 3, 15})},
+        {"__lf_obj_tankcanon_step_end_1", "laser", Encoded({kTanksAt[0] + 120, kTankFloorY - 60, 2, 0, 4, 150, 4, 30})},
+        {"__lf_obj_save_crate_settings_step_", "name", Encoded({"crates2"})},
+        {"__lf_obj_save_shop_settings_step_save_n_exit", "save", Encoded({})},
         {"__lf_obj_cloud_step_", "touch", Encoded({kCloudAt[0], kCloudAt[1]})},
         {"__lf_obj_thundercloud_step_", "bolt", Encoded({kCloudAt[0], kCloudAt[1] + 16})},
         {"__lf_ufo_transport", "server", Encoded({2, 1500, 600})},
@@ -754,14 +778,25 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_goocanon_step_1", "clamp", Encoded({kGooCannonAt[0], kGooCannonAt[1], -500})},
         {"__lf_obj_goocanon_step_2", "fire", Encoded({kGooCannonAt[0], kGooCannonAt[1], 90})},
         {"__lf_obj_goocanon_step_2", "down", Encoded({kGooCannonAt[0], kGooCannonAt[1], 180})},
-        {"__lf_obj_tankcanon_step_end_", "lower", Encoded({2, 1, 0, 0, 0})},
-        {"__lf_obj_tankcanon_step_end_", "both", Encoded({3, 2, 1, 0, 0})},
-        {"__lf_obj_tankcanon_step_end_", "release", Encoded({3, 0, 0, 1, 0})},
-        {"__lf_obj_tankcanon_step_end_1", "bomb", Encoded({kTanksAt[0] + 112, kTankFloorY - 140, 2, -90, 0, 40, 0, 15})},
-        {"__lf_obj_tankcanon_step_end_1", "gun", Encoded({kTanksAt[1] - 96, kTankFloorY - 60, 3, 180, 1, 150, 1, 3.75})},
-        {"__lf_obj_tankcanon_step_end_1", "fire", Encoded({kTanksAt[0] + 96, kTankFloorY - 60, 2, 0, 2, 30, 2, 1.5})},
-        {"__lf_obj_tankcanon_step_end_1", "goo", Encoded({kTanksAt[1], kTankFloorY - 140, 3, -60, 3, 55, 3, 15})},
-        {"__lf_obj_tankcanon_step_end_1", "laser", Encoded({kTanksAt[0] + 120, kTankFloorY - 60, 2, 0, 4, 150, 4, 30})},
+        {"__lf_obj_pool_alarm0_", "order", Encoded({kPoolAt[0], kPoolAt[1], 1})},
+        {"__lf_obj_fish_collision_obj_player_", "slap",
+         Encoded({kFirstFishAt[0], kFirstFishAt[1], kFirstFishAt[0], kFirstFishAt[1] - 20, 12, -30})},
+        {"__lf_obj_fish_collision_obj_player_", "later",
+         Encoded({kLaterFishAt[0], kLaterFishAt[1], kLaterFishAt[0] + 10, kLaterFishAt[1], -5, -5})},
+        {"__lf_obj_fish_alarm1_", "death", Encoded({kFirstFishAt[0], kFirstFishAt[1], 3200, 700, -1})},
+        {"__lf_obj_fish_alarm1_", "later", Encoded({kLaterFishAt[0], kLaterFishAt[1], 3250, 700, 1})},
+        {"__lf_obj_deathfish_collision_obj_player_", "hit",
+         Encoded({kDeadFishAt[0], kDeadFishAt[1], kDeadFishAt[0], kDeadFishAt[1]})},
+        {"__lf_obj_starface_step_1", "take", Encoded({400, 1400, 2})},
+        {"__lf_obj_piggy_bank_step_", "break", Encoded({800, 1400, 3})},
+        {"__lf_obj_piggy_bank_step_1", "server", Encoded({2, 400})},
+        {"__lf_obj_piggy_bank_step_1", "client", Encoded({3, 400})},
+        {"__lf_obj_map_step_", "take", Encoded({1200, 1400, 2})},
+        {"__lf_obj_key_step_", "take", Encoded({1600, 1400, 3})},
+        {"__lf_obj_pigeon_step_1", "server", Encoded({2000, 1400, 2})},
+        {"__lf_obj_pigeon_step_1", "client", Encoded({2000, 1400, 3})},
+        {"__lf_obj_love_step_", "server", Encoded({2400, 1400, 2})},
+        {"__lf_obj_love_step_", "client", Encoded({2400, 1400, 3})},
     };
     auto pick = [](std::ofstream& out, size_t k) {
         if (k < 255) {
@@ -883,6 +918,48 @@ void CustomiserFrame() {
     SettleInTheLevel();
 }
 
+// The rule widgets' and the name dialogs' bodies act on a rules screen of the peer: the screen
+// with its column, the three inputs no screen makes (under the screen), and a crate and a shop name
+// dialog under a creator that gives what they read of it. They stand in the level room for their
+// calls (made again when a room change took them), and each call is followed by a frame of the
+// room, in which the inputs write what a body left into the rules and the dialogs step and draw
+// (the creator, an instance of the buttons' parent, has no alarm event that a dialog call arms).
+const int32_t kRulesBodies[] = {si::__lf_obj_min_btn_step_, si::__lf_obj_plus_btn_step_,
+                                si::__lf_obj_true_false_btn_step_, si::__lf_obj_save_crate_settings_step_,
+                                si::__lf_obj_save_shop_settings_step_save_n_exit};
+
+bool IsRulesBody(int32_t body) {
+    return std::find(std::begin(kRulesBodies), std::end(kRulesBodies), body) != std::end(kRulesBodies);
+}
+
+void MakeRulesScreen() {
+    using target::self;
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_adv_gameplay_settings.index))
+        b::instance_create_layer(0, 0, "instances", o::obj_adv_gameplay_settings.index);
+    Value screen = b::instance_find(o::obj_adv_gameplay_settings, 0);
+    double y = 700;
+    for (ObjectId input : {o::obj_crate_input, o::obj_maxparts_input, o::obj_speedrun_input}) {
+        if (!b::instance_exists(input.index)) {
+            Value made = b::instance_create_layer(400, y, "instances", input.index);
+            at(made)[v::creator] = screen;
+        }
+        y += 32;
+    }
+    if (!b::instance_exists(o::obj_save_crate_settings.index)) {
+        Value creator = b::instance_create_layer(900, 0, "instances", o::obj_button_parent);
+        at(creator)[v::fail] = 0;
+        at(creator)[v::cratesettingscount] = 0;
+        at(creator)[v::shopsettingscount] = 0;
+        at(creator)[v::text] = "";
+        for (ObjectId dialog : {o::obj_save_crate_settings, o::obj_save_shop_settings}) {
+            Value made = b::instance_create_layer(0, 500, "instances", dialog.index);
+            at(made)[v::creator] = creator;
+        }
+    }
+}
+
 // The moving parts' bodies: a cloud stands at a fixed start, so that a well-formed touch names it,
 // alone there (its vanishing and its return go before each call), and each call is followed by a
 // frame of the room, in which the cloud takes up the touch and a strike's bolt begins; the bolts
@@ -946,6 +1023,114 @@ void GooFrame() {
     Frame frame("fuzz", nullptr, nullptr);
     for (ObjectId left : {o::obj_goo, o::obj_goo_l, o::obj_particle_goo, o::obj_particle_rain}) {
         TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+}
+
+// The collectibles' bodies find a star, a piggy bank, a map, a key, a pigeon and a love pick-up by
+// where they started: one of each stands at a fixed start (made again where a call or a frame took
+// it), beside a car of player 2 (the server's) and one of player 3 (the linked client's), so that
+// the bodies that pay or flag a player get past their guard on both paths. Every other call runs in
+// the campaign, so that the star's count and both progress files are written too. Each call is
+// followed by a frame of the room, in which the collectibles step and draw, their alarms make the
+// pop-ups and the pieces fly; the pop-ups, pieces, light explosions and score pop-ups go after it,
+// without their ends, so that they do not pile up from call to call.
+const int32_t kCollectibleBodies[] = {si::__lf_obj_starface_step_1, si::__lf_obj_piggy_bank_step_,
+                                      si::__lf_obj_piggy_bank_step_1, si::__lf_obj_key_step_,
+                                      si::__lf_obj_map_step_,         si::__lf_obj_pigeon_step_1,
+                                      si::__lf_obj_love_step_};
+const LevelObject kCollectibles[] = {
+    {o::obj_starface, 400, 1400}, {o::obj_piggy_bank, 800, 1400}, {o::obj_map, 1200, 1400},
+    {o::obj_key, 1600, 1400},     {o::obj_pigeon, 2000, 1400},    {o::obj_love, 2400, 1400},
+};
+
+bool IsCollectibleBody(int32_t body) {
+    return std::find(std::begin(kCollectibleBodies), std::end(kCollectibleBodies), body) !=
+           std::end(kCollectibleBodies);
+}
+
+std::vector<double> MakeCollectibles() {
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
+    for (const LevelObject& k : kCollectibles) {
+        Value found = s::instance_find_start(k.object, k.x, k.y);
+        if (!(found > 0.5)) b::instance_create_layer(k.x, k.y, "instances", k.object);
+    }
+    for (int slot : {2, 3}) {
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        Value car = b::instance_create_layer(1000 + 600 * slot, 700, "instances", o::obj_player);
+        global[g::player][slot] = car;
+        TSL_WITH(car) { s::scr_init_player(69, 1, slot); }
+        made.push_back(Value(car).Real());
+    }
+    return made;
+}
+
+void CollectibleFrame(const std::vector<double>& made) {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    for (double id : made)
+        if (b::instance_exists(id)) b::instance_destroy(id);
+    for (int slot : {2, 3}) global[g::player][slot] = -4;
+    for (ObjectId left : {o::obj_starjuice, o::obj_keyring, o::obj_paperplane, o::obj_piggybank_part,
+                          o::obj_piggybank_part1, o::obj_piggybank_part2, o::obj_piggybank_part3,
+                          o::obj_lightexplosion, o::obj_actionscore}) {
+        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+}
+
+// The pool's and the fish's bodies: a pool of the level stands at a fixed start with its current
+// fish, and a dead fish at another, so that well-formed calls name them; each call is followed by
+// a frame of the room, in which the pool, its water and the fish take up what the call left (a
+// loose fish, a new one, a dead one, bones). What piles up from call to call goes after it: every
+// fish but the pool's current one, every dead fish but the one at its start, the bones and heads.
+const int32_t kTrapBodies[] = {si::__lf_obj_pool_alarm0_, si::__lf_obj_fish_collision_obj_player_,
+                               si::__lf_obj_fish_alarm1_, si::__lf_obj_deathfish_collision_obj_player_};
+
+bool IsTrapBody(int32_t body) {
+    return std::find(std::begin(kTrapBodies), std::end(kTrapBodies), body) != std::end(kTrapBodies);
+}
+
+void MakeTrapPool() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    using target::self;
+    Value pool = s::instance_find_start(o::obj_pool, kPoolAt[0], kPoolAt[1]);
+    if (!(pool > 0.5)) pool = b::instance_create_layer(kPoolAt[0], kPoolAt[1], "instances", o::obj_pool);
+    if (!b::instance_exists(at(pool)[v::fish])) {
+        Value fish = b::instance_create_depth(kFirstFishAt[0], kFirstFishAt[1], 400, o::obj_fish);
+        at(fish)[v::creator] = pool;
+        at(pool)[v::fish] = fish;
+        at(pool)[v::pathkill] = 0;
+    }
+    Value dead = s::instance_find_start(o::obj_deathfish, kDeadFishAt[0], kDeadFishAt[1]);
+    if (!(dead > 0.5)) b::instance_create_layer(kDeadFishAt[0], kDeadFishAt[1], "instances", o::obj_deathfish);
+}
+
+void TrapFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    using target::self;
+    Value pool = s::instance_find_start(o::obj_pool, kPoolAt[0], kPoolAt[1]);
+    Value current = pool > 0.5 ? Value(at(pool)[v::fish]) : Value(-4);
+    TSL_WITH(o::obj_fish) {
+        if (self[v::id] != current) b::instance_destroy();
+    }
+    TSL_WITH(o::obj_deathfish) {
+        if (self[v::xstart] != kDeadFishAt[0] || self[v::ystart] != kDeadFishAt[1]) b::instance_destroy();
+    }
+    for (ObjectId left : {o::obj_fishbone, o::obj_fishhead}) {
+        TSL_WITH(left) { b::instance_destroy(Value(self[v::id]), false); }
     }
 }
 
@@ -1071,11 +1256,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CustomiserFrame();
         return 0;
     }
+    if (IsRulesBody(body.index)) {
+        MakeRulesScreen();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        CustomiserFrame();
+        return 0;
+    }
     if (IsGooBody(body.index)) {
         MakeGooCannon();
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         GooFrame();
+        return 0;
+    }
+    if (IsCollectibleBody(body.index)) {
+        const std::vector<double> made = MakeCollectibles();
+        static unsigned calls = 0;
+        const bool campaign = ++calls % 2 == 0;
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            if (campaign) global[g::gamemode] = "sp_campaign";
+        }
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            if (campaign) global[g::gamemode] = "farfaraway";
+        }
+        SettleInTheLevel();
+        CollectibleFrame(made);
+        return 0;
+    }
+    if (IsTrapBody(body.index)) {
+        MakeTrapPool();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        TrapFrame();
         return 0;
     }
     if (IsTankBody(body.index)) {

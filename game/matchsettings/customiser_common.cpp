@@ -20,15 +20,17 @@ void ForgetConfirmedName() {
     TSL_WITH(o::obj_menu) { target::self[v::confirmedsavename] = 0; }
 }
 
-void ItemSound() {
-    if (b::audio_is_playing(kItemSound)) {
-        b::audio_stop_sound(kItemSound);
-        b::audio_play_sound(kItemSound, 1, 0);
-        b::audio_sound_gain(kItemSound, 0.6, 0);
+void RestartSound(int sound) {
+    if (b::audio_is_playing(sound)) {
+        b::audio_stop_sound(sound);
+        b::audio_play_sound(sound, 1, 0);
+        b::audio_sound_gain(sound, 0.6, 0);
     } else {
-        b::audio_play_sound(kItemSound, 1, 0);
+        b::audio_play_sound(sound, 1, 0);
     }
 }
+
+void ItemSound() { RestartSound(kItemSound); }
 
 bool FromServer() {
     if (!Value(global[g::g_rpc_net_is_active])) return true;
@@ -48,6 +50,8 @@ bool WholeIn(const Value& value, double low, double high) {
     double d = value.Real();
     return std::isfinite(d) && std::floor(d) == d && d >= low && d <= high;
 }
+
+bool IsNumber(const Value& value) { return is_real(value) || is_int32(value) || is_int64(value) || is_bool(value); }
 
 bool OfferedPart(const Value& category, const Value& part) {
     if (!WholeIn(category, 0, kCategories - 1)) return false;

@@ -1,6 +1,7 @@
-// What the crate and shop customisers share: their tile and help assets, the strict hover test of
-// their tiles, the item sound of their call bodies, the server guard and argument checks of those
-// bodies, and the help button both draw in the top right corner of the GUI.
+// What the crate and shop customisers share, with the rules screen's widgets and dialogs: their
+// tile and help assets, the strict hover test of their tiles, the menu sounds of their call bodies,
+// the server guard and argument checks of those bodies, and the help button both customisers draw
+// in the top right corner of the GUI.
 #pragma once
 #include "game_code.h"
 
@@ -33,7 +34,9 @@ int RowLength(int c);
 // Sets confirmedsavename of every menu host to 0: a name confirmed before an edit is asked again.
 void ForgetConfirmedName();
 
-// The customiser item sound: restarted at gain 0.6 when it is still playing, else played.
+// A menu sound restarted at gain 0.6 when it is still playing, else played (priority 1, once).
+void RestartSound(int sound);
+// The customiser item sound, played so.
 void ItemSound();
 
 // A call body of the customisers obeys the server, or anyone while the game is not online.
@@ -43,6 +46,8 @@ bool FromServer();
 // line naming the body and ignored.
 bool ArgumentsGiven(const tsl::Args& args, int count, const char* body);
 bool WholeIn(const tsl::Value& value, double low, double high);
+// A real, an integer or a truth value: what the runtime's arithmetic takes without complaint.
+bool IsNumber(const tsl::Value& value);
 // A category the screens offer and a part its catalogue row holds.
 bool OfferedPart(const tsl::Value& category, const tsl::Value& part);
 void Ignore(const char* body, const char* why);

@@ -19,9 +19,11 @@ constexpr double kScale = 0.0390625;   // metres to the pixel in the players' ro
 enum class Form {
     kOwn,       // physics form; the body its own description gives it
     kDynamic,   // physics form; its own body, a moving one held by a joint
+    kLoose,     // physics form; its own body, a moving one that keeps the turn it was placed with
     kStandIn,   // physics form; the inert box of object data, the size of its mask
     kSensor,    // physics form; the same box as a sensor, which cars and liquid pass through
     kHung,      // physics form; a movable box of its mask, hung on a joint that holds it upright
+    kJointed,   // physics form; a movable body of its own on a joint to a companion of its own
     kNoBody,    // physics form, but a part that must stay without a body
     kTarget,    // target form: no body rotation
 };
@@ -60,30 +62,30 @@ const Row kRows[] = {
     {1, 8, 90, o::obj_pieslice, o::obj_pieslice_flip, Form::kOwn},
     {2, 0, 0, o::obj_plane, kNone, Form::kHung},
     {2, 0, 90, o::obj_rocket, kNone, Form::kHung},   // the aeroplane on end
-    {2, 1, 0, o::obj_spring_platform, kNone, Form::kStandIn},
-    {2, 2, 0, o::obj_platform_6x1_suck, kNone, Form::kStandIn},
+    {2, 1, 0, o::obj_spring_platform, kNone, Form::kJointed},
+    {2, 2, 0, o::obj_platform_6x1_suck, kNone, Form::kOwn},
     {2, 3, 0, o::obj_flip, kNone, Form::kTarget},
     {2, 4, 90, o::obj_tree, kNone, Form::kStandIn},
     {2, 5, 0, o::obj_cloud, kNone, Form::kHung},
     {2, 6, 0, o::obj_raincloud, kNone, Form::kHung},
     {2, 7, 0, o::obj_thundercloud, kNone, Form::kHung},
-    {2, 8, 0, o::obj_rotator, kNone, Form::kStandIn},
+    {2, 8, 0, o::obj_rotator, kNone, Form::kJointed},
     {2, 9, 0, o::obj_forcefield, kNone, Form::kTarget},
-    {2, 10, 0, o::obj_cross, kNone, Form::kStandIn},
+    {2, 10, 0, o::obj_cross, kNone, Form::kJointed},
     {2, 11, 90, o::obj_fan, kNone, Form::kStandIn},
     {2, 12, 90, o::obj_hammer, o::obj_hammer_flip, Form::kStandIn},
-    {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kStandIn},
-    {3, 1, 90, o::obj_crow_foot, kNone, Form::kStandIn},
+    {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kOwn},
+    {3, 1, 90, o::obj_crow_foot, kNone, Form::kLoose},
     {3, 2, 90, o::obj_ape, kNone, Form::kOwn},
-    {3, 3, 90, o::obj_electric_fence, kNone, Form::kStandIn},
-    {3, 4, 90, o::obj_grinder, kNone, Form::kStandIn},
+    {3, 3, 90, o::obj_electric_fence, kNone, Form::kOwn},
+    {3, 4, 90, o::obj_grinder, kNone, Form::kDynamic},
     {3, 5, 90, o::obj_glitch, kNone, Form::kTarget},
-    {3, 6, 0, o::obj_pool, kNone, Form::kStandIn},
-    {3, 7, 90, o::obj_speedcam, o::obj_speedcam_flip, Form::kStandIn},
+    {3, 6, 0, o::obj_pool, kNone, Form::kOwn},
+    {3, 7, 90, o::obj_speedcam, o::obj_speedcam_flip, Form::kOwn},
     {3, 8, 90, o::obj_ufo, kNone, Form::kDynamic},
     {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kOwn},
-    {3, 10, 90, o::obj_boxglove, kNone, Form::kStandIn},
-    {3, 11, 90, o::obj_landmine, kNone, Form::kStandIn},
+    {3, 10, 90, o::obj_boxglove, kNone, Form::kOwn},
+    {3, 11, 90, o::obj_landmine, kNone, Form::kLoose},
     {4, 0, 90, o::obj_bbq, kNone, Form::kStandIn},
     {4, 1, 90, o::obj_oilbarrel, kNone, Form::kStandIn},
     {4, 2, 90, o::obj_fishtank, kNone, Form::kStandIn},
@@ -107,6 +109,19 @@ const Row kRows[] = {
     {8, 0, 0, o::obj_stay_fire, kNone, Form::kNoBody},   // sinks by its y; cars overlap it
     {8, 1, 0, o::obj_particle_water, kNone, Form::kSensor},
     {9, 0, 0, o::obj_concrete_monkey, kNone, Form::kStandIn},
+};
+
+// The jointed parts' bodies: the castle's platform slides on its spring, the two rotators turn on
+// their pivots; the cross's four pieces make its plus.
+struct Jointed {
+    ObjectId object;
+    float density;
+    int fixtures;
+};
+const Jointed kJointed[] = {
+    {o::obj_spring_platform, 0.3f, 1},
+    {o::obj_rotator, 1, 1},
+    {o::obj_cross, 1, 4},
 };
 
 // The catalogue row of (cat, part), plain and unturned.
@@ -199,6 +214,13 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
                 EXPECT_NEAR(Value(turn).Real(), 0, 1) << what;
                 break;
+            case Form::kLoose:
+                // Dropped as placed, turned as placed, free to fall and tumble from then on.
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
+                EXPECT_EQ(placedTurn, Value(-r.rot)) << what;
+                EXPECT_EQ(body->GetJointList(), nullptr) << what << " hangs on nothing";
+                break;
             case Form::kHung:
                 // Turned as placed; from then on its joint brings it back upright.
                 ASSERT_NE(body, nullptr) << what << " has no body";
@@ -210,6 +232,24 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 EXPECT_EQ(body->GetFixtureList()->GetNext(), nullptr) << what << ": one box";
                 EXPECT_NEAR(body->GetFixtureList()->GetDensity(), 0.5, 1e-6) << what;
                 break;
+            case Form::kJointed: {
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
+                EXPECT_NEAR(Value(turn).Real(), 0, 1) << what;
+                ASSERT_NE(body->GetJointList(), nullptr) << what << " is joined to nothing";
+                const Jointed* j = nullptr;
+                for (const Jointed& k : kJointed)
+                    if (k.object.index == r.plain.index) j = &k;
+                ASSERT_NE(j, nullptr) << what;
+                int fixtures = 0;
+                for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+                    ++fixtures;
+                    EXPECT_NEAR(f->GetDensity(), j->density, 1e-6) << what;
+                    EXPECT_EQ(f->GetFilterData().groupIndex, 1) << what;
+                }
+                EXPECT_EQ(fixtures, j->fixtures) << what;
+                break;
+            }
             case Form::kNoBody:
                 EXPECT_EQ(body, nullptr) << what;
                 EXPECT_TRUE(is_undefined(turn)) << what;
@@ -260,9 +300,12 @@ TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
     };
     const Pos flats[] = {
         {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 7}, {0, 10},           // platforms
-        // Not the cloud, which vanishes under a car, nor the elevator, whose car never stands.
-        {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}, {2, 8}, {2, 10},           // moving parts
-        {3, 0}, {3, 2}, {3, 4}, {3, 6}, {3, 8},                            // traps
+        // Not the cloud, which vanishes under a car, the elevator, whose car never stands, nor the
+        // cross, which never stops turning.
+        {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}, {2, 8},                    // moving parts
+        // Not the spike platform, whose spikes wreck the car, nor the grinder, which gives way
+        // under it, nor the pool, which it drops into.
+        {3, 2}, {3, 8},                                                    // traps
         {4, 2}, {7, 0}, {7, 1},                                            // junk, course
     };
     Value car = -4;

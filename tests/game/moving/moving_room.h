@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,85 @@ inline double Real(const Value& v) { return v.Real(); }
 inline double X(const Value& id) { return Value(at(id)[v::phy_position_x]).Real(); }
 inline double Y(const Value& id) { return Value(at(id)[v::phy_position_y]).Real(); }
 
+// The sounds started on emitters while it lives, each with the gain given to it: every voice
+// `audio_play_sound_on` starts is one of its own, which plays until it is stopped or the test ends
+// it, so that whether a sound still plays never hangs on the mixer's clock. Other voices are the
+// audio layer's.
+class Voices {
+public:
+    struct Play {
+        double self, sound, priority, voice;
+        double gain = -1;
+    };
+    static constexpr double kFirst = 1e7;
+
+    Voices() {
+        Self() = this;
+        play_ = TakeOverBuiltin("audio_play_sound_on", &PlayOn);
+        gain_ = TakeOverBuiltin("audio_sound_gain", &Gain);
+        playing_ = TakeOverBuiltin("audio_is_playing", &IsPlaying);
+        stop_ = TakeOverBuiltin("audio_stop_sound", &Stop);
+    }
+    ~Voices() {
+        Function_TakeOver("audio_play_sound_on", play_);
+        Function_TakeOver("audio_sound_gain", gain_);
+        Function_TakeOver("audio_is_playing", playing_);
+        Function_TakeOver("audio_stop_sound", stop_);
+        Self() = nullptr;
+    }
+    Voices(const Voices&) = delete;
+    Voices& operator=(const Voices&) = delete;
+
+    // What `part` started, in order.
+    std::vector<Play> Of(const Value& part) const {
+        std::vector<Play> out;
+        for (const Play& p : plays)
+            if (p.self == part.Real()) out.push_back(p);
+        return out;
+    }
+    std::vector<double> Sounds(const Value& part) const {
+        std::vector<double> out;
+        for (const Play& p : Of(part)) out.push_back(p.sound);
+        return out;
+    }
+    bool Playing(double voice) const { return voice >= kFirst && !stopped.count(voice) && !ended.count(voice); }
+    void End(double voice) { ended.insert(voice); }
+
+    std::vector<Play> plays;
+    std::set<double> stopped, ended;
+
+private:
+    static Voices*& Self() {
+        static Voices* voices = nullptr;
+        return voices;
+    }
+    static bool Ours(int argc, RValue* args) { return argc > 0 && Value(args[0]).Real() >= kFirst; }
+    static void PlayOn(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+        Voices* v = Self();
+        Play p{self ? (double)self->id : -4, argc > 1 ? Value(args[1]).Real() : -1,
+               argc > 3 ? Value(args[3]).Real() : -1, kFirst + (double)v->plays.size()};
+        v->plays.push_back(p);
+        Value(p.voice).MoveInto(result);
+    }
+    static void Gain(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+        Voices* v = Self();
+        if (!Ours(argc, args)) return v->gain_(result, self, other, argc, args);
+        size_t k = (size_t)(Value(args[0]).Real() - kFirst);
+        if (k < v->plays.size() && argc > 1) v->plays[k].gain = Value(args[1]).Real();
+    }
+    static void IsPlaying(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+        Voices* v = Self();
+        if (!Ours(argc, args)) return v->playing_(result, self, other, argc, args);
+        Value(v->Playing(Value(args[0]).Real()) ? 1.0 : 0.0).MoveInto(result);
+    }
+    static void Stop(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+        Voices* v = Self();
+        if (!Ours(argc, args)) return v->stop_(result, self, other, argc, args);
+        v->stopped.insert(Value(args[0]).Real());
+    }
+    BuiltinFunction play_ = nullptr, gain_ = nullptr, playing_ = nullptr, stop_ = nullptr;
+};
+
 class MovingRoom : public players_test::PlayerRoom {
 protected:
     void SetUp() override {
@@ -50,9 +130,10 @@ protected:
         global[g::gameroom] = 7;
     }
 
-    // The catalogue part (cat, part) put down at (x, y), turned by `rot`, by player 0 through the
-    // part-creation body, as the placer sends it; the part made, or noone.
-    static Value Place(int cat, int part, double x, double y, double rot = 0) {
+    // The catalogue part (cat, part) put down at (x, y), turned by `rot` and mirrored by `flip`
+    // (-1 plain, 1 mirrored), by player 0 through the part-creation body, as the placer sends it;
+    // the part made, or noone.
+    static Value Place(int cat, int part, double x, double y, double rot = 0, double flip = -1) {
         Value hud = build_test::ShopHud(0, players_test::kKeyboard);
         Value was = global[g::gui][0].Peek();
         global[g::gui][0] = hud;
@@ -64,7 +145,7 @@ protected:
         h[v::part] = part;
         h[v::partcount] = s::qs_list_size(global[g::partslist][0]);
         Value last = s::qs_list_size(global[g::partslist][0]) - 1;
-        s::__lf_scr_place_trackpart_(cat, part, 0, last, x, y, rot, -4, -10000, -10000, -1);
+        s::__lf_scr_place_trackpart_(cat, part, 0, last, x, y, rot, -4, -10000, -10000, flip);
         Value made = h[v::placepart];
         b::instance_destroy(hud);
         global[g::gui][0] = was;
@@ -77,6 +158,11 @@ protected:
     static Value Cloud(double x, double y) { return Place(2, 5, x, y); }
     static Value RainCloud(double x, double y) { return Place(2, 6, x, y); }
     static Value ThunderCloud(double x, double y) { return Place(2, 7, x, y); }
+    static Value Castle(double x, double y) { return Place(2, 1, x, y); }
+    static Value MagnetCeiling(double x, double y) { return Place(2, 2, x, y); }
+    static Value Flipper(double x, double y, double flip = -1) { return Place(2, 3, x, y, 0, flip); }
+    static Value Rotator(double x, double y, double flip = -1) { return Place(2, 8, x, y, 0, flip); }
+    static Value Cross(double x, double y, double flip = -1) { return Place(2, 10, x, y, 0, flip); }
 
     // A car of player `slot` standing with its wheels at rest: its origin 32 px above `top`.
     static Value CarOn(int slot, double x, double top) {

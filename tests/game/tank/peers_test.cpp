@@ -13,8 +13,6 @@
 namespace tank_test {
 namespace {
 
-int TankPeerPort() { return harness::LoopbackPort("TANK_PEER_PORT", 5622); }
-
 class TankPeers : public TankRoom {
 protected:
     void SetUp() override {
@@ -59,10 +57,12 @@ protected:
 
 TEST_F(TankPeers, OverTcp) {
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(TankPeerPort());
+    s::rpc_net_host(0);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("tank_peer", "TankPeers.Joiner",
-                                {{"TANK_PEER_TRANSPORT", "TCP"}, {"TANK_PEER_PORT", std::to_string(TankPeerPort())}});
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("tank_peer", "TankPeers.DISABLED_Joiner",
+                                {{"TANK_PEER_TRANSPORT", "TCP"}, {"TANK_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     auto fail = [&](const char* what) {
         ADD_FAILURE() << what;
@@ -95,18 +95,17 @@ TEST_F(TankPeers, OverTcp) {
     game.Step(10);
     EXPECT_EQ(Real(Cannon(t0), v::adjust), adjust) << "the host's cannon turns by the host's calls alone";
     EXPECT_EQ(Reported(2), "turned 0") << "nor did it turn on the joiner";
-    Report("done");
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
     s::rpc_net_reset();
 }
 
 // The second process, started by the host test.
-TEST_F(TankPeers, Joiner) {
+TEST_F(TankPeers, DISABLED_Joiner) {
     const char* transport = getenv("TANK_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host test";
+    ASSERT_TRUE(transport) << "started by the host test";
     harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", TankPeerPort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("TANK_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_TRUE(FramesUntil([] { return Reported(0) == "battle"; }));
     Battle(1, global[g::g_rpc_net_local_uid].Peek().Real(), false);
@@ -127,8 +126,8 @@ TEST_F(TankPeers, Joiner) {
     std::ostringstream turned;
     turned << "turned " << Real(Cannon(t0), v::adjust);
     Report(turned.str());
-    ASSERT_TRUE(FramesUntil([] { return Reported(3) == "done"; }));
-    game.Step(5);
+    // Its game ends once the host read the last report: a reset drops what was not read yet.
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 3; })) << "the host read the reports";
     s::rpc_net_reset();
     game.Finish();
 }
