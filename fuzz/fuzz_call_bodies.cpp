@@ -16,7 +16,9 @@
 // the room follows them; the goo cannon's turn and fire find a mount and its cannon at a fixed
 // start, and a frame of the room follows them too; the collectibles' bodies find one collectible
 // of each kind and a car of each peer's player, and a frame of the room follows them; the pool's
-// and the fish's bodies a pool with its fish and a dead fish, and a frame follows them as well.
+// and the fish's bodies a pool with its fish and a dead fish, and a frame follows them as well;
+// the tank cannon's turn and shot find two tanks with their mounted cannons, and a frame of the
+// room follows them.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -555,10 +557,30 @@ void ClearTools(const std::vector<double>& made) {
     }
 }
 
-// The large traps' bodies: the UFO's transport acts on a car of player 2 (the server's) and one of
-// player 3 (the linked client's), each with its wheels, a tank cannon with a body of its own and
-// a goo blob of each size welded to it, so that it gets past its guard on both paths and moves
-// and removes all of them; the laser's fire makes a fire. All of it goes again after the call.
+// Player `slot`'s tank at (x, y), the server's for slot 2 and the linked client's for slot 3, as a
+// race keeps it (its car rules would turn it back otherwise), with the cannon its car rules make,
+// mounted by the cannon's first end step.
+Value MakeTank(int slot, double x, double y) {
+    global[g::playerpad][slot] = 69;
+    global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+    global[g::playercartype][slot] = 99;
+    Value car = b::instance_create_layer(x, y, "instances", o::obj_player);
+    global[g::player][slot] = car;
+    TSL_WITH(car) { s::scr_init_player(69, 1, slot); }
+    at(car)[v::tank] = 1;
+    Value race = o::obj_control[v::race];
+    o::obj_control[v::race] = 1;
+    TSL_WITH(car) { s::scr_car_overhead(); }
+    o::obj_control[v::race] = race;
+    Value cannon = at(car)[v::tankcanon];
+    if (b::instance_exists(cannon)) TSL_WITH(cannon) { b::event_perform(k::ev_step, k::ev_step_end); }
+    return car;
+}
+
+// The large traps' bodies: the UFO's transport acts on a tank of player 2 (the server's) and one
+// of player 3 (the linked client's), each with its wheels, its cannon and a goo blob of each size
+// welded to it, so that it gets past its guard on both paths and moves and removes all of them;
+// the laser's fire makes a fire. All of it goes again after the call.
 const char* const kLargeTrapBodies[] = {"__lf_ufo_transport", "__lf_obj_laserbeam_alarm0_"};
 
 bool IsLargeTrapBody(const char* name) {
@@ -573,24 +595,9 @@ std::vector<double> MakeTransportCars() {
     Frame frame("fuzz", nullptr, nullptr);
     if (!b::instance_exists(o::obj_control.index)) return made;
     for (int slot : {2, 3}) {
-        global[g::playerpad][slot] = 69;
-        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
-        Value car = b::instance_create_layer(1000 + 600 * slot, 900, "instances", o::obj_player);
-        global[g::player][slot] = car;
-        TSL_WITH(car) { s::scr_init_player(69, 1, slot); }
+        Value car = MakeTank(slot, 1000 + 600 * slot, 900);
         made.push_back(Value(car).Real());
-        // The tank game's cannon is later work: a bare one with a box body stands for it.
-        Value cannon = b::instance_create_layer(1000 + 600 * slot, 850, "instances", o::obj_tankcanon);
-        Value fix = b::physics_fixture_create();
-        b::physics_fixture_set_polygon_shape(fix);
-        b::physics_fixture_add_point(fix, -8, -8);
-        b::physics_fixture_add_point(fix, 8, -8);
-        b::physics_fixture_add_point(fix, 8, 8);
-        b::physics_fixture_set_density(fix, 0.5);
-        b::physics_fixture_bind(fix, cannon);
-        b::physics_fixture_delete(fix);
-        at(car)[v::tankcanon] = cannon;
-        made.push_back(Value(cannon).Real());
+        made.push_back(Value(at(car)[v::tankcanon]).Real());
         for (ObjectId kind : {o::obj_goo, o::obj_goo_l}) {
             Value blob = b::instance_create_layer(1000 + 600 * slot, 800, "instances", kind);
             at(blob)[v::playerjoint] = 1;
@@ -617,6 +624,9 @@ constexpr double kFiresAt[3][2] = {{600, 900}, {700, 900}, {800, 900}};
 constexpr double kCloudAt[2] = {2600, 300};
 // Where the goo cannon's mount and cannon stand (below).
 constexpr double kGooCannonAt[2] = {3000, 700};
+// Where the tanks of the tank cannon's bodies stand, and the top of their platforms (below).
+constexpr double kTanksAt[2] = {1400, 2200};
+constexpr double kTankFloorY = 1600;
 // The pool and the dead fish the traps' bodies name (below), and where the pool's fish start: its
 // first one, and every later one 20 further left (the jump path begins at (104, 840)).
 constexpr double kPoolAt[2] = {3000, 900};
@@ -749,6 +759,14 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_plus_btn_step_", "rounds", Encoded({(double)o::obj_rounds_input.index})},
         {"__lf_obj_min_btn_step_", "crates", Encoded({(double)o::obj_crate_input.index})},
         {"__lf_obj_true_false_btn_step_", "speedrun", Encoded({(double)o::obj_speedrun_input.index})},
+        {"__lf_obj_tankcanon_step_end_", "lower", Encoded({2, 1, 0, 0, 0})},
+        {"__lf_obj_tankcanon_step_end_", "both", Encoded({3, 2, 1, 0, 0})},
+        {"__lf_obj_tankcanon_step_end_", "release", Encoded({3, 0, 0, 1, 0})},
+        {"__lf_obj_tankcanon_step_end_1", "bomb", Encoded({kTanksAt[0] + 112, kTankFloorY - 140, 2, -90, 0, 40, 0, 15})},
+        {"__lf_obj_tankcanon_step_end_1", "gun", Encoded({kTanksAt[1] - 96, kTankFloorY - 60, 3, 180, 1, 150, 1, 3.75})},
+        {"__lf_obj_tankcanon_step_end_1", "fire", Encoded({kTanksAt[0] + 96, kTankFloorY - 60, 2, 0, 2, 30, 2, 1.5})},
+        {"__lf_obj_tankcanon_step_end_1", "goo", Encoded({kTanksAt[1], kTankFloorY - 140, 3, -60, 3, 55, 3, 15})},
+        {"__lf_obj_tankcanon_step_end_1", "laser", Encoded({kTanksAt[0] + 120, kTankFloorY - 60, 2, 0, 4, 150, 4, 30})},
         {"__lf_obj_save_crate_settings_step_", "name", Encoded({"crates2"})},
         {"__lf_obj_save_shop_settings_step_save_n_exit", "save", Encoded({})},
         {"__lf_obj_cloud_step_", "touch", Encoded({kCloudAt[0], kCloudAt[1]})},
@@ -1116,6 +1134,72 @@ void TrapFrame() {
     }
 }
 
+// The tank cannon's bodies: a tank of player 2 (the server's) and one of player 3 (the linked
+// client's) stand on platforms with their mounted cannons and shots of every weapon, so that
+// well-formed turns and shots get past their guards on both paths; a tank a call or a frame
+// wrecked, or whose cannon went, is made again. Each call is followed by a frame of the room, run
+// as a race so that the tanks stay tanks, in which the shot a call made flies and strikes; the
+// shots, their blasts and fires, the wrecks' fragments and the goo go after it, so that they do not
+// pile up from call to call.
+const int32_t kTankBodies[] = {si::__lf_obj_tankcanon_step_end_, si::__lf_obj_tankcanon_step_end_1};
+bool IsTankBody(int32_t body) {
+    return std::find(std::begin(kTankBodies), std::end(kTankBodies), body) != std::end(kTankBodies);
+}
+
+bool FitTank(const Value& car) {
+    if (!(b::instance_exists(car) > 0.5) || Value(at(car)[v::object_index]) != o::obj_player.index) return false;
+    auto c = at(car);
+    if (c[v::playerstate] != 1 || c[v::tank] != 1 || !(c[v::criticalhp] > 0) || c[v::visible] != 1) return false;
+    Value cannon = c[v::tankcanon];
+    return b::instance_exists(cannon) > 0.5 && at(cannon)[v::tankjoint] != -1;
+}
+
+void MakeTanks() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return;
+    for (int k = 0; k < 2; ++k) {
+        const int slot = 2 + k;
+        if (!(s::instance_find_start(o::obj_platform_6x1, kTanksAt[k], kTankFloorY + 24) > 0.5))
+            b::instance_create_layer(kTanksAt[k], kTankFloorY + 24, "instances", o::obj_platform_6x1);
+        Value existing = global[g::player].Peek();
+        Value car = is_array(existing) && existing.Length() > slot ? Value(existing.Peek(slot)) : Value(-4);
+        if (!FitTank(car)) {
+            if (b::instance_exists(car) > 0.5) b::instance_destroy(car);
+            MakeTank(slot, kTanksAt[k], kTankFloorY - 28);
+        }
+        for (int w = 0; w < 5; ++w) global[g::ammo][w][slot] = 3;
+    }
+}
+
+void TankFrame() {
+    using target::self;
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    Value race;
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        race = o::obj_control[v::race];
+        o::obj_control[v::race] = 1;
+    }
+    FuzzGame_Step(1);
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        if (b::instance_exists(o::obj_control.index)) o::obj_control[v::race] = race;
+    }
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    for (ObjectId shot : {o::obj_tankbomb, o::obj_tankbullet, o::obj_tankbeam, o::obj_tankfire}) {
+        TSL_WITH(shot) { b::instance_destroy(Value(self[v::id]), false); }
+    }
+    for (ObjectId left : {o::obj_goo, o::obj_goo_l, o::obj_particle_goo, o::obj_particle_rain, o::obj_explosion,
+                          o::obj_fire, o::obj_carexplosion, o::obj_burnwheel, o::obj_tankdebris1, o::obj_tankdebris2,
+                          o::obj_tankdebris3, o::obj_tankdebris11, o::obj_tankdebris21, o::obj_tankdebris31}) {
+        TSL_WITH(left) { b::instance_destroy(Value(self[v::id]), false); }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -1208,6 +1292,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         TrapFrame();
+        return 0;
+    }
+    if (IsTankBody(body.index)) {
+        MakeTanks();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        TankFrame();
         return 0;
     }
     if (IsMovingBody(body.index)) {

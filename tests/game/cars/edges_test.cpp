@@ -36,8 +36,7 @@ double Real(const Value& id, VarId var) { return Value(at(id)[var]).Real(); }
 
 class Edges : public CarRoom {
 protected:
-    // A body of its own for an instance the data gives none (the tank's cannon, a bare player): a
-    // 10-px box.
+    // A body of its own for an instance the data gives none (a bare player): a 10-px box.
     static void GiveBody(const Value& id) {
         Value fixture = CallBuiltin("physics_fixture_create");
         CallBuiltin("physics_fixture_set_box_shape", fixture, 5, 5);
@@ -64,15 +63,15 @@ protected:
         return goo;
     }
 
-    // A tank of player 0 standing on the floor, with a cannon of its own. A tank lasts only for
-    // the race: outside one the car's own rules turn it back into its model and drop the cannon.
+    // A tank of player 0 standing on the floor, with the cannon its own car rules make in its
+    // first step and mount in the cannon's first end step. A tank lasts only for the race: outside
+    // one the car's own rules turn it back into its model and drop the cannon.
     Value Tank() {
         o::obj_control[v::race] = 1;
         Value tank = MakeCar(99, 1000, kRest, 0, 0);
         at(tank)[v::tank] = 1;
-        Value canon = Make(o::obj_tankcanon, 1000, kRest - 30);
-        GiveBody(canon);
-        at(tank)[v::tankcanon] = canon;
+        game.Step(1);
+        EXPECT_TRUE(b::instance_exists(at(tank)[v::tankcanon]) > 0.5) << "the car rules made no cannon";
         return tank;
     }
 

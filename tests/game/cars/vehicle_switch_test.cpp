@@ -75,6 +75,10 @@ TEST_F(VehicleSwitch, ModelFiveToTankAndBack) {
     EXPECT_EQ(global[g::shield][0], Value(1));
     Overhead(tank);
     EXPECT_EQ(b::instance_number(o::obj_tankcanon), Value(1));
+    // A real cannon: its end step mounts it on the tank.
+    TSL_WITH(canon) { b::event_perform(k::ev_step, k::ev_step_end); }
+    EXPECT_NE(at(canon)[v::tankjoint], Value(-1));
+    EXPECT_EQ(at(canon)[v::adjust], Value(0));
 
     // The race is over: the tank is no more, its cannon goes, and the next set-up is model 5.
     o::obj_control[v::race] = 0;

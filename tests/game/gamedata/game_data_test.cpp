@@ -317,7 +317,9 @@ std::map<int, int> SoundGroups() {
                   Range(269, 271), {278, 279}, Range(282, 285), {299}, Range(309, 311), Range(317, 319)})},
         {3, Join({{2}, Range(4, 7), {14}, Range(16, 21), {167, 224, 225, 231, 232, 235, 236, 244, 245, 272},
                   Range(274, 277), {286}, Range(288, 298), Range(300, 306), Range(312, 314)})},
-        {5, Join({{108, 109}, Range(111, 121), {339, 344, 345, 346}, Range(347, 349), Range(355, 357), Range(360, 362)})},
+        {5, Join({{108, 109}, Range(111, 121), {339, 344, 345, 346}, Range(347, 349), Range(355, 357), Range(360, 362),
+                  // the tank's hits and landings
+                  Range(340, 343), Range(351, 353)})},
         {7, Join({{1, 8, 9, 10}, Range(25, 29), {31, 195}, Range(257, 259), {308, 315, 316}})},
         {8, Join({{147, 154, 155, 197, 198}, Range(199, 204), {222}, Range(151, 153), {160}, Range(191, 194),
                   Range(320, 334)})},
@@ -333,8 +335,9 @@ TEST(GameData, SoundsInTheirAudioGroups) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
     const std::map<int, int> groups = SoundGroups();
-    // 240 cited, 41 index-less, 19 of the car's voice, the bomb's blast, the fish's slap and cries
-    EXPECT_EQ(groups.size(), 240u + 41u + 19u + 1u + 4u);
+    // 240 cited, 41 index-less, 19 of the car's voice, the bomb's blast, the fish's slap and cries,
+    // the tank's 7 hits and landings
+    EXPECT_EQ(groups.size(), 240u + 41u + 19u + 1u + 4u + 7u);
     for (int i = 0; i <= 371; ++i) {
         auto it = groups.find(i);
         if (it == groups.end()) {

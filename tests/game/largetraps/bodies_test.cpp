@@ -12,17 +12,6 @@ namespace {
 
 class Bodies : public LargeTraps {
 protected:
-    // A bare instance of `object` with a small box body, standing for objects of later work.
-    static Value Boxed(ObjectId object, double x, double y) {
-        Value id = b::instance_create_layer(x, y, "instances", object);
-        Value fix = b::physics_fixture_create();
-        b::physics_fixture_set_polygon_shape(fix);
-        for (auto [px, py] : {std::pair{-8, -8}, {8, -8}, {8, 8}, {-8, 8}}) b::physics_fixture_add_point(fix, px, py);
-        b::physics_fixture_set_density(fix, 0.5);
-        b::physics_fixture_bind(fix, id);
-        b::physics_fixture_delete(fix);
-        return id;
-    }
     // A goo blob of `kind` welded (or not) to the cars named.
     static Value Goo(ObjectId kind, bool welded, std::vector<Value> partners) {
         Value blob = b::instance_create_layer(3000, 300, "instances", kind);
@@ -38,10 +27,9 @@ protected:
 };
 
 TEST_F(Bodies, TheTransportCarriesTheCarItsWheelsAndCannonOnce) {
-    Value car = Car(0, 1000);
+    Value car = Tank(0, 1000);
     Value other = Car(kBuilder, 2000);
-    Value cannon = Boxed(o::obj_tankcanon, 1000, 1100);
-    at(car)[v::tankcanon] = cannon;
+    Value cannon = CannonOf(car);
     at(car)[v::phy_speed_x] = 3;
     const Value wheels[] = {at(car)[v::wheel], at(car)[v::wheel2]};
     struct Blob {

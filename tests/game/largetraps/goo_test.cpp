@@ -67,6 +67,7 @@ TEST_F(Goo, FirstTimers) {
 
 // A small blob's state when it is made, and what growth hands the large blob.
 TEST_F(Goo, GrowthKeepsPlaceVelocityLauncherAndId) {
+    Value launcher = CannonOf(Tank(kBuilder, 300));
     Value small = b::instance_create_layer(2000, 600, "instances", o::obj_goo);
     EXPECT_EQ(Real(small, v::stick), -1);
     EXPECT_EQ(Value(at(small)[v::partner][1]), Value(-4));
@@ -75,7 +76,6 @@ TEST_F(Goo, GrowthKeepsPlaceVelocityLauncherAndId) {
     EXPECT_EQ(Real(small, v::playerconnected), -1);
     EXPECT_TRUE(static_cast<bool>(Value(at(small)[v::phy_bullet])));
     EXPECT_TRUE(static_cast<bool>(b::audio_emitter_exists(at(small)[v::emitter])));
-    Value launcher = b::instance_create_layer(100, 100, "instances", o::obj_tankcanon);
     auto s = at(small);
     s[v::creator] = launcher;
     s[v::index] = 17;
@@ -185,7 +185,7 @@ TEST_F(Goo, TheLookFlickers) {
 
 // One end step of a blob set up as each case says: whether it is destroyed, and quietly or not.
 TEST_F(Goo, TheEndStepsChecks) {
-    Value cannon = b::instance_create_layer(100, 100, "instances", o::obj_tankcanon);
+    Value cannon = CannonOf(Tank(kBuilder, 300));
     Value zone = b::instance_create_layer(3000, 600, "instances", o::obj_nobuilding);
     const double room = Value(global[g::room_height]).Real();
     enum Where { kOpen, kBelow, kZone };

@@ -120,11 +120,13 @@ TEST_F(GooWelds, CarsAreRecordedOnce) {
     EXPECT_EQ(Real(large, v::pl), kBuilder);
 }
 
-// A large blob touched in turn by five blobs, each riding another launcher: four launchers are
-// recorded, and nothing is written past the fourth slot.
+// A large blob touched in turn by five blobs, each riding another launcher (four tanks' cannons,
+// then the first tank itself): four launchers are recorded, and nothing is written past the
+// fourth slot.
 TEST_F(GooWelds, NoFifthCarIsRecorded) {
     Value cars[5];
-    for (int k = 0; k < 5; ++k) cars[k] = b::instance_create_layer(300 + 200 * k, 300, "instances", o::obj_tankcanon);
+    for (int k = 0; k < 4; ++k) cars[k] = CannonOf(Tank(k, 300 + 200 * k));
+    cars[4] = global[g::player][0];
     Value holder = Blob(o::obj_goo_l, 2000, 300);
     for (int k = 0; k < 5; ++k) {
         Value rider = Blob(o::obj_goo, Real(holder, v::x) + 35, Real(holder, v::y));
@@ -146,7 +148,7 @@ TEST_F(GooWelds, NoFifthCarIsRecorded) {
 // one whatever the other rides first; a blob full with two welds takes nothing.
 TEST_F(GooWelds, TakingOverAnotherBlobsCar) {
     Value car = Car(0, 900);
-    Value launcher = b::instance_create_layer(300, 300, "instances", o::obj_tankcanon);
+    Value launcher = CannonOf(Tank(kBuilder, 300));
     const Value elsewhere[] = {Place(o::obj_platform_1x1, 3400, 300), Place(o::obj_platform_1x1, 3500, 300)};
     struct Case {
         const char* name;

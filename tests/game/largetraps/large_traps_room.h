@@ -81,6 +81,23 @@ protected:
         sends->calls.clear();
         return car;
     }
+    // Player `slot`'s tank on the floor at x, set up as `Car` sets a car up, with the cannon its
+    // own car rules make and mount (a tank lasts while the race runs).
+    Value Tank(int slot, double x) {
+        Value tank = MakeCar(99, x, kCarY, 0, slot);
+        if (slot != 0) {
+            global[g::playerpad][slot] = kAbsentPad;
+            at(tank)[v::pad] = kAbsentPad;
+        }
+        at(tank)[v::tank] = 1;
+        game.Step(8);
+        Fresh(tank);
+        EXPECT_TRUE(Exists(at(tank)[v::tankcanon])) << "the car rules made no cannon";
+        sends->calls.clear();
+        return tank;
+    }
+    static Value CannonOf(const Value& tank) { return at(tank)[v::tankcanon]; }
+
     static void Fresh(const Value& car) {
         auto c = at(car);
         c[v::criticalhp] = 100;

@@ -22,9 +22,11 @@ protected:
     }
 
     // A cannon of player `p` and its shot of `object` from (x, y), as the shot body makes it: the
-    // shooter, the shot number, the speed along the barrel and the barrel's turn.
+    // shooter, the shot number, the speed along the barrel and the barrel's turn. The cannon rides
+    // no tank, so it goes in its first end step; it stands in the room's corner, where its body
+    // meets no shot.
     Value Shoot(ObjectId object, double x, double y, double rotation, double speed, int p = 0, double index = 1) {
-        Value cannon = b::instance_create_layer(x, y, "foreground", o::obj_tankcanon);
+        Value cannon = b::instance_create_layer(3780, 60, "foreground", o::obj_tankcanon);
         at(cannon)[v::pl] = p;
         Value shot = b::instance_create_layer(x, y, "foreground", object);
         auto s = at(shot);
