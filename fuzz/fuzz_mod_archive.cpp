@@ -171,10 +171,10 @@ void MakeLevels() {
         at(editor)[v::testing] = 0;
         at(editor)[v::painting] = 0;
         at(editor)[v::levelmap] = 0;
-        b::instance_create_layer(300, 900, "instances", o::obj_platform_startpos);
-        b::instance_create_layer(700, 900, "instances", o::obj_platform_6x1);
-        b::instance_create_layer(1100, 900, "instances", o::obj_platform_6x1);
-        b::instance_create_layer(1500, 900, "instances", o::obj_platform_finish);
+        b::instance_create_layer(400, 824, "instances", o::obj_platform_startpos);
+        b::instance_create_layer(808, 800, "instances", o::obj_platform_6x1);
+        b::instance_create_layer(1096, 800, "instances", o::obj_platform_6x1);
+        b::instance_create_layer(1504, 824, "instances", o::obj_platform_finish);
         g_oldLevel = SavedLevel(editor, "old docks");
         if (const char* seeds = getenv("FUZZ_MOD_ARCHIVE_SEEDS")) {
             const std::string level = SavedLevel(editor, "new docks");

@@ -47,10 +47,10 @@ inline const SavedLevel& SavedLevelArchive(const std::string& name) {
         {
             Frame frame("test", nullptr, nullptr);
             Value editor = b::instance_find(o::obj_level_editor, 0);
-            b::instance_create_layer(300, 900, "instances", o::obj_platform_startpos);
-            b::instance_create_layer(700, 900, "instances", o::obj_platform_6x1);
-            b::instance_create_layer(1100, 900, "instances", o::obj_platform_6x1);
-            b::instance_create_layer(1500, 900, "instances", o::obj_platform_finish);
+            b::instance_create_layer(400, 824, "instances", o::obj_platform_startpos);
+            b::instance_create_layer(808, 800, "instances", o::obj_platform_6x1);
+            b::instance_create_layer(1096, 800, "instances", o::obj_platform_6x1);
+            b::instance_create_layer(1504, 824, "instances", o::obj_platform_finish);
             TSL_WITH(editor) { s::scr_save_custom_level(name.c_str(), 1); }
             Value writer = s::zip_create();
             s::zip_add_file(writer, "level.dat", (std::string("my_levels/") + name + ".dat").c_str());
