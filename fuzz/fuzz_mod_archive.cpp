@@ -8,15 +8,16 @@
 // Whatever the input holds: no runtime error and no report; nothing is written outside
 // "modio/temp/" and the level's folder, and nothing of the level's download is left under
 // "modio/temp/"; the level stays listed, the old one with its config.json and file unchanged and
-// "Extraction failed for mod 12345" shown, unless a checked new one replaced it whole (the new
-// config.json, every level file one the index takes, no message). A replaced level is put back
-// before the next input.
+// alone in its folder and "Extraction failed for mod 12345" shown, unless a checked new one replaced
+// it whole (the new config.json, every level file one the index takes, no message). A replaced
+// level is put back before the next input.
 //
 // Seeds: with FUZZ_MOD_ARCHIVE_SEEDS naming a folder, the start writes there archives of the game's
 // ZIP writer: the saved level deflated and stored, two levels beside a text file, a level the
 // document check refuses, and no level file.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +110,21 @@ Files Untouchable() {
         else files[path] = {(long long)st.st_size, (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
     }
     return files;
+}
+
+// The level folder's entries, sorted, each followed by a space.
+std::string LevelFolderHolds() {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(LoadSave_SaveRoot()) / kArchiveFolder;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        names.push_back(it->path().lexically_relative(folder).string());
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& name : names) out += name + " ";
+    return out;
 }
 
 Files& AtStart() {
@@ -230,10 +246,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const Files now = Untouchable();
     if (now != AtStart()) {
-        for (const auto& [path, stamp] : now)
-            if (!AtStart().count(path) || AtStart().at(path) != stamp) fprintf(stderr, "mod archive: written: %s\n", path.c_str());
-        for (const auto& [path, stamp] : AtStart())
-            if (!now.count(path)) fprintf(stderr, "mod archive: gone: %s\n", path.c_str());
+        for (const auto& [file, stamp] : now)
+            if (!AtStart().count(file) || AtStart().at(file) != stamp) fprintf(stderr, "mod archive: written: %s\n", file.c_str());
+        for (const auto& [file, stamp] : AtStart())
+            if (!now.count(file)) fprintf(stderr, "mod archive: gone: %s\n", file.c_str());
         ArchiveRequire(false, "a file outside modio/temp/ and the level's folder changed");
     }
     ArchiveRequire(!b::directory_exists("modio/temp/12345") && !b::file_exists(path), "the download left files under modio/temp/");
@@ -247,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ArchiveRequire(config == kArchiveOldRecord, "a refused archive changed config.json");
         ArchiveRequire(SaveText(std::string(kArchiveFolder) + "/data/level.dat") == g_oldLevel,
                        "a refused archive changed the old level");
+        ArchiveRequire(LevelFolderHolds() == "config.json data data/level.dat ", "a refused archive left files in the level's folder");
         ArchiveRequire(g_messages == 1 && g_lastMessage == "Extraction failed for mod 12345",
                        "a refused archive did not say so once");
         ArchiveRequire(Md5(s::qs_map_find_value(global[g::modio_config_map], kArchiveMod)) == "old",
