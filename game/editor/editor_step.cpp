@@ -50,20 +50,3 @@ TSL_EVENT(obj_level_editor, Step, 0) {
     if (self[v::caninvselect] == 0 && self[v::alarm][1] == -1) self[v::alarm][1] = global[g::room_speed] / 10;
     if (self[v::canselect] == 0 && self[v::alarm][5] == -1) self[v::alarm][5] = global[g::room_speed] / 10;
 }
-
-// Test play is not built yet beyond its refusal: without a start and a finish the reminder shows
-// and the missing platform becomes the held part. With both, the drive itself is not implemented.
-TSL_SCRIPT(scr_test_level) {
-    if (!b::instance_exists(o::obj_platform_startpos) || !b::instance_exists(o::obj_platform_finish)) {
-        self[v::remind_start] = 1;
-        self[v::alarm][3] = global[g::room_speed] * 5;
-        self[v::rot] = 0;
-        self[v::flip] = -1;
-        self[v::cat] = 7;
-        self[v::part] = b::instance_exists(o::obj_platform_startpos) ? 1 : 0;
-        self[v::partchosen] = 1;
-        return 0;
-    }
-    b::show_debug_message("[Editor] not implemented: test play");
-    return 0;
-}
