@@ -67,14 +67,13 @@ TEST_F(TestPlay, RefusedWithoutAStartOrAFinish) {
     EXPECT_EQ(Ed(v::canselect), Value(1));
 }
 
-// Off until the entry's runtime error ("trying to index a variable which is not an array") is found.
-TEST_F(TestPlay, DISABLED_InAndOutWithTheLevelAsItStood) {
+TEST_F(TestPlay, InAndOutWithTheLevelAsItStood) {
     Settle();
     Course();
     game.Step(2);
     std::vector<std::array<double, 3>> before = Parts();
     ASSERT_EQ(before.size(), 4u);
-    Value camera = game.Global(g::view_camera)[0];
+    Value camera = global[g::view_camera][0];
     at(o::obj_camera)[v::zm] = 1;
     game.Step(2);
     std::set<std::string> levels = Levels();
@@ -95,7 +94,9 @@ TEST_F(TestPlay, DISABLED_InAndOutWithTheLevelAsItStood) {
 
     ASSERT_EQ(Count(o::obj_player), 1);
     Value car = b::instance_find(o::obj_player, 0);
-    EXPECT_EQ(game.Get(o::obj_player, v::x), game.Get(o::obj_start1, v::x));
+    // Made at the start marker (the drive has already begun to move it).
+    EXPECT_EQ(game.Get(o::obj_player, v::xstart), game.Get(o::obj_start1, v::x));
+    EXPECT_EQ(game.Get(o::obj_player, v::ystart), game.Get(o::obj_start1, v::y));
     EXPECT_EQ(game.Global(g::player)[0], car);
     Value model = game.Global(g::playercartype)[0];
     EXPECT_EQ(game.Global(g::car_locked)[model], Value(0));
@@ -113,8 +114,8 @@ TEST_F(TestPlay, DISABLED_InAndOutWithTheLevelAsItStood) {
     TSL_WITH(o::obj_player) b::instance_destroy();
     game.Step(1);
     ASSERT_EQ(Count(o::obj_player), 1);
-    EXPECT_EQ(game.Get(o::obj_player, v::x), Value(900));
-    EXPECT_EQ(game.Get(o::obj_player, v::y), Value(428));
+    EXPECT_EQ(game.Get(o::obj_player, v::xstart), Value(900));
+    EXPECT_EQ(game.Get(o::obj_player, v::ystart), Value(428));
     b::instance_destroy(mark);
 
     // The drive moves a platform and leaves debris; leaving puts everything back.
