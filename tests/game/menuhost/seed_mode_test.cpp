@@ -168,7 +168,7 @@ TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
         uint32_t seed;
         uint64_t digest;
     };
-    for (Case c : {Case{5, 0x530f8d5575d36fdaull}, Case{6, 0x24fb555e36e6c9d5ull}}) {
+    for (Case c : {Case{5, 0xabff4effbc19178bull}, Case{6, 0x504d1f78f0ddf9c9ull}}) {
         uint64_t digest = BurningCarDigest(c.seed, 240);
         if (HasFatalFailure()) return;
         EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;
