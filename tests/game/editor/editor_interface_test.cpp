@@ -190,8 +190,13 @@ TEST_F(EditorInterface, WhatEachStateDraws) {
     // The reminder at (960, 100) in colour 1, for 150 steps.
     TSL_WITH(editor) s::scr_test_level();
     {
-        CallRecorder r({"draw_text", "draw_set_colour"});
+        CallRecorder r({"draw_text_transformed_color"});
         game.Step(1);
+        bool shown = false;
+        for (const RecordedCall& c : CallsOf(r, "draw_text_transformed_color", editor))
+            shown = shown || (c.Arg(0) == 960 && c.Arg(1) == 100 && c.Arg(6) == 2016249 &&
+                              std::string(Value(c.args[2]).Text()) == "Please place start and finish.");
+        EXPECT_TRUE(shown) << "the reminder at (960, 100) in colour 1";
     }
     game.Step(148);
     EXPECT_EQ(Ed(v::remind_start), Value(1));

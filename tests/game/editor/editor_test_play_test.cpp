@@ -106,6 +106,21 @@ TEST_F(TestPlay, InAndOutWithTheLevelAsItStood) {
     EXPECT_TRUE(listed);
     EXPECT_EQ(game.Global(g::gamemode), Value("farfaraway"));
     EXPECT_EQ(Ed(v::cat), Value(99));
+    {
+        // While it runs the GUI shows only the way out: "stop testing" at (150, 980), the key's
+        // cap ending at (120, 980).
+        CallRecorder r({"draw_text_transformed_color", "draw_sprite_ext"});
+        game.Step(1);
+        bool text = false, key = false;
+        for (const RecordedCall& c : CallsOf(r, "draw_text_transformed_color", editor))
+            text = text || (c.Arg(0) == 150 && c.Arg(1) == 980 && std::string(Value(c.args[2]).Text()) == "stop testing");
+        std::vector<RecordedCall> sprites = CallsOf(r, "draw_sprite_ext", editor);
+        for (const RecordedCall& c : sprites)
+            key = key || (c.Arg(0) == 494 && c.Arg(3) == 980 && c.Arg(2) + (28 + 20 * (c.Arg(1) + 1)) / 2 == 120);
+        EXPECT_TRUE(text);
+        EXPECT_TRUE(key);
+        for (const RecordedCall& c : sprites) EXPECT_EQ(c.Arg(3), 980) << "nothing else: sprite " << c.Arg(0);
+    }
 
     // Destroyed past checkpoint 2, it comes back 72 above it.
     Value mark = b::instance_create_layer(900, 500, "instances", o::obj_start2);
