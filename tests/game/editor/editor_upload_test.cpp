@@ -1,6 +1,7 @@
 // The upload picture: the countdown, the picture of the drawn level saved to the service's folder
 // (made when missing) and kept as a sprite, the one before freed, the editor's page back behind
-// the dark veil and the login asked for; without a menu, only the picture.
+// the dark veil and the login asked for, the upload form once it completes; without a menu, only
+// the picture.
 #include <cstdint>
 #include <string>
 
@@ -76,7 +77,10 @@ TEST_F(Upload, TheMenuBackAndTheLogin) {
         EXPECT_EQ(at(menu)[v::darkbackground], Value(1));
         EXPECT_TRUE(Same(game.Global(g::g_modio_ensure_login_back), at(menu)[v::mr_leveledit]));
         if (loggedIn) {
-            EXPECT_TRUE(Same(at(menu)[v::mr_current], at(menu)[v::mr_leveledit]));
+            // The login check completes at once: the upload form (its record names its page).
+            Value page = at(menu)[v::mr_current];
+            ASSERT_TRUE(is_array(page));
+            EXPECT_EQ(Value(page[7]), Value(si::mdef_modio_upload));
         } else {
             EXPECT_FALSE(Same(at(menu)[v::mr_current], at(menu)[v::mr_leveledit])) << "the e-mail page";
             TSL_WITH(menu) b::instance_destroy();

@@ -60,19 +60,24 @@ TEST_F(MenuCallbacks, TheKeyCountDrawsAboveTheCursorAndTakesNoRoom) {
     EXPECT_EQ(seen, std::vector<double>({220}));
 }
 
-// The upload page is not built yet: the editor's hand-off to it leaves every menu object's page
-// as it was, so that asking to upload never stops the game.
-TEST_F(MenuCallbacks, TheUploadHandOffKeepsThePage) {
-    // With no menu object neither hand-off does anything.
+TEST_F(MenuCallbacks, TheUploadCallbackGivesEveryMenuObjectItsOwnNewPage) {
+    // With no menu object it does nothing.
     AsHost([] { s::__lf_obj_level_editor_step_(); });
     AsHost([] { s::__lf_mdef_main_checked(); });
+    // One menu host lives at a time; each call gives it a new record.
     Value first;
     AsHost([&] {
         first = b::instance_create_depth(0, 0, 0, o::obj_menu);
-        at(first)[v::mr_current] = 7;
         s::__lf_obj_level_editor_step_();
     });
-    EXPECT_EQ(game.Get(first, v::mr_current), Value(7));
+    Value pageA = game.Get(first, v::mr_current);
+    AsHost([&] { s::__lf_obj_level_editor_step_(); });
+    Value pageB = game.Get(first, v::mr_current);
+    ASSERT_TRUE(is_array(pageA));
+    ASSERT_TRUE(is_array(pageB));
+    EXPECT_FALSE(Same(pageA, pageB)) << "a record each time";
+    EXPECT_EQ(Value(pageA[7]), Value(si::mdef_modio_upload));
+    EXPECT_EQ(Value(pageA[6]), Value(0)) << "filled by the next update";
 }
 
 }  // namespace
