@@ -5,6 +5,7 @@
 // temporary file is left behind.
 #include <zlib.h>
 
+#include <cstdio>
 #include <map>
 
 #include "screens_fixture.h"
@@ -209,6 +210,53 @@ TEST_F(Upload, TheDefaultsGoOutThenTheLevelAndAllIsGood) {
     EXPECT_TRUE(OnEditorPage());
     EXPECT_FALSE(Temporaries());
     EXPECT_TRUE(SaveExists("modio/temp/level.png"));
+}
+
+// Logged out, the e-mail code login comes first and its success shows the form, whose request
+// carries the new token.
+TEST_F(Upload, LoggedOutTheLoginComesFirst) {
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::g_modio_is_logged_in] = false;
+        s::modio_set_user_token(Value());
+    }
+    std::remove(SavePath("modio.token").c_str());
+    service.Json("POST", "/oauth/emailrequest", 200, "{\"code\":200,\"message\":\"Look in your inbox\"}");
+    service.Json("POST", "/oauth/emailexchange", 200, "{\"code\":200,\"access_token\":\"tok-1\"}");
+    ChooseLine("button:Upload level");
+    ASSERT_TRUE(WaitForPage(si::__lf_scr_modio_ensure_login_enter_email));
+    Fill("field:Please enter your email address to receive a verification code from Scrivlet Mods.", "p@example.com");
+    ASSERT_TRUE(WaitForPage(si::__lf_scr_modio_ensure_login_enter_code));
+    Fill("field:Look in your inbox", "8F3K2");
+    ASSERT_TRUE(WaitForPage(si::mdef_modio_upload)) << ::testing::PrintToString(Lines());
+    service.Json("POST", kMods, 422, "{}");
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(StepUntil([&] { return !service.RequestsTo(kMods).empty(); }));
+    EXPECT_EQ(service.RequestsTo(kMods)[0].Header("Authorization"), "Bearer tok-1");
+}
+
+// The level file's request unanswered: "Uploading file..." has no way back, two minutes of the
+// game's clock end it on the failure page, and the late reply changes nothing.
+TEST_F(Upload, AHeldLevelFileEndsAfterTwoMinutes) {
+    OpenForm();
+    if (HasFatalFailure()) return;
+    service.Json("POST", kMods, 201, Created(Profile()));
+    service.Json("POST", kFiles, 201, "{\"id\":9}");
+    service.Hold(kFiles);
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1_uploading));
+    const double sent = game.Global(g::current_time).Real();
+    Press(kBack);
+    EXPECT_TRUE(Shows(si::__lf_mdef_modio_upload_1_uploading)) << "no way back";
+    ASSERT_TRUE(StepUntil([&] { return Shows(si::__lf_mdef_modio_upload_1__upload_failed); }));
+    game.Step(1);
+    EXPECT_GE(game.Global(g::current_time).Real() - sent, 120000);
+    EXPECT_EQ(game.Global(g::modio_upload_error), Value("HTTP 0"));
+    EXPECT_EQ(Lines(), std::vector<std::string>({"label:UPLOAD FAILED:", "text:HTTP 0", "button:Manual upload", "back"}));
+    service.Release(kFiles);
+    game.Step(30);
+    EXPECT_TRUE(Shows(si::__lf_mdef_modio_upload_1__upload_failed)) << "the late reply is ignored";
+    EXPECT_FALSE(Temporaries());
 }
 
 // The fields deliver a text as typed; one longer than the field takes is cut, in capitals.
