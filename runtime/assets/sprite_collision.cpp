@@ -54,6 +54,14 @@ Span Overlap(const SpriteBox& a, const SpriteBox& b) {
             std::min<int64_t>(a.bottom, b.bottom)};
 }
 
+// floor for a float already known to be a mask position candidate: the same value as
+// (int64_t)std::floor(f) for every float (NaN and floats beyond the range give INT64_MIN, as the
+// conversion does), without a library call.
+inline int64_t FloorToInt(float f) {
+    int64_t t = (int64_t)f;
+    return (f < (float)t && t != INT64_MIN) ? t - 1 : t;
+}
+
 // The mapping of one side of a sprite-against-sprite test. Pixels are sampled at their centres,
 // as in every other mask test: for scales of +-1 and 2 this is the same as sampling corners with a
 // mirrored axis lowered by one, and for any other scale or angle it keeps every solid sample
@@ -65,26 +73,47 @@ struct PairSide {
     int64_t x, y;
     float s, c, invX, invY;
 
+    void Cell(int64_t i, int64_t j, int64_t* mx, int64_t* my) const {
+        if (mode == 0) {
+            *mx = i - x + sprite->originX;
+            *my = j - y + sprite->originY;
+            return;
+        }
+        float dx = (float)(i - x) + 0.5f, dy = (float)(j - y) + 0.5f;
+        float fx, fy;
+        if (mode == 1) {
+            fx = dx * invX + (float)sprite->originX;
+            fy = dy * invY + (float)sprite->originY;
+        } else {
+            fx = (dy * s + dx * c) * invX + (float)sprite->originX;
+            fy = (dy * c - dx * s) * invY + (float)sprite->originY;
+        }
+        *mx = FloorToInt(fx);
+        *my = FloorToInt(fy);
+    }
     bool At(int64_t i, int64_t j) const {
         int64_t mx, my;
-        if (mode == 0) {
-            mx = i - x + sprite->originX;
-            my = j - y + sprite->originY;
-        } else {
-            float dx = (float)(i - x) + 0.5f, dy = (float)(j - y) + 0.5f;
-            float fx, fy;
-            if (mode == 1) {
-                fx = dx * invX + (float)sprite->originX;
-                fy = dy * invY + (float)sprite->originY;
-            } else {
-                fx = (dy * s + dx * c) * invX + (float)sprite->originX;
-                fy = (dy * c - dx * s) * invY + (float)sprite->originY;
-            }
-            mx = (int64_t)std::floor(fx);
-            my = (int64_t)std::floor(fy);
-        }
+        Cell(i, j, &mx, &my);
+        return Solid(mx, my);
+    }
+    bool Solid(int64_t mx, int64_t my) const {
         if (mx < 0 || my < 0 || mx >= sprite->width || my >= sprite->height) return false;
         return !mask || mask[my * sprite->width + mx] != 0;
+    }
+    // Column i of a rotated side: the products of the column's offset, which Cell works out for
+    // every row, made once. The rows then give the same floats as Cell's.
+    struct Column {
+        float dxc, dxs;
+    };
+    Column ColumnAt(int64_t i) const {
+        float dx = (float)(i - x) + 0.5f;
+        return {dx * c, dx * s};
+    }
+    bool RotatedAt(const Column& col, int64_t j) const {
+        float dy = (float)(j - y) + 0.5f;
+        float fx = (dy * s + col.dxc) * invX + (float)sprite->originX;
+        float fy = (dy * c - col.dxs) * invY + (float)sprite->originY;
+        return Solid(FloorToInt(fx), FloorToInt(fy));
     }
 };
 
@@ -215,6 +244,16 @@ bool CSprite::CollideSprite(int frame, const SpriteBox& box, int x, int y, float
     PairSide a = MakeSide(this, frame, x, y, xscale, yscale, angle, mode);
     PairSide b = MakeSide(other, otherFrame, ox, oy, oxscale, oyscale, oangle, mode);
     Span o = Overlap(box, otherBox);
+    if (mode == 2) {
+        // The overlap of two rotated boxes is mostly clear pixels, each of which is mapped into
+        // both frames: the rotated mapping is the one that counts.
+        for (int64_t i = o.x0; i <= o.x1; ++i) {
+            const PairSide::Column ca = a.ColumnAt(i), cb = b.ColumnAt(i);
+            for (int64_t j = o.y0; j <= o.y1; ++j)
+                if (a.RotatedAt(ca, j) && b.RotatedAt(cb, j)) return true;
+        }
+        return false;
+    }
     for (int64_t i = o.x0; i <= o.x1; ++i)
         for (int64_t j = o.y0; j <= o.y1; ++j)
             if (a.At(i, j) && b.At(i, j)) return true;
