@@ -81,7 +81,8 @@ namespace {
 void StretchBoxes(b2Body* body, const b2Vec2& to) {
     b2World* world = body->GetWorld();
     if (world->IsLocked() || !body->IsEnabled()) return;
-    constexpr float kMostStretch = 0.09f * b2_lengthUnitsPerMeter;   // a fourth of the slack kept
+    // The library stretches by four times the step, and keeps up to 0.4 m more box than needed.
+    constexpr float kMostStretch = 0.09f * b2_lengthUnitsPerMeter;
     b2Vec2 d = to - body->GetPosition();
     d.x = b2Clamp(d.x, -kMostStretch, kMostStretch);
     d.y = b2Clamp(d.y, -kMostStretch, kMostStretch);
