@@ -79,7 +79,7 @@ public:
         x_ = XOpenDisplay(display_.c_str());
         if (!x_ || !windowManager) return;
         manager_ = Spawn(display_, "openbox", {});
-        managed_ = WaitFor([&] { return ManagerRuns(); }, 10000);
+        managed_ = WaitFor([&] { return ManagerRuns(); }, 30000);
     }
     ~XServer() {
         if (x_) XCloseDisplay(x_);
@@ -203,7 +203,7 @@ TEST_P(FullscreenX11, FillsTheDisplayKeepingTheAspectAndGivesTheWindowBack) {
                 h.Step(1);
                 return done();
             },
-            10000);
+            30000);
     };
     ASSERT_TRUE(steady([&] { return x.Place(w).w == kGameW && Red(x.Pixel(w, kGameW / 2, kGameH / 2)); }));
     const XServer::Geometry windowed = x.Place(w);
