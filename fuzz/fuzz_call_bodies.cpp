@@ -1210,8 +1210,8 @@ void TankFrame() {
 // and the party start, received in the room of the tank cannon's bodies (two tanks on their
 // platforms) and followed by a frame of it. A body that takes every peer elsewhere (an arena, the
 // tank game's set-up room) is settled back in the level; what a body leaves for the whole match
-// (the tank game's mode, its pause, the round's outcome, the cars made tanks) is put back after
-// it, so that the next call finds the level as in play rather than a match's referee at work.
+// (the tank game's mode, its pause, the round's outcome, the level drawn, the cars made tanks) is
+// put back after it, so that the next call finds the level as in play rather than a match's referee at work.
 const int32_t kTankMatchBodies[] = {si::__lf_scr_check_victory_1,
                                     si::__lf_scr_check_victory_2,
                                     si::__lf_scr_check_victory_3,
@@ -1226,7 +1226,7 @@ bool IsTankMatchBody(int32_t body) {
 }
 
 struct MatchState {
-    Value tankgame, pause, gameend, tankgame_end, setuproom_nr, cartypes[4];
+    Value tankgame, pause, gameend, tankgame_end, setuproom_nr, currentlevel, gameroom, deathcount, cartypes[4];
 };
 
 MatchState KeepMatchState() {
@@ -1237,6 +1237,9 @@ MatchState KeepMatchState() {
     m.gameend = global[g::gameend];
     m.tankgame_end = global[g::tankgame_end];
     m.setuproom_nr = global[g::setuproom_nr];
+    m.currentlevel = global[g::currentlevel];
+    m.gameroom = global[g::gameroom];
+    m.deathcount = global[g::deathcount];
     for (int i = 0; i < 4; ++i) m.cartypes[i] = global[g::playercartype][i];
     return m;
 }
@@ -1248,7 +1251,11 @@ void PutMatchStateBack(const MatchState& m) {
     global[g::gameend] = m.gameend;
     global[g::tankgame_end] = m.tankgame_end;
     global[g::setuproom_nr] = m.setuproom_nr;
+    global[g::currentlevel] = m.currentlevel;
+    global[g::gameroom] = m.gameroom;
+    global[g::deathcount] = m.deathcount;
     for (int i = 0; i < 4; ++i) global[g::playercartype][i] = m.cartypes[i];
+    if (b::instance_exists(o::obj_control.index)) o::obj_control[v::loading] = 0;
     TSL_WITH(o::obj_game_summary_tankgame) { b::instance_destroy(); }
     TSL_WITH(o::obj_shoppingbag) { b::instance_destroy(); }
 }

@@ -56,7 +56,9 @@ TSL_SCRIPT(scr_draw_tankcopter) {
         Wings(self, kFlightWings);
     }
 
-    if (self[v::iamready] == 1) {
+    // A player ready during the lift waits for its end: the opening and the lift would both move
+    // the wings, and one could keep the other from ever reaching the release.
+    if (self[v::iamready] == 1 && self[v::heli_start] == 0) {
         b::show_debug_message("imready");
         if (self[v::tankready] == 0) {
             self[v::right] = 0;

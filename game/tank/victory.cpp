@@ -32,6 +32,12 @@ void DrawArena(const Value& seed) {
 
 void GoToArena() { b::room_goto(global[g::tanklevel][global[g::currentlevel]]); }
 
+// The outcomes move every peer and award wins: online only the server's count.
+bool FromServer() {
+    return !static_cast<bool>(global[g::g_rpc_net_is_active]) ||
+           global[g::g_rpc_sender] == global[g::g_rpc_net_server_uid];
+}
+
 }  // namespace
 
 // The bag of arenas: each of them once, in an order shuffled by `seed`, before any comes again.
@@ -102,6 +108,7 @@ TSL_SCRIPT(scr_check_victory) {
 
 // (seed): the warm-up battle of the party room is over; every peer goes to the first arena.
 TSL_SCRIPT(__lf_scr_check_victory_1) {
+    if (!FromServer()) return 0;
     if (!SeedArgs("__lf_scr_check_victory_1", args)) return 0;
     TSL_WITH(o::obj_control) { self[v::loading] = 1; }
     TSL_WITH(target::self) { self[v::celebrating_victory] = 0; }
@@ -114,6 +121,7 @@ TSL_SCRIPT(__lf_scr_check_victory_1) {
 
 // (player, cheer): the round's victor, celebrated; the fifth win ends the match.
 TSL_SCRIPT(__lf_scr_check_victory_2) {
+    if (!FromServer()) return 0;
     if (args.Count() != 2 || !cars::PlayerSlot(args.Peek(0)) || !cars::FiniteNumber(args.Peek(1)) ||
         args.Peek(1).Real() < 0 || args.Peek(1).Real() > kCheers || args.Peek(1).Real() != (double)args.Peek(1).Int()) {
         s::rpc_warn("__lf_scr_check_victory_2: ignored a call that is not a player 0 to 3 and a cheer 0 to 14");
@@ -134,6 +142,7 @@ TSL_SCRIPT(__lf_scr_check_victory_2) {
 
 // (seed): the victor's celebration is over; every peer goes to the next arena.
 TSL_SCRIPT(__lf_scr_check_victory_3) {
+    if (!FromServer()) return 0;
     if (!SeedArgs("__lf_scr_check_victory_3", args)) return 0;
     Value seed = args[0];
     TSL_WITH(o::obj_control) {
@@ -149,6 +158,7 @@ TSL_SCRIPT(__lf_scr_check_victory_3) {
 
 // (seed): a draw, no tank left; the next arena, the victories and the victor as they are.
 TSL_SCRIPT(__lf_scr_check_victory_4) {
+    if (!FromServer()) return 0;
     if (!SeedArgs("__lf_scr_check_victory_4", args)) return 0;
     DrawArena(args[0]);
     GoToArena();
@@ -158,6 +168,7 @@ TSL_SCRIPT(__lf_scr_check_victory_4) {
 
 // The match is won: the tank match's result screen, once.
 TSL_SCRIPT(__lf_scr_race_end_tankgame_) {
+    if (!FromServer()) return 0;
     if (b::instance_exists(o::obj_game_summary_tankgame)) return 0;
     global[g::tankgame_end] = 1;
     Value x = 0, y = 0;
@@ -169,13 +180,15 @@ TSL_SCRIPT(__lf_scr_race_end_tankgame_) {
     return 0;
 }
 
-// (seed): "One more time" on the result page. Every peer's bag advances; only the server's word
-// clears the match and takes the peers to the new arena.
+// (seed): "One more time" on the result page, from the server: every peer's bag advances, and a
+// peer showing the result page clears the match and goes to the new arena. A client's call is
+// ignored whole: its draw would point the server's `gameroom` away from the arena being played,
+// and the victory check, which acts only there, would stop for the rest of the round.
 TSL_SCRIPT(__lf_mdef_tankgame_endgame_letsgo) {
     if (!SeedArgs("__lf_mdef_tankgame_endgame_letsgo", args)) return 0;
+    if (!FromServer()) return 0;
     DrawArena(args[0]);
     TSL_WITH(o::obj_menu) {
-        if (global[g::g_rpc_net_is_active] && global[g::g_rpc_sender] != global[g::g_rpc_net_server_uid]) return 0;
         TSL_WITH(o::obj_menu_mouse) { b::instance_destroy(); }
         TSL_WITH(o::obj_game_summary_sp) { b::instance_destroy(); }
         s::scr_next_level();

@@ -299,6 +299,72 @@ TEST_F(MatchWalk, TheQuitKeyLeadsBackToTheTitleMenuFromTheSetupRoomAndAHotSeatMa
     backOut("a hot-seat match");
 }
 
+// The tank battle chosen on the party page and started: the tank set-up room with every player a
+// tank and three bombs each; the keyboard and a pad join as tanks and the warm-up begins; the last
+// tank standing takes everyone to the first arena of the bag, whose build round makes their
+// helicopters at its first and third starts.
+TEST_F(MatchWalk, TheTankBattleFromThePartyPageToTheFirstArenaAndBack) {
+    constexpr int kTankSetupRoom = 4;
+    game.Seed(21);
+    Start(true);
+    EnterParty();
+    const int pad = game.AttachController();
+    ASSERT_GE(pad, 0);
+    game.Step(2);
+    int mode = -1;
+    {
+        std::vector<Item> items = Items();
+        for (size_t i = 0; i < items.size() && mode < 0; ++i)
+            if (items[i].kind.find("scroll") != std::string::npos) mode = (int)i;
+    }
+    ASSERT_GE(mode, 0) << "the game mode's scroller";
+    Select(mode);
+    Press(kRight);
+    EXPECT_EQ(game.Global(g::tankgame), Value(1));
+    Choose(IndexOf("button", "start game"));
+    EXPECT_EQ(game.Global(g::gamemode), Value("tank"));
+    EXPECT_EQ(game.Global(g::buildtime), Value(30));
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(Value(game.Global(g::playercartype)[p]), Value(99)) << p;
+    StepToRoom(kTankSetupRoom);
+    ASSERT_EQ(game.Global(g::room), Value(kTankSetupRoom));
+    game.Step(5);
+
+    game.KeyTap(kKeyD);
+    game.Step(3);
+    PadTap(pad, kPadA);
+    game.Step(3);
+    ASSERT_EQ(game.Global(g::playercount), Value(2));
+    EXPECT_EQ(PlayerState(0), 1) << "a tank at once";
+    EXPECT_EQ(PlayerState(1), 1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        for (int p = 0; p < 2; ++p) EXPECT_EQ(Value(global[g::ammo][0][p]), Value(3)) << p;
+    }
+    ASSERT_TRUE(StepUntil([&] { return game.Get(o::obj_players_spawn, v::startbattle) == Value(1); }, 300))
+        << "the warm-up begins";
+
+    // Player 1's tank is wrecked: player 0 is the last standing, and the first arena follows.
+    {
+        Frame frame("test", nullptr, nullptr);
+        b::instance_destroy(Player(1));
+    }
+    ASSERT_TRUE(StepUntil([&] { return game.Global(g::room) != Value(kTankSetupRoom); }, 120));
+    Value arena = game.Global(g::room);
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(arena, Value(global[g::tanklevel][s::qs_list_find_value(global[g::tanklevel_list], 0)]));
+        EXPECT_EQ(Value(global[g::gameroom]), arena);
+        for (int p = 0; p < 2; ++p) EXPECT_EQ(Value(global[g::death][p]), Value(0)) << p;
+    }
+    ASSERT_TRUE(StepUntil([&] { return PlayerState(0) == 2; }, 120)) << "a helicopter carrying the tank";
+    EXPECT_EQ(PlayerState(1), 2);
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(Value(global[g::startx][0]), Value(at(b::instance_find(o::obj_start1, 0))[v::x]));
+        EXPECT_EQ(Value(global[g::startx][1]), Value(at(b::instance_find(o::obj_start3, 0))[v::x]));
+    }
+}
+
 // What a whole match leaves to compare between runs: the drops of each build turn (object, place
 // when they appear), and the finishing times, points and winner.
 struct MatchRecord {

@@ -154,5 +154,28 @@ TEST_F(Delivery, TheOpeningAndLoweringEndInTheRelease) {
     EXPECT_TRUE(Exists(global[g::playerdummy][0]));
 }
 
+// A player ready during the lift: the helicopter stays until the lift is over, then flies to its
+// start and lets the tank go like any other.
+TEST_F(Delivery, AReadyDuringTheLiftWaitsForItsEnd) {
+    at(copter)[v::iamready] = 1;
+    Run(10);
+    EXPECT_EQ(Var(v::tankready), 0);
+    EXPECT_EQ(Var(v::phy_position_x), 1000) << "no approach while lifting";
+    Run(41);
+    ASSERT_EQ(Var(v::heli_start), 0);
+    EXPECT_EQ(Var(v::tankready), 1);
+    sends->calls.clear();
+    for (int k = 0; k < 2000 && Exists(copter); ++k) {
+        Run();
+        if (!Exists(copter)) break;
+        // The flight itself moves the helicopter only in the game's steps; here the approach's
+        // own 2 px a run carries it.
+        at(copter)[v::x] = at(copter)[v::phy_position_x];
+        at(copter)[v::y] = at(copter)[v::phy_position_y];
+    }
+    EXPECT_FALSE(Exists(copter)) << "the tank was let go";
+    EXPECT_EQ(sends->Of(513).size(), 1u);
+}
+
 }  // namespace
 }  // namespace tank_test

@@ -338,7 +338,7 @@ TEST_F(Victory, TheOutcomeBodiesOnEveryPeer) {
 }
 
 // "One more time" from the server, with the result page: the match starts again in the arena
-// drawn; from a client online, only the bag moves.
+// drawn; from a client online nothing moves, not even the bag.
 TEST_F(Victory, OneMoreTimeStartsANewMatchOnlyFromTheServer) {
     global[g::victories][1] = 5;
     global[g::kills][1] = 4;
@@ -352,6 +352,7 @@ TEST_F(Victory, OneMoreTimeStartsANewMatchOnlyFromTheServer) {
     CallScriptIndex(si::__lf_mdef_tankgame_endgame_letsgo, 31);
     EXPECT_TRUE(Exists(menu));
     EXPECT_EQ(Value(global[g::victories][1]), Value(5));
+    EXPECT_TRUE(static_cast<bool>(s::qs_list_empty(global[g::tanklevel_list]))) << "nor does the bag move";
     global[g::g_rpc_sender] = 1;
     CallScriptIndex(si::__lf_mdef_tankgame_endgame_letsgo, 32);
     global[g::g_rpc_net_is_active] = 0;
@@ -398,6 +399,29 @@ TEST_F(Victory, MisfitOutcomeCallsAreToldInOneLineAndIgnored) {
         for (int p = 0; p < 4; ++p) EXPECT_EQ(Value(global[g::victories][p]), Value(0));
         EXPECT_EQ(Control(v::current_victor), -1);
     }
+}
+
+// Online the outcomes count only from the server: a client's victor, draw, next round, warm-up
+// end or result screen changes nothing.
+TEST_F(Victory, OnlineOnlyTheServersOutcomesCount) {
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::g_rpc_net_server_uid] = 1;
+    global[g::g_rpc_sender] = 2;
+    global[g::gameend] = 0;
+    const Value room = global[g::gameroom];
+    CallScriptIndex(si::__lf_scr_check_victory_1, 5);
+    CallScriptIndex(si::__lf_scr_check_victory_2, 0, 3);
+    CallScriptIndex(si::__lf_scr_check_victory_3, 5);
+    CallScriptIndex(si::__lf_scr_check_victory_4, 5);
+    TSL_WITH(o::obj_control) { CallScriptIndex(si::__lf_scr_race_end_tankgame_); }
+    global[g::g_rpc_net_is_active] = 0;
+    EXPECT_EQ(Value(global[g::victories][0]), Value(0));
+    EXPECT_EQ(Control(v::current_victor), -1);
+    EXPECT_EQ(Value(global[g::gameend]), Value(0));
+    EXPECT_EQ(Value(global[g::gameroom]), room);
+    EXPECT_EQ(Value(global[g::tanklevel_listpos]), Value(0));
+    EXPECT_TRUE(static_cast<bool>(s::qs_list_empty(global[g::tanklevel_list]))) << "no arena drawn";
+    EXPECT_EQ(Count(o::obj_game_summary_tankgame), 0);
 }
 
 }  // namespace
