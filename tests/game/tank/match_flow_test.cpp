@@ -2,6 +2,7 @@
 // device is there, the battle start the server decides making every player a tank at its start
 // with three bombs and holding it for the banner, a shopping player's bag, and the calls a peer
 // other than the server sends, which change nothing.
+#include "core/room.h"
 #include "tank_room.h"
 
 namespace tank_test {
@@ -210,6 +211,20 @@ TEST_F(MatchFlow, AShoppingBagCallThatIsNoPointIsIgnored) {
             << text;
     }
     EXPECT_EQ(Count(o::obj_shoppingbag), 0);
+}
+
+// The battle start arriving in a room without a physics world (a menu between two arenas): one
+// warning and no tanks, rather than tanks without bodies.
+TEST_F(MatchFlow, TheBattleStartOutsideAPhysicsRoomIsToldAndIgnored) {
+    global[g::playerpad][0] = kKeyboard;
+    global[g::playercount] = 1;
+    CPhysicsWorld* world = Run_Room->physicsWorld;
+    Run_Room->physicsWorld = nullptr;
+    std::string text;
+    EXPECT_EQ(Warnings([] { CallScriptIndex(si::__lf_scr_tankgame_start_battle_start); }, &text), 1) << text;
+    Run_Room->physicsWorld = world;
+    EXPECT_EQ(Count(o::obj_player), 0);
+    EXPECT_EQ(Value(global[g::pause]), Value(0)) << "the round as it was";
 }
 
 }  // namespace
