@@ -302,7 +302,8 @@ TEST_F(MatchWalk, TheQuitKeyLeadsBackToTheTitleMenuFromTheSetupRoomAndAHotSeatMa
 // The tank battle chosen on the party page and started: the tank set-up room with every player a
 // tank and three bombs each; the keyboard and a pad join as tanks and the warm-up begins; the last
 // tank standing takes everyone to the first arena of the bag, whose build round makes their
-// helicopters at its first and third starts.
+// helicopters at its first and third starts; delivered, the tanks fight, and player 0's fifth win
+// ends the match on the result page, whose "One more time" goes on in the bag's next arena.
 TEST_F(MatchWalk, TheTankBattleFromThePartyPageToTheFirstArenaAndBack) {
     constexpr int kTankSetupRoom = 4;
     game.Seed(21);
@@ -363,6 +364,46 @@ TEST_F(MatchWalk, TheTankBattleFromThePartyPageToTheFirstArenaAndBack) {
         EXPECT_EQ(Value(global[g::startx][0]), Value(at(b::instance_find(o::obj_start1, 0))[v::x]));
         EXPECT_EQ(Value(global[g::startx][1]), Value(at(b::instance_find(o::obj_start3, 0))[v::x]));
     }
+
+    // Both ready: the tanks are delivered and the battle starts, held for the banner.
+    {
+        Frame frame("test", nullptr, nullptr);
+        for (int p = 0; p < 2; ++p) at(Player(p))[v::iamready] = 1;
+    }
+    ASSERT_TRUE(StepUntil([&] { return game.Get(o::obj_control, v::race) == Value(1); }, 900)) << "the battle starts";
+    EXPECT_EQ(PlayerState(0), 1);
+    EXPECT_EQ(PlayerState(1), 1);
+    ASSERT_TRUE(StepUntil([&] { return game.Global(g::pause) == Value(0); }, 200)) << "the banner lets it go";
+
+    // Player 1 wrecked and player 0's fifth win: the celebration, then the tank match's result page, whose "One more
+    // time" starts a new match in the next arena of the bag.
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::victories][0] = 4;
+        at(Player(1))[v::criticalhp] = 0;
+    }
+    ASSERT_TRUE(StepUntil([&] { return game.Global(g::deathcount) == Value(1); }, 60)) << "player 1 wrecked";
+    game.Step(1);
+    EXPECT_EQ(Value(game.Global(g::victories)[0]), Value(5));
+    EXPECT_EQ(game.Global(g::tankgame_end), Value(1));
+    ASSERT_TRUE(StepUntil([&] { return Command_InstanceNumber(o::obj_game_summary_tankgame.index) > 0; }, 300))
+        << "the result screen after the celebration";
+    EXPECT_EQ(game.Global(g::gameend), Value(1));
+    ASSERT_TRUE(StepUntil([&] { return Command_InstanceNumber(o::obj_menu.index) > 0; }, 900)) << "the result page";
+    game.Step(3);
+    ASSERT_TRUE(Shows(v::mr_gamesum_tank));
+    int again = -1;
+    {
+        std::vector<Item> items = Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].Text() == "One more time") again = (int)i;
+    }
+    ASSERT_GE(again, 0);
+    Choose(again);
+    ASSERT_TRUE(StepUntil([&] { return game.Global(g::room) != arena; }, 60)) << "the next arena";
+    EXPECT_EQ(game.Global(g::room), game.Global(g::gameroom));
+    EXPECT_EQ(Value(game.Global(g::victories)[0]), Value(0));
+    EXPECT_EQ(game.Global(g::tankgame_end), Value(0));
 }
 
 // What a whole match leaves to compare between runs: the drops of each build turn (object, place
