@@ -2,7 +2,9 @@
 // whole) with N parts laid in rows over it (platforms, ramps both ways, glass blocks, hatches, ice
 // platforms), a ramp held, and the pointer moving across the room so that the placer follows it and
 // tests its ghost against the parts every frame. After 60 untimed frames one iteration is one whole
-// frame, step to draw on the recording device (records cleared and the mouse moved, untimed).
+// frame, step to draw on the recording device (records cleared and the mouse moved, untimed),
+// the editor's interface drawn with it: the build menu, the tool column and the help line (a frame
+// after the timing checks that each was drawn).
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time. A
 // game that raised a runtime report or stopped fails the benchmark (Bench_TimeFrames).
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 
 #include "game_code.h"
 #include "graphics/null/recording_device.h"
+#include "harness/builtin_spy.h"
 #include "harness/game_harness.h"
 
 using namespace tsl;
@@ -32,6 +35,31 @@ const Kind kKinds[] = {
     {o::obj_platform_3x1, 0, 2},  {o::obj_hedge_down_place, 0, 6}, {o::obj_platform_ice, 0, 7},
     {o::obj_platform_2x1, 0, 1},
 };
+
+// The interface's sprites of one frame: the button sprite in the tool column and in the build
+// menu's category row, and the help line's first prompt (the mouse glyph at its start).
+struct InterfaceSeen {
+    int tools = 0, categories = 0, help = 0;
+};
+InterfaceSeen g_seen;
+BuiltinFunction g_drawSpriteExt = nullptr;
+void CountInterface(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+    if (argc >= 4) {
+        const double sprite = Value(args[0]).Real(), x = Value(args[2]).Real(), y = Value(args[3]).Real();
+        if (sprite == 424 && x == 1820) ++g_seen.tools;
+        if (sprite == 424 && y == 980) ++g_seen.categories;
+        if (x == 180 && y == 826) ++g_seen.help;
+    }
+    g_drawSpriteExt(result, self, other, argc, args);
+}
+
+InterfaceSeen OneFrameOfInterface(GameHarness& game) {
+    g_seen = {};
+    g_drawSpriteExt = TakeOverBuiltin("draw_sprite_ext", CountInterface);
+    game.Step(1);
+    Function_TakeOver("draw_sprite_ext", g_drawSpriteExt);
+    return g_seen;
+}
 
 int LevelParts() {
     int n = 0;
@@ -133,10 +161,13 @@ void BM_EditorFrame(benchmark::State& state) {
         }
     });
     if (ran) {
+        const InterfaceSeen seen = OneFrameOfInterface(game);
         Frame frame("bench", nullptr, nullptr);
         if (LevelParts() < parts) state.SkipWithError("parts were lost while timed");
         else if (state.iterations() >= 100 && highX - lowX < 1000)
             state.SkipWithError("the placer did not follow the pointer");
+        else if (seen.tools < 5 || seen.categories < 8 || seen.help < 1)
+            state.SkipWithError("the editor's interface was not drawn");
     }
     if (!device) state.SetLabel("no recording device");
     game.Finish();

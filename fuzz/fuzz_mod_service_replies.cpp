@@ -9,7 +9,8 @@
 // The same reply is then handed, the same way, to each handler of the mod screens: the token
 // check (optional or not, by the status's low bits), the e-mail request, the code exchange and the
 // level list, each as the one login check or list request in progress, on the title menu's menu
-// object; a list that opens is drawn for a frame, its tiles' thumbnails known to have failed, so
+// object, and the level upload's two completions (a new mod taken as made sends the level file,
+// whose request the same reply answers; no temporary file may stay); a list that opens is drawn for a frame, its tiles' thumbnails known to have failed, so
 // that the active tile reads its record. Then the menu, the login state and the list are put back.
 //
 // The same input then drives a callback-style download through a redirect: its body up to the
@@ -35,6 +36,8 @@ namespace {
 
 constexpr double kRequest = 1e9;
 constexpr double kRedirected = 2e9;
+// The request a completion sends on (the level upload's second one), as the runtime would number it.
+constexpr double kFollowing = 3e9;
 const char* const kFile = "modio/temp/fuzz.bin";
 
 // The test callback's script index, its calls, and the follow-ups the stand-ins started.
@@ -75,12 +78,11 @@ TSL_SCRIPT(fuzz_login_done) {
     return 0;
 }
 
-// Hands the reply to the client's handler as the final report of a pending request of `callback`
-// with `data`; false when it was not taken as that request's reply.
-bool Deliver(const Value& callback, const Value& data, const Value& text, double status) {
-    modio::FileEntry(kRequest, callback, data);
+// Hands the reply to the client's handler as the final report of the pending request `id`; false
+// when it was not taken as that request's reply.
+bool Report(double id, const Value& text, double status) {
     Value event = b::ds_map_create();
-    b::ds_map_set(event, "id", kRequest);
+    b::ds_map_set(event, "id", id);
     b::ds_map_set(event, "url", "https://api.mods.invalid/v1/games/1/mods");
     b::ds_map_set(event, "result", text);
     b::ds_map_set(event, "http_status", status);
@@ -91,8 +93,17 @@ bool Deliver(const Value& callback, const Value& data, const Value& text, double
     TSL_WITH(o::obj_modio) { handled = s::modio_async_http(); }
     g_AsyncLoad = saved;
     b::ds_map_destroy(event);
-    return handled == Value(1) && !b::ds_map_exists(global[g::g_modio_req_tsl_http_map], kRequest);
+    return handled == Value(1) && !b::ds_map_exists(global[g::g_modio_req_tsl_http_map], id);
 }
+
+// The same for a request of `callback` with `data` filed without sending.
+bool Deliver(const Value& callback, const Value& data, const Value& text, double status) {
+    modio::FileEntry(kRequest, callback, data);
+    return Report(kRequest, text, status);
+}
+
+// A request a completion sends is filed under kFollowing and never leaves.
+void SendStandIn(RValue& result, CInstance*, CInstance*, int, RValue*) { result = RValue_Real(kFollowing); }
 
 // The one login check in progress, as scr_modio_ensure_login leaves it on the main page, and the
 // one list request.
@@ -131,6 +142,8 @@ void ScreenHandlers(const Value& text, double status, int flags) {
         {si::__lf_scr_modio_ensure_login_enter_email_want_code, Value()},
         {si::__lf_scr_modio_ensure_login_enter_code_check, Value()},
         {si::__lf_scr_modio_get_all_mods_got_the_mods, at(menu)[v::mr_main]},
+        {si::__lf_mdef_modio_upload_1, Value()},
+        {si::__lf_mdef_modio_upload_1_, Value()},
     };
     for (const Handler& h : handlers) {
         BeginLoginCheck(menu);
@@ -141,6 +154,15 @@ void ScreenHandlers(const Value& text, double status, int flags) {
         }
         if (g_completions > 1) {
             fprintf(stderr, "a login completed %d times\n", g_completions);
+            abort();
+        }
+        // A new mod's reply taken as a success sends the level file: the same reply answers it.
+        if (b::ds_map_exists(global[g::g_modio_req_tsl_http_map], kFollowing) && !Report(kFollowing, text, status)) {
+            fprintf(stderr, "the level file's reply was not taken as its request's\n");
+            abort();
+        }
+        if (b::file_exists("my_levels/__upload.dat") || b::file_exists("modio/temp/__upload.zip")) {
+            fprintf(stderr, "the upload left a temporary file\n");
             abort();
         }
         if (h.script == si::__lf_scr_modio_get_all_mods_got_the_mods && at(menu)[v::ml_count] > 0) {
@@ -229,6 +251,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Function_TakeOver("show_message", Quiet);
     Function_TakeOver("http_get", StartStandIn);
     Function_TakeOver("http_get_file", StartStandIn);
+    Function_TakeOver("http_request", SendStandIn);
     Frame frame("fuzz", nullptr, nullptr);
     g_callback = b::asset_get_index("fuzz_http_callback").Real();
     for (int i = 0; i < 30 && global[g::room] != 1; ++i) FuzzGame_Step(1);
@@ -236,11 +259,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         fprintf(stderr, "the game did not reach the title menu with its mod-service controller\n");
         abort();
     }
+    // The upload's name and summary, as the editor's page sets them before the form opens.
+    global[g::modio_upload_name] = "My amazing level";
+    global[g::modio_upload_desc] = "You should try it";
     // The start's own events (the sound groups' loading among them) come and go in the first
     // frames; a list page is stepped once per input after them.
     FuzzGame_Step(120);
     // The registry's HTTP list, made by its first use, outlives every input.
     Redirect("/", "", false);
+    // So do the client's text buffers the level file's request makes on its first use.
+    Value menu = b::instance_find(o::obj_menu, 0);
+    if (!Deliver(si::__lf_mdef_modio_upload_1, Value(), "{\"id\":1}", 201) || !Report(kFollowing, "{}", 201)) {
+        fprintf(stderr, "the upload's replies were not taken as its requests'\n");
+        abort();
+    }
+    PutBack(menu);
     return 0;
 }
 

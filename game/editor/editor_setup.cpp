@@ -83,6 +83,10 @@ TSL_EVENT(obj_level_editor, Create, 0) {
     self[v::tcat] = 99;
     self[v::inmenu] = 0;
 
+    // The interface takes its art variant from `image_index`; the controller has no sprite to wrap
+    // it, so it must not run on past the three variants.
+    self[v::image_speed] = 0;
+    self[v::image_index] = 0;
     self[v::button_spr] = Value::Array(483, 484, 485);
     for (int i = 0; i < 5; ++i) self[v::bcol][i] = 16777215;
     self[v::m_selected] = -1;

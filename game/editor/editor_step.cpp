@@ -9,15 +9,25 @@ namespace {
 
 using target::self;
 
-// The upload picture's countdown. This build takes no picture and asks for no login yet: when the
-// countdown ends the editor's page comes back, as it would once the picture is taken.
+const char* const kCaptureFolder = "modio/temp/";
+const char* const kCaptureFile = "modio/temp/level.png";
+
+// The upload picture's countdown, and the picture itself: the application surface holds the frame
+// drawn while the overlays were hidden. A sprite never made (the mod-service controller not yet
+// created) counts as none.
 void UploadCountdown() {
     self[v::taking_screenshot] -= 1;
     if (self[v::taking_screenshot] > 0) return;
-    b::show_debug_message("[Editor] not implemented: the upload picture and the mod-service login");
+    // The save area's folder for the service's pictures may not exist yet on a first upload.
+    if (!b::directory_exists(kCaptureFolder)) b::directory_create(kCaptureFolder);
+    b::surface_save(global[g::application_surface], kCaptureFile);
+    Value old = global[g::modio_screenshot_sprite];
+    if (old.IsReal() && old >= 0) b::sprite_delete(old);
+    global[g::modio_screenshot_sprite] = b::sprite_add(kCaptureFile, 1, false, false, 0, 0);
     TSL_WITH(o::obj_menu) {
         self[v::darkbackground] = 1;
         self[v::mr_current] = self[v::mr_leveledit];
+        s::scr_modio_ensure_login(0, si::__lf_obj_level_editor_step_);
     }
 }
 
@@ -49,21 +59,4 @@ TSL_EVENT(obj_level_editor, Step, 0) {
 
     if (self[v::caninvselect] == 0 && self[v::alarm][1] == -1) self[v::alarm][1] = global[g::room_speed] / 10;
     if (self[v::canselect] == 0 && self[v::alarm][5] == -1) self[v::alarm][5] = global[g::room_speed] / 10;
-}
-
-// Test play is not built yet beyond its refusal: without a start and a finish the reminder shows
-// and the missing platform becomes the held part. With both, the drive itself is not implemented.
-TSL_SCRIPT(scr_test_level) {
-    if (!b::instance_exists(o::obj_platform_startpos) || !b::instance_exists(o::obj_platform_finish)) {
-        self[v::remind_start] = 1;
-        self[v::alarm][3] = global[g::room_speed] * 5;
-        self[v::rot] = 0;
-        self[v::flip] = -1;
-        self[v::cat] = 7;
-        self[v::part] = b::instance_exists(o::obj_platform_startpos) ? 1 : 0;
-        self[v::partchosen] = 1;
-        return 0;
-    }
-    b::show_debug_message("[Editor] not implemented: test play");
-    return 0;
 }

@@ -3,6 +3,7 @@
 // a hit knocks it loose earlier. A loose icicle rings on what it lands on, hurts the car it falls
 // on, reports its first hit to every peer and, once it ends, shatters and grows again at its start.
 #include "game_code.h"
+#include "settings/positional_sound.h"
 
 using namespace tsl;
 
@@ -110,8 +111,8 @@ TSL_EVENT(obj_icicle, Step, 0) {
     }
     if (!b::instance_exists(self[v::creator])) b::instance_destroy();
     if (self[v::loose] != 1) return;
-    Value lx = s::sound_listener_xpos(o::obj_player);
-    Value ly = s::sound_listener_ypos(o::obj_player);
+    Value lx, ly;
+    settings::ListenerPosition(o::obj_player, &lx, &ly);
     self[v::g] = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], lx, ly, 200, 600);
     if (self[v::soundcount] < kImpactSounds) {
         if (Landed()) {

@@ -28,7 +28,8 @@ TSL_SCRIPT(__lf_mdef_main_checked) {
 // A page with no items: the level stands alone on screen while it is photographed.
 TSL_SCRIPT(__lf_mdef_leveledit_empty) { return 0; }
 
+// Once the editor's upload picture is taken and the player logged in, the upload form follows.
 TSL_SCRIPT(__lf_obj_level_editor_step_) {
-    TSL_WITH(o::obj_menu) { self[v::mr_current] = s::cmn_menu_create(si::mdef_modio_upload); }
+    TSL_WITH(o::obj_menu) target::self[v::mr_current] = s::cmn_menu_create(si::mdef_modio_upload);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "game_code.h"
+#include "settings/positional_sound.h"
 
 namespace moving {
 
@@ -27,8 +28,8 @@ inline bool Paused() { return static_cast<bool>(tsl::Value(tsl::global[g::pause]
 inline tsl::Value DistanceGain(const tsl::Value& emitter, const tsl::Value& x, const tsl::Value& y, double full,
                                double falloff) {
     using namespace tsl;
-    Value lx = s::sound_listener_xpos(o::obj_player);
-    Value ly = s::sound_listener_ypos(o::obj_player);
+    Value lx, ly;
+    settings::ListenerPosition(o::obj_player, &lx, &ly);
     return s::sound_set_distance_gain(emitter, x, y, lx, ly, full, falloff);
 }
 

@@ -1,6 +1,7 @@
 // The fire, snow and sprite particle types the particle controller is built from, and the crackle
 // of anything that burns.
 #include "game_code.h"
+#include "settings/positional_sound.h"
 
 using namespace tsl;
 
@@ -56,8 +57,8 @@ void StopIfPlaying(const Value& sound) {
 // (x, y, size): keeps the fire loop of the size's class sounding on the caller's emitter. The gain
 // is set only when a loop starts, so it follows the listener from one play-through to the next.
 TSL_SCRIPT(scr_sound_fire) {
-    Value lx = s::sound_listener_xpos(o::obj_player);
-    Value ly = s::sound_listener_ypos(o::obj_player);
+    Value lx, ly;
+    settings::ListenerPosition(o::obj_player, &lx, &ly);
     // The emitter follows the instance itself, whatever point the caller names.
     Value gain = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], lx, ly, 200, 600);
     Value size = args[2];

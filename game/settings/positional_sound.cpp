@@ -1,6 +1,7 @@
 // Positional sound: the listener a sound source is heard by, and the gain of a source at its
 // distance from that listener.
 #include "game_code.h"
+#include "settings/positional_sound.h"
 
 using namespace tsl;
 
@@ -9,7 +10,8 @@ namespace {
 // The listener of the calling instance: in a session the nearest player played on this machine
 // (remote players never listen here), offline the nearest instance of `object`; the camera centre
 // when there is none.
-Value Listener(Inst& self, const Value& object) {
+template <class Self>
+Value Listener(const Self& self, const Value& object) {
     Value found = -4;
     if (global[g::g_rpc_net_is_active]) {
         if (b::instance_exists(object)) found = s::local_player_nth_nearest(self[v::x], self[v::y], 1);
@@ -20,6 +22,18 @@ Value Listener(Inst& self, const Value& object) {
 }
 
 }  // namespace
+
+void settings::ListenerPosition(ObjectId object, Value* x, Value* y) {
+    Value found = Listener(target::self, Value(object.index));
+    if (found != -4) {
+        auto listener = at(found);
+        *x = listener[v::x];
+        *y = listener[v::y];
+    } else {
+        *x = global[g::camx];
+        *y = global[g::camy];
+    }
+}
 
 TSL_SCRIPT(sound_listener_xpos) {
     Value found = Listener(self, args[0]);

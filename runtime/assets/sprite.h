@@ -16,6 +16,10 @@ struct CInstance;
 struct SpriteMask {
     int32_t size;
     uint8_t* data;
+    // The box of the solid bytes, worked out by the first collision test that needs it; whatever
+    // writes the bytes of a mask that may have been tested clears `solidKnown`.
+    int32_t solidLeft, solidTop, solidRight, solidBottom;   // right < left: nothing solid
+    uint8_t solidKnown;
 };
 
 enum SpriteKind : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETON = 2 };

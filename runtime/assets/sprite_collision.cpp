@@ -54,6 +54,14 @@ Span Overlap(const SpriteBox& a, const SpriteBox& b) {
             std::min<int64_t>(a.bottom, b.bottom)};
 }
 
+// floor for a float already known to be a mask position candidate: the same value as
+// (int64_t)std::floor(f) for every float (NaN and floats beyond the range give INT64_MIN, as the
+// conversion does), without a library call.
+inline int64_t FloorToInt(float f) {
+    int64_t t = (int64_t)f;
+    return (f < (float)t && t != INT64_MIN) ? t - 1 : t;
+}
+
 // The mapping of one side of a sprite-against-sprite test. Pixels are sampled at their centres,
 // as in every other mask test: for scales of +-1 and 2 this is the same as sampling corners with a
 // mirrored axis lowered by one, and for any other scale or angle it keeps every solid sample
@@ -65,26 +73,47 @@ struct PairSide {
     int64_t x, y;
     float s, c, invX, invY;
 
+    void Cell(int64_t i, int64_t j, int64_t* mx, int64_t* my) const {
+        if (mode == 0) {
+            *mx = i - x + sprite->originX;
+            *my = j - y + sprite->originY;
+            return;
+        }
+        float dx = (float)(i - x) + 0.5f, dy = (float)(j - y) + 0.5f;
+        float fx, fy;
+        if (mode == 1) {
+            fx = dx * invX + (float)sprite->originX;
+            fy = dy * invY + (float)sprite->originY;
+        } else {
+            fx = (dy * s + dx * c) * invX + (float)sprite->originX;
+            fy = (dy * c - dx * s) * invY + (float)sprite->originY;
+        }
+        *mx = FloorToInt(fx);
+        *my = FloorToInt(fy);
+    }
     bool At(int64_t i, int64_t j) const {
         int64_t mx, my;
-        if (mode == 0) {
-            mx = i - x + sprite->originX;
-            my = j - y + sprite->originY;
-        } else {
-            float dx = (float)(i - x) + 0.5f, dy = (float)(j - y) + 0.5f;
-            float fx, fy;
-            if (mode == 1) {
-                fx = dx * invX + (float)sprite->originX;
-                fy = dy * invY + (float)sprite->originY;
-            } else {
-                fx = (dy * s + dx * c) * invX + (float)sprite->originX;
-                fy = (dy * c - dx * s) * invY + (float)sprite->originY;
-            }
-            mx = (int64_t)std::floor(fx);
-            my = (int64_t)std::floor(fy);
-        }
+        Cell(i, j, &mx, &my);
+        return Solid(mx, my);
+    }
+    bool Solid(int64_t mx, int64_t my) const {
         if (mx < 0 || my < 0 || mx >= sprite->width || my >= sprite->height) return false;
         return !mask || mask[my * sprite->width + mx] != 0;
+    }
+    // Column i of a rotated side: the products of the column's offset, which Cell works out for
+    // every row, made once. The rows then give the same floats as Cell's.
+    struct Column {
+        float dxc, dxs;
+    };
+    Column ColumnAt(int64_t i) const {
+        float dx = (float)(i - x) + 0.5f;
+        return {dx * c, dx * s};
+    }
+    bool RotatedAt(const Column& col, int64_t j) const {
+        float dy = (float)(j - y) + 0.5f;
+        float fx = (dy * s + col.dxc) * invX + (float)sprite->originX;
+        float fy = (dy * c - col.dxs) * invY + (float)sprite->originY;
+        return Solid(FloorToInt(fx), FloorToInt(fy));
     }
 };
 
@@ -101,6 +130,69 @@ PairSide MakeSide(CSprite* sprite, int frame, int x, int y, float xscale, float 
     p.s = (float)std::sin((double)theta);
     p.c = (float)std::cos((double)theta);
     return p;
+}
+
+// The solid bytes' box of the frame's mask, worked out once; false when no byte is solid.
+bool SolidBox(CSprite* sprite, int frame, SpriteBox* box) {
+    if (!sprite->masksOwned || sprite->maskCount <= 0 || !sprite->masks) {
+        *box = {0, 0, sprite->width - 1, sprite->height - 1};
+        return sprite->width > 0 && sprite->height > 0;
+    }
+    int k = frame % sprite->maskCount;
+    if (k < 0) k += sprite->maskCount;
+    SpriteMask& m = sprite->masks[k];
+    const int64_t w = sprite->width, h = sprite->height;
+    // A frame without bytes (solid throughout) or with too few for its size is scanned whole.
+    if (!m.data || w <= 0 || h <= 0 || (int64_t)m.size < w * h) {
+        *box = {0, 0, sprite->width - 1, sprite->height - 1};
+        return w > 0 && h > 0;
+    }
+    if (!m.solidKnown) {
+        int32_t l = INT32_MAX, t = INT32_MAX, r = -1, b = -1;
+        for (int64_t y = 0; y < h; ++y)
+            for (int64_t x = 0; x < w; ++x)
+                if (m.data[y * w + x]) {
+                    l = std::min(l, (int32_t)x);
+                    r = std::max(r, (int32_t)x);
+                    t = std::min(t, (int32_t)y);
+                    b = std::max(b, (int32_t)y);
+                }
+        m.solidLeft = l;
+        m.solidTop = t;
+        m.solidRight = r;
+        m.solidBottom = b;
+        m.solidKnown = 1;
+    }
+    *box = {m.solidLeft, m.solidTop, m.solidRight, m.solidBottom};
+    return m.solidRight >= m.solidLeft;
+}
+
+// Narrows the span to the room pixels whose centres a rotated side can map into its solid box:
+// the box's corners mapped back into the room, with two pixels to spare for the rounding of the
+// forward mapping. Far from the origin, where a float pixel is coarse, the span is kept whole.
+void NarrowToSolid(const PairSide& side, const SpriteBox& solid, Span* o) {
+    const float ox = (float)side.sprite->originX, oy = (float)side.sprite->originY;
+    if (std::fabs((double)side.x) > 1e6 || std::fabs((double)side.y) > 1e6 || !std::isfinite(side.s) ||
+        !std::isfinite(side.c) || !std::isfinite(side.invX) || !std::isfinite(side.invY) || side.invX == 0 ||
+        side.invY == 0)
+        return;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int corner = 0; corner < 4; ++corner) {
+        double fx = corner & 1 ? solid.right + 1.0 : (double)solid.left;
+        double fy = corner & 2 ? solid.bottom + 1.0 : (double)solid.top;
+        double u = (fx - ox) / side.invX, v = (fy - oy) / side.invY;
+        double dx = u * side.c - v * side.s, dy = u * side.s + v * side.c;
+        x0 = std::min(x0, dx);
+        x1 = std::max(x1, dx);
+        y0 = std::min(y0, dy);
+        y1 = std::max(y1, dy);
+    }
+    if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1))) return;
+    // A pixel i samples dx = i - x + 0.5.
+    o->x0 = std::max<int64_t>(o->x0, (int64_t)std::floor(x0 + side.x - 0.5) - 2);
+    o->x1 = std::min<int64_t>(o->x1, (int64_t)std::ceil(x1 + side.x - 0.5) + 2);
+    o->y0 = std::max<int64_t>(o->y0, (int64_t)std::floor(y0 + side.y - 0.5) - 2);
+    o->y1 = std::min<int64_t>(o->y1, (int64_t)std::ceil(y1 + side.y - 0.5) + 2);
 }
 
 }  // namespace
@@ -215,6 +307,21 @@ bool CSprite::CollideSprite(int frame, const SpriteBox& box, int x, int y, float
     PairSide a = MakeSide(this, frame, x, y, xscale, yscale, angle, mode);
     PairSide b = MakeSide(other, otherFrame, ox, oy, oxscale, oyscale, oangle, mode);
     Span o = Overlap(box, otherBox);
+    if (mode == 2) {
+        // The overlap of two rotated boxes is mostly clear pixels, each of which is mapped into
+        // both frames: only the part that can reach both frames' solid bytes is scanned, each
+        // column's half of the mapping made once.
+        SpriteBox solidA, solidB;
+        if (!SolidBox(this, frame, &solidA) || !SolidBox(other, otherFrame, &solidB)) return false;
+        NarrowToSolid(a, solidA, &o);
+        NarrowToSolid(b, solidB, &o);
+        for (int64_t i = o.x0; i <= o.x1; ++i) {
+            const PairSide::Column ca = a.ColumnAt(i), cb = b.ColumnAt(i);
+            for (int64_t j = o.y0; j <= o.y1; ++j)
+                if (a.RotatedAt(ca, j) && b.RotatedAt(cb, j)) return true;
+        }
+        return false;
+    }
     for (int64_t i = o.x0; i <= o.x1; ++i)
         for (int64_t j = o.y0; j <= o.y1; ++j)
             if (a.At(i, j) && b.At(i, j)) return true;

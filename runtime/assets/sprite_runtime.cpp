@@ -248,6 +248,7 @@ void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box,
 
     for (int i = 0; i < frameCount; ++i) {
         uint8_t* mask = masks[i].data;
+        masks[i].solidKnown = 0;
         if (maskKind == MASK_PRECISE) {
             if (i < bitmapCount) PreciseMask(this, bitmaps[i], tolerance, mask);
         } else {

@@ -1,8 +1,14 @@
 // Debug views of the physics: the world's drawer, which the library calls for its shapes, joints,
 // boxes and centres of mass, and the drawing of one instance's fixtures and joints. Both draw in
 // room pixels with the 2D shapes of the draw state.
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_data.h"
 #include "graphics/draw_colour.h"
+#include "graphics/draw_quads.h"
 #include "graphics/draw_state.h"
+#include "graphics/frame.h"
 #include "physics/physics_internal.h"
 #include "script/instance.h"
 
@@ -95,23 +101,59 @@ void CPhysicsWorld::DrawDebug(uint32_t flags) {
     debugRender->SetFlags(0);
 }
 
-void CPhysicsWorld::DrawBodyDebug(CInstance* inst) const {
-    CPhysicsObject* record = inst ? inst->physicsObject : nullptr;
-    if (!record || !record->body) return;
-    b2Body* body = record->body;
-    const float s = scale;
+namespace {
+
+// The primitives of one body's view, drawn or only measured.
+struct DrawnLines {
+    void Line(float x1, float y1, float x2, float y2) { Draw_Line(x1, y1, x2, y2); }
+    void Circle(float x, float y, float r, bool outline) { Draw_Circle(x, y, r, outline); }
+};
+struct Extent {
+    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    bool unknown = false;
+    void Point(float x, float y, float r) {
+        if (!std::isfinite(x - r) || !std::isfinite(y - r) || !std::isfinite(x + r) || !std::isfinite(y + r))
+            unknown = true;
+        left = std::min(left, x - r);
+        top = std::min(top, y - r);
+        right = std::max(right, x + r);
+        bottom = std::max(bottom, y + r);
+    }
+    void Line(float x1, float y1, float x2, float y2) {
+        Point(x1, y1, 0);
+        Point(x2, y2, 0);
+    }
+    void Circle(float x, float y, float r, bool) { Point(x, y, std::fabs(r)); }
+    // Wholly outside the visible room area, by the rule that culls sprites: a pixel of margin for
+    // the lines' width, nothing culled under the cursor's 2D projection, in 3D mode or in a
+    // rotated view. A view with a point that is no finite number is drawn.
+    bool Culled() const {
+        if (unknown) return false;
+        GR_UpdateCullRect();
+        int rect[4];
+        GR_GetCullRect(rect);
+        constexpr float kMargin = 2;
+        bool outside = bottom + kMargin < (float)rect[1] || top - kMargin > (float)rect[3] ||
+                       right + kMargin < (float)rect[0] || left - kMargin > (float)rect[2];
+        if (!outside || GR_Is2DProjection() || Graphics_Is3DMode()) return false;
+        return !(g_Version2 && PageEntry_ViewIsRotated && PageEntry_ViewIsRotated());
+    }
+};
+
+template <class Out>
+void BodyView(b2Body* body, float s, Out& out) {
     const b2Transform& xf = body->GetTransform();
     const b2Vec2 origin = (1 / s) * xf.p;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         const b2Shape* shape = f->GetShape();
         if (shape->GetType() == b2Shape::e_circle) {
-            Draw_Circle(origin.x, origin.y, shape->m_radius / s, true);
+            out.Circle(origin.x, origin.y, shape->m_radius / s, true);
         } else if (shape->GetType() == b2Shape::e_polygon) {
             auto* poly = static_cast<const b2PolygonShape*>(shape);
             for (int32 i = 0; i < poly->m_count; ++i) {
                 b2Vec2 a = (1 / s) * b2Mul(xf, poly->m_vertices[i]);
                 b2Vec2 b = (1 / s) * b2Mul(xf, poly->m_vertices[i + 1 < poly->m_count ? i + 1 : 0]);
-                Draw_Line(a.x, a.y, b.x, b.y);
+                out.Line(a.x, a.y, b.x, b.y);
             }
         }
     }
@@ -120,15 +162,15 @@ void CPhysicsWorld::DrawBodyDebug(CInstance* inst) const {
         const b2Vec2 anchorA = (1 / s) * joint->GetAnchorA();
         switch (PhysicsJoint_KindOf(joint)) {
             case PHYSICS_JOINT_REVOLUTE:
-                Draw_Line(anchorA.x - 2, anchorA.y - 2, anchorA.x + 2, anchorA.y + 2);
-                Draw_Line(anchorA.x - 2, anchorA.y + 2, anchorA.x + 2, anchorA.y - 2);
+                out.Line(anchorA.x - 2, anchorA.y - 2, anchorA.x + 2, anchorA.y + 2);
+                out.Line(anchorA.x - 2, anchorA.y + 2, anchorA.x + 2, anchorA.y - 2);
                 break;
             case PHYSICS_JOINT_PRISMATIC:
-                Draw_Line(anchorA.x, anchorA.y, origin.x, origin.y);
+                out.Line(anchorA.x, anchorA.y, origin.x, origin.y);
                 break;
             case PHYSICS_JOINT_DISTANCE: {
                 const b2Vec2 anchorB = (1 / s) * joint->GetAnchorB();
-                Draw_Line(anchorA.x, anchorA.y, anchorB.x, anchorB.y);
+                out.Line(anchorA.x, anchorA.y, anchorB.x, anchorB.y);
                 break;
             }
             case PHYSICS_JOINT_PULLEY: {
@@ -138,12 +180,26 @@ void CPhysicsWorld::DrawBodyDebug(CInstance* inst) const {
                 bool isA = joint->GetBodyA() == body;
                 const b2Vec2 anchor = isA ? anchorA : (1 / s) * joint->GetAnchorB();
                 const b2Vec2 ground = isA ? groundA : groundB;
-                Draw_Line(anchor.x, anchor.y, ground.x, ground.y);
-                Draw_Line(groundA.x, groundA.y, groundB.x, groundB.y);
+                out.Line(anchor.x, anchor.y, ground.x, ground.y);
+                out.Line(groundA.x, groundA.y, groundB.x, groundB.y);
                 break;
             }
             default:
                 break;
         }
     }
+}
+
+}  // namespace
+
+// A world of parts on anchors draws every anchor's view in each frame, most of them out of sight:
+// the view is measured first and drawn only when some of it can be seen.
+void CPhysicsWorld::DrawBodyDebug(CInstance* inst) const {
+    CPhysicsObject* record = inst ? inst->physicsObject : nullptr;
+    if (!record || !record->body) return;
+    Extent extent;
+    BodyView(record->body, scale, extent);
+    if (extent.Culled()) return;
+    DrawnLines lines;
+    BodyView(record->body, scale, lines);
 }

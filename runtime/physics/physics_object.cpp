@@ -71,8 +71,40 @@ void CPhysicsObject::SetRestitution(int index, float v) {
     if (b2Fixture* f = Fixture(index)) f->SetRestitution(v);
 }
 
+namespace {
+
+// The broad phase keeps each fixture in a box a little larger than it, and a body set to a new
+// place each step (a part on its rails) leaves that box nearly every step: the library re-files it
+// in its tree and looks for new pairs. A body stepped by the world gets a box stretched along its
+// motion instead; this gives one to a body that is set along, stretched no further than the
+// library keeps a box that is larger than needed, so the transform then finds its box still fits.
+void StretchBoxes(b2Body* body, const b2Vec2& to) {
+    b2World* world = body->GetWorld();
+    if (world->IsLocked() || !body->IsEnabled()) return;
+    // The library stretches by four times the step, and keeps up to 0.4 m more box than needed.
+    constexpr float kMostStretch = 0.09f * b2_lengthUnitsPerMeter;
+    b2Vec2 d = to - body->GetPosition();
+    d.x = b2Clamp(d.x, -kMostStretch, kMostStretch);
+    d.y = b2Clamp(d.y, -kMostStretch, kMostStretch);
+    if (d.x == 0 && d.y == 0) return;
+    b2Transform xf(to, body->GetTransform().q);
+    b2BroadPhase& broadPhase = const_cast<b2ContactManager&>(world->GetContactManager()).m_broadPhase;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        for (int32 child = 0, n = f->GetShape()->GetChildCount(); child < n; ++child) {
+            // The box is the first member of the fixture's proxy record.
+            const b2FixtureProxy* proxy = reinterpret_cast<const b2FixtureProxy*>(&f->GetAABB(child));
+            b2AABB aabb;
+            f->GetShape()->ComputeAABB(&aabb, xf, child);
+            broadPhase.MoveProxy(proxy->proxyId, aabb, d);
+        }
+    }
+}
+
+}  // namespace
+
 void CPhysicsObject::SetPosition(float x, float y) {
     if (!Physics_Check(Physics_Finite(x, y), "position.IsValid()")) return;
+    StretchBoxes(body, b2Vec2(x, y));
     body->SetTransform(b2Vec2(x, y), body->GetAngle());
     body->SetAwake(true);
 }

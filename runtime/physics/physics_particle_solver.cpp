@@ -167,14 +167,15 @@ class ParticleFixtureQuery : public b2QueryCallback {
 public:
     explicit ParticleFixtureQuery(std::vector<b2Fixture*>* out) : out_(out) {}
     bool ReportFixture(b2Fixture* fixture) override {
-        // A chain reports itself once for each of its edges.
-        if (!fixture->IsSensor() && seen_.insert(fixture).second) out_->push_back(fixture);
+        // A chain reports itself once for each of its edges; a fixture of one part, once.
+        if (fixture->IsSensor()) return true;
+        if (fixture->GetShape()->GetChildCount() == 1 || seen_.insert(fixture).second) out_->push_back(fixture);
         return true;
     }
 
 private:
     std::vector<b2Fixture*>* out_;
-    std::unordered_set<b2Fixture*> seen_;
+    std::unordered_set<b2Fixture*> seen_;   // the chains reported
 };
 
 // --- settings ---

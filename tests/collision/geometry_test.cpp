@@ -280,3 +280,49 @@ TEST_F(Geometry, PreciseTestsAgreeWithPixelReckoning) {
     EXPECT_LT(hits, checked * 9 / 10);
     EXPECT_LT(skipped, 150);
 }
+
+// A small island of solid pixels in a large clear frame, as a growing icicle's early stage is:
+// the rotated test looks only where the island can be, so it must still find every meeting.
+TEST_F(Geometry, ASolidIslandInAClearFrameMeetsWhereThePixelsSay) {
+    const std::vector<std::string> island = {
+        "............",
+        "............",
+        "........##..",
+        ".......###..",
+        "............",
+        "............",
+        "............",
+        "............",
+    };
+    int spriteA = MakeSprite(island, 2, 6, true);
+    int spriteB = MakeSprite(kMaskB, 1, 4, true);
+    // The frame's own box is the whole frame, as a manual box would be: the island is what counts.
+    CSprite* a = Sprite_Get(spriteA);
+    a->bboxLeft = a->bboxTop = 0;
+    a->bboxRight = a->width - 1;
+    a->bboxBottom = a->height - 1;
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> pos(0, 24);
+    std::uniform_real_distribution<float> turn(0, 360);
+    const float scales[] = {1, -1, 2, 0.75f, 1.5f};
+    int checked = 0, hits = 0;
+    for (int k = 0; k < 1500; ++k) {
+        Placed pa(spriteA, (float)pos(rng), (float)pos(rng), scales[rng() % 5], scales[rng() % 5], turn(rng));
+        Placed pb(spriteB, (float)pos(rng), (float)pos(rng), scales[rng() % 5], scales[rng() % 5], turn(rng));
+        Shape sa = ShapeOf(pa.inst), sb = ShapeOf(pb.inst);
+        double x0, y0, x1, y1;
+        sa.Extent(&x0, &y0, &x1, &y1);
+        int expected = AnyPixel(x0, y0, x1, y1, [&](double px, double py) {
+            int ra = sa.Solid(px, py);
+            if (ra == 0) return 0;
+            int rb = sb.Solid(px, py);
+            return rb == 0 ? 0 : (ra == 1 && rb == 1 ? 1 : -1);
+        });
+        if (expected < 0) continue;
+        ++checked;
+        hits += expected;
+        ASSERT_EQ(pa.inst->CollisionInstance(pb.inst, true, true), expected == 1) << "case " << k;
+        ASSERT_EQ(pb.inst->CollisionInstance(pa.inst, true, true), expected == 1) << "case " << k << " the other way";
+    }
+    EXPECT_GT(hits, checked / 20) << "the table must meet the island often enough to count";
+}

@@ -186,3 +186,36 @@ TEST(PhysicsDebugDraw, OptionsDebugSettingReportsRefusedChecks) {
         Physics_RemoveErrorHandler();
     }
 }
+
+// A body's view wholly out of sight draws nothing; one that reaches into sight, if only by a
+// joint's line, is drawn whole.
+TEST(PhysicsDebugDraw, BodyViewOutOfSightIsLeftOut) {
+    GameHarness h({});
+    ASSERT_TRUE(h.Start(ParticleGame(h, 0))) << h.Error();
+    CInstance* near = Run_Room->CreateInstance(100, 100, 0);
+    CInstance* far = Run_Room->CreateInstance(-5000, -5000, 0);
+    CInstance* hung = Run_Room->CreateInstance(-5000, 100, 0);
+    BindBox(near, 10, 10, 0);
+    BindBox(far, 10, 10, 1);
+    BindBox(hung, 10, 10, 1);
+    // The hung box slides along x from its anchor at the near box.
+    ASSERT_GT(Call("physics_joint_prismatic_create", near,
+                   {(double)near->id, (double)hung->id, 100, 100, 1, 0, 0, 0, 0, 0, 0, 0, 0}),
+              0);
+    RecordingDevice* device = RecordingDevice_Get();
+    struct Case {
+        CInstance* inst;
+        size_t points;   // the box's four sides and, for the hung one, its joint's line
+        const char* what;
+    };
+    for (const Case& c : {Case{far, 0, "far out of sight"}, Case{hung, 10, "out of sight, its joint in sight"},
+                          Case{near, 8 + 2, "in sight"}}) {
+        device->SetRecording(true);
+        device->ClearRecords();
+        Call("physics_draw_debug", c.inst, {});
+        size_t points = 0;
+        for (const Primitive& p : Drawn(device)) points += p.points.size();
+        device->SetRecording(false);
+        EXPECT_EQ(points, c.points) << c.what;
+    }
+}

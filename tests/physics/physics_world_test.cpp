@@ -232,3 +232,41 @@ TEST(PhysicsWorld, FixturesOfABodyByIndex) {
     EXPECT_NEAR(Read(PhysicsVar_Get_phy_mass, a), 4, 1e-4);
     EXPECT_EQ(BindBox(a, 10, 10, 1), 2);
 }
+
+// A body set along by its position each frame, as a part on its rails is, keeps meeting what it
+// reaches at any pace and either way: the broad phase's boxes of a body set along are stretched
+// ahead of it, and neither a short step inside its box nor a long jump past it may lose the pair.
+TEST(PhysicsWorld, ABodySetAlongEachFrameMeetsWhatItReaches) {
+    // Pixels a frame, the sign giving the way. The pusher starts 8 frames short of the box at 300,
+    // which is still awake then: a resting body falls asleep, and a body set along wakes nothing.
+    for (double step : {1.0, 2.5, 6.0, 30.0, -1.0, -2.5, -6.0, -30.0}) {
+        const double start = 300 - (20 + 8 * std::fabs(step)) * (step > 0 ? 1 : -1);
+        GameHarness h({{"tsl_Object_box_Collision_0", nullptr, BoxHitsFloor}});
+        datafile::GameDesc game;
+        game.sprites = {TestSprite()};
+        game.objects = {BoxObject("pusher", 10, 10, 0), BoxObject("box", 10, 10, 1)};
+        h.BindEvents(game);
+        game.rooms = {PhysicsRoom({Placed(0, (int)start, 100), Placed(1, 300, 100)}, 0)};
+        ASSERT_TRUE(h.Start(game)) << h.Error();
+        CInstance* pusher = First(0);
+        CInstance* box = First(1);
+        // The boxes touch once their centres are 20 apart, give or take the library's skins of
+        // a fifth of a pixel; the pusher drives on 15 frames past that.
+        double x = start;
+        int reached = -1, moved = -1;
+        for (int frame = 0; frame < 200 && (reached < 0 || frame < reached + 15); ++frame) {
+            x += step;
+            ASSERT_TRUE(Write(PhysicsVar_Set_phy_position_x, pusher, x));
+            ASSERT_NEAR(Read(PhysicsVar_Get_phy_position_x, pusher), x, 1e-3) << "a read after the write sees it";
+            h.Step(1);
+            if (reached < 0 && std::fabs(x - 300) < 20.5) reached = frame;
+            if (moved < 0 && std::fabs(box->x - 300) > 1e-3) moved = frame;
+        }
+        ASSERT_GE(reached, 0);
+        EXPECT_GE(moved, reached) << "step " << step << ": the box moved before the pusher reached it";
+        EXPECT_LE(moved, reached + 1) << "step " << step << ": the pusher went through the box";
+        // A jump of more than the box's half lands past its middle and may push it either way.
+        if (std::fabs(step) < 10)
+            EXPECT_GT((box->x - 300) * step, 0) << "step " << step << ": the box was not pushed the pusher's way";
+    }
+}

@@ -385,6 +385,8 @@ TEST_F(LevelScreens, TheBuildStartBannerAndHints) {
     EXPECT_TRUE(Drew(spy, "Get the crate!", 960, kGuiH * 0.2)) << "crates win over the shop";
     EXPECT_TRUE(Drew(spy, "Follow the little white arrow to the nearest crate.", 960, kGuiH * 0.165));
     EXPECT_FALSE(DrewText(spy, "Let's go shopping"));
+    // The hints read the first help object: the level's own tutorials go, so that it is this one.
+    TSL_WITH(o::obj_help_parent) { b::instance_destroy(); }
     Value help = b::instance_create_layer(0, 0, "instances", o::obj_jump_help);
     at(help)[v::active] = 1;
     spy.Clear();

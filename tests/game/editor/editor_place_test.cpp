@@ -209,12 +209,12 @@ TEST_F(EditorPlace, EachKindTakesItsOwnState) {
 // With the pointer on the build menu a press creates nothing: silent on a free spot, the refusal on
 // a blocked one.
 TEST_F(EditorPlace, NothingGoesDownFromTheBuildMenu) {
-    at(editor)[v::selecting_stuff] = 1;
+    PointAt(200, 980);
     CallRecorder sounds({"audio_play_sound"});
     HoldAndClick(0, 0);
     EXPECT_EQ(Count(o::obj_platform_1x1), 0);
     EXPECT_TRUE(sounds.Of("audio_play_sound").empty());
-    Place(o::obj_platform_6x6, 984, 480, 0, 4);
+    Place(o::obj_platform_6x6, 200, 960, 0, 4);
     game.Step(2);
     ASSERT_EQ(Pl(v::free), Value(0));
     Click();

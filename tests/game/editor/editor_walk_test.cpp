@@ -1,8 +1,8 @@
 // Into the level editor from the title menu and back out, as a player goes, with the keys and the
 // pointer only: "singleplayer", "leveleditor", "New", the small size, "Start"; a platform, the test
 // key refused without a start, the start and the finish clicked down; the editor's page on Escape
-// with the level standing still behind it, "Continue", "Upload level" and its page coming back,
-// and "Exit Editor", which saves the level and brings the title menu back.
+// with the level standing still behind it, "Continue", "Upload level", its login page and the way
+// back, and "Exit Editor", which saves the level and brings the title menu back.
 #include "editor_room.h"
 #include "title_menu_fixture.h"
 
@@ -123,14 +123,17 @@ TEST_F(EditorWalk, InAndOutWithTheKeysAndThePointer) {
     pointer.At(960, 801);
     EXPECT_EQ(game.Get(b::instance_find(o::obj_platform_1x1, 0), v::image_blend), Value(255)) << "editing again";
 
-    // Escape, "Upload level": the picture's empty page, then the editor's page again.
+    // Escape, "Upload level": the picture's empty page, the picture, then the service's login (no
+    // one is logged in), whose way back is the editor's page.
     Tap(kBack, 1);
     ASSERT_TRUE(Shows(v::mr_leveledit));
     ChooseItem("Upload level");
     game.Step(2);
     EXPECT_EQ(Ed(v::taking_screenshot), Value(0));
-    EXPECT_TRUE(Shows(v::mr_leveledit)) << "the page back";
     EXPECT_EQ(Var(v::darkbackground), Value(1));
+    EXPECT_FALSE(Shows(v::mr_leveledit)) << "the login page";
+    Press(kBack);
+    EXPECT_TRUE(Shows(v::mr_leveledit)) << "the page back";
 
     // "Exit Editor": the level saved as "Save", and the title menu of room 1.
     ChooseItem("Exit Editor");

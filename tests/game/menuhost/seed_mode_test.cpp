@@ -168,7 +168,7 @@ TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
         uint32_t seed;
         uint64_t digest;
     };
-    for (Case c : {Case{5, 0xf4d55155eb637c14ull}, Case{6, 0x88b1aa8e6b8538c5ull}}) {
+    for (Case c : {Case{5, 0x9ca88f8852deec85ull}, Case{6, 0x9896f4ecf5025108ull}}) {
         uint64_t digest = BurningCarDigest(c.seed, 240);
         if (HasFatalFailure()) return;
         EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;

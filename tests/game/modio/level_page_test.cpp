@@ -3,23 +3,16 @@
 // an installed level (which stays listed and playable), the remove, the start's clean-up of a
 // swap or remove cut short, and the web page it opens.
 #include "level_archive.h"
+#include "saved_level.h"
 #include "screens_fixture.h"
 
 namespace modio_screens_test {
 namespace {
 
-const char* const kPageListKeys[] = {
-    "destobj",  "destobjx",  "destobjy",  "destobjspr", "cpobj",      "cpobjx",   "cpobjy",     "statobjcol", "statobj",
-    "statobjx", "statobjy",  "statobjb",  "statobjr",   "dynobj",     "dynobjx",  "dynobjy",    "dynobjb",    "dynobjr",
-    "dynobjflip", "gooobj",  "gooobjx",   "gooobjy",    "gooobjb",    "gooobjr",  "goophyrot",  "specobj",    "specobjx",
-    "specobjy", "specobjb",  "specobjr",  "specobjflip", "partobj",   "partobjx", "partobjy"};
-
-// A whole level map without parts, named `name`, played in the small editor room.
-std::string PageLevel(const std::string& name) {
-    std::string text = "{";
-    for (const char* key : kPageListKeys) text += std::string("\"") + key + "\":[],";
-    return text + "\"bgsaved\":0,\"levelname\":\"" + name + "\",\"room\":106}";
-}
+// The level file the game's saver writes for a level of that name (made before the game starts).
+const std::string& SavedFile(const std::string& name) { return SavedLevelArchive(name).level; }
+// The same packed alone as "level.dat" by the game's ZIP writer.
+const std::string& SavedZip(const std::string& name) { return SavedLevelArchive(name).archive; }
 
 const std::string kDir = "modio/mods/12345";
 
@@ -41,7 +34,7 @@ protected:
     }
     // An installed copy of the level, written before the game starts.
     void Installed(const std::string& md5, const std::string& name) {
-        preset = {{kDir + "/config.json", Record(md5)}, {kDir + "/data/level.dat", PageLevel(name)}};
+        preset = {{kDir + "/config.json", Record(md5)}, {kDir + "/data/level.dat", SavedFile(name)}};
     }
     void Begin() {
         player = std::make_unique<ReturningPlayer>();
@@ -121,12 +114,12 @@ TEST_F(LevelPage, ShowsTheActionsOfEachStateAndClosesOnAnIndexOutsideThePage) {
 
 TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
     List("aa11");
-    Serve(Archive({{"level.dat", PageLevel("docks"), true}}));
+    Serve(SavedZip("docks"));
     Begin();
     ToPage();
     Choose("button:Install");
     ASSERT_TRUE(StepUntil([&] { return SubPage() == -1; }));
-    EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), PageLevel("docks"));
+    EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("docks"));
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"binary_url\""), std::string::npos);
     EXPECT_FALSE(SaveExists(kDir + "/data.zip"));
     EXPECT_TRUE(TempClean());
@@ -139,7 +132,7 @@ TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
 
 TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyTheLevelIsCurrent) {
     List("aa11");
-    Serve(Archive({{"level.dat", PageLevel("docks")}}));
+    Serve(SavedZip("docks"));
     service.Hold("/files/12345.zip");
     Begin();
     ToPage();
@@ -160,18 +153,19 @@ TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyTheLevelIsCurrent) {
 TEST_F(LevelPage, UpdateKeepsTheOldLevelUntilTheNewOneIsIn) {
     Installed("0ld", "old docks");
     List("aa11");
-    Serve(Archive({{"level.dat", PageLevel("new docks"), true}}));
+    Serve(SavedZip("new docks"));
     service.Hold("/files/12345.zip");
     Begin();
     ToPage();
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 old docks"}));
     Choose("button:Update");
     game.Step(5);
-    EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), PageLevel("old docks")) << "nothing changes before the archive";
+    EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("old docks")) << "nothing changes before the archive";
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"0ld\""), std::string::npos);
+    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 old docks"})) << "the old level stays listed meanwhile";
     service.Release();
     ASSERT_TRUE(StepUntil([&] { return SubPage() == -1; }));
-    EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), PageLevel("new docks"));
+    EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("new docks"));
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"aa11\""), std::string::npos);
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 new docks"}));
     EXPECT_EQ(InstalledMd5(), "aa11");
@@ -179,11 +173,12 @@ TEST_F(LevelPage, UpdateKeepsTheOldLevelUntilTheNewOneIsIn) {
 }
 
 TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
-    const std::string good = PageLevel("new docks");
+    const std::string good = SavedFile("new docks");
+    SavedFile("old docks");
     const std::string bomb(100 * 1024 * 1024, 'x');
     std::vector<ArchiveEntry> many;
     for (int i = 0; i < 65; ++i) many.push_back({"l" + std::to_string(i) + ".dat", good});
-    const std::string whole = Archive({{"level.dat", good, true}});
+    const std::string whole = SavedZip("new docks");
     struct Case {
         const char* what;
         std::string reply;
@@ -217,7 +212,7 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
         ASSERT_TRUE(StepUntil([&] { return InstalledMd5() == "0ld" && service.RequestsTo("/files/12345.zip").size() > asked; }));
         game.Step(2);
         EXPECT_EQ(SaveFile(kDir + "/config.json"), config);
-        EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), PageLevel("old docks"));
+        EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("old docks"));
         EXPECT_TRUE(TempClean());
         EXPECT_TRUE(SaveExists("modio/temp/level.png"));
         EXPECT_FALSE(SaveExists("modio/x.dat"));
@@ -291,16 +286,16 @@ TEST_F(LevelPage, AStartFinishesOrUndoesWhatASwapOrRemoveLeftHalfDone) {
         std::vector<std::string> listed;
     } cases[] = {
         {"checked, nothing moved", true, true,
-         {{t + "/config.json", "{\"new\":1}"}, {t + "/data/level.dat", PageLevel("new")}}, {"12345 new"}},
+         {{t + "/config.json", "{\"new\":1}"}, {t + "/data/level.dat", SavedFile("new")}}, {"12345 new"}},
         {"old files aside", false, true,
-         {{t + "/config.json", "{\"new\":1}"}, {t + "/data/level.dat", PageLevel("new")}, {t + "/old/level.dat", PageLevel("old")},
+         {{t + "/config.json", "{\"new\":1}"}, {t + "/data/level.dat", SavedFile("new")}, {t + "/old/level.dat", SavedFile("old")},
           {t + "/swapping", ""}},
          {"12345 new"}},
         {"new files in, old config aside", false, false,
-         {{kDir + "/data/level.dat", PageLevel("new")}, {t + "/config.json", "{\"new\":1}"}, {t + "/old/config.json", "{}"},
+         {{kDir + "/data/level.dat", SavedFile("new")}, {t + "/config.json", "{\"new\":1}"}, {t + "/old/config.json", "{}"},
           {t + "/swapping", ""}},
          {"12345 new"}},
-        {"unpacking", true, true, {{t + "/data/level.dat", PageLevel("new")}}, {"12345 old"}},
+        {"unpacking", true, true, {{t + "/data/level.dat", SavedFile("new")}}, {"12345 old"}},
         {"remove begun", true, false, {{t + "/remove/config.json", "{}"}}, {}},
         {"remove, files moved", false, false, {{t + "/remove/config.json", "{}"}, {t + "/remove/level.dat", "x"}}, {}},
     };
@@ -309,7 +304,7 @@ TEST_F(LevelPage, AStartFinishesOrUndoesWhatASwapOrRemoveLeftHalfDone) {
         player = std::make_unique<ReturningPlayer>();
         // The save area as a stop in the middle left it.
         if (c.oldConfig) WriteSave(kDir + "/config.json", "{}");
-        if (c.oldData) WriteSave(kDir + "/data/level.dat", PageLevel("old"));
+        if (c.oldData) WriteSave(kDir + "/data/level.dat", SavedFile("old"));
         else std::filesystem::create_directories(SavePath(kDir + "/data"));
         for (const auto& [file, bytes] : c.files) WriteSave(file, bytes);
         WriteSave("modio/temp/12345.zip", "PK");

@@ -110,7 +110,7 @@ void ModScreens::Start(const std::optional<std::string>& token) {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << *token;
     }
-    ASSERT_TRUE(game.StartWithOptionsIni(service.OptionsIni())) << game.Error();
+    ASSERT_TRUE(game.StartWithOptionsIni(service.OptionsIni(), startArgs)) << game.Error();
     for (int i = 0; i < 30 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1);
          ++i)
         game.Step(1);

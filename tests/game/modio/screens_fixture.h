@@ -124,6 +124,8 @@ public:
 
 protected:
     FakeModService service;
+    // The runner's extra arguments at Start.
+    std::vector<std::string> startArgs;
     std::unique_ptr<ReturningPlayer> player;
     GameHarness game;
     std::unique_ptr<CallRecorder> recorder;

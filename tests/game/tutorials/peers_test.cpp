@@ -84,10 +84,14 @@ protected:
         Report("go");
         bool reported = FramesUntil([] { return !harness::PeerReports().empty(); });
         if (reported) {
-            const std::string mine = PeerState(keysBefore);
             ASSERT_EQ(harness::PeerReports()[0].size(), 1u);
             const Value& theirs = harness::PeerReports()[0][0];
-            EXPECT_EQ(std::string(theirs.Text() ? theirs.Text() : ""), mine);
+            const std::string theirText = theirs.Text() ? theirs.Text() : "";
+            // The joiner's calls can all arrive in one frame here: a taken key or pigeon goes in
+            // its own next step, so this peer catches up within a frame or two.
+            FramesUntil([&] { return PeerState(keysBefore) == theirText; });
+            const std::string mine = PeerState(keysBefore);
+            EXPECT_EQ(theirText, mine);
             // One key more and player 1's star, the key gone and the star taken, the pigeon gone,
             // no flag for either player, and the key recorded in this peer's own file.
             EXPECT_EQ(mine, "1.000000 1.000000 0.000000 1.000000 0.000000 0.000000 0.000000 1.000000 ");

@@ -1,0 +1,96 @@
+// The editor's help line near the lower left: the prompts of what the buttons do with the current
+// selection, kind by kind of the held part, or the pick-up line while a placed part is taken up.
+// Texts are looked up on every call so that a language change shows at the next frame.
+#include "editor/editor.h"
+
+using namespace tsl;
+
+namespace {
+
+using target::self;
+
+constexpr double kWhite = 16777215;
+constexpr int kPlaceKey = 1, kPickUpKey = 2;  // the mouse buttons of the keyboard layout
+
+// One row of the line, drawn from x0 to the right, each element where the last one ended.
+struct Row {
+    Value x, y;
+    void Prompt(const Value& pad, const Value& key) { x = x + s::draw_key(x, y, pad, key, 0, 0, 2, -1); }
+    void Text(const Value& text) { x = x + s::draw_text_outline_ext_a(x, y, text, 2, kWhite, 0); }
+    void Gap() { x = x + 12; }
+    // The icon stands at x; what follows starts 68 pixels after it.
+    void Icon(int frame) {
+        b::draw_sprite_ext(global[g::spcico][global[g::fntid]], frame, x, y, 1, 1, 0, kWhite, 1);
+        x = x + 68;
+    }
+};
+
+constexpr int kRotateIcon = 1, kFlipIcon = 0;
+
+}  // namespace
+
+TSL_SCRIPT(scr_editor_helptxt) {
+    if (!editor::IsConsole() && global[g::playerpad][0] == 69 && b::gamepad_button_check(0, global[g::gp_key_a])) {
+        global[g::masterpad] = 0;
+        global[g::playerpad][0] = global[g::masterpad];
+    }
+    if (global[g::recording]) return 0;
+
+    const Value x0 = 180, y = b::display_get_gui_height() - 250;
+    Value place = s::loc("invhelptxt", "0", "place");
+    Value deploy = s::loc("invhelptxt", "3", "deploy");
+    Value drop = s::loc("invhelptxt", "4", "drop");
+    Value pickup = s::loc("invhelptxt", "5", "pick up");
+    Value use = s::loc("invhelptxt", "6", "use");
+    Value saw = s::loc("invhelptxt", "7", "to saw (hold)");
+    Value del = s::loc("invhelptxt", "8", "delete");
+    Value choose = s::loc("invhelptxt", "1a", "choose");
+
+    Value placePad = global[g::gp_key_place], rotPad = global[g::gp_key_rotate], rotKey = global[g::kb_key_rotate];
+    Value flipPad = global[g::gp_key_flip], flipKey = global[g::kb_key_flip];
+    bool pickingup = static_cast<bool>(Value(self[v::pickingup]));
+
+    if ((self[v::partchosen] == 0 || self[v::cat] == 99) && !pickingup) {
+        Row row{x0, y};
+        row.Prompt(global[g::gp_key_confirm], kPlaceKey);
+        row.Text(choose);
+    }
+    if (pickingup) {
+        Row row{x0, y};
+        row.Prompt(global[g::gp_key_shopinout], kPickUpKey);
+        row.Text(pickup);
+        row.Gap();
+        row.Prompt(flipPad, flipKey);
+        row.Text(del);
+    }
+    if (self[v::cat] != 99 && !pickingup) {
+        Value k = global[g::parthelptxt][self[v::cat]][self[v::part]];
+        const Value* text = nullptr;
+        if (k == 0 || k == 1 || k == 2 || k == 8) text = &place;
+        else if (k == 3) text = &deploy;
+        else if (k == 4) text = &drop;
+        else if (k == 5) text = &pickup;
+        else if (k == 6) text = &use;
+        else if (k == 7) text = &saw;
+        if (text) {
+            Row row{x0, y};
+            row.Prompt(placePad, kPlaceKey);
+            row.Text(*text);
+            if (k == 1 || k == 2) {
+                row.Gap();
+                row.Prompt(rotPad, rotKey);
+                row.Icon(kRotateIcon);
+            }
+            if (k == 2) {
+                row.Prompt(flipPad, flipKey);
+                row.Icon(kFlipIcon);
+            }
+            if (k == 8) {
+                row.Gap();
+                row.Prompt(flipPad, flipKey);
+                row.Icon(kFlipIcon);
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,20 @@
+// What the help objects share: the chime every billboard, sequence and hint plays, and the prompt
+// line "Hold " followed by an action's glyph, centred as one line on x.
+#pragma once
+
+#include "game_code.h"
+
+namespace tutorials {
+
+constexpr int kHelpChime = 161;
+
+// Sound 161 at priority 1, not looping.
+void Chime();
+
+// The text at (x - (glyph width + 12) / 2, y), size class 3, in `shopcol`, and player 0's glyph of
+// the action 12 pixels right of it at y + 34, at size class 2. The width is the glyph's at size
+// class 3, so the line is centred a little wider than it is drawn.
+void HoldPrompt(const tsl::Value& x, const tsl::Value& y, const tsl::Value& pad, const tsl::Value& key,
+                const char* textKey, const char* text);
+
+}  // namespace tutorials

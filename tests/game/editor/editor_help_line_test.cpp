@@ -1,0 +1,223 @@
+// The editor's help line on a 1920 x 1080 GUI, drawn from (180, 830) on the keyboard: for each help
+// kind of the held part the prompts, texts and icons where each element ends the last, the choose
+// prompt when nothing is held, the pick-up line, and player one taken onto the pad that presses its
+// "a" button.
+#include <SDL2/SDL_gamecontroller.h>
+
+#include <set>
+
+#include "editor_room.h"
+
+namespace editor_test {
+namespace help_line {
+
+constexpr double kLineX = 180, kLineY = 830;
+constexpr int kKeyCap = 494;
+constexpr int kRotateFrame = 1, kFlipFrame = 0;
+// A text's place is read from where the element after it starts.
+constexpr double kAnywhere = -1;
+
+// One element of the line as the player sees it: a sprite frame at a point, or a text at a point.
+struct Shown {
+    bool text;
+    double sprite;
+    double frame;
+    double x, y;
+    std::string words;
+    bool operator==(const Shown& o) const {
+        return text == o.text && x == o.x && y == o.y && (text ? words == o.words : sprite == o.sprite && frame == o.frame);
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Shown& s) {
+    if (s.text) return os << "text \"" << s.words << "\" at (" << s.x << ", " << s.y << ")";
+    return os << "sprite " << s.sprite << "/" << s.frame << " at (" << s.x << ", " << s.y << ")";
+}
+
+class EditorHelpLine : public EditorRoom {
+protected:
+    // The line laid out as the layout rules give it, element after element.
+    struct Layout {
+        double x = kLineX;
+        std::vector<Shown> out;
+        // A mouse button's glyph hangs 4 pixels above the line at this size.
+        void Mouse(int frame) {
+            Value sprite = global[g::ms_btn][global[g::fntid]];
+            out.push_back({false, sprite.Real(), (double)frame, x, kLineY - 4, ""});
+            x += Value(b::sprite_get_width(sprite)).Real() - 12;
+        }
+        // A key's cap is centred on its own width, 28 + 20 per character of its label.
+        void Key(const Value& key) {
+            int n = Value(b::string_length(s::draw_chr(key))).Int();
+            double w = 28 + 20 * n;
+            out.push_back({false, kKeyCap, (double)(n - 1), x + w / 2, kLineY, ""});
+            x += w + 6;
+        }
+        void Text(const char* words) {
+            out.push_back({true, 0, 0, kAnywhere, kLineY, words});
+            s::draw_set_fnt_size(2, global[g::fntid]);
+            x += Value(b::string_width(words)).Real();
+        }
+        void Gap() { x += 12; }
+        void Icon(int frame) {
+            out.push_back({false, Value(global[g::spcico][global[g::fntid]]).Real(), (double)frame, x, kLineY, ""});
+            x += 68;
+        }
+    };
+
+    // What the editor drew on the line this frame, in the order drawn: sprites on it (a mouse
+    // glyph just above it), and the help texts it measured to lay out what follows (an outlined
+    // text is measured by its drawing; a ring drawn before may be replayed without its own calls).
+    std::vector<Shown> DrawnLine() {
+        static const std::set<std::string> kHelpWords = {"place", "deploy", "drop", "pick up", "use", "to saw (hold)",
+                                                         "delete", "choose"};
+        CallRecorder r({"draw_sprite_ext", "string_width"});
+        game.Step(1);
+        std::vector<Shown> out;
+        for (const RecordedCall& c : r.calls) {
+            if (c.self != editor.Real()) continue;
+            if (c.name == "draw_sprite_ext") {
+                if (c.Arg(3) == kLineY || c.Arg(3) == kLineY - 4) out.push_back({false, c.Arg(0), c.Arg(1), c.Arg(2), c.Arg(3), ""});
+                continue;
+            }
+            std::string words = Value(c.args[0]).Text();
+            if (kHelpWords.count(words)) out.push_back({true, 0, 0, kAnywhere, kLineY, words});
+        }
+        return out;
+    }
+
+    void SetUp() override {
+        EditorRoom::SetUp();
+        if (HasFatalFailure()) return;
+        Settle();
+        // Away from the tool column, whose hover hides the line.
+        PointAt(900, 300);
+        // The prompts' animation steps the font group every few frames: held at the first.
+        global[g::font_ani] = 0;
+        global[g::fntid] = 0;
+    }
+};
+
+TEST_F(EditorHelpLine, EachHelpKindOfTheHeldPart) {
+    const Value rotKey = global[g::kb_key_rotate], flipKey = global[g::kb_key_flip];
+    struct Case {
+        int kind;
+        const char* words;  // the place prompt's text; null: no part prompt
+        bool rotate, flip;
+    };
+    const Case cases[] = {
+        {0, "place", false, false}, {1, "place", true, false}, {2, "place", true, true},
+        {3, "deploy", false, false}, {4, "drop", false, false}, {5, "pick up", false, false},
+        {6, "use", false, false},   {7, "to saw (hold)", false, false}, {8, "place", false, true},
+        {9, nullptr, false, false},
+    };
+    Hold(1, 2);
+    const Value kept = global[g::parthelptxt][1][2];
+    for (const Case& c : cases) {
+        global[g::parthelptxt][1][2] = c.kind;
+        Layout want;
+        if (c.words) {
+            want.Mouse(0);
+            want.Text(c.words);
+            if (c.rotate) {
+                want.Gap();
+                want.Key(rotKey);
+                want.Icon(kRotateFrame);
+            }
+            if (c.flip) {
+                if (!c.rotate) want.Gap();
+                want.Key(flipKey);
+                want.Icon(kFlipFrame);
+            }
+        }
+        EXPECT_EQ(DrawnLine(), want.out) << "help kind " << c.kind;
+    }
+    global[g::parthelptxt][1][2] = kept;
+
+    // Kind 2: the flip prompt's cap begins 68 pixels after the rotate icon.
+    global[g::parthelptxt][1][2] = 2;
+    std::vector<Shown> line = DrawnLine();
+    const double rotIcon = Value(global[g::spcico][0]).Real();
+    double iconX = -1, capLeft = -1;
+    for (const Shown& e : line) {
+        if (e.sprite == rotIcon && e.frame == kRotateFrame) iconX = e.x;
+        if (e.sprite == kKeyCap && iconX >= 0 && capLeft < 0) capLeft = e.x - (28 + 20 * (e.frame + 1)) / 2;
+    }
+    EXPECT_EQ(capLeft, iconX + 68);
+    global[g::parthelptxt][1][2] = kept;
+}
+
+TEST_F(EditorHelpLine, TheChooseAndPickUpLines) {
+    struct Case {
+        const char* name;
+        int partchosen, cat;
+        bool pickingup;
+        bool choose, part, pickup;
+    };
+    // The held part (1, 2) is of kind 1 here: place, then the rotate prompt.
+    const Case cases[] = {
+        {"nothing held", 0, 99, false, true, false, false},
+        {"a part named but not held", 0, 1, false, true, true, false},
+        {"held", 1, 1, false, false, true, false},
+        {"picking up a held part", 1, 1, true, false, false, true},
+        {"picking up with nothing held", 0, 99, true, false, false, true},
+    };
+    const Value kept = global[g::parthelptxt][1][2];
+    global[g::parthelptxt][1][2] = 1;
+    for (const Case& c : cases) {
+        Hold(1, 2);
+        at(editor)[v::partchosen] = c.partchosen;
+        at(editor)[v::cat] = c.cat;
+        at(editor)[v::pickingup] = c.pickingup ? 1 : 0;
+        // Each line starts at the line's start, the one after the other.
+        std::vector<Shown> want;
+        if (c.choose) {
+            Layout l;
+            l.Mouse(0);
+            l.Text("choose");
+            want.insert(want.end(), l.out.begin(), l.out.end());
+        }
+        if (c.pickup) {
+            Layout l;
+            l.Mouse(2);
+            l.Text("pick up");
+            l.Gap();
+            l.Key(global[g::kb_key_flip]);
+            l.Text("delete");
+            want.insert(want.end(), l.out.begin(), l.out.end());
+        }
+        if (c.part) {
+            Layout l;
+            l.Mouse(0);
+            l.Text("place");
+            l.Gap();
+            l.Key(global[g::kb_key_rotate]);
+            l.Icon(kRotateFrame);
+            want.insert(want.end(), l.out.begin(), l.out.end());
+        }
+        EXPECT_EQ(DrawnLine(), want) << c.name;
+    }
+    global[g::parthelptxt][1][2] = kept;
+    at(editor)[v::pickingup] = 0;
+}
+
+TEST_F(EditorHelpLine, ThePadsAButtonTakesPlayerOneOntoThePad) {
+    const int pad = game.AttachController();
+    if (pad < 0) GTEST_SKIP() << "no pad subsystem";
+    game.Step(1);
+    global[g::gp_key_a] = 32769;  // the pad's bottom face button
+    global[g::masterpad] = 3;
+    // While recording the line is not drawn, yet the switch still happens.
+    global[g::recording] = 1;
+    game.Step(2);
+    EXPECT_EQ(Value(global[g::playerpad][0]), Value(69)) << "no button, no switch";
+    game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
+    game.Step(1);
+    game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(game.Global(g::masterpad), Value(0));
+    EXPECT_EQ(Value(global[g::playerpad][0]), Value(0));
+    global[g::recording] = 0;
+}
+
+}  // namespace help_line
+}  // namespace editor_test

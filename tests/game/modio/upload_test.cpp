@@ -1,0 +1,350 @@
+// The level upload against the fake service, as a player meets it in the small editor room with a
+// start, two platforms and a finish, logged in with a stored token: "Upload level" on the editor's
+// page takes the picture and shows the form; "Submit" sends the new mod (its logo, name and
+// summary), then the level packed as one "level.dat"; each reply leads to one page, and neither
+// temporary file is left behind.
+#include <zlib.h>
+
+#include <cstdio>
+#include <map>
+
+#include "screens_fixture.h"
+
+namespace modio_screens_test {
+namespace {
+
+const std::string kUploadToken = "stored-token-7";
+const std::string kFiles = kMods + "/77/files";
+constexpr int kEditorRoom = 106;
+
+// One part of a multipart body: its field name, file name, media type and bytes.
+struct FormPart {
+    std::string name, file, type, bytes;
+};
+
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+    size_t a = text.find(open);
+    if (a == std::string::npos) return "";
+    a += open.size();
+    size_t b = text.find(close, a);
+    return b == std::string::npos ? "" : text.substr(a, b - a);
+}
+
+std::map<std::string, FormPart> Parts(const SeenHttpRequest& r) {
+    std::map<std::string, FormPart> out;
+    std::string boundary = "--" + r.Header("Content-Type").substr(r.Header("Content-Type").find("boundary=") + 9);
+    size_t at = r.body.find(boundary);
+    while (at != std::string::npos) {
+        size_t head = at + boundary.size();
+        if (r.body.compare(head, 2, "--") == 0) break;
+        size_t headEnd = r.body.find("\r\n\r\n", head);
+        size_t next = r.body.find("\r\n" + boundary, headEnd);
+        if (headEnd == std::string::npos || next == std::string::npos) break;
+        std::string headers = r.body.substr(head, headEnd - head);
+        FormPart p;
+        p.name = Between(headers, "name=\"", "\"");
+        p.file = Between(headers, "filename=\"", "\"");
+        p.type = Between(headers + "\r\n", "Content-Type: ", "\r\n");
+        p.bytes = r.body.substr(headEnd + 4, next - headEnd - 4);
+        out[p.name] = p;
+        at = next + 2;
+    }
+    return out;
+}
+
+uint32_t Get32(const std::string& s, size_t at) {
+    return (uint8_t)s[at] | (uint8_t)s[at + 1] << 8 | (uint8_t)s[at + 2] << 16 | (uint32_t)(uint8_t)s[at + 3] << 24;
+}
+unsigned Get16(const std::string& s, size_t at) { return (uint8_t)s[at] | (uint8_t)s[at + 1] << 8; }
+
+// The entries of a ZIP archive by their local headers, inflated where deflated.
+std::map<std::string, std::string> Entries(const std::string& zip) {
+    std::map<std::string, std::string> out;
+    size_t at = 0;
+    while (at + 30 <= zip.size() && Get32(zip, at) == 0x04034b50) {
+        unsigned method = Get16(zip, at + 8);
+        uint32_t packed = Get32(zip, at + 18), size = Get32(zip, at + 22);
+        unsigned nameLength = Get16(zip, at + 26), extra = Get16(zip, at + 28);
+        std::string name = zip.substr(at + 30, nameLength);
+        std::string data = zip.substr(at + 30 + nameLength + extra, packed);
+        if (method == 8) {
+            std::string plain(size, '\0');
+            z_stream z{};
+            inflateInit2(&z, -15);
+            z.next_in = (Bytef*)data.data();
+            z.avail_in = (uInt)data.size();
+            z.next_out = (Bytef*)plain.data();
+            z.avail_out = (uInt)plain.size();
+            inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            data = plain;
+        }
+        out[name] = data;
+        at += 30 + nameLength + extra + packed;
+    }
+    return out;
+}
+
+class Upload : public ModScreens {
+protected:
+    void SetUp() override {
+        ModScreens::SetUp();
+        service.Json("GET", "/me", 200, "{\"id\":5}");
+        Start(kUploadToken);
+        if (HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            // Logged in as the stored token's check leaves the player.
+            global[g::g_modio_is_logged_in] = true;
+            s::modio_set_user_token(kUploadToken.c_str());
+            global[g::leveledit] = 1;
+            global[g::playerpad][0] = 69;
+            b::room_goto(kEditorRoom);
+        }
+        ASSERT_TRUE(game.StepToRoom(kEditorRoom, 10));
+        game.Step(12);
+        {
+            Frame frame("test", nullptr, nullptr);
+            Value editor = b::instance_find(o::obj_level_editor, 0);
+            struct P {
+                ObjectId object;
+                double x, y;
+                int cat, part;
+            };
+            for (const P& p : {P{o::obj_platform_startpos, 312, 600, 7, 0}, P{o::obj_platform_6x1, 720, 576, 0, 3},
+                               P{o::obj_platform_6x1, 1008, 576, 0, 3}, P{o::obj_platform_finish, 1416, 600, 7, 1}}) {
+                Value id = b::instance_create_layer(p.x, p.y, "instances", p.object);
+                at(id)[v::creator] = editor;
+                at(id)[v::cat] = p.cat;
+                at(id)[v::part] = p.part;
+                at(id)[v::rot] = 0;
+            }
+            TSL_WITH(editor) s::scr_open_editor_menu();
+        }
+        game.Step(3);
+        ASSERT_EQ(Command_InstanceNumber(o::obj_menu.index), 1);
+    }
+
+    bool OnEditorPage() const {
+        Frame frame("test", nullptr, nullptr);
+        Value host = b::instance_find(o::obj_menu, 0);
+        return Same(at(host)[v::mr_current], at(host)[v::mr_leveledit]);
+    }
+    int Find(const std::string& prefix) const {
+        std::vector<std::string> lines = Lines();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(prefix, 0) == 0) return (int)i;
+        return -1;
+    }
+    void ChooseLine(const std::string& prefix) {
+        int item = Find(prefix);
+        ASSERT_GE(item, 0) << prefix << " in " << ::testing::PrintToString(Lines());
+        Choose(item);
+    }
+    // "Upload level", the picture, the login check, the form.
+    void OpenForm() {
+        ASSERT_TRUE(OnEditorPage());
+        ChooseLine("button:Upload level");
+        ASSERT_TRUE(WaitForPage(si::mdef_modio_upload)) << ::testing::PrintToString(Lines());
+    }
+    std::vector<RecordedCall> UrlsOpened() const { return recorder->Of("url_open"); }
+    bool Temporaries() const { return SaveExists("my_levels/__upload.dat") || SaveExists("modio/temp/__upload.zip"); }
+    std::string Profile() const { return service.Url("/m/77"); }
+    std::string Created(const std::string& url) const { return "{\"id\":77,\"profile_url\":\"" + url + "\"}"; }
+};
+
+TEST_F(Upload, TheDefaultsGoOutThenTheLevelAndAllIsGood) {
+    OpenForm();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(SaveExists("modio/temp/level.png"));
+    // The preview at 640 x 360, centred, 40 pixels above the bottom.
+    recorder->Clear();
+    game.Step(1);
+    bool preview = false;
+    for (const RecordedCall& c : recorder->Of("draw_sprite_stretched"))
+        preview = preview || (c.Arg(0) == game.Global(g::modio_screenshot_sprite).Real() && c.Arg(2) == 640 &&
+                              c.Arg(3) == 680 && c.Arg(4) == 640 && c.Arg(5) == 360);
+    EXPECT_TRUE(preview);
+
+    service.Json("POST", kMods, 201, Created(Profile()));
+    service.Json("POST", kFiles, 201, "{\"id\":9}");
+    service.Hold(kMods);
+    service.Hold(kFiles);
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(WaitForRequests(1));
+    game.Step(2);
+    EXPECT_TRUE(Shows(si::__lf_mdef_modio_upload_adding));
+    SeenHttpRequest first = service.Requests().back();
+    EXPECT_EQ(first.method, "POST");
+    EXPECT_EQ(first.path, "/v1" + kMods);
+    EXPECT_EQ(first.Header("Authorization"), "Bearer " + kUploadToken);
+    std::map<std::string, FormPart> parts = Parts(first);
+    EXPECT_EQ(parts["logo"].file, "level.png");
+    EXPECT_EQ(parts["logo"].type, "image/png");
+    EXPECT_EQ(parts["logo"].bytes, SaveFile("modio/temp/level.png"));
+    EXPECT_EQ(parts["name"].bytes, "My amazing level");
+    EXPECT_EQ(parts["summary"].bytes, "You should try it");
+
+    service.Release(kMods);
+    ASSERT_TRUE(WaitForRequests(2));
+    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1_uploading));
+    SeenHttpRequest second = service.Requests().back();
+    EXPECT_EQ(second.path, "/v1" + kFiles);
+    parts = Parts(second);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts["filedata"].file, "__upload.zip");
+    EXPECT_EQ(parts["filedata"].type, "application/zip");
+    std::map<std::string, std::string> entries = Entries(parts["filedata"].bytes);
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string& level = entries["level.dat"];
+    EXPECT_NE(level.find("\"levelname\":\"My amazing level\""), std::string::npos) << level;
+    EXPECT_NE(level.find("\"obj_platform_finish\""), std::string::npos);
+    EXPECT_FALSE(Temporaries());
+
+    service.Release(kFiles);
+    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1__all_good));
+    ChooseLine("button:Open level profile");
+    ASSERT_EQ(UrlsOpened().size(), 1u);
+    EXPECT_EQ(std::string(Value(UrlsOpened()[0].args[0]).Text()), Profile());
+    Press(kBack);
+    EXPECT_TRUE(OnEditorPage());
+    EXPECT_FALSE(Temporaries());
+    EXPECT_TRUE(SaveExists("modio/temp/level.png"));
+}
+
+// Logged out, the e-mail code login comes first and its success shows the form, whose request
+// carries the new token.
+TEST_F(Upload, LoggedOutTheLoginComesFirst) {
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::g_modio_is_logged_in] = false;
+        s::modio_set_user_token(Value());
+    }
+    std::remove(SavePath("modio.token").c_str());
+    service.Json("POST", "/oauth/emailrequest", 200, "{\"code\":200,\"message\":\"Look in your inbox\"}");
+    service.Json("POST", "/oauth/emailexchange", 200, "{\"code\":200,\"access_token\":\"tok-1\"}");
+    ChooseLine("button:Upload level");
+    ASSERT_TRUE(WaitForPage(si::__lf_scr_modio_ensure_login_enter_email));
+    Fill("field:Please enter your email address to receive a verification code from Scrivlet Mods.", "p@example.com");
+    ASSERT_TRUE(WaitForPage(si::__lf_scr_modio_ensure_login_enter_code));
+    Fill("field:Look in your inbox", "8F3K2");
+    ASSERT_TRUE(WaitForPage(si::mdef_modio_upload)) << ::testing::PrintToString(Lines());
+    service.Json("POST", kMods, 422, "{}");
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(StepUntil([&] { return !service.RequestsTo(kMods).empty(); }));
+    EXPECT_EQ(service.RequestsTo(kMods)[0].Header("Authorization"), "Bearer tok-1");
+}
+
+// The level file's request unanswered: "Uploading file..." has no way back, two minutes of the
+// game's clock end it on the failure page, and the late reply changes nothing.
+TEST_F(Upload, AHeldLevelFileEndsAfterTwoMinutes) {
+    OpenForm();
+    if (HasFatalFailure()) return;
+    service.Json("POST", kMods, 201, Created(Profile()));
+    service.Json("POST", kFiles, 201, "{\"id\":9}");
+    service.Hold(kFiles);
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1_uploading));
+    const double sent = game.Global(g::current_time).Real();
+    Press(kBack);
+    EXPECT_TRUE(Shows(si::__lf_mdef_modio_upload_1_uploading)) << "no way back";
+    ASSERT_TRUE(StepUntil([&] { return Shows(si::__lf_mdef_modio_upload_1__upload_failed); }));
+    game.Step(1);
+    EXPECT_GE(game.Global(g::current_time).Real() - sent, 120000);
+    EXPECT_EQ(game.Global(g::modio_upload_error), Value("HTTP 0"));
+    EXPECT_EQ(Lines(), std::vector<std::string>({"label:UPLOAD FAILED:", "text:HTTP 0", "button:Manual upload", "back"}));
+    service.Release(kFiles);
+    game.Step(30);
+    EXPECT_TRUE(Shows(si::__lf_mdef_modio_upload_1__upload_failed)) << "the late reply is ignored";
+    EXPECT_FALSE(Temporaries());
+}
+
+// The fields deliver a text as typed; one longer than the field takes is cut, in capitals.
+TEST_F(Upload, TypedValuesGoOutAsTheFieldsDeliverThem) {
+    OpenForm();
+    if (HasFatalFailure()) return;
+    Fill("field:Level name", "Loop");
+    Fill("field:Summary (<250 chars)", "Fast & short");
+    service.Json("POST", kMods, 422, "{}");
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(WaitForRequests(1));
+    std::map<std::string, FormPart> parts = Parts(service.Requests().back());
+    EXPECT_EQ(parts["name"].bytes, "Loop");
+    EXPECT_EQ(parts["summary"].bytes, "Fast & short");
+    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1_submit_failed));
+    Press(kBack);
+    ASSERT_TRUE(WaitForPage(si::mdef_modio_upload));
+    Fill("field:Level name", "abcdefghijklmnopqrst");
+    EXPECT_EQ(game.Global(g::modio_upload_name), Value("ABCDEFGHIJKLMNOP")) << "16 characters";
+}
+
+// Every failure ends on one page, with the service's error text or the reply's fault, and leaves
+// no temporary file.
+struct FailureRow {
+    const char* what;
+    int firstStatus;        // 0: the connection dropped
+    std::string firstBody;
+    int secondStatus;       // 0: no second request
+    std::string url;        // the profile address the first reply gives
+    int page;
+    std::string error;
+};
+
+void PrintTo(const FailureRow& r, std::ostream* os) { *os << r.what; }
+
+class UploadFailure : public Upload, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(UploadFailure, EndsOnItsPage) {
+    const FailureRow& r = GetParam();
+    OpenForm();
+    if (HasFatalFailure()) return;
+    std::string body = r.firstBody;
+    size_t hole = body.find("@URL@");
+    if (hole != std::string::npos) body.replace(hole, 5, r.url == "profile" ? Profile() : r.url);
+    if (r.firstStatus) service.Json("POST", kMods, r.firstStatus, body);
+    else service.Drop(kMods);
+    if (r.secondStatus) service.Json("POST", kFiles, r.secondStatus, "{}");
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(WaitForPage(r.page)) << ::testing::PrintToString(Lines());
+    EXPECT_EQ(game.Global(g::modio_upload_error), Value(r.error.c_str()));
+    EXPECT_FALSE(Temporaries());
+    if (r.page == si::__lf_mdef_modio_upload_1_submit_failed) {
+        // Its way back is a new form with the values as they were.
+        Press(kBack);
+        ASSERT_TRUE(WaitForPage(si::mdef_modio_upload));
+        EXPECT_EQ(game.Global(g::modio_upload_name), Value("My amazing level"));
+        EXPECT_EQ(game.Global(g::modio_upload_desc), Value("You should try it"));
+        return;
+    }
+    ChooseLine("button:Manual upload");
+    std::vector<RecordedCall> urls = UrlsOpened();
+    if (r.url == "profile") {
+        ASSERT_EQ(urls.size(), 1u);
+        EXPECT_EQ(std::string(Value(urls[0].args[0]).Text()), Profile());
+    } else {
+        EXPECT_TRUE(urls.empty()) << "no web address, nothing opened";
+    }
+    Press(kBack);
+    EXPECT_TRUE(OnEditorPage());
+}
+
+const int kSubmitFailed = si::__lf_mdef_modio_upload_1_submit_failed;
+const int kUploadFailed = si::__lf_mdef_modio_upload_1__upload_failed;
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, UploadFailure,
+    ::testing::Values(
+        FailureRow{"Refused", 422, "{\"error\":{\"message\":\"Bad\",\"errors\":{\"name\":\"too long\"}}}", 0, "",
+                   kSubmitFailed, "Badname: too long"},
+        FailureRow{"Dropped", 0, "", 0, "", kSubmitFailed, "HTTP 0"},
+        FailureRow{"NoJson", 200, "<html>", 0, "", kSubmitFailed, "HTTP 0"},
+        FailureRow{"IdNotANumber", 200, "{\"id\":\"x\"}", 0, "", kSubmitFailed, "invalid reply"},
+        FailureRow{"IdNotWhole", 200, "{\"id\":2.5}", 0, "", kSubmitFailed, "invalid reply"},
+        FailureRow{"FileRefused", 201, "{\"id\":77,\"profile_url\":\"@URL@\"}", 500, "profile", kUploadFailed,
+                   "HTTP 500"},
+        FailureRow{"NoWebAddress", 201, "{\"id\":77,\"profile_url\":\"@URL@\"}", 500, "file:///x", kUploadFailed,
+                   "HTTP 500"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace modio_screens_test

@@ -1,0 +1,243 @@
+// The tutorial billboards: each board's lines, sizes and prompt while a player is on it, its chime
+// in the first frame it shows only, which boards show during a pause; how each finishes (the first
+// player's checkpoint, a jump after the first touch, a star, its own three seconds) and the
+// start-build board's wait for the build phase.
+#include <string>
+#include <vector>
+
+#include "help_room.h"
+
+namespace tutorials_test {
+namespace {
+
+constexpr double kBoardY = kFloorY - 100;
+constexpr double kAway = 3000;
+
+class Billboards : public HelpRoom {
+protected:
+    void SetUp() override {
+        HelpRoom::SetUp();
+        if (HasFatalFailure()) return;
+        car = Car(0, 600);
+        carX = Real(car, v::x);
+        global[g::mycheckpoint][0] = 0;
+        global[g::stars][0] = 0;
+        global[g::pause] = 0;
+        global[g::current_gameround] = 0;
+    }
+    void TearDown() override {
+        global[g::pause] = 0;
+        HelpRoom::TearDown();
+    }
+    Value Board(ObjectId object) { return Help(object, kAway, kBoardY); }
+    void OnTheCar(const Value& board) { Put(board, carX, kBoardY); }
+    static void Away(const Value& board) { Put(board, kAway, kBoardY); }
+    Value car;
+    double carX = 0;
+};
+
+struct BoardRow {
+    const char* name;
+    ObjectId object;
+    double x;
+    const char* first;
+    int firstSize;
+    const char* second;   // none: one line
+    int secondSize;
+    double promptY;       // 0: no prompt
+    bool whilePaused;
+    bool backwards;       // shown only while the car drives backwards
+};
+
+// Nothing and no chime untouched; on the car its lines at y 340 and 400 with the sizes and prompt
+// of the board, and the chime in that frame only, not again after the player left and came back.
+// A pause hides all but the wall-jump and jump boards; the switch-direction board needs the car
+// driving backwards.
+TEST_F(Billboards, EachBoardsLinesChimeAndPause) {
+    const BoardRow rows[] = {
+        {"wall jump", o::obj_walljump_help, 640, "Get over it!", 2, "Keep on jumping ", 3, 480, true, false},
+        {"jump", o::obj_jump_help, 640, "Jump!", 3, nullptr, 0, 440, true, false},
+        {"missed checkpoint", o::obj_checkpoint_help, 640, "Missed checkpoint!", 3, "Follow the small blue arrow ", 6, 0,
+         false, false},
+        {"checkpoints", o::obj_checkpoint_help1, 960, "Checkpoints! Don't skip them.", 3, "(or you can't finish) ", 2, 0,
+         false, false},
+        {"loopings", o::obj_loopings_help, 960, "Going up side down?", 3, "Keep moving forward.", 6, 0, false, false},
+        {"switch direction", o::obj_switchdir_help, 960, "You drive faster going forwards.", 6, "Turn around with", 6, 440,
+         false, true},
+        {"stars", o::obj_stars_help, 640, "A star!", 3, "Reduces your finish time by 5 seconds ", 2, 0, false, false},
+    };
+    for (const BoardRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        at(car)[v::bwd] = row.backwards ? 1 : 0;
+        Value board = Board(row.object);
+        Seen untouched = Next();
+        EXPECT_FALSE(untouched.Text(row.first));
+        EXPECT_EQ(untouched.chimes, 0);
+
+        OnTheCar(board);
+        if (row.backwards) {
+            at(car)[v::bwd] = 0;
+            Seen forwards = Next();
+            EXPECT_FALSE(forwards.Text(row.first)) << "driving forwards";
+            EXPECT_EQ(forwards.chimes, 0);
+            at(car)[v::bwd] = 1;
+        }
+        Seen first = Next();
+        EXPECT_EQ(first.chimes, 1);
+        ExpectLine(first, row.first, row.x, 340, row.firstSize);
+        if (row.second) ExpectLine(first, row.second, row.x, 400, row.secondSize);
+        const std::vector<const gui_test::DrawCall*> caps = first.Sprites(kKeyCap);
+        if (row.promptY == 0) {
+            EXPECT_TRUE(caps.empty());
+        } else {
+            ASSERT_EQ(caps.size(), 1u);
+            EXPECT_DOUBLE_EQ(caps[0]->Arg(2), row.x) << "centred on the lines";
+            EXPECT_DOUBLE_EQ(caps[0]->Arg(3), row.promptY);
+        }
+        Seen second = Next();
+        EXPECT_TRUE(second.Text(row.first));
+        EXPECT_EQ(second.chimes, 0);
+
+        global[g::pause] = 1;
+        EXPECT_EQ(Next().Text(row.first), row.whilePaused) << "during a pause";
+        global[g::pause] = 0;
+
+        Away(board);
+        EXPECT_FALSE(Next().Text(row.first));
+        OnTheCar(board);
+        Seen back = Next();
+        EXPECT_TRUE(back.Text(row.first));
+        EXPECT_EQ(back.chimes, 0) << "once per billboard";
+        b::instance_destroy(board);
+    }
+}
+
+// The wall-jump and missed-checkpoint boards end once the first player has passed a checkpoint,
+// and wait while the first player has no instance.
+TEST_F(Billboards, TheCheckpointEndsTheWallJumpAndMissedCheckpointBoards) {
+    const std::pair<ObjectId, const char*> rows[] = {{o::obj_walljump_help, "Get over it!"},
+                                                     {o::obj_checkpoint_help, "Missed checkpoint!"}};
+    for (const auto& [object, line] : rows) {
+        SCOPED_TRACE(line);
+        global[g::mycheckpoint][0] = 0;
+        global[g::player][0] = car;
+        Value board = Board(object);
+        OnTheCar(board);
+        EXPECT_TRUE(Next().Text(line));
+        global[g::mycheckpoint][0] = 1;
+        global[g::player][0] = -4;
+        EXPECT_TRUE(Next().Text(line)) << "no first player: still waiting";
+        EXPECT_EQ(at(board)[v::active], Value(1));
+        global[g::player][0] = car;
+        EXPECT_FALSE(Next().Text(line));
+        EXPECT_EQ(at(board)[v::active], Value(0));
+        global[g::mycheckpoint][0] = 0;
+        EXPECT_FALSE(Next().Text(line)) << "finished for good";
+        b::instance_destroy(board);
+    }
+}
+
+// A jump before the first touch does nothing; after it, a jump away from the board ends it three
+// seconds later, the text showing meanwhile whenever a player is on it.
+TEST_F(Billboards, TheJumpBoardWaitsForAJumpAfterItsFirstTouch) {
+    const int jump = Value(global[g::kb_key_jump]).Int();
+    Value board = Board(o::obj_jump_help);
+    Next(jump);
+    Frames(100);
+    EXPECT_EQ(at(board)[v::active], Value(1));
+    EXPECT_EQ(Value(at(board)[v::alarm][0]), Value(-1)) << "a jump before the first touch";
+    OnTheCar(board);
+    Next();
+    EXPECT_EQ(at(board)[v::p], Value(1));
+    Away(board);
+    Frames(10);
+    Next(jump);
+    OnTheCar(board);
+    const int left = FramesUntil([&] { return at(board)[v::active] == 0; }, 200);
+    EXPECT_EQ(left, 90);
+    EXPECT_FALSE(Next().Text("Jump!"));
+}
+
+// The checkpoint board's three seconds run from the first frame it shows, on the board or off it;
+// the star board's from the first player's first star, shown or not.
+TEST_F(Billboards, TheCheckpointAndStarBoardsThreeSeconds) {
+    Value checkpoints = Board(o::obj_checkpoint_help1);
+    OnTheCar(checkpoints);
+    Next();
+    Away(checkpoints);
+    Frames(50);
+    OnTheCar(checkpoints);
+    EXPECT_TRUE(Next().Text("Checkpoints! Don't skip them."));
+    Away(checkpoints);
+    EXPECT_EQ(FramesUntil([&] { return at(checkpoints)[v::active] == 0; }, 200), 90 - 51);
+    OnTheCar(checkpoints);
+    EXPECT_FALSE(Next().Text("Checkpoints! Don't skip them."));
+
+    Value stars = Board(o::obj_stars_help);
+    Frames(20);
+    EXPECT_EQ(at(stars)[v::active], Value(1));
+    global[g::stars][0] = 1;
+    // Seen by the next frame's step, three seconds before the board ends.
+    EXPECT_EQ(FramesUntil([&] { return at(stars)[v::active] == 0; }, 200), 1 + 90);
+    OnTheCar(stars);
+    Seen seen = Next();
+    EXPECT_FALSE(seen.Text("A star!"));
+    EXPECT_EQ(seen.chimes, 0) << "never shown, never chimed";
+}
+
+// The start-build board: a touch in the first race arms three seconds, after which it shows
+// wherever the player is, hidden while paused or between races, until a build phase begins. A
+// touch in a later round or while building arms nothing.
+TEST_F(Billboards, TheStartBuildBoardWaitsForTheBuildPhase) {
+    const std::vector<std::string> lines = {"Can't reach the finish?", "Let's fix that!", "Hold "};
+    Value board = Board(o::obj_start_build_help);
+    global[g::current_gameround] = 1;
+    OnTheCar(board);
+    Frames(5);
+    EXPECT_EQ(Value(at(board)[v::alarm][0]), Value(-1)) << "round 1";
+    global[g::current_gameround] = 0;
+    Phase(1, 0);
+    Frames(5);
+    EXPECT_EQ(Value(at(board)[v::alarm][0]), Value(-1)) << "a build phase";
+    Phase(0, 1);
+
+    Next();
+    Away(board);
+    EXPECT_EQ(FramesUntil([&] { return at(board)[v::draw] == 1; }, 200), 90) << "three seconds from the touch";
+    Seen shown = Next();
+    EXPECT_EQ(shown.chimes, 0);
+    ExpectLine(shown, lines[0], 960, 280, 3);
+    ExpectLine(shown, lines[1], 960, 360, 6);
+    const gui_test::DrawCall* hold = shown.At(lines[2]);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_DOUBLE_EQ(hold->Arg(1), 420);
+    EXPECT_EQ(SizeClass(hold->font), 3);
+    const double kw = Value(s::key_width(global[g::gp_key_cardone], global[g::kb_key_cardone], 0, 3)).Real();
+    EXPECT_DOUBLE_EQ(hold->Arg(0), 960 - (kw + 12) / 2);
+    b::draw_set_font(hold->font);
+    const double tw = Value(b::string_width(lines[2].c_str())).Real();
+    const std::vector<const gui_test::DrawCall*> caps = shown.Sprites(kKeyCap);
+    ASSERT_EQ(caps.size(), 1u);
+    EXPECT_DOUBLE_EQ(caps[0]->Arg(3), 454);
+    // The Shift cap, five letters and 128 pixels wide, drawn about its middle 12 pixels right of
+    // the text.
+    EXPECT_DOUBLE_EQ(caps[0]->Arg(2) - 64, hold->Arg(0) + tw / 2 + 12);
+
+    global[g::pause] = 1;
+    EXPECT_FALSE(Next().AnyOf(lines)) << "paused";
+    global[g::pause] = 0;
+    EXPECT_TRUE(Next().Text(lines[0]));
+    Phase(0, 0);
+    EXPECT_FALSE(Next().AnyOf(lines)) << "between races";
+    EXPECT_EQ(at(board)[v::active], Value(0));
+    Phase(0, 1);
+    EXPECT_TRUE(Next().Text(lines[0])) << "hidden, not ended";
+    Phase(1, 0);
+    Frames(1);
+    EXPECT_EQ(at(board)[v::draw], Value(0));
+    Phase(0, 1);
+    for (int k = 0; k < 10; ++k) ASSERT_FALSE(Next().AnyOf(lines));
+}
+
+}  // namespace
+}  // namespace tutorials_test
