@@ -18,7 +18,7 @@
 // of each kind and a car of each peer's player, and a frame of the room follows them; the pool's
 // and the fish's bodies a pool with its fish and a dead fish, and a frame follows them as well;
 // the tank cannon's turn and shot find two tanks with their mounted cannons, and a frame of the
-// room follows them.
+// room follows them, as do the tank match's bodies.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -767,6 +767,12 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_tankcanon_step_end_1", "fire", Encoded({kTanksAt[0] + 96, kTankFloorY - 60, 2, 0, 2, 30, 2, 1.5})},
         {"__lf_obj_tankcanon_step_end_1", "goo", Encoded({kTanksAt[1], kTankFloorY - 140, 3, -60, 3, 55, 3, 15})},
         {"__lf_obj_tankcanon_step_end_1", "laser", Encoded({kTanksAt[0] + 120, kTankFloorY - 60, 2, 0, 4, 150, 4, 30})},
+        {"__lf_scr_check_victory_1", "seed", Encoded({21})},
+        {"__lf_scr_check_victory_2", "victor", Encoded({2, 9})},
+        {"__lf_scr_check_victory_3", "seed", Encoded({22})},
+        {"__lf_scr_check_victory_4", "seed", Encoded({23})},
+        {"__lf_mdef_tankgame_endgame_letsgo", "seed", Encoded({24})},
+        {"__lf_scr_tankgame_start_battle_start_make_shopping_bag", "point", Encoded({kTanksAt[0], kTankFloorY - 300})},
         {"__lf_obj_save_crate_settings_step_", "name", Encoded({"crates2"})},
         {"__lf_obj_save_shop_settings_step_save_n_exit", "save", Encoded({})},
         {"__lf_obj_cloud_step_", "touch", Encoded({kCloudAt[0], kCloudAt[1]})},
@@ -1200,6 +1206,60 @@ void TankFrame() {
     }
 }
 
+// The tank match's bodies: its outcomes, the next match, the battle start with its shopping bags
+// and the party start, received in the room of the tank cannon's bodies (two tanks on their
+// platforms) and followed by a frame of it. A body that takes every peer elsewhere (an arena, the
+// tank game's set-up room) is settled back in the level; what a body leaves for the whole match
+// (the tank game's mode, its pause, the round's outcome, the level drawn, the cars made tanks) is
+// put back after it, so that the next call finds the level as in play rather than a match's referee at work.
+const int32_t kTankMatchBodies[] = {si::__lf_scr_check_victory_1,
+                                    si::__lf_scr_check_victory_2,
+                                    si::__lf_scr_check_victory_3,
+                                    si::__lf_scr_check_victory_4,
+                                    si::__lf_scr_race_end_tankgame_,
+                                    si::__lf_mdef_tankgame_endgame_letsgo,
+                                    si::__lf_scr_tankgame_start_battle_start_make_shopping_bag,
+                                    si::__lf_scr_tankgame_start_battle_start,
+                                    si::__lf_scr_start_tankgame_mp};
+bool IsTankMatchBody(int32_t body) {
+    return std::find(std::begin(kTankMatchBodies), std::end(kTankMatchBodies), body) != std::end(kTankMatchBodies);
+}
+
+struct MatchState {
+    Value tankgame, pause, gameend, tankgame_end, setuproom_nr, currentlevel, gameroom, deathcount, cartypes[4];
+};
+
+MatchState KeepMatchState() {
+    Frame frame("fuzz", nullptr, nullptr);
+    MatchState m;
+    m.tankgame = global[g::tankgame];
+    m.pause = global[g::pause];
+    m.gameend = global[g::gameend];
+    m.tankgame_end = global[g::tankgame_end];
+    m.setuproom_nr = global[g::setuproom_nr];
+    m.currentlevel = global[g::currentlevel];
+    m.gameroom = global[g::gameroom];
+    m.deathcount = global[g::deathcount];
+    for (int i = 0; i < 4; ++i) m.cartypes[i] = global[g::playercartype][i];
+    return m;
+}
+
+void PutMatchStateBack(const MatchState& m) {
+    Frame frame("fuzz", nullptr, nullptr);
+    global[g::tankgame] = m.tankgame;
+    global[g::pause] = m.pause;
+    global[g::gameend] = m.gameend;
+    global[g::tankgame_end] = m.tankgame_end;
+    global[g::setuproom_nr] = m.setuproom_nr;
+    global[g::currentlevel] = m.currentlevel;
+    global[g::gameroom] = m.gameroom;
+    global[g::deathcount] = m.deathcount;
+    for (int i = 0; i < 4; ++i) global[g::playercartype][i] = m.cartypes[i];
+    if (b::instance_exists(o::obj_control.index)) o::obj_control[v::loading] = 0;
+    TSL_WITH(o::obj_game_summary_tankgame) { b::instance_destroy(); }
+    TSL_WITH(o::obj_shoppingbag) { b::instance_destroy(); }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -1298,6 +1358,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MakeTanks();
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
+        TankFrame();
+        return 0;
+    }
+    if (IsTankMatchBody(body.index)) {
+        MakeTanks();
+        const MatchState was = KeepMatchState();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        PutMatchStateBack(was);
+        SettleInTheLevel();
+        PutMatchStateBack(was);
         TankFrame();
         return 0;
     }

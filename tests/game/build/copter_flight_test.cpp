@@ -4,7 +4,6 @@
 #include <set>
 
 #include "copter_room.h"
-#include "harness/pending_script.h"
 
 namespace copter_test {
 namespace {
@@ -183,8 +182,6 @@ TEST_F(CopterFlight, MarginsStopTheFlightAtTheirSide) {
 
 // The tank game has no margin: the helicopter stops at the room's edge.
 TEST_F(CopterFlight, TheTankGameStopsTheFlightAtTheRoomsEdge) {
-    if (harness::Pending("scr_check_victory"))
-        GTEST_SKIP() << "scr_check_victory is not written yet: every frame of a tank game ends in it";
     global[g::tankgame] = 1;
     FlyToTheMargins({{"right in the tank game, at the edge", 3820, 500, kKeyRight, v::phy_position_x, {3832, 3844.05, 3844.05}},
                      {"up in the tank game, at the edge", 500, 20, kKeyUp, v::phy_position_y, {8, -4.05, -4.05}}});
@@ -295,7 +292,6 @@ TEST_F(CopterFlight, TheTankReleaseComesFromTheControllingPeer) {
     global[g::playercartype][0] = 99;
     Value id = Copter(1000, 500);
     Hide(id);
-    game.ExpectError("not implemented: scr_check_victory");  // the tank game's victory check
     game.Step(1);
     at(id)[v::is_remote] = 1;
     sends->calls.clear();

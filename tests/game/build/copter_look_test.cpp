@@ -143,23 +143,32 @@ TEST_F(CopterLook, RotorFramesAtRoomSpeedSixty) {
 }
 
 // In the tank game the wheels are drawn (type 8's in the player's colour) and the rest is the tank
-// game's, which is not written yet.
+// delivery's: in flight the wings, then the cannon and the tank body; no car sprite of its own.
 TEST_F(CopterLook, TheTankGameHandsOverAfterTheWheels) {
     Value id = Copter(kX, kY);
     global[g::playercolour][0] = kColour;
+    global[g::playercartype][0] = 99;
+    global[g::startx][0] = kX;
+    global[g::starty][0] = kY;
     at(id)[v::cartype] = 8;
     at(id)[v::image_xscale] = 1;
     at(id)[v::img] = 1;
+    at(id)[v::heli_start] = 0;
+    at(id)[v::heli_end] = 0;
+    at(id)[v::iamready] = 0;
+    at(id)[v::canon_angle] = 90;
+    at(id)[v::wingsopen] = -4;
     global[g::tankgame] = 1;
-    game.ExpectError("not implemented: scr_draw_tankcopter");
     std::vector<Sprite> drawn = Draw(id);
     global[g::tankgame] = 0;
-    ASSERT_EQ(drawn.size(), 2u);
-    for (const Sprite& w : drawn) {
-        EXPECT_EQ(w.sprite, 114);
-        EXPECT_EQ(w.colour, kColour);
+    ASSERT_EQ(drawn.size(), 5u);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(drawn[k].sprite, 114);
+        EXPECT_EQ(drawn[k].colour, kColour);
     }
-    EXPECT_EQ(Var(id, v::img), Value(1)) << "the rotor does not turn";
+    EXPECT_EQ(drawn[2].sprite, 148) << "the wings in flight";
+    EXPECT_EQ(drawn[3].sprite, 85) << "the cannon";
+    EXPECT_EQ(drawn[4].sprite, Value(global[g::carsprite][99][0]).Real()) << "the tank body";
 }
 
 // A car of a together race is drawn as a helicopter before its first checkpoint; one that never

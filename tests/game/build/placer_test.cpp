@@ -1,7 +1,6 @@
 // The build-phase placer on the packed game: its set-up from the HUD, following the helicopter on
 // the grid, turning and mirroring through its call bodies, and the end of the build phase.
 #include "placer_room.h"
-#include "harness/pending_script.h"
 
 namespace build_test {
 namespace {
@@ -109,8 +108,6 @@ TEST_F(Placer, FollowsTheHelicopterByTheHeldPartsRule) {
         {0, 0, true, 1008, 744},    // other parts 144 below
     };
     for (const Case& c : cases) {
-        // Every frame of a tank game ends in the controller's victory check, not written yet.
-        if (c.tank) harness::AnnouncePending(game, "scr_check_victory", 2);
         global[g::tankgame] = c.tank ? 1 : 0;
         auto h = at(global[g::gui][0]);
         h[v::cat] = c.cat;

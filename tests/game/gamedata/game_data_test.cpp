@@ -493,10 +493,10 @@ TEST(GameData, ExtensionRecordsNameWrittenScripts) {
     package->name = "probe";
     package->SetFileCount(1);
     package->files[0]->initFunction = "scr_no_such_script";
-    package->files[0]->finalFunction = "__lf_scr_check_victory_1";
+    package->files[0]->finalFunction = "__lf_scr_sync_loose_objects_";
     Extension_Packages().push_back(package);
     EXPECT_EQ(UnwrittenStartFunctions(),
-              (std::vector<std::string>{"probe: scr_no_such_script", "probe: __lf_scr_check_victory_1"}));
+              (std::vector<std::string>{"probe: scr_no_such_script", "probe: __lf_scr_sync_loose_objects_"}));
     Extension_Packages().pop_back();
     delete package;
     game.Finish();

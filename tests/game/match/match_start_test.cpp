@@ -328,14 +328,19 @@ TEST_F(MatchStart, OtherModesStartNothingAndTheTankGameWinsOverHotSeat) {
     EXPECT_EQ(global[g::setuproom_nr], Value(1));
     EXPECT_EQ(Four(g::playerpad), (std::vector<double>{0, 1, 2, 3}));
 
-    // The tank game's start body is the tank game's own; the hot-seat road is not taken.
+    // The tank game's start body is the tank game's own; the hot-seat road is not taken: every
+    // player a tank, straight to the tank game's set-up room.
     global[g::tankgame] = 1;
     global[g::gamemode] = "hotseat";
-    game.ExpectError("not implemented: __lf_scr_start_tankgame_mp");
+    global[g::playercartype] = Value::Array(3, 0, 12, 5);
     s::scr_start_game_mp();
     EXPECT_TRUE(Calls("gamepad_is_connected").empty());
     EXPECT_EQ(Four(g::playerpad), (std::vector<double>{0, 1, 2, 3}));
-    EXPECT_TRUE(RoomsAskedFor().empty());
+    EXPECT_EQ(Four(g::playercartype), std::vector<double>(4, 99));
+    EXPECT_EQ(global[g::setuproom_nr], Value(1));
+    EXPECT_EQ(RoomsAskedFor(), std::vector<double>{Value(global[g::partysetup_room][1]).Real()});
+    ASSERT_FALSE(Calls("audio_play_sound").empty());
+    EXPECT_EQ(Calls("audio_play_sound")[0].args, (std::vector<Value>{150, 1, -1}));
     global[g::tankgame] = 0;
 }
 

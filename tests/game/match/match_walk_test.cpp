@@ -299,6 +299,138 @@ TEST_F(MatchWalk, TheQuitKeyLeadsBackToTheTitleMenuFromTheSetupRoomAndAHotSeatMa
     backOut("a hot-seat match");
 }
 
+// The tank battle chosen on the party page and started: the tank set-up room with every player a
+// tank and three bombs each; the keyboard and a pad join as tanks and the warm-up begins; the last
+// tank standing takes everyone to the first arena of the bag, whose build round makes their
+// helicopters at its first and third starts; delivered, the tanks fight, and player 0's fifth win
+// ends the match on the result page, whose "One more time" goes on in the bag's next arena.
+class TankMatchWalk : public MatchWalk {
+public:
+    void TestBody() override {}
+    void End() { TearDown(); }
+
+    // The walk with `seed`, recording the arenas it plays in.
+    void Play(uint32_t seed, std::vector<double>* arenas) {
+        constexpr int kTankSetupRoom = 4;
+        game.Seed(seed);
+        Start(true);
+        EnterParty();
+        const int pad = game.AttachController();
+        ASSERT_GE(pad, 0);
+        game.Step(2);
+        int mode = -1;
+        {
+            std::vector<Item> items = Items();
+            for (size_t i = 0; i < items.size() && mode < 0; ++i)
+                if (items[i].kind.find("scroll") != std::string::npos) mode = (int)i;
+        }
+        ASSERT_GE(mode, 0) << "the game mode's scroller";
+        Select(mode);
+        Press(kRight);
+        EXPECT_EQ(game.Global(g::tankgame), Value(1));
+        Choose(IndexOf("button", "start game"));
+        EXPECT_EQ(game.Global(g::gamemode), Value("tank"));
+        EXPECT_EQ(game.Global(g::buildtime), Value(30));
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(Value(game.Global(g::playercartype)[p]), Value(99)) << p;
+        StepToRoom(kTankSetupRoom);
+        ASSERT_EQ(game.Global(g::room), Value(kTankSetupRoom));
+        game.Step(5);
+
+        game.KeyTap(kKeyD);
+        game.Step(3);
+        PadTap(pad, kPadA);
+        game.Step(3);
+        ASSERT_EQ(game.Global(g::playercount), Value(2));
+        EXPECT_EQ(PlayerState(0), 1) << "a tank at once";
+        EXPECT_EQ(PlayerState(1), 1);
+        {
+            Frame frame("test", nullptr, nullptr);
+            for (int p = 0; p < 2; ++p) EXPECT_EQ(Value(global[g::ammo][0][p]), Value(3)) << p;
+        }
+        ASSERT_TRUE(StepUntil([&] { return game.Get(o::obj_players_spawn, v::startbattle) == Value(1); }, 300))
+            << "the warm-up begins";
+
+        // Player 1's tank is wrecked: player 0 is the last standing, and the first arena follows.
+        {
+            Frame frame("test", nullptr, nullptr);
+            b::instance_destroy(Player(1));
+        }
+        ASSERT_TRUE(StepUntil([&] { return game.Global(g::room) != Value(kTankSetupRoom); }, 120));
+        Value arena = game.Global(g::room);
+        arenas->push_back(arena.Real());
+        {
+            Frame frame("test", nullptr, nullptr);
+            EXPECT_EQ(arena, Value(global[g::tanklevel][s::qs_list_find_value(global[g::tanklevel_list], 0)]));
+            EXPECT_EQ(Value(global[g::gameroom]), arena);
+            for (int p = 0; p < 2; ++p) EXPECT_EQ(Value(global[g::death][p]), Value(0)) << p;
+        }
+        ASSERT_TRUE(StepUntil([&] { return PlayerState(0) == 2; }, 120)) << "a helicopter carrying the tank";
+        EXPECT_EQ(PlayerState(1), 2);
+        {
+            Frame frame("test", nullptr, nullptr);
+            EXPECT_EQ(Value(global[g::startx][0]), Value(at(b::instance_find(o::obj_start1, 0))[v::x]));
+            EXPECT_EQ(Value(global[g::startx][1]), Value(at(b::instance_find(o::obj_start3, 0))[v::x]));
+        }
+
+        // Both ready: the tanks are delivered and the battle starts, held for the banner.
+        {
+            Frame frame("test", nullptr, nullptr);
+            for (int p = 0; p < 2; ++p) at(Player(p))[v::iamready] = 1;
+        }
+        ASSERT_TRUE(StepUntil([&] { return game.Get(o::obj_control, v::race) == Value(1); }, 900)) << "the battle starts";
+        EXPECT_EQ(PlayerState(0), 1);
+        EXPECT_EQ(PlayerState(1), 1);
+        ASSERT_TRUE(StepUntil([&] { return game.Global(g::pause) == Value(0); }, 200)) << "the banner lets it go";
+
+        // Player 1 wrecked and player 0's fifth win: the celebration, then the tank match's result page, whose "One more
+        // time" starts a new match in the next arena of the bag.
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::victories][0] = 4;
+            at(Player(1))[v::criticalhp] = 0;
+        }
+        ASSERT_TRUE(StepUntil([&] { return game.Global(g::deathcount) == Value(1); }, 60)) << "player 1 wrecked";
+        game.Step(1);
+        EXPECT_EQ(Value(game.Global(g::victories)[0]), Value(5));
+        EXPECT_EQ(game.Global(g::tankgame_end), Value(1));
+        ASSERT_TRUE(StepUntil([&] { return Command_InstanceNumber(o::obj_game_summary_tankgame.index) > 0; }, 300))
+            << "the result screen after the celebration";
+        EXPECT_EQ(game.Global(g::gameend), Value(1));
+        ASSERT_TRUE(StepUntil([&] { return Command_InstanceNumber(o::obj_menu.index) > 0; }, 900)) << "the result page";
+        game.Step(3);
+        ASSERT_TRUE(Shows(v::mr_gamesum_tank));
+        int again = -1;
+        {
+            std::vector<Item> items = Items();
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].Text() == "One more time") again = (int)i;
+        }
+        ASSERT_GE(again, 0);
+        Choose(again);
+        ASSERT_TRUE(StepUntil([&] { return game.Global(g::room) != arena; }, 60)) << "the next arena";
+        EXPECT_EQ(game.Global(g::room), game.Global(g::gameroom));
+        arenas->push_back(game.Global(g::room).Real());
+        EXPECT_EQ(Value(game.Global(g::victories)[0]), Value(0));
+        EXPECT_EQ(game.Global(g::tankgame_end), Value(0));
+    }
+};
+
+// Walked twice with one seed and once with another: the same arenas, and others.
+TEST(TheTankMatch, FromThePartyPageToTheResultAndOneMoreTime) {
+    std::vector<double> first, again, other;
+    const std::pair<uint32_t, std::vector<double>*> runs[] = {{21, &first}, {21, &again}, {22, &other}};
+    for (const auto& [seed, arenas] : runs) {
+        SCOPED_TRACE(seed);
+        TankMatchWalk run;
+        run.Play(seed, arenas);
+        run.End();
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+}
+
 // What a whole match leaves to compare between runs: the drops of each build turn (object, place
 // when they appear), and the finishing times, points and winner.
 struct MatchRecord {

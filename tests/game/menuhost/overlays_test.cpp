@@ -184,8 +184,6 @@ TEST_F(Overlays, GameInfoKeepsItsOnlineFlagAndShowsOnlyTheModeInTheTankGame) {
         global[g::tankgame] = 1;
     }
     spy->Clear();
-    // The controller checks the tank game's victory every step; that check is not written yet.
-    game.ExpectError("not implemented: scr_check_victory");
     game.Step(1);
     auto texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
@@ -195,7 +193,6 @@ TEST_F(Overlays, GameInfoKeepsItsOnlineFlagAndShowsOnlyTheModeInTheTankGame) {
         o::obj_menu[v::mr_current] = s::cmn_menu_create(si::__lf_mdef_leveledit_empty);
     }
     spy->Clear();
-    game.ExpectError("not implemented: scr_check_victory");
     game.Step(1);
     EXPECT_TRUE(Texts().empty()) << "the settings show only on the party page";
 }

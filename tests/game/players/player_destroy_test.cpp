@@ -72,7 +72,6 @@ TEST_F(PlayerDestroy, APartyRoomWreckComesBackOrLeavesItsBody) {
         at(car)[v::swap] = c.swap;
         global[g::disconnected_p] = c.disconnected ? 1 : -1;
         MoveCar(car, 700, 600);  // driven away from its start
-        if (c.tankgame) game.ExpectError("not implemented: scr_check_victory");   // the tank game's victory check
         game.Step(1);
         Value wreckX = at(car)[v::x];
         ASSERT_NEAR(wreckX.Real(), 700, 0.5);

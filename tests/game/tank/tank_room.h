@@ -15,10 +15,8 @@
 #include "../players/player_room.h"
 #include "audio/audio.h"
 #include "audio/audio_internal.h"
-#include "core/object.h"
 #include "harness/call_recorder.h"
 #include "harness/console_capture.h"
-#include "harness/pending_script.h"
 
 namespace tank_test {
 
@@ -64,48 +62,11 @@ inline Voice VoiceOf(const Value& handle) {
     return out;
 }
 
-// While the tank game's victory check is not written, the controller's step, which ends in it
-// in a tank game, runs as it does outside one: the check's report would come every frame, and a
-// report clears the frame's input. The rest of the battle runs as in the tank game.
-class ControllerStepAside {
-public:
-    ControllerStepAside() {
-        if (!harness::Pending("scr_check_victory")) return;
-        CObject* control = Object_FindByIndex(o::obj_control.index);
-        CEvent* step = control ? control->GetEvent(EV_STEP, 0) : nullptr;
-        if (!step || !step->code || !step->code->entry) return;
-        code_ = step->code;
-        Original() = code_->entry;
-        wrapper_ = {Original()->name, nullptr, &Wrapped};
-        code_->entry = &wrapper_;
-    }
-    ~ControllerStepAside() {
-        if (code_) code_->entry = Original();
-    }
-    ControllerStepAside(const ControllerStepAside&) = delete;
-    ControllerStepAside& operator=(const ControllerStepAside&) = delete;
-
-private:
-    static const CodeScriptEntry*& Original() {
-        static const CodeScriptEntry* entry = nullptr;
-        return entry;
-    }
-    static void Wrapped(CInstance* self, CInstance* other) {
-        Value was = global[g::tankgame];
-        global[g::tankgame] = 0;
-        Original()->event(self, other);
-        global[g::tankgame] = was;
-    }
-    CCode* code_ = nullptr;
-    CodeScriptEntry wrapper_{};
-};
-
 class TankRoom : public cars_test::CarRoom {
 protected:
     void SetUp() override {
         CarRoom::SetUp();
         if (HasFatalFailure()) return;
-        aside = new ControllerStepAside();
         global[g::tankgame] = 1;
         global[g::gamemode] = "tank";
         global[g::pause] = 0;
@@ -128,8 +89,6 @@ protected:
     void TearDown() override {
         delete sends;
         sends = nullptr;
-        delete aside;
-        aside = nullptr;
         CarRoom::TearDown();
     }
 
@@ -182,7 +141,6 @@ protected:
     std::vector<SentCall> Sent(int body) const { return sends->Of(body); }
 
     SendSpy* sends = nullptr;
-    ControllerStepAside* aside = nullptr;
 };
 
 inline std::vector<double> Numbers(const SentCall& c) {

@@ -1,0 +1,248 @@
+// BM_TankBattleFrame: a tank battle frame on the packed game, from a returning player's save area.
+// Four players (the keyboard and three pads) enter the first arena as a tank match enters it; its
+// build round, every helicopter's delivery, the battle start and the round-start banner run
+// untimed. Then one iteration is one whole frame of the battle: every tank drives (D held, the
+// pads' left sticks pushed right) and turns its cannon by held input (the right-stick keys and
+// the pads' right sticks, each way for 20 frames in turn), so every cannon sends its angle calls
+// 636. Every 60 frames, untimed, the tanks are put back at their starts and each
+// fires two bombs and two bullets along y 120 through the shot call (16 shots in flight, wrapping
+// at the arena's sides, 8 bombs sending their probe 609 every frame); the last volley's shots go,
+// untimed, before they land. At least 600 frames.
+// A runtime report, a frame not run, a tank wrecked or without its cannon, a cannon that did not
+// turn both ways or no bomb probe at all fail it.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time;
+// share_636 and share_609, the part of cpu_ms spent in the angle and probe bodies; calls_636 and
+// calls_609, how many of each body ran a frame.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL_gamecontroller.h>
+
+#include <algorithm>
+
+#include "game_bench.h"
+
+#include "core/run.h"
+#include "game_code.h"
+#include "harness/game_harness.h"
+#include "script/code.h"
+#include "script/scripts.h"
+
+using namespace tsl;
+
+namespace {
+
+constexpr int kTankPlayers = 4;
+constexpr int kKeyD = 68, kKeyRightStick = 39, kKeyLeftStick = 37;
+constexpr int kVolley = 60;
+constexpr double kShotY = 120;
+constexpr int kStickPush = 24000;
+constexpr double kHealth = 100000;
+
+// A body's time, added up while the benchmark runs: its row of the script table is swapped for
+// one that times the call.
+struct TimedBody {
+    int index = -1;
+    const CodeScriptEntry* original = nullptr;
+    CodeScriptEntry timed{};
+    double ns = 0;
+    int64_t calls = 0;
+};
+TimedBody g_timed[2];
+
+template <int K>
+RValue& TimedCall(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+    const double t0 = ThreadNanoseconds();
+    RValue& out = g_timed[K].original->script(self, other, result, argc, argv);
+    g_timed[K].ns += ThreadNanoseconds() - t0;
+    ++g_timed[K].calls;
+    return out;
+}
+
+template <int K>
+bool TimeBody(int index) {
+    CScript* s = Script_Get(index);
+    if (!s || !s->entry || !s->entry->script) return false;
+    TimedBody& t = g_timed[K];
+    t.index = index;
+    t.original = s->entry;
+    t.timed = {s->entry->name, &TimedCall<K>, nullptr};
+    t.ns = 0;
+    t.calls = 0;
+    s->entry = &t.timed;
+    return true;
+}
+
+void UntimeBodies() {
+    for (TimedBody& t : g_timed) {
+        if (t.index < 0) continue;
+        Script_Get(t.index)->entry = t.original;
+        t.index = -1;
+    }
+}
+
+void BM_TankBattleFrame(benchmark::State& state) {
+    ReturningPlayer player;
+    GameHarness game;
+    game.Seed(21);
+    if (!game.Start()) {
+        state.SkipWithError(game.Error().c_str());
+        return;
+    }
+    game.StepToRoom(1, 30);
+    std::vector<int> pads;
+    for (int k = 0; k < kTankPlayers - 1; ++k) pads.push_back(game.AttachController());
+    if (std::find(pads.begin(), pads.end(), -1) != pads.end()) {
+        state.SkipWithError("no virtual pads");
+        return;
+    }
+    game.Step(2);
+    int arena = 0;
+    {
+        Frame frame("bench", nullptr, nullptr);
+        std::vector<int> slots;
+        for (int k = 0; k < 12; ++k)
+            if (static_cast<bool>(b::gamepad_is_connected(k))) slots.push_back(k);
+        if ((int)slots.size() < kTankPlayers - 1) {
+            state.SkipWithError("the pads are not seen");
+            return;
+        }
+        global[g::tankgame] = 1;
+        global[g::gamemode] = "tank";
+        global[g::buildtime] = 30;
+        global[g::playercount] = kTankPlayers;
+        global[g::playerpad] = Value::Array(69, slots[0], slots[1], slots[2]);
+        for (int i = 0; i < 4; ++i) {
+            global[g::playercartype][i] = 99;
+            global[g::playeruid][i] = global[g::g_rpc_net_local_uid];
+            global[g::player][i] = -4;
+            global[g::playerdummy][i] = -4;
+        }
+        global[g::startinitialized] = 0;
+        global[g::currentlevel] = 0;
+        arena = Value(global[g::tanklevel][0]).Int();
+        global[g::gameroom] = arena;
+        global[g::room] = arena;
+    }
+    if (!game.StepToRoom(arena, 5)) {
+        state.SkipWithError("the first arena is not entered");
+        return;
+    }
+    game.Step(6);
+    {
+        Frame frame("bench", nullptr, nullptr);
+        for (int i = 0; i < kTankPlayers; ++i) {
+            Value copter = global[g::player][i];
+            if (!b::instance_exists(copter)) {
+                state.SkipWithError("a player has no helicopter in the build round");
+                return;
+            }
+            at(copter)[v::iamready] = 1;
+        }
+    }
+    // Delivery, battle start and the banner, untimed.
+    bool running = false;
+    for (int k = 0; k < 1200 && !running; ++k) {
+        game.Step(1);
+        Frame frame("bench", nullptr, nullptr);
+        running = Value(o::obj_control[v::race]) == Value(1) && Value(global[g::pause]) == Value(0);
+    }
+    if (!running) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    Value tanks[kTankPlayers];
+    double startX[kTankPlayers], startY[kTankPlayers];
+    {
+        Frame frame("bench", nullptr, nullptr);
+        for (int i = 0; i < kTankPlayers; ++i) {
+            tanks[i] = global[g::player][i];
+            startX[i] = Value(global[g::startx][i]).Real();
+            startY[i] = Value(global[g::starty][i]).Real() - 28;
+        }
+    }
+    game.Step(2);   // the cannons mount
+    game.KeyDown(kKeyD);
+    for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, kStickPush);
+
+    double lowest[kTankPlayers], highest[kTankPlayers];
+    std::fill(lowest, lowest + kTankPlayers, 0);
+    std::fill(highest, highest + kTankPlayers, 0);
+    bool wrecked = false;
+    auto volley = [&] {
+        Frame frame("bench", nullptr, nullptr);
+        // The last volley's shots go before they land, so that the ground and the tanks stay whole.
+        for (ObjectId shot : {o::obj_tankbomb, o::obj_tankbullet}) {
+            std::vector<Value> flying;
+            TSL_WITH(shot) { flying.push_back(target::self[v::id]); }
+            for (const Value& id : flying) b::instance_destroy(id);
+        }
+        for (int i = 0; i < kTankPlayers; ++i) {
+            if (!b::instance_exists(tanks[i])) {
+                wrecked = true;
+                continue;
+            }
+            Bench_PutCarBack(tanks[i], startX[i], startY[i]);
+            global[g::ammo][0][i] = 100;
+            global[g::ammo][1][i] = 100;
+            for (int k = 0; k < 4; ++k) {
+                const int weapon = k < 2 ? 0 : 1;
+                const double x = 240 + 480 * i + (k % 2 ? 60 : -60);
+                Value number = global[g::g_tankbomb_id];
+                global[g::g_tankbomb_id] += 1;
+                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, k % 2 ? 0 : 180, number,
+                                weapon == 0 ? 40 : 150, weapon, 15);
+            }
+        }
+    };
+    auto between = [&](int frames) {
+        if (frames % kVolley == 0) volley();
+        const bool right = frames / 20 % 2 == 0;
+        game.KeyUp(right ? kKeyLeftStick : kKeyRightStick);
+        game.KeyDown(right ? kKeyRightStick : kKeyLeftStick);
+        for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, right ? kStickPush : -kStickPush);
+        Frame frame("bench", nullptr, nullptr);
+        for (int i = 0; i < kTankPlayers; ++i) {
+            if (!b::instance_exists(tanks[i])) continue;
+            // Topped up untimed: a crate landing on a tank or a passing shot would wreck it, and a
+            // battle of fewer tanks is another frame.
+            at(tanks[i])[v::criticalhp] = kHealth;
+            Value cannon = at(tanks[i])[v::tankcanon];
+            if (!b::instance_exists(cannon)) continue;
+            const double adjust = Value(at(cannon)[v::adjust]).Real();
+            lowest[i] = std::min(lowest[i], adjust);
+            highest[i] = std::max(highest[i], adjust);
+        }
+    };
+    if (!TimeBody<0>(si::__lf_obj_tankcanon_step_end_) || !TimeBody<1>(si::__lf_obj_tankbomb_step_)) {
+        UntimeBodies();
+        state.SkipWithError("the bodies are not in the script table");
+        return;
+    }
+    const bool ran = Bench_TimeFrames(state, game, between);
+    UntimeBodies();
+    game.KeyUp(kKeyD);
+    for (int key : {kKeyRightStick, kKeyLeftStick}) game.KeyUp(key);
+    if (!ran) return;
+    const double cpu = state.counters["cpu_ms"] * 1e6 * (double)state.iterations();
+    state.counters["share_636"] = cpu > 0 ? g_timed[0].ns / cpu : 0;
+    state.counters["share_609"] = cpu > 0 ? g_timed[1].ns / cpu : 0;
+    bool whole = true, turned = true;
+    {
+        Frame frame("bench", nullptr, nullptr);
+        for (int i = 0; i < kTankPlayers; ++i) {
+            Value cannon = b::instance_exists(tanks[i]) ? Value(at(tanks[i])[v::tankcanon]) : Value(-4);
+            whole = whole && b::instance_exists(cannon) && Value(at(cannon)[v::tankjoint]) != -1;
+            turned = turned && lowest[i] <= -27 && highest[i] >= 27;
+        }
+    }
+    const int64_t frames = (int64_t)state.iterations();
+    state.counters["calls_636"] = frames > 0 ? (double)g_timed[0].calls / (double)frames : 0;
+    state.counters["calls_609"] = frames > 0 ? (double)g_timed[1].calls / (double)frames : 0;
+    if (wrecked || !whole) state.SkipWithError("a tank was wrecked or lost its cannon");
+    else if (frames >= 60 && !turned) state.SkipWithError("a cannon did not turn both ways");
+    else if (frames >= 2 && g_timed[1].calls == 0) state.SkipWithError("no bomb sent its probe");
+    game.Finish();
+}
+BENCHMARK(BM_TankBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 2));
+
+}  // namespace
