@@ -309,8 +309,9 @@ public:
     void TestBody() override {}
     void End() { TearDown(); }
 
-    // The walk with `seed`, recording the arenas it plays in.
-    void Play(uint32_t seed, std::vector<double>* arenas) {
+    // The walk with `seed` as far as the first arena's build round, the helicopters carrying the
+    // tanks; the arena is recorded.
+    void ToTheFirstArena(uint32_t seed, std::vector<double>* arenas) {
         constexpr int kTankSetupRoom = 4;
         game.Seed(seed);
         Start(true);
@@ -371,6 +372,28 @@ public:
             EXPECT_EQ(Value(global[g::startx][0]), Value(at(b::instance_find(o::obj_start1, 0))[v::x]));
             EXPECT_EQ(Value(global[g::startx][1]), Value(at(b::instance_find(o::obj_start3, 0))[v::x]));
         }
+    }
+
+    // The quit key's pause page and its "Exit to main menu", back to the title menu.
+    void BackOut(const char* where) {
+        game.KeyTap(kEscape);
+        game.Step(3);
+        ASSERT_TRUE(Shows(v::mr_quit)) << where;
+        int exit = IndexOf("free button", "Exit to main menu");
+        ASSERT_GE(exit, 0) << where;
+        Choose(exit);
+        StepToRoom(1, 30);
+        EXPECT_EQ(game.Global(g::room), Value(1)) << where;
+        game.Step(3);
+        EXPECT_TRUE(Shows(v::mr_main)) << where;
+        EXPECT_EQ(game.Unannounced(), "") << where;
+    }
+
+    // The whole walk with `seed`, recording the arenas it plays in.
+    void Play(uint32_t seed, std::vector<double>* arenas) {
+        ToTheFirstArena(seed, arenas);
+        if (::testing::Test::HasFatalFailure()) return;
+        Value arena = game.Global(g::room);
 
         // Both ready: the tanks are delivered and the battle starts, held for the banner.
         {
@@ -429,6 +452,16 @@ TEST(TheTankMatch, FromThePartyPageToTheResultAndOneMoreTime) {
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first, again);
     EXPECT_NE(first, other);
+}
+
+// The quit key in an arena's build round, the helicopters in the air, leads back to the title menu.
+TEST(TheTankMatch, TheQuitKeyLeadsBackToTheTitleMenuFromAnArena) {
+    TankMatchWalk run;
+    std::vector<double> arenas;
+    run.ToTheFirstArena(21, &arenas);
+    if (::testing::Test::HasFatalFailure()) return;
+    run.BackOut("a tank arena's build round");
+    run.End();
 }
 
 // What a whole match leaves to compare between runs: the drops of each build turn (object, place

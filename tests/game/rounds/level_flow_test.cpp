@@ -228,7 +228,8 @@ TEST_F(SummaryBodies, MainMenuLeavesTheSession) {
         Send(body, {});
         EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0)) << body;
         EXPECT_FALSE(b::instance_exists(o::obj_menu)) << body;
-        EXPECT_FALSE(b::instance_exists(o::obj_control)) << body;
+        // The controller goes with the room (parts stepping after the call still read it).
+        EXPECT_EQ(Value(o::obj_control[v::persistent]), Value(0)) << body;
         EXPECT_FALSE(b::instance_exists(o::obj_net_control)) << body;
         ASSERT_EQ(Calls("room_goto").size(), 1u);
         EXPECT_EQ(Calls("room_goto")[0].Arg(0), 1);

@@ -262,7 +262,8 @@ TEST_F(RoundStarts, WhoMayStartATurn) {
 TEST_F(RoundStarts, WithoutPlayersTheMatchIsLeft) {
     global[g::playercount] = 0;
     StartTurn();
-    EXPECT_FALSE(b::instance_exists(o::obj_control));
+    // Left for the menu room: the controller goes with this room.
+    EXPECT_EQ(Value(o::obj_control[v::persistent]), Value(0));
     EXPECT_TRUE(sends->Of(si::__lf_scr_ffa_start_raceround_2).empty());
 }
 
