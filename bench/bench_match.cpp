@@ -17,6 +17,9 @@
 // UFOs, ape traps and ice platforms growing icicles, a third each. BM_MatchGoo/n: the same race
 // with n goo cannons on their mounts high above the course, firing straight up, out of the cars'
 // reach, while the goo limit lets them: its blobs alive all the while.
+// BM_MatchTraps/n: the same race with n party traps above the course, out of the cars' reach, a
+// tenth of each of the ten: pools, caltrops, landmines, electric fences, collapsing blocks, spike
+// platforms, speed cameras, boxing gloves, grinders and glitch blocks.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
@@ -408,6 +411,102 @@ void BM_MatchGoo(benchmark::State& state) {
 // A blob goes about every eleven frames: the smoke run times enough frames for the check of twenty
 // shots.
 BENCHMARK(BM_MatchGoo)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 300));
+
+// The match frame with `range(0)` party traps above the course, out of the cars' reach, a tenth of
+// each kind, all of player 1's (the racing player, so that in the joint race none rests), on
+// shelves of platforms stacked above the room: the pools stand on the lowest, walled at both ends,
+// so that their poured water (held at the world's cap) stays on it; the caltrops and mines lie on
+// the next; the fences stand on the one above, each with a collapsing block held at its left; the
+// spike platforms, cameras (each firing at the next), gloves, grinders (shuttling up and down)
+// and glitch blocks hang in rows above them. A trap that stopped or lost its parts, or a mine
+// set off, fails the benchmark.
+void BM_MatchTraps(benchmark::State& state) {
+    const int each = (int)state.range(0) / 10;
+    std::vector<Value> traps[10];
+    enum { kPool, kCaltrop, kMine, kFence, kBlock, kSpikes, kCamera, kGlove, kGrinder, kGlitch };
+    auto place = [](ObjectId object, double x, double y, double rot = 0) {
+        Value id = b::instance_create_layer(x, y, "instances", object);
+        auto p = at(id);
+        if (!is_undefined(Value(p[v::phy_active]))) p[v::phy_rotation] = -rot;
+        p[v::builder] = 1;
+        p[v::rot] = rot;
+        return id;
+    };
+    // A shelf of 6x1 platforms whose top is at `top`, from x 0 to 3744, walled at both ends.
+    auto shelf = [](double top, bool walls) {
+        for (int k = 0; k < 13; ++k) b::instance_create_layer(144 + 288 * k, top + 24, "instances", o::obj_platform_6x1);
+        if (!walls) return;
+        for (double x : {24.0, 3720.0}) {
+            Value wall = b::instance_create_layer(x, top - 144, "instances", o::obj_platform_6x1);
+            at(wall)[v::phy_rotation] = 90;
+        }
+    };
+    auto scene = [&] {
+        constexpr double kPools = 226, kPoolsHigh = -274, kLoose = -774, kFences = -1274;
+        shelf(kPools, true);
+        shelf(kPoolsHigh, true);
+        shelf(kLoose, false);
+        shelf(kFences, false);
+        for (int i = 0; i < each; ++i) {
+            const bool low = i < (each + 1) / 2;
+            const int k = low ? i : i - (each + 1) / 2;
+            traps[kPool].push_back(place(o::obj_pool, 288 + 460 * k, (low ? kPools : kPoolsHigh) - 72));
+            traps[kCaltrop].push_back(place(o::obj_crow_foot, 48 + 240 * i, kLoose - 30));
+            traps[kMine].push_back(place(o::obj_landmine, 168 + 240 * i, kLoose - 30));
+            const double fx = 160 + 240 * i;
+            traps[kFence].push_back(place(o::obj_electric_fence, fx, kFences - 48));
+            traps[kBlock].push_back(b::instance_create_layer(fx - 96, kFences - 48, "instances", o::obj_trust1x1));
+            traps[kSpikes].push_back(place(o::obj_platform_spike_3x1, 128 + 240 * i, -1700));
+            traps[kCamera].push_back(place(o::obj_speedcam, 128 + 240 * i, -2000));
+            traps[kGlove].push_back(place(o::obj_boxglove, 128 + 240 * i, -2300));
+            traps[kGrinder].push_back(place(o::obj_grinder, 240 + 460 * k, low ? -2700 : -3100, 0));
+            traps[kGlitch].push_back(place(o::obj_glitch, 480 * k, low ? -3800 : -3450));
+        }
+    };
+    // The traps measured what they say only if every one still stood and worked: each pool with its
+    // fish and the liquid near the cap (the poured water fills the world's 500 particles; each
+    // pour's circle groups go after eight seconds, its loose particles stay), the loose traps lying unharmed, the fences and blocks, ten
+    // spikes a platform, the cameras firing, each glove on its slider and back, the grinders on the
+    // move and the glitch blocks.
+    auto done = [&] {
+        auto all = [&](int kind, const std::function<bool(const Value&)>& ok) {
+            for (const Value& id : traps[kind])
+                if (!b::instance_exists(id) || !ok(id)) return false;
+            return (int)traps[kind].size() == each;
+        };
+        auto any = [](const Value&) { return true; };
+        const struct {
+            int kind;
+            const char* failure;
+            std::function<bool(const Value&)> ok;
+        } checks[] = {
+            {kPool, "a pool lost its fish", [](const Value& p) { return b::instance_exists(at(p)[v::fish]).Real() > 0.5; }},
+            {kCaltrop, "a caltrop went", any},
+            {kMine, "a mine went off", [](const Value& m) { return Value(at(m)[v::on]) == 0; }},
+            {kFence, "a fence went", any},
+            {kBlock, "a collapsing block fell", any},
+            {kSpikes, "a spike platform went", any},
+            {kCamera, "a camera went", any},
+            {kGlove, "a glove punched or lost its slider",
+             [](const Value& g) { return Value(at(g)[v::joint]) != -1 && Value(at(g)[v::out]) == -1; }},
+            {kGrinder, "a grinder stood still", [](const Value& g) { return Value(at(g)[v::go]) == 1; }},
+            {kGlitch, "a glitch block went", any},
+        };
+        for (const auto& c : checks) {
+            if (all(c.kind, c.ok)) continue;
+            state.SkipWithError(c.failure);
+            return;
+        }
+        if (b::instance_number(o::obj_spike).Int() != 10 * each)
+            state.SkipWithError("a spike platform lost spikes");
+        else if (Value(harness::CallBuiltin("physics_particle_count")).Int() < 400)
+            state.SkipWithError("the pools' water fell short of the world's cap");
+        else if (b::instance_exists(o::obj_game_summary))
+            state.SkipWithError("the match ended under the timing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack / 2);
+}
+BENCHMARK(BM_MatchTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 // The match frame with `range(0)` moving parts over the cars' lane, a fifth of each kind, put down
 // through the part-creation body: a row of elevators whose cars come down to just above the cars'

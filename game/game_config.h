@@ -37,4 +37,12 @@ inline constexpr char kModServiceWebPage[] = "https://mods.invalid/";
 // dialog: an answer that still holds it was never filled in.
 inline constexpr char kEmailHint[] = "your@email.com";
 
+// The console build's game-server login: the game's id on the console's game server and the login
+// value it is given (8 lowercase hexadecimal digits). No console build of this game exists, so
+// both are placeholders; on every other platform the login builtin never reaches a server.
+inline constexpr int kConsoleGameServerId = 0;
+inline constexpr char kConsoleGameServerLogin[] = "00000000";
+
+static_assert(sizeof(kConsoleGameServerLogin) - 1 == 8, "the console's game-server login value is 8 hexadecimal digits");
+
 }  // namespace game_config

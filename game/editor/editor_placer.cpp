@@ -4,6 +4,7 @@
 // down. The hand tool and the wand, which the editor only holds in tests and level files, keep
 // their own rules. Everything here is local: the editor sends nothing to peers.
 #include "build/placer_tables.h"
+#include "build/placer_wand.h"
 #include "editor/editor.h"
 
 using namespace tsl;
@@ -55,11 +56,6 @@ bool KnownGhost(const Value& cat, const Value& part) {
            build::TableEntry(Value(self[v::trackpart_mask]), cat, part) != nullptr;
 }
 
-void Tint(bool free) {
-    self[v::free] = free ? 1 : 0;
-    self[v::col] = global[g::colour][free ? 3 : 2];
-}
-
 // A new turn or flip cuts the last one's sound off.
 void TurnSound() {
     if (b::audio_is_playing(self[v::rotsound])) b::audio_stop_sound(self[v::rotsound]);
@@ -76,34 +72,11 @@ void NormalTest() {
     for (ObjectId blocker : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
                              o::obj_nobuilding_parent, o::obj_special_parent, o::obj_indestructible_parent}) {
         if (b::place_meeting(x, y, blocker)) {
-            Tint(false);
+            build::PlacerTint(false);
             return;
         }
     }
-    Tint(true);
-}
-
-void ClearWandTarget() {
-    Value target = self[v::prt];
-    if (target == -4) return;
-    TSL_WITH(target) { self[v::image_blend] = kWhite; }
-    self[v::prt] = -4;
-}
-
-void WandTest() {
-    Value x = self[v::x], y = self[v::y];
-    for (ObjectId kind : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_special_parent}) {
-        Value found = b::instance_place(x, y, kind);
-        if (found == -4) continue;
-        Tint(true);
-        if (self[v::prt] != -4 && found != self[v::prt]) ClearWandTarget();
-        self[v::prt] = found;
-        Value blocked = global[g::colour][2];
-        TSL_WITH(found) { self[v::image_blend] = blocked; }
-        return;
-    }
-    Tint(false);
-    ClearWandTarget();
+    build::PlacerTint(true);
 }
 
 // The hand over a placed catalogue part grips it, and the place action hands that part's
@@ -140,7 +113,7 @@ void HandTest() {
 void FreeTest() {
     Value cat = self[v::cat], part = self[v::part];
     if (Is(cat, part, 5, 2)) return HandTest();
-    if (Is(cat, part, 5, 1)) return WandTest();
+    if (Is(cat, part, 5, 1)) return build::PlacerWandTest();
     if (Is(cat, part, 5, 3)) {
         self[v::free] = 1;
         Value on = b::instance_position(self[v::x], self[v::y], o::obj_destruct_parent);
@@ -154,7 +127,7 @@ void FreeTest() {
     }
     // A part the tables have no ghost for never goes down.
     if (cat != 99 && !KnownGhost(cat, part)) {
-        Tint(false);
+        build::PlacerTint(false);
         return;
     }
     NormalTest();

@@ -81,8 +81,7 @@ TSL_SCRIPT(mdef_modio_browse) {
     for (Value i = 0; i < self[v::ml_count]; ++i) {
         if (s::mc_modio_level(self[v::ml_json][i], 1)) {
             self[v::ml_index] = i;
-            // Stand-in until the level page is written: the list stays as it was.
-            b::show_message("not implemented: mdef_modio_item_menu");
+            self[v::mr_submenu] = s::cmn_menu_create(si::mdef_modio_item_menu);
         }
     }
     if (global[g::_scr_modio_get_all_mods_next] && s::mc_button(Text("Next page"), 2))

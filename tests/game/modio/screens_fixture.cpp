@@ -103,7 +103,8 @@ void ModScreens::TearDown() {
 }
 
 void ModScreens::Start(const std::optional<std::string>& token) {
-    player = std::make_unique<ReturningPlayer>();
+    // A test may have written into the save area before the start.
+    if (!player) player = std::make_unique<ReturningPlayer>();
     if (token) {
         std::filesystem::path file = player->File("scrivlet/modio.token");
         std::filesystem::create_directories(file.parent_path());
@@ -135,6 +136,17 @@ int ModScreens::Page(int host) const {
     return Value(record[7]).Int();
 }
 
+int ModScreens::SubPage(int host) const {
+    Value record = Var(v::mr_submenu, host);
+    if (!is_array(record)) return -1;
+    return Value(record[7]).Int();
+}
+
+Value ModScreens::Shown(int host) const {
+    Value sub = Var(v::mr_submenu, host);
+    return is_array(sub) ? sub : Var(v::mr_current, host);
+}
+
 std::vector<std::string> ModScreens::Lines(int host) const {
     Frame frame("test", nullptr, nullptr);
     const std::map<int, std::string> kinds = {
@@ -144,7 +156,7 @@ std::vector<std::string> ModScreens::Lines(int host) const {
         {si::mc_modio_level, "level"},
     };
     std::vector<std::string> out;
-    Value record = Var(v::mr_current, host);
+    Value record = Shown(host);
     if (!is_array(record)) return out;
     Value calls = record[0];
     int count = Value(record[6]).Int();
@@ -174,7 +186,7 @@ int ModScreens::IndexOf(const std::string& line) const {
 
 std::vector<Value> ModScreens::Args(int index) const {
     std::vector<Value> out;
-    Value record = Var(v::mr_current);
+    Value record = Shown(0);
     if (!is_array(record)) return out;
     Value calls = record[0];
     int count = Value(record[6]).Int();
@@ -188,7 +200,7 @@ std::vector<Value> ModScreens::Args(int index) const {
     return out;
 }
 
-int ModScreens::Selected() const { return Value(Var(v::mr_current)[5]).Int(); }
+int ModScreens::Selected() const { return Value(Shown(0)[5]).Int(); }
 
 void ModScreens::Press(int key, int frames) {
     // Held for a frame: the menu directions read the held keys, not the taps between frames.

@@ -68,6 +68,10 @@ protected:
     // The page definition the host shows (its record's script), -1 for none.
     int Page(int host = 0) const;
     bool Shows(int definition, int host = 0) const { return Page(host) == definition; }
+    // The page definition of the sub-page over it, -1 for none.
+    int SubPage(int host = 0) const;
+    // The record of the page that takes the input: the sub-page while there is one.
+    Value Shown(int host) const;
     // The shown page's items as "kind:text" ("button:popular", "label:LOADING...", "level:docks",
     // "back", ...), as the page registered them last.
     std::vector<std::string> Lines(int host = 0) const;

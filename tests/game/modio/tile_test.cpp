@@ -190,7 +190,7 @@ TEST_F(Tile, ThePointerHitsTheBoxedNameFiftyPixelsHigh) {
         EXPECT_EQ(Description(), p.description);
     }
 
-    // A press below the hit area fires nothing; one on the row opens the level (its stand-in).
+    // A press below the hit area fires nothing; one on the row opens the level's page.
     PointAt(55, top + 55);
     game.MouseDown(1);
     game.Step(1);
@@ -203,9 +203,10 @@ TEST_F(Tile, ThePointerHitsTheBoxedNameFiftyPixelsHigh) {
     game.Step(1);
     game.MouseUp(1);
     game.Step(2);
-    EXPECT_EQ(Messages(), std::vector<std::string>({"not implemented: mdef_modio_item_menu"}));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(SubPage(), si::mdef_modio_item_menu) << "the level page opens over the list";
     EXPECT_EQ(Var(v::ml_index), Value(1));
-    EXPECT_EQ(Selected(), 3) << "the clicked tile becomes the selected item";
+    EXPECT_EQ(Value(Var(v::mr_current)[5]).Int(), 3) << "the clicked tile becomes the selected item";
     EXPECT_TRUE(Shows(si::mdef_modio_browse)) << "the list stays";
 }
 
