@@ -40,6 +40,22 @@ inline bool HasBody(const tsl::Value& id) {
     return b::instance_exists(id) && !is_undefined(Value(at(id)[v::phy_active]));
 }
 
+// Whether the running instance has set every one of the variables. A hazard whose own events have
+// not given it its state yet (a stand-in, or a part placed before its first swing) has none a peer
+// could take, and reading an unset variable would stop the whole walk.
+inline bool Holds(std::initializer_list<tsl::VarId> vars) {
+    using namespace tsl;
+    Frame* f = Frame::Current();
+    if (!f || !f->self.p) return false;
+    for (VarId var : vars) {
+        RValue r = RValue_Undefined();
+        if (!Var(f->self.p, var.id).Get(&r)) return false;
+        Value held = Value::Adopt(r);
+        if (held.Kind() == VALUE_UNSET) return false;
+    }
+    return true;
+}
+
 // The prop kind a call names: its number truncated toward zero, when the prop list holds it;
 // -1 otherwise, so that no peer moves any other object.
 inline double KineticObject(const tsl::Value& number) {
