@@ -381,6 +381,23 @@ TEST_F(LooseProps, TheReceivedCallMovesEveryPropAtThatStart) {
     EXPECT_NEAR(Real(other, v::phy_position_x), 1100, 1e-3);
     EXPECT_EQ(Warnings([] { s::__lf_scr_sync_loose_objects_(375, 3000, 500, 950, 450, 45, 2, -1); }), 0)
         << "a missing prop: nothing, silently";
+
+    // The props are found by kind and start from an index: one made or destroyed after a call is
+    // found, or left, by the next.
+    Value late = Prop(o::obj_football, 900, 500);
+    b::instance_destroy(a);
+    s::__lf_scr_sync_loose_objects_(375, 900, 500, 970, 430, 0, 0, 0);
+    EXPECT_NEAR(Real(late, v::phy_position_x), 970, 1e-3);
+    EXPECT_NEAR(Real(b2, v::phy_position_x), 970, 1e-3);
+    Value shifted = Prop(o::obj_football, 900.000009, 500);
+    s::__lf_scr_sync_loose_objects_(375, 900, 500, 980, 430, 0, 0, 0);
+    EXPECT_NEAR(Real(shifted, v::phy_position_x), 980, 1e-3) << "a start 0.000009 off matches";
+    b::instance_destroy(late);
+    b::instance_destroy(b2);
+    b::instance_destroy(shifted);
+    Value barrel = Prop(o::obj_oilbarrel, 900, 500);
+    s::__lf_scr_sync_loose_objects_(375, 900, 500, 990, 430, 0, 0, 0);
+    EXPECT_NEAR(Real(barrel, v::phy_position_x), 900, 1e-3) << "a barrel at that start is no football";
 }
 
 }  // namespace
