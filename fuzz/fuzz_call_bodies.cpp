@@ -660,7 +660,7 @@ const LevelObject kSyncObjects[] = {
     {o::obj_plane, 600, 1700},    {o::obj_rocket, 1000, 1700},      {o::obj_elevator, 1400, 1700},
     {o::obj_destruct_shark, 1800, 1700}, {o::obj_rotator, 2200, 1700}, {o::obj_hammer, 2600, 1700},
     {o::obj_cross, 3000, 1700},   {o::obj_boxglove, 3400, 1700},    {o::obj_football, 3800, 1700},
-    {o::obj_fish, 4200, 1700},
+    {o::obj_log, 4200, 1700},
 };
 
 void MakeSyncObjects() {
@@ -671,7 +671,11 @@ void MakeSyncObjects() {
         TSL_WITH(k.object) { found = found || (target::self[v::xstart] == k.x && target::self[v::ystart] == k.y); }
         if (found) continue;
         Value made = b::instance_create_layer(k.x, k.y, "instances", k.object);
-        // The hammer's own events, which set these, are not written yet.
+        // The stand-ins get what their own events, not written yet, would give them and what the
+        // other bodies that find them read.
+        if (k.object.index == o::obj_hammer.index || k.object.index == o::obj_football.index ||
+            k.object.index == o::obj_log.index)
+            GiveVariables(made, k.object);
         if (k.object.index == o::obj_hammer.index) {
             at(made)[v::coll] = 0;
             at(made)[v::flip] = 1;
@@ -743,7 +747,7 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_scr_sync_dynamic_objects_sync_hammer", "hammer", Encoded({2600, 1700, 1, -1, 12})},
         {"__lf_scr_sync_dynamic_objects_sync_cross", "cross", Encoded({3000, 1700, -1, 33})},
         {"__lf_scr_sync_dynamic_objects_sync_boxglove", "glove", Encoded({3400, 1700, 21})},
-        {"__lf_scr_sync_loose_objects_", "fish", Encoded({s::rpc_u16(o::obj_fish.index), 4200, 1700, 4210, 1650, 45, 2, -1})},
+        {"__lf_scr_sync_loose_objects_", "log", Encoded({s::rpc_u16(o::obj_log.index), 4200, 1700, 4210, 1650, 45, 2, -1})},
         {"__lf_scr_sync_level_choice_", "level", Encoded({0, 2, Value(), 19, "THIRD"})},
         {"__lf_scr_sync_level_choice_", "custom", Encoded({1, 0, "{\"name\":\"a\"}", 19, "mine"})},
         {"__lf_mdef_setupgame_force_name", "names", Encoded({"quick", "Kiosk", "Basic", 1})},
