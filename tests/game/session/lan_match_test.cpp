@@ -27,6 +27,7 @@ constexpr int kMatchJoinKey = 'X';
 constexpr int kMatchRightKey = 39;
 constexpr int kMatchCarKey = 13;
 constexpr const char* kMatchPeerEnv = "LAN_MATCH_PEER";
+constexpr const char* kMatchPortEnv = "LAN_MATCH_PORT";
 
 // The set both games make, by object and start, relative to the start platform: the football
 // behind the starts, out of the cars' way and within reach of their sync, the barrel in their
@@ -126,33 +127,61 @@ protected:
         game.Step(2);
         game.KeyTap(kMatchJoinKey);
         ASSERT_TRUE(StepUntil([] { return static_cast<bool>(b::instance_exists(Mine())); })) << "never joined";
+        // Towards `target` (an instance, or its x): the key held is the one that faces it.
         int held = 0;
-        auto walk = [&] {
+        auto towards = [&](const std::function<Value()>& target) {
             tsl::Frame frame("test", nullptr, nullptr);
-            Value me = Mine(), nearest = -4;
-            if (b::instance_exists(me)) TSL_WITH(me) { nearest = b::instance_nearest(at(me)[v::x], at(me)[v::y], o::obj_dummy_parent); }
+            Value me = Mine(), x = target();
             int key = 0;
-            if (b::instance_exists(nearest)) key = Value(at(nearest)[v::x]) > Value(at(me)[v::x]) ? 'D' : 'A';
+            if (b::instance_exists(me) && x > -1e8) key = x > Value(at(me)[v::x]) ? 'D' : 'A';
             if (key != held) {
                 if (held) game.KeyUp(held);
                 if (key) game.KeyDown(key);
                 held = key;
             }
         };
-        const bool atCar = harness::PeerFramesUntil([&] { walk(); Frame(); },
+        auto release = [&] {
+            if (held) game.KeyUp(held);
+            held = 0;
+        };
+        auto nearestCar = [] {
+            Value me = Mine(), nearest = -4;
+            if (b::instance_exists(me)) nearest = b::instance_nearest(at(me)[v::x], at(me)[v::y], o::obj_dummy_parent);
+            return b::instance_exists(nearest) ? Value(at(nearest)[v::x]) : Value(-1e9);
+        };
+        const bool atCar = harness::PeerFramesUntil([&] { towards(nearestCar); Frame(); },
             [] { return static_cast<bool>(b::instance_exists(DummyOf(Mine()))); });
-        if (held) game.KeyUp(held);
+        release();
         ASSERT_TRUE(atCar) << "never reached a parked car";
         game.KeyTap(kMatchCarKey);
         ASSERT_TRUE(StepUntil([] { return MineVar(v::playerstate) == Value(1); })) << "never got in";
+        // The joiner sets off once the host's car stands on the platform: two cars on the way at
+        // once may hold each other up.
+        if (!static_cast<bool>(Value(global[g::g_rpc_net_is_server])))
+            ASSERT_TRUE(StepUntil([] { return Value(o::obj_platform_start[v::count]) >= Value(1); }));
         auto on = [] { return MineVar(v::hitstart) == Value(1); };
-        for (int attempt = 0; attempt < 6; ++attempt) {
-            const bool right = MineVar(v::x) < Value(o::obj_platform_start[v::x]);
-            const int key = right ? 'D' : 'A';
-            game.KeyDown(key);
-            const bool reached = StepUntil(on);
-            game.KeyUp(key);
-            ASSERT_TRUE(reached) << "never reached the start platform";
+        auto platform = [] { return Value(o::obj_platform_start[v::x]); };
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            // A car held up on its way (by the other car, or a bump taken too slowly) backs off a
+            // second and runs at it again.
+            double lastX = MineVar(v::x).Real();
+            int still = 0, backing = 0;
+            const bool reached = harness::PeerFramesUntil([&] {
+                const double x = MineVar(v::x).Real();
+                still = std::abs(x - lastX) < 0.5 ? still + 1 : 0;
+                lastX = x;
+                if (still > 90) backing = 60, still = 0;
+                if (backing > 0) {
+                    --backing;
+                    towards([&] { return Value(2 * x - platform().Real()); });
+                } else {
+                    towards(platform);
+                }
+                Frame();
+            }, on);
+            release();
+            ASSERT_TRUE(reached) << "never reached the start platform: car at " << MineVar(v::x).Real() << ", "
+                                 << MineVar(v::y).Real() << " state " << MineVar(v::playerstate).Real();
             for (int f = 0; f < 60 && on() && game.Global(g::room) == Value(kMatchSetupRoom); ++f) Frame();
             if (on() || game.Global(g::room) != Value(kMatchSetupRoom)) return;
         }
@@ -197,13 +226,15 @@ protected:
         if (race != holding) {
             race ? game.KeyDown('D') : game.KeyUp('D');
             holding = race;
+            if (race) ++raceStarts;
         }
         if (Control(v::drawvote) && ++voteWait % 30 == 0) game.KeyTap(Value(global[g::kb_key_votebuild]).Int());
         Value rotator = b::instance_find(o::obj_rotator, 0), hammer = b::instance_find(o::obj_hammer, 0);
         if (!b::instance_exists(rotator) || !b::instance_exists(hammer)) return;
         const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
-        if (server && race && Value(o::obj_control[v::turntime]) <= Value(1) &&
-            Value(o::obj_control[v::playersdone]) != Value(global[g::playercount])) {
+        // Held through the race's end, while both peers' walks go every step: one the joiner's walk
+        // overwrote here within a step is followed by another of the host's own.
+        if (server && race && Value(o::obj_control[v::turntime]) <= Value(1)) {
             at(rotator)[v::rot] = 9000 + 90 * races;
             at(rotator)[v::dir] = 180;
             at(rotator)[v::turns] = 1;
@@ -238,31 +269,62 @@ protected:
         return b::instance_exists(ball) ? ball : Value(-4);
     }
 
+    // A UDP transport in place of the session's, as the TCP one is put in by the LAN page.
+    static void UseUdp() {
+        Value adapter = global[g::g_rpc_net_adapter];
+        if (is_array(adapter)) CallScriptIndex(adapter[1]);
+        global[g::g_rpc_net_adapter] = s::rpc_adapter_udp_create();
+    }
+    void HostToLevel(const char* mode);
+    void CompareWithTheJoiner();
+
     std::unique_ptr<SaveArea> save;
     GameHarness game;
+    std::unique_ptr<harness::PeerProcess> joiner;
     bool made = false, holding = false, changing = false;
-    int races = 0, voteWait = 0;
+    int races = 0, voteWait = 0, raceStarts = 0;
     double lastSeen = -1;
 };
 
-// The host's side: the LAN page, hosting, the party menu's set-up, the match, and what the joiner
-// reports of it against the host's own.
-TEST_F(LanMatch, TwoPeersPlayAMatchToTheSameResults) {
+// The host's side: hosting (over TCP by the LAN page's button; over UDP, which no menu has, by the
+// calls that button makes with a UDP transport in place, on port 0), the joiner started with the
+// mode and the port, the party menu's set-up and the match into the level.
+void LanMatch::HostToLevel(const char* mode) {
     Start("Ann");
     Choose(game, "multiplayer");
     Choose(game, "LAN");
     ASSERT_TRUE(MenuShows(v::mr_lan));
-    Choose(game, "host");
+    int port = 5394;
+    if (std::string(mode) == "udp") {
+        {
+            tsl::Frame frame("test", nullptr, nullptr);
+            global[g::g_rpc_net_local_name] = global[g::playername][0];
+            UseUdp();
+            s::rpc_net_host(0);
+            b::room_goto(6);
+            TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        }
+        port = harness::SessionPort();
+        ASSERT_GT(port, 0);
+    } else {
+        Choose(game, "host");
+    }
     ASSERT_TRUE(game.StepToRoom(6, 5));
-    harness::PeerProcess joiner("lan_match_peer", "LanMatch.DISABLED_Joiner", {{kMatchPeerEnv, "tcp"}});
-    ASSERT_TRUE(joiner.Started());
+    joiner = std::make_unique<harness::PeerProcess>(
+        "lan_match_peer", "LanMatch.DISABLED_Joiner",
+        std::vector<std::pair<std::string, std::string>>{{kMatchPeerEnv, mode}, {kMatchPortEnv, std::to_string(port)}});
+    ASSERT_TRUE(joiner->Started());
     ASSERT_TRUE(StepUntil([] { return LobbyItems().size() == 5; })) << "the joiner never came";
     Press(game, kAccept);
     ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
     SetUpAndStart();
     BoardAndDrive();
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchLevelRoom); }));
+}
 
+// What the joiner reports of the match against the host's own: the results, the walk's rotator and
+// hammer, the football at rest.
+void LanMatch::CompareWithTheJoiner() {
     std::vector<Value> mine = ToSummary();
     ASSERT_TRUE(StepUntil([] { return Reported("results"); })) << "the joiner never reached the summary";
     std::vector<Value> theirs = Report("results");
@@ -285,22 +347,70 @@ TEST_F(LanMatch, TwoPeersPlayAMatchToTheSameResults) {
     EXPECT_EQ(game.Unannounced(), "");
     Send({Value("done")});
     ASSERT_TRUE(StepUntil([] { return Reported("bye"); }));
-    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
+    EXPECT_TRUE(joiner->Succeeded()) << "the joiner failed";
+}
+
+TEST_F(LanMatch, TwoPeersPlayAMatchToTheSameResults) {
+    HostToLevel("tcp");
+    if (HasFatalFailure()) return;
+    CompareWithTheJoiner();
+}
+
+TEST_F(LanMatch, OverUdpTheMatchEndsAlike) {
+    HostToLevel("udp");
+    if (HasFatalFailure()) return;
+    CompareWithTheJoiner();
+}
+
+// The joiner's game ends in the second race: the host tells its player so and plays on alone to
+// the summary, with the points its player had.
+TEST_F(LanMatch, TheJoinerLeavingInTheSecondRaceLeavesTheHostToFinishAlone) {
+    HostToLevel("joiner leaves");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return Reported("leaving"); }));
+    const Value points = game.Global(g::points)[0];
+    ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(1); })) << "the joiner never left";
+    EXPECT_TRUE(joiner->Succeeded()) << "the joiner failed";
+    EXPECT_EQ(game.Get(Net(), v::popup_message), Value("Bo left the game. "));
+    EXPECT_TRUE(StepUntil([] { return static_cast<bool>(b::instance_exists(o::obj_game_summary)); })) << "no summary";
+    EXPECT_EQ(Value(game.Global(g::points)[0]), points) << "the host's player keeps his points";
+    EXPECT_EQ(game.Unannounced(), "");
+}
+
+// The host's game ends in the second race: the joiner's failure page says "Disconnected! ", and
+// its "Main menu" leads to the title room.
+TEST_F(LanMatch, TheHostLeavingInTheSecondRaceDisconnectsTheJoiner) {
+    HostToLevel("host leaves");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([this] { return raceStarts >= 2; })) << "no second race";
+    for (int f = 0; f < 60; ++f) Frame();
+    game.Finish();
+    EXPECT_TRUE(joiner->Succeeded()) << "the joiner failed";
 }
 
 TEST_F(LanMatch, DISABLED_Joiner) {
-    const char* mode = getenv(kMatchPeerEnv);
-    ASSERT_TRUE(mode) << "started by the host test";
+    const char* given = getenv(kMatchPeerEnv);
+    ASSERT_TRUE(given) << "started by the host test";
+    const std::string mode = given;
     Start("Bo");
     Choose(game, "multiplayer");
     Choose(game, "LAN");
     ASSERT_TRUE(MenuShows(v::mr_lan));
-    Select(game, 1);
-    Press(game, kAccept);
-    game.Type("127.0.0.1");
-    game.Step(1);
-    Press(game, kAccept);
-    Choose(game, "join");
+    if (mode == "udp") {
+        tsl::Frame frame("test", nullptr, nullptr);
+        global[g::g_rpc_net_local_name] = global[g::playername][0];
+        UseUdp();
+        s::rpc_net_join("127.0.0.1", harness::PeerPort(kMatchPortEnv));
+        b::room_goto(6);
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+    } else {
+        Select(game, 1);
+        Press(game, kAccept);
+        game.Type("127.0.0.1");
+        game.Step(1);
+        Press(game, kAccept);
+        Choose(game, "join");
+    }
     ASSERT_TRUE(game.StepToRoom(6, 5));
     ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
     // Bo joins once Ann has.
@@ -308,6 +418,22 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(1); }));
     BoardAndDrive();
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchLevelRoom); }));
+    if (mode == "joiner leaves") {
+        ASSERT_TRUE(StepUntil([this] { return raceStarts >= 2; })) << "no second race";
+        for (int f = 0; f < 60; ++f) Frame();
+        const int read = harness::PeerReportsRead();
+        Send({Value("leaving")});
+        ASSERT_TRUE(StepUntil([read] { return harness::PeerReportsRead() > read; }));
+        return;   // the game ends with the test
+    }
+    if (mode == "host leaves") {
+        ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_status_fail); })) << "no failure page";
+        game.Step(1);
+        EXPECT_EQ(MenuItems(), (std::vector<std::string>{"header:Disconnected! ", "button:Main menu"}));
+        Press(game, kAccept);
+        EXPECT_TRUE(game.StepToRoom(1, 120));
+        return;
+    }
     Send(ToSummary());
     // The props rest where the host's calls put them.
     game.Step(60);
