@@ -158,9 +158,16 @@ protected:
         // The joiner sets off once the host's car stands on the platform: two cars on the way at
         // once may hold each other up.
         if (!static_cast<bool>(Value(global[g::g_rpc_net_is_server])))
-            ASSERT_TRUE(StepUntil([] { return Value(o::obj_platform_start[v::count]) >= Value(1); }));
-        auto on = [] { return MineVar(v::hitstart) == Value(1); };
-        auto platform = [] { return Value(o::obj_platform_start[v::x]); };
+            ASSERT_TRUE(StepUntil([] {
+                return !b::instance_exists(o::obj_platform_start) || Value(o::obj_platform_start[v::count]) >= Value(1);
+            }));
+        // On the platform, or already on the way to the level.
+        auto on = [this] {
+            return MineVar(v::hitstart) == Value(1) || game.Global(g::room) != Value(kMatchSetupRoom);
+        };
+        auto platform = [] {
+            return b::instance_exists(o::obj_platform_start) ? Value(o::obj_platform_start[v::x]) : Value(-1e9);
+        };
         for (int attempt = 0; attempt < 10; ++attempt) {
             // A car held up on its way (by the other car, or a bump taken too slowly) backs off a
             // second and runs at it again.
@@ -181,7 +188,9 @@ protected:
             }, on);
             release();
             ASSERT_TRUE(reached) << "never reached the start platform: car at " << MineVar(v::x).Real() << ", "
-                                 << MineVar(v::y).Real() << " state " << MineVar(v::playerstate).Real();
+                                 << MineVar(v::y).Real() << " state " << MineVar(v::playerstate).Real() << " on the "
+                                 << (static_cast<bool>(Value(global[g::g_rpc_net_is_server])) ? "host" : "joiner")
+                                 << ", the platform counting " << Value(o::obj_platform_start[v::count]).Real();
             for (int f = 0; f < 60 && on() && game.Global(g::room) == Value(kMatchSetupRoom); ++f) Frame();
             if (on() || game.Global(g::room) != Value(kMatchSetupRoom)) return;
         }
