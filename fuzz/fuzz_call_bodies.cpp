@@ -18,7 +18,8 @@
 // of each kind and a car of each peer's player, and a frame of the room follows them; the pool's
 // and the fish's bodies a pool with its fish and a dead fish, and a frame follows them as well;
 // the tank cannon's turn and shot find two tanks with their mounted cannons, and a frame of the
-// room follows them, as do the tank match's bodies.
+// room follows them, as do the tank match's bodies; the moving objects' sync bodies one of each
+// hazard and prop they name.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -652,6 +653,46 @@ void MakeLiquids() {
     for (const auto& at : kFiresAt) ensure(o::obj_fire, at[0], at[1]);
 }
 
+// The moving objects' sync bodies: one of each synced hazard and two props stand at fixed starts
+// (made again where a call or another body's frame took them), so that well-formed calls name them
+// and write them. The bodies only store, so no frame follows.
+const int32_t kSyncBodies[] = {
+    si::__lf_scr_sync_dynamic_objects_,           si::__lf_scr_sync_dynamic_objects_1,
+    si::__lf_scr_sync_dynamic_objects_sync_elevator, si::__lf_scr_sync_dynamic_objects_sync_shark,
+    si::__lf_scr_sync_dynamic_objects_sync_rotator1, si::__lf_scr_sync_dynamic_objects_4,
+    si::__lf_scr_sync_dynamic_objects_sync_hammer, si::__lf_scr_sync_dynamic_objects_sync_cross,
+    si::__lf_scr_sync_dynamic_objects_sync_boxglove, si::__lf_scr_sync_loose_objects_,
+};
+bool IsSyncBody(int32_t body) {
+    return std::find(std::begin(kSyncBodies), std::end(kSyncBodies), body) != std::end(kSyncBodies);
+}
+const LevelObject kSyncObjects[] = {
+    {o::obj_plane, 600, 1700},    {o::obj_rocket, 1000, 1700},      {o::obj_elevator, 1400, 1700},
+    {o::obj_destruct_shark, 1800, 1700}, {o::obj_rotator, 2200, 1700}, {o::obj_hammer, 2600, 1700},
+    {o::obj_cross, 3000, 1700},   {o::obj_boxglove, 3400, 1700},    {o::obj_football, 3800, 1700},
+    {o::obj_log, 4200, 1700},
+};
+
+void MakeSyncObjects() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    for (const LevelObject& k : kSyncObjects) {
+        bool found = false;
+        TSL_WITH(k.object) { found = found || (target::self[v::xstart] == k.x && target::self[v::ystart] == k.y); }
+        if (found) continue;
+        Value made = b::instance_create_layer(k.x, k.y, "instances", k.object);
+        // The stand-ins get what their own events, not written yet, would give them and what the
+        // other bodies that find them read.
+        if (k.object.index == o::obj_hammer.index || k.object.index == o::obj_football.index ||
+            k.object.index == o::obj_log.index)
+            GiveVariables(made, k.object);
+        if (k.object.index == o::obj_hammer.index) {
+            at(made)[v::coll] = 0;
+            at(made)[v::flip] = 1;
+        }
+    }
+}
+
 // The arguments of the seeds, written with the game's own encoder.
 std::string Encoded(std::initializer_list<Value> values) {
     Value buffer = b::buffer_create(256, 1, 1);
@@ -707,6 +748,16 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_rpc_ffa_start_", "locks", Encoded({Value::Array(0, 1, 0, 1)})},
         {"__lf_rpc_ffa_start_1", "locks", Encoded({parts})},
         {"__lf_rpc_ffa_start_2", "levels", Encoded({7})},
+        {"__lf_scr_sync_dynamic_objects_", "plane", Encoded({(double)o::obj_plane.index, 600, 1700, 610, 1690, 600, 1714, true})},
+        {"__lf_scr_sync_dynamic_objects_1", "rocket", Encoded({1000, 1700, 1000, 1500, false})},
+        {"__lf_scr_sync_dynamic_objects_sync_elevator", "elevator", Encoded({1400, 1700, 1400, 1650, true})},
+        {"__lf_scr_sync_dynamic_objects_sync_shark", "shark", Encoded({1800, 1700, 1800, 1600, true, -3, 0.2, 7.5, 1, 25, 0})},
+        {"__lf_scr_sync_dynamic_objects_sync_rotator1", "rotator", Encoded({2200, 1700, 270, 180, 1, 40})},
+        {"__lf_scr_sync_dynamic_objects_4", "prop", Encoded({(double)o::obj_football.index + 0.9, 3800, 1700, 3820, 1690, 30})},
+        {"__lf_scr_sync_dynamic_objects_sync_hammer", "hammer", Encoded({2600, 1700, 1, -1, 12})},
+        {"__lf_scr_sync_dynamic_objects_sync_cross", "cross", Encoded({3000, 1700, -1, 33})},
+        {"__lf_scr_sync_dynamic_objects_sync_boxglove", "glove", Encoded({3400, 1700, 21})},
+        {"__lf_scr_sync_loose_objects_", "log", Encoded({s::rpc_u16(o::obj_log.index), 4200, 1700, 4210, 1650, 45, 2, -1})},
         {"__lf_scr_sync_level_choice_", "level", Encoded({0, 2, Value(), 19, "THIRD"})},
         {"__lf_scr_sync_level_choice_", "custom", Encoded({1, 0, "{\"name\":\"a\"}", 19, "mine"})},
         {"__lf_mdef_setupgame_force_name", "names", Encoded({"quick", "Kiosk", "Basic", 1})},
@@ -1369,6 +1420,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SettleInTheLevel();
         PutMatchStateBack(was);
         TankFrame();
+        return 0;
+    }
+    if (IsSyncBody(body.index)) {
+        MakeSyncObjects();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
         return 0;
     }
     if (IsMovingBody(body.index)) {

@@ -22,6 +22,9 @@ TSL_EVENT(obj_rotator, Create, 0) {
     self[v::cat] = 2;
     self[v::part] = 8;
     self[v::rot] = 0;
+    // Where the turn stands within a full turn, and the full turns made: the round sync carries both.
+    self[v::dir] = 0;
+    self[v::turns] = 0;
     self[v::w] = 6;
     self[v::h] = 1;
     self[v::snd] = -4;

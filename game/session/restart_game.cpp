@@ -1,5 +1,4 @@
-// Leaving a match or a session for the menu room with fresh controllers, and the moving objects'
-// sync that the round starts send.
+// Leaving a match or a session for the menu room with fresh controllers.
 #include "game_code.h"
 
 using namespace tsl;
@@ -25,13 +24,5 @@ TSL_SCRIPT(scr_restart_game) {
     TSL_WITH(o::obj_control) { self[v::persistent] = 0; }
     b::instance_destroy(o::obj_net_control);
     b::room_goto(kMenuRoom);
-    return 0;
-}
-
-// Stand-in until the online play sends the moving objects: offline every call would reach
-// nobody, so nothing is missed; in a session it says that it is not written and sends nothing.
-TSL_SCRIPT(scr_sync_dynamic_objects) {
-    if (!Value(global[g::g_rpc_net_is_active])) return 0;
-    b::show_debug_message("not implemented: scr_sync_dynamic_objects");
     return 0;
 }

@@ -26,6 +26,8 @@ CObject::~CObject() {
     Clear();
 }
 
+static uint64_t g_listStamp = 0;
+
 static void InstList_Clear(InstList& list) {
     for (InstListNode* n = list.first; n;) {
         InstListNode* next = n->next;
@@ -38,6 +40,7 @@ static void InstList_Clear(InstList& list) {
         n = next;
     }
     list = InstList{};
+    list.changes = ++g_listStamp;
 }
 
 void CObject::Clear() {
@@ -204,6 +207,7 @@ static void InstList_Append(InstList& list, CInstance* inst) {
     if (list.last) list.last->next = n; else list.first = n;
     list.last = n;
     ++list.count;
+    list.changes = ++g_listStamp;
 }
 
 static void InstList_RemoveNode(InstListNode* n) {
@@ -211,6 +215,7 @@ static void InstList_RemoveNode(InstListNode* n) {
     if (n->prev) n->prev->next = n->next; else list.first = n->next;
     if (n->next) n->next->prev = n->prev; else list.last = n->prev;
     --list.count;
+    list.changes = ++g_listStamp;
     free(n);
 }
 

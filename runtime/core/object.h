@@ -68,6 +68,9 @@ struct InstList {
     InstListNode* first = nullptr;
     InstListNode* last = nullptr;
     int32_t count = 0;
+    // A stamp new at every entry and removal, unique over the run (no two lists, nor one list
+    // before and after a reload, share one), so that an index built over the list knows it is stale.
+    uint64_t changes = 0;
 };
 
 enum ObjectFlags : uint32_t {

@@ -111,20 +111,3 @@ TEST_F(Readiness, TheStartBodyChecksItsPlayer) {
 
 }  // namespace
 }  // namespace rounds_test
-
-namespace rounds_test {
-namespace {
-
-// The moving objects' sync is not written yet: offline it has nobody to reach and stays silent;
-// in a session it says so.
-TEST_F(Readiness, TheObjectSyncStandIn) {
-    std::string offline = Console([] { s::scr_sync_dynamic_objects(); });
-    EXPECT_EQ(Count(offline, "not implemented"), 0) << offline;
-    global[g::g_rpc_net_is_active] = 1;
-    std::string online = Console([] { s::scr_sync_dynamic_objects(); });
-    global[g::g_rpc_net_is_active] = 0;
-    EXPECT_EQ(Count(online, "not implemented: scr_sync_dynamic_objects"), 1) << online;
-}
-
-}  // namespace
-}  // namespace rounds_test

@@ -1,0 +1,116 @@
+// The loose props near each player, sent every step by the one peer that speaks for that player,
+// so that the props the cars push around lie in the same place everywhere. The last message wins:
+// no interpolation, no acknowledgement.
+#include <algorithm>
+#include <vector>
+
+#include "core/object.h"
+#include "game_code.h"
+#include "script/instance.h"
+#include "sync_args.h"
+
+using namespace tsl;
+
+namespace {
+
+// Props farther than this from the player (the gap between the two boxes) are left to drift.
+constexpr double kReach = 600;
+
+// Whether this peer speaks for the player: in the all-together mode, and for a build-phase
+// helicopter, the server for everyone; otherwise each peer for its own cars, in a party set-up
+// room only the server.
+bool SendsFor(Inst& self, bool force) {
+    bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
+    if (force || global[g::gamemode] == "alltogether") return server;
+    if (self[v::is_remote]) return false;
+    return !s::check_partyroom() || server;
+}
+
+// The props of each kind by start x, so that a received call finds its props without a walk over
+// every prop of its kind (120 calls a step in a full all-together match). An index is built on
+// first use and again whenever the kind's instance list has changed since; what it finds is checked
+// against the instance itself (still there, still active, that start), so a stale entry is never
+// written.
+struct StartEntry {
+    double x, y;
+    int32_t id;
+};
+struct KindIndex {
+    const InstList* list = nullptr;
+    uint64_t changes = 0;
+    std::vector<StartEntry> byX;
+};
+std::vector<KindIndex> g_kinds;
+
+// Wider than the language's equality tolerance; the equality itself decides.
+constexpr double kStartWindow = 1e-4;
+
+const KindIndex* PropsOf(int32_t kind) {
+    CObject* object = Object_FindByIndex(kind);
+    if (!object) return nullptr;
+    if (kind >= static_cast<int32_t>(g_kinds.size())) g_kinds.resize(kind + 1);
+    KindIndex& index = g_kinds[kind];
+    const InstList& list = object->allInstances;
+    if (index.list == &list && index.changes == list.changes) return &index;
+    index.list = &list;
+    index.changes = list.changes;
+    index.byX.clear();
+    for (const InstListNode* n = list.first; n; n = n->next)
+        index.byX.push_back({n->inst->xstart, n->inst->ystart, n->inst->id});
+    std::stable_sort(index.byX.begin(), index.byX.end(),
+                     [](const StartEntry& a, const StartEntry& b) { return a.x < b.x; });
+    return &index;
+}
+
+}  // namespace
+
+TSL_SCRIPT(scr_sync_loose_objects) {
+    if (!SendsFor(self, static_cast<bool>(args[0]))) return 0;
+    Value player = self.Id();
+    Value kinds = global[g::_simple_kinetic];
+    for (int32_t k = kinds.Length() - 1; k >= 0; --k) {
+        Value kind = kinds.Peek(k);
+        const bool fish = kind == o::obj_fish.index;
+        TSL_WITH(kind) {
+            if (!sync_args::HasBody()) continue;
+            if (b::distance_to_object(player) > kReach) continue;
+            if (fish && !Value(self[v::pathkill])) continue;
+            s::rpc_call_ns(s::rpc_u16(self[v::object_index]), self[v::xstart], self[v::ystart], self[v::phy_position_x],
+                           self[v::phy_position_y], self[v::phy_rotation], self[v::phy_speed_x], self[v::phy_speed_y],
+                           si::__lf_scr_sync_loose_objects_);
+        }
+    }
+    return 0;
+}
+
+// Every prop of the named kind created at the start given takes the state; one that is gone here
+// takes nothing.
+TSL_SCRIPT(__lf_scr_sync_loose_objects_) {
+    if (!sync_args::Fits(args, 8, "__lf_scr_sync_loose_objects_")) return 0;
+    Value kind = sync_args::KineticObject(args[0]);
+    if (kind < 0) {
+        s::rpc_warn("__lf_scr_sync_loose_objects_: ignored a call for an object that is no loose prop");
+        return 0;
+    }
+    const KindIndex* index = PropsOf(static_cast<int32_t>(kind.Real()));
+    if (!index) return 0;
+    Value x = args[1], y = args[2];
+    const double sx = x.Real();
+    auto from = std::lower_bound(index->byX.begin(), index->byX.end(), sx - kStartWindow,
+                                 [](const StartEntry& e, double v) { return e.x < v; });
+    // Setting a body's state runs no event, so the list stays as the index saw it through the loop.
+    for (auto e = from; e != index->byX.end() && e->x <= sx + kStartWindow; ++e) {
+        if (!(Value(e->x) == x && Value(e->y) == y)) continue;
+        CInstance* inst = Instance_FindById(e->id);
+        if (!inst || !inst->IsActive() || !(Value(inst->xstart) == x && Value(inst->ystart) == y)) continue;
+        TSL_WITH(Value(e->id)) {
+            if (!sync_args::HasBody()) continue;
+            self[v::phy_position_x] = args[3];
+            self[v::phy_position_y] = args[4];
+            self[v::phy_speed_x] = args[6];
+            self[v::phy_speed_y] = args[7];
+            self[v::phy_rotation] = args[5];
+        }
+    }
+    return 0;
+}
