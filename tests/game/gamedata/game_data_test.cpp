@@ -488,15 +488,14 @@ TEST(GameData, ExtensionRecordsNameWrittenScripts) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
     EXPECT_EQ(UnwrittenStartFunctions(), std::vector<std::string>{});
-    // A record naming a script still pending, or none at all, is caught.
+    // A record naming a script without code, or none at all, is caught.
     auto* package = new CExtensionPackage();
     package->name = "probe";
     package->SetFileCount(1);
     package->files[0]->initFunction = "scr_no_such_script";
-    package->files[0]->finalFunction = "__lf_scr_sync_loose_objects_";
+    package->files[0]->finalFunction = "macros";
     Extension_Packages().push_back(package);
-    EXPECT_EQ(UnwrittenStartFunctions(),
-              (std::vector<std::string>{"probe: scr_no_such_script", "probe: __lf_scr_sync_loose_objects_"}));
+    EXPECT_EQ(UnwrittenStartFunctions(), (std::vector<std::string>{"probe: scr_no_such_script", "probe: macros"}));
     Extension_Packages().pop_back();
     delete package;
     game.Finish();
