@@ -24,6 +24,7 @@ enum class Form {
     kHung,      // physics form; a movable box of its mask, hung on a joint that holds it upright
     kJointed,   // physics form; a movable body of its own on a joint to a companion of its own
     kNoBody,    // physics form, but a part that must stay without a body
+    kLoose,     // physics form; a loose body of its own that the world moves from then on
     kTarget,    // target form: no body rotation
 };
 
@@ -85,14 +86,14 @@ const Row kRows[] = {
     {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kOwn},
     {3, 10, 90, o::obj_boxglove, kNone, Form::kStandIn},
     {3, 11, 90, o::obj_landmine, kNone, Form::kStandIn},
-    {4, 0, 90, o::obj_bbq, kNone, Form::kStandIn},
-    {4, 1, 90, o::obj_oilbarrel, kNone, Form::kStandIn},
-    {4, 2, 90, o::obj_fishtank, kNone, Form::kStandIn},
-    {4, 3, 90, o::obj_log, kNone, Form::kStandIn},
-    {4, 4, 90, o::obj_football, kNone, Form::kStandIn},
+    {4, 0, 90, o::obj_bbq, kNone, Form::kLoose},
+    {4, 1, 90, o::obj_oilbarrel, kNone, Form::kLoose},
+    {4, 2, 90, o::obj_fishtank, kNone, Form::kLoose},
+    {4, 3, 90, o::obj_log, kNone, Form::kLoose},
+    {4, 4, 90, o::obj_football, kNone, Form::kLoose},
     {4, 5, 90, o::obj_starface, kNone, Form::kTarget},
-    {4, 6, 90, o::obj_snowman, kNone, Form::kStandIn},
-    {4, 7, 90, o::obj_diamond, kNone, Form::kStandIn},
+    {4, 6, 90, o::obj_snowman, kNone, Form::kLoose},
+    {4, 7, 90, o::obj_diamond, kNone, Form::kLoose},
     {5, 0, 0, o::obj_sloopkogel, kNone, Form::kOwn},
     {5, 1, 0, o::obj_magicexplosion, kNone, Form::kTarget},
     {5, 2, 0, o::obj_handofgod, kNone, Form::kOwn},
@@ -242,6 +243,12 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 EXPECT_EQ(fixtures, j->fixtures) << what;
                 break;
             }
+            case Form::kLoose:
+                // Turned as placed; the world moves it from its first step.
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
+                EXPECT_EQ(placedTurn, Value(-r.rot)) << what;
+                break;
             case Form::kNoBody:
                 EXPECT_EQ(body, nullptr) << what;
                 EXPECT_TRUE(is_undefined(turn)) << what;
@@ -292,11 +299,11 @@ TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
     };
     const Pos flats[] = {
         {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 7}, {0, 10},           // platforms
-        // Not the cloud, which vanishes under a car, the elevator, whose car never stands, nor the
-        // cross, which never stops turning.
+        // Not the cloud, which vanishes under a car, the elevator, whose car never stands, the
+        // cross, which never stops turning, nor the props, which fall where they are put.
         {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}, {2, 8},                    // moving parts
         {3, 0}, {3, 2}, {3, 4}, {3, 6}, {3, 8},                            // traps
-        {4, 2}, {7, 0}, {7, 1},                                            // junk, course
+        {7, 0}, {7, 1},                                                    // course
     };
     Value car = -4;
     double x = 1100;

@@ -118,6 +118,10 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {Join({Range(133, 138), Range(153, 157)}), 130},       // buttons
         {{203, 195, 232}, 230},                                // the standing fire and the waters, saved by custom levels
         {Range(359, 362), 363},                                // the tank's shots, which the force field pushes
+        {{364, 366, 367, 369, 370, 372, 375, 376, 382}, 266},  // the props and the coal
+        {{371}, 370},                                          // the upright log is a log
+        {{373, 374}, 372},                                     // the two halves of a log
+        {Range(379, 381), 267},                                // the burst barrel's pieces
     };
     std::set<int> withParent;
     for (const Family& f : families)
