@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/room.h"
 #include "game/moving/moving_room.h"
 #include "physics/physics.h"
 
@@ -99,6 +100,14 @@ protected:
     // Every voice `part` started ended, as a finished sound would be.
     void EndSounds(const Value& part) {
         for (const Voices::Play& p : voices->Of(part)) voices->End(p.voice);
+    }
+    // Runs `f` as in a room without a physics world.
+    template <class F>
+    static void WithoutPhysics(F&& f) {
+        CPhysicsWorld* world = Run_Room->physicsWorld;
+        Run_Room->physicsWorld = nullptr;
+        f();
+        Run_Room->physicsWorld = world;
     }
     // The listener: the nearest player; with none, the camera, put at (x, y).
     static void ListenAt(double x, double y) {
