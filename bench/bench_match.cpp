@@ -16,7 +16,9 @@
 // BM_MatchLargeTraps/n: the same race with n large traps above the course, out of the cars' reach:
 // UFOs, ape traps and ice platforms growing icicles, a third each. BM_MatchGoo/n: the same race
 // with n goo cannons on their mounts high above the course, firing straight up, out of the cars'
-// reach, while the goo limit lets them: its blobs alive all the while.
+// reach, while the goo limit lets them: its blobs alive all the while. BM_MatchProps/n: the same race
+// with n props at rest on shelves by the lane, a fifth each of snowmen, logs, footballs, oil barrels
+// and barbecues (with their three coals each).
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
@@ -269,9 +271,10 @@ BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // The match frame with level objects above and beside the course: two sharks, each under a
 // platform of its own to bite, and `range(0)` wooden props in two rows between the parts and the
-// cars, a quarter of them burning, every one stepping the wooden props' fire script in each frame
-// as its step event will. The props stand apart, so the cold ones stay cold and test for fire in
-// every frame.
+// cars, a quarter of them burning: upright logs, which step themselves (held where they are put,
+// their bodies at rest, and with hit points enough to burn through the timing), and trees, which step
+// the wooden props' fire script in each frame as their step event will. The props stand apart, so
+// the cold ones stay cold and test for fire in every frame.
 void BM_MatchWood(benchmark::State& state) {
     const int count = (int)state.range(0);
     std::vector<Value> platforms, wood;
@@ -282,16 +285,19 @@ void BM_MatchWood(benchmark::State& state) {
         }
         for (int i = 0; i < count; ++i) {
             const bool tree = i % 2 == 1;
-            Value id = b::instance_create_layer(96 + (i % 20) * 180, i < 20 ? 1350 : 1100, "instances",
-                                                tree ? o::obj_tree : o::obj_log);
-            at(id)[v::hp] = 10;
+            // Upright logs (300 tall) in rows of their own, so that neither row reaches the other.
+            const double y = tree ? (i < 20 ? 1350 : 1100) : (i < 20 ? 1450 : 1050);
+            Value id = b::instance_create_layer(96 + (i % 20) * 180, y, "instances", tree ? o::obj_tree : o::obj_log_vert);
+            at(id)[v::hp] = tree ? 10 : 100000;
             at(id)[v::fire] = i % 4 == 0 ? 1 : 0;
+            if (!tree) at(id)[v::phy_active] = 0;
             wood.push_back(id);
         }
     };
     auto after = [&] {
         Frame frame("bench", nullptr, nullptr);
-        for (const Value& id : wood) TSL_WITH(id) { s::scr_wood_step_fire(); }
+        for (const Value& id : wood)
+            if (Value(at(id)[v::object_index]) == o::obj_tree.index) TSL_WITH(id) { s::scr_wood_step_fire(); }
     };
     // The scene measured what it says only if the props kept their fires to themselves and the
     // sharks jumped and bit.
@@ -569,6 +575,91 @@ void BM_MatchJointParts(benchmark::State& state) {
     MatchFrames(state, scene, [] {}, done, kPutBack, nullptr, ReportingTimer(state));
 }
 BENCHMARK(BM_MatchJointParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The match frame with `range(0)` props at rest by the cars' lane, a fifth of each kind, put down
+// through the part-creation body on shelves of platforms between the course's parts and the cars,
+// each shelf walled at both ends so that nothing rolls off into the lane: snowmen with their heads
+// and logs in piles of three on two shelves above the course's parts, footballs on one just below
+// them, and oil barrels and barbecues with their coals, each on two shelves, beside the start's
+// funnel. They are put down once the race runs and settle for five seconds before the timing;
+// every prop steps, listens and tests its contacts in every frame. A runtime report, a frame not
+// run, a prop gone or one that burst, broke, cracked or lost its coals fails the benchmark.
+void BM_MatchProps(benchmark::State& state) {
+    const int each = (int)state.range(0) / 5;
+    struct Shelf {
+        double top, x0, x1;   // x0 to x1 between the course's 6x6 end blocks, or right of the funnel
+        int part, count;
+        double rest;          // the prop's origin above the shelf's top
+    };
+    constexpr double kWide0 = 336, kWide1 = 3504, kNarrow0 = 912;
+    const int half = each / 2;
+    const Shelf shelves[] = {
+        {188, kWide0, kWide1, 6, each, 48},                 // snowmen, 152 tall with the head
+        {380, kWide0, kWide1, 3, each, 23},                 // logs 300 long, piles of three 144 tall
+        {1030, kWide0, kWide1, 4, each, 48},                // footballs
+        {1218, kNarrow0, kWide1, 1, each - half, 40},       // barrels
+        {1362, kNarrow0, kWide1, 1, half, 40},
+        {1500, kNarrow0, kWide1, 0, each - half, 40},       // barbecues
+        {1630, kNarrow0, kWide1, 0, half, 40},
+    };
+    auto scene = [&] {
+        Value hud = build_test::ShopHud(0, 69);
+        Value was = global[g::gui][0].Peek();
+        global[g::gui][0] = hud;
+        for (const Shelf& sh : shelves) {
+            for (double x = sh.x0 + 144; x < sh.x1; x += 288)
+                b::instance_create_layer(x, sh.top + 24, "instances", o::obj_platform_6x1);
+            for (double x : {sh.x0 - 24, sh.x1 + 24}) {
+                Value wall = b::instance_create_layer(x, sh.top - 48, "instances", o::obj_platform_2x1);
+                at(wall)[v::phy_rotation] = 90;
+            }
+            const bool logs = sh.part == 3;
+            const int places = logs ? (sh.count + 2) / 3 : sh.count;
+            const double pitch = (sh.x1 - sh.x0) / places;
+            for (int i = 0; i < sh.count; ++i) {
+                const double x = sh.x0 + pitch * ((logs ? i / 3 : i) + 0.5);
+                const double y = sh.top - sh.rest - (logs ? 48 * (i % 3) : 0);
+                Bench_PlaceOne(hud, {4, sh.part, false}, x, y, 0);
+            }
+        }
+        b::instance_destroy(hud);
+        global[g::gui][0] = was;
+    };
+    // Put down once the race runs and the cars are on the floor (before it, the cars come down at
+    // the start through the shelves' height), then left five seconds to settle, the cars going back
+    // to their places as in the timed frames.
+    const FrameTimer timed = ReportingTimer(state);
+    auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
+        {
+            Frame frame("bench", nullptr, nullptr);
+            scene();
+        }
+        for (int k = 0; k < 150; ++k) {
+            between(k);
+            game.Step(1);
+        }
+        timed(game, between);
+    };
+    // The props measured what they say only if every one is there, whole and at rest.
+    auto done = [&] {
+        auto count = [](ObjectId object) { return b::instance_number(object).Int(); };
+        if (count(o::obj_snowman) != each || count(o::obj_snowman_head) != each || count(o::obj_log) != each ||
+            count(o::obj_football) != each || count(o::obj_oilbarrel) != each || count(o::obj_bbq) != each ||
+            count(o::obj_coal) != 3 * each) {
+            state.SkipWithError("a prop is missing, or one burst, broke or cracked");
+            return;
+        }
+        int whole = 0, armed = 0;
+        TSL_WITH(o::obj_snowman) { whole += Value(target::self[v::hp]) == 30; }
+        TSL_WITH(o::obj_snowman_head) { whole += Value(target::self[v::hp]) == 30; }
+        TSL_WITH(o::obj_log) { whole += Value(target::self[v::hp]) == 100; }
+        TSL_WITH(o::obj_oilbarrel) { armed += Value(target::self[v::canboom]) == 1; }
+        if (whole != 3 * each) state.SkipWithError("a snowman or a log was knocked");
+        else if (armed != each) state.SkipWithError("a barrel was never armed");
+    };
+    MatchFrames(state, nullptr, [] {}, done, kPutBack, nullptr, time);
+}
+BENCHMARK(BM_MatchProps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include "props.h"
 
 using namespace tsl;
-using props::Found;
 
 namespace {
 
@@ -52,24 +51,15 @@ TSL_EVENT(obj_bbq, Step, 0) {
     Value gain = props::Gain(kNear, kFalloff);
     if (!b::audio_is_playing(self[v::snd])) self[v::snd] = b::audio_play_sound_on(self[v::emitter], 255, true, 1);
     b::audio_sound_gain(self[v::snd], gain, 1);
-    if (props::Touching()) {
+    const props::Contact contact = props::Meet();
+    if (contact.Touching()) {
         self[v::col] = 1;
         if (self[v::phy_speed] > 0.5 && !b::audio_is_playing(self[v::impact])) {
             self[v::impact] = b::audio_play_sound_on(self[v::emitter], b::choose(266, 267), false, 1);
             b::audio_sound_gain(self[v::impact], gain, 1);
         }
     }
-    // Looked for as instance_place does, the first kind found ending the search.
-    if (self[v::col] == 1) {
-        Value x = self[v::x], y = self[v::y];
-        bool any = false;
-        for (ObjectId thing : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent, o::obj_player})
-            if (Found(b::instance_place(x, y, thing))) {
-                any = true;
-                break;
-            }
-        if (!any) self[v::col] = 0;
-    }
+    props::Release(contact);
 }
 
 TSL_EVENT(obj_bbq, Collision, 98) {
@@ -150,7 +140,8 @@ TSL_EVENT(obj_coal, Alarm, 0) {
 // phase clears both. A barbecue's coal sounds once when it first lies beyond 100 pixels of it.
 TSL_EVENT(obj_coal, Step, 0) {
     Value x = self[v::x], y = self[v::y];
-    for (ObjectId wood : {o::obj_tree, o::obj_log, o::obj_log_vert, o::obj_halflog_left, o::obj_halflog_right})
+    // An upright log is a log: the test for logs has already met it.
+    for (ObjectId wood : {o::obj_tree, o::obj_log, o::obj_halflog_left, o::obj_halflog_right})
         if (b::place_meeting(x, y, wood)) {
             self[v::firestart] = 1;
             break;

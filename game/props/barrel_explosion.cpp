@@ -10,7 +10,6 @@
 #include "props.h"
 
 using namespace tsl;
-using props::Found;
 
 namespace {
 
@@ -194,7 +193,8 @@ void PieceStep(const Piece& p) {
         b::instance_destroy();
         return;
     }
-    if (props::Touching()) {
+    const props::Contact contact = props::Meet();
+    if (contact.Touching()) {
         self[v::col] = 1;
         if (self[v::phy_speed] > 1 && !b::audio_is_playing(self[v::impact])) {
             self[v::impact] = b::audio_play_sound_on(self[v::emitter], b::choose(60, 61), false, 1);
@@ -204,7 +204,7 @@ void PieceStep(const Piece& p) {
             self[v::soundcount] += 1;
         }
     }
-    props::Release();
+    props::Release(contact);
 }
 
 void PieceDestroy() {

@@ -10,7 +10,6 @@
 #include "props.h"
 
 using namespace tsl;
-using props::Found;
 
 namespace {
 

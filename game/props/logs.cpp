@@ -40,7 +40,8 @@ void Listen() {
 
 // Knocks that rise in pitch against parts all along a fast contact, against a player once.
 void Impact() {
-    if (props::Touching()) {
+    const props::Contact contact = props::Meet();
+    if (contact.Touching()) {
         self[v::col] = 1;
         if (self[v::phy_speed] > 6 && !b::audio_is_playing(self[v::impact])) {
             self[v::impact] = b::audio_play_sound_on(self[v::emitter], b::choose(309, 310, 311), false, 0.5);
@@ -49,7 +50,7 @@ void Impact() {
             props::NextPitch();
         }
     }
-    props::Release();
+    props::Release(contact);
 }
 
 // A burn tick: a hit point less, flames at a point 24 pixels from the body's centre that turns

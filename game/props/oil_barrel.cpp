@@ -7,7 +7,6 @@
 #include "props.h"
 
 using namespace tsl;
-using props::Found;
 
 namespace {
 
@@ -77,14 +76,15 @@ TSL_EVENT(obj_oilbarrel, Step, 0) {
     if (self[v::spike] != -4 && at(self[v::spike])[v::visible]) b::instance_destroy();
     self[v::grinder] = b::instance_place(x, y, o::obj_grinder);
     if (self[v::grinder] != -4) b::instance_destroy();
-    if (props::Touching()) {
+    const props::Contact contact = props::Meet();
+    if (contact.Touching()) {
         self[v::col] = 1;
         if (self[v::phy_speed] > 1 && !b::audio_is_playing(self[v::impact])) {
             self[v::impact] = b::audio_play_sound_on(self[v::emitter], b::choose(266, 267), false, 1);
             b::audio_sound_gain(self[v::impact], gain, 0);
         }
     }
-    props::Release();
+    props::Release(contact);
 }
 
 TSL_EVENT(obj_oilbarrel, Step, 2) { self[v::spdprev] = self[v::phy_speed]; }

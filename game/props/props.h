@@ -22,26 +22,36 @@ inline tsl::Value Gain(double full, double falloff) {
     return s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], lx, ly, full, falloff);
 }
 
-// The usual contact of an impact sound: a static, dynamic or destructible part counts in every
-// step of the contact, a player only while the latch is open.
-inline bool Touching() {
+// What the contact latch of an impact sound meets where the prop stands: a static, dynamic or
+// destructible part (tested in that order), and, only when none of them, a player. A part counts
+// in every step of a contact, a player only while the latch is open; the latch opens again in a
+// step that meets none of the four. Both rules read the same four tests, made once.
+struct Contact {
+    bool part = false, player = false;
+    bool Touching() const {
+        using namespace tsl;
+        return part || (target::self[v::col] == 0 && player);
+    }
+};
+
+inline Contact Meet() {
     using namespace tsl;
     using target::self;
+    Contact c;
     Value x = self[v::x], y = self[v::y];
     for (tsl::ObjectId part : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent})
-        if (Found(b::instance_place(x, y, part))) return true;
-    return self[v::col] == 0 && Found(b::instance_place(x, y, o::obj_player));
+        if (Found(b::instance_place(x, y, part))) {
+            c.part = true;
+            return c;
+        }
+    c.player = Found(b::instance_place(x, y, o::obj_player));
+    return c;
 }
 
-// The latch opens again in a step that meets none of the four kinds.
-inline void Release() {
+inline void Release(const Contact& c) {
     using namespace tsl;
     using target::self;
-    if (self[v::col] != 1) return;
-    Value x = self[v::x], y = self[v::y];
-    for (tsl::ObjectId thing : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent, o::obj_player})
-        if (b::place_meeting(x, y, thing)) return;
-    self[v::col] = 0;
+    if (self[v::col] == 1 && !c.part && !c.player) self[v::col] = 0;
 }
 
 // Each impact a fifth higher than the last, back to 1 after the fourth.
