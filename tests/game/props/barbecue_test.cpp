@@ -213,5 +213,24 @@ TEST_F(Coals, AFallenCoalSoundsOnce) {
     EXPECT_TRUE(SoundsOf(plain).empty());
 }
 
+// A burning coal (nothing in play lights one) flames at each puff, half a second apart, and
+// burns away after 200 of them.
+TEST_F(Coals, ABurningCoalBurnsAway) {
+    Value coal = Coal(1000, kFloorTop - 8);
+    at(coal)[v::fire] = 1;
+    at(coal)[v::timer] = 2;
+    CallRecorder rec({"part_particles_create"});
+    Run(coal, k::ev_alarm, 0);
+    std::vector<std::pair<double, double>> flames;
+    for (const RecordedCall& c : rec.Of("part_particles_create"))
+        if (c.args[3] != global[g::slowsmoke]) flames.push_back({c.Arg(3), c.Arg(4)});
+    const double red = Value(global[g::flamered][4]).Real(), yellow = Value(global[g::flameyel][4]).Real();
+    EXPECT_EQ(flames, (std::vector<std::pair<double, double>>{{red, 4}, {yellow, 5}, {red, 2}, {yellow, 1}}));
+    EXPECT_EQ(Num(coal, v::timer), 1);
+    EXPECT_EQ(Value(at(coal)[v::alarm][0]), Value(15)) << "half a second";
+    Run(coal, k::ev_alarm, 0);
+    EXPECT_FALSE(Exists(coal));
+}
+
 }  // namespace
 }  // namespace props_test
