@@ -96,7 +96,12 @@ TSL_SCRIPT(__lf_obj_barrel_explosion_create_) {
         return 0;
     }
     Value id = args[2];
-    if (id.Real() < 100000 || id.Real() != std::trunc(id.Real()) || !b::instance_exists(id)) return 0;
+    if (id.Real() < 100000 || id.Real() != std::trunc(id.Real())) {
+        props::Warn(body, "whose id names no instance");
+        return 0;
+    }
+    // Another peer's id, or a part already gone: nothing to break here.
+    if (!b::instance_exists(id)) return 0;
     auto part = at(id);
     if (!(Value(part[v::xstart]) == args[0] && Value(part[v::ystart]) == args[1])) return 0;
     Value object = part[v::object_index];

@@ -116,23 +116,26 @@ TEST_F(BarrelExplosion, InARaceACarOnThePointIsDamaged) {
     }
 }
 
-// The body breaks only a part of the three families, at the start it names; it refuses what is no
-// number, an instance elsewhere, or a room without a physics world, with one warning each misfit.
+// The body breaks only a part of the three families, at the start it names; an id that names
+// nothing here changes nothing. It refuses what is no number, no instance's id, an instance of
+// another family, or a room without a physics world, with one warning each misfit.
 TEST_F(BarrelExplosion, TheBodyBreaksOnlyWhatItNames) {
     Value part = b::instance_create_layer(1000, 600, "instances", o::obj_platform_2x1);
     CallRecorder rec({"part_particles_create"});
     s::__lf_obj_barrel_explosion_create_(1000, 601, part);
     EXPECT_TRUE(Exists(part)) << "another start";
-    s::__lf_obj_barrel_explosion_create_(1000, 600, o::obj_platform_2x1.index);
-    EXPECT_TRUE(Exists(part)) << "an object, not an instance";
+    s::__lf_obj_barrel_explosion_create_(1000, 600, Value(part) + 1000);
+    EXPECT_TRUE(Exists(part)) << "an id that names nothing here";
     EXPECT_TRUE(rec.calls.empty());
     std::string warned = harness::CaptureConsole([&] {
+        s::__lf_obj_barrel_explosion_create_(1000, 600, o::obj_platform_2x1.index);
+        s::__lf_obj_barrel_explosion_create_(1000, 600, Value(part) + 0.5);
         s::__lf_obj_barrel_explosion_create_(1000, "600", part);
         s::__lf_obj_barrel_explosion_create_(1000, 600);
         s::__lf_obj_barrel_explosion_create_(0, 0, o::obj_control[v::id]);
         WithoutPhysics([&] { s::__lf_obj_barrel_explosion_create_(1000, 600, part); });
     });
-    EXPECT_EQ(harness::CountOf(warned, "[RPC:Warn] "), 4) << warned;
+    EXPECT_EQ(harness::CountOf(warned, "[RPC:Warn] "), 6) << warned;
     EXPECT_TRUE(Exists(part));
     EXPECT_TRUE(b::instance_exists(o::obj_control));
     s::__lf_obj_barrel_explosion_create_(1000, 600, part);
