@@ -43,5 +43,3 @@ void BM_BatchQuads(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchQuads)->Arg(10000);
 }  // namespace
-
-BENCHMARK_MAIN();

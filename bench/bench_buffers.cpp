@@ -65,4 +65,3 @@ void BM_BufferPeekBuiltin(benchmark::State& state) {
 
 BENCHMARK(BM_BufferPeek)->Arg(65536);
 BENCHMARK(BM_BufferPeekBuiltin)->Arg(65536);
-BENCHMARK_MAIN();

@@ -325,7 +325,7 @@ void BM_ToolFrame(benchmark::State& state) {
         Frame frame("bench", nullptr, nullptr);
         started = Value(global[g::current_time]).Real();
     }
-    Bench_TimeFrames(
+    const bool ran = Bench_TimeFrames(
         state, game,
         [&](int frames) {
             if (device) device->ClearRecords();
@@ -340,21 +340,19 @@ void BM_ToolFrame(benchmark::State& state) {
         });
     game.KeyUp(kKeyD);
     game.KeyUp(kKeyE);
-    {
+    if (ran) {
         Frame frame("bench", nullptr, nullptr);
-        const double ran = (Value(global[g::current_time]).Real() - started) * 30 / 1000;
+        const double clocked = (Value(global[g::current_time]).Real() - started) * 30 / 1000;
         const double frames = (double)state.iterations();
         bool tools = b::instance_exists(saws[0]) && b::instance_exists(saws[1]) && b::instance_exists(ball) &&
                      b::instance_exists(hand);
-        if (!game.Running() || std::abs(ran - frames) > 0.5) state.SkipWithError("the game ran fewer frames than timed");
+        if (std::abs(clocked - frames) > 0.5) state.SkipWithError("the game's clock ran fewer frames than timed");
         else if (!tools) state.SkipWithError("a tool went under the timing");
         else if (!carvedEveryCycle) state.SkipWithError("a cycle carved nothing");
     }
     if (!device) state.SetLabel("no recording device");
     game.Finish();
 }
-BENCHMARK(BM_ToolFrame)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_ToolFrame)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -98,5 +98,3 @@ void BM_FourCarFrame(benchmark::State& state) {
 BENCHMARK(BM_FourCarFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

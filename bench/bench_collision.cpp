@@ -11,6 +11,7 @@
 #include "core/collision.h"
 #include "core/instance_iterator.h"
 #include "core/room.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 #include "script/instance.h"
 
@@ -103,6 +104,7 @@ void BM_CollisionStage(benchmark::State& state) {
         total += seconds;
         state.SetIterationTime(seconds);
     }
+    if (!Bench_GameRan(state, harness)) return;
     state.counters["us_per_frame"] = total * 1e6 / (double)state.iterations();
     harness.Finish();
 }
@@ -127,6 +129,7 @@ void BM_InstancePlace(benchmark::State& state) {
         hits += Command_InstancePlace(caller, p.first, p.second, TARGET_ALL, nullptr) != nullptr;
     }
     double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (!Bench_GameRan(state, harness)) return;
     state.counters["ns_per_query"] = ns / (double)state.iterations();
     state.counters["hit_rate"] = (double)hits / (double)state.iterations();
     harness.Finish();
@@ -136,4 +139,3 @@ void BM_InstancePlace(benchmark::State& state) {
 
 BENCHMARK(BM_CollisionStage)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InstancePlace);
-BENCHMARK_MAIN();

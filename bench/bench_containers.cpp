@@ -10,6 +10,7 @@
 
 #include "containers/qs_checks.h"
 #include "game_code.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 
 using namespace tsl;
@@ -23,10 +24,12 @@ constexpr int kWarmUp = 1000;
 struct Maps {
     Value m1, m2, m3;
 };
+GameHarness* g_game = nullptr;
+
 const Maps& Nested() {
     static Maps* maps = nullptr;
     if (maps) return *maps;
-    static GameHarness* game = new GameHarness();
+    GameHarness* game = g_game = new GameHarness();
     if (!game->Start()) {
         fprintf(stderr, "bench_containers: the packed game does not start: %s\n", game->Error().c_str());
         exit(1);
@@ -52,6 +55,7 @@ void Run(benchmark::State& state, Body body) {
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) body();
     double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (!Bench_GameRan(state, *g_game)) return;
     state.counters["ns_per_op"] = state.iterations() > 0 ? ns / (double)state.iterations() : 0.0;
 }
 
@@ -114,5 +118,3 @@ void BM_ScriptCall(benchmark::State& state) {
 BENCHMARK(BM_ScriptCall);
 
 }  // namespace
-
-BENCHMARK_MAIN();

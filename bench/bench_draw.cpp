@@ -69,5 +69,3 @@ void BM_DrawRectangles(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawRectangles)->Arg(10000);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -106,4 +106,3 @@ void BM_GridGetSet(benchmark::State& state) {
 BENCHMARK(BM_MapSetFind)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListAddGet)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridGetSet)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -8,11 +8,10 @@
 // effect system (part_system_update); particles, the live effect particles after the run.
 #include <benchmark/benchmark.h>
 
-#include "bench_clock.h"
+#include "game_bench.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "core/run.h"
 #include "game_code.h"
@@ -71,7 +70,12 @@ void BM_FireFrame(benchmark::State& state) {
         Value platform = Command_CreateInstance(940, 550, o::obj_static_parent.index)->id;
         at(platform)[v::sprite_index] = 304;
         for (int i = 0; i < fires; ++i) Command_CreateInstance((float)(700 + i * 480.0 / fires), 500, o::obj_stay_fire.index);
-        Command_CreateInstance(940, 300, o::obj_player.index);
+        // The listener, set up as a joining player is: a bare player has none of a player's
+        // variables, and its first step would stop the game. Its car puts its sensors on the layer
+        // behind the instances, which room 1 lacks.
+        b::layer_create(100, "bg_instances");
+        Value listener = Command_CreateInstance(940, 300, o::obj_player.index)->id;
+        TSL_WITH(listener) { s::scr_init_player(70, 1, 0); }
     }
     RecordingDevice* device = RecordingDevice_Get();
     // BENCH_EFFECTS_NO_RECORDING=1 leaves the device as the windowless harness has it, copying
@@ -83,28 +87,21 @@ void BM_FireFrame(benchmark::State& state) {
     }
     g_update = TakeOverBuiltin("part_system_update", TimedUpdate);
     g_updateNs = 0;
-    double cpu = 0, wall = 0;
-    for (auto _ : state) {
-        double start = ThreadNanoseconds();
-        timespec w0, w1;
-        clock_gettime(CLOCK_MONOTONIC, &w0);
-        game.Step(1);
-        clock_gettime(CLOCK_MONOTONIC, &w1);
-        cpu += ThreadNanoseconds() - start;
-        wall += (double)(w1.tv_sec - w0.tv_sec) * 1e9 + (double)(w1.tv_nsec - w0.tv_nsec);
-        state.PauseTiming();
+    const bool ran = Bench_TimeFrames(state, game, [&](int) {
         if (device) device->ClearRecords();
-        state.ResumeTiming();
-    }
+    });
     Function_TakeOver("part_system_update", g_update);
-    const double n = (double)state.iterations();
-    state.counters["cpu_ms"] = cpu / n / 1e6;
-    state.counters["wall_ms"] = wall / n / 1e6;
+    if (!ran) return;
+    const double cpu = state.counters["cpu_ms"] * 1e6 * (double)state.iterations();
     state.counters["update_share"] = cpu > 0 ? g_updateNs / cpu : 0;
+    double particles = 0;
     {
         Frame frame("bench", nullptr, nullptr);
-        state.counters["particles"] = CallBuiltin("part_particles_count", Value(global[g::ps])).Real();
+        particles = CallBuiltin("part_particles_count", Value(global[g::ps])).Real();
     }
+    state.counters["particles"] = particles;
+    // Fires that throw no particles burn nothing worth timing.
+    if (fires > 0 && particles == 0) state.SkipWithError("the fires made no particles");
     if (!device) state.SetLabel("no recording device");
     game.Finish();
 }
@@ -112,5 +109,3 @@ void BM_FireFrame(benchmark::State& state) {
 BENCHMARK(BM_FireFrame)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/run.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 
 namespace {
@@ -31,7 +32,9 @@ void BM_Frame(benchmark::State& state) {
         return;
     }
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) harness.Step(1);
+    int64_t frames = 0;
+    for (auto _ : state) frames += harness.Step(1);
+    if (!Bench_GameRan(state, harness, frames)) return;
     double ns = (double)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     state.counters["ns_per_instance"] = ns / ((double)state.iterations() * count);
     harness.Finish();
@@ -39,4 +42,3 @@ void BM_Frame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Frame)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

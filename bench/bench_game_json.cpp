@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game_code.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 
 using namespace tsl;
@@ -79,10 +80,12 @@ Document Build() {
     }
 }
 
+GameHarness* g_game = nullptr;
+
 const Document& Doc() {
     static Document* doc = nullptr;
     if (doc) return *doc;
-    static GameHarness* game = new GameHarness();
+    GameHarness* game = g_game = new GameHarness();
     if (!game->Start()) {
         fprintf(stderr, "bench_game_json: the packed game does not start: %s\n", game->Error().c_str());
         exit(1);
@@ -92,6 +95,7 @@ const Document& Doc() {
 }
 
 void Report(benchmark::State& state, size_t bytes, double seconds) {
+    if (!Bench_GameRan(state, *g_game)) return;
     state.counters["MB_per_s"] = seconds > 0 ? (double)bytes * (double)state.iterations() / seconds / 1e6 : 0.0;
     state.counters["bytes"] = (double)bytes;
 }
@@ -141,5 +145,3 @@ void BM_GameJsonRead(benchmark::State& state) {
 BENCHMARK(BM_GameJsonRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/game_data.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 #include "objectmodel/gc.h"
 #include "objectmodel/object_model.h"
@@ -68,10 +69,10 @@ void BM_AllocateObjects(benchmark::State& state) {
         GC_WaitForWorker();
         state.ResumeTiming();
     }
+    if (!Bench_GameRan(state, harness)) return;
     state.counters["ns_per_object"] = objects ? seconds * 1e9 / (double)objects : 0;
 }
 
 }  // namespace
 
 BENCHMARK(BM_AllocateObjects)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

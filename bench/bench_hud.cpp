@@ -160,5 +160,3 @@ void BM_HudFrame4(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HudFrame4)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 
 #include <json-c/json.h>
 
+#include "bench_run.h"
 #include "core/memory.h"
 #include "data/data.h"
 #include "data/json.h"
@@ -135,11 +136,8 @@ BENCHMARK(BM_JsonEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonCParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonCSerialise)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+// Once every benchmark has run: how ours compares with json-c, each direction's rate over its.
+[[maybe_unused]] const bool kRatios = Bench_AtEnd([] {
     auto ratio = [](const char* label, const char* ours, const char* theirs) {
         auto o = Rates().find(ours), t = Rates().find(theirs);
         if (o != Rates().end() && t != Rates().end() && t->second > 0)
@@ -147,5 +145,4 @@ int main(int argc, char** argv) {
     };
     ratio("decode", "BM_JsonDecode", "BM_JsonCParse");
     ratio("encode", "BM_JsonEncode", "BM_JsonCSerialise");
-    return 0;
-}
+});

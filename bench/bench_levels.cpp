@@ -10,7 +10,8 @@
 //   platforms, a checkpoint, the start and the finish, and three 480 x 360 terrains with a hole
 //   carved in each.
 // Counters cpu_ms and wall_ms: per round trip or save, the benchmark thread's CPU time and the wall
-// time (warm-up outside the timing).
+// time (warm-up outside the timing). A game that raised a runtime report or stopped in the frames
+// between two timed calls fails the benchmark (Bench_GameRan).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "data/save_area.h"
 
 #include "bench_clock.h"
+#include "bench_run.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
 
@@ -92,19 +94,19 @@ void BM_LevelRoundTrip(benchmark::State& state) {
         game.Step(8);
     }
     double cpu = 0, wall = 0;
+    int64_t ran = 0;   // the round trips whose frames after all ran
     for (auto _ : state) {
         double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
         roundTrip();
         cpu += ThreadNanoseconds() - c0;
         wall += WallNanoseconds() - w0;
         state.PauseTiming();
-        game.Step(8);
+        ran += game.Step(8) == 8;
         state.ResumeTiming();
     }
-    {
+    if (Bench_GameRan(state, game, ran)) {
         Frame frame("bench", nullptr, nullptr);
-        if (!game.Running()) state.SkipWithError("the game stopped");
-        else if (PartCount() != standing) state.SkipWithError("the round trip did not bring back every part");
+        if (PartCount() != standing) state.SkipWithError("the round trip did not bring back every part");
     }
     const double n = (double)state.iterations();
     state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
@@ -165,23 +167,24 @@ void BM_LevelStateSave(benchmark::State& state) {
         game.Step(1);
     }
     double cpu = 0, wall = 0;
+    int64_t ran = 0;
     for (auto _ : state) {
         double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
         save();
         cpu += ThreadNanoseconds() - c0;
         wall += WallNanoseconds() - w0;
         state.PauseTiming();
-        game.Step(1);
+        ran += game.Step(1);
         state.ResumeTiming();
     }
+    const bool played = Bench_GameRan(state, game, ran);
     {
         Frame frame("bench", nullptr, nullptr);
         Value copy = global[g::levelstate_sp][100];
         bool whole = s::qs_exists(copy, 1) &&
                      Value(s::qs_list_size(s::qs_map_find_value(copy, "destobjspr"))) == Value(3);
         for (int t = 0; t < 3; ++t) whole = whole && LoadSave_SaveFileExists(("spr_destruct_100_" + std::to_string(t) + ".png").c_str());
-        if (!game.Running()) state.SkipWithError("the game stopped");
-        else if (!whole) state.SkipWithError("the save did not record the room and its pictures");
+        if (played && !whole) state.SkipWithError("the save did not record the room and its pictures");
         // The game's end saves the campaign's progress in campaign mode, which is not set up here.
         global[g::gamemode] = "farfaraway";
     }
@@ -193,5 +196,3 @@ void BM_LevelStateSave(benchmark::State& state) {
 BENCHMARK(BM_LevelStateSave)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

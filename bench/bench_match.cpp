@@ -16,9 +16,12 @@
 // BM_MatchLargeTraps/n: the same race with n large traps above the course, out of the cars' reach:
 // UFOs, ape traps and ice platforms growing icicles, a third each. BM_MatchGoo/n: the same race
 // with n goo cannons on their mounts high above the course, firing straight up, out of the cars'
-// reach, while the goo limit lets them: its blobs alive all the while. BM_MatchProps/n: the same race
-// with n props at rest on shelves by the lane, a fifth each of snowmen, logs, footballs, oil barrels
-// and barbecues (with their three coals each).
+// reach, while the goo limit lets them: its blobs alive all the while.
+// BM_MatchTraps/n: the same race with n party traps above the course, out of the cars' reach, a
+// tenth of each of the ten: pools, caltrops, landmines, electric fences, collapsing blocks, spike
+// platforms, speed cameras, boxing gloves, grinders and glitch blocks. BM_MatchProps/n: the same
+// race with n props at rest on shelves by the lane, a fifth each of snowmen, logs, footballs, oil
+// barrels and barbecues (with their three coals each).
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
@@ -33,7 +36,6 @@
 #include "sound_control_bench.h"
 
 #include "core/run.h"
-#include "core/runtime_error.h"
 #include "graphics/null/recording_device.h"
 #include "game_code.h"
 #include "harness/call_builtin.h"
@@ -115,10 +117,11 @@ bool LiquidBasin(GameHarness& game, benchmark::State& state) {
 // The match frame of BM_MatchFrame; `scene` adds to the course once its parts are down, `settle`
 // then runs frames of its own before the race (false: the benchmark has failed), `after` runs in
 // every timed frame after its step and `done` once the frames are timed. The cars go back to
-// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames. A
-// first start (no language chosen yet) keeps the language page's preview fonts, which have no bold
+// their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames and,
+// as it does, fails the benchmark (false) when the game raised a report or ran short. A first
+// start (no language chosen yet) keeps the language page's preview fonts, which have no bold
 // twins, into the match: every outlined text is then a ring of a hundred copies.
-using FrameTimer = std::function<void(GameHarness&, const std::function<void(int)>&)>;
+using FrameTimer = std::function<bool(GameHarness&, const std::function<void(int)>&)>;
 void MatchFrames(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& after,
                  const std::function<void()>& done, int putBack = kPutBack,
                  const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr,
@@ -235,16 +238,17 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
         }
         if (device) device->ClearRecords();
     };
-    if (time) time(game, between);
-    else Bench_TimeFrames(state, game, between, after);
+    const bool ran = time ? time(game, between) : Bench_TimeFrames(state, game, between, after);
+    if (!ran) {
+        game.KeyUp(kKeyD);
+        game.Finish();
+        return;
+    }
     // A race that ended measured its summary screen instead: a car reached the finish each time.
     {
         Frame frame("bench", nullptr, nullptr);
         if (b::instance_exists(o::obj_game_summary)) state.SkipWithError("the race ended in the timed frames");
-    }
-    if (done) {
-        Frame frame("bench", nullptr, nullptr);
-        done();
+        else if (done) done();
     }
     game.KeyUp(kKeyD);
     game.Finish();
@@ -253,21 +257,21 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
 void BM_MatchFrame(benchmark::State& state, bool firstStart) {
     MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr, nullptr, firstStart);
 }
-BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 void BM_SoundControlFrame(benchmark::State& state) {
     MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr,
                 [&](GameHarness& game, const std::function<void(int)>& between) {
-                    Bench_TimeSoundControl(state, game, between);
+                    return Bench_TimeSoundControl(state, game, between);
                 });
 }
-BENCHMARK(BM_SoundControlFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_SoundControlFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 void BM_MatchLiquids(benchmark::State& state) {
     MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, [&](GameHarness& game) { return LiquidBasin(game, state); });
 }
-BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 // The match frame with level objects above and beside the course: two sharks, each under a
 // platform of its own to bite, and `range(0)` wooden props in two rows between the parts and the
@@ -315,7 +319,9 @@ void BM_MatchWood(benchmark::State& state) {
     // here, and the match ended under the timing.
     MatchFrames(state, scene, after, done, kPutBack / 2);
 }
-BENCHMARK(BM_MatchWood)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(600);
+// The sharks first bite about 110 frames into the timing: the smoke run times enough frames for
+// the check that they did.
+BENCHMARK(BM_MatchWood)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 150));
 
 // The match frame with large traps high above the course, out of the cars' reach: `range(0)`
 // traps in thirds, UFOs hovering in three rows, ape traps in four rows below them with their teeth
@@ -355,13 +361,12 @@ void BM_MatchLargeTraps(benchmark::State& state) {
     };
     MatchFrames(state, scene, [] {}, done, kPutBack / 2);
 }
-BENCHMARK(BM_MatchLargeTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_MatchLargeTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 // The match frame with `range(0)` goo cannons on their mounts in six rows high above the course,
 // each turned straight up, belonging to player 1: every cannon steps its aim, its gain and the goo
 // limit each frame, the limit's ten or eleven blobs rise and fall above them, and each one that
-// goes is followed at once by a held shot. Timed as Bench_TimeFrames times the frame; a runtime
-// report or a frame not run fails the benchmark, and so does a frame without the limit's blobs.
+// goes is followed at once by a held shot. A frame without the limit's blobs fails the benchmark.
 void BM_MatchGoo(benchmark::State& state) {
     const int count = (int)state.range(0);
     std::vector<Value> mounts;
@@ -375,41 +380,26 @@ void BM_MatchGoo(benchmark::State& state) {
     };
     double firstShot = 0;
     int fewest = 1000, most = 0;
+    auto countBlobs = [&] {
+        const int blobs = b::instance_number(o::obj_goo).Int() + b::instance_number(o::obj_goo_l).Int();
+        fewest = std::min(fewest, blobs);
+        most = std::max(most, blobs);
+    };
+    // The blobs are counted untimed, after each frame: before the next one, and after the last.
     auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
-        {
-            Frame frame("bench", nullptr, nullptr);
-            firstShot = Value(global[g::g_goo_id]).Real();
-        }
-        Error_Occurred = false;
-        double cpu = 0, wall = 0;
-        int frames = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            between(frames);
-            state.ResumeTiming();
-            double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-            const bool ran = game.Step(1) == 1;
-            cpu += ThreadNanoseconds() - c0;
-            wall += WallNanoseconds() - w0;
-            if (ran) ++frames;
-            state.PauseTiming();
+        return Bench_TimeFrames(state, game, [&](int frames) {
             {
                 Frame frame("bench", nullptr, nullptr);
-                const int blobs = b::instance_number(o::obj_goo).Int() + b::instance_number(o::obj_goo_l).Int();
-                fewest = std::min(fewest, blobs);
-                most = std::max(most, blobs);
+                if (frames == 0) firstShot = Value(global[g::g_goo_id]).Real();
+                else countBlobs();
             }
-            state.ResumeTiming();
-        }
-        const double n = (double)state.iterations();
-        state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
-        state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
-        if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
-        else if (!game.Running() || frames < n) state.SkipWithError("the game ran fewer frames than were timed");
+            between(frames);
+        });
     };
     // The cannons measured what they say only if every pair stood, aimed, and kept the limit's
     // blobs in the air, a blob that went making way for the next shot.
     auto done = [&] {
+        countBlobs();
         int aimed = 0;
         for (const Value& m : mounts) {
             Value cannon = b::instance_exists(m) ? Value(at(m)[v::canon]) : Value(-4);
@@ -424,15 +414,111 @@ void BM_MatchGoo(benchmark::State& state) {
     };
     MatchFrames(state, scene, [] {}, done, kPutBack, nullptr, time);
 }
-BENCHMARK(BM_MatchGoo)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
+// A blob goes about every eleven frames: the smoke run times enough frames for the check of twenty
+// shots.
+BENCHMARK(BM_MatchGoo)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 300));
+
+// The match frame with `range(0)` party traps above the course, out of the cars' reach, a tenth of
+// each kind, all of player 1's (the racing player, so that in the joint race none rests), on
+// shelves of platforms stacked above the room: the pools stand on the lowest, walled at both ends,
+// so that their poured water (held at the world's cap) stays on it; the caltrops and mines lie on
+// the next; the fences stand on the one above, each with a collapsing block held at its left; the
+// spike platforms, cameras (each firing at the next), gloves, grinders (shuttling up and down)
+// and glitch blocks hang in rows above them. A trap that stopped or lost its parts, or a mine
+// set off, fails the benchmark.
+void BM_MatchTraps(benchmark::State& state) {
+    const int each = (int)state.range(0) / 10;
+    std::vector<Value> traps[10];
+    enum { kPool, kCaltrop, kMine, kFence, kBlock, kSpikes, kCamera, kGlove, kGrinder, kGlitch };
+    auto place = [](ObjectId object, double x, double y, double rot = 0) {
+        Value id = b::instance_create_layer(x, y, "instances", object);
+        auto p = at(id);
+        if (!is_undefined(Value(p[v::phy_active]))) p[v::phy_rotation] = -rot;
+        p[v::builder] = 1;
+        p[v::rot] = rot;
+        return id;
+    };
+    // A shelf of 6x1 platforms whose top is at `top`, from x 0 to 3744, walled at both ends.
+    auto shelf = [](double top, bool walls) {
+        for (int k = 0; k < 13; ++k) b::instance_create_layer(144 + 288 * k, top + 24, "instances", o::obj_platform_6x1);
+        if (!walls) return;
+        for (double x : {24.0, 3720.0}) {
+            Value wall = b::instance_create_layer(x, top - 144, "instances", o::obj_platform_6x1);
+            at(wall)[v::phy_rotation] = 90;
+        }
+    };
+    auto scene = [&] {
+        constexpr double kPools = 226, kPoolsHigh = -274, kLoose = -774, kFences = -1274;
+        shelf(kPools, true);
+        shelf(kPoolsHigh, true);
+        shelf(kLoose, false);
+        shelf(kFences, false);
+        for (int i = 0; i < each; ++i) {
+            const bool low = i < (each + 1) / 2;
+            const int k = low ? i : i - (each + 1) / 2;
+            traps[kPool].push_back(place(o::obj_pool, 288 + 460 * k, (low ? kPools : kPoolsHigh) - 72));
+            traps[kCaltrop].push_back(place(o::obj_crow_foot, 48 + 240 * i, kLoose - 30));
+            traps[kMine].push_back(place(o::obj_landmine, 168 + 240 * i, kLoose - 30));
+            const double fx = 160 + 240 * i;
+            traps[kFence].push_back(place(o::obj_electric_fence, fx, kFences - 48));
+            traps[kBlock].push_back(b::instance_create_layer(fx - 96, kFences - 48, "instances", o::obj_trust1x1));
+            traps[kSpikes].push_back(place(o::obj_platform_spike_3x1, 128 + 240 * i, -1700));
+            traps[kCamera].push_back(place(o::obj_speedcam, 128 + 240 * i, -2000));
+            traps[kGlove].push_back(place(o::obj_boxglove, 128 + 240 * i, -2300));
+            traps[kGrinder].push_back(place(o::obj_grinder, 240 + 460 * k, low ? -2700 : -3100, 0));
+            traps[kGlitch].push_back(place(o::obj_glitch, 480 * k, low ? -3800 : -3450));
+        }
+    };
+    // The traps measured what they say only if every one still stood and worked: each pool with its
+    // fish and the liquid near the cap (the poured water fills the world's 500 particles; each
+    // pour's circle groups go after eight seconds, its loose particles stay), the loose traps lying unharmed, the fences and blocks, ten
+    // spikes a platform, the cameras firing, each glove on its slider and back, the grinders on the
+    // move and the glitch blocks.
+    auto done = [&] {
+        auto all = [&](int kind, const std::function<bool(const Value&)>& ok) {
+            for (const Value& id : traps[kind])
+                if (!b::instance_exists(id) || !ok(id)) return false;
+            return (int)traps[kind].size() == each;
+        };
+        auto any = [](const Value&) { return true; };
+        const struct {
+            int kind;
+            const char* failure;
+            std::function<bool(const Value&)> ok;
+        } checks[] = {
+            {kPool, "a pool lost its fish", [](const Value& p) { return b::instance_exists(at(p)[v::fish]).Real() > 0.5; }},
+            {kCaltrop, "a caltrop went", any},
+            {kMine, "a mine went off", [](const Value& m) { return Value(at(m)[v::on]) == 0; }},
+            {kFence, "a fence went", any},
+            {kBlock, "a collapsing block fell", any},
+            {kSpikes, "a spike platform went", any},
+            {kCamera, "a camera went", any},
+            {kGlove, "a glove punched or lost its slider",
+             [](const Value& g) { return Value(at(g)[v::joint]) != -1 && Value(at(g)[v::out]) == -1; }},
+            {kGrinder, "a grinder stood still", [](const Value& g) { return Value(at(g)[v::go]) == 1; }},
+            {kGlitch, "a glitch block went", any},
+        };
+        for (const auto& c : checks) {
+            if (all(c.kind, c.ok)) continue;
+            state.SkipWithError(c.failure);
+            return;
+        }
+        if (b::instance_number(o::obj_spike).Int() != 10 * each)
+            state.SkipWithError("a spike platform lost spikes");
+        else if (Value(harness::CallBuiltin("physics_particle_count")).Int() < 400)
+            state.SkipWithError("the pools' water fell short of the world's cap");
+        else if (b::instance_exists(o::obj_game_summary))
+            state.SkipWithError("the match ended under the timing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack / 2);
+}
+BENCHMARK(BM_MatchTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 // The match frame with `range(0)` moving parts over the cars' lane, a fifth of each kind, put down
 // through the part-creation body: a row of elevators whose cars come down to just above the cars'
 // roofs, six rows of aeroplanes, thunder clouds and rain clouds flying and drifting between them
 // and the course's parts, and a row of rockets above the course's parts, rising and falling.
 // Every part is active: the elevators and rockets travel, the aeroplanes fly, the clouds drift.
-// The frames are timed as Bench_TimeFrames times them; a runtime report or a frame not run fails
-// the benchmark.
 void BM_MatchMovingParts(benchmark::State& state) {
     const int each = (int)state.range(0) / 5;
     auto scene = [&] {
@@ -452,26 +538,6 @@ void BM_MatchMovingParts(benchmark::State& state) {
         b::instance_destroy(hud);
         global[g::gui][0] = was;
     };
-    auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
-        Error_Occurred = false;
-        double cpu = 0, wall = 0;
-        int frames = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            between(frames);
-            state.ResumeTiming();
-            double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-            const bool ran = game.Step(1) == 1;
-            cpu += ThreadNanoseconds() - c0;
-            wall += WallNanoseconds() - w0;
-            if (ran) ++frames;
-        }
-        const double n = (double)state.iterations();
-        state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
-        state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
-        if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
-        else if (!game.Running() || frames < n) state.SkipWithError("the game ran fewer frames than were timed");
-    };
     // The parts measured what they say only if every one is there and on the move.
     auto done = [&] {
         struct Kind {
@@ -481,39 +547,14 @@ void BM_MatchMovingParts(benchmark::State& state) {
         for (Kind k : {Kind{o::obj_elevator, v::go}, Kind{o::obj_rocket, v::go}, Kind{o::obj_plane, v::go}}) {
             int going = 0;
             TSL_WITH(k.object) { going += Value(target::self[k.going]) == 1; }
-            if (going != each) state.SkipWithError("a part is missing or never started");
+            if (going != each) return state.SkipWithError("a part is missing or never started");
         }
         for (ObjectId cloud : {o::obj_thundercloud, o::obj_raincloud})
-            if (b::instance_number(cloud).Int() != each) state.SkipWithError("a cloud is missing");
+            if (b::instance_number(cloud).Int() != each) return state.SkipWithError("a cloud is missing");
     };
-    MatchFrames(state, scene, [] {}, done, kPutBack, nullptr, time);
+    MatchFrames(state, scene, [] {}, done);
 }
-BENCHMARK(BM_MatchMovingParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
-
-// Times the frames as BM_MatchMovingParts does: a runtime report or a frame not run fails the
-// benchmark.
-FrameTimer ReportingTimer(benchmark::State& state) {
-    return [&state](GameHarness& game, const std::function<void(int)>& between) {
-        Error_Occurred = false;
-        double cpu = 0, wall = 0;
-        int frames = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            between(frames);
-            state.ResumeTiming();
-            double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-            const bool ran = game.Step(1) == 1;
-            cpu += ThreadNanoseconds() - c0;
-            wall += WallNanoseconds() - w0;
-            if (ran) ++frames;
-        }
-        const double n = (double)state.iterations();
-        state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
-        state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
-        if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
-        else if (!game.Running() || frames < n) state.SkipWithError("the game ran fewer frames than were timed");
-    };
-}
+BENCHMARK(BM_MatchMovingParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 // The match frame with `range(0)` parts on joints and pads above the course, a fifth of each kind,
 // put down through the part-creation body, every other one mirrored: rotating crosses turning
@@ -572,9 +613,11 @@ void BM_MatchJointParts(benchmark::State& state) {
         TSL_WITH(o::obj_flip) { working += Value(target::self[v::canflip]) == 1; }
         if (working != 5 * each) state.SkipWithError("a part stopped, fell or was set off");
     };
-    MatchFrames(state, scene, [] {}, done, kPutBack, nullptr, ReportingTimer(state));
+    MatchFrames(state, scene, [] {}, done);
 }
-BENCHMARK(BM_MatchJointParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
+// The rotating platforms make their first quarter turn a few dozen frames into the timing: the
+// smoke run times a hundred frames for the check that they did.
+BENCHMARK(BM_MatchJointParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 100));
 
 // The match frame with `range(0)` props at rest by the cars' lane, a fifth of each kind, put down
 // through the part-creation body on shelves of platforms between the course's parts and the cars,
@@ -628,7 +671,6 @@ void BM_MatchProps(benchmark::State& state) {
     // Put down once the race runs and the cars are on the floor (before it, the cars come down at
     // the start through the shelves' height), then left five seconds to settle, the cars going back
     // to their places as in the timed frames.
-    const FrameTimer timed = ReportingTimer(state);
     auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
         {
             Frame frame("bench", nullptr, nullptr);
@@ -638,7 +680,7 @@ void BM_MatchProps(benchmark::State& state) {
             between(k);
             game.Step(1);
         }
-        timed(game, between);
+        return Bench_TimeFrames(state, game, between);
     };
     // The props measured what they say only if every one is there, whole and at rest.
     auto done = [&] {
@@ -659,8 +701,6 @@ void BM_MatchProps(benchmark::State& state) {
     };
     MatchFrames(state, nullptr, [] {}, done, kPutBack, nullptr, time);
 }
-BENCHMARK(BM_MatchProps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_MatchProps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -54,5 +54,3 @@ void BM_Mix(benchmark::State& state) {
 BENCHMARK(BM_Mix)->Arg(64);
 
 }  // namespace
-
-BENCHMARK_MAIN();

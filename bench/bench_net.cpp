@@ -134,4 +134,3 @@ void BM_RawUdpLoopback(benchmark::State& state) {
 
 BENCHMARK(BM_ReliableUdpLoopback);
 BENCHMARK(BM_RawUdpLoopback);
-BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include "assets/sprite.h"
 #include "core/runner.h"
 #include "data_writer.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 #include "pack/pack_probe.h"
 #include "pack_code_names.h"
@@ -56,7 +57,7 @@ void BM_PackProbe(benchmark::State& state) {
     }
     state.counters["ms"] = total / runs;
 }
-BENCHMARK(BM_PackProbe)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PackProbe)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(5));
 
 void BM_LoadProbe(benchmark::State& state) {
     TempDir dir;
@@ -90,7 +91,7 @@ void BM_LoadProbe(benchmark::State& state) {
     }
     state.counters["ms"] = runs ? total / runs : 0;
 }
-BENCHMARK(BM_LoadProbe)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadProbe)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(10));
 
 void BM_LoadGameData(benchmark::State& state) {
     // The harness links the game's code and starts its data.win once: the warm-up.
@@ -121,7 +122,5 @@ void BM_LoadGameData(benchmark::State& state) {
     state.counters["ms"] = runs ? total / runs : 0;
     state.counters["cpu_ms"] = runs ? totalCpu / runs : 0;
 }
-BENCHMARK(BM_LoadGameData)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadGameData)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(10));
 }  // namespace
-
-BENCHMARK_MAIN();

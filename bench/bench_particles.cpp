@@ -48,5 +48,3 @@ void BM_ParticleStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleStep)->Arg(10000);
 }  // namespace
-
-BENCHMARK_MAIN();

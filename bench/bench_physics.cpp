@@ -186,4 +186,3 @@ void BM_PhysicsParticleStep(benchmark::State& state) {
 BENCHMARK(BM_WorldStep)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBox2DStep)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsParticleStep)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_clock.h"
+#include "bench_run.h"
 
 #include <vector>
 
@@ -97,6 +98,7 @@ void BM_DrawRoom(benchmark::State& state) {
         // The frame's end, as presenting ends it: the batcher may reuse its vertex buffers.
         GR_Batch_BeginFrame();
     }
+    if (!Bench_GameRan(state, harness)) return;
     state.counters["us_per_frame"] = (ThreadNanoseconds() - start) / ((double)state.iterations() * 1000.0);
     // One frame recorded, to show what each frame drew.
     device->SetRecording(true);
@@ -111,4 +113,3 @@ void BM_DrawRoom(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DrawRoom)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

@@ -26,6 +26,7 @@
 
 #include "core/run.h"
 #include "game_code.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 #include "net/net.h"
 
@@ -75,6 +76,7 @@ void WriteSyncArgs(const Value& buffer, const Value& object) {
 }
 
 void Report(benchmark::State& state, double seconds) {
+    if (!Bench_GameRan(state, *g_game)) return;
     double values = (double)state.iterations() * kValues;
     state.counters["ns_per_value"] = values > 0 ? seconds * 1e9 / values : 0.0;
     state.counters["MB_per_s"] = seconds > 0 ? (double)kBytes * (double)state.iterations() / seconds / 1e6 : 0.0;
@@ -255,6 +257,7 @@ void BM_RpcLoopbackRoundTrip(benchmark::State& state) {
         double n = (double)state.iterations();
         state.counters["us_per_call"] = n > 0 ? wall * 1e6 / n : 0.0;
         state.counters["cpu_ms"] = cpu * 1e3;
+        Bench_GameRan(state, *g_game);
     }
     s::rpc_net_reset();
     shutdown(client, SHUT_RDWR);
@@ -305,5 +308,3 @@ void BM_RawTcpRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_RawTcpRoundTrip)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -118,5 +118,3 @@ void BM_DrawText(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawText)->Arg(1000);
 }  // namespace
-
-BENCHMARK_MAIN();

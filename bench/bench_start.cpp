@@ -12,6 +12,7 @@
 
 #include "data/save_area.h"
 #include "game_code.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 
 using namespace tsl;
@@ -66,6 +67,7 @@ void BM_StartToRoom1(benchmark::State& state) {
             state.SkipWithError("the game does not reach room 1");
             break;
         }
+        if (!Bench_GameRan(state, game)) break;
         totalMs += std::chrono::duration<double, std::milli>(end - begin).count();
         totalCpuMs += cpuEnd - cpuBegin;
         ++runs;
@@ -80,6 +82,4 @@ void BM_StartToRoom1(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StartToRoom1)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-BENCHMARK_MAIN();
+BENCHMARK(BM_StartToRoom1)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(5));

@@ -72,4 +72,3 @@ void BM_StringPos(benchmark::State& state) {
 
 BENCHMARK(BM_StringUpper)->Arg(1000);
 BENCHMARK(BM_StringPos)->Arg(1000);
-BENCHMARK_MAIN();

@@ -48,10 +48,13 @@ int IslandSprite() {
 // The packed game in the empty room (7), a room with a physics world of its own, so that the
 // figure does not depend on what the title room holds; one terrain instance on the island, set up
 // once.
+GameHarness* g_game = nullptr;
+
 Value Terrain(benchmark::State& state) {
     static Value* terrain = nullptr;
     if (terrain) return *terrain;
-    static GameHarness* game = new GameHarness();
+    if (!g_game) g_game = new GameHarness();
+    GameHarness* game = g_game;
     if (!Bench_EnterEmptyRoom(*game, 1, state)) return Value();
     game->Step(1);
     Frame frame("bench", nullptr, nullptr);
@@ -91,6 +94,7 @@ void Run(benchmark::State& state, Body body) {
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         FlushWorld();
     }
+    if (!Bench_GameRan(state, *g_game)) return;
     state.counters["ms"] = state.iterations() > 0 ? ms / (double)state.iterations() : 0.0;
 }
 
@@ -123,5 +127,3 @@ void BM_TerrainHole(benchmark::State& state) {
 BENCHMARK(BM_TerrainHole)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -39,5 +39,3 @@ void BM_ConcatString(benchmark::State& state) {
 BENCHMARK(BM_ConcatString);
 
 }  // namespace
-
-BENCHMARK_MAIN();

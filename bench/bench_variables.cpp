@@ -10,6 +10,7 @@
 #include "core/room.h"
 #include "core/run.h"
 #include "game_code.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 
 using namespace tsl;
@@ -20,8 +21,10 @@ constexpr int kWarmUp = 1000;
 
 // The packed game, started once and kept for every benchmark: its controller is the instance the
 // benchmarks run as.
+GameHarness* g_game = nullptr;
+
 CInstance* Controller() {
-    static GameHarness* game = nullptr;
+    GameHarness*& game = g_game;
     if (!game) {
         game = new GameHarness();
         if (!game->Start()) {
@@ -44,6 +47,7 @@ void Run(benchmark::State& state, Body body) {
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) body();
     double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (!Bench_GameRan(state, *g_game)) return;
     state.counters["ns_per_op"] = state.iterations() > 0 ? ns / (double)state.iterations() : 0.0;
 }
 
@@ -115,5 +119,3 @@ void BM_FacadeArrayPeek(benchmark::State& state) {
 BENCHMARK(BM_FacadeArrayPeek);
 
 }  // namespace
-
-BENCHMARK_MAIN();

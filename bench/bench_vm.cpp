@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "core/room.h"
+#include "bench_run.h"
 #include "harness/game_harness.h"
 #include "script/scripts.h"
 #include "vm/vm.h"
@@ -105,6 +106,7 @@ void BM_VmFib(benchmark::State& state) {
         ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(value);
     }
+    if (!Bench_GameRan(state, harness)) return;
     int64_t calls = VM_ReturnCount() - callsBefore;   // one return per script call
     state.counters["ns_per_call"] = calls > 0 ? (double)ns / (double)calls : 0;
     harness.Finish();
@@ -125,6 +127,7 @@ void BM_VmLoop(benchmark::State& state) {
         RunScript(1, (double)n, self);
         ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     }
+    if (!Bench_GameRan(state, harness)) return;
     state.counters["ns_per_iteration"] = (double)ns / ((double)state.iterations() * (double)n);
     harness.Finish();
 }
@@ -133,4 +136,3 @@ void BM_VmLoop(benchmark::State& state) {
 
 BENCHMARK(BM_VmFib)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VmLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_clock.h"
+#include "bench_run.h"
 #include "game/build/shop_hud.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
@@ -93,28 +94,33 @@ inline void Bench_PutCarBack(const tsl::Value& car, double x, double y) {
 // Times one whole frame of `game` per iteration. Before each, untimed, `between(frames)` runs with
 // the number of frames timed so far (to clear the recording device, put cars back); `after()`
 // runs after the step, inside the timing (work that belongs to the frame). Sets the counters
-// cpu_ms, the benchmark thread's CPU time per frame, and wall_ms, the same in wall time.
+// cpu_ms, the benchmark thread's CPU time per frame, and wall_ms, the same in wall time. A game
+// that raised a runtime report, set-up included, or stopped before the last timed frame fails
+// the benchmark with the reason (Bench_GameRan); false then.
 template <class Between, class After>
-void Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& between, After&& after) {
+bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& between, After&& after) {
     double cpu = 0, wall = 0;
     int frames = 0;
+    int64_t ran = 0;
     for (auto _ : state) {
         state.PauseTiming();
         between(frames);
         state.ResumeTiming();
         double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
-        game.Step(1);
+        ran += game.Step(1);
         after();
         cpu += ThreadNanoseconds() - c0;
         wall += WallNanoseconds() - w0;
         ++frames;
     }
+    if (!Bench_GameRan(state, game, ran)) return false;
     const double n = (double)state.iterations();
     state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
     state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+    return true;
 }
 
 template <class Between>
-void Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& between) {
-    Bench_TimeFrames(state, game, between, [] {});
+bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& between) {
+    return Bench_TimeFrames(state, game, between, [] {});
 }

@@ -2,14 +2,14 @@
 // race's music layers playing and the volume overlay shown and held, each iteration runs one whole
 // frame untimed and then times the controller's step and draw-GUI events performed once more on
 // that frame's state. Counters: cpu_ms, the thread's CPU time of the two events per frame; wall_ms,
-// the same in wall time. A game that raised a runtime report, stopped, or ran fewer frames than
-// were timed measures nothing: the benchmark fails.
+// the same in wall time. A game that raised a runtime report, set-up included, or ran fewer frames
+// than were timed measures nothing: the benchmark fails (Bench_GameRan), and false is returned.
 #pragma once
 #include <benchmark/benchmark.h>
 
 #include "bench_clock.h"
+#include "bench_run.h"
 #include "core/run.h"
-#include "core/runtime_error.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
 #include "script/instance.h"
@@ -26,7 +26,7 @@ inline void Bench_HoldVolumeOverlay(tsl::Value controller) {
 }
 
 template <class Between>
-void Bench_TimeSoundControl(benchmark::State& state, GameHarness& game, Between&& between) {
+bool Bench_TimeSoundControl(benchmark::State& state, GameHarness& game, Between&& between) {
     using namespace tsl;
     Value controller;
     {
@@ -43,12 +43,11 @@ void Bench_TimeSoundControl(benchmark::State& state, GameHarness& game, Between&
         if (!inst || !b::audio_sync_group_is_playing(at(controller)[v::sg]) || !(b::audio_sound_get_gain(rm) > 0) ||
             at(controller)[v::fade] != 0 || at(controller)[v::controlling] != 1) {
             state.SkipWithError("the race's music layer is not playing or the overlay is not shown");
-            return;
+            return false;
         }
     }
-    Error_Occurred = false;
     double cpu = 0, wall = 0;
-    int frames = 0;
+    int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         between(frames);
@@ -56,18 +55,17 @@ void Bench_TimeSoundControl(benchmark::State& state, GameHarness& game, Between&
             Frame frame("bench", nullptr, nullptr);
             Bench_HoldVolumeOverlay(controller);
         }
-        const bool ran = game.Step(1) == 1;
+        frames += game.Step(1);
         state.ResumeTiming();
         double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
         Instance_PerformEvent(inst, inst, k::ev_step, 0);
         Instance_PerformEvent(inst, inst, k::ev_draw, k::ev_gui);
         cpu += ThreadNanoseconds() - c0;
         wall += WallNanoseconds() - w0;
-        if (ran) ++frames;
     }
+    if (!Bench_GameRan(state, game, frames)) return false;
     const double n = (double)state.iterations();
     state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
     state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
-    if (Error_Occurred) state.SkipWithError("the game raised a runtime report");
-    else if (!game.Running() || frames < n) state.SkipWithError("the game ran fewer frames than were timed");
+    return true;
 }

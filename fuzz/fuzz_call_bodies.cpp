@@ -14,7 +14,9 @@
 // The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
 // finds cars with their wheels, cannons and welded goo; the clouds' bodies a cloud, and a frame of
 // the room follows them; the goo cannon's turn and fire find a mount and its cannon at a fixed
-// start, and a frame of the room follows them too.
+// start, and a frame of the room follows them too; the collectibles' bodies find one collectible
+// of each kind and a car of each peer's player, and a frame of the room follows them; the pool's
+// and the fish's bodies a pool with its fish and a dead fish, and a frame follows them as well.
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
@@ -193,17 +195,16 @@ void BackToTheLevel() {
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
 }
 
-// A body may ask for another room (the summary's "Main menu", a restart of the game); the runtime
-// carries that out at the end of the next frame, and the next call would otherwise arrive
-// wherever it led, in a room without the level's physics world. The change is stepped through
-// and the level entered again, so that every call arrives in the level as in play.
+// A body may ask for another room (the summary's "Main menu", a restart of the game, the server's
+// choice of a room to play in); the runtime carries that out at the end of the next frame, and the
+// next call would otherwise arrive wherever it led, in a room without the level's physics world.
+// The change is stepped through and the level entered again, so that every call arrives in the
+// level as in play. The room starts on the way may reach a script not written yet: no fault of the
+// body, as in the frames after a pickup.
 void SettleInTheLevel() {
-    if (New_Room != ROOM_CHANGE_NONE) {
-        const bool was = g_inPickupStep;
-        g_inPickupStep = true;
-        FuzzGame_Step(1);
-        g_inPickupStep = was;
-    }
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    if (New_Room != ROOM_CHANGE_NONE) FuzzGame_Step(1);
     BackToTheLevel();
     if (!InRoom(kPlayRoom)) {
         {
@@ -212,6 +213,7 @@ void SettleInTheLevel() {
         }
         for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
     }
+    g_inPickupStep = was;
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
     if (!Physics_CurrentWorld()) Fail("the level room has no physics world");
 }
@@ -637,13 +639,19 @@ const char* const kLiquidBodies[] = {
     "__lf_obj_particle_water_alarm0_",
     "__lf_obj_particle_temp_water_alarm0_",
 };
-constexpr double kWaterAt[2] = {2000, 300};
 constexpr double kOilAt[2] = {1000, 300};
+constexpr double kWaterAt[2] = {2000, 300};
 constexpr double kFiresAt[3][2] = {{600, 900}, {700, 900}, {800, 900}};
 // The cloud the clouds' bodies name (below).
 constexpr double kCloudAt[2] = {2600, 300};
 // Where the goo cannon's mount and cannon stand (below).
 constexpr double kGooCannonAt[2] = {3000, 700};
+// The pool and the dead fish the traps' bodies name (below), and where the pool's fish start: its
+// first one, and every later one 20 further left (the jump path begins at (104, 840)).
+constexpr double kPoolAt[2] = {3000, 900};
+constexpr double kDeadFishAt[2] = {3400, 400};
+constexpr double kFirstFishAt[2] = {kPoolAt[0] - 180 + 104, kPoolAt[1] - 800 + 840};
+constexpr double kLaterFishAt[2] = {kPoolAt[0] - 200 + 104, kPoolAt[1] - 800 + 840};
 
 bool IsLiquidBody(const char* name) {
     for (const char* b : kLiquidBodies)
@@ -781,6 +789,25 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_goocanon_step_1", "clamp", Encoded({kGooCannonAt[0], kGooCannonAt[1], -500})},
         {"__lf_obj_goocanon_step_2", "fire", Encoded({kGooCannonAt[0], kGooCannonAt[1], 90})},
         {"__lf_obj_goocanon_step_2", "down", Encoded({kGooCannonAt[0], kGooCannonAt[1], 180})},
+        {"__lf_obj_pool_alarm0_", "order", Encoded({kPoolAt[0], kPoolAt[1], 1})},
+        {"__lf_obj_fish_collision_obj_player_", "slap",
+         Encoded({kFirstFishAt[0], kFirstFishAt[1], kFirstFishAt[0], kFirstFishAt[1] - 20, 12, -30})},
+        {"__lf_obj_fish_collision_obj_player_", "later",
+         Encoded({kLaterFishAt[0], kLaterFishAt[1], kLaterFishAt[0] + 10, kLaterFishAt[1], -5, -5})},
+        {"__lf_obj_fish_alarm1_", "death", Encoded({kFirstFishAt[0], kFirstFishAt[1], 3200, 700, -1})},
+        {"__lf_obj_fish_alarm1_", "later", Encoded({kLaterFishAt[0], kLaterFishAt[1], 3250, 700, 1})},
+        {"__lf_obj_deathfish_collision_obj_player_", "hit",
+         Encoded({kDeadFishAt[0], kDeadFishAt[1], kDeadFishAt[0], kDeadFishAt[1]})},
+        {"__lf_obj_starface_step_1", "take", Encoded({400, 1400, 2})},
+        {"__lf_obj_piggy_bank_step_", "break", Encoded({800, 1400, 3})},
+        {"__lf_obj_piggy_bank_step_1", "server", Encoded({2, 400})},
+        {"__lf_obj_piggy_bank_step_1", "client", Encoded({3, 400})},
+        {"__lf_obj_map_step_", "take", Encoded({1200, 1400, 2})},
+        {"__lf_obj_key_step_", "take", Encoded({1600, 1400, 3})},
+        {"__lf_obj_pigeon_step_1", "server", Encoded({2000, 1400, 2})},
+        {"__lf_obj_pigeon_step_1", "client", Encoded({2000, 1400, 3})},
+        {"__lf_obj_love_step_", "server", Encoded({2400, 1400, 2})},
+        {"__lf_obj_love_step_", "client", Encoded({2400, 1400, 3})},
         {"__lf_obj_barrel_explosion_create_", "break", Encoded({1000, 500, 100300})},
         {"__lf_obj_barrel_explosion_create_", "controller", Encoded({0, 0, 100001})},
         {"__lf_obj_diamond_destroy_respawn_diamond", "drop", Encoded({1920})},
@@ -1014,6 +1041,114 @@ void GooFrame() {
     }
 }
 
+// The collectibles' bodies find a star, a piggy bank, a map, a key, a pigeon and a love pick-up by
+// where they started: one of each stands at a fixed start (made again where a call or a frame took
+// it), beside a car of player 2 (the server's) and one of player 3 (the linked client's), so that
+// the bodies that pay or flag a player get past their guard on both paths. Every other call runs in
+// the campaign, so that the star's count and both progress files are written too. Each call is
+// followed by a frame of the room, in which the collectibles step and draw, their alarms make the
+// pop-ups and the pieces fly; the pop-ups, pieces, light explosions and score pop-ups go after it,
+// without their ends, so that they do not pile up from call to call.
+const int32_t kCollectibleBodies[] = {si::__lf_obj_starface_step_1, si::__lf_obj_piggy_bank_step_,
+                                      si::__lf_obj_piggy_bank_step_1, si::__lf_obj_key_step_,
+                                      si::__lf_obj_map_step_,         si::__lf_obj_pigeon_step_1,
+                                      si::__lf_obj_love_step_};
+const LevelObject kCollectibles[] = {
+    {o::obj_starface, 400, 1400}, {o::obj_piggy_bank, 800, 1400}, {o::obj_map, 1200, 1400},
+    {o::obj_key, 1600, 1400},     {o::obj_pigeon, 2000, 1400},    {o::obj_love, 2400, 1400},
+};
+
+bool IsCollectibleBody(int32_t body) {
+    return std::find(std::begin(kCollectibleBodies), std::end(kCollectibleBodies), body) !=
+           std::end(kCollectibleBodies);
+}
+
+std::vector<double> MakeCollectibles() {
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
+    for (const LevelObject& k : kCollectibles) {
+        Value found = s::instance_find_start(k.object, k.x, k.y);
+        if (!(found > 0.5)) b::instance_create_layer(k.x, k.y, "instances", k.object);
+    }
+    for (int slot : {2, 3}) {
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        Value car = b::instance_create_layer(1000 + 600 * slot, 700, "instances", o::obj_player);
+        global[g::player][slot] = car;
+        TSL_WITH(car) { s::scr_init_player(69, 1, slot); }
+        made.push_back(Value(car).Real());
+    }
+    return made;
+}
+
+void CollectibleFrame(const std::vector<double>& made) {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    for (double id : made)
+        if (b::instance_exists(id)) b::instance_destroy(id);
+    for (int slot : {2, 3}) global[g::player][slot] = -4;
+    for (ObjectId left : {o::obj_starjuice, o::obj_keyring, o::obj_paperplane, o::obj_piggybank_part,
+                          o::obj_piggybank_part1, o::obj_piggybank_part2, o::obj_piggybank_part3,
+                          o::obj_lightexplosion, o::obj_actionscore}) {
+        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+}
+
+// The pool's and the fish's bodies: a pool of the level stands at a fixed start with its current
+// fish, and a dead fish at another, so that well-formed calls name them; each call is followed by
+// a frame of the room, in which the pool, its water and the fish take up what the call left (a
+// loose fish, a new one, a dead one, bones). What piles up from call to call goes after it: every
+// fish but the pool's current one, every dead fish but the one at its start, the bones and heads.
+const int32_t kTrapBodies[] = {si::__lf_obj_pool_alarm0_, si::__lf_obj_fish_collision_obj_player_,
+                               si::__lf_obj_fish_alarm1_, si::__lf_obj_deathfish_collision_obj_player_};
+
+bool IsTrapBody(int32_t body) {
+    return std::find(std::begin(kTrapBodies), std::end(kTrapBodies), body) != std::end(kTrapBodies);
+}
+
+void MakeTrapPool() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    using target::self;
+    Value pool = s::instance_find_start(o::obj_pool, kPoolAt[0], kPoolAt[1]);
+    if (!(pool > 0.5)) pool = b::instance_create_layer(kPoolAt[0], kPoolAt[1], "instances", o::obj_pool);
+    if (!b::instance_exists(at(pool)[v::fish])) {
+        Value fish = b::instance_create_depth(kFirstFishAt[0], kFirstFishAt[1], 400, o::obj_fish);
+        at(fish)[v::creator] = pool;
+        at(pool)[v::fish] = fish;
+        at(pool)[v::pathkill] = 0;
+    }
+    Value dead = s::instance_find_start(o::obj_deathfish, kDeadFishAt[0], kDeadFishAt[1]);
+    if (!(dead > 0.5)) b::instance_create_layer(kDeadFishAt[0], kDeadFishAt[1], "instances", o::obj_deathfish);
+}
+
+void TrapFrame() {
+    const bool was = g_inPickupStep;
+    g_inPickupStep = true;
+    FuzzGame_Step(1);
+    g_inPickupStep = was;
+    SettleInTheLevel();
+    Frame frame("fuzz", nullptr, nullptr);
+    using target::self;
+    Value pool = s::instance_find_start(o::obj_pool, kPoolAt[0], kPoolAt[1]);
+    Value current = pool > 0.5 ? Value(at(pool)[v::fish]) : Value(-4);
+    TSL_WITH(o::obj_fish) {
+        if (self[v::id] != current) b::instance_destroy();
+    }
+    TSL_WITH(o::obj_deathfish) {
+        if (self[v::xstart] != kDeadFishAt[0] || self[v::ystart] != kDeadFishAt[1]) b::instance_destroy();
+    }
+    for (ObjectId left : {o::obj_fishbone, o::obj_fishhead}) {
+        TSL_WITH(left) { b::instance_destroy(Value(self[v::id]), false); }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -1082,6 +1217,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
         GooFrame();
+        return 0;
+    }
+    if (IsCollectibleBody(body.index)) {
+        const std::vector<double> made = MakeCollectibles();
+        static unsigned calls = 0;
+        const bool campaign = ++calls % 2 == 0;
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            if (campaign) global[g::gamemode] = "sp_campaign";
+        }
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            if (campaign) global[g::gamemode] = "farfaraway";
+        }
+        SettleInTheLevel();
+        CollectibleFrame(made);
+        return 0;
+    }
+    if (IsTrapBody(body.index)) {
+        MakeTrapPool();
+        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
+        SettleInTheLevel();
+        TrapFrame();
         return 0;
     }
     if (IsMovingBody(body.index)) {

@@ -6,6 +6,12 @@
 // runtime error stops the run, and so does an entry left pending or a map, list or buffer left
 // alive.
 //
+// The same reply is then handed, the same way, to each handler of the mod screens: the token
+// check (optional or not, by the status's low bits), the e-mail request, the code exchange and the
+// level list, each as the one login check or list request in progress, on the title menu's menu
+// object; a list that opens is drawn for a frame, its tiles' thumbnails known to have failed, so
+// that the active tile reads its record. Then the menu, the login state and the list are put back.
+//
 // The same input then drives a callback-style download through a redirect: its body up to the
 // first line break is a 302's "Location", the rest the body of the final reply to the follow-up
 // (a download when the status is odd, a text otherwise). The redirect is offered through the
@@ -60,6 +66,93 @@ void StartStandIn(RValue& result, CInstance*, CInstance*, int argc, RValue* argv
     const bool web = url && (strncmp(url, "http://", 7) == 0 || strncmp(url, "https://", 8) == 0);
     if (web) ++g_started;
     result = RValue_Real(web ? kRedirected + g_started : -1);
+}
+
+// The completion of the login checks: it only counts.
+int g_completions = 0;
+TSL_SCRIPT(fuzz_login_done) {
+    ++g_completions;
+    return 0;
+}
+
+// Hands the reply to the client's handler as the final report of a pending request of `callback`
+// with `data`; false when it was not taken as that request's reply.
+bool Deliver(const Value& callback, const Value& data, const Value& text, double status) {
+    modio::FileEntry(kRequest, callback, data);
+    Value event = b::ds_map_create();
+    b::ds_map_set(event, "id", kRequest);
+    b::ds_map_set(event, "url", "https://api.mods.invalid/v1/games/1/mods");
+    b::ds_map_set(event, "result", text);
+    b::ds_map_set(event, "http_status", status);
+    b::ds_map_set(event, "status", b::string_length(text) > 0 ? 0 : -1);
+    const int32_t saved = g_AsyncLoad;
+    g_AsyncLoad = event.Int();
+    Value handled;
+    TSL_WITH(o::obj_modio) { handled = s::modio_async_http(); }
+    g_AsyncLoad = saved;
+    b::ds_map_destroy(event);
+    return handled == Value(1) && !b::ds_map_exists(global[g::g_modio_req_tsl_http_map], kRequest);
+}
+
+// The one login check in progress, as scr_modio_ensure_login leaves it on the main page, and the
+// one list request.
+void BeginLoginCheck(const Value& menu) {
+    global[g::g_modio_ensure_login_back] = at(menu)[v::mr_main];
+    global[g::g_modio_ensure_login_prompt] = "";
+    global[g::g_modio_ensure_login_cc] = Value::Array(b::asset_get_index("fuzz_login_done"), Value());
+    global[g::g_modio_ensure_login_trouble] = si::__lf_scr_modio_ensure_login_trouble;
+    // What the list request leaves for its reply and the list page: "popular"'s first page.
+    global[g::_scr_modio_get_all_mods_limit] = 12;
+    global[g::_scr_modio_get_all_mods_filters] = Value::Array();
+    global[g::_scr_modio_get_all_mods_sort] = "-popularitytoday";
+}
+
+// Back to a player at the main page who is not logged in and holds no list.
+void PutBack(const Value& menu) {
+    TSL_WITH(menu) {
+        s::ml_cleanup();
+        target::self[v::mr_current] = target::self[v::mr_main];
+        target::self[v::mr_submenu] = Value();
+    }
+    global[g::g_modio_is_logged_in] = false;
+    s::modio_set_user_token(Value());
+    b::file_delete("modio.token");
+    s::qs_map_clear(global[g::modio_thumbs_map]);
+}
+
+void ScreenHandlers(const Value& text, double status, int flags) {
+    Value menu = b::instance_find(o::obj_menu, 0);
+    struct Handler {
+        int script;
+        Value data;
+    };
+    const Handler handlers[] = {
+        {si::__lf_scr_modio_ensure_login_check_self, Value(flags & 1)},
+        {si::__lf_scr_modio_ensure_login_enter_email_want_code, Value()},
+        {si::__lf_scr_modio_ensure_login_enter_code_check, Value()},
+        {si::__lf_scr_modio_get_all_mods_got_the_mods, at(menu)[v::mr_main]},
+    };
+    for (const Handler& h : handlers) {
+        BeginLoginCheck(menu);
+        g_completions = 0;
+        if (!Deliver(h.script, h.data, text, status)) {
+            fprintf(stderr, "a screen's reply was not taken as its request's\n");
+            abort();
+        }
+        if (g_completions > 1) {
+            fprintf(stderr, "a login completed %d times\n", g_completions);
+            abort();
+        }
+        if (h.script == si::__lf_scr_modio_get_all_mods_got_the_mods && at(menu)[v::ml_count] > 0) {
+            // The active tile reads its record; no thumbnail is asked for.
+            for (Value i = 0; i < at(menu)[v::ml_count]; ++i) {
+                Value id = s::qs_get(at(menu)[v::ml_json][i], "stats", "mod_id");
+                s::qs_map_set(global[g::modio_thumbs_map], id, -2);
+            }
+            FuzzGame_Step(1);
+        }
+        PutBack(menu);
+    }
 }
 
 TSL_SCRIPT(fuzz_http_callback) {
@@ -129,8 +222,11 @@ void Redirect(const std::string& location, const std::string& body, bool toFile)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzGame_AddScript("fuzz_http_callback", &tsl_Script_fuzz_http_callback);
+    FuzzGame_AddScript("fuzz_login_done", &tsl_Script_fuzz_login_done);
     FuzzGame_Start(nullptr);
     Function_TakeOver("show_debug_message", Quiet);
+    // The list's failure box would wait for a player.
+    Function_TakeOver("show_message", Quiet);
     Function_TakeOver("http_get", StartStandIn);
     Function_TakeOver("http_get_file", StartStandIn);
     Frame frame("fuzz", nullptr, nullptr);
@@ -140,6 +236,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         fprintf(stderr, "the game did not reach the title menu with its mod-service controller\n");
         abort();
     }
+    // The start's own events (the sound groups' loading among them) come and go in the first
+    // frames; a list page is stepped once per input after them.
+    FuzzGame_Step(120);
     // The registry's HTTP list, made by its first use, outlives every input.
     Redirect("/", "", false);
     return 0;
@@ -152,23 +251,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Script texts end at their first zero byte, as the runtime's reply text does.
     const std::string body(reinterpret_cast<const char*>(data + 2), size - 2);
     Value text = body.c_str();
-    modio::FileEntry(kRequest, si::modio_dictionary_impl__keys, Value());
-    Value event = b::ds_map_create();
-    b::ds_map_set(event, "id", kRequest);
-    b::ds_map_set(event, "url", "https://api.mods.invalid/v1/games/1/mods");
-    b::ds_map_set(event, "result", text);
-    b::ds_map_set(event, "http_status", status);
-    b::ds_map_set(event, "status", b::string_length(text) > 0 ? 0 : -1);
     const Next before = NextIndexes();
-    const int32_t saved = g_AsyncLoad;
-    g_AsyncLoad = event.Int();
-    Value handled;
-    TSL_WITH(o::obj_modio) { handled = s::modio_async_http(); }
-    g_AsyncLoad = saved;
-    if (handled != Value(1) || b::ds_map_exists(global[g::g_modio_req_tsl_http_map], kRequest)) {
+    if (!Deliver(si::modio_dictionary_impl__keys, Value(), text, status)) {
         fprintf(stderr, "the final report was not taken as its request's reply\n");
         abort();
     }
+    ScreenHandlers(text, status, data[1]);
     const size_t lineBreak = body.find('\n');
     const std::string location = body.substr(0, lineBreak);
     const std::string rest = lineBreak == std::string::npos ? "" : body.substr(lineBreak + 1);
@@ -177,6 +265,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fprintf(stderr, "the reply left a map, list or buffer alive\n");
         abort();
     }
-    b::ds_map_destroy(event);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The two progress files as the game reads them back: the packed game is started once, then each
 // input is written as "savegames/save.dat" and "savegames/sp_save.dat", first as it is and then
 // signed with the game's key (so that the checks behind the digest are reached), and after each
-// writing the campaign load and the meta-progress load run; then a campaign level ends on what they
+// writing the campaign load and the meta-progress load run, and a star, a map and a key are placed
+// in the campaign, whose Creates read their records; then a campaign level ends on what they
 // left, and its result screen runs through its saves, its panel, its page and its leaderboard
 // request; then that level is started in one of its four modes and played to its first round, and
 // last the campaign is wiped and loaded again. Whatever the files hold, no runtime error and no
@@ -75,6 +76,30 @@ void Load() {
     }
 }
 
+// A star, a map and a key placed in the play room in the campaign: their Creates read their records
+// in the maps the loads left, withdraw a star counted before (and save the campaign file), and a
+// map or key taken before goes at its first step. They go again at once.
+struct Collectible {
+    ObjectId object;
+    double x, y;
+};
+const Collectible kCollectibles[] = {{o::obj_starface, 600, 900}, {o::obj_map, 900, 900}, {o::obj_key, 1200, 900}};
+
+Value CollectibleKey(const Collectible& c) {
+    return Value("rm_empty") + b::object_get_name(c.object.index) + b::string(c.x) + b::string(c.y);
+}
+
+void PlaceCollectibles() {
+    Value was = global[g::gamemode];
+    global[g::gamemode] = "sp_campaign";
+    for (const Collectible& c : kCollectibles) {
+        Value made = b::instance_create_layer(c.x, c.y, "instances", c.object);
+        Require(at(made)[v::found] == 0 || at(made)[v::found] == 1, "a collectible is neither taken nor in play");
+        b::instance_destroy(made);
+    }
+    global[g::gamemode] = was;
+}
+
 void WriteSeeds(const std::string& folder) {
     Frame frame("fuzz", nullptr, nullptr);
     Load();
@@ -97,6 +122,24 @@ void WriteSeeds(const std::string& folder) {
     s::qs_map_replace(map, "lockedcars", "2E01000001000000020000000500000001000000");
     WriteSeed(folder, "misfits", map);
     s::qs_map_destroy(map);
+    // The collectibles' records, taken and of every other form.
+    Value taken = s::qs_map_create();
+    Value misfit = s::qs_map_create();
+    s::qs_map_replace(taken, "stars", 2);
+    s::qs_map_replace(misfit, "stars", 0);
+    Value list = s::qs_list_create();
+    s::qs_list_add(list, 1);
+    const Value forms[] = {"1", 0.5, s::qs_list_write(list)};
+    int k = 0;
+    for (const Collectible& c : kCollectibles) {
+        s::qs_map_replace(taken, CollectibleKey(c), 1);
+        s::qs_map_replace(misfit, CollectibleKey(c), forms[k++]);
+    }
+    WriteSeed(folder, "collectibles_taken", taken);
+    WriteSeed(folder, "collectibles_misfits", misfit);
+    s::qs_list_destroy(list);
+    s::qs_map_destroy(taken);
+    s::qs_map_destroy(misfit);
 }
 
 void CheckState() {
@@ -244,6 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Require(LoadSave_WriteFile(file, bytes->data(), (int64_t)bytes->size()), "the input could not be written");
             Load();
             CheckState();
+            PlaceCollectibles();
         }
     }
     LevelResult(size > 0 ? data[0] % kLevels : 0);

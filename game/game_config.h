@@ -28,4 +28,21 @@ inline constexpr char kModServiceApiKey[] = "00000000000000000000000000000000";
 
 static_assert(sizeof(kModServiceApiKey) - 1 == 32, "the mod service's API key is 32 hexadecimal digits");
 
+// The mod service as the mod screens name it to the player (its login page asks for an e-mail
+// address "to receive a verification code from" it), and its web page for the game, which the
+// catalogue's "web version" opens.
+inline constexpr char kModServiceName[] = "Scrivlet Mods";
+inline constexpr char kModServiceWebPage[] = "https://mods.invalid/";
+// The sample address of the login's e-mail field and the default text of the console's e-mail
+// dialog: an answer that still holds it was never filled in.
+inline constexpr char kEmailHint[] = "your@email.com";
+
+// The console build's game-server login: the game's id on the console's game server and the login
+// value it is given (8 lowercase hexadecimal digits). No console build of this game exists, so
+// both are placeholders; on every other platform the login builtin never reaches a server.
+inline constexpr int kConsoleGameServerId = 0;
+inline constexpr char kConsoleGameServerLogin[] = "00000000";
+
+static_assert(sizeof(kConsoleGameServerLogin) - 1 == 8, "the console's game-server login value is 8 hexadecimal digits");
+
 }  // namespace game_config

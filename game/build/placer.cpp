@@ -2,6 +2,7 @@
 // follows the player's helicopter on the 24-pixel grid, shows the held part from the player's HUD,
 // sends the rotate and flip actions to every peer, and works out whether the part may go down.
 #include "build/placer_tables.h"
+#include "build/placer_wand.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -48,11 +49,6 @@ bool KnownGhost(const Value& cat, const Value& part) {
            build::TableEntry(Value(self[v::trackpart_mask]), cat, part) != nullptr;
 }
 
-void Tint(bool free) {
-    self[v::free] = free ? 1 : 0;
-    self[v::col] = global[g::colour][free ? 3 : 2];
-}
-
 // The follow rule of the part held in the previous step.
 void Follow(const Value& heli) {
     Value hx = at(heli)[v::x], hy = at(heli)[v::y];
@@ -95,34 +91,11 @@ void NormalTest(const Value& cat, const Value& part) {
     for (ObjectId blocker : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
                              o::obj_nobuilding_parent, o::obj_special_parent, o::obj_indestructible_parent}) {
         if (b::place_meeting(x, y, blocker)) {
-            Tint(false);
+            build::PlacerTint(false);
             return;
         }
     }
-    Tint(Is(cat, part, 0, 10) ? HeavyDutyFree() : true);
-}
-
-void ClearWandTarget() {
-    Value target = self[v::prt];
-    if (target == -4) return;
-    TSL_WITH(target) { self[v::image_blend] = 16777215; }
-    self[v::prt] = -4;
-}
-
-void WandTest() {
-    Value x = self[v::x], y = self[v::y];
-    for (ObjectId kind : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_special_parent}) {
-        Value found = b::instance_place(x, y, kind);
-        if (found == -4) continue;
-        Tint(true);
-        if (self[v::prt] != -4 && found != self[v::prt]) ClearWandTarget();
-        self[v::prt] = found;
-        Value blocked = global[g::colour][2];
-        TSL_WITH(found) { self[v::image_blend] = blocked; }
-        return;
-    }
-    Tint(false);
-    ClearWandTarget();
+    build::PlacerTint(Is(cat, part, 0, 10) ? HeavyDutyFree() : true);
 }
 
 // The hand over a placed part shows the open hand, and the place action takes the part back.
@@ -150,7 +123,7 @@ void HandTest() {
 void FreeTest() {
     Value cat = self[v::cat], part = self[v::part];
     if (Is(cat, part, 5, 2)) return HandTest();
-    if (Is(cat, part, 5, 1)) return WandTest();
+    if (Is(cat, part, 5, 1)) return build::PlacerWandTest();
     if (Is(cat, part, 5, 3)) {
         self[v::free] = 1;
         Value on = b::instance_position(self[v::x], self[v::y], o::obj_destruct_parent);
@@ -164,7 +137,7 @@ void FreeTest() {
     }
     // A part the tables have no ghost for shows the empty ghost and never goes down.
     if (cat != 99 && !KnownGhost(cat, part)) {
-        Tint(false);
+        build::PlacerTint(false);
         return;
     }
     NormalTest(cat, part);

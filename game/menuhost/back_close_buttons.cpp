@@ -124,7 +124,9 @@ TSL_EVENT(obj_back_input, Draw, 64) {
     }
     bool noOverlay = FreeOfOverlay(self);
     // The keyboard quit key works from the first frame; the pad waits for the button to be armed.
-    if (b::keyboard_check_pressed(global[g::kb_key_quit]) && !IsConsole()) back = true;
+    // Both wait while the button is held off, so that the key that closes a choice over the screen
+    // does not also leave it.
+    if (b::keyboard_check_pressed(global[g::kb_key_quit]) && !IsConsole() && self[v::canback]) back = true;
     if (b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_b]) && !Value(self[v::blocked]) && self[v::go] &&
         noOverlay && self[v::canback])
         back = true;

@@ -1,14 +1,11 @@
 // The menu host's answers to the pages' text dialogs, and the language change the language page
 // asks for.
 #include "game_code.h"
+#include "game_config.h"
 
 using namespace tsl;
 
 namespace {
-
-// The e-mail entry's default text: a reply that still holds it was never filled in. It must be
-// the same text the mod-service login puts into its e-mail dialog.
-const char* const kEmailHint = "your@email.com";
 
 // A reply belongs to a request only while the request variable holds that dialog's id. The
 // variables hold "" until a page opens its dialog, and a number is never compared with that text:
@@ -41,7 +38,7 @@ TSL_EVENT(obj_menu, Other, 63) {
         s::modio_email_exchange(text, si::__lf_scr_modio_ensure_login_enter_code_check);
     }
     if (Answers(self[v::search], id) && filled) s::scr_modio_get_all_mods(Value::Array(s::modio_filter_full_text(text)));
-    if (Answers(self[v::email], id) && filled && text != kEmailHint) {
+    if (Answers(self[v::email], id) && filled && text != game_config::kEmailHint) {
         self[v::mr_current] = s::cmn_menu_create(si::__lf_scr_modio_ensure_login_enter_email_looking_up_email);
         s::modio_email_request(text, si::__lf_scr_modio_ensure_login_enter_email_want_code);
     }

@@ -3,6 +3,7 @@
 // controller lives on from room to room (it is persistent), so a newer one removes itself.
 #include "game_code.h"
 #include "game_config.h"
+#include "modio/mod_install.h"
 #include "modio/modio_reply.h"
 
 using namespace tsl;
@@ -30,6 +31,8 @@ TSL_EVENT(obj_modio, Create, 0) {
     global[g::modio_config_map] = s::qs_map_create();
     global[g::modio_screenshot_buffer] = -1;
     global[g::modio_screenshot_sprite] = -1;
+    // A level swap or remove that a stop cut short is finished or undone before any index runs.
+    modio::FinishInterruptedInstalls();
 }
 
 // A request whose reply never ends is answered as one that got none.

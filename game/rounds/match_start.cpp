@@ -81,6 +81,13 @@ TSL_SCRIPT(__lf_mdef_party_gamemode) {
         s::rpc_warn("__lf_mdef_party_gamemode: ignored a call whose choice is not 0 or 1");
         return 0;
     }
+    // The page chooses before the match makes its players. A change under players already set up
+    // for the other kind of match would leave their steps reading what that kind sets up (a race's
+    // helicopter has no tank release), which ends the game on every peer.
+    if (b::instance_exists(o::obj_player)) {
+        s::rpc_warn("__lf_mdef_party_gamemode: ignored a change of the game while its players are in play");
+        return 0;
+    }
     global[g::tankgame] = args[0];
     if (Value(global[g::tankgame])) {
         global[g::gamemode] = "tank";

@@ -427,8 +427,49 @@ struct RunParams {
 // every particle that lives through the age pass is at least a step old.
 // The columns come as parameters of their own, since the compiler trusts `restrict` (no column
 // overlaps another) there.
-template <int kMotion, int kColour>
-[[gnu::always_inline]] inline void MoveColumns(int begin, int end, const RunParams r, const int32_t* __restrict age,
+// A run's parameters, the same for every particle.
+struct OneType {
+    RunParams r;
+    [[gnu::always_inline]] RunParams operator()(int32_t) const { return r; }
+};
+
+// The parameters of up to kMixed types, picked per particle by its type: a stretch where short runs
+// of a few types alternate (flames of two colours thrown in turns) goes through the vector loop in
+// one pass instead of a pass per run of three. Every field is picked with a select, so the loop
+// stays free of branches; the picked values are the type's own, bit for bit.
+constexpr int kMixed = 4;
+struct MixedTypes {
+    int32_t id[kMixed];
+    RunParams r[kMixed];
+    [[gnu::always_inline]] RunParams operator()(int32_t type) const {
+        // Field by field and written out: a copy of a whole record, or a loop over the types, here
+        // would keep the compiler from vectorising the loop around it.
+        static_assert(kMixed == 4);
+        const bool is1 = type == id[1], is2 = type == id[2], is3 = type == id[3];
+        RunParams p;
+#define SCRIVLET_PICK(f) p.f = is3 ? r[3].f : is2 ? r[2].f : is1 ? r[1].f : r[0].f
+        SCRIVLET_PICK(speedIncrement);
+        SCRIVLET_PICK(directionIncrement);
+        SCRIVLET_PICK(orientationIncrement);
+        SCRIVLET_PICK(sizeIncrement);
+        SCRIVLET_PICK(speedWiggle);
+        SCRIVLET_PICK(directionWiggle);
+        SCRIVLET_PICK(gravityX);
+        SCRIVLET_PICK(gravityY);
+        SCRIVLET_PICK(alpha1);
+        SCRIVLET_PICK(alpha2);
+        SCRIVLET_PICK(alpha3);
+        SCRIVLET_PICK(colour0);
+        SCRIVLET_PICK(colour1);
+        SCRIVLET_PICK(colour2);
+#undef SCRIVLET_PICK
+        return p;
+    }
+};
+
+template <int kMotion, int kColour, typename Params>
+[[gnu::always_inline]] inline void MoveColumns(int begin, int end, const Params params,
+                                               const int32_t* __restrict type, const int32_t* __restrict age,
                                                const int32_t* __restrict life, const int32_t* __restrict seed,
                                                const float* __restrict cosine, const float* __restrict sine,
                                                uint32_t* __restrict colour, float* __restrict x, float* __restrict y,
@@ -436,6 +477,7 @@ template <int kMotion, int kColour>
                                                float* __restrict orientation, float* __restrict alpha,
                                                float* __restrict size) {
     for (int i = begin; i < end; ++i) {
+        const RunParams r = params(type[i]);
         float sp = speed[i] + r.speedIncrement;
         sp = sp < 0 ? 0.0f : sp;
         float dir = direction[i] + r.directionIncrement;
@@ -497,10 +539,11 @@ template <int kMotion, int kColour>
 
 // One routine for every variant, built for AVX2 beside the baseline and picked for the processor
 // at load time. Without fused multiply-adds (this file's build) both give the same bits.
-__attribute__((target_clones("avx2", "default"))) void MoveVector(const Columns& c, int begin, int end,
-                                                                  const RunParams& r, int motion, int colour) {
-#define SCRIVLET_MOVE(m, k)                                                                                       \
-    MoveColumns<m, k>(begin, end, r, c.age, c.life, c.seed, c.cosine, c.sine, c.colour, c.x, c.y, c.speed, \
+template <typename Params>
+[[gnu::always_inline]] inline void MoveVariant(const Columns& c, int begin, int end, const Params& r, int motion,
+                                               int colour) {
+#define SCRIVLET_MOVE(m, k)                                                                                     \
+    MoveColumns<m, k>(begin, end, r, c.type, c.age, c.life, c.seed, c.cosine, c.sine, c.colour, c.x, c.y, c.speed, \
                       c.direction, c.orientation, c.alpha, c.size)
     switch (motion * 3 + colour) {
         case 0: SCRIVLET_MOVE(kStraight, 0); break;
@@ -516,57 +559,161 @@ __attribute__((target_clones("avx2", "default"))) void MoveVector(const Columns&
 #undef SCRIVLET_MOVE
 }
 
+__attribute__((target_clones("avx2", "default"))) void MoveVector(const Columns& c, int begin, int end,
+                                                                  const RunParams& r, int motion, int colour) {
+    MoveVariant(c, begin, end, OneType{r}, motion, colour);
+}
+
+__attribute__((target_clones("avx2", "default"))) void MoveVectorMixed(const Columns& c, int begin, int end,
+                                                                       const MixedTypes& r, int motion, int colour) {
+    MoveVariant(c, begin, end, r, motion, colour);
+}
+
 // Whether every angle the vector step would take stays below 1e7 degrees: directions and their
 // increment and wiggle well inside it, and speeds (which under gravity decide the next direction)
 // finite after their increment. NaNs fail every test.
-bool InRange(const Columns& c, int begin, int end, const ParticleType& t, const RunParams& r) {
-    constexpr float kAngle = 1e6f, kSpeed = 1e30f;
-    if (!(std::fabs(r.directionIncrement) < kAngle && std::fabs(r.directionWiggle) < kAngle &&
-          std::fabs(r.speedIncrement) < kSpeed && std::fabs(r.gravityX) < kSpeed && std::fabs(r.gravityY) < kSpeed &&
-          std::fabs(t.gravityAmount) < kSpeed))
-        return false;
+constexpr float kAngleReach = 1e6f, kSpeedReach = 1e30f;
+bool ParamsInRange(const ParticleType& t, const RunParams& r) {
+    return std::fabs(r.directionIncrement) < kAngleReach && std::fabs(r.directionWiggle) < kAngleReach &&
+           std::fabs(r.speedIncrement) < kSpeedReach && std::fabs(r.gravityX) < kSpeedReach &&
+           std::fabs(r.gravityY) < kSpeedReach && std::fabs(t.gravityAmount) < kSpeedReach;
+}
+
+bool ParticlesInRange(const Columns& c, int begin, int end) {
     int outside = 0;
     for (int i = begin; i < end; ++i)
-        outside |= !(std::fabs(c.direction[i]) < kAngle) | !(std::fabs(c.speed[i]) < kSpeed);
+        outside |= !(std::fabs(c.direction[i]) < kAngleReach) | !(std::fabs(c.speed[i]) < kSpeedReach);
     return outside == 0;
+}
+
+// How the step moves the particles of a type: its parameters, its variant, and whether the vector
+// step may take its parameters at all.
+struct RunPlan {
+    RunParams r;
+    int motion, colour;
+    bool vector;
+};
+
+RunPlan PlanOf(const ParticleType& t) {
+    RunPlan plan;
+    plan.r = RunParams{t.speedIncrement, t.directionIncrement, t.orientationIncrement, t.sizeIncrement,
+                       t.speedWiggle,    t.directionWiggle,     0,
+                       0,                t.alpha1,              t.alpha2,
+                       t.alpha3,         (uint32_t)t.colour[0], (uint32_t)t.colour[1],
+                       (uint32_t)t.colour[2]};
+    plan.colour = t.colourMode == 1 || t.colourMode == 2 ? t.colourMode : 0;
+    if (t.gravityAmount == 0 && t.directionIncrement == 0 && t.directionWiggle == 0) {
+        plan.motion = kStraight;
+        plan.vector = true;
+        return plan;
+    }
+    if (t.gravityAmount != 0) {
+        Gravity gravity;
+        gravity.For(t);
+        plan.r.gravityX = gravity.x;
+        plan.r.gravityY = gravity.y;
+    }
+    plan.motion = t.gravityAmount != 0 ? kFalling : kTurning;
+    plan.vector = ParamsInRange(t, plan.r);
+    return plan;
+}
+
+// The direction of straight-moving particles stays: its sine and cosine are worked out when it
+// changed (at the start, or while the type turned its particles), not every step.
+void RefreshTrig(const Columns& c, int begin, int end, float directionIncrement) {
+    for (int i = begin; i < end; ++i) {
+        float dir = c.direction[i] + directionIncrement;
+        if (Bits(dir) == c.trigDirection[i]) continue;
+        SinCosDeg(dir, &c.sine[i], &c.cosine[i]);
+        c.trigDirection[i] = Bits(dir);
+    }
 }
 
 // Moves and changes the appearance of particles begin..end, all of type t.
 void MoveRun(const Columns& c, int begin, int end, const ParticleType& t) {
-    RunParams r{t.speedIncrement, t.directionIncrement, t.orientationIncrement, t.sizeIncrement,
-                t.speedWiggle,    t.directionWiggle,     0,
-                0,                t.alpha1,              t.alpha2,
-                t.alpha3,         (uint32_t)t.colour[0], (uint32_t)t.colour[1],
-                (uint32_t)t.colour[2]};
-    int colour = t.colourMode == 1 || t.colourMode == 2 ? t.colourMode : 0;
-    if (t.gravityAmount == 0 && t.directionIncrement == 0 && t.directionWiggle == 0) {
-        // The direction stays: its sine and cosine are worked out when it changed (at the start,
-        // or while the type turned its particles), not every step.
-        for (int i = begin; i < end; ++i) {
-            float dir = c.direction[i] + r.directionIncrement;
-            if (Bits(dir) == c.trigDirection[i]) continue;
-            SinCosDeg(dir, &c.sine[i], &c.cosine[i]);
-            c.trigDirection[i] = Bits(dir);
-        }
-        MoveVector(c, begin, end, r, kStraight, colour);
+    const RunPlan plan = PlanOf(t);
+    if (plan.motion == kStraight) {
+        RefreshTrig(c, begin, end, plan.r.directionIncrement);
+        MoveVector(c, begin, end, plan.r, kStraight, plan.colour);
         return;
     }
-    Gravity gravity;
-    if (t.gravityAmount != 0) {
-        gravity.For(t);
-        r.gravityX = gravity.x;
-        r.gravityY = gravity.y;
-    }
-    if (InRange(c, begin, end, t, r)) {
-        MoveVector(c, begin, end, r, t.gravityAmount != 0 ? kFalling : kTurning, colour);
+    if (plan.vector && ParticlesInRange(c, begin, end)) {
+        MoveVector(c, begin, end, plan.r, plan.motion, plan.colour);
         return;
     }
     // Angles past the series' reach: one particle at a time through the library's sine.
+    Gravity gravity;
     for (int i = begin; i < end; ++i) {
         Particle p = Load(c, i);
         MoveAndAge(p, t, gravity);
         Store(c, i, p);
     }
+}
+
+// The end of the run of one type from begin.
+int RunEnd(const Columns& c, int begin, int count) {
+    int end = begin + 1;
+    while (end < count && c.type[end] == c.type[begin]) ++end;
+    return end;
+}
+
+// Moves the particles from begin, of a type that exists, and returns where it stopped: the runs
+// that follow in the same variant, of up to kMixed types, go with the first in one vector pass.
+// Particles are independent of each other, so the grouping changes no particle's bits.
+int MoveStretch(const Columns& c, int begin, int count, const ParticleType& t) {
+    const RunPlan first = PlanOf(t);
+    int end = RunEnd(c, begin, count);
+    if (!first.vector || end >= count) {
+        MoveRun(c, begin, end, t);
+        return end;
+    }
+    MixedTypes mixed;
+    int types = 1;
+    mixed.id[0] = c.type[begin];
+    mixed.r[0] = first.r;
+    while (end < count) {
+        const int type = c.type[end];
+        const ParticleType* next = ParticleType_Get(type);
+        if (!next) break;
+        int k = 0;
+        while (k < types && mixed.id[k] != type) ++k;
+        if (k == types) {
+            if (types == kMixed) break;
+            const RunPlan plan = PlanOf(*next);
+            if (!plan.vector || plan.motion != first.motion || plan.colour != first.colour) break;
+            mixed.id[k] = type;
+            mixed.r[k] = plan.r;
+            ++types;
+        }
+        end = RunEnd(c, end, count);
+    }
+    if (types == 1) {
+        MoveRun(c, begin, end, t);
+        return end;
+    }
+    if (first.motion != kStraight && !ParticlesInRange(c, begin, end)) {
+        // Some particle is past the series' reach: run by run, as MoveRun sorts them out.
+        for (int i = begin; i < end;) {
+            int runEnd = RunEnd(c, i, end);
+            MoveRun(c, i, runEnd, *ParticleType_Get(c.type[i]));
+            i = runEnd;
+        }
+        return end;
+    }
+    for (int k = types; k < kMixed; ++k) {
+        mixed.id[k] = -1;   // no particle of the stretch has this type
+        mixed.r[k] = first.r;
+    }
+    if (first.motion == kStraight) {
+        // Each run with its own increment: a zero of either sign, which decides the sign of a zero sum.
+        for (int i = begin; i < end;) {
+            int runEnd = RunEnd(c, i, end);
+            RefreshTrig(c, i, runEnd, ParticleType_Get(c.type[i])->directionIncrement);
+            i = runEnd;
+        }
+    }
+    MoveVectorMixed(c, begin, end, mixed, first.motion, first.colour);
+    return end;
 }
 
 void FreeSystemContents(ParticleSystem* s) {
@@ -817,10 +964,8 @@ void ParticleSystem_Update(int id) {
     // 2 and 3, move and change appearance, a run of particles of one type at a time.
     const Columns c = ColumnsOf(s);
     for (int i = 0; i < s->count;) {
-        int type = c.type[i], end = i + 1;
-        while (end < s->count && c.type[end] == type) ++end;
-        if (const ParticleType* t = ParticleType_Get(type)) MoveRun(c, i, end, *t);
-        i = end;
+        if (const ParticleType* t = ParticleType_Get(c.type[i])) i = MoveStretch(c, i, s->count, *t);
+        else i = RunEnd(c, i, s->count);
     }
     // 4. Streams.
     for (int i = 0; i < s->emitterCount; ++i) {

@@ -177,23 +177,48 @@ void ParticleSystem_Draw(int id) {
     ParticleSystem* s = ParticleSystem_Get(id);
     if (!s || s->count == 0) return;
     bool additive = false;
-    int n = s->count;
+    const int n = s->count;
+    const ParticleCursor& block = s->particles;
+    const int32_t* types = block.Column<int32_t>(PC_TYPE);
+    const int32_t* ages = block.Column<int32_t>(PC_AGE);
+    const int32_t* lives = block.Column<int32_t>(PC_LIFE);
+    const int32_t* seeds = block.Column<int32_t>(PC_SEED);
+    const float* xs = block.Column(PC_X);
+    const float* ys = block.Column(PC_Y);
+    const float* sizes = block.Column(PC_SIZE);
+    int cachedType = -1;   // no type has this id
+    const ParticleType* t = nullptr;
+    CSprite* sprite = nullptr;
+    float largest = 0;   // the sprite's largest scale for any wiggle: |scale| times (|size| + |wiggle|)
     for (int k = 0; k < n; ++k) {
-        const Particle& p = s->particles[s->oldestFirst ? k : n - 1 - k];
-        const ParticleType* t = ParticleType_Get(p.type);
+        const int i = s->oldestFirst ? k : n - 1 - k;
+        if (types[i] != cachedType) {
+            cachedType = types[i];
+            t = ParticleType_Get(cachedType);
+            sprite = t ? Sprite_Get(t->sprite) : nullptr;
+            if (t) largest = std::fmax(std::fabs(t->xscale), std::fabs(t->yscale));
+        }
         if (!t) continue;
-        if (p.life < 1) break;
-        float wa = Triangle((float)((p.age + 2 * p.seed) % 16) * 0.25f);
-        float ws = Triangle((float)((p.seed + p.age) % 16) * 0.25f);
-        float w = p.size + t->sizeWiggle * ws;
-        float angle = p.orientation + (t->orientationRelative ? p.direction : 0.0f) + t->orientationWiggle * wa;
+        const int32_t age = ages[i], life = lives[i], seed = seeds[i];
+        if (life < 1) break;
         if (t->additive != additive) {
             additive = t->additive;
             GR_SetBlendMode(additive ? 1 : 0);
         }
-        float x = p.x + s->x, y = p.y + s->y;
-        if (CSprite* sprite = Sprite_Get(t->sprite)) {
+        const float x = xs[i] + s->x, y = ys[i] + s->y;
+        if (sprite) {
             if (sprite->frameCount <= 0) break;
+            // A particle whose largest wiggle is out of view is culled by the draw: passed over here
+            // before its wiggles are worked out. The bound is kept a little large against rounding.
+            float bound = largest * (std::fabs(sizes[i]) + std::fabs(t->sizeWiggle)) * 1.001f + 1.0f;
+            if (bound < 3.0e38f && sprite->CulledWithin(x, y, bound)) continue;
+        }
+        const Particle p = block[i];
+        float wa = Triangle((float)((age + 2 * seed) % 16) * 0.25f);
+        float ws = Triangle((float)((seed + age) % 16) * 0.25f);
+        float w = p.size + t->sizeWiggle * ws;
+        float angle = p.orientation + (t->orientationRelative ? p.direction : 0.0f) + t->orientationWiggle * wa;
+        if (sprite) {
             int f = p.startFrame;
             if (t->animate) f = t->stretch && p.life > 0 ? p.startFrame + sprite->frameCount * p.age / p.life
                                                          : p.startFrame + p.age;

@@ -102,6 +102,9 @@ public:
     // count (plus the count when negative); sprites wholly outside the visible room area are culled
     // by Draw, DrawInstance, DrawSimple, DrawInstanceSimple and DrawGeneral.
     void Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+    // Whether Draw culls every drawing of this sprite at (x, y) whose scales are at most `scale` in
+    // size: a caller drawing many (particles) can pass over those without working out the rest.
+    bool CulledWithin(float x, float y, float scale) const;
     // With the instance's sprite variables (image_index truncated).
     void DrawInstance(CInstance* inst);
     // Unscaled, unrotated, white, at the current draw alpha, origin subtracted.

@@ -161,6 +161,11 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
     DrawFrame(this, frame, x, y, xscale, yscale, angle, colour, alpha);
 }
 
+bool CSprite::CulledWithin(float x, float y, float scale) const {
+    // Culled is monotone in the radius: a circle culled at this radius is culled at any smaller.
+    return Culled(x, y, std::fabs((float)boundingRadius * scale), true);
+}
+
 void CSprite::DrawInstance(CInstance* inst) {
     if (frameCount <= 0 || kind == SPRITE_SKELETON) return;
     float rx = std::fabs((float)boundingRadius * inst->image_xscale),

@@ -81,6 +81,10 @@ struct AudioEngine {
     std::vector<char*> names;
     std::vector<AudioSound*> bufferSounds, queues, streams;
     std::vector<AudioVoice*> voices;
+    // The sound and the id of each voice, at the voice's place in `voices` (its sourceIndex): a
+    // sound's voices, or a voice by its id, are found in one sweep over these, without a visit to
+    // every voice's record.
+    std::vector<int32_t> voiceSounds, voiceIds;
     std::vector<AudioEmitter*> emitters;
     std::vector<uint32_t> sources;
     int32_t channelCount = 0;
@@ -108,6 +112,9 @@ const char* Audio_SoundName(int32_t soundId);
 
 // Voices.
 AudioVoice* Audio_FindVoice(int32_t voiceId);
+// Gives the voice the next voice id and its sound: the only way either changes, so that
+// voiceSounds and voiceIds keep up.
+void Audio_AssignVoice(AudioVoice* v, int32_t sound);
 // The voice of a play queue: the first with its id that is not counting down a soft stop.
 AudioVoice* Audio_FindQueueVoice(int32_t queueId);
 // A voice for a play queue, prepared as audio_play_sound prepares one but not started; null when

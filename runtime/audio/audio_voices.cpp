@@ -50,6 +50,8 @@ AudioVoice* AllocVoice(int32_t sound, float priority) {
         v->sourceIndex = (int32_t)g_Audio.voices.size();
         v->listenerMask = g_Audio.defaultListenerMask;
         g_Audio.voices.push_back(v);
+        g_Audio.voiceSounds.push_back(v->soundId);
+        g_Audio.voiceIds.push_back(v->voiceId);
         return v;
     }
     AudioVoice* victim = nullptr;
@@ -81,8 +83,7 @@ AudioVoice* BeginPlay(int32_t sound, double priority, bool loop, int32_t missing
         *failure = -1;
         return nullptr;
     }
-    v->voiceId = g_Audio.nextVoiceId++;
-    v->soundId = sound;
+    Audio_AssignVoice(v, sound);
     v->loop = loop;
     v->priority = (float)priority;
     v->gain = 1.0f;
@@ -129,11 +130,19 @@ void ForVoicesOf(int32_t id, F f) {
         if (AudioVoice* v = Audio_FindVoice(id)) f(v);
         return;
     }
-    for (AudioVoice* v : g_Audio.voices)
-        if (v->soundId == id) f(v);
+    const std::vector<int32_t>& sounds = g_Audio.voiceSounds;
+    for (size_t i = 0; i < sounds.size(); ++i)
+        if (sounds[i] == id) f(g_Audio.voices[i]);
 }
 
 }  // namespace
+
+void Audio_AssignVoice(AudioVoice* v, int32_t sound) {
+    v->voiceId = g_Audio.nextVoiceId++;
+    v->soundId = sound;
+    g_Audio.voiceIds[(size_t)v->sourceIndex] = v->voiceId;
+    g_Audio.voiceSounds[(size_t)v->sourceIndex] = sound;
+}
 
 uint32_t Audio_VoiceSource(const AudioVoice* v) {
     if (!v || v->sourceIndex < 0 || (size_t)v->sourceIndex >= g_Audio.sources.size()) return 0;
@@ -149,8 +158,12 @@ int32_t Audio_SourceState(const AudioVoice* v) {
 }
 
 AudioVoice* Audio_FindVoice(int32_t voiceId) {
-    for (AudioVoice* v : g_Audio.voices)
-        if (v->active && v->stopCountdown == 0 && v->voiceId == voiceId) return v;
+    const std::vector<int32_t>& ids = g_Audio.voiceIds;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == voiceId) {
+            AudioVoice* v = g_Audio.voices[i];
+            if (v->active && v->stopCountdown == 0) return v;
+        }
     return nullptr;
 }
 
@@ -164,8 +177,7 @@ AudioVoice* Audio_PrepareQueueVoice(int32_t queueId, AudioSound* queue) {
     constexpr float kQueuePriority = 10.0f;
     AudioVoice* v = AllocVoice(queueId, kQueuePriority);
     if (!v) return nullptr;
-    v->voiceId = g_Audio.nextVoiceId++;
-    v->soundId = queueId;
+    Audio_AssignVoice(v, queueId);
     v->loop = false;
     v->priority = kQueuePriority;
     v->gain = 1.0f;
@@ -397,9 +409,10 @@ void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
         if (gain == s->gain && s->fadeEndTime == 0) return;
         s->gain = gain;
         s->fadeEndTime = 0;
-        for (AudioVoice* v : g_Audio.voices)
-            if (v->active && v->soundId == id && v->stopCountdown == 0 && Audio_VoiceSource(v))
+        ForVoicesOf(id, [&](AudioVoice* v) {
+            if (v->active && v->stopCountdown == 0 && Audio_VoiceSource(v))
                 alSourcef(Audio_VoiceSource(v), AL_GAIN, v->gain * s->gain * EmitterGain(v));
+        });
         return;
     }
     AudioVoice* v = Audio_FindVoice(id);

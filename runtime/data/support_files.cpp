@@ -182,8 +182,9 @@ bool Support_DirectoryExists(const char* path) {
     return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Folders are made for the save area, whose files are the player's alone.
 bool Support_CreateDirectory(const char* path) {
-    return path && *path && (mkdir(path, 0777) == 0 || (errno == EEXIST && Support_DirectoryExists(path)));
+    return path && *path && (mkdir(path, 0700) == 0 || (errno == EEXIST && Support_DirectoryExists(path)));
 }
 
 bool Support_CreateDirectoryTree(const char* path) {

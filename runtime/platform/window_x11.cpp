@@ -44,8 +44,8 @@ bool WindowBackend_HasWindowManager(void* sdlWindow) {
     if (!sdlWindow || !SDL_GetWindowWMInfo((SDL_Window*)sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11)
         return true;
     Display* display = info.info.x11.display;
-    // A window manager announces itself as the desktop specification has it: the root names its
-    // check window, and the check window names itself.
+    // A window manager announces itself through the extended window-manager hints: the root
+    // names its check window, and the check window names itself.
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;
     Window manager = WindowProperty(display, DefaultRootWindow(display), check);

@@ -230,3 +230,56 @@ TEST_F(Engine, BuiltinsAreRegisteredInTheirOrderAndTheDeprecatedOnesSaySo) {
     g_Runner.noAudio = false;
     Function_FreeAll();
 }
+
+// A voice taken over by another sound is found by the new sound's id only, for the playing state and
+// for a gain set on the sound; so after the voices are made anew for another channel count.
+TEST_F(Engine, AVoiceTakenOverIsFoundByItsNewSound) {
+    Start({WaveSound("a", Tone(100)), WaveSound("b", Tone(100))});
+    int32_t first = Audio_PlaySoundSimple(0, 1, true);
+    ASSERT_GT(Audio_PlaySoundSimple(1, 1, true), 0);
+    EXPECT_TRUE(Audio_IsPlaying(0));
+    Audio_StopSound(first);
+    Tick(1100000);
+    Tick(1200000);
+    ASSERT_FALSE(g_Audio.voices[0]->active);
+    ASSERT_GT(Audio_PlaySoundSimple(1, 1, true), 0);
+    ASSERT_EQ(g_Audio.voices[0]->soundId, 1) << "the stopped voice is the one taken";
+    EXPECT_FALSE(Audio_IsPlaying(0));
+    EXPECT_TRUE(Audio_IsPlaying(1));
+    Audio_SoundGain(1, 0.5f, 0);
+    mixer_.device->Mix16(480);
+    for (int k = 0; k < 2; ++k) {
+        float applied = 0;
+        alGetSourcef(Audio_VoiceSource(g_Audio.voices[(size_t)k]), AL_GAIN, &applied);
+        EXPECT_FLOAT_EQ(applied, 0.5f) << "voice " << k;
+    }
+    Audio_SetChannelCount(8);
+    EXPECT_FALSE(Audio_IsPlaying(1)) << "the voices went with the old channels";
+    ASSERT_GT(Audio_PlaySoundSimple(0, 1, true), 0);
+    EXPECT_TRUE(Audio_IsPlaying(0));
+    EXPECT_FALSE(Audio_IsPlaying(1));
+}
+
+// Voices by their ids: each play's voice answers to its own id alone, a taken-over voice no longer
+// to its old one, and neither id survives the voices being made anew.
+TEST_F(Engine, VoicesAnswerToTheirOwnIds) {
+    Start({WaveSound("a", Tone(100)), WaveSound("b", Tone(100))});
+    int32_t first = Audio_PlaySoundSimple(0, 1, true), second = Audio_PlaySoundSimple(1, 1, true);
+    Audio_SoundGain(second, 0.25f, 0);
+    EXPECT_EQ(Audio_GetSoundGain(first), 1.0);
+    EXPECT_EQ(Audio_GetSoundGain(second), 0.25);
+    Audio_StopSound(first);
+    Tick(1100000);
+    Tick(1200000);
+    int32_t third = Audio_PlaySoundSimple(1, 1, true);
+    ASSERT_EQ(g_Audio.voices[0]->voiceId, third) << "the stopped voice is the one taken";
+    EXPECT_FALSE(Audio_IsPlaying(first));
+    EXPECT_TRUE(Audio_IsPlaying(third));
+    EXPECT_TRUE(Audio_IsPlaying(second));
+    Audio_SetChannelCount(8);
+    EXPECT_FALSE(Audio_IsPlaying(second));
+    EXPECT_FALSE(Audio_IsPlaying(third));
+    int32_t fourth = Audio_PlaySoundSimple(0, 1, true);
+    EXPECT_GT(fourth, third);
+    EXPECT_TRUE(Audio_IsPlaying(fourth));
+}

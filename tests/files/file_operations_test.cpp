@@ -68,6 +68,25 @@ TEST_F(FileOperations, FoldersAreMadeAndDestroyedInTheSaveAreaOnly) {
     EXPECT_TRUE(Exists(game_ + "/levels"));
 }
 
+// Whatever the umask allows, the folders the game makes are its player's alone: the save area
+// holds the mod service's token.
+TEST_F(FileOperations, NewFoldersOfTheSaveAreaAreTheOwnersAlone) {
+    const mode_t mask = umask(0);
+    EXPECT_EQ(Num("directory_create", {Str("made/by/hand")}), 1);
+    double file = Num("file_text_open_write", {Str("written/into/new.txt")});
+    EXPECT_GE(file, 0);
+    Do("file_text_close", {Real(file)});
+    umask(mask);
+    for (const char* folder : {"made", "made/by", "made/by/hand", "written", "written/into"}) {
+        struct stat st;
+        ASSERT_EQ(stat((save_ + "/" + folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    struct stat root;
+    ASSERT_EQ(stat(save_.c_str(), &root), 0);
+    EXPECT_EQ(root.st_mode & 0777, 0700u) << "the save area itself";
+}
+
 TEST_F(FileOperations, DirectoryDestroyNeverLeavesTheSaveArea) {
     // A folder outside the save area, reached by links from inside it.
     std::string outside = root_ + "/outside";

@@ -215,6 +215,8 @@ bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> ex
     previousReportHook_ = RuntimeError_ReportHook;
     if (!previousHook_ && !previousReportHook_) RuntimeError_ReportHook = &GameHarness::OnReport;
     g_running = this;
+    unannounced1st_.clear();
+    endedByReport_ = false;
     // A program name comes first, as on a real command line.
     started_ = Runner_BeginRun(Platform_GetExecutablePath().c_str(), tokens, &error_);
     if (started_) {
@@ -301,6 +303,7 @@ void GameHarness::OnError(const char* message, const char* report) {
         if (New_Room == ROOM_CHANGE_ABORT) New_Room = ROOM_CHANGE_NONE;
         return;
     }
+    if (h && h->unannounced1st_.empty()) h->unannounced1st_ = std::string(message) + "\n" + report;
     ADD_FAILURE() << "runtime error: " << message << "\n" << report;
 }
 
@@ -309,19 +312,32 @@ void GameHarness::OnReport(const char* message, const char* report, bool fatal) 
     if (!h) return;
     if (!h->expected_.empty() && h->expected_.front() == message) {
         h->expected_.pop_front();
-        // A fatal report still ends the game; only the shown state is forgotten, so that the next
-        // report is made in full. A report the game goes on after stays as the game sees it
-        // (error_last, error_occurred), for the test and the game to read.
+        // A fatal report still ends the game; only its mark as shown is forgotten, so that the next
+        // report is made in full. Either kind stays as the game sees it (error_last,
+        // error_occurred), for the test and the game to read.
         if (fatal) {
             const int pending = New_Room;
+            const bool occurred = Error_Occurred;
+            RefString* last = Error_LastText();
+            const std::string text = last && last->text ? std::string(last->text, (size_t)last->length) : "";
             Error_ResetState();
+            if (last) {
+                RefString* kept = RefString_New(text.data(), text.size());
+                Error_SetLastText(kept);
+                RefString_Release(kept);
+            }
+            Error_Occurred = occurred;
             New_Room = pending;
         }
         return;
     }
-    // A fatal report (or one the player answered with Abort) ends the game, which the test sees;
-    // one the game goes on after would pass unseen, so it fails the test when the game is finished.
-    if (!fatal && !Error_FatalShown()) h->unannounced_.push_back(std::string(message) + "\n" + report);
+    // Fatal or not, it fails the test when the game is finished. After a fatal one (or one the
+    // player answered with Abort) the game is ending: later reports of its last frame are not shown,
+    // and not counted.
+    if (h->endedByReport_) return;
+    h->unannounced_.push_back(std::string(message) + "\n" + report);
+    if (h->unannounced1st_.empty()) h->unannounced1st_ = h->unannounced_.back();
+    if (fatal || Error_FatalShown()) h->endedByReport_ = true;
 }
 
 tsl::Value GameHarness::Global(tsl::GlobalId var) const { return tsl::global[var].Read(); }

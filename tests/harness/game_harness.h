@@ -2,10 +2,10 @@
 // code, or a small game a test writes with the data-file writer. Frames are stepped one by one,
 // and variables are read back through the names the game code uses.
 //
-// While a game runs, a runtime error fails the test with its report, and so does (at Finish) a
-// report the game goes on after (show_error, a missing sprite drawn), unless the test announced it
-// with ExpectError; an announced error that never comes fails the test too. A test that takes
-// the errors itself (an error hook in place before the start) keeps them.
+// While a game runs, a runtime error fails the test with its report, and so does (at Finish) any
+// report made without raising (show_error, a missing sprite drawn), fatal or not, unless the test
+// announced it with ExpectError; an announced error that never comes fails the test too. A test
+// that takes the errors itself (an error hook in place before the start) keeps them.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -89,6 +89,9 @@ public:
     // Ends the game; reports announced errors that never came.
     void Finish();
     const std::string& Error() const { return error_; }
+    // The first runtime error or report nobody announced since the start, its message and report
+    // ("" when none): a benchmark, which has no test to fail, fails on it itself.
+    const std::string& Unannounced() const { return unannounced1st_; }
     std::string DataPath() const;
     // Where the game writes its files while it runs (the save area), "" before Start() or when the
     // test made its own.
@@ -96,8 +99,8 @@ public:
 
     // Announces a runtime error or report the test expects, by its message; announced ones are
     // expected in the order they are announced. An announced error is taken as handled: the game
-    // goes on. An announced report the game goes on after is left as the runtime made it
-    // (error_last, error_occurred, the printed line), for the test to read afterwards.
+    // goes on. An announced report is left as the runtime made it (error_last, error_occurred, the
+    // printed line), for the test to read afterwards; a fatal one still ends the game.
     void ExpectError(std::string message);
 
     // Input as a player gives it: keys, text, the mouse and focus reach the game at the next frame's
@@ -135,8 +138,8 @@ public:
 private:
     static void OnError(const char* message, const char* report);
     // Reports made without raising (show_error, the runtime's own reports): announced ones are
-    // taken (a fatal one still ends the game as it would in play); any other that the game goes on
-    // after fails the test at Finish.
+    // taken (a fatal one still ends the game as it would in play); any other fails the test at
+    // Finish, a fatal one too: it ends the game, which a test reading state set before would miss.
     static void OnReport(const char* message, const char* report, bool fatal);
     bool Begin(const std::string& dataPath, std::vector<std::string> extraArgs);
     void AdvanceClock();
@@ -157,6 +160,9 @@ private:
     CodeLinkFunction link_ = nullptr;
     std::deque<std::string> expected_;
     std::vector<std::string> unannounced_;
+    std::string unannounced1st_;
+    // An unannounced report ended the game: what follows it in the frame is not shown either.
+    bool endedByReport_ = false;
     std::deque<std::string> extraNames_;
     std::deque<CodeScriptEntry> extraScripts_;
     std::vector<int> extraIndexes_;

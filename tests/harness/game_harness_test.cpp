@@ -14,6 +14,7 @@
 #include "data/save_area.h"
 #include "game_code.h"
 #include "script/builtins.h"
+#include "harness/call_recorder.h"
 #include "harness/game_harness.h"
 
 using namespace tsl;
@@ -81,21 +82,70 @@ Value CallBuiltin(const char* name, std::vector<Value> args) {
     return result;
 }
 
-// A missing sprite's texture asked for: the runtime reports it and the game goes on.
-void AskForAMissingSpritesTexture(bool announce) {
+// A report made without raising, as game code makes one: the runtime's own (a missing sprite's
+// texture asked for), after which the game goes on, or show_error's fatal one, which ends it.
+struct ReportProbe {
+    const char* builtin;
+    std::vector<Value> args;
+    const char* message;
+    bool endsTheGame;
+};
+
+void MakeTheReport(const ReportProbe& probe, bool announce) {
     GameHarness game;
-    if (announce) game.ExpectError("Trying to get texture from non-existing sprite.");
+    if (announce) game.ExpectError(probe.message);
     EXPECT_TRUE(game.Start()) << game.Error();
     game.Step(1);
-    CallBuiltin("sprite_get_texture", {Value(999), Value(0)});
-    EXPECT_EQ(game.Step(2), 2);
+    CallBuiltin(probe.builtin, probe.args);
+    game.Step(2);
+    EXPECT_EQ(game.Running(), !probe.endsTheGame) << probe.builtin;
     game.Finish();
 }
 
-TEST(GameHarness, AReportTheGameGoesOnAfterFailsTheTestUnlessAnnounced) {
-    EXPECT_NONFATAL_FAILURE(AskForAMissingSpritesTexture(false),
-                            "runtime report nobody announced: Trying to get texture from non-existing sprite.\n####");
-    AskForAMissingSpritesTexture(true);
+TEST(GameHarness, AReportFailsTheTestUnlessAnnouncedFatalOrNot) {
+    const ReportProbe probes[] = {
+        {"sprite_get_texture", {Value(999), Value(0)}, "Trying to get texture from non-existing sprite.", false},
+        {"show_error", {Value("the probe gives up"), Value(true)}, "the probe gives up", true},
+    };
+    for (const ReportProbe& probe : probes) {
+        EXPECT_NONFATAL_FAILURE(MakeTheReport(probe, false),
+                                std::string("runtime report nobody announced: ") + probe.message + "\n####");
+        MakeTheReport(probe, true);
+    }
+}
+
+BuiltinFunction CurrentBuiltin(const char* name) {
+    const RFunction* entry = nullptr;
+    BuiltinFunction function = nullptr;
+    int argc = 0;
+    Function_GetInfo(Code_FindFunctionId(name), &entry, &function, &argc);
+    return function;
+}
+
+// A fixture's recorder and a test's own alive together, both on string_upper: each records the
+// calls of what it hooked, under its name, every call still reaches the runtime's builtin, and the
+// builtins are the runtime's own again once both have ended.
+TEST(CallRecorder, RecordersAliveTogetherEachRecordTheirOwnAndGiveThemBack) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    const BuiltinFunction length = CurrentBuiltin("string_length"), upper = CurrentBuiltin("string_upper");
+    auto names = [](const CallRecorder& r) {
+        std::vector<std::string> out;
+        for (const RecordedCall& c : r.calls) out.push_back(c.name + "(" + c.args[0].Text() + ")");
+        return out;
+    };
+    auto* outer = new CallRecorder({"string_length", "string_upper"});
+    {
+        CallRecorder inner({"string_upper"});
+        EXPECT_EQ(CallBuiltin("string_length", {Value("abc")}), Value(3));
+        EXPECT_EQ(CallBuiltin("string_upper", {Value("ab")}), Value("AB"));
+        EXPECT_EQ(names(inner), (std::vector<std::string>{"string_upper(ab)"}));
+    }
+    EXPECT_EQ(CallBuiltin("string_upper", {Value("cd")}), Value("CD"));
+    EXPECT_EQ(names(*outer), (std::vector<std::string>{"string_length(abc)", "string_upper(ab)", "string_upper(cd)"}));
+    delete outer;
+    EXPECT_EQ(CurrentBuiltin("string_length"), length);
+    EXPECT_EQ(CurrentBuiltin("string_upper"), upper);
 }
 
 // Three randomize seeds drawn by game code after the start, and what random_get_seed says of each.

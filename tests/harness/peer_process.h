@@ -1,6 +1,7 @@
 // A second game process for tests of two peers over loopback: the test program runs itself again
 // with one test filter and the peer's settings in its environment; the host test reaps it.
 #pragma once
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -14,25 +15,26 @@
 #include <utility>
 #include <vector>
 
+#include "net/net_private.h"
+
 namespace harness {
 
-// The host's port: one the system has free when first asked (so that test runs side by side do
-// not meet on one port), or, in the started peer, the one the host put in `env`.
-inline int LoopbackPort(const char* env, int fallback) {
-    if (const char* given = getenv(env)) return atoi(given);
-    static int port = [fallback] {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof addr;
-        int found = fallback;
-        if (fd >= 0 && bind(fd, (sockaddr*)&addr, sizeof addr) == 0 && getsockname(fd, (sockaddr*)&addr, &size) == 0)
-            found = ntohs(addr.sin_port);
-        if (fd >= 0) close(fd);
-        return found;
-    }();
-    return port;
+// The port the runtime's socket or server `id` is bound to (-1 when there is none). A host binds
+// port 0 and reads here what the system picked at the bind itself: a port found free beforehand
+// may be taken by another process before the bind.
+inline int BoundPort(int id) {
+    SocketLock lock;
+    qxSocket* socket = Network_EntrySocket(id);
+    sockaddr_in bound{};
+    socklen_t size = sizeof bound;
+    if (!socket || socket->fd < 0 || getsockname(socket->fd, (sockaddr*)&bound, &size) != 0) return -1;
+    return ntohs(bound.sin_port);
+}
+
+// The host's port as the started peer has it: the one the host put in `env`.
+inline int PeerPort(const char* env) {
+    const char* given = getenv(env);
+    return given ? atoi(given) : -1;
 }
 
 // Runs `frame` (one frame of this peer's game) until `done` holds, with a short sleep after each
@@ -50,13 +52,15 @@ inline bool PeerFramesUntil(const std::function<void()>& frame, const std::funct
 
 class PeerProcess {
 public:
-    // Starts this test program as `name` running only the tests `filter` names.
+    // Starts this test program as `name` running only the tests `filter` names. The second
+    // process's half of a test is named DISABLED_...: a run of the program, and ctest, leave it
+    // out (a skip of its own in every run would hide a real one); its host runs it.
     PeerProcess(const char* name, const char* filter, const std::vector<std::pair<std::string, std::string>>& env) {
         std::string filterArg = std::string("--gtest_filter=") + filter;
         pid_ = fork();
         if (pid_ == 0) {
             for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
-            execl("/proc/self/exe", name, filterArg.c_str(), (char*)nullptr);
+            execl("/proc/self/exe", name, filterArg.c_str(), "--gtest_also_run_disabled_tests", (char*)nullptr);
             _exit(127);
         }
     }

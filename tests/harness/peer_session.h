@@ -2,6 +2,11 @@
 // reports (hosting, joining, a peer's arrival and departure, each with its uid) and the values the
 // other peer sends back through the report call. Both processes run the same test program, so
 // the scripts that hear them have the same names on both sides.
+//
+// The host answers each report it reads with a call of its own, counted where the report came
+// from (PeerReportsRead): a joiner ends its game only once its last report was read. A peer's
+// socket closes abortively (the connection is reset), and a reset throws away what the other side
+// had not read yet: on a busy machine, where the host reads late, the joiner's last calls.
 #pragma once
 #include <algorithm>
 #include <string>
@@ -9,6 +14,7 @@
 
 #include "game_code.h"
 #include "harness/game_harness.h"
+#include "harness/peer_process.h"
 
 namespace harness {
 namespace {
@@ -26,10 +32,28 @@ bool PeerSeen(const std::string& event) {
     return std::find(PeerEvents().begin(), PeerEvents().end(), event) != PeerEvents().end();
 }
 
+// The game the peer scripts were added to: the host's answer names its script that counts them.
+GameHarness*& PeerGame() {
+    static GameHarness* game = nullptr;
+    return game;
+}
+// How many of this peer's reports the host has read.
+int& PeerReportsRead() {
+    static int read = 0;
+    return read;
+}
+
 TSL_SCRIPT(peer_report) {
     std::vector<tsl::Value> r;
     for (int i = 0; i < args.Count(); ++i) r.push_back(args[i]);
     PeerReports().push_back(r);
+    using namespace tsl;
+    if (global[g::g_rpc_net_is_server] && global[g::g_rpc_sender] != global[g::g_rpc_net_local_uid])
+        s::rpc_call_for(global[g::g_rpc_sender], PeerGame()->ScriptIndex("peer_read"));
+    return 0;
+}
+TSL_SCRIPT(peer_read) {
+    ++PeerReportsRead();
     return 0;
 }
 TSL_SCRIPT(peer_on_host) {
@@ -55,7 +79,10 @@ TSL_SCRIPT(peer_on_departure) {
 void AddPeerScripts(GameHarness& game) {
     PeerReports().clear();
     PeerEvents().clear();
+    PeerReportsRead() = 0;
+    PeerGame() = &game;
     game.AddScript("peer_report", &tsl_Script_peer_report, true);
+    game.AddScript("peer_read", &tsl_Script_peer_read, true);
     game.AddScript("peer_on_host", &tsl_Script_peer_on_host);
     game.AddScript("peer_on_join", &tsl_Script_peer_on_join);
     game.AddScript("peer_on_arrival", &tsl_Script_peer_on_arrival);
@@ -71,6 +98,16 @@ void UsePeerTransport(GameHarness& game, const std::string& transport) {
     global[g::g_rpc_net_on_join] = game.ScriptIndex("peer_on_join");
     global[g::g_rpc_net_on_arrival] = game.ScriptIndex("peer_on_arrival");
     global[g::g_rpc_net_on_departure] = game.ScriptIndex("peer_on_departure");
+}
+
+// The port the session's server listens on (BoundPort): a host binds port 0. -1 when nothing is
+// hosted.
+int SessionPort() {
+    using namespace tsl;
+    Value adapter = global[g::g_rpc_net_adapter];
+    if (!is_array(adapter)) return -1;
+    const bool udp = Value(adapter[0]) == Value("UDP");
+    return BoundPort(Value(udp ? global[g::g_rpc_adapter_udp_socket] : global[g::g_rpc_adapter_tcp_acceptor]).Int());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The game's screenshot key (F2) pressed over what the game shows, on the real OpenGL device: the
 // numbered image of the whole window must appear where `path` names it, be a PNG of the window's
-// size and be no frame of one colour (a black or unfinished screen). With SCRIVLET_SCREENSHOT_DIR
-// set the image is also copied there as `copyName`: that is how docs/screenshots is made.
+// size and be no frame of one colour (a black or unfinished screen). The picture is of the frame
+// drawn before the key's. With SCRIVLET_SCREENSHOT_DIR set the image is also copied there as
+// `copyName` (unless null): that is how docs/screenshots is made.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,30 @@ namespace screenshot {
 
 inline constexpr int kKey = 113;  // F2
 
+// A rectangle of a picture's pixels, the corners included.
+struct Region {
+    int x0, y0, x1, y1;
+};
+
 // A decoded screenshot, row by row from the top.
 struct Picture {
     int w = 0, h = 0;
     std::vector<uint32_t> pixels;
     uint32_t At(int x, int y) const { return pixels[(size_t)y * w + x]; }
+    // The box of the region's pixels of exactly `colour` (x0 > x1 when none).
+    Region BoxOf(uint32_t colour, Region r) const {
+        Region box{w, h, -1, -1};
+        for (int y = std::max(r.y0, 0); y <= std::min(r.y1, h - 1); ++y)
+            for (int x = std::max(r.x0, 0); x <= std::min(r.x1, w - 1); ++x)
+                if ((At(x, y) & 0xFFFFFFu) == colour)
+                    box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+        return box;
+    }
 };
+
+// A colour as the picture holds it (red in the low byte) from the game's colour value, which holds
+// it the same way.
+inline uint32_t PictureColour(double gameColour) { return (uint32_t)gameColour & 0xFFFFFFu; }
 
 // `minShare`: at least 1 / minShare of the pixels differ from the first one. With `picture` the
 // image is handed back for the test's own checks of what it shows.
@@ -49,7 +69,7 @@ inline void ShootAndCheck(GameHarness& game, const std::string& path, const char
     EXPECT_EQ(h, Window_GetClientHeight());
     EXPECT_GT(differing, (size_t)w * h / minShare) << path << " is nearly one colour";
     const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
-    if (copyTo && *copyTo)
+    if (copyTo && *copyTo && copyName)
         std::filesystem::copy_file(path, std::filesystem::path(copyTo) / copyName,
                                    std::filesystem::copy_options::overwrite_existing);
 }

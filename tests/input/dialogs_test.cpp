@@ -7,6 +7,7 @@
 #include "core/text_utils.h"
 #include "data/save_area.h"
 #include "input/dialogs.h"
+#include "harness/gl_probe.h"
 #include "input_test_support.h"
 #include "platform/input_inject.h"
 
@@ -205,6 +206,7 @@ TEST_F(DialogGame, AnErrorAnsweredAbortEndsTheGameAndIgnoreGoesOn) {
     EXPECT_TRUE(h.Running());
     EXPECT_EQ(Var(BV_error_occurred).Real(), 1);
     h.AnswerDialog(true);
+    h.ExpectError("stop");
     Call("show_error", {"stop", 0});
     EXPECT_EQ(New_Room, ROOM_CHANGE_ABORT);
     h.Step(1);
@@ -232,7 +234,8 @@ TEST(WindowDialogs, TheEntryInTheWindowTakesTheKeysUntilReturn) {
     h.UseWindow(true);
     datafile::GameDesc game = Game({Object("d")}, {At(0, 0, 0)});
     h.BindEvents(game);
-    if (!h.Start(game)) GTEST_SKIP() << "no window can be made here: " << h.Error();
+    if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+    ASSERT_TRUE(h.Start(game)) << h.Error();
     h.Step(1);
     // A modal query runs its own loop: the keys queued now arrive inside it.
     h.Type("42");

@@ -126,6 +126,7 @@ TEST(RoomBuiltins, FatalRoomAndRecursionErrorsEndTheGameAfterTheFrameWithoutExit
         GameHarness h{{"tsl_Object_obj_c_Step_0", nullptr, k.step}, {"tsl_Object_obj_c_Step_2", nullptr, counting_end_step}};
         datafile::GameDesc game = ThreeRooms(h);
         ASSERT_TRUE(h.Start(game)) << h.Error();
+        h.ExpectError(k.message);
         EXPECT_EQ(h.Step(5), 1);
         EXPECT_FALSE(h.Running());
         EXPECT_EQ(g_steps, k.steps);
@@ -145,6 +146,7 @@ TEST(RoomBuiltins, RoomGotoNextAfterTheLastRoomIsFatal) {
     Call(c, "room_goto", {2});
     h.Step(1);
     ASSERT_EQ(Run_RoomIndex, 2);
+    h.ExpectError("Moving to next room after the last room.");
     Call(Run_Room->active.first, "room_goto_next");
     EXPECT_EQ(New_Room, ROOM_CHANGE_ABORT);
     EXPECT_NE(LastErrorText().find("Moving to next room after the last room."), std::string::npos);

@@ -220,6 +220,62 @@ TEST(Particles, MotionGravityAndAppearance) {
     EXPECT_EQ(Particles_Count(s), 0) << "dies at its life";
 }
 
+// Types alternating three particles at a time, as an engine's red and yellow flames come, moved in
+// one system must end bit for bit where each particle ends alone in a system of its own: five
+// falling types in three colours (more than one pass takes), two turning ones in two, two straight
+// ones in one (one turning by a zero of minus sign), a particle turned past the series' reach among
+// the falling and one of direction -0 among the straight.
+TEST(Particles, InterleavedTypesMoveAsEachAlone) {
+    Fresh fresh;
+    std::vector<int> types;
+    for (int k = 0; k < 9; ++k) {
+        int t = ParticleType_Create();
+        ParticleType* p = ParticleType_Get(t);
+        p->lifeMin = p->lifeMax = 1000;
+        p->speedMin = 1 + k, p->speedMax = 4 + k, p->speedIncrement = -0.05f * (float)(k % 3), p->speedWiggle = 0.3f;
+        p->directionMin = 20.0f * (float)k, p->directionMax = 200, p->sizeIncrement = 0.01f * (float)k;
+        p->alpha1 = 1, p->alpha2 = 0.1f * (float)k, p->alpha3 = 0;
+        p->colourMode = k < 5 ? 2 : k < 7 ? 1 : 0, p->colour[0] = 0xFF << k, p->colour[1] = 0x00FF00, p->colour[2] = 0x123456;
+        if (k < 5) p->gravityAmount = 0.1f + 0.05f * (float)k, p->gravityDirection = 250.0f + 10.0f * (float)k;
+        else if (k < 7) p->directionIncrement = 1.5f * (float)k, p->directionWiggle = 3;
+        p->orientationIncrement = 0.1f * (float)k;
+        if (k == 8) p->directionIncrement = -0.0f;   // still straight, yet -0 + -0 stays -0
+        types.push_back(t);
+    }
+    int mixed = ParticleSystem_Create();
+    for (int pass = 0; pass < 4; ++pass)
+        for (int k = 0; k < 9; ++k)
+            if (k != 5 + pass % 4) Particles_Create(mixed, 10.0f * (float)k, 5.0f * (float)pass, types[(size_t)k], 3);
+    ParticleSystem* m = ParticleSystem_Get(mixed);
+    m->particles.Column(PC_DIRECTION)[7] = 3e8f;
+    m->particles.Column(PC_DIRECTION)[21] = -0.0f;   // of the last type
+    // Each particle copied, column by column with its trig entries, into a system of its own.
+    std::vector<int> alone;
+    for (int i = 0; i < m->count; ++i) {
+        int s = ParticleSystem_Create();
+        Particles_Create(s, 0, 0, m->particles.Column<int32_t>(PC_TYPE)[i], 1);
+        ParticleSystem* a = ParticleSystem_Get(s);
+        for (int c = 0; c < PC_COUNT; ++c)
+            a->particles.Column<uint32_t>((ParticleColumn)c)[0] = m->particles.Column<uint32_t>((ParticleColumn)c)[i];
+        a->trig[0] = m->trig[i], a->trig[a->particles.capacity] = m->trig[m->particles.capacity + i];
+        alone.push_back(s);
+    }
+    for (int step = 0; step < 40; ++step) {
+        ParticleSystem_Update(mixed);
+        for (int s : alone) ParticleSystem_Update(s);
+    }
+    ASSERT_EQ(m->count, (int)alone.size());
+    for (int i = 0; i < m->count; ++i) {
+        ParticleSystem* a = ParticleSystem_Get(alone[(size_t)i]);
+        ASSERT_EQ(a->count, 1);
+        for (int c = 0; c < PC_COUNT; ++c)
+            EXPECT_EQ(a->particles.Column<uint32_t>((ParticleColumn)c)[0],
+                      m->particles.Column<uint32_t>((ParticleColumn)c)[i])
+                << "particle " << i << " column " << c;
+    }
+    EXPECT_NE(m->particles.Column(PC_X)[0], 0.0f) << "they moved";
+}
+
 TEST(Particles, CreateColourKeepsTheColourUnlessItInterpolates) {
     Fresh fresh;
     int s = ParticleSystem_Create();

@@ -261,6 +261,7 @@ TEST_F(Variables, InstanceBuiltinVariablesFollowTheirWriteRules) {
         {"alarm 12 is alarm 0", BV_alarm, 12, 5, BV_alarm, 0, 5},
         {"alarm floors", BV_alarm, 0, 2.7, BV_alarm, 0, 2},
         {"alarm floors negatives", BV_alarm, 0, -0.5, BV_alarm, 0, -1},
+        {"alarm beyond the int range", BV_alarm, 0, 8.75e18, BV_alarm, 0, -2147483648.0},
         {"an alarm past 32 bits is off", BV_alarm, 0, 3.08e9, BV_alarm, 0, -2147483648.0},
         {"a NaN alarm is off", BV_alarm, 0, NAN, BV_alarm, 0, -2147483648.0},
         {"solid 0.4 rounds to 0", BV_solid, none, 0.4, BV_solid, none, 0},

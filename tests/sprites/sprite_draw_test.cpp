@@ -1,7 +1,12 @@
 // Sprite drawing on the recording device: which frame is drawn, what is culled, the builtins'
 // refusals and sprite_get_uvs.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "assets/particles.h"
+#include "core/random.h"
+#include "graphics/batch.h"
 #include "graphics/draw_quads.h"
 #include "sprite_test_support.h"
 
@@ -233,3 +238,54 @@ TEST(SpriteUVs, PageEntriesGiveTheirPlaceAndRunTimeSpritesTheirOwnEntries) {
         << "the frame wraps by the count";
 }
 }  // namespace
+
+// Sprite particles at and beyond the view's left edge, their size wiggling between 0 and 2: the
+// system draws exactly the quads each particle's own Draw gives (culled where Draw culls it), in
+// order, step after step as the wiggle moves.
+TEST(SpriteCulling, ParticlesDrawWhatTheirSpriteDrawsInView) {
+    DrawingDisplay display;
+    LoadedAssets assets{{[] {
+        auto s = SpriteWithPictures("spr_r10", 16, 12, {Solid(16, 12, OPAQUE | 0xff)});
+        s.originX = 8;
+        s.originY = 6;
+        return s;
+    }()}};
+    CSprite* sprite = Sprite_Get(0);
+    Particles_FreeAll();
+    Random_SetSeed(5);
+    int t = ParticleType_Create();
+    ParticleType* type = ParticleType_Get(t);
+    type->sprite = 0, type->sizeWiggle = 1, type->lifeMin = type->lifeMax = 1000;
+    type->xscale = 1.5f, type->orientationWiggle = 30;
+    int s = ParticleSystem_Create();
+    for (float x = -40; x <= 10; x += 2.5f) Particles_Create(s, x, 30, t, 2);
+    Particles_Create(s, 40, -26, t, 4);
+    ParticleSystem* system = ParticleSystem_Get(s);
+    auto vertices = [&] {
+        GR_Batch_Flush();
+        std::vector<VertexTextured> v = display.Vertices<VertexTextured>();
+        display.Clear();
+        return v;
+    };
+    auto tri = [](float v) { return (v > 2.0f ? 4.0f - v : v) - 1.0f; };
+    size_t fewest = SIZE_MAX, most = 0;
+    for (int step = 0; step < 16; ++step) {
+        ParticleSystem_Update(s);
+        ParticleSystem_Draw(s);
+        std::vector<VertexTextured> drawn = vertices();
+        for (int i = 0; i < system->count; ++i) {
+            Particle p = system->particles[i];
+            float w = p.size + type->sizeWiggle * tri((float)((p.seed + p.age) % 16) * 0.25f);
+            float angle = p.orientation + type->orientationWiggle * tri((float)((p.age + 2 * p.seed) % 16) * 0.25f);
+            sprite->Draw((float)(p.startFrame + p.age), p.x, p.y, type->xscale * w, type->yscale * w, angle,
+                         p.colour, p.alpha);
+        }
+        std::vector<VertexTextured> own = vertices();
+        ASSERT_EQ(drawn.size(), own.size()) << "step " << step;
+        EXPECT_EQ(memcmp(drawn.data(), own.data(), drawn.size() * sizeof(VertexTextured)), 0) << "step " << step;
+        fewest = std::min(fewest, drawn.size() / 6), most = std::max(most, drawn.size() / 6);
+    }
+    EXPECT_LT(fewest, most) << "the wiggle brings particles into view and takes them out";
+    EXPECT_LT(most, (size_t)system->count) << "some are never in view";
+    Particles_FreeAll();
+}

@@ -9,6 +9,16 @@
 namespace copter_test {
 namespace {
 
+// Values within the physics layer's single precision.
+void ExpectPath(const std::vector<double>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t k = 0; k < actual.size(); ++k) EXPECT_NEAR(actual[k], expected[k], 1e-3) << "frame " << k;
+}
+
+// A tank game's helicopter is drawn by the tank game, which is not written yet: kept out of the
+// draw events.
+void Hide(const Value& id) { at(id)[v::visible] = 0; }
+
 class CopterFlight : public CopterRoom {
 protected:
     // Holds `key` for `frames` steps and gives the value of `var` after each.
@@ -21,6 +31,25 @@ protected:
         }
         game.KeyUp(key);
         return out;
+    }
+    // Flies each case one way from its place with its key held, against the path it should take.
+    struct MarginCase {
+        const char* what;
+        double x, y;
+        int key;
+        VarId axis;
+        std::vector<double> path;
+    };
+    void FlyToTheMargins(const std::vector<MarginCase>& cases) {
+        for (const MarginCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            Value id = Copter(c.x, c.y);
+            if (global[g::tankgame]) Hide(id);
+            game.Step(1);
+            ExpectPath(Hold(id, c.key, (int)c.path.size(), c.axis), c.path);
+            b::instance_destroy(id);
+            game.Step(1);
+        }
     }
     std::vector<double> Idle(const Value& id, int frames, VarId var) {
         std::vector<double> out;
@@ -36,15 +65,6 @@ protected:
     }
 };
 
-// Values within the physics layer's single precision.
-void ExpectPath(const std::vector<double>& actual, const std::vector<double>& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t k = 0; k < actual.size(); ++k) EXPECT_NEAR(actual[k], expected[k], 1e-3) << "frame " << k;
-}
-
-// A tank game's helicopter is drawn by the tank game, which is not written yet: kept out of the
-// draw events.
-void Hide(const Value& id) { at(id)[v::visible] = 0; }
 
 // The box's corners in room pixels relative to the instance's origin.
 std::set<std::pair<long, long>> Corners(b2Fixture* f) {
@@ -149,42 +169,26 @@ TEST_F(CopterFlight, NoFlightBeforeTheCratesDropOrInTheShop) {
 // Each case flies one way until the margin stops it: the step grows by 0.05 a frame (12, 12.05,
 // 12.1, ...), and a helicopter that has passed the margin goes no further that way.
 TEST_F(CopterFlight, MarginsStopTheFlightAtTheirSide) {
-    struct Case {
-        const char* what;
-        bool tank;
-        double x, y;
-        int key;
-        VarId axis;
-        std::vector<double> path;
-    };
-    const Case cases[] = {
-        {"right, 300 past the room", false, 4100, 500, kKeyRight, v::phy_position_x, {4112, 4124.05, 4136.15, 4148.3, 4148.3}},
-        {"left, 300 before it", false, -260, 500, kKeyLeft, v::phy_position_x, {-272, -284.05, -296.15, -308.3, -308.3}},
-        {"down, 96 below it", false, 500, 2220, kKeyDown, v::phy_position_y, {2232, 2244.05, 2256.15, 2256.15}},
-        {"up, 96 above it", false, 500, -60, kKeyUp, v::phy_position_y, {-72, -84.05, -96.15, -96.15}},
-        {"right in the tank game, at the edge", true, 3820, 500, kKeyRight, v::phy_position_x, {3832, 3844.05, 3844.05}},
-        {"up in the tank game, at the edge", true, 500, 20, kKeyUp, v::phy_position_y, {8, -4.05, -4.05}},
-    };
-    for (const Case& c : cases) {
-        // Every frame of a tank game ends in the controller's victory check; until that is
-        // written, the frames of these cases stop there and the helicopter never steps.
-        if (c.tank && harness::Pending("scr_check_victory")) continue;
-        SCOPED_TRACE(c.what);
-        global[g::tankgame] = c.tank ? 1 : 0;
-        Value id = Copter(c.x, c.y);
-        if (c.tank) Hide(id);
-        game.Step(1);
-        ExpectPath(Hold(id, c.key, (int)c.path.size(), c.axis), c.path);
-        b::instance_destroy(id);
-        game.Step(1);
-    }
-    global[g::tankgame] = 0;
+    FlyToTheMargins({{"right, 300 past the room", 4100, 500, kKeyRight, v::phy_position_x, {4112, 4124.05, 4136.15, 4148.3, 4148.3}},
+                     {"left, 300 before it", -260, 500, kKeyLeft, v::phy_position_x, {-272, -284.05, -296.15, -308.3, -308.3}},
+                     {"down, 96 below it", 500, 2220, kKeyDown, v::phy_position_y, {2232, 2244.05, 2256.15, 2256.15}},
+                     {"up, 96 above it", 500, -60, kKeyUp, v::phy_position_y, {-72, -84.05, -96.15, -96.15}}});
     // Stopped at the right margin, the helicopter still flies back.
     Value id = Copter(4100, 500);
     game.Step(1);
     Hold(id, kKeyRight, 5, v::phy_position_x);
     std::vector<double> back = Hold(id, kKeyLeft, 1, v::phy_position_x);
     EXPECT_NEAR(back[0], 4136.3, 1e-3);
+}
+
+// The tank game has no margin: the helicopter stops at the room's edge.
+TEST_F(CopterFlight, TheTankGameStopsTheFlightAtTheRoomsEdge) {
+    if (harness::Pending("scr_check_victory"))
+        GTEST_SKIP() << "scr_check_victory is not written yet: every frame of a tank game ends in it";
+    global[g::tankgame] = 1;
+    FlyToTheMargins({{"right in the tank game, at the edge", 3820, 500, kKeyRight, v::phy_position_x, {3832, 3844.05, 3844.05}},
+                     {"up in the tank game, at the edge", 500, 20, kKeyUp, v::phy_position_y, {8, -4.05, -4.05}}});
+    global[g::tankgame] = 0;
 }
 
 TEST_F(CopterFlight, TiltsTwoAStepToTwentyAndReturnsByFour) {

@@ -37,8 +37,6 @@ protected:
         ASSERT_EQ(game.Global(g::room), Value(kRoom));
         if (gameRoom) {
             global[g::gameroom] = kRoom;
-            // The match interface the controller draws in a game room is not written yet.
-            o::obj_control[v::quiting] = 1;
         }
     }
     GameHarness game;
@@ -88,8 +86,9 @@ TEST_F(BuildGrid, ShownOutsideRaceAndIntro) {
         int race, intro;
         bool shown;
     };
-    // An ended match runs no round logic, whose race modes are not written yet; the grid goes by
-    // the race and intro flags alone.
+    // The grid goes by the race and intro flags alone. With the match marked over, the
+    // controller's step leaves the round switching alone, which would read the tables a race
+    // start makes (finished, death) when the race flag is raised here.
     global[g::gameend] = 1;
     for (Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{0, 1, false}}) {
         o::obj_control[v::race] = c.race;

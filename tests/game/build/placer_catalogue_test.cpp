@@ -19,12 +19,12 @@ constexpr double kScale = 0.0390625;   // metres to the pixel in the players' ro
 enum class Form {
     kOwn,       // physics form; the body its own description gives it
     kDynamic,   // physics form; its own body, a moving one held by a joint
+    kLoose,     // physics form; its own body, a moving one that keeps the turn it was placed with
     kStandIn,   // physics form; the inert box of object data, the size of its mask
     kSensor,    // physics form; the same box as a sensor, which cars and liquid pass through
     kHung,      // physics form; a movable box of its mask, hung on a joint that holds it upright
     kJointed,   // physics form; a movable body of its own on a joint to a companion of its own
     kNoBody,    // physics form, but a part that must stay without a body
-    kLoose,     // physics form; a loose body of its own that the world moves from then on
     kTarget,    // target form: no body rotation
 };
 
@@ -74,18 +74,18 @@ const Row kRows[] = {
     {2, 10, 0, o::obj_cross, kNone, Form::kJointed},
     {2, 11, 90, o::obj_fan, kNone, Form::kStandIn},
     {2, 12, 90, o::obj_hammer, o::obj_hammer_flip, Form::kStandIn},
-    {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kStandIn},
-    {3, 1, 90, o::obj_crow_foot, kNone, Form::kStandIn},
+    {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kOwn},
+    {3, 1, 90, o::obj_crow_foot, kNone, Form::kLoose},
     {3, 2, 90, o::obj_ape, kNone, Form::kOwn},
-    {3, 3, 90, o::obj_electric_fence, kNone, Form::kStandIn},
-    {3, 4, 90, o::obj_grinder, kNone, Form::kStandIn},
+    {3, 3, 90, o::obj_electric_fence, kNone, Form::kOwn},
+    {3, 4, 90, o::obj_grinder, kNone, Form::kDynamic},
     {3, 5, 90, o::obj_glitch, kNone, Form::kTarget},
-    {3, 6, 0, o::obj_pool, kNone, Form::kStandIn},
-    {3, 7, 90, o::obj_speedcam, o::obj_speedcam_flip, Form::kStandIn},
+    {3, 6, 0, o::obj_pool, kNone, Form::kOwn},
+    {3, 7, 90, o::obj_speedcam, o::obj_speedcam_flip, Form::kOwn},
     {3, 8, 90, o::obj_ufo, kNone, Form::kDynamic},
     {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kOwn},
-    {3, 10, 90, o::obj_boxglove, kNone, Form::kStandIn},
-    {3, 11, 90, o::obj_landmine, kNone, Form::kStandIn},
+    {3, 10, 90, o::obj_boxglove, kNone, Form::kOwn},
+    {3, 11, 90, o::obj_landmine, kNone, Form::kLoose},
     {4, 0, 90, o::obj_bbq, kNone, Form::kLoose},
     {4, 1, 90, o::obj_oilbarrel, kNone, Form::kLoose},
     {4, 2, 90, o::obj_fishtank, kNone, Form::kLoose},
@@ -214,6 +214,13 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
                 EXPECT_NEAR(Value(turn).Real(), 0, 1) << what;
                 break;
+            case Form::kLoose:
+                // Dropped as placed, turned as placed, free to fall and tumble from then on.
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
+                EXPECT_EQ(placedTurn, Value(-r.rot)) << what;
+                EXPECT_EQ(body->GetJointList(), nullptr) << what << " hangs on nothing";
+                break;
             case Form::kHung:
                 // Turned as placed; from then on its joint brings it back upright.
                 ASSERT_NE(body, nullptr) << what << " has no body";
@@ -243,12 +250,6 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 EXPECT_EQ(fixtures, j->fixtures) << what;
                 break;
             }
-            case Form::kLoose:
-                // Turned as placed; the world moves it from its first step.
-                ASSERT_NE(body, nullptr) << what << " has no body";
-                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
-                EXPECT_EQ(placedTurn, Value(-r.rot)) << what;
-                break;
             case Form::kNoBody:
                 EXPECT_EQ(body, nullptr) << what;
                 EXPECT_TRUE(is_undefined(turn)) << what;
@@ -302,7 +303,9 @@ TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
         // Not the cloud, which vanishes under a car, the elevator, whose car never stands, the
         // cross, which never stops turning, nor the props, which fall where they are put.
         {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}, {2, 8},                    // moving parts
-        {3, 0}, {3, 2}, {3, 4}, {3, 6}, {3, 8},                            // traps
+        // Not the spike platform, whose spikes wreck the car, nor the grinder, which gives way
+        // under it, nor the pool, which it drops into.
+        {3, 2}, {3, 8},                                                    // traps
         {7, 0}, {7, 1},                                                    // course
     };
     Value car = -4;

@@ -37,6 +37,17 @@ protected:
     Value heli, hud, placer;
 };
 
+// The glitch block, a special part, takes no part over any of its picture.
+TEST_F(PlacerFree, NothingGoesOverAGlitchBlock) {
+    Value glitch = b::instance_create_layer(1128 - 240, 480 - 144, "instances", o::obj_glitch);
+    Frames(1);
+    EXPECT_EQ(Free(), Value(0));
+    EXPECT_EQ(Col(), Value(kBlocked));
+    b::instance_destroy(glitch);
+    Frames(1);
+    EXPECT_EQ(Free(), Value(1));
+}
+
 TEST_F(PlacerFree, AnyOfTheSixParentsBlocksANormalPart) {
     EXPECT_EQ(Free(), Value(1));
     EXPECT_EQ(Col(), Value(kFree));

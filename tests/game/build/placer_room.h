@@ -24,10 +24,8 @@ protected:
         hudStep = game.ScriptIndex("test_hud_step");
         o::obj_control[v::build] = 1;
         o::obj_control[v::fly] = 1;
-        // The HUD panels end themselves outside the match's room; the match interface the
-        // controller draws there is not written yet.
+        // The HUD panels end themselves outside the match's room.
         global[g::gameroom] = 7;
-        o::obj_control[v::visible] = 0;
     }
 
     // The HUD of player `slot`, as the shop leaves it: the plain build table, no placer, the

@@ -119,8 +119,6 @@ TEST_F(Scenario, FlyTurnMirrorAndPlaceARamp) {
 
 // ---- Two processes ----
 
-int FreePort() { return harness::LoopbackPort("PLACER_PEER_PORT", 5395); }
-
 class Loopback : public Scenario {
 protected:
     void SetUp() override {
@@ -130,10 +128,8 @@ protected:
         hudStep = game.ScriptIndex("test_hud_step");
         o::obj_control[v::build] = 1;
         o::obj_control[v::fly] = 1;
-        // The HUD panels end themselves outside the match's room; the match interface the
-        // controller draws there is not written yet.
+        // The HUD panels end themselves outside the match's room.
         global[g::gameroom] = 7;
-        o::obj_control[v::visible] = 0;
     }
     void Use(const std::string& transport) {
         harness::UsePeerTransport(game, transport);
@@ -145,11 +141,13 @@ protected:
 
     void Host(const char* transport) {
         Use(transport);
-        s::rpc_net_host(FreePort());
+        s::rpc_net_host(0);
         ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
+        const int port = harness::SessionPort();
+        ASSERT_GT(port, 0);
         global[g::playeruid][0] = global[g::g_rpc_net_local_uid];
-        harness::PeerProcess joiner("placer_peer", "Loopback.Joiner",
-                                    {{"PLACER_PEER_TRANSPORT", transport}, {"PLACER_PEER_PORT", std::to_string(FreePort())}});
+        harness::PeerProcess joiner("placer_peer", "Loopback.DISABLED_Joiner",
+                                    {{"PLACER_PEER_TRANSPORT", transport}, {"PLACER_PEER_PORT", std::to_string(port)}});
         ASSERT_TRUE(joiner.Started());
         game.WaitForAudioGroups();
         Value heli = Ready(0, 480, 480, 1, 1);
@@ -189,13 +187,13 @@ TEST_F(Loopback, OverTcp) { Host("TCP"); }
 
 TEST_F(Loopback, OverUdp) { Host("UDP"); }
 
-// The second process: runs only when the host starts it. Player 0 is the host's; this peer keeps
-// its copy, its HUD and its placer, and tells the host what the host's place action made here.
-TEST_F(Loopback, Joiner) {
+// The second process, which the host starts. Player 0 is the host's; this peer keeps its copy,
+// its HUD and its placer, and tells the host what the host's place action made here.
+TEST_F(Loopback, DISABLED_Joiner) {
     const char* transport = getenv("PLACER_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host tests";
+    ASSERT_TRUE(transport) << "started by the host tests";
     Use(transport);
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("PLACER_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     Value heli = Ready(0, 480, 480, 1, 1);
     global[g::playeruid][0] = 1;   // the host's player
@@ -208,7 +206,7 @@ TEST_F(Loopback, Joiner) {
     auto r = at(ramp);
     s::rpc_call_ns(r[v::object_index], r[v::xstart], r[v::ystart], r[v::phy_rotation],
                    s::qs_list_size(global[g::partslist][0]), game.ScriptIndex("peer_report"));
-    Frames(5);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     game.Finish();
     (void)heli;
 }

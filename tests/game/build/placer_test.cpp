@@ -46,11 +46,29 @@ TEST_F(Placer, TheHudMakesItWithItsDefaultsAndTables) {
     EXPECT_EQ(count, 61);
     EXPECT_EQ(build::TableEntry(sprites, 6, 0), nullptr);
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(build::TableEntry(sprites, 7, k), nullptr) << k;
-    struct Case {
+    // Every ghost's sprite and mask, [category, part], as the placer is made.
+    struct Ghost {
         int cat, part, sprite, mask;
     };
-    for (Case c : {Case{0, 0, 237, 244}, Case{0, 6, 289, 289}, Case{2, 9, 286, 415}, Case{3, 6, 333, 334},
-                   Case{5, 2, 376, 376}, Case{7, 0, 304, 304}, Case{9, 0, 381, 381}}) {
+    const Ghost ghosts[] = {
+        {0, 0, 237, 244}, {0, 1, 238, 245}, {0, 2, 239, 246}, {0, 3, 241, 247},
+        {0, 4, 240, 248}, {0, 5, 250, 250}, {0, 6, 289, 289}, {0, 7, 243, 243},
+        {0, 8, 239, 246}, {0, 9, 240, 248}, {0, 10, 242, 247}, {1, 0, 253, 260},
+        {1, 1, 254, 261}, {1, 2, 255, 262}, {1, 3, 256, 263}, {1, 4, 257, 264},
+        {1, 5, 258, 265}, {1, 6, 259, 266}, {1, 7, 267, 268}, {1, 8, 269, 270},
+        {2, 0, 309, 309}, {2, 1, 284, 280}, {2, 2, 274, 273}, {2, 3, 285, 285},
+        {2, 4, 300, 300}, {2, 5, 276, 276}, {2, 6, 276, 279}, {2, 7, 276, 278},
+        {2, 8, 345, 346}, {2, 9, 286, 415}, {2, 10, 291, 292}, {2, 11, 296, 296},
+        {2, 12, 293, 294}, {3, 0, 249, 246}, {3, 1, 316, 316}, {3, 2, 357, 357},
+        {3, 3, 323, 324}, {3, 4, 328, 328}, {3, 5, 339, 339}, {3, 6, 333, 334},
+        {3, 7, 341, 341}, {3, 8, 347, 347}, {3, 9, 350, 350}, {3, 10, 321, 321},
+        {3, 11, 317, 317}, {4, 0, 361, 361}, {4, 1, 367, 367}, {4, 2, 366, 366},
+        {4, 3, 329, 329}, {4, 4, 368, 368}, {4, 5, 554, 554}, {4, 6, 371, 371},
+        {4, 7, 372, 372}, {5, 0, 373, 373}, {5, 1, 378, 378}, {5, 2, 376, 376},
+        {5, 3, 379, 379}, {7, 0, 304, 304}, {8, 0, 572, 572}, {8, 1, 613, 613},
+        {9, 0, 381, 381},
+    };
+    for (const Ghost& c : ghosts) {
         EXPECT_EQ(Value(sprites[c.cat][c.part]), Value(c.sprite)) << c.cat << "," << c.part;
         EXPECT_EQ(Value(masks[c.cat][c.part]), Value(c.mask)) << c.cat << "," << c.part;
     }
@@ -91,9 +109,8 @@ TEST_F(Placer, FollowsTheHelicopterByTheHeldPartsRule) {
         {0, 0, true, 1008, 744},    // other parts 144 below
     };
     for (const Case& c : cases) {
-        // Every frame of a tank game ends in the controller's victory check; until that is
-        // written, the frames of these cases stop there and the placer never steps.
-        if (c.tank && harness::Pending("scr_check_victory")) continue;
+        // Every frame of a tank game ends in the controller's victory check, not written yet.
+        if (c.tank) harness::AnnouncePending(game, "scr_check_victory", 2);
         global[g::tankgame] = c.tank ? 1 : 0;
         auto h = at(global[g::gui][0]);
         h[v::cat] = c.cat;

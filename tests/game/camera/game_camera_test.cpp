@@ -221,17 +221,24 @@ TEST_F(GameCamera, ShakeDrawsRepeatOnARerunWithOneSeed) {
     EXPECT_EQ(ShakeDraws(*game, camera, 10), first);
 }
 
-TEST_F(GameCamera, ShakeDrawsStayInTheirRanges) {
+// Every shaken step draws afresh, in this order, the tint's green (28 to 205) and the view's x
+// and y offsets from the target (-15 to 15 each): the same seed drawn again gives what the step
+// placed.
+TEST_F(GameCamera, EachShakenStepPlacesTheViewAndTintItDrew) {
     Play(5);
+    global[g::screenshake] = 1;
     for (int seed = 0; seed < 20; ++seed) {
         b::random_set_seed(seed);
-        at(camera)[v::alarm][0] = -1;
-        for (auto [green, dx, dy] : ShakeDraws(*game, camera, 5)) {
-            EXPECT_GE(green, 28);
-            EXPECT_LE(green, 205);
-            EXPECT_LE(std::abs(dx), 15);
-            EXPECT_LE(std::abs(dy), 15);
-        }
+        As(camera, [] { s::cam_step(); });
+        const double x = ViewX() - (Value(at(camera)[v::vcentx]).Real() - 960);
+        const double y = ViewY() - (Value(at(camera)[v::vcenty]).Real() - 540);
+        const Value tint = b::layer_background_get_blend(global[g::background_atmos]);
+        b::random_set_seed(seed);
+        const Value green = b::irandom_range(28, 205);
+        const double dx = b::irandom_range(-15, 15).Real(), dy = b::irandom_range(-15, 15).Real();
+        EXPECT_EQ(tint, b::make_colour_rgb(237, green, 28)) << "seed " << seed;
+        EXPECT_EQ(x, dx) << "seed " << seed;
+        EXPECT_EQ(y, dy) << "seed " << seed;
     }
 }
 

@@ -37,6 +37,7 @@ TEST_F(ViewSetup, ATankArenaIsShownWholeOnTheSameCamera) {
     EXPECT_EQ(ViewW(), 3840);
     EXPECT_EQ(ViewH(), 2160);
     EXPECT_EQ(CallBuiltin("view_get_wport", -4, {0}), global[g::diswidth]);
+    EXPECT_EQ(CallBuiltin("view_get_hport", -4, {0}), global[g::disheight]);
     EXPECT_EQ(b::display_get_gui_width(), Value(1920));
     EXPECT_EQ(global[g::ratio], Value(2));
 }

@@ -1,43 +1,21 @@
 // The campaign walked as a player walks it: from the title menu's new game onto the map, into the
-// first level by a click, its race driven to the finish, improved and continued, and out of the
-// map to the title with the progress saved; and a level entered to be built, through its first
-// race that ends at once, its build round, a lost car and the rebuild.
+// first level by a click on its marker, its race driven to the finish, improved and continued, back
+// on the map its build choice opened, moved and cancelled, and out of the map to the title with the
+// progress saved; and a level entered to be built, through its first race that ends at once, its
+// build round, a lost car and the rebuild.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "campaign_level.h"
-#include "game/gui/draw_spy.h"
 #include "harness/call_recorder.h"
+#include "overworld_map.h"
 
 namespace campaign_test {
 namespace {
 
-class CampaignWalk : public CampaignLevel {
+class CampaignWalk : public OverworldMap {
 protected:
-    // The boxed numbers the map's hotspots draw in one frame.
-    std::vector<std::string> OpenLevels() {
-        std::vector<std::string> shown;
-        Frame frame("test", nullptr, nullptr);
-        gui_test::DrawSpy spy;
-        TSL_WITH(o::obj_overworld_level_hotspot) { b::event_perform(k::ev_draw, 64); }
-        for (const gui_test::DrawCall& c : spy.Of("draw_text")) shown.push_back(c.Text(2));
-        std::sort(shown.begin(), shown.end());
-        return shown;
-    }
-    // The GUI point of level `number`'s hotspot on the map (the map's view is the GUI).
-    std::pair<double, double> Hotspot(int number) {
-        Frame frame("test", nullptr, nullptr);
-        double x = -1, y = -1;
-        TSL_WITH(o::obj_overworld_level_hotspot) {
-            if (target::self[v::level] == number) {
-                x = Value(target::self[v::x]).Real();
-                y = Value(target::self[v::y]).Real();
-            }
-        }
-        return {x, y};
-    }
     double CarX() {
         Frame frame("test", nullptr, nullptr);
         Value car = global[g::player][0];
@@ -71,22 +49,67 @@ protected:
     }
 };
 
-// Title, singleplayer, new game: the map with "exit" and level 1 alone open. Level 1 clicked: its
-// room, and five steps after it the race round waiting at the start. Driven to the finish, the
-// result; "Improve race time" races it again in place as a retry; "Continue" goes back to the map
-// with level 2 open, and Escape leaves the map for the title menu with the progress saved.
+// Title, singleplayer, new game: the map on the desktop's GUI with three lives, level 1 alone
+// listed before the three inputs and selected at the first step, the pointer on it. A click on its
+// marker enters its room in a race start, and five steps after it the race round waits at the
+// start. Driven to the finish, the result; "Improve race time" races it again in place as a retry;
+// "Continue" goes back to the map with level 2 open and level 1's medal on its marker. Level 1's
+// click opens its build choice over the dimmed, still map; Down moves to "Improve race time",
+// Escape closes the choice and stays on the map, whose back input then waits half a second; its
+// "exit" leaves for the title menu with the progress saved.
 TEST_F(CampaignWalk, NewGameFirstLevelImprovedContinuedAndOut) {
     Boot();
-    NewGame();
-    if (HasFatalFailure()) return;
+    Choose(2);
+    ASSERT_TRUE(Shows(v::mr_singleplayer));
+    ASSERT_EQ(Items()[1].Text(), "new game");
+    Choose(1);
+    ASSERT_TRUE(game.StepToRoom(kOverworld, 10)) << "the campaign map";
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(b::display_get_gui_width(), Value(1920));
+        EXPECT_EQ(b::display_get_gui_height(), Value(1080));
+        EXPECT_EQ(global[g::ratio], Value(1));
+        EXPECT_EQ(global[g::sp_lives], Value(3));
+    }
+    game.Step(1);
+    const std::vector<Value> first = Button();
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0], Spot(1));
+    EXPECT_EQ(first[1], First(o::obj_unlock_menu_input));
+    EXPECT_EQ(first[2], First(o::obj_car_select));
+    EXPECT_EQ(first[3], First(o::obj_back_input));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(game.Get(first[i], v::menuindex), Value(i));
+        EXPECT_EQ(game.Get(first[i], v::active), Value(0));
+    }
+    EXPECT_EQ(game.Get(First(o::obj_menu_mouse), v::x), S(1, v::x));
+    EXPECT_EQ(game.Get(First(o::obj_menu_mouse), v::y), S(1, v::y));
+    EXPECT_EQ(M(v::selected), Value(0)) << "the first step selects level 1";
+    EXPECT_EQ(S(1, v::gpselected), Value(1));
     ASSERT_EQ(Count(o::obj_back_input), 1);
     EXPECT_EQ(game.Get(o::obj_back_input, v::text0), Value("exit"));
-    EXPECT_EQ(OpenLevels(), std::vector<std::string>{"1"});
+    EXPECT_EQ(MarkersOfAFrame(), std::vector<int>{1});
 
-    const auto [hx, hy] = Hotspot(1);
+    const auto [hx, hy] = Gui(1);
+    ArmStarts();
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::playerpad][0] = 3;
+        global[g::playercount] = 4;
+    }
     CallRecorder sounds({"audio_play_sound"});
-    Click(hx, hy + 10);
+    Click(hx, hy);
     EXPECT_EQ(Control(v::loading), Value(1));
+    EXPECT_EQ(StartedMode(), 0) << "a race start";
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(global[g::current_splevel], Value(0));
+        EXPECT_EQ(global[g::playercount], Value(1));
+        EXPECT_EQ(Value(global[g::playerpad][0]), Value(kKeyboard));
+        EXPECT_EQ(s::qs_map_find_value(global[g::gamestate_sp], "cartype"), Value(global[g::playercartype][0]));
+        EXPECT_EQ(s::qs_map_find_value(global[g::gamestate_sp], "speedrun"), Value(global[g::speedrunmode]));
+    }
+    EXPECT_EQ(Count(o::obj_menu_mouse), 0) << "the click takes the pointer away";
     ASSERT_TRUE(game.StepToRoom(kFirstLevelRoom, 3));
     EXPECT_EQ(Global(g::current_splevel), Value(0));
     EXPECT_EQ(Count(o::obj_menu_mouse), 0) << "the map's pointer stays behind";
@@ -165,15 +188,89 @@ TEST_F(CampaignWalk, NewGameFirstLevelImprovedContinuedAndOut) {
     Choose(0);   // "Continue"
     ASSERT_TRUE(game.StepToRoom(kOverworld, 5));
     game.Step(2);
-    EXPECT_EQ(OpenLevels(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(Global(g::sp_room), Value(1));
+    const std::vector<Value> second = Button();
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_EQ(second[0], Spot(1));
+    EXPECT_EQ(second[1], Spot(2));
+    EXPECT_EQ(second[2], First(o::obj_unlock_menu_input));
+    EXPECT_EQ(second[3], First(o::obj_car_select));
+    EXPECT_EQ(second[4], First(o::obj_back_input));
+    // Level 1's badge in the colour its best time earned, by the level's limits 7.85, 8.10, 8.50.
+    {
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(Markers(spy), (std::vector<int>{1, 2}));
+        // The star on the course takes five seconds off the run: on the placeholder course the best
+        // time may fall below zero.
+        const double t = Value(global[g::sp_leveltime][0]).Real();
+        ASSERT_NE(t, 0);
+        const double colour = t <= 7.85 ? kGold : t <= 8.10 ? kWhite : t <= 8.50 ? kBronze : -1;
+        const gui_test::DrawCall* badge = nullptr;
+        for (const gui_test::DrawCall& c : spy.Of("draw_sprite_ext"))
+            if (c.Arg(0) == kBadgeSprite && c.Arg(2) == hx + 16 && c.Arg(3) == hy - 56) badge = &c;
+        if (colour < 0) {
+            EXPECT_EQ(badge, nullptr) << t << " s earns no medal";
+        } else {
+            ASSERT_NE(badge, nullptr) << t << " s";
+            EXPECT_EQ(badge->Arg(7), colour) << t << " s";
+        }
+    }
 
-    game.KeyTap(kEscape);
+    // Level 1, finished, opens its build choice; its input comes a fifth of a second later, and
+    // holds the map.
+    Click(hx, hy);
+    EXPECT_EQ(S(1, v::buildchoice), Value(3));
+    EXPECT_EQ(S(1, v::active), Value(1));
+    ASSERT_TRUE(StepUntil([&] { return S(1, v::canclick) == Value(1); }, 10));
+    EXPECT_EQ(M(v::alpha), Value(0.5));
+    EXPECT_EQ(M(v::image_speed), Value(0));
+    for (int level = 1; level <= 43; ++level) EXPECT_EQ(S(level, v::show), Value(0)) << level;
+    EXPECT_EQ(game.Get(First(o::obj_back_input), v::canback), Value(0));
+    sounds.Clear();
+    {
+        gui_test::DrawSpy spy;
+        Tap(kDownKey);
+        game.Step(1);
+        EXPECT_EQ(S(1, v::selected), Value(1));
+        int ticks = 0;
+        for (const RecordedCall& c : sounds.Of("audio_play_sound")) ticks += c.Arg(0) == kMarkerTick;
+        EXPECT_EQ(ticks, 1);
+        bool lit = false;
+        for (const gui_test::DrawCall& c : spy.Of("draw_text"))
+            lit = lit || (c.Text(2) == "IMPROVE RACE TIME" && c.colour == 0xFFFFFFu);
+        EXPECT_TRUE(lit) << "the highlighted option";
+        EXPECT_EQ(Global(g::playerpause), Value(1));
+    }
+    Tap(kEscape);
+    EXPECT_EQ(S(1, v::buildchoice), Value(0));
+    EXPECT_EQ(M(v::alpha), Value(0.9));
+    EXPECT_EQ(S(2, v::show), Value(1));
+    EXPECT_EQ(Global(g::playerpause), Value(0));
+    // The back input waits half a second: its quit key does nothing meanwhile.
+    for (int k = 1; k <= 15; ++k) {
+        game.KeyTap(kEscape);
+        game.Step(1);
+        ASSERT_EQ(Global(g::room), Value(kOverworld)) << "step " << k;
+    }
+    game.Step(1);
+    EXPECT_EQ(game.Get(First(o::obj_back_input), v::canback), Value(1));
+
+    // "exit", clicked: the title, with the progress saved.
+    double bx;
+    {
+        Frame frame("test", nullptr, nullptr);
+        bx = Value(1900 - s::string_width_boxed("exit") / 2).Real();
+    }
+    Click(bx, 1010 + 10);
     ASSERT_TRUE(game.StepToRoom(kTitleRoom, 5));
     Frame frame("test", nullptr, nullptr);
     Value saved = s::scr_load_map_json_secure("savegames/sp_save.dat");
     ASSERT_TRUE(s::qs_exists(saved, 1));
     EXPECT_EQ(s::qs_map_find_value(saved, "splevel"), Value(1));
     s::qs_map_destroy(saved);
+    EXPECT_TRUE(files.Exists("savegames/save.dat"));
 }
 
 // A level entered to be built: its first race ends at once and goes back to building from where the

@@ -138,18 +138,25 @@ TEST_F(Hazards, ProjectilesReportedInOrder) {
 }
 
 // A spike bites only while visible; one of the level's own credits nobody and wrecks the car a
-// step later.
+// step later. The spike is one of a level platform's, moved over the car: hidden as it is made,
+// shown by its own step once its cycle runs.
 TEST_F(Hazards, SpikesOfTheLevel) {
     Value car = Car();
-    Value spike = Hazard(o::obj_spike, kCarX, kCarY);
-    at(spike)[v::builder] = -4;
-    at(spike)[v::visible] = 0;
+    Value platform = Make(o::obj_platform_spike_3x1, 2400, 400);
+    TSL_WITH(platform) { b::event_perform(k::ev_alarm, 0); }
+    Value spike = at(platform)[v::topspike][0];
+    ASSERT_TRUE(Exists(spike));
+    at(spike)[v::x] = kCarX;
+    at(spike)[v::y] = kCarY;
+    EXPECT_EQ(Value(at(spike)[v::visible]), Value(false)) << "hidden until its step";
     Check(car);
     EXPECT_EQ(Value(at(car)[v::spike]), spike) << "a hidden spike is still found";
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(Real(car, v::criticalhp), 100);
 
-    at(spike)[v::visible] = 1;
+    TSL_WITH(spike) { b::event_perform(k::ev_step, k::ev_step_normal); }
+    ASSERT_EQ(Value(at(spike)[v::visible]), Value(true)) << "out in its first cycle";
+    EXPECT_EQ(Value(at(spike)[v::builder]).Real(), -4) << "the level's platform's";
     Check(car);
     ASSERT_EQ(Sent(), std::vector<int>{si::__lf_scr_car_damage_});
     EXPECT_EQ(sends->calls[0].args[1].Real(), -4);

@@ -220,6 +220,8 @@ TEST_F(UnlockMenu, OverPlayTheExitIsACloseButton) {
             {
                 Frame frame("test", nullptr, nullptr);
                 global[g::gameroom] = 2;
+                // The map shows the campaign's progress, loaded as the campaign's pages load it.
+                TSL_WITH(o::obj_control) { s::init_gamestate_sp(); }
                 b::room_goto(41);
             }
             game.Step(2);

@@ -15,12 +15,16 @@
 // A new level is one row of kCourses and one recording. To record the recordings again, run
 //   SCRIVLET_LEVEL_RUNS_RECORD=../tests/fixtures/levels tests/game/course/test_game_course --gtest_filter='Levels/LevelRun.*'
 // in the build folder: each course is then driven by its legs with the recorder on, the file is
-// written there, and the same checks run on its playback. The pictures come from
+// written there, its playback is checked to be the run recorded, and the test skips and prints
+// the course's finishing time and checkpoint frames for its row of kCourses, against which the
+// next run checks. The pictures come from
 //   SCRIVLET_SCREENSHOT_DIR=../docs/screenshots tests/game/course/test_game_course --gtest_filter='LevelScreenshots.*'
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,36 +68,46 @@ struct Course {
     int room;
     int checkpoints;
     std::vector<Leg> drive;  // how the recording was driven
+    // What the recording gives: the finishing time, and the frame after the race's start at
+    // which each checkpoint counted (a new recording prints its own).
+    double finishtime;
+    std::vector<int> checkpointFrames;
 };
 
 // The car first drops out of the start funnel onto the start; a leg mostly ends where the car
 // leaves a floor over its edge or reaches the wall where the course turns.
 const Course kCourses[] = {
     // Out of the start funnel, then right along the arena's floor over both checkpoints.
-    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}},
+    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}, 6.27, {126, 156}},
     // Right along the top shelf, back left along the middle one, right along the ground; each
     // drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
-     {{-1, 600, 640}, {0, 600}, {1, 1000}, {0, 1e9, 0, 30}, {-1, 1250}, {1, 1e9, 0, 20}, {0, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}}},
+     {{-1, 600, 640}, {0, 600}, {1, 1000}, {0, 1e9, 0, 30}, {-1, 1250}, {1, 1e9, 0, 20}, {0, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}},
+     27.43, {166, 513, 753}},
     // Up the stern and along the deck, off the bow, back left under the ship to the stern, right
     // to the bow and back to the finish.
     {"rm_spaceship", 10, 3,
-     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}}},
+     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
+     24.03, {211, 350, 503}},
     // Over the mound to the far wall, backed over it to the left end, then rolled over it onto the
     // finish.
-    {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1300}, {0}}},
-    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}},
-    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}},
+    {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1300}, {0}},
+     23.23, {195, 534}},
+    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 23.1, {144, 353}},
+    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}, 21.37, {147, 194, 448}},
     // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
     // over the floors below; only the bottom floor's hang free, and they fall out of the room.
-    {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}}},
+    {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}},
+     36.6, {421, 756, 960}},
     // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
     // air straightens a car that tips backwards.
-    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}},
-    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}},
-    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}},
-    {"rm_beast", 17, 2, {{-1, 1e9, 0, 25}, {0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {1, 1e9, 0, 20}, {-1, 1e9, 300}, {1}}},
-    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}}},
+    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 15.53, {171, 304}},
+    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 21.53, {180, 300}},
+    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 20.93, {224, 522}},
+    {"rm_beast", 17, 2, {{-1, 1e9, 0, 25}, {0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {1, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
+     24.93, {304, 521}},
+    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}},
+     22.53, {192, 410, 609}},
 };
 
 // What one run leaves to compare.
@@ -323,29 +337,34 @@ protected:
 
 TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFinishingTime) {
     const Course& course = GetParam();
-    LevelRunResult recorded;
     if (const char* recordTo = RecordTo()) {
-        recorded = Run(course, recordTo);
+        // Recording mode: the course driven and recorded, its playback the run it recorded, and
+        // the new figures printed for kCourses; the checks against the figures wait for them.
+        LevelRunResult recorded = Run(course, recordTo);
         if (HasFatalFailure()) return;
-        printf("%s: recorded %d frames, finishing time %g\n", course.name, recorded.frames, recorded.finishtime);
+        LevelRunResult played = Run(course);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(played.at, recorded.at) << "the playback is the run it recorded";
+        EXPECT_EQ(played.finishtime, recorded.finishtime) << "the playback is the run it recorded";
+        std::string frames;
+        for (size_t i = 1; i < recorded.at.size(); ++i) frames += (i > 1 ? ", " : "") + std::to_string(recorded.at[i]);
+        printf("%s: recorded %d frames; kCourses: finishing time %.10g, checkpoint frames {%s}\n", course.name,
+               recorded.frames, recorded.finishtime, frames.c_str());
+        GTEST_SKIP() << "recorded to " << recordTo << ": put the printed figures in kCourses";
     }
     LevelRunResult run = Run(course);
     if (HasFatalFailure()) return;
-    if (RecordTo()) {
-        // The playback is the run it recorded.
-        EXPECT_EQ(run.at, recorded.at);
-        EXPECT_EQ(run.finishtime, recorded.finishtime);
-    }
     std::vector<double> order;
     for (int c = 0; c <= course.checkpoints; ++c) order.push_back(c);
     EXPECT_EQ(run.checkpoints, order) << run.trail;
+    std::vector<int> at = {0};
+    at.insert(at.end(), course.checkpointFrames.begin(), course.checkpointFrames.end());
+    EXPECT_EQ(run.at, at) << "the frames at which the checkpoints counted";
     ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
                               << run.trail;
     EXPECT_EQ(run.state, 1) << "still a car at the finish";
     EXPECT_LT(std::abs(run.x - run.finishX), 264) << "on the finish platform";
-    // A clean run takes five seconds to a minute.
-    EXPECT_GE(run.finishtime, 5);
-    EXPECT_LE(run.finishtime, 60);
+    EXPECT_EQ(run.finishtime, course.finishtime);
 
     LevelRunResult again = Run(course);
     if (HasFatalFailure()) return;
@@ -395,9 +414,42 @@ TEST_F(LevelParts, EveryCourseIsMadeOfStaticPartsAndCoursePiecesAlone) {
 
 // Each level's start, the car on the start after the count-down, through the screenshot key on the
 // real OpenGL device: a picture of the window that is not of one colour, and another picture for
-// every level.
+// every level, which shows the car and the start platform where the game has them (seen through
+// view 0, or over the whole room without a view) and the player's panel where the HUD puts it.
 class LevelScreenshots : public LevelStart {
 protected:
+    // Where a box of the room lies in the picture: through view 0's camera when the view is on,
+    // otherwise the whole room drawn over the window.
+    static screenshot::Region InPicture(const screenshot::Picture& p, const Value& id) {
+        auto i = at(id);
+        double vx = 0, vy = 0, vw = Value(global[g::room_width]).Real(), vh = Value(global[g::room_height]).Real();
+        if (Value(global[g::view_enabled]).Real() && harness::CallBuiltin("view_get_visible", 0).Real()) {
+            Value camera = global[g::view_camera][0];
+            vx = b::camera_get_view_x(camera).Real(), vy = b::camera_get_view_y(camera).Real();
+            vw = b::camera_get_view_width(camera).Real(), vh = b::camera_get_view_height(camera).Real();
+        }
+        auto x = [&](const Value& rx) { return (int)std::floor((Value(rx).Real() - vx) * p.w / vw); };
+        auto y = [&](const Value& ry) { return (int)std::floor((Value(ry).Real() - vy) * p.h / vh); };
+        return {x(i[v::bbox_left]), y(i[v::bbox_top]), x(i[v::bbox_right]), y(i[v::bbox_bottom])};
+    }
+    // The colours that cover at least `share` of the region.
+    static std::set<uint32_t> ColoursOf(const screenshot::Picture& p, screenshot::Region r, double share) {
+        std::map<uint32_t, size_t> counts;
+        size_t all = 0;
+        for (int yy = std::max(r.y0, 0); yy <= std::min(r.y1, p.h - 1); ++yy)
+            for (int xx = std::max(r.x0, 0); xx <= std::min(r.x1, p.w - 1); ++xx) ++counts[p.At(xx, yy) & 0xFFFFFFu], ++all;
+        std::set<uint32_t> out;
+        for (const auto& [colour, n] : counts)
+            if (all && (double)n >= share * (double)all) out.insert(colour);
+        return out;
+    }
+    static std::set<uint32_t> Common(const std::set<uint32_t>& a, const std::set<uint32_t>& b) {
+        std::set<uint32_t> out;
+        for (uint32_t c : a)
+            if (b.count(c)) out.insert(c);
+        return out;
+    }
+
     // The level started as the set-up room's start platform starts it, for a party of one keyboard
     // player, on the real window. The walk there from the title menu is the level runs' to check;
     // drawn in software, frame by frame, it would cost a picture several times its own time. For the
@@ -439,26 +491,80 @@ TEST_F(LevelScreenshots, EachLevelsStartThroughTheScreenshotKey) {
     const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
     if (copyTo && *copyTo) std::filesystem::create_directories(std::filesystem::path(copyTo) / "levels");
     std::vector<screenshot::Picture> pictures;
+    // The start platform is the same sprite in every level: some colour of it covers a good part
+    // of its box in every picture, whatever lies behind it.
+    std::set<uint32_t> startColours;
     for (const Course& course : kCourses) {
         SCOPED_TRACE(course.name);
         StartLevel(course);
         if (IsSkipped() || HasFatalFailure()) return;
+        // The car falls out of the start funnel onto the start, and the game's camera follows it
+        // there: the picture is taken once the camera has stood still for ten frames, drawn as
+        // the frames before it were not.
+        int ran = 0, still = 0;
+        for (double lastX = NAN, lastY = NAN; still < 10 && ran < 300; ++ran) {
+            game.Step(1);
+            Frame frame("test", nullptr, nullptr);
+            Value camera = global[g::view_camera][0];
+            const double x = b::camera_get_view_x(camera).Real(), y = b::camera_get_view_y(camera).Real();
+            still = std::abs(x - lastX) < 0.5 && std::abs(y - lastY) < 0.5 ? still + 1 : 0;
+            lastX = x, lastY = y;
+        }
+        ASSERT_LT(ran, 300) << "the camera never came to rest on the start";
         {
             Frame frame("test", nullptr, nullptr);
             harness::CallBuiltin("draw_enable_drawevent", true);
         }
-        // The camera settles on the start.
-        game.Step(15);
+        game.Step(2);
         screenshot::Picture picture;
         std::string copyName = std::string("levels/") + course.name + ".png";
         screenshot::ShootAndCheck(game, SavePath("Screens/Screen_0.png"), copyName.c_str(), 10, &picture);
         if (HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            Value start = b::instance_find(o::obj_platform_startpos, 0);
+            ASSERT_TRUE(b::instance_exists(start));
+            std::set<uint32_t> start1 = ColoursOf(picture, InPicture(picture, start), 0.25);
+            startColours = pictures.empty() ? start1 : Common(startColours, start1);
+            EXPECT_FALSE(startColours.empty()) << "the start platform's colours in its box";
+            // The player's panel on the GUI, its name and points in yellow.
+            Value panel = global[g::gui][0];
+            ASSERT_TRUE(b::instance_exists(panel));
+            auto gx = [&](const Value& gui) { return (int)(Value(gui).Real() * picture.w / b::display_get_gui_width().Real()); };
+            auto gy = [&](const Value& gui) { return (int)(Value(gui).Real() * picture.h / b::display_get_gui_height().Real()); };
+            auto pb = at(panel);
+            const screenshot::Region onPanel{gx(pb[v::bbox_left]), gy(pb[v::bbox_top]), gx(pb[v::bbox_right]), gy(pb[v::bbox_bottom])};
+            const screenshot::Region yellow = picture.BoxOf(screenshot::PictureColour(Value(global[g::colour][1]).Real()), onPanel);
+            EXPECT_LE(yellow.x0, yellow.x1) << "the panel's yellow texts";
+        }
         for (size_t i = 0; i < pictures.size(); ++i) {
             size_t differing = 0;
             for (size_t p = 0; p < picture.pixels.size() && p < pictures[i].pixels.size(); ++p)
                 differing += picture.pixels[p] != pictures[i].pixels[p];
             // Two flat arenas share most of their background: a fiftieth of the picture at least.
             EXPECT_GT(differing, picture.pixels.size() / 50) << "the same picture as " << kCourses[i].name;
+        }
+        // The car: a picture of the next frame without it differs from this one in much of the car's
+        // box (about 60%; a fifth where the race clock lies over it).
+        Value car;
+        {
+            Frame frame("test", nullptr, nullptr);
+            car = global[g::player][0];
+            ASSERT_TRUE(b::instance_exists(car));
+            at(car)[v::visible] = 0;
+        }
+        game.Step(1);
+        screenshot::Picture without;
+        screenshot::ShootAndCheck(game, SavePath("Screens/Screen_1.png"), nullptr, 10, &without);
+        if (HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            const screenshot::Region box = InPicture(picture, car);
+            size_t all = 0, changed = 0;
+            for (int yy = std::max(box.y0, 0); yy <= std::min(box.y1, picture.h - 1); ++yy)
+                for (int xx = std::max(box.x0, 0); xx <= std::min(box.x1, picture.w - 1); ++xx)
+                    ++all, changed += picture.At(xx, yy) != without.At(xx, yy);
+            EXPECT_GT(changed, all / 6) << "the car in its box: " << changed << " of " << all << " pixels";
         }
         pictures.push_back(std::move(picture));
         TearDown();

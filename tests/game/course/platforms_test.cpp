@@ -231,8 +231,6 @@ TEST_F(Platforms, TheStartPlatformStartsTheMatchOnceEveryCarStandsOnIt) {
     EXPECT_TRUE(sends->Of(735).empty());
     global[g::g_rpc_net_is_server] = 1;
     global[g::gameroom] = 7;
-    // The match's interface, which the controller draws in the game room, is not written yet.
-    at(Control())[v::quiting] = 1;
     // The room change itself is the runtime's (the game room's own start needs the whole game);
     // here what is asked for, and when, counts.
     CallRecorder calls({"audio_play_sound", "room_goto"},

@@ -84,6 +84,24 @@ TEST_F(Drops, CategoriesPartsAndPoints) {
     }
 }
 
+// A crate falls from the centre plus irandom_range(-1000, 1000) across and irandom_range(-1500,
+// -200) high, the drop's first draws after its seed: the first crate lies where the seed's first
+// two draws put it. (With the centre at 1920 no draw falls outside the band to be redrawn.)
+TEST_F(Drops, TheFirstCrateFallsFromTheSeedsFirstDraws) {
+    Players(1);
+    for (double seed : {0.0, 7.0, 99.0, 12345.0, 4294967295.0}) {
+        ClearCrates();
+        Drop(seed, 1920);
+        std::vector<CrateSeen> drop = Crates();
+        ASSERT_EQ(drop.size(), 1u) << seed;
+        b::random_set_seed(b::int64(seed));
+        const double x = 1920 + b::irandom_range(-1000, 1000).Real();
+        const double y = b::irandom_range(-1500, -200).Real();
+        EXPECT_EQ(drop[0].x, x) << "seed " << seed;
+        EXPECT_EQ(drop[0].y, y) << "seed " << seed;
+    }
+}
+
 // Centres at the room's edges keep the band; one far outside it stops redrawing after 10,000
 // tries, at the same last point on every peer.
 TEST_F(Drops, TheBandAndTheBoundedRedraw) {

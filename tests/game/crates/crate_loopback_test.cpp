@@ -3,6 +3,7 @@
 // inventory, count, crate and monkey, and a call the joiner sends for the host's player changes
 // nothing on either.
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -15,7 +16,12 @@ namespace crates_test {
 namespace {
 
 
-int FreePort() { return harness::LoopbackPort("CRATE_PEER_PORT", 5396); }
+// The drop's seed. Drawn as the game draws it, the seed would follow how many frames ran before
+// the drop (the particle controller's draw reseeds every frame), which waiting on the other
+// process decides; with it, two crates could land within the helicopter's reach of each other and
+// fill its inventory before the gold monkey. This one drops crate 0 at x 936 and crate 1 at 1866.
+constexpr double kDropSeed = 376;
+constexpr double kMonkeyX = 2600;
 
 // What a peer reports of its game, as one text: player 1's inventory, its crate count, crate 0's
 // count of parts taken (-1 when it is gone), whether the gold monkey is still there and player 0's
@@ -61,16 +67,18 @@ protected:
         s::qs_list_add(global[g::cat_info][0], 1);
         s::qs_list_add(global[g::part_info][0], 0);
         // The gold monkey both peers hold, found between them by where it started.
-        b::instance_create_layer(2600, players_test::kFloorY - 24 - 48, "foreground", o::obj_gold_monkey);
+        b::instance_create_layer(kMonkeyX, players_test::kFloorY - 24 - 48, "foreground", o::obj_gold_monkey);
     }
     void Report() { s::rpc_call_ns(0, game.ScriptIndex("peer_report")); }
 
     void Host(const char* transport) {
         Use(transport);
-        s::rpc_net_host(FreePort());
+        s::rpc_net_host(0);
         ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-        harness::PeerProcess joiner("crate_peer", "CratePeers.Joiner",
-                                    {{"CRATE_PEER_TRANSPORT", transport}, {"CRATE_PEER_PORT", std::to_string(FreePort())}});
+        const int port = harness::SessionPort();
+        ASSERT_GT(port, 0);
+        harness::PeerProcess joiner("crate_peer", "CratePeers.DISABLED_Joiner",
+                                    {{"CRATE_PEER_TRANSPORT", transport}, {"CRATE_PEER_PORT", std::to_string(port)}});
         ASSERT_TRUE(joiner.Started());
         Players(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
         bool ready = FramesUntil([] { return !harness::PeerReports().empty(); });
@@ -79,8 +87,15 @@ protected:
             return;
         }
         harness::PeerReports().clear();
-        TSL_WITH(o::obj_control) { s::scr_spawn_crates(); }
+        Drop(kDropSeed, global[g::spawnx].Peek().Real());
         ASSERT_EQ(b::instance_number(o::obj_crate), Value(2));
+        {
+            // Out of the helicopter's reach of one another and of the monkey.
+            std::vector<CrateSeen> dropped = Crates();
+            ASSERT_EQ(dropped.size(), 2u);
+            for (double apart : {dropped[0].x - dropped[1].x, dropped[0].x - kMonkeyX, dropped[1].x - kMonkeyX})
+                ASSERT_GT(std::abs(apart), 500) << dropped[0] << ", " << dropped[1];
+        }
         bool reported = FramesUntil([] { return !harness::PeerReports().empty(); });
         if (reported) {
             std::string mine = State();
@@ -109,13 +124,13 @@ TEST_F(CratePeers, OverTcp) { Host("TCP"); }
 
 TEST_F(CratePeers, OverUdp) { Host("UDP"); }
 
-// The second process: runs only when the host starts it. Its helicopter flies onto crate 0 once
-// the host's drop has made it here; then it names the host's player in a call of its own.
-TEST_F(CratePeers, Joiner) {
+// The second process, which the host starts. Its helicopter flies onto crate 0 once the host's
+// drop has made it here; then it names the host's player in a call of its own.
+TEST_F(CratePeers, DISABLED_Joiner) {
     const char* transport = getenv("CRATE_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host tests";
+    ASSERT_TRUE(transport) << "started by the host tests";
     Use(transport);
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("CRATE_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     Players(1, global[g::g_rpc_net_local_uid].Peek().Real());
     Report();
@@ -142,7 +157,7 @@ TEST_F(CratePeers, Joiner) {
     s::rpc_call(0, 1, 0, 1, 1, si::__lf_scr_open_crate_);
     Frames(5);
     s::rpc_call_ns(State().c_str(), game.ScriptIndex("peer_report"));
-    Frames(5);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     game.Finish();
 }
 

@@ -102,10 +102,26 @@ TEST_F(Debris, ABurningWheelThrowsFiftyBursts) {
 
 // The small debris: nine white particles of category 2, at the explosion's height, within 10 px,
 // all thrown straight up.
+// Nine white particles of category 2 at the explosion's height, each up to 10 units to one side
+// or the other, thrown straight up at 2000.
 TEST_F(Debris, DebrisParticlesAreThrownUp) {
     Value before = CallBuiltin("physics_particle_count", -4, {});
+    CallRecorder made({"physics_particle_create"});
     Make(1000, 1000, o::obj_particle_debrissmall);
     EXPECT_EQ(Value(CallBuiltin("physics_particle_count", -4, {})) - before, Value(9));
+    ASSERT_EQ(made.calls.size(), 9u);
+    bool left = false, right = false;
+    for (const RecordedCall& c : made.calls) {
+        ASSERT_EQ(c.args.size(), 8u);
+        const double x = c.Arg(1);
+        EXPECT_TRUE(x > 990 && x < 1010) << x;
+        left = left || x < 1000;
+        right = right || x > 1000;
+        // flags, y, velocity, colour, alpha, category
+        EXPECT_EQ((std::vector<double>{c.Arg(0), c.Arg(2), c.Arg(3), c.Arg(4), c.Arg(5), c.Arg(6), c.Arg(7)}),
+                  (std::vector<double>{0, 1000, 0, -2000, 16777215, 1, 2}));
+    }
+    EXPECT_TRUE(left && right) << "both sides of the explosion";
 }
 
 // The fish bone's knock call finds the bone by its start on every peer; a call for no bone or

@@ -128,8 +128,14 @@ TEST_F(Fires, StandingFireShowsOnlyInTheEditor) {
     Value stay = Make(o::obj_stay_fire, 800, 400);
     for (const Case c : {Case{0, -1, false}, Case{1, -1, true}, Case{1, 0, true}, Case{1, 1, false}}) {
         TSL_WITH(o::obj_level_editor) { b::instance_destroy(); }
-        if (c.editor >= 0) at(Make(o::obj_level_editor, -500, -500))[v::testing] = c.editor;
+        // The editor stays only in level-edit mode; a pending upload picture holds its step, which
+        // would otherwise run the test drive.
         global[g::leveledit] = c.leveledit;
+        if (c.editor >= 0) {
+            Value editor = Make(o::obj_level_editor, -500, -500);
+            at(editor)[v::testing] = c.editor;
+            at(editor)[v::taking_screenshot] = 1000;
+        }
         CallRecorder calls({"draw_self"});
         game.Step(1);
         int drawn = 0;

@@ -16,8 +16,6 @@ constexpr double kOilAt[2] = {2000, LiquidTest::kFloorTop - 10};
 constexpr double kFireAt[2] = {3200, LiquidTest::kFloorTop};
 constexpr double kWaterAt[2] = {2600, 900};
 
-int FreePort() { return harness::LoopbackPort("LIQUID_PEER_PORT", 5398); }
-
 class LiquidPeers : public LiquidTest {
 protected:
     void SetUp() override {
@@ -44,10 +42,12 @@ protected:
 
 TEST_F(LiquidPeers, OverTcp) {
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(FreePort());
+    s::rpc_net_host(0);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("liquid_peer", "LiquidPeers.Joiner",
-                                {{"LIQUID_PEER", "1"}, {"LIQUID_PEER_PORT", std::to_string(FreePort())}});
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("liquid_peer", "LiquidPeers.DISABLED_Joiner",
+                                {{"LIQUID_PEER", "1"}, {"LIQUID_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     Value oil = Make(kOilAt[0], kOilAt[1], o::obj_particle_oil);
     Value fire = Fire();
@@ -89,13 +89,13 @@ TEST_F(LiquidPeers, OverTcp) {
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
 }
 
-// The second process: runs only when the host starts it. It is not the current player's machine,
+// The second process, which the host starts. It is not the current player's machine,
 // so its oil lights nothing by itself; it reports the fire the host's call lit, then pours water
 // and lets it reach a fire of the host's fire's start.
-TEST_F(LiquidPeers, Joiner) {
-    if (!getenv("LIQUID_PEER")) GTEST_SKIP() << "started by the host test";
+TEST_F(LiquidPeers, DISABLED_Joiner) {
+    ASSERT_TRUE(getenv("LIQUID_PEER")) << "started by the host test";
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("LIQUID_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     global[g::playeruid][0] = 1;   // the host's player has the turn
     ASSERT_FALSE(Value(s::player_is_current()));
@@ -120,6 +120,7 @@ TEST_F(LiquidPeers, Joiner) {
     // Put out at the tick (a fire with nothing under it has lost a step's share since).
     EXPECT_TRUE(!Exists(fire) || at(fire)[v::timer] <= 0);
     game.Step(10);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     game.Finish();
 }
 

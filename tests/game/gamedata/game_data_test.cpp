@@ -92,7 +92,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {{34, 35, 36}, 264},                                   // wheels
         {Join({Range(37, 62), Range(82, 85)}), 268},           // car bodies
         {Join({Range(63, 81), Range(86, 89)}), 90},            // ghosts
-        {Join({Range(91, 96), {205, 206, 207, 209, 210}, Range(217, 220)}), 267},  // debris
+        {Join({Range(91, 96), {205, 206, 207, 209, 210}, Range(217, 220), {398, 399}}), 267},  // debris
         {{238, 250, 251, 252}, 237},                           // crates
         {Range(241, 245), 239},                                // ammo boxes
         {{246, 247}, 240},                                     // special boxes
@@ -112,12 +112,17 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {{332, 339, 340, 341, 343}, 266},                      // magnet, bouncy castle, small flag, rotators
         {{334}, 265},                                          // the magnetic ceiling is a solid part
         {{336}, 272},                                          // the flipper is special: it keeps its flip
+        {{386, 389, 391, 393, 394, 400}, 265},                 // the traps that stand: spikes, fence, cameras, glove, pool
+        {{387, 388, 392, 395}, 266},                           // caltrop, mine, the glove's front, grinder
+        {{390}, 272},                                          // the glitch block is a special part
         {Range(171, 182), 183},                                // help objects
         {{139, 140, 141, 147, 148, 149, 151}, 131},            // plus-minus inputs
         {Join({Range(142, 146), {150, 152}}), 132},            // true-false inputs
         {Join({Range(133, 138), Range(153, 157)}), 130},       // buttons
         {{203, 195, 232}, 230},                                // the standing fire and the waters, saved by custom levels
         {Range(359, 362), 363},                                // the tank's shots, which the force field pushes
+        {{253, 259, 260, 261, 262}, 272},                      // the collectibles a level load makes again
+        {Range(255, 258), 274},                                // the piggy bank's pieces are debris
         {{364, 366, 367, 369, 370, 372, 375, 376, 382}, 266},  // the props and the coal
         {{371}, 370},                                          // the upright log is a log
         {{373, 374}, 372},                                     // the two halves of a log
@@ -197,7 +202,7 @@ TEST(GameData, PartsTakeTheirBodiesFromObjectData) {
 std::set<int> CitedSprites() {
     const std::pair<int, int> ranges[] = {
         {0, 6}, {9, 10}, {12, 23}, {25, 39}, {41, 48}, {50, 55}, {57, 62}, {64, 72}, {74, 102}, {107, 107},
-        {114, 116}, {118, 118}, {148, 151}, {154, 205}, {207, 208}, {210, 211}, {213, 214}, {216, 274},
+        {114, 116}, {118, 118}, {123, 132}, {148, 151}, {154, 205}, {207, 208}, {210, 211}, {213, 214}, {216, 274},
         {276, 276}, {278, 281}, {283, 286}, {289, 294}, {296, 296}, {298, 304}, {306, 306}, {309, 311},
         {316, 317}, {319, 319}, {321, 326}, {328, 329}, {333, 334}, {339, 341}, {344, 347}, {350, 350},
         {357, 357}, {361, 361}, {366, 368}, {371, 373}, {376, 379}, {381, 381}, {384, 385}, {387, 388},
@@ -223,8 +228,9 @@ TEST(GameData, SpritesOfEveryCitedSlot) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
     const std::set<int> cited = CitedSprites();
-    // 463 cited indices (42 of them parallax backgrounds) and the 19 index-less sprites.
-    EXPECT_EQ(cited.size(), 463u + 19u);
+    // 463 cited indices (42 of them parallax backgrounds), the 19 index-less sprites and the party
+    // traps' own 10.
+    EXPECT_EQ(cited.size(), 463u + 19u + 10u);
     for (int i : cited) EXPECT_TRUE(Sprite_Exists(i)) << "sprite " << i << " is missing";
     for (int i = 640; i <= 727; ++i) {
         if (!cited.count(i)) {
@@ -261,6 +267,9 @@ TEST(GameData, SpritesOfEveryCitedSlot) {
         {609, 96, 24, 0, 12, 1},       // hatch door, origin on the hinge
         {611, 16, 16, 8, 8, 1},        // anchors
         {612, 552, 864, 276, 432, 1},  // tale
+        {123, 24, 48, 12, 40, 9},      // spike: out by frame 4, then back in
+        {130, 192, 144, 96, 72, 1},    // the pool's water fills its basin
+        {406, 48, 48, 0, 0, 1},        // the collapsing block's column segment
     };
     for (const Row& r : rows) {
         const CSprite* s = Sprite_Get(r.index);
@@ -311,7 +320,7 @@ std::map<int, int> SoundGroups() {
                   Range(237, 243), {247}, Range(250, 252), {255, 256, 260, 261, 263, 264, 265, 266, 267, 268},
                   Range(269, 271), {278, 279}, Range(282, 285), {299}, Range(309, 311), Range(317, 319)})},
         {3, Join({{2}, Range(4, 7), {14}, Range(16, 21), {167, 224, 225, 231, 232, 235, 236, 244, 245, 272},
-                  Range(274, 277), {286}, Range(288, 298), Range(301, 306)})},
+                  Range(274, 277), {286}, Range(288, 298), Range(300, 306), Range(312, 314)})},
         {5, Join({{108, 109}, Range(111, 121), {339, 344, 345, 346}, Range(347, 349), Range(355, 357), Range(360, 362)})},
         {7, Join({{1, 8, 9, 10}, Range(25, 29), {31, 195}, Range(257, 259), {308, 315, 316}})},
         {8, Join({{147, 154, 155, 197, 198}, Range(199, 204), {222}, Range(151, 153), {160}, Range(191, 194),
@@ -328,7 +337,8 @@ TEST(GameData, SoundsInTheirAudioGroups) {
     GameHarness game;
     ASSERT_TRUE(game.Start()) << game.Error();
     const std::map<int, int> groups = SoundGroups();
-    EXPECT_EQ(groups.size(), 240u + 41u + 19u + 1u);   // 240 cited, 41 index-less, 19 of the car's voice, the bomb's blast
+    // 240 cited, 41 index-less, 19 of the car's voice, the bomb's blast, the fish's slap and cries
+    EXPECT_EQ(groups.size(), 240u + 41u + 19u + 1u + 4u);
     for (int i = 0; i <= 371; ++i) {
         auto it = groups.find(i);
         if (it == groups.end()) {

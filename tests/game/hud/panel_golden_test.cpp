@@ -1,6 +1,7 @@
 // The texts of four race panels on the real OpenGL device (Mesa in the test runs): each panel's
-// short name and race line drawn by its draw-GUI event with the game's own fonts, read back and
-// compared with the reviewed image tests/fixtures/game_gui/race_panels.png
+// short name and race line drawn by its draw-GUI event with the game's own fonts, over its sprites
+// drawn as plain boxes, read back and compared with the reviewed image
+// tests/fixtures/game_gui/race_panels.png
 // (SCRIVLET_UPDATE_GOLDEN=1 writes it anew for review). The records tests say which routine is
 // called with what; only an image can say the glyphs come out right.
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include "game/shop/panel_room.h"
 #include "graphics/draw_state.h"
 #include "graphics/surface.h"
+#include "harness/call_builtin.h"
+#include "harness/call_recorder.h"
 #include "harness/gl_probe.h"
 #include "harness/golden_image.h"
 
@@ -70,7 +73,24 @@ TEST_F(RacePanelImage, NamesAndRaceLinesOfFourPanels) {
     std::vector<uint32_t> pixels((size_t)kWidth * kHeight, 0);
     ASSERT_TRUE(Surface_PushTarget(0, id));
     Draw_Clear(0xff808080u);
-    for (int p = 0; p < 4; ++p) Perform(Panel(p), k::ev_draw, 64);
+    {
+        // The panel's sprites as plain boxes of their size, blend colour and alpha: the data's
+        // placeholder pictures carry labels (one lies under the race line), which are no part of
+        // what this image reviews and would change with the art.
+        CallRecorder boxes({"draw_sprite_ext"}, {{"draw_sprite_ext", [](const std::vector<Value>& a) {
+                                                      const Value sprite = a[0];
+                                                      const Value x = a[2] - b::sprite_get_xoffset(sprite);
+                                                      const Value y = a[3] - b::sprite_get_yoffset(sprite);
+                                                      const Value w = b::sprite_get_width(sprite), h = b::sprite_get_height(sprite);
+                                                      const Value alpha = harness::CallBuiltin("draw_get_alpha");
+                                                      b::draw_set_alpha(a[8]);
+                                                      b::draw_rectangle_colour(x, y, x + w - 1, y + h - 1, a[7], a[7], a[7], a[7], false);
+                                                      b::draw_set_alpha(alpha);
+                                                      return Value(0);
+                                                  }}});
+        for (int p = 0; p < 4; ++p) Perform(Panel(p), k::ev_draw, 64);
+        EXPECT_FALSE(boxes.calls.empty()) << "the panels' sprites";
+    }
     EXPECT_TRUE(Surface_PopTarget());
     uint32_t* read = Surface_ReadPixels(id, 0, 0, kWidth, kHeight);
     ASSERT_NE(read, nullptr);

@@ -196,11 +196,15 @@ TEST_F(Pause, NothingOpensDuringARemapOrOverAResultScreen) {
 }
 
 TEST_F(Pause, NothingOpensOnTheCampaignMap) {
+    // The map shows the campaign's progress, loaded as the title menu's campaign pages load it.
+    TSL_WITH(o::obj_control) { s::init_gamestate_sp(); }
     global[g::room] = 41;
     ASSERT_TRUE(game.StepToRoom(41, 5));
+    game.Step(1);   // the map lists its entries
     global[g::gameroom] = 41;
-    // The map's own way out takes the quit key too; it is the campaign's matter.
-    TSL_WITH(o::obj_back_input) { b::instance_destroy(); }
+    // The map's own way out takes the quit key too; it is the campaign's matter: the map's
+    // controller goes, and its entries with it.
+    TSL_WITH(o::obj_overworld_control) { b::instance_destroy(); }
     const Value menus = b::instance_number(o::obj_menu);
     o::obj_control[v::quiting] = 1;
     game.KeyTap(kEscape);

@@ -140,10 +140,6 @@ protected:
         if (HasFatalFailure()) return;
         global[g::checkpointer] = 1;
         global[g::gameroom] = 7;
-        // The race's round switching (not all written yet) stays idle with the match marked over.
-        global[g::gameend] = 1;
-        // Nor is the match interface the controller draws in the game room.
-        o::obj_control[v::visible] = 0;
         first = Make(o::obj_checkpoint_1, 1000, cars_test::kPlatformY);
         second = Make(o::obj_checkpoint_2, 1700, cars_test::kPlatformY);
         ASSERT_EQ(global[g::checkpoint][1], first);

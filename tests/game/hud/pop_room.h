@@ -21,8 +21,9 @@ protected:
     void SetUp() override {
         PanelRoom::SetUp();
         if (HasFatalFailure()) return;
-        // Tests raise the controller's race flag in this build-phase room; with the match marked
-        // over, the controller's step leaves the round switching (not all written yet) alone.
+        // Tests raise the controller's race flag in this build-phase room, where no race has
+        // started: with the match marked over, the controller's step leaves the round switching,
+        // which would read the tables a race start makes (finished, death), alone.
         global[g::gameend] = 1;
         ASSERT_EQ(b::display_get_gui_width(), Value(1920));
         ASSERT_EQ(b::display_get_gui_height(), Value(1080));

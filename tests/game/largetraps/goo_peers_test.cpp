@@ -15,8 +15,6 @@
 namespace largetraps_test {
 namespace {
 
-int GooPeerPort() { return harness::LoopbackPort("LARGE_TRAPS_PEER_PORT", 5522); }
-
 class GooPeers : public GooRoom {
 protected:
     void SetUp() override {
@@ -73,11 +71,12 @@ protected:
 
 TEST_F(GooPeers, OverTcp) {
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(GooPeerPort());
+    s::rpc_net_host(0);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("large_traps_peer", "GooPeers.Joiner",
-                                {{"LARGE_TRAPS_PEER_TRANSPORT", "TCP"},
-                                 {"LARGE_TRAPS_PEER_PORT", std::to_string(GooPeerPort())}});
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("large_traps_peer", "GooPeers.DISABLED_Joiner",
+                                {{"LARGE_TRAPS_PEER_TRANSPORT", "TCP"}, {"LARGE_TRAPS_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     auto fail = [&](const char* what) {
         ADD_FAILURE() << what;
@@ -117,11 +116,11 @@ TEST_F(GooPeers, OverTcp) {
 }
 
 // The second process, started by the host test.
-TEST_F(GooPeers, Joiner) {
+TEST_F(GooPeers, DISABLED_Joiner) {
     const char* transport = getenv("LARGE_TRAPS_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host test";
+    ASSERT_TRUE(transport) << "started by the host test";
     harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", GooPeerPort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("LARGE_TRAPS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());

@@ -14,8 +14,6 @@
 namespace largetraps_test {
 namespace {
 
-int FreePort() { return harness::LoopbackPort("LARGE_TRAPS_PEER_PORT", 5512); }
-
 class LargeTrapPeers : public LargeTraps {
 protected:
     void SetUp() override {
@@ -66,11 +64,13 @@ protected:
 
 TEST_F(LargeTrapPeers, OverTcp) {
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(FreePort());
+    s::rpc_net_host(0);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("large_traps_peer", "LargeTrapPeers.Joiner",
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("large_traps_peer", "LargeTrapPeers.DISABLED_Joiner",
                                 {{"LARGE_TRAPS_PEER_TRANSPORT", "TCP"},
-                                 {"LARGE_TRAPS_PEER_PORT", std::to_string(FreePort())}});
+                                 {"LARGE_TRAPS_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
         ADD_FAILURE() << "the joiner never arrived";
@@ -113,11 +113,11 @@ TEST_F(LargeTrapPeers, OverTcp) {
 
 // The second process, started by the host test: its UFO takes its own car once the host's call
 // has come and gone, and its own call sets the car down at its point.
-TEST_F(LargeTrapPeers, Joiner) {
+TEST_F(LargeTrapPeers, DISABLED_Joiner) {
     const char* transport = getenv("LARGE_TRAPS_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host test";
+    ASSERT_TRUE(transport) << "started by the host test";
     harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("LARGE_TRAPS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real(), false);

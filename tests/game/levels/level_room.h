@@ -1,7 +1,7 @@
 // What the level-file tests share: the packed game brought into the small editor room (106) with
-// the level editor on, as the level-edit page leaves it, an editor controller standing in for the
-// one its own order will write; level files written and read in the save area; and a room's level
-// parts as one sorted list of lines, so that two rooms can be compared part for part.
+// the level editor on, as the level-edit page leaves it, and the room's own editor controller;
+// level files written and read in the save area; and a room's level parts as one sorted list of
+// lines, so that two rooms can be compared part for part.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -114,10 +114,8 @@ protected:
         }
         ASSERT_TRUE(game.StepToRoom(kEditorRoom, 5)) << "the editor room";
         frame = std::make_unique<Frame>("test", nullptr, nullptr);
-        editor = b::instance_create_layer(0, 0, "instances", o::obj_level_editor);
-        at(editor)[v::testing] = 0;
-        at(editor)[v::painting] = 0;
-        at(editor)[v::levelmap] = 0;
+        editor = b::instance_find(o::obj_level_editor, 0);
+        ASSERT_EQ(at(editor)[v::levelmap], Value(0));
         game.Step(1);
     }
     void TearDown() override { frame.reset(); }

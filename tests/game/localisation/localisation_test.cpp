@@ -194,9 +194,23 @@ TEST_F(Localisation, FontsPerLanguage) {
         EXPECT_EQ(FontOf(global[g::fntxl], i), file + ".otf@145 bold") << i;
         EXPECT_EQ(FontOf(global[g::fntxxl_bold], i), file + "-fatbold.otf@160 bold") << i;
     }
+    // The next start of the game adds the set again in place of the last one's: as many fonts live
+    // as before, the same files in the tables, the data file's own fonts kept.
+    auto live = [] {
+        int n = 0;
+        for (int i = 0; i < Font_Number(); ++i) n += Font_Exists(i) ? 1 : 0;
+        return n;
+    };
+    const int liveBefore = live();
+    const Value mediumBefore = global[g::fntm][0];
+    Frame frame("test", nullptr, nullptr);
+    s::loc_check_font();
+    EXPECT_EQ(live(), liveBefore);
+    EXPECT_FALSE(Font_Exists(mediumBefore.Int())) << "the last start's medium font is gone";
+    EXPECT_EQ(FontOf(global[g::fntm], 0), "fonts/fonto01.otf@52 bold");
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Font_Exists(Value(global[g::fnt][i]).Int())) << i;
     Value boldBefore = global[g::fntm_bold][0];
     int fontsBefore = Font_Number();
-    Frame frame("test", nullptr, nullptr);
     global[g::locfile] = "localization/Russian.ini";
     s::loc_check_font();
     EXPECT_EQ(Font_Number(), fontsBefore + 18);

@@ -81,6 +81,16 @@ TEST_F(MatchStart, ThePartyPagesChoiceSetsTheTankGamesRulesOrARace) {
         EXPECT_EQ(global[g::gamemode], Value("farfaraway"));
         EXPECT_EQ(global[g::tankgame], Value(1));
     }
+
+    // Once the match has made its players the kind of game stays: a race's helicopter, set up
+    // without the tank game's release, would read it in its next step and stop the game.
+    Warnings(833, {0});
+    Value heli = Join(0, 600, 600, 2);
+    EXPECT_EQ(Warnings(833, {1}), 1);
+    EXPECT_EQ(global[g::tankgame], Value(0));
+    EXPECT_EQ(global[g::gamemode], Value("alltogether"));
+    game.Step(1);
+    EXPECT_TRUE(b::instance_exists(heli)) << "the helicopter steps on";
 }
 
 // Offline the start body runs here only and the room changes at once, without a count-down.

@@ -14,8 +14,6 @@
 namespace matchsettings_test {
 namespace {
 
-int FreePort() { return harness::LoopbackPort("CUSTOMISER_PEER_PORT", 5398); }
-
 // The screen is put at x = 641, on pixels the test window reaches; category c's tile is then
 // centred near (642, 333 + 72 × c).
 constexpr double kScreenX = 641;
@@ -64,11 +62,17 @@ TEST_F(CustomiserPeers, OverTcp) {
     if (HasFatalFailure()) return;
     {
         Frame frame("test", nullptr, nullptr);
-        s::rpc_net_host(FreePort());
+        s::rpc_net_host(0);
     }
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("customiser_peer", "CustomiserPeers.Joiner",
-                                {{"CUSTOMISER_PEER_PORT", std::to_string(FreePort())}});
+    int port = -1;
+    {
+        Frame frame("test", nullptr, nullptr);
+        port = harness::SessionPort();
+    }
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("customiser_peer", "CustomiserPeers.DISABLED_Joiner",
+                                {{"CUSTOMISER_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     auto stop = [&](const char* why) {
         ADD_FAILURE() << why;
@@ -127,13 +131,13 @@ TEST_F(CustomiserPeers, OverTcp) {
     s::rpc_net_reset();
 }
 
-// The second process: runs only when the host starts it.
-TEST_F(CustomiserPeers, Joiner) {
+// The second process, which the host starts.
+TEST_F(CustomiserPeers, DISABLED_Joiner) {
     if (HasFatalFailure()) return;
-    if (!getenv("CUSTOMISER_PEER_PORT")) GTEST_SKIP() << "started by the host tests";
+    ASSERT_TRUE(getenv("CUSTOMISER_PEER_PORT")) << "started by the host tests";
     {
         Frame frame("test", nullptr, nullptr);
-        s::rpc_net_join("127.0.0.1", FreePort());
+        s::rpc_net_join("127.0.0.1", harness::PeerPort("CUSTOMISER_PEER_PORT"));
     }
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_EQ(game.Global(g::g_rpc_net_is_server), Value(0));
@@ -160,7 +164,7 @@ TEST_F(CustomiserPeers, Joiner) {
                                 harness::PeerReports().back()[0] == Value("sent"); });
     });
     Report({harness::CountOf(console, "[RPC:Warn] "), Plays(kItemSound), Value(game.Get(shop, v::stock)[0][3])});
-    game.Step(5);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 4; })) << "the host read the reports";
     game.Finish();
 }
 

@@ -15,8 +15,6 @@
 namespace matchsettings_test {
 namespace {
 
-int RulesPeerPort() { return harness::LoopbackPort("RULES_PEER_PORT", 5402); }
-
 class RulesPeers : public RulesScreen {
 protected:
     void SetUp() override {
@@ -58,10 +56,16 @@ TEST_F(RulesPeers, OverTcp) {
     if (HasFatalFailure()) return;
     {
         Frame frame("test", nullptr, nullptr);
-        s::rpc_net_host(RulesPeerPort());
+        s::rpc_net_host(0);
     }
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("rules_peer", "RulesPeers.Joiner", {{"RULES_PEER_PORT", std::to_string(RulesPeerPort())}});
+    int port = -1;
+    {
+        Frame frame("test", nullptr, nullptr);
+        port = harness::SessionPort();
+    }
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("rules_peer", "RulesPeers.DISABLED_Joiner", {{"RULES_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     auto stop = [&](const char* why) {
         ADD_FAILURE() << why;
@@ -141,13 +145,13 @@ TEST_F(RulesPeers, OverTcp) {
     s::rpc_net_reset();
 }
 
-// The second process: runs only when the host starts it.
-TEST_F(RulesPeers, Joiner) {
+// The second process, which the host starts.
+TEST_F(RulesPeers, DISABLED_Joiner) {
     if (HasFatalFailure()) return;
-    if (!getenv("RULES_PEER_PORT")) GTEST_SKIP() << "started by the host tests";
+    ASSERT_TRUE(getenv("RULES_PEER_PORT")) << "started by the host tests";
     {
         Frame frame("test", nullptr, nullptr);
-        s::rpc_net_join("127.0.0.1", RulesPeerPort());
+        s::rpc_net_join("127.0.0.1", harness::PeerPort("RULES_PEER_PORT"));
     }
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_EQ(N(game.Global(g::g_rpc_net_is_server)), 0);
@@ -178,7 +182,7 @@ TEST_F(RulesPeers, Joiner) {
     ASSERT_TRUE(FramesUntil([&] { return S(Var(v::customname)) == "Pro!" && Rounds() == 10; }));
     game.Step(2);
     Report({Var(v::customname), Rounds(), Of(o::obj_rounds_input, v::custom), game.Global(g::racetime)});
-    game.Step(5);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 5; })) << "the host read the reports";
     game.Finish();
 }
 

@@ -10,19 +10,11 @@ protected:
     // The main page's multiplayer, then the party game: room 6 with the party page.
     void EnterParty() {
         Start(true);
-        NoInformationPanel();
         Choose(1);
         Choose(1);
         game.Step(1);
         ASSERT_EQ(game.Global(g::room), Value(6));
         ASSERT_TRUE(Shows(v::mr_party));
-    }
-    // The lobby's information panel names the chosen level through the session code, which is not
-    // written yet: the host makes no panel while the controller is quitting.
-    void NoInformationPanel() {
-        Frame frame("test", nullptr, nullptr);
-        o::obj_control[v::quiting] = 1;
-        TSL_WITH(o::obj_game_info) b::instance_destroy();
     }
     void Show(VarId page) {
         Frame frame("test", nullptr, nullptr);

@@ -95,9 +95,6 @@ protected:
     // The unlock menu over play, whose exit is a close button.
     static Value OpenUnlockMenu() {
         global[g::gameroom] = global[g::room];
-        // The match's interface, which the controller draws in the game room, is not written yet.
-        // Hidden rather than quitting: a quitting controller asks for the pause page.
-        o::obj_control[v::visible] = 0;
         return b::instance_create_layer(b::display_get_gui_width(), 240, "foreground", o::obj_unlock_menu);
     }
     static std::vector<Value> CloseButtons() {
@@ -181,13 +178,19 @@ TEST_F(CloseBody, AMenuLeftStaysAsItIsAndOutsideTheGameRoomThePartyPageComesBack
 }
 
 TEST_F(CloseBody, NoMenuIsMadeOnTheCampaignMap) {
+    {
+        // The map shows the campaign's progress, loaded as the title menu's campaign pages load it.
+        Frame frame("test", nullptr, nullptr);
+        TSL_WITH(o::obj_control) { s::init_gamestate_sp(); }
+    }
     GoTo(kOverworldRoom);
     Value button;
     {
         Frame frame("test", nullptr, nullptr);
         RemoveMenus();
-        // The map's own way out takes the quit key too; it is the campaign's matter.
-        TSL_WITH(o::obj_back_input) { b::instance_destroy(); }
+        // The map's own way out takes the quit key too; it is the campaign's matter: the map's
+        // controller goes, and its entries with it.
+        TSL_WITH(o::obj_overworld_control) { b::instance_destroy(); }
         button = CloseButtonOf(OpenUnlockMenu());
         ASSERT_NE(button, Value(-4));
     }

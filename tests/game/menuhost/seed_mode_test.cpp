@@ -168,7 +168,7 @@ TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
         uint32_t seed;
         uint64_t digest;
     };
-    for (Case c : {Case{5, 0x530f8d5575d36fdaull}, Case{6, 0x24fb555e36e6c9d5ull}}) {
+    for (Case c : {Case{5, 0xf4d55155eb637c14ull}, Case{6, 0x88b1aa8e6b8538c5ull}}) {
         uint64_t digest = BurningCarDigest(c.seed, 240);
         if (HasFatalFailure()) return;
         EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;

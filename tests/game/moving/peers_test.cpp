@@ -12,8 +12,6 @@
 namespace moving_test {
 namespace {
 
-int FreePort() { return harness::LoopbackPort("MOVING_PEER_PORT", 5431); }
-
 constexpr double kCloudAt[2] = {1500, 700};
 constexpr double kThunderAt[2] = {2500, 700};
 
@@ -74,10 +72,12 @@ protected:
 
 TEST_F(MovingPeers, OverTcp) {
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(FreePort());
+    s::rpc_net_host(0);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("moving_peer", "MovingPeers.Joiner",
-                                {{"MOVING_PEER_TRANSPORT", "TCP"}, {"MOVING_PEER_PORT", std::to_string(FreePort())}});
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("moving_peer", "MovingPeers.DISABLED_Joiner",
+                                {{"MOVING_PEER_TRANSPORT", "TCP"}, {"MOVING_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
         ADD_FAILURE() << "the joiner never arrived";
@@ -108,13 +108,13 @@ TEST_F(MovingPeers, OverTcp) {
     s::rpc_net_reset();
 }
 
-// The second process: runs only when the host starts it. Its car of player 1 lands on its cloud,
+// The second process, which the host starts. Its car of player 1 lands on its cloud,
 // and player 0's car on its thunder cloud, whose bolt only the host may send.
-TEST_F(MovingPeers, Joiner) {
+TEST_F(MovingPeers, DISABLED_Joiner) {
     const char* transport = getenv("MOVING_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host test";
+    ASSERT_TRUE(transport) << "started by the host test";
     harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("MOVING_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());

@@ -14,8 +14,6 @@
 namespace level_objects_test {
 namespace {
 
-int FreePort() { return harness::LoopbackPort("LEVEL_OBJECTS_PEER_PORT", 5412); }
-
 constexpr double kPlatformX = 1500, kPlatformY = 600, kPartX = 2200, kPartY = 600;
 
 class LevelObjectPeers : public LevelObjects {
@@ -75,11 +73,13 @@ protected:
 
 TEST_F(LevelObjectPeers, OverTcp) {
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(FreePort());
+    s::rpc_net_host(0);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("level_objects_peer", "LevelObjectPeers.Joiner",
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("level_objects_peer", "LevelObjectPeers.DISABLED_Joiner",
                                 {{"LEVEL_OBJECTS_PEER_TRANSPORT", "TCP"},
-                                 {"LEVEL_OBJECTS_PEER_PORT", std::to_string(FreePort())}});
+                                 {"LEVEL_OBJECTS_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
         ADD_FAILURE() << "the joiner never arrived";
@@ -109,13 +109,13 @@ TEST_F(LevelObjectPeers, OverTcp) {
     s::rpc_net_reset();
 }
 
-// The second process: runs only when the host starts it. Its shark bites first; then it sends a
+// The second process, which the host starts. Its shark bites first; then it sends a
 // smash with the host's player's ball, which it does not own.
-TEST_F(LevelObjectPeers, Joiner) {
+TEST_F(LevelObjectPeers, DISABLED_Joiner) {
     const char* transport = getenv("LEVEL_OBJECTS_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host test";
+    ASSERT_TRUE(transport) << "started by the host test";
     harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("LEVEL_OBJECTS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     // The host's level first, so that what this peer sends finds it there.
     ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
@@ -130,7 +130,7 @@ TEST_F(LevelObjectPeers, Joiner) {
     EXPECT_TRUE(Exists(part)) << "not this peer's player";
     ASSERT_TRUE(FramesUntil([] { return Reported(1) == "done"; }));
     Report(State());
-    game.Step(5);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     s::rpc_net_reset();
     game.Finish();
 }

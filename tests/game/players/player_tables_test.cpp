@@ -93,26 +93,54 @@ TEST_F(PlayerTables, CarModelTables) {
     for (GlobalId table : {g::cardummy, g::dummycar, g::snd_horn, g::snd_drive}) EXPECT_EQ(Value(global[table]).Length(), 101);
 }
 
+// The whole table: every model's seven damage stages and its mask (none for 44 and 45, which
+// have sprites but no mask); the models between the rows stay empty.
 TEST_F(PlayerTables, CarSpritesAndMasks) {
     struct Row {
         int model;
         int stage[7];
-        int mask;
+        int mask;   // 0: no mask entry
     };
     const Row rows[] = {
-        {0, {1, 0, 2, 3, 4, 5, 5}, 6},          {1, {71, 74, 75, 76, 77, 78, 79}, 72},
-        {9, {9, 12, 13, 14, 15, 16, 17}, 10},   {16, {198, 199, 200, 201, 202, 203, 203}, 197},
-        {40, {118, 118, 118, 118, 118, 118, 118}, 6}, {45, {118, 118, 118, 118, 118, 118, 118}, 0},
-        {99, {80, 80, 80, 83, 83, 84, 84}, 82}, {100, {116, 116, 116, 116, 116, 116, 116}, 116},
+        {0, {1, 0, 2, 3, 4, 5, 5}, 6},
+        {1, {71, 74, 75, 76, 77, 78, 79}, 72},
+        {2, {18, 19, 20, 21, 22, 22, 22}, 23},
+        {3, {26, 27, 28, 29, 30, 31, 31}, 25},
+        {4, {48, 50, 51, 52, 53, 54, 54}, 47},
+        {5, {41, 42, 43, 44, 45, 46, 46}, 39},
+        {6, {32, 33, 34, 35, 36, 37, 37}, 38},
+        {7, {57, 58, 59, 60, 61, 62, 62}, 55},
+        {8, {65, 66, 67, 68, 69, 70, 70}, 64},
+        {9, {9, 12, 13, 14, 15, 16, 17}, 10},
+        {10, {156, 157, 158, 159, 160, 161, 161}, 155},
+        {11, {163, 164, 165, 166, 167, 168, 168}, 162},
+        {12, {170, 171, 172, 173, 174, 175, 175}, 169},
+        {13, {177, 178, 179, 180, 181, 182, 182}, 176},
+        {14, {184, 185, 186, 187, 188, 189, 189}, 183},
+        {15, {191, 192, 193, 194, 195, 196, 196}, 190},
+        {16, {198, 199, 200, 201, 202, 203, 203}, 197},
+        {40, {118, 118, 118, 118, 118, 118, 118}, 6},
+        {41, {118, 118, 118, 118, 118, 118, 118}, 6},
+        {42, {118, 118, 118, 118, 118, 118, 118}, 6},
+        {43, {118, 118, 118, 118, 118, 118, 118}, 6},
+        {44, {118, 118, 118, 118, 118, 118, 118}, 0},
+        {45, {118, 118, 118, 118, 118, 118, 118}, 0},
+        {99, {80, 80, 80, 83, 83, 84, 84}, 82},
+        {100, {116, 116, 116, 116, 116, 116, 116}, 116},
     };
-    Value sprites = global[g::carsprite];
+    Value sprites = global[g::carsprite], masks = global[g::carmask];
+    std::vector<int> listed;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.model);
-        EXPECT_EQ(b::array_length_2d(sprites, r.model), Value(7));
-        for (int k = 0; k < 7; ++k) EXPECT_EQ(Value(global[g::carsprite][r.model][k]), Value(r.stage[k]));
-        if (r.model <= 100 && r.mask) EXPECT_EQ(Value(global[g::carmask][r.model]), Value(r.mask));
+        listed.push_back(r.model);
+        ASSERT_EQ(b::array_length_2d(sprites, r.model), Value(7));
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(Value(global[g::carsprite][r.model][k]), Value(r.stage[k])) << "stage " << k;
+        if (r.mask) EXPECT_EQ(Value(global[g::carmask][r.model]), Value(r.mask));
+        else EXPECT_TRUE(r.model >= masks.Length() || Value(masks.Peek(r.model)) == Value(0));
     }
-    for (int empty : {17, 39, 46, 98}) EXPECT_EQ(b::array_length_2d(sprites, empty), Value(0)) << empty;
+    for (int model = 0; model < b::array_height_2d(sprites).Int(); ++model)
+        if (std::find(listed.begin(), listed.end(), model) == listed.end())
+            EXPECT_EQ(b::array_length_2d(sprites, model), Value(0)) << model;
 }
 
 }  // namespace

@@ -131,16 +131,23 @@ TEST_F(Football, OverTheFinishForItsPlayer) {
 
 // A shown spike pops it once, falling onto it or falling out onto it; a hidden one lets it by.
 TEST_F(Football, AShownSpikePopsIt) {
+    // A spike of a platform out of the way, drawn out (visible) while it ejects, as the platform's
+    // wave has it, and hidden in between.
     Value spike = b::instance_create_layer(1000, kBallY, "instances", o::obj_spike);
+    at(spike)[v::creator] = b::instance_create_layer(3000, 200, "instances", o::obj_platform_1x1);
     at(spike)[v::mask_index] = 368;
-    at(spike)[v::visible] = 0;
     Value ball = PutDown(kFootball, 1000, 600);
     CallRecorder made({"instance_create_layer"});
     game.Step(60);
+    ASSERT_TRUE(Exists(spike));
+    EXPECT_EQ(Var(spike, v::visible), Value(false));
     EXPECT_TRUE(Exists(ball)) << "a hidden spike";
-    at(spike)[v::visible] = 1;
+    // Ejecting again at each step, so that it is out whenever the ball lands.
     Put(ball, 1000, 600);
-    ASSERT_TRUE(StepUntil([&] { return !Exists(ball); }, 60));
+    ASSERT_TRUE(StepUntil([&] {
+        at(spike)[v::eject] = 1;
+        return !Exists(ball);
+    }, 90));
     EXPECT_EQ(Pops(made), 1);
     Value pop = Only(o::obj_ball_explo);
     EXPECT_EQ(SoundsOf(pop), std::vector<double>{282});

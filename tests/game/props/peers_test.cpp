@@ -13,8 +13,6 @@
 namespace props_test {
 namespace {
 
-int FreePort() { return harness::LoopbackPort("PROPS_PEER_PORT", 5447); }
-
 constexpr double kBarrelAt[2] = {1200, kFloorTop - 40};
 constexpr double kDiamondAt[2] = {2000, 600};
 constexpr double kSnowmanAt[2] = {2800, kFloorTop - 48};
@@ -65,10 +63,12 @@ protected:
 
 TEST_F(PropPeers, OverTcp) {
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(FreePort());
+    s::rpc_net_host(0);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("props_peer", "PropPeers.Joiner",
-                                {{"PROPS_PEER_TRANSPORT", "TCP"}, {"PROPS_PEER_PORT", std::to_string(FreePort())}});
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("props_peer", "PropPeers.DISABLED_Joiner",
+                                {{"PROPS_PEER_TRANSPORT", "TCP"}, {"PROPS_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
         ADD_FAILURE() << "the joiner never arrived";
@@ -105,13 +105,13 @@ TEST_F(PropPeers, OverTcp) {
     s::rpc_net_reset();
 }
 
-// The second process: runs only when the host starts it. Its diamond falls out too, with no call
+// The second process, which the host starts. Its diamond falls out too, with no call
 // of its own; it hits its snowman with a knock of 12.
-TEST_F(PropPeers, Joiner) {
+TEST_F(PropPeers, DISABLED_Joiner) {
     const char* transport = getenv("PROPS_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host test";
+    ASSERT_TRUE(transport) << "started by the host test";
     harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("PROPS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
@@ -124,7 +124,7 @@ TEST_F(PropPeers, Joiner) {
     game.Step(10);
     Report(State() + " " + std::to_string(Sent(si::__lf_obj_diamond_destroy_respawn_diamond).size()));
     ASSERT_TRUE(FramesUntil([] { return Reported(1) == "done"; }));
-    game.Step(5);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     s::rpc_net_reset();
     game.Finish();
 }

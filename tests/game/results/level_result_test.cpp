@@ -144,7 +144,7 @@ TEST_F(LevelResult, FirstCompletionMedals) {
             EXPECT_EQ(at(medal)[v::x], Value(-300)) << c.what;
             EXPECT_EQ(at(medal)[v::y], b::display_get_gui_height() / 2) << c.what;
             if (c.medal != 1) EXPECT_EQ(at(medal)[v::col], Value(colours[c.medal])) << c.what;
-            else EXPECT_FALSE(static_cast<bool>(b::variable_instance_exists(medal, "col"))) << c.what << ": silver keeps the medal's own colour";
+            else EXPECT_EQ(at(medal)[v::col], Value(kWhite)) << c.what << ": silver keeps the award's own white";
             b::instance_destroy(medal);
         }
         b::instance_destroy(screen);

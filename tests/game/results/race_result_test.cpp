@@ -89,9 +89,22 @@ TEST_F(RaceResult, LocalTwoPlayerRace) {
     for (const DrawCall& c : spy->Of("draw_sprite_stretched"))
         dimmed = dimmed || (c.Arg(0) == 493 && c.Arg(4) == 1920 && c.Arg(5) == 1080 && c.alpha == 0.8f);
     EXPECT_TRUE(dimmed);
-    const DrawCall* total = Drawn("total time");
-    ASSERT_NE(total, nullptr);
-    double labelX = total->Arg(0);
+    // The nine labels, white and right-aligned on the label column, row r at 240 + 40r; the column
+    // ends 50 right of the widest of them and "slower".
+    const char* const labels[] = {"stars (5 bonus secs)", "finish time",      "total time",
+                                  "track parts build",    "track parts destroyed", "crates collected",
+                                  "trap attacks",         "points from traps", "points from tricks"};
+    b::draw_set_font(global[g::fnt][global[g::fntid]]);
+    double widest = b::string_width("slower").Real();
+    for (const char* label : labels) widest = std::max(widest, b::string_width(label).Real());
+    const double labelX = widest + 50;
+    for (int row = 1; row <= 9; ++row) {
+        const DrawCall* label = Drawn(labels[row - 1]);
+        ASSERT_NE(label, nullptr) << labels[row - 1];
+        EXPECT_EQ((std::vector<double>{label->Arg(0), label->Arg(1), (double)label->colour, (double)label->halign}),
+                  (std::vector<double>{labelX, 240.0 + 40 * row, 16777215, 2}))
+            << labels[row - 1];
+    }
     const DrawCall* counted = Drawn(Value(s::string_of_time(7.4)).Text());
     ASSERT_NE(counted, nullptr);
     EXPECT_EQ(counted->Arg(0), labelX + 360) << "player 1's column";

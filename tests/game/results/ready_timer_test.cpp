@@ -139,11 +139,11 @@ TEST_F(ReadyTimer, PlacesTheCars) {
 
     // The tank game places at the start itself and names the battle. Its frames end in the
     // controller's victory check, which is not written yet.
-    if (Pending("scr_check_victory")) return;
     global[g::tankgame] = 1;
     b::instance_create_layer(0, 0, "instances", o::obj_togethermode_readytimer);
     EXPECT_EQ(at(car1)[v::x], Value(1400));
     spy->Clear();
+    harness::AnnouncePending(game, "scr_check_victory");
     game.Step(1);
     EXPECT_TRUE(DrawnText("battle starting in..."));
     EXPECT_EQ(Seconds(), "3");

@@ -1,5 +1,8 @@
 // The controller's drawing on the recording device: the HUD scripts of each mode in their order,
 // the tank game's view of the whole arena, and the loading screen with the fade after it.
+#include <functional>
+
+#include "game/hud/tank_draw_records.h"
 #include "harness/pending_script.h"
 #include "round_room.h"
 
@@ -26,6 +29,31 @@ protected:
         Watch({"draw_sprite_stretched", "draw_sprite", "draw_sprite_stretched_ext", "draw_text", "audio_group_set_gain"});
     }
     static void Interface() { Run(k::ev_draw, 64); }
+    // Every frame's drawing starts from whatever the drawing before it left; the comparisons
+    // start both sides from the same state.
+    static void Fresh() {
+        b::draw_set_font(global[g::fnt][global[g::fntid]]);
+        b::draw_set_halign(0);
+        b::draw_set_valign(0);
+        b::draw_set_colour(16777215);
+        b::draw_set_alpha(1);
+    }
+    // What the controller's interface drawing leaves on the recording device, and what the HUD
+    // scripts called alone in `order`, with the controller as self, leave.
+    static std::vector<uint8_t> Frame() {
+        return hud_tank_test::Drawn([] {
+            Fresh();
+            Interface();
+        });
+    }
+    static std::vector<uint8_t> Alone(const std::vector<std::function<void()>>& order) {
+        return hud_tank_test::Drawn([&] {
+            Fresh();
+            AsControl([&] {
+                for (const auto& script : order) script();
+            });
+        });
+    }
     static void Overlay() { Run(k::ev_draw, 75); }
     static void Menu(bool present) {
         if (!present) b::instance_destroy(o::obj_menu);
@@ -42,32 +70,58 @@ protected:
     }
 };
 
-// The HUD scripts not written yet are reached in the drawing order of each mode.
+// Each mode's HUD scripts in the controller's order, held against its frame: the level title,
+// the build clock, the hot seat's HUD, the build-start banner, the race start and race clock (not
+// in a tank game) and the vote panel; the campaign's HUD and nothing else. The round stands where
+// the title, the build clock, the hot seat's reorder message and the vote panel all draw, so that
+// a script left out, added or moved shows.
 TEST_F(Draw, TheHudOrderByMode) {
     // Outside the match room, and while the match is left, nothing but the debug overlay.
-    Interface();
+    EXPECT_TRUE(Frame().empty()) << "outside the match room";
     MatchHere();
     at(Control())[v::quiting] = 1;
-    Interface();
+    EXPECT_TRUE(Frame().empty()) << "while the match is left";
     at(Control())[v::quiting] = 0;
 
+    auto c = at(Control());
+    c[v::levelintro] = 1;
+    c[v::curlevelname] = "Ten Letter";
+    c[v::build] = 1;
+    c[v::race] = 0;
+    c[v::turntime] = 30;
+    c[v::ordering] = 1;
+    c[v::drawvote] = 1;
+    global[g::inputdevice] = 1;
+    const Value cx = b::display_get_gui_width() / 2, cy = b::display_get_gui_height() * 0.58;
+    using Script = std::function<void()>;
+    const Script title = [&] { s::scr_draw_level_title(cx, 300); }, clock = [] { s::scr_gui_build_time(); },
+                 hotseat = [&] { s::scr_gui_hs(cx, cy); }, buildstart = [&] { s::scr_gui_buildstart(cx, cy); },
+                 racestart = [&] { s::scr_gui_racestart(cx, cy); }, raceclock = [] { s::scr_gui_race_time(); },
+                 vote = [&] { s::scr_draw_vote(cx, cy); };
     struct Case {
         const char* mode;
-        double vote;
-        std::vector<const char*> scripts;
+        double tank;
+        std::vector<Script> order;
     };
     const Case cases[] = {
-        {"farfaraway", 1, {"scr_draw_vote"}},
-        {"hotseat", 1, {"scr_gui_hs", "scr_draw_vote"}},
-        {"sp_campaign", 1, {"scr_gui_sp_campaign"}},
+        {"farfaraway", 0, {title, clock, buildstart, racestart, raceclock, vote}},
+        {"hotseat", 0, {title, clock, hotseat, buildstart, racestart, raceclock, vote}},
+        {"alltogether", 1, {title, clock, buildstart, vote}},
     };
-    for (const Case& c : cases) {
-        global[g::gamemode] = c.mode;
-        at(Control())[v::drawvote] = c.vote;
-        for (const char* script : c.scripts)
-            if (harness::Pending(script)) Unwritten(script);
-        Interface();
+    for (const Case& k : cases) {
+        global[g::gamemode] = k.mode;
+        global[g::tankgame] = k.tank;
+        const std::vector<uint8_t> frame = Frame();
+        EXPECT_FALSE(frame.empty()) << k.mode;
+        EXPECT_TRUE(frame == Alone(k.order)) << k.mode << ": " << frame.size() << " and " << Alone(k.order).size() << " bytes";
+        EXPECT_FALSE(frame == Alone(std::vector<Script>(k.order.rbegin(), k.order.rend()))) << k.mode << ": the order shows";
     }
+    EXPECT_FALSE(Alone({hotseat}).empty()) << "the hot seat's message draws";
+    global[g::tankgame] = 0;
+    global[g::gamemode] = "sp_campaign";
+    const std::vector<uint8_t> campaign = Alone({[] { s::scr_gui_sp_campaign(); }});
+    EXPECT_FALSE(campaign.empty()) << "the campaign's HUD draws";
+    EXPECT_TRUE(Frame() == campaign) << "the campaign's HUD alone";
 }
 
 // The tank battle is watched over the whole room; a won round shows its victory first.

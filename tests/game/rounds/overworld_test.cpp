@@ -11,6 +11,8 @@ class Overworld : public RoundRoom {};
 
 TEST_F(Overworld, NoRoundsOnTheCampaignMap) {
     global[g::gamemode] = "farfaraway";
+    // The map shows the campaign's progress, loaded as the title menu's campaign pages load it.
+    AsControl([] { s::init_gamestate_sp(); });
     global[g::room] = kOverworld;
     ASSERT_TRUE(game.StepToRoom(kOverworld, 5));
 

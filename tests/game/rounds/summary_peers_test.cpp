@@ -14,8 +14,6 @@
 namespace rounds_test {
 namespace {
 
-int FreePort() { return harness::LoopbackPort("SUMMARY_PEER_PORT", 5411); }
-
 class SummaryPeers : public RoundRoom {
 protected:
     void SetUp() override {
@@ -45,9 +43,11 @@ protected:
 TEST_F(SummaryPeers, TheClientsSummaryShowsWithNobodyAwarded) {
     game.WaitForAudioGroups();
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(FreePort());
+    s::rpc_net_host(0);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("summary_peer", "SummaryPeers.Joiner", {{"SUMMARY_PEER_PORT", std::to_string(FreePort())}});
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("summary_peer", "SummaryPeers.DISABLED_Joiner", {{"SUMMARY_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     auto stop = [&](const char* why) {
         ADD_FAILURE() << why;
@@ -68,12 +68,12 @@ TEST_F(SummaryPeers, TheClientsSummaryShowsWithNobodyAwarded) {
     s::rpc_net_reset();
 }
 
-// The second process: runs only when the host starts it.
-TEST_F(SummaryPeers, Joiner) {
-    if (!getenv("SUMMARY_PEER_PORT")) GTEST_SKIP() << "started by the host test";
+// The second process, which the host starts.
+TEST_F(SummaryPeers, DISABLED_Joiner) {
+    ASSERT_TRUE(getenv("SUMMARY_PEER_PORT")) << "started by the host test";
     game.WaitForAudioGroups();
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("SUMMARY_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     Match();
     b::instance_create_layer(0, 0, "instances", o::obj_game_summary);
@@ -82,7 +82,7 @@ TEST_F(SummaryPeers, Joiner) {
     EXPECT_TRUE(FramesUntil([] { return Shown()[0] == Value(1); })) << "the server's call showed it";
     std::vector<Value> shown = Shown();
     s::rpc_call_ns(shown[0], shown[1], shown[2], shown[3], shown[4], game.ScriptIndex("peer_report"));
-    game.Step(5);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     game.Finish();
 }
 

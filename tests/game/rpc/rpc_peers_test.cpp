@@ -1,5 +1,6 @@
-// Two game processes on one data file, transport only: this program hosts on 127.0.0.1:5394 and
-// starts itself again as the joiner, over TCP and then over UDP. Both add the same test bodies.
+// Two game processes on one data file, transport only: this program hosts on 127.0.0.1, on a port
+// the system picks, and starts itself again as the joiner, over TCP and then over UDP. Both add
+// the same test bodies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +16,6 @@ namespace rpc_test {
 namespace {
 
 using namespace tsl;
-
-int Port() { return harness::LoopbackPort("RPC_PEER_PORT", 5394); }
 
 class RpcPeers : public RpcFixture {
 protected:
@@ -44,12 +43,16 @@ protected:
     void Host(const char* transport, bool unfocused = false) {
         Use(transport);
         if (unfocused) LoseFocus();
-        s::rpc_net_host(Port());
+        s::rpc_net_host(0);
         ASSERT_TRUE(StepUntil([&] { return Seen("on_host 0"); }));
+        const int port = harness::BoundPort(
+            Value(std::string(transport) == "UDP" ? global[g::g_rpc_adapter_udp_socket] : global[g::g_rpc_adapter_tcp_acceptor])
+                .Int());
+        ASSERT_GT(port, 0);
         std::vector<std::pair<std::string, std::string>> env = {{"RPC_PEER_TRANSPORT", transport},
-                                                                {"RPC_PEER_PORT", std::to_string(Port())}};
+                                                                {"RPC_PEER_PORT", std::to_string(port)}};
         if (unfocused) env.push_back({"RPC_PEER_UNFOCUSED", "1"});
-        harness::PeerProcess joiner("rpc_peer", "RpcPeers.Joiner", env);
+        harness::PeerProcess joiner("rpc_peer", "RpcPeers.DISABLED_Joiner", env);
         ASSERT_TRUE(joiner.Started());
         bool called = StepUntil([&] { return !Calls().empty(); });
         if (called) {
@@ -85,14 +88,14 @@ TEST_F(RpcPeers, OverUdp) { Host("UDP"); }
 // does not freeze when inactive), so a call passes each way.
 TEST_F(RpcPeers, NeitherWindowFocused) { Host("TCP", true); }
 
-// The second process: runs only when the host starts it.
-TEST_F(RpcPeers, Joiner) {
+// The second process, which the host starts.
+TEST_F(RpcPeers, DISABLED_Joiner) {
     const char* transport = getenv("RPC_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host tests";
+    ASSERT_TRUE(transport) << "started by the host tests";
     Use(transport);
     if (getenv("RPC_PEER_UNFOCUSED")) LoseFocus();
     Frame frame("joiner", nullptr, nullptr);
-    s::rpc_net_join("127.0.0.1", Port());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("RPC_PEER_PORT"));
     ASSERT_TRUE(StepUntil([&] { return Seen("on_join 0"); }));
     EXPECT_EQ(global[g::g_rpc_net_local_uid], Value(2));
     s::rpc_call_ns(1.5, "ab", Value::Array(1, 2), s::rpc_u16(258), Script("test_probe"));

@@ -99,9 +99,23 @@ TEST_F(Notices, TheFailurePageComesOnceTheMenuGoesAndLeadsToAFreshController) {
     EXPECT_EQ(NetVar(v::popup), Value(0));
 }
 
-// A real TCP join to a port where nobody listens, with the connect time-out cut to a second.
+// A real TCP join to a port where nobody listens, with the connect time-out cut to a second. The
+// port is held bound and not listening for the whole test, so that no other process can take it
+// and answer.
 TEST_F(Notices, ARefusedConnectTimesOut) {
-    const int port = harness::LoopbackPort("SESSION_NO_PORT", 5395);
+    const int unheard = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(unheard, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    ASSERT_EQ(bind(unheard, (sockaddr*)&addr, sizeof addr), 0);
+    ASSERT_EQ(getsockname(unheard, (sockaddr*)&addr, &size), 0);
+    const int port = ntohs(addr.sin_port);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{unheard};
     global[g::g_rpc_net_adapter] = s::rpc_adapter_tcp_create();
     b::network_set_config(0, 1000);
     s::rpc_net_join("127.0.0.1", port);

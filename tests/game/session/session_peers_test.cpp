@@ -188,7 +188,7 @@ TEST_F(LanLobby, AHostAndAJoinerMeetStartAndPart) {
     // the join cannot end before it is seen.
     TempDir signals;
     const std::string connecting = signals.File("connecting");
-    harness::PeerProcess joiner("session_peer", "LanLobby.Joiner", {{"SESSION_PEER_SIGNAL", connecting}});
+    harness::PeerProcess joiner("session_peer", "LanLobby.DISABLED_Joiner", {{"SESSION_PEER_SIGNAL", connecting}});
     ASSERT_TRUE(joiner.Started());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!std::filesystem::exists(connecting) && std::chrono::steady_clock::now() < deadline)
@@ -239,10 +239,10 @@ TEST_F(LanLobby, AHostAndAJoinerMeetStartAndPart) {
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
 }
 
-// The second process: runs only when the host starts it.
-TEST_F(LanLobby, Joiner) {
+// The second process, which the host starts.
+TEST_F(LanLobby, DISABLED_Joiner) {
     const char* signal = getenv("SESSION_PEER_SIGNAL");
-    if (!signal) GTEST_SKIP() << "started by the host test";
+    ASSERT_TRUE(signal) << "started by the host test";
     Start("Bo");
     ToLanPage();
     TypeAddress("127.0.0.1");
@@ -305,7 +305,7 @@ TEST_F(LanLobby, AMatchStartsFromThePartyPageAndTheJoinerLeaves) {
     ToLanPage();
     HostFromLanPage();
     TempDir signals;
-    harness::PeerProcess joiner("session_peer", "LanLobby.MatchJoiner", {{"SESSION_MATCH_PEER", "1"}});
+    harness::PeerProcess joiner("session_peer", "LanLobby.DISABLED_MatchJoiner", {{"SESSION_MATCH_PEER", "1"}});
     ASSERT_TRUE(joiner.Started());
     ASSERT_TRUE(StepUntil([] { return LobbyItems() == kHostWithBo; })) << Joined(LobbyItems());
     Press(game, kAccept);
@@ -380,9 +380,9 @@ TEST_F(LanLobby, AMatchStartsFromThePartyPageAndTheJoinerLeaves) {
     EXPECT_EQ(o::obj_players_spawn[v::lostplayers], Value(1));
 }
 
-// The second process of the match: runs only when the host starts it.
-TEST_F(LanLobby, MatchJoiner) {
-    if (!getenv("SESSION_MATCH_PEER")) GTEST_SKIP() << "started by the host test";
+// The second process of the match, which the host starts.
+TEST_F(LanLobby, DISABLED_MatchJoiner) {
+    ASSERT_TRUE(getenv("SESSION_MATCH_PEER")) << "started by the host test";
     Start("Bo");
     Unlock(kJoinersCar);
     ToLanPage();

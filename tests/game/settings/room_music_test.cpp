@@ -202,6 +202,8 @@ TEST_F(RoomMusic, TheOverworldPlaysTheMenuTrack) {
     // The party track at full music gain, as a party room leaves it.
     b::audio_play_sound(kPartyTrack, 10, true);
     b::audio_sound_gain(kPartyTrack, 0.42, 0);
+    // The map shows the campaign's progress, loaded as the title menu's campaign pages load it.
+    TSL_WITH(o::obj_control) { s::init_gamestate_sp(); }
     b::room_goto(41);
     ASSERT_TRUE(game.StepToRoom(41, 5));
     game.Step(1);

@@ -23,8 +23,6 @@ protected:
     void SetUp() override {
         PlayerRoom::SetUp();
         global[g::gameroom] = kRoom;
-        // The match interface the controller draws in the match's room is not written yet.
-        o::obj_control[v::visible] = 0;
         global[g::autoselectinv] = -1;
         o::obj_control[v::build] = 1;
         o::obj_control[v::race] = 0;

@@ -15,7 +15,6 @@ namespace shop_test {
 namespace {
 
 
-int FreePort() { return harness::LoopbackPort("SHOP_PEER_PORT", 5397); }
 
 // Player 1's state as this peer holds it: points, inventory (category and part of each slot),
 // the stock of shelf 0's first place, and the panel's selected, shelf, buying, selling and shop.
@@ -67,10 +66,12 @@ protected:
     void Host(const char* transport) {
         game.WaitForAudioGroups();
         Use(transport);
-        s::rpc_net_host(FreePort());
+        s::rpc_net_host(0);
         ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-        harness::PeerProcess joiner("shop_peer", "ShopPeers.Joiner",
-                                    {{"SHOP_PEER_TRANSPORT", transport}, {"SHOP_PEER_PORT", std::to_string(FreePort())}});
+        const int port = harness::SessionPort();
+        ASSERT_GT(port, 0);
+        harness::PeerProcess joiner("shop_peer", "ShopPeers.DISABLED_Joiner",
+                                    {{"SHOP_PEER_TRANSPORT", transport}, {"SHOP_PEER_PORT", std::to_string(port)}});
         ASSERT_TRUE(joiner.Started());
         auto stop = [&](const char* why) {
             ADD_FAILURE() << why;
@@ -98,14 +99,14 @@ TEST_F(ShopPeers, OverTcp) { Host("TCP"); }
 
 TEST_F(ShopPeers, OverUdp) { Host("UDP"); }
 
-// The second process: runs only when the host starts it. Its player 1 goes shopping with the
-// keyboard; then it tells the host what it holds.
-TEST_F(ShopPeers, Joiner) {
+// The second process, which the host starts. Its player 1 goes shopping with the keyboard; then
+// it tells the host what it holds, and ends once the host has read it.
+TEST_F(ShopPeers, DISABLED_Joiner) {
     const char* transport = getenv("SHOP_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host tests";
+    ASSERT_TRUE(transport) << "started by the host tests";
     game.WaitForAudioGroups();
     Use(transport);
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("SHOP_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_EQ(global[g::g_rpc_net_local_uid], Value(2));
     Room(2);
@@ -125,7 +126,7 @@ TEST_F(ShopPeers, Joiner) {
         default:
             s::rpc_call_ns("unexpected", game.ScriptIndex("peer_report"));
     }
-    Frames(5);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     game.Finish();
 }
 

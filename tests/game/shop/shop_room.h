@@ -23,8 +23,6 @@ protected:
         PlayerRoom::SetUp();
         if (HasFatalFailure()) return;
         global[g::gameroom] = 7;
-        // The match interface the controller draws in the match's room is not written yet.
-        o::obj_control[v::visible] = 0;
         o::obj_control[v::build] = 1;
         o::obj_control[v::race] = 0;
         o::obj_control[v::fly] = 1;

@@ -144,6 +144,8 @@ TEST_F(ShopTrade, RefusalsSoundAndSendNothing) {
          [] {
              global[g::part_locked][1][2] = 1;
              global[g::gamemode] = "sp_campaign";
+             // The campaign's level, which its HUD labels, as the map leaves it.
+             global[g::current_splevel] = 0;
              // The keyboard drives the campaign: a master pad missing there would pause it.
              global[g::masterpad] = 69;
          },

@@ -18,6 +18,7 @@
 #include "game_code.h"
 #include "harness/call_builtin.h"
 #include "harness/game_harness.h"
+#include "harness/gl_probe.h"
 #include "physics/physics.h"
 #include "script/builtins.h"
 #include "script/code.h"
@@ -99,11 +100,11 @@ inline std::vector<std::pair<int, int>> Outline(const Value& id, const Value& fi
 class TerrainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (window) game.UseWindow(true);
-        if (!game.Start()) {
-            if (window) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << game.Error();
-            FAIL() << game.Error();
+        if (window) {
+            if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+            game.UseWindow(true);
         }
+        ASSERT_TRUE(game.Start()) << game.Error();
         ASSERT_TRUE(ReachRoom1(game));
         frame = new Frame("test", nullptr, nullptr);
         // Room 1 has no layer behind the instances; a car set up here puts its sensors there.

@@ -12,8 +12,6 @@
 namespace tools_test {
 namespace {
 
-int FreePort() { return harness::LoopbackPort("TOOLS_PEER_PORT", 5431); }
-
 constexpr double kProbeX = 1500, kProbeY = kStripY + 48;
 constexpr double kBallX = 2400, kBallY = kStripY + 48;
 
@@ -62,10 +60,12 @@ protected:
 
 TEST_F(ToolPeers, OverTcp) {
     harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(FreePort());
+    s::rpc_net_host(0);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    harness::PeerProcess joiner("tools_peer", "ToolPeers.Joiner",
-                                {{"TOOLS_PEER_TRANSPORT", "TCP"}, {"TOOLS_PEER_PORT", std::to_string(FreePort())}});
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("tools_peer", "ToolPeers.DISABLED_Joiner",
+                                {{"TOOLS_PEER_TRANSPORT", "TCP"}, {"TOOLS_PEER_PORT", std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
         ADD_FAILURE() << "the joiner never arrived";
@@ -95,13 +95,13 @@ TEST_F(ToolPeers, OverTcp) {
     s::rpc_net_reset();
 }
 
-// The second process: runs only when the host starts it. Player 0 is the host's; this peer sends a
+// The second process, which the host starts. Player 0 is the host's; this peer sends a
 // carve call for player 0's ball, which it does not own, once the host's probe has arrived.
-TEST_F(ToolPeers, Joiner) {
+TEST_F(ToolPeers, DISABLED_Joiner) {
     const char* transport = getenv("TOOLS_PEER_TRANSPORT");
-    if (!transport) GTEST_SKIP() << "started by the host test";
+    ASSERT_TRUE(transport) << "started by the host test";
     harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", FreePort());
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("TOOLS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
@@ -111,7 +111,7 @@ TEST_F(ToolPeers, Joiner) {
     EXPECT_TRUE(Solid(kBallX, kBallY)) << "not this peer's player";
     Frames(5);
     Report(State());
-    Frames(5);
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     s::rpc_net_reset();
     game.Finish();
 }

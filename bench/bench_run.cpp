@@ -1,0 +1,91 @@
+// What every benchmark program links: its entry point, Google Benchmark's own except that the
+// program exits with 1 when any benchmark ended with an error (SkipWithError), so that a benchmark
+// whose game stopped fails the run, and ctest's smoke run, instead of printing a figure of nothing;
+// and the check of what a benchmark's game ran.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_run.h"
+#include "harness/game_harness.h"
+
+namespace {
+
+std::vector<std::function<void()>>& EndWork() {
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+
+// The reporter the command line asks for (--benchmark_format console or json, --benchmark_color,
+// --benchmark_counters_tabular), with every run it is given counted when it ended in an error.
+class ErrorCounter : public benchmark::BenchmarkReporter {
+public:
+    explicit ErrorCounter(BenchmarkReporter* shown) : shown_(shown) {}
+    bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) errors += run.error_occurred ? 1 : 0;
+        shown_->ReportRuns(runs);
+    }
+    void Finalize() override { shown_->Finalize(); }
+    int errors = 0;
+
+private:
+    std::unique_ptr<BenchmarkReporter> shown_;
+};
+
+const char* Flag(int argc, char** argv, const char* name) {
+    const size_t length = strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (!strncmp(argv[i], name, length) && argv[i][length] == '=') return argv[i] + length + 1;
+    return nullptr;
+}
+
+benchmark::BenchmarkReporter* ShownReporter(int argc, char** argv) {
+    const char* format = Flag(argc, argv, "--benchmark_format");
+    if (format && !strcmp(format, "json")) return new benchmark::JSONReporter();
+    const char* color = Flag(argc, argv, "--benchmark_color");
+    const char* tabular = Flag(argc, argv, "--benchmark_counters_tabular");
+    const bool colored = color ? strcmp(color, "false") != 0 && strcmp(color, "no") != 0 : isatty(STDOUT_FILENO) != 0;
+    const bool table = tabular && (!strcmp(tabular, "true") || !strcmp(tabular, "yes"));
+    int options = benchmark::ConsoleReporter::OO_None;
+    if (colored) options |= benchmark::ConsoleReporter::OO_Color;
+    if (table) options |= benchmark::ConsoleReporter::OO_Tabular;
+    return new benchmark::ConsoleReporter((benchmark::ConsoleReporter::OutputOptions)options);
+}
+
+}  // namespace
+
+bool Bench_GameRan(benchmark::State& state, const GameHarness& game, int64_t framesRun) {
+    if (!game.Unannounced().empty()) {
+        state.SkipWithError(("the game raised a runtime report: " + game.Unannounced()).c_str());
+        return false;
+    }
+    const int64_t timed = (int64_t)state.iterations();
+    if (framesRun >= 0 && framesRun < timed) {
+        const std::string why = "the game stopped: " + std::to_string(framesRun) + " of " + std::to_string(timed) +
+                                " timed frames ran";
+        state.SkipWithError(why.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Bench_AtEnd(std::function<void()> work) {
+    EndWork().push_back(std::move(work));
+    return true;
+}
+
+int main(int argc, char** argv) {
+    ErrorCounter reporter(ShownReporter(argc, argv));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const auto& work : EndWork()) work();
+    if (reporter.errors) fprintf(stderr, "%d benchmark run(s) ended with an error\n", reporter.errors);
+    return reporter.errors ? 1 : 0;
+}

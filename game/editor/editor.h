@@ -1,0 +1,61 @@
+// What the level editor's files share: its inputs (the master pad always, the keyboard and the
+// mouse only off the console build, each action from the binding globals of the control mapping)
+// and the pieces of the controller's events that live in files of their own.
+#pragma once
+
+#include "game_code.h"
+
+namespace editor {
+
+inline bool IsConsole() { return tsl::global[g::os_type] == 21; }
+
+// A button of the binding `binding` pressed this step on the master pad.
+inline bool PadPressed(tsl::GlobalId binding) {
+    using namespace tsl;
+    return static_cast<bool>(b::gamepad_button_check_pressed(global[g::masterpad], global[binding]));
+}
+
+// The key of the binding `binding` pressed this step; never on the console build.
+inline bool KeyPressed(tsl::GlobalId binding) {
+    using namespace tsl;
+    return !IsConsole() && static_cast<bool>(b::keyboard_check_pressed(global[binding]));
+}
+
+inline bool MousePressed(int button) {
+    using namespace tsl;
+    return !IsConsole() && static_cast<bool>(b::mouse_check_button_pressed(button));
+}
+
+inline bool MouseHeld(int button) {
+    using namespace tsl;
+    return !IsConsole() && static_cast<bool>(b::mouse_check_button(button));
+}
+
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+
+// Picking a placed part up, putting the held part back and leaving paint mode share one input.
+inline bool PickUpPressed() {
+    using namespace tsl;
+    return PadPressed(g::gp_key_shopinout) || KeyPressed(g::kb_key_shopinout) || MousePressed(kRightButton);
+}
+
+// A variable of a placed part; `missing` where the part never set it (a family member that is no
+// catalogue part may not carry the catalogue's variables at all).
+inline tsl::Value PartVar(const tsl::Value& id, tsl::VarId var, double missing) {
+    using namespace tsl;
+    CInstance* inst = Instance_FindById(IndexOf(id));
+    RValue r = RValue_Undefined();
+    if (!inst || !Var(inst, var.id).Get(&r)) return missing;
+    return Value::Adopt(r);
+}
+
+// The painting and the placed-part phases of the controller's step, with the controller as self.
+void PaintPhase();
+void PlacedPartPhase();
+
+// The category names and part info lines of the build menu into the controller's `catinfotxt`
+// and `partinfotxt`, with the controller as self.
+void LoadCatalogueTexts();
+
+}  // namespace editor

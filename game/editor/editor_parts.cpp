@@ -1,0 +1,112 @@
+// What the editor's step does to parts already in the level: painting the part under the pointer,
+// and the hover, pick-up, delete and put-back of the part under the pointer.
+#include "editor/editor.h"
+
+using namespace tsl;
+
+namespace {
+
+using target::self;
+
+constexpr double kWhite = 16777215;
+constexpr double kHoverTint = 255;
+constexpr int kPickUpSound = 249;
+
+bool DeletePressed() { return editor::PadPressed(g::gp_key_flip) || editor::KeyPressed(g::kb_key_flip); }
+
+bool PaintGiven() {
+    return editor::MouseHeld(editor::kLeftButton) || editor::PadPressed(g::gp_key_place) ||
+           editor::KeyPressed(g::kb_key_place);
+}
+
+// The parts that come back into the hand in their mirrored state; all others come back with 0.
+bool KeepsMirror(const Value& cat, const Value& part) {
+    return cat == 1 || (cat == 3 && part == 7) || (cat == 0 && part == 6) || (cat == 2 && part == 3) ||
+           (cat == 2 && part == 8);
+}
+
+void Untint(const Value& part) {
+    TSL_WITH(part) { self[v::image_blend] = kWhite; }
+}
+
+void TurnPlacer(const Value& rot, const Value& flip) {
+    TSL_WITH(self[v::placer]) {
+        self[v::flip] = flip;
+        self[v::rot] = rot;
+    }
+}
+
+// The placed part under the pointer, by family: a static part before a dynamic one, and so on.
+Value PartUnderPointer() {
+    return s::instance_place_either(global[g::mouse_game_x], global[g::mouse_game_y], o::obj_static_parent,
+                                    o::obj_dynamic_parent, o::obj_special_parent, o::obj_checkpoint_parent,
+                                    o::obj_indestructible_parent, o::obj_particle_parent);
+}
+
+void Hover(const Value& temp) {
+    s::mouse_over_btn();
+    if (b::instance_exists(self[v::tempprev])) {
+        Untint(self[v::tempprev]);
+        self[v::tempprev] = -4;
+    }
+    self[v::tempprev] = temp;
+    Value c = editor::PartVar(temp, v::cat, -1), p = editor::PartVar(temp, v::part, -1);
+    if (!(c > -1 && p > -1)) return;
+    Value r = editor::PartVar(temp, v::rot, 0);
+    Value f = KeepsMirror(c, p) ? editor::PartVar(temp, v::flip, 0) : Value(0);
+    at(temp)[v::image_blend] = kHoverTint;
+    self[v::pickingup] = 1;
+    if (editor::PickUpPressed() && self[v::caninvselect] == 1) {
+        self[v::rot] = r;
+        self[v::flip] = f;
+        TurnPlacer(self[v::rot], self[v::flip]);
+        self[v::cat] = c;
+        self[v::part] = p;
+        self[v::partchosen] = 1;
+        b::audio_play_sound(kPickUpSound, 1, false);
+        TSL_WITH(temp) { b::instance_destroy(); }
+        self[v::pickingup] = 0;
+        self[v::caninvselect] = 0;
+    }
+    if (DeletePressed() && self[v::caninvselect] == 1) {
+        TSL_WITH(temp) { b::instance_destroy(); }
+        self[v::pickingup] = 0;
+    }
+}
+
+}  // namespace
+
+namespace editor {
+
+void PaintPhase() {
+    Value x = global[g::mouse_game_x], y = global[g::mouse_game_y];
+    if (b::instance_place(x, y, o::obj_paintable_parent) != -4 && PaintGiven()) {
+        Value colour = self[v::col];
+        TSL_WITH(b::instance_place(x, y, o::obj_paintable_parent)) { self[v::col] = colour; }
+    }
+    if (PickUpPressed()) self[v::painting] = -self[v::painting];
+}
+
+void PlacedPartPhase() {
+    Value temp = PartUnderPointer();
+    self[v::temp] = temp;
+    if (temp && !Value(self[v::partchosen]) && !Value(self[v::painting])) {
+        Hover(temp);
+        return;
+    }
+    if (b::instance_exists(self[v::tempprev])) {
+        Untint(self[v::tempprev]);
+        self[v::tempprev] = -4;
+        self[v::pickingup] = 0;
+    }
+    if (PickUpPressed() && self[v::caninvselect] == 1 && self[v::partchosen]) {
+        self[v::partchosen] = 0;
+        self[v::cat] = 99;
+        self[v::part] = 99;
+        self[v::rot] = 0;
+        self[v::flip] = -1;
+        TurnPlacer(0, -1);
+    }
+}
+
+}  // namespace editor
