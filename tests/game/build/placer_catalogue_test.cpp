@@ -72,7 +72,7 @@ const Row kRows[] = {
     {2, 8, 0, o::obj_rotator, kNone, Form::kJointed},
     {2, 9, 0, o::obj_forcefield, kNone, Form::kTarget},
     {2, 10, 0, o::obj_cross, kNone, Form::kJointed},
-    {2, 11, 90, o::obj_fan, kNone, Form::kStandIn},
+    {2, 11, 90, o::obj_fan, kNone, Form::kOwn},
     {2, 12, 90, o::obj_hammer, o::obj_hammer_flip, Form::kStandIn},
     {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kOwn},
     {3, 1, 90, o::obj_crow_foot, kNone, Form::kLoose},
@@ -108,7 +108,7 @@ const Row kRows[] = {
     {7, 6, 0, o::obj_startfunnel, kNone, Form::kOwn},
     {8, 0, 0, o::obj_stay_fire, kNone, Form::kNoBody},   // sinks by its y; cars overlap it
     {8, 1, 0, o::obj_particle_water, kNone, Form::kSensor},
-    {9, 0, 0, o::obj_concrete_monkey, kNone, Form::kStandIn},
+    {9, 0, 0, o::obj_concrete_monkey, kNone, Form::kLoose},
 };
 
 // The jointed parts' bodies: the castle's platform slides on its spring, the two rotators turn on

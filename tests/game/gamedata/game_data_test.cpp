@@ -127,6 +127,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {{371}, 370},                                          // the upright log is a log
         {{373, 374}, 372},                                     // the two halves of a log
         {Range(379, 381), 267},                                // the burst barrel's pieces
+        {{351}, 265},                                          // the fan stops its own stream as a solid part
     };
     std::set<int> withParent;
     for (const Family& f : families)
