@@ -275,10 +275,10 @@ BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iter
 
 // The match frame with level objects above and beside the course: two sharks, each under a
 // platform of its own to bite, and `range(0)` wooden props in two rows between the parts and the
-// cars, a quarter of them burning: upright logs, which step themselves (held where they are put,
-// their bodies at rest, and with hit points enough to burn through the timing), and trees, which step
-// the wooden props' fire script in each frame as their step event will. The props stand apart, so
-// the cold ones stay cold and test for fire in every frame.
+// cars, a quarter of them burning: upright logs and trees, which step themselves (the logs held
+// where they are put, their bodies at rest, the trees welded to their anchors, all with hit points
+// enough to burn through the timing). The props stand apart, so the cold ones stay cold and test
+// for fire in every frame.
 void BM_MatchWood(benchmark::State& state) {
     const int count = (int)state.range(0);
     std::vector<Value> platforms, wood;
@@ -292,16 +292,11 @@ void BM_MatchWood(benchmark::State& state) {
             // Upright logs (300 tall) in rows of their own, so that neither row reaches the other.
             const double y = tree ? (i < 20 ? 1350 : 1100) : (i < 20 ? 1450 : 1050);
             Value id = b::instance_create_layer(96 + (i % 20) * 180, y, "instances", tree ? o::obj_tree : o::obj_log_vert);
-            at(id)[v::hp] = tree ? 10 : 100000;
+            at(id)[v::hp] = 100000;
             at(id)[v::fire] = i % 4 == 0 ? 1 : 0;
             if (!tree) at(id)[v::phy_active] = 0;
             wood.push_back(id);
         }
-    };
-    auto after = [&] {
-        Frame frame("bench", nullptr, nullptr);
-        for (const Value& id : wood)
-            if (Value(at(id)[v::object_index]) == o::obj_tree.index) TSL_WITH(id) { s::scr_wood_step_fire(); }
     };
     // The scene measured what it says only if the props kept their fires to themselves and the
     // sharks jumped and bit.
@@ -317,7 +312,7 @@ void BM_MatchWood(benchmark::State& state) {
     };
     // The cars go back twice as often: in 120 frames a car now and then reached the finish line
     // here, and the match ended under the timing.
-    MatchFrames(state, scene, after, done, kPutBack / 2);
+    MatchFrames(state, scene, [] {}, done, kPutBack / 2);
 }
 // The sharks first bite about 110 frames into the timing: the smoke run times enough frames for
 // the check that they did.

@@ -400,11 +400,11 @@ const LevelObject kLevelObjects[] = {
     {o::obj_hammer_flip, 2700, 500},   {o::obj_football, 2800, 500},       {o::obj_checkpoint_1, 3000, 500},
 };
 
-// The props' own create events give them their emitters and hit points (which, given again, would
+// The props' and the tree's own create events give them their emitters and hit points (which, given again, would
 // leave their own emitters behind them call after call).
 bool OwnsItsVariables(double n) {
     for (ObjectId prop : {o::obj_oilbarrel, o::obj_log, o::obj_log_vert, o::obj_halflog, o::obj_snowman,
-                          o::obj_snowman_head, o::obj_football})
+                          o::obj_snowman_head, o::obj_football, o::obj_tree})
         if (n == prop.index) return true;
     return false;
 }
@@ -421,10 +421,7 @@ void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
     }
     i[v::emitter] = b::audio_emitter_create();
     i[v::snd] = -4;
-    if (n == o::obj_tree.index) {
-        i[v::fire] = 0;
-        i[v::hp] = 10;
-    } else if (n == o::obj_landmine.index) {
+    if (n == o::obj_landmine.index) {
         i[v::sync_player] = 0;
         i[v::on] = 0;
     } else if (n == o::obj_tankbomb.index || n == o::obj_tankbullet.index || n == o::obj_tankfire.index) {

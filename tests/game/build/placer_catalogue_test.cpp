@@ -65,7 +65,7 @@ const Row kRows[] = {
     {2, 1, 0, o::obj_spring_platform, kNone, Form::kJointed},
     {2, 2, 0, o::obj_platform_6x1_suck, kNone, Form::kOwn},
     {2, 3, 0, o::obj_flip, kNone, Form::kTarget},
-    {2, 4, 90, o::obj_tree, kNone, Form::kStandIn},
+    {2, 4, 90, o::obj_tree, kNone, Form::kLoose},
     {2, 5, 0, o::obj_cloud, kNone, Form::kHung},
     {2, 6, 0, o::obj_raincloud, kNone, Form::kHung},
     {2, 7, 0, o::obj_thundercloud, kNone, Form::kHung},

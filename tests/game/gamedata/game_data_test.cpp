@@ -128,6 +128,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {{373, 374}, 372},                                     // the two halves of a log
         {Range(379, 381), 267},                                // the burst barrel's pieces
         {{351}, 265},                                          // the fan stops its own stream as a solid part
+        {{349}, 266},                                          // the tree sways on its weld
     };
     std::set<int> withParent;
     for (const Family& f : families)
