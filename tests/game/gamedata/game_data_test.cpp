@@ -129,6 +129,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {Range(379, 381), 267},                                // the burst barrel's pieces
         {{351}, 265},                                          // the fan stops its own stream as a solid part
         {{349}, 266},                                          // the tree sways on its weld
+        {{348}, 272},                                          // the force field is a special part: no body
     };
     std::set<int> withParent;
     for (const Family& f : families)
