@@ -21,7 +21,8 @@
 // tenth of each of the ten: pools, caltrops, landmines, electric fences, collapsing blocks, spike
 // platforms, speed cameras, boxing gloves, grinders and glitch blocks. BM_MatchProps/n: the same
 // race with n props at rest on shelves by the lane, a fifth each of snowmen, logs, footballs, oil
-// barrels and barbecues (with their three coals each).
+// barrels and barbecues (with their three coals each). BM_MatchPushers/n: the same race with n
+// force fields and fans high above the course, half each, each with a football in its reach.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
@@ -697,5 +698,44 @@ void BM_MatchProps(benchmark::State& state) {
     MatchFrames(state, nullptr, [] {}, done, kPutBack, nullptr, time);
 }
 BENCHMARK(BM_MatchProps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+// The match frame with `range(0)` pushers high above the course, half force fields and half fans
+// blowing up, each with a football in its reach, held where it is put (its body inactive) so that
+// it stays there: every field tests its fifteen kinds and pushes its ball, every fan makes its five
+// stream queries and pushes its ball, in every frame. A runtime report, a frame not run, or a
+// pusher or ball gone or out of reach fails the benchmark.
+void BM_MatchPushers(benchmark::State& state) {
+    const int each = (int)state.range(0) / 2;
+    std::vector<Value> fields, fans, balls;
+    auto ball = [&](double x, double y) {
+        Value id = b::instance_create_layer(x, y, "instances", o::obj_football);
+        at(id)[v::phy_active] = 0;
+        balls.push_back(id);
+    };
+    auto scene = [&] {
+        for (int i = 0; i < each; ++i) {
+            const double x = 100 + 250 * (i % 15), y = -400 - 300 * (i / 15);
+            fields.push_back(b::instance_create_layer(x, y, "instances", o::obj_forcefield));
+            ball(x, y);
+        }
+        for (int i = 0; i < each; ++i) {
+            const double x = 100 + 250 * (i % 15), y = -2200 - 700 * (i / 15);
+            Value fan = b::instance_create_layer(x, y, "instances", o::obj_fan);
+            at(fan)[v::phy_rotation] = 0;
+            fans.push_back(fan);
+            ball(x, y - 300);
+        }
+    };
+    auto done = [&] {
+        int standing = 0, held = 0;
+        for (const Value& f : fields) standing += b::instance_exists(f) ? 1 : 0;
+        for (const Value& f : fans) standing += b::instance_exists(f) && Value(at(f)[v::dist]) == 300 ? 1 : 0;
+        for (const Value& id : balls) held += b::instance_exists(id) ? 1 : 0;
+        if (standing != 2 * each || held != 2 * each) state.SkipWithError("a pusher or its ball is gone or out of reach");
+        else if (b::instance_exists(o::obj_game_summary)) state.SkipWithError("the match ended under the timing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack / 2);
+}
+BENCHMARK(BM_MatchPushers)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 }  // namespace
