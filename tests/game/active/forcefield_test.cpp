@@ -138,6 +138,48 @@ TEST_F(ForceField, TurnedByTheStickInTheBuildPhase) {
     }
 }
 
+// The prompt: nothing paused or under a menu; in the editor nothing with the pointer 181 px away,
+// at 180 the prompt 80 above it; in the build phase over the adjuster, anchored where the view
+// and its ratio put it (os_type is fixed here: the console's layout is not seen).
+TEST_F(ForceField, ThePromptOverWhoeverMayTurnIt) {
+    Value field = Field(0, 0);
+    auto texts = [&] {
+        CallRecorder draws({"draw_text", "draw_text_transformed_color"});
+        Perform(field, k::ev_draw, 64);
+        std::vector<std::vector<double>> out;
+        for (const RecordedCall& c : draws.calls)
+            if (c.args.size() > 2 && c.args[2] == Value("adjust angle")) out.push_back({c.Arg(0), c.Arg(1)});
+        return out;
+    };
+    global[g::leveledit] = 1;
+    global[g::mouse_game_x] = kFieldX + 181;
+    global[g::mouse_game_y] = kFieldY;
+    global[g::mouse_gui_x] = 700;
+    global[g::mouse_gui_y] = 500;
+    EXPECT_TRUE(texts().empty()) << "181 from the pointer";
+    global[g::mouse_game_x] = kFieldX + 180;
+    auto drawn = texts();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back()[1], 420);
+    global[g::pause] = 1;
+    EXPECT_TRUE(texts().empty()) << "paused";
+    global[g::pause] = 0;
+    global[g::leveledit] = 0;
+
+    Value heli = Join(0, 1400, 900, 2);
+    at(field)[v::adjuster] = heli;
+    at(heli)[v::x] = 1400;
+    at(heli)[v::y] = 900;
+    global[g::view_camera][0] = b::camera_create_view(1000, 500, 1920, 1080, 0, -1, -1, -1, 0, 0);
+    global[g::ratio] = 2;
+    const double kw = Value(s::key_width(global[g::gp_axis_uihor], global[g::kb_key_uiright], 0, 2)).Real();
+    drawn = texts();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_NEAR(drawn.back()[0], 200 + kw / 2, 1e-6);
+    EXPECT_NEAR(drawn.back()[1], 152, 1e-6);
+
+}
+
 // The body turns the field that started there; a misfit changes nothing, with one warning each.
 TEST_F(ForceField, TheTurningBody) {
     Value field = Field(0);
