@@ -19,7 +19,10 @@
 // reach, while the goo limit lets them: its blobs alive all the while.
 // BM_MatchTraps/n: the same race with n party traps above the course, out of the cars' reach, a
 // tenth of each of the ten: pools, caltrops, landmines, electric fences, collapsing blocks, spike
-// platforms, speed cameras, boxing gloves, grinders and glitch blocks.
+// platforms, speed cameras, boxing gloves, grinders and glitch blocks. BM_MatchProps/n: the same
+// race with n props at rest on shelves by the lane, a fifth each of snowmen, logs, footballs, oil
+// barrels and barbecues (with their three coals each). BM_MatchPushers/n: the same race with n
+// force fields and fans high above the course, half each, each with a football in its reach.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
@@ -273,9 +276,10 @@ BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iter
 
 // The match frame with level objects above and beside the course: two sharks, each under a
 // platform of its own to bite, and `range(0)` wooden props in two rows between the parts and the
-// cars, a quarter of them burning, every one stepping the wooden props' fire script in each frame
-// as its step event will. The props stand apart, so the cold ones stay cold and test for fire in
-// every frame.
+// cars, a quarter of them burning: upright logs and trees, which step themselves (the logs held
+// where they are put, their bodies at rest, the trees welded to their anchors, all with hit points
+// enough to burn through the timing). The props stand apart, so the cold ones stay cold and test
+// for fire in every frame.
 void BM_MatchWood(benchmark::State& state) {
     const int count = (int)state.range(0);
     std::vector<Value> platforms, wood;
@@ -286,16 +290,14 @@ void BM_MatchWood(benchmark::State& state) {
         }
         for (int i = 0; i < count; ++i) {
             const bool tree = i % 2 == 1;
-            Value id = b::instance_create_layer(96 + (i % 20) * 180, i < 20 ? 1350 : 1100, "instances",
-                                                tree ? o::obj_tree : o::obj_log);
-            at(id)[v::hp] = 10;
+            // Upright logs (300 tall) in rows of their own, so that neither row reaches the other.
+            const double y = tree ? (i < 20 ? 1350 : 1100) : (i < 20 ? 1450 : 1050);
+            Value id = b::instance_create_layer(96 + (i % 20) * 180, y, "instances", tree ? o::obj_tree : o::obj_log_vert);
+            at(id)[v::hp] = 100000;
             at(id)[v::fire] = i % 4 == 0 ? 1 : 0;
+            if (!tree) at(id)[v::phy_active] = 0;
             wood.push_back(id);
         }
-    };
-    auto after = [&] {
-        Frame frame("bench", nullptr, nullptr);
-        for (const Value& id : wood) TSL_WITH(id) { s::scr_wood_step_fire(); }
     };
     // The scene measured what it says only if the props kept their fires to themselves and the
     // sharks jumped and bit.
@@ -311,7 +313,7 @@ void BM_MatchWood(benchmark::State& state) {
     };
     // The cars go back twice as often: in 120 frames a car now and then reached the finish line
     // here, and the match ended under the timing.
-    MatchFrames(state, scene, after, done, kPutBack / 2);
+    MatchFrames(state, scene, [] {}, done, kPutBack / 2);
 }
 // The sharks first bite about 110 frames into the timing: the smoke run times enough frames for
 // the check that they did.
@@ -612,5 +614,128 @@ void BM_MatchJointParts(benchmark::State& state) {
 // The rotating platforms make their first quarter turn a few dozen frames into the timing: the
 // smoke run times a hundred frames for the check that they did.
 BENCHMARK(BM_MatchJointParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 100));
+
+// The match frame with `range(0)` props at rest by the cars' lane, a fifth of each kind, put down
+// through the part-creation body on shelves of platforms between the course's parts and the cars,
+// each shelf walled at both ends so that nothing rolls off into the lane: snowmen with their heads
+// and logs in piles of three on two shelves above the course's parts, footballs on one just below
+// them, and oil barrels and barbecues with their coals, each on two shelves, beside the start's
+// funnel. They are put down once the race runs and settle for five seconds before the timing;
+// every prop steps, listens and tests its contacts in every frame. A runtime report, a frame not
+// run, a prop gone or one that burst, broke, cracked or lost its coals fails the benchmark.
+void BM_MatchProps(benchmark::State& state) {
+    const int each = (int)state.range(0) / 5;
+    struct Shelf {
+        double top, x0, x1;   // x0 to x1 between the course's 6x6 end blocks, or right of the funnel
+        int part, count;
+        double rest;          // the prop's origin above the shelf's top
+    };
+    constexpr double kWide0 = 336, kWide1 = 3504, kNarrow0 = 912;
+    const int half = each / 2;
+    const Shelf shelves[] = {
+        {188, kWide0, kWide1, 6, each, 48},                 // snowmen, 152 tall with the head
+        {380, kWide0, kWide1, 3, each, 23},                 // logs 300 long, piles of three 144 tall
+        {1030, kWide0, kWide1, 4, each, 48},                // footballs
+        {1218, kNarrow0, kWide1, 1, each - half, 40},       // barrels
+        {1362, kNarrow0, kWide1, 1, half, 40},
+        {1500, kNarrow0, kWide1, 0, each - half, 40},       // barbecues
+        {1630, kNarrow0, kWide1, 0, half, 40},
+    };
+    auto scene = [&] {
+        Value hud = build_test::ShopHud(0, 69);
+        Value was = global[g::gui][0].Peek();
+        global[g::gui][0] = hud;
+        for (const Shelf& sh : shelves) {
+            for (double x = sh.x0 + 144; x < sh.x1; x += 288)
+                b::instance_create_layer(x, sh.top + 24, "instances", o::obj_platform_6x1);
+            for (double x : {sh.x0 - 24, sh.x1 + 24}) {
+                Value wall = b::instance_create_layer(x, sh.top - 48, "instances", o::obj_platform_2x1);
+                at(wall)[v::phy_rotation] = 90;
+            }
+            const bool logs = sh.part == 3;
+            const int places = logs ? (sh.count + 2) / 3 : sh.count;
+            const double pitch = (sh.x1 - sh.x0) / places;
+            for (int i = 0; i < sh.count; ++i) {
+                const double x = sh.x0 + pitch * ((logs ? i / 3 : i) + 0.5);
+                const double y = sh.top - sh.rest - (logs ? 48 * (i % 3) : 0);
+                Bench_PlaceOne(hud, {4, sh.part, false}, x, y, 0);
+            }
+        }
+        b::instance_destroy(hud);
+        global[g::gui][0] = was;
+    };
+    // Put down once the race runs and the cars are on the floor (before it, the cars come down at
+    // the start through the shelves' height), then left five seconds to settle, the cars going back
+    // to their places as in the timed frames.
+    auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
+        {
+            Frame frame("bench", nullptr, nullptr);
+            scene();
+        }
+        for (int k = 0; k < 150; ++k) {
+            between(k);
+            game.Step(1);
+        }
+        return Bench_TimeFrames(state, game, between);
+    };
+    // The props measured what they say only if every one is there, whole and at rest.
+    auto done = [&] {
+        auto count = [](ObjectId object) { return b::instance_number(object).Int(); };
+        if (count(o::obj_snowman) != each || count(o::obj_snowman_head) != each || count(o::obj_log) != each ||
+            count(o::obj_football) != each || count(o::obj_oilbarrel) != each || count(o::obj_bbq) != each ||
+            count(o::obj_coal) != 3 * each) {
+            state.SkipWithError("a prop is missing, or one burst, broke or cracked");
+            return;
+        }
+        int whole = 0, armed = 0;
+        TSL_WITH(o::obj_snowman) { whole += Value(target::self[v::hp]) == 30; }
+        TSL_WITH(o::obj_snowman_head) { whole += Value(target::self[v::hp]) == 30; }
+        TSL_WITH(o::obj_log) { whole += Value(target::self[v::hp]) == 100; }
+        TSL_WITH(o::obj_oilbarrel) { armed += Value(target::self[v::canboom]) == 1; }
+        if (whole != 3 * each) state.SkipWithError("a snowman or a log was knocked");
+        else if (armed != each) state.SkipWithError("a barrel was never armed");
+    };
+    MatchFrames(state, nullptr, [] {}, done, kPutBack, nullptr, time);
+}
+BENCHMARK(BM_MatchProps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+// The match frame with `range(0)` pushers high above the course, half force fields and half fans
+// blowing up, each with a football in its reach, held where it is put (its body inactive) so that
+// it stays there: every field tests its fifteen kinds and pushes its ball, every fan makes its five
+// stream queries and pushes its ball, in every frame. A runtime report, a frame not run, or a
+// pusher or ball gone or out of reach fails the benchmark.
+void BM_MatchPushers(benchmark::State& state) {
+    const int each = (int)state.range(0) / 2;
+    std::vector<Value> fields, fans, balls;
+    auto ball = [&](double x, double y) {
+        Value id = b::instance_create_layer(x, y, "instances", o::obj_football);
+        at(id)[v::phy_active] = 0;
+        balls.push_back(id);
+    };
+    auto scene = [&] {
+        for (int i = 0; i < each; ++i) {
+            const double x = 100 + 250 * (i % 15), y = -400 - 300 * (i / 15);
+            fields.push_back(b::instance_create_layer(x, y, "instances", o::obj_forcefield));
+            ball(x, y);
+        }
+        for (int i = 0; i < each; ++i) {
+            const double x = 100 + 250 * (i % 15), y = -2200 - 700 * (i / 15);
+            Value fan = b::instance_create_layer(x, y, "instances", o::obj_fan);
+            at(fan)[v::phy_rotation] = 0;
+            fans.push_back(fan);
+            ball(x, y - 300);
+        }
+    };
+    auto done = [&] {
+        int standing = 0, held = 0;
+        for (const Value& f : fields) standing += b::instance_exists(f) ? 1 : 0;
+        for (const Value& f : fans) standing += b::instance_exists(f) && Value(at(f)[v::dist]) == 300 ? 1 : 0;
+        for (const Value& id : balls) held += b::instance_exists(id) ? 1 : 0;
+        if (standing != 2 * each || held != 2 * each) state.SkipWithError("a pusher or its ball is gone or out of reach");
+        else if (b::instance_exists(o::obj_game_summary)) state.SkipWithError("the match ended under the timing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack / 2);
+}
+BENCHMARK(BM_MatchPushers)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 }  // namespace

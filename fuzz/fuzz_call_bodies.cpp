@@ -379,7 +379,8 @@ const char* const kLevelObjectBodies[] = {
     "scr_landmine_implode",          "scr_landmine_refund",
     "__lf_scr_tankbomb_collide_",    "__lf_obj_tankbomb_collision_obj_tankbomb_explode",
     "__lf_obj_tankbullet_collision_obj_tankbomb_explode", "__lf_scr_tankbomb_ricochet_explode",
-    "__lf_obj_tankfire_set_on_fire",
+    "__lf_obj_tankfire_set_on_fire", "__lf_obj_barrel_explosion_create_",
+    "__lf_obj_diamond_destroy_respawn_diamond",
 };
 
 bool IsLevelObjectBody(const char* name) {
@@ -402,16 +403,28 @@ const LevelObject kLevelObjects[] = {
     {o::obj_hammer_flip, 2700, 500},   {o::obj_football, 2800, 500},       {o::obj_checkpoint_1, 3000, 500},
 };
 
+// The props' and the tree's own create events give them their emitters and hit points (which, given again, would
+// leave their own emitters behind them call after call).
+bool OwnsItsVariables(double n) {
+    for (ObjectId prop : {o::obj_oilbarrel, o::obj_log, o::obj_log_vert, o::obj_halflog, o::obj_snowman,
+                          o::obj_snowman_head, o::obj_football, o::obj_tree})
+        if (n == prop.index) return true;
+    return false;
+}
+
 void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
     auto i = at(id);
     const double n = object.index;
     i[v::builder] = 0;
+    if (OwnsItsVariables(n)) {
+        if (n != o::obj_snowman.index && n != o::obj_snowman_head.index && n != o::obj_oilbarrel.index &&
+            n != o::obj_football.index)
+            i[v::hp] = 10;
+        return;
+    }
     i[v::emitter] = b::audio_emitter_create();
     i[v::snd] = -4;
-    if (n == o::obj_tree.index || n == o::obj_log.index || n == o::obj_log_vert.index || n == o::obj_halflog.index) {
-        i[v::fire] = 0;
-        i[v::hp] = 10;
-    } else if (n == o::obj_landmine.index) {
+    if (n == o::obj_landmine.index) {
         i[v::sync_player] = 0;
         i[v::on] = 0;
     } else if (n == o::obj_tankbomb.index || n == o::obj_tankbullet.index || n == o::obj_tankfire.index) {
@@ -474,8 +487,21 @@ void ClearLevelLeftovers(const std::vector<double>& made) {
         if (b::instance_exists(id)) b::instance_destroy(id);
     for (int slot : {2, 3}) global[g::player][slot] = -4;
     for (ObjectId left : {o::obj_explosion, o::obj_fire, o::obj_coal, o::obj_halflog_left, o::obj_halflog_right,
-                          o::obj_ice_debris, o::obj_gold_monkey}) {
+                          o::obj_ice_debris, o::obj_gold_monkey, o::obj_barrelpart1, o::obj_barrelpart2,
+                          o::obj_barrelpart3, o::obj_snowman_part_big, o::obj_snowman_part_head, o::obj_ball_explo,
+                          o::obj_diamond}) {
         TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+    }
+    // A barrel made again pours an oil of its own where it stands, and a snowman a head: the ones
+    // left by those gone before them go (not the head that stands alone).
+    if (!(s::instance_find_start(o::obj_oilbarrel, 1200, 500) > 0.5)) {
+        TSL_WITH(o::obj_particle_oil) {
+            if (target::self[v::xstart] == 1200 && target::self[v::ystart] == 500) b::instance_destroy(Value(target::self[v::id]));
+        }
+    }
+    TSL_WITH(o::obj_snowman_head) {
+        if (target::self[v::xstart] != 2150 && !b::instance_exists(target::self[v::creator]))
+            b::instance_destroy(Value(target::self[v::id]), false);
     }
     // The refund's crate, not the numbered part crates the pickups' bodies use.
     TSL_WITH(o::obj_crate) {
@@ -854,6 +880,10 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_pigeon_step_1", "client", Encoded({2000, 1400, 3})},
         {"__lf_obj_love_step_", "server", Encoded({2400, 1400, 2})},
         {"__lf_obj_love_step_", "client", Encoded({2400, 1400, 3})},
+        {"__lf_obj_barrel_explosion_create_", "break", Encoded({1000, 500, 100300})},
+        {"__lf_obj_barrel_explosion_create_", "controller", Encoded({0, 0, 100001})},
+        {"__lf_obj_diamond_destroy_respawn_diamond", "drop", Encoded({1920})},
+        {"__lf_obj_diamond_destroy_respawn_diamond", "edge", Encoded({3840})},
     };
     auto pick = [](std::ofstream& out, size_t k) {
         if (k < 255) {

@@ -65,14 +65,14 @@ const Row kRows[] = {
     {2, 1, 0, o::obj_spring_platform, kNone, Form::kJointed},
     {2, 2, 0, o::obj_platform_6x1_suck, kNone, Form::kOwn},
     {2, 3, 0, o::obj_flip, kNone, Form::kTarget},
-    {2, 4, 90, o::obj_tree, kNone, Form::kStandIn},
+    {2, 4, 90, o::obj_tree, kNone, Form::kLoose},
     {2, 5, 0, o::obj_cloud, kNone, Form::kHung},
     {2, 6, 0, o::obj_raincloud, kNone, Form::kHung},
     {2, 7, 0, o::obj_thundercloud, kNone, Form::kHung},
     {2, 8, 0, o::obj_rotator, kNone, Form::kJointed},
     {2, 9, 0, o::obj_forcefield, kNone, Form::kTarget},
     {2, 10, 0, o::obj_cross, kNone, Form::kJointed},
-    {2, 11, 90, o::obj_fan, kNone, Form::kStandIn},
+    {2, 11, 90, o::obj_fan, kNone, Form::kOwn},
     {2, 12, 90, o::obj_hammer, o::obj_hammer_flip, Form::kStandIn},
     {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kOwn},
     {3, 1, 90, o::obj_crow_foot, kNone, Form::kLoose},
@@ -86,14 +86,14 @@ const Row kRows[] = {
     {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kOwn},
     {3, 10, 90, o::obj_boxglove, kNone, Form::kOwn},
     {3, 11, 90, o::obj_landmine, kNone, Form::kLoose},
-    {4, 0, 90, o::obj_bbq, kNone, Form::kStandIn},
-    {4, 1, 90, o::obj_oilbarrel, kNone, Form::kStandIn},
-    {4, 2, 90, o::obj_fishtank, kNone, Form::kStandIn},
-    {4, 3, 90, o::obj_log, kNone, Form::kStandIn},
-    {4, 4, 90, o::obj_football, kNone, Form::kStandIn},
+    {4, 0, 90, o::obj_bbq, kNone, Form::kLoose},
+    {4, 1, 90, o::obj_oilbarrel, kNone, Form::kLoose},
+    {4, 2, 90, o::obj_fishtank, kNone, Form::kLoose},
+    {4, 3, 90, o::obj_log, kNone, Form::kLoose},
+    {4, 4, 90, o::obj_football, kNone, Form::kLoose},
     {4, 5, 90, o::obj_starface, kNone, Form::kTarget},
-    {4, 6, 90, o::obj_snowman, kNone, Form::kStandIn},
-    {4, 7, 90, o::obj_diamond, kNone, Form::kStandIn},
+    {4, 6, 90, o::obj_snowman, kNone, Form::kLoose},
+    {4, 7, 90, o::obj_diamond, kNone, Form::kLoose},
     {5, 0, 0, o::obj_sloopkogel, kNone, Form::kOwn},
     {5, 1, 0, o::obj_magicexplosion, kNone, Form::kTarget},
     {5, 2, 0, o::obj_handofgod, kNone, Form::kOwn},
@@ -108,7 +108,7 @@ const Row kRows[] = {
     {7, 6, 0, o::obj_startfunnel, kNone, Form::kOwn},
     {8, 0, 0, o::obj_stay_fire, kNone, Form::kNoBody},   // sinks by its y; cars overlap it
     {8, 1, 0, o::obj_particle_water, kNone, Form::kSensor},
-    {9, 0, 0, o::obj_concrete_monkey, kNone, Form::kStandIn},
+    {9, 0, 0, o::obj_concrete_monkey, kNone, Form::kLoose},
 };
 
 // The jointed parts' bodies: the castle's platform slides on its spring, the two rotators turn on
@@ -300,13 +300,13 @@ TEST_F(PlacerCatalogue, ACarDroppedOnAFlatPartRestsOnIt) {
     };
     const Pos flats[] = {
         {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 7}, {0, 10},           // platforms
-        // Not the cloud, which vanishes under a car, the elevator, whose car never stands, nor the
-        // cross, which never stops turning.
+        // Not the cloud, which vanishes under a car, the elevator, whose car never stands, the
+        // cross, which never stops turning, nor the props, which fall where they are put.
         {2, 0}, {2, 1}, {2, 2}, {2, 6}, {2, 7}, {2, 8},                    // moving parts
         // Not the spike platform, whose spikes wreck the car, nor the grinder, which gives way
         // under it, nor the pool, which it drops into.
         {3, 2}, {3, 8},                                                    // traps
-        {4, 2}, {7, 0}, {7, 1},                                            // junk, course
+        {7, 0}, {7, 1},                                                    // course
     };
     Value car = -4;
     double x = 1100;

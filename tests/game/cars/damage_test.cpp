@@ -56,8 +56,9 @@ TEST_F(Hazards, BurnAlarmArmedOnlyWhenIdle) {
     EXPECT_EQ(Value(at(car)[v::alarm][0]).Real(), 5);
 }
 
-// What sets the car on fire, met by the car's body or either wheel, and what does not. The wheel
-// is moved away from the body first, so that only it meets the hazard.
+// What sets the car on fire, met by the car's body or either wheel, and what does not: the wooden
+// props as play makes them (a log, the half a crack leaves, a tree), and flames. The wheel is moved
+// away from the body first, so that only it meets the hazard.
 TEST_F(Hazards, FireFromWhatTheCarOrAWheelTouches) {
     struct Case {
         const char* what;
@@ -68,7 +69,7 @@ TEST_F(Hazards, FireFromWhatTheCarOrAWheelTouches) {
     } cases[] = {
         {"burning log, wheel2", o::obj_log, 1, 2, 1},
         {"cold log, wheel2", o::obj_log, 0, 2, 0},
-        {"burning half log, wheel", o::obj_halflog, 1, 1, 1},
+        {"burning half log, wheel", o::obj_halflog_left, 1, 1, 1},
         {"burning tree, body", o::obj_tree, 1, 0, 1},
         {"cold tree, body", o::obj_tree, 0, 0, 0},
         {"flame, wheel", o::obj_fire, -1, 1, 1},

@@ -123,6 +123,13 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {Range(359, 362), 363},                                // the tank's shots, which the force field pushes
         {{253, 259, 260, 261, 262}, 272},                      // the collectibles a level load makes again
         {Range(255, 258), 274},                                // the piggy bank's pieces are debris
+        {{364, 366, 367, 369, 370, 372, 375, 376, 382}, 266},  // the props and the coal
+        {{371}, 370},                                          // the upright log is a log
+        {{373, 374}, 372},                                     // the two halves of a log
+        {Range(379, 381), 267},                                // the burst barrel's pieces
+        {{351}, 265},                                          // the fan stops its own stream as a solid part
+        {{349}, 266},                                          // the tree sways on its weld
+        {{348}, 272},                                          // the force field is a special part: no body
     };
     std::set<int> withParent;
     for (const Family& f : families)

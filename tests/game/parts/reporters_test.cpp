@@ -260,7 +260,10 @@ TEST_F(Reporters, TheSnowmanSendsEveryKnockAndCountsTheHardOnes) {
                           "part_emitter_region", "physics_particle_create"},
                          {{"audio_is_playing", [&](auto&) { return Value(c.playing ? 1 : 0); }},
                           {"audio_play_sound_on", [](auto& a) { return Value(a[1].Real() + 1000); }}});
+        // A level being loaded keeps the destroy event's own snow and chunks out of the count.
+        global[g::loading_custom_level] = 1;
         s::__lf_scr_snowman_collide_(2800, 900, c.damage, o::obj_snowman.index);
+        global[g::loading_custom_level] = 0;
         EXPECT_EQ(Exists(id), !c.gone) << c.name;
         if (!c.gone) EXPECT_NEAR(Real(id, v::hp), c.hpAfter, 1e-9) << c.name;
         EXPECT_EQ(rec.Of("part_emitter_burst").size(), c.effects ? 1u : 0u) << c.name;

@@ -1,0 +1,185 @@
+// The force field: a zone that, in a race, gives the first instance it overlaps of each of fifteen
+// kinds an impulse along its angle every step (cars 60, loose things 80), and that in the build
+// phase its builder (a level's own: the nearest player) turns a degree a step with the right
+// stick, every turn sent to every peer. It has no body; its mask finds what it pushes. Each peer
+// pushes its own world's bodies. Its prompt shows the turning control over whoever may turn it (in
+// the editor, over the pointer near it, with player 0's glyphs: the editor turns it with player 0's
+// stick).
+#include "crates/pickup_args.h"
+#include "game_code.h"
+
+using namespace tsl;
+
+namespace {
+
+using target::other;
+using target::self;
+
+constexpr double kCarPush = 60, kLoosePush = 80;
+constexpr double kLevelReach = 200, kOwnerReach = 180;
+constexpr double kDeadZone = 0.05;
+constexpr int kPushSound = 265, kTurnSound = 166;
+constexpr double kEditorReach = 180, kEditorLift = 80, kPromptLift = 96;
+
+bool Console() { return global[g::os_type] == 21; }
+
+Value Adjuster() {
+    if (self[v::builder] < 0) {
+        if (b::distance_to_object(o::obj_player) < kLevelReach)
+            return b::instance_nearest(self[v::x], self[v::y], o::obj_player);
+        return -4;
+    }
+    Value p = global[g::player][self[v::builder]];
+    if (b::instance_exists(p) && b::point_distance(self[v::x], self[v::y], at(p)[v::x], at(p)[v::y]) < kOwnerReach)
+        return p;
+    return -4;
+}
+
+void StopSnda() {
+    if (b::audio_is_playing(self[v::snda])) b::audio_stop_sound(self[v::snda]);
+}
+
+// In the turning player's context, the field as the other instance: one voice of the loop on
+// this peer, whichever field started it.
+void TurnSound() {
+    if (b::audio_is_playing(kTurnSound)) return;
+    self[v::snda] = b::audio_play_sound_on(other[v::emitter], kTurnSound, true, 1);
+    b::audio_sound_gain(self[v::snda], other[v::g] * 0.3, 0);
+}
+
+void Turning() {
+    self[v::adjuster] = Adjuster();
+    if (self[v::adjuster] == -4) StopSnda();
+    double dir = 0;
+    TSL_WITH(self[v::adjuster]) {
+        Value rx = Console() ? s::player_rx_switch(self[v::playernr]) : s::player_rx(self[v::playernr]);
+        if (rx > kDeadZone) {
+            dir = 1;
+            TurnSound();
+        } else if (rx < -kDeadZone) {
+            dir = -1;
+            TurnSound();
+        } else if (b::audio_is_playing(self[v::snda])) {
+            b::audio_stop_sound(self[v::snda]);
+        }
+        other[v::snda] = self[v::snda];
+    }
+    if (dir != 0) s::rpc_call(self[v::xstart], self[v::ystart], dir, si::__lf_obj_forcefield_step_);
+}
+
+struct Push {
+    ObjectId object;
+    double length;
+};
+
+void Pushing() {
+    self[v::image_angle] = self[v::rot];
+    self[v::adjuster] = -4;
+    StopSnda();
+    const Push table[] = {
+        {o::obj_player, kCarPush},        {o::obj_football, kLoosePush},         {o::obj_oilbarrel, kLoosePush},
+        {o::obj_fishtank, kLoosePush},    {o::obj_bbq, kLoosePush},              {o::obj_crow_foot, kLoosePush},
+        {o::obj_coal, kLoosePush},        {o::obj_fish, kLoosePush},             {o::obj_fishbone, kLoosePush},
+        {o::obj_fishhead, kLoosePush},    {o::obj_deathfish, kLoosePush},        {o::obj_debris_parent, kLoosePush},
+        {o::obj_dynamic_debris_parent, kLoosePush}, {o::obj_crate_parent, kLoosePush}, {o::bomb_parent, kLoosePush},
+    };
+    for (const Push& row : table) {
+        Value inst = b::instance_place(self[v::x], self[v::y], row.object);
+        if (inst == -4) continue;
+        if (row.object.index == o::obj_player.index && at(inst)[v::playerstate] != 1) continue;
+        self[v::impulsex] = b::lengthdir_x(row.length, self[v::image_angle]);
+        self[v::impulsey] = b::lengthdir_y(row.length, self[v::image_angle]);
+        TSL_WITH(inst) { b::physics_apply_impulse(self[v::x], self[v::y], other[v::impulsex], other[v::impulsey]); }
+        if (!b::audio_is_playing(self[v::snd])) self[v::snd] = b::audio_play_sound_on(self[v::emitter], kPushSound, false, 1);
+    }
+}
+
+}  // namespace
+
+TSL_EVENT(obj_forcefield, PreCreate, 0) { b::event_inherited(); }
+
+TSL_EVENT(obj_forcefield, Create, 0) {
+    self[v::builder] = -4;
+    self[v::adjuster] = -4;
+    self[v::cat] = 2;
+    self[v::part] = 9;
+    self[v::rot] = 0;
+    self[v::snd] = -4;
+    self[v::image_angle] = 0;
+    self[v::snda] = -4;
+    self[v::emitter] = b::audio_emitter_create();
+    self[v::lx] = s::sound_listener_xpos(o::obj_player);
+    self[v::ly] = s::sound_listener_ypos(o::obj_player);
+    self[v::g] = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], self[v::lx], self[v::ly], 300, 1000);
+}
+
+TSL_EVENT(obj_forcefield, Step, 0) {
+    b::event_inherited();
+    Value lx = s::sound_listener_xpos(o::obj_player);
+    Value ly = s::sound_listener_ypos(o::obj_player);
+    self[v::g] = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], lx, ly, 100, 600);
+    if (global[g::leveledit]) s::scr_adjust_angle_leveledit();
+    if (b::instance_exists(o::obj_control) && o::obj_control[v::build] == 1)
+        Turning();
+    else
+        Pushing();
+}
+
+TSL_EVENT(obj_forcefield, Draw, 64) {
+    if (global[g::pause] || b::instance_exists(o::obj_menu)) return;
+    Value ax, ay, pl = 0;
+    const bool testing = b::instance_exists(o::obj_level_editor) && Value(o::obj_level_editor[v::testing]);
+    bool show = false;
+    if (global[g::leveledit] && !testing) {
+        if (b::point_distance(self[v::x], self[v::y], global[g::mouse_game_x], global[g::mouse_game_y]) > kEditorReach)
+            return;
+        ax = global[g::mouse_gui_x];
+        ay = global[g::mouse_gui_y] - kEditorLift;
+        show = true;
+    }
+    Value who = self[v::adjuster];
+    if (!show) {
+        if (!b::instance_exists(who)) return;
+        Value camera = global[g::view_camera][0];
+        Value ratio = global[g::ratio];
+        ax = (at(who)[v::x] - b::camera_get_view_x(camera)) / ratio;
+        ay = (at(who)[v::y] - kPromptLift - b::camera_get_view_y(camera)) / ratio;
+        pl = at(who)[v::playernr];
+    }
+    Value text = s::loc("obj_goocanon", "adjust", "adjust angle");
+    if (!Console()) {
+        Value kw = s::key_width(global[g::gp_axis_uihor], global[g::kb_key_uiright], pl, 2);
+        s::draw_text_outline_ext_a(ax + kw / 2, ay, text, 2, global[g::shopcol], 1);
+        s::draw_key(ax - b::string_width(text) / 2, ay, global[g::gp_axis_uihor], global[g::kb_key_uiright], 0, pl,
+                    2, 0);
+        return;
+    }
+    Value w1 = s::draw_key(ax, ay, global[g::gp_key_select_prev], global[g::kb_key_uiright], 0, pl, 2, -1);
+    s::draw_text_outline_ext_a(ax + w1, ay, "-", 2, 16777215, -1);
+    Value gap = b::string_width(" + ");
+    Value w2 = s::draw_key(ax + w1 + gap, ay, global[g::gp_key_select_next], global[g::kb_key_uiright], 0, pl, 2, -1);
+    s::draw_text_outline_ext_a(ax + w1 + gap + w2, ay, text, 2, 16777215, -1);
+}
+
+TSL_EVENT(obj_forcefield, Destroy, 0) {
+    StopSnda();
+    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    if (b::audio_is_playing(kTurnSound)) b::audio_stop_sound(kTurnSound);
+}
+
+// (x start, y start, dir): the field that started there turns a degree either way on every peer.
+TSL_SCRIPT(__lf_obj_forcefield_step_) {
+    const char* body = "__lf_obj_forcefield_step_";
+    if (!crates::Numbers(args, 3, body)) return 0;
+    Value dir = args[2];
+    if (!(dir == 1 || dir == -1)) {
+        crates::Warn(body, "whose turn is not -1 or 1");
+        return 0;
+    }
+    Value field = s::instance_find_start(o::obj_forcefield, args[0], args[1]);
+    TSL_WITH(field) {
+        self[v::image_angle] = s::cycle(self[v::image_angle] + dir, 0, 360);
+        self[v::rot] = self[v::image_angle];
+    }
+    return 0;
+}

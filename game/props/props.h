@@ -1,0 +1,132 @@
+// What the props share: the gain a prop's sound is heard at, the contact latch of their impact
+// sounds, the rising pitch of loose pieces, the fixtures some props bind from their sprite's
+// pixels, and the checks of what a peer sends their call bodies.
+#pragma once
+
+#include <cmath>
+#include <initializer_list>
+
+#include "game_code.h"
+
+namespace props {
+
+inline bool Found(const tsl::Value& inst) { return inst > 0.5; }
+
+// The gain the listening player hears a sound at from the caller, full within `full` pixels and
+// fading over `falloff` more; the emitter moves to the caller too.
+inline tsl::Value Gain(double full, double falloff) {
+    using namespace tsl;
+    using target::self;
+    Value lx = s::sound_listener_xpos(o::obj_player);
+    Value ly = s::sound_listener_ypos(o::obj_player);
+    return s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], lx, ly, full, falloff);
+}
+
+// What the contact latch of an impact sound meets where the prop stands: a static, dynamic or
+// destructible part (tested in that order), and, only when none of them, a player. A part counts
+// in every step of a contact, a player only while the latch is open; the latch opens again in a
+// step that meets none of the four. Both rules read the same four tests, made once.
+struct Contact {
+    bool part = false, player = false;
+    bool Touching() const {
+        using namespace tsl;
+        return part || (target::self[v::col] == 0 && player);
+    }
+};
+
+inline Contact Meet() {
+    using namespace tsl;
+    using target::self;
+    Contact c;
+    Value x = self[v::x], y = self[v::y];
+    for (tsl::ObjectId part : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent})
+        if (Found(b::instance_place(x, y, part))) {
+            c.part = true;
+            return c;
+        }
+    c.player = Found(b::instance_place(x, y, o::obj_player));
+    return c;
+}
+
+inline void Release(const Contact& c) {
+    using namespace tsl;
+    using target::self;
+    if (self[v::col] == 1 && !c.part && !c.player) self[v::col] = 0;
+}
+
+// Each impact a fifth higher than the last, back to 1 after the fourth.
+inline void NextPitch() {
+    using namespace tsl;
+    using target::self;
+    if (self[v::pitch] < 1.6) self[v::pitch] += 0.2;
+    else self[v::pitch] = 1;
+}
+
+inline void FreeEmitter() {
+    using namespace tsl;
+    using target::self;
+    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+}
+
+// The background follower's end step: on its owner's body after the physics step, gone with it.
+inline void Follow() {
+    using namespace tsl;
+    using target::self;
+    Value owner = self[v::creator];
+    if (b::instance_exists(owner)) {
+        auto o = at(owner);
+        self[v::x] = o[v::x];
+        self[v::y] = o[v::y];
+        self[v::image_angle] = o[v::image_angle];
+    } else {
+        b::instance_destroy();
+    }
+}
+
+struct Point {
+    double x, y;
+};
+
+struct Material {
+    double density, restitution, group, angularDamping, friction;
+};
+
+// Binds to the caller a convex polygon given in its sprite's pixels, clockwise, and returns the
+// bound fixture; the definition goes again.
+inline tsl::Value BindPolygon(std::initializer_list<Point> points, const Material& m) {
+    using namespace tsl;
+    using target::self;
+    Value fix = b::physics_fixture_create();
+    self[v::fix] = fix;
+    b::physics_fixture_set_polygon_shape(fix);
+    Value xoff = self[v::xoff], yoff = self[v::yoff];
+    for (const Point& p : points) b::physics_fixture_add_point(fix, p.x - xoff, p.y - yoff);
+    b::physics_fixture_set_density(fix, m.density);
+    b::physics_fixture_set_restitution(fix, m.restitution);
+    b::physics_fixture_set_collision_group(fix, m.group);
+    b::physics_fixture_set_angular_damping(fix, m.angularDamping);
+    b::physics_fixture_set_friction(fix, m.friction);
+    Value bound = b::physics_fixture_bind(fix, self[v::id]);
+    b::physics_fixture_delete(fix);
+    return bound;
+}
+
+inline void Warn(const char* body, const char* what) {
+    using namespace tsl;
+    s::rpc_warn(Value(body) + ": ignored a call " + what);
+}
+
+// The first `count` arguments are finite numbers (a peer may send them as reals or as integers),
+// or the call is dropped with one warning naming the body.
+inline bool FiniteArgs(const tsl::Args& args, int count, const char* body) {
+    using namespace tsl;
+    bool ok = args.Count() >= count;
+    for (int k = 0; ok && k < count; ++k) {
+        Value a = args.Peek(k);
+        ok = (is_real(a) || is_int32(a) || is_int64(a)) && std::isfinite(a.Real());
+    }
+    if (!ok) Warn(body, "whose arguments are not finite numbers");
+    return ok;
+}
+
+}  // namespace props

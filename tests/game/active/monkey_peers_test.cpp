@@ -1,0 +1,124 @@
+// Two game processes on loopback TCP, the host the server, each with the tools' terrain strip, a
+// monkey of the host's player 0 and one of the joiner's player 1, held near the strip: each peer's
+// terrain call for its own player's monkey carves the same hole on both, and the joiner's call for
+// the host's player's monkey changes nothing on either.
+#include <cstdlib>
+#include <string>
+
+#include "game/tools/tools_room.h"
+#include "harness/peer_process.h"
+#include "harness/peer_session.h"
+
+namespace active_test {
+namespace {
+
+using namespace tsl;
+
+constexpr double kHostHoleX = 1300, kJoinerHoleX = 1900, kRefusedHoleX = 2500;
+constexpr double kHoleY = tools_test::kStripY + 48;
+
+class MonkeyPeers : public tools_test::ToolsRoom {
+protected:
+    void SetUp() override {
+        harness::AddPeerScripts(game);
+        ToolsRoom::SetUp();
+    }
+    bool FramesUntil(const std::function<bool()>& done) {
+        return harness::PeerFramesUntil([this] { Frames(1); }, done);
+    }
+    // The players' helicopters and their monkeys, held 200 px below the strip (near enough that
+    // none has its terrain rebuilt).
+    void Level(double hostUid, double joinerUid) {
+        Copter(0, 400, 300);
+        Copter(1, 3000, 300);
+        global[g::playeruid][0] = hostUid;
+        global[g::playeruid][1] = joinerUid;
+        for (int slot = 0; slot < 2; ++slot) {
+            Value m = b::instance_create_layer(1600 + 400 * slot, 900, "instances", o::obj_concrete_monkey);
+            at(m)[v::builder] = slot;
+            at(m)[v::phy_active] = 0;
+            monkeys[slot] = m;
+        }
+    }
+    void Carve(int builder, double x) {
+        s::rpc_call(builder, x, kHoleY, o::obj_destruct_mountain.index,
+                    si::__lf_obj_concrete_monkey_collision_obj_destruct_parent_);
+    }
+    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
+    static std::string Reported(size_t k) {
+        const auto& r = harness::PeerReports();
+        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
+    }
+    // This peer's view: the strip at the three points and the monkeys' carved terrain.
+    std::string State() const {
+        std::string out;
+        for (double x : {kHostHoleX, kJoinerHoleX, kRefusedHoleX}) out += std::to_string(Solid(x, kHoleY));
+        for (const Value& m : monkeys) out += " " + std::to_string(Value(at(m)[v::destructprev]).Int());
+        return out;
+    }
+    Value monkeys[2];
+};
+
+TEST_F(MonkeyPeers, OverTcp) {
+    harness::UsePeerTransport(game, "TCP");
+    s::rpc_net_host(0);
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("monkey_peer", "MonkeyPeers.DISABLED_Joiner",
+                                {{"MONKEY_PEER_TRANSPORT", "TCP"}, {"MONKEY_PEER_PORT", std::to_string(port)}});
+    ASSERT_TRUE(joiner.Started());
+    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
+        ADD_FAILURE() << "the joiner never arrived";
+        joiner.Kill();
+        return;
+    }
+    Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
+    Report("level");
+    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+        ADD_FAILURE() << "the joiner never got ready";
+        joiner.Kill();
+        return;
+    }
+    const std::string terrain = std::to_string(o::obj_destruct_mountain.index);
+    EXPECT_EQ(State(), "111 -4 -4");
+    Carve(0, kHostHoleX);
+    Report("carved");
+    if (!FramesUntil([] { return !Reported(1).empty(); })) {
+        ADD_FAILURE() << "the joiner never reported";
+        joiner.Kill();
+        return;
+    }
+    Frames(5);
+    EXPECT_EQ(State(), "001 " + terrain + " " + terrain) << "the host's hole and the joiner's, not the refused one";
+    EXPECT_EQ(Reported(1), State()) << "the joiner saw the same";
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
+    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
+    s::rpc_net_reset();
+}
+
+// The second process, which the host starts: once the host's hole has arrived it carves for its
+// own player's monkey, and sends one for the host's player's, which it does not own.
+TEST_F(MonkeyPeers, DISABLED_Joiner) {
+    const char* transport = getenv("MONKEY_PEER_TRANSPORT");
+    ASSERT_TRUE(transport) << "started by the host test";
+    harness::UsePeerTransport(game, transport);
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("MONKEY_PEER_PORT"));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
+    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
+    Report("ready");
+    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "carved"; }));
+    EXPECT_FALSE(Solid(kHostHoleX, kHoleY)) << "the host's hole";
+    Carve(1, kJoinerHoleX);
+    Carve(0, kRefusedHoleX);
+    EXPECT_TRUE(Solid(kRefusedHoleX, kHoleY)) << "not this peer's player";
+    Frames(10);
+    Report(State());
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
+    s::rpc_net_reset();
+    game.Finish();
+}
+
+}  // namespace
+}  // namespace active_test

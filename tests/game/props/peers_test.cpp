@@ -1,0 +1,133 @@
+// Two game processes on loopback, the host the server and the machine of the player with the turn,
+// each with the same barrel, diamond and snowman: the barrel the host rams bursts on both; the
+// diamond that falls out on the host comes back at one x on both, while the joiner's own fall
+// sends nothing; the snowman the joiner hits loses the same hit points on both.
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "harness/peer_process.h"
+#include "harness/peer_session.h"
+#include "props_room.h"
+
+namespace props_test {
+namespace {
+
+constexpr double kBarrelAt[2] = {1200, kFloorTop - 40};
+constexpr double kDiamondAt[2] = {2000, 600};
+constexpr double kSnowmanAt[2] = {2800, kFloorTop - 48};
+
+class PropPeers : public PropsRoom {
+protected:
+    void SetUp() override {
+        harness::AddPeerScripts(game);
+        PropsRoom::SetUp();
+    }
+    bool FramesUntil(const std::function<bool()>& done) {
+        return harness::PeerFramesUntil([this] { game.Step(1); }, done);
+    }
+    // Player 0's turn of a race (the host's player), and the three props.
+    void Level(double hostUid, double joinerUid) {
+        o::obj_control[v::race] = 1;
+        o::obj_control[v::ffa_pl] = 0;
+        global[g::playeruid][0] = hostUid;
+        global[g::playeruid][1] = joinerUid;
+        barrel = PutDown(kBarrel, kBarrelAt[0], kBarrelAt[1]);
+        diamond = PutDown(kDiamond, kDiamondAt[0], kDiamondAt[1]);
+        snowman = PutDown(kSnowman, kSnowmanAt[0], kSnowmanAt[1]);
+    }
+    // The diamond that dropped in from above, or noone.
+    static Value Dropped() {
+        for (const Value& d : All(o::obj_diamond))
+            if (Num(d, v::ystart) == -400) return d;
+        return -4;
+    }
+    // This peer's view: whether its barrel is gone, whether a fire burns, the x of the diamond that dropped in
+    // (-1: none) and the snowman's hit points.
+    std::string State() const {
+        Value dropped = Dropped();
+        Value man = s::instance_find_start(o::obj_snowman, kSnowmanAt[0], kSnowmanAt[1]);
+        return std::to_string(!Exists(barrel)) + " " + std::to_string(Count(o::obj_fire) > 0) + " " +
+               std::to_string((int)(dropped == -4 ? -1 : Num(dropped, v::xstart))) + " " +
+               std::to_string((int)std::round(man == -4 ? -1 : Num(man, v::hp)));
+    }
+    bool Settled() const { return !Exists(barrel) && Dropped() != -4 && Num(snowman, v::hp) < 30; }
+    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
+    static std::string Reported(size_t k) {
+        const auto& r = harness::PeerReports();
+        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
+    }
+
+    Value barrel, diamond, snowman;
+};
+
+TEST_F(PropPeers, OverTcp) {
+    harness::UsePeerTransport(game, "TCP");
+    s::rpc_net_host(0);
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("props_peer", "PropPeers.DISABLED_Joiner",
+                                {{"PROPS_PEER_TRANSPORT", "TCP"}, {"PROPS_PEER_PORT", std::to_string(port)}});
+    ASSERT_TRUE(joiner.Started());
+    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
+        ADD_FAILURE() << "the joiner never arrived";
+        joiner.Kill();
+        return;
+    }
+    Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
+    Report("level");
+    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+        ADD_FAILURE() << "the joiner never got ready";
+        joiner.Kill();
+        return;
+    }
+    // The host's car rams the armed barrel; its diamond falls out.
+    at(barrel)[v::canboom] = 1;
+    at(barrel)[v::spdprev] = 30;
+    Collide(barrel, barrel, 98);
+    Put(diamond, kDiamondAt[0], Value(global[g::room_height]).Real() + 10);
+    if (!FramesUntil([this] { return Settled() && !Reported(1).empty(); })) {
+        ADD_FAILURE() << "not settled: " << State() << " / " << Reported(1);
+        joiner.Kill();
+        return;
+    }
+    game.Step(10);
+    const std::string mine = State();
+    EXPECT_EQ(mine.substr(0, 4), "1 1 ") << mine << ": the barrel gone in a fire";
+    EXPECT_EQ(mine.substr(mine.rfind(' ')), " 18") << mine << ": the joiner's hit of 12";
+    EXPECT_EQ(Sent(si::__lf_scr_oilbarrel_collide_).size(), 1u);
+    EXPECT_EQ(Sent(si::__lf_obj_diamond_destroy_respawn_diamond).size(), 1u);
+    EXPECT_EQ(Reported(1), mine + " 0") << "the joiner: the same, and no respawn of its own";
+    Report("done");
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
+    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
+    s::rpc_net_reset();
+}
+
+// The second process, which the host starts. Its diamond falls out too, with no call
+// of its own; it hits its snowman with a knock of 12.
+TEST_F(PropPeers, DISABLED_Joiner) {
+    const char* transport = getenv("PROPS_PEER_TRANSPORT");
+    ASSERT_TRUE(transport) << "started by the host test";
+    harness::UsePeerTransport(game, transport);
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("PROPS_PEER_PORT"));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
+    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
+    Put(diamond, kDiamondAt[0], Value(global[g::room_height]).Real() + 10);
+    at(snowman)[v::spd_prev] = Num(snowman, v::phy_speed) + 12;
+    Collide(snowman, snowman, 98);
+    at(snowman)[v::spd_prev] = Num(snowman, v::phy_speed);
+    Report("ready");
+    ASSERT_TRUE(FramesUntil([this] { return Settled(); })) << State();
+    game.Step(10);
+    Report(State() + " " + std::to_string(Sent(si::__lf_obj_diamond_destroy_respawn_diamond).size()));
+    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "done"; }));
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
+    s::rpc_net_reset();
+    game.Finish();
+}
+
+}  // namespace
+}  // namespace props_test
