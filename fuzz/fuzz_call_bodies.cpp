@@ -699,14 +699,18 @@ const LevelObject kSyncObjects[] = {
     {o::obj_log, 4200, 1700},
 };
 
-void MakeSyncObjects() {
-    if (!InRoom(kPlayRoom)) return;
+// What the sync bodies' scene made goes after their call: left in the room, its ball and log
+// would meet the other scenes' cars and helicopters, whose player slots those scenes reuse.
+std::vector<double> MakeSyncObjects() {
+    std::vector<double> madeIds;
+    if (!InRoom(kPlayRoom)) return madeIds;
     Frame frame("fuzz", nullptr, nullptr);
     for (const LevelObject& k : kSyncObjects) {
         bool found = false;
         TSL_WITH(k.object) { found = found || (target::self[v::xstart] == k.x && target::self[v::ystart] == k.y); }
         if (found) continue;
         Value made = b::instance_create_layer(k.x, k.y, "instances", k.object);
+        madeIds.push_back(Value(made).Real());
         // The stand-ins get what their own events, not written yet, would give them and what the
         // other bodies that find them read.
         if (k.object.index == o::obj_hammer.index || k.object.index == o::obj_football.index ||
@@ -717,6 +721,13 @@ void MakeSyncObjects() {
             at(made)[v::flip] = 1;
         }
     }
+    return madeIds;
+}
+
+void RemoveSyncObjects(const std::vector<double>& made) {
+    Frame frame("fuzz", nullptr, nullptr);
+    for (double id : made)
+        if (b::instance_exists(id)) b::instance_destroy(id, false);
 }
 
 // The arguments of the seeds, written with the game's own encoder.
@@ -1453,9 +1464,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (IsSyncBody(body.index)) {
-        MakeSyncObjects();
+        const std::vector<double> made = MakeSyncObjects();
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
+        RemoveSyncObjects(made);
         return 0;
     }
     if (IsMovingBody(body.index)) {
