@@ -129,7 +129,11 @@ TSL_SCRIPT(__lf_scr_wood_step_fire_burn_up) {
 TSL_SCRIPT(__lf_scr_wood_step_fire_crack_up) {
     const char* body = "__lf_scr_wood_step_fire_crack_up";
     if (!Numbers(args, 7, body)) return 0;
-    if (!Players_RoomHasPhysics()) return 0;
+    // The halves are bodies of a level room's world: a room without one cannot hold them.
+    if (!Players_RoomHasPhysics()) {
+        s::rpc_warn(Value(body) + ": ignored a call in a room without a physics world");
+        return 0;
+    }
     Value log = FindWood(args, body, true);
     Value rotation = args[5], fire = args[6];
     TSL_WITH(log) {
@@ -137,8 +141,11 @@ TSL_SCRIPT(__lf_scr_wood_step_fire_crack_up) {
             ObjectId half = i < 0 ? o::obj_halflog_left : o::obj_halflog_right;
             Value made = b::instance_create_layer(self[v::x] + b::lengthdir_x(i * 75, -rotation),
                                                   self[v::y] + b::lengthdir_y(i * 75, -rotation), "instances", half);
+            if (!b::instance_exists(made)) continue;
             at(made)[v::fire] = fire;
-            at(made)[v::phy_rotation] = rotation;
+            // A half whose body could not be made (its create event took it out of the world)
+            // keeps the turn it was made with rather than stopping the game.
+            if (!is_undefined(Value(at(made)[v::phy_active]))) at(made)[v::phy_rotation] = rotation;
         }
         b::audio_play_sound(308, 1, false);
         b::instance_destroy();

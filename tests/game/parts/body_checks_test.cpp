@@ -82,6 +82,7 @@ TEST_F(BodyChecks, AMisfitIsIgnoredWithOneWarning) {
         {"burn up: no place", [&] { s::__lf_scr_wood_step_fire_burn_up(tree, 1400, 800, 1, inf, 800); }},
         {"crack up: a tree", [&] { s::__lf_scr_wood_step_fire_crack_up(tree, 1400, 800, 0, 0, 0, 0); }},
         {"crack up: no turn", [&] { s::__lf_scr_wood_step_fire_crack_up(o::obj_log.index, 1600, 500, 0, 0, nan, 0); }},
+        {"crack up: no fire", [&] { s::__lf_scr_wood_step_fire_crack_up(o::obj_log.index, 1600, 500, 1600, 500, 1e40); }},
         {"barrel: text", [] { s::__lf_scr_oilbarrel_collide_("1200", 500); }},
         {"barrel: too few", [] { s::__lf_scr_oilbarrel_collide_(1200); }},
         {"mine: player 4", [] { s::scr_landmine_start(1800, 500, 0, 0, 4); }},
@@ -109,7 +110,9 @@ TEST_F(BodyChecks, NoCoalsOrHalvesWithoutAPhysicsWorld) {
     const std::vector<double> before = State();
     WithoutPhysics([] {
         s::__lf_scr_wood_step_fire_burn_up(o::obj_tree.index, 1400, 800, 2, 1400, 800);
-        s::__lf_scr_wood_step_fire_crack_up(o::obj_log.index, 1600, 500, 1600, 500, 0, 0);
+        std::string text;
+        EXPECT_EQ(Warnings([] { s::__lf_scr_wood_step_fire_crack_up(o::obj_log.index, 1600, 500, 1600, 500, 0, 1); },
+                           &text), 1) << text;
     });
     EXPECT_EQ(State(), before);
 }
