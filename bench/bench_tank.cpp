@@ -181,7 +181,20 @@ void BM_TankBattleFrame(benchmark::State& state) {
                 wrecked = true;
                 continue;
             }
+            // The cannon goes back with its tank: left behind, its joint would tear and the cannon
+            // spend frames remounting rather than turning.
+            Value cannon = at(tanks[i])[v::tankcanon];
+            const double dx = startX[i] - Value(at(tanks[i])[v::phy_position_x]).Real();
+            const double dy = startY[i] - Value(at(tanks[i])[v::phy_position_y]).Real();
             Bench_PutCarBack(tanks[i], startX[i], startY[i]);
+            if (b::instance_exists(cannon)) {
+                auto c = at(cannon);
+                c[v::phy_position_x] += dx;
+                c[v::phy_position_y] += dy;
+                c[v::phy_speed_x] = 0;
+                c[v::phy_speed_y] = 0;
+                c[v::phy_angular_velocity] = 0;
+            }
             global[g::ammo][0][i] = 100;
             global[g::ammo][1][i] = 100;
             for (int k = 0; k < 4; ++k) {
