@@ -5,11 +5,12 @@
 // pads' left sticks pushed right) and turns its cannon by held input (the right-stick keys and
 // the pads' right sticks, each way for 20 frames in turn), so every cannon sends its angle calls
 // 636. Every 60 frames, untimed, the tanks are put back at their starts and each
-// fires two bombs and two bullets along y 120 through the shot call (16 shots in flight, wrapping
-// at the arena's sides, 8 bombs sending their probe 609 every frame); the last volley's shots go,
+// fires two bombs and two bullets along y 120 through the shot call, all one way at one speed and
+// evenly spaced, since shots that meet blow each other up (16 shots in flight, wrapping at the
+// arena's sides, 8 bombs sending their probe 609 every frame); the last volley's shots go,
 // untimed, before they land. At least 600 frames.
 // A runtime report, a frame not run, a tank wrecked or without its cannon, a cannon that did not
-// turn both ways or no bomb probe at all fail it.
+// turn both ways, no bomb probe at all or fewer than 8 a frame fail it.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time;
 // share_636 and share_609, the part of cpu_ms spent in the angle and probe bodies; calls_636 and
 // calls_609, how many of each body ran a frame.
@@ -35,6 +36,7 @@ constexpr int kTankPlayers = 4;
 constexpr int kKeyD = 68, kKeyRightStick = 39, kKeyLeftStick = 37;
 constexpr int kVolley = 60;
 constexpr double kShotY = 120;
+constexpr double kShotSpeed = 40;
 constexpr int kStickPush = 24000;
 constexpr double kHealth = 100000;
 
@@ -199,11 +201,12 @@ void BM_TankBattleFrame(benchmark::State& state) {
             global[g::ammo][1][i] = 100;
             for (int k = 0; k < 4; ++k) {
                 const int weapon = k < 2 ? 0 : 1;
-                const double x = 240 + 480 * i + (k % 2 ? 60 : -60);
+                // Shots that meet blow each other up: all sixteen go one way at one speed, evenly
+                // spaced along the line, so none catches another before the next volley.
+                const double x = 60 + 120 * (4 * i + k);
                 Value number = global[g::g_tankbomb_id];
                 global[g::g_tankbomb_id] += 1;
-                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, k % 2 ? 0 : 180, number,
-                                weapon == 0 ? 40 : 150, weapon, 15);
+                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, 0, number, kShotSpeed, weapon, 15);
             }
         }
     };
@@ -254,6 +257,8 @@ void BM_TankBattleFrame(benchmark::State& state) {
     if (wrecked || !whole) state.SkipWithError("a tank was wrecked or lost its cannon");
     else if (frames >= 60 && !turned) state.SkipWithError("a cannon did not turn both ways");
     else if (frames >= 2 && g_timed[1].calls == 0) state.SkipWithError("no bomb sent its probe");
+    else if (g_timed[1].calls < 2 * kTankPlayers * frames)
+        state.SkipWithError("a bomb went before the next volley: fewer than 8 probes a frame");
     game.Finish();
 }
 BENCHMARK(BM_TankBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 2));
