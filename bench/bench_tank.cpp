@@ -2,9 +2,9 @@
 // Four players (the keyboard and three pads) enter the first arena as a tank match enters it; its
 // build round, every helicopter's delivery, the battle start and the round-start banner run
 // untimed. Then one iteration is one whole frame of the battle: every tank drives (D held, the
-// pads' left sticks pushed right) and turns its cannon by held input (the right-stick keys and
-// the pads' right sticks, each way for 20 frames in turn), so every cannon sends its angle calls
-// 636. Every 60 frames, untimed, the tanks are put back at their starts and each
+// pads' left sticks pushed right, then A and left, half a volley each) and turns its cannon by
+// held input (the right-stick keys and the pads' right sticks, each way for 20 frames in turn), so
+// every cannon sends its angle calls 636. Every 60 frames, untimed, the tanks are put back at their starts and each
 // fires two bombs and two bullets along y 120 through the shot call, all one way at one speed and
 // evenly spaced, since shots that meet blow each other up (16 shots in flight, wrapping at the
 // arena's sides, 8 bombs sending their probe 609 every frame); the last volley's shots go,
@@ -33,7 +33,7 @@ using namespace tsl;
 namespace {
 
 constexpr int kTankPlayers = 4;
-constexpr int kKeyD = 68, kKeyRightStick = 39, kKeyLeftStick = 37;
+constexpr int kKeyA = 65, kKeyD = 68, kKeyRightStick = 39, kKeyLeftStick = 37;
 constexpr int kVolley = 60;
 constexpr double kShotY = 120;
 constexpr double kShotSpeed = 40;
@@ -163,8 +163,6 @@ void BM_TankBattleFrame(benchmark::State& state) {
         }
     }
     game.Step(2);   // the cannons mount
-    game.KeyDown(kKeyD);
-    for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, kStickPush);
 
     double lowest[kTankPlayers], highest[kTankPlayers];
     std::fill(lowest, lowest + kTankPlayers, 0);
@@ -212,6 +210,13 @@ void BM_TankBattleFrame(benchmark::State& state) {
     };
     auto between = [&](int frames) {
         if (frames % kVolley == 0) volley();
+        // Driven forward for half a volley and back for the other half: driven one way for the
+        // whole of it, a tank sinks past the tank game's fall line (280 px above the room's
+        // bottom) and is counted out every frame, its cannon torn off and remounted.
+        const bool ahead = frames % kVolley < kVolley / 2;
+        game.KeyUp(ahead ? kKeyA : kKeyD);
+        game.KeyDown(ahead ? kKeyD : kKeyA);
+        for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, ahead ? kStickPush : -kStickPush);
         const bool right = frames / 20 % 2 == 0;
         game.KeyUp(right ? kKeyLeftStick : kKeyRightStick);
         game.KeyDown(right ? kKeyRightStick : kKeyLeftStick);
@@ -236,7 +241,7 @@ void BM_TankBattleFrame(benchmark::State& state) {
     }
     const bool ran = Bench_TimeFrames(state, game, between);
     UntimeBodies();
-    game.KeyUp(kKeyD);
+    for (int key : {kKeyA, kKeyD}) game.KeyUp(key);
     for (int key : {kKeyRightStick, kKeyLeftStick}) game.KeyUp(key);
     if (!ran) return;
     const double cpu = state.counters["cpu_ms"] * 1e6 * (double)state.iterations();
