@@ -2,14 +2,15 @@
 // Four players (the keyboard and three pads) enter the first arena as a tank match enters it; its
 // build round, every helicopter's delivery, the battle start and the round-start banner run
 // untimed. Then one iteration is one whole frame of the battle: every tank drives (D held, the
-// pads' left sticks pushed right) and turns its cannon by held input (the right-stick keys and
-// the pads' right sticks, each way for 20 frames in turn), so every cannon sends its angle calls
-// 636. Every 60 frames, untimed, the tanks are put back at their starts and each
-// fires two bombs and two bullets along y 120 through the shot call (16 shots in flight, wrapping
-// at the arena's sides, 8 bombs sending their probe 609 every frame); the last volley's shots go,
+// pads' left sticks pushed right, then A and left, half a volley each) and turns its cannon by
+// held input (the right-stick keys and the pads' right sticks, each way for 20 frames in turn), so
+// every cannon sends its angle calls 636. Every 60 frames, untimed, the tanks are put back at their starts and each
+// fires two bombs and two bullets along y 120 through the shot call, all one way at one speed and
+// evenly spaced, since shots that meet blow each other up (16 shots in flight, wrapping at the
+// arena's sides, 8 bombs sending their probe 609 every frame); the last volley's shots go,
 // untimed, before they land. At least 600 frames.
 // A runtime report, a frame not run, a tank wrecked or without its cannon, a cannon that did not
-// turn both ways or no bomb probe at all fail it.
+// turn both ways, no bomb probe at all or fewer than 8 a frame fail it.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time;
 // share_636 and share_609, the part of cpu_ms spent in the angle and probe bodies; calls_636 and
 // calls_609, how many of each body ran a frame.
@@ -32,9 +33,10 @@ using namespace tsl;
 namespace {
 
 constexpr int kTankPlayers = 4;
-constexpr int kKeyD = 68, kKeyRightStick = 39, kKeyLeftStick = 37;
+constexpr int kKeyA = 65, kKeyD = 68, kKeyRightStick = 39, kKeyLeftStick = 37;
 constexpr int kVolley = 60;
 constexpr double kShotY = 120;
+constexpr double kShotSpeed = 40;
 constexpr int kStickPush = 24000;
 constexpr double kHealth = 100000;
 
@@ -161,8 +163,6 @@ void BM_TankBattleFrame(benchmark::State& state) {
         }
     }
     game.Step(2);   // the cannons mount
-    game.KeyDown(kKeyD);
-    for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, kStickPush);
 
     double lowest[kTankPlayers], highest[kTankPlayers];
     std::fill(lowest, lowest + kTankPlayers, 0);
@@ -181,21 +181,42 @@ void BM_TankBattleFrame(benchmark::State& state) {
                 wrecked = true;
                 continue;
             }
+            // The cannon goes back with its tank: left behind, its joint would tear and the cannon
+            // spend frames remounting rather than turning.
+            Value cannon = at(tanks[i])[v::tankcanon];
+            const double dx = startX[i] - Value(at(tanks[i])[v::phy_position_x]).Real();
+            const double dy = startY[i] - Value(at(tanks[i])[v::phy_position_y]).Real();
             Bench_PutCarBack(tanks[i], startX[i], startY[i]);
+            if (b::instance_exists(cannon)) {
+                auto c = at(cannon);
+                c[v::phy_position_x] += dx;
+                c[v::phy_position_y] += dy;
+                c[v::phy_speed_x] = 0;
+                c[v::phy_speed_y] = 0;
+                c[v::phy_angular_velocity] = 0;
+            }
             global[g::ammo][0][i] = 100;
             global[g::ammo][1][i] = 100;
             for (int k = 0; k < 4; ++k) {
                 const int weapon = k < 2 ? 0 : 1;
-                const double x = 240 + 480 * i + (k % 2 ? 60 : -60);
+                // Shots that meet blow each other up: all sixteen go one way at one speed, evenly
+                // spaced along the line, so none catches another before the next volley.
+                const double x = 60 + 120 * (4 * i + k);
                 Value number = global[g::g_tankbomb_id];
                 global[g::g_tankbomb_id] += 1;
-                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, k % 2 ? 0 : 180, number,
-                                weapon == 0 ? 40 : 150, weapon, 15);
+                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, 0, number, kShotSpeed, weapon, 15);
             }
         }
     };
     auto between = [&](int frames) {
         if (frames % kVolley == 0) volley();
+        // Driven forward for half a volley and back for the other half: driven one way for the
+        // whole of it, a tank sinks past the tank game's fall line (280 px above the room's
+        // bottom) and is counted out every frame, its cannon torn off and remounted.
+        const bool ahead = frames % kVolley < kVolley / 2;
+        game.KeyUp(ahead ? kKeyA : kKeyD);
+        game.KeyDown(ahead ? kKeyD : kKeyA);
+        for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, ahead ? kStickPush : -kStickPush);
         const bool right = frames / 20 % 2 == 0;
         game.KeyUp(right ? kKeyLeftStick : kKeyRightStick);
         game.KeyDown(right ? kKeyRightStick : kKeyLeftStick);
@@ -220,7 +241,7 @@ void BM_TankBattleFrame(benchmark::State& state) {
     }
     const bool ran = Bench_TimeFrames(state, game, between);
     UntimeBodies();
-    game.KeyUp(kKeyD);
+    for (int key : {kKeyA, kKeyD}) game.KeyUp(key);
     for (int key : {kKeyRightStick, kKeyLeftStick}) game.KeyUp(key);
     if (!ran) return;
     const double cpu = state.counters["cpu_ms"] * 1e6 * (double)state.iterations();
@@ -241,6 +262,8 @@ void BM_TankBattleFrame(benchmark::State& state) {
     if (wrecked || !whole) state.SkipWithError("a tank was wrecked or lost its cannon");
     else if (frames >= 60 && !turned) state.SkipWithError("a cannon did not turn both ways");
     else if (frames >= 2 && g_timed[1].calls == 0) state.SkipWithError("no bomb sent its probe");
+    else if (g_timed[1].calls < 2 * kTankPlayers * frames)
+        state.SkipWithError("a bomb went before the next volley: fewer than 8 probes a frame");
     game.Finish();
 }
 BENCHMARK(BM_TankBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 2));

@@ -430,8 +430,20 @@ bool CPhysicsWorld::TestOverlap(CInstance* a, CInstance* b, float x, float y, fl
     if (!ra || !rb || !ra->body || !rb->body) return false;
     b2Transform placed(b2Vec2(x, y), b2Rot(angle));
     const b2Transform& other = rb->body->GetTransform();
-    for (b2Fixture* fa = ra->body->GetFixtureList(); fa; fa = fa->GetNext())
-        for (b2Fixture* fb = rb->body->GetFixtureList(); fb; fb = fb->GetNext())
+    // Boxes that are apart cannot overlap, and the exact test is costly against a terrain's large
+    // polygons; the margin covers the exact test's tolerance, so no touching pair is passed over.
+    constexpr float kMargin = 1e-3f;
+    for (b2Fixture* fa = ra->body->GetFixtureList(); fa; fa = fa->GetNext()) {
+        b2AABB boxA;
+        fa->GetShape()->ComputeAABB(&boxA, placed, 0);
+        boxA.lowerBound -= b2Vec2(kMargin, kMargin);
+        boxA.upperBound += b2Vec2(kMargin, kMargin);
+        for (b2Fixture* fb = rb->body->GetFixtureList(); fb; fb = fb->GetNext()) {
+            b2AABB boxB;
+            fb->GetShape()->ComputeAABB(&boxB, other, 0);
+            if (!b2TestOverlap(boxA, boxB)) continue;
             if (b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, placed, other)) return true;
+        }
+    }
     return false;
 }

@@ -210,6 +210,34 @@ TEST(PhysicsWorld, OverlapTestPlacesSelfsBodyTurnedInTheLibrarysSense) {
     EXPECT_EQ(Call("physics_test_overlap", a, {200, 100, 0, 0}), 0) << "an object without instances";
 }
 
+// Every pair of fixtures is looked at, up to the edges that just meet: a body whose first fixture
+// is clear but whose second reaches the placed one overlaps it.
+TEST(PhysicsWorld, OverlapTestLooksAtEachFixtureUpToTheEdges) {
+    GameHarness h({});
+    datafile::GameDesc game;
+    game.objects = {Object("a"), Object("b")};
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100), Placed(1, 400, 100)}, 0)};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    CInstance* a = First(0);
+    CInstance* b = First(1);
+    BindBox(a, 10, 10, 1);
+    BindBox(b, 10, 10, 0);
+    BindCircle(b, 40, 0);
+    struct Case {
+        double x, y;
+        double expected;
+    };
+    const Case cases[] = {
+        {420, 100, 1},    // the boxes' edges meet
+        {445, 100, 1},    // clear of the box, inside the circle
+        {455, 100, 0},    // clear of both
+        {400, 149, 1},    // the circle's lowest point reaches the box's top
+        {400, 151, 0},    // one pixel below it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Call("physics_test_overlap", a, {c.x, c.y, 0, (double)b->id}), c.expected) << c.x << ", " << c.y;
+}
+
 TEST(PhysicsWorld, FixturesOfABodyByIndex) {
     GameHarness h({});
     datafile::GameDesc game;

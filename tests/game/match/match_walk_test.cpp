@@ -311,13 +311,15 @@ public:
 
     // The walk with `seed` as far as the first arena's build round, the helicopters carrying the
     // tanks; the arena is recorded.
-    void ToTheFirstArena(uint32_t seed, std::vector<double>* arenas) {
-        constexpr int kTankSetupRoom = 4;
+    static constexpr int kTankSetupRoom = 4;
+
+    // The walk with `seed` as far as the tank set-up room, before anyone joins.
+    void ToTheTankRoom(uint32_t seed) {
         game.Seed(seed);
         Start(true);
         EnterParty();
-        const int pad = game.AttachController();
-        ASSERT_GE(pad, 0);
+        pad_ = game.AttachController();
+        ASSERT_GE(pad_, 0);
         game.Step(2);
         int mode = -1;
         {
@@ -336,7 +338,12 @@ public:
         StepToRoom(kTankSetupRoom);
         ASSERT_EQ(game.Global(g::room), Value(kTankSetupRoom));
         game.Step(5);
+    }
 
+    void ToTheFirstArena(uint32_t seed, std::vector<double>* arenas) {
+        ToTheTankRoom(seed);
+        if (::testing::Test::HasFatalFailure()) return;
+        const int pad = pad_;
         game.KeyTap(kKeyD);
         game.Step(3);
         PadTap(pad, kPadA);
@@ -389,8 +396,43 @@ public:
         EXPECT_EQ(game.Unannounced(), "") << where;
     }
 
+    // The result page's button that reads `text`.
+    int ResultButton(const char* text) {
+        std::vector<Item> items = Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].Text() == text) return (int)i;
+        return -1;
+    }
+
+    // The result page's "Main menu", back to the title menu.
+    void ResultsMainMenu() {
+        const int menu = ResultButton("Main menu");
+        ASSERT_GE(menu, 0);
+        Choose(menu);
+        StepToRoom(1, 30);
+        EXPECT_EQ(game.Global(g::room), Value(1));
+        game.Step(3);
+        EXPECT_TRUE(Shows(v::mr_main));
+        EXPECT_EQ(game.Unannounced(), "");
+    }
+
     // The whole walk with `seed`, recording the arenas it plays in.
     void Play(uint32_t seed, std::vector<double>* arenas) {
+        ToTheResultPage(seed, arenas);
+        if (::testing::Test::HasFatalFailure()) return;
+        Value arena = game.Global(g::room);
+        int again = ResultButton("One more time");
+        ASSERT_GE(again, 0);
+        Choose(again);
+        ASSERT_TRUE(StepUntil([&] { return game.Global(g::room) != arena; }, 60)) << "the next arena";
+        EXPECT_EQ(game.Global(g::room), game.Global(g::gameroom));
+        arenas->push_back(game.Global(g::room).Real());
+        EXPECT_EQ(Value(game.Global(g::victories)[0]), Value(0));
+        EXPECT_EQ(game.Global(g::tankgame_end), Value(0));
+    }
+
+    // The walk with `seed` as far as the result page after player 0's fifth win.
+    void ToTheResultPage(uint32_t seed, std::vector<double>* arenas) {
         ToTheFirstArena(seed, arenas);
         if (::testing::Test::HasFatalFailure()) return;
         Value arena = game.Global(g::room);
@@ -422,20 +464,11 @@ public:
         ASSERT_TRUE(StepUntil([&] { return Command_InstanceNumber(o::obj_menu.index) > 0; }, 900)) << "the result page";
         game.Step(3);
         ASSERT_TRUE(Shows(v::mr_gamesum_tank));
-        int again = -1;
-        {
-            std::vector<Item> items = Items();
-            for (size_t i = 0; i < items.size(); ++i)
-                if (items[i].Text() == "One more time") again = (int)i;
-        }
-        ASSERT_GE(again, 0);
-        Choose(again);
-        ASSERT_TRUE(StepUntil([&] { return game.Global(g::room) != arena; }, 60)) << "the next arena";
-        EXPECT_EQ(game.Global(g::room), game.Global(g::gameroom));
-        arenas->push_back(game.Global(g::room).Real());
-        EXPECT_EQ(Value(game.Global(g::victories)[0]), Value(0));
-        EXPECT_EQ(game.Global(g::tankgame_end), Value(0));
+        EXPECT_EQ(game.Global(g::room), arena);
     }
+
+private:
+    int pad_ = -1;
 };
 
 // Walked twice with one seed and once with another: the same arenas, and others.
@@ -461,6 +494,24 @@ TEST(TheTankMatch, TheQuitKeyLeadsBackToTheTitleMenuFromAnArena) {
     run.ToTheFirstArena(21, &arenas);
     if (::testing::Test::HasFatalFailure()) return;
     run.BackOut("a tank arena's build round");
+    run.End();
+}
+
+// The pause page in the tank set-up room, and the result page's "Main menu", lead back to the
+// title menu.
+TEST(TheTankMatch, TheSetupRoomsPauseAndTheResultsMainMenuLeadBackToTheTitleMenu) {
+    {
+        TankMatchWalk run;
+        run.ToTheTankRoom(21);
+        if (::testing::Test::HasFatalFailure()) return;
+        run.BackOut("the tank set-up room");
+        run.End();
+    }
+    TankMatchWalk run;
+    std::vector<double> arenas;
+    run.ToTheResultPage(21, &arenas);
+    if (::testing::Test::HasFatalFailure()) return;
+    run.ResultsMainMenu();
     run.End();
 }
 
