@@ -170,14 +170,42 @@ protected:
         };
         for (int attempt = 0; attempt < 10; ++attempt) {
             // A car held up on its way (by the other car, or a bump taken too slowly) backs off a
-            // second and runs at it again.
+            // second and runs at it again; held up again, it may have tipped onto its end, where
+            // neither key moves it: the driver gets out and back in, as a player would, and the
+            // car it takes stands on its wheels.
             double lastX = MineVar(v::x).Real();
-            int still = 0, backing = 0;
+            int still = 0, backing = 0, stucks = 0, righting = 0, rightingFor = 0;
             const bool reached = harness::PeerFramesUntil([&] {
+                if (righting > 0) {
+                    if (++rightingFor > 300) righting = 0;   // try driving again
+                    if (righting == 1) {
+                        release();
+                        game.KeyTap(kMatchCarKey);
+                        righting = 2;
+                    } else if (righting == 2 && MineVar(v::playerstate) == Value(0) &&
+                               b::instance_exists(DummyOf(Mine()))) {
+                        game.KeyTap(kMatchCarKey);
+                        righting = 3;
+                    } else if (righting == 3 && MineVar(v::playerstate) == Value(1)) {
+                        righting = 0;
+                    }
+                    Frame();
+                    lastX = MineVar(v::x).Real();
+                    return;
+                }
                 const double x = MineVar(v::x).Real();
                 still = std::abs(x - lastX) < 0.5 ? still + 1 : 0;
                 lastX = x;
-                if (still > 90) backing = 60, still = 0;
+                if (still > 90) {
+                    still = 0;
+                    if (++stucks % 2 == 0) {
+                        righting = 1;
+                        rightingFor = 0;
+                        Frame();
+                        return;
+                    }
+                    backing = 60;
+                }
                 if (backing > 0) {
                     --backing;
                     towards([&] { return Value(2 * x - platform().Real()); });
@@ -382,7 +410,8 @@ TEST_F(LanMatch, TheJoinerLeavingInTheSecondRaceLeavesTheHostToFinishAlone) {
     EXPECT_TRUE(joiner->Succeeded()) << "the joiner failed";
     EXPECT_EQ(game.Get(Net(), v::popup_message), Value("Bo left the game. "));
     EXPECT_TRUE(StepUntil([] { return static_cast<bool>(b::instance_exists(o::obj_game_summary)); })) << "no summary";
-    EXPECT_EQ(Value(game.Global(g::points)[0]), points) << "the host's player keeps his points";
+    // Kept, not reset: a trick the host's car lands on its own way to the summary may add to them.
+    EXPECT_GE(Value(game.Global(g::points)[0]).Real(), points.Real()) << "the host's player keeps his points";
     EXPECT_EQ(game.Unannounced(), "");
 }
 
