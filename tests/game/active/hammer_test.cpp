@@ -11,6 +11,7 @@ namespace {
 using namespace tsl;
 using moving_test::Body;
 using moving_test::MovingRoom;
+using moving_test::Voices;
 
 constexpr double kHammerX = 1500, kHammerY = 700;
 
@@ -260,6 +261,30 @@ TEST_F(Hammer, ACarAtTheStrikingPointGoesAlongDirectionZero) {
     Perform(mask, k::ev_step, k::ev_step_end);
     EXPECT_EQ(Var(mask, v::ximpulse), Value(5000));
     EXPECT_NEAR(Var(mask, v::yimpulse).Real(), 0, 1e-9);
+}
+
+// Swinging between two boxes close over and under its head, it strikes each in turn; once two
+// turns between contacts have both been small it rests on one and crushes it for its builder.
+TEST_F(Hammer, RestingOnABoxItCrushesItForItsBuilder) {
+    Join(0, 300, 300);
+    global[g::partsdestroyed][0] = 0;
+    o::obj_control[v::race] = 1;
+    Value h = PlaceHammer(false);
+    Value over = b::instance_create_layer(kHammerX + 96, kHammerY - 66, "instances", o::obj_platform_1x1);
+    Value under = b::instance_create_layer(kHammerX + 96, kHammerY + 66, "instances", o::obj_platform_1x1);
+    Voices voices;
+    int step = 0;
+    for (; step < 300 && Exists(over) && Exists(under); ++step) game.Step(1);
+    EXPECT_LT(step, 300) << "nothing crushed";
+    EXPECT_NE(Exists(over), Exists(under)) << "one box of the two";
+    EXPECT_EQ(Value(global[g::partsdestroyed][0]), Value(1));
+    ASSERT_TRUE(Exists(h));
+    EXPECT_EQ(Var(h, v::angle_prev), Value(12000)) << "its contacts start afresh";
+    std::vector<double> sounds = voices.Sounds(h);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back(), 12) << "the crunch";
+    for (size_t k = 0; k + 1 < sounds.size(); ++k)
+        EXPECT_TRUE(sounds[k] == 86 || sounds[k] == 87 || sounds[k] == 88 || sounds[k] == 23) << sounds[k];
 }
 
 }  // namespace
