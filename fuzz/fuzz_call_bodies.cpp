@@ -403,11 +403,11 @@ const LevelObject kLevelObjects[] = {
     {o::obj_hammer_flip, 2700, 500},   {o::obj_football, 2800, 500},       {o::obj_checkpoint_1, 3000, 500},
 };
 
-// The props' and the tree's own create events give them their emitters and hit points (which, given again, would
-// leave their own emitters behind them call after call).
+// The props', the tree's and the hammers' own create events give them their emitters and hit points (which,
+// given again, would leave their own emitters behind them call after call).
 bool OwnsItsVariables(double n) {
     for (ObjectId prop : {o::obj_oilbarrel, o::obj_log, o::obj_log_vert, o::obj_halflog, o::obj_snowman,
-                          o::obj_snowman_head, o::obj_football, o::obj_tree})
+                          o::obj_snowman_head, o::obj_football, o::obj_tree, o::obj_hammer, o::obj_hammer_flip})
         if (n == prop.index) return true;
     return false;
 }
@@ -416,6 +416,12 @@ void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
     auto i = at(id);
     const double n = object.index;
     i[v::builder] = 0;
+    if (n == o::obj_hammer.index || n == o::obj_hammer_flip.index) {
+        // Past its first strike, so that a contact can be a crush; the level's flipped one is nobody's.
+        i[v::angle_prev] = 200;
+        if (n == o::obj_hammer_flip.index) i[v::builder] = -4;
+        return;
+    }
     if (OwnsItsVariables(n)) {
         if (n != o::obj_snowman.index && n != o::obj_snowman_head.index && n != o::obj_oilbarrel.index &&
             n != o::obj_football.index)
@@ -439,9 +445,6 @@ void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
     } else if (n == o::obj_kogel.index) {
         i[v::creator] = anchored ? b::instance_create_layer(2400, 300, "instances", o::obj_anchor) : Value(-4);
         i[v::active] = 1;
-    } else if (n == o::obj_hammer.index || n == o::obj_hammer_flip.index) {
-        i[v::angle_prev] = 200;
-        if (n == o::obj_hammer_flip.index) i[v::builder] = -4;
     }
 }
 
@@ -716,10 +719,6 @@ std::vector<double> MakeSyncObjects() {
         if (k.object.index == o::obj_hammer.index || k.object.index == o::obj_football.index ||
             k.object.index == o::obj_log.index)
             GiveVariables(made, k.object);
-        if (k.object.index == o::obj_hammer.index) {
-            at(made)[v::coll] = 0;
-            at(made)[v::flip] = 1;
-        }
     }
     return madeIds;
 }

@@ -73,7 +73,7 @@ const Row kRows[] = {
     {2, 9, 0, o::obj_forcefield, kNone, Form::kTarget},
     {2, 10, 0, o::obj_cross, kNone, Form::kJointed},
     {2, 11, 90, o::obj_fan, kNone, Form::kOwn},
-    {2, 12, 90, o::obj_hammer, o::obj_hammer_flip, Form::kStandIn},
+    {2, 12, 90, o::obj_hammer, o::obj_hammer_flip, Form::kLoose},
     {3, 0, 90, o::obj_platform_spike_3x1, kNone, Form::kOwn},
     {3, 1, 90, o::obj_crow_foot, kNone, Form::kLoose},
     {3, 2, 90, o::obj_ape, kNone, Form::kOwn},

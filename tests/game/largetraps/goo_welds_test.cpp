@@ -268,19 +268,21 @@ TEST_F(GooWelds, TheKnockOffLetsGoAndPushes) {
     EXPECT_GT(pushes.size(), 5u) << "drawn";
 }
 
-// A bursting body (a grinder, a hammer) ends a blob of either size at its first contact, with its
-// splat.
+// A bursting body (a grinder, a hammer's head once the hammer has woken on its pivot) ends a blob
+// of either size at its first contact, with its splat.
 TEST_F(GooWelds, BurstingBodies) {
     struct Case {
         ObjectId part;
-        double halfHeight;
+        double halfHeight, dx;
+        int wake;
     };
-    for (Case c : {Case{o::obj_grinder, 72}, Case{o::obj_hammer, 36}}) {
+    for (Case c : {Case{o::obj_grinder, 72, 0, 0}, Case{o::obj_hammer, 36, 78, 5}}) {
         for (ObjectId kind : {o::obj_goo, o::obj_goo_l}) {
             const bool small = kind.index == o::obj_goo.index;
             SCOPED_TRACE(testing::Message() << (small ? "small on " : "large on ") << c.part.index);
             Value part = Place(c.part, 2000, 600);
-            Value blob = Blob(kind, 2000, 600 - c.halfHeight - (small ? 12 : 24) + 1);
+            if (c.wake) game.Step(c.wake);
+            Value blob = Blob(kind, 2000 + c.dx, 600 - c.halfHeight - (small ? 12 : 24) + 1);
             CallRecorder sounds({"audio_play_sound_on"});
             game.Step(1);
             EXPECT_FALSE(Exists(blob));

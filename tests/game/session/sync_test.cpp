@@ -85,18 +85,19 @@ TEST_F(Sync, TheWalkSendsEveryObjectInItsOrder) {
     (void)mine;
 }
 
-// A hazard whose own events never set its state (a hammer before its first swing has no `coll`) is
-// left out, and the walk goes on to the rest: reading it stopped a round boundary's whole sync.
-TEST_F(Sync, AHazardWithoutItsStateIsLeftOutOfTheWalk) {
+// Every hammer has its swing state from its own Create, before its first swing: the walk sends
+// each, in order, and goes on to the rest.
+TEST_F(Sync, EveryHammerIsInTheWalkFromItsCreate) {
     b::instance_create_layer(1500, 700, "instances", o::obj_hammer);
     Value swung = b::instance_create_layer(1600, 700, "instances", o::obj_hammer);
-    at(swung)[v::coll] = 0;
-    at(swung)[v::flip] = 1;
+    at(swung)[v::flip] = -1;
     Prop(o::obj_football, 900, 700);
     sends->calls.clear();
     s::scr_sync_dynamic_objects();
-    ASSERT_EQ(sends->Bodies(), (std::vector<int>{821, 775}));
-    EXPECT_EQ(sends->calls[0].args[0], Value(1600));
+    ASSERT_EQ(sends->Bodies(), (std::vector<int>{821, 821, 775}));
+    EXPECT_EQ(sends->calls[0].args, (std::vector<Value>{1600, 700, 0, -1, -1}));
+    // The movable parts' parent leaves `flip` 0; the placer or the level loader gives the swing.
+    EXPECT_EQ(sends->calls[1].args, (std::vector<Value>{1500, 700, 0, 0, -1}));
 }
 
 // The rocket and elevator walk steps: five values each, `down` converted to a boolean.
