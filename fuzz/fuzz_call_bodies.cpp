@@ -723,6 +723,11 @@ std::vector<double> MakeSyncObjects() {
     return madeIds;
 }
 
+void RemoveFootballs() {
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_football) { b::instance_destroy(Value(target::self[v::id]), false); }
+}
+
 void RemoveSyncObjects(const std::vector<double>& made) {
     Frame frame("fuzz", nullptr, nullptr);
     for (double id : made)
@@ -1393,6 +1398,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++count;
     }
     g_inShopFrame = false;
+    // A ball the level objects' scene placed counts a car's touch for that car's player slot,
+    // which other scenes fill with helicopters and drivers of their own: it stays only for the
+    // scenes that place one.
+    if (!IsLevelObjectBody(body.name) && !IsSyncBody(body.index)) RemoveFootballs();
     if (Framed(body.index) && InRoom(kPlayRoom)) {
         const ShopState was = ShopRoom();
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
