@@ -3,6 +3,7 @@
 // small blob along itself once a second while fewer than 11 blobs are about and the game runs.
 // Turns and shots reach every peer as the turn and fire calls; only the current player's peer
 // fires, and only the adjusting player's peer reads a stick.
+#include "build/adjust_prompt.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -14,9 +15,8 @@ using target::self;
 
 constexpr int kShot = 272, kTurn = 167;
 constexpr int kGooLimit = 11;
-constexpr double kOwnerReach = 180, kLevelReach = 200, kEditorReach = 180;
+constexpr double kOwnerReach = 180, kLevelReach = 200;
 constexpr double kDeadZone = 0.05, kTurnStep = 0.8;
-constexpr double kPromptLift = 96, kEditorLift = 80;
 
 // The controller's flag, or 0 with no controller (a read of a missing instance keeps the preset).
 Value Control(VarId var) { return b::instance_exists(o::obj_control) ? Value(o::obj_control[var]) : Value(0); }
@@ -134,36 +134,7 @@ TSL_EVENT(obj_goocanon, Step, 0) {
 // The prompt over whoever may turn the cannon (in the editor, over the pointer while it is near).
 TSL_EVENT(obj_goocanon, Draw, 64) {
     if (global[g::pause] == 1 || b::instance_exists(o::obj_menu)) return;
-    Value ax, ay, pl;
-    const bool testing = b::instance_exists(o::obj_level_editor) && Value(o::obj_level_editor[v::testing]);
-    if (global[g::leveledit] == 1 && !testing) {
-        if (b::point_distance(self[v::x], self[v::y], global[g::mouse_game_x], global[g::mouse_game_y]) > kEditorReach)
-            return;
-        ax = global[g::mouse_gui_x];
-        ay = global[g::mouse_gui_y] - kEditorLift;
-        pl = 0;
-    } else {
-        Value who = self[v::adjuster];
-        if (!b::instance_exists(who)) return;
-        Value camera = global[g::view_camera][0];
-        Value ratio = global[g::ratio];
-        ax = (at(who)[v::x] - b::camera_get_view_x(camera)) / ratio;
-        ay = (at(who)[v::y] - kPromptLift - b::camera_get_view_y(camera)) / ratio;
-        pl = at(who)[v::playernr];
-    }
-    Value text = s::loc("obj_goocanon", "adjust", "adjust angle");
-    if (!Console()) {
-        Value kw = s::key_width(global[g::gp_axis_uihor], global[g::kb_key_uiright], pl, 2);
-        s::draw_text_outline_ext_a(ax + kw / 2, ay, text, 2, global[g::shopcol], 1);
-        s::draw_key(ax - b::string_width(text) / 2, ay, global[g::gp_axis_uihor], global[g::kb_key_uiright], 0, pl,
-                    2, 0);
-        return;
-    }
-    Value w1 = s::draw_key(ax, ay, global[g::gp_key_select_prev], global[g::kb_key_uiright], 0, pl, 2, -1);
-    s::draw_text_outline_ext_a(ax + w1, ay, "-", 2, 16777215, -1);
-    Value sw = b::string_width(" + ");
-    Value w2 = s::draw_key(ax + w1 + sw, ay, global[g::gp_key_select_next], global[g::kb_key_uiright], 0, pl, 2, -1);
-    s::draw_text_outline_ext_a(ax + w1 + sw + w2, ay, text, 2, 16777215, -1);
+    build::DrawAdjustPrompt();
 }
 
 TSL_EVENT(obj_goocanon, Destroy, 0) {
