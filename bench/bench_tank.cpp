@@ -3,14 +3,16 @@
 // build round, every helicopter's delivery, the battle start and the round-start banner run
 // untimed. Then one iteration is one whole frame of the battle: every tank drives (D held, the
 // pads' left sticks pushed right, then A and left, half a volley each) and turns its cannon by
-// held input (the right-stick keys and the pads' right sticks, each way for 20 frames in turn), so
-// every cannon sends its angle calls 636. Every 60 frames, untimed, the tanks are put back at their starts and each
-// fires two bombs and two bullets along y 120 through the shot call, all one way at one speed and
-// evenly spaced, since shots that meet blow each other up (16 shots in flight, wrapping at the
-// arena's sides, 8 bombs sending their probe 609 every frame); the last volley's shots go,
-// untimed, before they land. At least 600 frames.
+// held input (the right-stick keys and the pads' right sticks, 10 frames one way, then each way
+// for 20 frames in turn), so every cannon sends its angle call 636 every frame. Every 60 frames,
+// untimed, the tanks are put back at their starts and each fires two bombs and two bullets along
+// y 120 through the shot call, all one way at one speed and evenly spaced, since shots that meet
+// blow each other up (16 shots in flight, wrapping at the arena's sides, 8 bombs sending their
+// probe 609 every frame); the bombs leave the line a little upwards, and the last volley's shots
+// go, untimed, before they land. At least 600 frames.
 // A runtime report, a frame not run, a tank wrecked or without its cannon, a cannon that did not
-// turn both ways, no bomb probe at all or fewer than 8 a frame fail it.
+// turn both ways or missed its angle call in a frame, no bomb probe at all or fewer than 8 a frame
+// fail it.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time;
 // share_636 and share_609, the part of cpu_ms spent in the angle and probe bodies; calls_636 and
 // calls_609, how many of each body ran a frame.
@@ -37,6 +39,9 @@ constexpr int kKeyA = 65, kKeyD = 68, kKeyRightStick = 39, kKeyLeftStick = 37;
 constexpr int kVolley = 60;
 constexpr double kShotY = 120;
 constexpr double kShotSpeed = 40;
+// Bombs leave the line 4 degrees up: the arc keeps them above the tanks' raised barrels on the
+// hills for the whole volley, where a level shot would have come down among them by its end.
+constexpr double kBombTurn = -4;
 constexpr int kStickPush = 24000;
 constexpr double kHealth = 100000;
 
@@ -204,7 +209,8 @@ void BM_TankBattleFrame(benchmark::State& state) {
                 const double x = 60 + 120 * (4 * i + k);
                 Value number = global[g::g_tankbomb_id];
                 global[g::g_tankbomb_id] += 1;
-                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, 0, number, kShotSpeed, weapon, 15);
+                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, weapon == 0 ? kBombTurn : 0, number,
+                                kShotSpeed, weapon, 15);
             }
         }
     };
@@ -217,7 +223,9 @@ void BM_TankBattleFrame(benchmark::State& state) {
         game.KeyUp(ahead ? kKeyA : kKeyD);
         game.KeyDown(ahead ? kKeyD : kKeyA);
         for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, ahead ? kStickPush : -kStickPush);
-        const bool right = frames / 20 % 2 == 0;
+        // Half a turn first: from the mount's 0 the barrel then swings -30 to 30, both ways of
+        // its rest, 3 degrees a call.
+        const bool right = (frames + 10) / 20 % 2 == 0;
         game.KeyUp(right ? kKeyLeftStick : kKeyRightStick);
         game.KeyDown(right ? kKeyRightStick : kKeyLeftStick);
         for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, right ? kStickPush : -kStickPush);
@@ -261,6 +269,7 @@ void BM_TankBattleFrame(benchmark::State& state) {
     state.counters["calls_609"] = frames > 0 ? (double)g_timed[1].calls / (double)frames : 0;
     if (wrecked || !whole) state.SkipWithError("a tank was wrecked or lost its cannon");
     else if (frames >= 60 && !turned) state.SkipWithError("a cannon did not turn both ways");
+    else if (g_timed[0].calls < kTankPlayers * frames) state.SkipWithError("a cannon missed its angle call in a frame");
     else if (frames >= 2 && g_timed[1].calls == 0) state.SkipWithError("no bomb sent its probe");
     else if (g_timed[1].calls < 2 * kTankPlayers * frames)
         state.SkipWithError("a bomb went before the next volley: fewer than 8 probes a frame");
