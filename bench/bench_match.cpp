@@ -797,8 +797,10 @@ BENCHMARK(BM_MatchPushers)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(
 // eight sledge hammers swinging in two rows, every other one mirrored, and above the fans eight
 // trees welded upright. By the lane: the props of BM_MatchProps (seven of a kind) on their shelves
 // right of the basin, put down once the race runs, and eight fake platforms over the lane, which
-// the cars drive through. (A concrete monkey leaves when a race starts: it has no race frame.) A
-// runtime report, a frame not run, or a part gone, stopped or out of reach fails the benchmark.
+// the cars drive through. (A concrete monkey leaves when a race starts: it has no race frame.) The
+// barrels' own oil meets the world's cap of 500 particles over the basin's 498: they hold next to
+// none. A runtime report, a frame not run, or a part gone, stopped or out of reach fails the
+// benchmark.
 constexpr int kFullMoving = 8, kFullJoint = 7, kFullProps = 7, kFullActive = 8;
 
 void BM_MatchFullCourse(benchmark::State& state) {
