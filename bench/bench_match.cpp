@@ -23,12 +23,15 @@
 // race with n props at rest on shelves by the lane, a fifth each of snowmen, logs, footballs, oil
 // barrels and barbecues (with their three coals each). BM_MatchPushers/n: the same race with n
 // force fields and fans high above the course, half each, each with a football in its reach.
+// BM_MatchFullCourse: the same race over 150 parts of every moving, joint, prop and active kind
+// beside the liquids' basin, the other benchmarks' parts placed by their own code.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -510,232 +513,351 @@ void BM_MatchTraps(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchTraps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
+// Runs `place` with a HUD of player 0's as the shop leaves it in player 0's panel slot, for the
+// part-creation body; the slot's own panel is put back after.
+void WithShopHud(const std::function<void(const Value&)>& place) {
+    Value hud = build_test::ShopHud(0, 69);
+    Value was = global[g::gui][0].Peek();
+    global[g::gui][0] = hud;
+    place(hud);
+    b::instance_destroy(hud);
+    global[g::gui][0] = was;
+}
+
+// The moving parts of BM_MatchMovingParts, `each` of a kind (an even number: the flying rows hold
+// half each), moved by (dx, dy) from where that benchmark has them: a row of elevators whose cars
+// come down to just above the cars' roofs, six rows of aeroplanes, thunder clouds and rain clouds
+// flying and drifting between them and the course's parts, and a row of rockets above the
+// course's parts, rising and falling.
+void PlaceMovingParts(const Value& hud, int each, double dx, double dy) {
+    for (int i = 0; i < each; ++i) {
+        Bench_PlaceOne(hud, {6, 0, false}, dx + 64 + 128 * i, dy + 1470, 0);   // the elevator's shaft
+        Bench_PlaceOne(hud, {2, 0, false}, dx + 64 + 128 * i, dy + 250, 90);   // the aeroplane on end
+    }
+    // Rows 70 apart, each kind in two rows of half its parts, the second row set off by half a
+    // place; the aeroplanes start both ways.
+    const Bench_PartKind rows[] = {{2, 0, false}, {2, 7, false}, {2, 6, false}};
+    for (int r = 0; r < 6; ++r)
+        for (int j = 0; j < each / 2; ++j)
+            Bench_PlaceOne(hud, rows[r / 2], dx + 120 + 250 * j + (r % 2) * 125, dy + 800 + 70 * r, j % 2 ? 180 : 0);
+}
+
+// Whether every moving part PlaceMovingParts put down is there and on the move; the benchmark
+// fails otherwise.
+bool MovingPartsAtWork(benchmark::State& state, int each) {
+    struct Kind {
+        ObjectId object;
+        VarId going;
+    };
+    for (Kind k : {Kind{o::obj_elevator, v::go}, Kind{o::obj_rocket, v::go}, Kind{o::obj_plane, v::go}}) {
+        int going = 0;
+        TSL_WITH(k.object) { going += Value(target::self[k.going]) == 1; }
+        if (going != each) {
+            state.SkipWithError("a part is missing or never started");
+            return false;
+        }
+    }
+    for (ObjectId cloud : {o::obj_thundercloud, o::obj_raincloud})
+        if (b::instance_number(cloud).Int() != each) {
+            state.SkipWithError("a cloud is missing");
+            return false;
+        }
+    return true;
+}
+
 // The match frame with `range(0)` moving parts over the cars' lane, a fifth of each kind, put down
-// through the part-creation body: a row of elevators whose cars come down to just above the cars'
-// roofs, six rows of aeroplanes, thunder clouds and rain clouds flying and drifting between them
-// and the course's parts, and a row of rockets above the course's parts, rising and falling.
-// Every part is active: the elevators and rockets travel, the aeroplanes fly, the clouds drift.
+// through the part-creation body (PlaceMovingParts). Every part is active: the elevators and
+// rockets travel, the aeroplanes fly, the clouds drift.
 void BM_MatchMovingParts(benchmark::State& state) {
     const int each = (int)state.range(0) / 5;
-    auto scene = [&] {
-        Value hud = build_test::ShopHud(0, 69);
-        Value was = global[g::gui][0].Peek();
-        global[g::gui][0] = hud;
-        for (int i = 0; i < each; ++i) {
-            Bench_PlaceOne(hud, {6, 0, false}, 64 + 128 * i, 1470, 0);   // the elevator's shaft
-            Bench_PlaceOne(hud, {2, 0, false}, 64 + 128 * i, 250, 90);   // the aeroplane on end
-        }
-        // Rows 70 apart, each kind in two rows of half its parts, the second row set off by half a
-        // place; the aeroplanes start both ways.
-        const Bench_PartKind rows[] = {{2, 0, false}, {2, 7, false}, {2, 6, false}};
-        for (int r = 0; r < 6; ++r)
-            for (int j = 0; j < (each + 1) / 2; ++j)
-                Bench_PlaceOne(hud, rows[r / 2], 120 + 250 * j + (r % 2) * 125, 800 + 70 * r, j % 2 ? 180 : 0);
-        b::instance_destroy(hud);
-        global[g::gui][0] = was;
-    };
+    auto scene = [&] { WithShopHud([&](const Value& hud) { PlaceMovingParts(hud, each, 0, 0); }); };
     // The parts measured what they say only if every one is there and on the move.
-    auto done = [&] {
-        struct Kind {
-            ObjectId object;
-            VarId going;
-        };
-        for (Kind k : {Kind{o::obj_elevator, v::go}, Kind{o::obj_rocket, v::go}, Kind{o::obj_plane, v::go}}) {
-            int going = 0;
-            TSL_WITH(k.object) { going += Value(target::self[k.going]) == 1; }
-            if (going != each) return state.SkipWithError("a part is missing or never started");
-        }
-        for (ObjectId cloud : {o::obj_thundercloud, o::obj_raincloud})
-            if (b::instance_number(cloud).Int() != each) return state.SkipWithError("a cloud is missing");
-    };
-    MatchFrames(state, scene, [] {}, done);
+    MatchFrames(state, scene, [] {}, [&] { MovingPartsAtWork(state, each); });
 }
 BENCHMARK(BM_MatchMovingParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
+// The parts of BM_MatchJointParts on joints and pads, `each` of a kind, moved by (dx, dy) from
+// where that benchmark has them, every other one mirrored: rotating crosses turning without pause
+// and rotating platforms turning a quarter every three seconds high above the room, bouncy castles
+// on their springs below them, two rows of flippers just above the course's parts, and magnetic
+// ceilings between those parts and the cars, looking for a car in their boxes in every step. The
+// rows stand far enough apart that nothing they sweep meets its neighbours.
+void PlaceJointParts(const Value& hud, int each, double dx, double dy) {
+    struct Rows {
+        Bench_PartKind kind;
+        double y0, dy;   // rows of ten, 370 apart
+    };
+    const Rows rows[] = {
+        {{2, 10, false}, -2300, -400},   // crosses, 336 across
+        {{2, 8, false}, -1000, -400},    // rotating platforms, 288 long
+        {{2, 1, false}, -150, -300},     // bouncy castles
+        {{2, 2, false}, 1100, 150},      // magnetic ceilings, their boxes 96 deep
+    };
+    for (const Rows& r : rows)
+        for (int i = 0; i < each; ++i) {
+            Bench_PartKind k = r.kind;
+            k.mirrored = i % 2 == 1;
+            Bench_PlaceOne(hud, k, dx + 192 + 370 * (i % 10), dy + r.y0 + r.dy * (i / 10), 0);
+        }
+    for (int i = 0; i < each; ++i)
+        Bench_PlaceOne(hud, {2, 3, i % 2 == 1}, dx + 128 + 250 * (i % 15), dy + 300 + 80 * (i / 15), 0);
+}
+
+// Whether every part PlaceJointParts put down is there and at work: the platforms have turned and
+// the crosses turn on their pivots, the castles hang on their springs, the ceilings have their
+// magnets and look for cars, the flippers wait armed. The benchmark fails otherwise.
+bool JointPartsAtWork(benchmark::State& state, int each) {
+    auto count = [](ObjectId object) { return b::instance_number(object).Int(); };
+    if (count(o::obj_rotator) != each || count(o::obj_cross) != each || count(o::obj_spring_platform) != each ||
+        count(o::obj_platform_6x1_suck) != each || count(o::obj_flip) != each || count(o::obj_sucker) != each) {
+        state.SkipWithError("a part is missing");
+        return false;
+    }
+    int working = 0;
+    TSL_WITH(o::obj_rotator) { working += Value(target::self[v::rot]) >= 90; }
+    TSL_WITH(o::obj_cross) {
+        working += b::instance_exists(target::self[v::anchor]) && Value(target::self[v::phy_angular_velocity]) != 0;
+    }
+    TSL_WITH(o::obj_spring_platform) {
+        working += b::instance_exists(target::self[v::anchor]) && Value(target::self[v::y]) - target::self[v::ystart] < 2;
+    }
+    TSL_WITH(o::obj_platform_6x1_suck) { working += Value(target::self[v::active]) == 1; }
+    TSL_WITH(o::obj_flip) { working += Value(target::self[v::canflip]) == 1; }
+    if (working != 5 * each) {
+        state.SkipWithError("a part stopped, fell or was set off");
+        return false;
+    }
+    return true;
+}
+
 // The match frame with `range(0)` parts on joints and pads above the course, a fifth of each kind,
-// put down through the part-creation body, every other one mirrored: rotating crosses turning
-// without pause and rotating platforms turning a quarter every three seconds high above the room,
-// bouncy castles on their springs below them, two rows of flippers just above the course's parts,
-// and magnetic ceilings between those parts and the cars, looking for a car in their boxes in every
-// step. The rows stand far enough apart that nothing they sweep meets its neighbours.
+// put down through the part-creation body (PlaceJointParts).
 void BM_MatchJointParts(benchmark::State& state) {
     const int each = (int)state.range(0) / 5;
-    auto scene = [&] {
-        Value hud = build_test::ShopHud(0, 69);
-        Value was = global[g::gui][0].Peek();
-        global[g::gui][0] = hud;
-        struct Rows {
-            Bench_PartKind kind;
-            double y0, dy;   // rows of ten, 370 apart
-        };
-        const Rows rows[] = {
-            {{2, 10, false}, -2300, -400},   // crosses, 336 across
-            {{2, 8, false}, -1000, -400},    // rotating platforms, 288 long
-            {{2, 1, false}, -150, -300},     // bouncy castles
-            {{2, 2, false}, 1100, 150},      // magnetic ceilings, their boxes 96 deep
-        };
-        for (const Rows& r : rows)
-            for (int i = 0; i < each; ++i) {
-                Bench_PartKind k = r.kind;
-                k.mirrored = i % 2 == 1;
-                Bench_PlaceOne(hud, k, 192 + 370 * (i % 10), r.y0 + r.dy * (i / 10), 0);
-            }
-        for (int i = 0; i < each; ++i)
-            Bench_PlaceOne(hud, {2, 3, i % 2 == 1}, 128 + 250 * (i % 15), 300 + 80 * (i / 15), 0);
-        b::instance_destroy(hud);
-        global[g::gui][0] = was;
-    };
-    // The parts measured what they say only if every one is there and at work: the platforms have
-    // turned and the crosses turn on their pivots, the castles hang on their springs, the ceilings
-    // have their magnets and look for cars, the flippers wait armed.
-    auto done = [&] {
-        auto count = [](ObjectId object) { return b::instance_number(object).Int(); };
-        if (count(o::obj_rotator) != each || count(o::obj_cross) != each || count(o::obj_spring_platform) != each ||
-            count(o::obj_platform_6x1_suck) != each || count(o::obj_flip) != each || count(o::obj_sucker) != each) {
-            state.SkipWithError("a part is missing");
-            return;
-        }
-        int working = 0;
-        TSL_WITH(o::obj_rotator) { working += Value(target::self[v::rot]) >= 90; }
-        TSL_WITH(o::obj_cross) {
-            working += b::instance_exists(target::self[v::anchor]) &&
-                       Value(target::self[v::phy_angular_velocity]) != 0;
-        }
-        TSL_WITH(o::obj_spring_platform) {
-            working += b::instance_exists(target::self[v::anchor]) &&
-                       Value(target::self[v::y]) - target::self[v::ystart] < 2;
-        }
-        TSL_WITH(o::obj_platform_6x1_suck) { working += Value(target::self[v::active]) == 1; }
-        TSL_WITH(o::obj_flip) { working += Value(target::self[v::canflip]) == 1; }
-        if (working != 5 * each) state.SkipWithError("a part stopped, fell or was set off");
-    };
-    MatchFrames(state, scene, [] {}, done);
+    auto scene = [&] { WithShopHud([&](const Value& hud) { PlaceJointParts(hud, each, 0, 0); }); };
+    MatchFrames(state, scene, [] {}, [&] { JointPartsAtWork(state, each); });
 }
 // The rotating platforms make their first quarter turn a few dozen frames into the timing: the
 // smoke run times a hundred frames for the check that they did.
 BENCHMARK(BM_MatchJointParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 100));
 
-// The match frame with `range(0)` props at rest by the cars' lane, a fifth of each kind, put down
-// through the part-creation body on shelves of platforms between the course's parts and the cars,
-// each shelf walled at both ends so that nothing rolls off into the lane: snowmen with their heads
-// and logs in piles of three on two shelves above the course's parts, footballs on one just below
-// them, and oil barrels and barbecues with their coals, each on two shelves, beside the start's
-// funnel. They are put down once the race runs and settle for five seconds before the timing;
-// every prop steps, listens and tests its contacts in every frame. A runtime report, a frame not
-// run, a prop gone or one that burst, broke, cracked or lost its coals fails the benchmark.
-void BM_MatchProps(benchmark::State& state) {
-    const int each = (int)state.range(0) / 5;
+// The props of BM_MatchProps, `each` of a kind, at rest by the cars' lane, put down through the
+// part-creation body on shelves of platforms between the course's parts and the cars, none
+// starting left of `left`, each shelf walled at both ends so that nothing rolls off into the lane:
+// snowmen with their heads and logs in piles of three on two shelves above the course's parts,
+// footballs on one just below them, and oil barrels and barbecues with their coals, each on two
+// shelves, beside the start's funnel.
+void PlaceProps(const Value& hud, int each, double left) {
     struct Shelf {
         double top, x0, x1;   // x0 to x1 between the course's 6x6 end blocks, or right of the funnel
         int part, count;
         double rest;          // the prop's origin above the shelf's top
     };
-    constexpr double kWide0 = 336, kWide1 = 3504, kNarrow0 = 912;
+    const double wide0 = std::max(336.0, left), narrow0 = std::max(912.0, left);
+    constexpr double kWide1 = 3504;
     const int half = each / 2;
     const Shelf shelves[] = {
-        {188, kWide0, kWide1, 6, each, 48},                 // snowmen, 152 tall with the head
-        {380, kWide0, kWide1, 3, each, 23},                 // logs 300 long, piles of three 144 tall
-        {1030, kWide0, kWide1, 4, each, 48},                // footballs
-        {1218, kNarrow0, kWide1, 1, each - half, 40},       // barrels
-        {1362, kNarrow0, kWide1, 1, half, 40},
-        {1500, kNarrow0, kWide1, 0, each - half, 40},       // barbecues
-        {1630, kNarrow0, kWide1, 0, half, 40},
+        {188, wide0, kWide1, 6, each, 48},                 // snowmen, 152 tall with the head
+        {380, wide0, kWide1, 3, each, 23},                 // logs 300 long, piles of three 144 tall
+        {1030, wide0, kWide1, 4, each, 48},                // footballs
+        {1218, narrow0, kWide1, 1, each - half, 40},       // barrels
+        {1362, narrow0, kWide1, 1, half, 40},
+        {1500, narrow0, kWide1, 0, each - half, 40},       // barbecues
+        {1630, narrow0, kWide1, 0, half, 40},
     };
-    auto scene = [&] {
-        Value hud = build_test::ShopHud(0, 69);
-        Value was = global[g::gui][0].Peek();
-        global[g::gui][0] = hud;
-        for (const Shelf& sh : shelves) {
-            for (double x = sh.x0 + 144; x < sh.x1; x += 288)
-                b::instance_create_layer(x, sh.top + 24, "instances", o::obj_platform_6x1);
-            for (double x : {sh.x0 - 24, sh.x1 + 24}) {
-                Value wall = b::instance_create_layer(x, sh.top - 48, "instances", o::obj_platform_2x1);
-                at(wall)[v::phy_rotation] = 90;
-            }
-            const bool logs = sh.part == 3;
-            const int places = logs ? (sh.count + 2) / 3 : sh.count;
-            const double pitch = (sh.x1 - sh.x0) / places;
-            for (int i = 0; i < sh.count; ++i) {
-                const double x = sh.x0 + pitch * ((logs ? i / 3 : i) + 0.5);
-                const double y = sh.top - sh.rest - (logs ? 48 * (i % 3) : 0);
-                Bench_PlaceOne(hud, {4, sh.part, false}, x, y, 0);
-            }
+    for (const Shelf& sh : shelves) {
+        for (double x = sh.x0 + 144; x < sh.x1; x += 288)
+            b::instance_create_layer(x, sh.top + 24, "instances", o::obj_platform_6x1);
+        for (double x : {sh.x0 - 24, sh.x1 + 24}) {
+            Value wall = b::instance_create_layer(x, sh.top - 48, "instances", o::obj_platform_2x1);
+            at(wall)[v::phy_rotation] = 90;
         }
-        b::instance_destroy(hud);
-        global[g::gui][0] = was;
-    };
-    // Put down once the race runs and the cars are on the floor (before it, the cars come down at
-    // the start through the shelves' height), then left five seconds to settle, the cars going back
-    // to their places as in the timed frames.
+        const bool logs = sh.part == 3;
+        const int places = logs ? (sh.count + 2) / 3 : sh.count;
+        const double pitch = (sh.x1 - sh.x0) / places;
+        for (int i = 0; i < sh.count; ++i) {
+            const double x = sh.x0 + pitch * ((logs ? i / 3 : i) + 0.5);
+            const double y = sh.top - sh.rest - (logs ? 48 * (i % 3) : 0);
+            Bench_PlaceOne(hud, {4, sh.part, false}, x, y, 0);
+        }
+    }
+}
+
+// Whether every prop PlaceProps put down is there, whole and armed (`footballs` counts the room's
+// footballs, the props' and any others); the benchmark fails otherwise.
+bool PropsWhole(benchmark::State& state, int each, int footballs) {
+    auto count = [](ObjectId object) { return b::instance_number(object).Int(); };
+    if (count(o::obj_snowman) != each || count(o::obj_snowman_head) != each || count(o::obj_log) != each ||
+        count(o::obj_football) != footballs || count(o::obj_oilbarrel) != each || count(o::obj_bbq) != each ||
+        count(o::obj_coal) != 3 * each) {
+        state.SkipWithError("a prop is missing, or one burst, broke or cracked");
+        return false;
+    }
+    int whole = 0, armed = 0;
+    TSL_WITH(o::obj_snowman) { whole += Value(target::self[v::hp]) == 30; }
+    TSL_WITH(o::obj_snowman_head) { whole += Value(target::self[v::hp]) == 30; }
+    TSL_WITH(o::obj_log) { whole += Value(target::self[v::hp]) == 100; }
+    TSL_WITH(o::obj_oilbarrel) { armed += Value(target::self[v::canboom]) == 1; }
+    if (whole != 3 * each) state.SkipWithError("a snowman or a log was knocked");
+    else if (armed != each) state.SkipWithError("a barrel was never armed");
+    return whole == 3 * each && armed == each;
+}
+
+// Times the match's frames once `place` has put its parts down in the running race (before it,
+// the cars come down at the start through the shelves' height) and they have been left five
+// seconds to settle, the cars going back to their places as in the timed frames.
+bool TimeAfterSettling(benchmark::State& state, GameHarness& game, const std::function<void(int)>& between,
+                       const std::function<void()>& place) {
+    {
+        Frame frame("bench", nullptr, nullptr);
+        place();
+    }
+    for (int k = 0; k < 150; ++k) {
+        between(k);
+        game.Step(1);
+    }
+    return Bench_TimeFrames(state, game, between);
+}
+
+// The match frame with `range(0)` props at rest by the cars' lane, a fifth of each kind
+// (PlaceProps). They are put down once the race runs and settle for five seconds before the
+// timing; every prop steps, listens and tests its contacts in every frame. A runtime report, a
+// frame not run, a prop gone or one that burst, broke, cracked or lost its coals fails the
+// benchmark.
+void BM_MatchProps(benchmark::State& state) {
+    const int each = (int)state.range(0) / 5;
     auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
-        {
-            Frame frame("bench", nullptr, nullptr);
-            scene();
-        }
-        for (int k = 0; k < 150; ++k) {
-            between(k);
-            game.Step(1);
-        }
-        return Bench_TimeFrames(state, game, between);
+        return TimeAfterSettling(state, game, between, [&] {
+            WithShopHud([&](const Value& hud) { PlaceProps(hud, each, 0); });
+        });
     };
     // The props measured what they say only if every one is there, whole and at rest.
-    auto done = [&] {
-        auto count = [](ObjectId object) { return b::instance_number(object).Int(); };
-        if (count(o::obj_snowman) != each || count(o::obj_snowman_head) != each || count(o::obj_log) != each ||
-            count(o::obj_football) != each || count(o::obj_oilbarrel) != each || count(o::obj_bbq) != each ||
-            count(o::obj_coal) != 3 * each) {
-            state.SkipWithError("a prop is missing, or one burst, broke or cracked");
-            return;
-        }
-        int whole = 0, armed = 0;
-        TSL_WITH(o::obj_snowman) { whole += Value(target::self[v::hp]) == 30; }
-        TSL_WITH(o::obj_snowman_head) { whole += Value(target::self[v::hp]) == 30; }
-        TSL_WITH(o::obj_log) { whole += Value(target::self[v::hp]) == 100; }
-        TSL_WITH(o::obj_oilbarrel) { armed += Value(target::self[v::canboom]) == 1; }
-        if (whole != 3 * each) state.SkipWithError("a snowman or a log was knocked");
-        else if (armed != each) state.SkipWithError("a barrel was never armed");
-    };
-    MatchFrames(state, nullptr, [] {}, done, kPutBack, nullptr, time);
+    MatchFrames(state, nullptr, [] {}, [&] { PropsWhole(state, each, each); }, kPutBack, nullptr, time);
 }
 BENCHMARK(BM_MatchProps)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
+// Force fields and fans blowing up, `each` of a kind, high above the course from x `x0` on, each
+// with a football in its reach, held where it is put (its body inactive) so that it stays there.
+struct Pushers {
+    std::vector<Value> fields, fans, balls;
+};
+void PlacePushers(Pushers& p, int each, double x0) {
+    auto ball = [&](double x, double y) {
+        Value id = b::instance_create_layer(x, y, "instances", o::obj_football);
+        at(id)[v::phy_active] = 0;
+        p.balls.push_back(id);
+    };
+    for (int i = 0; i < each; ++i) {
+        const double x = x0 + 250 * (i % 15), y = -400 - 300 * (i / 15);
+        p.fields.push_back(b::instance_create_layer(x, y, "instances", o::obj_forcefield));
+        ball(x, y);
+    }
+    for (int i = 0; i < each; ++i) {
+        const double x = x0 + 250 * (i % 15), y = -2200 - 700 * (i / 15);
+        Value fan = b::instance_create_layer(x, y, "instances", o::obj_fan);
+        at(fan)[v::phy_rotation] = 0;
+        p.fans.push_back(fan);
+        ball(x, y - 300);
+    }
+}
+
+// Whether every pusher and its ball is there, each fan's stream ending at its ball; the benchmark
+// fails otherwise.
+bool PushersInReach(benchmark::State& state, const Pushers& p) {
+    int standing = 0, held = 0;
+    for (const Value& f : p.fields) standing += b::instance_exists(f) ? 1 : 0;
+    for (const Value& f : p.fans) standing += b::instance_exists(f) && Value(at(f)[v::dist]) == 300 ? 1 : 0;
+    for (const Value& id : p.balls) held += b::instance_exists(id) ? 1 : 0;
+    if (standing == (int)(p.fields.size() + p.fans.size()) && held == (int)p.balls.size()) return true;
+    state.SkipWithError("a pusher or its ball is gone or out of reach");
+    return false;
+}
+
 // The match frame with `range(0)` pushers high above the course, half force fields and half fans
-// blowing up, each with a football in its reach, held where it is put (its body inactive) so that
-// it stays there: every field tests its fifteen kinds and pushes its ball, every fan makes its five
+// (PlacePushers): every field tests its fifteen kinds and pushes its ball, every fan makes its five
 // stream queries and pushes its ball, in every frame. A runtime report, a frame not run, or a
 // pusher or ball gone or out of reach fails the benchmark.
 void BM_MatchPushers(benchmark::State& state) {
     const int each = (int)state.range(0) / 2;
-    std::vector<Value> fields, fans, balls;
-    auto ball = [&](double x, double y) {
-        Value id = b::instance_create_layer(x, y, "instances", o::obj_football);
-        at(id)[v::phy_active] = 0;
-        balls.push_back(id);
-    };
-    auto scene = [&] {
-        for (int i = 0; i < each; ++i) {
-            const double x = 100 + 250 * (i % 15), y = -400 - 300 * (i / 15);
-            fields.push_back(b::instance_create_layer(x, y, "instances", o::obj_forcefield));
-            ball(x, y);
-        }
-        for (int i = 0; i < each; ++i) {
-            const double x = 100 + 250 * (i % 15), y = -2200 - 700 * (i / 15);
-            Value fan = b::instance_create_layer(x, y, "instances", o::obj_fan);
-            at(fan)[v::phy_rotation] = 0;
-            fans.push_back(fan);
-            ball(x, y - 300);
-        }
-    };
+    Pushers pushers;
     auto done = [&] {
-        int standing = 0, held = 0;
-        for (const Value& f : fields) standing += b::instance_exists(f) ? 1 : 0;
-        for (const Value& f : fans) standing += b::instance_exists(f) && Value(at(f)[v::dist]) == 300 ? 1 : 0;
-        for (const Value& id : balls) held += b::instance_exists(id) ? 1 : 0;
-        if (standing != 2 * each || held != 2 * each) state.SkipWithError("a pusher or its ball is gone or out of reach");
-        else if (b::instance_exists(o::obj_game_summary)) state.SkipWithError("the match ended under the timing");
+        if (!PushersInReach(state, pushers)) return;
+        if (b::instance_exists(o::obj_game_summary)) state.SkipWithError("the match ended under the timing");
     };
-    MatchFrames(state, scene, [] {}, done, kPutBack / 2);
+    MatchFrames(state, [&] { PlacePushers(pushers, each, 100); }, [] {}, done, kPutBack / 2);
 }
 BENCHMARK(BM_MatchPushers)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+
+// The match frame over a full course: 150 parts of every moving, prop and active kind beside the
+// liquids' basin of BM_MatchLiquids (498 particles, settled before the race). Out of the cars'
+// reach, high above the course: the moving parts of BM_MatchMovingParts (eight of a kind, the
+// elevators hung in the sky), the joint parts of BM_MatchJointParts above them (seven of a kind),
+// the pushers of BM_MatchPushers (eight of a kind) right of them, between the pushers' two rows
+// eight sledge hammers swinging in two rows, every other one mirrored, and above the fans eight
+// trees welded upright. By the lane: the props of BM_MatchProps (seven of a kind) on their shelves
+// right of the basin, put down once the race runs, and eight fake platforms over the lane, which
+// the cars drive through. (A concrete monkey leaves when a race starts: it has no race frame.) The
+// barrels' own oil meets the world's cap of 500 particles over the basin's 498: they hold next to
+// none. A runtime report, a frame not run, or a part gone, stopped or out of reach fails the
+// benchmark.
+constexpr int kFullMoving = 8, kFullJoint = 7, kFullProps = 7, kFullActive = 8;
+
+void BM_MatchFullCourse(benchmark::State& state) {
+    Pushers pushers;
+    std::vector<Value> hammers, trees, fakes;
+    auto scene = [&] {
+        WithShopHud([&](const Value& hud) {
+            PlaceMovingParts(hud, kFullMoving, 0, -2000);
+            PlaceJointParts(hud, kFullJoint, 0, -5000);
+            for (int i = 0; i < kFullActive; ++i) {
+                Bench_PlaceOne(hud, {2, 12, i % 2 == 1}, 1800 + 450 * (i % 4), i < 4 ? -1100 : -1600, 0);
+                hammers.push_back(at(hud)[v::placepart]);
+                Bench_PlaceOne(hud, {2, 4, false}, 1800 + 200 * i, -2800, 0);
+                trees.push_back(at(hud)[v::placepart]);
+            }
+        });
+        PlacePushers(pushers, kFullActive, 1700);
+        for (int i = 0; i < kFullActive; ++i)
+            fakes.push_back(b::instance_create_layer(300 + 450 * i, 1700, "instances",
+                                                     i % 2 ? o::obj_fake_platform_6x6 : o::obj_fake_platform_3x3));
+    };
+    auto time = [&](GameHarness& game, const std::function<void(int)>& between) {
+        return TimeAfterSettling(state, game, between, [&] {
+            WithShopHud([&](const Value& hud) { PlaceProps(hud, kFullProps, 1900); });
+        });
+    };
+    // Every group at work as its own benchmark checks it; the hammers swinging on their pivots, the
+    // trees welded at their starts, the fake platforms and the basin's liquid all still there.
+    auto done = [&] {
+        if (!MovingPartsAtWork(state, kFullMoving) || !JointPartsAtWork(state, kFullJoint) ||
+            !PropsWhole(state, kFullProps, kFullProps + 2 * kFullActive) || !PushersInReach(state, pushers))
+            return;
+        int swinging = 0, welded = 0, fake = 0;
+        for (const Value& h : hammers) {
+            if (!b::instance_exists(h) || !b::instance_exists(at(h)[v::anchor])) continue;
+            const double speed = Value(b::physics_joint_get_value(at(h)[v::joint], k::phy_joint_motor_speed)).Real();
+            swinging += std::abs(speed) == 5 && Value(at(h)[v::phy_angular_velocity]) != 0;
+        }
+        for (const Value& t : trees) {
+            if (!b::instance_exists(t)) continue;
+            Value weld = at(t)[v::weld];
+            welded += weld.IsReal() && weld.Real() >= 1 && Value(at(t)[v::y]) - at(t)[v::ystart] < 2;
+        }
+        for (const Value& f : fakes) fake += b::instance_exists(f) ? 1 : 0;
+        if (swinging != kFullActive) state.SkipWithError("a hammer is gone or stopped swinging");
+        else if (welded != kFullActive) state.SkipWithError("a tree is gone, loose or moved");
+        else if (fake != kFullActive) state.SkipWithError("a fake platform is gone");
+        else if (Value(harness::CallBuiltin("physics_particle_count")).Int() < kLiquidParticles)
+            state.SkipWithError("the basin lost liquid");
+        else if (b::instance_exists(o::obj_game_summary))
+            state.SkipWithError("the match ended under the timing");
+    };
+    MatchFrames(state, scene, [] {}, done, kPutBack / 2, [&](GameHarness& game) { return LiquidBasin(game, state); },
+                time);
+}
+// The rotating platforms make their first quarter turn a few dozen frames into the timing: the
+// smoke run times a hundred frames for the check that they did.
+BENCHMARK(BM_MatchFullCourse)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 100));
 
 }  // namespace

@@ -43,7 +43,7 @@ struct Bench_PartKind {
 };
 
 // The HUD's table of what each catalogue part builds, plain or mirrored, for the parts the
-// benchmarks use: the three ramps and the hatch (which opens up or down).
+// benchmarks use: the three ramps, the hatch (which opens up or down) and the sledge hammer.
 inline void Bench_SetBuildTable(const tsl::Value& hud, bool mirrored) {
     using namespace tsl;
     struct Row {
@@ -54,6 +54,7 @@ inline void Bench_SetBuildTable(const tsl::Value& hud, bool mirrored) {
                   Row{8, o::obj_pieslice, o::obj_pieslice_flip}})
         at(hud)[v::trackpart_build][1][r.part] = (mirrored ? r.flipped : r.plain).index;
     at(hud)[v::trackpart_build][0][6] = (mirrored ? o::obj_hedge_up_place : o::obj_hedge_down_place).index;
+    at(hud)[v::trackpart_build][2][12] = (mirrored ? o::obj_hammer_flip : o::obj_hammer).index;
 }
 
 // One part into player 0's inventory and down at (x, y), turned by `rot`, through the
