@@ -89,6 +89,17 @@ void AddPeerScripts(GameHarness& game) {
     game.AddScript("peer_on_departure", &tsl_Script_peer_on_departure);
 }
 
+// Sends `text` to the other peer's report script.
+void PeerSendReport(GameHarness& game, const std::string& text) {
+    using namespace tsl;
+    s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report"));
+}
+// The text of the k-th report this peer read, "" while there is none.
+std::string PeerReportText(size_t k) {
+    const auto& r = PeerReports();
+    return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
+}
+
 // Makes a transport of the kind `transport` ("TCP" or "UDP") the session's and has its events
 // heard here.
 void UsePeerTransport(GameHarness& game, const std::string& transport) {

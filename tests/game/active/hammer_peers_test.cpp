@@ -52,11 +52,7 @@ protected:
                std::to_string(Value(global[g::partsdestroyed][0]).Int()) + " " +
                std::to_string(Sent(si::__lf_scr_hammer_impact).size());
     }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
     Value hammer, over, under;
 };
@@ -76,7 +72,7 @@ TEST_F(HammerPeers, OverTcp) {
     }
     // The joiner's hammer and boxes are down before the host's swing starts: the crush finds them.
     Report("level");
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
         ADD_FAILURE() << "the joiner never got ready";
         joiner.Kill();
         return;
@@ -95,12 +91,12 @@ TEST_F(HammerPeers, OverTcp) {
     Report("crushed");
     const std::string seen = State();
     EXPECT_TRUE(seen == "01 1 1" || seen == "10 1 1") << seen << ": one box, one part, one crush sent";
-    if (!FramesUntil([] { return !Reported(1).empty(); })) {
+    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
         ADD_FAILURE() << "the joiner never reported";
         joiner.Kill();
         return;
     }
-    EXPECT_EQ(Reported(1), seen.substr(0, 4) + " 0") << "the joiner lost the same box, counted it, and sent nothing";
+    EXPECT_EQ(harness::PeerReportText(1), seen.substr(0, 4) + " 0") << "the joiner lost the same box, counted it, and sent nothing";
     game.Step(30);
     EXPECT_EQ(State(), seen) << "nothing more crushed or counted here";
     Report("done");
@@ -117,14 +113,14 @@ TEST_F(HammerPeers, DISABLED_Joiner) {
     harness::UsePeerTransport(game, "TCP");
     s::rpc_net_join("127.0.0.1", port);
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
     Report("ready");
-    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "crushed"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "crushed"; }));
     HoldHammer();
     game.Step(10);
     Report(State());
-    ASSERT_TRUE(FramesUntil([] { return Reported(2) == "done"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(2) == "done"; }));
     EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     s::rpc_net_reset();
     game.Finish();

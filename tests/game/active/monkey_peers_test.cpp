@@ -44,11 +44,7 @@ protected:
         s::rpc_call(builder, x, kHoleY, o::obj_destruct_mountain.index,
                     si::__lf_obj_concrete_monkey_collision_obj_destruct_parent_);
     }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
     // This peer's view: the strip at the three points and the monkeys' carved terrain.
     std::string State() const {
         std::string out;
@@ -75,7 +71,7 @@ TEST_F(MonkeyPeers, OverTcp) {
     }
     Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
     Report("level");
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
         ADD_FAILURE() << "the joiner never got ready";
         joiner.Kill();
         return;
@@ -84,14 +80,14 @@ TEST_F(MonkeyPeers, OverTcp) {
     EXPECT_EQ(State(), "111 -4 -4");
     Carve(0, kHostHoleX);
     Report("carved");
-    if (!FramesUntil([] { return !Reported(1).empty(); })) {
+    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
         ADD_FAILURE() << "the joiner never reported";
         joiner.Kill();
         return;
     }
     Frames(5);
     EXPECT_EQ(State(), "001 " + terrain + " " + terrain) << "the host's hole and the joiner's, not the refused one";
-    EXPECT_EQ(Reported(1), State()) << "the joiner saw the same";
+    EXPECT_EQ(harness::PeerReportText(1), State()) << "the joiner saw the same";
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
     s::rpc_net_reset();
@@ -105,10 +101,10 @@ TEST_F(MonkeyPeers, DISABLED_Joiner) {
     harness::UsePeerTransport(game, transport);
     s::rpc_net_join("127.0.0.1", harness::PeerPort("MONKEY_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
     Report("ready");
-    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "carved"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "carved"; }));
     EXPECT_FALSE(Solid(kHostHoleX, kHoleY)) << "the host's hole";
     Carve(1, kJoinerHoleX);
     Carve(0, kRefusedHoleX);

@@ -60,11 +60,7 @@ protected:
             if (Real(blob, v::index) == index) out.push_back(blob);
         return out;
     }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
     Value cannon = -4;
 };
@@ -85,7 +81,7 @@ TEST_F(GooPeers, OverTcp) {
     if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) return fail("the joiner never arrived");
     Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
     Report("level");
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) return fail("the joiner never got ready");
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) return fail("the joiner never got ready");
 
     // The shot: this peer's player races, so this peer sends the fire.
     Arm();
@@ -94,17 +90,17 @@ TEST_F(GooPeers, OverTcp) {
     ASSERT_EQ(Blobs().size(), 1u);
     EXPECT_EQ(WithIndex(1).size(), 1u);
     Report("fired");
-    if (!FramesUntil([] { return !Reported(1).empty(); })) return fail("the joiner never reported its blobs");
-    EXPECT_EQ(Reported(1), "blobs 1 with index 1 1 sent 0") << "the joiner's shot sent nothing; the host's made one blob there";
+    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) return fail("the joiner never reported its blobs");
+    EXPECT_EQ(harness::PeerReportText(1), "blobs 1 with index 1 1 sent 0") << "the joiner's shot sent nothing; the host's made one blob there";
     game.Step(2);
     EXPECT_EQ(Blobs().size(), 1u) << "the joiner's shot made none here";
 
     // The turn: the joiner's stick, on the joiner's peer alone.
     BuildPhase(true);
     Report("build");
-    if (!FramesUntil([] { return !Reported(2).empty(); })) return fail("the joiner never turned");
+    if (!FramesUntil([] { return !harness::PeerReportText(2).empty(); })) return fail("the joiner never turned");
     double angle = 0;
-    std::istringstream(Reported(2).substr(5)) >> angle;
+    std::istringstream(harness::PeerReportText(2).substr(5)) >> angle;
     EXPECT_NEAR(angle, 90 + 0.8 * 20, 1e-3);
     EXPECT_TRUE(FramesUntil([&] { return std::abs(Real(cannon, v::phy_rotation) - angle) < 1e-3; }, 300))
         << "the barrel is at " << Real(cannon, v::phy_rotation) << ", the joiner's at " << angle;
@@ -122,10 +118,10 @@ TEST_F(GooPeers, DISABLED_Joiner) {
     harness::UsePeerTransport(game, transport);
     s::rpc_net_join("127.0.0.1", harness::PeerPort("LARGE_TRAPS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
     Report("ready");
-    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "fired"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "fired"; }));
     // This peer's barrel takes the shot too: its sound, and no call.
     Arm();
     game.Step(1);
@@ -137,7 +133,7 @@ TEST_F(GooPeers, DISABLED_Joiner) {
           << Sent(si::__lf_obj_goocanon_step_2).size();
     Report(blobs.str());
 
-    ASSERT_TRUE(FramesUntil([] { return Reported(2) == "build"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(2) == "build"; }));
     BuildPhase(false);
     game.Step(1);
     {
@@ -158,7 +154,7 @@ TEST_F(GooPeers, DISABLED_Joiner) {
     std::ostringstream turned;
     turned << "turn " << Real(cannon, v::phy_rotation);
     Report(turned.str());
-    ASSERT_TRUE(FramesUntil([] { return Reported(3) == "done"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(3) == "done"; }));
     game.Step(5);
     s::rpc_net_reset();
     game.Finish();

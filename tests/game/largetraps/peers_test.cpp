@@ -53,11 +53,7 @@ protected:
         auto calls = Sent(si::__lf_ufo_transport);
         return calls.empty() ? std::vector<double>{} : Numbers(calls.back());
     }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
     Value car = -4, ufo = -4;
 };
@@ -79,7 +75,7 @@ TEST_F(LargeTrapPeers, OverTcp) {
     }
     Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2, true);
     Report("level");
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
         ADD_FAILURE() << "the joiner never got ready";
         joiner.Kill();
         return;
@@ -93,13 +89,13 @@ TEST_F(LargeTrapPeers, OverTcp) {
     EXPECT_LT(mine[1], 900) << "a point of this peer's view";
     EXPECT_NEAR(Real(car, v::x), 1500, 20) << "not this peer's car to move";
     Report("go");
-    if (!FramesUntil([] { return !Reported(1).empty(); })) {
+    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
         ADD_FAILURE() << "the joiner never reported";
         joiner.Kill();
         return;
     }
     double jx = 0, jy = 0;
-    std::istringstream(Reported(1)) >> jx >> jy;
+    std::istringstream(harness::PeerReportText(1)) >> jx >> jy;
     EXPECT_GT(jx, 2400) << "a point of the joiner's view";
     // The joiner's call arrives and puts the car at the joiner's point here too.
     EXPECT_TRUE(FramesUntil([&] { return std::abs(Real(car, v::x) - jx) < 2; }, 300))
@@ -119,10 +115,10 @@ TEST_F(LargeTrapPeers, DISABLED_Joiner) {
     harness::UsePeerTransport(game, transport);
     s::rpc_net_join("127.0.0.1", harness::PeerPort("LARGE_TRAPS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real(), false);
     Report("ready");
-    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "go"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "go"; }));
     EXPECT_NEAR(Real(car, v::x), 1500, 20) << "the host's call moved this peer's car";
     Enable();
     ASSERT_TRUE(FramesUntil([&] { return !Point().empty(); })) << "this peer's UFO took nothing";
@@ -130,7 +126,7 @@ TEST_F(LargeTrapPeers, DISABLED_Joiner) {
     ASSERT_EQ(mine.size(), 3u);
     EXPECT_NEAR(Real(car, v::x), mine[1], 2);
     Report(std::to_string(mine[1]) + " " + std::to_string(mine[2]));
-    ASSERT_TRUE(FramesUntil([] { return Reported(2) == "done"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(2) == "done"; }));
     game.Step(5);
     s::rpc_net_reset();
     game.Finish();

@@ -60,11 +60,7 @@ protected:
     }
     // This peer's view: whether its cloud vanished, and its bolts.
     std::string State() { return std::to_string(CloudGone()) + " " + std::to_string(Bolts()); }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
     std::unique_ptr<CallRecorder> made;
     bool vanished = false;
@@ -86,14 +82,14 @@ TEST_F(MovingPeers, OverTcp) {
     }
     Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
     Report("level");
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
         ADD_FAILURE() << "the joiner never got ready";
         joiner.Kill();
         return;
     }
     Landing();
-    if (!FramesUntil([this] { return CloudGone() && Bolts() > 0 && !Reported(1).empty(); })) {
-        ADD_FAILURE() << "no vanishing, no bolt or no report: " << State() << " / " << Reported(1);
+    if (!FramesUntil([this] { return CloudGone() && Bolts() > 0 && !harness::PeerReportText(1).empty(); })) {
+        ADD_FAILURE() << "no vanishing, no bolt or no report: " << State() << " / " << harness::PeerReportText(1);
         joiner.Kill();
         return;
     }
@@ -101,7 +97,7 @@ TEST_F(MovingPeers, OverTcp) {
     EXPECT_EQ(State(), "1 1") << "the cloud gone though no car came near it, and one bolt";
     EXPECT_TRUE(Sent(si::__lf_obj_cloud_step_).empty()) << "this peer's cloud saw no wheel";
     EXPECT_EQ(Sent(si::__lf_obj_thundercloud_step_).size(), 1u);
-    EXPECT_EQ(Reported(1), "1 1 0") << "the joiner: its cloud gone, one bolt, none sent";
+    EXPECT_EQ(harness::PeerReportText(1), "1 1 0") << "the joiner: its cloud gone, one bolt, none sent";
     Report("done");
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
@@ -116,7 +112,7 @@ TEST_F(MovingPeers, DISABLED_Joiner) {
     harness::UsePeerTransport(game, transport);
     s::rpc_net_join("127.0.0.1", harness::PeerPort("MOVING_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
     Value car = b::instance_create_layer(kCloudAt[0], kCloudAt[1] - 100, "instances", o::obj_player);
     global[g::player][1] = car;
@@ -127,7 +123,7 @@ TEST_F(MovingPeers, DISABLED_Joiner) {
     game.Step(30);
     EXPECT_FALSE(Sent(si::__lf_obj_cloud_step_).empty()) << "its wheel's touch went out";
     Report(State() + " " + std::to_string(Sent(si::__lf_obj_thundercloud_step_).size()));
-    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "done"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "done"; }));
     game.Step(5);
     s::rpc_net_reset();
     game.Finish();

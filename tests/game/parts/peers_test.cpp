@@ -61,11 +61,7 @@ protected:
         return std::to_string(Exists(platform)) + " " + std::to_string(bites) + " " + std::to_string(Exists(part)) +
                " " + std::to_string(Exists(ball)) + " " + std::to_string(Sent(si::__lf_scr_shark_collide_).size());
     }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
     Value shark, platform, part, ball;
     std::unique_ptr<CallRecorder> sounds;
@@ -90,20 +86,20 @@ TEST_F(LevelObjectPeers, OverTcp) {
     Report("level");
     // Once the joiner is ready this peer's shark bites, unless the joiner's report has already
     // taken the platform, as the shark's step would; the joiner bites its own copy a second later.
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
         ADD_FAILURE() << "the joiner never got ready";
         joiner.Kill();
         return;
     }
     if (Exists(platform)) Bite();
     Report("done");
-    if (!FramesUntil([] { return !Reported(1).empty(); })) {
+    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
         ADD_FAILURE() << "the joiner never reported";
         joiner.Kill();
         return;
     }
     EXPECT_EQ(State(), "0 1 1 1 1") << "both reported; the platform gone with one bite, the part and the ball there";
-    EXPECT_EQ(Reported(1), State()) << "the joiner saw the same";
+    EXPECT_EQ(harness::PeerReportText(1), State()) << "the joiner saw the same";
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
     s::rpc_net_reset();
@@ -118,7 +114,7 @@ TEST_F(LevelObjectPeers, DISABLED_Joiner) {
     s::rpc_net_join("127.0.0.1", harness::PeerPort("LEVEL_OBJECTS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     // The host's level first, so that what this peer sends finds it there.
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
     Report("ready");
     // A second without a frame, so without the host's calls: its shark bites meanwhile, and this
@@ -128,7 +124,7 @@ TEST_F(LevelObjectPeers, DISABLED_Joiner) {
     EXPECT_FALSE(Exists(platform));
     s::rpc_call(0, kPartX, kPartY, o::obj_platform_2x1.index, 1, si::__lf_scr_kogel_collide_2);
     EXPECT_TRUE(Exists(part)) << "not this peer's player";
-    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "done"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "done"; }));
     Report(State());
     EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     s::rpc_net_reset();

@@ -52,11 +52,7 @@ protected:
                std::to_string((int)std::round(man == -4 ? -1 : Num(man, v::hp)));
     }
     bool Settled() const { return !Exists(barrel) && Dropped() != -4 && Num(snowman, v::hp) < 30; }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
     Value barrel, diamond, snowman;
 };
@@ -77,7 +73,7 @@ TEST_F(PropPeers, OverTcp) {
     }
     Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
     Report("level");
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
         ADD_FAILURE() << "the joiner never got ready";
         joiner.Kill();
         return;
@@ -87,8 +83,8 @@ TEST_F(PropPeers, OverTcp) {
     at(barrel)[v::spdprev] = 30;
     Collide(barrel, barrel, 98);
     Put(diamond, kDiamondAt[0], Value(global[g::room_height]).Real() + 10);
-    if (!FramesUntil([this] { return Settled() && !Reported(1).empty(); })) {
-        ADD_FAILURE() << "not settled: " << State() << " / " << Reported(1);
+    if (!FramesUntil([this] { return Settled() && !harness::PeerReportText(1).empty(); })) {
+        ADD_FAILURE() << "not settled: " << State() << " / " << harness::PeerReportText(1);
         joiner.Kill();
         return;
     }
@@ -98,7 +94,7 @@ TEST_F(PropPeers, OverTcp) {
     EXPECT_EQ(mine.substr(mine.rfind(' ')), " 18") << mine << ": the joiner's hit of 12";
     EXPECT_EQ(Sent(si::__lf_scr_oilbarrel_collide_).size(), 1u);
     EXPECT_EQ(Sent(si::__lf_obj_diamond_destroy_respawn_diamond).size(), 1u);
-    EXPECT_EQ(Reported(1), mine + " 0") << "the joiner: the same, and no respawn of its own";
+    EXPECT_EQ(harness::PeerReportText(1), mine + " 0") << "the joiner: the same, and no respawn of its own";
     Report("done");
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
@@ -113,7 +109,7 @@ TEST_F(PropPeers, DISABLED_Joiner) {
     harness::UsePeerTransport(game, transport);
     s::rpc_net_join("127.0.0.1", harness::PeerPort("PROPS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
     Put(diamond, kDiamondAt[0], Value(global[g::room_height]).Real() + 10);
     at(snowman)[v::spd_prev] = Num(snowman, v::phy_speed) + 12;
@@ -123,7 +119,7 @@ TEST_F(PropPeers, DISABLED_Joiner) {
     ASSERT_TRUE(FramesUntil([this] { return Settled(); })) << State();
     game.Step(10);
     Report(State() + " " + std::to_string(Sent(si::__lf_obj_diamond_destroy_respawn_diamond).size()));
-    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "done"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "done"; }));
     EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     s::rpc_net_reset();
     game.Finish();

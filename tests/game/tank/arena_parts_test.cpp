@@ -14,6 +14,7 @@
 #include "game_code.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
+#include "tank_match_start.h"
 
 namespace tank_test {
 namespace {
@@ -27,29 +28,9 @@ constexpr int kStickPush = 24000;
 class ArenaMatch {
 public:
     bool Begin(double winter) {
-        game.Seed(21);
-        if (!game.Start()) return false;
-        if (!game.StepToRoom(1, 30)) return false;
-        device = game.AttachController();
-        if (device < 0) return false;
-        game.Step(2);
+        if (StartTankMatch(game, device) < 0) return false;
         Frame frame("test", nullptr, nullptr);
-        int pad = -1;
-        for (int k = 0; k < 12 && pad < 0; ++k)
-            if (static_cast<bool>(b::gamepad_is_connected(k))) pad = k;
-        if (pad < 0) return false;
         global[g::winter] = winter;
-        global[g::tankgame] = 1;
-        global[g::gamemode] = "tank";
-        global[g::buildtime] = 30;
-        global[g::playercount] = 2;
-        global[g::playerpad] = Value::Array(69, pad, -1, -1);
-        for (int i = 0; i < 4; ++i) {
-            global[g::playercartype][i] = 99;
-            global[g::playeruid][i] = global[g::g_rpc_net_local_uid];
-            global[g::player][i] = -4;
-            global[g::playerdummy][i] = -4;
-        }
         return true;
     }
     bool Enter(int room) {

@@ -7,6 +7,7 @@
 #include "game_code.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
+#include "tank_match_start.h"
 
 namespace tank_test {
 namespace {
@@ -18,26 +19,10 @@ constexpr int kFirstArena = 23;
 class Arena : public ::testing::Test {
 protected:
     void SetUp() override {
-        game.Seed(21);
-        ASSERT_TRUE(game.Start()) << game.Error();
-        ASSERT_TRUE(game.StepToRoom(1, 30)) << "the title menu";
-        ASSERT_GE(game.AttachController(), 0);
-        game.Step(2);
+        int device = -1;
+        pad = StartTankMatch(game, device);
+        ASSERT_GE(pad, 0) << "the title menu with a pad: " << game.Error();
         Frame frame("test", nullptr, nullptr);
-        for (int k = 0; k < 12 && pad < 0; ++k)
-            if (static_cast<bool>(b::gamepad_is_connected(k))) pad = k;
-        ASSERT_GE(pad, 0);
-        global[g::tankgame] = 1;
-        global[g::gamemode] = "tank";
-        global[g::buildtime] = 30;
-        global[g::playercount] = 2;
-        global[g::playerpad] = Value::Array(69, pad, -1, -1);
-        for (int i = 0; i < 4; ++i) {
-            global[g::playercartype][i] = 99;
-            global[g::playeruid][i] = global[g::g_rpc_net_local_uid];
-            global[g::player][i] = -4;
-            global[g::playerdummy][i] = -4;
-        }
         global[g::startinitialized] = 0;
         global[g::gameroom] = kFirstArena;
         global[g::room] = kFirstArena;

@@ -30,11 +30,7 @@ protected:
         return harness::PeerFramesUntil([&] { game.Step(1), ++ran; }, [&] { return done() || ran >= frames; }) &&
                done();
     }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
     // The arena this peer is in or going to, and its bag's place.
     static std::string Where() {
         std::ostringstream out;
@@ -59,7 +55,7 @@ TEST_F(TankMatchPeers, OverTcp) {
     };
     if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) return fail("the joiner never arrived");
     Report("go");
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) return fail("the joiner never got ready");
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) return fail("the joiner never got ready");
 
     // The host's outcomes, one at a time, each answered by where the joiner went.
     const int bodies[3] = {si::__lf_scr_check_victory_1, si::__lf_scr_check_victory_3, si::__lf_scr_check_victory_4};
@@ -68,21 +64,21 @@ TEST_F(TankMatchPeers, OverTcp) {
         global[g::gameend] = 0;
         s::rpc_call(100 + k, bodies[k]);
         const std::string here = Where();
-        if (!FramesUntil([&] { return !Reported(1 + k).empty(); })) return fail("the joiner never answered");
-        EXPECT_EQ(Reported(1 + k), here) << "the same arena on both";
+        if (!FramesUntil([&] { return !harness::PeerReportText(1 + k).empty(); })) return fail("the joiner never answered");
+        EXPECT_EQ(harness::PeerReportText(1 + k), here) << "the same arena on both";
         EXPECT_EQ(Value(global[g::room]), Value(global[g::gameroom])) << "the host went there";
     }
     // "One more time" from the host: both bags move alike (neither shows the result page).
     s::rpc_call(200, si::__lf_mdef_tankgame_endgame_letsgo);
     const std::string afterOneMore = Where();
-    if (!FramesUntil([] { return !Reported(4).empty(); })) return fail("the joiner never answered");
-    EXPECT_EQ(Reported(4), afterOneMore);
+    if (!FramesUntil([] { return !harness::PeerReportText(4).empty(); })) return fail("the joiner never answered");
+    EXPECT_EQ(harness::PeerReportText(4), afterOneMore);
 
     // The joiner's own calls.
     const std::string before = Where();
     global[g::pause] = 0;
     Report("your turn");
-    if (!FramesUntil([] { return Reported(5) == "sent"; })) return fail("the joiner never sent its calls");
+    if (!FramesUntil([] { return harness::PeerReportText(5) == "sent"; })) return fail("the joiner never sent its calls");
     game.Step(10);
     EXPECT_EQ(Where(), before) << "a client's \"One more time\" moves nothing here";
     EXPECT_EQ(Value(global[g::victories][1]), Value(0)) << "a client's victor counts nothing";
@@ -100,7 +96,7 @@ TEST_F(TankMatchPeers, DISABLED_Joiner) {
     harness::UsePeerTransport(game, transport);
     s::rpc_net_join("127.0.0.1", harness::PeerPort("TANK_MATCH_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "go"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "go"; }));
     Report("ready");
     for (int k = 0; k < 4; ++k) {
         const double pos = Value(global[g::tanklevel_listpos]).Real();
@@ -111,7 +107,7 @@ TEST_F(TankMatchPeers, DISABLED_Joiner) {
         })) << "outcome " << k << " never came";
         Report(Where());
     }
-    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "your turn"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "your turn"; }));
     s::rpc_call(si::__lf_scr_tankgame_start_battle_start);
     s::rpc_call(1, 3, si::__lf_scr_check_victory_2);
     s::rpc_call(300, si::__lf_mdef_tankgame_endgame_letsgo);

@@ -36,11 +36,7 @@ protected:
         global[g::ammo][0][0] = 3;
         global[g::ammo][0][1] = 3;
     }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
     // The first bomb's start, velocity, shooter and number, and this peer's bombs left.
     static std::string BombLine() {
         std::ostringstream out;
@@ -71,7 +67,7 @@ TEST_F(TankPeers, OverTcp) {
     if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) return fail("the joiner never arrived");
     Battle(global[g::g_rpc_net_local_uid].Peek().Real(), 2, true);
     Report("battle");
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) return fail("the joiner never got ready");
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) return fail("the joiner never got ready");
 
     // The host's bomb, a tap of the shoot key.
     const int key = Value(global[g::kb_key_tankshoot]).Int();
@@ -84,17 +80,17 @@ TEST_F(TankPeers, OverTcp) {
     ASSERT_EQ(Count(o::obj_tankbomb), 1);
     const std::string here = BombLine();
     Report("fired");
-    if (!FramesUntil([] { return !Reported(1).empty(); })) return fail("the joiner never saw the bomb");
-    EXPECT_EQ(Reported(1), "bomb " + here) << "the same bomb on both, one bomb less on both";
+    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) return fail("the joiner never saw the bomb");
+    EXPECT_EQ(harness::PeerReportText(1), "bomb " + here) << "the same bomb on both, one bomb less on both";
     EXPECT_EQ(Value(global[g::ammo][0][0]), Value(2));
 
     // The joiner's angle calls for player 0.
     const double adjust = Real(Cannon(t0), v::adjust);
     Report("turn");
-    if (!FramesUntil([] { return !Reported(2).empty(); })) return fail("the joiner never turned");
+    if (!FramesUntil([] { return !harness::PeerReportText(2).empty(); })) return fail("the joiner never turned");
     game.Step(10);
     EXPECT_EQ(Real(Cannon(t0), v::adjust), adjust) << "the host's cannon turns by the host's calls alone";
-    EXPECT_EQ(Reported(2), "turned 0") << "nor did it turn on the joiner";
+    EXPECT_EQ(harness::PeerReportText(2), "turned 0") << "nor did it turn on the joiner";
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
     s::rpc_net_reset();
@@ -107,7 +103,7 @@ TEST_F(TankPeers, DISABLED_Joiner) {
     harness::UsePeerTransport(game, transport);
     s::rpc_net_join("127.0.0.1", harness::PeerPort("TANK_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "battle"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "battle"; }));
     Battle(1, global[g::g_rpc_net_local_uid].Peek().Real(), false);
     // The world stands still from here, so that the bomb is read as the call made it.
     b::physics_pause_enable(true);
@@ -118,7 +114,7 @@ TEST_F(TankPeers, DISABLED_Joiner) {
     Report("bomb " + BombLine());
     b::physics_pause_enable(false);
 
-    ASSERT_TRUE(FramesUntil([] { return Reported(2) == "turn"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(2) == "turn"; }));
     for (int k = 0; k < 5; ++k) {
         s::rpc_call(0, 1, 0, 0, 0, si::__lf_obj_tankcanon_step_end_);
         game.Step(1);

@@ -42,11 +42,7 @@ protected:
         at(ball)[v::active] = 0;   // it sends nothing of its own
         at(ball)[v::phy_active] = 0;
     }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
     // This peer's view: the bomb, the strip at the probe, 96 and 192 beside it, and at the ball,
     // and the ball's timer.
     std::string State() const {
@@ -74,7 +70,7 @@ TEST_F(ToolPeers, OverTcp) {
     }
     Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
     Report("level");
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
         ADD_FAILURE() << "the joiner never got ready";
         joiner.Kill();
         return;
@@ -82,14 +78,14 @@ TEST_F(ToolPeers, OverTcp) {
     EXPECT_EQ(State(), "1 1111 1 -1") << "before the probe";
     s::rpc_call(0, 3, kProbeX, kProbeY, si::__lf_obj_tankbomb_step_);
     Report("probed");
-    if (!FramesUntil([] { return !Reported(1).empty(); })) {
+    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
         ADD_FAILURE() << "the joiner never reported";
         joiner.Kill();
         return;
     }
     // The hole: 200 about the sent point, not solid 146 from it, solid beyond.
     EXPECT_EQ(State(), "0 0011 1 -1") << "the bomb gone with one hole; the ball untouched";
-    EXPECT_EQ(Reported(1), State()) << "the joiner saw the same";
+    EXPECT_EQ(harness::PeerReportText(1), State()) << "the joiner saw the same";
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
     s::rpc_net_reset();
@@ -103,10 +99,10 @@ TEST_F(ToolPeers, DISABLED_Joiner) {
     harness::UsePeerTransport(game, transport);
     s::rpc_net_join("127.0.0.1", harness::PeerPort("TOOLS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
     Report("ready");
-    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "probed"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "probed"; }));
     s::rpc_call(0, kBallX, kBallY, si::__lf_obj_kogel_step_3);
     EXPECT_TRUE(Solid(kBallX, kBallY)) << "not this peer's player";
     Frames(5);

@@ -46,11 +46,7 @@ protected:
         game.Step(20);
         sends->calls.clear();
     }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
-    static std::string Reported(size_t k) {
-        const auto& r = harness::PeerReports();
-        return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
-    }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
     // The pool's state as a line: its number, its fish's number, whether the first fish was seen
     // knocked out (it may since have fallen into the water and gone there).
     std::string PoolState() const {
@@ -80,7 +76,7 @@ TEST_F(TrapPeers, OverTcp) {
     }
     Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2, true);
     Report("level");
-    if (!FramesUntil([] { return Reported(0) == "ready"; })) {
+    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
         ADD_FAILURE() << "the joiner never got ready";
         joiner.Kill();
         return;
@@ -111,14 +107,14 @@ TEST_F(TrapPeers, OverTcp) {
     const std::string here = PoolState();
     EXPECT_EQ(here.substr(0, 3), "1 1");
     Report("done");
-    if (!FramesUntil([] { return !Reported(1).empty(); }, 900)) {
+    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); }, 900)) {
         ADD_FAILURE() << "the joiner never reported";
         joiner.Kill();
         return;
     }
     // The joiner: its mine exploded from its own implode, its fish knocked out by the slap it
     // heard, and the next fish of the same number.
-    std::istringstream joined(Reported(1));
+    std::istringstream joined(harness::PeerReportText(1));
     double implodes = -1, blasts = -1, index = -1, fishIndex = -1, out = -2;
     joined >> implodes >> blasts >> index >> fishIndex >> out;
     EXPECT_EQ(implodes, 1);
@@ -139,17 +135,17 @@ TEST_F(TrapPeers, DISABLED_Joiner) {
     harness::UsePeerTransport(game, transport);
     s::rpc_net_join("127.0.0.1", harness::PeerPort("TRAPS_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return Reported(0) == "level"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
     Level(1, global[g::g_rpc_net_local_uid].Peek().Real(), false);
     Report("ready");
-    ASSERT_TRUE(FramesUntil([] { return Reported(1) == "race"; }));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "race"; }));
     o::obj_control[v::race] = 1;
     ASSERT_TRUE(FramesUntil([&] { return !Exists(mine); }, 600)) << "the mine never went off";
     const size_t implodes = Sent(si::scr_landmine_implode).size();
     const int blasts = Count(o::obj_explosion);
     ASSERT_TRUE(FramesUntil([&] {
         Watch();
-        return Reported(2) == "done";
+        return harness::PeerReportText(2) == "done";
     }));
     ASSERT_TRUE(FramesUntil([&] {
         Watch();

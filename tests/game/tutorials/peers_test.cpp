@@ -62,7 +62,7 @@ protected:
         Place(o::obj_pigeon, kPigeonAt);
         keysBefore = Value(global[g::keycount]).Real();
     }
-    void Report(const std::string& text) { s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report")); }
+    void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
     void Host(const char* transport) {
         Use(transport);
