@@ -151,13 +151,17 @@ TSL_SCRIPT(scr_check_race_end_togehtermode) {
     return 0;
 }
 
-// The finish record, from every peer: the last to arrive sets the times.
+// The finish record, from every peer. Each peer reads the finish off its own clock and its own copy
+// of the car, and the records arrive in a different order on each peer: were the last to arrive to
+// set the times, each peer would keep the other's reading. In a session only the record of the
+// player's own peer counts, so every peer keeps the same time.
 TSL_SCRIPT(__lf_scr_check_race_end_togehtermode_) {
     if (args.Count() != 2 || !cars::PlayerSlot(args.Peek(0)) || !rounds::Time(args.Peek(1))) {
         s::rpc_warn("__lf_scr_check_race_end_togehtermode_: ignored a call that is not a player number and a time");
         return 0;
     }
     Value pl = args[0];
+    if (global[g::g_rpc_net_is_active] && global[g::playeruid][pl] != global[g::g_rpc_sender]) return 0;
     TSL_WITH(o::obj_control) {
         global[g::checkpointtime][pl] = args[1];
         global[g::finishtime][pl] = args[1];

@@ -148,6 +148,29 @@ TEST_F(Together, AnotherPeersPlayerIsCountedByItsReport) {
     EXPECT_EQ(G(g::checkpointtime, 0), 0);
 }
 
+// Every peer sends its own reading of a finish, and the readings come in a different order on
+// each peer: in a session only the record from the player's own peer sets the times, whichever
+// comes last, so both peers end with the owner's reading.
+TEST_F(Together, AFinishKeepsTheTimeOfThePlayersOwnPeer) {
+    global[g::playeruid] = Value::Array(9, 5, 0, 0);
+    global[g::g_rpc_net_is_active] = 1;
+    struct Record {
+        double sender, time;
+    };
+    const std::vector<std::vector<Record>> orders = {{{9, 990}, {5, 1000}}, {{5, 1000}, {9, 990}}};
+    for (const std::vector<Record>& order : orders) {
+        global[g::finishtime] = Value::Array(0, 0, 0, 0);
+        global[g::checkpointtime] = Value::Array(0, 0, 0, 0);
+        for (const Record& r : order) {
+            global[g::g_rpc_sender] = r.sender;
+            EXPECT_EQ(Warnings(si::__lf_scr_check_race_end_togehtermode_, {0, r.time}), 0);
+        }
+        EXPECT_EQ(G(g::finishtime, 0), 990) << "the record of player 0's own peer, uid 9";
+        EXPECT_EQ(G(g::checkpointtime, 0), 990);
+    }
+    global[g::g_rpc_net_is_active] = 0;
+}
+
 // Time up: each player still racing is reported with its next start, -1 for a player without a
 // checkpoint, and the report ends the race for all at once.
 TEST_F(Together, TimeUpEndsTheRaceForEverybody) {

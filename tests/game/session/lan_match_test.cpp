@@ -6,6 +6,7 @@
 // summary with the same results. At each race's end the host's test code changes the rotator and
 // the hammer, and the joiner reports what the walk brought it. The joiner tells the host what it
 // saw through peer_report, and ends only once the host has read its last report.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -26,20 +27,30 @@ constexpr int kMatchLevelRoom = 9;
 constexpr int kMatchJoinKey = 'X';
 constexpr int kMatchRightKey = 39;
 constexpr int kMatchCarKey = 13;
+// The set-up room's drive: past the drivers' starts, half the way from the start platform's
+// middle to its edge, near enough to a place, and the car's top speed there in pixels a step.
+constexpr double kMatchPastStarts = 1600;
+constexpr double kMatchPlatformHalf = 130;
+constexpr double kMatchNear = 30;
+constexpr double kMatchTopSpeed = 8;
 constexpr const char* kMatchPeerEnv = "LAN_MATCH_PEER";
 constexpr const char* kMatchPortEnv = "LAN_MATCH_PORT";
 
 // The set both games make, by object and start, relative to the start platform: the football
 // behind the starts, out of the cars' way and within reach of their sync, the barrel in their
-// way, the hazards high over the course.
+// way, the hazards high over the course. The props get a dynamic box of their own, of the half
+// extents and density given (none for the others). The level's course is flat to the finish, and
+// a finish in the first race ends the match before its second: the barrel's box stands taller
+// than a car can climb and weighs more than one can push, so that the cars stay behind it.
 struct MatchPiece {
     ObjectId object;
     double dx, dy;
-    bool loose;
+    double halfWidth, halfHeight, density;
 };
 const MatchPiece kMatchSet[] = {
-    {o::obj_football, -400, -450, true}, {o::obj_oilbarrel, 300, -150, true}, {o::obj_rotator, 300, -900, false},
-    {o::obj_hammer, 900, -900, false},  {o::obj_boxglove, 1300, -900, false}, {o::obj_plane, 1700, -900, false},
+    {o::obj_football, -400, -450, 48, 48, 0.5}, {o::obj_oilbarrel, 300, -200, 48, 120, 50},
+    {o::obj_rotator, 300, -900, 0, 0, 0},       {o::obj_hammer, 900, -900, 0, 0, 0},
+    {o::obj_boxglove, 1300, -900, 0, 0, 0},     {o::obj_plane, 1700, -900, 0, 0, 0},
 };
 
 class LanMatch : public ::testing::Test {
@@ -100,6 +111,7 @@ protected:
         return b::instance_exists(o::obj_control) && Value(o::obj_control[var]) == Value(1);
     }
 
+
     // The party menu's set-up: "quick" under "Setup game", "Done", the first level, "start game".
     void SetUpAndStart() {
         Choose(game, "Setup game");
@@ -121,108 +133,162 @@ protected:
     }
 
     // In the set-up room: in by the join key, on foot to the nearest parked car, into it, and onto
-    // the start platform, towards it until the car stands on it and stays there.
+    // the start platform. The two players take turns where their ways would cross, as players in
+    // one room would: a car driven through the other's driver on foot, or through the place the
+    // driver is set down by the join key, is thrown up and may land on its end. The host boards
+    // and waits in its car past the starts; the joiner joins once the host's car is by, boards,
+    // and sets off once the host's car stands on the platform, on the platform's other half.
     void BoardAndDrive() {
         ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchSetupRoom); }));
+        const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
         game.Step(2);
+        if (server) {
+            ASSERT_TRUE(StepUntil([] { return Reported("here"); })) << "the joiner never came to the room";
+        } else {
+            ASSERT_TRUE(StepUntil([] { return PlayersPast(kMatchPastStarts) >= 1; })) << "the host's car never came by";
+        }
         game.KeyTap(kMatchJoinKey);
         ASSERT_TRUE(StepUntil([] { return static_cast<bool>(b::instance_exists(Mine())); })) << "never joined";
-        // Towards `target` (an instance, or its x): the key held is the one that faces it.
-        int held = 0;
-        auto towards = [&](const std::function<Value()>& target) {
-            tsl::Frame frame("test", nullptr, nullptr);
-            Value me = Mine(), x = target();
-            int key = 0;
-            if (b::instance_exists(me) && x > -1e8) key = x > Value(at(me)[v::x]) ? 'D' : 'A';
-            if (key != held) {
-                if (held) game.KeyUp(held);
-                if (key) game.KeyDown(key);
-                held = key;
-            }
+        Board();
+        if (HasFatalFailure()) return;
+        if (server) {
+            Drive([] { return Value(kMatchPastStarts + 150); });
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(StepUntil([] { return PlayersInCars() == 2; })) << "the joiner never got into a car";
+        } else {
+            ASSERT_TRUE(StepUntil([] {
+                return !b::instance_exists(o::obj_platform_start) || Value(o::obj_platform_start[v::count]) >= Value(1);
+            })) << "the host's car never stood on the platform";
+        }
+        // On the platform, or already on the way to the level.
+        auto on = [this] {
+            return MineVar(v::hitstart) == Value(1) || game.Global(g::room) != Value(kMatchSetupRoom);
         };
-        auto release = [&] {
-            if (held) game.KeyUp(held);
-            held = 0;
+        const double side = server ? kMatchPlatformHalf : -kMatchPlatformHalf;
+        auto spot = [side] {
+            return b::instance_exists(o::obj_platform_start) ? Value(o::obj_platform_start[v::x] + side) : Value(-1e9);
         };
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            Drive(spot);
+            if (HasFatalFailure()) return;
+            for (int f = 0; f < 60 && on() && game.Global(g::room) == Value(kMatchSetupRoom); ++f) Frame();
+            if (on() || game.Global(g::room) != Value(kMatchSetupRoom)) return;
+        }
+        FAIL() << "the car never stayed on the start platform";
+    }
+
+    // How many players' cars stand past `x`, and how many players are in cars, as this peer sees them.
+    static int PlayersPast(double x) {
+        int n = 0;
+        for (int p = 0; p < 4; ++p) {
+            Value pl = global[g::player][p];
+            if (b::instance_exists(pl) && Value(at(pl)[v::playerstate]) == Value(1) && Value(at(pl)[v::x]).Real() > x) ++n;
+        }
+        return n;
+    }
+    static int PlayersInCars() {
+        int n = 0;
+        for (int p = 0; p < Value(global[g::playercount]).Int(); ++p) {
+            Value pl = global[g::player][p];
+            if (b::instance_exists(pl) && Value(at(pl)[v::playerstate]) == Value(1)) ++n;
+        }
+        return n;
+    }
+
+    // The keys held, one at a time: A, D or the car door.
+    void Hold(int key) {
+        if (key == held) return;
+        if (held) game.KeyUp(held);
+        if (key) game.KeyDown(key);
+        held = key;
+    }
+
+    // On foot to the nearest parked car and into it.
+    void Board() {
         auto nearestCar = [] {
             Value me = Mine(), nearest = -4;
             if (b::instance_exists(me)) nearest = b::instance_nearest(at(me)[v::x], at(me)[v::y], o::obj_dummy_parent);
             return b::instance_exists(nearest) ? Value(at(nearest)[v::x]) : Value(-1e9);
         };
-        const bool atCar = harness::PeerFramesUntil([&] { towards(nearestCar); Frame(); },
-            [] { return static_cast<bool>(b::instance_exists(DummyOf(Mine()))); });
-        release();
+        const bool atCar = harness::PeerFramesUntil([&] {
+            tsl::Frame frame("test", nullptr, nullptr);
+            Value me = Mine(), x = nearestCar();
+            Hold(b::instance_exists(me) && x > -1e8 ? (x > Value(at(me)[v::x]) ? 'D' : 'A') : 0);
+            Frame();
+        }, [] { return static_cast<bool>(b::instance_exists(DummyOf(Mine()))); });
+        Hold(0);
         ASSERT_TRUE(atCar) << "never reached a parked car";
         game.KeyTap(kMatchCarKey);
         ASSERT_TRUE(StepUntil([] { return MineVar(v::playerstate) == Value(1); })) << "never got in";
-        // The joiner sets off once the host's car stands on the platform: two cars on the way at
-        // once may hold each other up.
-        if (!static_cast<bool>(Value(global[g::g_rpc_net_is_server])))
-            ASSERT_TRUE(StepUntil([] {
-                return !b::instance_exists(o::obj_platform_start) || Value(o::obj_platform_start[v::count]) >= Value(1);
-            }));
-        // On the platform, or already on the way to the level.
-        auto on = [this] {
-            return MineVar(v::hitstart) == Value(1) || game.Global(g::room) != Value(kMatchSetupRoom);
-        };
-        auto platform = [] {
-            return b::instance_exists(o::obj_platform_start) ? Value(o::obj_platform_start[v::x]) : Value(-1e9);
-        };
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            // A car held up on its way (by the other car, or a bump taken too slowly) backs off a
-            // second and runs at it again; held up again, it may have tipped onto its end, where
-            // neither key moves it: the driver gets out and back in, as a player would, and the
-            // car it takes stands on its wheels.
-            double lastX = MineVar(v::x).Real();
-            int still = 0, backing = 0, stucks = 0, righting = 0, rightingFor = 0;
-            const bool reached = harness::PeerFramesUntil([&] {
-                if (righting > 0) {
-                    if (++rightingFor > 300) righting = 0;   // try driving again
-                    if (righting == 1) {
-                        release();
-                        game.KeyTap(kMatchCarKey);
-                        righting = 2;
-                    } else if (righting == 2 && MineVar(v::playerstate) == Value(0) &&
-                               b::instance_exists(DummyOf(Mine()))) {
-                        game.KeyTap(kMatchCarKey);
-                        righting = 3;
-                    } else if (righting == 3 && MineVar(v::playerstate) == Value(1)) {
-                        righting = 0;
-                    }
-                    Frame();
-                    lastX = MineVar(v::x).Real();
+    }
+
+    // Drives towards the place `target` gives until the car stands still there, or the room ends.
+    // The car is driven as a player feathers the throttle: flat out
+    // over the join lines of the floor's parts a car tips nose down, catches a corner and is
+    // thrown onto its end. A car held up on its way backs off and runs at it again; one tipped
+    // over, where neither key moves it, is left by the door key (held until the driver stands)
+    // and taken again, standing on its wheels.
+    void Drive(const std::function<Value()>& target) {
+        int still = 0, tipped = 0, backing = 0, stucks = 0;
+        double lastX = MineVar(v::x).Real();
+        const bool reached = harness::PeerFramesUntil([&] {
+            tsl::Frame frame("test", nullptr, nullptr);
+            const double x = MineVar(v::x).Real(), vx = MineVar(v::phy_speed_x).Real();
+            const double angle = std::fmod(std::fmod(MineVar(v::phy_rotation).Real(), 360) + 360, 360);
+            tipped = MineVar(v::playerstate) == Value(1) && angle > 45 && angle < 315 ? tipped + 1 : 0;
+            if (tipped > 45) {
+                tipped = 0;
+                Righten(target().Real() > x ? 'A' : 'D');
+                lastX = MineVar(v::x).Real();
+                return;
+            }
+            const double to = target().Real() - x;
+            still = std::abs(x - lastX) < 0.5 && std::abs(to) > kMatchNear ? still + 1 : 0;
+            lastX = x;
+            if (still > 90) {
+                still = 0;
+                if (++stucks % 3 == 0) {
+                    Righten(to > 0 ? 'A' : 'D');
                     return;
                 }
-                const double x = MineVar(v::x).Real();
-                still = std::abs(x - lastX) < 0.5 ? still + 1 : 0;
-                lastX = x;
-                if (still > 90) {
-                    still = 0;
-                    if (++stucks % 2 == 0) {
-                        righting = 1;
-                        rightingFor = 0;
-                        Frame();
-                        return;
-                    }
-                    backing = 60;
-                }
-                if (backing > 0) {
-                    --backing;
-                    towards([&] { return Value(2 * x - platform().Real()); });
-                } else {
-                    towards(platform);
-                }
-                Frame();
-            }, on);
-            release();
-            ASSERT_TRUE(reached) << "never reached the start platform: car at " << MineVar(v::x).Real() << ", "
-                                 << MineVar(v::y).Real() << " state " << MineVar(v::playerstate).Real() << " on the "
-                                 << (static_cast<bool>(Value(global[g::g_rpc_net_is_server])) ? "host" : "joiner")
-                                 << ", the platform counting " << Value(o::obj_platform_start[v::count]).Real();
-            for (int f = 0; f < 60 && on() && game.Global(g::room) == Value(kMatchSetupRoom); ++f) Frame();
-            if (on() || game.Global(g::room) != Value(kMatchSetupRoom)) return;
-        }
-        FAIL() << "the car never stayed on the start platform";
+                backing = 45;
+            }
+            double want = std::clamp(to * 0.05, -kMatchTopSpeed, kMatchTopSpeed);
+            if (backing > 0) {
+                --backing;
+                want = to > 0 ? -kMatchTopSpeed / 2 : kMatchTopSpeed / 2;
+            }
+            if (vx < want - 1) Hold('D');
+            else if (vx > want + 1) Hold('A');
+            else Hold(0);
+            Frame();
+        }, [&] {
+            if (HasFatalFailure() || game.Global(g::room) != Value(kMatchSetupRoom)) return true;
+            const double x = MineVar(v::x).Real(), vx = MineVar(v::phy_speed_x).Real();
+            return std::abs(target().Real() - x) < kMatchNear && std::abs(vx) < 0.5;
+        });
+        Hold(0);
+        ASSERT_TRUE(reached) << "never reached x " << target().Real() << ": car at " << MineVar(v::x).Real() << ", "
+                             << MineVar(v::y).Real() << " turned " << MineVar(v::phy_rotation).Real() << " state "
+                             << MineVar(v::playerstate).Real() << " on the "
+                             << (static_cast<bool>(Value(global[g::g_rpc_net_is_server])) ? "host" : "joiner")
+                             << ", the platform counting " << Value(o::obj_platform_start[v::count]).Real();
+    }
+
+    // Out of the car by the door key, off the body it leaves (the driver stands on its roof) on
+    // the side it came from, and back in from there.
+    void Righten(int back) {
+        Hold(kMatchCarKey);
+        const bool out = harness::PeerFramesUntil([this] { Frame(); }, [this] {
+            return MineVar(v::playerstate) == Value(0) || game.Global(g::room) != Value(kMatchSetupRoom);
+        });
+        Hold(0);
+        ASSERT_TRUE(out) << "never got out of the car";
+        if (game.Global(g::room) != Value(kMatchSetupRoom)) return;
+        Hold(back);
+        for (int f = 0; f < 20; ++f) Frame();
+        Hold(0);
+        Board();
     }
 
     // The match's set, made once in the level room; the props and the hammer are stand-ins: the
@@ -233,12 +299,12 @@ protected:
         const double y0 = Value(o::obj_platform_startpos[v::y]).Real();
         for (const MatchPiece& piece : kMatchSet) {
             Value id = b::instance_create_layer(x0 + piece.dx, y0 + piece.dy, "instances", piece.object);
-            if (piece.loose) {
+            if (piece.density > 0) {
                 if (!is_undefined(Value(at(id)[v::phy_active])))
                     harness::CallBuiltinOn("physics_remove_fixture", id, {id, 0});
                 Value fixture = harness::CallBuiltinOn("physics_fixture_create", -4, {});
-                harness::CallBuiltinOn("physics_fixture_set_box_shape", -4, {fixture, 48, 48});
-                harness::CallBuiltinOn("physics_fixture_set_density", -4, {fixture, 0.5});
+                harness::CallBuiltinOn("physics_fixture_set_box_shape", -4, {fixture, piece.halfWidth, piece.halfHeight});
+                harness::CallBuiltinOn("physics_fixture_set_density", -4, {fixture, piece.density});
                 // The group the level's parts share, with which they collide.
                 harness::CallBuiltinOn("physics_fixture_set_collision_group", -4, {fixture, 1});
                 harness::CallBuiltinOn("physics_fixture_bind", id, {fixture, id});
@@ -270,8 +336,11 @@ protected:
         if (!b::instance_exists(rotator) || !b::instance_exists(hammer)) return;
         const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
         // Held through the race's end, while both peers' walks go every step: one the joiner's walk
-        // overwrote here within a step is followed by another of the host's own.
-        if (server && race && Value(o::obj_control[v::turntime]) <= Value(1)) {
+        // overwrote here within a step is followed by another of the host's own. A race ends as its
+        // time runs out, or earlier once every player is done (the cars held up by the barrel).
+        const bool ending = Value(o::obj_control[v::turntime]) <= Value(1) ||
+                            Value(o::obj_control[v::playersdone]) >= Value(global[g::playercount]);
+        if (server && race && ending) {
             at(rotator)[v::rot] = 9000 + 90 * races;
             at(rotator)[v::dir] = 180;
             at(rotator)[v::turns] = 1;
@@ -290,11 +359,34 @@ protected:
         }
     }
 
-    // Steps to the summary and reads the results: finishtime and points of both players, the
-    // summary's winner.
+    // Steps to the summary and reads the results once they hold still: finishtime and points of
+    // both players, the summary's winner. Each peer ends the match by itself, off its own clock,
+    // and an award keeps paying after its game's summary came: the award's second half when its
+    // pop-up lands, and the awards the other peer's car won before that peer's race ended, which
+    // reach this one later. So the joiner reads once the host has told it its own summary came
+    // (the host's awards all on their way), and each reads once no pop-up flies and the points
+    // have held for a second.
     std::vector<Value> ToSummary() {
         EXPECT_TRUE(StepUntil([] { return static_cast<bool>(b::instance_exists(o::obj_game_summary)); })) << "no summary";
-        game.Step(5);
+        const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
+        if (!server) {
+            EXPECT_TRUE(StepUntil([] { return Reported("summary"); })) << "the host never reached the summary";
+        }
+        Settle();
+        if (server) Send({Value("summary")});
+        return Results();
+    }
+    void Settle() {
+        std::vector<Value> last;
+        int still = 0;
+        EXPECT_TRUE(StepUntil([&] {
+            std::vector<Value> now = Results();
+            still = now == last && !b::instance_exists(o::obj_actionscore) ? still + 1 : 0;
+            last = now;
+            return still > 30;
+        })) << "the points never held still";
+    }
+    static std::vector<Value> Results() {
         tsl::Frame frame("test", nullptr, nullptr);
         Value summary = b::instance_find(o::obj_game_summary, 0);
         return {Value("results"), global[g::finishtime][0], global[g::finishtime][1], global[g::points][0],
@@ -319,6 +411,7 @@ protected:
     GameHarness game;
     std::unique_ptr<harness::PeerProcess> joiner;
     bool made = false, holding = false, changing = false;
+    int held = 0;
     int races = 0, voteWait = 0, raceStarts = 0;
     double lastSeen = -1;
 };
@@ -362,8 +455,11 @@ void LanMatch::HostToLevel(const char* mode) {
 // What the joiner reports of the match against the host's own: the results, the walk's rotator and
 // hammer, the football at rest.
 void LanMatch::CompareWithTheJoiner() {
-    std::vector<Value> mine = ToSummary();
+    ToSummary();
     ASSERT_TRUE(StepUntil([] { return Reported("results"); })) << "the joiner never reached the summary";
+    // The joiner's awards were all on their way before its results.
+    Settle();
+    std::vector<Value> mine = Results();
     std::vector<Value> theirs = Report("results");
     theirs.resize(mine.size());
     EXPECT_EQ(theirs, mine) << "finish times, points and the winner";
@@ -451,8 +547,10 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     }
     ASSERT_TRUE(game.StepToRoom(6, 5));
     ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
-    // Bo joins once Ann has.
+    // Bo joins once Ann has; Ann joins once Bo's game is in the room: a join told to a game still
+    // on its way there finds no spawner and is lost on it.
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchSetupRoom); }));
+    Send({Value("here")});
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(1); }));
     BoardAndDrive();
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchLevelRoom); }));
