@@ -395,11 +395,13 @@ void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
     // No number, a negative one or one past a float's range (a script's product of volumes read
     // from a file) is silence; an infinite gain would make every fade from it infinite too.
     if (!(gain >= 0) || std::isinf(gain)) gain = 0;
-    const uint64_t now = (uint64_t)Audio_Time();
+    // Only a fade reads the clock: the games set gains of whole groups in every step, and a
+    // clock read for each of their sounds came to more than the setting itself.
     if (id >= 0 && id < AUDIO_VOICE_BASE) {
         AudioSound* s = Audio_SoundRecord(id);
         if (!s) return;
         if (milliseconds > 0) {
+            const uint64_t now = (uint64_t)Audio_Time();
             s->fadeStartGain = s->gain;
             s->fadeTargetGain = gain;
             s->fadeStartTime = now;
@@ -418,6 +420,7 @@ void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
     AudioVoice* v = Audio_FindVoice(id);
     if (!v) return;
     if (milliseconds > 0) {
+        const uint64_t now = (uint64_t)Audio_Time();
         v->fadeStartGain = v->gain;
         v->fadeTargetGain = gain;
         v->fadeStartTime = now;
