@@ -60,6 +60,23 @@ inline bool Qualifies(const CInstance* inst, int type, int subtype) {
     return Drawable(inst) && inst->object && inst->object->HasEvent(type, subtype);
 }
 
+// Whether an object has an event (one kind per memo), remembered for the last object asked: a
+// layer holds runs of instances of one object, and the walks ask for every instance of every layer
+// in each of the frame's draw dispatches and views. An object's draw events are fixed once the
+// game is linked.
+struct EventMemo {
+    const CObject* object = nullptr;
+    bool has = false;
+    bool Qualifies(const CInstance* inst, int type, int subtype) {
+        if (!Drawable(inst) || !inst->object) return false;
+        if (inst->object != object) {
+            object = inst->object;
+            has = object->HasEvent(type, subtype);
+        }
+        return has;
+    }
+};
+
 void SetLayerDepth(const CLayer* layer) {
     Graphics_SetDepth(Layer_IsDepthForced() ? Layer_GetForcedDepth() : (float)layer->depth);
 }
@@ -134,6 +151,7 @@ void Layer_EndShader(const CLayer* layer) {
 }
 
 void RunOnLayers(CRoom* room, Dispatch& d) {
+    EventMemo memo;
     for (CLayer* layer = room->lastLayer; layer; layer = layer->previous) {
         if (!layer->visible) continue;
         Layer_ApplyShader(layer->shader);
@@ -144,7 +162,7 @@ void RunOnLayers(CRoom* room, Dispatch& d) {
             CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
             if (inst) {
                 if (inst->flags & INST_DEACTIVATED) break;
-                if (Qualifies(inst, d.type, d.subtype)) d.Run(inst);
+                if (memo.Qualifies(inst, d.type, d.subtype)) d.Run(inst);
             }
             e = next;
         }
@@ -216,10 +234,15 @@ void DrawInstanceDefault(CInstance* inst) {
     if (inst->flags & INST_PLAIN_DRAW) s->DrawInstanceSimple(inst); else s->DrawInstance(inst);
 }
 
-void LayerInstance_Draw(CInstance* inst) {
+void LayerInstance_Draw(CInstance* inst, EventMemo& memo) {
     if (!Drawable(inst) || !inst->object) return;
-    if (inst->object->HasEvent(EV_DRAW_TYPE, SUB_DRAW)) Instance_PerformEvent(inst, inst, EV_DRAW_TYPE, SUB_DRAW);
+    if (memo.Qualifies(inst, EV_DRAW_TYPE, SUB_DRAW)) Instance_PerformEvent(inst, inst, EV_DRAW_TYPE, SUB_DRAW);
     else DrawInstanceDefault(inst);
+}
+
+void LayerInstance_Draw(CInstance* inst) {
+    EventMemo memo;
+    LayerInstance_Draw(inst, memo);
 }
 
 // A background element without a sprite fills the whole target with its colour.
@@ -279,6 +302,7 @@ void LayerTile_Draw(const int* rect, const CLayer* layer, const CLayerTileElemen
 }
 
 void Draw_Layers(CRoom* room, const int* rect) {
+    EventMemo memo;
     for (CLayer* layer = room->lastLayer; layer; layer = layer->previous) {
         if (!layer->visible) continue;
         SetLayerDepth(layer);
@@ -293,7 +317,7 @@ void Draw_Layers(CRoom* room, const int* rect) {
                 case LE_INSTANCE: {
                     CInstance* inst = static_cast<CLayerInstanceElement*>(e)->instance;
                     if (inst && (inst->flags & INST_DEACTIVATED)) next = nullptr;
-                    else if (inst) LayerInstance_Draw(inst);
+                    else if (inst) LayerInstance_Draw(inst, memo);
                     break;
                 }
                 case LE_SPRITE: {

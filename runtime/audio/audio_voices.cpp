@@ -390,16 +390,30 @@ bool Audio_IsPaused(int32_t id) {
     return paused;
 }
 
-void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
-    if (!Audio_NewEngine()) return;
+namespace {
+
+// The audio clock, read at most once for a whole gain setting: a group's fades all start together.
+struct FadeClock {
+    uint64_t now = 0;
+    bool read = false;
+    uint64_t Now() {
+        if (!read) {
+            now = (uint64_t)Audio_Time();
+            read = true;
+        }
+        return now;
+    }
+};
+
+void SetGain(int32_t id, float gain, int32_t milliseconds, FadeClock& clock) {
     // No number, a negative one or one past a float's range (a script's product of volumes read
     // from a file) is silence; an infinite gain would make every fade from it infinite too.
     if (!(gain >= 0) || std::isinf(gain)) gain = 0;
-    const uint64_t now = (uint64_t)Audio_Time();
     if (id >= 0 && id < AUDIO_VOICE_BASE) {
         AudioSound* s = Audio_SoundRecord(id);
         if (!s) return;
         if (milliseconds > 0) {
+            const uint64_t now = clock.Now();
             s->fadeStartGain = s->gain;
             s->fadeTargetGain = gain;
             s->fadeStartTime = now;
@@ -418,6 +432,7 @@ void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
     AudioVoice* v = Audio_FindVoice(id);
     if (!v) return;
     if (milliseconds > 0) {
+        const uint64_t now = clock.Now();
         v->fadeStartGain = v->gain;
         v->fadeTargetGain = gain;
         v->fadeStartTime = now;
@@ -429,6 +444,16 @@ void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
     v->fadeEndTime = 0;
     if (v->active && v->stopCountdown == 0 && Audio_VoiceSource(v))
         alSourcef(Audio_VoiceSource(v), AL_GAIN, SoundGain(v) * v->gain * EmitterGain(v));
+}
+
+}  // namespace
+
+// Only a fade reads the clock, and once for a whole group: the games set the gains of whole groups,
+// fading, in every step, and a clock read for each of their sounds came to more than the setting.
+void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
+    if (!Audio_NewEngine()) return;
+    FadeClock clock;
+    SetGain(id, gain, milliseconds, clock);
 }
 
 double Audio_GetSoundGain(int32_t id) {
@@ -571,8 +596,10 @@ double Audio_GetTrackPos(int32_t id) {
 }
 
 void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds) {
+    if (!Audio_NewEngine()) return;
+    FadeClock clock;
     for (size_t i = 0; i < g_Audio.sounds.size(); ++i)
-        if (g_Audio.sounds[i] && g_Audio.sounds[i]->group == group) Audio_SoundGain((int32_t)i, gain, milliseconds);
+        if (g_Audio.sounds[i] && g_Audio.sounds[i]->group == group) SetGain((int32_t)i, gain, milliseconds, clock);
 }
 
 void Audio_FadeStep(float* gain, float start, float target, uint64_t* startTime, uint64_t* endTime, uint64_t now) {

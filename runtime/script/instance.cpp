@@ -19,23 +19,54 @@ int64_t g_StageCounter = 0;
 
 namespace {
 std::unordered_map<int, CInstance*> g_idMap;
+
+// Game code looks instances up by id many times a step, mostly the same few hundred: a
+// direct-mapped table in front of the map answers those without the map's division and node walk.
+// An entry always agrees with the map (set on insert and found lookups, cleared on removal), so
+// the map stays the one record, and the order of a walk over it is untouched.
+struct IdCacheEntry {
+    int id = -1;
+    CInstance* inst = nullptr;
+};
+constexpr int kIdCacheSize = 1024;
+IdCacheEntry g_idCache[kIdCacheSize];
+
+inline IdCacheEntry& CacheEntry(int id) { return g_idCache[(unsigned)id & (kIdCacheSize - 1)]; }
+
+void ClearIdCache() {
+    for (IdCacheEntry& e : g_idCache) e = IdCacheEntry{};
 }
+}  // namespace
 
 CInstance* Instance_FindById(int id) {
     if (id < 0) return nullptr;
+    IdCacheEntry& e = CacheEntry(id);
+    if (e.id == id) return e.inst;
     auto it = g_idMap.find(id);
-    return it == g_idMap.end() ? nullptr : it->second;
+    if (it == g_idMap.end()) return nullptr;
+    e = IdCacheEntry{id, it->second};
+    return it->second;
 }
-void InstanceIdMap_Insert(int id, CInstance* inst) { g_idMap[id] = inst; }
-bool InstanceIdMap_Remove(int id) { return g_idMap.erase(id) > 0; }
+void InstanceIdMap_Insert(int id, CInstance* inst) {
+    g_idMap[id] = inst;
+    if (id >= 0) CacheEntry(id) = IdCacheEntry{id, inst};
+}
+bool InstanceIdMap_Remove(int id) {
+    if (id >= 0 && CacheEntry(id).id == id) CacheEntry(id) = IdCacheEntry{};
+    return g_idMap.erase(id) > 0;
+}
 int InstanceIdMap_Count() { return (int)g_idMap.size(); }
-void InstanceIdMap_Clear() { g_idMap.clear(); }
+void InstanceIdMap_Clear() {
+    g_idMap.clear();
+    ClearIdCache();
+}
 
 void Instance_DestroyAll() {
     std::vector<CInstance*> all;
     all.reserve(g_idMap.size());
     for (auto& kv : g_idMap) all.push_back(kv.second);
     g_idMap.clear();
+    ClearIdCache();
     for (CInstance* inst : all) delete inst;
 }
 void InstanceIdMap_ForEach(void (*fn)(CInstance*, void*), void* ctx) {

@@ -78,6 +78,10 @@ struct CInstance : QxObjectBase {
     int32_t mask_index = -1;
     float sortDepth = 0;
     float frameCountCache = -1;
+    // The angle the box was last computed at when rotated, with its cosine and sine: parts that
+    // keep their angle are boxed again for every collision query that moves them.
+    float bboxTrigAngle = 0;
+    double bboxCos = 1, bboxSin = 0;
     int32_t collisionPass = -1;
     // The pointer over it, as the mouse stage last found: bits 0-1 the result (1 inside, 2
     // outside), bits 2-3 its change since the test before.

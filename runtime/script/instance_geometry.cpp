@@ -167,7 +167,13 @@ void CInstance::ComputeBoundingBox(bool updateIndex) {
             double r = xs * (std::max(s->bboxLeft, s->bboxRight) - (double)s->originX + 1);
             double t = ys * (std::min(s->bboxTop, s->bboxBottom) - (double)s->originY);
             double b = ys * (std::max(s->bboxTop, s->bboxBottom) - (double)s->originY + 1);
-            double a = image_angle * M_PI / 180.0, c = std::cos(a), sn = std::sin(a);
+            if (image_angle != bboxTrigAngle) {
+                double a = image_angle * M_PI / 180.0;
+                bboxCos = std::cos(a);
+                bboxSin = std::sin(a);
+                bboxTrigAngle = image_angle;
+            }
+            const double c = bboxCos, sn = bboxSin;
             bbox_left = N(x + std::min(c * l, c * r) + std::min(sn * t, sn * b));
             bbox_right = N(x + std::max(c * l, c * r) + std::max(sn * t, sn * b)) - 1;
             bbox_top = N(y + std::min(c * t, c * b) - std::max(sn * l, sn * r));

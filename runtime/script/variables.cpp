@@ -146,30 +146,30 @@ static CInstance* FirstActiveInRoom() {
 }
 
 // The active instances of an object and its descendants, then those of the frame's deferred lists
-// (descendants counted there too); first only the first of them.
-static void GatherObject(int32_t objectIndex, bool firstOnly, bool bothDeferred, std::vector<CInstance*>* out) {
+// (descendants counted there too), each given to take until it answers false.
+template <class Take>
+static void ForObject(int32_t objectIndex, bool bothDeferred, Take take) {
     if (CObject* obj = Object_FindByIndex(objectIndex)) {
         for (InstListNode* n = obj->allInstances.first; n; n = n->next)
-            if (Selectable(n->inst)) {
-                out->push_back(n->inst);
-                if (firstOnly) return;
-            }
+            if (Selectable(n->inst) && !take(n->inst)) return;
     }
     for (int i = 0, c = Run_ObjectChangeCount(); i < c; ++i) {
         CInstance* inst = Run_ObjectChangeAt(i);
-        if (Selectable(inst) && OfObject(inst, objectIndex)) {
-            out->push_back(inst);
-            if (firstOnly) return;
-        }
+        if (Selectable(inst) && OfObject(inst, objectIndex) && !take(inst)) return;
     }
     if (!bothDeferred) return;
     for (int i = 0, c = Run_ActivationChangeCount(); i < c; ++i) {
         CInstance* inst = Run_ActivationChangeAt(i);
-        if (Selectable(inst) && OfObject(inst, objectIndex)) {
-            out->push_back(inst);
-            if (firstOnly) return;
-        }
+        if (Selectable(inst) && OfObject(inst, objectIndex) && !take(inst)) return;
     }
+}
+
+// The same instances gathered; first only the first of them.
+static void GatherObject(int32_t objectIndex, bool firstOnly, bool bothDeferred, std::vector<CInstance*>* out) {
+    ForObject(objectIndex, bothDeferred, [&](CInstance* inst) {
+        out->push_back(inst);
+        return !firstOnly;
+    });
 }
 
 // The one instance a target read takes, or null.
@@ -179,9 +179,13 @@ static CInstance* ReadTarget(int32_t target) {
         CInstance* inst = Instance_FindById(target);
         return (inst && !(inst->flags & INST_DEAD)) ? inst : nullptr;
     }
-    std::vector<CInstance*> found;
-    GatherObject(target, true, true, &found);
-    return found.empty() ? nullptr : found[0];
+    // Reads through an object name come in every step: the first is taken without a list.
+    CInstance* first = nullptr;
+    ForObject(target, true, [&](CInstance* inst) {
+        first = inst;
+        return false;
+    });
+    return first;
 }
 
 bool Variable_GetValue(int32_t target, int32_t id, int32_t arrayIndex, RValue* result) {
@@ -239,7 +243,8 @@ bool Variable_SetValue(int32_t target, int32_t id, int32_t arrayIndex, const RVa
             Runtime_RaiseError("Unable to find any instance for object index '%d'", target);
             return false;
         }
-        targets.push_back(inst);
+        // One instance needs no list (writes through an id come in every step).
+        return Variable_SetValue_Direct(inst, id, arrayIndex, value);
     } else if (target >= 0) {
         GatherObject(target, false, true, &targets);
         if (targets.empty()) {
