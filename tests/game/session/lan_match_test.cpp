@@ -78,6 +78,13 @@ protected:
         Play();
     }
     static bool Reported(const char* what) { return !Report(what).empty(); }
+    // The last report of `what` read so far.
+    static std::vector<Value> LatestReport(const char* what) {
+        const auto& reports = harness::PeerReports();
+        for (auto r = reports.rbegin(); r != reports.rend(); ++r)
+            if (!r->empty() && (*r)[0] == Value(what)) return *r;
+        return {};
+    }
     static std::vector<Value> Report(const char* what) {
         for (const std::vector<Value>& r : harness::PeerReports())
             if (!r.empty() && r[0] == Value(what)) return r;
@@ -459,9 +466,15 @@ void LanMatch::CompareWithTheJoiner() {
     ASSERT_TRUE(StepUntil([] { return Reported("results"); })) << "the joiner never reached the summary";
     // The joiner's awards were all on their way before its results.
     Settle();
-    std::vector<Value> mine = Results();
-    std::vector<Value> theirs = Report("results");
-    theirs.resize(mine.size());
+    // An award that lands after the summaries reaches both peers, each at its own moment: the
+    // joiner sends its results again whenever they change, and the two must come to agree.
+    std::vector<Value> mine, theirs;
+    StepUntil([&] {
+        mine = Results();
+        theirs = LatestReport("results");
+        theirs.resize(mine.size());
+        return theirs == mine;
+    });
     EXPECT_EQ(theirs, mine) << "finish times, points and the winner";
     EXPECT_GE(races, 1) << "the host changed the rotator before a walk";
     const std::vector<Value> walk = Report("walk");
@@ -570,7 +583,8 @@ TEST_F(LanMatch, DISABLED_Joiner) {
         EXPECT_TRUE(game.StepToRoom(1, 120));
         return;
     }
-    Send(ToSummary());
+    std::vector<Value> sent = ToSummary();
+    Send(sent);
     // The props rest where the host's calls put them.
     game.Step(60);
     Value ball = Football();
@@ -579,7 +593,11 @@ TEST_F(LanMatch, DISABLED_Joiner) {
         Send({Value("ball"), b::instance_exists(ball) ? Value(at(ball)[v::x]) : Value(-1e9),
               b::instance_exists(ball) ? Value(at(ball)[v::y]) : Value(-1e9)});
     }
-    ASSERT_TRUE(StepUntil([] { return Reported("done"); }));
+    ASSERT_TRUE(StepUntil([&] {
+        std::vector<Value> now = Results();
+        if (now != sent) Send(sent = now);
+        return Reported("done");
+    }));
     const int read = harness::PeerReportsRead();
     Send({Value("bye")});
     ASSERT_TRUE(StepUntil([read] { return harness::PeerReportsRead() > read; }));
