@@ -17,23 +17,10 @@ using target::other;
 using target::self;
 
 constexpr double kCarPush = 60, kLoosePush = 80;
-constexpr double kLevelReach = 200, kOwnerReach = 180;
 constexpr double kDeadZone = 0.05;
 constexpr int kPushSound = 265, kTurnSound = 166;
 
 bool Console() { return global[g::os_type] == 21; }
-
-Value Adjuster() {
-    if (self[v::builder] < 0) {
-        if (b::distance_to_object(o::obj_player) < kLevelReach)
-            return b::instance_nearest(self[v::x], self[v::y], o::obj_player);
-        return -4;
-    }
-    Value p = global[g::player][self[v::builder]];
-    if (b::instance_exists(p) && b::point_distance(self[v::x], self[v::y], at(p)[v::x], at(p)[v::y]) < kOwnerReach)
-        return p;
-    return -4;
-}
 
 void StopSnda() {
     if (b::audio_is_playing(self[v::snda])) b::audio_stop_sound(self[v::snda]);
@@ -48,7 +35,7 @@ void TurnSound() {
 }
 
 void Turning() {
-    self[v::adjuster] = Adjuster();
+    build::UpdateAdjuster();
     if (self[v::adjuster] == -4) StopSnda();
     double dir = 0;
     TSL_WITH(self[v::adjuster]) {

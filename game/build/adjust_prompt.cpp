@@ -10,8 +10,23 @@ namespace {
 using target::self;
 
 constexpr double kEditorReach = 180, kEditorLift = 80, kPromptLift = 96;
+constexpr double kLevelReach = 200, kOwnerReach = 180;
+
+Value Adjuster() {
+    if (self[v::builder] < 0) {
+        if (b::distance_to_object(o::obj_player) < kLevelReach)
+            return b::instance_nearest(self[v::x], self[v::y], o::obj_player);
+        return -4;
+    }
+    Value p = global[g::player][self[v::builder]];
+    if (b::instance_exists(p) && b::point_distance(self[v::x], self[v::y], at(p)[v::x], at(p)[v::y]) < kOwnerReach)
+        return p;
+    return -4;
+}
 
 }  // namespace
+
+void UpdateAdjuster() { self[v::adjuster] = Adjuster(); }
 
 void DrawAdjustPrompt() {
     Value ax, ay, pl = 0;

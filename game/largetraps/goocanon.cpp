@@ -15,7 +15,6 @@ using target::self;
 
 constexpr int kShot = 272, kTurn = 167;
 constexpr int kGooLimit = 11;
-constexpr double kOwnerReach = 180, kLevelReach = 200;
 constexpr double kDeadZone = 0.05, kTurnStep = 0.8;
 
 // The controller's flag, or 0 with no controller (a read of a missing instance keeps the preset).
@@ -25,20 +24,6 @@ bool Console() { return global[g::os_type] == 21; }
 
 void StopTurning() {
     if (b::audio_is_playing(self[v::snda])) b::audio_stop_sound(self[v::snda]);
-}
-
-// Who may turn the cannon this step: for the level's own, the nearest vehicle whose mask is
-// within 200 pixels; else the owner's vehicle while its origin is within 180.
-Value Adjuster() {
-    if (self[v::builder] < 0) {
-        if (b::distance_to_object(o::obj_player) < kLevelReach)
-            return b::instance_nearest(self[v::x], self[v::y], o::obj_player);
-        return -4;
-    }
-    Value p = global[g::player][self[v::builder]];
-    if (b::instance_exists(p) && b::point_distance(self[v::x], self[v::y], at(p)[v::x], at(p)[v::y]) < kOwnerReach)
-        return p;
-    return -4;
 }
 
 // Any turning sound playing on this peer starts no second one, whichever cannon it belongs to.
@@ -55,7 +40,7 @@ void Turning() {
         StopTurning();
         return;
     }
-    self[v::adjuster] = Adjuster();
+    build::UpdateAdjuster();
     if (self[v::adjuster] == -4) StopTurning();
     double step = 0;
     TSL_WITH(self[v::adjuster]) {

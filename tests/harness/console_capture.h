@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace harness {
 
@@ -17,6 +18,14 @@ inline int CountOf(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
+}
+
+// How many remote-call warnings running `run` gives; `text`, when given, gets all it printed.
+template <class F>
+int RpcWarnings(F&& run, std::string* text = nullptr) {
+    std::string out = CaptureConsole(std::forward<F>(run));
+    if (text) *text = out;
+    return CountOf(out, "[RPC:Warn] ");
 }
 
 }  // namespace harness

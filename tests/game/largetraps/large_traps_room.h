@@ -164,9 +164,7 @@ protected:
 
     template <class F>
     static int Warnings(F&& run, std::string* text = nullptr) {
-        std::string out = harness::CaptureConsole(std::forward<F>(run));
-        if (text) *text = out;
-        return harness::CountOf(out, "[RPC:Warn] ");
+        return harness::RpcWarnings(std::forward<F>(run), text);
     }
 
     std::vector<SentCall> Sent(int body) const { return sends->Of(body); }
@@ -174,10 +172,6 @@ protected:
     SendSpy* sends = nullptr;
 };
 
-inline std::vector<double> Numbers(const SentCall& c) {
-    std::vector<double> out;
-    for (const Value& a : c.args) out.push_back(a.Real());
-    return out;
-}
+using players_test::Numbers;
 
 }  // namespace largetraps_test

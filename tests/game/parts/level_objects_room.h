@@ -149,9 +149,7 @@ protected:
     // The warnings a piece of code logs.
     template <class F>
     static int Warnings(F&& run, std::string* text = nullptr) {
-        std::string out = harness::CaptureConsole(std::forward<F>(run));
-        if (text) *text = out;
-        return harness::CountOf(out, "[RPC:Warn] ");
+        return harness::RpcWarnings(std::forward<F>(run), text);
     }
 
     // The calls sent with body `body` since the last clear.
@@ -179,10 +177,6 @@ inline std::vector<double> Numbers(const RecordedCall& c) {
     return out;
 }
 
-inline std::vector<double> Numbers(const SentCall& c) {
-    std::vector<double> out;
-    for (const Value& a : c.args) out.push_back(a.Real());
-    return out;
-}
+using players_test::Numbers;
 
 }  // namespace level_objects_test

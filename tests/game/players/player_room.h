@@ -41,6 +41,13 @@ struct SentCall {
     std::vector<Value> args;
 };
 
+// A call's arguments as numbers.
+inline std::vector<double> Numbers(const SentCall& c) {
+    std::vector<double> out;
+    for (const Value& a : c.args) out.push_back(a.Real());
+    return out;
+}
+
 // Records every call packet built in the send buffer. Each call's packet is finished by one poke
 // of its length at offset 1; the packet is read back there before the poke goes on.
 class SendSpy {

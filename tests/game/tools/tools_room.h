@@ -185,9 +185,7 @@ protected:
     // The warnings a piece of code logs.
     template <class F>
     static int Warnings(F&& run, std::string* text = nullptr) {
-        std::string out = harness::CaptureConsole(std::forward<F>(run));
-        if (text) *text = out;
-        return harness::CountOf(out, "[RPC:Warn] ");
+        return harness::RpcWarnings(std::forward<F>(run), text);
     }
 
     bool window = false;

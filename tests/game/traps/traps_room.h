@@ -151,9 +151,7 @@ protected:
 
     template <class F>
     static int Warnings(F&& run, std::string* text = nullptr) {
-        std::string out = harness::CaptureConsole(std::forward<F>(run));
-        if (text) *text = out;
-        return harness::CountOf(out, "[RPC:Warn] ");
+        return harness::RpcWarnings(std::forward<F>(run), text);
     }
 
     std::vector<SentCall> Sent(int body) const { return sends->Of(body); }
@@ -161,11 +159,7 @@ protected:
     std::unique_ptr<SendSpy> sends;
 };
 
-inline std::vector<double> Numbers(const SentCall& c) {
-    std::vector<double> out;
-    for (const Value& a : c.args) out.push_back(a.Real());
-    return out;
-}
+using players_test::Numbers;
 
 // What the game starts while it lives: the sounds (on an emitter or without one), in order, and
 // the small splashes, each of which sprays its drops and goes within its own create (each draws a
