@@ -217,6 +217,11 @@ TEST_F(LegacyMusicTest, FilesThatDoNotPlayAreReportedOnce) {
     Write("cut.mp3", cut);
     Write("both.mp3", both);
     std::filesystem::create_directory(folder_.File("folder.mp3"));
+    // Three gigabytes, as holes: of nothing, and the tone followed by nothing.
+    Write("nothing.mp3", {});
+    std::filesystem::resize_file(folder_.File("nothing.mp3"), 3ull << 30);
+    Write("huge.mp3", tone);
+    std::filesystem::resize_file(folder_.File("huge.mp3"), 3ull << 30);
     const std::string dir = folder_.path + "/";
     struct Case {
         const char* file;
@@ -229,7 +234,9 @@ TEST_F(LegacyMusicTest, FilesThatDoNotPlayAreReportedOnce) {
         {"text.mp3", "error opening mp3 file " + dir + "text.mp3 - ", "", 0},
         {"empty.mp3", "error opening mp3 file " + dir + "empty.mp3 - ", "", 0},
         {"folder.mp3", "error opening mp3 file " + dir + "folder.mp3 - ", "", 0},
+        {"nothing.mp3", "error opening mp3 file " + dir + "nothing.mp3 - ", "", 0},
         {"garbled.mp3", "", "error getting mp3 status - ", 0},
+        {"huge.mp3", "", "error getting mp3 status - ", 30},
         // Half the file plays half a second and ends; two files one after the other play both.
         {"cut.mp3", "", "", 15},
         {"both.mp3", "", "", 60},
