@@ -10,6 +10,10 @@ namespace {
 
 bool IsConsole() { return global[g::os_type] == 21; }
 
+// A scroller's caption stands 30 pixels above its box, where the button before it ends: the two
+// rows would touch ("level:" against "New", "Level size" against "Save") without this room.
+constexpr int kCaptionRoom = 20;
+
 // The console's level name proposal: the player's nickname, "level" and the next level number.
 Value ConsoleLevelName() {
     return global[g::switch_my_nickname] + s::loc("menu_update", "level", "level") +
@@ -37,6 +41,7 @@ TSL_SCRIPT(mdef_leveledit) {
         }
     }
     if (self[v::chooselevelsize]) {
+        s::mc_gap(kCaptionRoom);
         if (s::mc_scroller(Value(self[v::rmname])[self[v::selectedroomsize]], s::loc("menu", "level size", "Level size")))
             self[v::selectedroomsize] = s::mc_scroller_loop_array(self[v::rmname], self[v::selectedroomsize]);
         if (s::mc_button(s::loc("menu", "Start", "Start"), 0, " ")) {
@@ -59,6 +64,7 @@ TSL_SCRIPT(mdef_leveledit) {
     bool levelsExist = !(Value(global[g::custom_levelname])[0] == " ");
     if (levelsExist) {
         if (self[v::loadlevel]) {
+            s::mc_gap(kCaptionRoom);
             if (s::mc_scroller(self[v::lvlname], s::loc("menu", "levelselect1", "level:"))) {
                 self[v::selectedlevel] = s::mc_scroller_loop_array(global[g::custom_levelname], self[v::selectedlevel]);
                 self[v::lvlname] = Value(global[g::custom_levelname])[self[v::selectedlevel]];
