@@ -10,9 +10,10 @@ namespace {
 
 bool IsConsole() { return global[g::os_type] == 21; }
 
-// A scroller's caption stands 30 pixels above its box, where the button before it ends: the two
-// rows would touch ("level:" against "New", "Level size" against "Save") without this room.
-constexpr int kCaptionRoom = 20;
+// A scroller's caption is centred 30 pixels above its box, which puts its letters over the lower
+// edge of the button before it ("level:" on "New", "Level size" on "Save"): this room leaves them
+// clear of it.
+constexpr int kCaptionRoom = 30;
 
 // The console's level name proposal: the player's nickname, "level" and the next level number.
 Value ConsoleLevelName() {

@@ -150,7 +150,7 @@ TEST_F(OptionsPages, TheEditorsStartPageOffersNewAndTheSizeChoice) {
     EXPECT_EQ(Items(), Lines({"header:Level Editor", "button:New", "back"})) << "no own level: no Load row";
     PressOn(1, accept);
     // Room above the scroller for its caption.
-    EXPECT_EQ(Items(), Lines({"header:Level Editor", "gap:20", "scroller:Level size=medium level", "button:Start", "back"}));
+    EXPECT_EQ(Items(), Lines({"header:Level Editor", "gap:30", "scroller:Level size=medium level", "button:Start", "back"}));
     PressOn(2, kRight);
     PressOn(2, kRight);
     EXPECT_EQ(Items()[2], "scroller:Level size=small level") << "right from the largest wraps to the smallest";
