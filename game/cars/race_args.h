@@ -13,6 +13,17 @@ inline bool FiniteNumber(const tsl::Value& n) {
     return is_int32(n) || is_int64(n) || (is_real(n) && std::isfinite(n.Real()));
 }
 
+// A position a peer may name for something made in the running room: finite, and no further than
+// the room's own size outside it (where a car that left the room can still be). Beyond that the
+// physics world cannot hold a body, and what is made there would have none.
+inline bool PositionInReach(const tsl::Value& x, const tsl::Value& y) {
+    using namespace tsl;
+    if (!FiniteNumber(x) || !FiniteNumber(y)) return false;
+    const double w = Value(global[g::room_width]).Real(), h = Value(global[g::room_height]).Real();
+    const double px = x.Real(), py = y.Real();
+    return px >= -w && px <= 2 * w && py >= -h && py <= 2 * h;
+}
+
 // One of the four player slots.
 inline bool PlayerSlot(const tsl::Value& n) {
     if (!FiniteNumber(n)) return false;
