@@ -166,6 +166,29 @@ bool CSprite::CulledWithin(float x, float y, float scale) const {
     return Culled(x, y, std::fabs((float)boundingRadius * scale), true);
 }
 
+SpriteCullArea Sprite_CullArea() {
+    GR_UpdateCullRect();
+    int rect[4];
+    GR_GetCullRect(rect);
+    SpriteCullArea area;
+    area.left = (float)rect[0];
+    area.top = (float)rect[1];
+    area.right = (float)rect[2];
+    area.bottom = (float)rect[3];
+    area.culls = !GR_Is2DProjection() && !Graphics_Is3DMode() &&
+                 !(g_Version2 && PageEntry_ViewIsRotated && PageEntry_ViewIsRotated());
+    return area;
+}
+
+void CSprite::DrawIn(const SpriteCullArea& area, float subimg, float x, float y, float xscale, float yscale,
+                     float angle, uint32_t colour, float alpha) {
+    if (frameCount <= 0 || kind == SPRITE_SKELETON) return;
+    float rx = std::fabs((float)boundingRadius * xscale), ry = std::fabs((float)boundingRadius * yscale);
+    if (area.Outside(x, y, rx > ry ? rx : ry)) return;
+    int frame = (subimg >= 0 && subimg < (float)frameCount) ? (int)subimg : WrapFrameSlow(FloorOf(subimg), frameCount);
+    DrawFrame(this, frame, x, y, xscale, yscale, angle, colour, alpha);
+}
+
 void CSprite::DrawInstance(CInstance* inst) {
     if (frameCount <= 0 || kind == SPRITE_SKELETON) return;
     float rx = std::fabs((float)boundingRadius * inst->image_xscale),
