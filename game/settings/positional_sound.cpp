@@ -5,6 +5,7 @@
 #include "game_code.h"
 #include "script/instance.h"
 #include "settings/positional_sound.h"
+#include "utilities/instance_queries.h"
 
 using namespace tsl;
 
@@ -17,7 +18,7 @@ template <class Self>
 Value Listener(const Self& self, const Value& object) {
     Value found = -4;
     if (global[g::g_rpc_net_is_active]) {
-        if (b::instance_exists(object)) found = s::local_player_nth_nearest(self[v::x], self[v::y], 1);
+        if (b::instance_exists(object)) found = utilities::NearestLocalPlayer(self[v::x], self[v::y]);
     } else if (object.IsReal() && object.Real() >= 0 && object.Real() < (double)TARGET_FIRST_ID &&
                object.Real() == (double)(int32_t)object.Real()) {
         // An object's nearest active instance, as instance_nearest finds it, without the two
