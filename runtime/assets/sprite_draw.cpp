@@ -51,9 +51,7 @@ double FloorOf(float v) {
 // is only exact for views that are not rotated. The flags are read only for a circle outside: most
 // sprites drawn are in view.
 bool Culled(float cx, float cy, float r, bool in3D) {
-    GR_UpdateCullRect();
-    int rect[4];
-    GR_GetCullRect(rect);
+    const int* rect = GR_CurrentCullRect();
     // Outside when r < top - cy, r < cy - bottom, r < left - cx or r < cx - right.
     bool outside = cy + r < (float)rect[1] || cy - r > (float)rect[3] || cx + r < (float)rect[0] ||
                    cx - r > (float)rect[2];
@@ -109,7 +107,7 @@ static void SinCosDegrees(float degrees, float* sn, float* cs) {
 // drawn most. The vertices are the same, value for value (tested against the page-entry writer).
 static bool DrawEntryQuad(TexturePageEntry* e, float originX, float originY, float x, float y, float xscale,
                           float yscale, float degrees, uint32_t colour, float alpha) {
-    const TextureEntry* page = e ? GR_Texture_GetEntry(e->texture) : nullptr;
+    const TextureEntry* page = e ? GR_Texture_EntryOf(e->texture) : nullptr;
     if (!page) return false;
     if (e->targetWidth == 0) e->targetWidth = 1;
     if (e->targetHeight == 0) e->targetHeight = 1;
@@ -119,7 +117,7 @@ static bool DrawEntryQuad(TexturePageEntry* e, float originX, float originY, flo
     const float u1 = (float)(e->sourceX + e->sourceWidth) * page->inverseWidth;
     const float v1 = (float)(e->sourceY + e->sourceHeight) * page->inverseHeight;
     uint32_t colours[4];
-    Draw_GetCornerColours(colour, alpha, colours);
+    Draw_CornerColoursOf(colour, alpha, colours);
     if (std::fabs(Radians(degrees)) < 0.001f) {
         Sprite_WriteQuad(page->texture, x + left, y + top, x + right, y + top, x + right, y + bottom, x + left,
                          y + bottom, u0, v0, u1, v1, colours);
