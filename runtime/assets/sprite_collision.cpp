@@ -153,9 +153,34 @@ struct PairSide {
         const double reach = reachX + reachY;
         const double largest = reach * std::max(std::fabs((double)invX), std::fabs((double)invY)) +
                                std::fabs((double)sprite->originX) + std::fabs((double)sprite->originY) + 1;
-        return std::isfinite(largest) && largest * 1e-6 < 0.1;
+        return std::isfinite(largest) && std::isfinite(s) && std::isfinite(c) && largest * 1e-6 < 0.1;
     }
 };
+
+// The rows of a column RotatedCells works out at once.
+constexpr int kCellRun = 64;
+
+// The mask cell RotatedAt reads for rows j0 + k of a column, k < kCellRun, or -1 outside the frame: the
+// same floats, each row's offset counted up from the first (exact, as RoundsFinely keeps every
+// offset far inside a float's whole numbers), with no early end, so that the rows go through
+// vector lanes together.
+__attribute__((target_clones("avx2", "default"))) void RotatedCells(const PairSide& p, const PairSide::Column& col,
+                                                                    int64_t j0, int32_t* cells) {
+    const float dy0 = (float)(j0 - p.y) + 0.5f;
+    const float s = p.s, c = p.c, invX = p.invX, invY = p.invY;
+    const float ox = (float)p.sprite->originX, oy = (float)p.sprite->originY;
+    const float dxc = col.dxc, dxs = col.dxs;
+    const int32_t w = p.sprite->width, h = p.sprite->height;
+    for (int k = 0; k < kCellRun; ++k) {
+        const float dy = dy0 + (float)k;
+        const float fx = (dy * s + dxc) * invX + ox;
+        const float fy = (dy * c - dxs) * invY + oy;
+        int32_t mx = (int32_t)fx, my = (int32_t)fy;
+        mx -= fx < (float)mx ? 1 : 0;
+        my -= fy < (float)my ? 1 : 0;
+        cells[k] = (mx >= 0 && my >= 0 && mx < w && my < h) ? my * w + mx : -1;
+    }
+}
 
 PairSide MakeSide(CSprite* sprite, int frame, int x, int y, float xscale, float yscale, float angle, int mode) {
     PairSide p{};
@@ -365,8 +390,20 @@ bool CSprite::CollideSprite(int frame, const SpriteBox& box, int x, int y, float
                 a.NarrowRows(ca, solidA, &j0, &j1);
                 b.NarrowRows(cb, solidB, &j0, &j1);
             }
-            for (int64_t j = j0; j <= j1; ++j)
-                if (a.RotatedAt(ca, j) && b.RotatedAt(cb, j)) return true;
+            if (!narrow) {
+                for (int64_t j = j0; j <= j1; ++j)
+                    if (a.RotatedAt(ca, j) && b.RotatedAt(cb, j)) return true;
+                continue;
+            }
+            int32_t cellsA[kCellRun], cellsB[kCellRun];
+            for (int64_t from = j0; from <= j1; from += kCellRun) {
+                const int n = (int)std::min<int64_t>(kCellRun, j1 - from + 1);
+                RotatedCells(a, ca, from, cellsA);
+                RotatedCells(b, cb, from, cellsB);
+                for (int k = 0; k < n; ++k)
+                    if (cellsA[k] >= 0 && cellsB[k] >= 0 && (!a.mask || a.mask[cellsA[k]]) && (!b.mask || b.mask[cellsB[k]]))
+                        return true;
+            }
         }
         return false;
     }
