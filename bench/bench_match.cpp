@@ -1070,6 +1070,12 @@ void LanJoiner(benchmark::State& state, int port, int pipe) {
 // The joiner's process: this program, running BM_LanMatchFrame alone with the port and the pipe
 // in its environment, its output out of the way.
 pid_t StartLanJoiner(int port, int pipe) {
+    // The program's own path, read before the fork: a tool the program runs under (a profiler)
+    // gives its program's path here and follows an exec of it.
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return -1;
+    self[length] = 0;
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setenv(kLanPortEnv, std::to_string(port).c_str(), 1);
@@ -1079,7 +1085,7 @@ pid_t StartLanJoiner(int port, int pipe) {
         dup2(quiet, 1);
         dup2(quiet, 2);
     }
-    execl("/proc/self/exe", "bench_match", "--benchmark_filter=^BM_LanMatchFrame/", (char*)nullptr);
+    execl(self, "bench_match", "--benchmark_filter=^BM_LanMatchFrame/", (char*)nullptr);
     _exit(127);
 }
 
