@@ -106,10 +106,12 @@ protected:
         game.Step(10);
     }
     // Drives the car with its device until it stands between lo and hi: the driver steers back
-    // when it rolls past either end.
+    // when it rolls past either end. The driver lets go when the room changes under him (the
+    // match starting as the car reaches the start platform).
     void ParkBetween(int slot, double lo, double hi, const std::function<void(int)>& steer) {
         int held = 0, still = 0;
-        for (int k = 0; k < 900 && still < 15; ++k) {
+        const Value room = game.Global(g::room);
+        for (int k = 0; k < 900 && still < 15 && game.Global(g::room) == room; ++k) {
             double x = PlayerX(slot);
             int want = x > hi ? -1 : x < lo ? 1 : 0;
             if (want != held) {
