@@ -199,6 +199,30 @@ TEST_F(MatchWalk, HotSeatStartsFromTheSetupPagesRulesOnTheKeyboard) {
     EXPECT_EQ(game.Global(g::room), room);
 }
 
+// The set-up page left through "Player names": the names page returns to the party page, and the
+// rules chosen on the way are the ones the party page names and the match runs.
+TEST_F(MatchWalk, TheRulesChosenBeforePlayerNamesAreTheOnesThePartyPageShowsAndTheMatchRuns) {
+    StartWithQuickPreset();
+    {
+        // As a menu made after the preset was saved lists it.
+        Frame frame("test", nullptr, nullptr);
+        TSL_WITH(Host()) { s::scr_index_gameplay_settings(); }
+    }
+    EnterParty();
+    Choose(IndexOf("button", "Setup game"));
+    ASSERT_TRUE(Shows(v::mr_setupgame));
+    ScrollTo(1, v::selectedgameplaysetting, g::gameplaysettingsname, "quick");
+    Choose(IndexOf("button", "Player names"));
+    ASSERT_TRUE(Shows(v::mr_names));
+    Choose(IndexOf("button", "Done"));
+    ASSERT_TRUE(Shows(v::mr_party));
+    EXPECT_EQ(Value(Var(v::loc_gameplaysettingsname)[Value(Var(v::selectedgameplaysetting)).Int()]), Value("quick"))
+        << "the party page names the rules";
+    EXPECT_EQ(game.Global(g::gamerounds), Value(2));
+    EXPECT_EQ(game.Global(g::racetime), Value(20));
+    EXPECT_EQ(game.Global(g::maxbuildtime), Value(45));
+}
+
 // The party offline: the race's start game leads to the set-up room, where the keyboard joins,
 // walks into the nearest car body, takes it with its own key and drives it clear of the starts; a
 // pad then joins, its player walks into the next body and takes it with the pad's own button. The
