@@ -40,15 +40,16 @@ constexpr const char* kMatchPortEnv = "LAN_MATCH_PORT";
 // behind the starts, out of the cars' way and within reach of their sync, the barrel in their
 // way, the hazards high over the course. The props get a dynamic box of their own, of the half
 // extents and density given (none for the others). The level's course is flat to the finish, and
-// a finish in the first race ends the match before its second: the barrel's box stands taller
-// than a car can climb and weighs more than one can push, so that the cars stay behind it.
+// a finish in the first race ends the match before its second: the barrel's box, clear of the
+// start funnel, stands taller than a car riding on the other can clear and weighs more than one
+// can push, so that the cars stay behind it.
 struct MatchPiece {
     ObjectId object;
     double dx, dy;
     double halfWidth, halfHeight, density;
 };
 const MatchPiece kMatchSet[] = {
-    {o::obj_football, -400, -450, 48, 48, 0.5}, {o::obj_oilbarrel, 300, -200, 48, 120, 50},
+    {o::obj_football, -400, -450, 48, 48, 0.5}, {o::obj_oilbarrel, 500, -350, 48, 300, 50},
     {o::obj_rotator, 300, -900, 0, 0, 0},       {o::obj_hammer, 900, -900, 0, 0, 0},
     {o::obj_boxglove, 1300, -900, 0, 0, 0},     {o::obj_plane, 1700, -900, 0, 0, 0},
 };
