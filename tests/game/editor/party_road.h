@@ -315,30 +315,80 @@ public:
         return b::instance_exists(o::obj_control) == Value(1) && o::obj_control[v::race] == 1 &&
                global[g::pause] == 0 && global[g::racestart][0] == 0 && b::instance_exists(Value(global[g::player])[0]);
     }
-    // In the level's room: the intro runs with no key pressed until its camera hands over; the
-    // count-down follows, and the drive key goes down while it counts and stays down through
-    // "GO!!" until the car finishes. `trail` tells where the car went.
-    void RaceToFinish(std::string* trail) {
+    // The checkpoints the car passes, in order, while the race helpers drive it.
+    std::vector<int> passed;
+    void NoteCheckpoint() {
+        const int cp = Value(game.Global(g::mycheckpoint)[0]).Int();
+        if (cp > 0 && (passed.empty() || passed.back() != cp)) passed.push_back(cp);
+    }
+    // The level's intro runs with no key pressed until its camera hands over to the count-down.
+    void RunIntro() {
         ASSERT_EQ(Control(v::levelintro), Value(1)) << "the level's intro";
         ASSERT_TRUE(StepUntil([&] { return Control(v::levelintro) == Value(0); }, 900))
             << "the intro's camera reaches the start";
+    }
+    // The count-down, with the drive key going down while it counts and staying down through
+    // "GO!!"; the key is left held.
+    void HoldThroughGo() {
         ASSERT_TRUE(StepUntil([&] { return CountingDown() || Going(); }, 300)) << "the count-down";
         ASSERT_TRUE(CountingDown()) << "the race waits for its count-down";
         game.KeyDown(KeyOf(1));
         const bool went = StepUntil([&] { return Going(); }, 300);
-        EXPECT_TRUE(went) << "\"GO!!\"";
+        if (!went) game.KeyUp(KeyOf(1));
+        ASSERT_TRUE(went) << "\"GO!!\"";
         EXPECT_EQ(Control(v::drawgo), Value(1)) << "\"GO!!\" is shown";
+    }
+    // The drive key held from the count-down through "GO!!" until the car finishes.
+    void RaceToFinish() {
+        HoldThroughGo();
+        if (::testing::Test::HasFatalFailure()) return;
+        std::string trail;
         int frames = 0;
-        const bool finished = went && StepUntil(
-                                          [&] {
-                                              if (++frames % 30 == 0)
-                                                  *trail += " (" + std::to_string((int)CarVar(v::x)) + ", " +
-                                                            std::to_string((int)CarVar(v::y)) + ")";
-                                              return game.Global(g::finished)[0] == Value(1);
-                                          },
-                                          1200);
+        const bool finished = StepUntil(
+            [&] {
+                NoteCheckpoint();
+                if (++frames % 30 == 0)
+                    trail += " (" + std::to_string((int)CarVar(v::x)) + ", " + std::to_string((int)CarVar(v::y)) + ")";
+                return game.Global(g::finished)[0] == Value(1);
+            },
+            1200);
         game.KeyUp(KeyOf(1));
-        ASSERT_TRUE(finished) << "the car went" << *trail;
+        ASSERT_TRUE(finished) << "the car went" << trail;
+    }
+    // The drive key held from the count-down through "GO!!" until the car passes checkpoint 1;
+    // then the car is braked and left standing until the race time is up.
+    void RaceToFirstCheckpoint() {
+        HoldThroughGo();
+        if (::testing::Test::HasFatalFailure()) return;
+        const bool reached = StepUntil(
+            [&] {
+                NoteCheckpoint();
+                return game.Global(g::mycheckpoint)[0] == Value(1);
+            },
+            900);
+        game.KeyUp(KeyOf(1));
+        ASSERT_TRUE(reached) << "checkpoint 1, the car at x " << CarVar(v::x);
+        game.KeyDown(KeyOf(-1));
+        game.Step(15);
+        game.KeyUp(KeyOf(-1));
+        const int limit = Value(game.Global(g::racetime)).Int() * 30 + 300;
+        ASSERT_TRUE(StepUntil([&] { return !(Control(v::race) == Value(1)) || Control(v::drawvote) == Value(1); }, limit))
+            << "the race time runs out";
+        EXPECT_EQ(game.Global(g::finished)[0], Value(0));
+    }
+    // The build-or-retry vote decided for building by the vote key, the build round let run out,
+    // and the next race round's count-down.
+    void VoteToBuild() {
+        if (Control(v::drawvote) == Value(1)) Press(Value(game.Global(g::kb_key_votebuild)).Int());
+        ASSERT_TRUE(StepUntil([&] { return Control(v::build) == Value(1); }, 120)) << "the build round";
+        const int limit = (Value(game.Global(g::buildtime)).Int() + Value(game.Global(g::maxbuildtime)).Int()) * 30 + 900;
+        ASSERT_TRUE(StepUntil([&] { return Control(v::race) == Value(1); }, limit)) << "the next race round";
+    }
+    // The match's results: the summary, and its page with `button`.
+    void AwaitResults(const std::string& button) {
+        ASSERT_TRUE(StepUntil([&] { return Command_InstanceNumber(o::obj_game_summary.index) > 0; }, 300))
+            << "the match's summary";
+        ASSERT_TRUE(StepUntil([&] { return HostUp() && ItemOf(button) >= 0; }, 300)) << "the summary's \"" << button << "\"";
     }
 
     GameHarness& game;
