@@ -28,6 +28,8 @@ TEST_P(PartyRace, MadeInTheEditorChosenUnderMyLevelsAndRacedToTheFinish) {
     if (HasFatalFailure()) return;
     EXPECT_NE(SaveFile("my_levels/" + name + ".dat").find("\"obj_platform_finish\""), std::string::npos);
 
+    road.EnterParty();
+    if (HasFatalFailure()) return;
     road.ChooseLevel("My Levels", name);
     if (HasFatalFailure()) return;
     EXPECT_EQ(game.Global(g::gameroom), Value(room));

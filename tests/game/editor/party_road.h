@@ -248,14 +248,31 @@ public:
         Value shown = Var(v::lvlname);
         return is_string(shown) ? shown.Text() : "";
     }
-    // From the title menu's main page: the party page, its level select with `group` and `level`
-    // chosen by the arrows, and "Done".
-    void ChooseLevel(const std::string& group, const std::string& level) {
+    // From the title menu's main page to the party page.
+    void EnterParty() {
         ChooseItem("multiplayer");
         ChooseItem("party game");
         game.Step(2);
         ASSERT_TRUE(InRoom(kLobbyRoom));
         ASSERT_TRUE(Shows(v::mr_party));
+    }
+    // On the party page: "Setup game", its gameplay preset stepped to `preset`, and "Done".
+    void ChooseRules(const std::string& preset) {
+        ChooseItem("Setup game");
+        ASSERT_TRUE(Shows(v::mr_setupgame));
+        auto shown = [&] {
+            Value name = game.Global(g::gameplaysettingsname)[Var(v::selectedgameplaysetting)];
+            return std::string(is_string(name) ? name.Text() : "");
+        };
+        Select(1);
+        for (int guard = 0; guard < 16 && shown() != preset; ++guard) Press(kRight);
+        ASSERT_EQ(shown(), preset);
+        ChooseItem("Done");
+        ASSERT_TRUE(Shows(v::mr_party));
+    }
+    // On the party page: its level select with `group` and `level` chosen by the arrows, and
+    // "Done".
+    void ChooseLevel(const std::string& group, const std::string& level) {
         ChooseItem("Level:");
         ASSERT_TRUE(Shows(v::mr_levelselect));
         ScrollTo("level group:", [&] { return GroupShown(); }, group);
@@ -371,8 +388,17 @@ public:
         game.KeyDown(KeyOf(-1));
         game.Step(15);
         game.KeyUp(KeyOf(-1));
+        AwaitTimeUp();
+    }
+    // The race left to run with no key pressed until its time is up.
+    void AwaitTimeUp() {
         const int limit = Value(game.Global(g::racetime)).Int() * 30 + 300;
-        ASSERT_TRUE(StepUntil([&] { return !(Control(v::race) == Value(1)) || Control(v::drawvote) == Value(1); }, limit))
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                return !(Control(v::race) == Value(1)) || Control(v::drawvote) == Value(1) ||
+                       Command_InstanceNumber(o::obj_game_summary.index) > 0;
+            },
+            limit))
             << "the race time runs out";
         EXPECT_EQ(game.Global(g::finished)[0], Value(0));
     }
