@@ -354,9 +354,17 @@ TSL_EVENT(obj_control, KeyPress, 85) {
     if (b::keyboard_check(16)) global[g::keycount] = 40;
 }
 
-// F2: a numbered screenshot; the number rises even when the save fails.
+// F2: a numbered screenshot; the number rises even when the save fails. The count starts at 0
+// with every controller, so a number whose picture is already in the folder (an earlier run's, or
+// one taken before a return to the title) is passed over: a picture is never written over.
 TSL_EVENT(obj_control, KeyPress, 113) {
-    b::screen_save(global[g::working_directory] + "\\Screens\\Screen_" + b::string(self[v::screennum]) + ".png");
+    Value name;
+    for (;;) {
+        name = global[g::working_directory] + "\\Screens\\Screen_" + b::string(self[v::screennum]) + ".png";
+        if (!b::file_exists(name)) break;
+        self[v::screennum] += 1;
+    }
+    b::screen_save(name);
     self[v::screennum] += 1;
 }
 

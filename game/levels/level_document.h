@@ -99,11 +99,13 @@ void SaveTerrainPicture(const tsl::Value& terrain, const tsl::Value& name);
 
 // ---- The level map's other parts ----
 
-// A save name made safe to be a file name: "/", "\" and control characters become "_", and so do
-// the names "", "." and ".." as a whole.
+// A save name made safe to be a file name: "/", "\" and control characters become "_", and so
+// does each dot it starts with; every letter keeps its case. "" for a name of blanks only, or
+// none: such a level is not written.
 tsl::Value SaveName(const tsl::Value& name);
 
-// Whether a name is a plain file name as SaveName leaves it.
+// Whether a stored name is a plain file name of the levels folder: not empty, not "." or "..",
+// and without a separator or a control character.
 bool IsPlainName(const tsl::Value& name);
 
 // The editor room (106 to 108) a level's "room" names, by name or by number; -1 for anything else.

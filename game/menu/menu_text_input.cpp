@@ -14,6 +14,8 @@ const int kWhite = 16777215;
 const int kBlack = 0;
 const int kGrey = 8421504;
 const int kFieldBlue = 14120960;
+// The menus' own text size, for the outlined label of the older field.
+const int kLabelSize = 2;
 const int kKeyClick = 176;
 const int kOpenClose = 150;
 const int kFieldHeight = 80;
@@ -106,8 +108,14 @@ void DrawField(Inst& self, const Kind& kind, const Field& f, const Value& label)
     b::draw_set_halign(1);
     bool editing = f.editing;
     if (kind.boxed) {
-        b::draw_set_colour(static_cast<bool>(self[v::darkbackground]) ? kWhite : kBlack);
-        b::draw_text(f.x, f.y - 38, label);
+        // Black on no backdrop was black on the title scene, which is black: the label is outlined
+        // white there instead, which reads on a dark scene and a light one alike.
+        if (static_cast<bool>(self[v::darkbackground])) {
+            b::draw_set_colour(kWhite);
+            b::draw_text(f.x, f.y - 38, label);
+        } else {
+            s::draw_text_outline_ext_a(f.x, f.y - 38, label, kLabelSize, kWhite, 1);
+        }
         int textColour = f.placeholder ? kGrey : f.highlighted ? kWhite : kBlack;
         int fieldColour = f.highlighted ? (editing ? kFieldBlue : kBlack) : kWhite;
         s::draw_text_boxed(f.x, f.y, f.text, textColour, fieldColour);

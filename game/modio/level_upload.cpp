@@ -3,6 +3,8 @@
 // leading to one page. The replies come from outside: only a status from 200 to 399 is a success
 // (a request that got no reply has none), and the new mod's id must be a whole number the next
 // request's path can carry.
+#include <string>
+
 #include "game_code.h"
 #include "modio/modio_record.h"
 
@@ -34,12 +36,27 @@ void OpenProfile() {
     if (is_string(url) && url.Text() && url.Text()[0]) b::url_open(url);
 }
 
+// The pictures of the level's destructible terrain that its save wrote beside the level file
+// ("my_levels/__upload_destruct_<n>.png"): the archive carries the level file alone, so they serve
+// nothing once the level is saved.
+void RemoveTerrainPictures(const Value& level) {
+    Value pictures = s::qs_map_find_value(level, "destobjspr");
+    if (!s::qs_exists(pictures, 2)) return;
+    const std::string own = std::string("my_levels/") + kLevelName + "_destruct_";
+    Value n = s::qs_list_size(pictures);
+    for (Value i = 0; i < n; ++i) {
+        Value picture = s::qs_list_find_value(pictures, i);
+        if (is_string(picture) && std::string(picture.Text()).rfind(own, 0) == 0) b::file_delete(picture);
+    }
+}
+
 // The level as saved, with the upload's name as its level name, packed alone as "level.dat".
-// Neither the level file nor the archive outlives this call (the client took the archive's bytes).
+// Nothing the save wrote outlives this call, nor the archive (the client took its bytes).
 void SendLevel(const Value& mod) {
     s::scr_save_custom_level(kLevelName, 1);
     Value level = s::qs_json_load(kLevelFile);
     if (s::qs_exists(level, 1)) {
+        RemoveTerrainPictures(level);
         s::qs_map_replace(level, "levelname", global[g::modio_upload_name]);
         s::qs_json_save(level, kLevelFile);
         s::qs_map_destroy(level);

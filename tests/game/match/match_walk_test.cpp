@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "harness/console_capture.h"
 #include "title_menu_fixture.h"
 
 namespace title_menu_test {
@@ -382,6 +384,94 @@ TEST_F(MatchWalk, WithTheRaceKeyHeldFromEveryGoAWholeMatchReachesItsSummary) {
     EXPECT_GE(goes, 2) << "both rounds raced";
     std::printf("[figures] the whole match: %d \"GO!!\"s, round %g of %g\n", goes,
                 game.Global(g::current_gameround).Real(), game.Global(g::gamerounds).Real());
+}
+
+// The console lines a start prints, each with who prints it: the runtime's start-up, the Steam
+// extension (its 40 functions looked up in a library this system has not), the language check,
+// the fonts, the audio groups, the menu host and the pointer.
+struct ConsoleLine {
+    const char* pattern;   // the whole line
+    const char* by;
+};
+const ConsoleLine kTitleStartLines[] = {
+    {R"(Attempting to set gamepadcount to \d+)", "gamepad discovery"},
+    {R"(Collision Event time\(microsecs\)=\d+)", "object table's collision events"},
+    {R"(LoadLibraryA failed with error code \d+)", "external library calls (the Steam extension)"},
+    {R"(Initializing \w+ with app_id -?\d+\.\.\.)", "Steam extension start"},
+    {R"(Steam binary is not loaded\.)", "Steam extension start"},
+    {R"(ini_read|langselected: \d|lang not empty|English|localization/English\.ini|0)", "language choice"},
+    {R"(Font character \(0021\) glyph=\d+ width=\d+, shift=\d+, offset=\d+)", "font loading"},
+    {R"(pad_type mm: .*|masterpad: -?\d+)", "menu pointer's room start"},
+    {R"(Total memory used = \d+\(0x[0-9a-f]{8}\) bytes)", "memory manager"},
+    {R"(\*{34}\.|Entering main loop\.)", "main loop"},
+    {R"(loc checked)", "language check object"},
+    {R"(mp_lost in init)", "general globals"},
+    {R"(Audio setting channel count to \d+)", "audio start"},
+    {R"(Audio group \d+ -> (Loading\.\.\.|Loaded))", "audio group loading"},
+    {R"(menu is here)", "menu host set-up"},
+    {R"(\{ \{ .* \}\s*)", "crate rules of the preset loaded"},
+    {R"(Event = audio_system_status|Pad = undefined)", "system events of the pointer and the controller"},
+};
+const ConsoleLine kRaceStartLines[] = {
+    {R"(\{ \{ .* \}\s*)", "crate rules of the preset loaded"},
+    {R"(pad_type mm: .*|masterpad: -?\d+)", "menu pointer's room start"},
+    {R"(mp_lost in ffastart)", "match start"},
+    {R"(menu is gone|roomstart destroy menu)", "menu host tear-down"},
+};
+
+// The lines of `console` that no row of `known` gives.
+template <size_t N>
+std::vector<std::string> Unlisted(const std::string& console, const ConsoleLine (&known)[N]) {
+    std::vector<std::string> unlisted;
+    size_t at = 0;
+    while (at < console.size()) {
+        size_t end = console.find('\n', at);
+        if (end == std::string::npos) end = console.size();
+        std::string line = console.substr(at, end - at);
+        at = end + 1;
+        bool listed = false;
+        for (const ConsoleLine& row : known) listed = listed || std::regex_match(line, std::regex(row.pattern));
+        if (!listed) unlisted.push_back(line);
+    }
+    return unlisted;
+}
+
+// A start to the title menu and a party's first race, from the party page through the set-up room
+// (the keyboard joins, takes a car and parks it on the start platform) to the course's count-down:
+// the console holds the lines listed above and nothing the game's data causes (a layer the display
+// options look for, a sound played before its group is loaded).
+TEST_F(MatchWalk, TheStartsPrintOnlyTheirOwnLines) {
+    game.Seed(21);
+    std::string title = harness::CaptureConsole([&] { Start(true); });
+    if (HasFatalFailure()) return;
+    std::string race = harness::CaptureConsole([&] {
+        EnterParty();
+        Choose(IndexOf("button", "start game"));
+        StepToRoom(kPartySetupRoom);
+        game.Step(5);
+        auto keys = [&](int dir) {
+            game.KeyUp(kKeyA);
+            game.KeyUp(kKeyD);
+            if (dir) game.KeyDown(dir < 0 ? kKeyA : kKeyD);
+        };
+        game.KeyTap(kKeyD);
+        game.Step(3);
+        Board(0, -1, keys, [&] { game.KeyTap(kEnter); });
+        ParkBetween(0, 2350, 2520, keys);
+        StepToRoom(kFirstCourse, 120);
+        game.Step(2);
+        game.KeyTap(kSpace);
+        EXPECT_TRUE(StepUntil([&] { return Racing(1); }, 600)) << "the race gets past its count-down";
+        game.Step(30);
+    });
+    EXPECT_EQ(game.Global(g::room), Value(kFirstCourse));
+    for (const std::string* console : {&title, &race}) {
+        EXPECT_EQ(harness::CountOf(*console, "could not find specified layer"), 0) << *console;
+        EXPECT_EQ(harness::CountOf(*console, "Audio Group "), 0) << *console;
+    }
+    EXPECT_EQ(Unlisted(title, kTitleStartLines), std::vector<std::string>()) << "printed by the start to the title";
+    EXPECT_EQ(Unlisted(race, kRaceStartLines), std::vector<std::string>()) << "printed by the race's start";
+    EXPECT_EQ(harness::CountOf(title, "LoadLibraryA failed"), 40) << "once for each of the extension's functions";
 }
 
 // Nothing strands a player: the quit key in the party set-up room and in a hot-seat match opens

@@ -259,6 +259,33 @@ TEST_F(Upload, AHeldLevelFileEndsAfterTwoMinutes) {
     EXPECT_FALSE(Temporaries());
 }
 
+// A level with destructible terrain: its save writes the terrain's picture beside the level file,
+// and the upload, which sends the level file alone, leaves neither behind.
+TEST_F(Upload, ALevelWithTerrainLeavesNoPictureBehind) {
+    {
+        Frame frame("test", nullptr, nullptr);
+        Value terrain = b::instance_create_layer(960, 700, "instances", o::obj_destruct_mountain);
+        at(terrain)[v::creator] = b::instance_find(o::obj_level_editor, 0);
+    }
+    game.Step(2);
+    OpenForm();
+    if (HasFatalFailure()) return;
+    service.Json("POST", kMods, 201, Created(Profile()));
+    service.Json("POST", kFiles, 201, "{\"id\":9}");
+    service.Hold(kFiles);
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(WaitForRequests(2));
+    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1_uploading));
+    std::map<std::string, std::string> entries = Entries(Parts(service.Requests().back())["filedata"].bytes);
+    const std::string picture = "my_levels/__upload_destruct_0.png";
+    EXPECT_NE(entries["level.dat"].find("\"" + picture + "\""), std::string::npos) << "the save made the picture";
+    EXPECT_FALSE(SaveExists(picture));
+    EXPECT_FALSE(Temporaries());
+    service.Release(kFiles);
+    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1__all_good));
+    EXPECT_FALSE(SaveExists(picture));
+}
+
 // The fields deliver a text as typed; one longer than the field takes is cut, in capitals.
 TEST_F(Upload, TypedValuesGoOutAsTheFieldsDeliverThem) {
     OpenForm();
