@@ -1,6 +1,7 @@
 // The tank set-up room's ground as the screen shows it, on the real OpenGL device (Mesa in the test
 // runs): every cell of every ground block that is solid shows ground, and every cell that is open,
-// the air over the hills and the holes a shot carves, shows what lies behind the ground. The
+// the air over the hills and the holes a shot carves, shows what lies behind the ground (cells the
+// bridges lie over show the bridge). The
 // picture is saved as the screenshot key saves it; the next frame with the ground blocks hidden
 // says what lies behind them.
 #include <gtest/gtest.h>
@@ -144,6 +145,8 @@ protected:
         for (const Cell& cell : cells) {
             int px, py;
             if ((!cell.solid && !cell.open) || !ToPicture(shown, cell.x, cell.y, &px, &py)) continue;
+            // A bridge's own picture lies over the ground where it rests on it.
+            if (b::instance_position(cell.x, cell.y, o::obj_static_parent) != -4) continue;
             const int d = Difference(shown.At(px, py), behind.At(px, py));
             if (cell.solid) {
                 ++n.solid[cell.block];
