@@ -597,7 +597,7 @@ public:
         // Player 1's tank is wrecked: player 0 is the last standing, and the first arena follows.
         {
             Frame frame("test", nullptr, nullptr);
-            b::instance_destroy(Player(1));
+            at(Player(1))[v::criticalhp] = 0;
         }
         ASSERT_TRUE(StepUntil([&] { return game.Global(g::room) != Value(kTankSetupRoom); }, 120));
         Value arena = game.Global(g::room);
