@@ -285,6 +285,9 @@ TSL_SCRIPT(rpc_net_join) {
     Value address = args[0];
     Value port = args[1];
     s::rpc_net_reset();
+    // Kept for the notice of a join that fails: it names where the player tried to go.
+    global[g::g_rpc_net_join_host] = address;
+    global[g::g_rpc_net_join_port] = port;
     global[g::g_rpc_net_is_active] = 1;
     global[g::g_rpc_net_is_connecting] = 1;
     global[g::g_rpc_net_is_server] = 0;
