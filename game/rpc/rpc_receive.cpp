@@ -363,6 +363,9 @@ TSL_SCRIPT(rpc_adapter_receive) {
         link = global[g::g_rpc_net_server_link];
     }
     if (is_undefined(link)) {
+        // A joiner this server refused says goodbye as it gives up: it was never in the session,
+        // and its leaving is nothing to report.
+        if (server && kind == 67) return 0;
         rpc::Log(2, rpc::Text(remote) + Value(" is not a known origin, packet id=") + rpc::Text(kind));
         return 0;
     }

@@ -142,6 +142,38 @@ TEST_F(RawPeer, AnUnnamedUserIsNamedByHisPlaceInTheSession) {
               (std::vector<std::string>{"label:PLAYER 1 (THAT'S YOU!)", "label:CY", "label:PLAYER 4", "label:PLAYER 2"}));
 }
 
+// A joiner the host turned away (another version, a game already started) gives up with a
+// goodbye: it was never in the session, so the host says nothing of it. Another packet from a
+// stranger is still worth a warning.
+TEST_F(RawPeer, ARefusedJoinersGoodbyeIsDroppedQuietly) {
+    struct Case {
+        const char* what;
+        bool started;
+        std::string hello;
+        std::string last;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"another version", false, "40 30 2E 30 00 43 79 00", Goodbye(6), 0},
+        {"the game started", true, "", Goodbye(6), 0},
+        {"a stranger's ping", true, "", "30 00 00 00 00", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host({});
+        if (c.started) s::rpc_net_set_allow_join(0);
+        Receive("B", c.hello.empty() ? HelloHex("Cy") : c.hello);
+        ASSERT_FALSE(SentTo("B").empty()) << "the refusal went out";
+        EXPECT_EQ(SentTo("B")[0].substr(0, 2), "42");
+        // The version mismatch is a warning of its own; only what follows it counts here.
+        const int before = Warnings();
+        Receive("B", c.last);
+        EXPECT_EQ(Warnings() - before, c.warnings);
+        EXPECT_FALSE(Linked("B"));
+        s::rpc_net_reset();
+    }
+}
+
 // Characters, not bytes: a name of 40 two-byte letters keeps 32 of them.
 TEST_F(RawPeer, TheCutCountsCharacters) {
     std::string given, cut;
