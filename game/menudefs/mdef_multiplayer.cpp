@@ -1,12 +1,10 @@
 // The multiplayer page and the LAN and Steam online pages it leads to.
+#include "core/options_ini.h"
 #include "game_code.h"
 
 using namespace tsl;
 
 namespace {
-
-// The port a LAN game is hosted on and joined at.
-const int kLanPort = 5394;
 
 // The console's online button: logs in, then starts matchmaking or shows the wait page. False
 // when the account login failed, which ends the page's run at once.
@@ -86,7 +84,8 @@ TSL_SCRIPT(__lf_mdef_multiplayer_pleasewait) {
 }
 
 // The LAN page: the host's address, then hosting or joining a game over TCP, which the network
-// controller carries on in the lobby room.
+// controller carries on in the lobby room. Both take the port the player's options.ini names, so
+// that two games on one machine, or a machine whose 5394 is taken, can still meet.
 TSL_SCRIPT(mdef_lan) {
     s::mc_header(s::loc("menu_update", "lan header", "Play on a local network"));
     if (s::mc_input1(s::loc("menu_update", "lan address", "host address:"), self[v::lan_address], 50))
@@ -94,7 +93,7 @@ TSL_SCRIPT(mdef_lan) {
     if (s::mc_button(s::loc("menu_update", "lan host", "host"))) {
         global[g::g_rpc_net_local_name] = LanName();
         s::rpc_net_set_kind(1);
-        s::rpc_net_host(kLanPort);
+        s::rpc_net_host(Options_LanPort());
         b::room_goto(6);
         b::instance_destroy();
     }
@@ -103,7 +102,7 @@ TSL_SCRIPT(mdef_lan) {
     if (s::mc_button(s::loc("menu_update", "lan join", "join"), address ? 0 : 4)) {
         global[g::g_rpc_net_local_name] = LanName();
         s::rpc_net_set_kind(1);
-        s::rpc_net_join(self[v::lan_address], kLanPort);
+        s::rpc_net_join(self[v::lan_address], Options_LanPort());
         b::room_goto(6);
         b::instance_destroy();
     }

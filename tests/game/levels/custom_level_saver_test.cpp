@@ -185,6 +185,8 @@ TEST_F(Saver, SaveNamesStayInsideTheLevelFolder) {
         {"n\xc3\xa4me", "n\xc3\xa4me"},  // letters beyond ASCII stay
     };
     for (const Case& c : cases) {
+        // Each name from an empty folder: a file an earlier row wrote proves nothing of this one.
+        fs::remove_all(files.Path("my_levels"));
         Save(c.given, 1);
         std::string file = std::string("my_levels/") + c.stored + ".dat";
         ASSERT_TRUE(files.Exists(file)) << c.given;

@@ -194,6 +194,12 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
         {"65 entries", HttpReplyBytes(200, Archive(many)), kExtraction},
         {"a bomb recorded as 100 MiB", HttpReplyBytes(200, Archive({{"level.dat", bomb, true}})), kExtraction},
         {"a bomb recorded as 500 bytes", HttpReplyBytes(200, Archive({{"level.dat", bomb, true, 20, 500}})), kExtraction},
+        // Beside a level that fits, an entry too large for a level: deflated, where only its
+        // recorded size tells, and stored, under the download's cap.
+        {"another entry of 100 MiB, deflated", HttpReplyBytes(200, Archive({{"level.dat", good}, {"big.bin", bomb, true}})),
+         kExtraction},
+        {"another entry of 2 MiB, stored",
+         HttpReplyBytes(200, Archive({{"level.dat", good}, {"big.bin", std::string(2 * 1024 * 1024, 'y')}})), kExtraction},
         {"an escaping name", HttpReplyBytes(200, Archive({{"level.dat", good}, {"../x.dat", good}})), kExtraction},
         {"a link", HttpReplyBytes(200, Archive({{"level.dat", good}, {"l.dat", "/etc/passwd", false, 20, -1, true}})),
          kExtraction},

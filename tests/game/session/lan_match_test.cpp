@@ -55,13 +55,15 @@ const MatchPiece kMatchSet[] = {
 
 class LanMatch : public ::testing::Test {
 protected:
-    void Start(const std::string& firstPlayer) {
+    // The game's LAN page hosts and joins on `lanPort`.
+    void Start(const std::string& firstPlayer, int lanPort) {
+        ASSERT_GT(lanPort, 0) << "no port for the LAN game";
         save = std::make_unique<SaveArea>(firstPlayer);
         std::ofstream(save->File("settings/quick.dat"))
             << "{\"name\": \"quick\", \"rounds\": 2, \"btime\": 10, \"rtime\": 20, \"pts\": 300, \"deathstart\": 1, "
                "\"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, \"keepinv\": 1, \"maxbtime\": 400}";
         harness::AddPeerScripts(game);
-        ASSERT_TRUE(game.Start()) << game.Error();
+        ASSERT_TRUE(game.StartWithOptionsIni(harness::LanPortIni(lanPort))) << game.Error();
         StepToTitle(game);
         ASSERT_TRUE(MenuShows(v::mr_main));
     }
@@ -423,15 +425,17 @@ protected:
     double lastSeen = -1;
 };
 
-// The host's side: hosting (over TCP by the LAN page's button; over UDP, which no menu has, by the
-// calls that button makes with a UDP transport in place, on port 0), the joiner started with the
-// mode and the port, the party menu's set-up and the match into the level.
+// The host's side: hosting (over TCP by the LAN page's button, on a port found free that the
+// game's options.ini names; over UDP, which no menu has, by the calls that button makes with a UDP
+// transport in place, on port 0), the joiner started with the mode and the port, the party menu's
+// set-up and the match into the level.
 void LanMatch::HostToLevel(const char* mode) {
-    Start("Ann");
+    int port = harness::FreeTcpPort();
+    Start("Ann", port);
+    if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
     Choose(game, "LAN");
     ASSERT_TRUE(MenuShows(v::mr_lan));
-    int port = 5394;
     if (std::string(mode) == "udp") {
         {
             tsl::Frame frame("test", nullptr, nullptr);
@@ -447,6 +451,8 @@ void LanMatch::HostToLevel(const char* mode) {
         Choose(game, "host");
     }
     ASSERT_TRUE(game.StepToRoom(6, 5));
+    ASSERT_TRUE(StepUntil([] { return harness::SessionPort() > 0 || MenuShows(v::mr_status_fail); }));
+    ASSERT_FALSE(MenuShows(v::mr_status_fail)) << "port " << port << " was found free, then taken before the host bound it";
     joiner = std::make_unique<harness::PeerProcess>(
         "lan_match_peer", "LanMatch.DISABLED_Joiner",
         std::vector<std::pair<std::string, std::string>>{{kMatchPeerEnv, mode}, {kMatchPortEnv, std::to_string(port)}});
@@ -539,7 +545,8 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     const char* given = getenv(kMatchPeerEnv);
     ASSERT_TRUE(given) << "started by the host test";
     const std::string mode = given;
-    Start("Bo");
+    Start("Bo", harness::PeerPort(kMatchPortEnv));
+    if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
     Choose(game, "LAN");
     ASSERT_TRUE(MenuShows(v::mr_lan));
