@@ -736,7 +736,9 @@ TEST_F(LanMatch, DISABLED_Joiner) {
         Choose(game, "join");
     }
     ASSERT_TRUE(game.StepToRoom(6, 5));
-    ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
+    // The party page, or past it already: on a busy machine the host may set the game up and
+    // start it before this game's next frames come.
+    ASSERT_TRUE(StepUntil([this] { return MenuShows(v::mr_party) || game.Global(g::room) == Value(kMatchSetupRoom); }));
     // Bo joins once Ann has; Ann joins once Bo's game is in the room: a join told to a game still
     // on its way there finds no spawner and is lost on it.
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchSetupRoom); }));
