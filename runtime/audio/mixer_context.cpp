@@ -108,6 +108,19 @@ ALbuffer* Mixer_FindBuffer(ALCcontext* c, uint32_t id) {
 
 namespace {
 
+// The record a getter reads for `out`, or null with the error set: no place to write the value
+// (invalid value), or no record of that id (invalid name).
+template <typename T>
+T* ReadTarget(T* (*find)(ALCcontext*, uint32_t), ALCcontext* c, uint32_t id, const void* out) {
+    if (!out) {
+        Mixer_SetError(AL_INVALID_VALUE);
+        return nullptr;
+    }
+    T* record = find(c, id);
+    if (!record) Mixer_SetError(AL_INVALID_NAME);
+    return record;
+}
+
 template <typename T>
 void SetById(std::vector<T*>& table, uint32_t id, T* record) {
     if (id >= table.size()) table.resize(id + 1, nullptr);
@@ -302,15 +315,8 @@ static bool OffsetsReadable(const ALsource* s) { return s->state == AL_PLAYING |
 
 void alGetSourcef(uint32_t id, int32_t parameter, float* out) {
     ContextLock l;
-    if (!out) {
-        Mixer_SetError(AL_INVALID_VALUE);
-        return;
-    }
-    ALsource* s = Mixer_FindSource(l.context, id);
-    if (!s) {
-        Mixer_SetError(AL_INVALID_NAME);
-        return;
-    }
+    ALsource* s = ReadTarget(Mixer_FindSource, l.context, id, out);
+    if (!s) return;
     switch (parameter) {
         case AL_CONE_INNER_ANGLE: *out = s->coneInnerAngle; break;
         case AL_CONE_OUTER_ANGLE: *out = s->coneOuterAngle; break;
@@ -341,15 +347,8 @@ static int32_t Truncate(float v) {
 
 void alGetSourcei(uint32_t id, int32_t parameter, int32_t* out) {
     ContextLock l;
-    if (!out) {
-        Mixer_SetError(AL_INVALID_VALUE);
-        return;
-    }
-    ALsource* s = Mixer_FindSource(l.context, id);
-    if (!s) {
-        Mixer_SetError(AL_INVALID_NAME);
-        return;
-    }
+    ALsource* s = ReadTarget(Mixer_FindSource, l.context, id, out);
+    if (!s) return;
     switch (parameter) {
         case AL_SOURCE_RELATIVE: *out = s->relative; break;
         case AL_CONE_INNER_ANGLE: *out = Truncate(s->coneInnerAngle); break;
@@ -539,15 +538,8 @@ void alBufferData(uint32_t id, int32_t format, const void* data, int32_t size, i
 
 void alGetBufferi(uint32_t id, int32_t parameter, int32_t* out) {
     ContextLock l;
-    if (!out) {
-        Mixer_SetError(AL_INVALID_VALUE);
-        return;
-    }
-    ALbuffer* b = Mixer_FindBuffer(l.context, id);
-    if (!b) {
-        Mixer_SetError(AL_INVALID_NAME);
-        return;
-    }
+    ALbuffer* b = ReadTarget(Mixer_FindBuffer, l.context, id, out);
+    if (!b) return;
     switch (parameter) {
         case AL_FREQUENCY: *out = b->frequency; break;
         case AL_BITS: *out = aluFormatBytes(b->format) * 8; break;
