@@ -1,6 +1,5 @@
 // The editor placer's ghost. The saw, which the editor never offers, has no ghost.
 #include "build/placer_ghost.h"
-#include "editor/editor.h"
 
 using namespace tsl;
 
