@@ -1,8 +1,8 @@
 // The build-phase placer: the ghost of the part a player holds, one per player on every peer. It
 // follows the player's helicopter on the 24-pixel grid, shows the held part from the player's HUD,
 // sends the rotate and flip actions to every peer, and works out whether the part may go down.
+#include "build/placer_ghost.h"
 #include "build/placer_tables.h"
-#include "build/placer_wand.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -10,8 +10,7 @@ using namespace tsl;
 namespace {
 
 using target::self;
-
-constexpr int kEmptyGhost = 415;
+using build::IsPart;
 
 // The ghost sprite and the collision mask of each part, by catalogue position. Categories 6 and
 // 7 past part 0 have none: those parts are never handed to a placer.
@@ -34,26 +33,11 @@ constexpr Ghost kGhosts[] = {
     {9, 0, 381, 381},
 };
 
-bool Is(const Value& cat, const Value& part, int c, int p) { return cat == c && part == p; }
-
-// The parts the flip action mirrors.
-bool Mirrorable(const Value& cat, const Value& part) {
-    if (cat == 1) return true;
-    if (cat == 2) return part == 3 || part == 8 || part == 10 || part == 12;
-    return Is(cat, part, 0, 6) || Is(cat, part, 3, 7);
-}
-
-// Whether the placer's tables hold a ghost for the part.
-bool KnownGhost(const Value& cat, const Value& part) {
-    return build::TableEntry(Value(self[v::trackpart_sprite]), cat, part) != nullptr &&
-           build::TableEntry(Value(self[v::trackpart_mask]), cat, part) != nullptr;
-}
-
 // The follow rule of the part held in the previous step.
 void Follow(const Value& heli) {
     Value hx = at(heli)[v::x], hy = at(heli)[v::y];
     Value cat = self[v::cat], part = self[v::part];
-    bool saw = Is(cat, part, 5, 3), ball = Is(cat, part, 5, 0);
+    bool saw = IsPart(cat, part, 5, 3), ball = IsPart(cat, part, 5, 0);
     if (!saw && !ball && !Value(global[g::tankgame])) {
         self[v::x] = div(hx + 144, 24) * 24;
         self[v::y] = div(hy, 24) * 24;
@@ -65,7 +49,7 @@ void Follow(const Value& heli) {
         self[v::y] = hy;
     } else {
         self[v::x] = div(hx, 24) * 24;
-        self[v::y] = div(hy + (Is(cat, part, 2, 4) ? 250 : 144), 24) * 24;
+        self[v::y] = div(hy + (IsPart(cat, part, 2, 4) ? 250 : 144), 24) * 24;
     }
 }
 
@@ -86,17 +70,8 @@ bool HeavyDutyFree() {
     return !PlacerNear(fin);
 }
 
-void NormalTest(const Value& cat, const Value& part) {
-    Value x = self[v::x], y = self[v::y];
-    for (ObjectId blocker : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
-                             o::obj_nobuilding_parent, o::obj_special_parent, o::obj_indestructible_parent}) {
-        if (b::place_meeting(x, y, blocker)) {
-            build::PlacerTint(false);
-            return;
-        }
-    }
-    build::PlacerTint(Is(cat, part, 0, 10) ? HeavyDutyFree() : true);
-}
+// Only the heavy-duty platform has a rule beyond what blocks it.
+bool HeavyDutyRule(const Value& cat, const Value& part) { return !IsPart(cat, part, 0, 10) || HeavyDutyFree(); }
 
 // The hand over a placed part shows the open hand, and the place action takes the part back.
 void HandTest() {
@@ -120,28 +95,7 @@ void HandTest() {
                     si::__lf_obj_trackpart_placer_step_do_place);
 }
 
-void FreeTest() {
-    Value cat = self[v::cat], part = self[v::part];
-    if (Is(cat, part, 5, 2)) return HandTest();
-    if (Is(cat, part, 5, 1)) return build::PlacerWandTest();
-    if (Is(cat, part, 5, 3)) {
-        self[v::free] = 1;
-        Value on = b::instance_position(self[v::x], self[v::y], o::obj_destruct_parent);
-        self[v::col] = global[g::colour][on != -4 ? 3 : 2];
-        return;
-    }
-    if (Is(cat, part, 3, 5)) {
-        self[v::free] = 1;
-        self[v::col] = 16777215;
-        return;
-    }
-    // A part the tables have no ghost for shows the empty ghost and never goes down.
-    if (cat != 99 && !KnownGhost(cat, part)) {
-        build::PlacerTint(false);
-        return;
-    }
-    NormalTest(cat, part);
-}
+void FreeTest() { build::PlacerFreeTest(HandTest, HeavyDutyRule); }
 
 }  // namespace
 
@@ -202,36 +156,19 @@ TSL_EVENT(obj_trackpart_placer, Step, 0) {
         self[v::flip] = -1;
     }
     Value cat = self[v::cat], part = self[v::part];
-    if (self[v::partchosen] && cat != 99 && KnownGhost(cat, part)) {
-        self[v::sprite_index] = self[v::trackpart_sprite][cat][part];
-        self[v::mask_index] = self[v::trackpart_mask][cat][part];
-    } else {
-        self[v::sprite_index] = kEmptyGhost;
-    }
+    build::ShowHeldGhost(cat, part);
     if (build::Turnable(cat, part) && s::player_pressed(n, 9)) {
         self[v::rot] = s::cycle(self[v::rot] + 90, 0, 360);
         s::rpc_call(n, self[v::rot], si::__lf_obj_trackpart_placer_step_do_rotate);
     }
-    if (Mirrorable(cat, part)) {
+    if (build::Mirrorable(cat, part)) {
         if (s::player_pressed(n, 8)) s::rpc_call(n, -self[v::flip], si::__lf_obj_trackpart_placer_step_do_flip);
     } else {
         self[v::flip] = -1;
     }
-    // The aeroplane lies flat as a plane and stands on end as a rocket. The catalogue entry is
-    // what this peer's placer shows; the creation body takes the object from the sent rotation.
-    if (Is(cat, part, 2, 0)) {
-        Value rot = self[v::rot];
-        if (rot == 0 || rot == 180) {
-            self[v::trackpart_sprite][2][0] = 309;
-            global[g::trackpart][2][0] = o::obj_plane.index;
-            self[v::trackpart_mask][2][0] = 306;
-        }
-        if (rot == 90 || rot == 270) {
-            self[v::trackpart_sprite][2][0] = 311;
-            global[g::trackpart][2][0] = o::obj_rocket.index;
-            self[v::trackpart_mask][2][0] = 306;
-        }
-    }
+    // The catalogue entry is what this peer's placer shows; the creation body takes the object
+    // from the sent rotation.
+    build::ShapeAeroplane(cat, part);
     self[v::image_angle] = self[v::rot];
     FreeTest();
 }

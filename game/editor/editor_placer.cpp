@@ -3,8 +3,8 @@
 // author's presses, and works out whether it may go down where it stands; the controller puts it
 // down. The hand tool and the wand, which the editor only holds in tests and level files, keep
 // their own rules. Everything here is local: the editor sends nothing to peers.
+#include "build/placer_ghost.h"
 #include "build/placer_tables.h"
-#include "build/placer_wand.h"
 #include "editor/editor.h"
 
 using namespace tsl;
@@ -13,11 +13,9 @@ namespace {
 
 using target::self;
 
-constexpr int kEmptyGhost = 415;
 constexpr int kTurnSound = 170;
 constexpr int kPickSound = 249;
 constexpr int kAppearSound = 148;
-constexpr double kWhite = 16777215;
 
 // The ghost sprite and the collision mask of every catalogue entry, the editor's own start,
 // checkpoints, finish and funnel included.
@@ -41,21 +39,6 @@ constexpr Ghost kGhosts[] = {
     {8, 0, 572, 572},  {8, 1, 613, 613},  {9, 0, 381, 381},
 };
 
-bool Is(const Value& cat, const Value& part, int c, int p) { return cat == c && part == p; }
-
-bool Mirrorable(const Value& cat, const Value& part) {
-    if (cat == 1) return true;
-    if (cat == 2) return part == 3 || part == 8 || part == 10 || part == 12;
-    return Is(cat, part, 0, 6) || Is(cat, part, 3, 7);
-}
-
-// Whether the tables hold a ghost for the part: a pick-up from a level file may hand over a
-// position the catalogue does not have.
-bool KnownGhost(const Value& cat, const Value& part) {
-    return build::TableEntry(Value(self[v::trackpart_sprite]), cat, part) != nullptr &&
-           build::TableEntry(Value(self[v::trackpart_mask]), cat, part) != nullptr;
-}
-
 // A new turn or flip cuts the last one's sound off.
 void TurnSound() {
     if (b::audio_is_playing(self[v::rotsound])) b::audio_stop_sound(self[v::rotsound]);
@@ -65,18 +48,6 @@ void TurnSound() {
 bool RotatePressed() {
     return static_cast<bool>(b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_rotate])) ||
            editor::KeyPressed(g::kb_key_rotate);
-}
-
-void NormalTest() {
-    Value x = self[v::x], y = self[v::y];
-    for (ObjectId blocker : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
-                             o::obj_nobuilding_parent, o::obj_special_parent, o::obj_indestructible_parent}) {
-        if (b::place_meeting(x, y, blocker)) {
-            build::PlacerTint(false);
-            return;
-        }
-    }
-    build::PlacerTint(true);
 }
 
 // The hand over a placed catalogue part grips it, and the place action hands that part's
@@ -110,28 +81,7 @@ void HandTest() {
     b::audio_play_sound(kPickSound, 1, false);
 }
 
-void FreeTest() {
-    Value cat = self[v::cat], part = self[v::part];
-    if (Is(cat, part, 5, 2)) return HandTest();
-    if (Is(cat, part, 5, 1)) return build::PlacerWandTest();
-    if (Is(cat, part, 5, 3)) {
-        self[v::free] = 1;
-        Value on = b::instance_position(self[v::x], self[v::y], o::obj_destruct_parent);
-        self[v::col] = global[g::colour][on != -4 ? 3 : 2];
-        return;
-    }
-    if (Is(cat, part, 3, 5)) {
-        self[v::free] = 1;
-        self[v::col] = kWhite;
-        return;
-    }
-    // A part the tables have no ghost for never goes down.
-    if (cat != 99 && !KnownGhost(cat, part)) {
-        build::PlacerTint(false);
-        return;
-    }
-    NormalTest();
-}
+void FreeTest() { build::PlacerFreeTest(HandTest, nullptr); }
 
 }  // namespace
 
@@ -176,18 +126,13 @@ TSL_EVENT(obj_trackpart_placer_editor, Step, 0) {
     }
 
     Value cat = self[v::cat], part = self[v::part];
-    if (self[v::partchosen] && cat != 99 && KnownGhost(cat, part)) {
-        self[v::sprite_index] = self[v::trackpart_sprite][cat][part];
-        self[v::mask_index] = self[v::trackpart_mask][cat][part];
-    } else {
-        self[v::sprite_index] = kEmptyGhost;
-    }
+    build::ShowHeldGhost(cat, part);
 
     if (RotatePressed() && build::Turnable(cat, part)) {
         self[v::rot] = s::cycle(self[v::rot] + 90, 0, 360);
         TurnSound();
     }
-    if (Mirrorable(cat, part)) {
+    if (build::Mirrorable(cat, part)) {
         if (s::player_pressed(0, 8)) {
             self[v::flip] = -self[v::flip];
             s::scr_trackpart_placer_set_flip(self[v::flip], 0);
@@ -197,21 +142,8 @@ TSL_EVENT(obj_trackpart_placer_editor, Step, 0) {
         self[v::flip] = -1;
     }
 
-    // The aeroplane lies flat as a plane and stands on end as a rocket; the controller creates
-    // the catalogue's entry.
-    if (Is(cat, part, 2, 0)) {
-        Value rot = self[v::rot];
-        if (rot == 0 || rot == 180) {
-            self[v::trackpart_sprite][2][0] = 309;
-            global[g::trackpart][2][0] = o::obj_plane.index;
-            self[v::trackpart_mask][2][0] = 306;
-        }
-        if (rot == 90 || rot == 270) {
-            self[v::trackpart_sprite][2][0] = 311;
-            global[g::trackpart][2][0] = o::obj_rocket.index;
-            self[v::trackpart_mask][2][0] = 306;
-        }
-    }
+    // The controller creates the catalogue's entry.
+    build::ShapeAeroplane(cat, part);
     self[v::image_angle] = self[v::rot];
     FreeTest();
 }

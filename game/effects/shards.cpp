@@ -1,5 +1,6 @@
 // Glass and ice shards and the snowman's chunks of snow: loose bodies that clink or crunch on
 // contact, at most four times and each a little higher, and then go. Each peer keeps its own.
+#include "effects/thrown_piece.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -110,22 +111,7 @@ void ChunkCreate(bool big) {
     self[v::em] = b::part_emitter_create(global[g::ps]);
     self[v::image_speed] = 0;
     self[v::image_index] = b::irandom(big ? 3 : 2);
-    self[v::phy_rotation] = b::random(360);
-    self[v::phy_speed_x] = b::random(b::choose(10, -10));
-    self[v::phy_speed_y] = b::random(b::choose(10, -10));
-    Value fx = b::irandom_range(-100, 100);
-    Value fy = b::irandom_range(-100, 100);
-    b::physics_apply_force(self[v::x], self[v::y], fx, fy);
-    self[v::cat] = -1;
-    self[v::part] = -1;
-    self[v::pitch] = 1;
-    self[v::impact] = -4;
-    self[v::col] = 0;
-    self[v::soundcount] = 0;
-    self[v::emitter] = b::audio_emitter_create();
-    self[v::lx] = s::sound_listener_xpos(o::obj_player);
-    self[v::ly] = s::sound_listener_ypos(o::obj_player);
-    self[v::g] = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], self[v::lx], self[v::ly], 300, 1000);
+    effects::ThrowPiece(10);
     Value crunch = b::audio_play_sound_on(self[v::emitter], b::choose(317, 318, 319), false, 1);
     if (big) {
         b::audio_sound_gain(crunch, self[v::g], 0);
@@ -218,3 +204,27 @@ TSL_EVENT(obj_snowman_part_big, Destroy, 0) { ChunkDestroy(); }
 TSL_EVENT(obj_snowman_part_head, Create, 0) { ChunkCreate(false); }
 TSL_EVENT(obj_snowman_part_head, Step, 0) { ChunkStep(); }
 TSL_EVENT(obj_snowman_part_head, Destroy, 0) { ChunkDestroy(); }
+
+namespace effects {
+
+void ThrowPiece(double speed) {
+    using target::self;
+    self[v::phy_rotation] = b::random(360);
+    self[v::phy_speed_x] = b::random(b::choose(speed, -speed));
+    self[v::phy_speed_y] = b::random(b::choose(speed, -speed));
+    Value fx = b::irandom_range(-100, 100);
+    Value fy = b::irandom_range(-100, 100);
+    b::physics_apply_force(self[v::x], self[v::y], fx, fy);
+    self[v::cat] = -1;
+    self[v::part] = -1;
+    self[v::pitch] = 1;
+    self[v::impact] = -4;
+    self[v::col] = 0;
+    self[v::soundcount] = 0;
+    self[v::emitter] = b::audio_emitter_create();
+    self[v::lx] = s::sound_listener_xpos(o::obj_player);
+    self[v::ly] = s::sound_listener_ypos(o::obj_player);
+    self[v::g] = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], self[v::lx], self[v::ly], 300, 1000);
+}
+
+}  // namespace effects

@@ -5,6 +5,7 @@
 // and go in sparks. Each peer runs its own blast and pieces; only the breaking is sent.
 #include <cmath>
 
+#include "effects/thrown_piece.h"
 #include "game_code.h"
 #include "players/physics_room.h"
 #include "props.h"
@@ -145,22 +146,7 @@ void PieceCreate(const Piece& p) {
     self[v::fire] = b::choose(1, 0, 0);
     self[v::alarm][0] = 1;
     self[v::image_speed] = 0;
-    self[v::phy_rotation] = b::random(360);
-    self[v::phy_speed_x] = b::random(b::choose(20, -20));
-    self[v::phy_speed_y] = b::random(b::choose(20, -20));
-    Value fx = b::irandom_range(-100, 100);
-    Value fy = b::irandom_range(-100, 100);
-    b::physics_apply_force(self[v::x], self[v::y], fx, fy);
-    self[v::cat] = -1;
-    self[v::part] = -1;
-    self[v::pitch] = 1;
-    self[v::impact] = -4;
-    self[v::col] = 0;
-    self[v::soundcount] = 0;
-    self[v::emitter] = b::audio_emitter_create();
-    self[v::lx] = s::sound_listener_xpos(o::obj_player);
-    self[v::ly] = s::sound_listener_ypos(o::obj_player);
-    self[v::g] = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], self[v::lx], self[v::ly], 300, 1000);
+    effects::ThrowPiece(20);
     self[v::wshsnd] = b::audio_play_sound_on(self[v::emitter], 215, false, 0.5);
     b::audio_sound_gain(self[v::wshsnd], self[v::g] * p.launchGain, 0);
     if (p.parentCreate) b::event_inherited();

@@ -37,12 +37,46 @@ struct ContextLock {
     ContextLock& operator=(const ContextLock&) = delete;
 };
 
-void UnlinkFromQueue(ALsource* s, ALbuffer* b) {
-    if (b->queuePrev) b->queuePrev->queueNext = b->queueNext;
-    else s->queueHead = b->queueNext;
-    if (b->queueNext) b->queueNext->queuePrev = b->queuePrev;
-    else s->queueTail = b->queuePrev;
-    b->queueNext = b->queuePrev = nullptr;
+// The context's sources and buffers, and each source's queue, are lists linked both ways through
+// one pair of a record's fields.
+template <typename T, T* T::*Prev, T* T::*Next>
+struct Links {
+    static void Append(T*& head, T*& tail, T* item) {
+        item->*Prev = tail;
+        item->*Next = nullptr;
+        if (tail) tail->*Next = item;
+        else head = item;
+        tail = item;
+    }
+    static void Unlink(T*& head, T*& tail, T* item) {
+        if (item->*Prev) (item->*Prev)->*Next = item->*Next;
+        else head = item->*Next;
+        if (item->*Next) (item->*Next)->*Prev = item->*Prev;
+        else tail = item->*Prev;
+        item->*Prev = item->*Next = nullptr;
+    }
+};
+using SourceList = Links<ALsource, &ALsource::prev, &ALsource::next>;
+using BufferList = Links<ALbuffer, &ALbuffer::prev, &ALbuffer::next>;
+using QueueList = Links<ALbuffer, &ALbuffer::queuePrev, &ALbuffer::queueNext>;
+
+void UnlinkFromQueue(ALsource* s, ALbuffer* b) { QueueList::Unlink(s->queueHead, s->queueTail, b); }
+
+// Whether the `n` ids name `id`.
+bool Named(const uint32_t* ids, int32_t n, uint32_t id) {
+    for (int32_t i = 0; i < n; ++i)
+        if (ids[i] == id) return true;
+    return false;
+}
+
+// Frees every record of a list linked through `next`.
+template <typename T, typename Free>
+void FreeAll(T* head, Free free) {
+    for (T* r = head; r;) {
+        T* next = r->next;
+        free(r);
+        r = next;
+    }
 }
 
 bool InQueue(const ALsource* s, const ALbuffer* b) {
@@ -73,6 +107,19 @@ ALbuffer* Mixer_FindBuffer(ALCcontext* c, uint32_t id) {
 }
 
 namespace {
+
+// The record a getter reads for `out`, or null with the error set: no place to write the value
+// (invalid value), or no record of that id (invalid name).
+template <typename T>
+T* ReadTarget(T* (*find)(ALCcontext*, uint32_t), ALCcontext* c, uint32_t id, const void* out) {
+    if (!out) {
+        Mixer_SetError(AL_INVALID_VALUE);
+        return nullptr;
+    }
+    T* record = find(c, id);
+    if (!record) Mixer_SetError(AL_INVALID_NAME);
+    return record;
+}
 
 template <typename T>
 void SetById(std::vector<T*>& table, uint32_t id, T* record) {
@@ -130,21 +177,10 @@ void alcDestroyContext(ALCcontext* c) {
     ALCcontext* expected = c;
     g_current.compare_exchange_strong(expected, nullptr);
     // Nothing mixes a context that is not current, so its records can go with it.
-    for (ALsource* s = c->sourceHead; s;) {
-        ALsource* next = s->next;
-        delete s;
-        s = next;
-    }
-    for (ALsource* s = c->freeList; s;) {
-        ALsource* next = s->next;
-        delete s;
-        s = next;
-    }
-    for (ALbuffer* b = c->bufferHead; b;) {
-        ALbuffer* next = b->next;
-        FreeBuffer(b);
-        b = next;
-    }
+    auto deleteSource = [](ALsource* s) { delete s; };
+    FreeAll(c->sourceHead, deleteSource);
+    FreeAll(c->freeList, deleteSource);
+    FreeAll(c->bufferHead, FreeBuffer);
     delete c;
 }
 
@@ -173,11 +209,7 @@ void alGenSources(int32_t n, uint32_t* ids) {
             s = new ALsource();
             s->id = c->nextSourceId++;
         }
-        s->next = nullptr;
-        s->prev = c->sourceTail;
-        if (c->sourceTail) c->sourceTail->next = s;
-        else c->sourceHead = s;
-        c->sourceTail = s;
+        SourceList::Append(c->sourceHead, c->sourceTail, s);
         SetById(c->sourceById, s->id, s);
         ids[i] = s->id;
     }
@@ -189,14 +221,8 @@ void alDeleteSources(int32_t n, const uint32_t* ids) {
     if (!c || n <= 0 || !ids) return;
     for (ALsource* s = c->sourceHead; s;) {
         ALsource* next = s->next;
-        bool named = false;
-        for (int32_t i = 0; i < n && !named; ++i) named = ids[i] == s->id;
-        if (named) {
-            if (s->prev) s->prev->next = s->next;
-            else c->sourceHead = s->next;
-            if (s->next) s->next->prev = s->prev;
-            else c->sourceTail = s->prev;
-            s->prev = nullptr;
+        if (Named(ids, n, s->id)) {
+            SourceList::Unlink(c->sourceHead, c->sourceTail, s);
             s->next = c->freeList;
             c->freeList = s;
             c->sourceById[s->id] = nullptr;
@@ -289,15 +315,8 @@ static bool OffsetsReadable(const ALsource* s) { return s->state == AL_PLAYING |
 
 void alGetSourcef(uint32_t id, int32_t parameter, float* out) {
     ContextLock l;
-    if (!out) {
-        Mixer_SetError(AL_INVALID_VALUE);
-        return;
-    }
-    ALsource* s = Mixer_FindSource(l.context, id);
-    if (!s) {
-        Mixer_SetError(AL_INVALID_NAME);
-        return;
-    }
+    ALsource* s = ReadTarget(Mixer_FindSource, l.context, id, out);
+    if (!s) return;
     switch (parameter) {
         case AL_CONE_INNER_ANGLE: *out = s->coneInnerAngle; break;
         case AL_CONE_OUTER_ANGLE: *out = s->coneOuterAngle; break;
@@ -328,15 +347,8 @@ static int32_t Truncate(float v) {
 
 void alGetSourcei(uint32_t id, int32_t parameter, int32_t* out) {
     ContextLock l;
-    if (!out) {
-        Mixer_SetError(AL_INVALID_VALUE);
-        return;
-    }
-    ALsource* s = Mixer_FindSource(l.context, id);
-    if (!s) {
-        Mixer_SetError(AL_INVALID_NAME);
-        return;
-    }
+    ALsource* s = ReadTarget(Mixer_FindSource, l.context, id, out);
+    if (!s) return;
     switch (parameter) {
         case AL_SOURCE_RELATIVE: *out = s->relative; break;
         case AL_CONE_INNER_ANGLE: *out = Truncate(s->coneInnerAngle); break;
@@ -399,11 +411,7 @@ void alSourceQueueBuffers(uint32_t id, int32_t n, const uint32_t* ids) {
         ALbuffer* b = Mixer_FindBuffer(l.context, ids[i]);
         // A buffer lives in one queue at a time; queuing it twice would tie the list in a knot.
         if (!b || InQueue(s, b) || b->queueNext || b->queuePrev) continue;
-        b->queuePrev = s->queueTail;
-        b->queueNext = nullptr;
-        if (s->queueTail) s->queueTail->queueNext = b;
-        else s->queueHead = b;
-        s->queueTail = b;
+        QueueList::Append(s->queueHead, s->queueTail, b);
         ++s->buffersQueued;
     }
     if (!s->current) s->current = s->queueHead;
@@ -457,10 +465,7 @@ void alGenBuffers(int32_t n, uint32_t* ids) {
         b->id = c->nextBufferId++;
         b->name = (char*)MemoryManager_Alloc(5, __FILE__, __LINE__, false);
         memcpy(b->name, "test", 5);
-        b->prev = c->bufferTail;
-        if (c->bufferTail) c->bufferTail->next = b;
-        else c->bufferHead = b;
-        c->bufferTail = b;
+        BufferList::Append(c->bufferHead, c->bufferTail, b);
         SetById(c->bufferById, b->id, b);
         ids[i] = b->id;
     }
@@ -471,9 +476,7 @@ void alDeleteBuffers(int32_t n, const uint32_t* ids) {
     ALCcontext* c = l.context;
     if (!c || n <= 0 || !ids) return;
     for (ALbuffer* b = c->bufferHead; b;) {
-        bool named = false;
-        for (int32_t i = 0; i < n && !named; ++i) named = ids[i] == b->id;
-        if (!named) {
+        if (!Named(ids, n, b->id)) {
             b = b->next;
             continue;
         }
@@ -490,10 +493,7 @@ void alDeleteBuffers(int32_t n, const uint32_t* ids) {
                 s->sampleOffset = 0;
             }
         }
-        if (b->prev) b->prev->next = b->next;
-        else c->bufferHead = b->next;
-        if (b->next) b->next->prev = b->prev;
-        else c->bufferTail = b->prev;
+        BufferList::Unlink(c->bufferHead, c->bufferTail, b);
         c->bufferById[b->id] = nullptr;
         FreeBuffer(b);
         b = c->bufferHead;
@@ -538,15 +538,8 @@ void alBufferData(uint32_t id, int32_t format, const void* data, int32_t size, i
 
 void alGetBufferi(uint32_t id, int32_t parameter, int32_t* out) {
     ContextLock l;
-    if (!out) {
-        Mixer_SetError(AL_INVALID_VALUE);
-        return;
-    }
-    ALbuffer* b = Mixer_FindBuffer(l.context, id);
-    if (!b) {
-        Mixer_SetError(AL_INVALID_NAME);
-        return;
-    }
+    ALbuffer* b = ReadTarget(Mixer_FindBuffer, l.context, id, out);
+    if (!b) return;
     switch (parameter) {
         case AL_FREQUENCY: *out = b->frequency; break;
         case AL_BITS: *out = aluFormatBytes(b->format) * 8; break;

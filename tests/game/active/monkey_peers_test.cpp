@@ -6,8 +6,7 @@
 #include <string>
 
 #include "game/tools/tools_room.h"
-#include "harness/peer_process.h"
-#include "harness/peer_session.h"
+#include "harness/peer_level.h"
 
 namespace active_test {
 namespace {
@@ -53,56 +52,29 @@ protected:
         return out;
     }
     Value monkeys[2];
+    harness::PeerLevel peers{game, [this](const std::function<bool()>& done) { return FramesUntil(done); },
+                             [this](double host, double joiner) { Level(host, joiner); }, "MONKEY_PEER"};
 };
 
 TEST_F(MonkeyPeers, OverTcp) {
-    harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(0);
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    const int port = harness::SessionPort();
-    ASSERT_GT(port, 0);
-    harness::PeerProcess joiner("monkey_peer", "MonkeyPeers.DISABLED_Joiner",
-                                {{"MONKEY_PEER_TRANSPORT", "TCP"}, {"MONKEY_PEER_PORT", std::to_string(port)}});
-    ASSERT_TRUE(joiner.Started());
-    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
-        ADD_FAILURE() << "the joiner never arrived";
-        joiner.Kill();
-        return;
-    }
-    Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
-    Report("level");
-    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
-        ADD_FAILURE() << "the joiner never got ready";
-        joiner.Kill();
-        return;
-    }
+    if (!peers.Host("monkey_peer", "MonkeyPeers.DISABLED_Joiner")) return;
     const std::string terrain = std::to_string(o::obj_destruct_mountain.index);
     EXPECT_EQ(State(), "111 -4 -4");
     Carve(0, kHostHoleX);
     Report("carved");
     if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
-        ADD_FAILURE() << "the joiner never reported";
-        joiner.Kill();
-        return;
+        return peers.Stop("the joiner never reported");
     }
     Frames(5);
     EXPECT_EQ(State(), "001 " + terrain + " " + terrain) << "the host's hole and the joiner's, not the refused one";
     EXPECT_EQ(harness::PeerReportText(1), State()) << "the joiner saw the same";
-    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
-    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
-    s::rpc_net_reset();
+    peers.End();
 }
 
 // The second process, which the host starts: once the host's hole has arrived it carves for its
 // own player's monkey, and sends one for the host's player's, which it does not own.
 TEST_F(MonkeyPeers, DISABLED_Joiner) {
-    const char* transport = getenv("MONKEY_PEER_TRANSPORT");
-    ASSERT_TRUE(transport) << "started by the host test";
-    harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", harness::PeerPort("MONKEY_PEER_PORT"));
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
-    Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
+    if (!peers.Join()) return;
     Report("ready");
     ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "carved"; }));
     EXPECT_FALSE(Solid(kHostHoleX, kHoleY)) << "the host's hole";

@@ -6,10 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "customiser_fixture.h"
 #include "harness/console_capture.h"
-#include "harness/peer_process.h"
-#include "harness/peer_session.h"
+#include "screen_peers.h"
 
 namespace matchsettings_test {
 namespace {
@@ -19,18 +17,8 @@ namespace {
 constexpr double kScreenX = 641;
 double CategoryY(int c) { return 300 + 72 * c + 33; }
 
-class CustomiserPeers : public Customiser {
+class CustomiserPeers : public ScreenPeers<Customiser> {
 protected:
-    void SetUp() override {
-        harness::AddPeerScripts(game);
-        StartOnTitle();
-        if (HasFatalFailure()) return;
-        Frame frame("test", nullptr, nullptr);
-        harness::UsePeerTransport(game, "TCP");
-    }
-    bool FramesUntil(const std::function<bool()>& done) {
-        return harness::PeerFramesUntil([this] { game.Step(1); }, done);
-    }
     // Both customisers, settled at x = 641.
     void Screens() {
         {
@@ -44,45 +32,14 @@ protected:
         o::obj_menu[v::confirmedsavename] = 1;
     }
     Value Weight(int c) const { return Var(v::cat_chance)[c]; }
-    void Report(std::initializer_list<Value> values) {
-        Frame frame("test", nullptr, nullptr);
-        std::vector<Value> v(values);
-        v.resize(4);
-        s::rpc_call_ns(v[0], v[1], v[2], v[3], game.ScriptIndex("peer_report"));
-    }
-    // The joiner's next report, once it has come.
-    std::vector<Value> NextReport(size_t index) {
-        if (!FramesUntil([&] { return harness::PeerReports().size() > index; })) return {};
-        return harness::PeerReports()[index];
-    }
     Value shop = -4;
 };
 
 TEST_F(CustomiserPeers, OverTcp) {
     if (HasFatalFailure()) return;
-    {
-        Frame frame("test", nullptr, nullptr);
-        s::rpc_net_host(0);
-    }
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    int port = -1;
-    {
-        Frame frame("test", nullptr, nullptr);
-        port = harness::SessionPort();
-    }
-    ASSERT_GT(port, 0);
-    harness::PeerProcess joiner("customiser_peer", "CustomiserPeers.DISABLED_Joiner",
-                                {{"CUSTOMISER_PEER_PORT", std::to_string(port)}});
-    ASSERT_TRUE(joiner.Started());
-    auto stop = [&](const char* why) {
-        ADD_FAILURE() << why;
-        joiner.Kill();
-        Frame frame("test", nullptr, nullptr);
-        s::rpc_net_reset();
-    };
-    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) return stop("the joiner never arrived");
+    if (!Host("customiser_peer", "CustomiserPeers.DISABLED_Joiner", "CUSTOMISER_PEER_PORT")) return;
     Screens();
-    if (NextReport(0).empty()) return stop("the joiner never got ready");
+    if (NextReport(0).empty()) return Stop("the joiner never got ready");
 
     // The host's click: weight 1 and the item sound here and there.
     ForgetSounds();
@@ -92,13 +49,13 @@ TEST_F(CustomiserPeers, OverTcp) {
     EXPECT_EQ(Plays(kItemSound), 1);
     EXPECT_EQ(HostVar(v::confirmedsavename), Value(0));
     std::vector<Value> there = NextReport(1);
-    if (there.empty()) return stop("the joiner never saw the click");
+    if (there.empty()) return Stop("the joiner never saw the click");
     EXPECT_EQ(there[0], Value(1)) << "the joiner's weight of category 2";
     EXPECT_EQ(there[1], Value(1)) << "the item sound on the joiner";
 
     // The joiner's own click and the call it forged came before its report.
     std::vector<Value> client = NextReport(2);
-    if (client.empty()) return stop("the joiner never clicked");
+    if (client.empty()) return Stop("the joiner never clicked");
     EXPECT_EQ(client[0], Value(0)) << "category 3 on the joiner after its click";
     EXPECT_EQ(client[1], Value(0)) << "category 4 on the joiner after its forged call";
     EXPECT_EQ(client[2], Value(1)) << "its tile still showed the pointer";
@@ -120,27 +77,18 @@ TEST_F(CustomiserPeers, OverTcp) {
     EXPECT_EQ(Plays(kItemSound), 1);
     EXPECT_EQ(Value(game.Get(shop, v::stock)[0][3]), Value(0));
     std::vector<Value> warned = NextReport(3);
-    if (warned.empty()) return stop("the joiner never counted its warnings");
+    if (warned.empty()) return Stop("the joiner never counted its warnings");
     EXPECT_EQ(warned[0], Value(4)) << "warning lines on the joiner";
     EXPECT_EQ(warned[1], Value(1)) << "the item sound on the joiner, once in all";
     EXPECT_EQ(warned[2], Value(0)) << "the joiner's stock of part (0, 3)";
 
-    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
-    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
-    Frame frame("test", nullptr, nullptr);
-    s::rpc_net_reset();
+    End();
 }
 
 // The second process, which the host starts.
 TEST_F(CustomiserPeers, DISABLED_Joiner) {
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(getenv("CUSTOMISER_PEER_PORT")) << "started by the host tests";
-    {
-        Frame frame("test", nullptr, nullptr);
-        s::rpc_net_join("127.0.0.1", harness::PeerPort("CUSTOMISER_PEER_PORT"));
-    }
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_EQ(game.Global(g::g_rpc_net_is_server), Value(0));
+    if (!Join("CUSTOMISER_PEER_PORT")) return;
     Screens();
     ForgetSounds();
     Report({"ready"});

@@ -8,25 +8,14 @@
 #include <string>
 
 #include "harness/console_capture.h"
-#include "harness/peer_process.h"
-#include "harness/peer_session.h"
 #include "rules_fixture.h"
+#include "screen_peers.h"
 
 namespace matchsettings_test {
 namespace {
 
-class RulesPeers : public RulesScreen {
+class RulesPeers : public ScreenPeers<RulesScreen> {
 protected:
-    void SetUp() override {
-        harness::AddPeerScripts(game);
-        StartOnTitle();
-        if (HasFatalFailure()) return;
-        Frame frame("test", nullptr, nullptr);
-        harness::UsePeerTransport(game, "TCP");
-    }
-    bool FramesUntil(const std::function<bool()>& done) {
-        return harness::PeerFramesUntil([this] { game.Step(1); }, done);
-    }
     // The screen with its buttons made, the pointer away.
     void Screen() {
         CloseMenu();
@@ -40,42 +29,13 @@ protected:
         Point(N(game.Get(plus, v::x)) + 10, N(game.Get(plus, v::y)) + 20);
     }
     double Rounds() const { return N(game.Global(g::gamerounds)); }
-    void Report(std::initializer_list<Value> values) {
-        Frame frame("test", nullptr, nullptr);
-        std::vector<Value> v(values);
-        v.resize(4);
-        s::rpc_call_ns(v[0], v[1], v[2], v[3], game.ScriptIndex("peer_report"));
-    }
-    std::vector<Value> NextReport(size_t index) {
-        if (!FramesUntil([&] { return harness::PeerReports().size() > index; })) return {};
-        return harness::PeerReports()[index];
-    }
 };
 
 TEST_F(RulesPeers, OverTcp) {
     if (HasFatalFailure()) return;
-    {
-        Frame frame("test", nullptr, nullptr);
-        s::rpc_net_host(0);
-    }
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    int port = -1;
-    {
-        Frame frame("test", nullptr, nullptr);
-        port = harness::SessionPort();
-    }
-    ASSERT_GT(port, 0);
-    harness::PeerProcess joiner("rules_peer", "RulesPeers.DISABLED_Joiner", {{"RULES_PEER_PORT", std::to_string(port)}});
-    ASSERT_TRUE(joiner.Started());
-    auto stop = [&](const char* why) {
-        ADD_FAILURE() << why;
-        joiner.Kill();
-        Frame frame("test", nullptr, nullptr);
-        s::rpc_net_reset();
-    };
-    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) return stop("the joiner never arrived");
+    if (!Host("rules_peer", "RulesPeers.DISABLED_Joiner", "RULES_PEER_PORT")) return;
     Screen();
-    if (NextReport(0).empty()) return stop("the joiner never got ready");
+    if (NextReport(0).empty()) return Stop("the joiner never got ready");
 
     // The host's ">" on rounds: 13 here and there.
     ForgetSounds();
@@ -87,14 +47,14 @@ TEST_F(RulesPeers, OverTcp) {
     EXPECT_EQ(Plays(kPlusSound), 1);
     Point(100, 1000);
     std::vector<Value> there = NextReport(1);
-    if (there.empty()) return stop("the joiner never saw the click");
+    if (there.empty()) return Stop("the joiner never saw the click");
     EXPECT_EQ(N(there[0]), 13) << "the joiner's rounds";
     EXPECT_EQ(N(there[1]), 13) << "its rounds input";
     EXPECT_EQ(N(there[2]), 1) << "the plus sound on the joiner";
 
     // The joiner's click and the call it forged came before its report.
     std::vector<Value> client = NextReport(2);
-    if (client.empty()) return stop("the joiner never clicked");
+    if (client.empty()) return Stop("the joiner never clicked");
     EXPECT_EQ(N(client[0]), 13) << "the joiner's rounds after its click and its forged call";
     EXPECT_EQ(N(client[1]), 0) << "its button under its pointer, never lit";
     EXPECT_EQ(N(client[2]), kWhite);
@@ -110,7 +70,7 @@ TEST_F(RulesPeers, OverTcp) {
     });
     EXPECT_EQ(harness::CountOf(console, "[RPC:Warn] "), 1) << console;
     std::vector<Value> warned = NextReport(3);
-    if (warned.empty()) return stop("the joiner never counted its warnings");
+    if (warned.empty()) return Stop("the joiner never counted its warnings");
     EXPECT_EQ(N(warned[0]), 1) << "warning lines on the joiner";
     EXPECT_EQ(N(warned[1]), 13) << "the joiner's rounds";
 
@@ -133,28 +93,19 @@ TEST_F(RulesPeers, OverTcp) {
     EXPECT_EQ(N(Var(v::selected)), pro);
     EXPECT_EQ(Rounds(), 10);
     std::vector<Value> picked = NextReport(4);
-    if (picked.empty()) return stop("the joiner never saw the pick");
+    if (picked.empty()) return Stop("the joiner never saw the pick");
     EXPECT_EQ(S(picked[0]), "Pro!") << "the joiner's screen shows the host's name for it";
     EXPECT_EQ(N(picked[1]), 10) << "and plays its rules";
     EXPECT_EQ(N(picked[2]), 0) << "its rounds input follows them again";
     EXPECT_EQ(N(picked[3]), 45) << "the joiner's race time";
 
-    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
-    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
-    Frame frame("test", nullptr, nullptr);
-    s::rpc_net_reset();
+    End();
 }
 
 // The second process, which the host starts.
 TEST_F(RulesPeers, DISABLED_Joiner) {
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(getenv("RULES_PEER_PORT")) << "started by the host tests";
-    {
-        Frame frame("test", nullptr, nullptr);
-        s::rpc_net_join("127.0.0.1", harness::PeerPort("RULES_PEER_PORT"));
-    }
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_EQ(N(game.Global(g::g_rpc_net_is_server)), 0);
+    if (!Join("RULES_PEER_PORT")) return;
     Screen();
     ForgetSounds();
     Report({"ready"});

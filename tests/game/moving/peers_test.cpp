@@ -5,8 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "harness/peer_process.h"
-#include "harness/peer_session.h"
+#include "harness/peer_level.h"
 #include "moving_room.h"
 
 namespace moving_test {
@@ -64,34 +63,15 @@ protected:
 
     std::unique_ptr<CallRecorder> made;
     bool vanished = false;
+    harness::PeerLevel peers{game, [this](const std::function<bool()>& done) { return FramesUntil(done); },
+                             [this](double host, double joiner) { Level(host, joiner); }, "MOVING_PEER"};
 };
 
 TEST_F(MovingPeers, OverTcp) {
-    harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(0);
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    const int port = harness::SessionPort();
-    ASSERT_GT(port, 0);
-    harness::PeerProcess joiner("moving_peer", "MovingPeers.DISABLED_Joiner",
-                                {{"MOVING_PEER_TRANSPORT", "TCP"}, {"MOVING_PEER_PORT", std::to_string(port)}});
-    ASSERT_TRUE(joiner.Started());
-    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
-        ADD_FAILURE() << "the joiner never arrived";
-        joiner.Kill();
-        return;
-    }
-    Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
-    Report("level");
-    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
-        ADD_FAILURE() << "the joiner never got ready";
-        joiner.Kill();
-        return;
-    }
+    if (!peers.Host("moving_peer", "MovingPeers.DISABLED_Joiner")) return;
     Landing();
     if (!FramesUntil([this] { return CloudGone() && Bolts() > 0 && !harness::PeerReportText(1).empty(); })) {
-        ADD_FAILURE() << "no vanishing, no bolt or no report: " << State() << " / " << harness::PeerReportText(1);
-        joiner.Kill();
-        return;
+        return peers.Stop(std::string("no vanishing, no bolt or no report: ") + State() + " / " + harness::PeerReportText(1));
     }
     game.Step(30);
     EXPECT_EQ(State(), "1 1") << "the cloud gone though no car came near it, and one bolt";
@@ -99,21 +79,13 @@ TEST_F(MovingPeers, OverTcp) {
     EXPECT_EQ(Sent(si::__lf_obj_thundercloud_step_).size(), 1u);
     EXPECT_EQ(harness::PeerReportText(1), "1 1 0") << "the joiner: its cloud gone, one bolt, none sent";
     Report("done");
-    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
-    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
-    s::rpc_net_reset();
+    peers.End();
 }
 
 // The second process, which the host starts. Its car of player 1 lands on its cloud,
 // and player 0's car on its thunder cloud, whose bolt only the host may send.
 TEST_F(MovingPeers, DISABLED_Joiner) {
-    const char* transport = getenv("MOVING_PEER_TRANSPORT");
-    ASSERT_TRUE(transport) << "started by the host test";
-    harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", harness::PeerPort("MOVING_PEER_PORT"));
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
-    Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
+    if (!peers.Join()) return;
     Value car = b::instance_create_layer(kCloudAt[0], kCloudAt[1] - 100, "instances", o::obj_player);
     global[g::player][1] = car;
     TSL_WITH(car) { s::scr_init_player(players_test::kKeyboard, 1, 1); }

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "harness/peer_process.h"
-#include "harness/peer_session.h"
+#include "harness/peer_level.h"
 #include "level_objects_room.h"
 
 namespace level_objects_test {
@@ -71,58 +70,30 @@ protected:
 
     Value shark, platform, part, ball, hammer;
     std::unique_ptr<CallRecorder> sounds;
+    harness::PeerLevel peers{game, [this](const std::function<bool()>& done) { return FramesUntil(done); },
+                             [this](double host, double joiner) { Level(host, joiner); }, "LEVEL_OBJECTS_PEER"};
 };
 
 TEST_F(LevelObjectPeers, OverTcp) {
-    harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(0);
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    const int port = harness::SessionPort();
-    ASSERT_GT(port, 0);
-    harness::PeerProcess joiner("level_objects_peer", "LevelObjectPeers.DISABLED_Joiner",
-                                {{"LEVEL_OBJECTS_PEER_TRANSPORT", "TCP"},
-                                 {"LEVEL_OBJECTS_PEER_PORT", std::to_string(port)}});
-    ASSERT_TRUE(joiner.Started());
-    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
-        ADD_FAILURE() << "the joiner never arrived";
-        joiner.Kill();
-        return;
-    }
-    Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
-    Report("level");
+    if (!peers.Host("level_objects_peer", "LevelObjectPeers.DISABLED_Joiner")) return;
     // Once the joiner is ready this peer's shark bites, unless the joiner's report has already
     // taken the platform, as the shark's step would; the joiner bites its own copy a second later.
-    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
-        ADD_FAILURE() << "the joiner never got ready";
-        joiner.Kill();
-        return;
-    }
     if (Exists(platform)) Bite();
     Report("done");
     if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
-        ADD_FAILURE() << "the joiner never reported";
-        joiner.Kill();
-        return;
+        return peers.Stop("the joiner never reported");
     }
     EXPECT_EQ(State(), "0 1 1 1 1 55") << "both reported; the platform gone with one bite, the part, the ball and the "
                                           "hammer as they were";
     EXPECT_EQ(harness::PeerReportText(1), State()) << "the joiner saw the same";
-    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
-    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
-    s::rpc_net_reset();
+    peers.End();
 }
 
 // The second process, which the host starts. Its shark bites first; then it sends a
 // smash with the host's player's ball, which it does not own.
 TEST_F(LevelObjectPeers, DISABLED_Joiner) {
-    const char* transport = getenv("LEVEL_OBJECTS_PEER_TRANSPORT");
-    ASSERT_TRUE(transport) << "started by the host test";
-    harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", harness::PeerPort("LEVEL_OBJECTS_PEER_PORT"));
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     // The host's level first, so that what this peer sends finds it there.
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
-    Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
+    if (!peers.Join()) return;
     Report("ready");
     // A second without a frame, so without the host's calls: its shark bites meanwhile, and this
     // peer's bites its own copy of the platform before it hears of that.

@@ -6,8 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "harness/peer_process.h"
-#include "harness/peer_session.h"
+#include "harness/peer_level.h"
 #include "props_room.h"
 
 namespace props_test {
@@ -55,38 +54,19 @@ protected:
     void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
     Value barrel, diamond, snowman;
+    harness::PeerLevel peers{game, [this](const std::function<bool()>& done) { return FramesUntil(done); },
+                             [this](double host, double joiner) { Level(host, joiner); }, "PROPS_PEER"};
 };
 
 TEST_F(PropPeers, OverTcp) {
-    harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(0);
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    const int port = harness::SessionPort();
-    ASSERT_GT(port, 0);
-    harness::PeerProcess joiner("props_peer", "PropPeers.DISABLED_Joiner",
-                                {{"PROPS_PEER_TRANSPORT", "TCP"}, {"PROPS_PEER_PORT", std::to_string(port)}});
-    ASSERT_TRUE(joiner.Started());
-    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
-        ADD_FAILURE() << "the joiner never arrived";
-        joiner.Kill();
-        return;
-    }
-    Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
-    Report("level");
-    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
-        ADD_FAILURE() << "the joiner never got ready";
-        joiner.Kill();
-        return;
-    }
+    if (!peers.Host("props_peer", "PropPeers.DISABLED_Joiner")) return;
     // The host's car rams the armed barrel; its diamond falls out.
     at(barrel)[v::canboom] = 1;
     at(barrel)[v::spdprev] = 30;
     Collide(barrel, barrel, 98);
     Put(diamond, kDiamondAt[0], Value(global[g::room_height]).Real() + 10);
     if (!FramesUntil([this] { return Settled() && !harness::PeerReportText(1).empty(); })) {
-        ADD_FAILURE() << "not settled: " << State() << " / " << harness::PeerReportText(1);
-        joiner.Kill();
-        return;
+        return peers.Stop(std::string("not settled: ") + State() + " / " + harness::PeerReportText(1));
     }
     game.Step(10);
     const std::string mine = State();
@@ -96,21 +76,13 @@ TEST_F(PropPeers, OverTcp) {
     EXPECT_EQ(Sent(si::__lf_obj_diamond_destroy_respawn_diamond).size(), 1u);
     EXPECT_EQ(harness::PeerReportText(1), mine + " 0") << "the joiner: the same, and no respawn of its own";
     Report("done");
-    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
-    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
-    s::rpc_net_reset();
+    peers.End();
 }
 
 // The second process, which the host starts. Its diamond falls out too, with no call
 // of its own; it hits its snowman with a knock of 12.
 TEST_F(PropPeers, DISABLED_Joiner) {
-    const char* transport = getenv("PROPS_PEER_TRANSPORT");
-    ASSERT_TRUE(transport) << "started by the host test";
-    harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", harness::PeerPort("PROPS_PEER_PORT"));
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
-    Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
+    if (!peers.Join()) return;
     Put(diamond, kDiamondAt[0], Value(global[g::room_height]).Real() + 10);
     at(snowman)[v::spd_prev] = Num(snowman, v::phy_speed) + 12;
     Collide(snowman, snowman, 98);

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "harness/peer_process.h"
-#include "harness/peer_session.h"
+#include "harness/peer_level.h"
 #include "tools_room.h"
 
 namespace tools_test {
@@ -52,55 +51,28 @@ protected:
                std::to_string(Value(at(ball)[v::alarm][0]).Int());
     }
     Value bomb, ball;
+    harness::PeerLevel peers{game, [this](const std::function<bool()>& done) { return FramesUntil(done); },
+                             [this](double host, double joiner) { Level(host, joiner); }, "TOOLS_PEER"};
 };
 
 TEST_F(ToolPeers, OverTcp) {
-    harness::UsePeerTransport(game, "TCP");
-    s::rpc_net_host(0);
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
-    const int port = harness::SessionPort();
-    ASSERT_GT(port, 0);
-    harness::PeerProcess joiner("tools_peer", "ToolPeers.DISABLED_Joiner",
-                                {{"TOOLS_PEER_TRANSPORT", "TCP"}, {"TOOLS_PEER_PORT", std::to_string(port)}});
-    ASSERT_TRUE(joiner.Started());
-    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) {
-        ADD_FAILURE() << "the joiner never arrived";
-        joiner.Kill();
-        return;
-    }
-    Level(global[g::g_rpc_net_local_uid].Peek().Real(), 2);
-    Report("level");
-    if (!FramesUntil([] { return harness::PeerReportText(0) == "ready"; })) {
-        ADD_FAILURE() << "the joiner never got ready";
-        joiner.Kill();
-        return;
-    }
+    if (!peers.Host("tools_peer", "ToolPeers.DISABLED_Joiner")) return;
     EXPECT_EQ(State(), "1 1111 1 -1") << "before the probe";
     s::rpc_call(0, 3, kProbeX, kProbeY, si::__lf_obj_tankbomb_step_);
     Report("probed");
     if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
-        ADD_FAILURE() << "the joiner never reported";
-        joiner.Kill();
-        return;
+        return peers.Stop("the joiner never reported");
     }
     // The hole: 200 about the sent point, not solid 146 from it, solid beyond.
     EXPECT_EQ(State(), "0 0011 1 -1") << "the bomb gone with one hole; the ball untouched";
     EXPECT_EQ(harness::PeerReportText(1), State()) << "the joiner saw the same";
-    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
-    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
-    s::rpc_net_reset();
+    peers.End();
 }
 
 // The second process, which the host starts. Player 0 is the host's; this peer sends a
 // carve call for player 0's ball, which it does not own, once the host's probe has arrived.
 TEST_F(ToolPeers, DISABLED_Joiner) {
-    const char* transport = getenv("TOOLS_PEER_TRANSPORT");
-    ASSERT_TRUE(transport) << "started by the host test";
-    harness::UsePeerTransport(game, transport);
-    s::rpc_net_join("127.0.0.1", harness::PeerPort("TOOLS_PEER_PORT"));
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
-    ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(0) == "level"; }));
-    Level(1, global[g::g_rpc_net_local_uid].Peek().Real());
+    if (!peers.Join()) return;
     Report("ready");
     ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "probed"; }));
     s::rpc_call(0, kBallX, kBallY, si::__lf_obj_kogel_step_3);

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "campaign/progress_save.h"
+#include "campaign_walk.h"
 #include "harness/call_recorder.h"
-#include "overworld_map.h"
 
 namespace tutorials_build_walk_test {
 namespace {
@@ -27,26 +26,17 @@ constexpr int kHelpChime = 161;
 constexpr int kPlaceKey = 69;    // E
 constexpr int kKeyCapSprite = 494;
 
-class BuildTutorialWalk : public campaign_test::OverworldMap {
+class BuildTutorialWalk : public tutorials_test::CampaignWalk {
 protected:
     // The campaign as the game saved it with levels 1 to 5 open and a time for level 5, and the
     // title the player comes back to.
     void SavedWithLevelFiveTimed() {
-        {
-            Frame frame("test", nullptr, nullptr);
-            global[g::gamemode] = "sp_campaign";
-            TSL_WITH(o::obj_control) { s::init_gamestate_sp(); }
+        SavedThenTitle([] {
             global[g::sp_room] = 4;
             global[g::sp_leveltime][kLevelFive] = 41.5;
             s::qs_set(global[g::sp_leveltime_list], 0, global[g::sp_leveltime]);
             s::qs_map_replace(global[g::gamestate_sp], "leveltimes", s::qs_list_write(global[g::sp_leveltime_list]));
-            campaign::SaveCampaignProgress();
-            TSL_WITH(o::obj_menu) { b::instance_destroy(); }
-            s::scr_restart_game();
-        }
-        ASSERT_TRUE(StepUntil([&] { return Global(g::room) == Value(kTitleRoom) && Count(o::obj_menu) == 1; }, 30));
-        game.Step(2);
-        ASSERT_TRUE(Shows(v::mr_main));
+        });
     }
     Value Help(VarId var) const { return game.Get(First(o::obj_build_help), var); }
 
@@ -111,20 +101,13 @@ TEST_F(BuildTutorialWalk, LevelFiveRestartedThroughTheBuildTutorialAndOut) {
     SavedWithLevelFiveTimed();
     if (HasFatalFailure()) return;
 
-    Choose(2);
-    ASSERT_TRUE(Shows(v::mr_singleplayer));
-    ASSERT_EQ(Items()[1].Text(), "continue");
-    Choose(1);
-    ASSERT_TRUE(game.StepToRoom(kOverworld, 10)) << "the campaign map";
-    game.Step(2);
+    ContinueToMap();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Global(g::sp_room), Value(4));
 
     // Level 5's marker: finished, its build choice on "Restart track", a build start in room 46.
-    const auto [hx, hy] = Gui(5);
-    Click(hx, hy);
-    ASSERT_EQ(S(5, v::buildchoice), Value(3));
-    ASSERT_TRUE(StepUntil([&] { return S(5, v::canclick) == Value(1); }, 10));
-    game.Step(1);
+    ClickLevelAndWait(5);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(S(5, v::selected), Value(0));
     ArmStarts();
     game.KeyTap(kEnter);
@@ -227,24 +210,7 @@ TEST_F(BuildTutorialWalk, LevelFiveRestartedThroughTheBuildTutorialAndOut) {
     EXPECT_EQ(Help(v::next), Value(0)) << "the end of the build round started it over";
 
     // Escape, "Exit to worldmap", then the map's "exit": the title.
-    Tap(kEscape);
-    game.Step(2);
-    ASSERT_TRUE(Shows(v::mr_quit));
-    int leave = -1;
-    const std::vector<title_menu_test::Item> items = Items();
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].Text() == "Exit to worldmap") leave = (int)i;
-    ASSERT_GE(leave, 0);
-    Choose(leave);
-    ASSERT_TRUE(game.StepToRoom(kOverworld, 5));
-    ASSERT_TRUE(StepUntil([&] { return game.Get(First(o::obj_back_input), v::go) == Value(1); }, 40));
-    double bx;
-    {
-        Frame frame("test", nullptr, nullptr);
-        bx = Value(1900 - s::string_width_boxed("exit") / 2).Real();
-    }
-    Click(bx, 1020);
-    ASSERT_TRUE(game.StepToRoom(kTitleRoom, 5));
+    ExitToTitle();
 }
 
 }  // namespace

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "campaign/progress_save.h"
+#include "campaign_walk.h"
 #include "harness/call_recorder.h"
-#include "overworld_map.h"
 
 namespace tutorials_walk_test {
 namespace {
@@ -24,32 +23,12 @@ constexpr int kLevelThreeRoom = 44;
 constexpr const char* kSpFile = "savegames/sp_save.dat";
 constexpr const char* kMeta = "savegames/save.dat";
 
-class CollectiblesWalk : public campaign_test::OverworldMap {
+class CollectiblesWalk : public tutorials_test::CampaignWalk {
 protected:
     // The campaign as the game saved it with levels 1 to 3 open (1 and 2 finished), and the title the
     // player comes back to.
     void SavedAtLevelThree() {
-        {
-            Frame frame("test", nullptr, nullptr);
-            global[g::gamemode] = "sp_campaign";
-            TSL_WITH(o::obj_control) { s::init_gamestate_sp(); }
-            global[g::sp_room] = 2;
-            campaign::SaveCampaignProgress();
-            // Back to the title as a match's "Main menu" goes: a new menu host, which finds the save.
-            TSL_WITH(o::obj_menu) { b::instance_destroy(); }
-            s::scr_restart_game();
-        }
-        ASSERT_TRUE(StepUntil([&] { return Global(g::room) == Value(kTitleRoom) && Count(o::obj_menu) == 1; }, 30));
-        game.Step(2);
-        ASSERT_TRUE(Shows(v::mr_main));
-    }
-    // A finished level's marker clicked: its build choice open, its input armed.
-    void ClickLevelAndWait(int level) {
-        const auto [x, y] = Gui(level);
-        Click(x, y);
-        ASSERT_EQ(S(level, v::buildchoice), Value(3));
-        ASSERT_TRUE(StepUntil([&] { return S(level, v::canclick) == Value(1); }, 10));
-        game.Step(1);
+        SavedThenTitle([] { global[g::sp_room] = 2; });
     }
     Value Star() const { return First(o::obj_starface); }
     Value Key() const { return First(o::obj_key); }
@@ -87,12 +66,8 @@ TEST_F(CollectiblesWalk, LevelThreeStarAndKeyTakenThenTheLevelRestarted) {
     if (HasFatalFailure()) return;
 
     // Title, "singleplayer", "continue": the map with levels 1 to 3.
-    Choose(2);
-    ASSERT_TRUE(Shows(v::mr_singleplayer));
-    ASSERT_EQ(Items()[1].Text(), "continue");
-    Choose(1);
-    ASSERT_TRUE(game.StepToRoom(kOverworld, 10)) << "the campaign map";
-    game.Step(2);
+    ContinueToMap();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(Global(g::sp_room), Value(2));
     EXPECT_EQ(Global(g::totalstars), Value(0));
     const Value keys = Global(g::keycount);
@@ -189,25 +164,8 @@ TEST_F(CollectiblesWalk, LevelThreeStarAndKeyTakenThenTheLevelRestarted) {
     EXPECT_EQ(game.Get(Star(), v::found), Value(0)) << "the star in play again";
 
     // Escape, "Exit to worldmap", then the map's "exit": the title.
-    Tap(kEscape);
-    game.Step(2);
-    ASSERT_TRUE(Shows(v::mr_quit));
-    int leave = -1;
-    const std::vector<title_menu_test::Item> items = Items();
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].Text() == "Exit to worldmap") leave = (int)i;
-    ASSERT_GE(leave, 0);
-    Choose(leave);
-    ASSERT_TRUE(game.StepToRoom(kOverworld, 5));
-    // The map's "exit" takes a click a second after the map opens.
-    ASSERT_TRUE(StepUntil([&] { return game.Get(First(o::obj_back_input), v::go) == Value(1); }, 40));
-    double bx;
-    {
-        Frame frame("test", nullptr, nullptr);
-        bx = Value(1900 - s::string_width_boxed("exit") / 2).Real();
-    }
-    Click(bx, 1020);
-    ASSERT_TRUE(game.StepToRoom(kTitleRoom, 5));
+    ExitToTitle();
+    if (HasFatalFailure()) return;
     Frame frame("test", nullptr, nullptr);
     EXPECT_EQ(Record(kMeta, keyKey), Value(1)) << "the key stays taken";
 }

@@ -1,0 +1,119 @@
+#include "build/placer_ghost.h"
+
+#include "build/placer_tables.h"
+#include "build/placer_wand.h"
+
+using namespace tsl;
+
+namespace build {
+namespace {
+
+using target::self;
+
+constexpr double kWhite = 16777215;
+
+}  // namespace
+
+bool Mirrorable(const Value& cat, const Value& part) {
+    if (cat == 1) return true;
+    if (cat == 2) return part == 3 || part == 8 || part == 10 || part == 12;
+    return IsPart(cat, part, 0, 6) || IsPart(cat, part, 3, 7);
+}
+
+bool KnownGhost(const Value& cat, const Value& part) {
+    return TableEntry(Value(self[v::trackpart_sprite]), cat, part) != nullptr &&
+           TableEntry(Value(self[v::trackpart_mask]), cat, part) != nullptr;
+}
+
+void ShowHeldGhost(const Value& cat, const Value& part) {
+    if (self[v::partchosen] && cat != 99 && KnownGhost(cat, part)) {
+        self[v::sprite_index] = self[v::trackpart_sprite][cat][part];
+        self[v::mask_index] = self[v::trackpart_mask][cat][part];
+    } else {
+        self[v::sprite_index] = kEmptyGhost;
+    }
+}
+
+void ShapeAeroplane(const Value& cat, const Value& part) {
+    if (!IsPart(cat, part, 2, 0)) return;
+    Value rot = self[v::rot];
+    if (rot == 0 || rot == 180) {
+        self[v::trackpart_sprite][2][0] = 309;
+        global[g::trackpart][2][0] = o::obj_plane.index;
+        self[v::trackpart_mask][2][0] = 306;
+    }
+    if (rot == 90 || rot == 270) {
+        self[v::trackpart_sprite][2][0] = 311;
+        global[g::trackpart][2][0] = o::obj_rocket.index;
+        self[v::trackpart_mask][2][0] = 306;
+    }
+}
+
+void PlacerFreeTest(void (*hand)(), bool (*mayGo)(const Value& cat, const Value& part)) {
+    Value cat = self[v::cat], part = self[v::part];
+    if (IsPart(cat, part, 5, 2)) return hand();
+    if (IsPart(cat, part, 5, 1)) return PlacerWandTest();
+    if (IsPart(cat, part, 5, 3)) {
+        self[v::free] = 1;
+        Value on = b::instance_position(self[v::x], self[v::y], o::obj_destruct_parent);
+        self[v::col] = global[g::colour][on != -4 ? 3 : 2];
+        return;
+    }
+    if (IsPart(cat, part, 3, 5)) {
+        self[v::free] = 1;
+        self[v::col] = kWhite;
+        return;
+    }
+    if (cat != 99 && !KnownGhost(cat, part)) {
+        PlacerTint(false);
+        return;
+    }
+    Value x = self[v::x], y = self[v::y];
+    for (ObjectId blocker : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
+                             o::obj_nobuilding_parent, o::obj_special_parent, o::obj_indestructible_parent}) {
+        if (b::place_meeting(x, y, blocker)) {
+            PlacerTint(false);
+            return;
+        }
+    }
+    PlacerTint(mayGo ? mayGo(cat, part) : true);
+}
+
+void DrawPlacerGhost(bool drawSaw) {
+    Value cat = self[v::cat], part = self[v::part];
+    if (cat == 99 || self[v::partchosen] == 0) return;
+    Value x = self[v::x], y = self[v::y], frame = self[v::image_index];
+    if (cat == 2 && part == 0) {
+        Value xs = self[v::rot] == 180 ? -1 : 1;
+        b::draw_sprite_ext(self[v::trackpart_sprite][2][0], frame, x, y, xs, 1, 0, self[v::col], 0.7);
+        return;
+    }
+    Value xs = s::scr_trackpart_placer_xscale();
+    self[v::image_xscale] = xs;
+    const RValue* entry = TableEntry(Value(self[v::trackpart_sprite]), cat, part);
+    Value sprite = entry ? Value(*entry) : Value(kEmptyGhost);
+    if (cat == 5 && part == 2) {
+        b::draw_sprite_ext(sprite, frame, x, y, 1, 1, self[v::rot], kWhite, 1);
+    } else if (cat == 5 && part == 3) {
+        if (drawSaw) {
+            Value n = self[v::playernr];
+            Value slot = at(global[g::gui][n])[v::selected];
+            Value alpha = global[g::sawtimeindex][n][slot] / 100;
+            b::draw_sprite_ext(sprite, frame, x, y, 1, 1, self[v::rot], 8421504, alpha);
+        }
+    } else {
+        b::draw_sprite_ext(sprite, frame, x, y, xs, 1, self[v::rot], self[v::col], 0.7);
+    }
+    if (cat == 5 && part == 1) {
+        Value px = x + 128, py = y - 168;
+        Value ax = b::random_range(-10, 10);
+        Value ay = b::random_range(-10, 10);
+        b::part_particles_create(global[g::ps], px + ax, py + ay, global[g::magicstar], 3);
+        Value bx = b::random_range(-10, 10);
+        Value by = b::random_range(-10, 10);
+        b::part_particles_create(global[g::ps], px + bx, py + by, global[g::star3], 2);
+    }
+    b::draw_set_colour(kWhite);
+}
+
+}  // namespace build
