@@ -206,12 +206,14 @@ zip_int64_t ZeroSource(void* state, void* data, zip_uint64_t len, zip_source_cmd
     }
 }
 
-// The peak resident size since the last reset, in kB.
-long PeakResidentKb() {
+// A line of the process's status in kB: "VmHWM:" the peak resident size since the last reset,
+// "VmRSS:" the resident size now.
+long StatusKb(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t n = strlen(key);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(n));
     return -1;
 }
 
@@ -235,16 +237,18 @@ TEST_F(Unzip, AGigabyteEntryIsWrittenInPieces) {
     ASSERT_EQ(stat((save_ + "/big.zip").c_str(), &st), 0);
     ASSERT_LT(st.st_size, 8 << 20) << "the archive itself is small";
 
-    // Start the peak count afresh, so making the archive is not counted.
+    // Start the peak count afresh, so making the archive is not counted, and count from what the
+    // process holds already: run with the program's other tests it holds what they left.
     {
         std::ofstream reset("/proc/self/clear_refs");
         reset << "5";
     }
+    const long baseKb = StatusKb("VmRSS:");
+    ASSERT_GT(baseKb, 0);
     EXPECT_EQ(UnzipBuiltin("big.zip", "out"), 1);
-    long peakKb = PeakResidentKb();
-    ASSERT_GT(peakKb, 0);
+    long peakKb = StatusKb("VmHWM:") - baseKb;
     RecordProperty("peak_resident_kb", (int)peakKb);
-    EXPECT_LT(peakKb, 64 * 1024) << "peak resident memory while unpacking, kB";
+    EXPECT_LT(peakKb, 64 * 1024) << "resident memory the unpacking added at its peak, kB";
 
     ASSERT_EQ(stat((save_ + "/out/big.bin").c_str(), &st), 0);
     EXPECT_EQ((uint64_t)st.st_size, size);
