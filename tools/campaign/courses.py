@@ -12,3 +12,27 @@ COURSES = []
 def course(fn):
     COURSES.append(fn())
     return fn
+
+
+@course
+def level1():
+    # Jump: a lane with two low walls and a pit, each cleared by a jump; the jump board and its hint
+    # before the first wall, checkpoint 1 on the long flat after it. The star waits behind the
+    # start, for a player who looks around.
+    c = Course(1, "rm_sp1_tut_jump", 42, 8064, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 3480, T)
+    c.finish(7560, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)            # the wall behind the start
+    c.star(384, T - 60)
+    c.board("obj_stars_help", 528, T - 96)
+    c.floor(192, 5712, T)
+    c.board("obj_jump_help", 1344, T - 96)
+    c.board("obj_draw_jump", 1632, T - 96)
+    c.block(2160, 2256, T - U, T)                    # first wall
+    c.block(4560, 4656, T - U, T)                    # second wall
+    # the pit: two units deep, a step out of it on its far side
+    c.floor(5712, 6096, T + 2 * U)
+    c.floor(6096, 7872, T)
+    c.block(7872, 8064, T - 6 * U, T + 2 * U)        # the end wall
+    return c

@@ -1,0 +1,229 @@
+// The campaign's levels as a player plays them: each walked into from its marker on the map, built
+// where it has a drop or a shop, and raced. For every level a recorded skilled run (its race's
+// input, tests/fixtures/campaign/<room name>.rec.gz, the runtime's -record frames from the race's
+// start) is played back: it finishes at its frame, through its checkpoints, takes its collectibles
+// and earns gold within 15 % under the gold time. A plain drive that leaves the star finishes
+// within bronze; a player who does nothing does not finish; and where the level gives parts, the
+// recorded drive without them does not finish.
+//
+// The walk, the build and the plain drives are the test's own key input (campaign_drive.h); the
+// recordings hold the skilled races only. A change to a course, a car, the walk or the build asks
+// for new recordings:
+//   SCRIVLET_CAMPAIGN_RUNS_RECORD=../tests/fixtures/campaign tests/game/campaign/test_game_campaign --gtest_filter='Courses/*'
+// in the build folder drives each level's skilled legs with the recorder on, writes the file there,
+// checks that its playback is the run recorded, and prints the figures for the level's row of
+// kCourses; the test then skips. SCRIVLET_CAMPAIGN_RUNS_ONLY=<level> limits a recording to one level.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "campaign_drive.h"
+
+namespace campaign_test {
+namespace {
+
+constexpr uint32_t kSeed = 7;
+
+struct CampaignCourse {
+    int level;           // from 1
+    const char* room;    // the room's name, and the recording's
+    bool gives;          // a drop or a shop: the course asks for a build
+    std::vector<Placement> build;
+    std::vector<Leg> skilled;  // how the recording was driven
+    std::vector<Leg> plain;    // a plain drive that leaves the star
+    // What the recording gives: the frame after the race's start at which the car finished and
+    // those at which each checkpoint counted, the finish time, and the collectibles it takes.
+    int finishFrame;
+    std::vector<int> checkpointFrames;
+    double finishtime;
+    std::vector<std::string> takes;
+};
+
+void PrintTo(const CampaignCourse& c, std::ostream* os) { *os << c.room; }
+
+const CampaignCourse kCourses[] = {
+    // Backed up to the star behind the start, then right, jumping each wall and the pit.
+    {1, "rm_sp1_tut_jump", false, {},
+     {{-1, 1e9, 420}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450},
+      {1, 1e9, 5550, 0, 3}, {1}},
+     {{1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450}, {1, 1e9, 5550, 0, 3},
+      {1}},
+     366, {229}, 12.17, {"star"}},
+};
+
+// What the level's result page says of a finished run.
+struct Result {
+    bool shown = false;
+    double fintime = 0, gold = 0, silver = 0, bronze = 0;
+    bool goldMedal = false;
+};
+
+class CampaignRuns : public CampaignDrive, public ::testing::WithParamInterface<CampaignCourse> {
+protected:
+    static const char* RecordTo() {
+        const char* to = getenv("SCRIVLET_CAMPAIGN_RUNS_RECORD");
+        return to && *to ? to : nullptr;
+    }
+    static std::string Fixture(const CampaignCourse& c) {
+        const char* to = RecordTo();
+        return (to ? std::string(to) : std::string(SCRIVLET_FIXTURES "/campaign")) + "/" + c.room + ".rec.gz";
+    }
+
+    // The level entered from the map and, unless `build` is false, built: the race waits at its start.
+    void ToTheStart(const CampaignCourse& c, bool build = true) {
+        WalkIn(c.level, kSeed);
+        if (HasFatalFailure() || !c.gives) return;
+        ToTheBuildRound();
+        if (HasFatalFailure()) return;
+        if (build) {
+            Build(c.build, true);
+        } else {
+            // The drop caught, nothing put down.
+            CatchTheCrates();
+            if (HasFatalFailure()) return;
+            EndTheBuildRound();
+        }
+    }
+
+    // The race driven by `legs`, or, without them, by the recording's playback.
+    CampaignRun RaceOnce(const CampaignCourse& c, const std::vector<Leg>* legs, const char* recordTo = nullptr) {
+        CampaignRun run;
+        TempDir dir;
+        std::string file = dir.File("run.rec");
+        if (recordTo) {
+            EXPECT_TRUE(input_file::Record(file));
+            run = Race(legs);
+            input_file::Stop();
+            std::filesystem::create_directories(recordTo);
+            EXPECT_TRUE(input_file::Compress(file, std::string(recordTo) + "/" + c.room + ".rec.gz"));
+        } else if (legs) {
+            run = Race(legs);
+        } else {
+            EXPECT_TRUE(input_file::Uncompress(Fixture(c), file)) << Fixture(c) << " cannot be read";
+            EXPECT_TRUE(input_file::PlayBack(file));
+            run = Race(nullptr);
+            input_file::Stop();
+        }
+        return run;
+    }
+
+    Result ResultPage() {
+        Result r;
+        if (!StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) return r;
+        Frame frame("test", nullptr, nullptr);
+        Value page = b::instance_find(o::obj_game_summary_sp, 0);
+        auto p = at(page);
+        const int l = GetParam().level - 1;
+        r.shown = true;
+        r.fintime = Value(p[v::fintime]).Real();
+        r.gold = Value(p[v::goldtime][l]).Real();
+        r.silver = Value(p[v::silvertime][l]).Real();
+        r.bronze = Value(p[v::bronzetime][l]).Real();
+        r.goldMedal = p[v::gold] == 1;
+        return r;
+    }
+
+    static std::string Frames(const std::vector<int>& at) {
+        std::string s;
+        for (size_t i = 1; i < at.size(); ++i) s += (i > 1 ? ", " : "") + std::to_string(at[i]);
+        return s;
+    }
+    static std::string Names(const std::vector<std::string>& names) {
+        std::string s;
+        for (size_t i = 0; i < names.size(); ++i) s += (i ? ", \"" : "\"") + names[i] + "\"";
+        return s;
+    }
+};
+
+TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
+    const CampaignCourse& c = GetParam();
+    if (const char* recordTo = RecordTo()) {
+        const char* only = getenv("SCRIVLET_CAMPAIGN_RUNS_ONLY");
+        if (only && *only && atoi(only) != c.level) GTEST_SKIP() << "another level is recorded";
+        ToTheStart(c);
+        if (HasFatalFailure()) return;
+        CampaignRun recorded = RaceOnce(c, &c.skilled, recordTo);
+        Result page = ResultPage();
+        TearDown();
+        ToTheStart(c);
+        if (HasFatalFailure()) return;
+        CampaignRun played = RaceOnce(c, nullptr);
+        EXPECT_EQ(played.at, recorded.at) << "the playback is the run recorded";
+        EXPECT_EQ(played.finishtime, recorded.finishtime) << "the playback is the run recorded";
+        printf("%s: finished %d at frame %d in %.10g s (%g stars: %.2f of gold %.2f, bronze %.2f); kCourses: %d, {%s}, %.10g, {%s}\n%s\n",
+               c.room, recorded.finished, recorded.frames, recorded.finishtime, recorded.stars, page.fintime, page.gold,
+               page.bronze, recorded.frames, Frames(recorded.at).c_str(), recorded.finishtime,
+               Names(recorded.taken).c_str(), recorded.trail.c_str());
+        TearDown();
+        ToTheStart(c);
+        if (HasFatalFailure()) return;
+        CampaignRun plain = RaceOnce(c, &c.plain);
+        Result plainPage = ResultPage();
+        printf("%s: the plain drive finished %d at frame %d in %.2f s (%g stars: %.2f)\n%s\n", c.room, plain.finished,
+               plain.frames, plain.finishtime, plain.stars, plainPage.fintime, plain.trail.c_str());
+        GTEST_SKIP() << "recorded to " << recordTo << ": put the printed figures in kCourses";
+    }
+    ToTheStart(c);
+    if (HasFatalFailure()) return;
+    CampaignRun run = RaceOnce(c, nullptr);
+    ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << run.trail;
+    EXPECT_EQ(run.frames, c.finishFrame) << "the frame of the finish";
+    std::vector<int> at = {0};
+    at.insert(at.end(), c.checkpointFrames.begin(), c.checkpointFrames.end());
+    EXPECT_EQ(run.at, at) << "the frames at which the checkpoints counted";
+    std::vector<double> order;
+    for (size_t k = 0; k < at.size(); ++k) order.push_back(static_cast<double>(k));
+    EXPECT_EQ(run.checkpoints, order) << "every checkpoint in order";
+    EXPECT_EQ(run.finishtime, c.finishtime);
+    EXPECT_EQ(run.taken, c.takes) << "the collectibles taken";
+    const Result page = ResultPage();
+    ASSERT_TRUE(page.shown) << "the result page";
+    EXPECT_DOUBLE_EQ(page.fintime, run.finishtime - 5 * run.stars) << "five seconds off for each star";
+    EXPECT_LE(page.fintime, page.gold) << "gold";
+    EXPECT_GE(page.fintime, page.gold * 0.85) << "within 15 % of the gold time: gold asks for a good drive";
+    EXPECT_TRUE(page.goldMedal);
+}
+
+TEST_P(CampaignRuns, APlainDriveThatLeavesTheStarFinishesWithinBronze) {
+    const CampaignCourse& c = GetParam();
+    ToTheStart(c);
+    if (HasFatalFailure()) return;
+    CampaignRun run = RaceOnce(c, &c.plain);
+    ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << run.trail;
+    EXPECT_EQ(run.stars, 0) << "the star left where it stands";
+    const Result page = ResultPage();
+    ASSERT_TRUE(page.shown);
+    EXPECT_LE(page.fintime, page.bronze) << "a medal for a plain drive";
+    EXPECT_GT(page.fintime, page.gold) << "gold asks for more than a plain drive";
+}
+
+TEST_P(CampaignRuns, APlayerWhoDoesNothingDoesNotFinish) {
+    const CampaignCourse& c = GetParam();
+    ToTheStart(c);
+    if (HasFatalFailure()) return;
+    const std::vector<Leg> still = {{0, 1e9, 0, 900}};
+    CampaignRun run = Race(&still, 30);
+    EXPECT_FALSE(run.finished);
+    EXPECT_EQ(Value(Global(g::racestart)[0]), Value(1)) << "the race still waits for its start";
+    EXPECT_EQ(run.checkpoints, std::vector<double>{0});
+}
+
+// The parts a level gives are what makes it: the recorded drive on the track as the level lays it
+// out does not reach the finish.
+TEST_P(CampaignRuns, WithoutItsPartsTheRecordedDriveDoesNotFinish) {
+    const CampaignCourse& c = GetParam();
+    if (!c.gives) GTEST_SKIP() << "level " << c.level << " is raced as it is";
+    ToTheStart(c, false);
+    if (HasFatalFailure()) return;
+    CampaignRun run = RaceOnce(c, nullptr);
+    EXPECT_FALSE(run.finished) << run.trail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, CampaignRuns, ::testing::ValuesIn(kCourses),
+                         [](const auto& info) { return std::string(info.param.room); });
+
+}  // namespace
+}  // namespace campaign_test
