@@ -252,7 +252,7 @@ class Course:
         for piece in ("obj_platform_startpos", "obj_platform_finish", "obj_checkpoint_1"):
             if names.count(piece) != 1:
                 raise CourseError(f"{self.room}: {names.count(piece)} of {piece}")
-        cps = sorted(int(n[-1]) for n in names if n.startswith("obj_checkpoint_") and n[-1].isdigit())
+        cps = sorted(int(n[-1]) for n in names if len(n) == 16 and n.startswith("obj_checkpoint_") and n[-1].isdigit())
         if cps != list(range(1, len(cps) + 1)):
             raise CourseError(f"{self.room}: checkpoints {cps}")
         if sorted(self.used_codes) != list(range(self.codes)):

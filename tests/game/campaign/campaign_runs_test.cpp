@@ -52,6 +52,12 @@ const CampaignCourse kCourses[] = {
      {{1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450}, {1, 1e9, 5550, 0, 3},
       {1}},
      366, {229}, 12.17, {"star"}},
+    // Turned round at the start for the star and the piggy bank behind it, then out to checkpoint 1
+    // at the end wall and, turned round again, back to the finish.
+    {2, "rm_sp2_tut_cp_switchdir", false, {},
+     {{.dir = -1, .pastX = 300, .turn = true}, {.dir = 1, .pastX = 4190, .turn = true}, {.dir = -1, .turn = true}},
+     {{.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
+     340, {237}, 11.3, {"piggy bank", "star"}},
 };
 
 // What the level's result page says of a finished run.
