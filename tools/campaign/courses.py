@@ -58,3 +58,28 @@ def level2():
     c.board("obj_switchdir_help", 4152, T - 96)
     c.block(4368, 4608, T - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level3():
+    # A wall jump: a wall six units high stands across the lane before checkpoint 1, too high for
+    # a jump; against it a jump and, at its height, a second one off the wall throw the car over it
+    # onto the upper floor, checkpoint 1 where it comes down and the finish just after. The board
+    # and the hint stand at the foot of the wall, by the start. The star waits a little behind the
+    # start, and a key behind it.
+    c = Course(3, "rm_sp3_tut_cp_walljump", 44, 4992, 2160)
+    up = T - 6 * U
+    c.start(1944, T)
+    c.checkpoint(1, 3624, up)
+    c.finish(4344, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.floor(192, 2304, T)
+    c.star(1632, T - 60)
+    c.collectible("obj_key", 1488, T - 48)
+    c.board("obj_walljump_help", 1944, T - 96)
+    c.board("obj_draw_wall_jump", 2160, T - 96)
+    c.block(2304, 2688, up, T + 2 * U)               # the wall
+    c.floor(2688, 4752, up)
+
+    c.block(4752, 4992, up - 6 * U, T + 2 * U)
+    return c

@@ -58,6 +58,12 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 300, .turn = true}, {.dir = 1, .pastX = 4190, .turn = true}, {.dir = -1, .turn = true}},
      {{.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
      340, {237}, 11.3, {"piggy bank", "star"}},
+    // Backed up for the star and the key behind the start, then against the wall: a jump, and off
+    // the wall a second one onto the upper floor.
+    {3, "rm_sp3_tut_cp_walljump", false, {},
+     {{.dir = -1, .pastX = 1520}, {.dir = 1, .pastX = 2000}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
+     {{.dir = 1, .frames = 20}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
+     284, {261}, 9.43, {"star", "key"}},
 };
 
 // What the level's result page says of a finished run.
