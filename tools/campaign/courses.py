@@ -83,3 +83,42 @@ def level3():
 
     c.block(4752, 4992, up - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level4():
+    # Loopings, a flip and a magnet. The way in ends at a shaft, which a car at speed hops over onto
+    # the short bridge into the looping; round it, the car drops down the shaft into the lower
+    # quarter, which turns it out onto the lower lane under the looping (the looping board by its
+    # foot). On the lower lane, checkpoint 1, then a jump whose flight passes two flippers, each a
+    # half somersault: the car lands upright. Last a magnetic ceiling low over the lane lifts the
+    # car off the ground and lets it go at its end, before the finish. The star waits behind the
+    # start.
+    c = Course(4, "rm_sp4_loopings_flip_magnet", 45, 8160, 2160)
+    t = 1200                 # the bridge into the looping
+    lo = t + 384             # the lower lane out of it
+    cx, cy = 2880, t - 288   # the looping's centre; its arcs have a radius of 288
+    c.start(1176, t - 48)
+    c.checkpoint(1, 3336, lo)
+    c.finish(7416, lo)
+    c.block(0, 192, t - 48 - 6 * U, t - 48 + 2 * U)
+    c.star(768, t - 48 - 60)
+    c.board("obj_stars_help", 768, t - 48 - 96)
+    c.floor(192, cx - 432, t - 48)   # the way in, up to the shaft, a unit above the bridge
+    c.floor(cx - 144, cx, t)          # the bridge between the shaft and the looping
+    c.add("obj_bowl_7x7", cx + 168, cy + 168)
+    c.add("obj_bowl_7x7", cx + 168, cy - 168, angle=90)
+    c.add("obj_bowl_7x7", cx - 168, cy - 168, angle=180)
+    # the lower quarter stands a unit to the left, so that the car dropping down the shaft clears
+    # its top and comes down on its curve
+    c.add("obj_bowl_7x7", cx - U - 168, cy + 384 + 168, angle=270)
+    c.board("obj_loopings_help", 2496, t - 48 - 96)
+    c.floor(cx - U, 7920, lo)
+    # the kicker after checkpoint 1, and the flippers over its jump
+    c.ramp("6x2", 3744, lo, rising=True)
+    c.add("obj_flip", 4104, lo - 154)
+    c.add("obj_flip", 4536, lo - 194)
+    # the magnet
+    c.add("obj_platform_6x1_suck", 6192, lo - 120)
+    c.block(7920, 8160, lo - 6 * U, lo + 2 * U)
+    return c

@@ -64,6 +64,12 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 1520}, {.dir = 1, .pastX = 2000}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
      {{.dir = 1, .frames = 20}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
      284, {261}, 9.43, {"star", "key"}},
+    // Backed up for the star behind the start, then right the whole way: round the looping, off
+    // the kicker through the flippers and under the magnet.
+    {4, "rm_sp4_loopings_flip_magnet", false, {},
+     {{.dir = -1, .pastX = 810}, {.dir = 1}},
+     {{.dir = 1}},
+     463, {292}, 15.4, {"star"}},
 };
 
 // What the level's result page says of a finished run.
