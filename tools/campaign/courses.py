@@ -122,3 +122,30 @@ def level4():
     c.add("obj_platform_6x1_suck", 6192, lo - 120)
     c.block(7920, 8160, lo - 6 * U, lo + 2 * U)
     return c
+
+
+@course
+def level5():
+    # The first build: a wall of ice four units high stands before the upper floor, too high to
+    # jump and too slippery to wall-jump. Two of the drop's four ramps, the 3 x 3 and the 3 x 1
+    # (192 high together), make a climb up it from the start. The start-build board at the wall's
+    # foot tells a player who cannot get on to build; the build tutorial walks through the first
+    # ramp. A roof over the top of the climb keeps the car from flying off it past the checkpoint.
+    # The star waits behind the start.
+    c = Course(5, "rm_sp5_tut_build", 46, 3840, 2160, sky=(255, 250, 229))
+    up = T - 4 * U
+    c.start(984, T)
+    c.checkpoint(1, 2088, up)
+    c.finish(2616, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 1536, T)
+    c.board("obj_start_build_help", 1392, T - 96)
+    c.add("obj_build_help", 0, 0)
+    for k in range(4):                            # the ice wall
+        c.add("obj_platform_ice", 1536 + 144, up + 24 + k * U)
+    c.floor(1824, 3600, up)
+    c.row(1392, 2400, up - 3 * U)                 # a roof over the top of the climb
+    c.block(3600, 3840, up - 6 * U, T + 2 * U)
+    return c

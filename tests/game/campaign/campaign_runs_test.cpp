@@ -70,6 +70,12 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 810}, {.dir = 1}},
      {{.dir = 1}},
      463, {292}, 15.4, {"star"}},
+    // Two ramps up the ice wall; backed up for the star, then up the climb.
+    {5, "rm_sp5_tut_build", true,
+     {{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     225, {203}, 7.47, {"star"}},
 };
 
 // What the level's result page says of a finished run.
