@@ -138,11 +138,13 @@ def level5():
     c.checkpoint(1, 2088, up)
     c.finish(2616, up)
     c.block(0, 192, T - 6 * U, T + 2 * U)
+    # The build tutorial first among the help objects: the build round's crate and shop hints
+    # read the first one, and hide while it shows.
+    c.add("obj_build_help", 0, 0)
     c.star(480, T - 60)
     c.board("obj_stars_help", 576, T - 96)
     c.floor(192, 1536, T)
     c.board("obj_start_build_help", 1392, T - 96)
-    c.add("obj_build_help", 0, 0)
     for k in range(4):                            # the ice wall
         c.add("obj_platform_ice", 1536 + 144, up + 24 + k * U)
     c.floor(1824, 3600, up)
