@@ -151,3 +151,32 @@ def level5():
     c.row(1392, 2400, up - 3 * U)                 # a roof over the top of the climb
     c.block(3600, 3840, up - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level6():
+    # The wrecking ball: a tunnel with three doors, each a big block on a checkpoint with ice above
+    # it to the roof, so that no jump and no wall jump gets over. A ball smashes the first part it
+    # strikes: swung under the roof into a door's block, it opens the door, and the drop's three
+    # balls open the three. The checkpoints under the doors, of a kind no ball breaks, keep the
+    # floor. The star waits behind the start, a key by it.
+    c = Course(6, "rm_sp6_tut_destroy", 47, 5280, 2160)
+    roof = T - 10 * U
+    c.start(888, T)
+    doors = (1896, 2760, 3624)
+    for n, x in enumerate(doors, 1):
+        c.checkpoint(n, x, T)
+    c.finish(4488, T)
+    c.add("obj_wrecking_help", 0, 0)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(672, T - 60)
+    c.collectible("obj_key", 432, T - 48)
+    c.board("obj_stars_help", 672, T - 96)
+    c.floor(192, 5040, T)
+    c.row(1584, 4032, roof - U)                   # the tunnel's roof
+    for x in doors:
+        c.add("obj_platform_6x6", x, T - 144)
+        for k in range(4):
+            c.add("obj_platform_ice", x, T - 6 * U - 24 - k * U)
+    c.block(5040, 5280, T - 6 * U, T + 2 * U)
+    return c

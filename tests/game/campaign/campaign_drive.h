@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../course/drive_legs.h"
+#include "core/object.h"
 #include "harness/input_file.h"
 #include "overworld_map.h"
 
@@ -25,14 +26,24 @@ namespace campaign_test {
 
 using drive::Leg;
 
+// A stretch of a demolition tool's flight: the direction keys held (-1, 0 or 1 on each axis) for
+// `frames` frames, with the place key held too where `use` says (the saw cuts while it is).
+struct Stroke {
+    int lx, ly, frames;
+    bool use = false;
+};
+
 // One part put down in the build round: the inventory slot it is taken from (as the inventory
 // stands when it is taken), where the placer puts it (on its 24-pixel grid), and the rotate key's
-// quarter turns and the flip key before it goes down.
+// quarter turns and the flip key before it goes down. A demolition tool (the wrecking ball, the
+// saw) is put down where the helicopter stands at (x, y), and flown by its strokes; it has gone
+// when they end.
 struct Placement {
     int slot;
     int x, y;
     int turns = 0;
     bool flip = false;
+    std::vector<Stroke> strokes = {};
 };
 
 // What one race of a level leaves to compare.
@@ -146,6 +157,22 @@ protected:
         return Value(global[g::gui][0]);
     }
 
+    // A tool's strokes: the helicopter flies as the keys say.
+    void Fly(const std::vector<Stroke>& strokes) {
+        for (const Stroke& st : strokes) {
+            if (st.lx > 0) game.KeyDown(kRightKey);
+            if (st.lx < 0) game.KeyDown(kLeftKey);
+            if (st.ly > 0) game.KeyDown(kDownKeyWasd);
+            if (st.ly < 0) game.KeyDown(kUpKey);
+            if (st.use) game.KeyDown(kPlaceKey);
+            game.Step(st.frames);
+            StopSteering();
+            if (st.use) game.KeyUp(kPlaceKey);
+        }
+        game.Step(1);
+    }
+    bool ToolOut() const { return Count(o::obj_sloopkogel) + Count(o::obj_saw) > 0; }
+
     // One part from the inventory put down where the placement says.
     void Place(const Placement& p) {
         SCOPED_TRACE("the part of slot " + std::to_string(p.slot) + " at " + std::to_string(p.x) + ", " +
@@ -164,11 +191,31 @@ protected:
             game.Step(1);
         }
         ASSERT_EQ(game.Get(Hud(), v::partchosen), Value(1)) << "the part taken up";
-        // The placer stands 144 right of the helicopter and on its height, on the grid.
+        bool tool = game.Get(Hud(), v::cat) == Value(5);
+        // The placer stands 144 right of the helicopter and on its height, on the grid; a tool is
+        // put down where the helicopter is.
         int k = 0;
         for (; k < 600; ++k) {
-            if (Steer(p.x - 132, p.y + 12, 11)) break;
+            if (tool ? Steer(p.x, p.y, 6) : Steer(p.x - 132, p.y + 12, 11)) break;
             game.Step(1);
+        }
+        if (tool) {
+            StopSteering();
+            if (getenv("DEBUG_TOOL")) {
+                Frame frame("test", nullptr, nullptr);
+                Value pl = b::instance_find(o::obj_trackpart_placer, 0);
+                printf("tool: copter %.0f,%.0f placer %.0f,%.0f free %g cat %g part %g\n", CarVar(v::x), CarVar(v::y),
+                       Value(at(pl)[v::x]).Real(), Value(at(pl)[v::y]).Real(), Value(at(pl)[v::free]).Real(),
+                       Value(at(pl)[v::cat]).Real(), Value(at(pl)[v::part]).Real());
+            }
+            Tap(kPlaceKey);
+            game.Step(2);
+            ASSERT_TRUE(ToolOut()) << "the tool put down";
+            ASSERT_EQ(InventorySize(), before - 1);
+            Fly(p.strokes);
+            ASSERT_FALSE(ToolOut()) << "the tool used up at the end of its strokes";
+            game.Step(10);
+            return;
         }
         StopSteering();
         game.Step(1);
@@ -245,6 +292,17 @@ protected:
         for (; run.frames < seconds * 30 && !finished() && Value(game.Global(g::death)[0]) != Value(1); ++run.frames) {
             if (legs) driver.BeforeStep(CarVar(v::x), CarVar(v::y));
             game.Step(1);
+            if (const char* near = getenv("DEBUG_NEAR"); near && run.frames >= atoi(near) && run.frames < atoi(near) + 12) {
+                Frame frame("test", nullptr, nullptr);
+                const double cx = CarVar(v::x), cy = CarVar(v::y);
+                printf("f%d car %.0f,%.0f:", run.frames, cx, cy);
+                TSL_WITH(all) {
+                    double ix = Value(target::self[v::x]).Real(), iy = Value(target::self[v::y]).Real();
+                    if (std::abs(ix - cx) < 220 && std::abs(iy - cy) < 220)
+                        printf(" %s@%.0f,%.0f", Object_Name(Value(target::self[v::object_index]).Int()), ix, iy);
+                }
+                printf("\n");
+            }
             if (run.frames % 15 == 0) {
                 char line[64];
                 snprintf(line, sizeof line, " %d:(%.0f,%.0f)", run.frames, CarVar(v::x), CarVar(v::y));

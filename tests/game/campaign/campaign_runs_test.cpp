@@ -26,6 +26,7 @@ namespace campaign_test {
 namespace {
 
 constexpr uint32_t kSeed = 7;
+constexpr int T0 = 1776;   // the top of most courses' main floor
 
 struct CampaignCourse {
     int level;           // from 1
@@ -76,6 +77,14 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
      225, {203}, 7.47, {"star"}},
+    // The three balls swung from above the roof into the doors' blocks; backed up for the star and
+    // the key, then through the tunnel.
+    {6, "rm_sp6_tut_destroy", true,
+     {{0, 1602, T0 - 480, 0, false, {{1, 0, 30}}}, {0, 2466, T0 - 480, 0, false, {{1, 0, 30}}},
+      {0, 3330, T0 - 480, 0, false, {{1, 0, 30}}}},
+     {{.dir = -1, .pastX = 500}, {.dir = 1}},
+     {{.dir = 1}},
+     255, {161, 193, 223}, 8.47, {"star", "key"}},
 };
 
 // What the level's result page says of a finished run.
