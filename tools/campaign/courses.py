@@ -180,3 +180,26 @@ def level6():
             c.add("obj_platform_ice", x, T - 6 * U - 24 - k * U)
     c.block(5040, 5280, T - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level7():
+    # The saw: a banana of destructible terrain fills a tunnel, its back too close under the roof
+    # for a car to cross, and its face a wall. The drop's toolboxes hold saws, which cut the
+    # terrain under the helicopter while the place key is held: two strokes through the banana cut
+    # a way for the car. Checkpoint 1 lies past the tunnel. The star waits behind the start, the
+    # map by it.
+    c = Course(7, "rm_sp7_tut_saw", 48, 4800, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 2904, T)
+    c.finish(4008, T)
+    c.add("obj_saw_help", 0, 0)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(672, T - 60)
+    c.collectible("obj_map", 432, T - 36)
+    c.board("obj_stars_help", 672, T - 96)
+    c.floor(192, 4560, T)
+    c.row(1680, 2640, T - 15 * U // 2 - U)        # the tunnel's roof, 312 above the floor
+    c.add("obj_destruct_banana", 1920, T - 360)
+    c.block(4560, 4800, T - 6 * U, T + 2 * U)
+    return c

@@ -36,8 +36,8 @@ struct Stroke {
 // One part put down in the build round: the inventory slot it is taken from (as the inventory
 // stands when it is taken), where the placer puts it (on its 24-pixel grid), and the rotate key's
 // quarter turns and the flip key before it goes down. A demolition tool (the wrecking ball, the
-// saw) is put down where the helicopter stands at (x, y), and flown by its strokes; it has gone
-// when they end.
+// saw) is put down where the helicopter stands at (x, y), and flown by its strokes; a ball has
+// gone when they end, a saw rides on to the end of the round.
 struct Placement {
     int slot;
     int x, y;
@@ -212,8 +212,10 @@ protected:
             game.Step(2);
             ASSERT_TRUE(ToolOut()) << "the tool put down";
             ASSERT_EQ(InventorySize(), before - 1);
+            const bool saw = Count(o::obj_saw) > 0;
             Fly(p.strokes);
-            ASSERT_FALSE(ToolOut()) << "the tool used up at the end of its strokes";
+            // A wrecking ball goes with the part it smashes; a saw stays out until the round ends.
+            if (!saw) ASSERT_FALSE(ToolOut()) << "the ball used up at the end of its strokes";
             game.Step(10);
             return;
         }

@@ -85,6 +85,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 500}, {.dir = 1}},
      {{.dir = 1}},
      255, {161, 193, 223}, 8.47, {"star", "key"}},
+    // A saw through the banana in two strokes, low and a unit and a half higher; backed up for the
+    // star and the map, then through the tunnel.
+    {7, "rm_sp7_tut_saw", true,
+     {{0, 1848, T0 - 48, 0, false, {{1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}}}},
+     {{.dir = -1, .pastX = 400}, {.dir = 1}},
+     {{.dir = 1}},
+     260, {218}, 8.63, {"star", "map"}},
 };
 
 // What the level's result page says of a finished run.
