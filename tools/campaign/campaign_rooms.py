@@ -279,6 +279,7 @@ class Course:
 def write_all(levels=None, check_only=False):
     sys.path.insert(0, HERE)
     import courses
+    import courses_late  # noqa: F401  (its courses join courses.COURSES)
     stale = []
     for course in courses.COURSES:
         if levels and course.level not in levels:

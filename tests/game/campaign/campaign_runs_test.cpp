@@ -92,6 +92,14 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 400}, {.dir = 1}},
      {{.dir = 1}},
      260, {218}, 8.63, {"star", "map"}},
+    // Turned round for the star a little behind the start, then a jump at the chasm's lip into the
+    // magnetic ceiling hung over it, which carries the car on to the far side.
+    {21, "rmsp_18w", true,
+     {{0, 3528, 1488}},
+     {{.dir = -1, .pastX = 1600, .turn = true}, {.dir = 1, .pastX = 2630, .turn = true}, {.dir = 1, .frames = 12, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2630}, {.dir = 1, .frames = 12, .jump = 3}, {.dir = 1}},
+     260, {221}, 8.63, {"star"}},
 };
 
 // What the level's result page says of a finished run.

@@ -1,0 +1,29 @@
+"""The campaign's later courses, levels 21 to 43, laid out like those of courses.py and registered
+in its COURSES list. Heights are tops of floors; most lanes run at T."""
+from campaign_rooms import Course
+from courses import T, U, course
+
+
+@course
+def level21():
+    # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
+    # in its middle and a sheer far wall, with a rotating platform turning backwards down in its
+    # second valley. A jump at the lip falls short; the drop's magnetic ceiling, hung
+    # over the chasm where the jump tops out, catches the car, carries it on and lets it go far
+    # enough to land beyond. The star waits a little behind the start.
+    lip, far = 2880, 2880 + 1680
+    c = Course(21, "rmsp_18w", 62, 6720, 2160, codes=2)
+    c.start(2040, T)
+    c.checkpoint(1, far + 552, T)
+    c.finish(6216, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(1600, T - 60)
+    c.floor(192, lip, T)
+    c.ramp("6x6", lip, T + 288, rising=False)                    # the W's first stroke
+    mid = (lip + far) // 2
+    c.part("obj_platform_6x1", mid - 24, T + 48, code=0, turn=1)   # its middle stroke
+    c.add("obj_rotator", mid + 384, T + 288, code=1)
+    c.block(far, far + 288, T + U, T + 7 * U)                    # the far wall, sheer
+    c.floor(far, 6480, T)
+    c.block(6480, 6720, T - 6 * U, T + 2 * U)
+    return c
