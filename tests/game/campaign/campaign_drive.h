@@ -82,10 +82,12 @@ protected:
     }
 
     // The campaign played up to the level (`level` from 1): its marker clicked on the map, and the
-    // frames until its race waits at the start. Level 10 asks for three gold medals.
-    void WalkIn(int level, uint32_t seed) {
-        Boot(seed);
-        if (HasFatalFailure()) return;
+    // frames until its race waits at the start. Level 10 asks for three gold medals. A level with
+    // destructible terrain is played in a window: the build keeps the terrain as a picture, which
+    // only a drawing device paints.
+    void WalkIn(int level, uint32_t seed, bool window = false) {
+        Boot(seed, window);
+        if (IsSkipped() || HasFatalFailure()) return;
         MapWith(level - 1, 3);
         if (HasFatalFailure()) return;
         game.Step(3);

@@ -112,20 +112,13 @@ protected:
         return (to ? std::string(to) : std::string(SCRIVLET_FIXTURES "/campaign")) + "/" + c.room + ".rec.gz";
     }
 
-    // The level entered from the map and, unless `build` is false, built: the race waits at its start.
-    void ToTheStart(const CampaignCourse& c, bool build = true) {
+    // The level entered from the map and built: the race waits at its start.
+    void ToTheStart(const CampaignCourse& c) {
         WalkIn(c.level, kSeed);
-        if (HasFatalFailure() || !c.gives) return;
+        if (IsSkipped() || HasFatalFailure() || !c.gives) return;
         ToTheBuildRound();
         if (HasFatalFailure()) return;
-        if (build) {
-            Build(c.build, true);
-        } else {
-            // The drop caught, nothing put down.
-            CatchTheCrates();
-            if (HasFatalFailure()) return;
-            EndTheBuildRound();
-        }
+        Build(c.build, true);
     }
 
     // The race driven by `legs`, or, without them, by the recording's playback.
@@ -184,12 +177,12 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
         const char* only = getenv("SCRIVLET_CAMPAIGN_RUNS_ONLY");
         if (only && *only && atoi(only) != c.level) GTEST_SKIP() << "another level is recorded";
         ToTheStart(c);
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         CampaignRun recorded = RaceOnce(c, &c.skilled, recordTo);
         Result page = ResultPage();
         TearDown();
         ToTheStart(c);
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         CampaignRun played = RaceOnce(c, nullptr);
         EXPECT_EQ(played.at, recorded.at) << "the playback is the run recorded";
         EXPECT_EQ(played.finishtime, recorded.finishtime) << "the playback is the run recorded";
@@ -199,7 +192,7 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
                Names(recorded.taken).c_str(), recorded.trail.c_str());
         TearDown();
         ToTheStart(c);
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         CampaignRun plain = RaceOnce(c, &c.plain);
         Result plainPage = ResultPage();
         printf("%s: the plain drive finished %d at frame %d in %.2f s (%g stars: %.2f)\n%s\n", c.room, plain.finished,
@@ -207,7 +200,7 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
         GTEST_SKIP() << "recorded to " << recordTo << ": put the printed figures in kCourses";
     }
     ToTheStart(c);
-    if (HasFatalFailure()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     CampaignRun run = RaceOnce(c, nullptr);
     ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << run.trail;
     EXPECT_EQ(run.frames, c.finishFrame) << "the frame of the finish";
@@ -230,7 +223,7 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
 TEST_P(CampaignRuns, APlainDriveThatLeavesTheStarFinishesWithinBronze) {
     const CampaignCourse& c = GetParam();
     ToTheStart(c);
-    if (HasFatalFailure()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     CampaignRun run = RaceOnce(c, &c.plain);
     ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << run.trail;
     EXPECT_EQ(run.stars, 0) << "the star left where it stands";
@@ -243,7 +236,7 @@ TEST_P(CampaignRuns, APlainDriveThatLeavesTheStarFinishesWithinBronze) {
 TEST_P(CampaignRuns, APlayerWhoDoesNothingDoesNotFinish) {
     const CampaignCourse& c = GetParam();
     ToTheStart(c);
-    if (HasFatalFailure()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::vector<Leg> still = {{0, 1e9, 0, 900}};
     CampaignRun run = Race(&still, 30);
     EXPECT_FALSE(run.finished);
@@ -251,13 +244,15 @@ TEST_P(CampaignRuns, APlayerWhoDoesNothingDoesNotFinish) {
     EXPECT_EQ(run.checkpoints, std::vector<double>{0});
 }
 
-// The parts a level gives are what makes it: the recorded drive on the track as the level lays it
-// out does not reach the finish.
+// The parts a level gives are what makes it: its first race, before anything is built, driven as
+// the recorded run drives does not reach the finish. (It is the first race that shows it for level
+// 7: a build round keeps destructible terrain as a picture, which only a drawing device paints, so
+// without one the banana comes back from the build empty, cut or not.)
 TEST_P(CampaignRuns, WithoutItsPartsTheRecordedDriveDoesNotFinish) {
     const CampaignCourse& c = GetParam();
     if (!c.gives) GTEST_SKIP() << "level " << c.level << " is raced as it is";
-    ToTheStart(c, false);
-    if (HasFatalFailure()) return;
+    WalkIn(c.level, kSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
     CampaignRun run = RaceOnce(c, nullptr);
     EXPECT_FALSE(run.finished) << run.trail;
 }
