@@ -203,3 +203,25 @@ def level7():
     c.add("obj_destruct_banana", 1920, T - 360)
     c.block(4560, 4800, T - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level8():
+    # The shop: a gap eleven units wide under a low roof, which no jump clears and no car at speed
+    # flies across, over a shaft out of the room. The level gives no crates; its shop sells the
+    # platforms and ramps to bridge it (its 2 x 1, 3 x 1 and 6 x 1 platforms side by side are the
+    # gap's width). Checkpoint 1 beyond the gap. The star waits behind the start.
+    c = Course(8, "rm_sp8_tut_shop", 49, 6240, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 3432, T)
+    c.finish(5448, T)
+    c.add("obj_shop_help", 0, 0)
+    c.add("obj_shop_spawner", 3120, 240)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 2400, T)
+    c.floor(2928, 6000, T)
+    c.row(2208, 3120, T - 3 * U)                  # the roof over the gap
+    c.block(6000, 6240, T - 6 * U, T + 2 * U)
+    return c

@@ -28,10 +28,14 @@ namespace {
 constexpr uint32_t kSeed = 7;
 constexpr int T0 = 1776;   // the top of most courses' main floor
 
+// What a level gives to build with.
+enum Gives { kNothing, kCrates };
+
 struct CampaignCourse {
     int level;           // from 1
     const char* room;    // the room's name, and the recording's
-    bool gives;          // a drop or a shop: the course asks for a build
+    Gives drop;          // its crates (the drop of its level)
+    std::vector<Purchase> shop;  // what is bought in its shop
     std::vector<Placement> build;
     std::vector<Leg> skilled;  // how the recording was driven
     std::vector<Leg> plain;    // a plain drive that leaves the star
@@ -45,9 +49,12 @@ struct CampaignCourse {
 
 void PrintTo(const CampaignCourse& c, std::ostream* os) { *os << c.room; }
 
+// A drop or a shop: the course asks for a build.
+bool Gives(const CampaignCourse& c) { return c.drop == kCrates || !c.shop.empty(); }
+
 const CampaignCourse kCourses[] = {
     // Backed up to the star behind the start, then right, jumping each wall and the pit.
-    {1, "rm_sp1_tut_jump", false, {},
+    {1, "rm_sp1_tut_jump", kNothing, {}, {},
      {{-1, 1e9, 420}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450},
       {1, 1e9, 5550, 0, 3}, {1}},
      {{1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450}, {1, 1e9, 5550, 0, 3},
@@ -55,31 +62,31 @@ const CampaignCourse kCourses[] = {
      366, {229}, 12.17, {"star"}},
     // Turned round at the start for the star and the piggy bank behind it, then out to checkpoint 1
     // at the end wall and, turned round again, back to the finish.
-    {2, "rm_sp2_tut_cp_switchdir", false, {},
+    {2, "rm_sp2_tut_cp_switchdir", kNothing, {}, {},
      {{.dir = -1, .pastX = 300, .turn = true}, {.dir = 1, .pastX = 4190, .turn = true}, {.dir = -1, .turn = true}},
      {{.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
      340, {237}, 11.3, {"piggy bank", "star"}},
     // Backed up for the star and the key behind the start, then against the wall: a jump, and off
     // the wall a second one onto the upper floor.
-    {3, "rm_sp3_tut_cp_walljump", false, {},
+    {3, "rm_sp3_tut_cp_walljump", kNothing, {}, {},
      {{.dir = -1, .pastX = 1520}, {.dir = 1, .pastX = 2000}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
      {{.dir = 1, .frames = 20}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
      284, {261}, 9.43, {"star", "key"}},
     // Backed up for the star behind the start, then right the whole way: round the looping, off
     // the kicker through the flippers and under the magnet.
-    {4, "rm_sp4_loopings_flip_magnet", false, {},
+    {4, "rm_sp4_loopings_flip_magnet", kNothing, {}, {},
      {{.dir = -1, .pastX = 810}, {.dir = 1}},
      {{.dir = 1}},
      463, {292}, 15.4, {"star"}},
     // Two ramps up the ice wall; backed up for the star, then up the climb.
-    {5, "rm_sp5_tut_build", true,
+    {5, "rm_sp5_tut_build", kCrates, {},
      {{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}},
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
      225, {203}, 7.47, {"star"}},
     // The three balls swung from above the roof into the doors' blocks; backed up for the star and
     // the key, then through the tunnel.
-    {6, "rm_sp6_tut_destroy", true,
+    {6, "rm_sp6_tut_destroy", kCrates, {},
      {{0, 1602, T0 - 480, 0, false, {{1, 0, 30}}}, {0, 2466, T0 - 480, 0, false, {{1, 0, 30}}},
       {0, 3330, T0 - 480, 0, false, {{1, 0, 30}}}},
      {{.dir = -1, .pastX = 500}, {.dir = 1}},
@@ -87,11 +94,18 @@ const CampaignCourse kCourses[] = {
      255, {161, 193, 223}, 8.47, {"star", "key"}},
     // A saw through the banana in two strokes, low and a unit and a half higher; backed up for the
     // star and the map, then through the tunnel.
-    {7, "rm_sp7_tut_saw", true,
+    {7, "rm_sp7_tut_saw", kCrates, {},
      {{0, 1848, T0 - 48, 0, false, {{1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}}}},
      {{.dir = -1, .pastX = 400}, {.dir = 1}},
      {{.dir = 1}},
      260, {218}, 8.63, {"star", "map"}},
+    // The 2 x 1, 3 x 1 and 6 x 1 platforms bought and laid across the gap; backed up for the star,
+    // then over the bridge.
+    {8, "rm_sp8_tut_shop", kNothing, {{0, 0}, {0, 1}, {0, 2}},
+     {{0, 2448, 1800}, {0, 2568, 1800}, {0, 2784, 1800}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     290, {214}, 9.63, {"star"}},
 };
 
 // What the level's result page says of a finished run.
@@ -115,10 +129,10 @@ protected:
     // The level entered from the map and built: the race waits at its start.
     void ToTheStart(const CampaignCourse& c) {
         WalkIn(c.level, kSeed);
-        if (IsSkipped() || HasFatalFailure() || !c.gives) return;
+        if (IsSkipped() || HasFatalFailure() || !Gives(c)) return;
         ToTheBuildRound();
         if (HasFatalFailure()) return;
-        Build(c.build, true);
+        Build(c.build, c.drop == kCrates, c.shop);
     }
 
     // The race driven by `legs`, or, without them, by the recording's playback.
@@ -250,7 +264,7 @@ TEST_P(CampaignRuns, APlayerWhoDoesNothingDoesNotFinish) {
 // without one the banana comes back from the build empty, cut or not.)
 TEST_P(CampaignRuns, WithoutItsPartsTheRecordedDriveDoesNotFinish) {
     const CampaignCourse& c = GetParam();
-    if (!c.gives) GTEST_SKIP() << "level " << c.level << " is raced as it is";
+    if (!Gives(c)) GTEST_SKIP() << "level " << c.level << " is raced as it is";
     WalkIn(c.level, kSeed);
     if (IsSkipped() || HasFatalFailure()) return;
     CampaignRun run = RaceOnce(c, nullptr);
