@@ -225,3 +225,34 @@ def level8():
     c.row(2208, 3120, T - 3 * U)                  # the roof over the gap
     c.block(6000, 6240, T - 6 * U, T + 2 * U)
     return c
+
+
+def hill(c, x0, top=T, flat=288):
+    """A hill on the floor at `top`: a 6 x 2 ramp up, a flat top two units high, a ramp down."""
+    c.ramp("6x2", x0, top, rising=True)
+    c.block(x0 + 288, x0 + 288 + flat, top - 2 * U, top)
+    c.ramp("6x2", x0 + 288 + flat, top, rising=False)
+    return x0 + 576 + flat
+
+
+@course
+def level9():
+    # The edge: a long run over two hills to the edge of a cliff, where a gap six units wide under a
+    # low roof, over a shaft out of the room, stops the car; the drop's 6 x 1 platform bridges it.
+    # The curved ramp and the bouncy castle are the player's to try. The star waits behind the
+    # start, a key by it.
+    c = Course(9, "rm_sp9_edge", 50, 8880, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 4632, T)
+    c.finish(8088, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(624, T - 60)
+    c.collectible("obj_key", 432, T - 48)
+    c.board("obj_stars_help", 624, T - 96)
+    c.floor(192, 5712, T)
+    hill(c, 1824)
+    hill(c, 3024, flat=576)
+    c.floor(6000, 8640, T)
+    c.row(5520, 6192, T - 3 * U)                  # the roof over the gap
+    c.block(8640, 8880, T - 6 * U, T + 2 * U)
+    return c

@@ -106,6 +106,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
      290, {214}, 9.63, {"star"}},
+    // The drop's 6 x 1 platform across the gap at the edge; backed up for the star and the key,
+    // then over the hills and the bridge.
+    {9, "rm_sp9_edge", kCrates, {},
+     {{0, 5856, 1800}},
+     {{.dir = -1, .pastX = 460}, {.dir = 1}},
+     {{.dir = 1}},
+     383, {260}, 12.73, {"star", "key"}},
 };
 
 // What the level's result page says of a finished run.
