@@ -256,3 +256,30 @@ def level9():
     c.row(5520, 6192, T - 3 * U)                  # the roof over the gap
     c.block(8640, 8880, T - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level10():
+    # The pool lift: from the start on the upper floor down a slope into a dry pool, along its floor
+    # past checkpoint 1 and up its far side onto the rim, where a gap six units wide under a low
+    # roof, over a shaft out of the room, waits; the drop's 6 x 1 platform bridges it, and the
+    # rotating platform is the player's to try. The star waits behind the start.
+    c = Course(10, "rmsp_9poollift", 51, 9120, 2160)
+    up = T - 4 * U
+    c.start(888, up)
+    c.checkpoint(1, 3864, T)
+    c.finish(8328, up)
+    c.block(0, 192, up - 6 * U, T + 2 * U)
+    c.star(480, up - 60)
+    c.board("obj_stars_help", 576, up - 96)
+    c.block(192, 1728, up, T + U)                 # the upper floor at the start
+    c.ramp("6x4", 1728, T, rising=False)          # down into the pool
+    c.floor(1728, 5376, T)
+    c.ramp("6x2", 4800, T, rising=True)           # up its far side
+    c.block(5088, 5376, T - 2 * U, T)
+    c.ramp("6x2", 5088, T - 2 * U, rising=True)
+    c.block(5376, 6720, up, T + U)                # the rim
+    c.block(7008, 8880, up, T + U)
+    c.row(6624, 7104, up - 3 * U)                 # the roof over the gap
+    c.block(8880, 9120, up - 6 * U, T + 2 * U)
+    return c

@@ -113,6 +113,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 460}, {.dir = 1}},
      {{.dir = 1}},
      383, {260}, 12.73, {"star", "key"}},
+    // The drop's 6 x 1 platform across the gap at the pool's rim; backed up for the star, then down
+    // into the pool, up its far side and over the bridge.
+    {10, "rmsp_9poollift", kCrates, {},
+     {{1, 6864, 1608}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     394, {225}, 13.1, {"star"}},
 };
 
 // What the level's result page says of a finished run.
