@@ -283,3 +283,27 @@ def level10():
     c.row(6624, 7104, up - 3 * U)                 # the roof over the gap
     c.block(8880, 9120, up - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level11():
+    # A door to smash: over a hill and into a tunnel whose door, a big block over checkpoint 1 with
+    # ice above it to the roof, only the drop's wrecking ball opens; the cloud is the player's to
+    # try. The star waits behind the start.
+    c = Course(11, "rm_sp11", 52, 6240, 2160)
+    roof = T - 10 * U
+    c.start(888, T)
+    c.checkpoint(1, 3720, T)
+    c.finish(5448, T)
+    c.add("obj_wrecking_help", 0, 0)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(720, T - 60)
+    c.board("obj_stars_help", 720, T - 96)
+    c.floor(192, 6000, T)
+    hill(c, 1632)
+    c.row(3024, 4416, roof - U)                   # the tunnel's roof
+    c.add("obj_platform_6x6", 3720, T - 144)
+    for k in range(4):
+        c.add("obj_platform_ice", 3720, T - 6 * U - 24 - k * U)
+    c.block(6000, 6240, T - 6 * U, T + 2 * U)
+    return c

@@ -120,6 +120,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
      394, {225}, 13.1, {"star"}},
+    // The drop's wrecking ball swung from above the roof into the door's block; backed up for the
+    // star, then over the hill and through the tunnel.
+    {11, "rm_sp11", kCrates, {},
+     {{0, 3426, T0 - 480, 0, false, {{1, 0, 30}}}},
+     {{.dir = -1, .pastX = 630}, {.dir = 1}},
+     {{.dir = 1}},
+     268, {204}, 8.9, {"star"}},
 };
 
 // What the level's result page says of a finished run.
