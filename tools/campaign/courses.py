@@ -307,3 +307,57 @@ def level11():
         c.add("obj_platform_ice", 3720, T - 6 * U - 24 - k * U)
     c.block(6000, 6240, T - 6 * U, T + 2 * U)
     return c
+
+
+def ice_wall(c, x, top, bottom):
+    """A wall of ice six units wide from `top` down to `bottom`: no wall jump kicks off it."""
+    for y in range(top, bottom, U):
+        c.add("obj_platform_ice", x + 144, y + 24)
+
+
+@course
+def level12():
+    # Bounce rock: a pit whose walls are ice, its far rim four units above the near one, with rocks
+    # hanging over the lane (three pie slices turned over by the room's instance codes). A car that
+    # drops in stays there; the drop's bouncy castle at the bottom throws it out onto the far rim.
+    # The aeroplane is the player's to try. The star waits behind the start.
+    c = Course(12, "rmsp_11bouncerock", 53, 9600, 2160, codes=3)
+    up = T - 4 * U
+    pit = T + 6 * U
+    c.start(888, T)
+    c.checkpoint(1, 5208, up)
+    c.finish(8856, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 2112, T)
+    ice_wall(c, 2112, T, pit)                     # the near wall of the pit
+    c.floor(2400, 3648, pit)
+    ice_wall(c, 3648, up, pit)                    # the far wall
+    c.block(3936, 9360, up, up + 2 * U)
+    for n, x in enumerate((1296, 6480, 7632)):     # rocks over the lane
+        c.part("obj_pieslice", x, (T if x < 2000 else up) - 6 * U, code=n, turn=2)
+    c.block(9360, 9600, up - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level14():
+    # Floating islands: from the start on the first island over a gap to a second, low one, whose
+    # far end faces a high island: its face is ice, eight units high. The drop's force field, put at
+    # its foot and turned to push upwards, lifts the car onto it, a rock overhead keeping it from being
+    # thrown past checkpoint 1; the finish lies further on. The aeroplane is the player's to try. The star waits behind the start.
+    c = Course(14, "rmsp_12floatislands", 55, 6720, 2160)
+    up = T - 8 * U
+    c.start(888, T)
+    c.checkpoint(1, 3432, up)
+    c.finish(5928, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(552, T - 60)
+    c.board("obj_stars_help", 624, T - 96)
+    c.floor(192, 2688, T)
+    ice_wall(c, 2688, up, T + U)
+    c.block(2976, 6480, up, up + 2 * U)
+    c.row(2496, 3744, up - 5 * U)                 # a rock over the lift, which stops its throw
+    c.block(6480, 6720, up - 6 * U, T + 2 * U)
+    return c

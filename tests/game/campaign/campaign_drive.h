@@ -44,6 +44,9 @@ struct Placement {
     int turns = 0;
     bool flip = false;
     std::vector<Stroke> strokes = {};
+    // Frames of the right arrow key held by the part once it is down, a degree a frame: a force
+    // field turns so (a negative count holds the left arrow).
+    int adjust = 0;
 };
 
 // What the shop sells: a shelf and a place on it.
@@ -249,6 +252,13 @@ protected:
         game.Step(2);
         ASSERT_EQ(InventorySize(), before - 1) << "the part went down";
         game.Step(10);
+        if (p.adjust) {
+            const int key = p.adjust > 0 ? kUiRight : kUiLeft;
+            game.KeyDown(key);
+            game.Step(std::abs(p.adjust));
+            game.KeyUp(key);
+            game.Step(2);
+        }
     }
 
     // The shop visited: the helicopter flown into the shopping bag as it drifts, the shop key pressed
