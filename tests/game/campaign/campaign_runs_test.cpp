@@ -127,6 +127,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 630}, {.dir = 1}},
      {{.dir = 1}},
      268, {204}, 8.9, {"star"}},
+    // The drop's force field at the foot of the high island, turned a quarter to push upwards;
+    // backed up for the star, then up the lift.
+    {14, "rmsp_12floatislands", kCrates, {},
+     {{.slot = 1, .x = 2592, .y = 1680, .adjust = 90}},
+     {{.dir = -1, .pastX = 500}, {.dir = 1}},
+     {{.dir = 1}},
+     348, {259}, 11.57, {"star"}},
 };
 
 // What the level's result page says of a finished run.
