@@ -177,9 +177,22 @@ class Course:
         return self
 
     def block(self, x0, x1, top, bottom):
-        """A solid rectangle: stacks of 6 x 6 blocks where they fit, rows of platforms around."""
+        """A solid rectangle: stacks of 6 x 6 blocks where they fit, rows of platforms around. A
+        block that a course piece stands in is laid in rows around the piece."""
         self._units(x0, x1, "block")
         self._units(top, bottom, "block height")
+        inside = [(a, b, t) for a, b, t in self.pieces if b > x0 and a < x1 and t + PIECE_HEIGHT > top and t < bottom]
+        if inside:
+            for y in range(top, bottom, UNIT):
+                x = x0
+                for a, b, t in sorted(inside):
+                    if t <= y < t + PIECE_HEIGHT:
+                        if a > x:
+                            self.row(x, a, y)
+                        x = max(x, b)
+                if x < x1:
+                    self.row(x, x1, y)
+            return self
         y = top
         while y < bottom:
             if y + 288 <= bottom:

@@ -203,3 +203,161 @@ def level7():
     c.add("obj_destruct_banana", 1920, T - 360)
     c.block(4560, 4800, T - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level8():
+    # The shop: a gap eleven units wide under a low roof, which no jump clears and no car at speed
+    # flies across, over a shaft out of the room. The level gives no crates; its shop sells the
+    # platforms and ramps to bridge it (its 2 x 1, 3 x 1 and 6 x 1 platforms side by side are the
+    # gap's width). Checkpoint 1 beyond the gap. The star waits behind the start.
+    c = Course(8, "rm_sp8_tut_shop", 49, 6240, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 3432, T)
+    c.finish(5448, T)
+    c.add("obj_shop_help", 0, 0)
+    c.add("obj_shop_spawner", 3120, 240)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 2400, T)
+    c.floor(2928, 6000, T)
+    c.row(2208, 3120, T - 3 * U)                  # the roof over the gap
+    c.block(6000, 6240, T - 6 * U, T + 2 * U)
+    return c
+
+
+def hill(c, x0, top=T, flat=288):
+    """A hill on the floor at `top`: a 6 x 2 ramp up, a flat top two units high, a ramp down."""
+    c.ramp("6x2", x0, top, rising=True)
+    c.block(x0 + 288, x0 + 288 + flat, top - 2 * U, top)
+    c.ramp("6x2", x0 + 288 + flat, top, rising=False)
+    return x0 + 576 + flat
+
+
+@course
+def level9():
+    # The edge: a long run over two hills to the edge of a cliff, where a gap six units wide under a
+    # low roof, over a shaft out of the room, stops the car; the drop's 6 x 1 platform bridges it.
+    # The curved ramp and the bouncy castle are the player's to try. The star waits behind the
+    # start, a key by it.
+    c = Course(9, "rm_sp9_edge", 50, 8880, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 4632, T)
+    c.finish(8088, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(624, T - 60)
+    c.collectible("obj_key", 432, T - 48)
+    c.board("obj_stars_help", 624, T - 96)
+    c.floor(192, 5712, T)
+    hill(c, 1824)
+    hill(c, 3024, flat=576)
+    c.floor(6000, 8640, T)
+    c.row(5520, 6192, T - 3 * U)                  # the roof over the gap
+    c.block(8640, 8880, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level10():
+    # The pool lift: from the start on the upper floor down a slope into a dry pool, along its floor
+    # past checkpoint 1 and up its far side onto the rim, where a gap six units wide under a low
+    # roof, over a shaft out of the room, waits; the drop's 6 x 1 platform bridges it, and the
+    # rotating platform is the player's to try. The star waits behind the start.
+    c = Course(10, "rmsp_9poollift", 51, 9120, 2160)
+    up = T - 4 * U
+    c.start(888, up)
+    c.checkpoint(1, 3864, T)
+    c.finish(8328, up)
+    c.block(0, 192, up - 6 * U, T + 2 * U)
+    c.star(480, up - 60)
+    c.board("obj_stars_help", 576, up - 96)
+    c.block(192, 1728, up, T + U)                 # the upper floor at the start
+    c.ramp("6x4", 1728, T, rising=False)          # down into the pool
+    c.floor(1728, 5376, T)
+    c.ramp("6x2", 4800, T, rising=True)           # up its far side
+    c.block(5088, 5376, T - 2 * U, T)
+    c.ramp("6x2", 5088, T - 2 * U, rising=True)
+    c.block(5376, 6720, up, T + U)                # the rim
+    c.block(7008, 8880, up, T + U)
+    c.row(6624, 7104, up - 3 * U)                 # the roof over the gap
+    c.block(8880, 9120, up - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level11():
+    # A door to smash: over a hill and into a tunnel whose door, a big block over checkpoint 1 with
+    # ice above it to the roof, only the drop's wrecking ball opens; the cloud is the player's to
+    # try. The star waits behind the start.
+    c = Course(11, "rm_sp11", 52, 6240, 2160)
+    roof = T - 10 * U
+    c.start(888, T)
+    c.checkpoint(1, 3720, T)
+    c.finish(5448, T)
+    c.add("obj_wrecking_help", 0, 0)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(720, T - 60)
+    c.board("obj_stars_help", 720, T - 96)
+    c.floor(192, 6000, T)
+    hill(c, 1632)
+    c.row(3024, 4416, roof - U)                   # the tunnel's roof
+    c.add("obj_platform_6x6", 3720, T - 144)
+    for k in range(4):
+        c.add("obj_platform_ice", 3720, T - 6 * U - 24 - k * U)
+    c.block(6000, 6240, T - 6 * U, T + 2 * U)
+    return c
+
+
+def ice_wall(c, x, top, bottom):
+    """A wall of ice six units wide from `top` down to `bottom`: no wall jump kicks off it."""
+    for y in range(top, bottom, U):
+        c.add("obj_platform_ice", x + 144, y + 24)
+
+
+@course
+def level12():
+    # Bounce rock: a pit whose walls are ice, its far rim four units above the near one, with rocks
+    # hanging over the lane (three pie slices turned over by the room's instance codes). A car that
+    # drops in stays there; the drop's bouncy castle at the bottom throws it out onto the far rim.
+    # The aeroplane is the player's to try. The star waits behind the start.
+    c = Course(12, "rmsp_11bouncerock", 53, 9600, 2160, codes=3)
+    up = T - 4 * U
+    pit = T + 6 * U
+    c.start(888, T)
+    c.checkpoint(1, 5208, up)
+    c.finish(8856, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 2112, T)
+    ice_wall(c, 2112, T, pit)                     # the near wall of the pit
+    c.floor(2400, 3648, pit)
+    ice_wall(c, 3648, up, pit)                    # the far wall
+    c.block(3936, 9360, up, up + 2 * U)
+    for n, x in enumerate((1296, 6480, 7632)):     # rocks over the lane
+        c.part("obj_pieslice", x, (T if x < 2000 else up) - 6 * U, code=n, turn=2)
+    c.block(9360, 9600, up - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level14():
+    # Floating islands: from the start on the first island over a gap to a second, low one, whose
+    # far end faces a high island: its face is ice, eight units high. The drop's force field, put at
+    # its foot and turned to push upwards, lifts the car onto it, a rock overhead keeping it from being
+    # thrown past checkpoint 1; the finish lies further on. The aeroplane is the player's to try. The star waits behind the start.
+    c = Course(14, "rmsp_12floatislands", 55, 6720, 2160)
+    up = T - 8 * U
+    c.start(888, T)
+    c.checkpoint(1, 3432, up)
+    c.finish(5928, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(552, T - 60)
+    c.board("obj_stars_help", 624, T - 96)
+    c.floor(192, 2688, T)
+    ice_wall(c, 2688, up, T + U)
+    c.block(2976, 6480, up, up + 2 * U)
+    c.row(2496, 3744, up - 5 * U)                 # a rock over the lift, which stops its throw
+    c.block(6480, 6720, up - 6 * U, T + 2 * U)
+    return c

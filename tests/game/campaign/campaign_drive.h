@@ -44,6 +44,14 @@ struct Placement {
     int turns = 0;
     bool flip = false;
     std::vector<Stroke> strokes = {};
+    // Frames of the right arrow key held by the part once it is down, a degree a frame: a force
+    // field turns so (a negative count holds the left arrow).
+    int adjust = 0;
+};
+
+// What the shop sells: a shelf and a place on it.
+struct Purchase {
+    int shelf, place;
 };
 
 // What one race of a level leaves to compare.
@@ -64,7 +72,7 @@ class CampaignDrive : public OverworldMap {
 protected:
     static constexpr int kShiftKey = 16, kPlaceKey = 69, kRotateKey = 82, kFlipKey = 70;
     static constexpr int kRightKey = 68, kLeftKey = 65, kUpKey = 87, kDownKeyWasd = 83;
-    static constexpr int kUiRight = 39, kUiLeft = 37;
+    static constexpr int kUiRight = 39, kUiLeft = 37, kDownArrow = 40;
 
     Value Car() const {
         Frame frame("test", nullptr, nullptr);
@@ -82,10 +90,12 @@ protected:
     }
 
     // The campaign played up to the level (`level` from 1): its marker clicked on the map, and the
-    // frames until its race waits at the start. Level 10 asks for three gold medals.
-    void WalkIn(int level, uint32_t seed) {
-        Boot(seed);
-        if (HasFatalFailure()) return;
+    // frames until its race waits at the start. Level 10 asks for three gold medals. A level with
+    // destructible terrain is played in a window: the build keeps the terrain as a picture, which
+    // only a drawing device paints.
+    void WalkIn(int level, uint32_t seed, bool window = false) {
+        Boot(seed, window);
+        if (IsSkipped() || HasFatalFailure()) return;
         MapWith(level - 1, 3);
         if (HasFatalFailure()) return;
         game.Step(3);
@@ -242,13 +252,71 @@ protected:
         game.Step(2);
         ASSERT_EQ(InventorySize(), before - 1) << "the part went down";
         game.Step(10);
+        if (p.adjust) {
+            const int key = p.adjust > 0 ? kUiRight : kUiLeft;
+            game.KeyDown(key);
+            game.Step(std::abs(p.adjust));
+            game.KeyUp(key);
+            game.Step(2);
+        }
+    }
+
+    // The shop visited: the helicopter flown into the shopping bag as it drifts, the shop key pressed
+    // there, the arrow keys down to each purchase's shelf and along to its place, the confirm key,
+    // and the shop key again to leave.
+    void Shop(const std::vector<Purchase>& buys) {
+        ASSERT_TRUE(StepUntil([&] { return Count(o::obj_shoppingbag) > 0; }, 300)) << "the shopping bag";
+        auto inShop = [&] { return CarVar(v::shop) == 1; };
+        const int enter = Value(game.Global(g::kb_key_shopinout)).Int();
+        int k = 0;
+        for (; k < 900 && !inShop(); ++k) {
+            double bx, by;
+            bool there;
+            {
+                Frame frame("test", nullptr, nullptr);
+                Value bag = b::instance_find(o::obj_shoppingbag, 0);
+                bx = Value(at(bag)[v::x]).Real();
+                by = Value(at(bag)[v::y]).Real();
+                there = at(bag)[v::pl] == global[g::player][0];
+            }
+            if (there) {
+                StopSteering();
+                Tap(enter);
+            } else {
+                Steer(bx, by, 8);
+            }
+            game.Step(1);
+        }
+        StopSteering();
+        ASSERT_TRUE(inShop()) << "in the shop";
+        game.Step(10);
+        auto hud = [&](VarId var) { return Value(game.Get(Hud(), var)).Int(); };
+        auto press = [&](int key) {
+            Tap(key);
+            game.Step(12);
+        };
+        for (const Purchase& buy : buys) {
+            const int before = InventorySize();
+            for (int m = 0; m < 10 && !(hud(v::buying) == 1 && hud(v::shelf) == buy.shelf); ++m) press(kDownArrow);
+            ASSERT_EQ(hud(v::shelf), buy.shelf);
+            for (int m = 0; m < 10 && hud(v::selected) != buy.place; ++m) press(kUiRight);
+            ASSERT_EQ(hud(v::selected), buy.place);
+            press(Value(game.Global(g::kb_key_confirm)).Int());
+            ASSERT_EQ(InventorySize(), before + 1) << "bought shelf " << buy.shelf << " place " << buy.place;
+        }
+        press(enter);
+        ASSERT_FALSE(inShop()) << "out of the shop";
     }
 
     // The build round: the drop caught, the parts put down in order, and the done key held until
     // the race round waits at the start.
-    void Build(const std::vector<Placement>& plan, bool crates) {
+    void Build(const std::vector<Placement>& plan, bool crates, const std::vector<Purchase>& buys = {}) {
         if (crates) {
             CatchTheCrates();
+            if (HasFatalFailure()) return;
+        }
+        if (!buys.empty()) {
+            Shop(buys);
             if (HasFatalFailure()) return;
         }
         for (const Placement& p : plan) {

@@ -28,10 +28,14 @@ namespace {
 constexpr uint32_t kSeed = 7;
 constexpr int T0 = 1776;   // the top of most courses' main floor
 
+// What a level gives to build with.
+enum Gives { kNothing, kCrates };
+
 struct CampaignCourse {
     int level;           // from 1
     const char* room;    // the room's name, and the recording's
-    bool gives;          // a drop or a shop: the course asks for a build
+    Gives drop;          // its crates (the drop of its level)
+    std::vector<Purchase> shop;  // what is bought in its shop
     std::vector<Placement> build;
     std::vector<Leg> skilled;  // how the recording was driven
     std::vector<Leg> plain;    // a plain drive that leaves the star
@@ -45,9 +49,12 @@ struct CampaignCourse {
 
 void PrintTo(const CampaignCourse& c, std::ostream* os) { *os << c.room; }
 
+// A drop or a shop: the course asks for a build.
+bool Gives(const CampaignCourse& c) { return c.drop == kCrates || !c.shop.empty(); }
+
 const CampaignCourse kCourses[] = {
     // Backed up to the star behind the start, then right, jumping each wall and the pit.
-    {1, "rm_sp1_tut_jump", false, {},
+    {1, "rm_sp1_tut_jump", kNothing, {}, {},
      {{-1, 1e9, 420}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450},
       {1, 1e9, 5550, 0, 3}, {1}},
      {{1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450}, {1, 1e9, 5550, 0, 3},
@@ -55,31 +62,31 @@ const CampaignCourse kCourses[] = {
      366, {229}, 12.17, {"star"}},
     // Turned round at the start for the star and the piggy bank behind it, then out to checkpoint 1
     // at the end wall and, turned round again, back to the finish.
-    {2, "rm_sp2_tut_cp_switchdir", false, {},
+    {2, "rm_sp2_tut_cp_switchdir", kNothing, {}, {},
      {{.dir = -1, .pastX = 300, .turn = true}, {.dir = 1, .pastX = 4190, .turn = true}, {.dir = -1, .turn = true}},
      {{.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
      340, {237}, 11.3, {"piggy bank", "star"}},
     // Backed up for the star and the key behind the start, then against the wall: a jump, and off
     // the wall a second one onto the upper floor.
-    {3, "rm_sp3_tut_cp_walljump", false, {},
+    {3, "rm_sp3_tut_cp_walljump", kNothing, {}, {},
      {{.dir = -1, .pastX = 1520}, {.dir = 1, .pastX = 2000}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
      {{.dir = 1, .frames = 20}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
      284, {261}, 9.43, {"star", "key"}},
     // Backed up for the star behind the start, then right the whole way: round the looping, off
     // the kicker through the flippers and under the magnet.
-    {4, "rm_sp4_loopings_flip_magnet", false, {},
+    {4, "rm_sp4_loopings_flip_magnet", kNothing, {}, {},
      {{.dir = -1, .pastX = 810}, {.dir = 1}},
      {{.dir = 1}},
      463, {292}, 15.4, {"star"}},
     // Two ramps up the ice wall; backed up for the star, then up the climb.
-    {5, "rm_sp5_tut_build", true,
+    {5, "rm_sp5_tut_build", kCrates, {},
      {{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}},
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
      225, {203}, 7.47, {"star"}},
     // The three balls swung from above the roof into the doors' blocks; backed up for the star and
     // the key, then through the tunnel.
-    {6, "rm_sp6_tut_destroy", true,
+    {6, "rm_sp6_tut_destroy", kCrates, {},
      {{0, 1602, T0 - 480, 0, false, {{1, 0, 30}}}, {0, 2466, T0 - 480, 0, false, {{1, 0, 30}}},
       {0, 3330, T0 - 480, 0, false, {{1, 0, 30}}}},
      {{.dir = -1, .pastX = 500}, {.dir = 1}},
@@ -87,14 +94,49 @@ const CampaignCourse kCourses[] = {
      255, {161, 193, 223}, 8.47, {"star", "key"}},
     // A saw through the banana in two strokes, low and a unit and a half higher; backed up for the
     // star and the map, then through the tunnel.
-    {7, "rm_sp7_tut_saw", true,
+    {7, "rm_sp7_tut_saw", kCrates, {},
      {{0, 1848, T0 - 48, 0, false, {{1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}}}},
      {{.dir = -1, .pastX = 400}, {.dir = 1}},
      {{.dir = 1}},
      260, {218}, 8.63, {"star", "map"}},
+    // The 2 x 1, 3 x 1 and 6 x 1 platforms bought and laid across the gap; backed up for the star,
+    // then over the bridge.
+    {8, "rm_sp8_tut_shop", kNothing, {{0, 0}, {0, 1}, {0, 2}},
+     {{0, 2448, 1800}, {0, 2568, 1800}, {0, 2784, 1800}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     290, {214}, 9.63, {"star"}},
+    // The drop's 6 x 1 platform across the gap at the edge; backed up for the star and the key,
+    // then over the hills and the bridge.
+    {9, "rm_sp9_edge", kCrates, {},
+     {{0, 5856, 1800}},
+     {{.dir = -1, .pastX = 460}, {.dir = 1}},
+     {{.dir = 1}},
+     383, {260}, 12.73, {"star", "key"}},
+    // The drop's 6 x 1 platform across the gap at the pool's rim; backed up for the star, then down
+    // into the pool, up its far side and over the bridge.
+    {10, "rmsp_9poollift", kCrates, {},
+     {{1, 6864, 1608}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     394, {225}, 13.1, {"star"}},
+    // The drop's wrecking ball swung from above the roof into the door's block; backed up for the
+    // star, then over the hill and through the tunnel.
+    {11, "rm_sp11", kCrates, {},
+     {{0, 3426, T0 - 480, 0, false, {{1, 0, 30}}}},
+     {{.dir = -1, .pastX = 630}, {.dir = 1}},
+     {{.dir = 1}},
+     268, {204}, 8.9, {"star"}},
+    // The drop's force field at the foot of the high island, turned a quarter to push upwards;
+    // backed up for the star, then up the lift.
+    {14, "rmsp_12floatislands", kCrates, {},
+     {{.slot = 1, .x = 2592, .y = 1680, .adjust = 90}},
+     {{.dir = -1, .pastX = 500}, {.dir = 1}},
+     {{.dir = 1}},
+     348, {259}, 11.57, {"star"}},
     // Turned round for the star a little behind the start, then a jump at the chasm's lip into the
     // magnetic ceiling hung over it, which carries the car on to the far side.
-    {21, "rmsp_18w", true,
+    {21, "rmsp_18w", kCrates, {},
      {{0, 3528, 1488}},
      {{.dir = -1, .pastX = 1600, .turn = true}, {.dir = 1, .pastX = 2630, .turn = true}, {.dir = 1, .frames = 12, .jump = 3},
       {.dir = 1}},
@@ -120,20 +162,13 @@ protected:
         return (to ? std::string(to) : std::string(SCRIVLET_FIXTURES "/campaign")) + "/" + c.room + ".rec.gz";
     }
 
-    // The level entered from the map and, unless `build` is false, built: the race waits at its start.
-    void ToTheStart(const CampaignCourse& c, bool build = true) {
+    // The level entered from the map and built: the race waits at its start.
+    void ToTheStart(const CampaignCourse& c) {
         WalkIn(c.level, kSeed);
-        if (HasFatalFailure() || !c.gives) return;
+        if (IsSkipped() || HasFatalFailure() || !Gives(c)) return;
         ToTheBuildRound();
         if (HasFatalFailure()) return;
-        if (build) {
-            Build(c.build, true);
-        } else {
-            // The drop caught, nothing put down.
-            CatchTheCrates();
-            if (HasFatalFailure()) return;
-            EndTheBuildRound();
-        }
+        Build(c.build, c.drop == kCrates, c.shop);
     }
 
     // The race driven by `legs`, or, without them, by the recording's playback.
@@ -192,12 +227,12 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
         const char* only = getenv("SCRIVLET_CAMPAIGN_RUNS_ONLY");
         if (only && *only && atoi(only) != c.level) GTEST_SKIP() << "another level is recorded";
         ToTheStart(c);
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         CampaignRun recorded = RaceOnce(c, &c.skilled, recordTo);
         Result page = ResultPage();
         TearDown();
         ToTheStart(c);
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         CampaignRun played = RaceOnce(c, nullptr);
         EXPECT_EQ(played.at, recorded.at) << "the playback is the run recorded";
         EXPECT_EQ(played.finishtime, recorded.finishtime) << "the playback is the run recorded";
@@ -207,7 +242,7 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
                Names(recorded.taken).c_str(), recorded.trail.c_str());
         TearDown();
         ToTheStart(c);
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         CampaignRun plain = RaceOnce(c, &c.plain);
         Result plainPage = ResultPage();
         printf("%s: the plain drive finished %d at frame %d in %.2f s (%g stars: %.2f)\n%s\n", c.room, plain.finished,
@@ -215,7 +250,7 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
         GTEST_SKIP() << "recorded to " << recordTo << ": put the printed figures in kCourses";
     }
     ToTheStart(c);
-    if (HasFatalFailure()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     CampaignRun run = RaceOnce(c, nullptr);
     ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << run.trail;
     EXPECT_EQ(run.frames, c.finishFrame) << "the frame of the finish";
@@ -238,7 +273,7 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
 TEST_P(CampaignRuns, APlainDriveThatLeavesTheStarFinishesWithinBronze) {
     const CampaignCourse& c = GetParam();
     ToTheStart(c);
-    if (HasFatalFailure()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     CampaignRun run = RaceOnce(c, &c.plain);
     ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << run.trail;
     EXPECT_EQ(run.stars, 0) << "the star left where it stands";
@@ -251,7 +286,7 @@ TEST_P(CampaignRuns, APlainDriveThatLeavesTheStarFinishesWithinBronze) {
 TEST_P(CampaignRuns, APlayerWhoDoesNothingDoesNotFinish) {
     const CampaignCourse& c = GetParam();
     ToTheStart(c);
-    if (HasFatalFailure()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::vector<Leg> still = {{0, 1e9, 0, 900}};
     CampaignRun run = Race(&still, 30);
     EXPECT_FALSE(run.finished);
@@ -259,13 +294,15 @@ TEST_P(CampaignRuns, APlayerWhoDoesNothingDoesNotFinish) {
     EXPECT_EQ(run.checkpoints, std::vector<double>{0});
 }
 
-// The parts a level gives are what makes it: the recorded drive on the track as the level lays it
-// out does not reach the finish.
+// The parts a level gives are what makes it: its first race, before anything is built, driven as
+// the recorded run drives does not reach the finish. (It is the first race that shows it for level
+// 7: a build round keeps destructible terrain as a picture, which only a drawing device paints, so
+// without one the banana comes back from the build empty, cut or not.)
 TEST_P(CampaignRuns, WithoutItsPartsTheRecordedDriveDoesNotFinish) {
     const CampaignCourse& c = GetParam();
-    if (!c.gives) GTEST_SKIP() << "level " << c.level << " is raced as it is";
-    ToTheStart(c, false);
-    if (HasFatalFailure()) return;
+    if (!Gives(c)) GTEST_SKIP() << "level " << c.level << " is raced as it is";
+    WalkIn(c.level, kSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
     CampaignRun run = RaceOnce(c, nullptr);
     EXPECT_FALSE(run.finished) << run.trail;
 }

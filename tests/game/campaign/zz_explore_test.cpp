@@ -101,6 +101,7 @@ TEST_F(Explore, Build) {
 }  // namespace
 }  // namespace campaign_test
 #include "campaign_drive.h"
+#include "harness/call_builtin.h"
 namespace campaign_test {
 namespace {
 class ExploreDrive : public CampaignDrive {};
@@ -126,6 +127,33 @@ TEST_F(ExploreDrive, Build5) {
     std::vector<Leg> legs = {{1}};
     CampaignRun run = Race(&legs, 20);
     printf("finished %d time %.2f stars %g trail %s\n", run.finished, run.finishtime, run.stars, run.trail.c_str());
+}
+}
+}
+namespace campaign_test {
+namespace {
+TEST_F(ExploreDrive, Banana) {
+    if (!getenv("BAN")) GTEST_SKIP();
+    WalkIn(7, 7, getenv("WIN") != nullptr);
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (getenv("NODRAW")) { Frame frame("test", nullptr, nullptr); harness::CallBuiltin("draw_enable_drawevent", false); }
+    auto dens = [&](const char* when) {
+        Frame frame("test", nullptr, nullptr);
+        Value ban = b::instance_find(o::obj_destruct_banana, 0);
+        int d = 0;
+        for (int g = 0; g < 400; ++g) if (Value(at(ban)[v::density][g]).Real() > 0) ++d;
+        printf("%s: density %d sculpted %g mask %g\n", when, d, Value(at(ban)[v::sculpted]).Real(), Value(at(ban)[v::mask_index]).Real());
+    };
+    if (getenv("BAN2")) { dens("start"); ToTheBuildRound(); dens("build"); CatchTheCrates(); dens("crates"); game.Step(40); dens("later"); EndTheBuildRound(); dens("race"); game.Step(40); dens("race+40");
+        std::vector<Leg> legs = {{.dir = -1, .pastX = 400}, {.dir = 1}};
+        CampaignRun run = Race(&legs, 12); dens("after race"); printf("%s\n", run.trail.c_str()); }
+    Frame frame("test", nullptr, nullptr);
+    Value ban = b::instance_find(o::obj_destruct_banana, 0);
+    auto t = at(ban);
+    printf("banana at %g,%g w %g h %g csize %g phy %s\n", Value(t[v::x]).Real(), Value(t[v::y]).Real(), Value(t[v::width]).Real(), Value(t[v::height]).Real(), Value(t[v::csize]).Real(), is_undefined(t[v::phy_active]) ? "none" : "yes");
+    int n = 0, d = 0;
+    for (int g = 0; g < 400; ++g) { if (Value(t[v::density][g]).Real() > 0) ++d; if (Value(t[v::bindfix][g]).Real() >= 0) ++n; }
+    printf("density>0 %d bound %d; collision_point mid: %g\n", d, n, Value(b::instance_position(2160, 1700, o::obj_destruct_banana)).Real());
 }
 }
 }
