@@ -4,6 +4,7 @@ from campaign_rooms import Course
 from courses import T, U, course
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -26,4 +27,27 @@ def level21():
     c.block(far, far + 288, T + U, T + 7 * U)                    # the far wall, sheer
     c.floor(far, 6480, T)
     c.block(6480, 6720, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level22():
+    # Broccoli: two hills of broccoli trees with a cave through each, plugged by a broccoli of
+    # destructible terrain whose crown reaches up under the cave's roof: no car drives over it.
+    # The drop's saw cuts a way through both. The star waits behind the start, among trees.
+    c = Course(22, "rm_sp_22broccoli", 63, 5760, 2160)
+    c.start(984, T)
+    c.checkpoint(1, 3144, T)
+    c.finish(5016, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.floor(192, 5520, T)
+    c.add("obj_tree", 240, T)
+    c.star(480, T - 60)
+    for bx in (1920, 3840):
+        for k in range(4):                             # the hill over the cave
+            c.row(bx - 96, bx + 576, T - 408 - k * U)
+        c.add("obj_destruct_tree", bx, T - 360)
+        c.add("obj_tree", bx + 96, T - 552)
+        c.add("obj_tree", bx + 384, T - 552)
+    c.block(5520, 5760, T - 6 * U, T + 2 * U)
     return c

@@ -142,6 +142,15 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 2630}, {.dir = 1, .frames = 12, .jump = 3}, {.dir = 1}},
      260, {221}, 8.63, {"star"}},
+    // The saw through both broccoli, low and a unit and a half higher, flown from the first to the
+    // second; turned round for the star behind the start, then through the caves.
+    {22, "rm_sp_22broccoli", kCrates, {},
+     {{0, 1848, T0 - 48, 0, false,
+       {{1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}, {1, 0, 213}, {0, 1, 8}, {1, 0, 54, true}, {0, -1, 8},
+        {-1, 0, 54, true}}}},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     261, {195}, 8.67, {"star"}},
 };
 
 // What the level's result page says of a finished run.
