@@ -1,7 +1,8 @@
 """The campaign's later courses, levels 21 to 43, laid out like those of courses.py and registered
 in its COURSES list. Heights are tops of floors; most lanes run at T."""
 from campaign_rooms import Course
-from courses import T, U, course
+from courses import T, U, course, ice_wall
+
 
 
 
@@ -50,4 +51,26 @@ def level22():
         c.add("obj_tree", bx + 96, T - 552)
         c.add("obj_tree", bx + 384, T - 552)
     c.block(5520, 5760, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level23():
+    # Trees: a gap too wide for the best jump under a low roof that runs long before it, over a
+    # shaft out of the room. The drop's tree, turned to lie along the gap's near lip, is a log to
+    # jump from its far end, and the jump reaches the other side. Trees stand behind the start and on
+    # the roof. The star waits behind the start.
+    gx, gw = 2880, 816
+    c = Course(23, "rm_sp_23_trees1", 65, 4704, 2160, codes=1)
+    c.start(888, T)
+    c.checkpoint(1, 2232, T)
+    c.finish(4200, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(560, T - 60)
+    c.floor(192, gx, T)
+    c.floor(gx + gw, 4464, T)
+    c.row(gx - 960, gx + gw + 192, T - 3 * U, code=0)         # the roof, grey stone
+    for x in (240, gx - 480, gx + 480):                      # trees behind the start and on the roof
+        c.add("obj_tree", x, T if x < gx - 960 else T - 3 * U)
+    c.block(4464, 4704, T - 6 * U, T + 2 * U)
     return c

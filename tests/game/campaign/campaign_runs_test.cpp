@@ -151,6 +151,14 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      261, {195}, 8.67, {"star"}},
+    // The drop's tree turned a quarter to lie along the gap's near lip; turned round for the star
+    // behind the start, then a jump from the tree's far end.
+    {23, "rm_sp_23_trees1", kCrates, {},
+     {{0, 3072, 1824, 1}},
+     {{.dir = -1, .pastX = 540, .turn = true}, {.dir = 1, .pastX = 3000, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 3000}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     209, {141}, 6.93, {"star"}},
 };
 
 // What the level's result page says of a finished run.
