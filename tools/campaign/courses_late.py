@@ -6,6 +6,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -73,4 +74,33 @@ def level23():
     for x in (240, gx - 480, gx + 480):                      # trees behind the start and on the roof
         c.add("obj_tree", x, T if x < gx - 960 else T - 3 * U)
     c.block(4464, 4704, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level24():
+    # Trees: a gap under a long low roof, over a shaft out of the room, too wide for the best
+    # jump even from the drop's tree laid along its lip; but a tree needs no ground: turned to lie
+    # level and put down a little out from the lip, it is a log in the air to drive onto over the
+    # crack and jump from, and the jump reaches the other side. Trees stand on the roof, four of
+    # its stones grey, and behind the start, where the star waits. The drop's rain cloud is the
+    # player's to try.
+    gx, gw = 2880, 960
+    c = Course(24, "rm_sp_24_trees2", 64, gx + gw + 1680, 2160, codes=4)
+    c.start(888, T)
+    c.checkpoint(1, gx + gw + 552, T)
+    c.finish(gx + gw + 1176, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.add("obj_tree", 240, T)
+    c.star(420, T - 60)
+    c.floor(192, gx, T)
+    c.floor(gx + gw, gx + gw + 1440, T)
+    for n in range(4):                                   # the roof, four of its stones grey
+        c.row(gx - 960 + 96 * n, gx - 864 + 96 * n, T - 3 * U, code=n)
+    c.row(gx - 576, gx + gw + 192, T - 3 * U)
+    for x in (gx - 720, gx - 96, gx + 576):
+        c.add("obj_tree", x, T - 3 * U)
+    if -1 >= 0:
+        c.add("obj_tree", gx + 0 + 192, T + 48, angle=90, turn=1)
+    c.block(gx + gw + 1440, gx + gw + 1680, T - 6 * U, T + 2 * U)
     return c

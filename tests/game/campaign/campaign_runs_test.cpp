@@ -159,6 +159,14 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 3000}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      209, {141}, 6.93, {"star"}},
+    // The drop's tree turned a quarter and put down in the air a little out from the gap's lip;
+    // turned round for the star behind the start, then onto the log and a jump from its end.
+    {24, "rm_sp_24_trees2", kCrates, {},
+     {{1, 3168, 1824, 1}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 3120, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 3100}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     254, {227}, 8.43, {"star"}},
 };
 
 // What the level's result page says of a finished run.
