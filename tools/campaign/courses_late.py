@@ -7,6 +7,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -103,4 +104,59 @@ def level24():
     if -1 >= 0:
         c.add("obj_tree", gx + 0 + 192, T + 48, angle=90, turn=1)
     c.block(gx + gw + 1440, gx + gw + 1680, T - 6 * U, T + 2 * U)
+    return c
+
+
+def downhill_profile(x, y, segments):
+    """The flats and ramps of a run of segments from (x, y): ("flat", width), ("ramp", size) down
+    to the right, ("drop", height) a cliff. Gives [(kind, x0, x1, top, arg)]."""
+    out = []
+    for kind, arg in segments:
+        if kind == "flat":
+            out.append(("flat", x, x + arg, y, None))
+            x += arg
+        elif kind == "ramp":
+            w, h = (int(n) * U for n in arg.split("x"))
+            out.append(("ramp", x, x + w, y, arg))
+            x, y = x + w, y + h
+        else:
+            y += arg
+    return out
+
+
+def lay_profile(c, parts, depth=2 * U):
+    for kind, x0, x1, top, arg in parts:
+        if kind == "flat":
+            c.block(x0, x1, top, top + depth)
+        else:
+            h = int(arg.split("x")[1]) * U
+            c.ramp(arg, x0, top + h, rising=False)
+            c.block(x0, x1, top + h, top + h + depth)
+
+
+@course
+def level32():
+    # Downhill: from the top of the mountain down a long run of slopes, ledges and drops to the
+    # valley floor, where the finish lies; the car flies off most of them. Checkpoint 1 stands on
+    # a ledge where a car comes down to drive. The star waits behind the start.
+    top = 720
+    parts = downhill_profile(1440, top, [
+        ("ramp", "6x4"), ("flat", 576), ("ramp", "6x4"), ("flat", 384), ("drop", 192),
+        ("flat", 960), ("ramp", "6x6"), ("flat", 672), ("ramp", "6x2"), ("ramp", "6x2"),
+        ("flat", 480), ("drop", 288), ("flat", 1152), ("ramp", "6x4"), ("flat", 288),
+        ("ramp", "6x4"), ("flat", 864), ("drop", 240), ("flat", 768), ("ramp", "6x6"),
+        ("flat", 384), ("ramp", "6x2"), ("flat", 960), ("drop", 192), ("flat", 672), ("ramp", "6x4"),
+        ("flat", 1440)])
+    flats = [p for p in parts if p[0] == "flat"]
+    c = Course(32, "rm_sp_32_downhill", 74, parts[-1][2] + 240, 4320)
+    c.start(888, top)
+    cp = [f for f in flats if f[1] + 264 <= 10920 <= f[2] - 264][0]   # a flat after a landing
+    c.checkpoint(1, 10920, cp[3])
+    fin = flats[-1]
+    c.finish(fin[2] - 600, fin[3])
+    c.block(0, 192, top - 6 * U, top + 2 * U)
+    c.star(420, top - 60)
+    c.block(192, 1440, top, top + 2 * U)
+    lay_profile(c, parts)
+    c.block(fin[2], fin[2] + 240, fin[3] - 6 * U, fin[3] + 2 * U)
     return c

@@ -167,6 +167,11 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 3100}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      254, {227}, 8.43, {"star"}},
+    // Turned round for the star behind the start, then down the mountain.
+    {32, "rm_sp_32_downhill", kNothing, {}, {},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     536, {453}, 17.83, {"star"}},
 };
 
 // What the level's result page says of a finished run.
