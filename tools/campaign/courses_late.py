@@ -8,6 +8,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -159,4 +160,31 @@ def level32():
     c.block(192, 1440, top, top + 2 * U)
     lay_profile(c, parts)
     c.block(fin[2], fin[2] + 240, fin[3] - 6 * U, fin[3] + 2 * U)
+    return c
+
+
+@course
+def level37():
+    # Lake and wood, driven alone: from the start down into a shallow lake of water and up out of
+    # it, through a tunnel under a wooded hill with checkpoint 1 in it, and a jump over a gap to
+    # the finish. The star waits behind the start.
+    c = Course(37, "rm_sp37", 78, 8736, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 5256, T)
+    c.finish(7800, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(420, T - 60)
+    c.floor(192, 2016, T)
+    c.ramp("6x2", 2016, T + 2 * U, rising=False)         # the lake
+    c.block(2304, 3168, T + 2 * U, T + 4 * U)
+    c.ramp("6x2", 3168, T + 2 * U, rising=True)
+    for k in range(4):
+        c.add("obj_particle_water", 2400 + 192 * k, T + 2 * U - 48)
+    c.floor(3456, 6384, T)
+    for k in range(3):                                     # the wooded hill over the tunnel
+        c.row(4800, 5856, T - 3 * U - k * U)
+    for x in (4944, 5232, 5616):
+        c.add("obj_tree", x, T - 5 * U)
+    c.floor(7152, 8496, T)
+    c.block(8496, 8736, T - 6 * U, T + 2 * U)
     return c

@@ -172,6 +172,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      536, {453}, 17.83, {"star"}},
+    // Turned round for the star behind the start, then through the lake and the tunnel and a jump
+    // over the gap.
+    {37, "rm_sp37", kNothing, {}, {},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 6196, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 6196}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     380, {286}, 12.63, {"star"}},
 };
 
 // What the level's result page says of a finished run.
