@@ -9,6 +9,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -187,4 +188,28 @@ def level37():
         c.add("obj_tree", x, T - 5 * U)
     c.floor(7152, 8496, T)
     c.block(8496, 8736, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level31():
+    # The fan: the lane past checkpoint 1 ends at a wall of ice five units high, too high to jump
+    # and too slippery to wall-jump, with a slot in the floor at its foot. The drop's fan set in the
+    # slot blows a car up the wall's face; a roof over it keeps the car low, and it comes down on
+    # the upper floor at the finish. The second fan and the ramp are the player's to try. The star
+    # waits far behind the start.
+    wx = 1872
+    up = T - 5 * U
+    c = Course(31, "rm_sp_31_fan1", 72, 4320, 2160)
+    c.start(888, T)
+    c.checkpoint(1, wx - 408, T)
+    c.finish(wx + 552, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.floor(192, wx - 144, T)
+    c.block(wx - 144, wx, T + U, T + 2 * U)          # the slot
+    ice_wall(c, wx, up, T + 2 * U)
+    c.floor(wx + 288, 4080, up)
+    c.row(wx - 288, wx + 1104, up - 3 * U)          # the roof
+    c.block(4080, 4320, up - 6 * U, T + 2 * U)
     return c

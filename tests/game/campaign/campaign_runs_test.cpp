@@ -179,6 +179,13 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 6196}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      380, {286}, 12.63, {"star"}},
+    // A fan of the drop set in the slot at the ice wall's foot; turned round for the star far
+    // behind the start, then up the wall on the fan's wind.
+    {31, "rm_sp_31_fan1", kCrates, {},
+     {{1, 1800, 1800}},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     242, {129}, 8.03, {"star"}},
 };
 
 // What the level's result page says of a finished run.
