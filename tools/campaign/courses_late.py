@@ -10,6 +10,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -212,4 +213,23 @@ def level31():
     c.floor(wx + 288, 4080, up)
     c.row(wx - 288, wx + 1104, up - 3 * U)          # the roof
     c.block(4080, 4320, up - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level33():
+    # The fan over the gap: a gap under a long low roof, over a shaft out of the room, too wide
+    # for the best jump. The drop's fan, hung in the gap below the lane and blowing upwards, holds
+    # a car up as it crosses. The star waits far behind the start.
+    gx, gw = 2496, 816
+    c = Course(33, "rm_sp_33_fan2", 73, gx + gw + 1680, 2160)
+    c.start(1368, T)
+    c.checkpoint(1, 2040, T)
+    c.finish(gx + gw + 264, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(420, T - 60)
+    c.floor(192, gx, T)
+    c.floor(gx + gw, gx + gw + 1440, T)
+    c.row(gx - 960, gx + gw + 192, T - 3 * U)          # the roof
+    c.block(gx + gw + 1440, gx + gw + 1680, T - 6 * U, T + 2 * U)
     return c

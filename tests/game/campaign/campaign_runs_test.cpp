@@ -186,6 +186,14 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      242, {129}, 8.03, {"star"}},
+    // The drop's fan hung in the gap below the lane, blowing upwards; turned round for the star far
+    // behind the start, then a jump over the gap on the fan's wind.
+    {33, "rm_sp_33_fan2", kCrates, {},
+     {{0, 2712, 1968}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 2330, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2330}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     221, {165}, 7.33, {"star"}},
 };
 
 // What the level's result page says of a finished run.
