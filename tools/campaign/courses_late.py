@@ -11,6 +11,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -232,4 +233,26 @@ def level33():
     c.floor(gx + gw, gx + gw + 1440, T)
     c.row(gx - 960, gx + gw + 192, T - 3 * U)          # the roof
     c.block(gx + gw + 1440, gx + gw + 1680, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level39():
+    # A kick for the jump: a wall of ice four units high, a little too high for the best jump and
+    # too slippery to wall-jump, with a low roof over the upper floor beyond its edge. The drop's
+    # 3 x 1 ramp, put down before the wall, is a kicker to jump from, and the jump clears the
+    # wall. The star waits behind the start.
+    wx = 2400
+    up = T - 4 * U
+    c = Course(39, "rm_sp39", 80, 4800, 2160)
+    c.start(888, T)
+    c.checkpoint(1, wx + 552, up)
+    c.finish(wx + 1176, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(510, T - 60)
+    c.floor(192, wx, T)
+    ice_wall(c, wx, up, T)
+    c.floor(wx + 288, 4560, up)
+    c.row(wx, wx + 1488, up - 4 * U)                 # the roof over the upper floor
+    c.block(4560, 4800, up - 6 * U, T + 2 * U)
     return c

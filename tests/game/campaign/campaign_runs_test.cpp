@@ -194,6 +194,14 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 2330}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      221, {165}, 7.33, {"star"}},
+    // The drop's 3 x 1 ramp, mirrored to rise to the right, before the ice wall; turned round for
+    // the star behind the start, then a jump from the ramp over the wall.
+    {39, "rm_sp39", kCrates, {},
+     {{0, 2184, 1752, 0, true}},
+     {{.dir = -1, .pastX = 510, .turn = true}, {.dir = 1, .pastX = 2152, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2152}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     262, {237}, 8.7, {"star"}},
 };
 
 // What the level's result page says of a finished run.
