@@ -12,6 +12,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -255,4 +256,34 @@ def level39():
     c.floor(wx + 288, 4560, up)
     c.row(wx, wx + 1488, up - 4 * U)                 # the roof over the upper floor
     c.block(4560, 4800, up - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level36():
+    # The fan in the pit: under a long low roof the lane ends at a pit with walls of ice, too wide
+    # to jump and too deep to climb out of. The drop's fan, set in the slot at the far wall's foot,
+    # blows a car that drops in up the wall and out onto the far rim. Trees stand behind the start,
+    # on the roof and past the finish; the drop's tree is the player's to try. The star waits
+    # behind the start.
+    px, pw = 2400, 816
+    pit = T + 6 * U
+    c = Course(36, "rm_sp36", 77, px + pw + 2160, 2160)
+    c.start(888, T)
+    c.checkpoint(1, px + pw + 552, T)
+    c.finish(px + pw + 1176, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.add("obj_tree", 288, T)
+    c.star(680, T - 60)
+    c.floor(192, px, T)
+    ice_wall(c, px - 288, T + U, pit + 2 * U)                 # the near wall, under the lane's end
+    c.block(px, px + pw - 144, pit, pit + 2 * U)             # the pit's floor
+    c.block(px + pw - 144, px + pw, pit + U, pit + 2 * U)    # the slot at the far wall's foot
+    ice_wall(c, px + pw, T, pit + 2 * U)                      # the far wall
+    c.floor(px + pw + 288, px + pw + 1920, T)
+    c.row(px - 960, px + pw + 1488, T - 3 * U)               # the roof
+    for x in (px - 720, px + 384, px + pw + 768):
+        c.add("obj_tree", x, T - 3 * U)
+    c.add("obj_tree", px + pw + 1800, T)
+    c.block(px + pw + 1920, px + pw + 2160, T - 6 * U, T + 2 * U)
     return c

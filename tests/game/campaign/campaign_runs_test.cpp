@@ -202,6 +202,14 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 2152}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      262, {237}, 8.7, {"star"}},
+    // The drop's fan set in the slot at the pit's far wall; turned round for the star behind the
+    // start, then a jump into the pit and up the wall on the fan's wind.
+    {36, "rm_sp36", kCrates, {},
+     {{0, 3144, 2088}},
+     {{.dir = -1, .pastX = 680, .turn = true}, {.dir = 1, .pastX = 2200, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1}},
+     270, {235}, 8.97, {"star"}},
 };
 
 // What the level's result page says of a finished run.
