@@ -317,27 +317,26 @@ def ice_wall(c, x, top, bottom):
 
 @course
 def level12():
-    # Bounce rock: a pit whose walls are ice, its far rim four units above the near one, with rocks
-    # hanging over the lane (three pie slices turned over by the room's instance codes). A car that
-    # drops in stays there; the drop's bouncy castle at the bottom throws it out onto the far rim.
-    # The aeroplane is the player's to try. The star waits behind the start.
-    c = Course(12, "rmsp_11bouncerock", 53, 9600, 2160, codes=3)
-    up = T - 4 * U
-    pit = T + 6 * U
+    # Bounce rock: over a hill and under rocks hanging over the lane (three pie slices turned over
+    # by the room's instance codes) to a gap six units wide under a low rock, over a shaft out of
+    # the room; the drop's bouncy castle, put in the gap, is a springing bridge across. Checkpoint 1
+    # beyond it, and a long run with a second hill to the finish. The aeroplane is the player's to
+    # try. The star waits behind the start.
+    c = Course(12, "rmsp_11bouncerock", 53, 13920, 2160, codes=3)
     c.start(888, T)
-    c.checkpoint(1, 5208, up)
-    c.finish(8856, up)
+    c.checkpoint(1, 5544, T)
+    c.finish(13128, T)
     c.block(0, 192, T - 6 * U, T + 2 * U)
-    c.star(480, T - 60)
-    c.board("obj_stars_help", 576, T - 96)
-    c.floor(192, 2112, T)
-    ice_wall(c, 2112, T, pit)                     # the near wall of the pit
-    c.floor(2400, 3648, pit)
-    ice_wall(c, 3648, up, pit)                    # the far wall
-    c.block(3936, 9360, up, up + 2 * U)
-    for n, x in enumerate((1296, 6480, 7632)):     # rocks over the lane
-        c.part("obj_pieslice", x, (T if x < 2000 else up) - 6 * U, code=n, turn=2)
-    c.block(9360, 9600, up - 6 * U, T + 2 * U)
+    c.star(720, T - 60)
+    c.board("obj_stars_help", 720, T - 96)
+    c.floor(192, 4512, T)
+    c.floor(4800, 13680, T)
+    hill(c, 2112, flat=576)
+    hill(c, 8160, flat=864)
+    c.row(4320, 4992, T - 3 * U)                  # the low rock over the gap
+    for n, x in enumerate((1440, 6720, 7488)):     # rocks over the lane
+        c.part("obj_pieslice", x, T - 6 * U, code=n, turn=2)
+    c.block(13680, 13920, T - 6 * U, T + 2 * U)
     return c
 
 

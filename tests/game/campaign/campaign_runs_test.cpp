@@ -134,6 +134,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 500}, {.dir = 1}},
      {{.dir = 1}},
      348, {259}, 11.57, {"star"}},
+    // The drop's bouncy castle in the gap under the low rock; backed up for the star, then over
+    // the springing bridge.
+    {12, "rmsp_11bouncerock", kCrates, {},
+     {{1, 4656, 1800}},
+     {{.dir = -1, .pastX = 620}, {.dir = 1}},
+     {{.dir = 1}},
+     537, {265}, 17.87, {"star"}},
 };
 
 // What the level's result page says of a finished run.
