@@ -375,7 +375,7 @@ protected:
             }
             if (run.frames % 15 == 0) {
                 char line[64];
-                snprintf(line, sizeof line, " %d:(%.0f,%.0f)", run.frames, CarVar(v::x), CarVar(v::y));
+                snprintf(line, sizeof line, getenv("DEBUG_FLIP") ? " %d:(%.0f,%.0f,%g)" : " %d:(%.0f,%.0f)", run.frames, CarVar(v::x), CarVar(v::y), CarVar(v::flipx));
                 run.trail += line;
             }
             double now = Value(game.Global(g::mycheckpoint)[0]).Real();
