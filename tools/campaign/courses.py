@@ -386,3 +386,38 @@ def level13():
     c.block(1056, 1344, up - 6 * U, up + 2 * U)    # and the wall at its far end
     c.part("obj_forcefield", 5376, up - 192, code=1)  # the push
     return c
+
+
+def roofed_gap(c, x0, width, top=T, over=U * 4):
+    """A gap in the floor at `top` from x0, `width` wide, over a shaft out of the room, under a
+    low roof `over` wider on each side: no jump clears it and no car at speed flies across."""
+    c.row(x0 - over, x0 + width + over, top - 3 * U)
+    return x0 + width
+
+
+@course
+def level16():
+    # Trees: a lane to a gap three units wide under a low roof, on which a wood stands: trees (two
+    # of them sturdier, by the room's instance codes 5 and 6) and three tall posts (6 x 1 platforms
+    # turned upright by codes 0 to 2). The drop's 3 x 1 platform bridges the gap. Under the floor, two
+    # hidden supports (codes 3 and 4). The rotating platform, the force field and the bouncy castle
+    # are the player's to try. The star waits behind the start.
+    c = Course(16, "rmsp_14trees", 57, 5376, 2160, codes=7)
+    c.start(888, T)
+    c.checkpoint(1, 2808, T)
+    c.finish(4584, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(336, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 2256, T)
+    roofed_gap(c, 2256, 144)
+    c.floor(2400, 5136, T)
+    roof = T - 3 * U
+    for n, x in enumerate((2064, 2352, 2544)):     # the posts, standing on the roof
+        c.part("obj_platform_6x1", x, roof - 6 * U, code=n, turn=1)
+    for n, x in enumerate((2208, 2448)):           # the sturdier trees, on the roof too
+        c.add("obj_tree", x, roof, code=5 + n)
+    for n, x in enumerate((1008, 3168)):           # hidden supports under the floor
+        c.add("obj_platform_6x1", x, T + 3 * U + 24, code=3 + n)
+    c.block(5136, 5376, T - 6 * U, T + 2 * U)
+    return c

@@ -147,6 +147,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 620}, {.dir = 1}},
      {{.dir = 1}},
      537, {265}, 17.87, {"star"}},
+    // The drop's 3 x 1 platform across the gap under the low roof; backed up for the star, then
+    // through the wood.
+    {16, "rmsp_14trees", kCrates, {},
+     {{3, 2328, 1800}},
+     {{.dir = -1, .pastX = 405}, {.dir = 1}},
+     {{.dir = 1}},
+     278, {213}, 9.23, {"star"}},
 };
 
 // What the level's result page says of a finished run.
