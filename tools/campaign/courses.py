@@ -421,3 +421,24 @@ def level16():
         c.add("obj_platform_6x1", x, T + 3 * U + 24, code=3 + n)
     c.block(5136, 5376, T - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level20():
+    # Magnets: a magnetic ceiling low over the lane lifts the car and lets it go, and further on a
+    # gap six units wide under a low roof waits; the drop's magnetic ceiling is a 6 x 1 platform
+    # on top, and put in the gap it bridges it. The rotating platform is the player's to try. The
+    # star waits behind the start.
+    c = Course(20, "rm_sp_20magnets1", 61, 6144, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 4056, T)
+    c.finish(5352, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(624, T - 60)
+    c.board("obj_stars_help", 624, T - 96)
+    c.floor(192, 2976, T)
+    c.add("obj_platform_6x1_suck", 1968, T - 120)
+    roofed_gap(c, 2976, 288)
+    c.floor(3264, 5904, T)
+    c.block(5904, 6144, T - 6 * U, T + 2 * U)
+    return c

@@ -154,6 +154,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 405}, {.dir = 1}},
      {{.dir = 1}},
      278, {213}, 9.23, {"star"}},
+    // The drop's magnetic ceiling across the gap under the low roof; backed up for the star, then
+    // under the level's own magnet and over the bridge.
+    {20, "rm_sp_20magnets1", kCrates, {},
+     {{0, 3120, 1800}},
+     {{.dir = -1, .pastX = 630}, {.dir = 1}},
+     {{.dir = 1}},
+     264, {215}, 8.77, {"star"}},
 };
 
 // What the level's result page says of a finished run.
