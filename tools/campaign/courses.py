@@ -442,3 +442,27 @@ def level20():
     c.floor(3264, 5904, T)
     c.block(5904, 6144, T - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level19():
+    # The thing: a long lane over two hills to a gap six units wide under a low roof, on which a
+    # great round thing rests (an apple 624 across). The level gives no crates; its shop
+    # sells the 6 x 1 platform that bridges the gap, and more to try. The star waits behind the
+    # start.
+    c = Course(19, "rmsp_17thing", 60, 8640, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 5208, T)
+    c.finish(7848, T)
+    c.add("obj_shop_spawner", 4320, 240)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 624, T - 96)
+    c.floor(192, 5856, T)
+    hill(c, 2016)
+    hill(c, 3456, flat=576)
+    roofed_gap(c, 5856, 288)
+    c.add("obj_apple", 6000, T - 3 * U - 312)     # the thing, resting on the roof
+    c.floor(6144, 8400, T)
+    c.block(8400, 8640, T - 6 * U, T + 2 * U)
+    return c

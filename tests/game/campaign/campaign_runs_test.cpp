@@ -154,6 +154,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 405}, {.dir = 1}},
      {{.dir = 1}},
      278, {213}, 9.23, {"star"}},
+    // The 6 x 1 platform bought and laid across the gap; backed up for the star, then over the
+    // thing, the hill and the bridge.
+    {19, "rmsp_17thing", kNothing, {{1, 0}},
+     {{0, 6000, 1800}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     363, {270}, 12.07, {"star"}},
     // The drop's magnetic ceiling across the gap under the low roof; backed up for the star, then
     // under the level's own magnet and over the bridge.
     {20, "rm_sp_20magnets1", kCrates, {},
