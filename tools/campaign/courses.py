@@ -466,3 +466,26 @@ def level19():
     c.floor(6144, 8400, T)
     c.block(8400, 8640, T - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level17():
+    # The duck: a short run to a bank of ice eight units high; the drop's force field, put at its
+    # foot and turned to push upwards, lifts the car onto it under a rock that stops the throw,
+    # where checkpoint 1 and the finish lie, and past them a duck sits at the end of the bank. The
+    # aeroplane and the bouncy castle are the player's to try. The star waits behind the start.
+    c = Course(17, "rmsp_15duck", 56, 5280, 2160)
+    up = T - 8 * U
+    c.start(888, T)
+    c.checkpoint(1, 2472, up)
+    c.finish(3528, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 1728, T)
+    ice_wall(c, 1728, up, T + U)
+    c.block(2016, 5040, up, up + 2 * U)
+    c.row(1536, 2784, up - 5 * U)                 # a rock over the lift
+    c.add("obj_destruct_duck", 4128, up - 360)    # the duck, beyond the finish
+    c.block(5040, 5280, up - 8 * U, T + 2 * U)
+    return c

@@ -154,6 +154,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 405}, {.dir = 1}},
      {{.dir = 1}},
      278, {213}, 9.23, {"star"}},
+    // The drop's force field at the foot of the bank, turned a quarter to push upwards; backed
+    // up for the star, then up the lift.
+    {17, "rmsp_15duck", kCrates, {},
+     {{.slot = 1, .x = 1632, .y = 1680, .adjust = 90}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     259, {210}, 8.6, {"star"}},
     // The 6 x 1 platform bought and laid across the gap; backed up for the star, then over the
     // thing, the hill and the bridge.
     {19, "rmsp_17thing", kNothing, {{1, 0}},
