@@ -518,3 +518,38 @@ def level18():
     c.add("obj_destruct_flow", 7824, up2 - 360)   # the flow, beyond the finish
     c.block(8400, 8640, up2 - 8 * U, T + 2 * U)
     return c
+
+
+@course
+def level15():
+    # The elevator wood: a long way through a wood (trees standing on the low roofs), over hills,
+    # across a gap under a low roof that the 6 x 1 platform from the shop bridges, past checkpoint
+    # 1 and up a bank of ice eight units high on the drop's force field turned upwards, under a rock
+    # that stops the throw, then along the bank past checkpoint 2 to the finish. The aeroplane and
+    # the rest of the shop are the player's to try. The star waits behind the start.
+    c = Course(15, "rmsp_13elevatorwood", 58, 19200, 2160)
+    up = T - 8 * U
+    c.start(888, T)
+    c.checkpoint(1, 7224, T)
+    c.checkpoint(2, 15768, up)
+    c.finish(18264, up)
+    c.add("obj_shop_spawner", 6720, 240)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 5952, T)
+    hill(c, 1920)
+    hill(c, 3744, flat=576)
+    roofed_gap(c, 5952, 288)
+    for x in (5856, 6336):                        # trees on the roof
+        c.add("obj_tree", x, T - 3 * U)
+    c.floor(6240, 14400, T)
+    hill(c, 8064)
+    hill(c, 10656, flat=864)
+    ice_wall(c, 14400, up, T + U)
+    c.floor(14688, 18960, up)
+    c.row(14208, 15456, up - 5 * U)               # a rock over the lift
+    for x in (14592, 15072):                      # trees on the rock
+        c.add("obj_tree", x, up - 5 * U)
+    c.block(18960, 19200, up - 8 * U, T + 2 * U)
+    return c

@@ -147,6 +147,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 620}, {.dir = 1}},
      {{.dir = 1}},
      537, {265}, 17.87, {"star"}},
+    // The drop's force field at the foot of the bank, turned upwards, and the 6 x 1 platform bought
+    // in the shop across the gap; backed up for the star, then the whole way.
+    {15, "rmsp_13elevatorwood", kCrates, {{0, 0}},
+     {{.slot = 1, .x = 14304, .y = 1680, .adjust = 90}, {1, 6096, 1800}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     749, {342, 660}, 24.93, {"star"}},
     // The drop's 3 x 1 platform across the gap under the low roof; backed up for the star, then
     // through the wood.
     {16, "rmsp_14trees", kCrates, {},
