@@ -359,3 +359,51 @@ INSTANTIATE_TEST_SUITE_P(Courses, CampaignRuns, ::testing::ValuesIn(kCourses),
 
 }  // namespace
 }  // namespace campaign_test
+
+namespace campaign_test {
+namespace {
+
+// A car that rolls on past the finish may still stand on a board or a hint: under the level's
+// result page neither draws, not even the jump board, which shows through a pause.
+class OverTheResultPage : public CampaignDrive {};
+
+TEST_F(OverTheResultPage, NoBoardOrHintDraws) {
+    const CampaignCourse& level1 = kCourses[0];
+    WalkIn(level1.level, kSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    CampaignRun run = Race(&level1.plain);
+    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 30));
+    auto drawnTexts = [&] {
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        std::vector<std::string> texts;
+        for (const gui_test::DrawCall& c : spy.Of("draw_text")) texts.push_back(c.Text(2));
+        return texts;
+    };
+    {
+        Frame frame("test", nullptr, nullptr);
+        const Value x = CarVar(v::x), y = CarVar(v::y);
+        for (ObjectId help : {o::obj_jump_help, o::obj_draw_jump}) {
+            Value id = b::instance_create_layer(x, y, "instances", help);
+            at(id)[v::image_xscale] = 6;
+            at(id)[v::image_yscale] = 6;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<std::string> texts = drawnTexts();
+        for (const char* line : {"Jump!", " JUMP"})
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 0) << line << " over the result page";
+    }
+    // Without the page, the same board and hint show on the car.
+    {
+        Frame frame("test", nullptr, nullptr);
+        TSL_WITH(o::obj_game_summary_sp) { b::instance_destroy(); }
+    }
+    const std::vector<std::string> texts = drawnTexts();
+    EXPECT_GE(std::count(texts.begin(), texts.end(), "Jump!"), 1);
+    EXPECT_GE(std::count(texts.begin(), texts.end(), " JUMP"), 1);
+}
+
+}  // namespace
+}  // namespace campaign_test
