@@ -317,27 +317,26 @@ def ice_wall(c, x, top, bottom):
 
 @course
 def level12():
-    # Bounce rock: a pit whose walls are ice, its far rim four units above the near one, with rocks
-    # hanging over the lane (three pie slices turned over by the room's instance codes). A car that
-    # drops in stays there; the drop's bouncy castle at the bottom throws it out onto the far rim.
-    # The aeroplane is the player's to try. The star waits behind the start.
-    c = Course(12, "rmsp_11bouncerock", 53, 9600, 2160, codes=3)
-    up = T - 4 * U
-    pit = T + 6 * U
+    # Bounce rock: over a hill and under rocks hanging over the lane (three pie slices turned over
+    # by the room's instance codes) to a gap six units wide under a low rock, over a shaft out of
+    # the room; the drop's bouncy castle, put in the gap, is a springing bridge across. Checkpoint 1
+    # beyond it, and a long run with a second hill to the finish. The aeroplane is the player's to
+    # try. The star waits behind the start.
+    c = Course(12, "rmsp_11bouncerock", 53, 13920, 2160, codes=3)
     c.start(888, T)
-    c.checkpoint(1, 5208, up)
-    c.finish(8856, up)
+    c.checkpoint(1, 5544, T)
+    c.finish(13128, T)
     c.block(0, 192, T - 6 * U, T + 2 * U)
-    c.star(480, T - 60)
-    c.board("obj_stars_help", 576, T - 96)
-    c.floor(192, 2112, T)
-    ice_wall(c, 2112, T, pit)                     # the near wall of the pit
-    c.floor(2400, 3648, pit)
-    ice_wall(c, 3648, up, pit)                    # the far wall
-    c.block(3936, 9360, up, up + 2 * U)
-    for n, x in enumerate((1296, 6480, 7632)):     # rocks over the lane
-        c.part("obj_pieslice", x, (T if x < 2000 else up) - 6 * U, code=n, turn=2)
-    c.block(9360, 9600, up - 6 * U, T + 2 * U)
+    c.star(720, T - 60)
+    c.board("obj_stars_help", 720, T - 96)
+    c.floor(192, 4512, T)
+    c.floor(4800, 13680, T)
+    hill(c, 2112, flat=576)
+    hill(c, 8160, flat=864)
+    c.row(4320, 4992, T - 3 * U)                  # the low rock over the gap
+    for n, x in enumerate((1440, 6720, 7488)):     # rocks over the lane
+        c.part("obj_pieslice", x, T - 6 * U, code=n, turn=2)
+    c.block(13680, 13920, T - 6 * U, T + 2 * U)
     return c
 
 
@@ -360,4 +359,197 @@ def level14():
     c.block(2976, 6480, up, up + 2 * U)
     c.row(2496, 3744, up - 5 * U)                 # a rock over the lift, which stops its throw
     c.block(6480, 6720, up - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level13():
+    # The loop race, raced without building: out along the lower lane to checkpoint 1 at its right
+    # end, where a force field against the end wall (turned nearly upright by the room's instance
+    # code 0) lifts and throws the car up onto the upper shelf; back along the shelf past
+    # checkpoint 2, where a second field (code 1) pushes it on leftwards to the finish at the
+    # shelf's far end. The star waits behind the start.
+    c = Course(13, "rm_sp13looprace", 54, 9408, 2160, codes=2)
+    up = T - 10 * U
+    c.start(2136, T)
+    c.checkpoint(1, 8040, T)
+    c.checkpoint(2, 5880, up)
+    c.finish(1608, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.floor(192, 8832, T)
+    c.star(1800, T - 60)
+    c.board("obj_stars_help", 1560, T - 96)
+    c.part("obj_forcefield", 8640, T - 192, code=0)   # the lift, against the end wall
+    ice_wall(c, 8832, T - 16 * U, T + U)
+    c.block(9120, 9408, T - 16 * U, T + 2 * U)
+    c.block(1344, 8448, up, up + 2 * U)            # the upper shelf
+    c.block(1056, 1344, up - 6 * U, up + 2 * U)    # and the wall at its far end
+    c.part("obj_forcefield", 5376, up - 192, code=1)  # the push
+    return c
+
+
+def roofed_gap(c, x0, width, top=T, over=U * 4):
+    """A gap in the floor at `top` from x0, `width` wide, over a shaft out of the room, under a
+    low roof `over` wider on each side: no jump clears it and no car at speed flies across."""
+    c.row(x0 - over, x0 + width + over, top - 3 * U)
+    return x0 + width
+
+
+@course
+def level16():
+    # Trees: a lane to a gap three units wide under a low roof, on which a wood stands: trees (two
+    # of them sturdier, by the room's instance codes 5 and 6) and three tall posts (6 x 1 platforms
+    # turned upright by codes 0 to 2). The drop's 3 x 1 platform bridges the gap. Under the floor, two
+    # hidden supports (codes 3 and 4). The rotating platform, the force field and the bouncy castle
+    # are the player's to try. The star waits behind the start.
+    c = Course(16, "rmsp_14trees", 57, 5376, 2160, codes=7)
+    c.start(888, T)
+    c.checkpoint(1, 2808, T)
+    c.finish(4584, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(336, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 2256, T)
+    roofed_gap(c, 2256, 144)
+    c.floor(2400, 5136, T)
+    roof = T - 3 * U
+    for n, x in enumerate((2064, 2352, 2544)):     # the posts, standing on the roof
+        c.part("obj_platform_6x1", x, roof - 6 * U, code=n, turn=1)
+    for n, x in enumerate((2208, 2448)):           # the sturdier trees, on the roof too
+        c.add("obj_tree", x, roof, code=5 + n)
+    for n, x in enumerate((1008, 3168)):           # hidden supports under the floor
+        c.add("obj_platform_6x1", x, T + 3 * U + 24, code=3 + n)
+    c.block(5136, 5376, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level20():
+    # Magnets: a magnetic ceiling low over the lane lifts the car and lets it go, and further on a
+    # gap six units wide under a low roof waits; the drop's magnetic ceiling is a 6 x 1 platform
+    # on top, and put in the gap it bridges it. The rotating platform is the player's to try. The
+    # star waits behind the start.
+    c = Course(20, "rm_sp_20magnets1", 61, 6144, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 4056, T)
+    c.finish(5352, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(624, T - 60)
+    c.board("obj_stars_help", 624, T - 96)
+    c.floor(192, 2976, T)
+    c.add("obj_platform_6x1_suck", 1968, T - 120)
+    roofed_gap(c, 2976, 288)
+    c.floor(3264, 5904, T)
+    c.block(5904, 6144, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level19():
+    # The thing: a long lane over two hills to a gap six units wide under a low roof, on which a
+    # great round thing rests (an apple 624 across). The level gives no crates; its shop
+    # sells the 6 x 1 platform that bridges the gap, and more to try. The star waits behind the
+    # start.
+    c = Course(19, "rmsp_17thing", 60, 8640, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 5208, T)
+    c.finish(7848, T)
+    c.add("obj_shop_spawner", 4320, 240)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 624, T - 96)
+    c.floor(192, 5856, T)
+    hill(c, 2016)
+    hill(c, 3456, flat=576)
+    roofed_gap(c, 5856, 288)
+    c.add("obj_apple", 6000, T - 3 * U - 312)     # the thing, resting on the roof
+    c.floor(6144, 8400, T)
+    c.block(8400, 8640, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level17():
+    # The duck: a short run to a bank of ice eight units high; the drop's force field, put at its
+    # foot and turned to push upwards, lifts the car onto it under a rock that stops the throw,
+    # where checkpoint 1 and the finish lie, and past them a duck sits at the end of the bank. The
+    # aeroplane and the bouncy castle are the player's to try. The star waits behind the start.
+    c = Course(17, "rmsp_15duck", 56, 5280, 2160)
+    up = T - 8 * U
+    c.start(888, T)
+    c.checkpoint(1, 2472, up)
+    c.finish(3528, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 1728, T)
+    ice_wall(c, 1728, up, T + U)
+    c.block(2016, 5040, up, up + 2 * U)
+    c.row(1536, 2784, up - 5 * U)                 # a rock over the lift
+    c.add("obj_destruct_duck", 4128, up - 360)    # the duck, beyond the finish
+    c.block(5040, 5280, up - 8 * U, T + 2 * U)
+    return c
+
+
+@course
+def level18():
+    # The flow: two banks of ice one above the other, each eight units high, with checkpoint 1 on
+    # the first; the drop's two force fields, put at their feet and turned to push upwards, lift the
+    # car up both, each under a rock that stops the throw. Past the finish the flow itself stands
+    # at the end of the top bank. The flipper is the player's to try. The star waits behind the
+    # start.
+    c = Course(18, "rmsp_16flow", 59, 8640, 2160)
+    up1 = T - 8 * U
+    up2 = up1 - 8 * U
+    c.start(888, T)
+    c.checkpoint(1, 3384, up1)
+    c.checkpoint(2, 6264, up2)
+    c.finish(7320, up2)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(720, T - 60)
+    c.board("obj_stars_help", 720, T - 96)
+    c.floor(192, 2400, T)
+    ice_wall(c, 2400, up1, T + U)
+    c.block(2688, 5280, up1, up1 + 2 * U)
+    c.row(2208, 3456, up1 - 5 * U)                # a rock over the first lift
+    ice_wall(c, 5280, up2, up1 + 2 * U)
+    c.block(5568, 8400, up2, up2 + 2 * U)
+    c.row(5088, 6336, up2 - 5 * U)                # and over the second
+    c.add("obj_destruct_flow", 7824, up2 - 360)   # the flow, beyond the finish
+    c.block(8400, 8640, up2 - 8 * U, T + 2 * U)
+    return c
+
+
+@course
+def level15():
+    # The elevator wood: a long way through a wood (trees standing on the low roofs), over hills,
+    # across a gap under a low roof that the 6 x 1 platform from the shop bridges, past checkpoint
+    # 1 and up a bank of ice eight units high on the drop's force field turned upwards, under a rock
+    # that stops the throw, then along the bank past checkpoint 2 to the finish. The aeroplane and
+    # the rest of the shop are the player's to try. The star waits behind the start.
+    c = Course(15, "rmsp_13elevatorwood", 58, 19200, 2160)
+    up = T - 8 * U
+    c.start(888, T)
+    c.checkpoint(1, 7224, T)
+    c.checkpoint(2, 15768, up)
+    c.finish(18264, up)
+    c.add("obj_shop_spawner", 6720, 240)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.board("obj_stars_help", 576, T - 96)
+    c.floor(192, 5952, T)
+    hill(c, 1920)
+    hill(c, 3744, flat=576)
+    roofed_gap(c, 5952, 288)
+    for x in (5856, 6336):                        # trees on the roof
+        c.add("obj_tree", x, T - 3 * U)
+    c.floor(6240, 14400, T)
+    hill(c, 8064)
+    hill(c, 10656, flat=864)
+    ice_wall(c, 14400, up, T + U)
+    c.floor(14688, 18960, up)
+    c.row(14208, 15456, up - 5 * U)               # a rock over the lift
+    for x in (14592, 15072):                      # trees on the rock
+        c.add("obj_tree", x, up - 5 * U)
+    c.block(18960, 19200, up - 8 * U, T + 2 * U)
     return c

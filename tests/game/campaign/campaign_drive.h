@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "../course/drive_legs.h"
-#include "core/object.h"
 #include "harness/input_file.h"
 #include "overworld_map.h"
 
@@ -211,13 +210,6 @@ protected:
         }
         if (tool) {
             StopSteering();
-            if (getenv("DEBUG_TOOL")) {
-                Frame frame("test", nullptr, nullptr);
-                Value pl = b::instance_find(o::obj_trackpart_placer, 0);
-                printf("tool: copter %.0f,%.0f placer %.0f,%.0f free %g cat %g part %g\n", CarVar(v::x), CarVar(v::y),
-                       Value(at(pl)[v::x]).Real(), Value(at(pl)[v::y]).Real(), Value(at(pl)[v::free]).Real(),
-                       Value(at(pl)[v::cat]).Real(), Value(at(pl)[v::part]).Real());
-            }
             Tap(kPlaceKey);
             game.Step(2);
             ASSERT_TRUE(ToolOut()) << "the tool put down";
@@ -362,17 +354,6 @@ protected:
         for (; run.frames < seconds * 30 && !finished() && Value(game.Global(g::death)[0]) != Value(1); ++run.frames) {
             if (legs) driver.BeforeStep(CarVar(v::x), CarVar(v::y));
             game.Step(1);
-            if (const char* near = getenv("DEBUG_NEAR"); near && run.frames >= atoi(near) && run.frames < atoi(near) + 12) {
-                Frame frame("test", nullptr, nullptr);
-                const double cx = CarVar(v::x), cy = CarVar(v::y);
-                printf("f%d car %.0f,%.0f:", run.frames, cx, cy);
-                TSL_WITH(all) {
-                    double ix = Value(target::self[v::x]).Real(), iy = Value(target::self[v::y]).Real();
-                    if (std::abs(ix - cx) < 220 && std::abs(iy - cy) < 220)
-                        printf(" %s@%.0f,%.0f", Object_Name(Value(target::self[v::object_index]).Int()), ix, iy);
-                }
-                printf("\n");
-            }
             if (run.frames % 15 == 0) {
                 char line[64];
                 snprintf(line, sizeof line, " %d:(%.0f,%.0f)", run.frames, CarVar(v::x), CarVar(v::y));

@@ -128,12 +128,67 @@ const CampaignCourse kCourses[] = {
      {{.dir = 1}},
      268, {204}, 8.9, {"star"}},
     // The drop's force field at the foot of the high island, turned a quarter to push upwards;
+    // Backed up for the star behind the start, then right to the lift and, turned round on the
+    // way up, back left along the shelf to the finish.
+    {13, "rm_sp13looprace", kNothing, {}, {},
+     {{.dir = -1, .pastX = 1780}, {.dir = 1, .belowY = 1e9, .aboveY = 1500}, {.dir = -1, .turn = true}},
+     {{.dir = 1, .aboveY = 1500}, {.dir = -1, .turn = true}},
+     620, {320, 466}, 20.63, {"star"}},
     // backed up for the star, then up the lift.
     {14, "rmsp_12floatislands", kCrates, {},
      {{.slot = 1, .x = 2592, .y = 1680, .adjust = 90}},
      {{.dir = -1, .pastX = 500}, {.dir = 1}},
      {{.dir = 1}},
      348, {259}, 11.57, {"star"}},
+    // The drop's bouncy castle in the gap under the low rock; backed up for the star, then over
+    // the springing bridge.
+    {12, "rmsp_11bouncerock", kCrates, {},
+     {{1, 4656, 1800}},
+     {{.dir = -1, .pastX = 620}, {.dir = 1}},
+     {{.dir = 1}},
+     537, {265}, 17.87, {"star"}},
+    // The drop's force field at the foot of the bank, turned upwards, and the 6 x 1 platform bought
+    // in the shop across the gap; backed up for the star, then the whole way.
+    {15, "rmsp_13elevatorwood", kCrates, {{0, 0}},
+     {{.slot = 1, .x = 14304, .y = 1680, .adjust = 90}, {1, 6096, 1800}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     749, {342, 660}, 24.93, {"star"}},
+    // The drop's 3 x 1 platform across the gap under the low roof; backed up for the star, then
+    // through the wood.
+    {16, "rmsp_14trees", kCrates, {},
+     {{3, 2328, 1800}},
+     {{.dir = -1, .pastX = 405}, {.dir = 1}},
+     {{.dir = 1}},
+     278, {213}, 9.23, {"star"}},
+    // The drop's force field at the foot of the bank, turned a quarter to push upwards; backed
+    // up for the star, then up the lift.
+    {17, "rmsp_15duck", kCrates, {},
+     {{.slot = 1, .x = 1632, .y = 1680, .adjust = 90}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     259, {210}, 8.6, {"star"}},
+    // The drop's two force fields at the feet of the banks, each turned a quarter to push
+    // upwards; backed up for the star, then up both lifts.
+    {18, "rmsp_16flow", kCrates, {},
+     {{.slot = 1, .x = 2304, .y = 1680, .adjust = 90}, {.slot = 1, .x = 5184, .y = 1296, .adjust = 90}},
+     {{.dir = -1, .pastX = 700}, {.dir = 1}},
+     {{.dir = 1}},
+     380, {197, 341}, 12.63, {"star"}},
+    // The 6 x 1 platform bought and laid across the gap; backed up for the star, then over the
+    // thing, the hill and the bridge.
+    {19, "rmsp_17thing", kNothing, {{1, 0}},
+     {{0, 6000, 1800}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     363, {270}, 12.07, {"star"}},
+    // The drop's magnetic ceiling across the gap under the low roof; backed up for the star, then
+    // under the level's own magnet and over the bridge.
+    {20, "rm_sp_20magnets1", kCrates, {},
+     {{0, 3120, 1800}},
+     {{.dir = -1, .pastX = 630}, {.dir = 1}},
+     {{.dir = 1}},
+     264, {215}, 8.77, {"star"}},
     // Turned round for the star a little behind the start, then a jump at the chasm's lip into the
     // magnetic ceiling hung over it, which carries the car on to the far side.
     {21, "rmsp_18w", kCrates, {},
@@ -377,6 +432,54 @@ TEST_P(CampaignRuns, WithoutItsPartsTheRecordedDriveDoesNotFinish) {
 
 INSTANTIATE_TEST_SUITE_P(Courses, CampaignRuns, ::testing::ValuesIn(kCourses),
                          [](const auto& info) { return std::string(info.param.room); });
+
+}  // namespace
+}  // namespace campaign_test
+
+namespace campaign_test {
+namespace {
+
+// A car that rolls on past the finish may still stand on a board or a hint: under the level's
+// result page neither draws, not even the jump board, which shows through a pause.
+class OverTheResultPage : public CampaignDrive {};
+
+TEST_F(OverTheResultPage, NoBoardOrHintDraws) {
+    const CampaignCourse& level1 = kCourses[0];
+    WalkIn(level1.level, kSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    CampaignRun run = Race(&level1.plain);
+    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 30));
+    auto drawnTexts = [&] {
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        std::vector<std::string> texts;
+        for (const gui_test::DrawCall& c : spy.Of("draw_text")) texts.push_back(c.Text(2));
+        return texts;
+    };
+    {
+        Frame frame("test", nullptr, nullptr);
+        const Value x = CarVar(v::x), y = CarVar(v::y);
+        for (ObjectId help : {o::obj_jump_help, o::obj_draw_jump}) {
+            Value id = b::instance_create_layer(x, y, "instances", help);
+            at(id)[v::image_xscale] = 6;
+            at(id)[v::image_yscale] = 6;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<std::string> texts = drawnTexts();
+        for (const char* line : {"Jump!", " JUMP"})
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 0) << line << " over the result page";
+    }
+    // Without the page, the same board and hint show on the car.
+    {
+        Frame frame("test", nullptr, nullptr);
+        TSL_WITH(o::obj_game_summary_sp) { b::instance_destroy(); }
+    }
+    const std::vector<std::string> texts = drawnTexts();
+    EXPECT_GE(std::count(texts.begin(), texts.end(), "Jump!"), 1);
+    EXPECT_GE(std::count(texts.begin(), texts.end(), " JUMP"), 1);
+}
 
 }  // namespace
 }  // namespace campaign_test
