@@ -13,6 +13,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -286,4 +287,24 @@ def level36():
         c.add("obj_tree", x, T - 3 * U)
     c.add("obj_tree", px + pw + 1800, T)
     c.block(px + pw + 1920, px + pw + 2160, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level40():
+    # The shop's platforms: a gap under a long low roof, over a shaft out of the room, too wide for
+    # the best jump. The level gives no crates; its shop sells the 2 x 1 and 3 x 1 platforms that,
+    # laid along the lip, leave a gap a jump clears. The star waits far behind the start.
+    gx, gw = 2976, 816
+    c = Course(40, "rm_sp40", 81, gx + gw + 1680, 2160)
+    c.start(1464, T)
+    c.checkpoint(1, 2376, T)
+    c.finish(gx + gw + 264, T)
+    c.add("obj_shop_spawner", gx, 240)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(450, T - 60)
+    c.floor(192, gx, T)
+    c.floor(gx + gw, gx + gw + 1440, T)
+    c.row(gx - 960, gx + gw + 192, T - 3 * U)          # the roof over the gap
+    c.block(gx + gw + 1440, gx + gw + 1680, T - 6 * U, T + 2 * U)
     return c

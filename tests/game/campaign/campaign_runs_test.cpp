@@ -265,6 +265,14 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1}},
      270, {235}, 8.97, {"star"}},
+    // The 2 x 1 and 3 x 1 platforms bought and laid along the gap's lip; turned round for the star
+    // far behind the start, then a jump from the end of the platforms.
+    {40, "rm_sp40", kNothing, {{1, 2}, {1, 3}},
+     {{0, 3024, 1800}, {0, 3144, 1800}},
+     {{.dir = -1, .pastX = 450, .turn = true}, {.dir = 1, .pastX = 3146, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 3080}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     249, {189}, 8.27, {"star"}},
 };
 
 // What the level's result page says of a finished run.
