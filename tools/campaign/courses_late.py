@@ -14,6 +14,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -307,4 +308,28 @@ def level40():
     c.floor(gx + gw, gx + gw + 1440, T)
     c.row(gx - 960, gx + gw + 192, T - 3 * U)          # the roof over the gap
     c.block(gx + gw + 1440, gx + gw + 1680, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level41():
+    # The shop's ramp: a wall of ice four units high, too high for the best jump and too slippery
+    # to wall-jump, under a low roof over the upper floor. The level gives no crates; from its
+    # shop, the 6 x 2 ramp put down a little before the wall is a run-up to jump from, and the
+    # jump clears the wall; the fan, the curved ramp and the rest are the player's to try. The star
+    # waits far behind the start.
+    wx = 2976
+    up = T - 4 * U
+    c = Course(41, "rm_sp41", 82, 5376, 2160)
+    c.start(1464, T)
+    c.checkpoint(1, 2232, T)
+    c.finish(wx + 552, up)
+    c.add("obj_shop_spawner", wx, 240)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(780, T - 60)
+    c.floor(192, wx, T)
+    ice_wall(c, wx, up, T)
+    c.floor(wx + 288, 5136, up)
+    c.row(wx, wx + 1488, up - 4 * U)                 # the roof over the upper floor
+    c.block(5136, 5376, up - 6 * U, T + 2 * U)
     return c

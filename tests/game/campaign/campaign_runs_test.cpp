@@ -273,6 +273,14 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 3080}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      249, {189}, 8.27, {"star"}},
+    // The 6 x 2 ramp bought and put down, mirrored to rise to the right, a little before the ice
+    // wall; turned round for the star far behind the start, then a jump from the ramp.
+    {41, "rm_sp41", kNothing, {{0, 1}},
+     {{0, 2688, 1728, 0, true}},
+     {{.dir = -1, .pastX = 780, .turn = true}, {.dir = 1, .pastX = 2650, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2650}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     239, {175}, 7.93, {"star"}},
 };
 
 // What the level's result page says of a finished run.
