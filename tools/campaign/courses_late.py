@@ -15,6 +15,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -332,4 +333,39 @@ def level41():
     c.floor(wx + 288, 5136, up)
     c.row(wx, wx + 1488, up - 4 * U)                 # the roof over the upper floor
     c.block(5136, 5376, up - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level42():
+    # The big shop: three obstacles, each needing a part from the shop, which sells more than they
+    # ask. Under one long low roof a gap too wide for the best jump, where a 6 x 1 platform along
+    # the lip leaves a jump; checkpoint 1; a pit with walls of ice too wide to jump and too deep to
+    # leave, where a fan at the far wall's foot blows the car out; then a wall of ice four units
+    # high under a low roof, cleared by a jump from a 6 x 2 ramp put down before it. The star
+    # waits a little behind the start.
+    gx, gw = 2976, 816                 # the gap
+    px, pw = 4608, 816                 # the pit
+    pit = T + 6 * U
+    wx = 6432                          # the wall
+    up = T - 4 * U
+    c = Course(42, "rm_sp42", 83, wx + 2400, 2160)
+    c.start(1896, T)
+    c.checkpoint(1, 4056, T)
+    c.finish(wx + 552, up)
+    c.add("obj_shop_spawner", px, 240)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(1680, T - 60)
+    c.floor(192, gx, T)
+    c.floor(gx + gw, px, T)
+    ice_wall(c, px - 288, T + U, pit + 2 * U)                 # the pit's near wall
+    c.block(px, px + pw - 144, pit, pit + 2 * U)
+    c.block(px + pw - 144, px + pw, pit + U, pit + 2 * U)    # the slot at its far wall's foot
+    ice_wall(c, px + pw, T, pit + 2 * U)                      # its far wall
+    c.row(gx - 960, px + pw + 672, T - 3 * U)                # the roof over the gap and the pit
+    c.floor(px + pw + 288, wx, T)
+    ice_wall(c, wx, up, T)
+    c.floor(wx + 288, wx + 2160, up)
+    c.row(wx, wx + 1488, up - 4 * U)                         # the roof over the upper floor
+    c.block(wx + 2160, wx + 2400, up - 6 * U, T + 2 * U)
     return c

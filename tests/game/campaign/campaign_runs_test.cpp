@@ -281,6 +281,17 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 2650}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      239, {175}, 7.93, {"star"}},
+    // The 6 x 1 platform, the 6 x 2 ramp and a fan bought; the platform along the gap's lip, the
+    // ramp before the ice wall and the fan at the pit's far wall; turned round for the star behind
+    // the start, then a jump from the platform, into the pit and out on the wind, and a jump from
+    // the ramp.
+    {42, "rm_sp42", kNothing, {{0, 2}, {1, 2}, {3, 1}},
+     {{0, 3120, 1800}, {0, 6144, 1728, 0, true}, {0, 5352, 2088}},
+     {{.dir = -1, .pastX = 1680, .turn = true}, {.dir = 1, .pastX = 3200, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1, .pastX = 6075}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 3200}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 6100},
+      {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     362, {157}, 12.03, {"star"}},
 };
 
 // What the level's result page says of a finished run.
