@@ -16,6 +16,7 @@ from courses import T, U, course, ice_wall
 
 
 
+
 @course
 def level21():
     # The W: a chasm too wide to jump, drawn as a W by a slope down from its lip, a post standing
@@ -368,4 +369,24 @@ def level42():
     c.floor(wx + 288, wx + 2160, up)
     c.row(wx, wx + 1488, up - 4 * U)                         # the roof over the upper floor
     c.block(wx + 2160, wx + 2400, up - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level38():
+    # UFOs: a wall of ice twelve units high shuts the lane from the start. The drop's two UFOs, one
+    # hung low over the lane at the wall and the other beyond it, carry a car that drives under the
+    # first over to the second, which lets it down by the finish. The star lies beyond the wall,
+    # back towards it from where the car comes down.
+    wx = 2208
+    c = Course(38, "rm_sp38", 79, 5280, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 1656, T)
+    c.finish(4008, T)
+    c.block(0, 192, T - 12 * U, T + 2 * U)
+    c.star(3072, T - 60)
+    c.floor(192, 5040, T)
+    for y in range(T - 12 * U, T, U):                # the wall
+        c.add("obj_platform_ice", wx + 144, y + 24)
+    c.block(5040, 5280, T - 12 * U, T + 2 * U)
     return c

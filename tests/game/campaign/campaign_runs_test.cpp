@@ -292,6 +292,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = 1, .pastX = 3200}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 6100},
       {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      362, {157}, 12.03, {"star"}},
+    // The drop's two UFOs, one low over the lane at the wall and one beyond it; carried over, then
+    // turned round for the star back towards the wall, and on to the finish.
+    {38, "rm_sp38", kCrates, {},
+     {{0, 2112, 1584}, {0, 3480, 1632}},
+     {{.dir = 1, .pastX = 3300}, {.dir = -1, .pastX = 3072, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     220, {48}, 7.3, {"star"}},
 };
 
 // What the level's result page says of a finished run.
