@@ -1,7 +1,7 @@
 """The campaign's later courses, levels 21 to 43, laid out like those of courses.py and registered
 in its COURSES list. Heights are tops of floors; most lanes run at T."""
 from campaign_rooms import Course
-from courses import T, U, course, ice_wall
+from courses import T, U, course, hill, ice_wall, roofed_gap
 
 
 
@@ -390,3 +390,30 @@ def level38():
         c.add("obj_platform_ice", wx + 144, y + 24)
     c.block(5040, 5280, T - 12 * U, T + 2 * U)
     return c
+
+
+@course
+def level25():
+    # Balls: a gap twelve units wide under a low roof, over a shaft out of the room, that no jump
+    # clears. Past the finish stands a goal with two footballs in it, and its crossbar is two 6 x 1
+    # platforms: the drop's two hands take them down and lay them across the gap side by side. The
+    # star waits behind the start.
+    gx, gw = 2208, 576
+    goal = 4944                                        # the goal's left post
+    c = Course(25, "rmsp_20balls", 66, goal + 1200, 2160)
+    c.start(888, T)
+    c.checkpoint(1, gx + gw + 552, T)
+    c.finish(gx + gw + 1320, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(600, T - 60)
+    c.floor(192, gx, T)
+    c.floor(gx + gw, goal + 960, T)
+    c.row(gx - 4 * U, gx + gw + 4 * U, T - 3 * U)      # the roof over the gap
+    c.block(goal, goal + U, T - 4 * U, T)              # the goal's posts
+    c.block(goal + 576 - U, goal + 576, T - 4 * U, T)
+    c.row(goal, goal + 576, T - 5 * U)                 # its crossbar
+    for x in (goal + 192, goal + 384):
+        c.add("obj_football", x, T - 48)
+    c.block(goal + 960, goal + 1200, T - 6 * U, T + 2 * U)
+    return c
+

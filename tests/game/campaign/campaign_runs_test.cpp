@@ -300,6 +300,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = 1, .pastX = 3300}, {.dir = -1, .pastX = 3072, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      220, {48}, 7.3, {"star"}},
+    // The drop's two hands take the goal's crossbar down, a 6 x 1 platform each, and lay it across
+    // the gap; turned round for the star behind the start, then over the bridge.
+    {25, "rmsp_20balls", kCrates, {},
+     {{0, 5088, 1536}, {0, 2352, 1800}, {0, 5376, 1536}, {0, 2640, 1800}},
+     {{.dir = -1, .pastX = 600, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     201, {174}, 6.67, {"star"}},
 };
 
 // What the level's result page says of a finished run.
