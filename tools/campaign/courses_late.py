@@ -417,3 +417,35 @@ def level25():
     c.block(goal + 960, goal + 1200, T - 6 * U, T + 2 * U)
     return c
 
+
+@course
+def level26():
+    # Mist and fire: a long lane to a trench six units wide and six deep under a low roof, with
+    # fires burning on its floor; a car that drops in burns, and none jumps across under the roof.
+    # The drop's 6 x 6 block fills the trench flush with the lane. Past checkpoint 1 a wall of ice
+    # four units high, too high for the best jump and too slippery to wall-jump, with a low roof
+    # over the upper floor beyond; the drop's 6 x 2 ramp, put down a little before it, is a run-up
+    # to jump from, and the jump clears the wall. The star waits far behind the start.
+    tx = 3600                          # the trench
+    wx = 6720                          # the wall
+    up = T - 4 * U
+    c = Course(26, "rmsp_22_mistfire", 67, wx + 2160, 2160)
+    c.start(1368, T)
+    c.checkpoint(1, tx + 1080, T)
+    c.finish(wx + 552, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(420, T - 60)
+    c.floor(192, tx, T)
+    c.block(tx - U, tx, T + U, T + 6 * U)              # the trench's walls and floor
+    c.block(tx + 288, tx + 336, T + U, T + 6 * U)
+    c.block(tx - U, tx + 336, T + 6 * U, T + 8 * U)
+    for x in (tx + 72, tx + 144, tx + 216):
+        c.add("obj_stay_fire", x, T + 6 * U - 24)
+    c.row(tx - 4 * U, tx + 288 + 4 * U, T - 3 * U)      # the roof over it
+    c.floor(tx + 288, wx, T)
+    ice_wall(c, wx, up, T)
+    c.floor(wx + 288, wx + 1920, up)
+    c.row(wx, wx + 1488, up - 4 * U)                   # the roof over the upper floor
+    c.block(wx + 1920, wx + 2160, up - 6 * U, T + 2 * U)
+    return c
+

@@ -307,6 +307,15 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 600, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      201, {174}, 6.67, {"star"}},
+    // The drop's 6 x 6 block in the fire trench and its 6 x 2 ramp, mirrored to rise to the right, a
+    // little before the ice wall; turned round for the star far behind the start, then over the
+    // block and a jump from the ramp.
+    {26, "rmsp_22_mistfire", kCrates, {},
+     {{1, 3744, 1920}, {0, 6432, 1728, 0, true}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 6394, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 6370}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     357, {256}, 11.87, {"star"}},
 };
 
 // What the level's result page says of a finished run.
