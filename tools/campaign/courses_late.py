@@ -449,3 +449,32 @@ def level26():
     c.block(wx + 1920, wx + 2160, up - 6 * U, T + 2 * U)
     return c
 
+
+@course
+def level27():
+    # The great work, what the earlier levels taught put together: a bank of ice eight units high,
+    # climbed on the drop's force field put at its foot and turned to push upwards, under a rock
+    # that stops the throw; checkpoint 1 on the bank, then a gap six units wide under a low roof,
+    # over a shaft out of the room, that the drop's magnetic ceiling bridges. Past the finish two
+    # rotating platforms turn the other way round (the room's instance codes 0 and 1); the drop's
+    # rotating platform and 6 x 2 ramp are the player's to try. The star waits behind the start.
+    bx = 1728                          # the bank's foot
+    up = T - 8 * U
+    gx = 3264                          # the gap
+    c = Course(27, "rmsp_23_magnusopus", 68, gx + 2208, 2160, codes=2)
+    c.start(888, T)
+    c.checkpoint(1, 2472, up)
+    c.finish(gx + 936, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(640, T - 60)
+    c.floor(192, bx, T)
+    ice_wall(c, bx, up, T + U)
+    c.block(bx + 288, gx, up, up + 2 * U)
+    c.row(bx - 192, bx + 1056, up - 5 * U)             # a rock over the lift
+    roofed_gap(c, gx, 288, top=up)
+    c.block(gx + 288, gx + 1968, up, up + 2 * U)
+    for n, x in enumerate((gx + 1344, gx + 1680)):
+        c.add("obj_rotator", x, up - 6 * U, code=n)
+    c.block(gx + 1968, gx + 2208, up - 8 * U, T + 2 * U)
+    return c
+

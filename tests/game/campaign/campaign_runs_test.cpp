@@ -316,6 +316,14 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 6370}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      357, {256}, 11.87, {"star"}},
+    // The drop's force field at the foot of the bank, turned a quarter to push upwards, and its
+    // magnetic ceiling across the gap on the bank; turned round for the star behind the start, then
+    // up the lift and over the bridge.
+    {27, "rmsp_23_magnusopus", kCrates, {},
+     {{.slot = 2, .x = 1632, .y = 1680, .adjust = 90}, {0, 3408, 1416}},
+     {{.dir = -1, .pastX = 640, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     235, {173}, 7.8, {"star"}},
 };
 
 // What the level's result page says of a finished run.
