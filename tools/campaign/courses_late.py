@@ -425,11 +425,12 @@ def level26():
     # The drop's 6 x 6 block fills the trench flush with the lane. Past checkpoint 1 a wall of ice
     # four units high, too high for the best jump and too slippery to wall-jump, with a low roof
     # over the upper floor beyond; the drop's 6 x 2 ramp, put down a little before it, is a run-up
-    # to jump from, and the jump clears the wall. The star waits far behind the start.
+    # to jump from, and the jump clears the wall. The sky is misty grey. The star waits far behind
+    # the start.
     tx = 3600                          # the trench
     wx = 6720                          # the wall
     up = T - 4 * U
-    c = Course(26, "rmsp_22_mistfire", 67, wx + 2160, 2160)
+    c = Course(26, "rmsp_22_mistfire", 67, wx + 2160, 2160, sky=(196, 201, 206))
     c.start(1368, T)
     c.checkpoint(1, tx + 1080, T)
     c.finish(wx + 552, up)
