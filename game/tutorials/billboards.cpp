@@ -48,6 +48,7 @@ Value Text(const Line& line) {
 
 // The board drawn from the billboard's state and its touch in this frame. Returns whether it drew.
 bool DrawBoard(const Board& board, bool backwardsOnly = false) {
+    if (tutorials::ResultPageUp()) return false;
     if (!board.whilePaused && global[g::pause]) return false;
     if (self[v::active] != 1) return false;
     Value touching = Toucher();

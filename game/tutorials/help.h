@@ -11,6 +11,10 @@ constexpr int kHelpChime = 161;
 // Sound 161 at priority 1, not looping.
 void Chime();
 
+// Whether a level's result page is up. The billboards and hints stand on the course, and a car
+// that rolls on past the finish may still touch one: under the result page they draw nothing.
+bool ResultPageUp();
+
 // The text at (x - (glyph width + 12) / 2, y), size class 3, in `shopcol`, and player 0's glyph of
 // the action 12 pixels right of it at y + 34, at size class 2. The width is the glyph's at size
 // class 3, so the line is centred a little wider than it is drawn.

@@ -45,7 +45,7 @@ void FollowAnyPlayer() {
     if (self[v::draw] == -1) self[v::draw] = 1;
 }
 
-bool Shown() { return self[v::draw] == 1 && b::instance_exists(self[v::car]); }
+bool Shown() { return self[v::draw] == 1 && b::instance_exists(self[v::car]) && !tutorials::ResultPageUp(); }
 
 // The anchor on the GUI layer.
 Value GuiX() { return (self[v::xp] - b::camera_get_view_x(global[g::view_camera][0])) / global[g::ratio]; }

@@ -95,6 +95,8 @@ namespace tutorials {
 
 void Chime() { b::audio_play_sound(kHelpChime, 1, false); }
 
+bool ResultPageUp() { return static_cast<bool>(b::instance_exists(o::obj_game_summary_sp)); }
+
 void HoldPrompt(const Value& x, const Value& y, const Value& pad, const Value& key, const char* textKey,
                 const char* text) {
     Value kw = s::key_width(pad, key, 0, 3);

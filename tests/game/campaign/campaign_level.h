@@ -41,9 +41,10 @@ inline int LevelRoom(int level) {
 class CampaignLevel : public title_menu_test::TitleMenu {
 protected:
     // The title menu of a returning player, with the seed.
-    void Boot(uint32_t seed = 101) {
+    // With `window` the game draws on the real OpenGL device (skipped where none can be made).
+    void Boot(uint32_t seed = 101, bool window = false) {
         game.Seed(seed);
-        Start(true);
+        Start(true, window);
     }
     // The title menu's "singleplayer", then "new game": the campaign map.
     void NewGame() {

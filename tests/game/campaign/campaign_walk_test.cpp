@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../course/drive_legs.h"
 #include "harness/call_recorder.h"
 #include "overworld_map.h"
 
@@ -21,13 +22,26 @@ protected:
         Value car = global[g::player][0];
         return b::instance_exists(car) ? Value(at(car)[v::x]).Real() : -1;
     }
-    // Holds D until player one is through the finish.
+    // Level 1 driven as a player drives it: D held, Space before each of its two walls and its pit,
+    // until player one is through the finish.
     bool DriveToTheFinish() {
-        game.KeyDown(kKeyD);
-        bool done = StepUntil([&] { return Value(Global(g::finished)[0]) == Value(1); }, 900);
-        game.KeyUp(kKeyD);
+        const std::vector<drive::Leg> legs = {{1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3},
+                                              {1, 1e9, 5450}, {1, 1e9, 5550, 0, 3}, {1}};
+        drive::LegDriver driver(game, legs, {kKeyD, 65, 32, 83});
+        bool done = StepUntil(
+            [&] {
+                driver.BeforeStep(CarX(), CarY());
+                return Value(Global(g::finished)[0]) == Value(1);
+            },
+            900);
+        driver.Release();
         game.Step(1);
         return done;
+    }
+    double CarY() {
+        Frame frame("test", nullptr, nullptr);
+        Value car = global[g::player][0];
+        return b::instance_exists(car) ? Value(at(car)[v::y]).Real() : -1;
     }
     // The start key, released, starts the race clock.
     void Start() {
@@ -165,7 +179,7 @@ TEST_F(CampaignWalk, NewGameFirstLevelImprovedContinuedAndOut) {
     game.Step(1);
     EXPECT_EQ(Global(g::gameend), Value(1));
     EXPECT_EQ(Count(o::obj_game_summary_sp), 1);
-    EXPECT_EQ(ParkedCarsAt(600, 1752), 1) << "the parked car back at the start";
+    EXPECT_EQ(ParkedCarsAt(888, 1752), 1) << "the parked car back at the start";
     EXPECT_EQ(Global(g::sp_room), Value(1));
 
     ASSERT_TRUE(ResultPage());
@@ -202,8 +216,7 @@ TEST_F(CampaignWalk, NewGameFirstLevelImprovedContinuedAndOut) {
         game.Step(1);
         Frame frame("test", nullptr, nullptr);
         EXPECT_EQ(Markers(spy), (std::vector<int>{1, 2}));
-        // The star on the course takes five seconds off the run: on the placeholder course the best
-        // time may fall below zero.
+        // The star behind the start was left: the best time is the drive's.
         const double t = Value(global[g::sp_leveltime][0]).Real();
         ASSERT_NE(t, 0);
         const double colour = t <= 7.85 ? kGold : t <= 8.10 ? kWhite : t <= 8.50 ? kBronze : -1;

@@ -31,6 +31,7 @@
 
 #include "core/object.h"
 #include "core/room.h"
+#include "drive_legs.h"
 #include "harness/call_builtin.h"
 #include "harness/input_file.h"
 #include "harness/screenshot_check.h"
@@ -47,21 +48,7 @@ constexpr int kRaceSeconds = 90;
 // The start platform of the set-up room spans these x.
 constexpr double kPlatformLeft = 2080, kPlatformRight = 2250;
 
-// One stretch of a drive: the key held (+1 right, -1 left, 0 none) for `frames` frames, or, when
-// that is 0, until the car has come down below `belowY` (out of the start funnel, or onto the next
-// floor of the course) or has gone past `pastX` the way it is driven (to a wall where the course
-// turns; rolling without a key, to the right).
-struct Leg {
-    int dir;
-    double belowY = 1e9;
-    double pastX = 0;
-    int frames = 0;
-
-    bool Done(double x, double y, int held) const {
-        if (frames > 0) return held >= frames;
-        return y > belowY || (pastX != 0 && (dir >= 0 ? x >= pastX : x <= pastX));
-    }
-};
+using drive::Leg;
 
 struct Course {
     const char* name;  // the room's name, and the recording's and picture's
@@ -252,23 +239,12 @@ protected:
         run.checkpoints.push_back(Value(game.Global(g::mycheckpoint)[0]).Real());
         run.at.push_back(0);
         const int limit = kRaceSeconds * 30;
-        size_t leg = 0;
-        int held = 0, inLeg = 0;
+        drive::LegDriver legs(game, course.drive,
+                              {KeyOf(1), KeyOf(-1), Value(game.Global(g::kb_key_jump)).Int(),
+                               Value(game.Global(g::kb_key_carreverse)).Int()});
         auto finished = [&] { return Value(game.Global(g::finished)[0]) == Value(1); };
         for (; run.frames < limit && !finished() && CarVar(v::playerstate) >= 0; ++run.frames) {
-            if (drive) {
-                while (leg < course.drive.size() && course.drive[leg].Done(CarVar(v::x), CarVar(v::y), inLeg)) {
-                    ++leg;
-                    inLeg = 0;
-                }
-                int want = leg < course.drive.size() ? course.drive[leg].dir : 0;
-                if (want != held) {
-                    if (held) game.KeyUp(KeyOf(held));
-                    if (want) game.KeyDown(KeyOf(want));
-                    held = want;
-                }
-                ++inLeg;
-            }
+            if (drive) legs.BeforeStep(CarVar(v::x), CarVar(v::y));
             game.Step(1);
             if (run.frames % 30 == 0) {
                 char line[64];
@@ -281,7 +257,7 @@ protected:
                 run.at.push_back(run.frames + 1);
             }
         }
-        if (held) game.KeyUp(KeyOf(held));
+        legs.Release();
         // The race's end check records the time a step after the finish.
         game.Step(2);
         run.finished = finished();

@@ -1,10 +1,12 @@
 // The campaign's collectibles as a player meets them: a campaign saved with levels 1 to 3 open,
-// continued from the title menu, level 3 entered by its marker and driven through, its star and its
-// key taken; the level restarted from the map, the star offered again and the key gone for good;
+// continued from the title menu, level 3 entered by its marker, its star and its key behind the
+// start taken and the level driven through; the level restarted from the map, the star offered again and the key gone for good;
 // and out through the pause page and the map to the title.
 #include <string>
 #include <vector>
 
+#include "../course/drive_legs.h"
+#include "campaign/progress_save.h"
 #include "campaign_walk.h"
 #include "harness/call_recorder.h"
 
@@ -18,6 +20,7 @@ using campaign_test::kKeyD;
 using campaign_test::kOverworld;
 using campaign_test::kTitleRoom;
 
+constexpr int kKeyA = 65;
 constexpr int kLevelThree = 2;     // its index
 constexpr int kLevelThreeRoom = 44;
 constexpr const char* kSpFile = "savegames/sp_save.dat";
@@ -50,12 +53,13 @@ protected:
         for (const RecordedCall& c : calls.Of("audio_play_sound")) n += c.Arg(0) == sound;
         return n;
     }
-    // D held down until `done`, at most `frames` frames; released on success.
+    // A direction key (D unless another is given) held down until `done`, at most `frames` frames;
+    // released on success.
     template <class F>
-    bool DriveUntil(F&& done, int frames) {
-        game.KeyDown(kKeyD);
+    bool DriveUntil(F&& done, int frames, int key = kKeyD) {
+        game.KeyDown(key);
         bool ok = StepUntil(done, frames);
-        if (ok) game.KeyUp(kKeyD);
+        if (ok) game.KeyUp(key);
         return ok;
     }
 };
@@ -83,8 +87,8 @@ TEST_F(CollectiblesWalk, LevelThreeStarAndKeyTakenThenTheLevelRestarted) {
     ASSERT_EQ(Count(o::obj_starface), 1);
     ASSERT_EQ(Count(o::obj_key), 1);
     const Value starKey = game.Get(Star(), v::key), keyKey = game.Get(Key(), v::key);
-    EXPECT_EQ(starKey, Value("rm_sp3_tut_cp_walljumpobj_starface13001728"));
-    EXPECT_EQ(keyKey, Value("rm_sp3_tut_cp_walljumpobj_key26001728"));
+    EXPECT_EQ(starKey, Value("rm_sp3_tut_cp_walljumpobj_starface16321716"));
+    EXPECT_EQ(keyKey, Value("rm_sp3_tut_cp_walljumpobj_key14881728"));
     Tap(kEnter);
     game.Step(1);
     ASSERT_EQ(Global(g::timing), Value(1));
@@ -93,7 +97,8 @@ TEST_F(CollectiblesWalk, LevelThreeStarAndKeyTakenThenTheLevelRestarted) {
     // invisible.
     {
         CallRecorder calls({"audio_play_sound", "file_text_open_write"});
-        ASSERT_TRUE(DriveUntil([&] { return game.Get(Star(), v::found) == Value(1); }, 300)) << "the car reaches the star";
+        ASSERT_TRUE(DriveUntil([&] { return game.Get(Star(), v::found) == Value(1); }, 300, kKeyA))
+            << "the car backs onto the star behind the start";
         Frame frame("test", nullptr, nullptr);
         EXPECT_EQ(Value(global[g::stars][0]), Value(1));
         EXPECT_EQ(global[g::totalstars], Value(1));
@@ -111,7 +116,8 @@ TEST_F(CollectiblesWalk, LevelThreeStarAndKeyTakenThenTheLevelRestarted) {
     // for; the next frame its ring at (640, -250) and the key gone.
     {
         CallRecorder calls({"audio_play_sound", "file_text_open_write", "steam_get_achievement"});
-        ASSERT_TRUE(DriveUntil([&] { return game.Get(Key(), v::found) == Value(1); }, 300)) << "the car reaches the key";
+        ASSERT_TRUE(DriveUntil([&] { return game.Get(Key(), v::found) == Value(1); }, 300, kKeyA))
+            << "and on onto the key behind it";
         Frame frame("test", nullptr, nullptr);
         EXPECT_EQ(global[g::keycount], keys + 1);
         EXPECT_EQ(Plays(calls, 178), 1);
@@ -128,8 +134,22 @@ TEST_F(CollectiblesWalk, LevelThreeStarAndKeyTakenThenTheLevelRestarted) {
     EXPECT_EQ(game.Get(o::obj_keyring, v::y), Value(-250));
     EXPECT_EQ(Count(o::obj_key), 0);
 
-    // On to the finish, the result's "Continue" and the map.
-    ASSERT_TRUE(DriveUntil([&] { return Value(Global(g::finished)[0]) == Value(1); }, 900)) << "the finish";
+    // On to the finish over the wall, by a jump and a wall jump, the result's "Continue" and the map.
+    game.KeyUp(kKeyA);
+    {
+        const std::vector<drive::Leg> legs = {{.dir = 1, .pastX = 2000}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}};
+        drive::LegDriver driver(game, legs, {kKeyD, kKeyA, 32, 83});
+        bool done = StepUntil(
+            [&] {
+                Frame frame("test", nullptr, nullptr);
+                Value car = global[g::player][0];
+                driver.BeforeStep(Value(at(car)[v::x]).Real(), Value(at(car)[v::y]).Real());
+                return Value(global[g::finished][0]) == Value(1);
+            },
+            900);
+        driver.Release();
+        ASSERT_TRUE(done) << "the finish";
+    }
     game.Step(1);
     ASSERT_TRUE(StepUntil([&] { return Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp); }, 60));
     Choose(0);

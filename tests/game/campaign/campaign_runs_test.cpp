@@ -1,0 +1,607 @@
+// The campaign's levels as a player plays them: each walked into from its marker on the map, built
+// where it has a drop or a shop, and raced. For every level a recorded skilled run (its race's
+// input, tests/fixtures/campaign/<room name>.rec.gz, the runtime's -record frames from the race's
+// start) is played back: it finishes at its frame, through its checkpoints, takes its collectibles
+// and earns gold within 15 % under the gold time. A plain drive that leaves the star finishes
+// within bronze; a player who does nothing does not finish; and where the level gives parts, the
+// recorded drive without them does not finish.
+//
+// The walk, the build and the plain drives are the test's own key input (campaign_drive.h); the
+// recordings hold the skilled races only. A change to a course, a car, the walk or the build asks
+// for new recordings:
+//   SCRIVLET_CAMPAIGN_RUNS_RECORD=../tests/fixtures/campaign tests/game/campaign/test_game_campaign --gtest_filter='Courses/*'
+// in the build folder drives each level's skilled legs with the recorder on, writes the file there,
+// checks that its playback is the run recorded, and prints the figures for the level's row of
+// kCourses; the test then skips. SCRIVLET_CAMPAIGN_RUNS_ONLY=<level> limits a recording to one level.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "campaign_drive.h"
+#include "harness/screenshot_check.h"
+
+namespace campaign_test {
+namespace {
+
+constexpr uint32_t kSeed = 7;
+constexpr int T0 = 1776;   // the top of most courses' main floor
+
+// What a level gives to build with.
+enum Gives { kNothing, kCrates };
+
+struct CampaignCourse {
+    int level;           // from 1
+    const char* room;    // the room's name, and the recording's
+    Gives drop;          // its crates (the drop of its level)
+    std::vector<Purchase> shop;  // what is bought in its shop
+    std::vector<Placement> build;
+    std::vector<Leg> skilled;  // how the recording was driven
+    std::vector<Leg> plain;    // a plain drive that leaves the star
+    // What the recording gives: the frame after the race's start at which the car finished and
+    // those at which each checkpoint counted, the finish time, and the collectibles it takes.
+    int finishFrame;
+    std::vector<int> checkpointFrames;
+    double finishtime;
+    std::vector<std::string> takes;
+};
+
+void PrintTo(const CampaignCourse& c, std::ostream* os) { *os << c.room; }
+
+// A drop or a shop: the course asks for a build.
+bool Gives(const CampaignCourse& c) { return c.drop == kCrates || !c.shop.empty(); }
+
+const CampaignCourse kCourses[] = {
+    // Backed up to the star behind the start, then right, jumping each wall and the pit.
+    {1, "rm_sp1_tut_jump", kNothing, {}, {},
+     {{-1, 1e9, 420}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450},
+      {1, 1e9, 5550, 0, 3}, {1}},
+     {{1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450}, {1, 1e9, 5550, 0, 3},
+      {1}},
+     366, {229}, 12.17, {"star"}},
+    // Turned round at the start for the star and the piggy bank behind it, then out to checkpoint 1
+    // at the end wall and, turned round again, back to the finish.
+    {2, "rm_sp2_tut_cp_switchdir", kNothing, {}, {},
+     {{.dir = -1, .pastX = 300, .turn = true}, {.dir = 1, .pastX = 4190, .turn = true}, {.dir = -1, .turn = true}},
+     {{.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
+     340, {237}, 11.3, {"piggy bank", "star"}},
+    // Backed up for the star and the key behind the start, then against the wall: a jump, and off
+    // the wall a second one onto the upper floor.
+    {3, "rm_sp3_tut_cp_walljump", kNothing, {}, {},
+     {{.dir = -1, .pastX = 1520}, {.dir = 1, .pastX = 2000}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
+     {{.dir = 1, .frames = 20}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
+     284, {261}, 9.43, {"star", "key"}},
+    // Backed up for the star behind the start, then right the whole way: round the looping, off
+    // the kicker through the flippers and under the magnet.
+    {4, "rm_sp4_loopings_flip_magnet", kNothing, {}, {},
+     {{.dir = -1, .pastX = 810}, {.dir = 1}},
+     {{.dir = 1}},
+     463, {292}, 15.4, {"star"}},
+    // Two ramps up the ice wall; backed up for the star, then up the climb.
+    {5, "rm_sp5_tut_build", kCrates, {},
+     {{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     225, {203}, 7.47, {"star"}},
+    // The three balls swung from above the roof into the doors' blocks; backed up for the star and
+    // the key, then through the tunnel.
+    {6, "rm_sp6_tut_destroy", kCrates, {},
+     {{0, 1602, T0 - 480, 0, false, {{1, 0, 30}}}, {0, 2466, T0 - 480, 0, false, {{1, 0, 30}}},
+      {0, 3330, T0 - 480, 0, false, {{1, 0, 30}}}},
+     {{.dir = -1, .pastX = 500}, {.dir = 1}},
+     {{.dir = 1}},
+     255, {161, 193, 223}, 8.47, {"star", "key"}},
+    // A saw through the banana in two strokes, low and a unit and a half higher; backed up for the
+    // star and the map, then through the tunnel.
+    {7, "rm_sp7_tut_saw", kCrates, {},
+     {{0, 1848, T0 - 48, 0, false, {{1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}}}},
+     {{.dir = -1, .pastX = 400}, {.dir = 1}},
+     {{.dir = 1}},
+     260, {218}, 8.63, {"star", "map"}},
+    // The 2 x 1, 3 x 1 and 6 x 1 platforms bought and laid across the gap; backed up for the star,
+    // then over the bridge.
+    {8, "rm_sp8_tut_shop", kNothing, {{0, 0}, {0, 1}, {0, 2}},
+     {{0, 2448, 1800}, {0, 2568, 1800}, {0, 2784, 1800}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     290, {214}, 9.63, {"star"}},
+    // The drop's 6 x 1 platform across the gap at the edge; backed up for the star and the key,
+    // then over the hills and the bridge.
+    {9, "rm_sp9_edge", kCrates, {},
+     {{0, 5856, 1800}},
+     {{.dir = -1, .pastX = 460}, {.dir = 1}},
+     {{.dir = 1}},
+     383, {260}, 12.73, {"star", "key"}},
+    // The drop's 6 x 1 platform across the gap at the pool's rim; backed up for the star, then down
+    // into the pool, up its far side and over the bridge.
+    {10, "rmsp_9poollift", kCrates, {},
+     {{1, 6864, 1608}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     394, {225}, 13.1, {"star"}},
+    // The drop's wrecking ball swung from above the roof into the door's block; backed up for the
+    // star, then over the hill and through the tunnel.
+    {11, "rm_sp11", kCrates, {},
+     {{0, 3426, T0 - 480, 0, false, {{1, 0, 30}}}},
+     {{.dir = -1, .pastX = 630}, {.dir = 1}},
+     {{.dir = 1}},
+     268, {204}, 8.9, {"star"}},
+    // The drop's force field at the foot of the high island, turned a quarter to push upwards;
+    // Backed up for the star behind the start, then right to the lift and, turned round on the
+    // way up, back left along the shelf to the finish.
+    {13, "rm_sp13looprace", kNothing, {}, {},
+     {{.dir = -1, .pastX = 1780}, {.dir = 1, .belowY = 1e9, .aboveY = 1500}, {.dir = -1, .turn = true}},
+     {{.dir = 1, .aboveY = 1500}, {.dir = -1, .turn = true}},
+     620, {320, 466}, 20.63, {"star"}},
+    // backed up for the star, then up the lift.
+    {14, "rmsp_12floatislands", kCrates, {},
+     {{.slot = 1, .x = 2592, .y = 1680, .adjust = 90}},
+     {{.dir = -1, .pastX = 500}, {.dir = 1}},
+     {{.dir = 1}},
+     348, {259}, 11.57, {"star"}},
+    // The drop's bouncy castle in the gap under the low rock; backed up for the star, then over
+    // the springing bridge.
+    {12, "rmsp_11bouncerock", kCrates, {},
+     {{1, 4656, 1800}},
+     {{.dir = -1, .pastX = 620}, {.dir = 1}},
+     {{.dir = 1}},
+     537, {265}, 17.87, {"star"}},
+    // The drop's force field at the foot of the bank, turned upwards, and the 6 x 1 platform bought
+    // in the shop across the gap; backed up for the star, then the whole way.
+    {15, "rmsp_13elevatorwood", kCrates, {{0, 0}},
+     {{.slot = 1, .x = 14304, .y = 1680, .adjust = 90}, {1, 6096, 1800}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     749, {342, 660}, 24.93, {"star"}},
+    // The drop's 3 x 1 platform across the gap under the low roof; backed up for the star, then
+    // through the wood.
+    {16, "rmsp_14trees", kCrates, {},
+     {{3, 2328, 1800}},
+     {{.dir = -1, .pastX = 405}, {.dir = 1}},
+     {{.dir = 1}},
+     278, {213}, 9.23, {"star"}},
+    // The drop's force field at the foot of the bank, turned a quarter to push upwards; backed
+    // up for the star, then up the lift.
+    {17, "rmsp_15duck", kCrates, {},
+     {{.slot = 1, .x = 1632, .y = 1680, .adjust = 90}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     259, {210}, 8.6, {"star"}},
+    // The drop's two force fields at the feet of the banks, each turned a quarter to push
+    // upwards; backed up for the star, then up both lifts.
+    {18, "rmsp_16flow", kCrates, {},
+     {{.slot = 1, .x = 2304, .y = 1680, .adjust = 90}, {.slot = 1, .x = 5184, .y = 1296, .adjust = 90}},
+     {{.dir = -1, .pastX = 700}, {.dir = 1}},
+     {{.dir = 1}},
+     380, {197, 341}, 12.63, {"star"}},
+    // The 6 x 1 platform bought and laid across the gap; backed up for the star, then over the
+    // thing, the hill and the bridge.
+    {19, "rmsp_17thing", kNothing, {{1, 0}},
+     {{0, 6000, 1800}},
+     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = 1}},
+     363, {270}, 12.07, {"star"}},
+    // The drop's magnetic ceiling across the gap under the low roof; backed up for the star, then
+    // under the level's own magnet and over the bridge.
+    {20, "rm_sp_20magnets1", kCrates, {},
+     {{0, 3120, 1800}},
+     {{.dir = -1, .pastX = 630}, {.dir = 1}},
+     {{.dir = 1}},
+     264, {215}, 8.77, {"star"}},
+    // Turned round for the star a little behind the start, then a jump at the chasm's lip into the
+    // magnetic ceiling hung over it, which carries the car on to the far side.
+    {21, "rmsp_18w", kCrates, {},
+     {{0, 3528, 1488}},
+     {{.dir = -1, .pastX = 1600, .turn = true}, {.dir = 1, .pastX = 2630, .turn = true}, {.dir = 1, .frames = 12, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2630}, {.dir = 1, .frames = 12, .jump = 3}, {.dir = 1}},
+     260, {221}, 8.63, {"star"}},
+    // The saw through both broccoli, low and a unit and a half higher, flown from the first to the
+    // second; turned round for the star behind the start, then through the caves.
+    {22, "rm_sp_22broccoli", kCrates, {},
+     {{0, 1848, T0 - 48, 0, false,
+       {{1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}, {1, 0, 213}, {0, 1, 8}, {1, 0, 54, true}, {0, -1, 8},
+        {-1, 0, 54, true}}}},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     261, {195}, 8.67, {"star"}},
+    // The drop's tree turned a quarter to lie along the gap's near lip; turned round for the star
+    // behind the start, then a jump from the tree's far end.
+    {23, "rm_sp_23_trees1", kCrates, {},
+     {{0, 3072, 1824, 1}},
+     {{.dir = -1, .pastX = 540, .turn = true}, {.dir = 1, .pastX = 3000, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 3000}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     209, {141}, 6.93, {"star"}},
+    // The drop's tree turned a quarter and put down in the air a little out from the gap's lip;
+    // turned round for the star behind the start, then onto the log and a jump from its end.
+    {24, "rm_sp_24_trees2", kCrates, {},
+     {{1, 3168, 1824, 1}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 3120, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 3100}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     254, {227}, 8.43, {"star"}},
+    // Turned round for the star behind the start, then down the mountain.
+    {32, "rm_sp_32_downhill", kNothing, {}, {},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     536, {453}, 17.83, {"star"}},
+    // Turned round for the star behind the start, then through the lake and the tunnel and a jump
+    // over the gap.
+    {37, "rm_sp37", kNothing, {}, {},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 6196, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 6196}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     380, {286}, 12.63, {"star"}},
+    // A fan of the drop set in the slot at the ice wall's foot; turned round for the star far
+    // behind the start, then up the wall on the fan's wind.
+    {31, "rm_sp_31_fan1", kCrates, {},
+     {{1, 1800, 1800}},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     242, {129}, 8.03, {"star"}},
+    // The drop's fan hung in the gap below the lane, blowing upwards; turned round for the star far
+    // behind the start, then a jump over the gap on the fan's wind.
+    {33, "rm_sp_33_fan2", kCrates, {},
+     {{0, 2712, 1968}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 2330, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2330}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     221, {165}, 7.33, {"star"}},
+    // The drop's 3 x 1 ramp, mirrored to rise to the right, before the ice wall; turned round for
+    // the star behind the start, then a jump from the ramp over the wall.
+    {39, "rm_sp39", kCrates, {},
+     {{0, 2184, 1752, 0, true}},
+     {{.dir = -1, .pastX = 510, .turn = true}, {.dir = 1, .pastX = 2152, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2152}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     262, {237}, 8.7, {"star"}},
+    // The drop's fan set in the slot at the pit's far wall; turned round for the star behind the
+    // start, then a jump into the pit and up the wall on the fan's wind.
+    {36, "rm_sp36", kCrates, {},
+     {{0, 3144, 2088}},
+     {{.dir = -1, .pastX = 680, .turn = true}, {.dir = 1, .pastX = 2200, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1}},
+     270, {235}, 8.97, {"star"}},
+    // The 2 x 1 and 3 x 1 platforms bought and laid along the gap's lip; turned round for the star
+    // far behind the start, then a jump from the end of the platforms.
+    {40, "rm_sp40", kNothing, {{1, 2}, {1, 3}},
+     {{0, 3024, 1800}, {0, 3144, 1800}},
+     {{.dir = -1, .pastX = 450, .turn = true}, {.dir = 1, .pastX = 3146, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 3080}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     249, {189}, 8.27, {"star"}},
+    // The 6 x 2 ramp bought and put down, mirrored to rise to the right, a little before the ice
+    // wall; turned round for the star far behind the start, then a jump from the ramp.
+    {41, "rm_sp41", kNothing, {{0, 1}},
+     {{0, 2688, 1728, 0, true}},
+     {{.dir = -1, .pastX = 780, .turn = true}, {.dir = 1, .pastX = 2650, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2650}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     239, {175}, 7.93, {"star"}},
+    // The 6 x 1 platform, the 6 x 2 ramp and a fan bought; the platform along the gap's lip, the
+    // ramp before the ice wall and the fan at the pit's far wall; turned round for the star behind
+    // the start, then a jump from the platform, into the pit and out on the wind, and a jump from
+    // the ramp.
+    {42, "rm_sp42", kNothing, {{0, 2}, {1, 2}, {3, 1}},
+     {{0, 3120, 1800}, {0, 6144, 1728, 0, true}, {0, 5352, 2088}},
+     {{.dir = -1, .pastX = 1680, .turn = true}, {.dir = 1, .pastX = 3200, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1, .pastX = 6075}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 3200}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 6100},
+      {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     362, {157}, 12.03, {"star"}},
+    // The drop's two UFOs, one low over the lane at the wall and one beyond it; carried over, then
+    // turned round for the star back towards the wall, and on to the finish.
+    {38, "rm_sp38", kCrates, {},
+     {{0, 2112, 1584}, {0, 3480, 1632}},
+     {{.dir = 1, .pastX = 3300}, {.dir = -1, .pastX = 3072, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     220, {48}, 7.3, {"star"}},
+    // The drop's two hands take the goal's crossbar down, a 6 x 1 platform each, and lay it across
+    // the gap; turned round for the star behind the start, then over the bridge.
+    {25, "rmsp_20balls", kCrates, {},
+     {{0, 5088, 1536}, {0, 2352, 1800}, {0, 5376, 1536}, {0, 2640, 1800}},
+     {{.dir = -1, .pastX = 600, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     201, {174}, 6.67, {"star"}},
+    // The drop's 6 x 6 block in the fire trench and its 6 x 2 ramp, mirrored to rise to the right, a
+    // little before the ice wall; turned round for the star far behind the start, then over the
+    // block and a jump from the ramp.
+    {26, "rmsp_22_mistfire", kCrates, {},
+     {{1, 3744, 1920}, {0, 6432, 1728, 0, true}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 6394, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 6370}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     357, {256}, 11.87, {"star"}},
+    // The drop's force field at the foot of the bank, turned a quarter to push upwards, and its
+    // magnetic ceiling across the gap on the bank; turned round for the star behind the start, then
+    // up the lift and over the bridge.
+    {27, "rmsp_23_magnusopus", kCrates, {},
+     {{.slot = 2, .x = 1632, .y = 1680, .adjust = 90}, {0, 3408, 1416}},
+     {{.dir = -1, .pastX = 640, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     235, {173}, 7.8, {"star"}},
+    // The drop's 3 x 1 ramp, mirrored to rise to the right, before the ice wall, and its magnetic
+    // ceiling across the gap on the upper floor; turned round for the star behind the start, then a
+    // jump from the ramp over the wall, over the bridge and the two hills.
+    {28, "rmsp_24_hogrebuild", kCrates, {},
+     {{3, 2184, 1752, 0, true}, {1, 4224, 1608}},
+     {{.dir = -1, .pastX = 510, .turn = true}, {.dir = 1, .pastX = 2152, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2152}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     409, {237}, 13.6, {"star"}},
+};
+
+// What the level's result page says of a finished run.
+struct Result {
+    bool shown = false;
+    double fintime = 0, gold = 0, silver = 0, bronze = 0;
+    bool goldMedal = false;
+};
+
+class CampaignRuns : public CampaignDrive, public ::testing::WithParamInterface<CampaignCourse> {
+protected:
+    static const char* RecordTo() {
+        const char* to = getenv("SCRIVLET_CAMPAIGN_RUNS_RECORD");
+        return to && *to ? to : nullptr;
+    }
+    static std::string Fixture(const CampaignCourse& c) {
+        const char* to = RecordTo();
+        return (to ? std::string(to) : std::string(SCRIVLET_FIXTURES "/campaign")) + "/" + c.room + ".rec.gz";
+    }
+
+    // The level entered from the map and built: the race waits at its start.
+    void ToTheStart(const CampaignCourse& c) {
+        WalkIn(c.level, kSeed);
+        if (IsSkipped() || HasFatalFailure() || !Gives(c)) return;
+        ToTheBuildRound();
+        if (HasFatalFailure()) return;
+        Build(c.build, c.drop == kCrates, c.shop);
+    }
+
+    // The race driven by `legs`, or, without them, by the recording's playback.
+    CampaignRun RaceOnce(const CampaignCourse& c, const std::vector<Leg>* legs, const char* recordTo = nullptr) {
+        CampaignRun run;
+        TempDir dir;
+        std::string file = dir.File("run.rec");
+        if (recordTo) {
+            EXPECT_TRUE(input_file::Record(file));
+            run = Race(legs);
+            input_file::Stop();
+            std::filesystem::create_directories(recordTo);
+            EXPECT_TRUE(input_file::Compress(file, std::string(recordTo) + "/" + c.room + ".rec.gz"));
+        } else if (legs) {
+            run = Race(legs);
+        } else {
+            EXPECT_TRUE(input_file::Uncompress(Fixture(c), file)) << Fixture(c) << " cannot be read";
+            EXPECT_TRUE(input_file::PlayBack(file));
+            run = Race(nullptr);
+            input_file::Stop();
+        }
+        return run;
+    }
+
+    Result ResultPage() {
+        Result r;
+        if (!StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) return r;
+        Frame frame("test", nullptr, nullptr);
+        Value page = b::instance_find(o::obj_game_summary_sp, 0);
+        auto p = at(page);
+        const int l = GetParam().level - 1;
+        r.shown = true;
+        r.fintime = Value(p[v::fintime]).Real();
+        r.gold = Value(p[v::goldtime][l]).Real();
+        r.silver = Value(p[v::silvertime][l]).Real();
+        r.bronze = Value(p[v::bronzetime][l]).Real();
+        r.goldMedal = p[v::gold] == 1;
+        return r;
+    }
+
+    static std::string Frames(const std::vector<int>& at) {
+        std::string s;
+        for (size_t i = 1; i < at.size(); ++i) s += (i > 1 ? ", " : "") + std::to_string(at[i]);
+        return s;
+    }
+    static std::string Names(const std::vector<std::string>& names) {
+        std::string s;
+        for (size_t i = 0; i < names.size(); ++i) s += (i ? ", \"" : "\"") + names[i] + "\"";
+        return s;
+    }
+};
+
+TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
+    const CampaignCourse& c = GetParam();
+    if (const char* recordTo = RecordTo()) {
+        const char* only = getenv("SCRIVLET_CAMPAIGN_RUNS_ONLY");
+        if (only && *only && atoi(only) != c.level) GTEST_SKIP() << "another level is recorded";
+        ToTheStart(c);
+        if (IsSkipped() || HasFatalFailure()) return;
+        CampaignRun recorded = RaceOnce(c, &c.skilled, recordTo);
+        Result page = ResultPage();
+        TearDown();
+        ToTheStart(c);
+        if (IsSkipped() || HasFatalFailure()) return;
+        CampaignRun played = RaceOnce(c, nullptr);
+        EXPECT_EQ(played.at, recorded.at) << "the playback is the run recorded";
+        EXPECT_EQ(played.finishtime, recorded.finishtime) << "the playback is the run recorded";
+        printf("%s: finished %d at frame %d in %.10g s (%g stars: %.2f of gold %.2f, bronze %.2f); kCourses: %d, {%s}, %.10g, {%s}\n%s\n",
+               c.room, recorded.finished, recorded.frames, recorded.finishtime, recorded.stars, page.fintime, page.gold,
+               page.bronze, recorded.frames, Frames(recorded.at).c_str(), recorded.finishtime,
+               Names(recorded.taken).c_str(), recorded.trail.c_str());
+        TearDown();
+        ToTheStart(c);
+        if (IsSkipped() || HasFatalFailure()) return;
+        CampaignRun plain = RaceOnce(c, &c.plain);
+        Result plainPage = ResultPage();
+        printf("%s: the plain drive finished %d at frame %d in %.2f s (%g stars: %.2f)\n%s\n", c.room, plain.finished,
+               plain.frames, plain.finishtime, plain.stars, plainPage.fintime, plain.trail.c_str());
+        GTEST_SKIP() << "recorded to " << recordTo << ": put the printed figures in kCourses";
+    }
+    ToTheStart(c);
+    if (IsSkipped() || HasFatalFailure()) return;
+    CampaignRun run = RaceOnce(c, nullptr);
+    ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << run.trail;
+    EXPECT_EQ(run.frames, c.finishFrame) << "the frame of the finish";
+    std::vector<int> at = {0};
+    at.insert(at.end(), c.checkpointFrames.begin(), c.checkpointFrames.end());
+    EXPECT_EQ(run.at, at) << "the frames at which the checkpoints counted";
+    std::vector<double> order;
+    for (size_t k = 0; k < at.size(); ++k) order.push_back(static_cast<double>(k));
+    EXPECT_EQ(run.checkpoints, order) << "every checkpoint in order";
+    EXPECT_EQ(run.finishtime, c.finishtime);
+    EXPECT_EQ(run.taken, c.takes) << "the collectibles taken";
+    const Result page = ResultPage();
+    ASSERT_TRUE(page.shown) << "the result page";
+    EXPECT_DOUBLE_EQ(page.fintime, run.finishtime - 5 * run.stars) << "five seconds off for each star";
+    EXPECT_LE(page.fintime, page.gold) << "gold";
+    EXPECT_GE(page.fintime, page.gold * 0.85) << "within 15 % of the gold time: gold asks for a good drive";
+    EXPECT_TRUE(page.goldMedal);
+}
+
+TEST_P(CampaignRuns, APlainDriveThatLeavesTheStarFinishesWithinBronze) {
+    const CampaignCourse& c = GetParam();
+    ToTheStart(c);
+    if (IsSkipped() || HasFatalFailure()) return;
+    CampaignRun run = RaceOnce(c, &c.plain);
+    ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << run.trail;
+    EXPECT_EQ(run.stars, 0) << "the star left where it stands";
+    const Result page = ResultPage();
+    ASSERT_TRUE(page.shown);
+    EXPECT_LE(page.fintime, page.bronze) << "a medal for a plain drive";
+    EXPECT_GT(page.fintime, page.gold) << "gold asks for more than a plain drive";
+}
+
+TEST_P(CampaignRuns, APlayerWhoDoesNothingDoesNotFinish) {
+    const CampaignCourse& c = GetParam();
+    ToTheStart(c);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::vector<Leg> still = {{0, 1e9, 0, 900}};
+    CampaignRun run = Race(&still, 30);
+    EXPECT_FALSE(run.finished);
+    EXPECT_EQ(Value(Global(g::racestart)[0]), Value(1)) << "the race still waits for its start";
+    EXPECT_EQ(run.checkpoints, std::vector<double>{0});
+}
+
+// The parts a level gives are what makes it: its first race, before anything is built, driven as
+// the recorded run drives does not reach the finish. (It is the first race that shows it for level
+// 7: a build round keeps destructible terrain as a picture, which only a drawing device paints, so
+// without one the banana comes back from the build empty, cut or not.)
+TEST_P(CampaignRuns, WithoutItsPartsTheRecordedDriveDoesNotFinish) {
+    const CampaignCourse& c = GetParam();
+    if (!Gives(c)) GTEST_SKIP() << "level " << c.level << " is raced as it is";
+    WalkIn(c.level, kSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    CampaignRun run = RaceOnce(c, nullptr);
+    EXPECT_FALSE(run.finished) << run.trail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, CampaignRuns, ::testing::ValuesIn(kCourses),
+                         [](const auto& info) { return std::string(info.param.room); });
+
+}  // namespace
+}  // namespace campaign_test
+
+namespace campaign_test {
+namespace {
+
+// A car that rolls on past the finish may still stand on a board or a hint: under the level's
+// result page neither draws, not even the jump board, which shows through a pause.
+class OverTheResultPage : public CampaignDrive {};
+
+TEST_F(OverTheResultPage, NoBoardOrHintDraws) {
+    const CampaignCourse& level1 = kCourses[0];
+    WalkIn(level1.level, kSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    CampaignRun run = Race(&level1.plain);
+    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 30));
+    auto drawnTexts = [&] {
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        std::vector<std::string> texts;
+        for (const gui_test::DrawCall& c : spy.Of("draw_text")) texts.push_back(c.Text(2));
+        return texts;
+    };
+    {
+        Frame frame("test", nullptr, nullptr);
+        const Value x = CarVar(v::x), y = CarVar(v::y);
+        for (ObjectId help : {o::obj_jump_help, o::obj_draw_jump}) {
+            Value id = b::instance_create_layer(x, y, "instances", help);
+            at(id)[v::image_xscale] = 6;
+            at(id)[v::image_yscale] = 6;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<std::string> texts = drawnTexts();
+        for (const char* line : {"Jump!", " JUMP"})
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 0) << line << " over the result page";
+    }
+    // Without the page, the same board and hint show on the car.
+    {
+        Frame frame("test", nullptr, nullptr);
+        TSL_WITH(o::obj_game_summary_sp) { b::instance_destroy(); }
+    }
+    const std::vector<std::string> texts = drawnTexts();
+    EXPECT_GE(std::count(texts.begin(), texts.end(), "Jump!"), 1);
+    EXPECT_GE(std::count(texts.begin(), texts.end(), " JUMP"), 1);
+}
+
+}  // namespace
+}  // namespace campaign_test
+
+namespace campaign_test {
+namespace {
+
+// Each level's start as the player sees it, walked in from the map, the race started with the start
+// key and the camera come to rest on the car still at the start, through the screenshot key on the
+// real OpenGL device: a picture that is not of one colour and differs from every other level's. With
+// SCRIVLET_SCREENSHOT_DIR set (to ../docs/screenshots from the build folder) the pictures are
+// copied to campaign/<room name>.png there.
+class CampaignScreenshots : public CampaignDrive {};
+
+TEST_F(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
+    const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
+    if (copyTo && *copyTo) std::filesystem::create_directories(std::filesystem::path(copyTo) / "campaign");
+    std::vector<screenshot::Picture> pictures;
+    for (const CampaignCourse& c : kCourses) {
+        SCOPED_TRACE(c.room);
+        WalkIn(c.level, kSeed, true);
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The start key, and the zoom key: the camera half as far out again, over the course round
+        // the start. The start's first look dims the level for a while.
+        Tap(kEnter);
+        game.Step(2);
+        Tap(Value(game.Global(g::kb_key_zoom)).Int());
+        game.Step(90);
+        int ran = 0, still = 0;
+        for (double lastX = NAN, lastY = NAN; still < 10 && ran < 300; ++ran) {
+            game.Step(1);
+            Frame frame("test", nullptr, nullptr);
+            Value camera = global[g::view_camera][0];
+            const double x = b::camera_get_view_x(camera).Real(), y = b::camera_get_view_y(camera).Real();
+            still = std::abs(x - lastX) < 0.5 && std::abs(y - lastY) < 0.5 ? still + 1 : 0;
+            lastX = x, lastY = y;
+        }
+        ASSERT_LT(ran, 300) << "the camera never came to rest on the start";
+        screenshot::Picture picture;
+        const std::string copyName = std::string("campaign/") + c.room + ".png";
+        screenshot::ShootAndCheck(game, SavePath("Screens/Screen_0.png"), copyName.c_str(), 25, &picture);
+        if (HasFatalFailure()) return;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            size_t differing = 0;
+            for (size_t p = 0; p < picture.pixels.size() && p < pictures[i].pixels.size(); ++p)
+                differing += picture.pixels[p] != pictures[i].pixels[p];
+            // The starts have much in common (the start, the floor, the wall behind): a two-hundredth
+            // at least.
+            EXPECT_GT(differing, picture.pixels.size() / 200) << "the same picture as " << kCourses[i].room;
+        }
+        pictures.push_back(std::move(picture));
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace campaign_test
