@@ -128,13 +128,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 630}, {.dir = 1}},
      {{.dir = 1}},
      268, {204}, 8.9, {"star"}},
-    // The drop's force field at the foot of the high island, turned a quarter to push upwards;
     // Backed up for the star behind the start, then right to the lift and, turned round on the
     // way up, back left along the shelf to the finish.
     {13, "rm_sp13looprace", kNothing, {}, {},
      {{.dir = -1, .pastX = 1780}, {.dir = 1, .belowY = 1e9, .aboveY = 1500}, {.dir = -1, .turn = true}},
      {{.dir = 1, .aboveY = 1500}, {.dir = -1, .turn = true}},
      620, {320, 466}, 20.63, {"star"}},
+    // The drop's force field at the foot of the high island, turned a quarter to push upwards;
     // backed up for the star, then up the lift.
     {14, "rmsp_12floatislands", kCrates, {},
      {{.slot = 1, .x = 2592, .y = 1680, .adjust = 90}},
