@@ -128,13 +128,13 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 630}, {.dir = 1}},
      {{.dir = 1}},
      268, {204}, 8.9, {"star"}},
-    // The drop's force field at the foot of the high island, turned a quarter to push upwards;
     // Backed up for the star behind the start, then right to the lift and, turned round on the
     // way up, back left along the shelf to the finish.
     {13, "rm_sp13looprace", kNothing, {}, {},
      {{.dir = -1, .pastX = 1780}, {.dir = 1, .belowY = 1e9, .aboveY = 1500}, {.dir = -1, .turn = true}},
      {{.dir = 1, .aboveY = 1500}, {.dir = -1, .turn = true}},
      620, {320, 466}, 20.63, {"star"}},
+    // The drop's force field at the foot of the high island, turned a quarter to push upwards;
     // backed up for the star, then up the lift.
     {14, "rmsp_12floatislands", kCrates, {},
      {{.slot = 1, .x = 2592, .y = 1680, .adjust = 90}},
@@ -172,10 +172,10 @@ const CampaignCourse kCourses[] = {
     // The drop's two force fields at the feet of the banks, each turned a quarter to push
     // upwards; backed up for the star, then up both lifts.
     {18, "rmsp_16flow", kCrates, {},
-     {{.slot = 1, .x = 2304, .y = 1680, .adjust = 90}, {.slot = 1, .x = 5184, .y = 1296, .adjust = 90}},
+     {{.slot = 1, .x = 2304, .y = 1680, .adjust = 90}, {.slot = 1, .x = 6240, .y = 1296, .adjust = 90}},
      {{.dir = -1, .pastX = 700}, {.dir = 1}},
      {{.dir = 1}},
-     380, {197, 341}, 12.63, {"star"}},
+     383, {197, 345}, 12.73, {"star"}},
     // The 6 x 1 platform bought and laid across the gap; backed up for the star, then over the
     // thing, the hill and the bridge.
     {19, "rmsp_17thing", kNothing, {{1, 0}},
