@@ -9,7 +9,8 @@
 // y 120 through the shot call, all one way at one speed and evenly spaced, since shots that meet
 // blow each other up (16 shots in flight, wrapping at the arena's sides, 8 bombs sending their
 // probe 609 every frame); the bombs leave the line a little upwards, and the last volley's shots
-// go, untimed, before they land. At least 600 frames.
+// go, untimed, before they land; ammunition boxes the battle drops above the ground are taken
+// away untimed before they fall through a volley. At least 600 frames.
 // A runtime report, a frame not run, a tank wrecked or without its cannon, a cannon that did not
 // turn both ways or missed its angle call in a frame, no bomb probe at all or fewer than 8 a frame
 // fail it.
@@ -43,6 +44,8 @@ constexpr double kShotSpeed = 40;
 // hills for the whole volley, where a level shot would have come down among them by its end.
 constexpr double kBombTurn = -4;
 constexpr int kStickPush = 24000;
+// Below every shot of a volley before it goes (the bombs come down to about y 470 by its end).
+constexpr double kBandFoot = 500;
 constexpr double kHealth = 100000;
 
 // A body's time, added up while the benchmark runs: its row of the script table is swapped for
@@ -230,6 +233,17 @@ void BM_TankBattleFrame(benchmark::State& state) {
         game.KeyDown(right ? kKeyRightStick : kKeyLeftStick);
         for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, right ? kStickPush : -kStickPush);
         Frame frame("bench", nullptr, nullptr);
+        // The battle drops ammunition boxes anywhere above ground: one falling through the
+        // volley's band blows up a bomb it meets, and the frame is then one of fewer shots. Taken
+        // away untimed while they are above the band's foot; the special crates, which appear
+        // just above the middle bridge, stay.
+        {
+            std::vector<Value> boxes;
+            TSL_WITH(o::obj_ammobox_parent) {
+                if (Value(target::self[v::y]).Real() < kBandFoot) boxes.push_back(target::self[v::id]);
+            }
+            for (const Value& id : boxes) b::instance_destroy(id);
+        }
         for (int i = 0; i < kTankPlayers; ++i) {
             if (!b::instance_exists(tanks[i])) continue;
             // Topped up untimed: a crate landing on a tank or a passing shot would wreck it, and a
