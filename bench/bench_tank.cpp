@@ -8,7 +8,7 @@
 // untimed, the tanks are put back at their starts and each fires two bombs and two bullets along
 // y 120 through the shot call, all one way at one speed and evenly spaced, since shots that meet
 // blow each other up (16 shots in flight, wrapping at the arena's sides, 8 bombs sending their
-// probe 609 every frame); the bombs leave the line a little upwards, and the last volley's shots
+// probe 609 every frame); the shots leave the line a little upwards, and the last volley's shots
 // go, untimed, before they land; ammunition boxes the battle drops above the ground are taken
 // away untimed before they fall through a volley. At least 600 frames.
 // A runtime report, a frame not run, a tank wrecked or without its cannon, a cannon that did not
@@ -40,11 +40,13 @@ constexpr int kKeyA = 65, kKeyD = 68, kKeyRightStick = 39, kKeyLeftStick = 37;
 constexpr int kVolley = 60;
 constexpr double kShotY = 120;
 constexpr double kShotSpeed = 40;
-// Bombs leave the line 4 degrees up: the arc keeps them above the tanks' raised barrels on the
-// hills for the whole volley, where a level shot would have come down among them by its end.
-constexpr double kBombTurn = -4;
+// Every shot leaves the line 8 degrees up: the arc keeps the bombs above the tanks' raised
+// barrels on the hills (their tips about y 380) for the whole volley, and the bullets, at the
+// same turn and speed, neither catch a bomb nor come down on the ground before the volley ends,
+// where the blast of a bullet's last bounce would take a bomb passing over.
+constexpr double kShotTurn = -8;
 constexpr int kStickPush = 24000;
-// Below every shot of a volley before it goes (the bombs come down to about y 470 by its end).
+// Below every shot of a volley before it goes (the shots come down to about y 320 by its end).
 constexpr double kBandFoot = 500;
 constexpr double kHealth = 100000;
 
@@ -212,7 +214,7 @@ void BM_TankBattleFrame(benchmark::State& state) {
                 const double x = 60 + 120 * (4 * i + k);
                 Value number = global[g::g_tankbomb_id];
                 global[g::g_tankbomb_id] += 1;
-                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, weapon == 0 ? kBombTurn : 0, number,
+                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, kShotTurn, number,
                                 kShotSpeed, weapon, 15);
             }
         }
