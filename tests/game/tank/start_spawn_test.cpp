@@ -197,7 +197,6 @@ TEST_P(ArenaValley, ATankWithoutItsBridgeRestsAboveTheFallLine) {
         EXPECT_EQ(Value(global[g::falls][i]), Value(0)) << "counted out by the fall line";
         const double x = Value(at(tank)[v::x]).Real(), y = Value(at(tank)[v::y]).Real();
         EXPECT_LE(y, fallLine - kValleyMargin) << "resting " << fallLine - y << " px above the fall line";
-        if (getenv("VALLEY_TRACE")) printf("VALLEY room %d x %.0f: %.0f above\n", room, valleys[i], fallLine - y);
         // Across the side seam the room's wrap-around carries the tank to and fro: it rocks there.
         if (valleys[i] != 0)
             EXPECT_LT(std::hypot(x - before[i][0], y - before[i][1]), 2) << "still moving, at " << x << ", " << y;
