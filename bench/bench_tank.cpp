@@ -8,8 +8,9 @@
 // untimed, the tanks are put back at their starts and each fires two bombs and two bullets along
 // y 120 through the shot call, all one way at one speed and evenly spaced, since shots that meet
 // blow each other up (16 shots in flight, wrapping at the arena's sides, 8 bombs sending their
-// probe 609 every frame); the bombs leave the line a little upwards, and the last volley's shots
-// go, untimed, before they land. At least 600 frames.
+// probe 609 every frame); the shots leave the line a little upwards, and the last volley's shots
+// go, untimed, before they land; ammunition boxes the battle drops above the ground are taken
+// away untimed before they fall through a volley. At least 600 frames.
 // A runtime report, a frame not run, a tank wrecked or without its cannon, a cannon that did not
 // turn both ways or missed its angle call in a frame, no bomb probe at all or fewer than 8 a frame
 // fail it.
@@ -39,10 +40,14 @@ constexpr int kKeyA = 65, kKeyD = 68, kKeyRightStick = 39, kKeyLeftStick = 37;
 constexpr int kVolley = 60;
 constexpr double kShotY = 120;
 constexpr double kShotSpeed = 40;
-// Bombs leave the line 4 degrees up: the arc keeps them above the tanks' raised barrels on the
-// hills for the whole volley, where a level shot would have come down among them by its end.
-constexpr double kBombTurn = -4;
+// Every shot leaves the line 8 degrees up: the arc keeps the bombs above the tanks' raised
+// barrels on the hills (their tips about y 380) for the whole volley, and the bullets, at the
+// same turn and speed, neither catch a bomb nor come down on the ground before the volley ends,
+// where the blast of a bullet's last bounce would take a bomb passing over.
+constexpr double kShotTurn = -8;
 constexpr int kStickPush = 24000;
+// Below every shot of a volley before it goes (the shots come down to about y 320 by its end).
+constexpr double kBandFoot = 500;
 constexpr double kHealth = 100000;
 
 // A body's time, added up while the benchmark runs: its row of the script table is swapped for
@@ -209,7 +214,7 @@ void BM_TankBattleFrame(benchmark::State& state) {
                 const double x = 60 + 120 * (4 * i + k);
                 Value number = global[g::g_tankbomb_id];
                 global[g::g_tankbomb_id] += 1;
-                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, weapon == 0 ? kBombTurn : 0, number,
+                CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x, kShotY, i, kShotTurn, number,
                                 kShotSpeed, weapon, 15);
             }
         }
@@ -230,6 +235,17 @@ void BM_TankBattleFrame(benchmark::State& state) {
         game.KeyDown(right ? kKeyRightStick : kKeyLeftStick);
         for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, right ? kStickPush : -kStickPush);
         Frame frame("bench", nullptr, nullptr);
+        // The battle drops ammunition boxes anywhere above ground: one falling through the
+        // volley's band blows up a bomb it meets, and the frame is then one of fewer shots. Taken
+        // away untimed while they are above the band's foot; the special crates, which appear
+        // just above the middle bridge, stay.
+        {
+            std::vector<Value> boxes;
+            TSL_WITH(o::obj_ammobox_parent) {
+                if (Value(target::self[v::y]).Real() < kBandFoot) boxes.push_back(target::self[v::id]);
+            }
+            for (const Value& id : boxes) b::instance_destroy(id);
+        }
         for (int i = 0; i < kTankPlayers; ++i) {
             if (!b::instance_exists(tanks[i])) continue;
             // Topped up untimed: a crate landing on a tank or a passing shot would wreck it, and a

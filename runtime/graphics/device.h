@@ -63,7 +63,14 @@ struct DeviceTextureDesc {
     bool renderTarget;
     bool depth;   // a depth-stencil buffer of the same size goes with the render target
     int32_t samples = 1;   // above 1: a multisampled render target, read through ResolveTexture
+    // A render target the frame is drawn through (the screen, the application surface): drawn
+    // all over every frame and read back only for a screenshot.
+    bool frameTarget = false;
 };
+
+// Fills width x height RGBA8 words (rows top first) with level 0 of the texture `owner` names, as
+// it was last made or changed; false when it cannot.
+using TexturePixelSource = bool (*)(const void* owner, uint32_t* out, int width, int height);
 
 // A program of the game's own: GLSL 330 vertex and pixel text with the names its tables give.
 // Uniform blocks go to the bindings named here; samplers to texture units; vertex inputs to
@@ -107,6 +114,15 @@ public:
     // False for a device that drops what is uploaded to its textures (the headless device while
     // it records nothing): pages are then made at their size without decoding their pictures.
     virtual bool KeepsTextureContents() const { return true; }
+    // For a device that keeps no texture contents: where a texture's picture can be had should it
+    // be needed after all (a sprite drawn into a surface). The owner outlives the texture; an
+    // unchanging source (a page's file) gives the same picture whenever it is asked.
+    virtual void SetPixelSource(uint32_t texture, TexturePixelSource source, const void* owner, bool unchanging) {
+        (void)texture;
+        (void)source;
+        (void)owner;
+        (void)unchanging;
+    }
 
     // Back buffer of the window and presentation.
     virtual void SetupBackBuffer(int width, int height) = 0;

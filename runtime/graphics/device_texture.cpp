@@ -161,6 +161,45 @@ uint32_t* ApplyGlobalScale(uint32_t* pixels, int* w, int* h) {
     return pixels;
 }
 
+// The picture a device that kept none asks for: the texture's pixels decoded again from its
+// source, or its CPU copy as it stands.
+bool PixelsOf(const void* owner, uint32_t* out, int w, int h) {
+    const DeviceTexture* t = (const DeviceTexture*)owner;
+    auto copy = [&](const uint32_t* from, int fw, int fh) {
+        for (int row = 0; row < h && row < fh; ++row)
+            memcpy(out + (size_t)row * w, from + (size_t)row * fw, (size_t)(fw < w ? fw : w) * 4);
+    };
+    if (t->sourceData) {
+        int rw = 0, rh = 0, format = 0;
+        if (RawInfo(t->sourceData, t->sourceSize, &rw, &rh, &format)) {
+            const uint8_t* p = t->sourceData + 16;
+            if (format != 1) {
+                copy((const uint32_t*)p, rw, rh);
+                return true;
+            }
+            // 5-6-5 words widened as the GPU widens them: the top bits repeated below.
+            for (int row = 0; row < h && row < rh; ++row)
+                for (int col = 0; col < w && col < rw; ++col) {
+                    uint16_t v;
+                    memcpy(&v, p + ((size_t)row * rw + col) * 2, 2);
+                    uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+                    out[(size_t)row * w + col] =
+                        0xff000000u | ((b << 3 | b >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (r << 3 | r >> 2);
+                }
+            return true;
+        }
+        int dw = 0, dh = 0;
+        uint32_t* decoded = Texture_DecodePNG(t->sourceData, (size_t)t->sourceSize, &dw, &dh);
+        if (!decoded) return false;
+        if (!(t->flags & DT_NOT_SCALABLE)) decoded = ApplyGlobalScale(decoded, &dw, &dh);
+        copy(decoded, dw, dh);
+        free(decoded);
+        return true;
+    }
+    if (t->pixels) copy(t->pixels, t->width, t->height);
+    return true;
+}
+
 void BindTargets() {
     GraphicsDevice* device = GR_Device();
     if (!device) return;
@@ -364,6 +403,7 @@ void SetupD3DTexture(DeviceTexture* t, int mipMode) {
         if (t->mipLimit > 0 && levels >= t->mipLimit + 1) levels = t->mipLimit + 1;
     }
     DeviceTextureDesc desc{w, h, levels, t->kind, renderTarget, renderTarget && (t->flags & DT_HAS_DEPTH) == DT_HAS_DEPTH};
+    desc.frameTarget = renderTarget && (t->flags & DT_FRAME_TARGET);
     // Render targets take the display's sample count when the device can make it.
     int samples = GR_D3D_GetAALevel();
     if (renderTarget && samples >= 2 && ((uint32_t)samples & device->SupportedSampleMask())) {
@@ -404,6 +444,7 @@ void SetupD3DTexture(DeviceTexture* t, int mipMode) {
         }
     }
     free(decoded);
+    if (!renderTarget && !device->KeepsTextureContents()) device->SetPixelSource(views->handle, PixelsOf, t, t->sourceData != nullptr);
     t->views = views;
     if (!(t->flags & DT_RESIDENT_LOGGED)) {
         t->flags |= DT_RESIDENT_LOGGED;
@@ -594,6 +635,7 @@ void GR_D3D_CreateScreenTexture() {
     int w = Display_GetWindowWidth(), h = Display_GetWindowHeight();
     g_Screen = GR_D3D_CreateTexture(w < 1 ? 1 : w, h < 1 ? 1 : h, 0, DTC_RENDER_TARGET | DTC_KEEP_ON_FLUSH,
                                     TEXTURE_KIND_RGBA8);
+    g_Screen->flags |= DT_FRAME_TARGET;
     GR_D3D_EnsureResident(g_Screen, true, -1);
 }
 

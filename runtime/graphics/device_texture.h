@@ -15,6 +15,7 @@ enum DeviceTextureFlags : uint32_t {
     DT_RESIDENT_LOGGED = 0x80,
     DT_KEEP_ON_FLUSH = 0x100,
     DT_PIXELS_ON_DEMAND = 0x200,
+    DT_FRAME_TARGET = 0x400,   // the screen or the application surface (DeviceTextureDesc::frameTarget)
 };
 
 // Creation flags of GR_D3D_CreateTexture.

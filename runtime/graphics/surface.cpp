@@ -42,12 +42,19 @@ SurfaceState g_Surfaces;
 
 DeviceTexture* DeviceOf(const Surface* s) { return s ? GR_Texture_GetHandle(s->texture) : nullptr; }
 
+// The application surface is drawn all over every frame: a device told so spends nothing on
+// keeping its pixels.
+void MarkFrameTarget(const Surface* s) {
+    if (DeviceTexture* t = DeviceOf(s)) t->flags |= DT_FRAME_TARGET;
+}
+
 void MakeTexture(Surface* s, int width, int height) {
     // Every kind is an ordinary colour target here: the device has no other formats for surfaces.
     s->texture = GR_Texture_CreateRenderTarget(width, height, true, false, 4);
     s->width = width;
     s->height = height;
     if (s->id == g_Surfaces.application) {
+        MarkFrameTarget(s);
         bool made = GR_Texture_GetHandle(s->texture) != nullptr && width > 0 && height > 0;
         g_Surfaces.applicationWidth = made ? width : 1;
         g_Surfaces.applicationHeight = made ? height : 1;
@@ -312,6 +319,7 @@ void Surface_SetApplicationSurface(int id) {
     g_Surfaces.application = id;
     Surface* s = Surface_Get(id);
     if (s) {
+        MarkFrameTarget(s);
         g_Surfaces.applicationWidth = s->width;
         g_Surfaces.applicationHeight = s->height;
     }

@@ -1,5 +1,6 @@
-// Shapes drawn on the real OpenGL device (Mesa's software driver in the test runs), read back and
-// compared with the coverage worked out here from the vertices the shapes are defined by: pixel
+// Shapes drawn on the real OpenGL device (Mesa's software driver in the test runs), and the filled
+// ones also into a surface of the recording device, read back and compared with the coverage
+// worked out here from the vertices the shapes are defined by: pixel
 // centres at +0.5, vertices on the rasteriser's 1/256-pixel grid, and the top-left rule for
 // centres that fall exactly on an edge. Outlines, lines and points, whose pixels a rasteriser
 // chooses by its own line rules, are compared with reviewed images in tests/fixtures/drawing
@@ -63,24 +64,32 @@ std::vector<bool> Coverage(const std::vector<Triangle>& triangles) {
     return covered;
 }
 
+// The OpenGL device's screen; with `recorded` set before the set-up, a surface of the recording
+// device, which rasterises into surfaces (and not into the screen) as the OpenGL device does.
 struct RenderShapes : testing::Test {
     void SetUp() override {
-        if (!Graphics_Init(SIZE, SIZE, 0, false)) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        if (recorded) Graphics_Init(SIZE, SIZE, 0, true);
+        else if (!Graphics_Init(SIZE, SIZE, 0, false)) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
         RegisterBuiltinsOnce();
         Graphics_BeginFrame();
         GR_SetTextureInterpolation(false);
         Draw_ResetState();
         Surface_Reset();
+        if (recorded) {
+            target = Surface_Create(SIZE, SIZE, -1);
+            ASSERT_TRUE(Surface_PushTarget(0, target));
+        }
         Draw_Clear(BLACK);
     }
     void TearDown() override {
+        if (target >= 0) Surface_PopTarget();
         Surface_Reset();
         Graphics_Shutdown();
     }
 
-    static std::vector<uint32_t> Screen() {
+    std::vector<uint32_t> Screen() const {
         int w = SIZE, h = SIZE;
-        uint32_t* p = GR_ReadScreenPixels(0, 0, &w, &h);
+        uint32_t* p = target >= 0 ? Surface_ReadPixels(target, 0, 0, w, h) : GR_ReadScreenPixels(0, 0, &w, &h);
         EXPECT_NE(p, nullptr);
         std::vector<uint32_t> out(SIZE * SIZE, 0);
         if (p) out.assign(p, p + SIZE * SIZE);
@@ -88,7 +97,7 @@ struct RenderShapes : testing::Test {
         return out;
     }
 
-    static void ExpectCoverage(const char* what, const std::vector<Triangle>& triangles) {
+    void ExpectCoverage(const char* what, const std::vector<Triangle>& triangles) const {
         std::vector<bool> expected = Coverage(triangles);
         std::vector<uint32_t> got = Screen();
         int wrong = 0;
@@ -101,9 +110,19 @@ struct RenderShapes : testing::Test {
             }
         EXPECT_EQ(wrong, 0) << what;
     }
+
+    bool recorded = false;
+    int target = -1;
 };
 
-TEST_F(RenderShapes, FilledRectanglesCoverTheirNudgedBox) {
+// The filled shapes and surfaces on both devices.
+struct BothDevices : RenderShapes, testing::WithParamInterface<bool> {
+    BothDevices() { recorded = GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Devices, BothDevices, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Recorded" : "OpenGL"; });
+
+TEST_P(BothDevices, FilledRectanglesCoverTheirNudgedBox) {
     struct Case {
         const char* name;
         float x1, y1, x2, y2;
@@ -125,7 +144,7 @@ TEST_F(RenderShapes, FilledRectanglesCoverTheirNudgedBox) {
     }
 }
 
-TEST_F(RenderShapes, FilledTrianglesFollowTheTopLeftRule) {
+TEST_P(BothDevices, FilledTrianglesFollowTheTopLeftRule) {
     struct Case {
         const char* name;
         Triangle t;
@@ -143,7 +162,7 @@ TEST_F(RenderShapes, FilledTrianglesFollowTheTopLeftRule) {
     }
 }
 
-TEST_F(RenderShapes, FilledCirclesAtPrecision24) {
+TEST_P(BothDevices, FilledCirclesAtPrecision24) {
     struct Case {
         float x, y, r;
     };
@@ -185,7 +204,7 @@ TEST_F(RenderShapes, OutlinesLinesAndPoints) {
     ExpectGolden("outlines", Screen());
 }
 
-TEST_F(RenderShapes, SurfacesDrawIntoAndCopy) {
+TEST_P(BothDevices, SurfacesDrawIntoAndCopy) {
     int a = Surface_Create(16, 16, -1), b = Surface_Create(16, 16, -1);
     ASSERT_TRUE(Surface_PushTarget(0, a));
     Draw_Clear(0xff0000ffu);

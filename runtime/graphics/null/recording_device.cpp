@@ -1,10 +1,13 @@
 #include "graphics/null/recording_device.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include "graphics/null/software_raster.h"
 
 RecordingDevice::RecordingDevice() = default;
 RecordingDevice::~RecordingDevice() = default;
@@ -39,8 +42,8 @@ uint32_t RecordingDevice::CreateTexture(const DeviceTextureDesc& desc) {
     Texture t;
     t.live = true;
     t.desc = desc;
-    // Only render targets start with storage: their pixels come from clears.
-    if (recording && desc.renderTarget) t.pixels.assign((size_t)desc.width * desc.height, 0);
+    // A new render target reads as transparent black; its block is made when a pixel is written.
+    t.filled = desc.renderTarget;
     for (size_t i = 0; i < textures.size(); ++i)
         if (!textures[i].live) {
             textures[i] = std::move(t);
@@ -55,14 +58,103 @@ const RecordingDevice::Texture* RecordingDevice::FindTexture(uint32_t handle) co
     return &textures[handle - 1];
 }
 
+void RecordingDevice::SetPixelSource(uint32_t texture, TexturePixelSource source, const void* owner, bool unchanging) {
+    if (texture == 0 || texture > textures.size() || !textures[texture - 1].live) return;
+    textures[texture - 1].source = source;
+    textures[texture - 1].owner = owner;
+    textures[texture - 1].sourceUnchanging = unchanging;
+}
+
+std::vector<uint32_t>* RecordingDevice::Block(uint32_t handle) {
+    if (handle == 0 || handle > textures.size() || !textures[handle - 1].live) return nullptr;
+    Texture& t = textures[handle - 1];
+    if (!t.pixels.empty()) return &t.pixels;
+    t.pixels.assign((size_t)t.desc.width * t.desc.height, t.filled ? t.fillWord : 0);
+    if (!t.filled && t.source && !t.source(t.owner, t.pixels.data(), t.desc.width, t.desc.height))
+        std::fill(t.pixels.begin(), t.pixels.end(), 0u);
+    t.filled = false;
+    return &t.pixels;
+}
+
+std::vector<uint32_t>* RecordingDevice::PixelsOf(uint32_t handle) {
+    Flush(handle);
+    return Block(handle);
+}
+
+void RecordingDevice::DropQueue(uint32_t target) {
+    Texture& t = textures[target - 1];
+    t.queue.clear();
+    t.states.clear();
+    t.vertices.clear();
+    t.samples.clear();
+    waitingTargets_.erase(std::remove(waitingTargets_.begin(), waitingTargets_.end(), target), waitingTargets_.end());
+}
+
+void RecordingDevice::Settle(uint32_t texture) {
+    // A flush can empty other queues on its way: the list is read afresh after each one.
+    for (bool again = true; again;) {
+        again = false;
+        for (uint32_t target : waitingTargets_) {
+            const std::vector<uint32_t>& samples = textures[target - 1].samples;
+            if (target != texture && !textures[target - 1].flushing &&
+                std::find(samples.begin(), samples.end(), texture) != samples.end()) {
+                Flush(target);
+                again = true;
+                break;
+            }
+        }
+    }
+}
+
+void RecordingDevice::Flush(uint32_t target) {
+    if (target == 0 || target > textures.size() || !textures[target - 1].live) return;
+    Texture* t = &textures[target - 1];
+    if (t->queue.empty() || t->flushing) return;
+    t->flushing = true;
+    std::vector<Texture::Waiting> queue = std::move(t->queue);
+    std::vector<RasterState> states = std::move(t->states);
+    std::vector<RasterVertex> vertices = std::move(t->vertices);
+    DropQueue(target);
+    for (const Texture::Waiting& w : queue) {
+        RasterTexture texture{nullptr, 0, 0};
+        if (w.texture) {
+            // Whatever it waits for was queued before this draw.
+            if (std::vector<uint32_t>* p = PixelsOf(w.texture)) {
+                Texture& source = textures[w.texture - 1];
+                if (source.uniform < 0) {
+                    // Shapes draw with the white texture: knowing it is one colour spares sampling it.
+                    source.uniform = p->size() <= 256 * 256 && std::all_of(p->begin(), p->end(), [&](uint32_t x) {
+                        return x == p->front();
+                    });
+                    source.uniformWord = p->front();
+                }
+                texture = RasterTexture{p->data(), source.desc.width, source.desc.height, source.uniform == 1,
+                                        source.uniformWord};
+            }
+        }
+        t = &textures[target - 1];
+        std::vector<uint32_t>* pixels = Block(target);
+        RasterImage image{pixels->data(), t->desc.width, t->desc.height};
+        Raster_Draw(image, states[w.state], w.textured ? &texture : nullptr, w.topology, vertices.data() + w.first,
+                    (int)w.count);
+        ++rasterisedDraws;
+    }
+    t = &textures[target - 1];
+    t->uniform = -1;
+    t->flushing = false;
+}
+
 void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) {
     if (texture == 0 || texture > textures.size()) return;
-    Texture& t = textures[texture - 1];
-    if (!t.live) return;
+    if (!textures[texture - 1].live) return;
     ++textureUploads;
-    if (!recording || level != 0 || t.desc.kind != TEXTURE_KIND_RGBA8 || !pixels) return;
-    if (t.filled || t.pixels.empty()) t.pixels.assign((size_t)t.desc.width * t.desc.height, t.filled ? t.fillWord : 0);
-    t.filled = false;
+    if (level != 0 || textures[texture - 1].desc.kind != TEXTURE_KIND_RGBA8 || !pixels) return;
+    Settle(texture);
+    Texture& t = textures[texture - 1];
+    // A texture whose picture is not held here is left to its source, which has the change too.
+    if (!recording && !t.desc.renderTarget && t.pixels.empty()) return;
+    PixelsOf(texture);
+    t.uniform = -1;
     const uint32_t* src = (const uint32_t*)pixels;
     for (int row = 0; row < h; ++row) {
         if (y + row < 0 || y + row >= t.desc.height) continue;
@@ -75,14 +167,18 @@ void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, i
 
 void RecordingDevice::DestroyTexture(uint32_t texture) {
     if (texture == 0 || texture > textures.size()) return;
+    Settle(texture);
+    DropQueue(texture);
     textures[texture - 1] = Texture{};
     for (uint32_t& b : boundTextures)
         if (b == texture) b = 0;
 }
 
 bool RecordingDevice::ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) {
+    if (!FindTexture(texture)) return false;
+    Flush(texture);
     const Texture* t = FindTexture(texture);
-    if (!t) return false;
+    if (!t->filled && t->pixels.empty() && t->source) Block(texture);
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) {
             int tx = x + col, ty = y + row;
@@ -105,26 +201,30 @@ void RecordingDevice::SetViewport(int x, int y, int w, int h) {
 }
 
 void RecordingDevice::ClearTargets(bool colour, const float* rgba, bool depthStencil) {
-    if (!recording) return;
-    RecordedClear c{};
-    c.colour = colour;
-    if (rgba) memcpy(c.rgba, rgba, sizeof c.rgba);
-    c.depthStencil = depthStencil;
-    c.renderTarget = renderTargets[0];
-    clears.push_back(c);
-    if (!colour) return;
+    if (recording) {
+        RecordedClear c{};
+        c.colour = colour;
+        if (rgba) memcpy(c.rgba, rgba, sizeof c.rgba);
+        c.depthStencil = depthStencil;
+        c.renderTarget = renderTargets[0];
+        clears.push_back(c);
+    }
+    if (!colour || !rgba) return;
     uint32_t word = 0;
     for (int i = 0; i < 4; ++i) {
         float v = rgba[i] < 0 ? 0 : rgba[i] > 1 ? 1 : rgba[i];
         word |= (uint32_t)std::lround(v * 255.0f) << (8 * i);
     }
     for (uint32_t handle : renderTargets) {
-        if (handle == 0 || handle > textures.size()) continue;
+        if (handle == 0 || handle > textures.size() || !textures[handle - 1].live) continue;
+        // Draws waiting to sample it see it as it was; what waits to be drawn into it is covered.
+        Settle(handle);
+        DropQueue(handle);
         Texture& t = textures[handle - 1];
-        if (!t.live) continue;
         t.pixels.clear();
         t.filled = true;
         t.fillWord = word;
+        t.uniform = -1;
     }
 }
 
@@ -151,6 +251,8 @@ void RecordingDevice::SetSampler(int stage, const SamplerDesc& desc) {
 
 void RecordingDevice::SetConstants(int slot, const void* data, uint32_t bytes) {
     if (slot < 0 || slot >= CONSTANTS_SLOT_COUNT) return;
+    if (slot == CONSTANTS_VS_MATRICES) memcpy(matrices_, data, std::min<size_t>(bytes, sizeof matrices_));
+    if (slot == CONSTANTS_PS_MATERIAL) memcpy(pixelMaterial_, data, std::min<size_t>(bytes, sizeof pixelMaterial_));
     if (recording) {
         ++constantSets;
         constants[slot].assign((const uint8_t*)data, (const uint8_t*)data + bytes);
@@ -192,6 +294,7 @@ void RecordingDevice::DestroyVertexBuffer(uint32_t buffer) {
 
 void RecordingDevice::Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteOffset, uint32_t stride,
                            uint32_t vertexCount) {
+    Rasterise(topology, shaderSet, nullptr, 0, buffer, byteOffset, stride, vertexCount);
     DrawProgram(topology, 0, 0, buffer, byteOffset, stride, vertexCount);
     if (recording && !draws.empty()) draws.back().shaderSet = shaderSet;
 }
@@ -251,6 +354,9 @@ void RecordingDevice::DestroyInputLayout(uint32_t layout) {
 
 void RecordingDevice::DrawSetWithLayout(int topology, int shaderSet, uint32_t layout, uint32_t buffer,
                                         uint32_t byteOffset, uint32_t stride, uint32_t vertexCount) {
+    if (layout && layout <= layouts.size() && !layouts[layout - 1].empty())
+        Rasterise(topology, shaderSet, layouts[layout - 1].data(), (int)layouts[layout - 1].size(), buffer, byteOffset,
+                  stride, vertexCount);
     DrawProgram(topology, 0, layout, buffer, byteOffset, stride, vertexCount);
     if (recording && !draws.empty()) draws.back().shaderSet = shaderSet;
 }
@@ -287,6 +393,114 @@ void RecordingDevice::DrawProgram(int topology, uint32_t program, uint32_t layou
         d.vertexBytesLength = (uint32_t)length;
     }
     draws.push_back(d);
+}
+
+namespace {
+
+// The attributes of the built-in sets' own vertex formats, as the OpenGL device points at them.
+const InputElementDesc kColourSet[] = {{0, 3, INPUT_FLOAT, 0}, {1, 4, INPUT_UBYTE_NORM, 12}};
+const InputElementDesc kTexturedSet[] = {{2, 2, INPUT_FLOAT, 0}, {1, 4, INPUT_UBYTE_NORM, 8}, {0, 3, INPUT_FLOAT, 12}};
+const InputElementDesc k3DSet[] = {
+    {0, 3, INPUT_FLOAT, 0}, {3, 3, INPUT_FLOAT, 12}, {1, 4, INPUT_UBYTE_NORM, 24}, {2, 2, INPUT_FLOAT, 28}};
+
+// One attribute of a vertex as four numbers, missing components (0, 0, 0, 1).
+void ReadElement(const uint8_t* vertex, const InputElementDesc& e, float out[4]) {
+    out[0] = out[1] = out[2] = 0.0f;
+    out[3] = 1.0f;
+    for (int c = 0; c < e.components && c < 4; ++c) {
+        switch (e.type) {
+            case INPUT_UBYTE_NORM: out[c] = (float)vertex[e.offset + c] / 255.0f; break;
+            case INPUT_UBYTE: out[c] = (float)vertex[e.offset + c]; break;
+            case INPUT_SHORT: {
+                int16_t v;
+                memcpy(&v, vertex + e.offset + 2 * c, 2);
+                out[c] = (float)v;
+                break;
+            }
+            default: memcpy(&out[c], vertex + e.offset + 4 * c, 4); break;
+        }
+    }
+}
+
+uint32_t ElementBytes(const InputElementDesc& e) {
+    uint32_t size = e.type == INPUT_FLOAT ? 4 : e.type == INPUT_SHORT ? 2 : 1;
+    return e.offset + size * (uint32_t)e.components;
+}
+
+}  // namespace
+
+void RecordingDevice::Rasterise(int topology, int shaderSet, const InputElementDesc* elements, int elementCount,
+                                uint32_t buffer, uint32_t byteOffset, uint32_t stride, uint32_t vertexCount) {
+    uint32_t target = renderTargets[0];
+    if (target == 0 || target > textures.size() || vertexCount == 0 || stride == 0) return;
+    Texture& t = textures[target - 1];
+    if (!t.live || !t.desc.renderTarget || t.desc.frameTarget || t.desc.kind != TEXTURE_KIND_RGBA8) return;
+    if (shaderSet < SHADER_SET_3D || shaderSet > SHADER_SET_TEXTURED) return;
+    if (!elements) {
+        elements = shaderSet == SHADER_SET_COLOUR ? kColourSet : shaderSet == SHADER_SET_TEXTURED ? kTexturedSet : k3DSet;
+        elementCount = shaderSet == SHADER_SET_COLOUR ? 2 : shaderSet == SHADER_SET_TEXTURED ? 3 : 4;
+    }
+    if (buffer == 0 || buffer > buffers_.size()) return;
+    const std::vector<uint8_t>& bytes = buffers_[buffer - 1];
+    uint32_t need = 0;
+    for (int i = 0; i < elementCount; ++i) need = std::max(need, ElementBytes(elements[i]));
+    if ((uint64_t)byteOffset + (uint64_t)(vertexCount - 1) * stride + need > bytes.size()) return;
+
+    if (scratch_.size() < vertexCount) scratch_.resize(vertexCount);
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        const uint8_t* at = bytes.data() + byteOffset + (size_t)i * stride;
+        RasterVertex& v = scratch_[i];
+        v = RasterVertex{0, 0, 0, 0xffffffffu, 0, 0};   // a colour the layout leaves out is white
+        for (int k = 0; k < elementCount; ++k) {
+            float f[4];
+            ReadElement(at, elements[k], f);
+            if (elements[k].location == 0) {
+                v.x = f[0];
+                v.y = f[1];
+                v.z = f[2];
+            } else if (elements[k].location == 1) {
+                v.colour = 0;
+                for (int c = 0; c < 4; ++c) {
+                    float x = f[c] < 0 ? 0 : f[c] > 1 ? 1 : f[c];
+                    v.colour |= (uint32_t)std::lround(x * 255.0f) << (8 * c);
+                }
+            } else if (elements[k].location == 2) {
+                v.u = f[0];
+                v.v = f[1];
+            }
+        }
+    }
+    RasterState state{};
+    memcpy(state.viewport, viewport, sizeof state.viewport);
+    memcpy(state.matrix, matrices_ + 32, sizeof state.matrix);
+    state.blend = blend;
+    state.rasterizer = rasterizer;
+    state.sampler = samplers[0];
+    int32_t alphaTest;
+    memcpy(&alphaTest, pixelMaterial_ + 16, 4);
+    memcpy(&state.alphaRef, pixelMaterial_ + 20, 4);
+    state.alphaTest = alphaTest != 0;
+
+    uint32_t sampled = 0;
+    const bool textured = shaderSet != SHADER_SET_COLOUR;
+    if (textured && boundTextures[0] != target && FindTexture(boundTextures[0])) {
+        sampled = boundTextures[0];
+        Texture& source = textures[sampled - 1];
+        // A picture that may change before the queue runs is taken now.
+        if (!source.desc.renderTarget && source.pixels.empty() && source.source && !source.sourceUnchanging)
+            Block(sampled);
+    }
+    // Queues that sample this target run before it changes.
+    Settle(target);
+    if (t.queue.empty()) waitingTargets_.push_back(target);
+    if (t.states.empty() || memcmp(&t.states.back(), &state, sizeof state) != 0) t.states.push_back(state);
+    t.queue.push_back(Texture::Waiting{topology, (uint32_t)t.states.size() - 1, sampled, textured,
+                                       (uint32_t)t.vertices.size(), vertexCount});
+    t.vertices.insert(t.vertices.end(), scratch_.begin(), scratch_.begin() + vertexCount);
+    if (sampled && std::find(t.samples.begin(), t.samples.end(), sampled) == t.samples.end())
+        t.samples.push_back(sampled);
+    // A target drawn into for ever and never read or cleared keeps a bounded queue.
+    if (t.vertices.size() > (size_t)1 << 20) Flush(target);
 }
 
 RecordingDevice* RecordingDevice_Get() {

@@ -1,6 +1,16 @@
-// The device without a GPU. Headless runs use it with recording off (every call is
-// accepted and dropped); tests switch recording on and inspect the draws, the state
-// the device was given, the clears and the vertex bytes of every draw.
+// The device without a GPU. Headless runs use it with recording off; tests switch recording on
+// and inspect the draws, the state the device was given, the clears and the vertex bytes of every
+// draw. Recording or not, render targets other than the frame's own keep real pixels: the draws
+// of the built-in programs into them are rasterised on the CPU (software_raster.h), so that
+// surface reads and sprites made from surfaces give what the OpenGL device gives.
+//
+// A headless run pays for that only where pixels are looked at. The draws into a target wait in
+// its queue until its pixels are read, uploaded into or sampled by a draw that runs, and a clear
+// of the whole target drops them: the build grid and the terrain pictures, drawn at every room
+// start and shown only through the frame, are never rasterised unless the game reads them. Pages
+// are decoded from their files only when a waiting draw that samples them runs; a texture whose
+// picture can change is copied when the draw is queued. Before anything changes a texture, the
+// queues that sample it run, so every draw sees what it would have seen at once.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +18,7 @@
 #include <vector>
 
 #include "graphics/device.h"
+#include "graphics/null/software_raster.h"
 
 struct RecordedDraw {
     int topology;
@@ -43,6 +54,7 @@ public:
     bool IsRecording() const override { return recording; }
     bool HasDisplay() const override { return false; }
     bool KeepsTextureContents() const override { return recording; }
+    void SetPixelSource(uint32_t texture, TexturePixelSource source, const void* owner, bool unchanging) override;
     void SetRecording(bool on) { recording = on; }
     // Forgets what was recorded (not the resources).
     void ClearRecords();
@@ -137,24 +149,65 @@ public:
     int viewport[4] = {};
     int backBufferWidth = 0, backBufferHeight = 0;
 
-    // Texture records: size, levels, and (while recording) the pixels of level 0. A render target
-    // cleared to one colour keeps only that colour (`filled`) until something writes or reads a
-    // pixel: a frame clears full-size targets several times and reads none of them.
+    // Texture records: size, levels, and the pixels of level 0 (a texture's while recording or
+    // once its source gave them, a render target's always). A render target cleared to one colour
+    // keeps only that colour (`filled`) until something writes or reads a pixel: a frame clears
+    // full-size targets several times and reads none of them. A frame target (the screen, the
+    // application surface) keeps its clears and uploads but draws nothing.
     struct Texture {
         bool live = false;
         DeviceTextureDesc desc{};
         std::vector<uint32_t> pixels;
         bool filled = false;
         uint32_t fillWord = 0;
+        TexturePixelSource source = nullptr;
+        const void* owner = nullptr;
+        bool sourceUnchanging = false;
+        // Worked out when a draw first samples it, for small textures: every texel is `uniformWord`.
+        int uniform = -1;   // -1 not yet known
+        uint32_t uniformWord = 0;
+        // A render target's draws not yet rasterised, in order, and the textures they sample.
+        struct Waiting {
+            int topology;
+            uint32_t state;     // into states
+            uint32_t texture;   // sampled at stage 0; 0 for none
+            bool textured;
+            uint32_t first, count;   // into vertices
+        };
+        std::vector<Waiting> queue;
+        std::vector<RasterState> states;
+        std::vector<RasterVertex> vertices;
+        std::vector<uint32_t> samples;
+        bool flushing = false;
     };
     std::vector<Texture> textures;   // by handle - 1
     const Texture* FindTexture(uint32_t handle) const;
+    // Draws rasterised into render targets since the device was made.
+    int rasterisedDraws = 0;
 
     // The vertex bytes a recorded draw read.
     const uint8_t* DrawVertices(const RecordedDraw& d) const { return vertexBytes.data() + d.vertexBytesOffset; }
 
 private:
+    // The texture's level-0 pixels with every waiting draw rasterised, made from its fill or its
+    // source on the first call (null for no live texture).
+    std::vector<uint32_t>* PixelsOf(uint32_t handle);
+    // The block alone, made as PixelsOf makes it, its queue left waiting.
+    std::vector<uint32_t>* Block(uint32_t handle);
+    // Rasterises a target's waiting draws.
+    void Flush(uint32_t target);
+    // Runs the queues that sample the texture, before it changes.
+    void Settle(uint32_t texture);
+    void DropQueue(uint32_t target);
+    // A draw of a built-in set, or of a layout for one, into a target that keeps its pixels: queued.
+    void Rasterise(int topology, int shaderSet, const InputElementDesc* elements, int elementCount, uint32_t buffer,
+                   uint32_t byteOffset, uint32_t stride, uint32_t vertexCount);
+    std::vector<uint32_t> waitingTargets_;
+    std::vector<RasterVertex> scratch_;
     bool recording = false;
+    // The matrices and the pixel material as last set, kept whether recording or not.
+    float matrices_[48] = {};
+    uint8_t pixelMaterial_[32] = {};
     std::vector<std::vector<uint8_t>> buffers_;
     uint32_t mapped_ = 0;
 };

@@ -1,19 +1,13 @@
 // A tank match as two players play it, from the title menu: the keyboard and a pad join in the
-// tank set-up room, drive and fight the warm-up, and the match goes to its first arena. There
-// both send their helicopters down with their tanks in the build round, and in the battle the
-// pad's player drives into the ammunition boxes while whoever holds a weapon not fired yet tries
-// it out; the cannons are turned with the mouse wheel and the arrow keys, and with the pad's right
-// stick; bombs and goo are charged. Then bombs are lobbed, each charge worked out from a model of
-// the flight, until a tank is wrecked. The round's winner is given the wins a long match would
-// bring up to four, and the next arena is fought, after its build round, to the fifth: the result
-// page, whose "One more time" goes on in the next arena, and the pause page back to the title
-// menu. Only the players' input drives it, and the record it keeps (rooms, shots, boxes, wrecks,
-// wins) is the same for the same seed.
-//
-// The walk runs on the recording device, which draws nothing: a carved terrain piece's picture
-// stays empty there, so the conversion a second after a hole takes the whole piece away, and tanks
-// standing on it drop out. What the walk meets therefore depends on where shots come down, and
-// the seed is one with which it goes through.
+// tank set-up room, drive and fight the warm-up, and the match goes to its first arena. In every
+// arena both send their helicopters down with their tanks in the build round, and in the battle
+// the pad's player drives into the ammunition boxes while whoever holds a weapon not fired yet
+// tries it out, until all five have been fired; the cannons are turned with the mouse wheel and
+// the arrow keys, and with the pad's right stick; bombs and goo are charged. Then bombs are lobbed,
+// each charge worked out from a model of the flight, until a tank is wrecked. Arena follows arena
+// until a fifth win brings up the result page, whose "One more time" goes on in the next arena,
+// and the pause page goes back to the title menu. Only the players' input drives it, and the
+// record it keeps (rooms, shots, boxes, wrecks, wins) is the same for the same seed.
 #include <SDL2/SDL_gamecontroller.h>
 
 #include <algorithm>
@@ -27,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/mixer.h"
 #include "core/object.h"
 #include "harness/call_builtin.h"
 #include "title_menu_fixture.h"
@@ -39,11 +34,18 @@ using namespace tsl;
 
 constexpr int kLobbyRoom = 6;
 constexpr int kTankSetupRoom = 4;
-constexpr int kKeyA = 65, kKeyD = 68, kEnter = 13, kShift = 16, kEscape = 27, kLeftArrow = 37, kRightArrow = 39;
+constexpr int kKeyA = 65, kKeyD = 68, kEnter = 13, kShift = 16, kControl = 17, kEscape = 27, kLeftArrow = 37, kRightArrow = 39;
 constexpr int kPadA = SDL_CONTROLLER_BUTTON_A, kPadY = SDL_CONTROLLER_BUTTON_Y;
 constexpr int kFull = 32767;
 constexpr int kWeapons = 5;
+constexpr int kMostRounds = 12;
 const char* const kWeaponNames[kWeapons] = {"bomb", "gun", "fire", "goo", "laser"};
+
+// The walk's sounds stand still. The game asks whether a sound still plays (a wreck's debris
+// knocks again once its last knock has ended, drawing a random number each time), and the mixer,
+// on a thread of its own, answers by how far it has got, which goes by the machine's load: with
+// the mixer's clock at a standstill no sound ends, in every run alike.
+int64_t StillAudioClock() { return 0; }
 
 class TankWalk : public TitleMenu {
 public:
@@ -51,6 +53,7 @@ public:
     void End() {
         ReleaseAll();
         TearDown();
+        Audio_SetClock(nullptr);
     }
 
     std::vector<std::string> record;
@@ -316,7 +319,13 @@ protected:
                         if (miss < bestMiss) bestMiss = miss, pick = el;
                     }
             }
-            if (pick < 0) return false;
+            if (pick < 0) {
+                // Out of turns to try with the trigger still held from the last: it goes as it is.
+                if (!shoot_[p]) return false;
+                Trigger(p, false);
+                Step(2);
+                return true;
+            }
             tried.push_back(pick);
             AimTo(p, turnOf(pick));
             if (!Armed(p)) return false;
@@ -391,22 +400,39 @@ protected:
         return true;
     }
     // Player p lobs bombs at the target until it is wrecked, fetching bombs when it has none (a
-    // box gives its own weapon and empties the others); a tank a blast has set burning is left to
-    // burn out.
+    // box gives its own weapon and empties the others) and firing what it holds while none lies
+    // about; a tank a blast has set burning is given a few seconds to burn out. A target standing
+    // too close for a lob is backed away from first.
     void Wreck(int p, int target, int tries) {
         const int room = Room();
-        for (int k = 0; k < tries && Room() == room && Alive(target) && Alive(p); ++k) {
-            if (Of(target, v::criticalhp) < 30) {
-                StepUntil([&] { return !Alive(target) || Room() != room; }, 900);
+        int idle = 0;   // bomb turns in a row that fired nothing (a cannon stuck in goo)
+        for (int k = 0; k < tries && idle < 3 && Room() == room && Alive(target) && Alive(p); ++k) {
+            if (Of(target, v::criticalhp) < 30 &&
+                StepUntil([&] { return !Alive(target) || Room() != room; }, 150))
                 break;
-            }
-            if (Weapon(p) == 0 && Ammo(0, p) > 0) {
+            if (!Alive(target) || !Alive(p)) break;
+            // A cannon torn off stays off for the round: the other player takes over.
+            if (!Armed(p) && !StepUntil([&] { return Armed(p) || !Alive(p); }, 60)) break;
+            if (getenv("TANK_WALK_TRACE"))
+                printf("WRECK f%d p%d w%d ammo %.0f hp %.0f at %.0f,%.0f target %.0f,%.0f\n", frame_, p, Weapon(p),
+                       Ammo(Weapon(p), p), Of(target, v::criticalhp), X(p), Y(p), X(target), Y(target));
+            // Every third bomb goes from close up, where a lob has little to miss by.
+            const bool close = k % 3 == 2;
+            if (!close && std::abs(X(target) - X(p)) < 240) BackOff(p, target, 240);
+            if (Weapon(p) == 0 && Ammo(0, p) > 0 && close) {
+                const int shots = firedBy_[p][0];
+                if (!Close(p, target)) Step(30);
+                SettleShots();
+                StepUntil([&] { return !Alive(target); }, 60);
+                idle = firedBy_[p][0] == shots ? idle + 1 : 0;
+            } else if (Weapon(p) == 0 && Ammo(0, p) > 0) {
                 TurnAway(target, p);
                 const double before = Of(target, v::criticalhp);
+                const int shots = firedBy_[p][0];
                 // After two misses at the hull, the ground under its near end: a tank whose ground
                 // is blasted away drops through.
                 bool shot = false;
-                if (k < 2) {
+                if (k % 4 < 2) {
                     shot = Lob(p, target);
                 } else {
                     const double side = X(target) > X(p) ? -1 : 1;
@@ -416,10 +442,35 @@ protected:
                 SettleShots();
                 StepUntil([&] { return !Alive(target); }, 60);
                 if (Alive(target) && Of(target, v::criticalhp) >= before) ++misses_;
-            } else if (!FetchOne({0}, p, false)) {
-                Step(30);
+                idle = firedBy_[p][0] == shots ? idle + 1 : 0;
+            } else if (!FetchOne({0}, p, false) && !FetchOne({1, 2, 4}, p, false)) {
+                // The goo holds a tank without harming it: only what does harm is fired.
+                const int w = Weapon(p);
+                if (w > 0 && w != 3 && Ammo(w, p) > 0) {
+                    Blast(p, target, 8);
+                    SettleShots();
+                } else if (!FetchOne({}, p, true)) {
+                    // Boxes drop while at most one lies about: any other taken makes room.
+                    Step(30);
+                }
             }
         }
+    }
+    // Drives player p away from the target, never across the room's side seam, until they are
+    // `far` apart or it is held up.
+    void BackOff(int p, int target, double far) {
+        for (int k = 0; k < 12 && Alive(p) && Alive(target) && std::abs(X(target) - X(p)) < far; ++k) {
+            const double from = X(p);
+            int away = X(target) > X(p) ? -1 : 1;
+            if (X(p) + away * 120 < 60 || X(p) + away * 120 > 1860) away = -away;
+            Drive(p, away);
+            Step(10);
+            Drive(p, 0);
+            Step(6);
+            if (std::abs(X(p) - from) < 4) break;
+        }
+        Drive(p, 0);
+        StepUntil([&] { return std::abs(Of(p, v::phy_speed)) < 0.3; }, 60);
     }
     // Player p turns its cannon level away from player `from` (an upright barrel would turn a
     // bomb aside).
@@ -431,7 +482,7 @@ protected:
     std::vector<double> Bridges() {
         std::vector<double> out;
         Frame frame("test", nullptr, nullptr);
-        const double ground = Value(global[g::room_height]).Real() - 380;
+        const double ground = Value(global[g::room_height]).Real() - 520;
         for (ObjectId kind : {o::obj_platform_6x1, o::obj_platform_3x1}) {
             const int n = Value(b::instance_number(kind)).Int();
             for (int k = 0; k < n; ++k) {
@@ -489,6 +540,9 @@ protected:
     void ToTheSetupRoom(uint32_t seed) {
         game.Seed(seed);
         Start(true);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(game.WaitForAudioGroups());
+        Audio_SetClock(&StillAudioClock);
         Choose(1);
         Choose(1);
         game.Step(1);
@@ -551,6 +605,7 @@ protected:
     bool shoot_[2] = {};
     double ammo_[2][kWeapons] = {{-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}};
     std::set<int> seen_;
+    bool selfDestructTried_ = false;
     int misses_ = 0;   // lobs that missed, which turn the next ones elsewhere
     std::map<int, int> missed_;   // box id: the frame a tank gave up on it
     bool alive_[2] = {};
@@ -579,7 +634,7 @@ protected:
                 auto box = at(id);
                 // Boxes resting on a part high above the ground (a deck, a ledge) are out of reach;
                 // one a tank did not get to is left alone for a while.
-                if (Value(box[v::phy_speed]).Real() > 0.5 || Value(box[v::y]).Real() < 540) continue;
+                if (Value(box[v::phy_speed]).Real() > 0.5 || Value(box[v::y]).Real() < 400) continue;
                 auto miss = missed_.find(id.Int());
                 if (miss != missed_.end() && frame_ - miss->second < 600) continue;
                 out.push_back({id, weapon, Value(box[v::x]).Real(), Value(box[v::y]).Real()});
@@ -733,27 +788,22 @@ public:
         if (HasFatalFailure()) return;
         WarmUp();
         if (HasFatalFailure()) return;
-        // The first arena, played whole: the weapons tried, a tank wrecked. Its winner is then given
-        // the wins a long match would bring up to four, and the next arena, after its build round,
-        // is fought to the fifth.
-        Round();
-        if (HasFatalFailure()) return;
+        // Arena after arena, each played whole (the weapons not fired yet tried, a tank wrecked),
+        // until one player's fifth win brings up the result screen: nine rounds at most between
+        // two players, and a round whose tanks both go counts for nobody.
+        for (int round = 0; round < kMostRounds && Command_InstanceNumber(o::obj_game_summary_tankgame.index) == 0;
+             ++round) {
+            Round();
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_GT(Command_InstanceNumber(o::obj_game_summary_tankgame.index), 0) << "the fifth win's result screen";
         {
-            std::string line = "first arena fired:";
+            std::string line = "arenas fired:";
             for (int w = 0; w < kWeapons; ++w)
                 if (arenaFired_[w] > 0) line += std::string(" ") + kWeaponNames[w];
             Note(line);
         }
-        {
-            Frame frame("test", nullptr, nullptr);
-            const int winner = Value(global[g::victories][0]).Real() > 0 ? 0 : 1;
-            global[g::victories][winner] = 4;
-            Note("p" + std::to_string(winner) + " given wins up to 4");
-        }
-        Round();
-        if (HasFatalFailure()) return;
-        ASSERT_GT(Command_InstanceNumber(o::obj_game_summary_tankgame.index), 0) << "the fifth win's result screen";
-        for (int w = 0; w < kWeapons - 1; ++w) EXPECT_GT(arenaFired_[w], 0) << kWeaponNames[w] << " fired in the arenas";
+        for (int w = 0; w < kWeapons; ++w) EXPECT_GT(arenaFired_[w], 0) << kWeaponNames[w] << " fired in the arenas";
         Results();
         if (HasFatalFailure()) return;
         BackToTheTitle();
@@ -791,6 +841,20 @@ protected:
         ReadyUp();
         if (HasFatalFailure()) return;
         const int arena = Room();
+        // The battle runs on no turn clock, and a tank cannot blow itself up: the keyboard's
+        // player, in the first arena, holds the self-destruct key for two seconds to no effect.
+        const Value clock = game.Get(o::obj_control, v::turntime);
+        EXPECT_EQ(clock, game.Global(g::racetime)) << "the battle's time in room " << arena;
+        if (!selfDestructTried_) {
+            selfDestructTried_ = true;
+            game.KeyDown(kControl);
+            Step(60);
+            EXPECT_EQ(Of(0, v::giveupimg), 0) << "the give-up gauge fills in a tank";
+            game.KeyUp(kControl);
+            Step(2);
+            EXPECT_TRUE(Alive(0)) << "the self-destruct key wrecked a tank";
+            Note("self-destruct held");
+        }
         auto tried = [&](int w) { return arenaFired_[w] > 0; };
         auto all = [&] { return tried(1) && tried(2) && tried(3) && tried(4); };
         // Tanks drive only while the battle's time lasts (`turntime`). The keyboard's player keeps
@@ -814,16 +878,15 @@ protected:
         }
         // Player 0 wrecks player 1 with its bombs (or, had a box taken them, what it holds).
         wheel_ = true;
-        Wreck(0, 1, 20);
-        for (int k = 0; k < 10 && Alive(1) && Alive(0) && Weapon(0) > 0 && Ammo(Weapon(0), 0) > 0; ++k) {
-            if (Weapon(0) == 3) {
-                Lob(0, 1);
-            } else {
-                Blast(0, 1, 8);
-            }
-            SettleShots();
+        Wreck(0, 1, 60);
+        // One that cannot fire at the other any more (its cannon torn off) leaves it to the other.
+        if (Alive(0) && Alive(1)) {
+            Note("p1 takes over");
+            Wreck(1, 0, 60);
         }
         ASSERT_TRUE(!Alive(0) || !Alive(1)) << "a tank wrecked in room " << arena;
+        if (Room() == arena && game.Get(o::obj_control, v::race) == Value(1))
+            EXPECT_EQ(game.Get(o::obj_control, v::turntime), clock) << "the battle's clock moved in room " << arena;
         ASSERT_TRUE(StepUntil([&] {
             return Room() != arena || Command_InstanceNumber(o::obj_game_summary_tankgame.index) > 0;
         }, 400)) << "the next arena, or the result screen";
@@ -875,9 +938,9 @@ protected:
 };
 
 // The walk twice with one seed: the same rooms, shots, boxes and wrecks, frame for frame, to the
-// title menu; bombs, the gun, the fire and the goo fired in the arenas.
+// title menu; all five weapons fired in the arenas.
 TEST(TheTankMatchAsPlayed, FromTheTitleMenuThroughTheArenasAndBack) {
-    constexpr uint32_t kSeed = 19;
+    constexpr uint32_t kSeed = 25;
     std::vector<std::string> records[2];
     for (auto& record : records) {
         TankWalk run;
