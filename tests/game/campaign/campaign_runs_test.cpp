@@ -292,14 +292,14 @@ const CampaignCourse kCourses[] = {
       {.dir = 1, .pastX = 6075}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      {{.dir = 1, .pastX = 3200}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 6100},
       {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     362, {157}, 12.03, {"star"}},
+     352, {157}, 11.7, {"star"}},
     // The drop's two UFOs, one low over the lane at the wall and one beyond it; carried over, then
     // turned round for the star back towards the wall, and on to the finish.
     {38, "rm_sp38", kCrates, {},
      {{0, 2112, 1584}, {0, 3480, 1632}},
      {{.dir = 1, .pastX = 3300}, {.dir = -1, .pastX = 3072, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
-     220, {48}, 7.3, {"star"}},
+     227, {48}, 7.53, {"star"}},
     // The drop's two hands take the goal's crossbar down, a 6 x 1 platform each, and lay it across
     // the gap; turned round for the star behind the start, then over the bridge.
     {25, "rmsp_20balls", kCrates, {},
