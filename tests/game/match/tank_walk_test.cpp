@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/mixer.h"
 #include "core/object.h"
 #include "harness/call_builtin.h"
 #include "title_menu_fixture.h"
@@ -41,19 +40,12 @@ constexpr int kWeapons = 5;
 constexpr int kMostRounds = 12;
 const char* const kWeaponNames[kWeapons] = {"bomb", "gun", "fire", "goo", "laser"};
 
-// The walk's sounds stand still. The game asks whether a sound still plays (a wreck's debris
-// knocks again once its last knock has ended, drawing a random number each time), and the mixer,
-// on a thread of its own, answers by how far it has got, which goes by the machine's load: with
-// the mixer's clock at a standstill no sound ends, in every run alike.
-int64_t StillAudioClock() { return 0; }
-
 class TankWalk : public TitleMenu {
 public:
     void TestBody() override {}
     void End() {
         ReleaseAll();
         TearDown();
-        Audio_SetClock(nullptr);
     }
 
     std::vector<std::string> record;
@@ -542,7 +534,6 @@ protected:
         Start(true);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(game.WaitForAudioGroups());
-        Audio_SetClock(&StillAudioClock);
         Choose(1);
         Choose(1);
         game.Step(1);
