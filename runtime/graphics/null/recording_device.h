@@ -110,7 +110,6 @@ public:
 
     // What was recorded.
     std::vector<RecordedDraw> draws;
-    std::vector<uint8_t> vertexBytes;
     std::vector<RecordedClear> clears;
     int blendSets = 0, depthStencilSets = 0, rasterizerSets = 0, samplerSets = 0, constantSets = 0;
     int presents = 0;
@@ -150,13 +149,38 @@ public:
     std::vector<Texture> textures;   // by handle - 1
     const Texture* FindTexture(uint32_t handle) const;
 
+    // The vertex bytes of every recorded draw, one after another in the order of the draws.
+    const std::vector<uint8_t>& VertexBytes() const {
+        if (!pending_.empty()) TakePending();
+        return vertexBytes_;
+    }
     // The vertex bytes a recorded draw read.
-    const uint8_t* DrawVertices(const RecordedDraw& d) const { return vertexBytes.data() + d.vertexBytesOffset; }
+    const uint8_t* DrawVertices(const RecordedDraw& d) const { return VertexBytes().data() + d.vertexBytesOffset; }
 
 private:
+    // A draw's bytes are copied out of its buffer only when they are asked for, or before that part
+    // of the buffer is written again: a frame records hundreds of kilobytes of vertices, and most
+    // runs clear the records without reading them.
+    struct PendingCopy {
+        uint32_t buffer;
+        uint32_t from;
+        uint32_t length;
+    };
+    void TakePending() const;
+    // Takes the pending copies first when [offset, offset + bytes) of the buffer holds any of them.
+    void BeforeWrite(uint32_t buffer, uint64_t offset, uint64_t bytes);
+
     bool recording = false;
     std::vector<std::vector<uint8_t>> buffers_;
     uint32_t mapped_ = 0;
+    mutable std::vector<uint8_t> vertexBytes_;
+    mutable std::vector<PendingCopy> pending_;
+    size_t recordedBytes_ = 0;
+    // The span of each buffer (by handle - 1) that pending copies read; empty when low >= high.
+    struct Span {
+        uint64_t low, high;
+    };
+    mutable std::vector<Span> pendingSpans_;
 };
 
 // The active device when it is the recording one, else null.
