@@ -31,4 +31,14 @@ inline bool PlayerSlot(const tsl::Value& n) {
     return d >= 0 && d <= 3 && std::trunc(d) == d;
 }
 
+// Whether a received call about player slot pl came from the peer that drives that player (pl a
+// player slot): in a session a player's race times are his own peer's readings, which every other
+// peer takes in place of its own (each peer reads them off its own clock and its own copy of the
+// car, which lag the owner's); offline every call is this peer's own.
+inline bool FromOwnerOf(const tsl::Value& pl) {
+    using namespace tsl;
+    if (!static_cast<bool>(global[g::g_rpc_net_is_active])) return true;
+    return Value(global[g::playeruid][pl]) == Value(global[g::g_rpc_sender]);
+}
+
 }  // namespace cars

@@ -115,6 +115,19 @@ double EditorRoom(const tsl::Value& room);
 // changes nothing, one that is ill-formed changes nothing after a refusal line.
 void ApplyBackground(const tsl::Value& document, const tsl::Value& source);
 
+// Whether a checked document, loaded into `room`, would build a start and a finish: a level a
+// party can race.
+bool LevelReady(const tsl::Value& document, double room);
+
+// Loads level `number` of the downloaded index again from the folder it was installed in, as the
+// running instance: its first level file, read, checked and loaded as LoadLevelMap does, with
+// `loading_custom_level` then 0. False, with the room as it was, when the index has no such level
+// or its file cannot be read or is refused.
+bool LoadDownloadedLevel(const tsl::Value& number);
+
+// Whether the current room holds a level a party can race: a start and a finish.
+bool RoomPlayable();
+
 // The whole load of a level map into the current room as the running instance: the document
 // check (a refused map leaves the room as it was), `reloading_level` and `playingcustom`, the
 // families and, when "bgsaved" is 1, the background. False when the map was refused.

@@ -71,6 +71,12 @@ Field Prepare(const Kind& kind, const Value& value, const Value& maxLength, cons
                 f.text = b::string_copy(typed, 0, maxLength);
                 global[g::keyboard_string] = f.text;
             }
+            // A field being typed into shows its placeholder while nothing is typed; the
+            // placeholder is only shown, never part of the text.
+            if (IsEmptyText(f.text) && !is_undefined(placeholder)) {
+                f.text = placeholder;
+                f.placeholder = true;
+            }
         } else {
             f.text = global[g::keyboard_string];
         }
@@ -157,10 +163,8 @@ Value Input(const Kind& kind, const Field& f, const Value& value, const Value& p
         b::audio_play_sound(kOpenClose, 1, 0);
         // A clicked field becomes the selected one; with keys it already is.
         if (MouseActive()) s::cmn_menu_set_select(global[g::g_cmn_menu_current_menu], global[g::g_cmn_menu_current_index]);
-        if (kind.upperAndCut)
-            global[g::keyboard_string] = IsEmptyText(value) ? placeholder : value;
-        else
-            global[g::keyboard_string] = b::string(value);
+        // The edit starts from the value; an empty one starts empty, whatever its placeholder.
+        global[g::keyboard_string] = kind.upperAndCut ? value : b::string(value);
         SetEntryState(1);
     }
     AdvanceY(kAdvance);

@@ -73,6 +73,20 @@ void SendLevel(const Value& mod) {
     b::file_delete(kArchive);
 }
 
+// An error paragraph, and room below it for every line past its first: the paragraph item moves
+// the layout on by one line however many it draws, and the page's next item would stand over the
+// rest of the error.
+void ErrorParagraph(const Value& text) {
+    s::mc_label_ext(text);
+    Value font = b::draw_get_font();
+    b::draw_set_font(global[g::fnt][global[g::fntid]]);
+    // Measured as the paragraph draws it: upper case, 50 pixels a line, wrapped at 600.
+    Value shown = b::string_upper(b::string(text));
+    Value below = b::string_height_ext(shown, 50, 600) - b::string_height("M");
+    b::draw_set_font(font);
+    if (below > 0) s::mc_gap(below);
+}
+
 }  // namespace
 
 TSL_SCRIPT(mdef_modio_upload) {
@@ -127,7 +141,7 @@ TSL_SCRIPT(__lf_mdef_modio_upload_adding) {
 }
 
 TSL_SCRIPT(__lf_mdef_modio_upload_1_submit_failed) {
-    s::mc_label_ext(global[g::modio_upload_error]);
+    ErrorParagraph(global[g::modio_upload_error]);
     // A new form, with the name and summary as the player left them.
     if (s::mc_exit()) self[v::mr_current] = s::cmn_menu_create(si::mdef_modio_upload);
     return 0;
@@ -148,7 +162,7 @@ TSL_SCRIPT(__lf_mdef_modio_upload_1__all_good) {
 
 TSL_SCRIPT(__lf_mdef_modio_upload_1__upload_failed) {
     s::mc_label(Loc("Upload failed:"));
-    s::mc_label_ext(global[g::modio_upload_error]);
+    ErrorParagraph(global[g::modio_upload_error]);
     if (!OnConsole() && s::mc_button(Loc("Manual upload"), 0, Loc("upload zip file"))) OpenProfile();
     if (s::mc_exit()) self[v::mr_current] = self[v::mr_leveledit];
     return 0;

@@ -201,6 +201,8 @@ TEST_F(Saver, SaveNamesArePlainFileNamesOfTheLevelFolder) {
         {"   ", nullptr},
     };
     for (const Case& c : cases) {
+        // Each name from an empty folder: a file an earlier row wrote proves nothing of this one.
+        fs::remove_all(files.Path("my_levels"));
         const size_t before = LevelFiles().size();
         Save(c.given, 1);
         if (!c.stored) {
