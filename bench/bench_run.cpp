@@ -80,6 +80,9 @@ bool Bench_AtEnd(std::function<void()> work) {
 }
 
 int main(int argc, char** argv) {
+    // The frame benchmarks time the main thread: the sound is mixed on the device's thread, as in
+    // play, and not in the steps as seeded tests mix it.
+    GameHarness::MixAudioInSteps(false);
     ErrorCounter reporter(ShownReporter(argc, argv));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

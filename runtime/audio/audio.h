@@ -147,6 +147,9 @@ int32_t AudioGroup_Count();
 // it to watch the progress.
 typedef void (*AudioGroupLoadHook)(int32_t group, int32_t loaded);
 void AudioGroup_SetLoadHook(AudioGroupLoadHook hook);
+// Threadless, a group's sounds are prepared inside AudioGroup_LoadGroup, and the next update takes
+// the group in: a seeded test's game then loads at the same frame however busy the machine is.
+void AudioGroup_SetThreadless(bool threadless);
 
 // ---- The legacy sound engine (SOND and the embedded sound table when the new engine is off) ----
 struct CSound {

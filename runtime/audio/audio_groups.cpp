@@ -41,6 +41,7 @@ struct AudioGroup {
 
 std::vector<AudioGroup*> g_groups;
 std::atomic<AudioGroupLoadHook> g_loadHook{nullptr};
+std::atomic<bool> g_threadless{false};
 
 AudioGroup* Group(int32_t index) {
     if (index < 0 || (size_t)index >= g_groups.size()) return nullptr;
@@ -61,6 +62,7 @@ void LoadThread(AudioGroup* g) {
 }  // namespace
 
 void AudioGroup_SetLoadHook(AudioGroupLoadHook hook) { g_loadHook.store(hook); }
+void AudioGroup_SetThreadless(bool threadless) { g_threadless.store(threadless); }
 
 bool AudioGroup_Load(const uint8_t* chunk, uint32_t length, const uint8_t* file, uint32_t fileSize) {
     Console_Verbose("AudioGroup_Load()\n");
@@ -158,7 +160,8 @@ bool AudioGroup_LoadGroup(int32_t index) {
     }
     Audio_WAVs(block + 16, chunkSize, block, (uint32_t)size, index);
     g->running = true;
-    g->thread = std::thread(LoadThread, g);
+    if (g_threadless.load()) LoadThread(g);
+    else g->thread = std::thread(LoadThread, g);
     return true;
 }
 
@@ -197,7 +200,7 @@ int32_t AudioGroup_GetProgress(int32_t index) {
     AudioGroup* g = Group(index);
     if (!g) return 0;
     if (g->state == GROUP_LOADED) return 100;
-    if (g->state == GROUP_LOADING && g->thread.joinable()) {
+    if (g->state == GROUP_LOADING && (g->thread.joinable() || g_threadless.load())) {
         std::lock_guard<std::mutex> l(g->lock);
         return g->percentage;
     }

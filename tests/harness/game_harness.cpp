@@ -12,6 +12,9 @@
 
 #include "assets/layers.h"
 #include "audio/audio.h"
+#include "audio/audio_device.h"
+#include "audio/audio_internal.h"
+#include "audio/mixer.h"
 #include "core/random.h"
 #include "core/room.h"
 #include "core/run.h"
@@ -40,6 +43,44 @@ struct SeedClock {
 } g_clock;
 
 int64_t SeedClockNow() { return g_clock.now; }
+
+bool g_mixAudioInSteps = true;
+
+// Seed mode's output device: no thread of its own; the harness mixes up to the seed clock after
+// each step, from the clock's reading when the device opened.
+struct SteppedDevice;
+SteppedDevice* g_steppedDevice = nullptr;
+
+struct SteppedDevice : ALCdevice_struct {
+    SteppedDevice() {
+        format = AL_FORMAT_STEREO16;
+        frequency = 48000;
+        aluInitPanning(this);
+        base_ = g_clock.now;
+        g_steppedDevice = this;
+    }
+    ~SteppedDevice() override {
+        if (g_steppedDevice == this) g_steppedDevice = nullptr;
+    }
+    void MixTo(int64_t now) {
+        const int64_t due = (now - base_) * frequency / 1000000;
+        while (mixed_ < due) {
+            const int32_t n = (int32_t)std::min<int64_t>(due - mixed_, 4096);
+            buffer_.resize((size_t)n * (size_t)aluFormatChannels(format));
+            aluMixData(this, buffer_.data(), n);
+            aluUpdateSources(this, n);
+            framesMixed.fetch_add((uint64_t)n);
+            mixed_ += n;
+        }
+    }
+
+private:
+    int64_t base_ = 0;
+    int64_t mixed_ = 0;
+    std::vector<int16_t> buffer_;
+};
+
+ALCdevice_struct* MakeSteppedDevice() { return new SteppedDevice(); }
 
 // The generator randomize draws its seeds from in seed mode (splitmix64).
 uint64_t g_seedState = 0;
@@ -149,6 +190,8 @@ int GameHarness::ScriptIndex(const std::string& name) const {
     return -1;
 }
 
+void GameHarness::MixAudioInSteps(bool on) { g_mixAudioInSteps = on; }
+
 void GameHarness::Seed(uint32_t n) {
     seeded_ = true;
     seed_ = n;
@@ -169,6 +212,13 @@ void GameHarness::RestoreSeams() {
     if (!seeded_) return;
     Random_SetSeedSource(nullptr);
     Timing_SetGameClock(nullptr, 0);
+    if (steppedAudio_) {
+        steppedAudio_ = false;
+        Playback_SetMaker(nullptr);
+        Audio_SetClock(nullptr);
+        AudioGroup_SetThreadless(false);
+        OggPlayer_SetThreadless(false);
+    }
 }
 
 std::string GameHarness::DataPath() const { return dataPath_.empty() ? dir_.File("data.win") : dataPath_; }
@@ -208,6 +258,13 @@ bool GameHarness::Begin(const std::string& dataPath, std::vector<std::string> ex
         Random_SetSeedSource(&source);
         g_clock = SeedClock{};
         Timing_SetGameClock(&SeedClockNow, SeedDate);
+        if (g_mixAudioInSteps) {
+            steppedAudio_ = true;
+            Playback_SetMaker(&MakeSteppedDevice);
+            Audio_SetClock(&SeedClockNow);
+            AudioGroup_SetThreadless(true);
+            OggPlayer_SetThreadless(true);
+        }
     }
     // A test that takes the errors itself (a capture made before the start) stays in charge.
     previousHook_ = Runtime_ErrorHook;
@@ -237,6 +294,12 @@ int GameHarness::Step(int frames) {
     int run = 0;
     while (run < frames && Run_Running) {
         if (seeded_) AdvanceClock();
+        // The sound plays on through the frame's time before the step looks at it, as the device's
+        // thread would have played it meanwhile: what ended is over when the game asks.
+        if (steppedAudio_ && g_steppedDevice) {
+            OggPlayer_RunPasses();
+            g_steppedDevice->MixTo(g_clock.now);
+        }
         Run_MainStep();
         ++run;
     }

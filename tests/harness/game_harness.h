@@ -79,6 +79,12 @@ public:
     // second generator started from n. The game's clock is the harness's: 0 µs and SeedDate at the
     // start, one frame (1,000,000 / the frame rate the step runs at) more at every step.
     void Seed(uint32_t n);
+    // In seed mode the game's sound is mixed in the steps, a frame's samples at each by the seed
+    // clock, and audio groups load inside the frame that asks: when a sound ends, which the game
+    // reads through audio_is_playing (and draws random numbers on), is then a matter of frames and
+    // not of how fast a busy machine ran them. Benchmarks, which time the main thread alone, turn
+    // it off for the whole process and keep the device's own thread.
+    static void MixAudioInSteps(bool on);
     static constexpr int64_t SeedDate = 1718452800;   // 15 June 2024, 12:00:00 UTC
     // A compiled script of the test's own, added to the game's script table when it starts, after
     // the game's own scripts (no game script number moves); call before Start. Its index, once the
@@ -156,6 +162,7 @@ private:
     bool useWindow_ = false;
     bool ownGame_ = false;
     bool seeded_ = false;
+    bool steppedAudio_ = false;
     uint32_t seed_ = 0;
     CodeLinkFunction link_ = nullptr;
     std::deque<std::string> expected_;

@@ -836,6 +836,13 @@ protected:
     // The result page after the fifth win, and its "One more time": the next arena, no wins.
     void Results() {
         ASSERT_TRUE(StepUntil([&] { return Command_InstanceNumber(o::obj_menu.index) > 0; }, 900)) << "the result page";
+        // The players let go of the controls as the fight ends: player 0 may have been firing,
+        // and a held Enter is no press on the page.
+        for (int p = 0; p < 2; ++p) {
+            Trigger(p, false);
+            Drive(p, 0);
+            Aim(p, 0);
+        }
         Step(3);
         ASSERT_TRUE(Shows(v::mr_gamesum_tank));
         Note("results");
