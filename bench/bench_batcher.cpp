@@ -33,7 +33,7 @@ void BM_BatchQuads(benchmark::State& state) {
         }
         GR_Batch_Flush();
         GR_Batch_BeginFrame();
-        benchmark::DoNotOptimize(device->vertexBytes.data());
+        benchmark::DoNotOptimize(device->VertexBytes().data());
         device->ClearRecords();
     }
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);

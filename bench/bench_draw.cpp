@@ -26,7 +26,7 @@ RecordingDevice* StartDisplay() {
 void EndFrame(RecordingDevice* device) {
     GR_Batch_Flush();
     GR_Batch_BeginFrame();
-    benchmark::DoNotOptimize(device->vertexBytes.data());
+    benchmark::DoNotOptimize(device->VertexBytes().data());
     device->ClearRecords();
 }
 

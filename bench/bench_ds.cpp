@@ -1,12 +1,13 @@
 // Data structures on their hot paths: map set and find with string keys, list add and get, grid
 // cell get and set through the direct accessors compiled code calls (a 1000 x 1000 grid). An op
-// is one set, find, add or get; ns_per_op is the time of the ops divided by their number.
+// is one set, find, add or get; ns_per_op is the thread's CPU time of the ops divided by their
+// number (a shared, busy machine stretches their wall time, not their CPU time).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "data/data.h"
 #include "data/ds_list.h"
 #include "data/ds_map.h"
@@ -14,14 +15,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Times only the ops themselves; building and dropping the structure around them is not counted.
 struct OpTimer {
-    Clock::time_point start;
+    double start = 0;
     double ns = 0;
-    void Begin() { start = Clock::now(); }
-    void End() { ns += (double)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count(); }
+    void Begin() { start = ThreadNanoseconds(); }
+    void End() { ns += ThreadNanoseconds() - start; }
     void Report(benchmark::State& state, double opsPerIteration) const {
         state.counters["ns_per_op"] = ns / ((double)state.iterations() * opsPerIteration);
     }

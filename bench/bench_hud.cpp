@@ -142,7 +142,7 @@ void BM_HudFrame4(benchmark::State& state) {
             }
             device->ClearRecords();
             game.Step(1);
-            return device->vertexBytes.size();
+            return device->VertexBytes().size();
         };
         size_t hidden = frameBytes(false), shown = frameBytes(true);
         const size_t sprite = 6 * 24;   // two triangles of position, colour and texture coordinates

@@ -106,7 +106,7 @@ void BM_DrawRoom(benchmark::State& state) {
     Graphics_BeginFrame();
     Draw_Room();
     GR_Batch_Flush();
-    state.counters["vertices"] = (double)device->vertexBytes.size() / 24.0;
+    state.counters["vertices"] = (double)device->VertexBytes().size() / 24.0;
     device->SetRecording(false);
     harness.Finish();
 }

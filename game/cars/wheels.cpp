@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game_code.h"
+#include "utilities/instance_queries.h"
 
 using namespace tsl;
 
@@ -46,11 +47,14 @@ bool OtherCarAt(const Value& x, const Value& y, const Value& creator) {
 }
 
 bool GroundAt(Kind kind, const Value& x, const Value& y, const Value& creator) {
-    for (ObjectId parent : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent})
-        if (Touches(x, y, parent)) return true;
-    if (kind != Kind::kTyre) return Touches(x, y, o::obj_checkpoint_parent) || Touches(x, y, o::obj_platform_startpos);
-    return Touches(x, y, o::obj_indestructible_parent) || OtherCarAt(x, y, creator) ||
-           Touches(x, y, o::obj_dynamic_debris_parent) || Touches(x, y, o::obj_crate_parent);
+    if (kind != Kind::kTyre)
+        return utilities::PlaceAny(x, y,
+                                   {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
+                                    o::obj_checkpoint_parent, o::obj_platform_startpos});
+    return utilities::PlaceAny(x, y,
+                               {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
+                                o::obj_indestructible_parent}) ||
+           OtherCarAt(x, y, creator) || utilities::PlaceAny(x, y, {o::obj_dynamic_debris_parent, o::obj_crate_parent});
 }
 
 // The wheel's end of step: its ground probe, landings and goo.
@@ -88,7 +92,7 @@ void Probe(Inst& self, Kind kind) {
     }
 
     if (kind != Kind::kTraction)
-        self[v::gooride] = Touches(cx, cy, o::obj_goo) || Touches(cx, cy, o::obj_goo_l) ? 1 : 0;
+        self[v::gooride] = utilities::PlaceAny(cx, cy, {o::obj_goo, o::obj_goo_l}) ? 1 : 0;
 }
 
 // A hazard under a whole tyre of an ordinary car reports the puncture once, from the peer that

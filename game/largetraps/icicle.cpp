@@ -3,6 +3,7 @@
 // a hit knocks it loose earlier. A loose icicle rings on what it lands on, hurts the car it falls
 // on, reports its first hit to every peer and, once it ends, shatters and grows again at its start.
 #include "game_code.h"
+#include "utilities/instance_queries.h"
 #include "settings/positional_sound.h"
 
 using namespace tsl;
@@ -20,17 +21,17 @@ Value Impact() { return b::abs(self[v::spd_prev] - self[v::phy_speed]); }
 
 // Whether the icicle stands on something it rings on; a wheel counts only for the first touch.
 bool Landed() {
-    for (ObjectId k : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
-                       o::obj_indestructible_parent, o::obj_player})
-        if (b::instance_place(self[v::x], self[v::y], k) != -4) return true;
+    if (utilities::PlaceAny(self[v::x], self[v::y],
+                            {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
+                             o::obj_indestructible_parent, o::obj_player}))
+        return true;
     return self[v::col] == 0 && b::instance_place(self[v::x], self[v::y], o::obj_wheel_parent) != -4;
 }
 
 bool Touching() {
-    for (ObjectId k : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent, o::obj_player,
-                       o::obj_wheel_parent, o::obj_indestructible_parent})
-        if (b::place_meeting(self[v::x], self[v::y], k)) return true;
-    return false;
+    return utilities::PlaceAny(self[v::x], self[v::y],
+                               {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent, o::obj_player,
+                                o::obj_wheel_parent, o::obj_indestructible_parent});
 }
 
 void CarHitSound() {

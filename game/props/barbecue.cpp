@@ -3,6 +3,7 @@
 // a car that touches it or a coal leaves its player number on the coals, so that a fire a coal
 // starts in wood is that player's. Each peer runs its own copies; nothing is sent.
 #include "game_code.h"
+#include "utilities/instance_queries.h"
 #include "props.h"
 
 using namespace tsl;
@@ -139,13 +140,9 @@ TSL_EVENT(obj_coal, Alarm, 0) {
 // Wood under the coal makes it a fire starter; the player it carries is credited once. The build
 // phase clears both. A barbecue's coal sounds once when it first lies beyond 100 pixels of it.
 TSL_EVENT(obj_coal, Step, 0) {
-    Value x = self[v::x], y = self[v::y];
     // An upright log is a log: the test for logs has already met it.
-    for (ObjectId wood : {o::obj_tree, o::obj_log, o::obj_halflog_left, o::obj_halflog_right})
-        if (b::place_meeting(x, y, wood)) {
-            self[v::firestart] = 1;
-            break;
-        }
+    if (utilities::PlaceAny(self[v::x], self[v::y], {o::obj_tree, o::obj_log, o::obj_halflog_left, o::obj_halflog_right}))
+        self[v::firestart] = 1;
     if (self[v::firestart] == 1 && self[v::pl] > -1) {
         Value player = global[g::player][self[v::pl]];
         if (b::instance_exists(player)) {

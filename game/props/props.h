@@ -8,6 +8,7 @@
 
 #include "game_code.h"
 #include "settings/positional_sound.h"
+#include "utilities/instance_queries.h"
 
 namespace props {
 
@@ -39,13 +40,11 @@ inline Contact Meet() {
     using namespace tsl;
     using target::self;
     Contact c;
-    Value x = self[v::x], y = self[v::y];
-    for (tsl::ObjectId part : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent})
-        if (Found(b::instance_place(x, y, part))) {
-            c.part = true;
-            return c;
-        }
-    c.player = Found(b::instance_place(x, y, o::obj_player));
+    int which;
+    utilities::PlaceFirst(self[v::x], self[v::y],
+                          {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent, o::obj_player}, &which);
+    c.part = which >= 0 && which < 3;
+    c.player = which == 3;
     return c;
 }
 

@@ -3,24 +3,51 @@
 // through the same reader that runs received calls. Also the server's welcome, the hello-yes.
 #include <vector>
 
+#include "data/buffer.h"
+#include "data/buffer_table.h"
 #include "rpc/rpc_values.h"
 
 using namespace tsl;
 
 namespace {
 
+// The buffer operations of a call packet, made on the buffer itself when its index names one: what
+// the buffer builtins do then, without a pass through the builtin table for each of the dozen a
+// packet takes (the loose props alone send a hundred packets a step). An index that names no
+// buffer, or a type that is no number, goes to the builtin, which reports it as before. The
+// length, written last, always goes through the builtin.
+struct SendBuffer {
+    const Value& index;
+
+    IBuffer* Here() const { return is_real(index) ? Buffer_Get(Real_ToInt32(index.v.real)) : nullptr; }
+    Value Tell() const {
+        if (IBuffer* b = Here()) return Value(b->m_Position);
+        return b::buffer_tell(index);
+    }
+    void Write(const Value& type, const Value& value) const {
+        IBuffer* b = Here();
+        if (b && is_real(type)) b->Write(Real_ToInt32(type.v.real), &value.v);
+        else b::buffer_write(index, type, value);
+    }
+    void Seek(int base, int offset) const {
+        if (IBuffer* b = Here()) b->Seek(base, offset);
+        else b::buffer_seek(index, base, offset);
+    }
+};
+
 // Writes the call payload at the buffer's position: the arguments from `first` up to the last,
 // for the body the last names. The position of its length field.
 Value WritePayload(const Args& args, int first) {
     Value buffer = global[g::g_rpc_net_send_buffer];
-    Value lengthAt = b::buffer_tell(buffer);
-    b::buffer_write(buffer, 6, 0);
+    const SendBuffer send{buffer};
+    Value lengthAt = send.Tell();
+    send.Write(6, 0);
     const int last = args.Count() - 1;
     const int n = last - first;
     Value body = args[last];
     if (body < 0) b::show_error(Value("Invalid script index ") + rpc::Text(body), false);
-    b::buffer_write(buffer, global[g::g_rpc_script_buffer_type], body);
-    b::buffer_write(buffer, 6, n);
+    send.Write(global[g::g_rpc_script_buffer_type], body);
+    send.Write(6, n);
     Value signature = b::ds_map_find_value(global[g::g_rpc_script_args], body);
     if (is_undefined(signature)) {
         for (int i = 0; i < n; ++i) rpc::WriteValue(buffer, args[first + i]);
@@ -29,7 +56,8 @@ Value WritePayload(const Args& args, int first) {
     }
     Value filter = global[g::g_rpc_filter_write];
     if (filter != -1) CallScriptIndex(filter, buffer, body);
-    b::buffer_poke(buffer, lengthAt, 6, b::buffer_tell(buffer) - lengthAt - Value(4));
+    // The length goes in through the builtin: what watches the packets sent watches this write.
+    b::buffer_poke(buffer, lengthAt, 6, send.Tell() - lengthAt - Value(4));
     return lengthAt;
 }
 
@@ -37,8 +65,9 @@ Value WritePayload(const Args& args, int first) {
 // offset 0 of the send buffer; the position of its length field.
 Value BuildCall(const Args& args) {
     Value buffer = global[g::g_rpc_net_send_buffer];
-    b::buffer_seek(buffer, 0, 0);
-    b::buffer_write(buffer, 1, 80);
+    const SendBuffer send{buffer};
+    send.Seek(0, 0);
+    send.Write(1, 80);
     return WritePayload(args, 0);
 }
 

@@ -1,7 +1,9 @@
 // Finding instances: by start position (the identity of level objects across the network), by
 // the first of several objects placed at a point, by their `index`, and the local player nearest
 // to a point.
+#include "core/collision.h"
 #include "game_code.h"
+#include "script/instance.h"
 #include "utilities/instance_queries.h"
 
 using namespace tsl;
@@ -15,9 +17,81 @@ TSL_SCRIPT(instance_find_start) {
     return -4;
 }
 
+namespace {
+
+// The objects' numbers as instance_place reads them, up to 16, when the place and every object is a
+// real (false for any other, which the builtin itself converts, or refuses with its report).
+bool PlaceTargets(const Value& x, const Value& y, const RValue* const* objects, int count, int* targets) {
+    if (count > 16 || !is_real(x) || !is_real(y)) return false;
+    for (int i = 0; i < count; ++i) {
+        if (objects[i]->Kind() != VALUE_REAL) return false;
+        targets[i] = Arg_GetInt32(objects[i], 0);
+    }
+    return true;
+}
+
+// The first of the objects for which instance_place finds an instance at (x, y): the instance's id
+// and the object's place, or noone and -1.
+Value FirstPlaced(const Value& x, const Value& y, const RValue* const* objects, int count, int* which) {
+    int targets[16];
+    if (PlaceTargets(x, y, objects, count, targets)) {
+        Frame* f = Frame::Current();
+        CInstance* found = Command_InstancePlaceFirst(f ? f->self.p : nullptr, Arg_GetFloat(&x.v, 0),
+                                                      Arg_GetFloat(&y.v, 0), targets, count, which);
+        return Value(found ? found->id : -4);
+    }
+    for (int i = 0; i < count; ++i) {
+        Value found = b::instance_place(x, y, ValueRef(objects[i]));
+        if (found != -4) {
+            *which = i;
+            return found;
+        }
+    }
+    *which = -1;
+    return -4;
+}
+
+}  // namespace
+
+Value utilities::PlaceFirst(const Value& x, const Value& y, std::initializer_list<ObjectId> objects, int* which) {
+    int found = -1;
+    Value id = -4;
+    if (objects.size() <= 16) {
+        RValue numbers[16];
+        const RValue* items[16];
+        int n = 0;
+        for (ObjectId o : objects) {
+            numbers[n] = RValue_Real(o.index);
+            items[n] = &numbers[n];
+            ++n;
+        }
+        id = FirstPlaced(x, y, items, n, &found);
+    } else {
+        for (ObjectId o : objects) {
+            ++found;
+            id = b::instance_place(x, y, o);
+            if (id != -4) break;
+        }
+        if (id == -4) found = -1;
+    }
+    if (which) *which = found;
+    return id;
+}
+
+bool utilities::PlaceAny(const Value& x, const Value& y, std::initializer_list<ObjectId> objects) {
+    return PlaceFirst(x, y, objects) != -4;
+}
+
 // The first instance that instance_place finds at (x, y), trying the objects in argument order.
 TSL_SCRIPT(instance_place_either) {
     Value x = args[0], y = args[1];
+    const int count = args.Count() - 2;
+    if (count > 0 && count <= 16) {
+        const RValue* items[16];
+        for (int i = 0; i < count; ++i) items[i] = &args.Peek(i + 2).Raw();
+        int which;
+        return FirstPlaced(x, y, items, count, &which);
+    }
     for (int i = 2; i < args.Count(); ++i) {
         Value found = b::instance_place(x, y, args.Peek(i));
         if (found) return found;

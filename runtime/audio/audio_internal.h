@@ -98,6 +98,9 @@ struct AudioEngine {
     int32_t nextVoiceId = AUDIO_VOICE_BASE + 1;
     uint32_t defaultListenerMask = 1;
     int32_t falloffModel = 0;
+    // Counts every change of the sound table or of a sound's group, for the index of each group's
+    // sounds (Audio_GroupSetGain).
+    uint64_t soundGroupChanges = 0;
     AudioListener* listener = nullptr;
     void* hardware = nullptr;
     uint64_t tickTime = 0;

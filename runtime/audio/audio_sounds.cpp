@@ -37,6 +37,7 @@ void DeleteSounds(std::vector<AudioSound*>& table) {
         s = nullptr;
     }
     table.clear();
+    ++g_Audio.soundGroupChanges;
 }
 
 }  // namespace
@@ -59,6 +60,7 @@ bool Audio_Load(const uint8_t* chunk, uint32_t length, const uint8_t* file, uint
     for (char* name : g_Audio.names) MemoryManager_Free(name);
     g_Audio.sounds.assign(n, nullptr);
     g_Audio.names.assign(n, nullptr);
+    ++g_Audio.soundGroupChanges;
     for (uint32_t k = 0; k < n; ++k) {
         uint32_t offset = r.U32();
         if (offset == 0) continue;
@@ -108,7 +110,10 @@ bool Audio_WAVs(const uint8_t* chunk, uint32_t length, const uint8_t* file, uint
     const bool noGroups = AudioGroup_Count() == 0;
     for (AudioSound* s : g_Audio.sounds) {
         if (!s) continue;
-        if (noGroups) s->group = 0;
+        if (noGroups && s->group != 0) {
+            s->group = 0;
+            ++g_Audio.soundGroupChanges;
+        }
         if (s->group != group) continue;
         s->data = nullptr;
         if (s->audioFileIndex < 0 || (uint32_t)s->audioFileIndex >= m) continue;
@@ -195,8 +200,12 @@ void Audio_PrepareGroupSounds(int32_t group) {
 
 void AudioSound_LoadData(AudioSound* s, int32_t group) {
     if (Audio_Off() || !s || !s->data) return;
-    if (AudioGroup_Count() == 0) s->group = 0;
-    else if (s->group != group) return;
+    if (AudioGroup_Count() == 0) {
+        if (s->group != 0) ++g_Audio.soundGroupChanges;
+        s->group = 0;
+    } else if (s->group != group) {
+        return;
+    }
     uint32_t size;
     memcpy(&size, s->data, 4);
     const uint8_t* bytes = s->data + 4;

@@ -631,11 +631,36 @@ double Audio_GetTrackPos(int32_t id) {
     return position;
 }
 
+namespace {
+// The sounds of each group in the order of the sound table: the sound control sets the gain of a
+// dozen groups in every step, and a walk over the whole table for each cost more than the rest of
+// its step. Made again after any change of the table or of a sound's group.
+struct GroupIndex {
+    bool made = false;
+    uint64_t changes = 0;
+    std::unordered_map<int32_t, std::vector<int32_t>> members;
+};
+GroupIndex g_groupIndex;
+
+const std::vector<int32_t>* GroupMembers(int32_t group) {
+    GroupIndex& index = g_groupIndex;
+    if (!index.made || index.changes != g_Audio.soundGroupChanges) {
+        index.members.clear();
+        for (size_t i = 0; i < g_Audio.sounds.size(); ++i)
+            if (const AudioSound* s = g_Audio.sounds[i]) index.members[s->group].push_back((int32_t)i);
+        index.made = true;
+        index.changes = g_Audio.soundGroupChanges;
+    }
+    auto found = index.members.find(group);
+    return found == index.members.end() ? nullptr : &found->second;
+}
+}  // namespace
+
 void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds) {
     if (!Audio_NewEngine()) return;
     FadeClock clock;
-    for (size_t i = 0; i < g_Audio.sounds.size(); ++i)
-        if (g_Audio.sounds[i] && g_Audio.sounds[i]->group == group) SetGain((int32_t)i, gain, milliseconds, clock);
+    if (const std::vector<int32_t>* members = GroupMembers(group))
+        for (int32_t id : *members) SetGain(id, gain, milliseconds, clock);
 }
 
 void Audio_FadeStep(float* gain, float start, float target, uint64_t* startTime, uint64_t* endTime, uint64_t now) {

@@ -24,6 +24,8 @@ void Collision_MarkMoved(CInstance* inst);
 // A destroyed or deactivated instance leaves the tree and both lists.
 void Collision_RemoveInstance(CInstance* inst);
 void Collision_RefreshDirty();
+// Whether an instance waits on the dirty list: Collision_RefreshDirty would compute its box.
+bool Collision_DirtyPending();
 // The collision stage: moved instances searched, pairs found, solid pairs put back, events run.
 void Collision_HandleEvents();
 // The tree of the running room, made on first need.
@@ -65,6 +67,11 @@ CInstance* Command_InstancePosition(float x, float y, int target, CollisionHitLi
 bool Command_PositionMeeting(float x, float y, int target);
 CInstance* Command_InstancePlace(CInstance* self, float x, float y, int target, CollisionHitList* list);
 bool Command_PlaceMeeting(CInstance* self, float x, float y, int target);
+// Command_InstancePlace tried for each target in turn until one finds an instance: that instance,
+// and in *which the target's place in the list (null and -1 when none does). What the calls one
+// after another would find and leave behind, with the instance stood at (x, y) once and the
+// targets searched through the index together.
+CInstance* Command_InstancePlaceFirst(CInstance* self, float x, float y, const int* targets, int count, int* which);
 bool Command_PlaceEmpty(CInstance* self, float x, float y, int target);
 bool Command_PlaceFree(CInstance* self, float x, float y);
 

@@ -202,6 +202,8 @@ void Collision_RemoveInstance(CInstance* inst) {
     g_moved.Unlink(inst);
 }
 
+bool Collision_DirtyPending() { return g_dirty.head != nullptr; }
+
 void Collision_RefreshDirty() {
     while (CInstance* inst = g_dirty.head) {
         g_dirty.Unlink(inst);

@@ -3,6 +3,7 @@
 // each candidate is tested with the instance's own shape tests.
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "assets/sprite.h"
 #include "core/collision.h"
@@ -250,6 +251,131 @@ CInstance* Command_InstancePlace(CInstance* self, float x, float y, int target, 
 
 bool Command_PlaceMeeting(CInstance* self, float x, float y, int target) {
     return Command_InstancePlace(self, x, y, target, nullptr) != nullptr;
+}
+
+namespace {
+
+// Whether Collision_PrepareQuery(target) would change nothing: no instance to enter into the
+// index, no flag to set, no tree to make.
+bool QuerySettled(int target) {
+    if (target >= TARGET_FIRST_ID) return true;
+    const RTree* tree = Collision_TreeIfAny();
+    if (target == TARGET_ALL) return tree && Collision_AllObjectsEntered();
+    CObject* obj = Object_FindByIndex(target);
+    if (!obj || obj->allInstances.count == 0) return true;
+    if (!tree) return false;
+    if (obj->allInstances.count < tree->RootLevel()) return true;
+    return (obj->flags & (OBJ_HAS_COLLISION_EVENTS | OBJ_QUERIED)) || Collision_AllObjectsEntered();
+}
+
+// One pass over the index for several targets at once, self standing where the queries place it:
+// for each instance met, in the order each query's own search meets it, the shape is tested once
+// when it belongs to a target before the best found so far. `best` is the place of the first
+// target found, `match` its first instance. The tests have no effect of their own, but that of
+// computing the box of an instance marked out of date: such an instance stops the pass
+// (`spoiled`), and the targets are then searched one by one, as each query would.
+struct BatchQuery {
+    CInstance* self;
+    const int* targets;
+    int count;
+    int best;
+    CInstance* match;
+    bool spoiled;
+};
+
+bool VisitBatch(CInstance* inst, void* context) {
+    BatchQuery& b = *(BatchQuery*)context;
+    if (!Alive(inst) || inst == b.self) return true;
+    int first = -1;
+    for (int k = 0; k < b.best && k < b.count; ++k)
+        if (MatchesTarget(inst, b.targets[k])) {
+            first = k;
+            break;
+        }
+    if (first < 0) return true;
+    if (inst->flags & INST_BBOX_DIRTY) {
+        b.spoiled = true;
+        return false;
+    }
+    if (!b.self->CollisionInstance(inst, true, true)) return true;
+    b.best = first;
+    b.match = inst;
+    return first > 0;
+}
+
+}  // namespace
+
+CInstance* Command_InstancePlaceFirst(CInstance* self, float x, float y, const int* targets, int count, int* which) {
+    *which = -1;
+    if (!self) return nullptr;
+    // Engaged while self stands at (x, y). Each query stands it there for itself and puts it back,
+    // and nothing between two of them reads where it stands but the preparation of a target that
+    // enters instances into the index (self among them, perhaps) and the computing of the boxes on
+    // the dirty list (self's own, once it was stood elsewhere): these run with self in its place.
+    std::optional<PlacedAt> placed;
+    // Targets before this place are searched one by one: a pass over several was spoiled.
+    int oneByOneUntil = 0;
+    for (int i = 0; i < count;) {
+        const int target = targets[i];
+        if (placed && !QuerySettled(target)) placed.reset();
+        CObject* obj;
+        const int path = Collision_PrepareQuery(target, &obj);
+        if (path == QUERY_NOTHING) {
+            ++i;
+            continue;
+        }
+        if (path == QUERY_INDEX && Collision_DirtyPending()) {
+            placed.reset();
+            Collision_RefreshDirty();
+        }
+        if (!placed) placed.emplace(self, x, y);
+        Query q = MakeQuery(self, target, true, true, nullptr, SHAPE_PLACED, x, y, x, y);
+        if (path == QUERY_LISTS || i < oneByOneUntil) {
+            if (CInstance* found = path == QUERY_LISTS ? WalkLists(q) : SearchIndex(q, BoxRect(self))) {
+                *which = i;
+                return found;
+            }
+            ++i;
+            continue;
+        }
+        // This target and the settled ones after it that are searched through the index, up to
+        // the first that is not, in one pass.
+        constexpr int kMost = 16;
+        int batch[kMost], places[kMost];
+        int n = 0, j = i;
+        batch[n] = target;
+        places[n++] = j++;
+        while (j < count && n < kMost && QuerySettled(targets[j])) {
+            CObject* next;
+            const int nextPath = Collision_PrepareQuery(targets[j], &next);
+            if (nextPath == QUERY_LISTS) break;
+            if (nextPath == QUERY_INDEX) {
+                batch[n] = targets[j];
+                places[n++] = j;
+            }
+            ++j;
+        }
+        if (n == 1) {
+            if (CInstance* found = SearchIndex(q, BoxRect(self))) {
+                *which = i;
+                return found;
+            }
+            i = j;
+            continue;
+        }
+        BatchQuery b{self, batch, n, n, nullptr, false};
+        Collision_Tree()->Search(BoxRect(self), VisitBatch, &b);
+        if (b.spoiled) {
+            oneByOneUntil = j;
+            continue;
+        }
+        if (b.match) {
+            *which = places[b.best];
+            return b.match;
+        }
+        i = j;
+    }
+    return nullptr;
 }
 
 bool Command_PlaceEmpty(CInstance* self, float x, float y, int target) {

@@ -11,6 +11,7 @@ void EventMap::Init(int cap) {
     capacity = cap;
     mask = cap - 1;
     count = 0;
+    present = 0;
     threshold = (int32_t)(cap * 0.6);
     slots = (Slot*)calloc((size_t)cap, sizeof(Slot));
 }
@@ -22,6 +23,7 @@ int32_t EventMap::Hash(int64_t key) {
 
 int EventMap::Find(int64_t key) const {
     int32_t h = Hash(key);
+    if (!(present & PresenceBit(h))) return -1;
     int32_t lo = (int32_t)(uint32_t)key, hi = (int32_t)(key >> 32);
     int slot = h & mask;
     for (int dist = 0;; ++dist) {
@@ -37,6 +39,7 @@ void EventMap::Insert(int64_t key, CEvent* value) {
     if (count > threshold) Grow();
     ++count;
     Slot cur{value, (int32_t)(uint32_t)key, (int32_t)(key >> 32), Hash(key)};
+    present |= PresenceBit(cur.hash);
     int slot = cur.hash & mask;
     int dist = 0;
     for (;;) {

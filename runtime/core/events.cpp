@@ -194,7 +194,8 @@ static void CommonWalk(int type, int subtype) {
     const int32_t* objects = Event_ObjectList(type, subtype, &count);
     for (int k = 0; k < count; ++k) {
         CObject* obj = Object_FindByIndex(objects[k]);
-        if (!obj) continue;
+        // Most objects with the event have no instance in the room.
+        if (!obj || !obj->ownInstances.first) continue;
         // The event is found once per object; an instance whose object changed during the
         // stage is still on this list and looks its own object up.
         CEvent* ev = obj->GetEvent(type, subtype);

@@ -36,6 +36,9 @@ inline int64_t Event_Key(int type, int subtype) {
 struct EventMap {
     struct Slot { CEvent* value; int32_t keyLow; int32_t keyHigh; int32_t hash; };
     int32_t capacity = 0, count = 0, mask = 0, threshold = 0;
+    // One bit for each key ever stored (a bit of its hash): most lookups ask for an event the
+    // object lacks, and a clear bit answers them without a probe. Erase leaves the bit set.
+    uint64_t present = 0;
     Slot* slots = nullptr;
 
     explicit EventMap(int cap = 8);
@@ -43,6 +46,7 @@ struct EventMap {
     EventMap(const EventMap&) = delete;
     EventMap& operator=(const EventMap&) = delete;
     static int32_t Hash(int64_t key);
+    static uint64_t PresenceBit(int32_t hash) { return 1ull << ((uint32_t)hash >> 25); }
     int Find(int64_t key) const;
     void Insert(int64_t key, CEvent* value);
     void Erase(int slot);

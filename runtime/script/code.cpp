@@ -286,6 +286,57 @@ static int BuildList(WithIterator* it, CInstance** self, const std::vector<CInst
     return count;
 }
 
+// The active instances of an object and its descendants, then those of the frame's deferred lists
+// of that object, each once, in that order, written straight into the loop's list as BuildList
+// lays it out. Loops over an object come in every step, many over a hundred instances: each is
+// told apart from those already taken by a table of the instances seen, not by a search of them.
+static int GatherObject(WithIterator* it, CInstance** self, CInstance** other, int32_t target) {
+    CObject* obj = Object_FindByIndex(target);
+    const int changes = Run_ObjectChangeCount(), activations = Run_ActivationChangeCount();
+    size_t most = (size_t)changes + (size_t)activations;
+    if (obj)
+        for (InstListNode* n = obj->allInstances.first; n; n = n->next) ++most;
+    if (most == 0) return 0;
+    // Open addressing over the instances' addresses, at most half full.
+    size_t slots = 16;
+    while (slots < 2 * most) slots <<= 1;
+    CInstance* onStack[512];
+    CInstance** seen = slots <= 512 ? onStack : (CInstance**)malloc(slots * sizeof(CInstance*));
+    memset(seen, 0, slots * sizeof(CInstance*));
+    // Entry k + 1 holds instance k; the last one taken becomes self and the loop starts there.
+    CInstance** list = NewList((int)most + 1);
+    int count = 0;
+    auto add = [&](CInstance* inst) {
+        if (!inst || !inst->IsActive()) return;
+        size_t h = ((uintptr_t)inst >> 4) * 0x9E3779B97F4A7C15ull;
+        for (size_t i = (h >> 20) & (slots - 1);; i = (i + 1) & (slots - 1)) {
+            if (seen[i] == inst) return;
+            if (!seen[i]) {
+                seen[i] = inst;
+                break;
+            }
+        }
+        list[++count] = inst;
+    };
+    if (obj)
+        for (InstListNode* n = obj->allInstances.first; n; n = n->next) add(n->inst);
+    for (int i = 0; i < changes; ++i)
+        if (CInstance* inst = Run_ObjectChangeAt(i); inst && inst->object_index == target) add(inst);
+    for (int i = 0; i < activations; ++i)
+        if (CInstance* inst = Run_ActivationChangeAt(i); inst && inst->object_index == target) add(inst);
+    if (seen != onStack) free(seen);
+    if (count == 0) {
+        free(list);
+        return 0;
+    }
+    *self = list[count];
+    list[count] = nullptr;
+    it->list = list;
+    it->cursor = count;
+    *other = it->savedSelf;
+    return count;
+}
+
 int WithIterator_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_t target) {
     it->savedSelf = *self;
     it->savedOther = *other;
@@ -316,24 +367,7 @@ int WithIterator_Begin(WithIterator* it, CInstance** self, CInstance** other, in
         *self = inst;
         return 1;
     }
-    if (target >= 0) {
-        std::vector<CInstance*> gathered;
-        auto add = [&](CInstance* inst) {
-            if (!inst || !inst->IsActive()) return;
-            for (CInstance* seen : gathered)
-                if (seen == inst) return;
-            gathered.push_back(inst);
-        };
-        if (CObject* obj = Object_FindByIndex(target))
-            for (InstListNode* n = obj->allInstances.first; n; n = n->next) add(n->inst);
-        for (int i = 0, c = Run_ObjectChangeCount(); i < c; ++i)
-            if (CInstance* inst = Run_ObjectChangeAt(i); inst && inst->object_index == target) add(inst);
-        for (int i = 0, c = Run_ActivationChangeCount(); i < c; ++i)
-            if (CInstance* inst = Run_ActivationChangeAt(i); inst && inst->object_index == target) add(inst);
-        int count = BuildList(it, self, gathered);
-        if (count) *other = it->savedSelf;
-        return count;
-    }
+    if (target >= 0) return GatherObject(it, self, other, target);
     return 0;
 }
 

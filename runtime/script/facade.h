@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/instance_iterator.h"
 #include "objectmodel/array_literal.h"
 #include "script/builtin_variables.h"
 #include "script/builtins.h"
@@ -203,6 +204,41 @@ inline void WriteCell(RValue* cell, int32_t index, const RValue& value) {
     RValue_SetIndexed(cell, &value, index);
 }
 
+// The builtin instance variables that are a field of the instance as they read, taken from the
+// instance without the variable table's getter: each gives what its getter gives. Game code reads
+// these thousands of times a step. False for any other id.
+[[gnu::always_inline]] inline bool ReadFieldVariable(const CInstance* inst, int32_t id, double* out) {
+    switch (id) {
+    case BV_x: *out = inst->x; return true;
+    case BV_y: *out = inst->y; return true;
+    case BV_xprevious: *out = inst->xprevious; return true;
+    case BV_yprevious: *out = inst->yprevious; return true;
+    case BV_xstart: *out = inst->xstart; return true;
+    case BV_ystart: *out = inst->ystart; return true;
+    case BV_hspeed: *out = inst->hspeed; return true;
+    case BV_vspeed: *out = inst->vspeed; return true;
+    case BV_direction: *out = inst->direction; return true;
+    case BV_speed: *out = inst->speed; return true;
+    case BV_friction: *out = inst->friction; return true;
+    case BV_gravity: *out = inst->gravity; return true;
+    case BV_gravity_direction: *out = inst->gravity_direction; return true;
+    case BV_object_index: *out = inst->object_index; return true;
+    case BV_id: *out = inst->id; return true;
+    case BV_visible: *out = (inst->flags & INST_VISIBLE) ? 1 : 0; return true;
+    case BV_depth: *out = inst->depth; return true;
+    case BV_sprite_index: *out = inst->sprite_index; return true;
+    case BV_image_index: *out = inst->image_index; return true;
+    case BV_image_xscale: *out = inst->image_xscale; return true;
+    case BV_image_yscale: *out = inst->image_yscale; return true;
+    case BV_image_angle: *out = inst->image_angle; return true;
+    case BV_image_alpha: *out = inst->image_alpha; return true;
+    case BV_image_blend: *out = (double)inst->image_blend; return true;
+    case BV_image_speed: *out = inst->image_speed; return true;
+    case BV_mask_index: *out = inst->mask_index; return true;
+    default: return false;
+    }
+}
+
 // A variable of one instance (self, other, or an instance in hand).
 class Var {
 public:
@@ -210,8 +246,10 @@ public:
     TSL_VAR_COMMON(Var)
 
     Value Read() const {
-        Value r;
         ClearReadFlags();
+        double field;
+        if (inst_ && ReadFieldVariable(inst_, id_, &field)) return Value(field);
+        Value r;
         if (!Get(&r.v)) Variable_RaiseGetError(inst_ ? inst_->id : -4, id_, index_);
         return r;
     }
@@ -328,6 +366,17 @@ public:
         if (target_ == -2 && f) return Var(f->other.p, id_, index_).Read();
         if (target_ == -5) return GlobalVar(id_, index_).Read();
         Value r;
+        // An instance named by its id, read in place: what the read by target finds when it
+        // succeeds. A failed one goes on to that read, which reports it.
+        if (target_ >= TARGET_FIRST_ID) {
+            CInstance* inst = Instance_FindById(target_);
+            if (inst && !(inst->flags & INST_DEAD)) {
+                ClearReadFlags();
+                double field;
+                if (ReadFieldVariable(inst, id_, &field)) return Value(field);
+                if (Var(inst, id_, index_).Get(&r.v)) return r;
+            }
+        }
         Variable_GetValueOrError(target_, id_, index_, &r.v);
         return r;
     }

@@ -335,9 +335,19 @@ void JS_CallSetter(QxObjectBase* accessor, QxObjectBase* self, const RValue* val
 // ---- Argument readers (value_args.cpp) ----
 // Each reads args[n]; errors name the running builtin and count arguments from 1.
 
-double Arg_GetReal(const RValue* args, int n);
-float Arg_GetFloat(const RValue* args, int n);
-int32_t Arg_GetInt32(const RValue* args, int n);
+// A real, what nearly every argument is, is read inline; any other kind by the general reader.
+double Arg_GetRealOfAnyKind(const RValue* args, int n);
+float Arg_GetFloatOfAnyKind(const RValue* args, int n);
+int32_t Arg_GetInt32OfAnyKind(const RValue* args, int n);
+inline double Arg_GetReal(const RValue* args, int n) {
+    return args[n].Kind() == VALUE_REAL ? args[n].real : Arg_GetRealOfAnyKind(args, n);
+}
+inline float Arg_GetFloat(const RValue* args, int n) {
+    return args[n].Kind() == VALUE_REAL ? (float)args[n].real : Arg_GetFloatOfAnyKind(args, n);
+}
+inline int32_t Arg_GetInt32(const RValue* args, int n) {
+    return args[n].Kind() == VALUE_REAL ? Real_ToInt32(args[n].real) : Arg_GetInt32OfAnyKind(args, n);
+}
 int64_t Arg_GetInt64(const RValue* args, int n);
 uint32_t Arg_GetUInt32(const RValue* args, int n);
 bool Arg_GetBool(const RValue* args, int n);

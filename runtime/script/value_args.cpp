@@ -83,7 +83,7 @@ void Arg_ResetScratch() {
     g_Scratch->fill = 0;
 }
 
-double Arg_GetReal(const RValue* args, int n) {
+double Arg_GetRealOfAnyKind(const RValue* args, int n) {
     const RValue* a = &args[n];
     RValue c;
     switch (a->Kind()) {
@@ -97,7 +97,7 @@ double Arg_GetReal(const RValue* args, int n) {
     }
 }
 
-float Arg_GetFloat(const RValue* args, int n) {
+float Arg_GetFloatOfAnyKind(const RValue* args, int n) {
     const RValue* a = &args[n];
     RValue c;
     switch (a->Kind()) {
@@ -111,7 +111,7 @@ float Arg_GetFloat(const RValue* args, int n) {
     }
 }
 
-int32_t Arg_GetInt32(const RValue* args, int n) {
+int32_t Arg_GetInt32OfAnyKind(const RValue* args, int n) {
     const RValue* a = &args[n];
     RValue c;
     switch (a->Kind()) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,4 +280,107 @@ TEST(ShapeBuiltins, PointsAndRectanglesAgainstShapes) {
         for (double a : c.args) args += std::to_string(a) + " ";
         EXPECT_EQ(Real(Call(c.fn, Instances(0)[0], c.args)), c.expected) << c.fn << " " << args;
     }
+}
+
+namespace {
+
+// One run of seeded probes in a fresh yard crowded with overlapping instances: each asks for the
+// first of a few targets that instance_place finds, either through Command_InstancePlaceFirst
+// (`together`) or by asking for each target in turn, now and then after an instance was moved;
+// then plain queries whose answers follow the order of the index. What was found, in order.
+std::vector<int> PlaceFirstProbes(bool together) {
+    // Objects: 0 wall (solid), 1 crate, 2 mover (4 x 4), 3 child of crate, 4 ring (precise, clear in
+    // the middle), 5 lonely (two instances, searched by its list), 6 absent (none).
+    const std::vector<std::string> ring = {"########", "#......#", "#......#", "#......#",
+                                           "#......#", "#......#", "#......#", "########"};
+    datafile::GameDesc game = Game({Sprite("spr_block", 16, 16, false), Sprite("spr_small", 4, 4, false),
+                                    Sprite("spr_ring", 8, 8, true, ring)},
+                                   {Object("wall", 0, true), Object("crate", 0), Object("mover", 1),
+                                    Object("child", 0, false, 1), Object("ring", 2), Object("lonely", 0),
+                                    Object("absent", 0)},
+                                   {});
+    std::mt19937 rng(11);
+    auto pick = [&](int n) { return (int)(rng() % (uint32_t)n); };
+    for (int object : {0, 1, 3, 4})
+        for (int k = 0; k < 30; ++k) game.rooms[0].instances.push_back(At(object, pick(300), pick(300)));
+    for (int k = 0; k < 2; ++k) game.rooms[0].instances.push_back(At(5, pick(300), pick(300)));
+    for (int k = 0; k < 4; ++k) game.rooms[0].instances.push_back(At(2, pick(300), pick(300)));
+
+    std::vector<int> found;
+    GameHarness h{{}};
+    h.BindEvents(game);
+    if (!h.Start(game)) {
+        ADD_FAILURE() << h.Error();
+        return found;
+    }
+    std::vector<CInstance*> callers = Instances(2);
+    for (CInstance* crate : Instances(1)) callers.push_back(crate);   // a caller among what it looks for
+    std::vector<CInstance*> movable = Instances(1);
+    for (CInstance* wall : Instances(0)) movable.push_back(wall);
+    const int kinds[] = {0, 1, 3, 4, 5, 6, TARGET_ALL};
+    auto ask = [&](CInstance* self, float x, float y, std::vector<int> targets) {
+        int which = -1;
+        CInstance* hit = nullptr;
+        if (together) {
+            hit = Command_InstancePlaceFirst(self, x, y, targets.data(), (int)targets.size(), &which);
+        } else {
+            for (size_t k = 0; k < targets.size() && !hit; ++k)
+                if ((hit = Command_InstancePlace(self, x, y, targets[k], nullptr))) which = (int)k;
+        }
+        found.push_back(hit ? hit->id : TARGET_NOONE);
+        found.push_back(which);
+    };
+    // Crates are first searched for while a crate asks from far away, stood there by the search of
+    // the lonely ones: entering the crates into the index must take that crate's own box. A wall
+    // moved into the way must be found where it now is.
+    CInstance* mover = Instances(2)[0];
+    ask(Instances(1)[0], 900, 900, {5, 1});
+    Instances(0)[0]->SetPosition(600, 600);
+    ask(mover, 900, 900, {5, 0});
+    ask(mover, 600, 600, {5, 0});
+    for (int probe = 0; probe < 600; ++probe) {
+        if (pick(4) == 0) {
+            CInstance* moved = movable[(size_t)pick((int)movable.size())];
+            moved->SetPosition((float)pick(300), (float)pick(300));
+        }
+        CInstance* self = callers[(size_t)pick((int)callers.size())];
+        // At its own place half the time, elsewhere otherwise.
+        const float x = pick(2) ? self->x : (float)pick(300), y = pick(2) ? self->y : (float)pick(300);
+        std::vector<int> targets((size_t)(1 + pick(5)));
+        for (int& t : targets) t = kinds[pick(7)];
+        ask(self, x, y, targets);
+    }
+    // Every crate where it stands, and none where the first one asked from.
+    for (CInstance* crate : Instances(1)) ask(mover, crate->x, crate->y, {1});
+    ask(mover, 900, 900, {1});
+    // Where several instances overlap, the first the index meets answers: the same index gives the
+    // same answers.
+    mover->image_xscale = mover->image_yscale = 10;
+    mover->flags |= INST_BBOX_DIRTY;
+    for (int probe = 0; probe < 100; ++probe) {
+        CInstance* hit = Command_InstancePlace(mover, (float)pick(300), (float)pick(300), TARGET_ALL, nullptr);
+        found.push_back(hit ? hit->id : TARGET_NOONE);
+    }
+    return found;
+}
+
+}  // namespace
+
+// Trying targets in turn in one query finds what instance_place finds asked for each in turn (the
+// instance and the target's place), and leaves the index as those calls leave it.
+TEST(InstancePlaceFirst, FindsAndLeavesWhatTheCallsInTurnDo) {
+    std::vector<int> together = PlaceFirstProbes(true);
+    std::vector<int> inTurn = PlaceFirstProbes(false);
+    ASSERT_EQ(together.size(), inTurn.size());
+    int hits = 0;
+    for (size_t i = 0; i < together.size(); ++i) {
+        ASSERT_EQ(together[i], inTurn[i]) << "answer " << i;
+        hits += i < 1206 && i % 2 == 0 && together[i] != TARGET_NOONE;
+    }
+    // The wall moved in the way: not where it was, met where it is, by the second target.
+    EXPECT_EQ(inTurn[2], TARGET_NOONE);
+    EXPECT_NE(inTurn[4], TARGET_NOONE);
+    EXPECT_EQ(inTurn[5], 1);
+    // The probes met something often enough to tell the two apart.
+    EXPECT_GT(hits, 200);
 }

@@ -14,7 +14,10 @@ RecordingDevice::~RecordingDevice() = default;
 
 void RecordingDevice::ClearRecords() {
     draws.clear();
-    vertexBytes.clear();
+    vertexBytes_.clear();
+    pending_.clear();
+    pendingSpans_.clear();
+    recordedBytes_ = 0;
     clears.clear();
     blendSets = depthStencilSets = rasterizerSets = samplerSets = constantSets = 0;
     presents = 0;
@@ -270,10 +273,26 @@ uint32_t RecordingDevice::CreateVertexBuffer(uint32_t bytes, bool) {
     return (uint32_t)buffers_.size();
 }
 
+void RecordingDevice::TakePending() const {
+    for (const PendingCopy& p : pending_) {
+        const uint8_t* src = buffers_[p.buffer - 1].data() + p.from;
+        vertexBytes_.insert(vertexBytes_.end(), src, src + p.length);
+    }
+    pending_.clear();
+    pendingSpans_.clear();
+}
+
+void RecordingDevice::BeforeWrite(uint32_t buffer, uint64_t offset, uint64_t bytes) {
+    if (pending_.empty() || buffer == 0 || buffer > pendingSpans_.size()) return;
+    const Span& span = pendingSpans_[buffer - 1];
+    if (span.low < span.high && offset < span.high && span.low < offset + bytes) TakePending();
+}
+
 void* RecordingDevice::MapVertexBuffer(uint32_t buffer, uint32_t offset, uint32_t bytes, bool) {
     if (buffer == 0 || buffer > buffers_.size()) return nullptr;
     std::vector<uint8_t>& b = buffers_[buffer - 1];
     if ((uint64_t)offset + bytes > b.size()) return nullptr;
+    BeforeWrite(buffer, offset, bytes);
     mapped_ = buffer;
     return b.data() + offset;
 }
@@ -282,12 +301,14 @@ void RecordingDevice::UnmapVertexBuffer(uint32_t) { mapped_ = 0; }
 
 void RecordingDevice::UpdateVertexBuffer(uint32_t buffer, const void* data, uint32_t bytes) {
     if (buffer == 0 || buffer > buffers_.size()) return;
+    BeforeWrite(buffer, 0, bytes);
     std::vector<uint8_t>& b = buffers_[buffer - 1];
     memcpy(b.data(), data, bytes < b.size() ? bytes : b.size());
 }
 
 void RecordingDevice::DestroyVertexBuffer(uint32_t buffer) {
     if (buffer == 0 || buffer > buffers_.size()) return;
+    BeforeWrite(buffer, 0, UINT64_MAX / 2);
     std::vector<uint8_t>().swap(buffers_[buffer - 1]);
     bufferSizes[buffer - 1] = 0;
 }
@@ -385,11 +406,17 @@ void RecordingDevice::DrawProgram(int topology, uint32_t program, uint32_t layou
     d.depthStencil = depthStencil;
     d.rasterizer = rasterizer;
     d.sampler0 = samplers[0];
-    d.vertexBytesOffset = vertexBytes.size();
+    d.vertexBytesOffset = recordedBytes_;
     uint64_t length = (uint64_t)vertexCount * stride;
     if (buffer != 0 && buffer <= buffers_.size() && byteOffset + length <= buffers_[buffer - 1].size()) {
-        const uint8_t* src = buffers_[buffer - 1].data() + byteOffset;
-        vertexBytes.insert(vertexBytes.end(), src, src + length);
+        if (length > 0) {
+            pending_.push_back({buffer, byteOffset, (uint32_t)length});
+            if (pendingSpans_.size() < buffer) pendingSpans_.resize(buffer, Span{UINT64_MAX, 0});
+            Span& span = pendingSpans_[buffer - 1];
+            span.low = std::min<uint64_t>(span.low, byteOffset);
+            span.high = std::max<uint64_t>(span.high, byteOffset + length);
+        }
+        recordedBytes_ += length;
         d.vertexBytesLength = (uint32_t)length;
     }
     draws.push_back(d);

@@ -122,7 +122,6 @@ public:
 
     // What was recorded.
     std::vector<RecordedDraw> draws;
-    std::vector<uint8_t> vertexBytes;
     std::vector<RecordedClear> clears;
     int blendSets = 0, depthStencilSets = 0, rasterizerSets = 0, samplerSets = 0, constantSets = 0;
     int presents = 0;
@@ -185,8 +184,13 @@ public:
     // Draws rasterised into render targets since the device was made.
     int rasterisedDraws = 0;
 
+    // The vertex bytes of every recorded draw, one after another in the order of the draws.
+    const std::vector<uint8_t>& VertexBytes() const {
+        if (!pending_.empty()) TakePending();
+        return vertexBytes_;
+    }
     // The vertex bytes a recorded draw read.
-    const uint8_t* DrawVertices(const RecordedDraw& d) const { return vertexBytes.data() + d.vertexBytesOffset; }
+    const uint8_t* DrawVertices(const RecordedDraw& d) const { return VertexBytes().data() + d.vertexBytesOffset; }
 
 private:
     // The texture's level-0 pixels with every waiting draw rasterised, made from its fill or its
@@ -204,12 +208,32 @@ private:
                    uint32_t byteOffset, uint32_t stride, uint32_t vertexCount);
     std::vector<uint32_t> waitingTargets_;
     std::vector<RasterVertex> scratch_;
+    // A draw's bytes are copied out of its buffer only when they are asked for, or before that part
+    // of the buffer is written again: a frame records hundreds of kilobytes of vertices, and most
+    // runs clear the records without reading them.
+    struct PendingCopy {
+        uint32_t buffer;
+        uint32_t from;
+        uint32_t length;
+    };
+    void TakePending() const;
+    // Takes the pending copies first when [offset, offset + bytes) of the buffer holds any of them.
+    void BeforeWrite(uint32_t buffer, uint64_t offset, uint64_t bytes);
+
     bool recording = false;
     // The matrices and the pixel material as last set, kept whether recording or not.
     float matrices_[48] = {};
     uint8_t pixelMaterial_[32] = {};
     std::vector<std::vector<uint8_t>> buffers_;
     uint32_t mapped_ = 0;
+    mutable std::vector<uint8_t> vertexBytes_;
+    mutable std::vector<PendingCopy> pending_;
+    size_t recordedBytes_ = 0;
+    // The span of each buffer (by handle - 1) that pending copies read; empty when low >= high.
+    struct Span {
+        uint64_t low, high;
+    };
+    mutable std::vector<Span> pendingSpans_;
 };
 
 // The active device when it is the recording one, else null.

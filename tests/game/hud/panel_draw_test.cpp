@@ -100,7 +100,7 @@ protected:
             GR_Batch_Flush();
             for (const RecordedDraw& d : device->draws) f.textures.push_back(d.texture);
         });
-        f.bytes = device->vertexBytes;
+        f.bytes = device->VertexBytes();
         return f;
     }
     Drawing Gui(int p) { return Record([&] { Perform(Panel(p), k::ev_draw, 64); }); }

@@ -62,7 +62,7 @@ TitleState RunTitle(uint32_t seed, bool clearParticles = false) {
         EXPECT_EQ(game.Step(1), 1);
     }
     EXPECT_EQ(game.Global(g::room), Value(1));
-    out.vertexBytes = device->vertexBytes;
+    out.vertexBytes = device->VertexBytes();
     device->SetRecording(false);
 
     Frame frame("test", nullptr, nullptr);
@@ -155,8 +155,8 @@ uint64_t BurningCarDigest(uint32_t seed, int steps) {
         device->ClearRecords();
         ParticleSystem_Draw(system);
         GR_Batch_Flush();
-        fold(device->vertexBytes.data(), device->vertexBytes.size());
-        drawn += device->vertexBytes.size();
+        fold(device->VertexBytes().data(), device->VertexBytes().size());
+        drawn += device->VertexBytes().size();
         device->SetRecording(false);
     }
     EXPECT_GT(drawn, 100000u) << "the car burns from the start";

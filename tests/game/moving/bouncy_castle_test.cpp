@@ -200,7 +200,7 @@ std::vector<uint8_t> Drawn(const std::function<void()>& draw) {
     device->ClearRecords();
     draw();
     GR_Batch_Flush();
-    std::vector<uint8_t> bytes = device->vertexBytes;
+    std::vector<uint8_t> bytes = device->VertexBytes();
     device->SetRecording(false);
     return bytes;
 }

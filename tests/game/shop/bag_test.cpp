@@ -207,7 +207,7 @@ TEST_F(Bag, ThePromptOverTheHelicopter) {
         device->ClearRecords();
         draw();
         GR_Batch_Flush();
-        std::vector<uint8_t> bytes = device->vertexBytes;
+        std::vector<uint8_t> bytes = device->VertexBytes();
         device->SetRecording(false);
         return bytes;
     };

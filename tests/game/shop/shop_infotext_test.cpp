@@ -32,7 +32,7 @@ protected:
         device->ClearRecords();
         draw();
         GR_Batch_Flush();
-        std::vector<uint8_t> bytes = device->vertexBytes;
+        std::vector<uint8_t> bytes = device->VertexBytes();
         device->SetRecording(false);
         return bytes;
     }
