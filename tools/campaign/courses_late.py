@@ -390,3 +390,29 @@ def level38():
         c.add("obj_platform_ice", wx + 144, y + 24)
     c.block(5040, 5280, T - 12 * U, T + 2 * U)
     return c
+
+
+
+@course
+def level29():
+    # Two lessons in one: a gap under a low rock, over a shaft out of the room, that the drop's
+    # bouncy castle bridges with a spring, then a wall of ice four units high under a low roof over
+    # the upper floor, too high for the best jump, cleared by a jump from the drop's 6 x 2 ramp put
+    # down before it. The aeroplane is the player's to try. The star waits behind the start.
+    gx = 2400
+    wx = 4032
+    up = T - 4 * U
+    c = Course(29, "rm_sp29", 70, wx + 2400, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 3432, T)
+    c.finish(wx + 888, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.floor(192, gx, T)
+    c.row(gx - 192, gx + 480, T - 3 * U)             # the low rock over the gap
+    c.floor(gx + 288, wx, T)
+    ice_wall(c, wx, up, T)
+    c.floor(wx + 288, wx + 2160, up)
+    c.row(wx, wx + 1488, up - 4 * U)                 # the roof over the upper floor
+    c.block(wx + 2160, wx + 2400, up - 6 * U, T + 2 * U)
+    return c

@@ -299,6 +299,15 @@ const CampaignCourse kCourses[] = {
      {{.dir = 1, .pastX = 3300}, {.dir = -1, .pastX = 3072, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      220, {48}, 7.3, {"star"}},
+    // The drop's bouncy castle in the gap under the low rock and its 6 x 2 ramp, mirrored to rise
+    // to the right, some way before the ice wall; turned round for the star behind the start, then
+    // over the springing bridge and a jump from the ramp.
+    {29, "rm_sp29", kCrates, {},
+     {{0, 2544, 1800}, {1, 3696, 1728, 0, true}},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 3540, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 3540}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     277, {224}, 9.2, {"star"}},
 };
 
 // What the level's result page says of a finished run.
