@@ -416,3 +416,30 @@ def level29():
     c.row(wx, wx + 1488, up - 4 * U)                 # the roof over the upper floor
     c.block(wx + 2160, wx + 2400, up - 6 * U, T + 2 * U)
     return c
+
+
+@course
+def level30():
+    # The pool: a pool of water sunk in the lane under a long low roof, its walls of ice, too wide
+    # for the best jump and too deep to climb out of. The drop's glass block, put down in the air
+    # over the water at the lane's height, is a stepping stone: a jump from the near rim onto it
+    # and a second one from it reach the far rim. The rain cloud is the player's to try. The star
+    # waits behind the start.
+    px, pw = 3264, 1104
+    pool = T + 5 * U
+    c = Course(30, "rm_sp_30_pool", 71, px + pw + 3744, 2160)
+    c.start(1464, T)
+    c.checkpoint(1, 2520, T)
+    c.finish(px + pw + 2424, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(912, T - 60)
+    c.floor(192, px, T)
+    ice_wall(c, px - 288, T + U, pool + 2 * U)               # the near wall, under the lane's end
+    c.block(px, px + pw, pool, pool + 2 * U)                 # the pool's floor
+    ice_wall(c, px + pw, T, pool + 2 * U)                    # the far wall
+    for k in range(6):                                       # its water
+        c.add("obj_particle_water", px + 96 + 176 * k, pool - 48)
+    c.row(px - 960, px + pw + 192, T - 3 * U)                # the roof
+    c.floor(px + pw + 288, px + pw + 3504, T)
+    c.block(px + pw + 3504, px + pw + 3744, T - 6 * U, T + 2 * U)
+    return c

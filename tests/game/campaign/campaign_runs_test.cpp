@@ -308,6 +308,15 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 3540}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      277, {224}, 9.2, {"star"}},
+    // The drop's glass block put down over the pool at the lane's height; turned round for the
+    // star behind the start, then a jump from the rim onto the block and a second one from it.
+    {30, "rm_sp_30_pool", kCrates, {},
+     {{0, 3840, 1824}},
+     {{.dir = -1, .pastX = 912, .turn = true}, {.dir = 1, .pastX = 3110, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1, .pastX = 3820}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 3150}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 3820},
+      {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     320, {171}, 10.63, {"star"}},
 };
 
 // What the level's result page says of a finished run.
