@@ -317,6 +317,16 @@ const CampaignCourse kCourses[] = {
      {{.dir = 1, .pastX = 3150}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 3820},
       {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      320, {171}, 10.63, {"star"}},
+    // The drop's bouncy castle in the gap under the low rock, its fan hung in the second gap below
+    // the lane, blowing upwards, and its force field at the foot of the bank, turned a quarter to
+    // push upwards; turned round for the star behind the start, then over the springing bridge, a
+    // jump over the second gap on the fan's wind, up the lift and down the run from the bank.
+    {43, "rm_sp43", kCrates, {},
+     {{3, 2544, 1800}, {1, 5016, 1968}, {.slot = 0, .x = 7584, .y = 1680, .adjust = 90}},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 4634, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 4600}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     766, {199, 290, 410}, 25.5, {"star"}},
 };
 
 // What the level's result page says of a finished run.
