@@ -333,6 +333,34 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 2152}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      409, {237}, 13.6, {"star"}},
+    // The drop's bouncy castle in the gap under the low rock and its 6 x 2 ramp, mirrored to rise
+    // to the right, some way before the ice wall; turned round for the star behind the start, then
+    // over the springing bridge and a jump from the ramp.
+    {29, "rm_sp29", kCrates, {},
+     {{0, 2544, 1800}, {1, 3696, 1728, 0, true}},
+     {{.dir = -1, .pastX = 1040, .turn = true}, {.dir = 1, .pastX = 3540, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 3540}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     289, {219}, 9.6, {"star"}},
+    // The drop's glass block put down over the pool at the lane's height; turned round for the
+    // star behind the start, then a jump from the rim onto the block and a second one from it.
+    {30, "rm_sp_30_pool", kCrates, {},
+     {{0, 3840, 1824}},
+     {{.dir = -1, .pastX = 912, .turn = true}, {.dir = 1, .pastX = 3110, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1, .pastX = 3820}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 3150}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 3820},
+      {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     320, {171}, 10.63, {"star"}},
+    // The drop's fan hung in the first gap below the lane, blowing upwards, its bouncy castle in the
+    // gap under the low rock and its force field at the foot of the bank, turned a quarter to push
+    // upwards; turned round for the star behind the start, then a jump over the first gap on the
+    // fan's wind, over the springing bridge, up the lift and down the run from the bank.
+    {43, "rm_sp43", kCrates, {},
+     {{3, 4944, 1800}, {1, 2424, 1968}, {.slot = 0, .x = 7584, .y = 1680, .adjust = 90}},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 2065, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2065}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     778, {226, 285, 407}, 25.9, {"star"}},
 };
 
 // What the level's result page says of a finished run.
