@@ -144,16 +144,15 @@ protected:
     // In the set-up room: in by the join key, on foot to the nearest parked car, into it, and onto
     // the start platform. The two players take turns where their ways would cross, as players in
     // one room would: a car driven through the other's driver on foot, or through the place the
-    // driver is set down by the join key, is thrown up and may land on its end. The host boards
-    // and waits in its car past the starts; the joiner joins once the host's car is by, boards,
-    // and sets off once the host's car stands on the platform, on the platform's other half.
+    // driver is set down by the join key, is thrown up and may land on its end. The host joins as
+    // soon as its room is there (the joiner's game may still be on its way in), boards and waits
+    // in its car past the starts; the joiner joins once the host's car is by, boards, and sets off
+    // once the host's car stands on the platform, on the platform's other half.
     void BoardAndDrive() {
         ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchSetupRoom); }));
         const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
         game.Step(2);
-        if (server) {
-            ASSERT_TRUE(StepUntil([] { return Reported("here"); })) << "the joiner never came to the room";
-        } else {
+        if (!server) {
             ASSERT_TRUE(StepUntil([] { return PlayersPast(kMatchPastStarts) >= 1; })) << "the host's car never came by";
         }
         game.KeyTap(kMatchJoinKey);
@@ -567,10 +566,7 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     }
     ASSERT_TRUE(game.StepToRoom(6, 5));
     ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
-    // Bo joins once Ann has; Ann joins once Bo's game is in the room: a join told to a game still
-    // on its way there finds no spawner and is lost on it.
-    ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchSetupRoom); }));
-    Send({Value("here")});
+    // Bo joins once Ann has, who joined as soon as her room was there.
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(1); }));
     BoardAndDrive();
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchLevelRoom); }));
