@@ -39,7 +39,9 @@ bool JoinArgs(const Args& args, int count, const char* body) {
 }
 
 // Whether this peer is on its way into the set-up room, its join point not made yet.
-bool Entering() { return static_cast<bool>(Value(global[g::joins_entering].Peek())) && !b::instance_exists(o::obj_players_spawn); }
+bool Entering() {
+    return static_cast<bool>(Value(global[g::joins_entering].Peek())) && !b::instance_exists(o::obj_players_spawn);
+}
 
 // Keeps a join for the join point this peer is about to have: the body's row, the slot, the device
 // and the user the join is for.
