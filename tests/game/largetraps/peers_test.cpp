@@ -88,6 +88,10 @@ TEST_F(LargeTrapPeers, OverTcp) {
     EXPECT_EQ(mine[0], 1);
     EXPECT_LT(mine[1], 900) << "a point of this peer's view";
     EXPECT_NEAR(Real(car, v::x), 1500, 20) << "not this peer's car to move";
+    // This UFO rests from here on: on a busy machine the joiner's call may come after its six
+    // seconds' rest, and a second beam on the car, still under it here, would pull the car off
+    // the point the call puts it at.
+    at(ufo)[v::alarm][2] = -1;
     Report("go");
     if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
         ADD_FAILURE() << "the joiner never reported";

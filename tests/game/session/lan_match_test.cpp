@@ -5,7 +5,9 @@
 // the races, place nothing in the builds and vote for the build when asked, and both reach the
 // summary with the same results. At each race's end the host's test code changes the rotator and
 // the hammer, and the joiner reports what the walk brought it. The joiner tells the host what it
-// saw through peer_report, and ends only once the host has read its last report.
+// saw through peer_report, and ends only once the host has read its last report; a report the
+// other peer waits for goes again every half second until it is no longer needed, since over UDP
+// a busy machine may drop one.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -74,10 +76,13 @@ protected:
     bool StepUntil(const std::function<bool()>& done) {
         return harness::PeerFramesUntil([this] { Frame(); }, done);
     }
-    // One frame, and what the match asks of a player that frame.
+    // One frame, what the match asks of a player that frame, and the kept reports again every
+    // half second.
     void Frame() {
         game.Step(1);
         Play();
+        if (!kept.empty() && ++keptWait % 30 == 0)
+            for (const std::vector<Value>& k : kept) Send(k);
     }
     static bool Reported(const char* what) { return !Report(what).empty(); }
     // The last report of `what` read so far.
@@ -97,6 +102,24 @@ protected:
         const int report = game.ScriptIndex("peer_report");
         while (values.size() < 8) values.push_back(Value());
         s::rpc_call_ns(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], report);
+    }
+    // A report the other peer waits for, sent now and again every half second until the test lets
+    // it go (a newer one of the same kind takes its place): over UDP a datagram may be lost on a
+    // busy machine. Reports are read by what they say, so one that comes twice changes nothing.
+    void Keep(const std::vector<Value>& values) {
+        Send(values);
+        for (std::vector<Value>& k : kept)
+            if (k[0] == values[0]) {
+                k = values;
+                return;
+            }
+        kept.push_back(values);
+    }
+    // Lets the kept reports go, and runs half a second so that the answers to those on their way
+    // come before a count of answers is taken.
+    void LetGo() {
+        kept.clear();
+        for (int f = 0; f < 30; ++f) Frame();
     }
 
     // The player this peer drives: the slot its uid holds.
@@ -362,7 +385,7 @@ protected:
         const double rot = Value(at(rotator)[v::rot]).Real();
         if (!server && rot >= 9000 && rot != lastSeen) {
             lastSeen = rot;
-            Send({Value("walk"), rot, at(rotator)[v::dir], at(rotator)[v::turns], at(rotator)[v::alarm][0],
+            Keep({Value("walk"), rot, at(rotator)[v::dir], at(rotator)[v::turns], at(rotator)[v::alarm][0],
                   at(hammer)[v::flip]});
         }
     }
@@ -381,7 +404,7 @@ protected:
             EXPECT_TRUE(StepUntil([] { return Reported("summary"); })) << "the host never reached the summary";
         }
         Settle();
-        if (server) Send({Value("summary")});
+        if (server) Keep({Value("summary")});
         return Results();
     }
     void Settle() {
@@ -418,6 +441,8 @@ protected:
     std::unique_ptr<SaveArea> save;
     GameHarness game;
     std::unique_ptr<harness::PeerProcess> joiner;
+    std::vector<std::vector<Value>> kept;
+    int keptWait = 0;
     bool made = false, holding = false, changing = false;
     int held = 0;
     int races = 0, voteWait = 0, raceStarts = 0;
@@ -496,7 +521,7 @@ void LanMatch::CompareWithTheJoiner() {
     EXPECT_NEAR(ball[1].Real(), Value(at(mineBall)[v::x]).Real(), 1);
     EXPECT_NEAR(ball[2].Real(), Value(at(mineBall)[v::y]).Real(), 1);
     EXPECT_EQ(game.Unannounced(), "");
-    Send({Value("done")});
+    Keep({Value("done")});
     ASSERT_TRUE(StepUntil([] { return Reported("bye"); }));
     EXPECT_TRUE(joiner->Succeeded()) << "the joiner failed";
 }
@@ -572,7 +597,8 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchLevelRoom); }));
     if (mode == "joiner leaves") {
         ASSERT_TRUE(StepUntil([this] { return raceStarts >= 2; })) << "no second race";
-        for (int f = 0; f < 60; ++f) Frame();
+        for (int f = 0; f < 30; ++f) Frame();
+        LetGo();
         const int read = harness::PeerReportsRead();
         Send({Value("leaving")});
         ASSERT_TRUE(StepUntil([read] { return harness::PeerReportsRead() > read; }));
@@ -587,22 +613,23 @@ TEST_F(LanMatch, DISABLED_Joiner) {
         return;
     }
     std::vector<Value> sent = ToSummary();
-    Send(sent);
+    Keep(sent);
     // The props rest where the host's calls put them.
     game.Step(60);
     Value ball = Football();
     {
         tsl::Frame frame("test", nullptr, nullptr);
-        Send({Value("ball"), b::instance_exists(ball) ? Value(at(ball)[v::x]) : Value(-1e9),
+        Keep({Value("ball"), b::instance_exists(ball) ? Value(at(ball)[v::x]) : Value(-1e9),
               b::instance_exists(ball) ? Value(at(ball)[v::y]) : Value(-1e9)});
     }
     ASSERT_TRUE(StepUntil([&] {
         std::vector<Value> now = Results();
-        if (now != sent) Send(sent = now);
+        if (now != sent) Keep(sent = now);
         return Reported("done");
     }));
+    LetGo();
     const int read = harness::PeerReportsRead();
-    Send({Value("bye")});
+    Keep({Value("bye")});
     ASSERT_TRUE(StepUntil([read] { return harness::PeerReportsRead() > read; }));
     EXPECT_EQ(game.Unannounced(), "");
 }
