@@ -3,6 +3,7 @@
 // only the call of the car's owner (the joiner) moves it, to the joiner's point on both.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -88,12 +89,12 @@ TEST_F(LargeTrapPeers, OverTcp) {
     EXPECT_EQ(mine[0], 1);
     EXPECT_LT(mine[1], 900) << "a point of this peer's view";
     EXPECT_NEAR(Real(car, v::x), 1500, 20) << "not this peer's car to move";
-    // This UFO rests from here on: on a busy machine the joiner's call may come after its six
-    // seconds' rest, and a second beam on the car, still under it here, would pull the car off
-    // the point the call puts it at.
-    at(ufo)[v::alarm][2] = -1;
+    // Where the car stood after each frame from here: the joiner's call may land frames before its
+    // report does, and the car falls from the point meanwhile.
+    std::vector<std::pair<double, double>> seen;
+    auto watch = [&] { seen.push_back({Real(car, v::x), Real(car, v::y)}); };
     Report("go");
-    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
+    if (!FramesUntil([&] { return watch(), !harness::PeerReportText(1).empty(); })) {
         ADD_FAILURE() << "the joiner never reported";
         joiner.Kill();
         return;
@@ -102,9 +103,11 @@ TEST_F(LargeTrapPeers, OverTcp) {
     std::istringstream(harness::PeerReportText(1)) >> jx >> jy;
     EXPECT_GT(jx, 2400) << "a point of the joiner's view";
     // The joiner's call arrives and puts the car at the joiner's point here too.
-    EXPECT_TRUE(FramesUntil([&] { return std::abs(Real(car, v::x) - jx) < 2; }, 300))
+    EXPECT_TRUE(FramesUntil([&] { return watch(), std::abs(Real(car, v::x) - jx) < 2; }, 300))
         << "the car is at " << Real(car, v::x) << ", the joiner's point " << jx;
-    EXPECT_NEAR(Real(car, v::y), jy, 10);
+    auto landed = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return std::abs(p.first - jx) < 2; });
+    ASSERT_NE(landed, seen.end());
+    EXPECT_NEAR(landed->second, jy, 10) << "in the frame the call put it there";
     Report("done");
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
