@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "harness/call_builtin.h"
 #include "harness/peer_process.h"
@@ -138,6 +139,35 @@ protected:
         RValue r = RValue_Undefined();
         if (!inst || !Var(inst, v::dummy.id).Get(&r)) return -4;
         return Value::Adopt(r);
+    }
+    // What a peer's match stands at, for a failure to say where it stopped.
+    std::string MatchState() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        std::ostringstream out;
+        auto real = [](const Value& v) { return is_real(v) || is_int32(v) || is_int64(v) || is_bool(v) ? v.Real() : -999; };
+        out << "room " << real(global[g::room]) << ", race starts seen " << raceStarts << ", round "
+            << real(global[g::current_gameround]) << " of " << real(global[g::gamerounds]) << ", players "
+            << real(global[g::playercount]) << ", summary " << b::instance_exists(o::obj_game_summary).Real();
+        if (b::instance_exists(o::obj_control)) {
+            for (VarId var : {v::race, v::build, v::drawvote, v::turntime, v::playersdone, v::levelintro}) {
+                Value got;
+                CInstance* control = Instance_FindById(IndexOf(b::instance_find(o::obj_control, 0)));
+                RValue r = RValue_Undefined();
+                if (control && Var(control, var.id).Get(&r)) got = Value::Adopt(r);
+                out << ", " << var.id << "=" << real(got);
+            }
+            out << ", alarms";
+            for (int a = 0; a < 4; ++a) out << " " << real(Value(o::obj_control[v::alarm][a]));
+        }
+        for (int p = 0; p < 2; ++p)
+            out << "; player " << p << " finished " << real(Value(global[g::finished][p])) << " death "
+                << real(Value(global[g::death][p])) << " points " << real(Value(global[g::points][p])) << " at "
+                << real(MineVarOf(p, v::x)) << "," << real(MineVarOf(p, v::y));
+        return out.str();
+    }
+    static Value MineVarOf(int p, VarId var) {
+        Value pl = global[g::player][p];
+        return b::instance_exists(pl) ? Value(at(pl)[var]) : Value(-1);
     }
     static bool Control(VarId var) {
         return b::instance_exists(o::obj_control) && Value(o::obj_control[var]) == Value(1);
@@ -543,7 +573,7 @@ TEST_F(LanMatch, OverUdpTheMatchEndsAlike) {
 TEST_F(LanMatch, TheJoinerLeavingInTheSecondRaceLeavesTheHostToFinishAlone) {
     HostToLevel("joiner leaves");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return Reported("leaving"); }));
+    ASSERT_TRUE(StepUntil([] { return Reported("leaving"); })) << "the host: " << MatchState();
     const Value points = game.Global(g::points)[0];
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(1); })) << "the joiner never left";
     EXPECT_TRUE(joiner->Succeeded()) << "the joiner failed";
@@ -596,7 +626,7 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     BoardAndDrive();
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchLevelRoom); }));
     if (mode == "joiner leaves") {
-        ASSERT_TRUE(StepUntil([this] { return raceStarts >= 2; })) << "no second race";
+        ASSERT_TRUE(StepUntil([this] { return raceStarts >= 2; })) << "no second race: " << MatchState();
         for (int f = 0; f < 30; ++f) Frame();
         LetGo();
         const int read = harness::PeerReportsRead();
