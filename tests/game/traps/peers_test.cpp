@@ -101,8 +101,15 @@ TEST_F(TrapPeers, OverTcp) {
     EXPECT_TRUE(Sent(si::scr_landmine_implode).empty()) << "this peer's fuse sent it";
     EXPECT_EQ(Count(o::obj_explosion), 1);
     // This peer's car meets the fish: the slap goes out, the fish is loose here at once.
-    // This peer's fish held where it is, so that the car let down on it meets it.
+    // This peer's fish held at the top of a leap, so that the car let down on it meets it there:
+    // held at a leap's end, the fish is still sent back to the pool for its next leap a third of a
+    // second later, and the car put where it was lands in the water. When the joiner's explosion
+    // came decides where in its leaps the fish is now.
     ASSERT_TRUE(Exists(fish));
+    ASSERT_TRUE(FramesUntil([&] {
+        const double along = Real(fish, v::path_position);
+        return along > 0.4 && along < 0.6;
+    }, 600)) << "the fish never leapt";
     TSL_WITH(fish) { b::path_end(); }
     MoveCar(hostCar, Real(fish, v::x), Real(fish, v::y) - 50);
     ASSERT_TRUE(FramesUntil([&] { return !Sent(si::__lf_obj_fish_collision_obj_player_).empty(); }, 60))
