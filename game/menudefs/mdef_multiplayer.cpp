@@ -31,6 +31,16 @@ bool ConsoleOnline(Inst& self) {
     return true;
 }
 
+// The name this machine gives the session: the first player's, or none while he keeps the
+// default name, which every machine has alike; the session then knows him by his place in it
+// ("player 2" for the second), so that the lobby, the notices and the summary tell the players
+// apart.
+Value LanName() {
+    Value name = b::string(global[g::playername][0]);
+    Value standard = s::loc("inputs", "pnames1", "player 1");
+    return b::string_lower(name) == b::string_lower(standard) ? Value("") : name;
+}
+
 }  // namespace
 
 TSL_SCRIPT(mdef_multiplayer) {
@@ -81,8 +91,7 @@ TSL_SCRIPT(mdef_lan) {
     if (s::mc_input1(s::loc("menu_update", "lan address", "host address:"), self[v::lan_address], 50))
         self[v::lan_address] = global[g::g_cmn_menu_result];
     if (s::mc_button(s::loc("menu_update", "lan host", "host"))) {
-        // The first player's name is the one the session shows for this machine.
-        global[g::g_rpc_net_local_name] = global[g::playername][0];
+        global[g::g_rpc_net_local_name] = LanName();
         s::rpc_net_set_kind(1);
         s::rpc_net_host(Options_LanPort());
         b::room_goto(6);
@@ -91,7 +100,7 @@ TSL_SCRIPT(mdef_lan) {
     // Without an address there is nobody to join: the button is shown greyed and never fires.
     bool address = self[v::lan_address] != "";
     if (s::mc_button(s::loc("menu_update", "lan join", "join"), address ? 0 : 4)) {
-        global[g::g_rpc_net_local_name] = global[g::playername][0];
+        global[g::g_rpc_net_local_name] = LanName();
         s::rpc_net_set_kind(1);
         s::rpc_net_join(self[v::lan_address], Options_LanPort());
         b::room_goto(6);

@@ -468,7 +468,8 @@ TEST_F(LanLobby, HostingOnATakenPortShowsTheFailurePage) {
 // where the player hosts again or goes back to the main page. Back from a join under way: the
 // game restarts in the title room.
 TEST_F(LanLobby, BackingOutOfTheLobbyAndOfAJoin) {
-    Start("Ann", harness::FreeTcpPort());
+    const int port = harness::FreeTcpPort();
+    Start("Ann", port);
     ToLanPage();
     HostFromLanPage();
     Press(game, kBack);
@@ -486,7 +487,20 @@ TEST_F(LanLobby, BackingOutOfTheLobbyAndOfAJoin) {
     Press(game, kBack);
     EXPECT_TRUE(MenuShows(v::mr_main));
 
-    // Nobody hosts now: the join stays under way until Back.
+    // A host that takes the connection and answers nothing (a listener that never accepts): the
+    // join stays under way until Back. (Where nobody listens at all the join ends at once.)
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{silent};
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons((uint16_t)port);
+    ASSERT_EQ(bind(silent, (sockaddr*)&addr, sizeof addr), 0) << "port " << port << " was taken in between";
+    ASSERT_EQ(listen(silent, 4), 0);
     Choose(game, "multiplayer");
     Choose(game, "LAN");
     TypeAddress("127.0.0.1");
