@@ -679,6 +679,8 @@ void LanMatch::CompareWithTheJoiner() {
     theirLoose.resize(loose.size());
     EXPECT_EQ(theirLoose, loose) << "the pieces of the set-up room: how many, and where";
     EXPECT_GE(races, 1) << "the host changed the rotator before a walk";
+    // Over UDP the walk's report may have been lost once and come again after the results.
+    EXPECT_TRUE(StepUntil([] { return Reported("walk"); }));
     const std::vector<Value> walk = Report("walk");
     ASSERT_EQ(walk.size(), 8u) << "the host's walk never reached the joiner";
     EXPECT_EQ(std::fmod(walk[1].Real() - 9000, 90), 0);
