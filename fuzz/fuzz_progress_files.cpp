@@ -2,14 +2,18 @@
 // input is written as "savegames/save.dat" and "savegames/sp_save.dat", first as it is and then
 // signed with the game's key (so that the checks behind the digest are reached), and after each
 // writing the campaign load and the meta-progress load run, and a star, a map and a key are placed
-// in the campaign, whose Creates read their records; then, for each state the loads leave that no
-// input left before (FirstRun), a campaign level ends on what they left, and its result screen runs through its saves, its panel, its page and its leaderboard
-// request; then that level is started in one of its four modes and played to its first round, and
-// last the campaign is wiped and loaded again. Whatever the files hold, no runtime error and no
-// report may come,
-// and what the loads leave must be usable: lock tables of the current shape with cells 0 to 2,
-// counts that are whole numbers, 50 finite level times, and an inventory of catalogue parts no
-// larger than an inventory.
+// in the campaign, whose Creates read their records; last the campaign is wiped and loaded again.
+// Whatever the files hold, no runtime error and no report may come, and what the loads leave must
+// be usable: lock tables of the current shape with cells 0 to 2, counts that are whole numbers, 50
+// finite level times, and an inventory of catalogue parts no larger than an inventory.
+//
+// Built with FUZZ_PROGRESS_LEVELS (fuzz_progress_levels), each input's state is also played on: for
+// each state the loads leave that no input left before (FirstRun), a campaign level ends on it, and
+// its result screen runs through its saves, its panel, its page and its leaderboard request; then
+// that level is started in one of its four modes and played to its first round. A level's room
+// takes nearly all of an input's time, and in the same target it held the loads' fuzzing to a few
+// inputs a second: each target takes its own part at its own pace, and both check everything
+// they reach.
 //
 // Seeds: with FUZZ_PROGRESS_FILES_SEEDS naming a folder, the start writes the JSON of the maps the
 // loads leave on a fresh save area there, with variants holding values of the wrong form.
@@ -183,6 +187,7 @@ void Wipe() {
     CheckState();
 }
 
+#ifdef FUZZ_PROGRESS_LEVELS
 // The level in `current_splevel` started as its callers start it, from the play room, on what the
 // loads and the level's result left; its room runs until the level's first round has started, then
 // the play room comes back.
@@ -241,11 +246,10 @@ void LevelResult(int level) {
     TSL_WITH(o::obj_menu) { b::instance_destroy(); }
 }
 
-// What follows the loads (a level's result and start, the wipe) runs on the state the loads left:
-// most inputs leave one met before (a file whose signature fails loads as no file at all, a text
-// that does not parse as none), and running a level again on it checks nothing new while taking
-// nearly all of an input's time. Each state the loads leave is run on once, on the level and in
-// the mode of the input that first left it.
+// The level's result and start run on the state the loads left:
+// many inputs leave one met before (a file whose signature fails loads as no file at all, a text
+// that does not parse as none), and running a level again on it checks nothing new. Each state the
+// loads leave is run on once, on the level and in the mode of the input that first left it.
 bool FirstRun() {
     static std::unordered_set<size_t> seen;
     std::string key;
@@ -256,6 +260,7 @@ bool FirstRun() {
     }
     return seen.insert(std::hash<std::string>()(key)).second;
 }
+#endif
 
 }  // namespace
 
@@ -307,12 +312,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             PlaceCollectibles();
         }
     }
-    const int level = size > 0 ? data[0] % kLevels : 0;
-    const int mode = size > 1 ? data[1] % 4 : 0;
+#ifdef FUZZ_PROGRESS_LEVELS
     if (FirstRun()) {
-        LevelResult(level);
-        LevelStart(mode);
-        Wipe();
+        LevelResult(size > 0 ? data[0] % kLevels : 0);
+        LevelStart(size > 1 ? data[1] % 4 : 0);
     }
+#endif
+    Wipe();
     return 0;
 }

@@ -229,12 +229,19 @@ TEST_F(LanguageScreen, PickingARowRecordsAndAppliesTheLanguage) {
     Point(kX, kY + 3 * kH);
     game.Step(1);
     EXPECT_EQ(Get(v::dropdownselected), Value(11));
-    game.Step(12);
+    // The hover tick is short and the mixer plays it in real time while the steps are not: it is
+    // read in the frames the highlight has reached row 2, not twelve frames on, which a loaded
+    // machine can take longer than the tick to run.
+    bool tickOnRow2 = false;
+    for (int i = 0; i < 12; ++i) {
+        game.Step(1);
+        if (Get(v::dropdownselected) == Value(2) && Playing(171)) tickOnRow2 = true;
+    }
     EXPECT_EQ(Get(v::dropdownselected), Value(2));
     for (int i = 0; i < 14; ++i) EXPECT_EQ(Row(v::yy, i), Value(kY + kH * (i + 1))) << i;
     EXPECT_EQ(Row(v::mcol, 2), Value(kGreen));
     EXPECT_EQ(Row(v::mcol, 3), Value(kWhite));
-    EXPECT_TRUE(Playing(171));
+    EXPECT_TRUE(tickOnRow2);
 
     Click();
     EXPECT_EQ(Get(v::selected), Value(2));
