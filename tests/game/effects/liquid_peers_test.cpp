@@ -101,7 +101,9 @@ TEST_F(LiquidPeers, DISABLED_Joiner) {
     ASSERT_FALSE(Value(s::player_is_current()));
     Make(kOilAt[0], kOilAt[1], o::obj_particle_oil);
     s::rpc_call_ns(1, game.ScriptIndex("peer_report"));
-    ASSERT_TRUE(FramesUntil([] { return b::instance_number(o::obj_fire) == 1; }));
+    ASSERT_TRUE(FramesUntil([] { return b::instance_number(o::obj_fire) == 1; }))
+        << b::instance_number(o::obj_fire).Real() << " fire spots, the oil "
+        << (b::instance_exists(o::obj_particle_oil) ? "here" : "gone");
     Value lit = OilLit();
     s::rpc_call_ns(b::instance_number(o::obj_fire), at(lit)[v::xstart], at(lit)[v::ystart], game.ScriptIndex("peer_report"));
 

@@ -179,6 +179,10 @@ protected:
             out << ", alarms";
             for (int a = 0; a < 4; ++a) out << " " << real(Value(o::obj_control[v::alarm][a]));
         }
+        const Value barrel = b::instance_find(o::obj_oilbarrel, 0);
+        if (b::instance_exists(barrel))
+            out << "; barrel at " << real(Value(at(barrel)[v::x])) << "," << real(Value(at(barrel)[v::y])) << " angle "
+                << real(Value(at(barrel)[v::phy_rotation]));
         for (int p = 0; p < 2; ++p)
             out << "; player " << p << " finished " << real(Value(global[g::finished][p])) << " death "
                 << real(Value(global[g::death][p])) << " points " << real(Value(global[g::points][p])) << " at "
@@ -678,9 +682,9 @@ void LanMatch::CompareWithTheJoiner() {
     std::vector<Value> theirLoose = Report("loose");
     theirLoose.resize(loose.size());
     EXPECT_EQ(theirLoose, loose) << "the pieces of the set-up room: how many, and where";
-    EXPECT_GE(races, 1) << "the host changed the rotator before a walk";
+    EXPECT_GE(races, 1) << "the host changed the rotator before a walk; the host: " << MatchState();
     // Over UDP the walk's report may have been lost once and come again after the results.
-    EXPECT_TRUE(StepUntil([] { return Reported("walk"); }));
+    EXPECT_TRUE(StepUntil([] { return Reported("walk"); })) << "the host: " << MatchState();
     const std::vector<Value> walk = Report("walk");
     ASSERT_EQ(walk.size(), 8u) << "the host's walk never reached the joiner";
     EXPECT_EQ(std::fmod(walk[1].Real() - 9000, 90), 0);
@@ -831,7 +835,7 @@ TEST_F(LanMatch, DISABLED_Joiner) {
         std::vector<Value> now = Results();
         if (now != sent) Keep(sent = now);
         return Reported("done");
-    }));
+    })) << "the joiner: " << MatchState();
     LetGo();
     const int read = harness::PeerReportsRead();
     Keep({Value("bye")});
