@@ -15,16 +15,11 @@ using target::self;
 // between bodies, must not stop the game writing to one.
 bool HasBody(const Value& id) { return !is_undefined(Value(at(id)[v::phy_position_x])); }
 
-// A part jointed to the car goes with it and stands still as the car does: a wheel that kept the
-// speed it fell with pulled the car on down from the destination, by as much as its fall had
-// gathered on this peer.
 void Carry(const Value& part, const Value& dx, const Value& dy) {
     if (!HasBody(part)) return;
     auto p = at(part);
     p[v::phy_position_x] += dx;
     p[v::phy_position_y] += dy;
-    p[v::phy_speed_x] = 0;
-    p[v::phy_speed_y] = 0;
 }
 
 // The blobs of `kind` welded to `car` go, each with its destroy event.

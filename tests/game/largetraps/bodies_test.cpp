@@ -32,7 +32,6 @@ TEST_F(Bodies, TheTransportCarriesTheCarItsWheelsAndCannonOnce) {
     Value cannon = CannonOf(car);
     at(car)[v::phy_speed_x] = 3;
     const Value wheels[] = {at(car)[v::wheel], at(car)[v::wheel2]};
-    for (const Value& w : wheels) at(w)[v::phy_speed_y] = 12;   // falling
     struct Blob {
         const char* name;
         Value id;
@@ -56,8 +55,6 @@ TEST_F(Bodies, TheTransportCarriesTheCarItsWheelsAndCannonOnce) {
     for (int k = 0; k < 2; ++k) {
         EXPECT_NEAR(At(wheels[k]).x, wheel0[k].x + dx, 0.01) << "wheel " << k;
         EXPECT_NEAR(At(wheels[k]).y, wheel0[k].y + dy, 0.01) << "wheel " << k;
-        EXPECT_EQ(Real(wheels[k], v::phy_speed_x), 0) << "wheel " << k << " stands still";
-        EXPECT_EQ(Real(wheels[k], v::phy_speed_y), 0) << "wheel " << k << " stands still";
     }
     for (const Blob& blob : blobs) EXPECT_EQ(Exists(blob.id), !blob.goes) << blob.name;
     // Again with the same point: nothing further moves.
