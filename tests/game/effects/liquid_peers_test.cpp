@@ -71,6 +71,9 @@ TEST_F(LiquidPeers, OverTcp) {
     Shift(car, 1200, 0);
     Value lit = OilLit();
     ASSERT_TRUE(Exists(lit));
+    // Burning until the end, as the other fire spot: however many frames the joiner's water takes
+    // to come, it still stands there to show the water put out only the fire of its own start.
+    at(lit)[v::timer] = 1000;
     EXPECT_EQ(b::instance_number(o::obj_fire), Value(2));
     EXPECT_NEAR(Value(at(lit)[v::xstart]).Real(), cx, 1e-3);
     EXPECT_NEAR(Value(at(lit)[v::ystart]).Real(), cy, 1e-3);
