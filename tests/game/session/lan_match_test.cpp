@@ -616,7 +616,9 @@ protected:
 void LanMatch::HostToLevel(const char* mode) {
     int port = harness::FreeTcpPort();
     const std::string how = mode;
-    paced = how == "slow link" || how == "stalled link";
+    // The turn clock's watch counts the host's frames: the TCP match keeps the game's pace too, as
+    // a host stepping as fast as a busy machine lets it ran 21 to 30 frames while a report came.
+    paced = how == "tcp" || how == "slow link" || how == "stalled link";
     Start("Ann", port);
     if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
@@ -774,7 +776,7 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     const char* given = getenv(kMatchPeerEnv);
     ASSERT_TRUE(given) << "started by the host test";
     const std::string mode = given;
-    paced = mode == "slow link" || mode == "stalled link";
+    paced = mode == "tcp" || mode == "slow link" || mode == "stalled link";
     Start("Bo", harness::PeerPort(kMatchPortEnv));
     if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
