@@ -102,17 +102,21 @@ TEST_F(LargeTrapPeers, OverTcp) {
         joiner.Kill();
         return;
     }
-    double jx = 0, jy = 0;
-    std::istringstream(harness::PeerReportText(1)) >> jx >> jy;
+    double jx = 0, jy = 0, jcy = 0;
+    std::istringstream(harness::PeerReportText(1)) >> jx >> jy >> jcy;
     EXPECT_GT(jx, 2400) << "a point of the joiner's view";
     // The joiner's call arrives and puts the car at the joiner's point here too.
     EXPECT_TRUE(FramesUntil([&] { return watch(), std::abs(Real(car, v::x) - jx) < 2; }, 300))
         << "the car is at " << Real(car, v::x) << ", the joiner's point " << jx;
     auto landed = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return std::abs(p.first - jx) < 2; });
     ASSERT_NE(landed, seen.end());
-    // In that frame the car stands at the point or, on a busy machine, 11.9 pixels below it, the
-    // same figure each time seen: a step of the car settling, which a later frame shows grown.
-    EXPECT_NEAR(landed->second, jy, 14) << "in the frame the call put it there";
+    // In that frame the car stands at the point, or where the joiner's stood after the frame its
+    // own call put it there: the call is read here before this frame's physics step or after it.
+    // That step moves the car 11.9 pixels as it settles, and far more from a point near the room's
+    // top (one 53 pixels down: 315 lower).
+    EXPECT_TRUE(std::abs(landed->second - jy) <= 14 || std::abs(landed->second - jcy) <= 14)
+        << "in the frame the call put it there the car is at " << landed->second << ", the joiner's point "
+        << jy << ", the joiner's car after that frame " << jcy;
     Report("done");
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
@@ -137,7 +141,7 @@ TEST_F(LargeTrapPeers, DISABLED_Joiner) {
     const std::vector<double> mine = Point();
     ASSERT_EQ(mine.size(), 3u);
     EXPECT_NEAR(Real(car, v::x), mine[1], 2);
-    Report(std::to_string(mine[1]) + " " + std::to_string(mine[2]));
+    Report(std::to_string(mine[1]) + " " + std::to_string(mine[2]) + " " + std::to_string(Real(car, v::y)));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(2) == "done"; }));
     game.Step(5);
     s::rpc_net_reset();
