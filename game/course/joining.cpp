@@ -1,6 +1,9 @@
 // The join point of a match room: a key or a gamepad button that belongs to nobody asks the
 // server for the first free player slot, and the server's answer creates the same player on every
-// peer. Gamepads plugged in are set up here; one pulled out offline takes its player with it.
+// peer. Peers enter the party set-up room each on its own last start call, so a player on a peer
+// already there may join before another peer's join point exists: a request or an answer that
+// comes while this peer is still on its way in is kept and taken there. Gamepads plugged in are
+// set up here; one pulled out offline takes its player with it.
 #include <cmath>
 
 #include "game_code.h"
@@ -33,6 +36,20 @@ bool JoinArgs(const Args& args, int count, const char* body) {
     }
     if (!ok) s::rpc_warn(Value(body) + ": ignored a call that names no player slot and input device");
     return ok;
+}
+
+// Whether this peer is on its way into the set-up room, its join point not made yet.
+bool Entering() {
+    return static_cast<bool>(Value(global[g::joins_entering].Peek())) && !b::instance_exists(o::obj_players_spawn);
+}
+
+// Keeps a join for the join point this peer is about to have: the body's row, the slot, the device
+// and the user the join is for.
+void KeepEarly(int body, const Value& slot, const Value& device, const Value& user) {
+    Value early = global[g::joins_early].Peek();
+    if (!is_array(early)) early = b::array_create(0);
+    early[early.Length()] = Value::Array(body, slot, device, user);
+    global[g::joins_early] = early;
 }
 
 bool SlotFree(int j) {
@@ -74,14 +91,69 @@ void CreateVipBody(int slot) {
 
 TSL_EVENT(obj_players_spawn, PreCreate, 0) { b::event_inherited(); }
 
+namespace {
+
+// The server grants a slot still free here to the user who asked for it.
+void Grant(const Value& slot, const Value& device, const Value& asker) {
+    TSL_WITH(o::obj_players_spawn) {
+        if (!Value(global[g::g_rpc_net_is_server])) continue;
+        if (global[g::player][slot] == -4)
+            s::rpc_call(slot, device, asker, si::__lf_obj_players_spawn_step_ask_server_tell_everyone);
+    }
+}
+
+// The granted player, the same on every peer; only the peer that asked binds the device.
+void Create(int slot, const Value& device, const Value& owner) {
+    TSL_WITH(o::obj_players_spawn) {
+        bool online = static_cast<bool>(global[g::g_rpc_net_is_active]);
+        if (!online || owner == global[g::g_rpc_net_local_uid]) {
+            self[v::conpad][slot] = device;
+            if (device != kKeyboard) self[v::in_use][device] = 1;
+            else self[v::kb_in_use] = 1;
+        }
+        global[g::playerpad][slot] = device;
+        global[g::playeruid][slot] = owner;
+        if (online) global[g::playername][slot] = s::rpc_user_get_name(owner);
+        Value created = b::instance_create_layer(self[v::px][slot], self[v::py][slot], "instances", o::obj_player);
+        global[g::player][slot] = created;
+        TSL_WITH(created) {
+            s::scr_init_player(global[g::playerpad][slot], global[g::tankgame] ? 1 : 0, slot);
+            CreateVipBody(slot);
+        }
+        b::audio_play_sound(142, 1, false);
+        b::audio_play_sound(51, 1, false);
+        global[g::playercount] += 1;
+        if (global[g::tankgame] && global[g::playercount] > 1 && self[v::startbattle] == 0) self[v::startbattle] = 1;
+    }
+}
+
+// The joins kept on the way in, in the order they came, now that the join point is here.
+void TakeEarly() {
+    Value early = global[g::joins_early].Peek();
+    global[g::joins_early] = Value();
+    if (!is_array(early)) return;
+    for (int32_t i = 0; i < early.Length(); ++i) {
+        Value join = early.Peek(i);
+        if (Value(join.Peek(0)).Int() == si::__lf_obj_players_spawn_step_ask_server)
+            Grant(join.Peek(1), join.Peek(2), join.Peek(3));
+        else
+            Create(Value(join.Peek(1)).Int(), join.Peek(2), join.Peek(3));
+    }
+}
+
+}  // namespace
+
 TSL_EVENT(obj_players_spawn, Create, 0) {
+    // The joins that came on the way in are taken at the first step, once the room is made.
+    global[g::joins_entering] = 0;
     // Every slot's player is made at its start marker. A room that lacks one (a user's level may)
-    // has nowhere to put that player: it gets no join point at all.
+    // has nowhere to put that player: it gets no join point at all, and the joins kept for it go.
     const ObjectId starts[4] = {o::obj_start1, o::obj_start2, o::obj_start3, o::obj_start4};
     const char* const names[4] = {"obj_start1", "obj_start2", "obj_start3", "obj_start4"};
     for (int k = 0; k < 4; ++k) {
         if (b::instance_exists(starts[k])) continue;
         b::show_debug_message(Value("obj_players_spawn: the room has no ") + names[k] + ", so nobody joins here");
+        global[g::joins_early] = Value();
         b::instance_destroy();
         return;
     }
@@ -106,6 +178,7 @@ TSL_EVENT(obj_players_spawn, Create, 0) {
 // Every device pressed this step asks for a slot; offline the answer comes inside the call, so a
 // second device in the same step finds the next slot.
 TSL_EVENT(obj_players_spawn, Step, 0) {
+    TakeEarly();
     if (global[g::os_type] != 21 && !Value(self[v::kb_in_use]) && b::keyboard_check_pressed(1)) AskForSlot(kKeyboard);
     for (int i = 0; i <= kLastPadPolled; ++i) {
         if (!b::gamepad_is_connected(i)) continue;
@@ -157,11 +230,12 @@ TSL_EVENT(obj_players_spawn, Other, 3) { b::instance_destroy(); }
 TSL_SCRIPT(__lf_obj_players_spawn_step_ask_server) {
     if (!JoinArgs(args, 2, "__lf_obj_players_spawn_step_ask_server")) return 0;
     Value slot = args[0], device = args[1];
-    TSL_WITH(o::obj_players_spawn) {
-        if (!Value(global[g::g_rpc_net_is_server])) continue;
-        if (global[g::player][slot] == -4)
-            s::rpc_call(slot, device, global[g::g_rpc_sender], si::__lf_obj_players_spawn_step_ask_server_tell_everyone);
+    if (Entering()) {
+        if (Value(global[g::g_rpc_net_is_server]))
+            KeepEarly(si::__lf_obj_players_spawn_step_ask_server, slot, device, global[g::g_rpc_sender]);
+        return 0;
     }
+    Grant(slot, device, global[g::g_rpc_sender]);
     return 0;
 }
 
@@ -170,29 +244,12 @@ TSL_SCRIPT(__lf_obj_players_spawn_step_ask_server) {
 TSL_SCRIPT(__lf_obj_players_spawn_step_ask_server_tell_everyone) {
     const char* name = "__lf_obj_players_spawn_step_ask_server_tell_everyone";
     if (!JoinArgs(args, 3, name)) return 0;
-    const int slot = args[0].Int();
-    Value device = args[1], owner = args[2];
-    TSL_WITH(o::obj_players_spawn) {
-        bool online = static_cast<bool>(global[g::g_rpc_net_is_active]);
-        if (online && global[g::g_rpc_sender] != global[g::g_rpc_net_server_uid]) continue;
-        if (!online || owner == global[g::g_rpc_net_local_uid]) {
-            self[v::conpad][slot] = device;
-            if (device != kKeyboard) self[v::in_use][device] = 1;
-            else self[v::kb_in_use] = 1;
-        }
-        global[g::playerpad][slot] = device;
-        global[g::playeruid][slot] = owner;
-        if (online) global[g::playername][slot] = s::rpc_user_get_name(owner);
-        Value created = b::instance_create_layer(self[v::px][slot], self[v::py][slot], "instances", o::obj_player);
-        global[g::player][slot] = created;
-        TSL_WITH(created) {
-            s::scr_init_player(global[g::playerpad][slot], global[g::tankgame] ? 1 : 0, slot);
-            CreateVipBody(slot);
-        }
-        b::audio_play_sound(142, 1, false);
-        b::audio_play_sound(51, 1, false);
-        global[g::playercount] += 1;
-        if (global[g::tankgame] && global[g::playercount] > 1 && self[v::startbattle] == 0) self[v::startbattle] = 1;
+    const bool online = static_cast<bool>(global[g::g_rpc_net_is_active]);
+    if (online && global[g::g_rpc_sender] != global[g::g_rpc_net_server_uid]) return 0;
+    if (Entering()) {
+        KeepEarly(si::__lf_obj_players_spawn_step_ask_server_tell_everyone, args[0], args[1], args[2]);
+        return 0;
     }
+    Create(args[0].Int(), args[1], args[2]);
     return 0;
 }

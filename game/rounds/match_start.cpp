@@ -37,7 +37,12 @@ void RemovePointers() {
     if (b::instance_exists(o::obj_menu_mouse)) TSL_WITH(o::obj_menu_mouse) b::instance_destroy();
 }
 
-void GoToSetupRoom() { b::room_goto(global[g::partysetup_room][global[g::setuproom_nr]]); }
+// The room changes once this step is over, and the other peers may already be in it: a join told
+// meanwhile is kept for the room's join point (course/joining.cpp).
+void GoToSetupRoom() {
+    global[g::joins_entering] = 1;
+    b::room_goto(global[g::partysetup_room][global[g::setuproom_nr]]);
+}
 
 constexpr int64_t kRowStride = 32000;
 
@@ -249,6 +254,9 @@ TSL_SCRIPT(__lf_mdef_setupgame_set_easycrates) {
 // arrive in the order sent.
 TSL_SCRIPT(rpc_ffa_start) {
     if (Value(global[g::g_rpc_net_is_active])) {
+        // Nothing kept on the way into an earlier set-up room belongs to this start.
+        global[g::joins_entering] = 0;
+        global[g::joins_early] = Value();
         s::rpc_call(global[g::car_locked], si::__lf_rpc_ffa_start_);
         s::rpc_call(global[g::part_locked], si::__lf_rpc_ffa_start_1);
         s::rpc_call(global[g::mp_level_locked], si::__lf_rpc_ffa_start_2);

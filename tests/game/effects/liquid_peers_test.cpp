@@ -71,6 +71,9 @@ TEST_F(LiquidPeers, OverTcp) {
     Shift(car, 1200, 0);
     Value lit = OilLit();
     ASSERT_TRUE(Exists(lit));
+    // Burning until the end, as the other fire spot: however many frames the joiner's water takes
+    // to come, it still stands there to show the water put out only the fire of its own start.
+    at(lit)[v::timer] = 1000;
     EXPECT_EQ(b::instance_number(o::obj_fire), Value(2));
     EXPECT_NEAR(Value(at(lit)[v::xstart]).Real(), cx, 1e-3);
     EXPECT_NEAR(Value(at(lit)[v::ystart]).Real(), cy, 1e-3);
@@ -101,7 +104,9 @@ TEST_F(LiquidPeers, DISABLED_Joiner) {
     ASSERT_FALSE(Value(s::player_is_current()));
     Make(kOilAt[0], kOilAt[1], o::obj_particle_oil);
     s::rpc_call_ns(1, game.ScriptIndex("peer_report"));
-    ASSERT_TRUE(FramesUntil([] { return b::instance_number(o::obj_fire) == 1; }));
+    ASSERT_TRUE(FramesUntil([] { return b::instance_number(o::obj_fire) == 1; }))
+        << b::instance_number(o::obj_fire).Real() << " fire spots, the oil "
+        << (b::instance_exists(o::obj_particle_oil) ? "here" : "gone");
     Value lit = OilLit();
     s::rpc_call_ns(b::instance_number(o::obj_fire), at(lit)[v::xstart], at(lit)[v::ystart], game.ScriptIndex("peer_report"));
 

@@ -3,6 +3,7 @@
 // only the call of the car's owner (the joiner) moves it, to the joiner's point on both.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -20,9 +21,12 @@ protected:
         harness::AddPeerScripts(game);
         LargeTraps::SetUp();
     }
-    bool FramesUntil(const std::function<bool()>& done, int frames = 600) {
+    // Frames until `done` holds: within `frames` frames for what this peer does itself; what the
+    // other peer does is waited for by the clock alone, however many frames this one runs.
+    bool FramesUntil(const std::function<bool()>& done, int frames = 0) {
         int ran = 0;
-        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; }, [&] { return done() || ran >= frames; }) &&
+        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; },
+                                        [&] { return done() || (frames > 0 && ran >= frames); }) &&
                done();
     }
     // What both peers hold: the host's player 0 far from the UFO, the joiner's player 1 right
@@ -88,19 +92,31 @@ TEST_F(LargeTrapPeers, OverTcp) {
     EXPECT_EQ(mine[0], 1);
     EXPECT_LT(mine[1], 900) << "a point of this peer's view";
     EXPECT_NEAR(Real(car, v::x), 1500, 20) << "not this peer's car to move";
+    // Where the car stood after each frame from here: the joiner's call may land frames before its
+    // report does, and the car falls from the point meanwhile.
+    std::vector<std::pair<double, double>> seen;
+    auto watch = [&] { seen.push_back({Real(car, v::x), Real(car, v::y)}); };
     Report("go");
-    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
+    if (!FramesUntil([&] { return watch(), !harness::PeerReportText(1).empty(); })) {
         ADD_FAILURE() << "the joiner never reported";
         joiner.Kill();
         return;
     }
-    double jx = 0, jy = 0;
-    std::istringstream(harness::PeerReportText(1)) >> jx >> jy;
+    double jx = 0, jy = 0, jcy = 0;
+    std::istringstream(harness::PeerReportText(1)) >> jx >> jy >> jcy;
     EXPECT_GT(jx, 2400) << "a point of the joiner's view";
     // The joiner's call arrives and puts the car at the joiner's point here too.
-    EXPECT_TRUE(FramesUntil([&] { return std::abs(Real(car, v::x) - jx) < 2; }, 300))
+    EXPECT_TRUE(FramesUntil([&] { return watch(), std::abs(Real(car, v::x) - jx) < 2; }, 300))
         << "the car is at " << Real(car, v::x) << ", the joiner's point " << jx;
-    EXPECT_NEAR(Real(car, v::y), jy, 10);
+    auto landed = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return std::abs(p.first - jx) < 2; });
+    ASSERT_NE(landed, seen.end());
+    // In that frame the car stands at the point, or where the joiner's stood after the frame its
+    // own call put it there: the call is read here before this frame's physics step or after it.
+    // That step moves the car 11.9 pixels as it settles, and far more from a point near the room's
+    // top (one 53 pixels down: 315 lower).
+    EXPECT_TRUE(std::abs(landed->second - jy) <= 14 || std::abs(landed->second - jcy) <= 14)
+        << "in the frame the call put it there the car is at " << landed->second << ", the joiner's point "
+        << jy << ", the joiner's car after that frame " << jcy;
     Report("done");
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
@@ -125,7 +141,7 @@ TEST_F(LargeTrapPeers, DISABLED_Joiner) {
     const std::vector<double> mine = Point();
     ASSERT_EQ(mine.size(), 3u);
     EXPECT_NEAR(Real(car, v::x), mine[1], 2);
-    Report(std::to_string(mine[1]) + " " + std::to_string(mine[2]));
+    Report(std::to_string(mine[1]) + " " + std::to_string(mine[2]) + " " + std::to_string(Real(car, v::y)));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(2) == "done"; }));
     game.Step(5);
     s::rpc_net_reset();

@@ -244,9 +244,11 @@ TEST_F(Upload, AHeldLevelFileEndsAfterTwoMinutes) {
     service.Json("POST", kMods, 201, Created(Profile()));
     service.Json("POST", kFiles, 201, "{\"id\":9}");
     service.Hold(kFiles);
+    // The clock before the submit: the file's request goes once the service's answer to the level's
+    // has come, on a step this test does not see, and the page may show a step after it.
+    const double sent = game.Global(g::current_time).Real();
     ChooseLine("button:Submit");
     ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1_uploading));
-    const double sent = game.Global(g::current_time).Real();
     Press(kBack);
     EXPECT_TRUE(Shows(si::__lf_mdef_modio_upload_1_uploading)) << "no way back";
     ASSERT_TRUE(StepUntil([&] { return Shows(si::__lf_mdef_modio_upload_1__upload_failed); }));

@@ -9,7 +9,8 @@
 // showed just before, and what lies loose in the set-up room as it leaves it. The match also runs
 // through a proxy that slows the link and stalls it for a moment, and one that stalls it past the
 // session's limit. The joiner tells the host what it saw through peer_report, and ends only once the
-// host has read its last report.
+// host has read its last report; a report the other peer waits for goes again every half second
+// until it is no longer needed, since over UDP a busy machine may drop one.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "harness/call_builtin.h"
 #include "harness/link_proxy.h"
@@ -84,9 +86,10 @@ protected:
     bool StepUntil(const std::function<bool()>& done) {
         return harness::PeerFramesUntil([this] { Frame(); }, done);
     }
-    // One frame, and what the match asks of a player that frame. Over the proxy both games keep the
-    // game's own pace, a frame every 1/30 s, so that the link's delay and stall are what they would
-    // be in play: stepped as fast as the machine goes, a game lives through ten seconds in one.
+    // One frame, what the match asks of a player that frame, and the kept reports again every
+    // half second. Over the proxy both games keep the game's own pace, a frame every 1/30 s, so
+    // that the link's delay and stall are what they would be in play: stepped as fast as the
+    // machine goes, a game lives through ten seconds in one.
     void Frame() {
         if (paced) {
             const auto next = lastFrame + std::chrono::microseconds(1000000 / 30);
@@ -96,6 +99,8 @@ protected:
         game.Step(1);
         ++frames;
         Play();
+        if (!kept.empty() && ++keptWait % 30 == 0)
+            for (const std::vector<Value>& k : kept) Send(k);
         WatchTheClock();
         WatchTheSetUpRoom();
         Link();
@@ -119,6 +124,24 @@ protected:
         while (values.size() < 8) values.push_back(Value());
         s::rpc_call_ns(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], report);
     }
+    // A report the other peer waits for, sent now and again every half second until the test lets
+    // it go (a newer one of the same kind takes its place): over UDP a datagram may be lost on a
+    // busy machine. Reports are read by what they say, so one that comes twice changes nothing.
+    void Keep(const std::vector<Value>& values) {
+        Send(values);
+        for (std::vector<Value>& k : kept)
+            if (k[0] == values[0]) {
+                k = values;
+                return;
+            }
+        kept.push_back(values);
+    }
+    // Lets the kept reports go, and runs half a second so that the answers to those on their way
+    // come before a count of answers is taken.
+    void LetGo() {
+        kept.clear();
+        for (int f = 0; f < 30; ++f) Frame();
+    }
 
     // The player this peer drives: the slot its uid holds.
     static Value Mine() {
@@ -136,6 +159,39 @@ protected:
         RValue r = RValue_Undefined();
         if (!inst || !Var(inst, v::dummy.id).Get(&r)) return -4;
         return Value::Adopt(r);
+    }
+    // What a peer's match stands at, for a failure to say where it stopped.
+    std::string MatchState() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        std::ostringstream out;
+        auto real = [](const Value& v) { return is_real(v) || is_int32(v) || is_int64(v) || is_bool(v) ? v.Real() : -999; };
+        out << "room " << real(global[g::room]) << ", race starts seen " << raceStarts << ", round "
+            << real(global[g::current_gameround]) << " of " << real(global[g::gamerounds]) << ", players "
+            << real(global[g::playercount]) << ", summary " << b::instance_exists(o::obj_game_summary).Real();
+        if (b::instance_exists(o::obj_control)) {
+            for (VarId var : {v::race, v::build, v::drawvote, v::turntime, v::playersdone, v::levelintro}) {
+                Value got;
+                CInstance* control = Instance_FindById(IndexOf(b::instance_find(o::obj_control, 0)));
+                RValue r = RValue_Undefined();
+                if (control && Var(control, var.id).Get(&r)) got = Value::Adopt(r);
+                out << ", " << var.id << "=" << real(got);
+            }
+            out << ", alarms";
+            for (int a = 0; a < 4; ++a) out << " " << real(Value(o::obj_control[v::alarm][a]));
+        }
+        const Value barrel = b::instance_find(o::obj_oilbarrel, 0);
+        if (b::instance_exists(barrel))
+            out << "; barrel at " << real(Value(at(barrel)[v::x])) << "," << real(Value(at(barrel)[v::y])) << " angle "
+                << real(Value(at(barrel)[v::phy_rotation]));
+        for (int p = 0; p < 2; ++p)
+            out << "; player " << p << " finished " << real(Value(global[g::finished][p])) << " death "
+                << real(Value(global[g::death][p])) << " points " << real(Value(global[g::points][p])) << " at "
+                << real(MineVarOf(p, v::x)) << "," << real(MineVarOf(p, v::y));
+        return out.str();
+    }
+    static Value MineVarOf(int p, VarId var) {
+        Value pl = global[g::player][p];
+        return b::instance_exists(pl) ? Value(at(pl)[var]) : Value(-1);
     }
     static bool Control(VarId var) {
         return b::instance_exists(o::obj_control) && Value(o::obj_control[var]) == Value(1);
@@ -165,16 +221,15 @@ protected:
     // In the set-up room: in by the join key, on foot to the nearest parked car, into it, and onto
     // the start platform. The two players take turns where their ways would cross, as players in
     // one room would: a car driven through the other's driver on foot, or through the place the
-    // driver is set down by the join key, is thrown up and may land on its end. The host boards
-    // and waits in its car past the starts; the joiner joins once the host's car is by, boards,
-    // and sets off once the host's car stands on the platform, on the platform's other half.
+    // driver is set down by the join key, is thrown up and may land on its end. The host joins as
+    // soon as its room is there (the joiner's game may still be on its way in), boards and waits
+    // in its car past the starts; the joiner joins once the host's car is by, boards, and sets off
+    // once the host's car stands on the platform, on the platform's other half.
     void BoardAndDrive() {
         ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchSetupRoom); }));
         const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
         game.Step(2);
-        if (server) {
-            ASSERT_TRUE(StepUntil([] { return Reported("here"); })) << "the joiner never came to the room";
-        } else {
+        if (!server) {
             ASSERT_TRUE(StepUntil([] { return PlayersPast(kMatchPastStarts) >= 1; })) << "the host's car never came by";
         }
         game.KeyTap(kMatchJoinKey);
@@ -384,7 +439,7 @@ protected:
         const double rot = Value(at(rotator)[v::rot]).Real();
         if (!server && rot >= 9000 && rot != lastSeen) {
             lastSeen = rot;
-            Send({Value("walk"), rot, at(rotator)[v::dir], at(rotator)[v::turns], at(rotator)[v::alarm][0],
+            Keep({Value("walk"), rot, at(rotator)[v::dir], at(rotator)[v::turns], at(rotator)[v::alarm][0],
                   at(hammer)[v::flip]});
         }
     }
@@ -403,7 +458,7 @@ protected:
             EXPECT_TRUE(StepUntil([] { return Reported("summary"); })) << "the host never reached the summary";
         }
         Settle();
-        if (server) Send({Value("summary")});
+        if (server) Keep({Value("summary")});
         return Results();
     }
     void Settle() {
@@ -492,7 +547,7 @@ protected:
             }
             loose = {Value("loose"), n, sx, sy};
         } else if (wasInSetUpRoom && !static_cast<bool>(Value(global[g::g_rpc_net_is_server]))) {
-            Send(loose);
+            Keep(loose);
         }
         wasInSetUpRoom = inRoom;
     }
@@ -530,6 +585,8 @@ protected:
     std::unique_ptr<SaveArea> save;
     GameHarness game;
     std::unique_ptr<harness::PeerProcess> joiner;
+    std::vector<std::vector<Value>> kept;
+    int keptWait = 0;
     bool made = false, holding = false, changing = false;
     int held = 0;
     int races = 0, voteWait = 0, raceStarts = 0;
@@ -559,7 +616,9 @@ protected:
 void LanMatch::HostToLevel(const char* mode) {
     int port = harness::FreeTcpPort();
     const std::string how = mode;
-    paced = how == "slow link" || how == "stalled link";
+    // The turn clock's watch counts the host's frames: the TCP match keeps the game's pace too, as
+    // a host stepping as fast as a busy machine lets it ran 21 to 30 frames while a report came.
+    paced = how == "tcp" || how == "slow link" || how == "stalled link";
     Start("Ann", port);
     if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
@@ -625,7 +684,9 @@ void LanMatch::CompareWithTheJoiner() {
     std::vector<Value> theirLoose = Report("loose");
     theirLoose.resize(loose.size());
     EXPECT_EQ(theirLoose, loose) << "the pieces of the set-up room: how many, and where";
-    EXPECT_GE(races, 1) << "the host changed the rotator before a walk";
+    EXPECT_GE(races, 1) << "the host changed the rotator before a walk; the host: " << MatchState();
+    // Over UDP the walk's report may have been lost once and come again after the results.
+    EXPECT_TRUE(StepUntil([] { return Reported("walk"); })) << "the host: " << MatchState();
     const std::vector<Value> walk = Report("walk");
     ASSERT_EQ(walk.size(), 8u) << "the host's walk never reached the joiner";
     EXPECT_EQ(std::fmod(walk[1].Real() - 9000, 90), 0);
@@ -640,7 +701,7 @@ void LanMatch::CompareWithTheJoiner() {
     EXPECT_NEAR(ball[1].Real(), Value(at(mineBall)[v::x]).Real(), 1);
     EXPECT_NEAR(ball[2].Real(), Value(at(mineBall)[v::y]).Real(), 1);
     EXPECT_EQ(game.Unannounced(), "");
-    Send({Value("done")});
+    Keep({Value("done")});
     ASSERT_TRUE(StepUntil([] { return Reported("bye"); }));
     EXPECT_TRUE(joiner->Succeeded()) << "the joiner failed";
 }
@@ -689,7 +750,7 @@ TEST_F(LanMatch, OverUdpTheMatchEndsAlike) {
 TEST_F(LanMatch, TheJoinerLeavingInTheSecondRaceLeavesTheHostToFinishAlone) {
     HostToLevel("joiner leaves");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return Reported("leaving"); }));
+    ASSERT_TRUE(StepUntil([] { return Reported("leaving"); })) << "the host: " << MatchState();
     const Value points = game.Global(g::points)[0];
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(1); })) << "the joiner never left";
     EXPECT_TRUE(joiner->Succeeded()) << "the joiner failed";
@@ -715,7 +776,7 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     const char* given = getenv(kMatchPeerEnv);
     ASSERT_TRUE(given) << "started by the host test";
     const std::string mode = given;
-    paced = mode == "slow link" || mode == "stalled link";
+    paced = mode == "tcp" || mode == "slow link" || mode == "stalled link";
     Start("Bo", harness::PeerPort(kMatchPortEnv));
     if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
@@ -740,22 +801,21 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     // The party page, or past it already: on a busy machine the host may set the game up and
     // start it before this game's next frames come.
     ASSERT_TRUE(StepUntil([this] { return MenuShows(v::mr_party) || game.Global(g::room) == Value(kMatchSetupRoom); }));
-    // Bo joins once Ann has; Ann joins once Bo's game is in the room: a join told to a game still
-    // on its way there finds no spawner and is lost on it.
-    ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchSetupRoom); }));
-    Send({Value("here")});
+    // Bo joins once Ann has, who joined as soon as her room was there.
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(1); }));
     BoardAndDrive();
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchLevelRoom); }));
     if (mode == "joiner leaves") {
-        ASSERT_TRUE(StepUntil([this] { return raceStarts >= 2; })) << "no second race";
-        for (int f = 0; f < 60; ++f) Frame();
+        ASSERT_TRUE(StepUntil([this] { return raceStarts >= 2; })) << "no second race: " << MatchState();
+        for (int f = 0; f < 30; ++f) Frame();
+        LetGo();
         const int read = harness::PeerReportsRead();
         Send({Value("leaving")});
         ASSERT_TRUE(StepUntil([read] { return harness::PeerReportsRead() > read; }));
         return;   // the game ends with the test
     }
     if (mode == "host leaves" || mode == "stalled link") {
+        kept.clear();   // the host reads none of them, and the link is going
         ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_status_fail); })) << "no failure page";
         game.Step(1);
         EXPECT_EQ(MenuItems(), (std::vector<std::string>{"header:Disconnected! ", "button:Main menu"}));
@@ -764,22 +824,23 @@ TEST_F(LanMatch, DISABLED_Joiner) {
         return;
     }
     std::vector<Value> sent = ToSummary();
-    Send(sent);
+    Keep(sent);
     // The props rest where the host's calls put them.
     game.Step(60);
     Value ball = Football();
     {
         tsl::Frame frame("test", nullptr, nullptr);
-        Send({Value("ball"), b::instance_exists(ball) ? Value(at(ball)[v::x]) : Value(-1e9),
+        Keep({Value("ball"), b::instance_exists(ball) ? Value(at(ball)[v::x]) : Value(-1e9),
               b::instance_exists(ball) ? Value(at(ball)[v::y]) : Value(-1e9)});
     }
     ASSERT_TRUE(StepUntil([&] {
         std::vector<Value> now = Results();
-        if (now != sent) Send(sent = now);
+        if (now != sent) Keep(sent = now);
         return Reported("done");
-    }));
+    })) << "the joiner: " << MatchState();
+    LetGo();
     const int read = harness::PeerReportsRead();
-    Send({Value("bye")});
+    Keep({Value("bye")});
     ASSERT_TRUE(StepUntil([read] { return harness::PeerReportsRead() > read; }));
     EXPECT_EQ(game.Unannounced(), "");
 }

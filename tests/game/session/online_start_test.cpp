@@ -184,5 +184,45 @@ TEST_F(OnlineStart, AUserLeavingBeforeHisStartCallLetsTheOthersIn) {
     }
 }
 
+// Each peer enters on its own last start call, so a player on a peer already in the room may join
+// while this one is still on its way in: the join, asked of this host or told by the server, is
+// taken once the room's join point is here, not lost for want of one.
+TEST_F(OnlineStart, AJoinOnTheWayIntoTheSetUpRoomIsTakenThere) {
+    constexpr int kKeyboard = 69;
+    const int ask = si::__lf_obj_players_spawn_step_ask_server;
+    const int tell = si::__lf_obj_players_spawn_step_ask_server_tell_everyone;
+    {
+        SCOPED_TRACE("a client told of the host's player");
+        Join();
+        CallFrom("S", 763, {0});
+        CallFrom("S", 664);
+        CallFrom("S", tell, {0, kKeyboard, 1});
+        EXPECT_EQ(RoomAfterAFrame(), kSetupRoom);
+        game.Step(2);
+        EXPECT_TRUE(b::instance_exists(global[g::player][0]));
+        EXPECT_EQ(global[g::playeruid][0], Value(1));
+        EXPECT_EQ(global[g::playercount], Value(1));
+        EXPECT_EQ(b::instance_number(o::obj_player), Value(1));
+    }
+    s::rpc_net_reset();
+    s::scr_restart_game();
+    ASSERT_TRUE(game.StepToRoom(1, 5));
+    UseRecordingAdapter();
+    {
+        SCOPED_TRACE("the host asked by a client");
+        Host({{"A", "Bo"}});
+        HostStarts();
+        CallFrom("A", 664);
+        CallFrom("A", ask, {1, kKeyboard});
+        EXPECT_EQ(RoomAfterAFrame(), kSetupRoom);
+        game.Step(2);
+        const std::vector<int> sent = BodiesSentTo("A");
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), tell), 1) << "the grant goes out once";
+        EXPECT_TRUE(b::instance_exists(global[g::player][1]));
+        EXPECT_EQ(global[g::playeruid][1], Value(2));
+        EXPECT_EQ(global[g::playercount], Value(1));
+    }
+}
+
 }  // namespace
 }  // namespace session_test

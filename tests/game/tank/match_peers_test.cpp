@@ -25,9 +25,12 @@ protected:
         // test sends the outcomes.
         global[g::playercount] = 2;
     }
-    bool FramesUntil(const std::function<bool()>& done, int frames = 600) {
+    // Frames until `done` holds: within `frames` frames for what this peer does itself; what the
+    // other peer does is waited for by the clock alone, however many frames this one runs.
+    bool FramesUntil(const std::function<bool()>& done, int frames = 0) {
         int ran = 0;
-        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; }, [&] { return done() || ran >= frames; }) &&
+        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; },
+                                        [&] { return done() || (frames > 0 && ran >= frames); }) &&
                done();
     }
     void Report(const std::string& text) { harness::PeerSendReport(game, text); }

@@ -19,9 +19,12 @@ protected:
         harness::AddPeerScripts(game);
         TankRoom::SetUp();
     }
-    bool FramesUntil(const std::function<bool()>& done, int frames = 600) {
+    // Frames until `done` holds: within `frames` frames for what this peer does itself; what the
+    // other peer does is waited for by the clock alone, however many frames this one runs.
+    bool FramesUntil(const std::function<bool()>& done, int frames = 0) {
         int ran = 0;
-        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; }, [&] { return done() || ran >= frames; }) &&
+        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; },
+                                        [&] { return done() || (frames > 0 && ran >= frames); }) &&
                done();
     }
     // What both peers hold: the two tanks, each peer's copy of the other's tank driven by its

@@ -21,9 +21,12 @@ protected:
         harness::AddPeerScripts(game);
         Traps::SetUp();
     }
-    bool FramesUntil(const std::function<bool()>& done, int frames = 900) {
+    // Frames until `done` holds: within `frames` frames for what this peer does itself; what the
+    // other peer does is waited for by the clock alone, however many frames this one runs.
+    bool FramesUntil(const std::function<bool()>& done, int frames = 0) {
         int ran = 0;
-        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; }, [&] { return done() || ran >= frames; }) &&
+        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; },
+                                        [&] { return done() || (frames > 0 && ran >= frames); }) &&
                done();
     }
     static constexpr double kPoolX = 2800, kPoolY = kFloorTop - 72, kMineX = 1650;
@@ -87,19 +90,32 @@ TEST_F(TrapPeers, OverTcp) {
     Report("race");
     ASSERT_TRUE(FramesUntil([&] { return !Sent(si::scr_landmine_start).empty(); })) << "not set off here";
     EXPECT_EQ(Numbers(Sent(si::scr_landmine_start)[0])[4], 1);
-    // The joiner's car drives on, as this peer sees it: a fuse run out here would otherwise set
-    // the mine off anew, and the two processes do not step in time.
-    MoveCar(joinerCar, 3400, kCarY);
-    EXPECT_TRUE(FramesUntil([&] { return !Exists(mine); }, 600)) << "the joiner's explosion never came";
+    // This peer's fuse is held until the joiner's explosion comes: run out here, it would set the
+    // mine off anew for the joiner's car beside it (which the joiner's own updates keep there), and
+    // each start call puts the fuse on every peer back to three seconds, the joiner's as well. The
+    // two processes do not step in time, so on a busy machine the joiner's fuse never ran out.
+    EXPECT_TRUE(FramesUntil([&] {
+        if (Exists(mine)) at(mine)[v::alarm][0] = 100000;
+        return !Exists(mine);
+    })) << "the joiner's explosion never came";
     EXPECT_TRUE(Sent(si::scr_landmine_implode).empty()) << "this peer's fuse sent it";
     EXPECT_EQ(Count(o::obj_explosion), 1);
     // This peer's car meets the fish: the slap goes out, the fish is loose here at once.
-    // This peer's fish held where it is, so that the car let down on it meets it.
+    // This peer's fish held at the top of a leap, so that the car let down on it meets it there:
+    // held at a leap's end, the fish is still sent back to the pool for its next leap a third of a
+    // second later, and the car put where it was lands in the water. When the joiner's explosion
+    // came decides where in its leaps the fish is now.
     ASSERT_TRUE(Exists(fish));
+    ASSERT_TRUE(FramesUntil([&] {
+        const double along = Real(fish, v::path_position);
+        return along > 0.4 && along < 0.6;
+    }, 600)) << "the fish never leapt";
     TSL_WITH(fish) { b::path_end(); }
     MoveCar(hostCar, Real(fish, v::x), Real(fish, v::y) - 50);
     ASSERT_TRUE(FramesUntil([&] { return !Sent(si::__lf_obj_fish_collision_obj_player_).empty(); }, 60))
-        << "the car never met the fish";
+        << "the car never met the fish: the car at " << Real(hostCar, v::x) << "," << Real(hostCar, v::y) << " state "
+        << Real(hostCar, v::playerstate) << ", the fish at " << Real(fish, v::x) << "," << Real(fish, v::y)
+        << " along its leap " << Real(fish, v::path_position) << " pathkill " << Real(fish, v::pathkill);
     Watch();
     EXPECT_TRUE(knocked);
     ASSERT_TRUE(FramesUntil([&] { return !Sent(si::__lf_obj_pool_alarm0_).empty(); }, 200)) << "no order for a fish";
@@ -107,7 +123,7 @@ TEST_F(TrapPeers, OverTcp) {
     const std::string here = PoolState();
     EXPECT_EQ(here.substr(0, 3), "1 1");
     Report("done");
-    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); }, 900)) {
+    if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
         ADD_FAILURE() << "the joiner never reported";
         joiner.Kill();
         return;
