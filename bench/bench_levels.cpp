@@ -6,9 +6,9 @@
 //   over the room (platforms, ramps both ways, glass blocks, hatches, checkpoints and fires).
 // - BM_LevelStateSave: the room-start copy of a campaign room, saved as the controller's room start
 //   saves it (scr_save_sp_track_json with level 100, mode 1, to memory), its terrain pictures
-//   written. The room: the campaign room of level 7 (48) with Arg(0) such parts in rows, two
-//   platforms, a checkpoint, the start and the finish, and three 480 x 360 terrains with a hole
-//   carved in each.
+//   written. The room: the campaign room of level 7 (48), its own course cleared, with Arg(0) such
+//   parts in rows, two platforms, a checkpoint, the start and the finish, and three 480 x 360
+//   terrains with a hole carved in each.
 // Counters cpu_ms and wall_ms: per round trip or save, the benchmark thread's CPU time and the wall
 // time (warm-up outside the timing). A game that raised a runtime report or stopped in the frames
 // between two timed calls fails the benchmark (Bench_GameRan).
@@ -22,6 +22,7 @@
 #include "bench_run.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
+#include "levels/level_document.h"
 
 using namespace tsl;
 
@@ -140,6 +141,7 @@ void BM_LevelStateSave(benchmark::State& state) {
     {
         Frame frame("bench", nullptr, nullptr);
         global[g::gamemode] = "sp_campaign";
+        levels::DestroyLevelObjects();   // the room's own course: the bench lays out its own
         auto place = [](ObjectId object, double x, double y) { return b::instance_create_layer(x, y, "instances", object); };
         for (int i = 0; i < parts; ++i) {
             double x = 120 + (i % 15) * 240, y = 160 + (i / 15) * 60;

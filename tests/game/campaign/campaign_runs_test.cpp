@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "campaign_drive.h"
+#include "harness/screenshot_check.h"
 
 namespace campaign_test {
 namespace {
@@ -513,6 +514,60 @@ TEST_F(OverTheResultPage, NoBoardOrHintDraws) {
     const std::vector<std::string> texts = drawnTexts();
     EXPECT_GE(std::count(texts.begin(), texts.end(), "Jump!"), 1);
     EXPECT_GE(std::count(texts.begin(), texts.end(), " JUMP"), 1);
+}
+
+}  // namespace
+}  // namespace campaign_test
+
+namespace campaign_test {
+namespace {
+
+// Each level's start as the player sees it, walked in from the map, the race started with the start
+// key and the camera come to rest on the car still at the start, through the screenshot key on the
+// real OpenGL device: a picture that is not of one colour and differs from every other level's. With
+// SCRIVLET_SCREENSHOT_DIR set (to ../docs/screenshots from the build folder) the pictures are
+// copied to campaign/<room name>.png there.
+class CampaignScreenshots : public CampaignDrive {};
+
+TEST_F(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
+    const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
+    if (copyTo && *copyTo) std::filesystem::create_directories(std::filesystem::path(copyTo) / "campaign");
+    std::vector<screenshot::Picture> pictures;
+    for (const CampaignCourse& c : kCourses) {
+        SCOPED_TRACE(c.room);
+        WalkIn(c.level, kSeed, true);
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The start key, and the zoom key: the camera half as far out again, over the course round
+        // the start. The start's first look dims the level for a while.
+        Tap(kEnter);
+        game.Step(2);
+        Tap(Value(game.Global(g::kb_key_zoom)).Int());
+        game.Step(90);
+        int ran = 0, still = 0;
+        for (double lastX = NAN, lastY = NAN; still < 10 && ran < 300; ++ran) {
+            game.Step(1);
+            Frame frame("test", nullptr, nullptr);
+            Value camera = global[g::view_camera][0];
+            const double x = b::camera_get_view_x(camera).Real(), y = b::camera_get_view_y(camera).Real();
+            still = std::abs(x - lastX) < 0.5 && std::abs(y - lastY) < 0.5 ? still + 1 : 0;
+            lastX = x, lastY = y;
+        }
+        ASSERT_LT(ran, 300) << "the camera never came to rest on the start";
+        screenshot::Picture picture;
+        const std::string copyName = std::string("campaign/") + c.room + ".png";
+        screenshot::ShootAndCheck(game, SavePath("Screens/Screen_0.png"), copyName.c_str(), 25, &picture);
+        if (HasFatalFailure()) return;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            size_t differing = 0;
+            for (size_t p = 0; p < picture.pixels.size() && p < pictures[i].pixels.size(); ++p)
+                differing += picture.pixels[p] != pictures[i].pixels[p];
+            // The starts have much in common (the start, the floor, the wall behind): a two-hundredth
+            // at least.
+            EXPECT_GT(differing, picture.pixels.size() / 200) << "the same picture as " << kCourses[i].room;
+        }
+        pictures.push_back(std::move(picture));
+        TearDown();
+    }
 }
 
 }  // namespace

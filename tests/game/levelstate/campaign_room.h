@@ -1,5 +1,5 @@
 // What the level-state tests share: the packed game in the campaign room of level 7
-// (rm_sp7_tut_saw, 3840 x 2160, a physics world and the play rooms' layers) in "sp_campaign",
+// (rm_sp7_tut_saw, 4800 x 2160, a physics world and the play rooms' layers) in "sp_campaign",
 // holding two platforms (one painted, built by player 1 and pushed after its creation), a
 // checkpoint, the start and the finish, a fire and two terrains side by side with one hole carved
 // over their common edge; the savers and loaders run as the game-room controller; the debug lines
@@ -27,7 +27,7 @@ using levels_test::LevelParts;
 
 constexpr int kCampaignRoom = 48;
 constexpr double kLevel = 7;
-constexpr double kRoomW = 3840, kRoomH = 2160;
+constexpr double kRoomW = 4800, kRoomH = 2160;
 constexpr double kPainted = 9957109;
 // The two terrains meet at x 2400; the hole is carved over that edge.
 constexpr double kTerrainY = 1200, kHoleX = 2400, kHoleY = 1380, kHoleR = 100;

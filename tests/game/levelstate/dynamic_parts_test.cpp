@@ -1,5 +1,5 @@
 // The dynamic family's exceptions in the level state, in a small game of the game's own objects at
-// their numbers, whose campaign room (3840 x 2160, a physics world) gives the parts later orders
+// their numbers, whose campaign room (4800 x 2160, a physics world) gives the parts later orders
 // build their family parent and a body, as the data does not yet: what the saver records of the
 // hammers and of the parts other parts make, and what the loader restores.
 #include "game/levelstate/campaign_room.h"
