@@ -390,3 +390,29 @@ def level38():
         c.add("obj_platform_ice", wx + 144, y + 24)
     c.block(5040, 5280, T - 12 * U, T + 2 * U)
     return c
+
+
+@course
+def level34():
+    # The log and the fan: a gap under a long low roof, over a shaft out of the room, too wide for
+    # a jump from the drop's tree laid along its lip and too wide for a jump on the wind of its fan
+    # alone. Together they cross it: the tree turned to lie along the near lip is a log to jump
+    # from its far end, and the fan hung in the gap beyond, blowing upwards, holds the car up on
+    # the rest of the way. Trees stand behind the start and on the roof; the drop's hammer is the
+    # player's to try. The star waits behind the start.
+    gx, gw = 2880, 1152
+    c = Course(34, "rm_sp34", 75, gx + gw + 1680, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 2232, T)
+    c.finish(gx + gw + 264, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.add("obj_tree", 264, T)
+    c.star(624, T - 60)
+    c.floor(192, gx, T)
+    c.floor(gx + gw, gx + gw + 1440, T)
+    c.row(gx - 960, gx + gw + 192, T - 3 * U)          # the roof
+    for x in (gx - 720, gx + 336, gx + gw - 96):
+        c.add("obj_tree", x, T - 3 * U)
+    c.block(gx + gw + 1440, gx + gw + 1680, T - 6 * U, T + 2 * U)
+    return c
+

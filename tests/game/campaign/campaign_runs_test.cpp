@@ -300,6 +300,15 @@ const CampaignCourse kCourses[] = {
      {{.dir = 1, .pastX = 3300}, {.dir = -1, .pastX = 3072, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      220, {48}, 7.3, {"star"}},
+    // The drop's tree turned a quarter to lie along the gap's near lip and its fan hung in the gap
+    // beyond, blowing upwards; turned round for the star behind the start, then a jump from the
+    // log's far end on over the fan's wind.
+    {34, "rm_sp34", kCrates, {},
+     {{2, 3072, 1824, 1}, {0, 3432, 1968}},
+     {{.dir = -1, .pastX = 624, .turn = true}, {.dir = 1, .pastX = 3000, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 3000}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     205, {132}, 6.8, {"star"}},
 };
 
 // What the level's result page says of a finished run.
@@ -572,3 +581,4 @@ TEST_F(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
 
 }  // namespace
 }  // namespace campaign_test
+
