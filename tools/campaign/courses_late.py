@@ -416,3 +416,41 @@ def level34():
     c.block(gx + gw + 1440, gx + gw + 1680, T - 6 * U, T + 2 * U)
     return c
 
+
+@course
+def level35():
+    # Over hill and lake to the springing bridge: from the start over a hill, down through a
+    # shallow lake of water and up out of it, under a magnetic ceiling that catches the car and
+    # holds it back before it lets it go, past checkpoint 1 to a gap under a low roof, over a
+    # shaft out of the room, that the drop's bouncy castle bridges; then checkpoint 2 and the
+    # finish. Trees stand behind the start, on the roof and past the finish; the
+    # drop's hammer is the player's to try. The star waits behind the start.
+    from courses import hill
+    gx, gw = 7008, 288
+    fin = 9960
+    end = fin + 504
+    c = Course(35, "rm_sp35", 76, end + 240, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 6360, T)
+    c.checkpoint(2, 8136, T)
+    c.finish(fin, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.add("obj_tree", 288, T)
+    c.star(420, T - 60)
+    c.floor(192, 1824, T)
+    hill(c, 1824, flat=576)
+    c.floor(2976, 3456, T)
+    c.ramp("6x2", 3456, T + 2 * U, rising=False)          # the lake
+    c.block(3744, 4608, T + 2 * U, T + 4 * U)
+    c.ramp("6x2", 4608, T + 2 * U, rising=True)
+    for k in range(4):
+        c.add("obj_particle_water", 3840 + 192 * k, T + 2 * U - 48)
+    c.floor(4896, gx, T)
+    c.add("obj_platform_6x1_suck", 5568, T - 120)         # the magnet
+    c.row(gx - 480, gx + gw + 480, T - 3 * U)             # the low roof over the gap
+    for x in (gx - 288, gx + gw + 288):
+        c.add("obj_tree", x, T - 3 * U)
+    c.floor(gx + gw, end, T)
+    c.add("obj_tree", end - 96, T)
+    c.block(end, end + 240, T - 6 * U, T + 2 * U)
+    return c

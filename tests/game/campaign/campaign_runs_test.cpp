@@ -309,6 +309,14 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 3000}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      205, {132}, 6.8, {"star"}},
+    // The drop's bouncy castle in the gap under the low roof; turned round for the star behind the
+    // start, then over the hill, through the lake, under the magnet, over the springing bridge and
+    // the second hill.
+    {35, "rm_sp35", kCrates, {},
+     {{1, 7152, 1800}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     498, {361, 431}, 16.57, {"star"}},
 };
 
 // What the level's result page says of a finished run.
