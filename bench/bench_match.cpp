@@ -25,15 +25,27 @@
 // force fields and fans high above the course, half each, each with a football in its reach.
 // BM_MatchFullCourse: the same race over 150 parts of every moving, joint, prop and active kind
 // beside the liquids' basin, the other benchmarks' parts placed by their own code.
+// BM_LanMatchFrame: the same race between two game processes over loopback, four players in all,
+// two on each: the host's and the joiner's frames, over a course of moving, joint and prop parts
+// whose every sync path runs (the cars, the props near them, the parts' walks), each process timing
+// its own frames.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game_bench.h"
@@ -44,6 +56,7 @@
 #include "game_code.h"
 #include "harness/call_builtin.h"
 #include "harness/game_harness.h"
+#include "harness/peer_session.h"
 #include "script/code.h"
 #include "script/instance.h"
 
@@ -859,5 +872,326 @@ void BM_MatchFullCourse(benchmark::State& state) {
 // The rotating platforms make their first quarter turn a few dozen frames into the timing: the
 // smoke run times a hundred frames for the check that they did.
 BENCHMARK(BM_MatchFullCourse)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 100));
+
+// ---- The LAN match ----
+// The joiner is this program again, started by the host's run of BM_LanMatchFrame with the host's
+// port and the write end of a pipe in its environment; it runs only BM_LanMatchFrame, plays the
+// joiner's half and writes its figure to the pipe: "ok <cpu_ms> <frames>" or "error <reason>".
+constexpr const char* kLanPortEnv = "SCRIVLET_LAN_BENCH_PORT";
+constexpr const char* kLanPipeEnv = "SCRIVLET_LAN_BENCH_PIPE";
+constexpr int kLanMoving = 8, kLanJoint = 7, kLanProps = 7;
+constexpr double kLanJoinerUid = 2;
+
+// Whether the other peer has sent `text` through the report call.
+bool LanHeard(const std::string& text) {
+    for (size_t k = 0; k < harness::PeerReports().size(); ++k)
+        if (harness::PeerReportText(k) == text) return true;
+    return false;
+}
+
+// Steps `game` one frame at a time until `done` holds, with the pause that gives the other process
+// its turn (harness::PeerFramesUntil); false when it never does, or when the host gave up (its
+// "done" before its time) while the joiner waits.
+bool g_lanJoiner = false;
+bool LanFramesUntil(GameHarness& game, const std::function<bool()>& done) {
+    bool gaveUp = false;
+    const bool held = harness::PeerFramesUntil([&] { game.Step(1); }, [&] {
+        Frame frame("bench", nullptr, nullptr);
+        gaveUp = g_lanJoiner && LanHeard("done");
+        return gaveUp || done();
+    });
+    return held && !gaveUp;
+}
+
+// The race both peers set up the same: four players of an all-together race in the first course,
+// slots 0 and 1 the host's, 2 and 3 the joiner's, each peer's first on its keyboard and its second
+// on its pad; then into the course.
+void LanRace(double hostUid, int pad) {
+    Frame frame("bench", nullptr, nullptr);
+    global[g::gamemode] = "alltogether";
+    global[g::tankgame] = 0;
+    global[g::racetime] = 600;
+    global[g::gameroom] = kCourseRoom;
+    global[g::playercount] = 4;
+    for (int slot = 0; slot < 4; ++slot) {
+        global[g::playerpad][slot] = slot % 2 == 0 ? 69 : pad;
+        global[g::playeruid][slot] = slot < 2 ? hostUid : kLanJoinerUid;
+        global[g::player][slot] = -4;
+    }
+    global[g::room] = kCourseRoom;
+}
+
+// The course both peers build alike once in the course: BM_MatchFrame's parts, and above them the
+// moving and joint parts of BM_MatchFullCourse.
+void LanCourse() {
+    Frame frame("bench", nullptr, nullptr);
+    WithShopHud([](const Value& hud) {
+        for (int i = 0; i < kParts; ++i)
+            Bench_PlaceOne(hud, kKinds[i % kKindCount], 96 + (i % 20) * 192, 500 + (i / 20) * 240,
+                           (i / 10) % 2 ? 0 : 180);
+        PlaceMovingParts(hud, kLanMoving, 0, -2000);
+        PlaceJointParts(hud, kLanJoint, 0, -5000);
+    });
+}
+
+// The slots this peer plays.
+int LanFirstSlot(bool host) { return host ? 0 : 2; }
+
+// This peer's cars back at their places.
+void LanPutBack(bool host) {
+    Frame frame("bench", nullptr, nullptr);
+    for (int slot = LanFirstSlot(host); slot < LanFirstSlot(host) + 2; ++slot) {
+        Value car = global[g::player][slot];
+        if (b::instance_exists(car)) Bench_PutCarBack(car, kStartX[slot], kRestY);
+    }
+}
+
+// Whether the race runs on this peer with all four cars in it, none waiting at the start.
+bool LanRacing() {
+    if (!b::instance_exists(o::obj_control) || !(o::obj_control[v::race] == 1) || !(global[g::pause] == 0)) return false;
+    for (int slot = 0; slot < 4; ++slot)
+        if (!b::instance_exists(global[g::player][slot]) || global[g::racestart][slot] != 0) return false;
+    return true;
+}
+
+// How many of the four cars stand more than 100 px right of their places: this peer's drive them,
+// the other peer's come with its sync.
+int LanCarsAway() {
+    int away = 0;
+    for (int slot = 0; slot < 4; ++slot) {
+        Value car = global[g::player][slot];
+        away += b::instance_exists(car) && Value(at(car)[v::x]).Real() - kStartX[slot] > 100;
+    }
+    return away;
+}
+
+// One peer's half, from the session up to the timed frames and their figure: both peers enter the
+// course, build it, race, put the props down on their shelves and time their frames, the joiner
+// once the host says "go". `hostUid` is the host's uid as this peer knows it. The timed frames'
+// own checks are the host's; a failure is the reason, "" when the frames were timed.
+std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, double hostUid, int pad,
+                    double* cpuMs) {
+    if (!host && !LanFramesUntil(game, [] { return LanHeard("level"); })) return "the host never set the level";
+    LanRace(hostUid, pad);
+    if (!game.StepToRoom(kCourseRoom, 10)) return "the game does not reach the first course";
+    LanCourse();
+    // The joiner builds its course first: the host's start of the race must find it in the course.
+    if (host) {
+        if (!LanFramesUntil(game, [] { return LanHeard("built"); })) return "the joiner never built its course";
+        bool intro = false;
+        {
+            Frame frame("bench", nullptr, nullptr);
+            intro = o::obj_control[v::levelintro] == 1;
+        }
+        if (intro) game.KeyTap(kKeySpace);
+    } else {
+        harness::PeerSendReport(game, "built");
+    }
+    if (!LanFramesUntil(game, LanRacing)) return "the race does not get past its count-down";
+    {
+        Frame frame("bench", nullptr, nullptr);
+        WithShopHud([](const Value& hud) { PlaceProps(hud, kLanProps, 1900); });
+    }
+    LanPutBack(host);
+    game.KeyDown(kKeyD);
+    game.PadAxis(pad, 0, kStickRight);
+    // The props settle and the cars drive off, both peers' cars in view on both.
+    for (int k = 0; k < 150; ++k) {
+        if (k % kPutBack == 0) LanPutBack(host);
+        game.Step(1);
+        usleep(2000);
+    }
+    if (!LanFramesUntil(game, [] { return LanCarsAway() == 4; })) return "a car did not drive in the warm-up";
+    RecordingDevice* device = RecordingDevice_Get();
+    if (device) device->SetRecording(true);
+    if (host) harness::PeerSendReport(game, "go");
+    else if (!LanFramesUntil(game, [] { return LanHeard("go"); })) return "the host never started the timing";
+    double cpu = 0;
+    int frames = 0;
+    int64_t ran = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (frames % (kPutBack / 2) == 0) LanPutBack(host);
+        if (device) device->ClearRecords();
+        usleep(1000);
+        state.ResumeTiming();
+        const double c0 = ThreadNanoseconds();
+        ran += game.Step(1);
+        cpu += ThreadNanoseconds() - c0;
+        ++frames;
+    }
+    if (!Bench_GameRan(state, game, ran)) return "the game raised a report or stopped";
+    *cpuMs = frames > 0 ? cpu / frames / 1e6 : 0;
+    Frame frame("bench", nullptr, nullptr);
+    if (b::instance_exists(o::obj_game_summary)) return "the race ended in the timed frames";
+    return "";
+}
+
+// The joiner's half: joins the host at the port given, plays and writes its figure to the pipe.
+void LanJoiner(benchmark::State& state, int port, int pipe) {
+    g_lanJoiner = true;
+    auto player = std::make_unique<ReturningPlayer>();
+    GameHarness game;
+    harness::AddPeerScripts(game);
+    game.Seed(2);
+    std::string failure;
+    double cpuMs = 0;
+    if (!game.Start()) {
+        failure = game.Error();
+    } else {
+        game.StepToRoom(1, 30);
+        const int pad = game.AttachController();
+        game.Step(2);
+        {
+            Frame frame("bench", nullptr, nullptr);
+            harness::UsePeerTransport(game, "TCP");
+            s::rpc_net_join("127.0.0.1", port);
+        }
+        if (!LanFramesUntil(game, [] { return harness::PeerSeen("join 0"); })) failure = "never joined the host";
+        else failure = LanPlay(state, game, false, Value(global[g::g_rpc_net_server_uid].Peek()).Real(), pad, &cpuMs);
+    }
+    const std::string line = failure.empty() ? "ok " + std::to_string(cpuMs) + " " + std::to_string(state.iterations())
+                                             : "error " + failure;
+    if (write(pipe, (line + "\n").c_str(), line.size() + 1) < 0) perror("bench_match joiner");
+    close(pipe);
+    if (!failure.empty()) state.SkipWithError(failure.c_str());
+    // The host answers once it has read the figure; the session then ends here.
+    g_lanJoiner = false;
+    LanFramesUntil(game, [] { return LanHeard("done"); });
+    {
+        Frame frame("bench", nullptr, nullptr);
+        s::rpc_net_reset();
+    }
+    game.Step(2);
+    game.KeyUp(kKeyD);
+    game.Finish();
+}
+
+// The joiner's process: this program, running BM_LanMatchFrame alone with the port and the pipe
+// in its environment, its output out of the way.
+pid_t StartLanJoiner(int port, int pipe) {
+    // The program's own path, read before the fork: a tool the program runs under (a profiler)
+    // gives its program's path here and follows an exec of it.
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return -1;
+    self[length] = 0;
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv(kLanPortEnv, std::to_string(port).c_str(), 1);
+    setenv(kLanPipeEnv, std::to_string(pipe).c_str(), 1);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) {
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+    }
+    execl(self, "bench_match", "--benchmark_filter=^BM_LanMatchFrame/", (char*)nullptr);
+    _exit(127);
+}
+
+// Reads the joiner's line from the pipe, stepping the host's frames (its answers to the joiner's
+// last ones) while it waits; "" when none came.
+std::string LanJoinerLine(GameHarness& game, int pipe) {
+    std::string line;
+    harness::PeerFramesUntil([&] { game.Step(1); }, [&] {
+        pollfd p{pipe, POLLIN, 0};
+        while (poll(&p, 1, 0) > 0) {
+            char c;
+            if (read(pipe, &c, 1) != 1) return true;
+            if (c == '\n') return true;
+            line += c;
+        }
+        return false;
+    });
+    return line;
+}
+
+void LanHost(benchmark::State& state) {
+    auto player = std::make_unique<ReturningPlayer>();
+    GameHarness game;
+    harness::AddPeerScripts(game);
+    game.Seed(1);
+    if (!game.Start()) {
+        state.SkipWithError(game.Error().c_str());
+        return;
+    }
+    game.StepToRoom(1, 30);
+    const int pad = game.AttachController();
+    game.Step(2);
+    {
+        Frame frame("bench", nullptr, nullptr);
+        harness::UsePeerTransport(game, "TCP");
+        s::rpc_net_host(0);
+    }
+    std::string failure;
+    int port = -1;
+    if (!LanFramesUntil(game, [] { return harness::PeerSeen("host 0"); }) || (port = harness::SessionPort()) <= 0)
+        failure = "the host's session did not open";
+    int pipes[2] = {-1, -1};
+    pid_t joiner = -1;
+    if (failure.empty()) {
+        if (pipe(pipes) != 0) failure = "no pipe for the joiner's figure";
+        else joiner = StartLanJoiner(port, pipes[1]);
+        if (pipes[1] >= 0) close(pipes[1]);
+        if (failure.empty() && joiner < 0) failure = "the joiner's process did not start";
+    }
+    if (failure.empty() && !LanFramesUntil(game, [] { return harness::PeerSeen("arrival 2"); }))
+        failure = "the joiner never arrived";
+    double hostMs = 0;
+    if (failure.empty()) {
+        harness::PeerSendReport(game, "level");
+        failure = LanPlay(state, game, true, Value(global[g::g_rpc_net_local_uid].Peek()).Real(), pad, &hostMs);
+    }
+    // A host that gave up says so at once: the joiner stops waiting and writes its own reason.
+    if (!failure.empty()) harness::PeerSendReport(game, "done");
+    std::string line = pipes[0] >= 0 ? LanJoinerLine(game, pipes[0]) : "";
+    if (pipes[0] >= 0) close(pipes[0]);
+    if (failure.empty()) harness::PeerSendReport(game, "done");
+    if (joiner > 0) {
+        LanFramesUntil(game, [] { return harness::PeerSeen("departure 2"); });
+        int status = 0;
+        if (waitpid(joiner, &status, WNOHANG) == 0) {
+            for (int k = 0; k < 500 && waitpid(joiner, &status, WNOHANG) == 0; ++k) usleep(10000);
+            if (kill(joiner, 0) == 0) {
+                kill(joiner, SIGKILL);
+                waitpid(joiner, &status, 0);
+            }
+        }
+    }
+    {
+        Frame frame("bench", nullptr, nullptr);
+        s::rpc_net_reset();
+    }
+    game.KeyUp(kKeyD);
+    game.Finish();
+    double joinerMs = 0;
+    long joinerFrames = 0;
+    char reason[200] = "";
+    if (failure.empty()) {
+        if (sscanf(line.c_str(), "ok %lf %ld", &joinerMs, &joinerFrames) == 2) {
+            if (joinerFrames < (long)state.iterations()) failure = "the joiner timed fewer frames";
+        } else {
+            sscanf(line.c_str(), "error %199[^\n]", reason);
+            failure = std::string("the joiner: ") + (reason[0] ? reason : "no figure came");
+        }
+    }
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    state.counters["cpu_ms"] = hostMs;
+    state.counters["joiner_cpu_ms"] = joinerMs;
+}
+
+// The host's and the joiner's frames of a four-player race over loopback, each timed in its own
+// process: cpu_ms is the host's, joiner_cpu_ms the joiner's. A runtime report, a frame not run, a
+// race that ended or a joiner that failed fails the benchmark.
+void BM_LanMatchFrame(benchmark::State& state) {
+    const char* port = getenv(kLanPortEnv);
+    const char* pipe = getenv(kLanPipeEnv);
+    if (port && pipe) LanJoiner(state, atoi(port), atoi(pipe));
+    else LanHost(state);
+}
+BENCHMARK(BM_LanMatchFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 30));
 
 }  // namespace

@@ -1,17 +1,22 @@
 // The mixer's block: 64 mono 16-bit 22,050 Hz looping voices, panned around the listener and
 // ramping their gains every block, mixed into a stereo 16-bit 48 kHz device, one 10 ms block
-// (480 frames) per iteration after 100 untimed blocks.
+// (480 frames) per iteration after 100 untimed blocks. Beside them, the legacy engine's background
+// music: a looping stereo MP3 at 24 kHz on its own source, the music player's pass (which decodes
+// a 16 KB block whenever the mixer has played one) timed with each block.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "audio/audio_test_support.h"
+#include "audio/legacy_music.h"
+#include "audio/mp3_decoder.h"
 
 namespace {
 
-void BM_Mix(benchmark::State& state) {
+void MixVoices(benchmark::State& state, bool music) {
     const int voices = (int)state.range(0);
     MixerContext mixer(AL_FORMAT_STEREO16, 48000);
     std::vector<int16_t> samples(22050);
@@ -29,10 +34,22 @@ void BM_Mix(benchmark::State& state) {
         alSource3f(sources[(size_t)v], AL_POSITION, 5 * cosf(angle), 0, 5 * sinf(angle));
         alSourcePlay(sources[(size_t)v]);
     }
+    if (music) {
+        LegacyMusic_SetThreadless(true);
+        Mp3Stream* stream = new Mp3Stream();
+        const std::string path = std::string(MP3_FIXTURES) + "/tone_stereo_24000.mp3";
+        if (!stream->OpenFile(path.c_str())) {
+            state.SkipWithError(("the music does not open: " + std::string(stream->Error())).c_str());
+            delete stream;
+            return;
+        }
+        LegacyMusic_PlayStream(stream, path.c_str(), true);
+    }
     std::vector<int16_t> out(480 * 2);
     int block = 0;
     // Every block each voice asks for a new gain, so every block ramps.
     auto mixBlock = [&] {
+        if (music) LegacyMusic_RunPass();
         for (int v = 0; v < voices; ++v)
             alSourcef(sources[(size_t)v], AL_GAIN, 0.5f + 0.4f * sinf((float)(block + v) * 0.3f));
         aluMixData(mixer.device, out.data(), 480);
@@ -50,7 +67,16 @@ void BM_Mix(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["us_per_block"] = blocks ? totalMicros / (double)blocks : 0;
+    if (music) {
+        if (!LegacyMusic_Playing()) state.SkipWithError("the music stopped");
+        LegacyMusic_Quit();
+        LegacyMusic_SetThreadless(false);
+    }
 }
+
+void BM_Mix(benchmark::State& state) { MixVoices(state, false); }
+void BM_MixWithMusic(benchmark::State& state) { MixVoices(state, true); }
 BENCHMARK(BM_Mix)->Arg(64);
+BENCHMARK(BM_MixWithMusic)->Arg(64);
 
 }  // namespace

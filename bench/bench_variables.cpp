@@ -83,6 +83,9 @@ void BM_GlobalVarRead(benchmark::State& state) {
 BENCHMARK(BM_GlobalVarRead);
 
 void BM_FacadeAddReal(benchmark::State& state) {
+    // The sum needs no instance, but the check of what the game ran needs the game: run alone,
+    // this benchmark is the one that starts it.
+    Controller();
     Value a(1.5), b(2.25);
     Run(state, [&] {
         benchmark::DoNotOptimize(a.v.real);

@@ -7,7 +7,7 @@
 
 bool g_Version2 = false;
 
-bool LoadSave_WriteFile(const char*, const void*, int64_t) { return false; }
+bool LoadSave_WriteFile(const char*, const void*, int64_t, FileAccess) { return false; }
 bool LoadSave_SaveFileExists(const char*) { return false; }
 bool LoadSave_BundleFileExists(const char*) { return false; }
 uint8_t* LoadSave_ReadSaveFile(const char*, int32_t* size) { *size = 0; return nullptr; }

@@ -21,8 +21,18 @@
 // room follows them, as do the tank match's bodies; the moving objects' sync bodies one of each
 // hazard and prop they name.
 //
+// The calls change the game the next ones meet, so a find is the calls since the scene was last
+// made fresh: the game starts again every 64 inputs, and the inputs since then are kept in a journal
+// ("call_bodies-<pid>.journal" in the working folder under libFuzzer). A journal left behind is a
+// find, and an input of this target itself, a sequence, which it plays from a fresh scene: copied
+// into the seeds, it fails the replay until the game is mended (see the journal's code below).
+//
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +49,7 @@
 #include "physics/physics.h"
 #include "rpc/rpc_values.h"
 #include "script/builtins.h"
+#include "script/error_hook.h"
 
 using namespace tsl;
 
@@ -61,6 +72,9 @@ constexpr int kPlayRoom = 7;   // rm_empty
 bool g_reachedUnwritten = false;
 bool g_inShopFrame = false;
 bool g_inPickupStep = false;
+// Counters of the scenes that vary with the calls they have seen; a fresh scene starts them again.
+int g_toolCalls = 0;
+unsigned g_collectibleCalls = 0;
 
 // The errors a frame of the shop's objects, or the room's step after a pickup body, may meet
 // without fault: a script not written yet.
@@ -87,6 +101,14 @@ void Log(RValue&, CInstance*, CInstance*, int argc, RValue* argv) {
 
 void Fail(const char* what) {
     fprintf(stderr, "%s\n", what);
+    abort();
+}
+
+// A report the runtime makes without raising an error (a physics builtin in a room without a
+// world, a misused container) is a fault of the calls that led there as well.
+void OnReport(const char* message, const char*, bool) {
+    if (AllowedInFrame(message)) return;
+    fprintf(stderr, "call bodies: a report came: %s\n", message ? message : "");
     abort();
 }
 
@@ -544,9 +566,8 @@ std::vector<double> MakeTools() {
         made.push_back(Value(id).Real());
         return id;
     };
-    static int calls = 0;
     Value terrain = s::instance_find_start(o::obj_destruct_banana, kTerrainAt[0], kTerrainAt[1]);
-    if (terrain > 0.5 && ++calls % 200 == 0) {
+    if (terrain > 0.5 && ++g_toolCalls % 200 == 0) {
         b::instance_destroy(terrain);
         terrain = -4;
     }
@@ -1358,12 +1379,13 @@ void PutMatchStateBack(const MatchState& m) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FuzzGame_Start(AllowedInFrame);
+namespace {
+
+// The scene every run of calls starts from: the game on to its first menu room, as in play, then
+// the level room, whose layers, physics world and particle system the calls arrive in.
+void EnterTheLevel() {
     Function_TakeOver("show_debug_message", Log);
-    // Calls arrive during play: the bodies run in a level room, with its layers, physics world and
-    // the game's particle system.
-    // The start-up runs on to the first menu room before a level is entered, as in play.
+    RuntimeError_ReportHook = OnReport;
     for (int k = 0; k < 30 && !InRoom(1); ++k) FuzzGame_Step(1);
     FuzzGame_Step(1);
     {
@@ -1373,17 +1395,140 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered");
     FuzzGame_Step(1);
+    g_toolCalls = 0;
+    g_collectibleCalls = 0;
+}
+
+// Each call changes the game the next one meets, so what stops the game is the calls made since
+// the scene was last fresh, not the last one alone. The game starts again every kSceneCalls
+// inputs, and the inputs since then are kept in a journal: a file mapped into memory, which holds
+// them even when the process dies in the middle of one. A run that ends cleanly removes its
+// journal, so one left behind is a find. The journal is itself an input of this target, a
+// sequence: it begins with kSequenceMagic, then each input as a four-byte length (low byte first)
+// and its bytes, up to a zero length; a sequence is played from a fresh scene, and the scene is
+// made fresh again after it, so a find replays wherever it lies among the seeds.
+constexpr int kSceneCalls = 64;
+constexpr size_t kMaxInput = 4096;
+constexpr char kSequenceMagic[8] = {'C', 'A', 'L', 'L', 'S', 'E', 'Q', '1'};
+constexpr size_t kJournalSize = sizeof kSequenceMagic + kSceneCalls * (4 + kMaxInput) + 4;
+
+int g_sceneCalls = 0;
+// FUZZ_CALL_BODIES_TRACE names each body as its call comes, to read what a sequence does.
+const bool g_trace = getenv("FUZZ_CALL_BODIES_TRACE") != nullptr;
+uint8_t* g_journal = nullptr;
+size_t g_journalUsed = 0;
+std::string g_journalPath;
+
+void PutU32(uint8_t* at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) at[k] = (uint8_t)(v >> (8 * k));
+}
+
+uint32_t GetU32(const uint8_t* at) {
+    return (uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
+}
+
+void JournalClear() {
+    if (!g_journal) return;
+    g_journalUsed = sizeof kSequenceMagic;
+    PutU32(g_journal + g_journalUsed, 0);
+}
+
+void JournalAdd(const uint8_t* data, size_t size) {
+    if (!g_journal || g_journalUsed + 4 + size + 4 > kJournalSize) return;
+    memcpy(g_journal + g_journalUsed + 4, data, size);
+    PutU32(g_journal + g_journalUsed + 4 + size, 0);
+    PutU32(g_journal + g_journalUsed, (uint32_t)size);
+    g_journalUsed += 4 + size;
+}
+
+void JournalClose() {
+    if (!g_journal) return;
+    munmap(g_journal, kJournalSize);
+    g_journal = nullptr;
+    unlink(g_journalPath.c_str());
+}
+
+// Under libFuzzer the journal is "call_bodies-<pid>.journal" in the working folder, or the file
+// FUZZ_CALL_BODIES_JOURNAL names; the replay program keeps one only when that variable is set.
+void JournalOpen() {
+    if (const char* path = getenv("FUZZ_CALL_BODIES_JOURNAL")) {
+        g_journalPath = path;
+    } else {
+#ifdef SCRIVLET_FUZZ_REPLAY_BUILD
+        return;
+#else
+        g_journalPath = "call_bodies-" + std::to_string(getpid()) + ".journal";
+#endif
+    }
+    const int fd = open(g_journalPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ftruncate(fd, (off_t)kJournalSize) != 0) Fail("the journal cannot be made");
+    void* map = mmap(nullptr, kJournalSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) Fail("the journal cannot be mapped");
+    g_journal = (uint8_t*)map;
+    memcpy(g_journal, kSequenceMagic, sizeof kSequenceMagic);
+    JournalClear();
+    atexit(JournalClose);
+}
+
+void FreshScene() {
+    FuzzGame_Restart();
+    EnterTheLevel();
+    g_sceneCalls = 0;
+    JournalClear();
+}
+
+bool IsSequence(const uint8_t* data, size_t size) {
+    return size >= sizeof kSequenceMagic && memcmp(data, kSequenceMagic, sizeof kSequenceMagic) == 0;
+}
+
+int RunCall(const uint8_t* data, size_t size);
+
+void PlaySequence(const uint8_t* data, size_t size) {
+    FreshScene();
+    size_t at = sizeof kSequenceMagic;
+    while (at + 4 <= size) {
+        const uint32_t length = GetU32(data + at);
+        if (length == 0 || length > size - at - 4) break;
+        const uint8_t* call = data + at + 4;
+        // A sequence inside a sequence is not played: the calls are what a peer sends.
+        if (length <= kMaxInput && !IsSequence(call, length)) RunCall(call, length);
+        at += 4 + length;
+    }
+    FreshScene();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzGame_Start(AllowedInFrame);
+    EnterTheLevel();
     for (const Body& body : kBodies)
         if (!Game_IsCallBody(body.index)) {
             fprintf(stderr, "%s is listed but no peer may run it\n", body.name);
             abort();
         }
     if (const char* seeds = getenv("FUZZ_CALL_BODIES_SEEDS")) WriteSeeds(seeds);
+    JournalOpen();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 4096) return 0;
+    if (IsSequence(data, size)) {
+        PlaySequence(data, size);
+        return 0;
+    }
+    if (size < 1 || size > kMaxInput) return 0;
+    if (g_sceneCalls == kSceneCalls) FreshScene();
+    ++g_sceneCalls;
+    JournalAdd(data, size);
+    return RunCall(data, size);
+}
+
+namespace {
+
+int RunCall(const uint8_t* data, size_t size) {
+    if (g_trace) fprintf(stderr, "call %s\n", kBodies[(data[0] == 255 && size >= 3 ? ((size_t)data[1] | (size_t)data[2] << 8) : data[0]) % kBodyCount].name);
     // The body: the first byte, or past 254 the two bytes after a 255 (low byte first).
     const int32_t head = data[0] == 255 && size >= 3 ? 3 : 1;
     const size_t pick = head == 3 ? (size_t)data[1] | (size_t)data[2] << 8 : data[0];
@@ -1432,8 +1577,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (IsCollectibleBody(body.index)) {
         const std::vector<double> made = MakeCollectibles();
-        static unsigned calls = 0;
-        const bool campaign = ++calls % 2 == 0;
+        const bool campaign = ++g_collectibleCalls % 2 == 0;
         {
             Frame frame("fuzz", nullptr, nullptr);
             if (campaign) global[g::gamemode] = "sp_campaign";
@@ -1511,3 +1655,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_inPickupStep = false;
     return 0;
 }
+
+}  // namespace

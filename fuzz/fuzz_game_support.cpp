@@ -42,6 +42,29 @@ void FuzzGame_Step(int frames) {
     if (game) game->Step(frames);
 }
 
+namespace {
+// The game's random numbers and clock are the harness's seeded ones, so that every start is the
+// same game and a sequence of inputs plays the same way again.
+constexpr uint32_t kSeed = 1;
+
+void StartGame() {
+    game = new GameHarness();
+    for (const auto& [name, script] : ExtraScripts()) game->AddScript(name, script);
+    game->Seed(kSeed);
+    if (!game->Start()) {
+        fprintf(stderr, "the packed game did not start: %s\n", game->Error().c_str());
+        abort();
+    }
+}
+}  // namespace
+
+void FuzzGame_Restart() {
+    if (!game) return;
+    game->Finish();
+    delete game;
+    StartGame();
+}
+
 void FuzzGame_Start(FuzzGameAllowed allowed) {
     if (game) return;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -53,12 +76,7 @@ void FuzzGame_Start(FuzzGameAllowed allowed) {
     if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)) setenv("TMPDIR", "/dev/shm", 1);
     // Taken before the start, the errors stay this target's own rather than the harness's.
     Runtime_ErrorHook = OnError;
-    game = new GameHarness();
-    for (const auto& [name, script] : ExtraScripts()) game->AddScript(name, script);
-    if (!game->Start()) {
-        fprintf(stderr, "the packed game did not start: %s\n", game->Error().c_str());
-        abort();
-    }
+    StartGame();
     // The game ends before the process does: its audio thread must not outlive the mixer's data.
     atexit([] { game->Finish(); });
 }

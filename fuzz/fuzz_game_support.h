@@ -17,3 +17,7 @@ void FuzzGame_Start(FuzzGameAllowed allowed);
 void FuzzGame_AddScript(const char* name, ScriptFunction script);
 // Runs frames of the started game, for a target whose reader needs what the first rooms set up.
 void FuzzGame_Step(int frames);
+// Ends the started game and starts it again from the data file, on a fresh save area, with the
+// same seed and clock as the first start: what any input did before is gone, so the inputs that
+// follow meet the game the first start made. Aborts when it does not start.
+void FuzzGame_Restart();

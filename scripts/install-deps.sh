@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only when some are missing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config ccache libsdl2-dev libgl-dev libegl-dev
-      libgl1-mesa-dri libegl-mesa0 libegl1 libglx-mesa0 libbox2d-dev libvorbisidec-dev libogg-dev libvorbis-dev
+      libgl1-mesa-dri libegl-mesa0 libegl1 libglx-mesa0 libbox2d-dev libvorbisidec-dev libogg-dev libvorbis-dev libmpg123-dev
       libjson-c-dev libzip-dev zipcmp zipmerge ziptool libpcre2-dev libgif-dev libjpeg-dev libpng-dev
       zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-noto-core fonts-wqy-microhei python3-fontforge libcurl4-openssl-dev
       googletest libgtest-dev libgmock-dev

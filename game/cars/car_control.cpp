@@ -27,6 +27,18 @@ bool TrackBelow(Inst& self) {
     return false;
 }
 
+// Whether the car is still inside a start funnel: its origin within the funnel's box. The funnel
+// only lets a car out through its floor, and a car driven there climbs the slope it lies on into the
+// wall, so a car takes its player's drive once it has dropped out.
+bool InStartFunnel(Inst& self) {
+    Value x = self[v::x], y = self[v::y];
+    TSL_WITH(o::obj_startfunnel) {
+        if (x > self[v::bbox_left] && x < self[v::bbox_right] && y > self[v::bbox_top] && y < self[v::bbox_bottom])
+            return true;
+    }
+    return false;
+}
+
 Value ContactOf(const Value& wheel) { return b::instance_exists(wheel) ? at(wheel)[v::contact] : Value(0); }
 
 void Throttle(Inst& self, const Value& stepscale) {
@@ -97,7 +109,7 @@ TSL_SCRIPT(scr_car_control) {
 
     Value playernr = self[v::playernr];
     bool mayDrive = global[g::finished][playernr] == 0 && global[g::death][playernr] == 0 &&
-                    o::obj_control[v::turntime] > 0;
+                    o::obj_control[v::turntime] > 0 && !InStartFunnel(self);
     Value remote = self[v::is_remote];
     if (mayDrive && !remote) {
         self[v::carangle] = (self[v::phy_rotation] + 360000) % 360;

@@ -102,9 +102,8 @@ TSL_SCRIPT(scr_car_damage) {
 // (player number, x, y): the player's shield is gone, in three fragments in the player's colour
 // where the car was when it broke.
 TSL_SCRIPT(__lf_scr_car_damage_loose_shield) {
-    if (!(args.Count() >= 3 && cars::PlayerSlot(args.Peek(0)) && cars::FiniteNumber(args.Peek(1)) &&
-          cars::FiniteNumber(args.Peek(2)))) {
-        s::rpc_warn("loose shield ignored: it needs a player number 0 to 3 and a position");
+    if (!(args.Count() >= 3 && cars::PlayerSlot(args.Peek(0)) && cars::PositionInReach(args.Peek(1), args.Peek(2)))) {
+        s::rpc_warn("loose shield ignored: it needs a player number 0 to 3 and a position within the room's reach");
         return 0;
     }
     Value n = args[0];

@@ -88,13 +88,17 @@ void Finish(Inst& self) {
         if (self[v::alarm][2] == -1) self[v::alarm][2] = rate * 2;
         return;
     }
+    // The time is read by the peer that drives the car and sent on every step on the finish; the
+    // other peers take it, never a reading of their own copy of the car, which comes there later.
+    const bool mine = static_cast<bool>(s::player_is_local(nr));
     if (global[g::time_check][nr] == 0) {
-        Value clock = (o::obj_control[v::mins] * 60 + o::obj_control[v::secs]) + o::obj_control[v::msecs] / 100;
-        global[g::temptime][nr] = global[g::checkpointtime][nr] + clock;
+        if (mine) {
+            Value clock = (o::obj_control[v::mins] * 60 + o::obj_control[v::secs]) + o::obj_control[v::msecs] / 100;
+            global[g::temptime][nr] = global[g::checkpointtime][nr] + clock;
+        }
         self[v::timeset] = 1;
     }
-    // Sent on every step on the finish: the owner's time overwrites each peer's own reading.
-    s::rpc_call(nr, global[g::temptime][nr], si::__lf_scr_car_overhead_sync_temptime);
+    if (mine) s::rpc_call(nr, global[g::temptime][nr], si::__lf_scr_car_overhead_sync_temptime);
     if (global[g::finished][nr] == 0) {
         self[v::showinfo] = 1;
         self[v::actiondrawscale] = 0.5;

@@ -172,6 +172,7 @@ TSL_SCRIPT(scr_init_levels) {
     global[g::dl_level_id] = Value::Array();
     global[g::dl_level_room] = Value::Array();
     global[g::dl_level_count] = 0;
+    global[g::dl_lvl_ready] = Value::Array();
 
     global[g::startbuild] = 0;
     // Campaign order, with three runs of rooms swapped.

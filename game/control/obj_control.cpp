@@ -25,6 +25,19 @@ void DestroyPriorityIfAny(const Value& handle) {
     if (s::qs_exists(handle, 6)) s::qs_priority_destroy(handle);
 }
 
+// A custom level the party cannot race is refused at its room start: the player is told, and the
+// game goes back to the title menu, leaving any session.
+void RefuseLevel(bool loaded) {
+    global[g::loading_custom_level] = 0;
+    Value name = s::scr_get_level_name();
+    Value message = loaded ? s::loc("levelgroups", "unplayable", "This level has no start or no finish: ")
+                           : s::loc("levelgroups", "unloadable", "This level could not be loaded: ");
+    b::show_debug_message(Value("[Level] refused to race ") + name + (loaded ? ": no start or no finish" : ": not loaded"));
+    b::show_message(message + name);
+    s::rpc_net_reset();
+    s::scr_restart_game();
+}
+
 }  // namespace
 
 TSL_EVENT(obj_control, PreCreate, 0) { b::event_inherited(); }
@@ -272,6 +285,8 @@ TSL_EVENT(obj_control, Other, 4) {
 
     if (global[g::leveledit] || (self[v::playingcustom] && !s::check_partyroom())) {
         if (global[g::loading_custom_level]) {
+            const bool editing = static_cast<bool>(global[g::leveledit]);
+            bool loaded = false;
             if (!is_undefined(global[g::custom_level_json_str])) {
                 // The host's level text is outside input: one that is no level map is refused
                 // whole, and the room stays as it is.
@@ -280,11 +295,20 @@ TSL_EVENT(obj_control, Other, 4) {
                 global[g::loading_custom_level] = 0;
                 Value level;
                 if (levels::DecodeLevelText(text, "the host's level", &level)) {
-                    levels::LoadLevelMap(level, "the host's level");
+                    loaded = levels::LoadLevelMap(level, "the host's level");
                     s::qs_map_destroy(level);
                 }
+            } else if (!editing && global[g::levelgroup] == 2) {
+                // A downloaded level played again (a restart) comes from where it was installed.
+                loaded = levels::LoadDownloadedLevel(global[g::currentlevel]);
             } else {
                 s::scr_load_custom_level(global[g::currentlevel]);
+                loaded = global[g::loading_custom_level] == 0;
+            }
+            // A party never waits in a room without its level, or without a race on it.
+            if (!editing && (!loaded || !levels::RoomPlayable())) {
+                RefuseLevel(loaded);
+                return;
             }
         }
     }
@@ -330,9 +354,17 @@ TSL_EVENT(obj_control, KeyPress, 85) {
     if (b::keyboard_check(16)) global[g::keycount] = 40;
 }
 
-// F2: a numbered screenshot; the number rises even when the save fails.
+// F2: a numbered screenshot; the number rises even when the save fails. The count starts at 0
+// with every controller, so a number whose picture is already in the folder (an earlier run's, or
+// one taken before a return to the title) is passed over: a picture is never written over.
 TSL_EVENT(obj_control, KeyPress, 113) {
-    b::screen_save(global[g::working_directory] + "\\Screens\\Screen_" + b::string(self[v::screennum]) + ".png");
+    Value name;
+    for (;;) {
+        name = global[g::working_directory] + "\\Screens\\Screen_" + b::string(self[v::screennum]) + ".png";
+        if (!b::file_exists(name)) break;
+        self[v::screennum] += 1;
+    }
+    b::screen_save(name);
     self[v::screennum] += 1;
 }
 

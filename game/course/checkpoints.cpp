@@ -60,7 +60,13 @@ TSL_SCRIPT(scr_checkpoint) {
 
     if (cpPosition == n + 1) {
         if (GooHolds(o::obj_goo_l, self[v::id]) || GooHolds(o::obj_goo, self[v::id])) self[v::goocheck] = 1;
-        global[g::temptime][pl] = global[g::checkpointtime][pl] + ClockSeconds();
+        // The time at the checkpoint is the driving peer's reading, sent to the others; theirs
+        // would come off their own clocks, as their copies of the car pass it later.
+        if (s::player_is_local(pl)) {
+            global[g::temptime][pl] = global[g::checkpointtime][pl] + ClockSeconds();
+            if (global[g::g_rpc_net_is_active])
+                s::rpc_call_ns(pl, global[g::temptime][pl], si::__lf_scr_car_overhead_sync_temptime);
+        }
         Value prev = global[g::checkpoint][n];
         global[g::mycheckpoint][pl] = n + 1;
         self[v::showinfo] = 1;

@@ -17,6 +17,7 @@ struct Pt {
 
 // Right floor slope, right wall, roof, left floor slope, left wall; points around the sprite's
 // centre, clockwise on screen.
+constexpr int kRightFloor = 0, kLeftFloor = 3;
 const std::vector<Pt> kFunnel[5] = {
     {{120, 168}, {216, 72}, {264, 48}, {312, 264}, {72, 264}},
     {{312, 264}, {264, 48}, {264, -216}, {312, -264}},
@@ -49,7 +50,9 @@ TSL_EVENT(obj_startfunnel, Create, 0) {
     }
     for (int i = 0; i < 5; ++i) {
         b::physics_fixture_set_density(fixtures[i], 0);
-        b::physics_fixture_set_friction(fixtures[i], 0.2);
+        // The floor gives a tyre no grip: a car that lands on a slope with its wheels held slides
+        // to the opening instead of staying where it lies.
+        b::physics_fixture_set_friction(fixtures[i], i == kRightFloor || i == kLeftFloor ? 0 : 0.2);
         b::physics_fixture_set_linear_damping(fixtures[i], 0.1);
         b::physics_fixture_set_angular_damping(fixtures[i], 0.1);
         b::physics_fixture_set_restitution(fixtures[i], 0.1);

@@ -1,7 +1,7 @@
 // The level editor's interface on the GUI layer: the veil behind an open menu, and what the
 // editor shows in each of its states (nothing while the upload picture is pending, the stop prompt
-// while a test drive runs, else the tool column, the start reminder, the help line, the build menu
-// and the paint palette). The palette is chosen from in this draw, as its clicks are read here.
+// while a test drive runs, else the paint palette, the tool column, the start reminder, the help
+// line and the build menu). The palette is chosen from in this draw, as its clicks are read here.
 #include "editor/editor.h"
 
 using namespace tsl;
@@ -48,10 +48,12 @@ TSL_EVENT(obj_level_editor, Draw, 64) {
         s::draw_key(120, h - 100, global[g::gp_key_start2], global[g::kb_key_start2], 0, 0, 1, 1);
         return;
     }
+    // The palette lies beside the tool column, where the hover labels of four of its tools (and
+    // the key prompts of two) reach over it: drawn first, it leaves them whole on top of it.
+    if (self[v::painting]) PaintPalette(w, h);
     s::scr_editor_menu();
     Value reminder = s::loc("leveleditor", "startreminder", "Please place start and finish.");
     if (self[v::remind_start]) s::draw_text_outline_ext_a(w / 2, 100, reminder, 3, global[g::colour][1], 1);
     if (!Value(self[v::inmenu])) s::scr_editor_helptxt();
     s::scr_editor_build_menu();
-    if (self[v::painting]) PaintPalette(w, h);
 }

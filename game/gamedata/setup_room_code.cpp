@@ -18,9 +18,25 @@ void PaintForSeason() {
 
 void TurnOver() { self[v::phy_rotation] = -180; }
 
-// The winter-only pieces go outside winter.
+// The winter-only pieces go outside winter: taken away, not broken. The snowman's destroy event
+// would break it into chunks of snow thrown at random, which lie apart on each peer of a match,
+// and leave its head, which its create event has made by now, to fall off the shelf on its own.
+void LetEmittersGo(const Value& id) {
+    b::part_emitter_destroy(global[g::ps], at(id)[v::em]);
+    if (b::audio_emitter_exists(at(id)[v::emitter])) b::audio_emitter_free(at(id)[v::emitter]);
+}
+
 void WinterOnly() {
-    if (!Value(global[g::winter])) b::instance_destroy();
+    if (Value(global[g::winter])) return;
+    if (self[v::object_index] == o::obj_snowman.index) {
+        Value head = self[v::head];
+        if (b::instance_exists(head)) {
+            LetEmittersGo(head);
+            b::instance_destroy(head, false);
+        }
+        LetEmittersGo(self[v::id]);
+    }
+    b::instance_destroy(self[v::id], false);
 }
 
 // The iced platforms of winter are plain platforms the rest of the year.

@@ -67,7 +67,11 @@ int TableIndex(const Value& value, int count) {
     return static_cast<int>(d);
 }
 
-void ShowPanels(bool shown) { o::obj_player_gui[v::visible] = shown ? 1 : 0; }
+// Every panel there is: a room without one (none was made for it) has nothing to show or hide,
+// where a write through the object would stop the celebration with a runtime error.
+void ShowPanels(bool shown) {
+    TSL_WITH(o::obj_player_gui) { target::self[v::visible] = shown ? 1 : 0; }
+}
 
 }  // namespace
 

@@ -13,9 +13,7 @@ bool IsNumber(const Value& value) { return is_real(value) || is_bool(value) || i
 // would build.
 bool Ready(const Value& document, double room) {
     Value startok = s::qs_map_find_value(document, "startok");
-    return IsNumber(startok) && startok == 1 &&
-           levels::CountEntries(document, levels::kCp, o::obj_platform_startpos, room) > 0 &&
-           levels::CountEntries(document, levels::kCp, o::obj_platform_finish, room) > 0;
+    return IsNumber(startok) && startok == 1 && levels::LevelReady(document, room);
 }
 
 }  // namespace
@@ -71,5 +69,14 @@ TSL_SCRIPT(scr_index_custom_levels) {
     global[g::custom_level_tot_count] = listed;
     return 0;
 }
+
+namespace levels {
+
+bool LevelReady(const Value& document, double room) {
+    return CountEntries(document, kCp, o::obj_platform_startpos, room) > 0 &&
+           CountEntries(document, kCp, o::obj_platform_finish, room) > 0;
+}
+
+}  // namespace levels
 
 TSL_SCRIPT(check_overwrite) { return b::file_exists(args[0]) ? 1 : 0; }

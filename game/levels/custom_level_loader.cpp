@@ -21,6 +21,27 @@ bool LoadLevelMap(const Value& document, const Value& source) {
     return true;
 }
 
+bool LoadDownloadedLevel(const Value& number) {
+    Value ids = global[g::dl_level_id];
+    if (!is_real(number) || number < 0 || number >= ids.Length()) return false;
+    // The installer names each level's folder by its mod id.
+    Value folder = Value("modio/mods/") + b::string(ids[number]) + "/data/";
+    Value file = b::file_find_first(folder + "*.dat", 0);
+    b::file_find_close();
+    if (file == "") return false;
+    Value path = folder + file;
+    Value text, document;
+    if (!ReadLevelFile(path, path, &text) || !DecodeLevelText(text, path, &document)) return false;
+    bool loaded = LoadLevelMap(document, path);
+    s::qs_map_destroy(document);
+    if (loaded) global[g::loading_custom_level] = 0;
+    return loaded;
+}
+
+bool RoomPlayable() {
+    return b::instance_exists(o::obj_platform_startpos) && b::instance_exists(o::obj_platform_finish);
+}
+
 }  // namespace levels
 
 TSL_SCRIPT(scr_load_custom_level_json) {

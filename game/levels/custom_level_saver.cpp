@@ -1,5 +1,6 @@
 // The custom level saver: the level standing in the room, family by family, into the level map of
-// the running instance, kept in memory for a test drive or written as "my_levels/<name>.dat".
+// the running instance, kept in memory for a test drive or written as "my_levels/<name>.dat" (the
+// name made a plain file name first).
 #include "levels/level_families.h"
 
 using namespace tsl;
@@ -133,6 +134,9 @@ Value FreshMap() {
 TSL_SCRIPT(scr_save_custom_level) {
     Value name = SaveName(args[0]);
     bool toFile = args.Count() >= 2 && static_cast<bool>(args[1]);
+    // A level without a name would be a file without one: nothing is written (the save page
+    // tells the player).
+    if (toFile && name == "") return 0;
     s::scr_init_save_sp_track_lists();
     OwnLists own;
     RecordFamilies(own, name, toFile);

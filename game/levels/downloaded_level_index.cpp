@@ -53,6 +53,7 @@ TSL_SCRIPT(scr_index_downloaded_levels) {
     global[g::dl_levelname] = Value::Array();
     global[g::dl_level_room] = Value::Array();
     global[g::dl_level_id] = Value::Array();
+    global[g::dl_lvl_ready] = Value::Array();
     Value count = 0;
 
     Value kept = s::qs_list_size(names);
@@ -113,6 +114,9 @@ TSL_SCRIPT(scr_index_downloaded_levels) {
         global[g::dl_levelname][count] = levelname;
         global[g::dl_level_room][count] = room;
         global[g::dl_level_id][count] = id;
+        // Listed whole, so that the mod screens know it is installed; the party's level select
+        // passes over a level without a start or a finish.
+        global[g::dl_lvl_ready][count] = levels::LevelReady(level, room) ? 1 : 0;
         ++count;
     }
     global[g::dl_level_count] = count;

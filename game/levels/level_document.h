@@ -99,11 +99,13 @@ void SaveTerrainPicture(const tsl::Value& terrain, const tsl::Value& name);
 
 // ---- The level map's other parts ----
 
-// A save name made safe to be a file name: "/", "\" and control characters become "_", and so do
-// the names "", "." and ".." as a whole.
+// A save name made safe to be a file name: "/", "\" and control characters become "_", and so
+// does each dot it starts with; every letter keeps its case. "" for a name of blanks only, or
+// none: such a level is not written.
 tsl::Value SaveName(const tsl::Value& name);
 
-// Whether a name is a plain file name as SaveName leaves it.
+// Whether a stored name is a plain file name of the levels folder: not empty, not "." or "..",
+// and without a separator or a control character.
 bool IsPlainName(const tsl::Value& name);
 
 // The editor room (106 to 108) a level's "room" names, by name or by number; -1 for anything else.
@@ -112,6 +114,19 @@ double EditorRoom(const tsl::Value& room);
 // Applies a level map's background entry to the current room's layers; a value that is undefined
 // changes nothing, one that is ill-formed changes nothing after a refusal line.
 void ApplyBackground(const tsl::Value& document, const tsl::Value& source);
+
+// Whether a checked document, loaded into `room`, would build a start and a finish: a level a
+// party can race.
+bool LevelReady(const tsl::Value& document, double room);
+
+// Loads level `number` of the downloaded index again from the folder it was installed in, as the
+// running instance: its first level file, read, checked and loaded as LoadLevelMap does, with
+// `loading_custom_level` then 0. False, with the room as it was, when the index has no such level
+// or its file cannot be read or is refused.
+bool LoadDownloadedLevel(const tsl::Value& number);
+
+// Whether the current room holds a level a party can race: a start and a finish.
+bool RoomPlayable();
 
 // The whole load of a level map into the current room as the running instance: the document
 // check (a refused map leaves the room as it was), `reloading_level` and `playingcustom`, the

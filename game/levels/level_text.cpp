@@ -12,6 +12,9 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A character a file name may not hold: a folder separator or a control character.
+bool Separator(char c) { return c == '/' || c == '\\' || (unsigned char)c < 32 || c == 127; }
+
 }  // namespace
 
 bool CheckLevelText(const Value& text, const Value& source) {
@@ -86,13 +89,24 @@ bool ReadLevelFile(const Value& path, const Value& source, Value* text) {
 
 Value SaveName(const Value& name) {
     std::string text = is_string(name) ? name.Text() : Value(b::string(name)).Text();
+    if (text.find_first_not_of(' ') == std::string::npos) return Value("");
     for (char& c : text)
-        if (c == '/' || c == '\\' || (unsigned char)c < 32 || c == 127) c = '_';
-    if (text.empty() || text == "." || text == "..") return Value("_");
+        if (Separator(c)) c = '_';
+    // A file whose name starts with a dot is hidden from the player's file browser.
+    for (size_t i = 0; i < text.size() && text[i] == '.'; ++i) text[i] = '_';
     return Value(text.c_str());
 }
 
-bool IsPlainName(const Value& name) { return is_string(name) && SaveName(name) == name; }
+// Levels saved before names lost their leading dots keep loading: only what could lead out of
+// the folder, or name no file, is refused.
+bool IsPlainName(const Value& name) {
+    if (!is_string(name)) return false;
+    std::string text = name.Text();
+    if (text.empty() || text == "." || text == "..") return false;
+    for (char c : text)
+        if (Separator(c)) return false;
+    return true;
+}
 
 double EditorRoom(const Value& room) {
     Value index = room;

@@ -14,6 +14,8 @@ const int kWhite = 16777215;
 const int kBlack = 0;
 const int kGrey = 8421504;
 const int kFieldBlue = 14120960;
+// The menus' own text size, for the outlined label of the older field.
+const int kLabelSize = 2;
 const int kKeyClick = 176;
 const int kOpenClose = 150;
 const int kFieldHeight = 80;
@@ -69,6 +71,12 @@ Field Prepare(const Kind& kind, const Value& value, const Value& maxLength, cons
                 f.text = b::string_copy(typed, 0, maxLength);
                 global[g::keyboard_string] = f.text;
             }
+            // A field being typed into shows its placeholder while nothing is typed; the
+            // placeholder is only shown, never part of the text.
+            if (IsEmptyText(f.text) && !is_undefined(placeholder)) {
+                f.text = placeholder;
+                f.placeholder = true;
+            }
         } else {
             f.text = global[g::keyboard_string];
         }
@@ -106,8 +114,14 @@ void DrawField(Inst& self, const Kind& kind, const Field& f, const Value& label)
     b::draw_set_halign(1);
     bool editing = f.editing;
     if (kind.boxed) {
-        b::draw_set_colour(static_cast<bool>(self[v::darkbackground]) ? kWhite : kBlack);
-        b::draw_text(f.x, f.y - 38, label);
+        // Black on no backdrop was black on the title scene, which is black: the label is outlined
+        // white there instead, which reads on a dark scene and a light one alike.
+        if (static_cast<bool>(self[v::darkbackground])) {
+            b::draw_set_colour(kWhite);
+            b::draw_text(f.x, f.y - 38, label);
+        } else {
+            s::draw_text_outline_ext_a(f.x, f.y - 38, label, kLabelSize, kWhite, 1);
+        }
         int textColour = f.placeholder ? kGrey : f.highlighted ? kWhite : kBlack;
         int fieldColour = f.highlighted ? (editing ? kFieldBlue : kBlack) : kWhite;
         s::draw_text_boxed(f.x, f.y, f.text, textColour, fieldColour);
@@ -149,10 +163,8 @@ Value Input(const Kind& kind, const Field& f, const Value& value, const Value& p
         b::audio_play_sound(kOpenClose, 1, 0);
         // A clicked field becomes the selected one; with keys it already is.
         if (MouseActive()) s::cmn_menu_set_select(global[g::g_cmn_menu_current_menu], global[g::g_cmn_menu_current_index]);
-        if (kind.upperAndCut)
-            global[g::keyboard_string] = IsEmptyText(value) ? placeholder : value;
-        else
-            global[g::keyboard_string] = b::string(value);
+        // The edit starts from the value; an empty one starts empty, whatever its placeholder.
+        global[g::keyboard_string] = kind.upperAndCut ? value : b::string(value);
         SetEntryState(1);
     }
     AdvanceY(kAdvance);

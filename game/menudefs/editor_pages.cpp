@@ -2,6 +2,7 @@
 // the editor runs, and the page that names and saves the edited level.
 #include "campaign/progress_save.h"
 #include "game_code.h"
+#include "levels/level_document.h"
 
 using namespace tsl;
 
@@ -9,11 +10,23 @@ namespace {
 
 bool IsConsole() { return global[g::os_type] == 21; }
 
+// A scroller's caption is centred 30 pixels above its box, which puts its letters over the lower
+// edge of the button before it ("level:" on "New", "Level size" on "Save"): this room leaves them
+// clear of it.
+constexpr int kCaptionRoom = 30;
+
 // The console's level name proposal: the player's nickname, "level" and the next level number.
 Value ConsoleLevelName() {
     return global[g::switch_my_nickname] + s::loc("menu_update", "level", "level") +
            b::string(global[g::custom_level_tot_count] + 1);
 }
+
+// The name a save gives the level: the name made a plain file name, every letter as it was typed
+// (the levels folder tells small letters from capitals: a name in capitals would be a second file
+// beside a level saved before in small letters). "" for a name of blanks only, which is not saved.
+Value LevelFileName(const Value& name) { return levels::SaveName(name); }
+
+Value NameNeeded() { return s::loc("menu_update", "level name needed", "A level needs a name"); }
 
 }  // namespace
 
@@ -29,6 +42,7 @@ TSL_SCRIPT(mdef_leveledit) {
         }
     }
     if (self[v::chooselevelsize]) {
+        s::mc_gap(kCaptionRoom);
         if (s::mc_scroller(Value(self[v::rmname])[self[v::selectedroomsize]], s::loc("menu", "level size", "Level size")))
             self[v::selectedroomsize] = s::mc_scroller_loop_array(self[v::rmname], self[v::selectedroomsize]);
         if (s::mc_button(s::loc("menu", "Start", "Start"), 0, " ")) {
@@ -51,6 +65,7 @@ TSL_SCRIPT(mdef_leveledit) {
     bool levelsExist = !(Value(global[g::custom_levelname])[0] == " ");
     if (levelsExist) {
         if (self[v::loadlevel]) {
+            s::mc_gap(kCaptionRoom);
             if (s::mc_scroller(self[v::lvlname], s::loc("menu", "levelselect1", "level:"))) {
                 self[v::selectedlevel] = s::mc_scroller_loop_array(global[g::custom_levelname], self[v::selectedlevel]);
                 self[v::lvlname] = Value(global[g::custom_levelname])[self[v::selectedlevel]];
@@ -114,11 +129,13 @@ TSL_SCRIPT(mdef_save_level_new) {
         if (s::mc_input1(caption, self[v::savename], 16)) self[v::savename] = global[g::g_cmn_menu_result];
         // The check follows the text while it is typed, before it is confirmed.
         Value typed = global[g::keyboard_string];
-        Value name = typed != self[v::savename] ? typed : Value(self[v::savename]);
-        self[v::overwriting] = s::check_overwrite(Value("my_levels/") + name + ".dat");
+        Value checked = LevelFileName(typed != self[v::savename] ? typed : Value(self[v::savename]));
+        self[v::overwriting] = s::check_overwrite(Value("my_levels/") + checked + ".dat");
         s::mc_gap(40);
-        if (s::mc_button(Value(self[v::savebtn])[self[v::overwriting]])) {
-            s::scr_save_custom_level(self[v::savename], 1);
+        Value name = LevelFileName(self[v::savename]);
+        if (name == "") s::mc_label(NameNeeded());
+        if (s::mc_button(Value(self[v::savebtn])[self[v::overwriting]]) && name != "") {
+            s::scr_save_custom_level(name, 1);
             s::scr_index_custom_levels();
             self[v::overwriting] = 2;
             self[v::mr_current] = self[v::mr_leveledit];
@@ -132,9 +149,11 @@ TSL_SCRIPT(mdef_save_level_new) {
         Value caption = s::loc("menu_update", "level name:", "level name:");
         if (s::mc_button(global[g::switchlevelname], 0, caption))
             self[v::templevelname] = b::get_string_async(caption, global[g::switchlevelname]);
-        self[v::overwriting] = s::check_overwrite(Value("my_levels/") + global[g::switchlevelname] + ".dat");
-        if (s::mc_button(Value(self[v::savebtn])[self[v::overwriting]])) {
-            s::scr_save_custom_level(global[g::switchlevelname], 1);
+        Value name = LevelFileName(global[g::switchlevelname]);
+        self[v::overwriting] = s::check_overwrite(Value("my_levels/") + name + ".dat");
+        if (name == "") s::mc_label(NameNeeded());
+        if (s::mc_button(Value(self[v::savebtn])[self[v::overwriting]]) && name != "") {
+            s::scr_save_custom_level(name, 1);
             s::scr_index_custom_levels();
             self[v::overwriting] = 2;
             self[v::mr_current] = self[v::mr_leveledit];

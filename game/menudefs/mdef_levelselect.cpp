@@ -8,33 +8,69 @@ namespace {
 
 // What the group selector can offer, worked out afresh in every run.
 struct Groups {
-    int mode = 0;        // 0 built-in only, 1 and own levels, 2 and downloads, 3 all three
-    Value firstReady = 0;  // the first own level that can be played
+    int mode = 0;              // 0 built-in only, 1 and own levels, 2 and downloads, 3 all three
+    Value firstReady = 0;      // the first own level that can be played
+    Value firstDownload = -1;  // the first downloaded level that can be played, -1 for none
 };
 
-// The own levels the index holds: its tables may run longer, kept from an index that held more.
+// The own levels the index holds, playable or not: its tables may run longer, kept from an index
+// that held more.
 Value OwnCount() {
-    Value count = global[g::custom_level_count];
+    Value count = global[g::custom_level_tot_count];
     Value names = global[g::custom_levelname].Peek();
     return count < names.Length() ? count : Value(names.Length());
+}
+
+// The downloaded levels listed: the name table holds a blank while none is.
+Value DownloadCount() {
+    Value count = global[g::dl_level_count];
+    Value names = global[g::dl_levelname].Peek();
+    return count < names.Length() ? count : Value(names.Length());
+}
+
+bool Ready(GlobalId table, const Value& i) {
+    Value ready = global[table].Peek();
+    return is_array(ready) && i < ready.Length() && ready[i] == 1;
+}
+
+// The first of `count` levels that can be played, -1 when none can.
+Value FirstReady(GlobalId table, const Value& count) {
+    for (Value i = 0; i < count; ++i)
+        if (Ready(table, i)) return i;
+    return -1;
 }
 
 Groups Survey() {
     Groups groups;
     bool own = global[g::custom_level_count] > 0;
-    bool downloads = global[g::dl_level_count] > 0;
     if (own) {
-        Value ready = global[g::custom_lvl_ready];
-        Value count = OwnCount();
-        for (Value i = 0; i < count; ++i) {
-            if (i < ready.Length() && ready[i] == 1) {
-                groups.firstReady = i;
-                break;
-            }
-        }
+        Value first = FirstReady(g::custom_lvl_ready, OwnCount());
+        groups.firstReady = first < 0 ? Value(0) : first;
     }
+    // A downloaded level without a start or a finish is listed but never offered for a race.
+    groups.firstDownload = FirstReady(g::dl_lvl_ready, DownloadCount());
+    bool downloads = groups.firstDownload >= 0;
     groups.mode = own && downloads ? 3 : downloads ? 2 : own ? 1 : 0;
     return groups;
+}
+
+// The selector of a group of levels that may not all be played, fired: one turn of the list at
+// most, passing over the levels that cannot be played; with none left the selector stays put
+// instead of stepping for ever.
+void StepOverUnready(Inst& self, GlobalId names, GlobalId ready, const Value& count) {
+    Value selected = self[v::selectedlevel];
+    const int64_t length = count.Int();
+    const Value step = global[g::g_cmn_menu_result];
+    bool found = false;
+    for (int64_t turn = 0; turn < length && !found; ++turn) {
+        if (step == -1) selected = selected <= 0 || selected > length ? Value(length - 1) : selected - 1;
+        else selected = selected < length - 1 ? selected + 1 : Value(0);
+        found = Ready(ready, selected);
+    }
+    if (!found) return;
+    self[v::selectedlevel] = selected;
+    self[v::lvlname] = global[names][selected];
+    global[g::currentlevel] = selected;
 }
 
 // The group selector fired: the next group, showing its first level.
@@ -52,8 +88,9 @@ void StepGroup(Inst& self, const Groups& groups) {
             self[v::lvlname] = global[g::custom_levelname][groups.firstReady];
             global[g::currentlevel] = groups.firstReady;
         }
-    } else if (group == 2) {
-        self[v::lvlname] = global[g::dl_levelname][0];
+    } else if (group == 2 && groups.firstDownload >= 0) {
+        self[v::lvlname] = global[g::dl_levelname][groups.firstDownload];
+        global[g::currentlevel] = groups.firstDownload;
     }
     self[v::selectedlevel] = global[g::currentlevel];
 }
@@ -75,27 +112,9 @@ void StepLevel(Inst& self) {
             global[g::currentlevel] = selected;
         }
     } else if (group == 1) {
-        // One turn of the list at most: with no playable own level left the selector stays put
-        // instead of stepping for ever.
-        Value ready = global[g::custom_lvl_ready];
-        Value selected = self[v::selectedlevel];
-        const int64_t length = OwnCount().Int();
-        const Value step = global[g::g_cmn_menu_result];
-        bool found = false;
-        for (int64_t turn = 0; turn < length && !found; ++turn) {
-            if (step == -1) selected = selected <= 0 || selected > length ? Value(length - 1) : selected - 1;
-            else selected = selected < length - 1 ? selected + 1 : Value(0);
-            found = selected < ready.Length() && ready[selected] == 1;
-        }
-        if (!found) return;
-        self[v::selectedlevel] = selected;
-        self[v::lvlname] = global[g::custom_levelname][selected];
-        global[g::currentlevel] = selected;
+        StepOverUnready(self, g::custom_levelname, g::custom_lvl_ready, OwnCount());
     } else if (group == 2) {
-        Value selected = s::mc_scroller_loop_array(global[g::dl_levelname], self[v::selectedlevel]);
-        self[v::selectedlevel] = selected;
-        self[v::lvlname] = global[g::dl_levelname][selected];
-        global[g::currentlevel] = selected;
+        StepOverUnready(self, g::dl_levelname, g::dl_lvl_ready, DownloadCount());
     }
 }
 

@@ -1,12 +1,10 @@
 // The multiplayer page and the LAN and Steam online pages it leads to.
+#include "core/options_ini.h"
 #include "game_code.h"
 
 using namespace tsl;
 
 namespace {
-
-// The port a LAN game is hosted on and joined at.
-const int kLanPort = 5394;
 
 // The console's online button: logs in, then starts matchmaking or shows the wait page. False
 // when the account login failed, which ends the page's run at once.
@@ -31,6 +29,16 @@ bool ConsoleOnline(Inst& self) {
     }
     b::show_debug_message(Value("login: ") + b::string(b::switch_accounts_login_user(account)));
     return true;
+}
+
+// The name this machine gives the session: the first player's, or none while he keeps the
+// default name, which every machine has alike; the session then knows him by his place in it
+// ("player 2" for the second), so that the lobby, the notices and the summary tell the players
+// apart.
+Value LanName() {
+    Value name = b::string(global[g::playername][0]);
+    Value standard = s::loc("inputs", "pnames1", "player 1");
+    return b::string_lower(name) == b::string_lower(standard) ? Value("") : name;
 }
 
 }  // namespace
@@ -76,25 +84,25 @@ TSL_SCRIPT(__lf_mdef_multiplayer_pleasewait) {
 }
 
 // The LAN page: the host's address, then hosting or joining a game over TCP, which the network
-// controller carries on in the lobby room.
+// controller carries on in the lobby room. Both take the port the player's options.ini names, so
+// that two games on one machine, or a machine whose 5394 is taken, can still meet.
 TSL_SCRIPT(mdef_lan) {
     s::mc_header(s::loc("menu_update", "lan header", "Play on a local network"));
     if (s::mc_input1(s::loc("menu_update", "lan address", "host address:"), self[v::lan_address], 50))
         self[v::lan_address] = global[g::g_cmn_menu_result];
     if (s::mc_button(s::loc("menu_update", "lan host", "host"))) {
-        // The first player's name is the one the session shows for this machine.
-        global[g::g_rpc_net_local_name] = global[g::playername][0];
+        global[g::g_rpc_net_local_name] = LanName();
         s::rpc_net_set_kind(1);
-        s::rpc_net_host(kLanPort);
+        s::rpc_net_host(Options_LanPort());
         b::room_goto(6);
         b::instance_destroy();
     }
     // Without an address there is nobody to join: the button is shown greyed and never fires.
     bool address = self[v::lan_address] != "";
     if (s::mc_button(s::loc("menu_update", "lan join", "join"), address ? 0 : 4)) {
-        global[g::g_rpc_net_local_name] = global[g::playername][0];
+        global[g::g_rpc_net_local_name] = LanName();
         s::rpc_net_set_kind(1);
-        s::rpc_net_join(self[v::lan_address], kLanPort);
+        s::rpc_net_join(self[v::lan_address], Options_LanPort());
         b::room_goto(6);
         b::instance_destroy();
     }

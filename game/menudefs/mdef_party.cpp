@@ -69,6 +69,36 @@ TSL_SCRIPT(mdef_party) {
     return 0;
 }
 
+namespace {
+
+// The set-up page's choice applied: the presets loaded into the match rules and shared with the
+// clients.
+void ApplySetup(Inst& self) {
+    // "ultra noob" always plays with the Kiosk shop and the Basic crates.
+    if (global[g::gameplaysettingsname][self[v::selectedgameplaysetting]] == "ultra noob") {
+        for (Value i = 0; i < b::array_length_1d(global[g::shopsettingsname]); ++i)
+            if (global[g::shopsettingsname][i] == "Kiosk") self[v::selectedshopsetting] = i;
+        for (Value i = 0; i < b::array_length_1d(global[g::cratesettingsname]); ++i)
+            if (global[g::cratesettingsname][i] == "Basic") self[v::selectedcratesetting] = i;
+    }
+    b::show_debug_message("mdef_setupgame done?");
+    s::rpc_call_ns(self[v::loc_gameplaysettingsname][self[v::selectedgameplaysetting]],
+                   self[v::loc_shopsettingsname][self[v::selectedshopsetting]],
+                   self[v::loc_cratesettingsname][self[v::selectedcratesetting]], self[v::selectedmode],
+                   si::__lf_mdef_setupgame_force_name);
+    if (global[g::g_rpc_net_is_server]) {
+        b::show_debug_message("mdef_setupgame load?");
+        s::scr_load_gamesettings_json(global[g::gameplaysettingsname][self[v::selectedgameplaysetting]]);
+        s::scr_load_shop_settings_json(global[g::shopsettingsname][self[v::selectedshopsetting]]);
+        s::scr_load_crate_settings_json(global[g::cratesettingsname][self[v::selectedcratesetting]]);
+        Value crates = global[g::cratesettingsname][self[v::selectedcratesetting]];
+        global[g::easycrates] = crates == "Balanced" ? 1 : crates == "Basic" ? 2 : 0;
+        s::rpc_call_ns(global[g::easycrates], si::__lf_mdef_setupgame_set_easycrates);
+    }
+}
+
+}  // namespace
+
 TSL_SCRIPT(mdef_setupgame) {
     s::mc_header(s::loc("menu", "setup game", "setup game"));
     if (s::mc_scroller(self[v::loc_gameplaysettingsname][self[v::selectedgameplaysetting]],
@@ -93,31 +123,14 @@ TSL_SCRIPT(mdef_setupgame) {
     }
     if (self[v::online] == 0 && !Value(global[g::freeride]) && global[g::os_type] != 21 &&
         s::mc_button(s::loc("menu", "pnames", "Player names"))) {
+        // The names page returns to the party page, not here: the choice made so far is applied on
+        // the way, so that the party page shows the rules the match runs.
+        ApplySetup(self);
         self[v::mr_current] = self[v::mr_names];
         self[v::alarm][2] = global[g::room_speed] / 2;
     }
     if (s::mc_button(s::loc("menu", "Done", "Done"))) {
-        // "ultra noob" always plays with the Kiosk shop and the Basic crates.
-        if (global[g::gameplaysettingsname][self[v::selectedgameplaysetting]] == "ultra noob") {
-            for (Value i = 0; i < b::array_length_1d(global[g::shopsettingsname]); ++i)
-                if (global[g::shopsettingsname][i] == "Kiosk") self[v::selectedshopsetting] = i;
-            for (Value i = 0; i < b::array_length_1d(global[g::cratesettingsname]); ++i)
-                if (global[g::cratesettingsname][i] == "Basic") self[v::selectedcratesetting] = i;
-        }
-        b::show_debug_message("mdef_setupgame done?");
-        s::rpc_call_ns(self[v::loc_gameplaysettingsname][self[v::selectedgameplaysetting]],
-                       self[v::loc_shopsettingsname][self[v::selectedshopsetting]],
-                       self[v::loc_cratesettingsname][self[v::selectedcratesetting]], self[v::selectedmode],
-                       si::__lf_mdef_setupgame_force_name);
-        if (global[g::g_rpc_net_is_server]) {
-            b::show_debug_message("mdef_setupgame load?");
-            s::scr_load_gamesettings_json(global[g::gameplaysettingsname][self[v::selectedgameplaysetting]]);
-            s::scr_load_shop_settings_json(global[g::shopsettingsname][self[v::selectedshopsetting]]);
-            s::scr_load_crate_settings_json(global[g::cratesettingsname][self[v::selectedcratesetting]]);
-            Value crates = global[g::cratesettingsname][self[v::selectedcratesetting]];
-            global[g::easycrates] = crates == "Balanced" ? 1 : crates == "Basic" ? 2 : 0;
-            s::rpc_call_ns(global[g::easycrates], si::__lf_mdef_setupgame_set_easycrates);
-        }
+        ApplySetup(self);
         self[v::mr_current] = self[v::mr_party];
     }
     return 0;

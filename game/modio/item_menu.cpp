@@ -117,9 +117,12 @@ TSL_SCRIPT(__lf_mdef_modio_item_menu_zip_dl) {
     Value path = args[1], data = args[2];
     Value id = data.Peek(kId);
     if (is_undefined(path)) {
-        // A refused or cut download: whatever arrived goes, and the old record comes back.
+        // A refused or cut download (an error page, a file past the download limit): whatever
+        // arrived goes, the old record comes back, and the player is told, as for an archive
+        // that cannot be installed, rather than left waiting on the wait page.
         if (b::file_exists(modio::ArchivePath(id))) b::file_delete(modio::ArchivePath(id));
         RestoreRecord(data);
+        b::show_message(Value("Download failed for mod ") + b::string(id));
         return 0;
     }
     b::show_debug_message(s::sfmt("% exists? %", path, b::file_exists(path)));

@@ -3,6 +3,8 @@
 // leading to one page. The replies come from outside: only a status from 200 to 399 is a success
 // (a request that got no reply has none), and the new mod's id must be a whole number the next
 // request's path can carry.
+#include <string>
+
 #include "game_code.h"
 #include "modio/modio_record.h"
 
@@ -34,12 +36,27 @@ void OpenProfile() {
     if (is_string(url) && url.Text() && url.Text()[0]) b::url_open(url);
 }
 
+// The pictures of the level's destructible terrain that its save wrote beside the level file
+// ("my_levels/__upload_destruct_<n>.png"): the archive carries the level file alone, so they serve
+// nothing once the level is saved.
+void RemoveTerrainPictures(const Value& level) {
+    Value pictures = s::qs_map_find_value(level, "destobjspr");
+    if (!s::qs_exists(pictures, 2)) return;
+    const std::string own = std::string("my_levels/") + kLevelName + "_destruct_";
+    Value n = s::qs_list_size(pictures);
+    for (Value i = 0; i < n; ++i) {
+        Value picture = s::qs_list_find_value(pictures, i);
+        if (is_string(picture) && std::string(picture.Text()).rfind(own, 0) == 0) b::file_delete(picture);
+    }
+}
+
 // The level as saved, with the upload's name as its level name, packed alone as "level.dat".
-// Neither the level file nor the archive outlives this call (the client took the archive's bytes).
+// Nothing the save wrote outlives this call, nor the archive (the client took its bytes).
 void SendLevel(const Value& mod) {
     s::scr_save_custom_level(kLevelName, 1);
     Value level = s::qs_json_load(kLevelFile);
     if (s::qs_exists(level, 1)) {
+        RemoveTerrainPictures(level);
         s::qs_map_replace(level, "levelname", global[g::modio_upload_name]);
         s::qs_json_save(level, kLevelFile);
         s::qs_map_destroy(level);
@@ -54,6 +71,20 @@ void SendLevel(const Value& mod) {
     s::modio_add_modfile(mod, form, si::__lf_mdef_modio_upload_1_);
     b::ds_map_destroy(form);
     b::file_delete(kArchive);
+}
+
+// An error paragraph, and room below it for every line past its first: the paragraph item moves
+// the layout on by one line however many it draws, and the page's next item would stand over the
+// rest of the error.
+void ErrorParagraph(const Value& text) {
+    s::mc_label_ext(text);
+    Value font = b::draw_get_font();
+    b::draw_set_font(global[g::fnt][global[g::fntid]]);
+    // Measured as the paragraph draws it: upper case, 50 pixels a line, wrapped at 600.
+    Value shown = b::string_upper(b::string(text));
+    Value below = b::string_height_ext(shown, 50, 600) - b::string_height("M");
+    b::draw_set_font(font);
+    if (below > 0) s::mc_gap(below);
 }
 
 }  // namespace
@@ -110,7 +141,7 @@ TSL_SCRIPT(__lf_mdef_modio_upload_adding) {
 }
 
 TSL_SCRIPT(__lf_mdef_modio_upload_1_submit_failed) {
-    s::mc_label_ext(global[g::modio_upload_error]);
+    ErrorParagraph(global[g::modio_upload_error]);
     // A new form, with the name and summary as the player left them.
     if (s::mc_exit()) self[v::mr_current] = s::cmn_menu_create(si::mdef_modio_upload);
     return 0;
@@ -131,7 +162,7 @@ TSL_SCRIPT(__lf_mdef_modio_upload_1__all_good) {
 
 TSL_SCRIPT(__lf_mdef_modio_upload_1__upload_failed) {
     s::mc_label(Loc("Upload failed:"));
-    s::mc_label_ext(global[g::modio_upload_error]);
+    ErrorParagraph(global[g::modio_upload_error]);
     if (!OnConsole() && s::mc_button(Loc("Manual upload"), 0, Loc("upload zip file"))) OpenProfile();
     if (s::mc_exit()) self[v::mr_current] = self[v::mr_leveledit];
     return 0;

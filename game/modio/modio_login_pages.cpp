@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/save_area.h"
 #include "game_code.h"
 #include "game_config.h"
 #include "modio/modio_record.h"
@@ -45,6 +46,13 @@ bool IsToken(const Value& token) {
     for (size_t i = 0; i < n; ++i)
         if ((unsigned char)t[i] < '!' || (unsigned char)t[i] > '~') return false;
     return true;
+}
+
+// The token is the player's login to the service: its file is written whole and is the player's
+// alone, whatever the file creation mask would let others read.
+void SaveToken(const Value& token) {
+    const char* t = token.Text();
+    LoadSave_WriteFile(kTokenFile, t, (int64_t)std::strlen(t), FILE_PRIVATE);
 }
 
 }  // namespace
@@ -130,7 +138,7 @@ TSL_SCRIPT(__lf_scr_modio_ensure_login_enter_code_check) {
     }
     TSL_WITH(o::obj_menu) {
         if (global[g::g_modio_status] == 200 && !is_undefined(token)) {
-            s::string_save(token, kTokenFile);
+            SaveToken(token);
             s::modio_set_user_token(token);
             global[g::g_modio_is_logged_in] = true;
             // A level installed since the catalogue indexed them is listed on the page the login

@@ -2,6 +2,7 @@
 // edge to edge of the shaft, up at 4 and down at 5 pixels a thirtieth of a second, carrying what
 // stands on it. A local player riding it hears its loop; everywhere else the loop runs silent.
 #include "moving.h"
+#include "utilities/instance_queries.h"
 
 using namespace tsl;
 
@@ -13,7 +14,7 @@ constexpr int kLoop = 247;
 // centre and within its width, near enough; quieter in the build phase.
 Value RiderGain(Inst& self) {
     Value factor = moving::Control(v::build) == 1 ? Value(0.4) : Value(1);
-    Value p = s::local_player_nth_nearest(self[v::x], self[v::y], 1);
+    Value p = utilities::NearestLocalPlayer(self[v::x], self[v::y]);
     if (p == -4 || !b::instance_exists(p)) return 0;
     Value px = at(p)[v::x], py = at(p)[v::y];
     if (!(b::distance_to_object(p) < 350)) return 0;

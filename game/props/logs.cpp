@@ -32,8 +32,10 @@ void WoodVariables() {
 }
 
 void Listen() {
-    self[v::lx] = s::sound_listener_xpos(o::obj_player);
-    self[v::ly] = s::sound_listener_ypos(o::obj_player);
+    Value lx, ly;
+    settings::ListenerPosition(o::obj_player, &lx, &ly);
+    self[v::lx] = lx;
+    self[v::ly] = ly;
     self[v::gain] = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], self[v::lx], self[v::ly], kNear,
                                                kFalloff);
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "game_code.h"
+#include "settings/positional_sound.h"
 
 namespace props {
 
@@ -17,8 +18,8 @@ inline bool Found(const tsl::Value& inst) { return inst > 0.5; }
 inline tsl::Value Gain(double full, double falloff) {
     using namespace tsl;
     using target::self;
-    Value lx = s::sound_listener_xpos(o::obj_player);
-    Value ly = s::sound_listener_ypos(o::obj_player);
+    Value lx, ly;
+    settings::ListenerPosition(o::obj_player, &lx, &ly);
     return s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], lx, ly, full, falloff);
 }
 

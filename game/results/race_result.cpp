@@ -160,8 +160,9 @@ TSL_EVENT(obj_game_summary, Draw, 74) {
 
     if (self[v::wehaveawinner] == 1) {
         Value headline = b::string(global[g::playername][self[v::win]]) + " " + s::loc("objgamesum", "win", "wins!");
-        s::draw_text_outline_ext_a(cx, 50, headline, results::HeadlineSize(false), global[g::playercolour][self[v::win]],
-                                   1, 1);
+        const int size = results::HeadlineSize(false);
+        s::draw_text_outline_ext_a(cx, results::HeadlineY(headline, size), headline, size,
+                                   global[g::playercolour][self[v::win]], 1, 1);
     } else {
         s::draw_text_outline_ext_a(cx, 120, s::loc("objgamesum", "fail", "Practice makes perfect!"), 3, colours[1], 0);
     }

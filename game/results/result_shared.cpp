@@ -46,6 +46,15 @@ int HeadlineSize(bool wideLanguages) {
     return 4;
 }
 
+Value HeadlineY(const Value& text, int size) {
+    constexpr double kY = 50, kMargin = 4;
+    Value font = b::draw_get_font();
+    Value outline = s::draw_set_fnt_size(size, global[g::fntid]);
+    double reach = Value(b::string_height(text)).Real() / 2 + (is_undefined(outline) ? 0 : outline.Real()) + kMargin;
+    b::draw_set_font(font);
+    return Value(reach > kY ? reach : kY);
+}
+
 void AdvancePulse(Inst& self) {
     if (self[v::time] < self[v::duration]) {
         self[v::scale] = s::scr_ease_in_elastic(self[v::time], self[v::start], self[v::dest] - self[v::start],

@@ -76,8 +76,9 @@ TSL_EVENT(obj_game_summary_tankgame, Draw, 74) {
     Value gw = b::display_get_gui_width(), gh = b::display_get_gui_height();
     if (self[v::gray] == 1) DrawPanel(self, gw, gh);
     Value headline = b::string(global[g::playername][self[v::win]]) + " " + s::loc("objgamesum", "win", "wins!");
-    s::draw_text_outline_ext_a(gw / 2, 50, headline, results::HeadlineSize(true), global[g::playercolour][self[v::win]],
-                               1, 1);
+    const int size = results::HeadlineSize(true);
+    s::draw_text_outline_ext_a(gw / 2, results::HeadlineY(headline, size), headline, size,
+                               global[g::playercolour][self[v::win]], 1, 1);
     if (global[g::g_rpc_net_is_active] && !Value(global[g::g_rpc_net_is_server]))
         s::draw_text_outline_ext_a(gw / 2, gh - 160,
                                    s::loc("menu", "waiting2", "Please wait for the host to start the next game..."), 2,

@@ -47,6 +47,10 @@ void rounds::HoldRaceAtStart(Inst& self) {
     TSL_WITH(o::obj_toolbox) { b::instance_destroy(); }
     TSL_WITH(o::obj_shoppingbag) { b::instance_destroy(); }
     self[v::build] = 0;
+    // A build round ended within two seconds of its crates' "GO!!" would leave it over the race's
+    // count-down; the race shows its own "GO!!" when the count-down ends.
+    self[v::drawgo] = 0;
+    self[v::alarm][11] = -1;
 }
 
 TSL_SCRIPT(scr_ffa_start_buildround) {

@@ -1,7 +1,10 @@
 // The controller's round timers: alarm 0 starts a build round, 1 a race round, 2 is the
 // once-a-second turn clock, 4 ends the build-start banner, 5 drops the crates, 9 drops tank
 // ammunition or ends the hot-seat start order, 11 ends the "GO!!" banner.
+#include <cmath>
+
 #include "game_code.h"
+#include "rounds/round_args.h"
 
 using namespace tsl;
 
@@ -12,6 +15,17 @@ constexpr int kTickSound = 139;
 constexpr int kPadSlots = 30;
 
 bool Mode(const char* mode) { return global[g::gamemode] == mode; }
+
+// In a session the server's turn clock is every peer's: each peer starts a round on its own, as
+// its own view of the last one ends, so clocks that each counted for themselves would stand a
+// second or more apart. A client leaves its clock to the server's ticks.
+bool FollowsTheServer() {
+    return static_cast<bool>(global[g::g_rpc_net_is_active]) && !static_cast<bool>(global[g::g_rpc_net_is_server]);
+}
+
+void Tick(Inst& self) {
+    if (self[v::turntime] < 6 && self[v::turntime] > 0) b::audio_play_sound(kTickSound, 1, false);
+}
 
 }  // namespace
 
@@ -59,15 +73,48 @@ TSL_EVENT(obj_control, Alarm, 2) {
     if (self[v::race] != 1 && self[v::build] != 1) return;
     if (self[v::drawvote] != 0 || b::instance_exists(o::obj_game_summary)) return;
     if (global[g::room] == kOverworldRoom) return;
-    self[v::turntime] -= 1;
     self[v::alarm][2] = global[g::room_speed];
-    if (self[v::turntime] < 6 && self[v::turntime] > 0) b::audio_play_sound(kTickSound, 1, false);
+    if (FollowsTheServer()) return;
+    self[v::turntime] -= 1;
+    Tick(self);
     // In a hot-seat build turn the builder's own build time left caps the turn.
     if (Mode("hotseat") && self[v::build] == 1) {
         Value builder = self[v::ffa_pl];
         global[g::player_btime][builder] -= 1;
         if (global[g::player_btime][builder] < self[v::turntime]) self[v::turntime] = global[g::player_btime][builder];
     }
+    // The tick goes to the clients with the phase it belongs to, so that a tick of a phase a
+    // client has left, or not reached yet, is not taken for one of its own.
+    if (global[g::g_rpc_net_is_active])
+        s::rpc_call_ns(self[v::build], self[v::race], global[g::current_gameround], self[v::raceturn], self[v::turntime],
+                       si::__lf_obj_control_alarm_2_turn_clock);
+}
+
+// (build, race, round, race turn, time left): the server's turn clock. A client takes it while it
+// is in the same phase; a clock this peer ended itself (a departure, a player done with his turn)
+// stays ended.
+TSL_SCRIPT(__lf_obj_control_alarm_2_turn_clock) {
+    const char* name = "__lf_obj_control_alarm_2_turn_clock";
+    if (args.Count() != 5) {
+        s::rpc_warn(Value(name) + ": ignored a call that is not a phase, a round, a turn and a time");
+        return 0;
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (!cars::FiniteNumber(args.Peek(i)) || std::fabs(Value(args.Peek(i)).Real()) > 1e9) {
+            s::rpc_warn(Value(name) + ": ignored a call that is not a phase, a round, a turn and a time");
+            return 0;
+        }
+    }
+    if (!rounds::FromServer() || !FollowsTheServer()) return 0;
+    TSL_WITH(o::obj_control) {
+        if (self[v::build] != args[0] || self[v::race] != args[1] || global[g::current_gameround] != args[2] ||
+            self[v::raceturn] != args[3])
+            continue;
+        if (self[v::turntime] <= 0 || self[v::turntime] == args[4]) continue;
+        self[v::turntime] = args[4];
+        Tick(self);
+    }
+    return 0;
 }
 
 TSL_EVENT(obj_control, Alarm, 4) {

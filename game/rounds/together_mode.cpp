@@ -40,7 +40,11 @@ void StartAt(const Value& pl, const Start& s) {
 }
 
 // The player keeps the time reached at a passed checkpoint, or goes back to the start with none.
+// In a session only the player's own peer decides: its report (the done bodies) brings where and
+// with what time he starts next to every peer, which a reading of this peer's own, made when its
+// copy of the car got there, must not overwrite whether it came before the report or after.
 void KeepProgress(const Value& pl) {
+    if (!static_cast<bool>(s::player_is_local(pl))) return;
     if (global[g::mycheckpoint][pl] > 0) {
         global[g::checkpointtime][pl] = global[g::temptime][pl];
         StartAt(pl, CheckpointStart(pl));
@@ -105,6 +109,7 @@ Value DoneReport(const Args& args, const char* body) {
         return 0;
     }
     Value pl = args[0];
+    if (!cars::FromOwnerOf(pl)) return 0;
     TSL_WITH(o::obj_control) {
         global[g::startx][pl] = args[1];
         global[g::starty][pl] = args[2];
@@ -186,6 +191,7 @@ TSL_SCRIPT(__lf_scr_check_race_end_togehtermode_3) {
         return 0;
     }
     Value pl = args[0];
+    if (!cars::FromOwnerOf(pl)) return 0;
     TSL_WITH(o::obj_control) {
         global[g::startx][pl] = args[2];
         global[g::starty][pl] = args[3];

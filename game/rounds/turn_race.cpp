@@ -145,7 +145,8 @@ TSL_SCRIPT(scr_switch_rounds_and_turns_ffa_race) {
         self[v::timeset] = 1;
         Value t = global[g::temptime][pl];
         global[g::timing] = 0;
-        s::rpc_call(pl, t, si::__lf_scr_switch_rounds_and_turns_ffa_race_);
+        // The driving peer's time is every peer's: the others' would be their own readings.
+        if (s::player_is_local(pl)) s::rpc_call(pl, t, si::__lf_scr_switch_rounds_and_turns_ffa_race_);
         s::scr_switch_rounds_and_turns_ffa_race_end();
     } else if (global[g::death][pl] == 1) {
         ended = CarLost(self, pl);
@@ -192,6 +193,7 @@ TSL_SCRIPT(__lf_scr_switch_rounds_and_turns_ffa_race_) {
         return 0;
     }
     Value p = args[0], t = args[1];
+    if (!cars::FromOwnerOf(p)) return 0;
     TSL_WITH(o::obj_control) {
         global[g::checkpointtime][p] = t;
         global[g::finishtime][p] = t;

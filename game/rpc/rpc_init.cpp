@@ -150,8 +150,11 @@ TSL_SCRIPT(rpc_init) {
         SessionStart();
         return 0;
     }
-    global[g::g_rpc_status_names] = Value::Array("ok", "not_implemented", "no_network", "port_taken", "timeout",
-                                                 "version_mismatch", "leaving", "kicked", "already_started");
+    // The last three are this peer's own: a join the host's system refused, one that found no way
+    // to the host, and a host name that names no address.
+    global[g::g_rpc_status_names] =
+        Value::Array("ok", "not_implemented", "no_network", "port_taken", "timeout", "version_mismatch", "leaving",
+                     "kicked", "already_started", "refused", "unreachable", "unresolved");
     FindScripts();
     global[g::g_rpc_log] = global[g::f_rpc_log_default];
     global[g::g_rpc_log_level] = 1;

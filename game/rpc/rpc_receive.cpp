@@ -209,7 +209,7 @@ void Hello(const Value& remote, const Value& buffer) {
     rpc::Log(1, "New user!");
     Value uid = global[g::g_rpc_net_next_user_id];
     global[g::g_rpc_net_next_user_id] = uid + Value(1);
-    Value user = s::rpc_user_create(uid, b::buffer_read(buffer, 11));
+    Value user = s::rpc_user_create(uid, rpc::NameInSession(b::buffer_read(buffer, 11)));
     Shared(user)[2] = remote;
     b::ds_list_add(global[g::g_rpc_user_list], user);
     b::ds_map_set(global[g::g_rpc_user_map], uid, user);
@@ -363,6 +363,9 @@ TSL_SCRIPT(rpc_adapter_receive) {
         link = global[g::g_rpc_net_server_link];
     }
     if (is_undefined(link)) {
+        // A joiner this server refused says goodbye as it gives up: it was never in the session,
+        // and its leaving is nothing to report.
+        if (server && kind == 67) return 0;
         rpc::Log(2, rpc::Text(remote) + Value(" is not a known origin, packet id=") + rpc::Text(kind));
         return 0;
     }

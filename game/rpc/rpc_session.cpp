@@ -76,6 +76,29 @@ void rpc::EndLink(const Value& link, int status) {
     SendToLinks(buffer, nullptr);
 }
 
+// A user who gave no name is known by the place he takes in the session, as the players' slots
+// are named where nobody named them: "player 2" for the second, and the place a departure freed
+// for a later one, so that no two users share the name.
+Value rpc::NameInSession(const Value& given) {
+    if (!is_string(given) || Value(given) != "") return given;
+    Value users = global[g::g_rpc_user_list];
+    auto nameOf = [](int place) {
+        Value number = b::string(place);
+        return s::loc("inputs", Value("pnames") + number, Value("player ") + number);
+    };
+    auto taken = [&](const Value& name) {
+        for (Value i = 0; i < b::ds_list_size(users); ++i) {
+            Value user = b::ds_list_find_value(users, i);
+            if (is_array(user) && b::string_lower(b::string(user[1])) == b::string_lower(name)) return true;
+        }
+        return false;
+    };
+    const int next = Value(b::ds_list_size(users)).Int() + 1;
+    if (!taken(nameOf(next))) return nameOf(next);
+    for (int place = 1;; ++place)
+        if (!taken(nameOf(place))) return nameOf(place);
+}
+
 // ---- The adapter ----
 
 TSL_SCRIPT(rpc_adapter_new) {
@@ -269,7 +292,7 @@ TSL_SCRIPT(rpc_net_reset) {
 TSL_SCRIPT(rpc_net_host) {
     Value port = args[0];
     s::rpc_net_reset();
-    Value user = s::rpc_user_create(1, global[g::g_rpc_net_local_name]);
+    Value user = s::rpc_user_create(1, rpc::NameInSession(global[g::g_rpc_net_local_name]));
     b::ds_list_add(global[g::g_rpc_user_list], user);
     b::ds_map_set(global[g::g_rpc_user_map], 1, user);
     global[g::g_rpc_net_next_user_id] = 2;
@@ -285,6 +308,9 @@ TSL_SCRIPT(rpc_net_join) {
     Value address = args[0];
     Value port = args[1];
     s::rpc_net_reset();
+    // Kept for the notice of a join that fails: it names where the player tried to go.
+    global[g::g_rpc_net_join_host] = address;
+    global[g::g_rpc_net_join_port] = port;
     global[g::g_rpc_net_is_active] = 1;
     global[g::g_rpc_net_is_connecting] = 1;
     global[g::g_rpc_net_is_server] = 0;

@@ -45,11 +45,16 @@ TSL_SCRIPT(rpc_adapter_tcp_new_lf1) {
     return 0;
 }
 
-// A join that cannot even start (an address that does not resolve, a connect refused at once)
-// brings no connect result: it is reported as a time-out on the next update instead of leaving
-// the join pending for ever.
+// A join that cannot even start (no socket to connect with) brings no connect result: it is
+// reported as a time-out on the next update instead of leaving the join pending for ever.
 TSL_SCRIPT(rpc_adapter_tcp_new_lf2) {
     s::rpc_adapter_connected_to_server(4, global[g::g_rpc_adapter_tcp_host_skt]);
+    return 0;
+}
+
+// A host name that names no address: said on the next update, as the other failures are.
+TSL_SCRIPT(rpc_adapter_tcp_new_unresolved) {
+    s::rpc_adapter_connected_to_server(11, global[g::g_rpc_adapter_tcp_host_skt]);
     return 0;
 }
 
@@ -61,12 +66,19 @@ TSL_SCRIPT(rpc_adapter_tcp_new_host) {
     return 0;
 }
 
+// The name is looked up first, so that one naming no address is told apart from a host that
+// does not answer; the connect then goes to the address found.
 TSL_SCRIPT(rpc_adapter_tcp_new_join) {
     Value address = args[0];
     Value port = args[1];
     b::network_set_config(1, 1);
     global[g::g_rpc_adapter_tcp_host_skt] = b::network_create_socket(0);
-    Value result = b::network_connect(global[g::g_rpc_adapter_tcp_host_skt], address, port);
+    Value ip = b::network_resolve(address);
+    if (!is_string(ip) || ip == "") {
+        s::rpc_net_call_soon(si::rpc_adapter_tcp_new_unresolved);
+        return 0;
+    }
+    Value result = b::network_connect(global[g::g_rpc_adapter_tcp_host_skt], ip, port);
     if (result < 0) s::rpc_net_call_soon(si::rpc_adapter_tcp_new_lf2);
     return 0;
 }
@@ -115,7 +127,13 @@ TSL_SCRIPT(rpc_adapter_tcp_async) {
         s::rpc_adapter_receive(id, b::ds_map_find_value(event, "buffer"), b::ds_map_find_value(event, "size"));
     } else if (type == 4) {
         if (id != global[g::g_rpc_adapter_tcp_host_skt]) return 0;
-        Value status = b::ds_map_find_value(event, "succeeded") ? 0 : 4;
+        // A failed connect says why: the host's system refused it, no way led there, or it
+        // timed out (as does a host that never completes the handshake).
+        Value status = 0;
+        if (!b::ds_map_find_value(event, "succeeded")) {
+            Value why = b::ds_map_find_value(event, "error");
+            status = why == Value("refused") ? 9 : why == Value("unreachable") ? 10 : 4;
+        }
         s::rpc_adapter_connected_to_server(status, b::ds_map_find_value(event, "socket"));
     }
     return 0;

@@ -48,6 +48,10 @@ tsl::Value ReadValue(const tsl::Value& buffer, bool* refused = nullptr);
 // status) to the other clients.
 void EndLink(const tsl::Value& link, int status);
 
+// The name a user joining now takes: the one given, or for an empty one the default name of the
+// place the user takes in the session's user list ("player 2" for the second).
+tsl::Value NameInSession(const tsl::Value& given);
+
 // Logs at the library's levels through its log callback: 1 info, 2 warn, 3 error.
 void Log(int level, const tsl::Value& message);
 

@@ -4,6 +4,7 @@
 
 #include "cars/race_args.h"
 #include "game_code.h"
+#include "players/physics_room.h"
 #include "presets/preset_files.h"
 
 using namespace tsl;
@@ -64,8 +65,8 @@ bool LevelChoiceFits(const Args& args) {
         s::rpc_warn("level choice ignored: its level data must be a text or nothing");
         return false;
     }
-    if (!WholeFromZero(room) || !b::room_exists(room)) {
-        s::rpc_warn("level choice ignored: its room is not one of the game's rooms");
+    if (!WholeFromZero(room) || !b::room_exists(room) || !Players_RoomDefinesPhysics(room.Real())) {
+        s::rpc_warn("level choice ignored: its room is not one of the game's rooms a match is played in");
         return false;
     }
     if (!is_string(name)) {

@@ -40,11 +40,30 @@ TSL_SCRIPT(__lf_obj_net_control_create_2) {
     return 0;
 }
 
+// What a join this peer could not even make says, naming where the player tried to go; empty
+// for the session's other statuses, which show their names.
+static Value JoinFailure(const Value& status) {
+    Value host = b::string(global[g::g_rpc_net_join_host]);
+    Value where = host + Value(":") + b::string(global[g::g_rpc_net_join_port]);
+    if (status == 9) return where + Value(" ") + s::loc("netpopup", "refused", "refused the connection");
+    if (status == 10) return where + Value(" ") + s::loc("netpopup", "unreachable", "cannot be reached");
+    if (status == 11) return s::loc("netpopup", "unresolved", "no address found for") + Value(" ") + host;
+    return "";
+}
+
 // A refused join is over: the session ends here, so that its hellos stop and the time-out of the
 // last of them raises no second notice, later, over whatever screen the player went on to.
 TSL_SCRIPT(__lf_obj_net_control_create_on_join) {
     if (args[0] == 0) return 0;
-    FailureNotice(self, v::joining_failed, args[0]);
+    Value detail = JoinFailure(args[0]);
+    if (detail == "") {
+        FailureNotice(self, v::joining_failed, args[0]);
+    } else {
+        TSL_WITH(o::obj_net_control) {
+            self[v::popup] = 1;
+            self[v::popup_message] = self[v::joining_failed] + detail;
+        }
+    }
     if (global[g::g_rpc_net_is_active]) s::rpc_net_reset();
     return 0;
 }

@@ -2,6 +2,7 @@
 // the way into the lobby room once joins are closed, the developer auto-start, the Steam
 // matchmaking, the persona name and the instant replay, and the party page a lobby room shows after
 // the host's start.
+#include "core/options_ini.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kMenuRoom = 1;
 constexpr int kLobbyRoom = 6;
-constexpr int kLocalPort = 5394;
 // Polls of the Steam persona name end once the counter reaches this.
 constexpr int kNamePolls = 300;
 
@@ -26,10 +26,10 @@ void AutoStart() {
         global[g::steam_mtmk] = 1;
     } else if (secondary) {
         global[g::g_rpc_net_local_name] = "Client";
-        s::rpc_net_join("127.0.0.1", kLocalPort);
+        s::rpc_net_join("127.0.0.1", Options_LanPort());
     } else {
         if (!steam) global[g::g_rpc_net_local_name] = "Server";
-        s::rpc_net_host(kLocalPort);
+        s::rpc_net_host(Options_LanPort());
     }
     s::init_gamestate_sp();
     s::init_gamestate_mp();

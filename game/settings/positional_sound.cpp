@@ -1,7 +1,11 @@
 // Positional sound: the listener a sound source is heard by, and the gain of a source at its
 // distance from that listener.
+#include "core/instance_iterator.h"
+#include "core/run.h"
 #include "game_code.h"
+#include "script/instance.h"
 #include "settings/positional_sound.h"
+#include "utilities/instance_queries.h"
 
 using namespace tsl;
 
@@ -14,7 +18,15 @@ template <class Self>
 Value Listener(const Self& self, const Value& object) {
     Value found = -4;
     if (global[g::g_rpc_net_is_active]) {
-        if (b::instance_exists(object)) found = s::local_player_nth_nearest(self[v::x], self[v::y], 1);
+        if (b::instance_exists(object)) found = utilities::NearestLocalPlayer(self[v::x], self[v::y]);
+    } else if (object.IsReal() && object.Real() >= 0 && object.Real() < (double)TARGET_FIRST_ID &&
+               object.Real() == (double)(int32_t)object.Real()) {
+        // An object's nearest active instance, as instance_nearest finds it, without the two
+        // builtin calls: every positional source asks this in every step. An object without one
+        // gives none here as instance_exists would have.
+        CInstance* nearest = Command_InstanceNearest((float)Value(self[v::x]).Real(), (float)Value(self[v::y]).Real(),
+                                                     (int32_t)object.Real());
+        if (nearest) found = nearest->id;
     } else if (b::instance_exists(object)) {
         found = b::instance_nearest(self[v::x], self[v::y], object);
     }

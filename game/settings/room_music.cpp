@@ -17,6 +17,11 @@ constexpr int kMenuTrack = 371;
 // Every effect group; group 6 (the menus) is also heard in the quit menu and in replays.
 constexpr int kEffectGroups[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12};
 constexpr int kMenuGroup = 6;
+// The title scene's classic fly car plays this sound as the title room is built, before any group
+// that loads in the background can be ready, so it lies in the group that is always loaded; it
+// follows the title group's loudness all the same.
+constexpr int kTitleGroup = 12;
+constexpr int kTitleFlyCarSound = 105;
 // On a summary these two (round flow) keep the full effects volume, the others a sixth.
 constexpr int kSummaryFullGroups[] = {4, 10};
 // Leaving the empty play room keeps the effects playing.
@@ -83,15 +88,20 @@ void SingleTracks(Inst& self, bool menuRoom, bool partyRoom, bool summary) {
 
 bool FullOnSummary(int group) { return group == kSummaryFullGroups[0] || group == kSummaryFullGroups[1]; }
 
+void GroupGain(int group, const Value& gain, int milliseconds) {
+    b::audio_group_set_gain(group, gain, milliseconds);
+    if (group == kTitleGroup) b::audio_sound_gain(kTitleFlyCarSound, gain, milliseconds);
+}
+
 void EffectGains(bool summary) {
     Value sfx = global[g::sfxvol];
     b::audio_group_set_gain(kMenuGroup, sfx, 1000);
     const bool playing = Control(v::quiting) == 0 && global[g::replay_playing] == 0 && !summary;
     for (int group : kEffectGroups) {
         if (group == kMenuGroup) continue;
-        if (playing) b::audio_group_set_gain(group, sfx, 1000);
-        else if (!summary) b::audio_group_set_gain(group, 0, 0);
-        else b::audio_group_set_gain(group, FullOnSummary(group) ? sfx : sfx / 6, 0);
+        if (playing) GroupGain(group, sfx, 1000);
+        else if (!summary) GroupGain(group, 0, 0);
+        else GroupGain(group, FullOnSummary(group) ? sfx : sfx / 6, 0);
     }
 }
 

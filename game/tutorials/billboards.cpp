@@ -12,6 +12,9 @@ namespace {
 using target::self;
 
 constexpr int kJumpAction = 11;
+// The start-build board's big line and the hold line under it: their outlines (4 and 6 pixels)
+// and a gap of 4 between the two rims.
+constexpr int kHoldLineClearance = 4 + 6 + 4;
 
 // A player's mask over the billboard's own at its place: the first one found, or noone.
 Value Toucher() { return b::instance_place(self[v::x], self[v::y], o::obj_player); }
@@ -190,6 +193,11 @@ TSL_EVENT(obj_start_build_help, Draw, 64) {
     Value y1 = h / 2 - 260, y2 = h / 2 - 180;
     Value colour = global[g::shopcol];
     s::draw_text_outline_ext_a(x, y1, s::loc("billboards", "startbuildhint0", "Can't reach the finish?"), 3, colour, 1);
-    s::draw_text_outline_ext_a(x, y2, s::loc("billboards", "startbuildhint1", "Let's fix that!"), 6, colour, 1);
-    tutorials::HoldPrompt(x, y2 + 60, global[g::gp_key_cardone], global[g::kb_key_cardone], "startbuildhint2", "Hold ");
+    Value line2 = s::loc("billboards", "startbuildhint1", "Let's fix that!");
+    s::draw_text_outline_ext_a(x, y2, line2, 6, colour, 1);
+    // The hold line 60 pixels down runs into the big line above it, which is taller than that (the
+    // drawing left its font set): it goes as far below as the big line's height and both outlines
+    // need.
+    Value y3 = y2 + b::max(60, b::string_height(line2) + kHoldLineClearance);
+    tutorials::HoldPrompt(x, y3, global[g::gp_key_cardone], global[g::kb_key_cardone], "startbuildhint2", "Hold ");
 }

@@ -17,6 +17,11 @@ void TweenY() {
     self[v::time] += 1;
 }
 
+// The pop-ups stand on the layer the menu host is made on, and the pause page darkens the game
+// from its own drawing: a pop-up drawn after it would show bright over the page. While a menu is
+// up they fly on unseen.
+bool UnderAMenu() { return static_cast<bool>(b::instance_exists(o::obj_menu)); }
+
 }  // namespace
 
 TSL_EVENT(obj_starjuice, PreCreate, 0) { b::event_inherited(); }
@@ -42,7 +47,10 @@ TSL_EVENT(obj_starjuice, Step, 0) {
 
 TSL_EVENT(obj_starjuice, Draw, 0) {}
 
-TSL_EVENT(obj_starjuice, Draw, 64) { b::draw_self(); }
+TSL_EVENT(obj_starjuice, Draw, 64) {
+    if (UnderAMenu()) return;
+    b::draw_self();
+}
 
 TSL_EVENT(obj_keyring, PreCreate, 0) { b::event_inherited(); }
 
@@ -72,6 +80,7 @@ TSL_EVENT(obj_keyring, Alarm, 1) { b::instance_destroy(); }
 TSL_EVENT(obj_keyring, Draw, 0) {}
 
 TSL_EVENT(obj_keyring, Draw, 64) {
+    if (UnderAMenu()) return;
     b::draw_sprite(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y]);
 }
 
@@ -101,6 +110,7 @@ TSL_EVENT(obj_paperplane, Step, 0) {
 TSL_EVENT(obj_paperplane, Draw, 0) {}
 
 TSL_EVENT(obj_paperplane, Draw, 64) {
+    if (UnderAMenu()) return;
     b::draw_sprite(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y]);
     s::draw_text_outline_ext_a(b::display_get_gui_width() / 2, 200, b::string_hash_to_newline(self[v::text]), 4,
                                global[g::colour][1], 1);

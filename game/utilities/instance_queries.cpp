@@ -2,6 +2,7 @@
 // the first of several objects placed at a point, by their `index`, and the local player nearest
 // to a point.
 #include "game_code.h"
+#include "utilities/instance_queries.h"
 
 using namespace tsl;
 
@@ -33,6 +34,33 @@ TSL_SCRIPT(instance_find_index) {
     return -4;
 }
 
+namespace {
+
+// player_is_local's answer for a player number, without the script call: the nearest local player
+// is asked for by every positional sound of a session in every step.
+bool LocalPlayer(const Value& player) {
+    if (!static_cast<bool>(global[g::g_rpc_net_is_active])) return true;
+    if (player < 0) return true;
+    return global[g::playeruid][player] == global[g::g_rpc_net_local_uid];
+}
+
+}  // namespace
+
+Value utilities::NearestLocalPlayer(const Value& x, const Value& y) {
+    // The caller's frame, whose self the visit below moves over the players.
+    const Inst& self = Frame::Current()->self;
+    Value nearest = -4, best = 0;
+    TSL_WITH(o::obj_player) {
+        if (!LocalPlayer(self[v::playernr])) continue;
+        Value d = b::distance_to_point(x, y);
+        if (nearest == -4 || d < best) {
+            nearest = self.Id();
+            best = d;
+        }
+    }
+    return nearest;
+}
+
 // The n-th nearest local player to (x, y) by the distance from its box; noone when no player is
 // local. n is raised to 1 and held to the number of players.
 TSL_SCRIPT(local_player_nth_nearest) {
@@ -40,22 +68,11 @@ TSL_SCRIPT(local_player_nth_nearest) {
     Value n = b::min(b::max(1, args[2]), b::instance_number(o::obj_player));
     // The nearest alone needs no queue: the first of the nearest, as the queue would give it. The
     // moving parts ask for it every step.
-    if (n <= 1) {
-        Value nearest = -4, best = 0;
-        TSL_WITH(o::obj_player) {
-            if (!s::player_is_local(self[v::playernr])) continue;
-            Value d = b::distance_to_point(x, y);
-            if (nearest == -4 || d < best) {
-                nearest = self.Id();
-                best = d;
-            }
-        }
-        return nearest;
-    }
+    if (n <= 1) return utilities::NearestLocalPlayer(x, y);
     Value queue = b::ds_priority_create();
     Value result = -4;
     TSL_WITH(o::obj_player) {
-        if (s::player_is_local(self[v::playernr])) b::ds_priority_add(queue, self.Id(), b::distance_to_point(x, y));
+        if (LocalPlayer(self[v::playernr])) b::ds_priority_add(queue, self.Id(), b::distance_to_point(x, y));
     }
     if (b::ds_priority_empty(queue)) {
         b::ds_priority_destroy(queue);

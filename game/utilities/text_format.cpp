@@ -35,12 +35,21 @@ TSL_SCRIPT(string_of_filesize) {
 
 // The date and time of a Unix time stamp in UTC, in the locale's full form, whatever time zone the
 // date functions were set to (which is set again afterwards).
+//
+// The base date carries the half second the date functions put in every date they make, so its
+// span from the epoch is a day and half a second; taken off the stamp as it is, that half second
+// would make the increment, which counts whole seconds, fall one second short. The span is
+// counted in whole seconds, and the rest goes on in whole days and seconds, so that a stamp past
+// what one increment of seconds can carry is still exact.
 TSL_SCRIPT(date_datetime_string_from_unix_time) {
+    constexpr double kDay = 86400;
     Value zone = b::date_get_timezone();
     b::date_set_timezone(1);
     Value base = b::date_create_datetime(1970, 1, 2, 0, 0, 0);
-    Value stamp = args[0] - b::date_second_span(base, 25569);
-    Value text = b::date_datetime_string(b::date_inc_second(base, stamp));
+    Value stamp = args[0] - b::floor(b::date_second_span(base, 25569));
+    Value days = b::floor(stamp / kDay);
+    Value date = b::date_inc_second(b::date_inc_day(base, days), stamp - days * kDay);
+    Value text = b::date_datetime_string(date);
     b::date_set_timezone(zone);
     return text;
 }

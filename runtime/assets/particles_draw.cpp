@@ -183,9 +183,16 @@ void ParticleSystem_Draw(int id) {
     const int32_t* ages = block.Column<int32_t>(PC_AGE);
     const int32_t* lives = block.Column<int32_t>(PC_LIFE);
     const int32_t* seeds = block.Column<int32_t>(PC_SEED);
+    const int32_t* startFrames = block.Column<int32_t>(PC_START_FRAME);
     const float* xs = block.Column(PC_X);
     const float* ys = block.Column(PC_Y);
     const float* sizes = block.Column(PC_SIZE);
+    const float* orientations = block.Column(PC_ORIENTATION);
+    const float* directions = block.Column(PC_DIRECTION);
+    const uint32_t* colours = block.Column<uint32_t>(PC_COLOUR);
+    const float* alphas = block.Column(PC_ALPHA);
+    // Drawing particles changes neither the view nor the projection: the area is read once.
+    const SpriteCullArea area = Sprite_CullArea();
     int cachedType = -1;   // no type has this id
     const ParticleType* t = nullptr;
     CSprite* sprite = nullptr;
@@ -211,32 +218,31 @@ void ParticleSystem_Draw(int id) {
             // A particle whose largest wiggle is out of view is culled by the draw: passed over here
             // before its wiggles are worked out. The bound is kept a little large against rounding.
             float bound = largest * (std::fabs(sizes[i]) + std::fabs(t->sizeWiggle)) * 1.001f + 1.0f;
-            if (bound < 3.0e38f && sprite->CulledWithin(x, y, bound)) continue;
+            if (bound < 3.0e38f && sprite->CulledWithin(area, x, y, bound)) continue;
         }
-        const Particle p = block[i];
         float wa = Triangle((float)((age + 2 * seed) % 16) * 0.25f);
         float ws = Triangle((float)((seed + age) % 16) * 0.25f);
-        float w = p.size + t->sizeWiggle * ws;
-        float angle = p.orientation + (t->orientationRelative ? p.direction : 0.0f) + t->orientationWiggle * wa;
+        float w = sizes[i] + t->sizeWiggle * ws;
+        float angle = orientations[i] + (t->orientationRelative ? directions[i] : 0.0f) + t->orientationWiggle * wa;
         if (sprite) {
-            int f = p.startFrame;
-            if (t->animate) f = t->stretch && p.life > 0 ? p.startFrame + sprite->frameCount * p.age / p.life
-                                                         : p.startFrame + p.age;
-            sprite->Draw((float)f, x, y, t->xscale * w, t->yscale * w, angle, p.colour, p.alpha);
+            int f = startFrames[i];
+            if (t->animate) f = t->stretch && life > 0 ? startFrames[i] + sprite->frameCount * age / life
+                                                       : startFrames[i] + age;
+            sprite->DrawIn(area, (float)f, x, y, t->xscale * w, t->yscale * w, angle, colours[i], alphas[i]);
             continue;
         }
         if (t->shape < 0 || t->shape >= PARTICLE_SHAPE_COUNT) break;
         if (TexturePageEntry* entry = g_shapeEntries[t->shape]) {
-            GR_PageEntry_Draw(entry, 32, 32, x, y, t->xscale * w, t->yscale * w, angle * 0.017453292f, p.colour,
-                              p.alpha);
+            GR_PageEntry_Draw(entry, 32, 32, x, y, t->xscale * w, t->yscale * w, angle * 0.017453292f, colours[i],
+                              alphas[i]);
             continue;
         }
         DeviceTexture* texture = g_shapeTextures[t->shape];
         if (!texture) break;
-        float a = p.alpha * 255.0f;
+        float a = alphas[i] * 255.0f;
         uint32_t alphaByte = a >= 255.0f ? 255u : a > 0 ? (uint32_t)a : 0u;
         ShapeQuad(texture, x, y, 32.0f * t->xscale * w, 32.0f * t->yscale * w, angle,
-                  (alphaByte << 24) | (p.colour & 0xFFFFFF));
+                  (alphaByte << 24) | (colours[i] & 0xFFFFFF));
     }
     if (additive) GR_SetBlendMode(0);
 }

@@ -3,6 +3,7 @@
 // data draw from texture-page entries; sprites made or changed at run time keep one bitmap per
 // frame and get textures and page entries of their own.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 struct TexturePageEntry;
@@ -30,6 +31,19 @@ enum SpriteMaskKind : int32_t { MASK_PRECISE = 0, MASK_RECTANGLE = 1, MASK_ELLIP
 struct SpriteBox {
     int32_t left, top, right, bottom;
 };
+
+// The visible room area Draw culls against, as it stands when taken: a run of draws between which
+// neither the view nor the projection changes (a particle system's) reads it once instead of for
+// every draw. Nothing is culled under the 2D projection of the cursor drawing, in 3D mode or in a
+// rotated view.
+struct SpriteCullArea {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool culls = false;
+    bool Outside(float cx, float cy, float r) const {
+        return culls && (cy + r < top || cy - r > bottom || cx + r < left || cx - r > right);
+    }
+};
+SpriteCullArea Sprite_CullArea();
 
 class CSprite {
 public:
@@ -109,6 +123,12 @@ public:
     // Whether Draw culls every drawing of this sprite at (x, y) whose scales are at most `scale` in
     // size: a caller drawing many (particles) can pass over those without working out the rest.
     bool CulledWithin(float x, float y, float scale) const;
+    // Draw and CulledWithin against an area taken once (Sprite_CullArea) for a run of draws.
+    void DrawIn(const SpriteCullArea& area, float subimg, float x, float y, float xscale, float yscale, float angle,
+                uint32_t colour, float alpha);
+    bool CulledWithin(const SpriteCullArea& area, float x, float y, float scale) const {
+        return area.Outside(x, y, std::fabs((float)boundingRadius * scale));
+    }
     // With the instance's sprite variables (image_index truncated).
     void DrawInstance(CInstance* inst);
     // Unscaled, unrotated, white, at the current draw alpha, origin subtracted.

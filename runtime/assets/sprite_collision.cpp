@@ -115,7 +115,72 @@ struct PairSide {
         float fy = (dy * c - col.dxs) * invY + (float)sprite->originY;
         return Solid(FloorToInt(fx), FloorToInt(fy));
     }
+    // Narrows rows j0..j1 of column i to those whose centres RotatedAt can map into the solid box:
+    // fx and fy are worked out here without rounding, as lines in j, and a row whose exact place is
+    // more than a mask pixel outside the box cannot be floored into it, for RotatedAt's floats stay
+    // within `slack` of the exact values (the caller checked that slack is well below a pixel).
+    void NarrowRows(const Column& col, const SpriteBox& solid, int64_t* j0, int64_t* j1) const {
+        const double base = 0.5 - (double)y;
+        // fx = ax * j + bx, fy = ay * j + by.
+        const double ax = (double)s * invX, bx = (base * s + col.dxc) * invX + sprite->originX;
+        const double ay = (double)c * invY, by = (base * c - col.dxs) * invY + sprite->originY;
+        Within(ax, bx, solid.left - 1.0, solid.right + 2.0, j0, j1);
+        Within(ay, by, solid.top - 1.0, solid.bottom + 2.0, j0, j1);
+    }
+    // The rows j of j0..j1 with lo <= a * j + b < hi, widened by a row at either end.
+    static void Within(double a, double b, double lo, double hi, int64_t* j0, int64_t* j1) {
+        // A line that moves less than a hundredth of a pixel over the rows is taken as level.
+        if (std::fabs(a) * ((double)std::llabs(*j0) + (double)std::llabs(*j1) + 1) < 0.01) {
+            if (!(b >= lo - 0.01 && b < hi + 0.01)) *j1 = *j0 - 1;
+            return;
+        }
+        double from = (lo - b) / a, to = (hi - b) / a;
+        if (from > to) std::swap(from, to);
+        if (!(from <= to)) return;   // NaN: the rows stay as they are
+        if (from > (double)*j1 + 1 || to < (double)*j0 - 1) {
+            *j1 = *j0 - 1;
+            return;
+        }
+        if (from > (double)*j0) *j0 = std::max<int64_t>(*j0, (int64_t)std::floor(from) - 1);
+        if (to < (double)*j1) *j1 = std::min<int64_t>(*j1, (int64_t)std::ceil(to) + 1);
+    }
+    // Whether RotatedAt's floats stay within a tenth of a pixel of their exact values for every
+    // column and row of the span: each of its few operations rounds by half a float step of
+    // values at most this large.
+    bool RoundsFinely(const Span& o) const {
+        const double reachX = std::max(std::fabs((double)o.x0 - x), std::fabs((double)o.x1 - x)) + 1;
+        const double reachY = std::max(std::fabs((double)o.y0 - y), std::fabs((double)o.y1 - y)) + 1;
+        const double reach = reachX + reachY;
+        const double largest = reach * std::max(std::fabs((double)invX), std::fabs((double)invY)) +
+                               std::fabs((double)sprite->originX) + std::fabs((double)sprite->originY) + 1;
+        return std::isfinite(largest) && std::isfinite(s) && std::isfinite(c) && largest * 1e-6 < 0.1;
+    }
 };
+
+// The rows of a column RotatedCells works out at once.
+constexpr int kCellRun = 64;
+
+// The mask cell RotatedAt reads for rows j0 + k of a column, k < kCellRun, or -1 outside the frame: the
+// same floats, each row's offset counted up from the first (exact, as RoundsFinely keeps every
+// offset far inside a float's whole numbers), with no early end, so that the rows go through
+// vector lanes together.
+__attribute__((target_clones("avx2", "default"))) void RotatedCells(const PairSide& p, const PairSide::Column& col,
+                                                                    int64_t j0, int32_t* cells) {
+    const float dy0 = (float)(j0 - p.y) + 0.5f;
+    const float s = p.s, c = p.c, invX = p.invX, invY = p.invY;
+    const float ox = (float)p.sprite->originX, oy = (float)p.sprite->originY;
+    const float dxc = col.dxc, dxs = col.dxs;
+    const int32_t w = p.sprite->width, h = p.sprite->height;
+    for (int k = 0; k < kCellRun; ++k) {
+        const float dy = dy0 + (float)k;
+        const float fx = (dy * s + dxc) * invX + ox;
+        const float fy = (dy * c - dxs) * invY + oy;
+        int32_t mx = (int32_t)fx, my = (int32_t)fy;
+        mx -= fx < (float)mx ? 1 : 0;
+        my -= fy < (float)my ? 1 : 0;
+        cells[k] = (mx >= 0 && my >= 0 && mx < w && my < h) ? my * w + mx : -1;
+    }
+}
 
 PairSide MakeSide(CSprite* sprite, int frame, int x, int y, float xscale, float yscale, float angle, int mode) {
     PairSide p{};
@@ -315,10 +380,30 @@ bool CSprite::CollideSprite(int frame, const SpriteBox& box, int x, int y, float
         if (!SolidBox(this, frame, &solidA) || !SolidBox(other, otherFrame, &solidB)) return false;
         NarrowToSolid(a, solidA, &o);
         NarrowToSolid(b, solidB, &o);
+        // Each column scans only the rows that can reach both solid boxes: the test is an "any",
+        // so the pixels passed over change nothing.
+        const bool narrow = a.RoundsFinely(o) && b.RoundsFinely(o);
         for (int64_t i = o.x0; i <= o.x1; ++i) {
             const PairSide::Column ca = a.ColumnAt(i), cb = b.ColumnAt(i);
-            for (int64_t j = o.y0; j <= o.y1; ++j)
-                if (a.RotatedAt(ca, j) && b.RotatedAt(cb, j)) return true;
+            int64_t j0 = o.y0, j1 = o.y1;
+            if (narrow) {
+                a.NarrowRows(ca, solidA, &j0, &j1);
+                b.NarrowRows(cb, solidB, &j0, &j1);
+            }
+            if (!narrow) {
+                for (int64_t j = j0; j <= j1; ++j)
+                    if (a.RotatedAt(ca, j) && b.RotatedAt(cb, j)) return true;
+                continue;
+            }
+            int32_t cellsA[kCellRun], cellsB[kCellRun];
+            for (int64_t from = j0; from <= j1; from += kCellRun) {
+                const int n = (int)std::min<int64_t>(kCellRun, j1 - from + 1);
+                RotatedCells(a, ca, from, cellsA);
+                RotatedCells(b, cb, from, cellsB);
+                for (int k = 0; k < n; ++k)
+                    if (cellsA[k] >= 0 && cellsB[k] >= 0 && (!a.mask || a.mask[cellsA[k]]) && (!b.mask || b.mask[cellsB[k]]))
+                        return true;
+            }
         }
         return false;
     }

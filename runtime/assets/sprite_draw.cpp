@@ -51,9 +51,7 @@ double FloorOf(float v) {
 // is only exact for views that are not rotated. The flags are read only for a circle outside: most
 // sprites drawn are in view.
 bool Culled(float cx, float cy, float r, bool in3D) {
-    GR_UpdateCullRect();
-    int rect[4];
-    GR_GetCullRect(rect);
+    const int* rect = GR_CurrentCullRect();
     // Outside when r < top - cy, r < cy - bottom, r < left - cx or r < cx - right.
     bool outside = cy + r < (float)rect[1] || cy - r > (float)rect[3] || cx + r < (float)rect[0] ||
                    cx - r > (float)rect[2];
@@ -109,7 +107,7 @@ static void SinCosDegrees(float degrees, float* sn, float* cs) {
 // drawn most. The vertices are the same, value for value (tested against the page-entry writer).
 static bool DrawEntryQuad(TexturePageEntry* e, float originX, float originY, float x, float y, float xscale,
                           float yscale, float degrees, uint32_t colour, float alpha) {
-    const TextureEntry* page = e ? GR_Texture_GetEntry(e->texture) : nullptr;
+    const TextureEntry* page = e ? GR_Texture_EntryOf(e->texture) : nullptr;
     if (!page) return false;
     if (e->targetWidth == 0) e->targetWidth = 1;
     if (e->targetHeight == 0) e->targetHeight = 1;
@@ -119,7 +117,7 @@ static bool DrawEntryQuad(TexturePageEntry* e, float originX, float originY, flo
     const float u1 = (float)(e->sourceX + e->sourceWidth) * page->inverseWidth;
     const float v1 = (float)(e->sourceY + e->sourceHeight) * page->inverseHeight;
     uint32_t colours[4];
-    Draw_GetCornerColours(colour, alpha, colours);
+    Draw_CornerColoursOf(colour, alpha, colours);
     if (std::fabs(Radians(degrees)) < 0.001f) {
         Sprite_WriteQuad(page->texture, x + left, y + top, x + right, y + top, x + right, y + bottom, x + left,
                          y + bottom, u0, v0, u1, v1, colours);
@@ -164,6 +162,29 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
 bool CSprite::CulledWithin(float x, float y, float scale) const {
     // Culled is monotone in the radius: a circle culled at this radius is culled at any smaller.
     return Culled(x, y, std::fabs((float)boundingRadius * scale), true);
+}
+
+SpriteCullArea Sprite_CullArea() {
+    GR_UpdateCullRect();
+    int rect[4];
+    GR_GetCullRect(rect);
+    SpriteCullArea area;
+    area.left = (float)rect[0];
+    area.top = (float)rect[1];
+    area.right = (float)rect[2];
+    area.bottom = (float)rect[3];
+    area.culls = !GR_Is2DProjection() && !Graphics_Is3DMode() &&
+                 !(g_Version2 && PageEntry_ViewIsRotated && PageEntry_ViewIsRotated());
+    return area;
+}
+
+void CSprite::DrawIn(const SpriteCullArea& area, float subimg, float x, float y, float xscale, float yscale,
+                     float angle, uint32_t colour, float alpha) {
+    if (frameCount <= 0 || kind == SPRITE_SKELETON) return;
+    float rx = std::fabs((float)boundingRadius * xscale), ry = std::fabs((float)boundingRadius * yscale);
+    if (area.Outside(x, y, rx > ry ? rx : ry)) return;
+    int frame = (subimg >= 0 && subimg < (float)frameCount) ? (int)subimg : WrapFrameSlow(FloorOf(subimg), frameCount);
+    DrawFrame(this, frame, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 void CSprite::DrawInstance(CInstance* inst) {

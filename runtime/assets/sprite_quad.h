@@ -12,7 +12,7 @@
 inline void Sprite_WriteQuad(DeviceTexture* texture, float x0, float y0, float x1, float y1, float x2, float y2,
                              float x3, float y3, float u0, float v0, float u1, float v1, const uint32_t* colours) {
     const float depth = Graphics_GetDepth();
-    VertexTextured* v = (VertexTextured*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED, 6);
+    VertexTextured* v = (VertexTextured*)GR_Batch_Reserve(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED, 6);
     v[0] = {u0, v0, colours[0], x0, y0, depth};
     v[1] = {u1, v0, colours[1], x1, y1, depth};
     v[2] = {u1, v1, colours[2], x2, y2, depth};

@@ -12,6 +12,7 @@ namespace {
 AudioOutputKind g_openedKind = AudioOutputKind::None;
 const CaptureBackend kSdlCapture = {SdlCapture_ListDevices, SdlCapture_Create};
 std::atomic<const CaptureBackend*> g_capture{&kSdlCapture};
+std::atomic<PlaybackMaker> g_playbackMaker{nullptr};
 // The capture endpoints as last listed: names ended by a zero byte, the list by an empty name.
 char g_captureList[1024];
 }  // namespace
@@ -19,8 +20,10 @@ char g_captureList[1024];
 AudioOutputKind Audio_OpenedOutputKind() { return g_openedKind; }
 
 void Capture_SetBackend(const CaptureBackend* backend) { g_capture.store(backend ? backend : &kSdlCapture); }
+void Playback_SetMaker(PlaybackMaker maker) { g_playbackMaker.store(maker); }
 
 ALCdevice_struct* alcOpenDevice(const char*) {
+    if (PlaybackMaker maker = g_playbackMaker.load()) return maker();
     ALCdevice_struct* device = SdlPlayback_Create();
     device->OpenPlayback("null");
     bool ok = alGetError() == 0;

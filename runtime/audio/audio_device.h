@@ -42,6 +42,11 @@ struct ALCdevice_struct {
 };
 
 enum class AudioOutputKind { None, Sdl, Null };
+
+// Where output devices come from: SDL's, with the null device as the fall-back, unless a test puts
+// a maker of its own in place (null restores SDL's); the device it makes is taken as it is.
+typedef ALCdevice_struct* (*PlaybackMaker)();
+void Playback_SetMaker(PlaybackMaker maker);
 // The kind of the output device opened last (Null after a fall-back).
 AudioOutputKind Audio_OpenedOutputKind();
 

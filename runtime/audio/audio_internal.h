@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "audio/audio.h"
@@ -85,6 +86,11 @@ struct AudioEngine {
     // sound's voices, or a voice by its id, are found in one sweep over these, without a visit to
     // every voice's record.
     std::vector<int32_t> voiceSounds, voiceIds;
+    // The place of each voice id given out, and how many places hold each sound: the games ask
+    // hundreds of times a step whether a voice or a sound plays, and most ask about a voice that
+    // has moved on or a sound no voice holds. Kept by Audio_AssignVoice, Audio_AddVoicePlace and
+    // Audio_ClearVoicePlaces, the only ways voiceSounds and voiceIds change.
+    std::unordered_map<int32_t, int32_t> voicePlaceOfId, voicePlacesOfSound;
     std::vector<AudioEmitter*> emitters;
     std::vector<uint32_t> sources;
     int32_t channelCount = 0;
@@ -115,6 +121,9 @@ AudioVoice* Audio_FindVoice(int32_t voiceId);
 // Gives the voice the next voice id and its sound: the only way either changes, so that
 // voiceSounds and voiceIds keep up.
 void Audio_AssignVoice(AudioVoice* v, int32_t sound);
+// A new voice's place at the end of voiceSounds and voiceIds, and all places gone with their voices.
+void Audio_AddVoicePlace(const AudioVoice* v);
+void Audio_ClearVoicePlaces();
 // The voice of a play queue: the first with its id that is not counting down a soft stop.
 AudioVoice* Audio_FindQueueVoice(int32_t queueId);
 // A voice for a play queue, prepared as audio_play_sound prepares one but not started; null when

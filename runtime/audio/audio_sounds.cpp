@@ -174,8 +174,7 @@ void Audio_SetChannelCount(int32_t count) {
             for (AudioVoice*& slot : e->voices) slot = nullptr;
     for (AudioVoice* v : g_Audio.voices) delete v;
     g_Audio.voices.clear();
-    g_Audio.voiceSounds.clear();
-    g_Audio.voiceIds.clear();
+    Audio_ClearVoicePlaces();
     Audio_CreateSources(count);
 }
 
@@ -274,8 +273,7 @@ void Audio_Quit() {
     DeleteSounds(g_Audio.streams);
     for (AudioVoice* v : g_Audio.voices) delete v;
     g_Audio.voices.clear();
-    g_Audio.voiceSounds.clear();
-    g_Audio.voiceIds.clear();
+    Audio_ClearVoicePlaces();
 }
 
 void Sound_FreeAll_Engine() {

@@ -50,8 +50,7 @@ AudioVoice* AllocVoice(int32_t sound, float priority) {
         v->sourceIndex = (int32_t)g_Audio.voices.size();
         v->listenerMask = g_Audio.defaultListenerMask;
         g_Audio.voices.push_back(v);
-        g_Audio.voiceSounds.push_back(v->soundId);
-        g_Audio.voiceIds.push_back(v->voiceId);
+        Audio_AddVoicePlace(v);
         return v;
     }
     AudioVoice* victim = nullptr;
@@ -130,6 +129,7 @@ void ForVoicesOf(int32_t id, F f) {
         if (AudioVoice* v = Audio_FindVoice(id)) f(v);
         return;
     }
+    if (!g_Audio.voicePlacesOfSound.count(id)) return;
     const std::vector<int32_t>& sounds = g_Audio.voiceSounds;
     for (size_t i = 0; i < sounds.size(); ++i)
         if (sounds[i] == id) f(g_Audio.voices[i]);
@@ -137,11 +137,40 @@ void ForVoicesOf(int32_t id, F f) {
 
 }  // namespace
 
+namespace {
+
+void CountSoundPlace(int32_t sound, int32_t change) {
+    int32_t& n = g_Audio.voicePlacesOfSound[sound];
+    n += change;
+    if (n <= 0) g_Audio.voicePlacesOfSound.erase(sound);
+}
+
+}  // namespace
+
 void Audio_AssignVoice(AudioVoice* v, int32_t sound) {
+    const size_t place = (size_t)v->sourceIndex;
+    if (g_Audio.voiceIds[place] >= AUDIO_VOICE_BASE) g_Audio.voicePlaceOfId.erase(g_Audio.voiceIds[place]);
+    CountSoundPlace(g_Audio.voiceSounds[place], -1);
     v->voiceId = g_Audio.nextVoiceId++;
     v->soundId = sound;
-    g_Audio.voiceIds[(size_t)v->sourceIndex] = v->voiceId;
-    g_Audio.voiceSounds[(size_t)v->sourceIndex] = sound;
+    g_Audio.voiceIds[place] = v->voiceId;
+    g_Audio.voiceSounds[place] = sound;
+    g_Audio.voicePlaceOfId[v->voiceId] = (int32_t)place;
+    CountSoundPlace(sound, 1);
+}
+
+void Audio_AddVoicePlace(const AudioVoice* v) {
+    g_Audio.voiceSounds.push_back(v->soundId);
+    g_Audio.voiceIds.push_back(v->voiceId);
+    if (v->voiceId >= AUDIO_VOICE_BASE) g_Audio.voicePlaceOfId[v->voiceId] = (int32_t)g_Audio.voiceIds.size() - 1;
+    CountSoundPlace(v->soundId, 1);
+}
+
+void Audio_ClearVoicePlaces() {
+    g_Audio.voiceSounds.clear();
+    g_Audio.voiceIds.clear();
+    g_Audio.voicePlaceOfId.clear();
+    g_Audio.voicePlacesOfSound.clear();
 }
 
 uint32_t Audio_VoiceSource(const AudioVoice* v) {
@@ -158,6 +187,13 @@ int32_t Audio_SourceState(const AudioVoice* v) {
 }
 
 AudioVoice* Audio_FindVoice(int32_t voiceId) {
+    // Voice ids are given out once each, so a voice id names one place at most.
+    if (voiceId >= AUDIO_VOICE_BASE) {
+        auto found = g_Audio.voicePlaceOfId.find(voiceId);
+        if (found == g_Audio.voicePlaceOfId.end()) return nullptr;
+        AudioVoice* v = g_Audio.voices[(size_t)found->second];
+        return v->active && v->stopCountdown == 0 ? v : nullptr;
+    }
     const std::vector<int32_t>& ids = g_Audio.voiceIds;
     for (size_t i = 0; i < ids.size(); ++i)
         if (ids[i] == voiceId) {

@@ -1,7 +1,7 @@
 // The legacy sound engine: CSound assets from SOND and the embedded sound table (read when the new
 // engine is off), the small hardware layer that plays them with four sources per sound and
-// tick-based fades, and the sound start-up and shut-down both engines share. Background music
-// (MP3, and MIDI played as the MP3 of the same name) has no player here: it never sounds.
+// tick-based fades, background music (an MP3 file, and a MIDI name played as the MP3 file of the
+// same name) on the music player, and the sound start-up and shut-down both engines share.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "assets/layers.h"
 #include "audio/audio_internal.h"
+#include "audio/legacy_music.h"
 #include "audio/mixer.h"
 #include "core/byte_reader.h"
 #include "core/console.h"
@@ -43,11 +44,15 @@ float g_masterVolume = 1.0f;
 bool g_hardwareInitialised = false;
 std::string g_bufferName;
 
+// The music as the sound layer sees it. The alias stands for one opened music file: a play opens
+// the next one, and only a stop of music that still plays closes it (back to 0), so music that
+// finished by itself stays open until the next play.
 struct Music {
     std::string current;
     float volume = 1.0f;
     int32_t fadeTicks = 0;
     float fadeStep = 0;
+    int32_t alias = 0;
 };
 Music g_music;
 
@@ -121,15 +126,36 @@ void HardwareSetVolume(HardwareSound* h, float volume, int32_t milliseconds) {
     h->fadeStep = (volume - h->volume) / (float)h->fadeTicks;
 }
 
-void MusicStop() { g_music.current.clear(); }
-void MusicPlay(const char* path) {
-    MusicStop();
-    g_music.current = path ? path : "";
-}
-
 bool EndsWith(const char* text, const char* ending) {
     size_t n = strlen(text), m = strlen(ending);
     return n >= m && !memcmp(text + n - m, ending, m);
+}
+
+void MusicVolume() {
+    if (g_music.alias) LegacyMusic_SetVolume(g_music.volume);
+}
+
+bool MusicPlaying() { return g_music.alias != 0 && LegacyMusic_Playing(); }
+
+void StopMusic() {
+    g_music.current.clear();
+    if (!MusicPlaying()) return;
+    LegacyMusic_Stop();
+    g_music.alias = 0;
+}
+
+void PlayMP3(const std::string& path, bool loop) {
+    if (!g_music.current.empty()) StopMusic();
+    g_music.current = path;
+    ++g_music.alias;
+    if (LegacyMusic_Play(path.c_str(), loop)) MusicVolume();
+}
+
+// A MIDI file is played as the MP3 file of the same name: "theme.mid" and "theme.midi" both as
+// "theme.mp3".
+void PlayMIDI(const std::string& path, bool loop) {
+    const size_t dot = path.find_last_of('.');
+    PlayMP3(path.substr(0, dot) + ".mp3", loop);
 }
 
 }  // namespace
@@ -316,11 +342,13 @@ int32_t CSound::CreateSound() {
         } else if (fileData) {
             g_slots[(size_t)s].sound = HardwareLoad(fileData, fileSize);
         }
-        if (HardwareSound* h = g_slots[(size_t)s].sound) HardwareSetVolume(h, (float)volume, 0);
         slot = s;
     } else if (kind == 3) {
         slot = NewSlot(3);
+    } else {
+        return slot;
     }
+    Sound_SetSlotVolume(slot, (float)volume, 0);
     return slot;
 }
 
@@ -348,6 +376,8 @@ void SoundHardware_Create() {
         // them is destroyed.
         static bool exitHookSet = false;
         if (!exitHookSet) exitHookSet = atexit(SoundHardware_QuitAtExit) == 0;
+        // A game before this one in the process may have left its music playing.
+        LegacyMusic_Quit();
         g_hardwareInitialised = true;
         g_music = Music{};
         int zero = 0;
@@ -363,13 +393,15 @@ void SoundHardware_Create() {
 void SoundHardware_Quit() {
     if (!g_hardwareInitialised || g_Runner.noAudio) return;
     Audio_Quit();
+    // The music source is the mixer context's: it goes first.
+    LegacyMusic_Quit();
     alutExit();
-    MusicStop();
+    g_music = Music{};
     g_hardwareInitialised = false;
 }
 
 void SoundHardware_Tick() {
-    if (g_Runner.noAudio || !g_hardwareInitialised) return;
+    if (Audio_Off() || !g_hardwareInitialised) return;
     Audio_CheckError("SoundHardware::Tick");
     for (HardwareSlot& slot : g_slots) {
         HardwareSound* h = slot.sound;
@@ -387,13 +419,21 @@ void SoundHardware_Tick() {
     if (g_music.fadeTicks > 0) {
         --g_music.fadeTicks;
         g_music.volume += g_music.fadeStep;
+        MusicVolume();
     }
+    LegacyMusic_Tick();
 }
 
 void Sound_PlaySlot(const char* name, int32_t slot, bool loop) {
     if (g_Runner.noAudio) return;
-    if (name && (EndsWith(name, ".mp3") || EndsWith(name, ".mid") || EndsWith(name, ".midi"))) {
-        MusicPlay(name);
+    if (name && EndsWith(name, ".mp3")) {
+        PlayMP3(name, loop);
+        g_music.current = name;
+        return;
+    }
+    if (name && (EndsWith(name, ".mid") || EndsWith(name, ".midi"))) {
+        PlayMIDI(name, loop);
+        g_music.current = name;
         return;
     }
     HardwareSound* h = SlotSound(slot);
@@ -410,7 +450,7 @@ void Sound_PlaySlot(const char* name, int32_t slot, bool loop) {
 
 bool Sound_IsPlayingSlot(const char* name, int32_t slot) {
     if (g_Runner.noAudio) return false;
-    if (name && !g_music.current.empty() && g_music.current == name) return false;
+    if (name && !g_music.current.empty() && g_music.current == name) return MusicPlaying();
     HardwareSound* h = SlotSound(slot);
     if (!h) return false;
     for (uint32_t source : h->sources) {
@@ -424,7 +464,7 @@ bool Sound_IsPlayingSlot(const char* name, int32_t slot) {
 void Sound_StopSlot(const char* name, int32_t slot) {
     if (g_Runner.noAudio) return;
     if (name && !g_music.current.empty() && g_music.current == name) {
-        MusicStop();
+        StopMusic();
         return;
     }
     if (HardwareSound* h = SlotSound(slot))
@@ -436,7 +476,7 @@ void Sound_StopAll() {
     for (HardwareSlot& s : g_slots)
         if (s.sound)
             for (uint32_t source : s.sound->sources) alSourceStop(source);
-    MusicStop();
+    StopMusic();
 }
 
 void Sound_SetSlotVolume(int32_t slot, float volume, int32_t milliseconds) {
@@ -449,9 +489,16 @@ void Sound_SetSlotVolume(int32_t slot, float volume, int32_t milliseconds) {
     HardwareSetVolume(g_slots[(size_t)slot].sound, volume, milliseconds);
 }
 
-// The volume set at once, as sound_play and sound_volume do.
+// The volume set at once, as sound_play and sound_volume do: a music slot's is the music's.
 void Sound_SetSlotVolumeNow(int32_t slot, float volume) {
-    HardwareSound* h = g_Runner.noAudio ? nullptr : SlotSound(slot);
+    if (g_Runner.noAudio || slot < 0 || (size_t)slot >= g_slots.size()) return;
+    HardwareSound* h = SlotSound(slot);
+    if (!h && g_slots[(size_t)slot].kind == 1) {
+        g_music.volume = volume;
+        g_music.fadeTicks = 0;
+        MusicVolume();
+        return;
+    }
     if (!h) return;
     h->volume = volume;
     h->fadeTicks = 0;

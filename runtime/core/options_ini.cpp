@@ -1,5 +1,6 @@
 #include "core/options_ini.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <string>
@@ -21,6 +22,7 @@ std::string g_SaveSigningKey;
 bool g_HasSaveSigningKey = false;
 std::string g_ModServiceUrl;
 bool g_HasModServiceUrl = false;
+int g_LanPort = kDefaultLanPort;
 
 // "True" and "False", else a non-zero integer is true.
 bool ReadBoolean(const IniFile* d, const char* key, bool current) {
@@ -104,11 +106,23 @@ void Options_ReadIni(const IniFile* d) {
                          "or plain HTTP to 127.0.0.1 or localhost\n");
         }
     }
+    if (const char* port = d->ReadString("Game", "LanPort", nullptr)) {
+        // Only a whole number of the ports a host can listen on: "0" would let the system pick one
+        // that no joiner could be told.
+        char* end = nullptr;
+        long value = strtol(port, &end, 10);
+        if (end != port && *end == '\0' && value >= 1 && value <= 65535)
+            g_LanPort = (int)value;
+        else
+            Console_Main("options.ini: LanPort \"%.40s\" is not used: a port is a number from 1 to 65535\n", port);
+    }
 }
 
 const char* Options_SaveSigningKey() { return g_HasSaveSigningKey ? g_SaveSigningKey.c_str() : nullptr; }
 
 const char* Options_ModServiceUrl() { return g_HasModServiceUrl ? g_ModServiceUrl.c_str() : nullptr; }
+
+int Options_LanPort() { return g_LanPort; }
 
 void Options_LoadIniBesideGame() {
     // A key belongs to the game file it was read beside, not to one run before it.
@@ -116,6 +130,7 @@ void Options_LoadIniBesideGame() {
     g_HasSaveSigningKey = false;
     g_ModServiceUrl.clear();
     g_HasModServiceUrl = false;
+    g_LanPort = kDefaultLanPort;
     // A game file named without a folder lies in the current directory.
     std::string path = Runner_GetGameDirectory();
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';

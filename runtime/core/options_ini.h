@@ -25,6 +25,11 @@ const char* Options_SaveSigningKey();
 // console, and the game keeps its own.
 const char* Options_ModServiceUrl();
 
+// The port a LAN game is hosted on and joined at: "LanPort" of the "Game" section, 1 to 65535,
+// else kDefaultLanPort. Any other value is refused with one line on the main console.
+inline constexpr int kDefaultLanPort = 5394;
+int Options_LanPort();
+
 // Reads the document, the Windows section first. Missing keys leave the values as they are.
 void Options_ReadIni(const IniFile* document);
 void Options_ReadWindowsSection(const IniFile* document);

@@ -370,10 +370,10 @@ uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* outSize) {
     return LoadSave_ReadFile(path, outSize);
 }
 
-bool LoadSave_WriteFile(const char* name, const void* bytes, int64_t count) {
+bool LoadSave_WriteFile(const char* name, const void* bytes, int64_t count, FileAccess access) {
     char path[LOADSAVE_NAME_MAX];
     LoadSave_SaveFileName(path, sizeof path, name);
-    return LoadSave_WriteDiskFile(path, bytes, count);
+    return LoadSave_WriteDiskFile(path, bytes, count, access);
 }
 
 bool LoadSave_DeleteFile(const char* name) {
@@ -452,13 +452,21 @@ struct LoadSaveWriter {
     bool ok = true;
 };
 
-LoadSaveWriter* LoadSave_BeginDiskWrite(const char* path) {
+LoadSaveWriter* LoadSave_BeginDiskWrite(const char* path, FileAccess access) {
     if (!path || !*path) return nullptr;
     if (!File_CreateParentDirectory(path)) return nullptr;
     LoadSaveWriter* w = new LoadSaveWriter;
     w->path = path;
     w->temp = w->path + ".tmp";
-    w->fd = open(w->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const bool mine = access == FILE_PRIVATE;
+    w->fd = open(w->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mine ? 0600 : 0666);
+    // A temporary file left by an earlier write keeps the mode it was made with: a private one
+    // is set to the player's alone before a byte goes in.
+    if (w->fd >= 0 && mine && fchmod(w->fd, 0600) != 0) {
+        close(w->fd);
+        unlink(w->temp.c_str());
+        w->fd = -1;
+    }
     if (w->fd < 0) {
         delete w;
         return nullptr;
@@ -466,10 +474,10 @@ LoadSaveWriter* LoadSave_BeginDiskWrite(const char* path) {
     return w;
 }
 
-LoadSaveWriter* LoadSave_BeginWrite(const char* name) {
+LoadSaveWriter* LoadSave_BeginWrite(const char* name, FileAccess access) {
     char path[LOADSAVE_NAME_MAX];
     LoadSave_SaveFileName(path, sizeof path, name);
-    return LoadSave_BeginDiskWrite(path);
+    return LoadSave_BeginDiskWrite(path, access);
 }
 
 bool LoadSave_WritePiece(LoadSaveWriter* w, const void* bytes, int64_t count) {
@@ -503,10 +511,10 @@ void LoadSave_AbandonWrite(LoadSaveWriter* w) {
     delete w;
 }
 
-bool LoadSave_WriteDiskFile(const char* path, const void* bytes, int64_t count) {
+bool LoadSave_WriteDiskFile(const char* path, const void* bytes, int64_t count, FileAccess access) {
     if (!path || !*path || count < 0 || (count > 0 && !bytes)) return false;
     // The old file stays whole until the new one is complete: write beside it, then rename over.
-    LoadSaveWriter* w = LoadSave_BeginDiskWrite(path);
+    LoadSaveWriter* w = LoadSave_BeginDiskWrite(path, access);
     if (!w) return false;
     LoadSave_WritePiece(w, bytes, count);
     return LoadSave_FinishWrite(w);

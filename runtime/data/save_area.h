@@ -35,17 +35,21 @@ bool LoadSave_BundleFileExists(const char* name);
 // A new block (MemoryManager_Free) with the file's bytes and a NUL after them, or null.
 uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* outSize);
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* outSize);
+// Who may read a file the runtime creates: everyone the player's file creation mask lets (the
+// usual 0666 less the mask), or the player alone (0600), for a file that holds a secret such as a
+// login token.
+enum FileAccess { FILE_SHARED, FILE_PRIVATE };
 // Writes the whole block to the save-mapped name through name.tmp renamed over name; creates the
 // folders above it. True when every byte reached the file.
-bool LoadSave_WriteFile(const char* name, const void* bytes, int64_t count);
+bool LoadSave_WriteFile(const char* name, const void* bytes, int64_t count, FileAccess access = FILE_SHARED);
 // A file written in pieces, for contents too large to hold whole: the pieces go to name.tmp, which
 // is renamed over the name only when the write is finished, so a failed or abandoned write leaves
 // the old file as it was.
 struct LoadSaveWriter;
 // Null when the save-mapped name is refused or cannot be created (its folders are made first).
-LoadSaveWriter* LoadSave_BeginWrite(const char* name);
+LoadSaveWriter* LoadSave_BeginWrite(const char* name, FileAccess access = FILE_SHARED);
 // The same for a path already mapped.
-LoadSaveWriter* LoadSave_BeginDiskWrite(const char* path);
+LoadSaveWriter* LoadSave_BeginDiskWrite(const char* path, FileAccess access = FILE_SHARED);
 // False when a byte failed to reach the file; the writer must still be finished or abandoned.
 bool LoadSave_WritePiece(LoadSaveWriter* writer, const void* bytes, int64_t count);
 // Renames the written file into place when every piece was written; frees the writer either way.
@@ -61,7 +65,7 @@ uint8_t* LoadSave_ReadFile(const char* path, int32_t* outSize);
 bool LoadSave_CanOpen(const char* path);
 FILE* LoadSave_fopen(const char* path, const char* mode);
 // The atomic write of LoadSave_WriteFile for a path already mapped (INI files, file handles).
-bool LoadSave_WriteDiskFile(const char* path, const void* bytes, int64_t count);
+bool LoadSave_WriteDiskFile(const char* path, const void* bytes, int64_t count, FileAccess access = FILE_SHARED);
 // Creates the folders above the path; false when one cannot be made.
 bool File_CreateParentDirectory(const char* path);
 

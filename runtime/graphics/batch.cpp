@@ -20,16 +20,8 @@ namespace {
 constexpr int MAX_VERTICES = 16384;
 constexpr uint32_t MIN_BUFFER_BYTES = 0x90000;
 
-struct BatchState {
-    int type = -1;
-    DeviceTexture* texture = nullptr;
-    int format = 0;
-    uint32_t stride = 0;
-    bool noAppend = true;
-    uint8_t* staging = nullptr;
+struct BatchState : GR_BatchOpen {
     uint32_t stagingBytes = 0;
-    uint32_t capacity = 0;   // vertices, at the stride current when the array last grew
-    uint32_t staged = 0;
     D3DVertexBuffer* ringFirst = nullptr;
     D3DVertexBuffer* ringCurrent = nullptr;
     int ringCount = 0;
@@ -41,6 +33,9 @@ struct BatchState {
 BatchState g_Batch;
 
 }  // namespace
+
+GR_BatchOpen& g_BatchOpen = g_Batch;
+bool g_BatchRecording = false;
 
 struct BatchRecording {
     struct Segment {
@@ -562,6 +557,7 @@ void GR_Batch_FreeRecording(BatchRecording* recording) {
     if (!recording) return;
     if (g_recording == recording) {
         g_recording = nullptr;
+        g_BatchRecording = false;
         g_pending = PendingBlock{};
     }
     delete recording;
@@ -574,6 +570,7 @@ bool GR_Batch_BeginRecording(BatchRecording* recording) {
     recording->generation = GR_D3D_DeviceGeneration();
     recording->replayable = true;
     g_recording = recording;
+    g_BatchRecording = true;
     g_pending = PendingBlock{};
     g_recordedAllocs = 0;
     return true;
@@ -584,6 +581,7 @@ bool GR_Batch_EndRecording() {
     SealPending();
     bool replayable = g_recording->replayable;
     g_recording = nullptr;
+    g_BatchRecording = false;
     return replayable;
 }
 

@@ -2,7 +2,10 @@
 // primitive type, device texture and vertex format; runs with an unchanged key become
 // one draw call. Also the target clear and the five matrix slots the shaders read.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "graphics/gpu_state.h"
 
 struct DeviceTexture;
 
@@ -62,6 +65,35 @@ struct D3DVertexBuffer {
 
 // count x stride bytes the caller fills completely before its next batcher call.
 void* GR_Batch_Alloc(int primitiveType, DeviceTexture* texture, int format, int count);
+
+// The open batch's key and staging array (the batcher's own, read by GR_Batch_Reserve), and
+// whether a recording is being made.
+struct GR_BatchOpen {
+    int type = -1;
+    DeviceTexture* texture = nullptr;
+    int format = 0;
+    uint32_t stride = 0;
+    bool noAppend = true;
+    uint8_t* staging = nullptr;
+    uint32_t capacity = 0;   // vertices, at the stride current when the array last grew
+    uint32_t staged = 0;
+};
+extern GR_BatchOpen& g_BatchOpen;
+extern bool g_BatchRecording;
+
+// GR_Batch_Alloc, with the case of most draws inline: vertices that go on with the open batch,
+// which has room for them, while no state waits to be handed down and no recording is made. The
+// block handed out is the one GR_Batch_Alloc would hand out.
+inline void* GR_Batch_Reserve(int primitiveType, DeviceTexture* texture, int format, int count) {
+    GR_BatchOpen& b = g_BatchOpen;
+    if (!g_BatchRecording && b.type == primitiveType && b.texture == texture && b.format == format && !b.noAppend &&
+        GPUState_DirtyCount == 0 && count >= 0 && b.staged + (uint32_t)count <= b.capacity) {
+        void* p = b.staging + (size_t)b.staged * b.stride;
+        b.staged += (uint32_t)count;
+        return p;
+    }
+    return GR_Batch_Alloc(primitiveType, texture, format, count);
+}
 // Gives back the last `count` vertices of the open batch.
 void GR_Batch_Unreserve(int count);
 // Sends the open batch; always ends by handing pending GPU state to the device.

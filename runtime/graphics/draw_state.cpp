@@ -70,6 +70,8 @@ int PrimitiveCount(int type, int n) {
 }
 }  // namespace
 
+const bool& g_DrawCornerIds = g_Draw.cornerIds;
+
 void Draw_ResetState() {
     g_Draw = DrawState{};
     BuildCircleTable(24);
@@ -102,13 +104,6 @@ int Draw_GetCirclePrecision() {
 
 float Draw_CircleCos(int i) { return g_Draw.cosTable[i < 0 ? 0 : i > PRECISION_MAX ? PRECISION_MAX : i]; }
 float Draw_CircleSin(int i) { return g_Draw.sinTable[i < 0 ? 0 : i > PRECISION_MAX ? PRECISION_MAX : i]; }
-
-uint32_t Colour_WithAlpha(uint32_t colour, float alpha) {
-    float a = alpha * 255.0f;
-    uint32_t byte = a >= 256.0f ? 255u : a > 0.0f ? (uint32_t)a : 0u;
-    if (byte > 255) byte = 255;
-    return byte << 24 | (colour & 0xffffffu);
-}
 
 uint32_t Colour_AlphaRounded(float alpha) {
     float a = alpha * 255.0f;

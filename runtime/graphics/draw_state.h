@@ -28,7 +28,12 @@ float Draw_CircleSin(int i);
 
 // colour & 0xFFFFFF with the alpha byte (int)(alpha x 255) on top: 256 or more gives 0xFF, below 0
 // (and NaN) gives 0.
-uint32_t Colour_WithAlpha(uint32_t colour, float alpha);
+inline uint32_t Colour_WithAlpha(uint32_t colour, float alpha) {
+    float a = alpha * 255.0f;
+    uint32_t byte = a >= 256.0f ? 255u : a > 0.0f ? (uint32_t)a : 0u;
+    if (byte > 255) byte = 255;
+    return byte << 24 | (colour & 0xffffffu);
+}
 // The alpha byte of alpha x 255 clamped to 0..255 and rounded to the nearest (ties to even).
 uint32_t Colour_AlphaRounded(float alpha);
 // Corner colours of a quad: top-left, top-right, bottom-right, bottom-left. With corner ids on,
@@ -36,6 +41,14 @@ uint32_t Colour_AlphaRounded(float alpha);
 void Draw_GetCornerColours(uint32_t colour, float alpha, uint32_t out[4]);
 // Marks four given words with their corner numbers (no-op while corner ids are off).
 void Draw_MarkCorners(uint32_t words[4]);
+// Draw_GetCornerColours inline, for the sprite draws: Colour_WithAlpha's word in the four
+// corners, marked when corner ids are on.
+extern const bool& g_DrawCornerIds;
+inline void Draw_CornerColoursOf(uint32_t colour, float alpha, uint32_t out[4]) {
+    const uint32_t w = Colour_WithAlpha(colour, alpha);
+    out[0] = out[1] = out[2] = out[3] = w;
+    if (g_DrawCornerIds) Draw_MarkCorners(out);
+}
 void Draw_EnableCornerIds(bool on);
 bool Draw_CornerIdsEnabled();
 

@@ -351,6 +351,8 @@ void GR_UpdateCullRect() {
 }
 
 void GR_GetCullRect(int* out4) { memcpy(out4, g_Frame.cullRect, sizeof g_Frame.cullRect); }
+const bool* const g_FrameCullDirty = &g_Frame.cullDirty;
+const int* const g_FrameCullRect = g_Frame.cullRect;
 bool GR_Is2DProjection() { return g_Frame.projection2D; }
 bool GR_ProjectionIsOrthographic() { return g_Frame.orthographic; }
 

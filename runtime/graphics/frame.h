@@ -41,6 +41,14 @@ void ViewBounds_Invalidate();
 void GR_UpdateCullRect();
 // min x, min y, max x, max y.
 void GR_GetCullRect(int* out4);
+// The cull rectangle where it is kept, brought up to date: what GR_UpdateCullRect and then
+// GR_GetCullRect give, for the sprite draws that ask for it once each.
+extern const bool* const g_FrameCullDirty;
+extern const int* const g_FrameCullRect;
+inline const int* GR_CurrentCullRect() {
+    if (*g_FrameCullDirty) GR_UpdateCullRect();
+    return g_FrameCullRect;
+}
 bool GR_Is2DProjection();
 bool GR_ProjectionIsOrthographic();
 

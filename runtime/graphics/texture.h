@@ -42,6 +42,12 @@ void TextureData_SetTable(const uint8_t* table);
 bool TextureData_Contains(const void* p);
 bool GR_Texture_Exists(int id);
 TextureEntry* GR_Texture_GetEntry(int id);
+// The table GR_Texture_GetEntry reads, for its inline twin on the sprite draws' path.
+extern TextureEntry** const& g_TextureEntries;
+extern const int& g_TextureEntryCount;
+inline TextureEntry* GR_Texture_EntryOf(int id) {
+    return id >= 0 && id < g_TextureEntryCount && g_TextureEntries[id]->loaded ? g_TextureEntries[id] : nullptr;
+}
 DeviceTexture* GR_Texture_GetHandle(int id);
 float GR_Texture_GetUVWidth(int id);
 float GR_Texture_GetUVHeight(int id);

@@ -148,6 +148,9 @@ DeviceTexture* GR_Texture_CreateFromTable(int image) {
     return GR_D3D_CreateTextureFromData(g_BuiltinTable + offset, (int)size, nullptr, true);
 }
 
+TextureEntry** const& g_TextureEntries = g_Entries;
+const int& g_TextureEntryCount = g_Count;
+
 bool GR_Texture_Exists(int id) { return id >= 0 && id < g_Count && g_Entries[id]->loaded; }
 TextureEntry* GR_Texture_GetEntry(int id) { return GR_Texture_Exists(id) ? g_Entries[id] : nullptr; }
 DeviceTexture* GR_Texture_GetHandle(int id) { return GR_Texture_Exists(id) ? g_Entries[id]->texture : nullptr; }

@@ -34,6 +34,14 @@ void Text(float x, float y, const std::string& text, uint32_t colour) {
 
 void DialogEntry_KeyDown(DialogEntry* e, int code) {
     if (!e->active) return;
+    if (e->message) {
+        // A message has one answer: any of the keys a player reaches for closes it.
+        if (code == 13 || code == 32 || code == 27) {
+            e->confirmed = true;
+            e->active = false;
+        }
+        return;
+    }
     if (code == 13 || code == 27) {
         e->confirmed = code == 13;
         e->active = false;
@@ -42,8 +50,14 @@ void DialogEntry_KeyDown(DialogEntry* e, int code) {
     }
 }
 
+void DialogEntry_Confirm(DialogEntry* e) {
+    if (!e->active || !e->message) return;
+    e->confirmed = true;
+    e->active = false;
+}
+
 void DialogEntry_AddChar(DialogEntry* e, uint32_t c) {
-    if (!e->active) return;
+    if (!e->active || e->message) return;
     std::string* text = Field(e);
     if (c == 8) {
         EraseLast(text);
@@ -57,6 +71,37 @@ void DialogEntry_AddChar(DialogEntry* e, uint32_t c) {
     text->append(buffer, (size_t)(w - buffer));
 }
 
+// The dialogs draw in the runtime's own font, whatever the game set.
+struct DialogFont {
+    int font = Text_GetFont();
+    DialogFont() { Text_SetFont(-1); }
+    ~DialogFont() { Text_SetFont(font); }
+};
+
+float PromptHeight(const DialogEntry& e, float panelW) {
+    return e.prompt.empty() ? 0 : (float)Text_GetHeight(e.prompt.c_str(), -1, (int)panelW - 20);
+}
+
+DialogRect DialogEntry_Panel(const DialogEntry& e, float w, float h) {
+    DialogFont font;
+    // Caption, prompt lines, then the field or fields, or a message's OK.
+    float panelW = w < 520 ? w - 20 : 500;
+    float lineH = (float)Text_GetHeight("W", -1, -1);
+    float rows = e.login ? 2 : 1;
+    float panelH = 20 + lineH + 10 + PromptHeight(e, panelW) + 10 + rows * (lineH + 14) + 10;
+    return {(w - panelW) * 0.5f, (h - panelH) * 0.5f, panelW, panelH};
+}
+
+DialogRect DialogEntry_MessageButton(const DialogEntry& e, float w, float h) {
+    DialogRect panel = DialogEntry_Panel(e, w, h);
+    DialogFont font;
+    float lineH = (float)Text_GetHeight("W", -1, -1);
+    float prompt = PromptHeight(e, panel.w);
+    float y = panel.y + lineH + 26 + (prompt > 0 ? prompt + 10 : 0);
+    float okW = (float)Text_GetWidth("OK", -1, -1) + 40;
+    return {panel.x + (panel.w - okW) * 0.5f, y, okW, lineH + 8};
+}
+
 void DialogEntry_Draw(const DialogEntry& e, bool covering) {
     float w = (float)Display_GetBackBufferWidth(), h = (float)Display_GetBackBufferHeight();
     if (w <= 0 || h <= 0) return;
@@ -66,13 +111,11 @@ void DialogEntry_Draw(const DialogEntry& e, bool covering) {
     Text_SetVAlign(0);
     WindowPixels_Begin();
     if (covering) Quad(0, 0, w, h, 0xFF202020u);
-    // A panel in the middle of the window: caption, prompt lines, then the field or fields.
-    float panelW = w < 520 ? w - 20 : 500, x = (w - panelW) * 0.5f;
-    int promptHeight = e.prompt.empty() ? 0 : Text_GetHeight(e.prompt.c_str(), -1, (int)panelW - 20);
+    const DialogRect panel = DialogEntry_Panel(e, w, h);
+    float panelW = panel.w, panelH = panel.h, x = panel.x, y = panel.y;
     float lineH = (float)Text_GetHeight("W", -1, -1);
+    int promptHeight = (int)PromptHeight(e, panelW);
     float fields = e.login ? 2 : 1;
-    float panelH = 20 + lineH + 10 + (float)promptHeight + 10 + fields * (lineH + 14) + 10;
-    float y = (h - panelH) * 0.5f;
     Quad(x, y, x + panelW, y + panelH, 0xFFF0F0F0u);
     Quad(x, y, x + panelW, y + lineH + 16, 0xFF804020u);
     Text(x + 10, y + 8, e.caption, 0xFFFFFFu);
@@ -80,6 +123,13 @@ void DialogEntry_Draw(const DialogEntry& e, bool covering) {
     if (!e.prompt.empty()) {
         Text_DrawColour(x + 10, cy, e.prompt.c_str(), -1, (int)panelW - 20, 0, 0, 0, 0, 1.0f);
         cy += (float)promptHeight + 10;
+    }
+    if (e.message) {
+        // One button, in the middle under the text.
+        DialogRect ok = DialogEntry_MessageButton(e, w, h);
+        Quad(ok.x, ok.y, ok.x + ok.w, ok.y + ok.h, 0xFF804020u);
+        Text(ok.x + 20, ok.y + 4, "OK", 0xFFFFFFu);
+        fields = 0;
     }
     for (int f = 0; f < (int)fields; ++f) {
         bool focused = (e.login ? e.field : 0) == f;

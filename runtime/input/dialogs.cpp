@@ -14,8 +14,11 @@
 #include "data/data.h"
 #include "data/support_files.h"
 #include "graphics/frame.h"
+#include "graphics/display.h"
 #include "input/dialog_entry.h"
+#include "input/gamepad.h"
 #include "input/input.h"
+#include "input/input_private.h"
 #include "platform/input_inject.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -244,11 +247,24 @@ int Queue(int kind, const char* caption, const char* prompt, const char* default
     return id;
 }
 
+// Whether a pad's confirm button (the first face button) went down since the last reading.
+bool PadConfirmed() {
+    Gamepad_Update();
+    for (int slot = 0; slot < Gamepad_Count(); ++slot) {
+        GamepadDevice* pad = Gamepad_Get(slot);
+        if (pad && pad->Connected() && pad->ButtonPressed(Gamepad_TranslateButtonCode(slot, 0x8001))) return true;
+    }
+    return false;
+}
+
 // The entry of a modal query: the window is drawn and pumped until the entry is answered.
 bool RunModal(DialogEntry* entry) {
     g_modalEntry = entry;
+    // A pad's button held as the box opens was read down by the game's frame already, so only a
+    // press made while the box is up reads as one.
     while (entry->active && !Window_QuitRequested()) {
         Platform_ProcessMessages();
+        if (entry->active && entry->message && PadConfirmed()) DialogEntry_Confirm(entry);
         if (!entry->active) break;
         DialogEntry_Draw(*entry, true);
         GR_EndFrame(true);
@@ -267,11 +283,21 @@ const char* Dialog_Caption() {
 
 void Dialog_ConvertText(char* text) { Text_ConvertHashNewlines(text); }
 
+// Drawn in the game window like the text entries, not left to the window system: its box took no
+// keys but a click and stood where the window manager put it, and no pad could answer it.
 void Dialog_ShowMessage(const char* text) {
     if (!text) text = "";
     if (Platform_TakeDialogAnswer(nullptr)) return;
-    static const char* const ok[] = {"OK"};
-    if (Platform_MessageBox(Dialog_Caption(), text, ok, 1, false) < 0) NoWindowLine(Dialog_Caption(), text);
+    if (!Window_Exists()) {
+        NoWindowLine(Dialog_Caption(), text);
+        return;
+    }
+    DialogEntry entry;
+    entry.message = true;
+    entry.caption = Dialog_Caption();
+    entry.prompt = text;
+    entry.active = true;
+    RunModal(&entry);
 }
 
 bool Dialog_ShowQuestion(const char* caption, const char* prompt) {
@@ -369,6 +395,20 @@ void Dialog_Reset() {
 }
 
 bool Dialog_TakesKeyboard() { return g_modalEntry || (g_open && g_entry.active); }
+
+bool Dialog_TakesPointer() { return g_modalEntry && g_modalEntry->message; }
+
+void Dialog_MouseDown(int button, int x, int y) {
+    DialogEntry* e = g_modalEntry;
+    if (!e || !e->message || button != 1) return;
+    // The window's pixels against the back buffer's, in which the box is drawn.
+    float w = (float)Display_GetBackBufferWidth(), h = (float)Display_GetBackBufferHeight();
+    float cw = (float)Window_GetClientWidth(), ch = (float)Window_GetClientHeight();
+    if (w <= 0 || h <= 0 || cw <= 0 || ch <= 0) return;
+    float px = (float)x * w / cw, py = (float)y * h / ch;
+    DialogRect ok = DialogEntry_MessageButton(*e, w, h);
+    if (px >= ok.x && px < ok.x + ok.w && py >= ok.y && py < ok.y + ok.h) DialogEntry_Confirm(e);
+}
 
 static DialogEntry* KeyboardEntry() { return g_modalEntry ? g_modalEntry : (g_open && g_entry.active ? &g_entry : nullptr); }
 

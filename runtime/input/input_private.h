@@ -38,6 +38,9 @@ void WindowPixels_Quad(VertexTextured* v, float x1, float y1, float x2, float y2
 void Dialog_DrawOverlay();
 bool Dialog_TakesKeyboard();
 void Dialog_KeyDown(int code);
+// While a modal message box is up the mouse answers it: a press on its OK closes it.
+bool Dialog_TakesPointer();
+void Dialog_MouseDown(int button, int x, int y);
 void Dialog_AddChar(uint32_t character);
 
 // The legacy joysticks (devices 0 and 1), read at the moment of the call; false when the device

@@ -11,12 +11,20 @@ namespace {
 // While a dialog's text entry is on screen it takes the keyboard; key-ups still reach the game so
 // that nothing stays held.
 void KeyDown(int key, bool repeat) {
-    if (Dialog_TakesKeyboard()) Dialog_KeyDown(key);
-    else IO_KeyDown(key, repeat);
+    // A key held from before the dialog opened repeats: only a fresh press answers it.
+    if (Dialog_TakesKeyboard()) {
+        if (!repeat) Dialog_KeyDown(key);
+    } else {
+        IO_KeyDown(key, repeat);
+    }
 }
 void AddChar(uint32_t c) {
     if (Dialog_TakesKeyboard()) Dialog_AddChar(c);
     else IO_AddChar(c);
+}
+void MouseDown(int button, int x, int y) {
+    if (Dialog_TakesPointer()) Dialog_MouseDown(button, x, y);
+    else IO_MouseDown(button, x, y);
 }
 void WheelUp() { IO_MouseWheelUp(); }
 void WheelDown() { IO_MouseWheelDown(); }
@@ -24,7 +32,7 @@ void ClearMouse(int device) { IO_ClearMouseDevice(device); }
 void GameEnd() { Run_GameEnd(); }
 
 const WindowInputHandlers kHandlers = {
-    KeyDown, IO_KeyUp, AddChar, IO_MouseDown, IO_MouseUp, WheelDown, WheelUp, IO_ClearKeys, ClearMouse,
+    KeyDown, IO_KeyUp, AddChar, MouseDown, IO_MouseUp, WheelDown, WheelUp, IO_ClearKeys, ClearMouse,
     nullptr, Joystick_Detect, GameEnd,
 };
 }  // namespace

@@ -213,6 +213,8 @@ void TimingMarker_Pop() {
 
 void DebugOverlay_Init() {
     g_O.timeScale = TIMING_BAR_SPAN;
+    // The taps of a sequence count within one game: a half-tapped one does not carry into the next.
+    g_O.tapProgress = 0;
     g_O.top = 0;
     g_O.frameBegun = false;
 }

@@ -93,7 +93,10 @@ public:
     int32_t type;
     int32_t state = SOCKET_NEW;
     bool connecting = false;
-    bool connectFailed = false;   // the pending connect reported an error; its time-out ends it
+    // The system's error of a connect that failed (0 while none did): a connect refused or with no
+    // way to its peer, given by the connect itself or by the pending connect, ends at the next
+    // update; the connect result says why (Network_ConnectFailure).
+    int connectError = 0;
     bool handshakeAfterConnect = false;
     bool handshakeWanted = false;
     bool handshaking = false;
@@ -190,6 +193,10 @@ void Network_PostConnectEvent(int serverId, int socketId, int port, int otherPor
 // The event's "ip" and "port" come from the socket that received.
 void Network_PostDataEvent(int id, const qxSocket* from, const uint8_t* bytes, size_t size);
 void Network_PostConnectResult(const qxSocket* socket, bool succeeded);
+// The cause a failed connect result names under "error": "refused" (the peer's system refused the
+// connection), "unreachable" (no way led to the peer) or "timeout" (nothing answered in time, or
+// the peer never completed the handshake). The system error of the connect, 0 for a time-out.
+const char* Network_ConnectFailure(int systemError);
 
 // The network_send_udp_raw path by socket id: the datagram's length or a negative code.
 int Network_SendUdpRaw(int socketId, const char* host, int port, const uint8_t* bytes, size_t size);

@@ -94,21 +94,26 @@ int qxSocket::Connect(const char* host, int p) {
         Net_Log("Error (0x%08x): Could not set socket option\n", errno);
     SetNonBlocking(fd, true);
     peerClosed = false;
-    connectFailed = false;
+    connectError = 0;
     handshakeAfterConnect = false;
     handshakeWanted = false;
     handshaking = false;
     handshakeState = HANDSHAKE_START;
     splitter.Reset();
     frames.Reset();
-    if (connect(fd, (const sockaddr*)&to, sizeof to) != 0 && errno != EINPROGRESS) {
-        Close();
-        return -1;
-    }
+    const bool failed = connect(fd, (const sockaddr*)&to, sizeof to) != 0 && errno != EINPROGRESS;
+    const int systemError = failed ? errno : 0;
     if (Network_NonBlockingConnect()) {
+        // A connect the system refuses at once is still reported as its result, at the next
+        // update, as one that fails later is: the script learns of it the one way, with its cause.
         connecting = true;
         connectStart = Net_Now();
+        connectError = systemError;
         return 0;
+    }
+    if (failed) {
+        Close();
+        return -1;
     }
     if (!WaitFor(fd, POLLIN | POLLOUT, Network_ConnectTimeout())) {
         Net_Log("Socket timeout connecting\n");
@@ -131,15 +136,14 @@ int qxSocket::Connect(const char* host, int p) {
 void qxSocket::Update() {
     if (connecting) {
         bool ready = false;
-        if (!connectFailed) {
+        if (connectError == 0) {
             pollfd p{fd, POLLOUT, 0};
             ready = fd >= 0 && poll(&p, 1, 0) > 0;
         }
         if (ready) {
-            int error = 0;
-            socklen_t length = sizeof error;
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-            if (error == 0) {
+            socklen_t length = sizeof connectError;
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &connectError, &length);
+            if (connectError == 0) {
                 connecting = false;
                 connectStart = 0;
                 if (handshakeAfterConnect) {
@@ -148,15 +152,18 @@ void qxSocket::Update() {
                 } else {
                     Network_PostConnectResult(this, true);
                 }
-            } else {
-                // The system clears the error once read; remember it so the socket is not later
-                // taken for connected. The time-out ends the attempt.
-                connectFailed = true;
             }
         }
-        if (connecting && Net_Now() - connectStart > (int64_t)Network_ConnectTimeout() * 1000) {
+        if (connecting && connectError != 0) {
+            // Refused, or no way to the peer: nothing will come of waiting, so the attempt ends
+            // now and says why, rather than at the end of the connect time-out.
+            Network_LogSocketError(connectError);
             connecting = false;
-            connectFailed = false;
+            connectStart = 0;
+            Close();
+            Network_PostConnectResult(this, false);
+        } else if (connecting && Net_Now() - connectStart > (int64_t)Network_ConnectTimeout() * 1000) {
+            connecting = false;
             connectStart = 0;
             Close();
             Network_PostConnectResult(this, false);
@@ -166,6 +173,7 @@ void qxSocket::Update() {
         int r = HandshakeStep();
         if (r == 0) {
             handshaking = false;
+            connectError = 0;
             Close();
             Network_PostConnectResult(this, false);
         } else if (r == 2) {

@@ -250,11 +250,22 @@ void Network_PostDataEvent(int id, const qxSocket* from, const uint8_t* bytes, s
     Post(map, buffer);
 }
 
+const char* Network_ConnectFailure(int systemError) {
+    switch (systemError) {
+    case 0:
+    case ETIMEDOUT: return "timeout";
+    case ECONNREFUSED: return "refused";
+    default: return "unreachable";   // no route, no network, the host down or gone
+    }
+}
+
 void Network_PostConnectResult(const qxSocket* socket, bool succeeded) {
     SocketLock lock;
     int map = DsMap_CreateFromArgs(6, "type", 4.0, kNoText, "socket", (double)socket->id, kNoText, "id",
                                    (double)socket->id, kNoText, "succeeded", succeeded ? 1.0 : 0.0, kNoText, "ip",
                                    0.0, socket->address, "port", (double)socket->port, kNoText);
+    // A failure says why, so that a script can tell a refusal from a host that does not answer.
+    if (!succeeded) DsMap_AddStringLocked(map, "error", Network_ConnectFailure(socket->connectError));
     Post(map, -1);
 }
 

@@ -143,6 +143,12 @@ const RValue* JS_PendingValue() { return &g_exception.pending; }
 
 void JS_FinishCatch() { g_exception.pendingFlag = false; }
 
+void JS_ForgetException() {
+    RValue_Free(&g_exception.pending);
+    g_exception.pending = RValue_Undefined();
+    g_exception.pendingFlag = false;
+}
+
 void JS_FinishFinally(RValue* result) {
     if (!g_exception.pendingFlag) return;
     VM_Throw(&g_exception.pending);

@@ -980,6 +980,7 @@ void JS_Init() {
 
 void JS_ForgetBuiltins() {
     JS_Builtins = JSBuiltins{};
+    JS_ForgetException();
     JS_ForgetInstanceAccessors();
     UninstallHooks();
 }

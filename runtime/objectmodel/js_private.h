@@ -59,6 +59,9 @@ void JS_AddGlobal(const char* name, const RValue* value, uint32_t flags);
 // The builtins of the exception mechanism.
 void JS_FinishCatch();
 void JS_FinishFinally(RValue* result);
+// Drops the last exception's value with the object model it belongs to: the objects it may name
+// are freed then, and a later game must not root their memory.
+void JS_ForgetException();
 // The built-in objects and the pending exception, which the collector keeps alive.
 void JS_CollectBuiltinRoots(std::vector<QxObjectBase*>& roots);
 

@@ -55,7 +55,8 @@ struct GameValues {
 extern GameValues g_GameValues;
 // Puts the game-wide values back to their start values.
 void GameValues_Reset();
-// The working directory from the game file's path (once per process; a second call does nothing).
+// The working directory from the game file's path: the folder of the game file being loaded, so a
+// second game loaded in the same process has its own, not the folder of one that may be gone.
 void Variable_SetWorkingDirectory(const char* gamePath);
 const char* Variable_WorkingDirectory();
 

@@ -30,7 +30,6 @@ GameValues g_GameValues;
 
 namespace {
 std::string g_workingDirectory;
-bool g_workingDirectorySet = false;
 
 void SetCaption(RValue* caption, const char* text) {
     RValue_Free(caption);
@@ -94,8 +93,6 @@ void GameValues_Reset() {
 }
 
 void Variable_SetWorkingDirectory(const char* gamePath) {
-    if (g_workingDirectorySet) return;
-    g_workingDirectorySet = true;
     std::string path = gamePath ? gamePath : "";
     size_t cut = path.find_last_of('/');
     if (cut == std::string::npos) cut = path.find_last_of('\\');

@@ -1,4 +1,6 @@
 // The save area and the mapping of script file names onto the disk.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -179,6 +181,49 @@ TEST_F(SaveArea, WritesReplaceWholeFilesAndReadsPreferTheSaveArea) {
     EXPECT_EQ(ReadDisk(save_ + "/busy/keep.txt"), "k");
     EXPECT_FALSE(Exists(save_ + "/busy.tmp"));
     EXPECT_FALSE(LoadSave_WriteFile("/etc/refused.txt", "x", 1));
+}
+
+// A private file is the player's alone whatever the creation mask, the file it replaces or a
+// temporary file an earlier write left; a shared one follows the mask.
+TEST_F(SaveArea, APrivateFileIsThePlayersAloneWhateverWasThereBefore) {
+    struct Case {
+        const char* what;
+        mode_t mask;
+        int oldFile;      // mode of a file already in place, -1 none
+        int leftTemp;     // mode of a temporary file left beside it, -1 none
+        FileAccess access;
+        mode_t expected;
+    } cases[] = {
+        {"new, mask 022", 022, -1, -1, FILE_PRIVATE, 0600},
+        {"new, mask 0", 0, -1, -1, FILE_PRIVATE, 0600},
+        {"over a readable file", 022, 0644, -1, FILE_PRIVATE, 0600},
+        {"over a writable file, a readable temporary file left", 0, 0666, 0666, FILE_PRIVATE, 0600},
+        {"shared, mask 022", 022, -1, -1, FILE_SHARED, 0644},
+        {"shared, mask 027", 027, -1, -1, FILE_SHARED, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = save_ + "/secret/token";
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".tmp");
+        if (c.oldFile >= 0) {
+            WriteDisk(path, "old");
+            chmod(path.c_str(), (mode_t)c.oldFile);
+        }
+        if (c.leftTemp >= 0) {
+            WriteDisk(path + ".tmp", "left");
+            chmod((path + ".tmp").c_str(), (mode_t)c.leftTemp);
+        }
+        const mode_t before = umask(c.mask);
+        const bool written = LoadSave_WriteFile("secret/token", "tok", 3, c.access);
+        umask(before);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(ReadDisk(path), "tok");
+        struct stat st{};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.expected);
+        EXPECT_FALSE(Exists(path + ".tmp"));
+    }
 }
 
 TEST_F(SaveArea, BufferSavesItsUsedBytesAndLoadsFromEitherPlace) {

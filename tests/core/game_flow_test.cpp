@@ -17,6 +17,7 @@
 #include "objectmodel/gc.h"
 #include "script/builtins.h"
 #include "script/code.h"
+#include "script/builtin_variables.h"
 #include "script/instance.h"
 
 namespace {
@@ -302,4 +303,20 @@ TEST(GameFlow, TheEndOfTheGameRunsAFinalCollection) {
     const GCStats before = GC_GetStats();
     Run_EndGame();
     EXPECT_EQ(GC_GetStats().collectorCounter, before.collectorCounter + 1);
+}
+
+// Each game file loaded in the process has the working directory of its own folder: a game loaded
+// after another, whose folder may be gone by then, does not write into that one's.
+TEST(GameFlow, EachGameLoadedHasTheWorkingDirectoryOfItsFolder) {
+    for (int n = 0; n < 2; ++n) {
+        GameHarness harness({});
+        datafile::GameDesc game;
+        datafile::RoomDesc room;
+        room.name = "room0";
+        game.rooms = {room};
+        ASSERT_TRUE(harness.Start(game)) << harness.Error();
+        const std::string path = harness.DataPath();
+        EXPECT_EQ(std::string(Variable_WorkingDirectory()), path.substr(0, path.find_last_of('/') + 1)) << "game " << n;
+        harness.Finish();
+    }
 }

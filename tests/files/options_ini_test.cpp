@@ -10,6 +10,7 @@
 #include "core/timing.h"
 #include "data/file_builtins.h"
 #include "data/ini_file.h"
+#include "harness/console_capture.h"
 #include "harness/game_harness.h"
 
 namespace {
@@ -75,6 +76,32 @@ TEST_F(OptionsIni, VertexBuffersSyncDebugAndTrace) {
     EXPECT_FALSE(g_IniOptions.alternateSync);
     EXPECT_FALSE(g_Runner.debug);
     EXPECT_TRUE(g_IniOptions.orientLandscape);
+}
+
+// The LAN port: a whole number of the ports a host can listen on is taken; anything else is
+// refused with one line and keeps the port before it; a game loaded without the key is back at
+// 5394.
+TEST_F(OptionsIni, LanPortTakesOnlyAPortAHostCanListenOn) {
+    struct Case { const char* value; int expected; };
+    const Case cases[] = {
+        {"6000", 6000}, {"1", 1}, {"65535", 65535}, {"0", 4000}, {"65536", 4000},
+        {"-5", 4000}, {"x", 4000}, {"60a", 4000},
+    };
+    for (const Case& c : cases) {
+        Read("[Game]\nLanPort=4000\n");
+        ASSERT_EQ(Options_LanPort(), 4000);
+        const std::string text = std::string("[Game]\nLanPort=") + c.value + "\n";
+        const std::string said = harness::CaptureConsole([&] { Read(text.c_str()); });
+        EXPECT_EQ(Options_LanPort(), c.expected) << c.value;
+        EXPECT_EQ(harness::CountOf(said, "LanPort"), c.expected == 4000 ? 1 : 0) << c.value << ": " << said;
+    }
+    GameHarness harness({});
+    datafile::GameDesc game;
+    game.rooms = {datafile::RoomDesc{}};
+    game.rooms[0].name = "rm_init";
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+    EXPECT_EQ(Options_LanPort(), kDefaultLanPort) << "the port belongs to the game file it was read beside";
+    harness.Finish();
 }
 
 TEST_F(OptionsIni, ReadWhenTheGameLoadsAndBecomesTheCurrentDocument) {

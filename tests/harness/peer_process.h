@@ -31,6 +31,28 @@ inline int BoundPort(int id) {
     return ntohs(bound.sin_port);
 }
 
+// A TCP port nobody listens on at this moment, for a game that takes its LAN port from options.ini
+// and binds it itself: the system's pick for a socket bound to port 0, closed again (a listener
+// that accepted nothing leaves no wait state behind). Another process may still take it before the
+// game binds it; a host that finds it taken says so. -1 when no socket could be had.
+inline int FreeTcpPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = 0;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t size = sizeof addr;
+    int port = -1;
+    if (bind(fd, (sockaddr*)&addr, sizeof addr) == 0 && getsockname(fd, (sockaddr*)&addr, &size) == 0)
+        port = ntohs(addr.sin_port);
+    close(fd);
+    return port;
+}
+
+// The options.ini that makes a game host and join LAN games on `port`.
+inline std::string LanPortIni(int port) { return "[Game]\r\nLanPort=" + std::to_string(port) + "\r\n"; }
+
 // The host's port as the started peer has it: the one the host put in `env`.
 inline int PeerPort(const char* env) {
     const char* given = getenv(env);

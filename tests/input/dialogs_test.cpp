@@ -1,11 +1,14 @@
 // Dialogs in a running game: modal queries, the queue of asynchronous dialogs and their Dialog
 // events, and the error dialog's answers. Answers are injected, as a player would give them.
 #include <fstream>
+#include <functional>
 
 #include "core/async.h"
 #include "core/runtime_error.h"
 #include "core/text_utils.h"
 #include "data/save_area.h"
+#include "graphics/display.h"
+#include "input/dialog_entry.h"
 #include "input/dialogs.h"
 #include "harness/gl_probe.h"
 #include "input_test_support.h"
@@ -254,5 +257,93 @@ TEST(WindowDialogs, TheEntryInTheWindowTakesTheKeysUntilReturn) {
     snprintf(expected, sizeof expected, "%g: result=Ada value=0 status=1 pending=0", id);
     EXPECT_EQ(g_log, (std::vector<std::string>{expected}));
     EXPECT_STREQ(Var(BV_keyboard_string).Text(), "") << "the game saw none of the typing";
+}
+}  // namespace
+
+namespace {
+// The message box is drawn in the middle of the game window and answers every key a player
+// reaches for, a pad's confirm button and a click on its OK; a key it does not take leaves it up.
+TEST(WindowDialogs, AMessageBoxClosesByReturnSpaceEscapeAPadOrItsOkAndStandsCentred) {
+    // The test's window never has the focus, and the window system gives a pad's input only to
+    // the window that has it, unless told otherwise for the test's run.
+    struct BackgroundPads {
+        const char* kName = "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS";
+        std::string before;
+        bool had = getenv(kName) != nullptr;
+        BackgroundPads() {
+            if (had) before = getenv(kName);
+            setenv(kName, "1", 1);
+        }
+        ~BackgroundPads() {
+            if (had) setenv(kName, before.c_str(), 1);
+            else unsetenv(kName);
+        }
+    } backgroundPads;
+    GameHarness h{std::vector<CodeScriptEntry>{}};
+    h.UseWindow(true);
+    datafile::GameDesc game = Game({Object("d")}, {At(0, 0, 0)});
+    game.optionMask = 4;   // game controllers on
+    if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    h.Step(1);
+    int pad = h.AttachController();
+    h.Step(2);
+    // Only a pad the game reads can answer the box; one the window system does not deliver here
+    // would leave the box up for good.
+    if (pad >= 0) {
+        h.PadButton(pad, 0, true);
+        h.Step(1);
+        const bool read = Real("gamepad_button_check", {0, 32769}) == 1;
+        h.PadButton(pad, 0, false);
+        h.Step(1);
+        if (!read) pad = -1;
+    }
+    const float w = (float)Display_GetBackBufferWidth(), ht = (float)Display_GetBackBufferHeight();
+    DialogEntry box;
+    box.message = true;
+    box.prompt = "Couldn't get the mods: HTTP 0";
+    const DialogRect ok = DialogEntry_MessageButton(box, w, ht);
+    struct Case {
+        const char* what;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"Return", [&] { h.KeyTap(13); }},
+        {"Space", [&] { h.KeyTap(32); }},
+        {"Escape", [&] { h.KeyTap(27); }},
+        {"a letter, then Return", [&] {
+             h.Type("a");
+             h.KeyTap('A');
+             h.KeyTap(13);
+         }},
+        {"a click on OK", [&] {
+             h.MouseMove((int)(ok.x + ok.w / 2), (int)(ok.y + ok.h / 2));
+             h.MouseDown(1);
+             h.MouseUp(1);
+         }},
+        {"the pad's confirm button", [&] {
+             if (pad < 0) {
+                 h.KeyTap(13);
+                 return;
+             }
+             h.PadButton(pad, 0, true);   // A
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.answer();
+        // Modal: the answer queued above arrives inside the box's own loop, which it ends.
+        Call("show_message", {"Couldn't get the mods: HTTP 0"});
+        if (pad >= 0) h.PadButton(pad, 0, false);
+        h.Step(2);
+        EXPECT_STREQ(Var(BV_keyboard_string).Text(), "") << "the game saw no key the box took";
+    }
+    if (pad < 0) GTEST_LOG_(INFO) << "no pad the game reads here: the pad's case was answered by Return";
+    const DialogRect panel = DialogEntry_Panel(box, w, ht);
+    EXPECT_FLOAT_EQ(panel.x + panel.w / 2, w / 2);
+    EXPECT_FLOAT_EQ(panel.y + panel.h / 2, ht / 2);
+    EXPECT_FLOAT_EQ(ok.x + ok.w / 2, w / 2) << "its OK in the middle too";
+    EXPECT_GT(ok.y, panel.y);
+    EXPECT_LT(ok.y + ok.h, panel.y + panel.h);
 }
 }  // namespace

@@ -31,6 +31,7 @@ struct NetEvent {
     int id = -1, socket = -1, succeeded = -1, size = -1, port = -1, otherPort = -1, buffer = -1;
     std::string ip;
     std::string data;
+    std::string error;   // a failed connect result's cause
 };
 
 inline double MapReal(int map, const char* key, double missing = -1) {
@@ -85,6 +86,7 @@ protected:
             e.otherPort = (int)MapReal(map, "other_port");
             e.buffer = (int)MapReal(map, "buffer");
             e.ip = MapText(map, "ip");
+            e.error = MapText(map, "error");
             if (IBuffer* b = Buffer_Get(e.buffer)) e.data.assign((const char*)b->m_pData, (size_t)b->m_Size);
             current->events.push_back(e);
         };

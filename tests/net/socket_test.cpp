@@ -307,17 +307,54 @@ TEST_F(NetSockets, ConnectResultsAreReportedOnce) {
     EXPECT_EQ(Count(4), 1u);
     EXPECT_EQ(Count(1), 1u);   // the server saw it answer
 
-    // A refused non-blocking connect ends with "succeeded" 0 once the connect time-out passed.
-    EXPECT_EQ(CallInt("network_set_config", {0, 2000}), 0);
+    // A refused non-blocking connect ends at its next update with "succeeded" 0 and its cause,
+    // long before the connect time-out; the script hears once.
+    EXPECT_EQ(CallInt("network_set_config", {0, 50000}), 0);
     int d = CallInt("network_create_socket", {0});
     EXPECT_EQ(CallInt("network_connect_raw_async", {d, "127.0.0.1", refusedPort}), d);
-    for (int i = 0; i < 20; ++i) Network_Update();
-    EXPECT_EQ(Count(4), 1u);
-    now += 2001 * 1000;
-    Network_Update();
-    ASSERT_EQ(Count(4), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return Count(4) == 2; }));
     EXPECT_EQ(EventsOfType(4)[1].socket, d);
     EXPECT_EQ(EventsOfType(4)[1].succeeded, 0);
+    EXPECT_EQ(EventsOfType(4)[1].error, "refused");
+    for (int i = 0; i < 10; ++i) Network_Update();
+    EXPECT_EQ(Count(4), 2u);
+}
+
+// A non-blocking connect ends by what the system says of it: refused, or with no way to the peer
+// (said by the connect call itself), at its next update with that cause. A name that names no
+// address fails the connect call.
+TEST_F(NetSockets, ANonBlockingConnectSaysWhyItFailed) {
+    EXPECT_EQ(CallInt("network_set_config", {1, 1}), 0);
+    EXPECT_EQ(CallInt("network_set_config", {0, 2000}), 0);
+    RawListener closedPort;
+    int refusedPort = closedPort.port;
+    close(closedPort.fd);
+    closedPort.fd = -1;
+    struct Case {
+        const char* what;
+        const char* host;
+        int port;
+        const char* error;
+    } cases[] = {
+        {"refused", "127.0.0.1", refusedPort, "refused"},
+        // The broadcast address is no place a connection can go: the connect call itself fails.
+        {"no route", "255.255.255.255", 5394, "unreachable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        int s = CallInt("network_create_socket", {0});
+        EXPECT_EQ(CallInt("network_connect_raw", {s, c.host, c.port}), 0) << "started";
+        // The test's clock stands still: only the system's answer can end the attempt.
+        ASSERT_TRUE(PumpUntil([&] { return Count(4) == 1; })) << "ended without waiting for the time-out";
+        EXPECT_EQ(EventsOfType(4)[0].succeeded, 0);
+        EXPECT_EQ(EventsOfType(4)[0].error, c.error);
+        CallInt("network_destroy", {s});
+    }
+    events.clear();
+    int unnamed = CallInt("network_create_socket", {0});
+    EXPECT_EQ(CallInt("network_connect_raw", {unnamed, "no-such-host.invalid", 5394}), -1);
+    EXPECT_EQ(Count(4), 0u);
 }
 
 TEST_F(NetSockets, NetworkDebugDumpsWhatIsWrittenAndReceived) {

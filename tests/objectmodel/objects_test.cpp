@@ -168,6 +168,12 @@ TEST_F(Objects, ErrorObjectsAndThrows) {
     EXPECT_NE(errors_->First().find("exception TypeError: bad\n\n"), std::string::npos) << errors_->First();
     EXPECT_EQ(errors_->All().size(), 1u);
     errors_->Clear();
+    // The thrown object goes with its game: the next game's collector roots nothing of it (its
+    // memory may by then hold a new object that is dead).
+    TearDown();
+    SetUp();
+    EXPECT_FALSE(JS_ExceptionPending());
+    EXPECT_EQ(JS_PendingValue()->Kind(), (uint32_t)VALUE_UNDEFINED);
 }
 
 TEST_F(Objects, InternalBuiltins) {

@@ -19,6 +19,7 @@
 #include "harness/call_builtin.h"
 #include "harness/game_harness.h"
 #include "platform/window.h"
+#include "script/builtin_variables.h"
 
 namespace {
 
@@ -228,6 +229,64 @@ TEST_P(FullscreenX11, FillsTheDisplayKeepingTheAspectAndGivesTheWindowBack) {
                Red(x.Pixel(w, kGameW - 3, kGameH - 3));
     })) << "the window is " << x.Place(w).w << " x " << x.Place(w).h << " at " << x.Place(w).x << ", "
         << x.Place(w).y << " (was at " << windowed.x << ", " << windowed.y << ")";
+    h.Finish();
+}
+
+// The game asks for full screen in its first room, before its window has been shown (as a saved
+// full-screen setting does): the first picture fills the display as a toggled one does, and a
+// click lands where the picture shows it.
+TEST_P(FullscreenX11, AFullScreenStartIsDrawnAndHitTestedAsAToggledOne) {
+    const bool managed = GetParam();
+    XServer x(managed);
+    if (!x.Up()) GTEST_SKIP() << "no X server (Xvfb) here";
+    if (managed && !x.Managed()) GTEST_SKIP() << "no window manager (openbox) here";
+    setenv("DISPLAY", x.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    GameHarness h{std::vector<CodeScriptEntry>{}};
+    datafile::GameDesc game;
+    game.windowWidth = kGameW;
+    game.windowHeight = kGameH;
+    datafile::RoomDesc room;
+    room.name = "room";
+    room.width = kGameW;
+    room.height = kGameH;
+    room.colour = kRoomColour;
+    game.rooms = {room};
+    h.UseWindow(true);
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    {
+        tsl::Frame frame("test", nullptr, nullptr);
+        harness::CallBuiltin("window_set_fullscreen", 1.0);
+    }
+    Window w = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            h.Step(1);
+            return (w = x.GameWindow()) != 0;
+        },
+        5000))
+        << "the game's window";
+    auto steady = [&](auto&& done) {
+        return WaitFor(
+            [&] {
+                h.Step(1);
+                return done();
+            },
+            30000);
+    };
+    EXPECT_TRUE(steady([&] {
+        XServer::Geometry g = x.Place(w);
+        return g.x == 0 && g.y == 0 && g.w == kScreenW && g.h == kScreenH && Red(x.Pixel(w, 5, 160)) &&
+               Red(x.Pixel(w, kScreenW - 5, 1040)) && Black(x.Pixel(w, 800, 140)) && Black(x.Pixel(w, 800, 1060));
+    })) << "the window is " << x.Place(w).w << " x " << x.Place(w).h << " at " << x.Place(w).x << ", "
+        << x.Place(w).y << "; the picture's top " << std::hex << x.Pixel(w, 5, 160) << ", its bottom "
+        << x.Pixel(w, kScreenW - 5, 1040) << ", the bar above " << x.Pixel(w, 800, 140);
+    // The middle of the display is the middle of the picture, and so of the room.
+    h.MouseMove(kScreenW / 2, kScreenH / 2);
+    h.Step(2);
+    EXPECT_NEAR(tsl::global[tsl::GlobalId{BV_mouse_x}].Read().Real(), kGameW / 2, 1);
+    EXPECT_NEAR(tsl::global[tsl::GlobalId{BV_mouse_y}].Read().Real(), kGameH / 2, 1);
     h.Finish();
 }
 

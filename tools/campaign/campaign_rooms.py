@@ -5,7 +5,8 @@ tools/campaign/courses.py.
 A course is described as the parts of its track, laid out with the helpers of `Course` below
 (floors, blocks, ramps, walls, the start, the checkpoints and the finish, collectibles, tutorial
 objects, free instances); this script gives every room the same frame: the room's settings, view 0
-for the game camera, the layers of LAYERS, `obj_view_control` first and `obj_camera` last. It then
+for the game camera, the layers of LAYERS with the decorative layers of
+tools/rooms/decorative_layers.py, `obj_view_control` first and `obj_camera` last. It then
 checks what it wrote: no two solid parts overlap, every piece a course needs is there once, the
 course lies inside the room, and the instance codes of the room are attached once each.
 
@@ -22,6 +23,11 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
+
+# The decorative layers every controller room holds come from tools/rooms/decorative_layers.py, so
+# that a room written here is one that script leaves as it is.
+sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "rooms")))
+import decorative_layers  # noqa: E402
 
 # The layers of every campaign level room, front to back. A layer the game's scripts look up by
 # name is added here, once, for all of them.
@@ -251,7 +257,7 @@ class Course:
         instances += self.instances
         instances.append({"object": "obj_camera", "x": self.width // 2, "y": self.height // 2,
                           "layer": "control"})
-        return {
+        room = {
             "index": self.index, "name": self.room, "width": self.width, "height": self.height,
             "speed": 30, "physics": True, "gravityX": 0, "gravityY": 10, "pixelsToMetres": 0.0390625,
             "viewsEnabled": True,
@@ -259,6 +265,8 @@ class Course:
                        "portWidth": 1920, "portHeight": 1080}],
             "layers": layers, "instances": instances,
         }
+        decorative_layers.add_layers(room)
+        return room
 
     def check(self):
         names = [i["object"] for i in self.instances]

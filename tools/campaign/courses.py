@@ -498,25 +498,29 @@ def level18():
     # car up both, each under a rock that stops the throw. Past the finish the flow itself stands
     # at the end of the top bank. The flipper is the player's to try. The star waits behind the
     # start.
-    c = Course(18, "rmsp_16flow", 59, 8640, 2160)
+    # The first bank runs on S beyond its checkpoint: thrown onto it by the first lift, the car
+    # needs that much to run level again, or it meets the second lift unsettled and comes onto the
+    # top bank unable to drive on.
+    S = 1152
+    c = Course(18, "rmsp_16flow", 59, 8640 + S, 2160)
     up1 = T - 8 * U
     up2 = up1 - 8 * U
     c.start(888, T)
     c.checkpoint(1, 3384, up1)
-    c.checkpoint(2, 6264, up2)
-    c.finish(7320, up2)
+    c.checkpoint(2, 6264 + S, up2)
+    c.finish(7320 + S, up2)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     c.star(720, T - 60)
     c.board("obj_stars_help", 720, T - 96)
     c.floor(192, 2400, T)
     ice_wall(c, 2400, up1, T + U)
-    c.block(2688, 5280, up1, up1 + 2 * U)
+    c.block(2688, 5280 + S, up1, up1 + 2 * U)
     c.row(2208, 3456, up1 - 5 * U)                # a rock over the first lift
-    ice_wall(c, 5280, up2, up1 + 2 * U)
-    c.block(5568, 8400, up2, up2 + 2 * U)
-    c.row(5088, 6336, up2 - 5 * U)                # and over the second
-    c.add("obj_destruct_flow", 7824, up2 - 360)   # the flow, beyond the finish
-    c.block(8400, 8640, up2 - 8 * U, T + 2 * U)
+    ice_wall(c, 5280 + S, up2, up1 + 2 * U)
+    c.block(5568 + S, 8400 + S, up2, up2 + 2 * U)
+    c.row(5088 + S, 6336 + S, up2 - 5 * U)        # and over the second
+    c.add("obj_destruct_flow", 7824 + S, up2 - 360)  # the flow, beyond the finish
+    c.block(8400 + S, 8640 + S, up2 - 8 * U, T + 2 * U)
     return c
 
 

@@ -516,6 +516,12 @@ void GLDevice::SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) {
     if (!any) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         toTexture_ = false;
+        // A window manager may size the window after the back buffer was set up (a full-screen
+        // request made before the window was first shown is carried out when the manager maps
+        // it): the window's rows are counted from its drawable as it is now.
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        if (w > 0 && h > 0) backWidth_ = w, backHeight_ = h;
     } else {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
         GLenum drawBuffers[4];

@@ -172,10 +172,10 @@ const CampaignCourse kCourses[] = {
     // The drop's two force fields at the feet of the banks, each turned a quarter to push
     // upwards; backed up for the star, then up both lifts.
     {18, "rmsp_16flow", kCrates, {},
-     {{.slot = 1, .x = 2304, .y = 1680, .adjust = 90}, {.slot = 1, .x = 5184, .y = 1296, .adjust = 90}},
+     {{.slot = 1, .x = 2304, .y = 1680, .adjust = 90}, {.slot = 1, .x = 6240, .y = 1296, .adjust = 90}},
      {{.dir = -1, .pastX = 700}, {.dir = 1}},
      {{.dir = 1}},
-     380, {197, 341}, 12.63, {"star"}},
+     383, {197, 345}, 12.73, {"star"}},
     // The 6 x 1 platform bought and laid across the gap; backed up for the star, then over the
     // thing, the hill and the bridge.
     {19, "rmsp_17thing", kNothing, {{1, 0}},

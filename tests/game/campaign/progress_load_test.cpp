@@ -350,6 +350,18 @@ TEST_F(ProgressLoad, HostileCampaignValuesLoadAsMissing) {
     EXPECT_EQ(Cells(global[g::sp_leveltime]), std::vector<double>(50, 0.0));
     EXPECT_EQ(s::qs_list_size(global[g::partslist][0]), Value(0)) << "nine parts are more than an inventory holds";
 
+    // Just past the ends: car model 17 of the seventeen (0 to 16), and a table of two rows.
+    Value rows = b::array_create(1, 8.5);
+    rows[1][0] = 9.5;
+    ASSERT_EQ(b::array_height_2d(rows), Value(2));
+    WriteSigned(kCampaign, [&](const Value& m) {
+        s::qs_map_replace(m, "cartype", 17);
+        s::qs_map_replace(m, "leveltimes", ListText(rows));
+    });
+    LoadCampaign();
+    EXPECT_EQ(Value(global[g::playercartype][0]), Value(2));
+    EXPECT_EQ(Cells(global[g::sp_leveltime]), std::vector<double>(50, 0.0));
+
     // Lists that disagree: a part that is not the catalogue's entry for its slot.
     WriteSigned(kCampaign, [&](const Value& m) {
         s::qs_map_replace(m, "partlist", NumberListText({part.Real() + 1000}));

@@ -214,6 +214,35 @@ TEST_F(Hazards, ShieldLostOnce) {
     }
 }
 
+// A peer's loose shield lands where the call says, within the room's reach: a car that left the
+// room still sheds its shield, but a place far beyond it (where the pieces could have no physics
+// body) is refused with one warning and nothing made.
+TEST_F(Hazards, LooseShieldOnlyWithinTheRoomsReach) {
+    Car();
+    const double w = Value(global[g::room_width]).Real(), h = Value(global[g::room_height]).Real();
+    struct Case {
+        const char* what;
+        double x, y;
+        bool made;
+    } cases[] = {
+        {"inside the room", 600, 900, true},
+        {"just left of the room", -100, 900, true},
+        {"a room's width right of it", 2 * w, 900, true},
+        {"past a room's width left", -w - 1, 900, false},
+        {"past a room's height below", 600, 2 * h + 1, false},
+        {"far beyond (a find of the call-body fuzzer)", -1.6e183, -2.4e180, false},
+    };
+    for (const Case& c : cases) {
+        for (ObjectId piece : {o::obj_tankdebris1, o::obj_tankdebris2, o::obj_tankdebris3})
+            TSL_WITH(piece) { b::instance_destroy(); }
+        global[g::shield][0] = 1;
+        const int warnings = harness::RpcWarnings([&] { s::__lf_scr_car_damage_loose_shield(0, c.x, c.y); });
+        EXPECT_EQ(warnings, c.made ? 0 : 1) << c.what;
+        EXPECT_EQ(Number(o::obj_tankdebris1), c.made ? 1 : 0) << c.what;
+        EXPECT_EQ(Value(global[g::shield][0]).Real(), c.made ? 0 : 1) << c.what;
+    }
+}
+
 // With no health left only the wreck is reported, every step, whatever else is raised; a copy of
 // another peer's car reports nothing at all.
 TEST_F(Hazards, WreckReportedEveryStepAndOnlyByTheOwner) {

@@ -182,6 +182,36 @@ TEST_F(StartUp, FunctionKeys) {
     EXPECT_EQ(Value(global[g::draw_info]), before);
 }
 
+// Every controller counts its pictures from 0: after a return to the title (a new controller) the
+// pictures already in the folder are passed over, never written over.
+TEST_F(StartUp, ScreenshotsAfterAReturnToTheTitleAreNewFiles) {
+    game.KeyTap(113);
+    game.Step(1);
+    const std::string first = Saved("Screens/Screen_0.png");
+    ASSERT_TRUE(Exists(first));
+    // The player's picture, told apart from any the game could write.
+    { std::ofstream(first, std::ios::binary | std::ios::trunc) << "the player's first picture"; }
+    {
+        Frame frame("test", nullptr, nullptr);
+        s::scr_restart_game();
+    }
+    game.Step(1);
+    ASSERT_TRUE(game.StepToRoom(1, 30));
+    game.Step(2);
+    ASSERT_EQ(Controller(v::screennum), Value(0)) << "a new controller";
+    for (int shot = 0; shot < 2; ++shot) {
+        game.KeyTap(113);
+        game.Step(1);
+    }
+    EXPECT_EQ(ReadText(first), "the player's first picture");
+    for (int shot : {1, 2}) {
+        const std::string path = Saved("Screens/Screen_" + std::to_string(shot) + ".png");
+        EXPECT_EQ(ReadText(path).rfind("\x89PNG", 0), 0u) << path << " is a picture";
+    }
+    EXPECT_FALSE(Exists(Saved("Screens/Screen_3.png")));
+    EXPECT_EQ(Controller(v::screennum), Value(3));
+}
+
 TEST_F(StartUp, ASecondControllerRemovesItselfAndLeavesTheLiveState) {
     Frame frame("test", nullptr, nullptr);
     Value live = game.Get(o::obj_control, v::id);

@@ -2,10 +2,10 @@
 // start funnel together at "GO!!" and what the course's physics make of them. Left alone, every car
 // falls through the funnel's 144-pixel opening onto the start within three seconds, the first of
 // them stands on its wheels there, and driven the way the race runs a car reaches the first
-// checkpoint.
-// With the race's direction held from "GO!!", the two cars that start on the floor slope rising
-// towards that side are pushed there in the air (the air push) and then climb the slope (the
-// wheels' grip), so they stay at the funnel's wall while the two others drop out.
+// checkpoint. Whatever its player holds from before "GO!!" (nothing, the race's direction or the
+// other one), every car is out of the funnel and on its wheels within four seconds: a car takes
+// its player's drive only once it has dropped out, and the funnel's floor gives its tyres no grip.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -39,6 +39,7 @@ const Level kLevels[] = {
 
 class JointStart : public TitleMenu {
 protected:
+    int held = 0;   // the key the players hold from before "GO!!"
     static Value Car(int slot) { return Value(global[g::player])[slot]; }
     static double Var(int slot, VarId var) {
         Frame frame("test", nullptr, nullptr);
@@ -59,10 +60,18 @@ protected:
         double angle = std::fmod(Var(slot, v::phy_rotation) + 360000, 360);
         return Var(slot, v::wheelcontact1) == 1 && Var(slot, v::wheelcontact2) == 1 && (angle < 60 || angle > 300);
     }
+    // Within 60 degrees of level with a wheel on the track or on another car: the drive moves it.
+    static bool Drivable(int slot) {
+        double angle = std::fmod(Var(slot, v::phy_rotation) + 360000, 360);
+        return (Var(slot, v::wheelcontact1) == 1 || Var(slot, v::wheelcontact2) == 1) && (angle < 60 || angle > 300);
+    }
 
     // The level started by the set-up room's start for four players on the keyboard, its intro
-    // skipped; returns at "GO!!", the first frame every car may drive.
-    void StartLevel(const Level& level) {
+    // skipped; returns at "GO!!", the first frame every car may drive. With `hold` the players
+    // press and keep holding a direction once the starts are laid out, before the count-down ends:
+    // 1 the way the race runs, -1 the other way; `held` is then that key.
+    void StartLevel(const Level& level, int hold = 0) {
+        held = 0;
         game.Seed(kSeed);
         Start(true);
         if (HasFatalFailure()) return;
@@ -91,14 +100,22 @@ protected:
         ASSERT_EQ(game.Global(g::room), Value(level.room));
         game.Step(2);
         game.KeyTap(kSpace);
-        for (int k = 0; k < 20 * kSecond && !Racing(); ++k) game.Step(1);
+        for (int k = 0; k < 20 * kSecond && !Racing(); ++k) {
+            if (hold != 0 && held == 0 && game.Global(g::startinitialized) == Value(1)) {
+                held = DirectionKey(hold);
+                game.KeyDown(held);
+            }
+            game.Step(1);
+        }
         ASSERT_TRUE(Racing()) << "the race gets past its count-down";
+        ASSERT_EQ(held != 0, hold != 0) << "the key went down before \"GO!!\"";
     }
-    // The key of the way the race runs from the start (the cars' facing).
-    int ForwardKey() const {
-        bool right = Value(game.Global(g::dummydir)[0]).Real() > 0;
+    // The key of the way the race runs from the start (the cars' facing), or of the other way.
+    int DirectionKey(int way) const {
+        bool right = Value(game.Global(g::dummydir)[0]).Real() * way > 0;
         return Value(game.Global(right ? g::kb_key_right : g::kb_key_left)).Int();
     }
+    int ForwardKey() const { return DirectionKey(1); }
     // The start position platform's funnel: its wall on the race's side, its floor's bottom edge.
     double FunnelBottom() const { return game.Get(o::obj_platform_startpos, v::y).Real() - 480 + 264; }
     double FunnelWall() const {
@@ -160,34 +177,43 @@ TEST_F(JointStart, LeftAloneTheCarsDropOutOntoTheStartAndACarDrivenOnReachesTheF
     }
 }
 
-TEST_F(JointStart, WithTheRacesDirectionHeldTheTwoLeadingCarsStayAtTheFunnelsWall) {
+// Four cars whose players hold nothing, the race's direction or the other one from before "GO!!":
+// each leaves the funnel and is on its wheels (no more than 60 degrees from level with a wheel on
+// the ground or on another car, so that its player's drive moves it) within four seconds.
+TEST_F(JointStart, WhateverThePlayersHoldEveryCarIsOutOfTheFunnelAndOnItsWheelsWithinFourSeconds) {
+    struct Input {
+        const char* what;
+        int hold;
+    };
+    const Input inputs[] = {{"no key", 0}, {"the race's direction held", 1}, {"the other direction held", -1}};
     for (const Level& level : kLevels) {
-        SCOPED_TRACE(level.name);
-        StartLevel(level);
-        if (HasFatalFailure()) return;
-        const double bottom = FunnelBottom(), wall = FunnelWall();
-        const double side = Value(game.Global(g::dummydir)[0]).Real();
-        const int key = ForwardKey();
-        game.KeyDown(key);
-        int out[kPlayers] = {-1, -1, -1, -1};
-        for (int f = 0; f < 4 * kSecond; ++f) {
-            game.Step(1);
-            for (int slot = 0; slot < kPlayers; ++slot)
-                if (out[slot] < 0 && Var(slot, v::y) - 16 > bottom) out[slot] = f + 1;
+        for (const Input& input : inputs) {
+            SCOPED_TRACE(std::string(level.name) + ", " + input.what);
+            StartLevel(level, input.hold);
+            if (HasFatalFailure()) return;
+            const double bottom = FunnelBottom();
+            int out[kPlayers] = {-1, -1, -1, -1}, standing[kPlayers] = {-1, -1, -1, -1};
+            for (int f = 1; f <= 4 * kSecond; ++f) {
+                game.Step(1);
+                for (int slot = 0; slot < kPlayers; ++slot) {
+                    if (out[slot] < 0 && Var(slot, v::y) - 16 > bottom) out[slot] = f;
+                    if (out[slot] >= 0 && standing[slot] < 0 && Drivable(slot)) standing[slot] = f;
+                }
+            }
+            if (held != 0) game.KeyUp(held);
+            int lastOut = 0, lastStanding = 0;
+            for (int slot = 0; slot < kPlayers; ++slot) {
+                EXPECT_GE(out[slot], 0) << "car " << slot << " is out of the funnel";
+                EXPECT_GE(standing[slot], 0) << "car " << slot << " is on its wheels";
+                lastOut = std::max(lastOut, out[slot]);
+                lastStanding = std::max(lastStanding, standing[slot]);
+            }
+            std::printf("[figures] %s, %s: out at frames %d %d %d %d, on the wheels from %d %d %d %d; the last out "
+                        "at %d, on its wheels at %d\n",
+                        level.name, input.what, out[0], out[1], out[2], out[3], standing[0], standing[1],
+                        standing[2], standing[3], lastOut, lastStanding);
+            TearDown();
         }
-        game.KeyUp(key);
-        // Slots 0 and 1 start furthest the way the race runs, over the slope that rises to the wall.
-        for (int slot : {0, 1}) {
-            EXPECT_EQ(out[slot], -1) << "car " << slot << " stays in the funnel";
-            double fromWall = (wall - Var(slot, v::x)) * side;
-            EXPECT_GT(fromWall, 0) << "car " << slot;
-            EXPECT_LT(fromWall, 2 * 96) << "car " << slot << " is at the wall";
-        }
-        for (int slot : {2, 3}) {
-            EXPECT_GE(out[slot], 0) << "car " << slot << " left the funnel";
-            EXPECT_LE(out[slot], 4 * kSecond) << "car " << slot;
-        }
-        TearDown();
     }
 }
 

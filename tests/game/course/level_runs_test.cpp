@@ -65,36 +65,36 @@ struct Course {
 // leaves a floor over its edge or reaches the wall where the course turns.
 const Course kCourses[] = {
     // Out of the start funnel, then right along the arena's floor over both checkpoints.
-    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}, 6.27, {126, 156}},
-    // Right along the top shelf, back left along the middle one, right along the ground; each
-    // drop's wait lets the car settle.
+    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}, 6.2, {122, 153}},
+    // Right along the top shelf and coasting off its end, back left along the middle one, right
+    // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
-     {{-1, 600, 640}, {0, 600}, {1, 1000}, {0, 1e9, 0, 30}, {-1, 1250}, {1, 1e9, 0, 20}, {0, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}},
-     27.43, {166, 513, 753}},
+     {{0, 600}, {1, 1e9, 3200}, {0, 1000}, {0, 1e9, 0, 30}, {-1, 1250}, {1, 1e9, 0, 20}, {0, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}},
+     25.43, {169, 462, 675}},
     // Up the stern and along the deck, off the bow, back left under the ship to the stern, right
     // to the bow and back to the finish.
     {"rm_spaceship", 10, 3,
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
-     24.03, {211, 350, 503}},
+     23.5, {210, 353, 504}},
     // Over the mound to the far wall, backed over it to the left end, then rolled over it onto the
     // finish.
-    {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1300}, {0}},
-     23.23, {195, 534}},
-    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 23.1, {144, 353}},
-    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}, 21.37, {147, 194, 448}},
+    {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1450}, {0}},
+     20.4, {194, 418}},
+    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 31.93, {150, 493}},
+    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}, 24.3, {154, 195, 466}},
     // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
     // over the floors below; only the bottom floor's hang free, and they fall out of the room.
-    {"rm_winterwonderland", 20, 3, {{-1, 620, 500}, {0, 620}, {1, 960}, {-1, 1340}, {1, 1830}, {-1}},
-     36.6, {421, 756, 960}},
+    {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1e9, 3300}, {0, 1830}, {-1}},
+     29.53, {320, 628, 841}},
     // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
     // air straightens a car that tips backwards.
-    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 15.53, {171, 304}},
-    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 21.53, {180, 300}},
-    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 20.93, {224, 522}},
-    {"rm_beast", 17, 2, {{-1, 1e9, 0, 25}, {0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {1, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
-     24.93, {304, 521}},
+    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 17.83, {167, 312}},
+    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 22.57, {202, 313}},
+    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 18.5, {221, 455}},
+    {"rm_beast", 17, 2, {{0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {0, 1850}, {0, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
+     18.57, {218, 373}},
     {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}},
-     22.53, {192, 410, 609}},
+     25.13, {192, 491, 689}},
 };
 
 // What one run leaves to compare.

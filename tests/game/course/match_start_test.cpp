@@ -44,6 +44,25 @@ TEST_F(MatchStart, InASessionOnlyTheServerStartsIt) {
     EXPECT_EQ(Sounds(), (std::vector<double>{146}));
 }
 
+// Only a room a match is played in is entered on the server's word: the start-up room and the spare
+// slots have no physics world, and rooms past the last none at all (a find of the call-body fuzzer:
+// the particle controller's room start met a room without a world).
+TEST_F(MatchStart, ARoomNoMatchIsPlayedInIsRefusedWithOneWarning) {
+    const Value gameroom = global[g::gameroom];
+    struct Case {
+        const char* what;
+        Value room;
+    } cases[] = {
+        {"the start-up room", 0}, {"a spare slot", 95}, {"no room", 5000}, {"a half room", 3.5}, {"a text", "3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(harness::RpcWarnings([&] { s::__lf_obj_platform_start_alarm0_(c.room); }), 1) << c.what;
+        EXPECT_EQ(Value(global[g::gameroom]), gameroom) << c.what;
+    }
+    EXPECT_TRUE(Rooms().empty());
+    EXPECT_TRUE(Sounds().empty());
+}
+
 // Without the stand-in: a client's word leaves the peer where it is.
 TEST_F(MatchStart, AClientsWordMovesNobody) {
     delete calls;

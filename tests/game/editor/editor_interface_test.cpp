@@ -169,6 +169,34 @@ TEST_F(EditorInterface, ToolColumnAndItsTools) {
     EXPECT_EQ(Count(o::obj_menu), 1) << "a second one opens nothing";
 }
 
+// In paint mode the palette stands where the hover labels of the tools below Test end (and the
+// key prompts of Zoom and Menu): the tool column, each button with its label and prompt, is drawn
+// after it, whole on top of it, not cut by it.
+TEST_F(EditorInterface, TheToolLabelsLieOverThePaintPalette) {
+    Settle();
+    PointAt(900, 300);
+    at(editor)[v::painting] = 1;
+    for (int i = 1; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        PointAt(1820, 680 + 72 * i);
+        for (int k = 0; k < 5 && !(Ed(v::inmenu) == Value(1) && Ed(v::m_selected) == Value(i)); ++k) game.Step(1);
+        ASSERT_EQ(Ed(v::m_selected), Value(i)) << "the pointer on the tool";
+        CallRecorder r({"draw_sprite", "draw_sprite_ext"});
+        game.Step(1);
+        int palette = -1, firstButton = -1, hovered = -1;
+        for (size_t k = 0; k < r.calls.size(); ++k) {
+            const RecordedCall& c = r.calls[k];
+            if (c.self != editor.Real()) continue;
+            if (c.name == "draw_sprite" && c.Arg(0) == 487 && palette < 0) palette = (int)k;
+            if (c.name == "draw_sprite_ext" && c.Arg(0) == kButton && firstButton < 0) firstButton = (int)k;
+            if (c.name == "draw_sprite_ext" && c.Arg(0) == kButton && c.Arg(3) == 680 + 72 * i) hovered = (int)k;
+        }
+        ASSERT_GE(palette, 0) << "the palette";
+        ASSERT_GE(hovered, 0) << "the hovered button";
+        EXPECT_LT(palette, firstButton) << "the column over the palette";
+    }
+}
+
 TEST_F(EditorInterface, WhatEachStateDraws) {
     Settle();
     PointAt(900, 300);

@@ -94,6 +94,10 @@ TEST_F(EditorPlace, TheLevelsLimitsRefuseWithASound) {
         {"checkpoint 1", 7, 2, o::obj_checkpoint_1, [] {}, true},
         {"checkpoint 3 before 2", 7, 4, o::obj_checkpoint_3, [] { b::instance_create_layer(300, 900, "instances", o::obj_checkpoint_1); }, false},
         {"checkpoint 2 after 1", 7, 3, o::obj_checkpoint_2, [] { b::instance_create_layer(300, 900, "instances", o::obj_checkpoint_1); }, true},
+        {"a second checkpoint 2", 7, 3, o::obj_checkpoint_2, [] {
+             b::instance_create_layer(300, 900, "instances", o::obj_checkpoint_1);
+             b::instance_create_layer(600, 900, "instances", o::obj_checkpoint_2);
+         }, false},
         {"the 31st fire", 8, 0, o::obj_stay_fire, many(o::obj_stay_fire, 30), false},
         {"the 30th fire", 8, 0, o::obj_stay_fire, many(o::obj_stay_fire, 29), true},
         {"the 16th water", 8, 1, o::obj_particle_water, many(o::obj_particle_water, 15), false},

@@ -14,7 +14,7 @@ namespace editor_test {
 namespace road {
 
 constexpr int kLobby = 6, kPartySetup = 3;
-constexpr int kBackspace = 8, kSpace = 32, kKeyD = 68;
+constexpr int kBackspace = 8, kKeyD = 68;
 // The set-up room's start platform spans these x.
 constexpr double kSetupLeft = 2080, kSetupRight = 2250;
 
@@ -267,9 +267,7 @@ TEST_F(EditorRoad, MadeTestedSavedLoadedAndRaced) {
     EXPECT_EQ(Count(o::obj_level_editor), 0) << "raced, not edited";
     EXPECT_EQ(Parts(), Course()) << "on the saved parts";
 
-    // The intro skipped, the count-down run, then right held to the finish.
-    game.Step(2);
-    game.KeyTap(kSpace);
+    // The intro and the count-down run by themselves, then right is held to the finish.
     auto racing = [&] {
         Frame frame("test", nullptr, nullptr);
         return b::instance_exists(o::obj_control) == Value(1) && o::obj_control[v::race] == 1 && global[g::pause] == 0 &&

@@ -118,7 +118,9 @@ TEST(GameDataRooms, StartRoomsHoldTheirLayersAndInstances) {
 
     GoTo(game, 1);
     ExpectRoom({{"control", -1000}, {"foreground", -100}, {"instances", 0}, {"Assets_2", 400}, {"Assets_3", 410},
-                {"Assets_4", 420}, {"bg_elements", 450}, {"bg3_instances", 500}},
+                {"Assets_4", 420}, {"Assets", 430}, {"Assets_1", 440}, {"bg_elements", 450}, {"bg3_instances", 500},
+                {"parallax1", 1100}, {"parallax2", 1150}, {"parallax3", 1200}, {"parallax4", 1250},
+                {"parallax5", 1300}},
                {{o::obj_control.index, "control", 1},
                 {o::obj_view_control.index, "instances", 1},
                 {o::obj_menuloopcar.index, "instances", 1},
@@ -146,7 +148,10 @@ TEST(GameDataRooms, StartRoomsHoldTheirLayersAndInstances) {
     EXPECT_EQ(game.Get(o::obj_menuburncar, v::x), Value(1500));
 
     GoTo(game, 6);
-    ExpectRoom({{"control", -1000}, {"foreground", -100}, {"instances", 0}, {"bg3_instances", 500}},
+    ExpectRoom({{"control", -1000}, {"foreground", -100}, {"instances", 0}, {"Assets_2", 400}, {"Assets_3", 410},
+                {"Assets_4", 420}, {"Assets", 430}, {"Assets_1", 440}, {"bg_elements", 450}, {"bg3_instances", 500},
+                {"parallax1", 1100}, {"parallax2", 1150}, {"parallax3", 1200}, {"parallax4", 1250},
+                {"parallax5", 1300}},
                {{o::obj_view_control.index, "instances", 1},
                 {o::obj_bg_element.index, "bg3_instances", 35},
                 {o::obj_screenshake_lobby.index, "instances", 1},
@@ -164,9 +169,31 @@ TEST(GameDataRooms, StartRoomsHoldTheirLayersAndInstances) {
     game.Finish();
 }
 
-const std::vector<LayerRow> kPlayLayers = {{"control", -1000}, {"foreground", -100}, {"instances", 0},
-                                           {"bg_instances", 100}, {"parallax1", 1100}, {"parallax2", 1150},
-                                           {"parallax3", 1200}, {"Background", 2000}};
+const std::vector<LayerRow> kPlayLayers = {
+    {"control", -1000},  {"foreground", -100}, {"instances", 0},     {"bg_instances", 100}, {"Assets_2", 400},
+    {"Assets_3", 410},   {"Assets_4", 420},    {"Assets", 430},      {"Assets_1", 440},     {"bg_elements", 450},
+    {"parallax1", 1100}, {"parallax2", 1150},  {"parallax3", 1200},  {"parallax4", 1250},   {"parallax5", 1300},
+    {"Background", 2000}};
+
+// The display options show and hide the decorative layers by name in whatever room they run in;
+// every room the controller can be in has each of them (empty where nothing goes on them), so no
+// start or level start asks for one the room lacks.
+TEST(GameDataRooms, EveryRoomOfTheControllerHasTheDecorativeLayers) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    const char* const decorative[] = {"parallax1", "parallax2", "parallax3", "parallax4", "parallax5", "Assets",
+                                      "Assets_1",  "bg_elements", "Assets_2", "Assets_3", "Assets_4"};
+    int rooms = 0;
+    for (int i = 0; i < Room_Number(); ++i) {
+        CRoom* room = Room_Data(i);
+        if (!Room_FindLayerByName(room, "control")) continue;
+        ++rooms;
+        for (const char* name : decorative)
+            EXPECT_NE(Room_FindLayerByName(room, name), nullptr) << kRoomNames[i] << ": " << name;
+    }
+    EXPECT_EQ(rooms, 109 - 16 - 1) << "every room but the first and the spare ones holds the controller's layer";
+    game.Finish();
+}
 
 // The party set-up room and the first course load with no error: their layers, their placed
 // instances in the room's order (the starts before the spawn point that reads them) and the fill.

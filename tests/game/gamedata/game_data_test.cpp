@@ -261,7 +261,7 @@ TEST(GameData, SpritesOfEveryCitedSlot) {
         {415, 192, 192, 96, 96, 1},
         {424, 64, 64, 32, 32, 3},
         {433, 320, 64, 0, 0, 1},
-        {452, 420, 48, 0, 0, 22},
+        {452, 420, 36, 0, 0, 22},
         {497, 64, 64, 32, 32, 15},     // a caption for every lang_id up to Turkish
         {548, 128, 128, 64, 64, 36},
         {549, 144, 144, 72, 72, 1},
@@ -310,7 +310,8 @@ TEST(GameData, SpritesOfEveryCitedSlot) {
 // The cited sounds and the index-less ones, each with its audio group.
 std::map<int, int> SoundGroups() {
     const std::pair<int, std::set<int>> groups[] = {
-        {0, {0, 364, 365, 366, 367}},
+        // 105: the title's classic fly car plays it before any other group can be loaded.
+        {0, {0, 105, 364, 365, 366, 367}},
         {9, Range(368, 371)},
         {6, {134, 136, 150, 164, 165, 171, 172, 173, 174, 175, 176, 181}},
         {4, {139, 156, 157, 177, 178, 179, 180, 358, 359}},
@@ -331,7 +332,7 @@ std::map<int, int> SoundGroups() {
         {7, Join({{1, 8, 9, 10}, Range(25, 29), {31, 195}, Range(257, 259), {308, 315, 316}})},
         {8, Join({{147, 154, 155, 197, 198}, Range(199, 204), {222}, Range(151, 153), {160}, Range(191, 194),
                   Range(320, 334)})},
-        {12, {105, 106, 107, 205, 207, 208}},
+        {12, {106, 107, 205, 207, 208}},
     };
     std::map<int, int> out;
     for (const auto& [group, sounds] : groups)

@@ -91,6 +91,14 @@ TEST(RoomCode, ThePartySetUpRoomFollowsTheSeason) {
             EXPECT_EQ(platform->object_index, winter ? o::obj_platform_ice.index : o::obj_platform_6x1.index) << n;
         }
         EXPECT_EQ(Command_InstanceNumber(o::obj_platform_ice.index), winter ? 4 : 0);
+        // The winter-only snowman goes whole, head and all, and leaves no chunks of snow: those
+        // are thrown at random, and would lie apart on each peer of a match.
+        game.Step(60);
+        EXPECT_EQ(Command_InstanceNumber(o::obj_snowman.index), winter ? 1 : 0);
+        EXPECT_EQ(Command_InstanceNumber(o::obj_snowman_head.index), winter ? 1 : 0);
+        EXPECT_EQ(Command_InstanceNumber(o::obj_snowman_part_big.index), 0);
+        EXPECT_EQ(Command_InstanceNumber(o::obj_snowman_part_head.index), 0);
+        if (winter) EXPECT_EQ(o::obj_snowman_head[v::hp], Value(30)) << "the head rests on its body";
         GoTo(game, 1);
     }
     game.Finish();

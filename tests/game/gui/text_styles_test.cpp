@@ -310,7 +310,7 @@ TEST_F(BoxedText, DefaultsAndLineBreaks) {
     EXPECT_EQ(texts[0].Text(2), "A\r\nB");
     int h = HeightIn(font, "A\r\nB");
     EXPECT_EQ(h, 2 * HeightIn(font, "M"));
-    EXPECT_DOUBLE_EQ(texts[0].Arg(1), 195.5 + 48 * 1.5 / 2 - h / 2.0);
+    EXPECT_DOUBLE_EQ(texts[0].Arg(1), 195.5 + 36 * 1.5 / 2 - h / 2.0);
     EXPECT_EQ(spy->Of("draw_sprite_ext")[0].Arg(5), 1.5);
 }
 
@@ -328,7 +328,7 @@ TEST_F(BoxedText, ScrollerValuesShareTheMarkersBox) {
     auto texts = spy->Of("draw_text");
     EXPECT_EQ(texts[1].Text(2), "AB");
     EXPECT_EQ(texts[1].valign, 1);
-    EXPECT_DOUBLE_EQ(texts[1].Arg(1), 95.5 + 36);
+    EXPECT_DOUBLE_EQ(texts[1].Arg(1), 95.5 + 27);
     EXPECT_EQ(b::draw_get_valign(), Value(2));
     EXPECT_EQ(b::draw_get_halign(), Value(1));
 }

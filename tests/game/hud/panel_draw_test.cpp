@@ -198,7 +198,7 @@ TEST_F(PanelDraw, AFourPlayerBuildPhase) {
     }
 }
 
-// The race after it: each line reads the points, " - ", "time" and the time (the finish time once
+// The race after it: each line reads the points, " - ", "time: " and the time (the finish time once
 // set), grey for a player whose instance is gone; the inventory and shelf are gone.
 TEST_F(PanelDraw, TheRaceLines) {
     Four();
@@ -217,7 +217,7 @@ TEST_F(PanelDraw, TheRaceLines) {
     b::instance_destroy(global[g::player][3]);
     Frames(1);
     const int order[4] = {2, 0, 3, 1};
-    const char* lines[4] = {"120 - time0", "45 - time61.50", "0 - time12", "9999 - time0"};
+    const char* lines[4] = {"120 - time: 0", "45 - time: 61.50", "0 - time: 12", "9999 - time: 0"};
     for (int p = 0; p < 4; ++p) {
         SCOPED_TRACE(p);
         const double x = 480 * order[p], y = kPanelY;
@@ -242,7 +242,7 @@ TEST_F(PanelDraw, TheRaceLines) {
     Drawing expected = Record([&] {
         Head(Panel(0), 960, kPanelY, 429, 0, Value(global[g::playercolour][0]).Real());
         Name(960, kPanelY, "P0", kYellow);
-        RaceLine(960, kPanelY, "120 - time0", kYellow);
+        RaceLine(960, kPanelY, "120 - time: 0", kYellow);
     });
     EXPECT_TRUE(drawn == expected) << Apart(drawn, expected);
 }
@@ -429,7 +429,7 @@ TEST_F(PanelDraw, StarsOnlyInTheRace) {
                 Sprite(504, Value(at(Panel(0))[v::image_index]).Real(), x + 240 - c.stars * 16 + 32 * i, y + 22,
                        colour, 1);
             Name(x, y, Value(global[g::playername_short][0]).Text(), colour);
-            RaceLine(x, y, "0 - time0", colour);
+            RaceLine(x, y, "0 - time: 0", colour);
         });
         EXPECT_TRUE(drawn == expected);
     }

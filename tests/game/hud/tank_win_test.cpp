@@ -267,6 +267,17 @@ TEST_F(TankVictory, ACelebrationWithoutTimeLeftEndsAtOnce) {
     EXPECT_EQ(Shown(), kVisible);
 }
 
+// A room without a single player panel: the celebration runs its frames and ends, with nothing to
+// hide or show and no runtime error.
+TEST_F(TankVictory, ACelebrationInARoomWithoutPanels) {
+    for (const Value& p : panels) b::instance_destroy(p);
+    SetView(1536, 936);
+    at(Control())[v::victory_timer] = 2;
+    for (int k = 0; k < 3; ++k) OneFrame();
+    EXPECT_EQ(C(v::celebrating_victory), Value(0));
+    EXPECT_EQ(Value(b::instance_number(o::obj_player_gui)), Value(0));
+}
+
 // With an odd room speed the half time is no whole step. The new marker lights at the first step
 // past it, and the sound marks that very step, as it does at an even speed.
 TEST_F(TankVictory, TheHalfwaySoundAtAnOddRoomSpeed) {

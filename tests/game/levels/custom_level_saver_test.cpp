@@ -23,7 +23,17 @@ std::vector<std::string> ListOf(const Value& document, const char* key) {
 
 using Lines = std::vector<std::string>;
 
-class Saver : public EditorRoom {};
+class Saver : public EditorRoom {
+protected:
+    // The names of the files in the levels folder.
+    Lines LevelFiles() const {
+        Lines names;
+        std::error_code error;
+        for (const fs::directory_entry& e : fs::directory_iterator(files.Path("my_levels"), error))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+};
 
 // A level of each static and course kind, fires with and without `recreate`, a hatch whose door
 // it makes itself, and a terrain: saved as "mine" to its file, then loaded over other parts.
@@ -168,24 +178,37 @@ TEST_F(Saver, TerrainPicturesAreWrittenOnEverySaveUnderTheirLevelsNames) {
     s::qs_map_destroy(hills);
 }
 
-// A save name cannot reach outside "my_levels": the file name and the stored name are mended alike.
-TEST_F(Saver, SaveNamesStayInsideTheLevelFolder) {
+// A save name cannot reach outside "my_levels", nor hide its file: the file name and the stored
+// name are mended alike, every letter keeping its case; a name of blanks only writes nothing.
+TEST_F(Saver, SaveNamesArePlainFileNamesOfTheLevelFolder) {
     struct Case {
         const char* given;
-        const char* stored;
+        const char* stored;   // nullptr: refused
     };
     const Case cases[] = {
-        {"../savegames/save", ".._savegames_save"},  // would have written over the campaign save
+        {"../savegames/save", "___savegames_save"},   // would have written over the campaign save
+        {"../a/b", "___a_b"},
         {"a\\b", "a_b"},
         {"tab\there", "tab_here"},
-        {"", "_"},
+        {".hidden", "_hidden"},
         {".", "_"},
-        {"..", "_"},
+        {"..", "__"},
+        {"a.b.", "a.b."},                              // only the dots it starts with
+        {"MiXeD cAsE", "MiXeD cAsE"},
         {"loop de loop", "loop de loop"},
-        {"n\xc3\xa4me", "n\xc3\xa4me"},  // letters beyond ASCII stay
+        {"n\xc3\xa4me", "n\xc3\xa4me"},               // letters beyond ASCII stay
+        {"", nullptr},
+        {"   ", nullptr},
     };
     for (const Case& c : cases) {
+        // Each name from an empty folder: a file an earlier row wrote proves nothing of this one.
+        fs::remove_all(files.Path("my_levels"));
+        const size_t before = LevelFiles().size();
         Save(c.given, 1);
+        if (!c.stored) {
+            EXPECT_EQ(LevelFiles().size(), before) << "\"" << c.given << "\" writes nothing";
+            continue;
+        }
         std::string file = std::string("my_levels/") + c.stored + ".dat";
         ASSERT_TRUE(files.Exists(file)) << c.given;
         Value document = ReadLevel(file);
@@ -193,6 +216,7 @@ TEST_F(Saver, SaveNamesStayInsideTheLevelFolder) {
         s::qs_map_destroy(document);
     }
     EXPECT_FALSE(files.Exists("savegames/save.dat"));
+    for (const std::string& name : LevelFiles()) EXPECT_NE(name[0], '.') << name;
 }
 
 // The level file is written beside the old one and renamed over it: a write that cannot finish

@@ -132,6 +132,32 @@ TEST_F(DownloadedLevels, ALaterRunListsOnlyWhatIsStillInstalled) {
     EXPECT_EQ(s::qs_map_size(global[g::modio_config_map]), Value(0));
 }
 
+// Every complete level is listed, so that the mod screens know it is installed; only one with a
+// start and a finish is marked ready for a race.
+TEST_F(DownloadedLevels, OnlyALevelWithAStartAndAFinishIsReadyToRace) {
+    auto withParts = [](const std::string& name, const std::vector<std::string>& parts) {
+        std::string text = Level(name, "106"), objects, xs;
+        for (const std::string& part : parts) {
+            objects += (objects.empty() ? "\"" : ",\"") + part + "\"";
+            xs += xs.empty() ? "600" : ",1400";
+        }
+        for (const auto& [key, list] : {std::pair<std::string, std::string>{"cpobj", objects}, {"cpobjx", xs}, {"cpobjy", xs}})
+            text.replace(text.find("\"" + key + "\":[]"), key.size() + 5, "\"" + key + "\":[" + list + "]");
+        return text;
+    };
+    Install("12", "{}", withParts("whole", {"obj_platform_startpos", "obj_platform_finish"}));
+    Install("13", "{}", withParts("no finish", {"obj_platform_startpos"}));
+    Install("14", "{}", withParts("no start", {"obj_platform_finish"}));
+    Index();
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"12 whole 106", "13 no finish 106", "14 no start 106"}));
+    std::vector<std::string> ready;
+    for (int i = 0; i < 3; ++i)
+        ready.push_back(std::to_string(Value(global[g::dl_level_id][i]).Int()) + ":" +
+                        std::to_string(Value(global[g::dl_lvl_ready][i]).Int()));
+    std::sort(ready.begin(), ready.end());
+    EXPECT_EQ(ready, (std::vector<std::string>{"12:1", "13:0", "14:0"}));
+}
+
 TEST_F(DownloadedLevels, WithoutTheModsFolderNothingChanges) {
     EXPECT_EQ(Index(), "");
     EXPECT_EQ(global[g::dl_level_count], Value(0));

@@ -69,6 +69,12 @@ TEST(LocalisationStart, TheFirstRoomChecksTheLanguageOnceAndGoesOn) {
     EXPECT_EQ(game.Global(g::start_loc), Value(1));
     EXPECT_EQ(game.Global(g::lang_id), Value(0));
     EXPECT_FALSE(is_undefined(game.Global(g::loc_ini_file))) << "the English file is open";
+    {
+        // The HUD's race line joins its label and the time with nothing between: the label keeps
+        // them apart ("250 - time: 12.50").
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(Text(s::loc("guiraceinfo", "0", "time")), "time: ");
+    }
 
     std::string settings = Read(kSettings);
     // Each language with its standard file (the runtime's INI writer puts a new key first).

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "harness/console_capture.h"
 #include "title_menu_fixture.h"
 
 namespace title_menu_test {
@@ -106,10 +108,12 @@ protected:
         game.Step(10);
     }
     // Drives the car with its device until it stands between lo and hi: the driver steers back
-    // when it rolls past either end.
+    // when it rolls past either end. The driver lets go when the room changes under him (the
+    // match starting as the car reaches the start platform).
     void ParkBetween(int slot, double lo, double hi, const std::function<void(int)>& steer) {
         int held = 0, still = 0;
-        for (int k = 0; k < 900 && still < 15; ++k) {
+        const Value room = game.Global(g::room);
+        for (int k = 0; k < 900 && still < 15 && game.Global(g::room) == room; ++k) {
             double x = PlayerX(slot);
             int want = x > hi ? -1 : x < lo ? 1 : 0;
             if (want != held) {
@@ -197,6 +201,30 @@ TEST_F(MatchWalk, HotSeatStartsFromTheSetupPagesRulesOnTheKeyboard) {
     EXPECT_EQ(game.Global(g::room), room);
 }
 
+// The set-up page left through "Player names": the names page returns to the party page, and the
+// rules chosen on the way are the ones the party page names and the match runs.
+TEST_F(MatchWalk, TheRulesChosenBeforePlayerNamesAreTheOnesThePartyPageShowsAndTheMatchRuns) {
+    StartWithQuickPreset();
+    {
+        // As a menu made after the preset was saved lists it.
+        Frame frame("test", nullptr, nullptr);
+        TSL_WITH(Host()) { s::scr_index_gameplay_settings(); }
+    }
+    EnterParty();
+    Choose(IndexOf("button", "Setup game"));
+    ASSERT_TRUE(Shows(v::mr_setupgame));
+    ScrollTo(1, v::selectedgameplaysetting, g::gameplaysettingsname, "quick");
+    Choose(IndexOf("button", "Player names"));
+    ASSERT_TRUE(Shows(v::mr_names));
+    Choose(IndexOf("button", "Done"));
+    ASSERT_TRUE(Shows(v::mr_party));
+    EXPECT_EQ(Value(Var(v::loc_gameplaysettingsname)[Value(Var(v::selectedgameplaysetting)).Int()]), Value("quick"))
+        << "the party page names the rules";
+    EXPECT_EQ(game.Global(g::gamerounds), Value(2));
+    EXPECT_EQ(game.Global(g::racetime), Value(20));
+    EXPECT_EQ(game.Global(g::maxbuildtime), Value(45));
+}
+
 // The party offline: the race's start game leads to the set-up room, where the keyboard joins,
 // walks into the nearest car body, takes it with its own key and drives it clear of the starts; a
 // pad then joins, its player walks into the next body and takes it with the pad's own button. The
@@ -260,6 +288,214 @@ TEST_F(MatchWalk, PartyOfflineFromTheSetupRoomToTheFirstBuildRound) {
     Value extra = game.Global(g::extracrates);
     EXPECT_EQ(Drops(), 2 + extra.Int());
     EXPECT_EQ(game.Global(g::cratecount), Value(2 + extra.Int()));
+}
+
+// The console lines a start prints, each with who prints it: the runtime's start-up, the Steam
+// extension (its 40 functions looked up in a library this system has not), the language check,
+// the fonts, the audio groups, the menu host and the pointer.
+struct ConsoleLine {
+    const char* pattern;   // the whole line
+    const char* by;
+};
+const ConsoleLine kTitleStartLines[] = {
+    {R"(Attempting to set gamepadcount to \d+)", "gamepad discovery"},
+    {R"(Collision Event time\(microsecs\)=\d+)", "object table's collision events"},
+    {R"(LoadLibraryA failed with error code \d+)", "external library calls (the Steam extension)"},
+    {R"(Initializing \w+ with app_id -?\d+\.\.\.)", "Steam extension start"},
+    {R"(Steam binary is not loaded\.)", "Steam extension start"},
+    {R"(ini_read|langselected: \d|lang not empty|English|localization/English\.ini|0)", "language choice"},
+    {R"(Font character \(0021\) glyph=\d+ width=\d+, shift=\d+, offset=\d+)", "font loading"},
+    {R"(pad_type mm: .*|masterpad: -?\d+)", "menu pointer's room start"},
+    {R"(Total memory used = \d+\(0x[0-9a-f]{8}\) bytes)", "memory manager"},
+    {R"(\*{34}\.|Entering main loop\.)", "main loop"},
+    {R"(loc checked)", "language check object"},
+    {R"(mp_lost in init)", "general globals"},
+    {R"(Audio setting channel count to \d+)", "audio start"},
+    {R"(Audio group \d+ -> (Loading\.\.\.|Loaded))", "audio group loading"},
+    {R"(menu is here)", "menu host set-up"},
+    {R"(\{ \{ .* \}\s*)", "crate rules of the preset loaded"},
+    {R"(Event = audio_system_status|Pad = undefined)", "system events of the pointer and the controller"},
+};
+const ConsoleLine kRaceStartLines[] = {
+    {R"(\{ \{ .* \}\s*)", "crate rules of the preset loaded"},
+    {R"(pad_type mm: .*|masterpad: -?\d+)", "menu pointer's room start"},
+    {R"(mp_lost in ffastart)", "match start"},
+    {R"(menu is gone|roomstart destroy menu)", "menu host tear-down"},
+};
+
+// The lines of `console` that no row of `known` gives.
+template <size_t N>
+std::vector<std::string> Unlisted(const std::string& console, const ConsoleLine (&known)[N]) {
+    std::vector<std::string> unlisted;
+    size_t at = 0;
+    while (at < console.size()) {
+        size_t end = console.find('\n', at);
+        if (end == std::string::npos) end = console.size();
+        std::string line = console.substr(at, end - at);
+        at = end + 1;
+        bool listed = false;
+        for (const ConsoleLine& row : known) listed = listed || std::regex_match(line, std::regex(row.pattern));
+        if (!listed) unlisted.push_back(line);
+    }
+    return unlisted;
+}
+
+// A start to the title menu and a party's first race, from the party page through the set-up room
+// (the keyboard joins, takes a car and parks it on the start platform) to the course's count-down:
+// the console holds the lines listed above and nothing the game's data causes (a layer the display
+// options look for, a sound played before its group is loaded).
+TEST_F(MatchWalk, TheStartsPrintOnlyTheirOwnLines) {
+    game.Seed(21);
+    std::string title = harness::CaptureConsole([&] { Start(true); });
+    if (HasFatalFailure()) return;
+    std::string race = harness::CaptureConsole([&] {
+        EnterParty();
+        Choose(IndexOf("button", "start game"));
+        StepToRoom(kPartySetupRoom);
+        game.Step(5);
+        auto keys = [&](int dir) {
+            game.KeyUp(kKeyA);
+            game.KeyUp(kKeyD);
+            if (dir) game.KeyDown(dir < 0 ? kKeyA : kKeyD);
+        };
+        game.KeyTap(kKeyD);
+        game.Step(3);
+        Board(0, -1, keys, [&] { game.KeyTap(kEnter); });
+        ParkBetween(0, 2350, 2520, keys);
+        StepToRoom(kFirstCourse, 120);
+        game.Step(2);
+        game.KeyTap(kSpace);
+        EXPECT_TRUE(StepUntil([&] { return Racing(1); }, 600)) << "the race gets past its count-down";
+        game.Step(30);
+    });
+    EXPECT_EQ(game.Global(g::room), Value(kFirstCourse));
+    for (const std::string* console : {&title, &race}) {
+        EXPECT_EQ(harness::CountOf(*console, "could not find specified layer"), 0) << *console;
+        EXPECT_EQ(harness::CountOf(*console, "Audio Group "), 0) << *console;
+    }
+    EXPECT_EQ(Unlisted(title, kTitleStartLines), std::vector<std::string>()) << "printed by the start to the title";
+    EXPECT_EQ(Unlisted(race, kRaceStartLines), std::vector<std::string>()) << "printed by the race's start";
+    EXPECT_EQ(harness::CountOf(title, "LoadLibraryA failed"), 40) << "once for each of the extension's functions";
+}
+
+// A whole match of the party played as most players play it: the "quick" rules (two rounds), the
+// breeze level (a car driven on with its key held never finishes it), the keyboard and a pad
+// joined, and both players holding the way the race runs from before every "GO!!" to the race's
+// end. Four seconds after every "GO!!" no car is inside the start funnel, and the match reaches its
+// summary.
+TEST_F(MatchWalk, WithTheRaceKeyHeldFromEveryGoAWholeMatchReachesItsSummary) {
+    constexpr int kBreeze = 8;
+    game.Seed(5);
+    ChooseQuickRules();
+    if (HasFatalFailure()) return;
+    {
+        // A player who has played the campaign through has every party level open.
+        Frame frame("test", nullptr, nullptr);
+        global[g::mp_level_locked] = 12;
+    }
+    int levelButton = -1, level = -1;
+    for (int i = 0; i < 12; ++i)
+        if (Value(game.Global(g::mplevel)[i]) == Value(kBreeze)) level = i;
+    std::vector<Item> items = Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].kind == "button" && items[i].args.size() > 2 && is_string(items[i].args[2]) &&
+            std::string(items[i].args[2].Text()) == "Level:")
+            levelButton = (int)i;
+    ASSERT_GE(levelButton, 0);
+    ASSERT_GE(level, 0);
+    Choose(levelButton);
+    ASSERT_TRUE(Shows(v::mr_levelselect));
+    items = Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].kind == "scroller") Select((int)i);
+    for (int k = 0; k < 12 && game.Global(g::currentlevel) != Value(level); ++k) Press(kRight);
+    ASSERT_EQ(game.Global(g::currentlevel), Value(level));
+    Choose(IndexOf("button", "Done"));
+    ASSERT_TRUE(Shows(v::mr_party));
+
+    int pad = game.AttachController();
+    ASSERT_GE(pad, 0);
+    game.Step(2);
+    Choose(IndexOf("button", "start game"));
+    StepToRoom(kPartySetupRoom);
+    ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
+    game.Step(5);
+    auto keys = [&](int dir) {
+        game.KeyUp(kKeyA);
+        game.KeyUp(kKeyD);
+        if (dir) game.KeyDown(dir < 0 ? kKeyA : kKeyD);
+    };
+    auto stick = [&](int dir) { game.PadAxis(pad, 0, dir * kStickFull); };
+    game.KeyTap(kKeyD);
+    game.Step(3);
+    Board(0, -1, keys, [&] { game.KeyTap(kEnter); });
+    ParkBetween(0, 1300, 1500, keys);
+    PadTap(pad, kPadA);
+    game.Step(3);
+    Board(1, -1, stick, [&] { PadTap(pad, kPadY); });
+    ASSERT_EQ(PlayerState(0), 1);
+    ASSERT_EQ(PlayerState(1), 1);
+    ParkBetween(0, 2350, 2520, keys);
+    ParkBetween(1, 2080, 2250, stick);
+    StepToRoom(kBreeze, 120);
+    ASSERT_EQ(game.Global(g::room), Value(kBreeze));
+    game.Step(2);
+    game.KeyTap(kSpace);
+
+    // Each frame: in a race round, once the starts are laid out, both players hold the race's way;
+    // in a build round they let go, and a vote for the next round gets the keyboard's build vote.
+    const int voteKey = Value(game.Global(g::kb_key_votebuild)).Int();
+    int held = 0, goes = 0, sinceGo = -1;
+    bool wasRacing = false;
+    auto summary = [] { return Command_InstanceNumber(o::obj_game_summary.index) > 0; };
+    for (int f = 0; f < 300 * 30 && !summary(); ++f) {
+        int want = 0;
+        {
+            Frame frame("test", nullptr, nullptr);
+            bool race = b::instance_exists(o::obj_control) && o::obj_control[v::race] == 1 &&
+                        o::obj_control[v::build] == 0;
+            if (race) want = Value(global[g::dummydir][0]).Real() > 0 ? 1 : -1;
+            if (b::instance_exists(o::obj_control) && o::obj_control[v::drawvote] == 1 && f % 10 == 0) {
+                game.KeyDown(voteKey);
+                game.Step(1);
+                game.KeyUp(voteKey);
+            }
+        }
+        if (want != held) {
+            keys(want);
+            stick(want);
+            held = want;
+        }
+        game.Step(1);
+        bool racing = Racing(2);
+        if (racing && !wasRacing) {
+            ++goes;
+            sinceGo = 0;
+        }
+        wasRacing = racing;
+        if (sinceGo >= 0 && ++sinceGo == 4 * 30) {
+            sinceGo = -1;
+            Frame frame("test", nullptr, nullptr);
+            for (int slot = 0; slot < 2; ++slot) {
+                Value car = Player(slot);
+                if (!b::instance_exists(car)) continue;
+                double x = Value(at(car)[v::x]).Real(), y = Value(at(car)[v::y]).Real();
+                for (int n = 0; n < Command_InstanceNumber(o::obj_startfunnel.index); ++n) {
+                    auto funnel = at(b::instance_find(o::obj_startfunnel, n));
+                    bool inside = x > Value(funnel[v::bbox_left]).Real() && x < Value(funnel[v::bbox_right]).Real() &&
+                                  y > Value(funnel[v::bbox_top]).Real() && y < Value(funnel[v::bbox_bottom]).Real();
+                    EXPECT_FALSE(inside) << "car " << slot << " is inside the start funnel 4 s after \"GO!!\" " << goes
+                                         << ", at " << x << ", " << y;
+                }
+            }
+        }
+    }
+    keys(0);
+    stick(0);
+    EXPECT_TRUE(summary()) << "the match reached its summary";
+    EXPECT_GE(goes, 2) << "both rounds raced";
+    std::printf("[figures] the whole match: %d \"GO!!\"s, round %g of %g\n", goes,
+                game.Global(g::current_gameround).Real(), game.Global(g::gamerounds).Real());
 }
 
 // Nothing strands a player: the quit key in the party set-up room and in a hot-seat match opens
@@ -361,7 +597,7 @@ public:
         // Player 1's tank is wrecked: player 0 is the last standing, and the first arena follows.
         {
             Frame frame("test", nullptr, nullptr);
-            b::instance_destroy(Player(1));
+            at(Player(1))[v::criticalhp] = 0;
         }
         ASSERT_TRUE(StepUntil([&] { return game.Global(g::room) != Value(kTankSetupRoom); }, 120));
         Value arena = game.Global(g::room);

@@ -1,6 +1,7 @@
 // The menu's text input fields on the packed game: opening an edit with keys or a click, typing
 // through the runtime's typed-text buffer, accepting and cancelling, the sounds, and how the
 // fields and the cursor move lay out a page.
+#include "harness/call_recorder.h"
 #include "menu_fixture.h"
 
 namespace menu_test {
@@ -127,22 +128,83 @@ TEST_F(MenuTextInput, EscapeClosesWithoutFiringAndAZeroLengthTakesNothing) {
     EXPECT_EQ(Buffer(), Value("")) << "a length of 0 empties the buffer at every pass";
 }
 
-TEST_F(MenuTextInput, APlaceholderShowsForAnEmptyValueAndSeedsTheEdit) {
+// A placeholder is only shown: grey while the field is empty, opened or not, and never put into
+// what is typed or delivered. Typing over an empty field gives the typed text alone.
+TEST_F(MenuTextInput, APlaceholderShowsWhileTheFieldIsEmptyAndIsNeverPartOfTheText) {
+    struct Case {
+        const char* what;
+        Value value;
+        Value placeholder;
+        const char* typed;
+        const char* opened;     // the field as it shows once opened, before any key
+        bool openedGrey;
+        const char* typedShown;
+        const char* delivered;
+    } cases[] = {
+        {"an e-mail typed over the hint", "", "your@email.com", "walker@example.com", "YOUR@EMAIL.COM", true,
+         "WALKER@EXAMPLE.COM", "walker@example.com"},
+        {"a search typed over the example", "", "Big mama", "ramp", "BIG MAMA", true, "RAMP", "ramp"},
+        {"an empty field accepted untouched", "", "Big mama", "", "BIG MAMA", true, "BIG MAMA", ""},
+        {"a value with a placeholder", "old", "hint", "er", "OLD", false, "OLDER", "older"},
+        {"no placeholder", "", Value(), "ab", "", false, "AB", "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        results.clear();
+        Value value = c.value;
+        Open([&] {
+            bool fired = is_undefined(c.placeholder) ? static_cast<bool>(s::mc_input1("name:", value, 50))
+                                                     : static_cast<bool>(s::mc_input1("name:", value, 50, c.placeholder));
+            if (fired) results.push_back(global[g::g_cmn_menu_result]);
+        });
+        Step();
+        Clear();
+        // What the field draws, and in which colour: a stand-in for the field's text drawing.
+        std::vector<std::pair<std::string, int>> drawn;
+        CallRecorder texts({"draw_text_ext"}, {{"draw_text_ext", [&](const std::vector<Value>& a) {
+                                                    std::string t = a[2].Text() ? a[2].Text() : "";
+                                                    if (!t.empty() && t.back() == '_') t.pop_back();   // the caret
+                                                    drawn.push_back({t, b::draw_get_colour().Int()});
+                                                    return Value(0);
+                                                }}});
+        auto shown = [&] {
+            drawn.clear();
+            Step();
+            return drawn.empty() ? std::pair<std::string, int>{"(nothing)", -1} : drawn.back();
+        };
+        Key(kEnter);
+        ASSERT_EQ(Entry(), Value(1));
+        EXPECT_EQ(Buffer(), Value(c.value)) << "the edit starts from the value alone";
+        auto opened = shown();
+        EXPECT_EQ(opened.first, c.opened);
+        EXPECT_EQ(opened.second, c.openedGrey ? 8421504 : 16777215);
+        TypeText(c.typed);
+        auto typed = shown();
+        EXPECT_EQ(typed.first, c.typedShown);
+        EXPECT_EQ(typed.second, *c.typed || !c.openedGrey ? 16777215 : 8421504);
+        Key(kEnter);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0], Value(c.delivered));
+    }
+}
+
+// Moving the selection to another field while editing: the edit belongs to the page, so that
+// field shows and accepts the buffer.
+TEST_F(MenuTextInput, MovingToAnotherFieldWhileEditingKeepsTheEdit) {
     Open([&] {
-        s::mc_input1("search:", "", 50, "Big mama");
-        s::mc_input1("other:", "", 50);
+        if (s::mc_input1("search:", "", 50, "Big mama")) results.push_back(Value("search:") + global[g::g_cmn_menu_result]);
+        if (s::mc_input1("other:", "", 50)) results.push_back(Value("other:") + global[g::g_cmn_menu_result]);
     });
     Step();
+    Clear();
     Key(kEnter);
-    EXPECT_EQ(Buffer(), Value("Big mama"));
-    // Moving to the other field while editing: the edit belongs to the page, so it shows the buffer.
+    TypeText("x");
     Key(kDown);
     EXPECT_EQ(Select(), Value(1));
     EXPECT_EQ(Entry(), Value(1));
     Key(kEnter);
     EXPECT_EQ(Entry(), Value(0));
-    Key(kEnter);
-    EXPECT_EQ(Buffer(), Value("")) << "no placeholder: an empty buffer";
+    EXPECT_EQ(results, std::vector<Value>({"other:x"}));
 }
 
 TEST_F(MenuTextInput, AClickOpensAnUnselectedFieldAndAPressAnywhereAccepts) {

@@ -163,6 +163,7 @@ TEST_F(LobbyPages, TheOwnLevelSelectorStopsWhenNoLevelCanBePlayed) {
         global[g::currentlevel] = 0;
         global[g::custom_levelname] = Value::Array("broken", "unfinished");
         global[g::custom_lvl_ready] = Value::Array(0, 0);
+        global[g::custom_level_tot_count] = 2;
         at(Host())[v::lvlname] = "broken";
     }
     Show(v::mr_levelselect);
@@ -181,6 +182,7 @@ TEST_F(LobbyPages, TheOwnLevelSelectorOffersOnlyWhatTheIndexHolds) {
         global[g::levelgroup] = 1;
         global[g::currentlevel] = 0;
         global[g::custom_level_count] = 2;
+        global[g::custom_level_tot_count] = 2;
         global[g::custom_levelname] = Value::Array("first", "second", "gone");
         global[g::custom_lvl_ready] = Value::Array(1, 1, 1);
         at(Host())[v::lvlname] = "first";
@@ -196,6 +198,51 @@ TEST_F(LobbyPages, TheOwnLevelSelectorOffersOnlyWhatTheIndexHolds) {
         EXPECT_LT(Value(game.Global(g::currentlevel)).Real(), 2);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"second", "first", "second", "first", "second", "first"}));
+}
+
+// Own and downloaded levels without a start or a finish are listed, but the selectors pass over
+// them, whichever comes first in the list; a group with none to race is not offered.
+TEST_F(LobbyPages, TheLevelSelectorsPassOverLevelsThatCannotBeRaced) {
+    EnterParty();
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::levelgroup] = 0;
+        global[g::currentlevel] = 0;
+        global[g::custom_levelname] = Value::Array("broken", "first", "second");
+        global[g::custom_lvl_ready] = Value::Array(0, 1, 1);
+        global[g::custom_level_count] = 2;
+        global[g::custom_level_tot_count] = 3;
+        global[g::dl_levelname] = Value::Array("no finish", "docks", "no start");
+        global[g::dl_lvl_ready] = Value::Array(0, 1, 0);
+        global[g::dl_level_count] = 3;
+    }
+    Show(v::mr_levelselect);
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button"}));
+    auto shown = [&] { return std::string(Value(Var(v::lvlname)).Text()); };
+    std::vector<std::string> seen;
+    // The group and then the level, each stepped right: "My Levels" opens on its first level to
+    // race, and the level selector goes round the two; "Downloads" has one.
+    const std::pair<int, int> steps[] = {{1, kRight}, {2, kRight}, {2, kRight}, {2, kLeft},
+                                         {1, kRight}, {2, kRight}, {2, kLeft}};
+    for (const auto& [item, key] : steps) {
+        Select(item);
+        Press(key);
+        seen.push_back(shown() + "@" + std::to_string(Value(game.Global(g::currentlevel)).Int()));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"first@1", "second@2", "first@1", "second@2", "docks@1", "docks@1",
+                                              "docks@1"}));
+    EXPECT_EQ(game.Global(g::levelgroup), Value(2));
+
+    // No own levels, and no download to race: the built-in levels alone.
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::levelgroup] = 0;
+        global[g::custom_level_count] = 0;
+        global[g::custom_level_tot_count] = 0;
+        global[g::dl_lvl_ready] = Value::Array(0, 0, 0);
+    }
+    game.Step(2);
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button"}));
 }
 
 TEST_F(LobbyPages, TheSinglePlayerPageWithoutProgressAndThePauseMenu) {

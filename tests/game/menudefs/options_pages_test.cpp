@@ -149,10 +149,11 @@ TEST_F(OptionsPages, TheEditorsStartPageOffersNewAndTheSizeChoice) {
     Show(v::mr_leveledit);
     EXPECT_EQ(Items(), Lines({"header:Level Editor", "button:New", "back"})) << "no own level: no Load row";
     PressOn(1, accept);
-    EXPECT_EQ(Items(), Lines({"header:Level Editor", "scroller:Level size=medium level", "button:Start", "back"}));
-    PressOn(1, kRight);
-    PressOn(1, kRight);
-    EXPECT_EQ(Items()[1], "scroller:Level size=small level") << "right from the largest wraps to the smallest";
+    // Room above the scroller for its caption.
+    EXPECT_EQ(Items(), Lines({"header:Level Editor", "gap:30", "scroller:Level size=medium level", "button:Start", "back"}));
+    PressOn(2, kRight);
+    PressOn(2, kRight);
+    EXPECT_EQ(Items()[2], "scroller:Level size=small level") << "right from the largest wraps to the smallest";
     Press(back);
     EXPECT_TRUE(Showing(v::mr_main));
 }

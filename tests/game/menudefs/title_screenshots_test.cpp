@@ -90,5 +90,53 @@ TEST_F(TitleScreenshots, TheTitleMenuAndTheOptionsPage) {
     }
 }
 
+// The level editor's page with the load row open, as "Load" leaves it: the caption "level:" over
+// the level choice stands clear of "NEW" above it, with room between their letters (the caption
+// used to sit right where the button ended). The bands: the header, "NEW" (selected, so white)
+// and the caption.
+TEST_F(TitleScreenshots, TheEditorPagesLevelCaptionStandsClearOfNew) {
+    Start(true, true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::custom_levelname][0] = "mylevel";
+        TSL_WITH(o::obj_menu) {
+            target::self[v::mr_current] = target::self[v::mr_leveledit];
+            target::self[v::loadlevel] = 1;
+            target::self[v::lvlname] = "mylevel";
+        }
+    }
+    game.Step(5);
+    screenshot::Picture page = Shoot(0, nullptr);
+    if (HasFatalFailure()) return;
+    std::vector<Band> bands = WhiteBands(page);
+    ASSERT_EQ(bands.size(), 3u);
+    const double between = (bands[2].y0 - bands[1].y1) * 1080.0 / page.h;
+    // 22 when the caption stood where the button's box ends.
+    EXPECT_GE(between, 36) << "GUI pixels between the letters of NEW and of the caption";
+}
+
+// The mod service's code page over the title scene, where nothing darkens the scene: the code
+// field's label (here the service's instruction) reads white on it, under the page's own label.
+TEST_F(TitleScreenshots, TheCodePagesFieldLabelReadsOnTheTitleScene) {
+    Start(true, true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::g_modio_ensure_login_prompt] = "Look in your inbox";
+        TSL_WITH(o::obj_menu) {
+            target::self[v::darkbackground] = 0;
+            target::self[v::mr_current] = s::cmn_menu_create(si::__lf_scr_modio_ensure_login_enter_code);
+        }
+    }
+    game.Step(5);
+    screenshot::Picture page = Shoot(0, nullptr);
+    if (HasFatalFailure()) return;
+    std::vector<Band> bands = WhiteBands(page);
+    ASSERT_EQ(bands.size(), 2u) << "the page's label and the field's";
+    EXPECT_NEAR(bands[1].Centre(), page.w / 2, page.w / 50) << "centred over the field";
+    EXPECT_LT(bands[1].Width(), bands[0].Width()) << "\"Look in your inbox\" is the shorter";
+}
+
 }  // namespace
 }  // namespace title_menu_test

@@ -168,7 +168,7 @@ TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
         uint32_t seed;
         uint64_t digest;
     };
-    for (Case c : {Case{5, 0x9ca88f8852deec85ull}, Case{6, 0x9896f4ecf5025108ull}}) {
+    for (Case c : {Case{5, 0xc4d8ca7131da3601ull}, Case{6, 0x9d1cf85480024cbdull}}) {
         uint64_t digest = BurningCarDigest(c.seed, 240);
         if (HasFatalFailure()) return;
         EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;

@@ -1,11 +1,10 @@
 // The level exchange end to end, with keys and the pointer only, as a player walks it from the
 // title menu and back: the login by e-mail code from the catalogue, the popular list and a
-// level's install, the party's level select offering it under "Downloads" and a party race on it
-// to the finish, its removal from the installed list, and a second start that finds the stored
-// login.
+// level's install (a level made through the editor's pages), the party's level select offering it
+// under "Downloads", a party match on it from the set-up room through its round cycle, its results
+// and a restart of the level raced to the finish, its removal from the installed list, and a
+// second start that finds the stored login.
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "saved_level.h"
 #include "screens_fixture.h"
@@ -14,9 +13,8 @@ namespace modio_screens_test {
 namespace {
 
 constexpr int kExchangeLobbyRoom = 6;
-constexpr int kExchangeSetupRoom = 3;
-constexpr int kExchangeLevelRoom = 106;
-constexpr int kExchangeRight = 39, kExchangeKeyA = 65, kExchangeKeyD = 68, kExchangeSpace = 32;
+constexpr int kExchangeLevelRoom = kSavedLevelRoom;
+constexpr int kExchangeRight = 39;
 const std::string kExchangeEmailField =
     "field:Please enter your email address to receive a verification code from Scrivlet Mods.";
 
@@ -53,30 +51,20 @@ protected:
         Frame frame("test", nullptr, nullptr);
         return s::qs_map_find_value(global[g::modio_thumbs_map], id);
     }
-    static Value Player() { return Value(global[g::player])[0]; }
-    Value PlayerVar(VarId var) const {
+    // The gameplay preset "quick" in the save area, as the rules pages save one: two rounds,
+    // twenty seconds a race and fifteen to build.
+    void SaveQuickRules() {
         Frame frame("test", nullptr, nullptr);
-        return b::instance_exists(Player()) ? Value(at(Player())[var]) : Value(-1);
-    }
-    // A car body offers itself to the player on foot who walks into it.
-    bool OfferedABody() const {
-        Frame frame("test", nullptr, nullptr);
-        return static_cast<bool>(b::instance_exists(at(Player())[v::dummy]));
-    }
-    bool Racing() const {
-        Frame frame("test", nullptr, nullptr);
-        return b::instance_exists(o::obj_control) && o::obj_control[v::race] == 1 && global[g::pause] == 0 &&
-               b::instance_exists(Player()) && global[g::racestart][0] == 0;
-    }
-    template <class F>
-    bool StepFrames(F&& done, int frames) {
-        for (int k = 0; k < frames && !done(); ++k) game.Step(1);
-        return done();
-    }
-    // The level select page's lines with that group and level shown.
-    static std::vector<std::string> LevelSelect(const std::string& group, const std::string& level) {
-        const std::string scroller = "script " + std::to_string(si::mc_scroller) + ":";
-        return {"script " + std::to_string(si::mc_header) + ":select level", scroller + group, scroller + level, "button:Done"};
+        Value map = s::qs_map_create();
+        s::qs_map_add(map, "name", "quick");
+        const std::pair<const char*, double> rules[] = {
+            {"rounds", 2},    {"btime", 15},    {"rtime", 20},   {"pts", 100},     {"deathstart", -1},
+            {"spointer", -1}, {"cpointer", -1}, {"autoinv", -1}, {"showinv", -1},  {"keepinv", -1},
+            {"maxbtime", 45}, {"spdrun", -1},   {"skiptut", -1}, {"showadvisor", -1},
+        };
+        for (const auto& [key, value] : rules) s::qs_map_add(map, key, value);
+        s::scr_save_map_json(map, "settings/quick.dat");
+        s::qs_map_destroy(map);
     }
 };
 
@@ -155,59 +143,52 @@ TEST_F(LevelExchange, FromTheLoginToARaceOnTheLevelAndBack) {
     Press(kBack);
     ASSERT_TRUE(Shows(si::mdef_main));
 
-    // 3. The party page's level select offers "Downloads" with the level's name.
-    Choose("button:multiplayer");
-    Choose("button:party game");
-    game.Step(2);
-    ASSERT_EQ(game.Global(g::room), Value(kExchangeLobbyRoom));
-    const int levelButton = IndexOf("button:COLLOSSEUM");
-    ASSERT_GE(levelButton, 0) << Dump(Lines());
-    Choose(levelButton);
-    Select(1);
-    for (int guard = 0; guard < 4 && !(game.Global(g::levelgroup) == Value(2)); ++guard) Press(kExchangeRight);
-    ASSERT_EQ(game.Global(g::levelgroup), Value(2));
-    EXPECT_EQ(Lines(), LevelSelect("Downloads", "docks"));
-    Choose("button:Done");
-    ASSERT_TRUE(Has(Lines(), "button:docks")) << Dump(Lines());
-
-    // The party road: the keyboard joins in the set-up room, walks into a car body and takes it,
-    // and drives onto the start platform, which takes the party to the level's room; the jump key
-    // skips the intro, and the car is driven right until it finishes.
-    Choose("button:start game");
-    ASSERT_TRUE(game.StepToRoom(kExchangeSetupRoom, 10));
-    game.Step(5);
-    game.KeyTap(kExchangeKeyD);
-    game.Step(3);
-    ASSERT_EQ(game.Global(g::playercount), Value(1));
-    game.KeyDown(kExchangeKeyA);
-    ASSERT_TRUE(StepFrames([&] { return OfferedABody(); }, 150)) << "the player met no car body";
-    game.KeyTap(kAccept);
-    game.KeyUp(kExchangeKeyA);
-    game.Step(10);
-    ASSERT_EQ(PlayerVar(v::playerstate), Value(1)) << "in a car";
-    game.KeyDown(kExchangeKeyD);
-    const bool entered = StepFrames([&] { return game.Global(g::room) == Value(kExchangeLevelRoom); }, 900);
-    game.KeyUp(kExchangeKeyD);
-    ASSERT_TRUE(entered) << "the car at x " << PlayerVar(v::x).Real();
+    // 3. The party road: the party page on the "quick" rules (two rounds) with the level chosen
+    //    under "Downloads"; the keyboard joins in the set-up room, takes a car and drives onto the
+    //    start platform, which takes the party to the level's room. The intro runs by itself; the
+    //    drive key is held through "GO!!" over checkpoint 1, where the car stands until the time
+    //    is up; two build rounds, each after the vote, and the races after them sat out. Nobody
+    //    finished, so the results offer "retry level", which restarts the level as it was
+    //    installed; its race is driven to the finish.
+    SaveQuickRules();
+    editor_test::party_road::PartyRoad road(game);
+    road.EnterParty();
+    ASSERT_TRUE(game.Global(g::room) == Value(kExchangeLobbyRoom));
+    road.ChooseRules("quick");
+    road.ChooseLevel("Downloads", "docks");
+    if (HasFatalFailure()) return;
     EXPECT_EQ(game.Global(g::gameroom), Value(kExchangeLevelRoom));
-    game.Step(2);
-    game.KeyTap(kExchangeSpace);
-    ASSERT_TRUE(StepFrames([&] { return Racing(); }, 600)) << "the race gets past its count-down";
-    // The car drops through the start's funnel onto the start; it is driven once it stands there.
-    double lastY = -1;
-    ASSERT_TRUE(StepFrames([&] {
-        const double y = PlayerVar(v::y).Real(), settled = std::abs(y - lastY) < 0.5 && y > 600;
-        lastY = y;
-        return settled;
-    }, 600)) << "the car at y " << lastY;
-    game.KeyDown(kExchangeKeyD);
-    const bool finished = StepFrames([&] { return Value(game.Global(g::finished)[0]) == Value(1); }, 900);
-    game.KeyUp(kExchangeKeyD);
-    ASSERT_TRUE(finished) << "the car at x " << PlayerVar(v::x).Real() << ", y " << PlayerVar(v::y).Real();
-    {
-        Frame frame("test", nullptr, nullptr);
-        s::scr_restart_game();
+    road.DriveOntoStart(kExchangeLevelRoom);
+    if (HasFatalFailure()) return;
+    const auto course = editor_test::party_road::PlacedOf(editor_test::party_road::CourseOf(kSavedLevelSize));
+    EXPECT_EQ(editor_test::party_road::PlacedParts(), course) << "the installed level's parts";
+    road.RunIntro();
+    if (HasFatalFailure()) return;
+    road.RaceToFirstCheckpoint();
+    if (HasFatalFailure()) return;
+    // The two rounds' races after the build rounds, sat out.
+    for (int round = 1; round <= 2; ++round) {
+        road.VoteToBuild();
+        if (HasFatalFailure()) return;
+        road.AwaitTimeUp();
+        if (HasFatalFailure()) return;
     }
+    road.AwaitResults("retry level");
+    if (HasFatalFailure()) return;
+    road.ChooseItem("retry level");
+    ASSERT_TRUE(road.StepUntil([&] { return road.Control(v::levelintro) == Value(1); }, 60)) << "the level restarted";
+    EXPECT_EQ(game.Global(g::room), Value(kExchangeLevelRoom));
+    EXPECT_EQ(game.Global(g::loading_custom_level), Value(0));
+    EXPECT_EQ(editor_test::party_road::PlacedParts(), course) << "the installed level again";
+    road.passed.clear();
+    road.RunIntro();
+    if (HasFatalFailure()) return;
+    road.RaceToFinish();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(road.passed, (std::vector<int>{1, 2})) << "both checkpoints on the way";
+    road.AwaitResults("continue");
+    if (HasFatalFailure()) return;
+    road.ChooseItem("Main menu");
     for (int i = 0; i < 60 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1); ++i)
         game.Step(1);
     ASSERT_EQ(game.Global(g::room), Value(1));

@@ -179,24 +179,33 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
     std::vector<ArchiveEntry> many;
     for (int i = 0; i < 65; ++i) many.push_back({"l" + std::to_string(i) + ".dat", good});
     const std::string whole = SavedZip("new docks");
+    const char* kDownload = "Download failed for mod 12345";
+    const char* kExtraction = "Extraction failed for mod 12345";
     struct Case {
         const char* what;
         std::string reply;
-        bool message;
+        const char* message;
     } cases[] = {
-        {"an empty 404", HttpReplyBytes(404, ""), false},
-        {"17 MiB advertised", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), false},
-        {"17 MiB sent with no length", HttpReplyBytes(200, std::string(17 * 1024 * 1024, 'z'), {}, false), false},
-        {"a 404 page", HttpReplyBytes(404, "<html>no such file</html>"), true},
-        {"an archive cut short", HttpReplyBytes(200, whole.substr(0, whole.size() / 2)), true},
-        {"65 entries", HttpReplyBytes(200, Archive(many)), true},
-        {"a bomb recorded as 100 MiB", HttpReplyBytes(200, Archive({{"level.dat", bomb, true}})), true},
-        {"a bomb recorded as 500 bytes", HttpReplyBytes(200, Archive({{"level.dat", bomb, true, 20, 500}})), true},
-        {"an escaping name", HttpReplyBytes(200, Archive({{"level.dat", good}, {"../x.dat", good}})), true},
-        {"a link", HttpReplyBytes(200, Archive({{"level.dat", good}, {"l.dat", "/etc/passwd", false, 20, -1, true}})), true},
-        {"a version-10 entry", HttpReplyBytes(200, Archive({{"level.dat", good, false, 10}})), true},
-        {"a refused level", HttpReplyBytes(200, Archive({{"level.dat", "{\"levelname\":\"x\"}"}})), true},
-        {"no level file", HttpReplyBytes(200, Archive({{"readme.txt", "hello"}})), true},
+        {"an empty 404", HttpReplyBytes(404, ""), kDownload},
+        {"17 MiB advertised", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), kDownload},
+        {"17 MiB sent with no length", HttpReplyBytes(200, std::string(17 * 1024 * 1024, 'z'), {}, false), kDownload},
+        {"a 404 page", HttpReplyBytes(404, "<html>no such file</html>"), kExtraction},
+        {"an archive cut short", HttpReplyBytes(200, whole.substr(0, whole.size() / 2)), kExtraction},
+        {"65 entries", HttpReplyBytes(200, Archive(many)), kExtraction},
+        {"a bomb recorded as 100 MiB", HttpReplyBytes(200, Archive({{"level.dat", bomb, true}})), kExtraction},
+        {"a bomb recorded as 500 bytes", HttpReplyBytes(200, Archive({{"level.dat", bomb, true, 20, 500}})), kExtraction},
+        // Beside a level that fits, an entry too large for a level: deflated, where only its
+        // recorded size tells, and stored, under the download's cap.
+        {"another entry of 100 MiB, deflated", HttpReplyBytes(200, Archive({{"level.dat", good}, {"big.bin", bomb, true}})),
+         kExtraction},
+        {"another entry of 2 MiB, stored",
+         HttpReplyBytes(200, Archive({{"level.dat", good}, {"big.bin", std::string(2 * 1024 * 1024, 'y')}})), kExtraction},
+        {"an escaping name", HttpReplyBytes(200, Archive({{"level.dat", good}, {"../x.dat", good}})), kExtraction},
+        {"a link", HttpReplyBytes(200, Archive({{"level.dat", good}, {"l.dat", "/etc/passwd", false, 20, -1, true}})),
+         kExtraction},
+        {"a version-10 entry", HttpReplyBytes(200, Archive({{"level.dat", good, false, 10}})), kExtraction},
+        {"a refused level", HttpReplyBytes(200, Archive({{"level.dat", "{\"levelname\":\"x\"}"}})), kExtraction},
+        {"no level file", HttpReplyBytes(200, Archive({{"readme.txt", "hello"}})), kExtraction},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,9 +229,7 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
         Frame frame("test", nullptr, nullptr);
         s::scr_index_downloaded_levels();
         EXPECT_EQ(Listed(), std::vector<std::string>({"12345 old docks"}));
-        std::vector<std::string> expected;
-        if (c.message) expected.push_back("Extraction failed for mod 12345");
-        EXPECT_EQ(Messages(), expected);
+        EXPECT_EQ(Messages(), std::vector<std::string>({c.message})) << "every failure is told";
         EXPECT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_wait) << "the wait page stays, with its exit";
         EXPECT_EQ(game.Unannounced(), "") << "no \"Version 14 only\" nor any other report";
         TearDown();

@@ -113,14 +113,26 @@ TEST_F(List, TheSearchSendsWhatTheFieldShowedAtMostFiftyCharacters) {
     Press(kBack);
     ASSERT_TRUE(Shows(si::mdef_modio_catalogue));
 
-    // The field opens on its example; confirmed as it stands, the example is looked for.
+    // The field opens empty, its example only shown; confirmed so, nothing is looked for but
+    // everything, and the example is never sent.
     Choose("button:search");
     game.Step(1);
     Choose("field:Mod name");
-    EXPECT_EQ(game.Global(g::keyboard_string), Value("Big mama"));
+    EXPECT_EQ(game.Global(g::keyboard_string), Value(""));
     Press(kAccept);
     ASSERT_TRUE(WaitForPage(si::mdef_modio_browse));
-    EXPECT_EQ(LastQuery(), "api_key=" + kKey + "&_q=BIG%20MAMA&_offset=0&_limit=12");
+    EXPECT_EQ(LastQuery(), "api_key=" + kKey + "&_q=&_offset=0&_limit=12");
+
+    // Typed over the example, the typed text alone goes.
+    Press(kBack);
+    Choose("button:search");
+    game.Step(1);
+    Choose("field:Mod name");
+    game.Type("ramp");
+    game.Step(1);
+    Press(kAccept);
+    ASSERT_TRUE(WaitForPage(si::mdef_modio_browse));
+    EXPECT_EQ(LastQuery(), "api_key=" + kKey + "&_q=RAMP&_offset=0&_limit=12");
 
     Press(kBack);
     Choose("button:search");

@@ -1,6 +1,8 @@
 // The login check and the e-mail code login against the fake service: the check's states with and
 // without a stored token, the e-mail and code pages as a player fills them, the trouble page and
 // the ways back, and a token the runtime cannot send.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "game/levels/level_room.h"
@@ -146,12 +148,13 @@ TEST_F(Login, AnEmailCodeLoginFromTheCatalogueStoresTheTokenAndReturns) {
     ASSERT_TRUE(Shows(si::__lf_scr_modio_ensure_login_enter_email));
     EXPECT_EQ(Lines(), std::vector<std::string>({kEmailField, "back"}));
 
-    // Confirmed empty, or as it opens (the sample address), the field sends nothing.
+    // Confirmed empty, or as it opens (empty, the sample address only shown), the field sends
+    // nothing.
     Fill(kEmailField, "");
     game.Step(3);
     EXPECT_TRUE(Shows(si::__lf_scr_modio_ensure_login_enter_email));
     Choose(0);
-    EXPECT_EQ(game.Global(g::keyboard_string), Value("your@email.com"));
+    EXPECT_EQ(game.Global(g::keyboard_string), Value(""));
     Press(kAccept);
     game.Step(3);
     EXPECT_TRUE(Shows(si::__lf_scr_modio_ensure_login_enter_email));
@@ -192,6 +195,9 @@ TEST_F(Login, AnEmailCodeLoginFromTheCatalogueStoresTheTokenAndReturns) {
     ASSERT_EQ(exchanged.size(), 1u);
     EXPECT_EQ(exchanged[0].body, "security_code=8F3K2&api_key=" + kKey);
     EXPECT_EQ(SaveFile("modio.token"), "tok-1");
+    struct stat token{};
+    ASSERT_EQ(stat(SavePath("modio.token").c_str(), &token), 0);
+    EXPECT_EQ(token.st_mode & 0777, 0600u) << "the token is the player's alone";
     EXPECT_EQ(game.Global(g::g_modio_core_user_token), Value("tok-1"));
     EXPECT_EQ(game.Global(g::g_modio_is_logged_in), Value(true));
     EXPECT_EQ(game.Global(g::dl_level_count), Value(1)) << "the login indexed the new level";

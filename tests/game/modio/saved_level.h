@@ -1,5 +1,6 @@
 // The level archives the level page's tests serve, made as a player's upload makes them: a level
-// file written by the game's saver from the small editor room (a start, two platforms, a finish),
+// made in the editor through its pages (a new level of the medium size, its start, platforms,
+// checkpoints and finish from the build menu, saved by name through the editor's save page),
 // packed as "level.dat" by the game's ZIP writer. Each name is made once, in a game of its own that
 // ends before the test's game starts.
 #pragma once
@@ -13,6 +14,7 @@
 #include "game_code.h"
 #include "harness/game_harness.h"
 #include "harness/returning_player.h"
+#include "party_road.h"
 
 namespace modio_screens_test {
 
@@ -26,6 +28,10 @@ inline std::string ReadWhole(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The editor room the levels are made in: the medium one, 107.
+constexpr int kSavedLevelSize = 1;
+constexpr int kSavedLevelRoom = 107;
+
 inline const SavedLevel& SavedLevelArchive(const std::string& name) {
     static std::map<std::string, SavedLevel> made;
     auto found = made.find(name);
@@ -34,24 +40,15 @@ inline const SavedLevel& SavedLevelArchive(const std::string& name) {
     {
         ReturningPlayer area;
         GameHarness maker;
+        maker.Seed(91);
         EXPECT_TRUE(maker.Start()) << maker.Error();
-        EXPECT_TRUE(maker.StepToRoom(1, 30)) << "the title menu";
+        for (int k = 0; k < 30 && !(maker.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1); ++k)
+            maker.Step(1);
         maker.Step(1);
+        editor_test::party_road::PartyRoad road(maker);
+        road.MakeLevel(kSavedLevelSize, name);
         {
             Frame frame("test", nullptr, nullptr);
-            global[g::leveledit] = 1;
-            b::room_goto(106);
-        }
-        EXPECT_TRUE(maker.StepToRoom(106, 5)) << "the editor room";
-        maker.Step(1);
-        {
-            Frame frame("test", nullptr, nullptr);
-            Value editor = b::instance_find(o::obj_level_editor, 0);
-            b::instance_create_layer(400, 824, "instances", o::obj_platform_startpos);
-            b::instance_create_layer(808, 800, "instances", o::obj_platform_6x1);
-            b::instance_create_layer(1096, 800, "instances", o::obj_platform_6x1);
-            b::instance_create_layer(1504, 824, "instances", o::obj_platform_finish);
-            TSL_WITH(editor) { s::scr_save_custom_level(name.c_str(), 1); }
             Value writer = s::zip_create();
             s::zip_add_file(writer, "level.dat", (std::string("my_levels/") + name + ".dat").c_str());
             s::zip_save(writer, (std::string("my_levels/") + name + ".zip").c_str());

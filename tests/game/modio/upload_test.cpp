@@ -5,6 +5,7 @@
 // temporary file is left behind.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -257,6 +258,68 @@ TEST_F(Upload, AHeldLevelFileEndsAfterTwoMinutes) {
     game.Step(30);
     EXPECT_TRUE(Shows(si::__lf_mdef_modio_upload_1__upload_failed)) << "the late reply is ignored";
     EXPECT_FALSE(Temporaries());
+}
+
+// A level with destructible terrain: its save writes the terrain's picture beside the level file,
+// and the upload, which sends the level file alone, leaves neither behind.
+TEST_F(Upload, ALevelWithTerrainLeavesNoPictureBehind) {
+    {
+        Frame frame("test", nullptr, nullptr);
+        Value terrain = b::instance_create_layer(960, 700, "instances", o::obj_destruct_mountain);
+        at(terrain)[v::creator] = b::instance_find(o::obj_level_editor, 0);
+    }
+    game.Step(2);
+    OpenForm();
+    if (HasFatalFailure()) return;
+    service.Json("POST", kMods, 201, Created(Profile()));
+    service.Json("POST", kFiles, 201, "{\"id\":9}");
+    service.Hold(kFiles);
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(WaitForRequests(2));
+    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1_uploading));
+    std::map<std::string, std::string> entries = Entries(Parts(service.Requests().back())["filedata"].bytes);
+    const std::string picture = "my_levels/__upload_destruct_0.png";
+    EXPECT_NE(entries["level.dat"].find("\"" + picture + "\""), std::string::npos) << "the save made the picture";
+    EXPECT_FALSE(SaveExists(picture));
+    EXPECT_FALSE(Temporaries());
+    service.Release(kFiles);
+    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1__all_good));
+    EXPECT_FALSE(SaveExists(picture));
+}
+
+// An error of several lines on the level file's failure page: "Manual upload" stands below its
+// last line as it stands below a one-line error, not over the error's second and third lines.
+TEST_F(Upload, ALongErrorKeepsManualUploadBelowIt) {
+    const std::string refusal =
+        "{\"error\":{\"message\":\"The level could not be taken.\",\"errors\":{\"filedata\":\"The archive must "
+        "hold one level file of at most a megabyte and nothing else besides it.\"}}}";
+    OpenForm();
+    if (HasFatalFailure()) return;
+    service.Json("POST", kMods, 201, Created(Profile()));
+    service.Json("POST", kFiles, 422, refusal);
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1__upload_failed));
+    game.Step(2);
+    recorder->Clear();
+    game.Step(1);
+    Frame frame("test", nullptr, nullptr);
+    auto text = [](const Value& v) { return std::string(is_string(v) && v.Text() ? v.Text() : ""); };
+    double errorY = -1, manualY = -1;
+    for (const RecordedCall& call : recorder->Of("draw_text_ext"))
+        if (text(call.args[2]).find("THE LEVEL COULD NOT BE TAKEN") == 0) errorY = call.Arg(1);
+    for (const RecordedCall& call : recorder->Of("draw_text"))
+        if (text(call.args[2]) == "MANUAL UPLOAD") manualY = call.Arg(1);
+    ASSERT_GE(errorY, 0) << "the error is drawn";
+    ASSERT_GE(manualY, 0) << "the button is drawn";
+    Value font = b::draw_get_font();
+    b::draw_set_font(global[g::fnt][global[g::fntid]]);
+    const std::string error = text(global[g::modio_upload_error]);
+    const double lines = 1 + (Value(b::string_height_ext(b::string_upper(error.c_str()), 50, 600)).Real() -
+                              Value(b::string_height("M")).Real()) / 50;
+    b::draw_set_font(font);
+    ASSERT_GE(lines, 3) << "the error takes three lines or more";
+    // A one-line error moves the page on by 60; the button follows the last line as it would.
+    EXPECT_GE(manualY, errorY + (lines - 1) * 50 + 60);
 }
 
 // The fields deliver a text as typed; one longer than the field takes is cut, in capitals.

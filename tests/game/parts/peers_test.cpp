@@ -1,7 +1,7 @@
 // Two game processes on loopback, the host the server, each in the empty room with the same level
 // objects: the sharks of both report the same platform (the host's only while it still has it),
-// and it goes once on each peer with one bite sound; a wrecking-ball smash that the joiner sends
-// for the host's player changes nothing on either.
+// and it goes once on each peer with one bite sound; a wrecking-ball smash and a hammer's crush
+// that the joiner sends for the host's player change nothing on either.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,7 +30,7 @@ protected:
         return harness::PeerFramesUntil([this] { game.Step(1); }, done);
     }
     // What both peers hold: the host's player 0 and the joiner's player 1, a shark that stays down,
-    // the platform it bites, player 0's wrecking ball and the part it could smash.
+    // the platform it bites, player 0's wrecking ball and hammer and the part they could break.
     void Level(double hostUid, double joinerUid) {
         Join(0, 600, 1000);
         Join(1, 3200, 1000);
@@ -47,23 +47,29 @@ protected:
         // Held where it hangs, as its anchor's rope would hold it: a falling ball would smash the
         // floor.
         at(ball)[v::phy_active] = 0;
+        // As its own events leave it at rest beside the part.
+        hammer = Make(o::obj_hammer, kPartX - 150, kPartY);
+        at(hammer)[v::builder] = 0;
+        at(hammer)[v::angle_prev] = 55;
+        at(hammer)[v::emitter] = b::audio_emitter_create();
         sounds = std::make_unique<CallRecorder>(std::vector<std::string>{"audio_play_sound"});
     }
     void Bite() {
         Value p = platform;
         As(shark, [&] { s::scr_shark_collide(p); });
     }
-    // This peer's view, as one text: the platform, the bite sounds heard, the part, the ball and
-    // the bites this peer reported.
+    // This peer's view, as one text: the platform, the bite sounds heard, the part, the ball, the
+    // bites this peer reported and the hammer's angle (12000 once it crushed).
     std::string State() const {
         int bites = 0;
         for (const RecordedCall& c : sounds->Of("audio_play_sound")) bites += c.Arg(0) == 2;
         return std::to_string(Exists(platform)) + " " + std::to_string(bites) + " " + std::to_string(Exists(part)) +
-               " " + std::to_string(Exists(ball)) + " " + std::to_string(Sent(si::__lf_scr_shark_collide_).size());
+               " " + std::to_string(Exists(ball)) + " " + std::to_string(Sent(si::__lf_scr_shark_collide_).size()) +
+               " " + std::to_string((int)Real(hammer, v::angle_prev));
     }
     void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
-    Value shark, platform, part, ball;
+    Value shark, platform, part, ball, hammer;
     std::unique_ptr<CallRecorder> sounds;
 };
 
@@ -98,7 +104,8 @@ TEST_F(LevelObjectPeers, OverTcp) {
         joiner.Kill();
         return;
     }
-    EXPECT_EQ(State(), "0 1 1 1 1") << "both reported; the platform gone with one bite, the part and the ball there";
+    EXPECT_EQ(State(), "0 1 1 1 1 55") << "both reported; the platform gone with one bite, the part, the ball and the "
+                                          "hammer as they were";
     EXPECT_EQ(harness::PeerReportText(1), State()) << "the joiner saw the same";
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
@@ -124,6 +131,8 @@ TEST_F(LevelObjectPeers, DISABLED_Joiner) {
     EXPECT_FALSE(Exists(platform));
     s::rpc_call(0, kPartX, kPartY, o::obj_platform_2x1.index, 1, si::__lf_scr_kogel_collide_2);
     EXPECT_TRUE(Exists(part)) << "not this peer's player";
+    s::rpc_call(0, kPartX, kPartY, o::obj_platform_2x1.index, si::__lf_scr_hammer_impact);
+    EXPECT_TRUE(Exists(part)) << "not this peer's player's hammer";
     ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "done"; }));
     Report(State());
     EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";

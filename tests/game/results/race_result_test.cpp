@@ -67,7 +67,7 @@ TEST_F(RaceResult, LocalTwoPlayerRace) {
     const DrawCall* headline = Drawn("Bob wins!");
     ASSERT_NE(headline, nullptr);
     EXPECT_EQ(headline->Arg(0), 960);
-    EXPECT_EQ(headline->Arg(1), 50);
+    EXPECT_GE(headline->Arg(1), 50) << "centred on 50, or lower where its font would reach above the screen";
     EXPECT_EQ(headline->colour, (uint32_t)Real(global[g::playercolour][1]));
     EXPECT_EQ(headline->halign, 1);
     EXPECT_EQ(headline->valign, 1);
@@ -237,7 +237,7 @@ TEST_F(TankResult, HeadlineThenPanel) {
     const DrawCall* headline = Drawn("Bob wins!");
     ASSERT_NE(headline, nullptr);
     EXPECT_EQ(headline->Arg(0), 960);
-    EXPECT_EQ(headline->Arg(1), 50);
+    EXPECT_GE(headline->Arg(1), 50) << "centred on 50, or lower where its font would reach above the screen";
     EXPECT_EQ(headline->colour, (uint32_t)Real(global[g::playercolour][1]));
     EXPECT_EQ(Drawn("victories"), nullptr);
     game.Step(59);

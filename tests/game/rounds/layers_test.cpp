@@ -61,15 +61,19 @@ TEST_F(Layers, BackgroundsShownOrHidden) {
             else s::scr_backgrounds_visible(c.args[0], c.args[1]);
         });
         EXPECT_EQ(Visibility(), c.expected) << c.args[0].Real();
-        // Room 1 lacks the five parallax layers, "Assets" and "Assets_1".
-        EXPECT_EQ(harness::CountOf(console, kMissing), 7) << console;
+        // Room 1 holds every one of them, the five parallax layers, "Assets" and "Assets_1" empty.
+        EXPECT_EQ(harness::CountOf(console, kMissing), 0) << console;
     }
 }
 
-// A room without any of the layers only gets the console lines.
+// A room without any of the layers only gets the console lines. Every room of the game holds them
+// all: the lobby's go first.
 TEST_F(Layers, ARoomWithoutTheLayers) {
     global[g::room] = 6;   // the lobby room
     ASSERT_TRUE(game.StepToRoom(6, 5));
+    for (const char* name : {"parallax1", "parallax2", "parallax3", "parallax4", "parallax5", "Assets", "Assets_1",
+                             "bg_elements", "Assets_2", "Assets_3", "Assets_4"})
+        harness::CallBuiltin("layer_destroy", b::layer_get_id(name));
     std::string console = Console([] {
         s::scr_backgrounds_visible(0, 0);
         s::animate_assets(1);

@@ -318,6 +318,9 @@ protected:
 // The host's start: one call, which replaces each helicopter by a car at its start and holds the
 // race for the count-down.
 TEST_F(TogetherStart, TheHostStartsTheRaceForEveryPeer) {
+    // The build round ends within two seconds of its crates' "GO!!".
+    at(Control())[v::drawgo] = 1;
+    at(Control())[v::alarm][11] = 40;
     const double bagX = Value(at(copters[1])[v::x]).Real();
     const double bagY = Value(at(copters[1])[v::y]).Real() - 96;
     AsControl([] { s::scr_togethermode_start_raceround(); });
@@ -351,6 +354,8 @@ TEST_F(TogetherStart, TheHostStartsTheRaceForEveryPeer) {
     EXPECT_EQ(Alarm(2), global[g::room_speed]);
     EXPECT_EQ(global[g::pause], Value(1));
     EXPECT_EQ(global[g::timing], Value(0));
+    EXPECT_EQ(C(v::drawgo), Value(0)) << "the build round's \"GO!!\" is not over the count-down";
+    EXPECT_EQ(Alarm(11), -1);
     // The controller stands at the last player's start.
     EXPECT_EQ(C(v::x), Value(kStartX + 60));
     EXPECT_EQ(C(v::y), Value(kLevelStartY));

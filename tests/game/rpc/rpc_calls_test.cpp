@@ -317,7 +317,10 @@ TEST_F(RpcCalls, StartStatusNamesAndLog) {
     EXPECT_EQ(s::rpc_status_get_name(0), Value("ok"));
     EXPECT_EQ(s::rpc_status_get_name(5), Value("version_mismatch"));
     EXPECT_EQ(s::rpc_status_get_name(8), Value("already_started"));
-    EXPECT_EQ(s::rpc_status_get_name(9), Value("unknown"));
+    EXPECT_EQ(s::rpc_status_get_name(9), Value("refused"));
+    EXPECT_EQ(s::rpc_status_get_name(10), Value("unreachable"));
+    EXPECT_EQ(s::rpc_status_get_name(11), Value("unresolved"));
+    EXPECT_EQ(s::rpc_status_get_name(12), Value("unknown"));
     EXPECT_EQ(s::rpc_status_get_name(-1), Value("unknown"));
     Lines().clear();
     s::rpc_warn("abc");

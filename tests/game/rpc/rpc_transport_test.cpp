@@ -265,17 +265,26 @@ TEST_F(RpcTransport, TcpJoinAgainstARawServer) {
     ASSERT_TRUE(PumpUntil([&] { return Calls().size() == 1; }));
     EXPECT_EQ(Calls()[0].sender, Value(1));
 
-    // A join that cannot even start brings no connect result: an address that does not resolve,
-    // or a connect the system refuses at once (a TCP connect to a multicast address fails with
-    // "network unreachable" before any packet), reports a time-out on the next update. (A refusal
-    // by the peer arrives later and waits for the runtime's connect time-out.)
-    for (const char* address : {"no-such-host.invalid", "224.0.0.1"}) {
-        SCOPED_TRACE(address);
+    // A join that cannot be made says why on the next update, never from inside the join: an
+    // address that does not resolve (11), a connect the system refuses before any packet (a TCP
+    // connect to a multicast address fails with "network unreachable", 10), and a port where
+    // nobody listens, refused by the peer's system (9).
+    struct Case {
+        std::string address;
+        int port;
+        const char* event;
+    } cases[] = {
+        {"no-such-host.invalid", FreePort(), "on_join 11"},
+        {"224.0.0.1", FreePort(), "on_join 10"},
+        {"127.0.0.1", FreePort(), "on_join 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
         Events().clear();
-        s::rpc_net_join(address, FreePort());
+        s::rpc_net_join(c.address.c_str(), c.port);
         EXPECT_TRUE(Events().empty()) << "nothing is reported from inside the join";
-        game.Step(1);
-        EXPECT_EQ(Events(), std::vector<std::string>{"on_join 4"});
+        ASSERT_TRUE(PumpUntil([&] { return !Events().empty(); }));
+        EXPECT_EQ(Events(), std::vector<std::string>{c.event});
         EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0));
     }
 }

@@ -3,16 +3,25 @@
 // set-up room by a key, walk to a parked car, get in and drive onto the start platform; in the level
 // each test makes the same moving objects and props at the same starts, the players hold D in
 // the races, place nothing in the builds and vote for the build when asked, and both reach the
-// summary with the same results. At each race's end the host's test code changes the rotator and
-// the hammer, and the joiner reports what the walk brought it. The joiner tells the host what it
-// saw through peer_report, and ends only once the host has read its last report.
+// summary with the same results: the points, the winner and each player's stored times. At each
+// race's end the host's test code changes the rotator and the hammer, and the joiner reports what
+// the walk brought it; the joiner reports each second of its turn clock, which must be one the host
+// showed just before, and what lies loose in the set-up room as it leaves it. The match also runs
+// through a proxy that slows the link and stalls it for a moment, and one that stalls it past the
+// session's limit. The joiner tells the host what it saw through peer_report, and ends only once the
+// host has read its last report.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <thread>
+#include <tuple>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 
 #include "harness/call_builtin.h"
+#include "harness/link_proxy.h"
 #include "harness/peer_process.h"
 #include "harness/peer_session.h"
 #include "session_fixture.h"
@@ -40,28 +49,31 @@ constexpr const char* kMatchPortEnv = "LAN_MATCH_PORT";
 // behind the starts, out of the cars' way and within reach of their sync, the barrel in their
 // way, the hazards high over the course. The props get a dynamic box of their own, of the half
 // extents and density given (none for the others). The level's course is flat to the finish, and
-// a finish in the first race ends the match before its second: the barrel's box stands taller
-// than a car can climb and weighs more than one can push, so that the cars stay behind it.
+// a finish in the first race ends the match before its second: the barrel's box, clear of the
+// start funnel, stands taller than a car riding on the other can clear and weighs more than one
+// can push, so that the cars stay behind it.
 struct MatchPiece {
     ObjectId object;
     double dx, dy;
     double halfWidth, halfHeight, density;
 };
 const MatchPiece kMatchSet[] = {
-    {o::obj_football, -400, -450, 48, 48, 0.5}, {o::obj_oilbarrel, 300, -200, 48, 120, 50},
+    {o::obj_football, -400, -450, 48, 48, 0.5}, {o::obj_oilbarrel, 1300, -200, 48, 120, 50},
     {o::obj_rotator, 300, -900, 0, 0, 0},       {o::obj_hammer, 900, -900, 0, 0, 0},
     {o::obj_boxglove, 1300, -900, 0, 0, 0},     {o::obj_plane, 1700, -900, 0, 0, 0},
 };
 
 class LanMatch : public ::testing::Test {
 protected:
-    void Start(const std::string& firstPlayer) {
+    // The game's LAN page hosts and joins on `lanPort`.
+    void Start(const std::string& firstPlayer, int lanPort) {
+        ASSERT_GT(lanPort, 0) << "no port for the LAN game";
         save = std::make_unique<SaveArea>(firstPlayer);
         std::ofstream(save->File("settings/quick.dat"))
             << "{\"name\": \"quick\", \"rounds\": 2, \"btime\": 10, \"rtime\": 20, \"pts\": 300, \"deathstart\": 1, "
                "\"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, \"keepinv\": 1, \"maxbtime\": 400}";
         harness::AddPeerScripts(game);
-        ASSERT_TRUE(game.Start()) << game.Error();
+        ASSERT_TRUE(game.StartWithOptionsIni(harness::LanPortIni(lanPort))) << game.Error();
         StepToTitle(game);
         ASSERT_TRUE(MenuShows(v::mr_main));
     }
@@ -72,10 +84,21 @@ protected:
     bool StepUntil(const std::function<bool()>& done) {
         return harness::PeerFramesUntil([this] { Frame(); }, done);
     }
-    // One frame, and what the match asks of a player that frame.
+    // One frame, and what the match asks of a player that frame. Over the proxy both games keep the
+    // game's own pace, a frame every 1/30 s, so that the link's delay and stall are what they would
+    // be in play: stepped as fast as the machine goes, a game lives through ten seconds in one.
     void Frame() {
+        if (paced) {
+            const auto next = lastFrame + std::chrono::microseconds(1000000 / 30);
+            std::this_thread::sleep_until(next);
+            lastFrame = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+        }
         game.Step(1);
+        ++frames;
         Play();
+        WatchTheClock();
+        WatchTheSetUpRoom();
+        Link();
     }
     static bool Reported(const char* what) { return !Report(what).empty(); }
     // The last report of `what` read so far.
@@ -393,11 +416,101 @@ protected:
             return still > 30;
         })) << "the points never held still";
     }
+    // The points, the winner and the stored times: each player's finish time and the time he
+    // starts the next race with.
     static std::vector<Value> Results() {
         tsl::Frame frame("test", nullptr, nullptr);
         Value summary = b::instance_find(o::obj_game_summary, 0);
-        return {Value("results"), global[g::finishtime][0], global[g::finishtime][1], global[g::points][0],
-                global[g::points][1], b::instance_exists(summary) ? Value(at(summary)[v::win]) : Value(-99)};
+        return {Value("results"),
+                global[g::finishtime][0],
+                global[g::finishtime][1],
+                global[g::points][0],
+                global[g::points][1],
+                b::instance_exists(summary) ? Value(at(summary)[v::win]) : Value(-99),
+                global[g::checkpointtime][0],
+                global[g::checkpointtime][1]};
+    }
+
+    // The turn clock: the joiner reports each second it shows in a build or race phase; the host
+    // notes the frame at which it began to show each one, and checks every second the joiner
+    // reports but the phase's first (which each peer sets itself as its phase starts) against it:
+    // the host showed it first, and no longer ago than the report takes to come.
+    using Second = std::tuple<int, int, int>;   // round, build (1) or race (0), seconds left
+    void WatchTheClock() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        if (global[g::room] != Value(kMatchLevelRoom) || !b::instance_exists(o::obj_control) ||
+            b::instance_exists(o::obj_game_summary))
+            return;
+        const bool build = Control(v::build), race = Control(v::race);
+        if (!build && !race) return;
+        const Second now{Value(global[g::current_gameround]).Int(), build ? 1 : 0,
+                         Value(o::obj_control[v::turntime]).Int()};
+        const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
+        if (now != shown) {
+            shown = now;
+            if (server) shownAt.emplace(now, frames);
+            else Send({Value("clock"), std::get<0>(now), std::get<1>(now), std::get<2>(now)});
+        }
+        if (!server) return;
+        const auto& reports = harness::PeerReports();
+        for (; clockRead < reports.size(); ++clockRead) {
+            const std::vector<Value>& r = reports[clockRead];
+            if (r.size() < 4 || r[0] != Value("clock")) continue;
+            const Second theirs{r[1].Int(), r[2].Int(), r[3].Int()};
+            const int first = std::get<1>(theirs) ? Value(global[g::buildtime]).Int() : Value(global[g::racetime]).Int();
+            if (std::get<2>(theirs) >= first || std::get<2>(theirs) <= 0) continue;
+            ++clockChecked;
+            auto seen = shownAt.find(theirs);
+            char line[160];
+            if (seen == shownAt.end()) {
+                snprintf(line, sizeof line, "round %d %s %d s: the joiner showed it before the host did",
+                         std::get<0>(theirs), std::get<1>(theirs) ? "build" : "race", std::get<2>(theirs));
+                clockFaults.push_back(line);
+            } else if (frames - seen->second > kClockLag) {
+                snprintf(line, sizeof line, "round %d %s %d s: the joiner showed it %lld frames after the host",
+                         std::get<0>(theirs), std::get<1>(theirs) ? "build" : "race", std::get<2>(theirs),
+                         (long long)(frames - seen->second));
+                clockFaults.push_back(line);
+            }
+        }
+    }
+
+    // What lies loose in the set-up room and comes of the room's own pieces (the snowman, its head
+    // and their chunks of snow), as each peer last saw it there: how many, and where.
+    void WatchTheSetUpRoom() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        const bool inRoom = global[g::room] == Value(kMatchSetupRoom);
+        if (inRoom) {
+            double n = 0, sx = 0, sy = 0;
+            for (ObjectId kind : {o::obj_snowman, o::obj_snowman_head, o::obj_snowman_part_big, o::obj_snowman_part_head}) {
+                for (int k = 0; k < Value(b::instance_number(kind)).Int(); ++k) {
+                    Value piece = b::instance_find(kind, k);
+                    n += 1;
+                    sx += std::round(Value(at(piece)[v::x]).Real());
+                    sy += std::round(Value(at(piece)[v::y]).Real());
+                }
+            }
+            loose = {Value("loose"), n, sx, sy};
+        } else if (wasInSetUpRoom && !static_cast<bool>(Value(global[g::g_rpc_net_is_server]))) {
+            Send(loose);
+        }
+        wasInSetUpRoom = inRoom;
+    }
+
+    // The proxy's part, on the host: the link slowed from the start; at the first race's start a
+    // stall, of three seconds and back to a link without delay, or past the session's limit.
+    void Link() {
+        if (!proxy || linkDone || raceStarts < 1) return;
+        if (!stallStart) {
+            proxy->Stall(longStall ? std::chrono::milliseconds(600000) : std::chrono::milliseconds(3000));
+            stallStart = true;
+            stalledAt = std::chrono::steady_clock::now();
+            return;
+        }
+        if (!longStall && std::chrono::steady_clock::now() - stalledAt > std::chrono::seconds(3)) {
+            proxy->SetDelay(std::chrono::milliseconds(0));
+            linkDone = true;
+        }
     }
     static Value Football() {
         tsl::Frame frame("test", nullptr, nullptr);
@@ -421,17 +534,37 @@ protected:
     int held = 0;
     int races = 0, voteWait = 0, raceStarts = 0;
     double lastSeen = -1;
+    int64_t frames = 0;
+    // The turn clock's watch: a second's report from the joiner may come this many frames after the
+    // host began to show it (two crossings of the link and the frames between, on a busy machine).
+    static constexpr int64_t kClockLag = 20;
+    Second shown{-1, -1, -1};
+    std::map<Second, int64_t> shownAt;
+    size_t clockRead = 0;
+    int clockChecked = 0;
+    std::vector<std::string> clockFaults;
+    std::vector<Value> loose{Value("loose"), -1, 0, 0};
+    bool wasInSetUpRoom = false;
+    std::unique_ptr<harness::LinkProxy> proxy;
+    bool longStall = false, stallStart = false, linkDone = false;
+    bool paced = false;
+    std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point stalledAt;
 };
 
-// The host's side: hosting (over TCP by the LAN page's button; over UDP, which no menu has, by the
-// calls that button makes with a UDP transport in place, on port 0), the joiner started with the
-// mode and the port, the party menu's set-up and the match into the level.
+// The host's side: hosting (over TCP by the LAN page's button, on a port found free that the
+// game's options.ini names; over UDP, which no menu has, by the calls that button makes with a UDP
+// transport in place, on port 0), the joiner started with the mode and the port, the party menu's
+// set-up and the match into the level.
 void LanMatch::HostToLevel(const char* mode) {
-    Start("Ann");
+    int port = harness::FreeTcpPort();
+    const std::string how = mode;
+    paced = how == "slow link" || how == "stalled link";
+    Start("Ann", port);
+    if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
     Choose(game, "LAN");
     ASSERT_TRUE(MenuShows(v::mr_lan));
-    int port = 5394;
     if (std::string(mode) == "udp") {
         {
             tsl::Frame frame("test", nullptr, nullptr);
@@ -447,9 +580,20 @@ void LanMatch::HostToLevel(const char* mode) {
         Choose(game, "host");
     }
     ASSERT_TRUE(game.StepToRoom(6, 5));
+    ASSERT_TRUE(StepUntil([] { return harness::SessionPort() > 0 || MenuShows(v::mr_status_fail); }));
+    ASSERT_FALSE(MenuShows(v::mr_status_fail)) << "port " << port << " was found free, then taken before the host bound it";
+    // Through the proxy the joiner joins the proxy's port, which leads to the host's.
+    int joinAt = port;
+    if (how == "slow link" || how == "stalled link") {
+        proxy = std::make_unique<harness::LinkProxy>(port);
+        ASSERT_GT(proxy->Port(), 0) << "the proxy could not listen";
+        proxy->SetDelay(std::chrono::milliseconds(150));
+        longStall = how == "stalled link";
+        joinAt = proxy->Port();
+    }
     joiner = std::make_unique<harness::PeerProcess>(
         "lan_match_peer", "LanMatch.DISABLED_Joiner",
-        std::vector<std::pair<std::string, std::string>>{{kMatchPeerEnv, mode}, {kMatchPortEnv, std::to_string(port)}});
+        std::vector<std::pair<std::string, std::string>>{{kMatchPeerEnv, mode}, {kMatchPortEnv, std::to_string(joinAt)}});
     ASSERT_TRUE(joiner->Started());
     ASSERT_TRUE(StepUntil([] { return LobbyItems().size() == 5; })) << "the joiner never came";
     Press(game, kAccept);
@@ -475,7 +619,12 @@ void LanMatch::CompareWithTheJoiner() {
         theirs.resize(mine.size());
         return theirs == mine;
     });
-    EXPECT_EQ(theirs, mine) << "finish times, points and the winner";
+    EXPECT_EQ(theirs, mine) << "finish times, points, the winner and the times the players start with";
+    // What lay loose in the set-up room as each left it.
+    ASSERT_TRUE(StepUntil([] { return Reported("loose"); }));
+    std::vector<Value> theirLoose = Report("loose");
+    theirLoose.resize(loose.size());
+    EXPECT_EQ(theirLoose, loose) << "the pieces of the set-up room: how many, and where";
     EXPECT_GE(races, 1) << "the host changed the rotator before a walk";
     const std::vector<Value> walk = Report("walk");
     ASSERT_EQ(walk.size(), 8u) << "the host's walk never reached the joiner";
@@ -500,6 +649,33 @@ TEST_F(LanMatch, TwoPeersPlayAMatchToTheSameResults) {
     HostToLevel("tcp");
     if (HasFatalFailure()) return;
     CompareWithTheJoiner();
+    EXPECT_GE(clockChecked, 10) << "the joiner's turn clock was heard";
+    EXPECT_EQ(clockFaults, std::vector<std::string>{}) << "the turn clock as the host showed it";
+}
+
+// 150 ms each way, from the lobby on; at the first race's start a stall of three seconds, then a
+// link without delay: the match goes on to the summary with the same results on both.
+TEST_F(LanMatch, ThroughASlowLinkThatStallsAMomentTheMatchEndsAlike) {
+    HostToLevel("slow link");
+    if (HasFatalFailure()) return;
+    CompareWithTheJoiner();
+    EXPECT_TRUE(linkDone) << "the stall came and went";
+    EXPECT_GT(proxy->Carried(0), 0u);
+}
+
+// A stall past the session's limit (15 s without a word) at the first race's start: the host says
+// the joiner left and plays on alone to the summary, the joiner's failure page says it was
+// disconnected; neither waits for ever.
+TEST_F(LanMatch, ALinkStalledPastTheSessionsLimitEndsTheMatchOnBoth) {
+    HostToLevel("stalled link");
+    if (HasFatalFailure()) return;
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(1); })) << "the joiner never left";
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(60));
+    paced = false;   // alone, the host needs no pace of the link's to keep
+    EXPECT_EQ(game.Get(Net(), v::popup_message), Value("Bo left the game. "));
+    EXPECT_TRUE(StepUntil([] { return static_cast<bool>(b::instance_exists(o::obj_game_summary)); })) << "no summary";
+    EXPECT_TRUE(joiner->Succeeded()) << "the joiner failed";
 }
 
 TEST_F(LanMatch, OverUdpTheMatchEndsAlike) {
@@ -539,7 +715,9 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     const char* given = getenv(kMatchPeerEnv);
     ASSERT_TRUE(given) << "started by the host test";
     const std::string mode = given;
-    Start("Bo");
+    paced = mode == "slow link" || mode == "stalled link";
+    Start("Bo", harness::PeerPort(kMatchPortEnv));
+    if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
     Choose(game, "LAN");
     ASSERT_TRUE(MenuShows(v::mr_lan));
@@ -559,7 +737,9 @@ TEST_F(LanMatch, DISABLED_Joiner) {
         Choose(game, "join");
     }
     ASSERT_TRUE(game.StepToRoom(6, 5));
-    ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
+    // The party page, or past it already: on a busy machine the host may set the game up and
+    // start it before this game's next frames come.
+    ASSERT_TRUE(StepUntil([this] { return MenuShows(v::mr_party) || game.Global(g::room) == Value(kMatchSetupRoom); }));
     // Bo joins once Ann has; Ann joins once Bo's game is in the room: a join told to a game still
     // on its way there finds no spawner and is lost on it.
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::room) == Value(kMatchSetupRoom); }));
@@ -575,7 +755,7 @@ TEST_F(LanMatch, DISABLED_Joiner) {
         ASSERT_TRUE(StepUntil([read] { return harness::PeerReportsRead() > read; }));
         return;   // the game ends with the test
     }
-    if (mode == "host leaves") {
+    if (mode == "host leaves" || mode == "stalled link") {
         ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_status_fail); })) << "no failure page";
         game.Step(1);
         EXPECT_EQ(MenuItems(), (std::vector<std::string>{"header:Disconnected! ", "button:Main menu"}));

@@ -45,6 +45,8 @@ TEST_F(LevelChoice, MisfitsAreIgnoredWithOneWarning) {
     };
     const Case cases[] = {
         {"room 5000", {0, 2, Value(), 5000, "THIRD"}},
+        {"room 0, the start-up room: no physics world", {0, 2, Value(), 0, "THIRD"}},
+        {"room 95, a spare slot: no physics world", {0, 2, Value(), 95, "THIRD"}},
         {"level -1", {0, -1, Value(), room, "THIRD"}},
         {"level 2.5", {0, 2.5, Value(), room, "THIRD"}},
         {"data 7", {0, 2, 7, room, "THIRD"}},

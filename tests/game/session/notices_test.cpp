@@ -2,6 +2,8 @@
 // names its status, a lost host says "Disconnected! " (or ends the developer pair's game), the
 // failure page comes once no menu object hides it and leads back to a fresh controller, and a
 // departure shows for six seconds from its first drawing.
+#include <chrono>
+
 #include "harness/call_recorder.h"
 #include "harness/peer_process.h"
 #include "session_fixture.h"
@@ -99,29 +101,61 @@ TEST_F(Notices, TheFailurePageComesOnceTheMenuGoesAndLeadsToAFreshController) {
     EXPECT_EQ(NetVar(v::popup), Value(0));
 }
 
-// A real TCP join to a port where nobody listens, with the connect time-out cut to a second. The
-// port is held bound and not listening for the whole test, so that no other process can take it
-// and answer.
-TEST_F(Notices, ARefusedConnectTimesOut) {
-    const int unheard = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(unheard, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    ASSERT_EQ(bind(unheard, (sockaddr*)&addr, sizeof addr), 0);
-    ASSERT_EQ(getsockname(unheard, (sockaddr*)&addr, &size), 0);
-    const int port = ntohs(addr.sin_port);
+// Real TCP joins that cannot be made, with the connect limit as the game sets it (50 s): a port
+// held bound and not listening (so that no other process can take it and answer) refuses at once,
+// a name that names no address is said at once, and each notice names where the player tried to
+// go. A host that takes the connection and answers nothing still ends at the limit, here cut to a
+// second, as a time-out.
+TEST_F(Notices, AJoinThatCannotBeMadeSaysWhyAndWhereAtOnce) {
+    auto boundPort = [](bool listening) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        EXPECT_EQ(bind(fd, (sockaddr*)&addr, sizeof addr), 0);
+        EXPECT_EQ(getsockname(fd, (sockaddr*)&addr, &size), 0);
+        if (listening) EXPECT_EQ(listen(fd, 4), 0);
+        return std::make_pair(fd, (int)ntohs(addr.sin_port));
+    };
+    const auto [unheard, closedPort] = boundPort(false);
+    const auto [silent, silentPort] = boundPort(true);
     struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{unheard};
-    global[g::g_rpc_net_adapter] = s::rpc_adapter_tcp_create();
-    b::network_set_config(0, 1000);
-    s::rpc_net_join("127.0.0.1", port);
-    ASSERT_TRUE(harness::PeerFramesUntil([&] { game.Step(1); }, [&] { return NetVar(v::popup) == Value(1); }));
-    EXPECT_EQ(NetVar(v::popup_message), Value("Failed to join: timeout"));
-    EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0));
+        int a, b;
+        ~Closer() {
+            close(a);
+            close(b);
+        }
+    } closer{unheard, silent};
+    struct Case {
+        const char* what;
+        std::string host;
+        int port;
+        int limitMs;
+        std::string message;
+        double withinSeconds;
+    } cases[] = {
+        {"nobody listens", "127.0.0.1", closedPort, 50000,
+         "Failed to join: 127.0.0.1:" + std::to_string(closedPort) + " refused the connection", 2},
+        {"no such host", "no-such-host.invalid", 5394, 50000,
+         "Failed to join: no address found for no-such-host.invalid", 2},
+        {"the host answers nothing", "127.0.0.1", silentPort, 1000, "Failed to join: timeout", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        global[g::g_rpc_net_adapter] = s::rpc_adapter_tcp_create();
+        b::network_set_config(0, c.limitMs);
+        const auto began = std::chrono::steady_clock::now();
+        s::rpc_net_join(c.host.c_str(), c.port);
+        ASSERT_TRUE(harness::PeerFramesUntil([&] { game.Step(1); }, [&] { return NetVar(v::popup) == Value(1); }));
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_LT(took, c.withinSeconds);
+        EXPECT_EQ(NetVar(v::popup_message), Value(c.message.c_str()));
+        EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0));
+        s::rpc_net_reset();
+    }
+    b::network_set_config(0, 50000);
 }
 
 // The cause is not shown: the host's goodbye, a kick and a silent host read alike.

@@ -114,6 +114,66 @@ TEST_F(RawPeer, ALongNameIsCutOnceForEveryPlace) {
     EXPECT_EQ(NetVar(v::popup_message), Value((cut + " left the game. ").c_str()));
 }
 
+// A user who gave no name (a LAN player who kept the default one) is known by the place he takes
+// in the session: the host "player 1", the next "player 2", and a place freed by a departure is
+// the next joiner's, so no two share a name; a given name is kept. The lobby shows them so.
+TEST_F(RawPeer, AnUnnamedUserIsNamedByHisPlaceInTheSession) {
+    StepToTitle(game);
+    global[g::g_rpc_net_local_name] = "";
+    s::rpc_net_host(5394);
+    s::rpc_adapter_server_created(0);
+    Receive("A", HelloHex(""));
+    Receive("B", HelloHex("Cy"));
+    Receive("C", HelloHex(""));
+    EXPECT_EQ(s::rpc_user_get_name(1), Value("player 1"));
+    EXPECT_EQ(s::rpc_user_get_name(2), Value("player 2"));
+    EXPECT_EQ(s::rpc_user_get_name(3), Value("Cy"));
+    EXPECT_EQ(s::rpc_user_get_name(4), Value("player 4"));
+    Receive("A", Goodbye(6));
+    Receive("D", HelloHex(""));
+    EXPECT_EQ(s::rpc_user_get_name(5), Value("player 2")) << "the place the departure freed";
+
+    b::instance_destroy(o::obj_menu);
+    b::room_goto(6);
+    ASSERT_TRUE(game.StepToRoom(6, 3));
+    game.Step(1);
+    std::vector<std::string> lobby = LobbyItems();
+    EXPECT_EQ(std::vector<std::string>(lobby.begin() + 1, lobby.begin() + 5),
+              (std::vector<std::string>{"label:PLAYER 1 (THAT'S YOU!)", "label:CY", "label:PLAYER 4", "label:PLAYER 2"}));
+}
+
+// A joiner the host turned away (another version, a game already started) gives up with a
+// goodbye: it was never in the session, so the host says nothing of it. Another packet from a
+// stranger is still worth a warning.
+TEST_F(RawPeer, ARefusedJoinersGoodbyeIsDroppedQuietly) {
+    struct Case {
+        const char* what;
+        bool started;
+        std::string hello;
+        std::string last;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"another version", false, "40 30 2E 30 00 43 79 00", Goodbye(6), 0},
+        {"the game started", true, "", Goodbye(6), 0},
+        {"a stranger's ping", true, "", "30 00 00 00 00", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host({});
+        if (c.started) s::rpc_net_set_allow_join(0);
+        Receive("B", c.hello.empty() ? HelloHex("Cy") : c.hello);
+        ASSERT_FALSE(SentTo("B").empty()) << "the refusal went out";
+        EXPECT_EQ(SentTo("B")[0].substr(0, 2), "42");
+        // The version mismatch is a warning of its own; only what follows it counts here.
+        const int before = Warnings();
+        Receive("B", c.last);
+        EXPECT_EQ(Warnings() - before, c.warnings);
+        EXPECT_FALSE(Linked("B"));
+        s::rpc_net_reset();
+    }
+}
+
 // Characters, not bytes: a name of 40 two-byte letters keeps 32 of them.
 TEST_F(RawPeer, TheCutCountsCharacters) {
     std::string given, cut;

@@ -1,4 +1,5 @@
-// The LAN lobby as players walk it from the title menu, over TCP on the fixed port 5394: a host
+// The LAN lobby as players walk it from the title menu, over TCP on a port found free and given to
+// both games as options.ini's LAN port: a host
 // and, started by it as a second process, a joiner meet in the lobby, the host starts the game,
 // and the joiner leaves again; and, in one process, hosting on a port that is taken and backing
 // out of the lobby and of a join under way. The joiner tells the host what it saw through
@@ -28,7 +29,7 @@ namespace {
 
 using namespace tsl;
 
-constexpr int kPort = 5394;
+constexpr const char* kPortEnv = "SESSION_PEER_PORT";
 constexpr double kWhite = 16777215;
 
 const std::vector<std::string> kHostAlone = {"header:|Players:", "label:ANN (THAT'S YOU!)", "button:start game", "back"};
@@ -45,10 +46,13 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 class LanLobby : public ::testing::Test {
 protected:
-    void Start(const std::string& firstPlayer) {
+    // The game hosts and joins on `lanPort`; a host finds one free first, a joiner is told it.
+    void Start(const std::string& firstPlayer, int lanPort) {
+        port = lanPort;
+        ASSERT_GT(port, 0) << "no port for the LAN game";
         save = std::make_unique<SaveArea>(firstPlayer);
         harness::AddPeerScripts(game);
-        ASSERT_TRUE(game.Start()) << game.Error();
+        ASSERT_TRUE(game.StartWithOptionsIni(harness::LanPortIni(port))) << game.Error();
         StepToTitle(game);
         ASSERT_TRUE(MenuShows(v::mr_main));
     }
@@ -70,7 +74,9 @@ protected:
     void HostFromLanPage() {
         Choose(game, "host");
         ASSERT_TRUE(game.StepToRoom(6, 5));
-        ASSERT_TRUE(StepUntil([] { return LobbyItems() == kHostAlone; })) << Joined(LobbyItems());
+        ASSERT_TRUE(StepUntil([] { return LobbyItems() == kHostAlone || MenuShows(v::mr_status_fail); }))
+            << Joined(LobbyItems());
+        ASSERT_FALSE(MenuShows(v::mr_status_fail)) << "port " << port << " was found free, then taken before the host bound it";
         EXPECT_EQ(b::instance_number(o::obj_menu), Value(0));
     }
     void TypeAddress(const std::string& address) {
@@ -101,16 +107,17 @@ protected:
 
     std::unique_ptr<SaveArea> save;
     GameHarness game;
+    int port = -1;
 };
 
 // A raw peer on its own TCP connection: the runtime's connect handshake, one framed hello with
 // this game's version text, and the first framed packet the host answers, in hexadecimal ("" when
 // none came).
-std::string RawHello(GameHarness& game, const std::string& version) {
+std::string RawHello(GameHarness& game, int port, const std::string& version) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(kPort);
+    addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (fd < 0 || connect(fd, (sockaddr*)&addr, sizeof addr) != 0) {
         if (fd >= 0) close(fd);
@@ -178,7 +185,7 @@ std::vector<uint8_t> Drawn(const std::function<void()>& draw) {
 }
 
 TEST_F(LanLobby, AHostAndAJoinerMeetStartAndPart) {
-    Start("Ann");
+    Start("Ann", harness::FreeTcpPort());
     ToLanPage();
     HostFromLanPage();
     EXPECT_EQ(game.Global(g::camx), Value(960)) << "the lobby's listener";
@@ -188,7 +195,8 @@ TEST_F(LanLobby, AHostAndAJoinerMeetStartAndPart) {
     // the join cannot end before it is seen.
     TempDir signals;
     const std::string connecting = signals.File("connecting");
-    harness::PeerProcess joiner("session_peer", "LanLobby.DISABLED_Joiner", {{"SESSION_PEER_SIGNAL", connecting}});
+    harness::PeerProcess joiner("session_peer", "LanLobby.DISABLED_Joiner",
+                                {{"SESSION_PEER_SIGNAL", connecting}, {kPortEnv, std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!std::filesystem::exists(connecting) && std::chrono::steady_clock::now() < deadline)
@@ -214,7 +222,7 @@ TEST_F(LanLobby, AHostAndAJoinerMeetStartAndPart) {
     EXPECT_EQ(party[4], Value("header:party menu;back")) << "the joiner's party page";
 
     // A peer that comes now is told the game has started.
-    EXPECT_EQ(RawHello(game, Value(game.Global(g::g_rpc_net_version)).Text()), "42 08");
+    EXPECT_EQ(RawHello(game, port, Value(game.Global(g::g_rpc_net_version)).Text()), "42 08");
 
     Send({Value("leave")});
     ASSERT_TRUE(StepUntil([&] { return game.Get(Net(), v::popupleft) == Value(1); })) << "the joiner never left";
@@ -243,7 +251,7 @@ TEST_F(LanLobby, AHostAndAJoinerMeetStartAndPart) {
 TEST_F(LanLobby, DISABLED_Joiner) {
     const char* signal = getenv("SESSION_PEER_SIGNAL");
     ASSERT_TRUE(signal) << "started by the host test";
-    Start("Bo");
+    Start("Bo", harness::PeerPort(kPortEnv));
     ToLanPage();
     TypeAddress("127.0.0.1");
     Choose(game, "join");
@@ -300,12 +308,13 @@ void Unlock(int car) {
 }
 
 TEST_F(LanLobby, AMatchStartsFromThePartyPageAndTheJoinerLeaves) {
-    Start("Ann");
+    Start("Ann", harness::FreeTcpPort());
     Unlock(kHostsCar);
     ToLanPage();
     HostFromLanPage();
     TempDir signals;
-    harness::PeerProcess joiner("session_peer", "LanLobby.DISABLED_MatchJoiner", {{"SESSION_MATCH_PEER", "1"}});
+    harness::PeerProcess joiner("session_peer", "LanLobby.DISABLED_MatchJoiner",
+                                {{"SESSION_MATCH_PEER", "1"}, {kPortEnv, std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
     ASSERT_TRUE(StepUntil([] { return LobbyItems() == kHostWithBo; })) << Joined(LobbyItems());
     Press(game, kAccept);
@@ -383,7 +392,7 @@ TEST_F(LanLobby, AMatchStartsFromThePartyPageAndTheJoinerLeaves) {
 // The second process of the match, which the host starts.
 TEST_F(LanLobby, DISABLED_MatchJoiner) {
     ASSERT_TRUE(getenv("SESSION_MATCH_PEER")) << "started by the host test";
-    Start("Bo");
+    Start("Bo", harness::PeerPort(kPortEnv));
     Unlock(kJoinersCar);
     ToLanPage();
     TypeAddress("127.0.0.1");
@@ -421,19 +430,20 @@ TEST_F(LanLobby, DISABLED_MatchJoiner) {
 }
 
 // A taken port: the failure page at (0, 0) on "instances" says so, and its one button leads to
-// the title room with a controller that has no notice.
+// the title room with a controller that has no notice. The test takes a port the system picks and
+// gives it to the game as its LAN port.
 TEST_F(LanLobby, HostingOnATakenPortShowsTheFailurePage) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(kPort);
+    addr.sin_port = 0;
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    ASSERT_EQ(bind(fd, (sockaddr*)&addr, sizeof addr), 0) << "port 5394 is in use";
+    socklen_t size = sizeof addr;
+    ASSERT_EQ(bind(fd, (sockaddr*)&addr, sizeof addr), 0) << "no port to take";
     ASSERT_EQ(listen(fd, 1), 0);
+    ASSERT_EQ(getsockname(fd, (sockaddr*)&addr, &size), 0);
 
-    Start("Ann");
+    Start("Ann", ntohs(addr.sin_port));
     ToLanPage();
     Choose(game, "host");
     ASSERT_TRUE(game.StepToRoom(6, 5));
@@ -458,7 +468,8 @@ TEST_F(LanLobby, HostingOnATakenPortShowsTheFailurePage) {
 // where the player hosts again or goes back to the main page. Back from a join under way: the
 // game restarts in the title room.
 TEST_F(LanLobby, BackingOutOfTheLobbyAndOfAJoin) {
-    Start("Ann");
+    const int port = harness::FreeTcpPort();
+    Start("Ann", port);
     ToLanPage();
     HostFromLanPage();
     Press(game, kBack);
@@ -476,7 +487,20 @@ TEST_F(LanLobby, BackingOutOfTheLobbyAndOfAJoin) {
     Press(game, kBack);
     EXPECT_TRUE(MenuShows(v::mr_main));
 
-    // Nobody hosts now: the join stays under way until Back.
+    // A host that takes the connection and answers nothing (a listener that never accepts): the
+    // join stays under way until Back. (Where nobody listens at all the join ends at once.)
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{silent};
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons((uint16_t)port);
+    ASSERT_EQ(bind(silent, (sockaddr*)&addr, sizeof addr), 0) << "port " << port << " was taken in between";
+    ASSERT_EQ(listen(silent, 4), 0);
     Choose(game, "multiplayer");
     Choose(game, "LAN");
     TypeAddress("127.0.0.1");

@@ -217,8 +217,8 @@ TEST_F(Sync, TheSharkTakesDownAndItsNegation) {
     EXPECT_EQ(at(shark)[v::dash], Value(1));
 }
 
-// A misfit (one argument short, a NaN, a text for a number, an object the sync does not name)
-// writes nothing and gives one warning.
+// A misfit (one argument short or too many, a NaN or an infinity, a text for a number, an object
+// the sync does not name) writes nothing and gives one warning.
 TEST_F(Sync, MisfitsWriteNothingWithOneWarning) {
     Value plane = b::instance_create_layer(1900, 500, "instances", o::obj_plane);
     Value rotator = b::instance_create_layer(1700, 700, "instances", o::obj_rotator);
@@ -234,7 +234,7 @@ TEST_F(Sync, MisfitsWriteNothingWithOneWarning) {
     Value elevator = b::instance_create_layer(500, 900, "instances", o::obj_elevator);
     Value shark = Prop(o::obj_destruct_shark, 300, 900);
     at(shark)[v::spd] = 0;
-    const double nan = NAN;
+    const double nan = NAN, inf = INFINITY;
     const double px = Real(plane, v::phy_position_x), bx = Real(ball, v::phy_position_x);
     const double rx = Real(rocket, v::phy_position_x), ex = Real(elevator, v::phy_position_x);
     struct Case {
@@ -244,6 +244,9 @@ TEST_F(Sync, MisfitsWriteNothingWithOneWarning) {
     const std::vector<Case> cases = {
         {"570 short", [] { s::__lf_scr_sync_dynamic_objects_(328, 1900, 500, 1, 2, 3, 4); }},
         {"570 NaN", [&] { s::__lf_scr_sync_dynamic_objects_(328, 1900, 500, nan, 2, 3, 4, true); }},
+        {"570 one too many", [] { s::__lf_scr_sync_dynamic_objects_(328, 1900, 500, 1, 2, 3, 4, true, 5); }},
+        {"570 Infinity", [&] { s::__lf_scr_sync_dynamic_objects_(328, 1900, 500, inf, 2, 3, 4, true); }},
+        {"570 -Infinity", [&] { s::__lf_scr_sync_dynamic_objects_(328, 1900, 500, 1, -inf, 3, 4, true); }},
         {"570 object 98", [] { s::__lf_scr_sync_dynamic_objects_(98, 1900, 500, 1, 2, 3, 4, true); }},
         {"570 text", [] { s::__lf_scr_sync_dynamic_objects_(328, "1900", 500, 1, 2, 3, 4, true); }},
         {"571 short", [] { s::__lf_scr_sync_dynamic_objects_1(700, 900, 1, 2); }},
@@ -256,6 +259,7 @@ TEST_F(Sync, MisfitsWriteNothingWithOneWarning) {
         {"774 NaN", [&] { s::__lf_scr_sync_dynamic_objects_sync_rotator1(1700, 700, nan, 90, 0, 3); }},
         {"775 short", [] { s::__lf_scr_sync_dynamic_objects_4(375, 900, 500, 1, 2); }},
         {"775 object 98", [] { s::__lf_scr_sync_dynamic_objects_4(98, 900, 500, 1, 2, 3); }},
+        {"775 one too many", [] { s::__lf_scr_sync_dynamic_objects_4(375, 900, 500, 1, 2, 3, 4); }},
         {"775 text", [] { s::__lf_scr_sync_dynamic_objects_4(375, 900, 500, "1", 2, 3); }},
         {"821 short", [] { s::__lf_scr_sync_dynamic_objects_sync_hammer(1500, 700, 1, -1); }},
         {"821 NaN", [&] { s::__lf_scr_sync_dynamic_objects_sync_hammer(1500, 700, 1, nan, 3); }},

@@ -166,6 +166,7 @@ TEST_F(RoomMusic, SummaryPlaysTheEndTune) {
             EXPECT_EQ(g.ms, 0) << group;
         }
     }
+    ExpectAsLoudAsTheTitleGroup("on a summary");
 }
 
 // The quit menu and a replay silence the ten groups at once, group 6 still follows the effects
@@ -188,10 +189,12 @@ TEST_F(RoomMusic, QuitMenuAndReplaySilenceTheEffects) {
                 EXPECT_EQ(g.ms, 0) << group;
             }
         }
+        ExpectAsLoudAsTheTitleGroup("silenced");
         o::obj_control[v::quiting] = 0;
         global[g::replay_playing] = 0;
         game.Step(1);
         for (int group : kEffectGroups) ExpectFade(kGroupSound[group], 0.5, 1000, "back");
+        ExpectAsLoudAsTheTitleGroup("back");
     }
 }
 

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "audio/audio_internal.h"
 #include "audio/mixer.h"
@@ -44,7 +45,9 @@ constexpr int kBuildLayers[] = {366, 367};
 constexpr int kMenuTrack = 371;
 constexpr int kPartyTrack = 370;
 // One sound of each effect group, by group.
-constexpr int kGroupSound[13] = {0, 3, 12, 2, 139, 108, 134, 1, 147, 368, 50, 60, 105};
+constexpr int kGroupSound[13] = {0, 3, 12, 2, 139, 108, 134, 1, 147, 368, 50, 60, 106};
+// The title scene's classic fly car sound: in the group that is always loaded, as loud as group 12.
+constexpr int kTitleFlyCarSound = 105;
 constexpr int kEffectGroups[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12};
 
 // A sound asset's gain as the mixer holds it, with the fade it runs (ms 0: none).
@@ -57,6 +60,12 @@ inline Gain GainOf(int sound) {
     const bool fading = s->fadeEndTime != 0;
     return {s->gain, fading ? s->fadeTargetGain : s->gain,
             fading ? (double)(int64_t)(s->fadeEndTime - s->fadeStartTime) / 1000.0 : 0.0};
+}
+
+inline void ExpectAsLoudAsTheTitleGroup(const char* what) {
+    Gain car = GainOf(kTitleFlyCarSound), group = GainOf(kGroupSound[12]);
+    EXPECT_EQ((std::vector<double>{car.now, car.target, car.ms}), (std::vector<double>{group.now, group.target, group.ms}))
+        << what;
 }
 
 class SoundGame : public ::testing::Test {

@@ -83,5 +83,43 @@ TEST_F(BagScenario, FlyOntoTheBagAndEnterTheShop) {
     EXPECT_LE(alarm, 180);
 }
 
+// A press of the shop key on any frame of the prompt's first second opens the shop and keeps it
+// open: the helicopter flies onto a drifting bag, its player lets go of the stick as "enter shop"
+// shows and presses the key k frames later, held for four frames as a hand holds it.
+TEST_F(BagScenario, APressOnAnyFrameOfThePromptsFirstSecondOpensTheShop) {
+    game.WaitForAudioGroups();
+    Helicopters(1);
+    Value heli = global[g::player][0];
+    for (int k = 0; k < 30; ++k) {
+        SCOPED_TRACE("pressed " + std::to_string(k) + " frames after the prompt showed");
+        Value bag = b::instance_create_layer(1500, 700, "foreground", o::obj_shoppingbag);
+        auto h = at(heli);
+        h[v::phy_position_x] = 1100;
+        h[v::phy_position_y] = 700;
+        h[v::phy_speed_x] = 0;
+        h[v::phy_speed_y] = 0;
+        game.Step(2);
+        game.KeyDown(kKeyRight);
+        for (int f = 0; f < 150 && Var(bag, v::pl) != heli; ++f) game.Step(1);
+        game.KeyUp(kKeyRight);
+        ASSERT_EQ(Var(bag, v::pl), heli) << "the prompt shows";
+        game.Step(k);
+        ASSERT_EQ(Var(bag, v::pl), heli) << "the prompt still shows";
+        game.KeyDown(kShopKey);
+        ShopSteps(4);
+        game.KeyUp(kShopKey);
+        ShopSteps(3);
+        EXPECT_EQ(Var(heli, v::shop), Value(1));
+        EXPECT_EQ(Var(Panel(0), v::shop), Value(1)) << "the press that opened the shop does not close it";
+        EXPECT_FALSE(Exists(bag));
+        // Out again for the next try.
+        at(heli)[v::shop] = 0;
+        at(Panel(0))[v::shop] = 0;
+        TSL_WITH(o::obj_shop_indicator) { b::instance_destroy(); }
+        if (Exists(bag)) b::instance_destroy(bag);
+        game.Step(1);
+    }
+}
+
 }  // namespace
 }  // namespace shop_test

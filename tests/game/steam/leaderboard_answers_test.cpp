@@ -224,6 +224,7 @@ TEST_F(LeaderboardAnswers, AnswersThatDoNotFitChangeOnlyWhatTheyMay) {
         {"no JSON", "{\"entries\": [", {}},
         {"details of a number", detailsCase(Encoded(7)), {"cid 4 5000 flag 0 0 0 0"}},
         {"details of two numbers", detailsCase(Encoded(Value::Array(1, 2))), {"cid 4 5000 flag 0 0 0 0"}},
+        {"details of four numbers", detailsCase(Encoded(Value::Array(1, 3, 2, 9))), {"cid 4 5000 flag 0 0 0 0"}},
         {"details led by a text", detailsCase(Encoded(Value::Array("a", 1, 2))), {"cid 4 5000 flag 0 0 0 0"}},
         {"details holding a map", detailsCase(withMap),
          {"cid 4 5000 flag 0 0 0 0"}},

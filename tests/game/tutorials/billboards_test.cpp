@@ -186,8 +186,8 @@ TEST_F(Billboards, TheCheckpointAndStarBoardsThreeSeconds) {
 }
 
 // The start-build board: a touch in the first race arms three seconds, after which it shows
-// wherever the player is, hidden while paused or between races, until a build phase begins. A
-// touch in a later round or while building arms nothing.
+// wherever the player is, hidden while paused or between races, until a build phase begins, its
+// three lines clear of each other. A touch in a later round or while building arms nothing.
 TEST_F(Billboards, TheStartBuildBoardWaitsForTheBuildPhase) {
     const std::vector<std::string> lines = {"Can't reach the finish?", "Let's fix that!", "Hold "};
     Value board = Board(o::obj_start_build_help);
@@ -208,9 +208,16 @@ TEST_F(Billboards, TheStartBuildBoardWaitsForTheBuildPhase) {
     EXPECT_EQ(shown.chimes, 0);
     ExpectLine(shown, lines[0], 960, 280, 3);
     ExpectLine(shown, lines[1], 960, 360, 6);
+    const gui_test::DrawCall* big = shown.At(lines[1]);
     const gui_test::DrawCall* hold = shown.At(lines[2]);
+    ASSERT_NE(big, nullptr);
     ASSERT_NE(hold, nullptr);
-    EXPECT_DOUBLE_EQ(hold->Arg(1), 420);
+    // The hold line clears the big line above it, rim to rim (outlines of 4 and 6 pixels, both
+    // drawn from the top): 60 pixels down it ran into it.
+    b::draw_set_font(big->font);
+    const double bigBottom = 360 + Value(b::string_height(lines[1].c_str())).Real() + 4;
+    EXPECT_GT(bigBottom, 420 - 6) << "60 pixels down would not do";
+    EXPECT_DOUBLE_EQ(hold->Arg(1), bigBottom + 4 + 6);
     EXPECT_EQ(SizeClass(hold->font), 3);
     const double kw = Value(s::key_width(global[g::gp_key_cardone], global[g::kb_key_cardone], 0, 3)).Real();
     EXPECT_DOUBLE_EQ(hold->Arg(0), 960 - (kw + 12) / 2);
@@ -218,7 +225,7 @@ TEST_F(Billboards, TheStartBuildBoardWaitsForTheBuildPhase) {
     const double tw = Value(b::string_width(lines[2].c_str())).Real();
     const std::vector<const gui_test::DrawCall*> caps = shown.Sprites(kKeyCap);
     ASSERT_EQ(caps.size(), 1u);
-    EXPECT_DOUBLE_EQ(caps[0]->Arg(3), 454);
+    EXPECT_DOUBLE_EQ(caps[0]->Arg(3), hold->Arg(1) + 34);
     // The Shift cap, five letters and 128 pixels wide, drawn about its middle 12 pixels right of
     // the text.
     EXPECT_DOUBLE_EQ(caps[0]->Arg(2) - 64, hold->Arg(0) + tw / 2 + 12);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "collectibles_room.h"
+#include "game/hud/tank_draw_records.h"
 
 namespace tutorials_test {
 namespace {
@@ -43,6 +44,28 @@ TEST_F(PopUps, TheStarJuiceFliesOutThroughTheTop) {
     EXPECT_LT(y + h, 0);
     EXPECT_FALSE(Exists(juice)) << "gone on the step its sprite left through the top";
     EXPECT_GT(lastX, kGuiWidth) << "past the right edge, which it never goes for";
+}
+
+// A pop-up stands on the layer the pause page's menu host is made on, and would be drawn bright
+// over the darkened page: while a menu is up, the star's, the key's and the map's pop-ups draw
+// nothing, and they show again once it has gone.
+TEST_F(PopUps, UnderAMenuPageThePopUpsDrawNothing) {
+    const Value popUps[] = {b::instance_create_layer(0, 0, "foreground", o::obj_starjuice),
+                            b::instance_create_layer(0, 0, "foreground", o::obj_keyring),
+                            b::instance_create_layer(0, 0, "foreground", o::obj_paperplane)};
+    for (const Value& p : popUps) {
+        // On the GUI, whatever their steps would have made of it.
+        at(p)[v::x] = kGuiWidth / 2;
+        at(p)[v::y] = kGuiHeight / 2;
+    }
+    auto drawn = [](const Value& p) {
+        return hud_tank_test::Drawn([&] { TSL_WITH(p) { b::event_perform(k::ev_draw, 64); } });
+    };
+    for (const Value& p : popUps) EXPECT_FALSE(drawn(p).empty()) << b::object_get_name(at(p)[v::object_index]).Text();
+    Value menu = b::instance_create_layer(0, 0, "foreground", o::obj_menu);
+    for (const Value& p : popUps) EXPECT_TRUE(drawn(p).empty()) << b::object_get_name(at(p)[v::object_index]).Text();
+    b::instance_destroy(menu);
+    for (const Value& p : popUps) EXPECT_FALSE(drawn(p).empty()) << b::object_get_name(at(p)[v::object_index]).Text();
 }
 
 // The ring drops to 201.6 in 30 steps, hangs until three seconds after it was made, is pulled up

@@ -45,19 +45,48 @@ TEST_F(Utilities, PaddingTimesAndSizes) {
     for (const Size& z : sizes) EXPECT_EQ(Str(s::string_of_filesize(z.bytes)), z.text) << z.bytes;
 }
 
-// A stamp's date and time are shown in UTC whatever the time zone in force, which stays in force;
-// from 86401 on a whole stamp shows one second early, as the date functions carry it.
-TEST_F(Utilities, UnixTimeStampsAreShownInUtc) {
+// A stamp's date and time are shown in UTC whatever the time zone in force, which stays in force,
+// and every whole second shows as itself: midnights, the seconds either side of them, leap days,
+// the last second of a leap year, and stamps past what 32 bits of seconds hold.
+TEST_F(Utilities, UnixTimeStampsAreShownInUtcToTheSecond) {
     Frame frame("test", nullptr, nullptr);
-    b::date_set_timezone(0);
-    std::string text = Str(s::date_datetime_string_from_unix_time(1600000000));
-    EXPECT_EQ(b::date_get_timezone(), Value(0));
-    b::date_set_timezone(1);
-    Value expected = b::date_datetime_string(b::date_create_datetime(2020, 9, 13, 12, 26, 39));
-    EXPECT_EQ(text, Str(expected));
-    EXPECT_EQ(Str(s::date_datetime_string_from_unix_time(86400)),
-              Str(b::date_datetime_string(b::date_create_datetime(1970, 1, 2, 0, 0, 0))));
-    EXPECT_EQ(b::date_get_timezone(), Value(1));
+    struct Stamp {
+        double stamp;
+        int year, month, day, hour, minute, second;
+    };
+    const Stamp stamps[] = {
+        {0, 1970, 1, 1, 0, 0, 0},
+        {9, 1970, 1, 1, 0, 0, 9},
+        {86399, 1970, 1, 1, 23, 59, 59},
+        {86400, 1970, 1, 2, 0, 0, 0},
+        {86401, 1970, 1, 2, 0, 0, 1},
+        {951782400, 2000, 2, 29, 0, 0, 0},
+        {951868799, 2000, 2, 29, 23, 59, 59},
+        {978307199, 2000, 12, 31, 23, 59, 59},
+        {978307200, 2001, 1, 1, 0, 0, 0},
+        {1582934400, 2020, 2, 29, 0, 0, 0},
+        {1600000000, 2020, 9, 13, 12, 26, 40},
+        {1700000000, 2023, 11, 14, 22, 13, 20},
+        {1767225599, 2025, 12, 31, 23, 59, 59},
+        {1767225600, 2026, 1, 1, 0, 0, 0},
+        {1767225601, 2026, 1, 1, 0, 0, 1},
+        {2147483647, 2038, 1, 19, 3, 14, 7},
+        {2147483648, 2038, 1, 19, 3, 14, 8},
+        {2214086400, 2040, 2, 29, 0, 0, 0},
+        {2214172799, 2040, 2, 29, 23, 59, 59},
+        {2214172800, 2040, 3, 1, 0, 0, 0},
+        {4102444800, 2100, 1, 1, 0, 0, 0},
+    };
+    for (int zone : {0, 1}) {
+        for (const Stamp& s : stamps) {
+            b::date_set_timezone(zone);
+            std::string text = Str(s::date_datetime_string_from_unix_time(s.stamp));
+            EXPECT_EQ(b::date_get_timezone(), Value(zone)) << s.stamp;
+            b::date_set_timezone(1);
+            Value expected = b::date_create_datetime(s.year, s.month, s.day, s.hour, s.minute, s.second);
+            EXPECT_EQ(text, Str(b::date_datetime_string(expected))) << s.stamp << " in zone mode " << zone;
+        }
+    }
     b::date_set_timezone(0);
 }
 
