@@ -392,6 +392,98 @@ def level38():
     return c
 
 
+
+@course
+def level29():
+    # Two lessons in one: a gap under a low rock, over a shaft out of the room, that the drop's
+    # bouncy castle bridges with a spring, then a wall of ice four units high under a low roof over
+    # the upper floor, too high for the best jump, cleared by a jump from the drop's 6 x 2 ramp put
+    # down before it. The aeroplane is the player's to try. The star waits behind the start.
+    gx = 2400
+    wx = 4032
+    up = T - 4 * U
+    c = Course(29, "rm_sp29", 70, wx + 2400, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 3432, T)
+    c.finish(wx + 888, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.floor(192, gx, T)
+    c.row(gx - 192, gx + 480, T - 3 * U)             # the low rock over the gap
+    c.floor(gx + 288, wx, T)
+    ice_wall(c, wx, up, T)
+    c.floor(wx + 288, wx + 2160, up)
+    c.row(wx, wx + 1488, up - 4 * U)                 # the roof over the upper floor
+    c.block(wx + 2160, wx + 2400, up - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level30():
+    # The pool: a pool of water sunk in the lane under a long low roof, its walls of ice, too wide
+    # for the best jump and too deep to climb out of. The drop's glass block, put down in the air
+    # over the water at the lane's height, is a stepping stone: a jump from the near rim onto it
+    # and a second one from it reach the far rim. The rain cloud is the player's to try. The star
+    # waits behind the start.
+    px, pw = 3264, 1104
+    pool = T + 5 * U
+    c = Course(30, "rm_sp_30_pool", 71, px + pw + 3744, 2160)
+    c.start(1464, T)
+    c.checkpoint(1, 2520, T)
+    c.finish(px + pw + 2424, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(912, T - 60)
+    c.floor(192, px, T)
+    ice_wall(c, px - 288, T + U, pool + 2 * U)               # the near wall, under the lane's end
+    c.block(px, px + pw, pool, pool + 2 * U)                 # the pool's floor
+    ice_wall(c, px + pw, T, pool + 2 * U)                    # the far wall
+    for k in range(6):                                       # its water
+        c.add("obj_particle_water", px + 96 + 176 * k, pool - 48)
+    c.row(px - 960, px + pw + 192, T - 3 * U)                # the roof
+    c.floor(px + pw + 288, px + pw + 3504, T)
+    c.block(px + pw + 3504, px + pw + 3744, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level43():
+    # The last level, the campaign's lessons one after another: a gap under a low rock bridged by
+    # the drop's bouncy castle; a gap too wide for the best jump under a long low roof, over a
+    # shaft out of the room, crossed by a jump on the wind of the drop's fan hung in it below the
+    # lane and blowing upwards; a bank of ice eight units high climbed on the drop's force field
+    # turned upwards, under a rock that stops the throw; and from the bank's top a long run down
+    # slopes and a drop to the finish on the lane below. The sledge hammer is the player's to try.
+    # The star waits behind the start.
+    gx = 2400                          # the castle's gap
+    fx, fw = 4800, 816                 # the fan's gap
+    wx = 7680                          # the bank
+    up = T - 8 * U
+    bx = wx + 2880                     # where the run down from the bank begins
+    parts = downhill_profile(bx, up, [
+        ("ramp", "6x4"), ("flat", 1440), ("drop", 2 * U), ("flat", 1152), ("ramp", "6x2"), ("flat", 6144)])
+    fin = parts[-1]
+    end = fin[2]
+    c = Course(43, "rm_sp43", 84, end + 240, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 3432, T)
+    c.checkpoint(2, fx + fw + 552, T)
+    c.checkpoint(3, wx + 744, up)
+    c.finish(end - 1176, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(480, T - 60)
+    c.floor(192, gx, T)
+    c.row(gx - 192, gx + 480, T - 3 * U)                     # the low rock over the castle's gap
+    c.floor(gx + 288, fx, T)
+    c.row(fx - 960, fx + fw + 192, T - 3 * U)                # the roof over the fan's gap
+    c.floor(fx + fw, wx, T)
+    ice_wall(c, wx, up, T + U)                                # the bank's face
+    c.block(wx + 288, bx, up, up + 2 * U)
+    c.row(wx - 192, wx + 1248, up - 5 * U)                   # the rock over the lift
+    lay_profile(c, parts)
+    c.block(end, end + 240, T - 6 * U, T + 2 * U)
+    return c
+
+
 @course
 def level34():
     # The log and the fan: a gap under a long low roof, over a shaft out of the room, too wide for

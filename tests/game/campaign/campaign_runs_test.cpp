@@ -317,6 +317,34 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      498, {361, 431}, 16.57, {"star"}},
+    // The drop's bouncy castle in the gap under the low rock and its 6 x 2 ramp, mirrored to rise
+    // to the right, some way before the ice wall; turned round for the star behind the start, then
+    // over the springing bridge and a jump from the ramp.
+    {29, "rm_sp29", kCrates, {},
+     {{0, 2544, 1800}, {1, 3696, 1728, 0, true}},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 3540, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 3540}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     277, {224}, 9.2, {"star"}},
+    // The drop's glass block put down over the pool at the lane's height; turned round for the
+    // star behind the start, then a jump from the rim onto the block and a second one from it.
+    {30, "rm_sp_30_pool", kCrates, {},
+     {{0, 3840, 1824}},
+     {{.dir = -1, .pastX = 912, .turn = true}, {.dir = 1, .pastX = 3110, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1, .pastX = 3820}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 3150}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 3820},
+      {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     320, {171}, 10.63, {"star"}},
+    // The drop's bouncy castle in the gap under the low rock, its fan hung in the second gap below
+    // the lane, blowing upwards, and its force field at the foot of the bank, turned a quarter to
+    // push upwards; turned round for the star behind the start, then over the springing bridge, a
+    // jump over the second gap on the fan's wind, up the lift and down the run from the bank.
+    {43, "rm_sp43", kCrates, {},
+     {{3, 2544, 1800}, {1, 5016, 1968}, {.slot = 0, .x = 7584, .y = 1680, .adjust = 90}},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 4634, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 4600}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     766, {199, 290, 410}, 25.5, {"star"}},
 };
 
 // What the level's result page says of a finished run.
