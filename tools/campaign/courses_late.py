@@ -1,7 +1,7 @@
 """The campaign's later courses, levels 21 to 43, laid out like those of courses.py and registered
 in its COURSES list. Heights are tops of floors; most lanes run at T."""
 from campaign_rooms import Course
-from courses import T, U, course, ice_wall
+from courses import T, U, course, hill, ice_wall, roofed_gap
 
 
 
@@ -517,7 +517,6 @@ def level35():
     # shaft out of the room, that the drop's bouncy castle bridges; then checkpoint 2 and the
     # finish. Trees stand behind the start, on the roof and past the finish; the
     # drop's hammer is the player's to try. The star waits behind the start.
-    from courses import hill
     gx, gw = 7008, 288
     fin = 9960
     end = fin + 504
@@ -546,3 +545,89 @@ def level35():
     c.add("obj_tree", end - 96, T)
     c.block(end, end + 240, T - 6 * U, T + 2 * U)
     return c
+@course
+def level25():
+    # Balls: a gap twelve units wide under a low roof, over a shaft out of the room, that no jump
+    # clears. Past the finish stands a goal with two footballs in it, and its crossbar is two 6 x 1
+    # platforms: the drop's two hands take them down and lay them across the gap side by side. The
+    # star waits behind the start.
+    gx, gw = 2208, 576
+    goal = 4944                                        # the goal's left post
+    c = Course(25, "rmsp_20balls", 66, goal + 1200, 2160)
+    c.start(888, T)
+    c.checkpoint(1, gx + gw + 552, T)
+    c.finish(gx + gw + 1320, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(600, T - 60)
+    c.floor(192, gx, T)
+    c.floor(gx + gw, goal + 960, T)
+    c.row(gx - 4 * U, gx + gw + 4 * U, T - 3 * U)      # the roof over the gap
+    c.block(goal, goal + U, T - 4 * U, T)              # the goal's posts
+    c.block(goal + 576 - U, goal + 576, T - 4 * U, T)
+    c.row(goal, goal + 576, T - 5 * U)                 # its crossbar
+    for x in (goal + 192, goal + 384):
+        c.add("obj_football", x, T - 48)
+    c.block(goal + 960, goal + 1200, T - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level26():
+    # Mist and fire: a long lane to a trench six units wide and six deep under a low roof, with
+    # fires burning on its floor; a car that drops in burns, and none jumps across under the roof.
+    # The drop's 6 x 6 block fills the trench flush with the lane. Past checkpoint 1 a wall of ice
+    # four units high, too high for the best jump and too slippery to wall-jump, with a low roof
+    # over the upper floor beyond; the drop's 6 x 2 ramp, put down a little before it, is a run-up
+    # to jump from, and the jump clears the wall. The star waits far behind the start.
+    tx = 3600                          # the trench
+    wx = 6720                          # the wall
+    up = T - 4 * U
+    c = Course(26, "rmsp_22_mistfire", 67, wx + 2160, 2160)
+    c.start(1368, T)
+    c.checkpoint(1, tx + 1080, T)
+    c.finish(wx + 552, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(420, T - 60)
+    c.floor(192, tx, T)
+    c.block(tx - U, tx, T + U, T + 6 * U)              # the trench's walls and floor
+    c.block(tx + 288, tx + 336, T + U, T + 6 * U)
+    c.block(tx - U, tx + 336, T + 6 * U, T + 8 * U)
+    for x in (tx + 72, tx + 144, tx + 216):
+        c.add("obj_stay_fire", x, T + 6 * U - 24)
+    c.row(tx - 4 * U, tx + 288 + 4 * U, T - 3 * U)      # the roof over it
+    c.floor(tx + 288, wx, T)
+    ice_wall(c, wx, up, T)
+    c.floor(wx + 288, wx + 1920, up)
+    c.row(wx, wx + 1488, up - 4 * U)                   # the roof over the upper floor
+    c.block(wx + 1920, wx + 2160, up - 6 * U, T + 2 * U)
+    return c
+
+
+@course
+def level27():
+    # The great work, what the earlier levels taught put together: a bank of ice eight units high,
+    # climbed on the drop's force field put at its foot and turned to push upwards, under a rock
+    # that stops the throw; checkpoint 1 on the bank, then a gap six units wide under a low roof,
+    # over a shaft out of the room, that the drop's magnetic ceiling bridges. Past the finish two
+    # rotating platforms turn the other way round (the room's instance codes 0 and 1); the drop's
+    # rotating platform and 6 x 2 ramp are the player's to try. The star waits behind the start.
+    bx = 1728                          # the bank's foot
+    up = T - 8 * U
+    gx = 3264                          # the gap
+    c = Course(27, "rmsp_23_magnusopus", 68, gx + 2208, 2160, codes=2)
+    c.start(888, T)
+    c.checkpoint(1, 2472, up)
+    c.finish(gx + 936, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(640, T - 60)
+    c.floor(192, bx, T)
+    ice_wall(c, bx, up, T + U)
+    c.block(bx + 288, gx, up, up + 2 * U)
+    c.row(bx - 192, bx + 1056, up - 5 * U)             # a rock over the lift
+    roofed_gap(c, gx, 288, top=up)
+    c.block(gx + 288, gx + 1968, up, up + 2 * U)
+    for n, x in enumerate((gx + 1344, gx + 1680)):
+        c.add("obj_rotator", x, up - 6 * U, code=n)
+    c.block(gx + 1968, gx + 2208, up - 8 * U, T + 2 * U)
+    return c
+

@@ -36,7 +36,9 @@ struct Stroke {
 // stands when it is taken), where the placer puts it (on its 24-pixel grid), and the rotate key's
 // quarter turns and the flip key before it goes down. A demolition tool (the wrecking ball, the
 // saw) is put down where the helicopter stands at (x, y), and flown by its strokes; a ball has
-// gone when they end, a saw rides on to the end of the round.
+// gone when they end, a saw rides on to the end of the round. The hand is held over the part that
+// stands at (x, y), which the place key takes into the hand's slot; a later placement of that slot
+// puts it down.
 struct Placement {
     int slot;
     int x, y;
@@ -201,6 +203,10 @@ protected:
         }
         ASSERT_EQ(game.Get(Hud(), v::partchosen), Value(1)) << "the part taken up";
         bool tool = game.Get(Hud(), v::cat) == Value(5);
+        if (tool && game.Get(Hud(), v::part) == Value(2)) {
+            TakeUp(p, before);
+            return;
+        }
         // The placer stands 144 right of the helicopter and on its height, on the grid; a tool is
         // put down where the helicopter is.
         int k = 0;
@@ -251,6 +257,27 @@ protected:
             game.KeyUp(key);
             game.Step(2);
         }
+    }
+
+    // The hand over the part at the placement: the place key takes it up into the hand's slot.
+    void TakeUp(const Placement& p, int before) {
+        int k = 0;
+        for (; k < 600 && !Steer(p.x - 132, p.y + 12, 11); ++k) game.Step(1);
+        StopSteering();
+        game.Step(1);
+        ASSERT_LT(k, 600) << "the helicopter reached the part";
+        Value placer;
+        {
+            Frame frame("test", nullptr, nullptr);
+            placer = b::instance_find(o::obj_trackpart_placer, 0);
+        }
+        ASSERT_EQ(Value(game.Get(placer, v::x)).Real(), p.x);
+        ASSERT_EQ(Value(game.Get(placer, v::y)).Real(), p.y);
+        Tap(kPlaceKey);
+        game.Step(2);
+        ASSERT_NE(game.Get(Hud(), v::cat), Value(5)) << "the hand took the part up";
+        ASSERT_EQ(InventorySize(), before) << "the part took the hand's slot";
+        game.Step(10);
     }
 
     // The shop visited: the helicopter flown into the shopping bag as it drifts, the shop key pressed

@@ -345,6 +345,30 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 4600}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      766, {199, 290, 410}, 25.5, {"star"}},
+    // The drop's two hands take the goal's crossbar down, a 6 x 1 platform each, and lay it across
+    // the gap; turned round for the star behind the start, then over the bridge.
+    {25, "rmsp_20balls", kCrates, {},
+     {{0, 5088, 1536}, {0, 2352, 1800}, {0, 5376, 1536}, {0, 2640, 1800}},
+     {{.dir = -1, .pastX = 600, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     201, {174}, 6.67, {"star"}},
+    // The drop's 6 x 6 block in the fire trench and its 6 x 2 ramp, mirrored to rise to the right, a
+    // little before the ice wall; turned round for the star far behind the start, then over the
+    // block and a jump from the ramp.
+    {26, "rmsp_22_mistfire", kCrates, {},
+     {{1, 3744, 1920}, {0, 6432, 1728, 0, true}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 6394, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 6370}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     357, {256}, 11.87, {"star"}},
+    // The drop's force field at the foot of the bank, turned a quarter to push upwards, and its
+    // magnetic ceiling across the gap on the bank; turned round for the star behind the start, then
+    // up the lift and over the bridge.
+    {27, "rmsp_23_magnusopus", kCrates, {},
+     {{.slot = 2, .x = 1632, .y = 1680, .adjust = 90}, {0, 3408, 1416}},
+     {{.dir = -1, .pastX = 640, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     235, {173}, 7.8, {"star"}},
 };
 
 // What the level's result page says of a finished run.
