@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/progress_save.h"
 #include "campaign_drive.h"
 #include "harness/screenshot_check.h"
 
@@ -642,3 +643,156 @@ TEST_F(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
 }  // namespace
 }  // namespace campaign_test
 
+namespace campaign_test {
+namespace {
+
+// Levels whose courses are still being laid out, with no row in kCourses yet: the whole campaign
+// below passes each of them as a won level would (its progress moved on, its best time its gold
+// time) and plays on. Empty this list as their rows land.
+const std::vector<int> kLevelsWithoutARun = {28};
+
+// The whole campaign as one player plays it: new game from the title menu, then every level in
+// the map's order, each entered by a click on its marker, built as its row builds it, raced by its
+// recording and continued from its result page back to the map. Level 10's gate lets the player in
+// on the gold medals of the nine before it. At the end every level is won and the progress file
+// holds a medal's time for each; the same seed plays the same campaign again to the same times.
+// A recording plays back here in a game whose random draws have run on from the levels before,
+// not from a fresh start as in its own row: where chance moves a part the car meets (level 2's
+// piggy bank bursts into pieces flung at random), the run may end a little apart from its row's.
+class WholeCampaign : public CampaignDrive {
+protected:
+    static const CampaignCourse* RowOf(int level) {
+        for (const CampaignCourse& c : kCourses)
+            if (c.level == level) return &c;
+        return nullptr;
+    }
+    // The level's gold and bronze times, as its marker on the map holds them.
+    Value Gold(int level) const {
+        Frame frame("test", nullptr, nullptr);
+        return Value(at(Spot(level))[v::goldtime][level - 1]);
+    }
+    double Bronze(int level) const {
+        Frame frame("test", nullptr, nullptr);
+        return Value(at(Spot(level))[v::bronzetime][level - 1]).Real();
+    }
+    static bool WithoutARun(int level) {
+        return std::find(kLevelsWithoutARun.begin(), kLevelsWithoutARun.end(), level) != kLevelsWithoutARun.end();
+    }
+
+    // A level without a recording passed as the result page passes a gold run, and the map entered
+    // again to open the next one.
+    void PassWithoutARun(int level) {
+        const Value gold = Gold(level);
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::sp_leveltime][level - 1] = gold;
+            global[g::sp_room] = level;
+            global[g::gold_medals] += 1;
+            campaign::SaveCampaignProgress();
+            b::room_goto(kSpareRoom);
+        }
+        ASSERT_TRUE(game.StepToRoom(kSpareRoom, 5));
+        {
+            Frame frame("test", nullptr, nullptr);
+            b::room_goto(kOverworld);
+        }
+        ASSERT_TRUE(game.StepToRoom(kOverworld, 10));
+        game.Step(2);
+    }
+
+    // One level from its marker on the map back to the map: gives the result page's time.
+    double PlayLevel(const CampaignCourse& c) {
+        SCOPED_TRACE(c.room);
+        game.Step(3);
+        const auto [hx, hy] = Gui(c.level);
+        EXPECT_EQ(S(c.level, v::show), Value(1)) << "level " << c.level << " open on the map";
+        Click(hx, hy);
+        EXPECT_TRUE(game.StepToRoom(LevelRoom(c.level - 1), 10)) << "level " << c.level << "'s room";
+        EXPECT_TRUE(StepUntil([&] { return Control(v::race) == Value(1); }, 20)) << "its first race";
+        if (HasFailure()) return -1;
+        game.Step(2);
+        if (Gives(c)) {
+            ToTheBuildRound();
+            if (HasFatalFailure()) return -1;
+            Build(c.build, c.drop == kCrates, c.shop);
+            if (HasFatalFailure()) return -1;
+        }
+        TempDir dir;
+        const std::string file = dir.File("run.rec");
+        const std::string fixture = std::string(SCRIVLET_FIXTURES "/campaign/") + c.room + ".rec.gz";
+        EXPECT_TRUE(input_file::Uncompress(fixture, file)) << fixture;
+        EXPECT_TRUE(input_file::PlayBack(file));
+        CampaignRun run = Race(nullptr);
+        input_file::Stop();
+        EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
+                                  << run.trail;
+        double fintime = -1;
+        EXPECT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "its result";
+        if (Count(o::obj_game_summary_sp) == 1) fintime = Value(game.Get(o::obj_game_summary_sp, v::fintime)).Real();
+        // The page offers its choices once the medal has popped in.
+        EXPECT_TRUE(StepUntil([&] { return Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp); }, 300))
+            << "the result page's choices";
+        if (HasFailure()) return -1;
+        Choose(0);   // "Continue"
+        EXPECT_TRUE(game.StepToRoom(kOverworld, 10)) << "back on the map";
+        game.Step(2);
+        EXPECT_EQ(Global(g::sp_room), Value(c.level)) << "the next level open";
+        return fintime;
+    }
+
+    // New game to the end of the campaign; the result page's time of each level, 0 for one passed
+    // without a run.
+    std::vector<double> PlayThrough(uint32_t seed) {
+        std::vector<double> times;
+        Boot(seed);
+        if (IsSkipped() || HasFatalFailure()) return times;
+        NewGame();
+        if (HasFatalFailure()) return times;
+        for (int level = 1; level <= 43; ++level) {
+            const CampaignCourse* c = RowOf(level);
+            if (WithoutARun(level)) {
+                EXPECT_EQ(c, nullptr) << "level " << level << " has its row: take it off kLevelsWithoutARun";
+                PassWithoutARun(level);
+                times.push_back(0);
+            } else {
+                if (c == nullptr) {
+                    ADD_FAILURE() << "level " << level << " has no row in kCourses";
+                    return times;
+                }
+                times.push_back(PlayLevel(*c));
+            }
+            if (HasFailure()) return times;
+        }
+        return times;
+    }
+};
+
+TEST_F(WholeCampaign, NewGameToTheLastLevelWinsEveryLevelAndPlaysTheSameAgain) {
+    const std::vector<double> first = PlayThrough(kSeed);
+    if (IsSkipped() || HasFailure()) return;
+    ASSERT_EQ(first.size(), 43u);
+    EXPECT_EQ(Global(g::sp_room), Value(43)) << "every level won";
+    // What the progress file holds, read back as "continue" reads it: each level's best time, the
+    // one its run gave, within its bronze time, and a medal counted for each.
+    {
+        Frame frame("test", nullptr, nullptr);
+        TSL_WITH(o::obj_control) { s::init_gamestate_sp(); }
+        EXPECT_EQ(global[g::sp_room], Value(43));
+        for (int level = 1; level <= 43; ++level) {
+            const double best = Value(global[g::sp_leveltime][level - 1]).Real();
+            EXPECT_GT(best, 0) << "level " << level << " has a time";
+            EXPECT_LE(best, Bronze(level)) << "level " << level << " has a medal";
+            if (!WithoutARun(level)) EXPECT_DOUBLE_EQ(best, first[level - 1]) << "level " << level;
+        }
+        EXPECT_EQ(Value(global[g::gold_medals] + global[g::silver_medals] + global[g::bronze_medals]), Value(43))
+            << "one medal a level";
+        EXPECT_GE(Value(global[g::gold_medals]).Real(), 3) << "gold enough for level 10's gate";
+    }
+    TearDown();
+    const std::vector<double> second = PlayThrough(kSeed);
+    if (HasFailure()) return;
+    EXPECT_EQ(second, first) << "the same seed, the same campaign";
+}
+
+}  // namespace
+}  // namespace campaign_test
