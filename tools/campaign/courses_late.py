@@ -403,11 +403,11 @@ def level29():
     wx = 4032
     up = T - 4 * U
     c = Course(29, "rm_sp29", 70, wx + 2400, 2160)
-    c.start(888, T)
+    c.start(1560, T)
     c.checkpoint(1, 3432, T)
     c.finish(wx + 888, up)
     c.block(0, 192, T - 6 * U, T + 2 * U)
-    c.star(480, T - 60)
+    c.star(1040, T - 60)
     c.floor(192, gx, T)
     c.row(gx - 192, gx + 480, T - 3 * U)             # the low rock over the gap
     c.floor(gx + 288, wx, T)
@@ -447,15 +447,15 @@ def level30():
 
 @course
 def level43():
-    # The last level, the campaign's lessons one after another: a gap under a low rock bridged by
-    # the drop's bouncy castle; a gap too wide for the best jump under a long low roof, over a
-    # shaft out of the room, crossed by a jump on the wind of the drop's fan hung in it below the
-    # lane and blowing upwards; a bank of ice eight units high climbed on the drop's force field
+    # The last level, the campaign's lessons one after another: a gap too wide for the best jump
+    # under a long low roof, over a shaft out of the room, crossed by a jump on the wind of the
+    # drop's fan hung in it below the lane and blowing upwards; a gap under a low rock bridged by
+    # the drop's bouncy castle; a bank of ice eight units high climbed on the drop's force field
     # turned upwards, under a rock that stops the throw; and from the bank's top a long run down
     # slopes and a drop to the finish on the lane below. The sledge hammer is the player's to try.
     # The star waits behind the start.
-    gx = 2400                          # the castle's gap
-    fx, fw = 4800, 816                 # the fan's gap
+    fx, fw = 2208, 816                 # the fan's gap
+    gx = 4800                          # the castle's gap
     wx = 7680                          # the bank
     up = T - 8 * U
     bx = wx + 2880                     # where the run down from the bank begins
@@ -465,17 +465,17 @@ def level43():
     end = fin[2]
     c = Course(43, "rm_sp43", 84, end + 240, 2160)
     c.start(888, T)
-    c.checkpoint(1, 3432, T)
-    c.checkpoint(2, fx + fw + 552, T)
+    c.checkpoint(1, fx + fw + 552, T)
+    c.checkpoint(2, gx + 1032, T)
     c.checkpoint(3, wx + 744, up)
     c.finish(end - 1176, T)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     c.star(480, T - 60)
-    c.floor(192, gx, T)
-    c.row(gx - 192, gx + 480, T - 3 * U)                     # the low rock over the castle's gap
-    c.floor(gx + 288, fx, T)
+    c.floor(192, fx, T)
     c.row(fx - 960, fx + fw + 192, T - 3 * U)                # the roof over the fan's gap
-    c.floor(fx + fw, wx, T)
+    c.floor(fx + fw, gx, T)
+    c.row(gx - 192, gx + 480, T - 3 * U)                     # the low rock over the castle's gap
+    c.floor(gx + 288, wx, T)
     ice_wall(c, wx, up, T + U)                                # the bank's face
     c.block(wx + 288, bx, up, up + 2 * U)
     c.row(wx - 192, wx + 1248, up - 5 * U)                   # the rock over the lift

@@ -323,10 +323,10 @@ const CampaignCourse kCourses[] = {
     // over the springing bridge and a jump from the ramp.
     {29, "rm_sp29", kCrates, {},
      {{0, 2544, 1800}, {1, 3696, 1728, 0, true}},
-     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 3540, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+     {{.dir = -1, .pastX = 1040, .turn = true}, {.dir = 1, .pastX = 3540, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
      {{.dir = 1, .pastX = 3540}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     277, {224}, 9.2, {"star"}},
+     289, {219}, 9.6, {"star"}},
     // The drop's glass block put down over the pool at the lane's height; turned round for the
     // star behind the start, then a jump from the rim onto the block and a second one from it.
     {30, "rm_sp_30_pool", kCrates, {},
@@ -336,16 +336,16 @@ const CampaignCourse kCourses[] = {
      {{.dir = 1, .pastX = 3150}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 3820},
       {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      320, {171}, 10.63, {"star"}},
-    // The drop's bouncy castle in the gap under the low rock, its fan hung in the second gap below
-    // the lane, blowing upwards, and its force field at the foot of the bank, turned a quarter to
-    // push upwards; turned round for the star behind the start, then over the springing bridge, a
-    // jump over the second gap on the fan's wind, up the lift and down the run from the bank.
+    // The drop's fan hung in the first gap below the lane, blowing upwards, its bouncy castle in the
+    // gap under the low rock and its force field at the foot of the bank, turned a quarter to push
+    // upwards; turned round for the star behind the start, then a jump over the first gap on the
+    // fan's wind, over the springing bridge, up the lift and down the run from the bank.
     {43, "rm_sp43", kCrates, {},
-     {{3, 2544, 1800}, {1, 5016, 1968}, {.slot = 0, .x = 7584, .y = 1680, .adjust = 90}},
-     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 4634, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+     {{3, 4944, 1800}, {1, 2424, 1968}, {.slot = 0, .x = 7584, .y = 1680, .adjust = 90}},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 2100, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 4600}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     766, {199, 290, 410}, 25.5, {"star"}},
+     {{.dir = 1, .pastX = 2100}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     754, {203, 281, 398}, 25.1, {"star"}},
     // The drop's two hands take the goal's crossbar down, a 6 x 1 platform each, and lay it across
     // the gap; turned round for the star behind the start, then over the bridge.
     {25, "rmsp_20balls", kCrates, {},
