@@ -578,11 +578,12 @@ def level26():
     # The drop's 6 x 6 block fills the trench flush with the lane. Past checkpoint 1 a wall of ice
     # four units high, too high for the best jump and too slippery to wall-jump, with a low roof
     # over the upper floor beyond; the drop's 6 x 2 ramp, put down a little before it, is a run-up
-    # to jump from, and the jump clears the wall. The star waits far behind the start.
+    # to jump from, and the jump clears the wall. The sky is misty grey. The star waits far behind
+    # the start.
     tx = 3600                          # the trench
     wx = 6720                          # the wall
     up = T - 4 * U
-    c = Course(26, "rmsp_22_mistfire", 67, wx + 2160, 2160)
+    c = Course(26, "rmsp_22_mistfire", 67, wx + 2160, 2160, sky=(196, 201, 206))
     c.start(1368, T)
     c.checkpoint(1, tx + 1080, T)
     c.finish(wx + 552, up)
@@ -631,3 +632,34 @@ def level27():
     c.block(gx + 1968, gx + 2208, up - 8 * U, T + 2 * U)
     return c
 
+
+@course
+def level28():
+    # The high build, what the earlier levels taught put together and longer: a wall of ice four
+    # units high, a little too high for the best jump and too slippery to wall-jump, cleared by a
+    # jump from the drop's 3 x 1 ramp put down before it as a kicker; on the upper floor, past a low
+    # roof and checkpoint 1, a gap six units wide under a low roof, over a shaft out of the room,
+    # which the drop's magnetic ceiling bridges; then two hills to the finish. A rotating platform
+    # hung high over the first hill turns the other way round (the room's instance code 0); the
+    # drop's aeroplane and rotating platform are the player's to try. The star waits behind the
+    # start.
+    wx = 2400                          # the wall
+    up = T - 4 * U
+    gx = wx + 1680                     # the gap
+    c = Course(28, "rmsp_24_hogrebuild", 69, gx + 3936, 2160, codes=1)
+    c.start(888, T)
+    c.checkpoint(1, wx + 552, up)
+    c.finish(gx + 3384, up)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.star(510, T - 60)
+    c.floor(192, wx, T)
+    ice_wall(c, wx, up, T)
+    c.floor(wx + 288, gx, up)
+    c.row(wx, wx + 1488, up - 4 * U)                   # the roof over the upper floor
+    roofed_gap(c, gx, 288, top=up)
+    c.floor(gx + 288, gx + 3696, up)
+    hill(c, gx + 768, top=up)
+    hill(c, gx + 2064, top=up)
+    c.add("obj_rotator", gx + 1200, up - 8 * U, code=0)
+    c.block(gx + 3696, gx + 3936, up - 6 * U, T + 2 * U)
+    return c

@@ -370,6 +370,15 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 640, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      235, {173}, 7.8, {"star"}},
+    // The drop's 3 x 1 ramp, mirrored to rise to the right, before the ice wall, and its magnetic
+    // ceiling across the gap on the upper floor; turned round for the star behind the start, then a
+    // jump from the ramp over the wall, over the bridge and the two hills.
+    {28, "rmsp_24_hogrebuild", kCrates, {},
+     {{3, 2184, 1752, 0, true}, {1, 4224, 1608}},
+     {{.dir = -1, .pastX = 510, .turn = true}, {.dir = 1, .pastX = 2152, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1}},
+     {{.dir = 1, .pastX = 2152}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     409, {237}, 13.6, {"star"}},
 };
 
 // What the level's result page says of a finished run.
