@@ -805,6 +805,15 @@ TEST_F(WholeCampaign, NewGameToTheLastLevelWinsEveryLevelAndPlaysTheSameAgain) {
             << "one medal a level";
         EXPECT_GE(Value(global[g::gold_medals]).Real(), 3) << "gold enough for level 10's gate";
     }
+    // With SCRIVLET_CAMPAIGN_SAVE_TO set, the progress files are copied there (into savegames/), for
+    // a look at the map in the game's own window with the whole campaign won.
+    if (const char* to = getenv("SCRIVLET_CAMPAIGN_SAVE_TO"); to && *to) {
+        const std::filesystem::path into = std::filesystem::path(to) / "savegames";
+        std::filesystem::create_directories(into);
+        for (const char* name : {"sp_save.dat", "save.dat"})
+            std::filesystem::copy_file(files.Path(std::string("savegames/") + name), into / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
     TearDown();
     const std::vector<double> second = PlayThrough(kSeed);
     if (HasFailure()) return;
