@@ -675,7 +675,6 @@ const std::vector<int> kLevelsWithoutARun = {37, 43};
 // piggy bank bursts into pieces flung at random), the run may end a little apart from its row's.
 class WholeCampaign : public CampaignDrive {
 protected:
-
     static const CampaignCourse* RowOf(int level) {
         for (const CampaignCourse& c : kCourses)
             if (c.level == level) return &c;
