@@ -460,12 +460,12 @@ def level43():
     up = T - 8 * U
     bx = wx + 2880                     # where the run down from the bank begins
     parts = downhill_profile(bx, up, [
-        ("ramp", "6x4"), ("flat", 1440), ("drop", 2 * U), ("flat", 1152), ("ramp", "6x2"), ("flat", 6144)])
+        ("ramp", "6x4"), ("flat", 1440), ("drop", 2 * U), ("flat", 1152), ("ramp", "6x2"), ("flat", 5712)])
     fin = parts[-1]
     end = fin[2]
     c = Course(43, "rm_sp43", 84, end + 240, 2160)
     c.start(888, T)
-    c.checkpoint(1, fx + fw + 552, T)
+    c.checkpoint(1, gx - 600, T)                              # where cars drive again after the jump
     c.checkpoint(2, gx + 1032, T)
     c.checkpoint(3, wx + 744, up)
     c.finish(end - 1176, T)

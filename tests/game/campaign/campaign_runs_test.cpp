@@ -342,10 +342,10 @@ const CampaignCourse kCourses[] = {
     // fan's wind, over the springing bridge, up the lift and down the run from the bank.
     {43, "rm_sp43", kCrates, {},
      {{3, 4944, 1800}, {1, 2424, 1968}, {.slot = 0, .x = 7584, .y = 1680, .adjust = 90}},
-     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 2100, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+     {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 2065, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 2100}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     754, {203, 281, 398}, 25.1, {"star"}},
+     {{.dir = 1, .pastX = 2065}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     778, {226, 285, 407}, 25.9, {"star"}},
     // The drop's two hands take the goal's crossbar down, a 6 x 1 platform each, and lay it across
     // the gap; turned round for the star behind the start, then over the bridge.
     {25, "rmsp_20balls", kCrates, {},
