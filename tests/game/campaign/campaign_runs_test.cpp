@@ -660,10 +660,7 @@ namespace {
 //   37: its recorded run crosses the lake, whose water moves by chance; in the campaign's game,
 //       where the random draws have run on from the levels before, the car comes out of the lake
 //       at another speed and falls short of the gap before the finish.
-//   43: in the campaign's game its recorded run takes its three checkpoints at the frames of its
-//       row but falls behind on the long way down from the bank, and the recording ends with the
-//       car short of the finish.
-const std::vector<int> kLevelsWithoutARun = {37, 43};
+const std::vector<int> kLevelsWithoutARun = {37};
 
 // The whole campaign as one player plays it: new game from the title menu, then every level in
 // the map's order, each entered by a click on its marker, built as its row builds it, raced by its
