@@ -601,3 +601,64 @@ def level43():
     lay_profile(c, parts)
     c.block(end, end + 240, T - 6 * U, T + 2 * U)
     return c
+
+
+def level34():
+    # The log and the fan: a gap under a long low roof, over a shaft out of the room, too wide for
+    # a jump from the drop's tree laid along its lip and too wide for a jump on the wind of its fan
+    # alone. Together they cross it: the tree turned to lie along the near lip is a log to jump
+    # from its far end, and the fan hung in the gap beyond, blowing upwards, holds the car up on
+    # the rest of the way. Trees stand behind the start and on the roof; the drop's hammer is the
+    # player's to try. The star waits behind the start.
+    gx, gw = 2880, 1152
+    c = Course(34, "rm_sp34", 75, gx + gw + 1680, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 2232, T)
+    c.finish(gx + gw + 264, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.add("obj_tree", 264, T)
+    c.star(624, T - 60)
+    c.floor(192, gx, T)
+    c.floor(gx + gw, gx + gw + 1440, T)
+    c.row(gx - 960, gx + gw + 192, T - 3 * U)          # the roof
+    for x in (gx - 720, gx + 336, gx + gw - 96):
+        c.add("obj_tree", x, T - 3 * U)
+    c.block(gx + gw + 1440, gx + gw + 1680, T - 6 * U, T + 2 * U)
+    return c
+
+
+def level35():
+    # Over hill and lake to the springing bridge: from the start over a hill, down through a
+    # shallow lake of water and up out of it, under a magnetic ceiling that catches the car and
+    # holds it back before it lets it go, past checkpoint 1 to a gap under a low roof, over a
+    # shaft out of the room, that the drop's bouncy castle bridges; then checkpoint 2 and the
+    # finish. Trees stand behind the start, on the roof and past the finish; the
+    # drop's hammer is the player's to try. The star waits behind the start.
+    gx, gw = 7008, 288
+    fin = 9960
+    end = fin + 504
+    c = Course(35, "rm_sp35", 76, end + 240, 2160)
+    c.start(888, T)
+    c.checkpoint(1, 6360, T)
+    c.checkpoint(2, 8136, T)
+    c.finish(fin, T)
+    c.block(0, 192, T - 6 * U, T + 2 * U)
+    c.add("obj_tree", 288, T)
+    c.star(420, T - 60)
+    c.floor(192, 1824, T)
+    hill(c, 1824, flat=576)
+    c.floor(2976, 3456, T)
+    c.ramp("6x2", 3456, T + 2 * U, rising=False)          # the lake
+    c.block(3744, 4608, T + 2 * U, T + 4 * U)
+    c.ramp("6x2", 4608, T + 2 * U, rising=True)
+    for k in range(4):
+        c.add("obj_particle_water", 3840 + 192 * k, T + 2 * U - 48)
+    c.floor(4896, gx, T)
+    c.add("obj_platform_6x1_suck", 5568, T - 120)         # the magnet
+    c.row(gx - 480, gx + gw + 480, T - 3 * U)             # the low roof over the gap
+    for x in (gx - 288, gx + gw + 288):
+        c.add("obj_tree", x, T - 3 * U)
+    c.floor(gx + gw, end, T)
+    c.add("obj_tree", end - 96, T)
+    c.block(end, end + 240, T - 6 * U, T + 2 * U)
+    return c
