@@ -94,10 +94,15 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 500}, {.dir = 1}},
      {{.dir = 1}},
      255, {161, 193, 223}, 8.47, {"star", "key"}},
-    // A saw through the banana in two strokes, low and a unit and a half higher; backed up for the
-    // star and the map, then through the tunnel.
+    // A saw through the banana in two strokes, low and a unit and a half higher, and a short third
+    // one low from its far end; backed up for the star and the map, then through the tunnel. Carved
+    // terrain takes its shape from its picture each frame a placer stands on it and is laid out
+    // again a second after the first of those from the last shape taken, so what the first stroke
+    // cut once the placer, ahead of the saw, had left the banana went again: the third stroke,
+    // after that second, cuts it once more, and the race start takes the shape.
     {7, "rm_sp7_tut_saw", kCrates, {},
-     {{0, 1848, T0 - 48, 0, false, {{1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}}}},
+     {{0, 1848, T0 - 48, 0, false,
+       {{1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}, {0, 0, 70}, {0, 1, 8}, {1, 0, 54}, {-1, 0, 20, true}}}},
      {{.dir = -1, .pastX = 400}, {.dir = 1}},
      {{.dir = 1}},
      260, {218}, 8.63, {"star", "map"}},
@@ -199,15 +204,17 @@ const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 2630}, {.dir = 1, .frames = 12, .jump = 3}, {.dir = 1}},
      260, {221}, 8.63, {"star"}},
-    // The saw through both broccoli, low and a unit and a half higher, flown from the first to the
-    // second; turned round for the star behind the start, then through the caves.
+    // The saw through both broccoli as through level 7's banana, low, a unit and a half higher and
+    // low again from the far end, flown from the first to the second; turned round for the star
+    // behind the start, then through the caves.
     {22, "rm_sp_22broccoli", kCrates, {},
      {{0, 1848, T0 - 48, 0, false,
-       {{1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}, {1, 0, 213}, {0, 1, 8}, {1, 0, 54, true}, {0, -1, 8},
-        {-1, 0, 54, true}}}},
+       {{1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}, {0, 0, 70}, {0, 1, 8}, {1, 0, 54}, {-1, 0, 20, true},
+        {1, 0, 126}, {1, 0, 54, true}, {0, -1, 8}, {-1, 0, 54, true}, {0, 0, 70}, {0, 1, 8}, {1, 0, 54},
+        {-1, 0, 20, true}}}},
      {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
-     261, {195}, 8.67, {"star"}},
+     264, {196}, 8.77, {"star"}},
     // The drop's tree turned a quarter to lie along the gap's near lip; turned round for the star
     // behind the start, then a jump from the tree's far end.
     {23, "rm_sp_23_trees1", kCrates, {},
@@ -532,9 +539,7 @@ TEST_P(CampaignRuns, APlayerWhoDoesNothingDoesNotFinish) {
 }
 
 // The parts a level gives are what makes it: its first race, before anything is built, driven as
-// the recorded run drives does not reach the finish. (It is the first race that shows it for level
-// 7: a build round keeps destructible terrain as a picture, which only a drawing device paints, so
-// without one the banana comes back from the build empty, cut or not.)
+// the recorded run drives does not reach the finish.
 TEST_P(CampaignRuns, WithoutItsPartsTheRecordedDriveDoesNotFinish) {
     const CampaignCourse& c = GetParam();
     if (!Gives(c)) GTEST_SKIP() << "level " << c.level << " is raced as it is";
