@@ -12,62 +12,35 @@
 #include <vector>
 
 #include "game_code.h"
-#include "graphics/draw_state.h"
-#include "graphics/surface.h"
-#include "harness/game_harness.h"
-#include "harness/gl_probe.h"
+#include "harness/gui_picture.h"
 
 namespace hud_test {
 namespace {
 
 using namespace tsl;
 
-class LevelTitlePicture : public ::testing::Test {
+class LevelTitlePicture : public harness::GuiPicture {
 protected:
     void SetUp() override {
-        game.UseWindow(true);
-        if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
-        ASSERT_TRUE(game.Start()) << game.Error();
-        ASSERT_TRUE(game.StepToRoom(1, 30));
-        game.Step(2);
-        frame = new Frame("test", nullptr, nullptr);
-        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
-        s::loc_check_font();
-        global[g::fntid] = 0;
+        harness::GuiPicture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         b::draw_set_halign(0);
         b::draw_set_valign(0);
         b::draw_set_alpha(1);
     }
-    void TearDown() override {
-        delete frame;
-        game.Finish();
-    }
 
     // The title drawn by the controller, centred on (kWidth / 2, 150) of a grey surface, read back.
     std::vector<uint32_t> Draw(const char* name) {
-        int id = Surface_Create(kWidth, kHeight, -1);
-        EXPECT_GE(id, 0);
-        std::vector<uint32_t> pixels((size_t)kWidth * kHeight, 0);
-        if (id < 0) return pixels;
-        EXPECT_TRUE(Surface_PushTarget(0, id));
-        Draw_Clear(0xff808080u);
-        TSL_WITH(o::obj_control) {
-            target::self[v::curlevelname] = name;
-            target::self[v::levelintro] = 1;
-            s::scr_draw_level_title(kWidth / 2, 150);
-        }
-        EXPECT_TRUE(Surface_PopTarget());
-        uint32_t* p = Surface_ReadPixels(id, 0, 0, kWidth, kHeight);
-        EXPECT_NE(p, nullptr);
-        if (p) pixels.assign(p, p + pixels.size());
-        free(p);
-        Surface_Free(id, true);
-        return pixels;
+        return OnGrey(kWidth, kHeight, [&] {
+            TSL_WITH(o::obj_control) {
+                target::self[v::curlevelname] = name;
+                target::self[v::levelintro] = 1;
+                s::scr_draw_level_title(kWidth / 2, 150);
+            }
+        });
     }
 
     static constexpr int kWidth = 1920, kHeight = 300;
-    GameHarness game;
-    Frame* frame = nullptr;
 };
 
 // The leftmost and rightmost columns holding a pixel that `is` picks.
