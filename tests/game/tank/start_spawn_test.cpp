@@ -61,6 +61,21 @@ protected:
         }
         ASSERT_TRUE(game.StepToRoom(room, 5));
     }
+    // The banner's three seconds, each tank's place noted half a second before their end (a tank
+    // absent keeps 0, 0), so that the last half second's move tells whether it rests.
+    void RestFromTheBanner(double before[4][2]) {
+        game.Step(3 * 30 - 15);
+        {
+            Frame frame("test", nullptr, nullptr);
+            for (int i = 0; i < 4; ++i) {
+                Value tank = global[g::player][i];
+                if (!b::instance_exists(tank)) continue;
+                before[i][0] = Value(at(tank)[v::x]).Real();
+                before[i][1] = Value(at(tank)[v::y]).Real();
+            }
+        }
+        game.Step(15);
+    }
     // The arena's build round, its time run out, and its battle, let go after the banner;
     // `beforeBattle` runs once the build round has placed the starts.
     void ToTheBattle(const std::function<void()>& beforeBattle = nullptr) {
@@ -111,17 +126,7 @@ TEST_P(StartSpawn, ATankAtEachStartRestsWholeClearOfTheFallLine) {
     }
     // At rest: the last half second moves a tank by less than two pixels.
     double before[4][2] = {};
-    game.Step(3 * 30 - 15);
-    {
-        Frame frame("test", nullptr, nullptr);
-        for (int i = 0; i < 4; ++i) {
-            Value tank = global[g::player][i];
-            if (!b::instance_exists(tank)) continue;
-            before[i][0] = Value(at(tank)[v::x]).Real();
-            before[i][1] = Value(at(tank)[v::y]).Real();
-        }
-    }
-    game.Step(15);
+    RestFromTheBanner(before);
     Frame frame("test", nullptr, nullptr);
     const double fallLine = Value(global[g::room_height]).Real() - 280;
     for (int i = 0; i < 4; ++i) {
@@ -173,17 +178,7 @@ TEST_P(ArenaValley, ATankWithoutItsBridgeRestsAboveTheFallLine) {
     });
     if (HasFatalFailure()) return;
     double before[4][2] = {};
-    game.Step(3 * 30 - 15);
-    {
-        Frame frame("test", nullptr, nullptr);
-        for (int i = 0; i < 4; ++i) {
-            Value tank = global[g::player][i];
-            if (!b::instance_exists(tank)) continue;
-            before[i][0] = Value(at(tank)[v::x]).Real();
-            before[i][1] = Value(at(tank)[v::y]).Real();
-        }
-    }
-    game.Step(15);
+    RestFromTheBanner(before);
     Frame frame("test", nullptr, nullptr);
     const double fallLine = Value(global[g::room_height]).Real() - 280;
     for (int i = 0; i < 4; ++i) {
