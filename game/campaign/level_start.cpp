@@ -48,6 +48,10 @@ TSL_SCRIPT(scr_start_level_sp) {
     if (b::instance_exists(o::obj_menu_mouse)) TSL_WITH(o::obj_menu_mouse) { b::instance_destroy(); }
     Value room = LevelRoom();
     const bool inPlace = global[g::room] == room;
+    // The controller lives from room to room: a try again that the player left through the pause
+    // page would otherwise greet the next level entered from the map with "Let's try again." and
+    // its rebuild key. Only a try again itself starts in that state.
+    if (mode != kTryAgain && b::instance_exists(o::obj_control)) o::obj_control[v::tryagain] = 0;
 
     if (mode == kRaceStart) {
         o::obj_control[v::loading] = 1;

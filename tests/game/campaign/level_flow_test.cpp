@@ -88,7 +88,9 @@ TEST_F(LevelFlow, EachModeFromTheMapAndInPlace) {
             global[g::camposx] = 400;
             global[g::camposy] = 300;
             global[g::startinitialized] = 1;
-            for (VarId var : {v::loading, v::tryagain, v::retrying_sp}) o::obj_control[var] = 0;
+            for (VarId var : {v::loading, v::retrying_sp}) o::obj_control[var] = 0;
+            // A try again the player left through the pause page: only a try again keeps it.
+            o::obj_control[v::tryagain] = 1;
             o::obj_control[v::buildchoice] = 2;
             at(ControlId())[v::alarm][1] = -1;
             AsControl([&] { s::scr_start_level_sp(c.mode, kLevel); });
