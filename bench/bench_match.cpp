@@ -954,11 +954,11 @@ bool LanRacing() {
     return true;
 }
 
-// How many of the four cars stand more than 100 px right of their places: this peer's drive them,
-// the other peer's come with its sync.
-int LanCarsAway() {
+// How many of the cars from slot `first` on stand more than 100 px right of their places: this
+// peer's drive them, the other peer's come with its sync.
+int LanCarsAway(int first = 0, int count = 4) {
     int away = 0;
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = first; slot < first + count; ++slot) {
         Value car = global[g::player][slot];
         away += b::instance_exists(car) && Value(at(car)[v::x]).Real() - kStartX[slot] > 100;
     }
@@ -1001,7 +1001,12 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
         game.Step(1);
         usleep(2000);
     }
-    if (!LanFramesUntil(game, [] { return LanCarsAway() == 4; })) return "a car did not drive in the warm-up";
+    // The host waits for all four cars, the joiner's as its sync brings them, before it says "go";
+    // the joiner waits for its own two only: once the host times its frames it puts its cars back
+    // now and then, and a joiner that came late to this check could wait for them in vain.
+    const bool away = LanFramesUntil(
+        game, [host] { return host ? LanCarsAway() == 4 : LanCarsAway(LanFirstSlot(false), 2) == 2; });
+    if (!away) return "a car did not drive in the warm-up";
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
     if (host) harness::PeerSendReport(game, "go");
