@@ -174,12 +174,16 @@ def level32():
 @course
 def level37():
     # Lake and wood, driven alone: from the start down into a shallow lake of water and up out of
-    # it, through a tunnel under a wooded hill with checkpoint 1 in it, and a jump over a gap to
-    # the finish. The star waits behind the start.
+    # it, through a tunnel under a wooded hill with checkpoint 1 in it, and off a ledge over a gap,
+    # over a shaft out of the room, to the finish four units lower. The water slows a car by
+    # chance, by as much as a third; the drop gives the car time enough to fly the gap at any speed
+    # it comes out of the wood with, and no jump is needed: the race is the lake's and the wood's.
+    # The star waits behind the start.
+    lo = T + 4 * U
     c = Course(37, "rm_sp37", 78, 8736, 2160)
     c.start(888, T)
     c.checkpoint(1, 5256, T)
-    c.finish(7800, T)
+    c.finish(7800, lo)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     c.star(420, T - 60)
     c.floor(192, 2016, T)
@@ -193,8 +197,9 @@ def level37():
         c.row(4800, 5856, T - 3 * U - k * U)
     for x in (4944, 5232, 5616):
         c.add("obj_tree", x, T - 5 * U)
-    c.floor(7152, 8496, T)
-    c.block(8496, 8736, T - 6 * U, T + 2 * U)
+    c.block(6240, 6384, T + U, lo + U)                     # the ledge's face
+    c.floor(6768, 8496, lo)
+    c.block(8496, 8736, T - 6 * U, lo + U)
     return c
 
 

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "campaign/progress_save.h"
 #include "campaign_drive.h"
 #include "harness/screenshot_check.h"
 
@@ -236,13 +235,12 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      536, {453}, 17.83, {"star"}},
-    // Turned round for the star behind the start, then through the lake and the tunnel and a jump
-    // over the gap.
+    // Turned round for the star behind the start, then through the lake and the tunnel and off the
+    // ledge over the gap.
     {37, "rm_sp37", kNothing, {}, {},
-     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 6196, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
-      {.dir = 1}},
-     {{.dir = 1, .pastX = 6196}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     380, {286}, 12.63, {"star"}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .turn = true}},
+     {{.dir = 1}},
+     379, {288}, 12.6, {"star"}},
     // A fan of the drop set in the slot at the ice wall's foot; turned round for the star far
     // behind the start, then up the wall on the fan's wind.
     {31, "rm_sp_31_fan1", kCrates, {},
@@ -660,13 +658,6 @@ TEST_F(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
 namespace campaign_test {
 namespace {
 
-// Levels the whole campaign below does not race: it passes each as a won level (its progress moved
-// on, its best time its gold time) and plays on. Empty this list as their runs come to hold.
-//   37: its recorded run crosses the lake, whose water moves by chance; in the campaign's game,
-//       where the random draws have run on from the levels before, the car comes out of the lake
-//       at another speed and falls short of the gap before the finish.
-const std::vector<int> kLevelsWithoutARun = {37};
-
 // The whole campaign as one player plays it: new game from the title menu, then every level in
 // the map's order, each entered by a click on its marker, built as its row builds it, raced by its
 // recording and continued from its result page back to the map. Level 10's gate lets the player in
@@ -674,7 +665,8 @@ const std::vector<int> kLevelsWithoutARun = {37};
 // holds a medal's time for each; the same seed plays the same campaign again to the same times.
 // A recording plays back here in a game whose random draws have run on from the levels before,
 // not from a fresh start as in its own row: where chance moves a part the car meets (level 2's
-// piggy bank bursts into pieces flung at random), the run may end a little apart from its row's.
+// piggy bank bursts into pieces flung at random; level 37's lake is poured at random), the run may
+// end a little apart from its row's.
 class WholeCampaign : public CampaignDrive {
 protected:
     static const CampaignCourse* RowOf(int level) {
@@ -682,43 +674,11 @@ protected:
             if (c.level == level) return &c;
         return nullptr;
     }
-    // The level's gold and bronze times, as its marker on the map holds them.
-    Value Gold(int level) const {
-        Frame frame("test", nullptr, nullptr);
-        return Value(at(Spot(level))[v::goldtime][level - 1]);
-    }
+    // The level's bronze time, as its marker on the map holds it.
     double Bronze(int level) const {
         Frame frame("test", nullptr, nullptr);
         return Value(at(Spot(level))[v::bronzetime][level - 1]).Real();
     }
-    static bool WithoutARun(int level) {
-        return std::find(kLevelsWithoutARun.begin(), kLevelsWithoutARun.end(), level) != kLevelsWithoutARun.end();
-    }
-
-    // A level not raced, passed as the result page passes a gold run, and the map entered again to
-    // open the next one.
-    void PassWithoutARun(int level) {
-        const Value gold = Gold(level);
-        {
-            Frame frame("test", nullptr, nullptr);
-            global[g::sp_leveltime][level - 1] = gold;
-            global[g::sp_room] = level;
-            global[g::gold_medals] += 1;
-            // The best times go into the progress as the result page puts them.
-            s::qs_set(global[g::sp_leveltime_list], 0, global[g::sp_leveltime]);
-            s::qs_map_replace(global[g::gamestate_sp], "leveltimes", s::qs_list_write(global[g::sp_leveltime_list]));
-            campaign::SaveCampaignProgress();
-            b::room_goto(kSpareRoom);
-        }
-        ASSERT_TRUE(game.StepToRoom(kSpareRoom, 5));
-        {
-            Frame frame("test", nullptr, nullptr);
-            b::room_goto(kOverworld);
-        }
-        ASSERT_TRUE(game.StepToRoom(kOverworld, 10));
-        game.Step(2);
-    }
-
     // One level from its marker on the map back to the map: gives the result page's time.
     double PlayLevel(const CampaignCourse& c) {
         SCOPED_TRACE(c.room);
@@ -759,8 +719,7 @@ protected:
         return fintime;
     }
 
-    // New game to the end of the campaign; the result page's time of each level, 0 for one passed
-    // without its race.
+    // New game to the end of the campaign; the result page's time of each level.
     std::vector<double> PlayThrough(uint32_t seed) {
         std::vector<double> times;
         Boot(seed);
@@ -769,16 +728,11 @@ protected:
         if (HasFatalFailure()) return times;
         for (int level = 1; level <= 43; ++level) {
             const CampaignCourse* c = RowOf(level);
-            if (WithoutARun(level)) {
-                PassWithoutARun(level);
-                times.push_back(0);
-            } else {
-                if (c == nullptr) {
-                    ADD_FAILURE() << "level " << level << " has no row in kCourses";
-                    return times;
-                }
-                times.push_back(PlayLevel(*c));
+            if (c == nullptr) {
+                ADD_FAILURE() << "level " << level << " has no row in kCourses";
+                return times;
             }
+            times.push_back(PlayLevel(*c));
             if (HasFailure()) return times;
         }
         return times;
@@ -800,7 +754,7 @@ TEST_F(WholeCampaign, NewGameToTheLastLevelWinsEveryLevelAndPlaysTheSameAgain) {
             const double best = Value(global[g::sp_leveltime][level - 1]).Real();
             EXPECT_GT(best, 0) << "level " << level << " has a time";
             EXPECT_LE(best, Bronze(level)) << "level " << level << " has a medal";
-            if (!WithoutARun(level)) EXPECT_DOUBLE_EQ(best, first[level - 1]) << "level " << level;
+            EXPECT_DOUBLE_EQ(best, first[level - 1]) << "level " << level;
         }
         EXPECT_EQ(Value(global[g::gold_medals] + global[g::silver_medals] + global[g::bronze_medals]), Value(43))
             << "one medal a level";
