@@ -1006,7 +1006,23 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
     // now and then, and a joiner that came late to this check could wait for them in vain.
     const bool away = LanFramesUntil(
         game, [host] { return host ? LanCarsAway() == 4 : LanCarsAway(LanFirstSlot(false), 2) == 2; });
-    if (!away) return "a car did not drive in the warm-up";
+    if (!away) {
+        // Where each car stands says which one did not drive, and whether it lies on its roof.
+        Frame frame("bench", nullptr, nullptr);
+        std::string where = "a car did not drive in the warm-up:";
+        for (int slot = 0; slot < 4; ++slot) {
+            Value car = global[g::player][slot];
+            char line[96];
+            if (b::instance_exists(car))
+                snprintf(line, sizeof line, " car %d at (%.0f, %.0f) turned %.0f,", slot, Value(at(car)[v::x]).Real(),
+                         Value(at(car)[v::y]).Real(), Value(at(car)[v::phy_rotation]).Real());
+            else
+                snprintf(line, sizeof line, " no car %d,", slot);
+            where += line;
+        }
+        where.pop_back();
+        return where;
+    }
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
     if (host) harness::PeerSendReport(game, "go");
