@@ -937,12 +937,14 @@ void LanCourse() {
 // The slots this peer plays.
 int LanFirstSlot(bool host) { return host ? 0 : 2; }
 
-// This peer's cars back at their places.
-void LanPutBack(bool host) {
+// This peer's cars back at their places; with `nearTheFinish`, only a car that has come within
+// about a thousand pixels of the finish line (at 3168).
+void LanPutBack(bool host, bool nearTheFinish = false) {
     Frame frame("bench", nullptr, nullptr);
     for (int slot = LanFirstSlot(host); slot < LanFirstSlot(host) + 2; ++slot) {
         Value car = global[g::player][slot];
-        if (b::instance_exists(car)) Bench_PutCarBack(car, kStartX[slot], kRestY);
+        if (!b::instance_exists(car) || (nearTheFinish && Value(at(car)[v::x]).Real() < 2200)) continue;
+        Bench_PutCarBack(car, kStartX[slot], kRestY);
     }
 }
 
@@ -1004,8 +1006,13 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
     // The host waits for all four cars, the joiner's as its sync brings them, before it says "go";
     // the joiner waits for its own two only: once the host times its frames it puts its cars back
     // now and then, and a joiner that came late to this check could wait for them in vain.
-    const bool away = LanFramesUntil(
-        game, [host] { return host ? LanCarsAway() == 4 : LanCarsAway(LanFirstSlot(false), 2) == 2; });
+    // The peers come to this wait in their own time, and one may wait long for the other's cars:
+    // meanwhile (and while the joiner waits for "go") a car of its own that nears the finish goes
+    // back to its place, or it would cross the line and leave the race.
+    const bool away = LanFramesUntil(game, [host] {
+        LanPutBack(host, true);
+        return host ? LanCarsAway() == 4 : LanCarsAway(LanFirstSlot(false), 2) == 2;
+    });
     if (!away) {
         // Where each car stands says which one did not drive, and whether it lies on its roof.
         Frame frame("bench", nullptr, nullptr);
@@ -1026,7 +1033,11 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
     if (host) harness::PeerSendReport(game, "go");
-    else if (!LanFramesUntil(game, [] { return LanHeard("go"); })) return "the host never started the timing";
+    else if (!LanFramesUntil(game, [] {
+                 LanPutBack(false, true);
+                 return LanHeard("go");
+             }))
+        return "the host never started the timing";
     double cpu = 0;
     int frames = 0;
     int64_t ran = 0;
