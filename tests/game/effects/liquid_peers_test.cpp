@@ -1,9 +1,12 @@
 // Two game processes on loopback TCP, the host the server and the current player's machine: a
 // burning car on the host's oil lights one fire spot at one centre on both, and a water on the
-// joiner that reaches a fire spot puts out the host's fire of the same start as well.
+// joiner that reaches a fire spot puts out the host's fire of the same start as well. The first
+// cluster's fire rides on it, and where it flows into the second cluster (about two seconds on)
+// the host lights that one too: a busy joiner may read both calls in one frame.
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "harness/peer_process.h"
 #include "harness/peer_session.h"
@@ -66,9 +69,10 @@ TEST_F(LiquidPeers, OverTcp) {
     const double cx = CentreX(at(oil)[v::grp][0]), cy = CentreY(at(oil)[v::grp][0]);
     Cover(car, cx, cy, CentreX(at(oil)[v::grp][1]));
     game.Step(1);
-    // Away again and put out, so that it lights nothing more.
+    // Away again and put out, so that it lights nothing more: back over the floor it came from,
+    // clear of the other fire spot, where it would catch fire again and burn on to its wreck.
     at(car)[v::fire] = 0;
-    Shift(car, 1200, 0);
+    Shift(car, -1200, 0);
     Value lit = OilLit();
     ASSERT_TRUE(Exists(lit));
     // Burning until the end, as the other fire spot: however many frames the joiner's water takes
@@ -77,12 +81,30 @@ TEST_F(LiquidPeers, OverTcp) {
     EXPECT_EQ(b::instance_number(o::obj_fire), Value(2));
     EXPECT_NEAR(Value(at(lit)[v::xstart]).Real(), cx, 1e-3);
     EXPECT_NEAR(Value(at(lit)[v::ystart]).Real(), cy, 1e-3);
-    bool reported = FramesUntil([] { return !harness::PeerReports().empty(); });
+    // The second cluster's fire, once the first one's has spread to it, by its start (it burns its
+    // ten bursts and goes, so it is read as it comes).
+    Value secondX = -4, secondY = -4;
+    bool reported = FramesUntil([&] {
+        Value second = at(oil)[v::firepart][1];
+        if (secondX == Value(-4) && Exists(second)) {
+            secondX = at(second)[v::xstart];
+            secondY = at(second)[v::ystart];
+        }
+        return !harness::PeerReports().empty();
+    });
     ASSERT_TRUE(reported) << "the joiner never saw the fire";
-    ASSERT_EQ(harness::PeerReports()[0].size(), 3u);
-    EXPECT_EQ(harness::PeerReports()[0][0], Value(1)) << "one fire lit there too";
-    EXPECT_EQ(harness::PeerReports()[0][1], Value(at(lit)[v::xstart]));
-    EXPECT_EQ(harness::PeerReports()[0][2], Value(at(lit)[v::ystart]));
+    const std::vector<Value> seen = harness::PeerReports()[0];
+    ASSERT_EQ(seen.size(), 5u);
+    // Every fire spot there is one of the host's calls, at the host's centre: the first cluster's,
+    // and the second's if that call had come too.
+    const bool both = seen[3] != Value(-4);
+    EXPECT_EQ(seen[0], Value(both ? 2 : 1)) << "the fires lit there, one a call";
+    EXPECT_EQ(seen[1], Value(at(lit)[v::xstart]));
+    EXPECT_EQ(seen[2], Value(at(lit)[v::ystart]));
+    if (both) {
+        EXPECT_EQ(seen[3], secondX) << "the second cluster's fire, which the host lit";
+        EXPECT_EQ(seen[4], secondY);
+    }
 
     // The joiner's water reaches its fire: this one, of the same start, makes its last burst.
     bool out = FramesUntil([&] { return !Exists(fire) || at(fire)[v::timer] == 0; });
@@ -93,8 +115,9 @@ TEST_F(LiquidPeers, OverTcp) {
 }
 
 // The second process, which the host starts. It is not the current player's machine,
-// so its oil lights nothing by itself; it reports the fire the host's call lit, then pours water
-// and lets it reach a fire of the host's fire's start.
+// so its oil lights nothing by itself; it reports the fire spots it has once the host's call lit
+// its oil's first cluster, and where each cluster's fire started, then pours water and lets it
+// reach a fire of the host's fire's start.
 TEST_F(LiquidPeers, DISABLED_Joiner) {
     ASSERT_TRUE(getenv("LIQUID_PEER")) << "started by the host test";
     harness::UsePeerTransport(game, "TCP");
@@ -102,13 +125,19 @@ TEST_F(LiquidPeers, DISABLED_Joiner) {
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     global[g::playeruid][0] = 1;   // the host's player has the turn
     ASSERT_FALSE(Value(s::player_is_current()));
-    Make(kOilAt[0], kOilAt[1], o::obj_particle_oil);
+    Value oil = Make(kOilAt[0], kOilAt[1], o::obj_particle_oil);
     s::rpc_call_ns(1, game.ScriptIndex("peer_report"));
-    ASSERT_TRUE(FramesUntil([] { return b::instance_number(o::obj_fire) == 1; }))
+    auto fireOf = [&](int cluster) {
+        Value fire = at(oil)[v::firepart][cluster];
+        return Exists(fire) ? fire : Value(-4);
+    };
+    ASSERT_TRUE(FramesUntil([&] { return fireOf(0) != Value(-4); }))
         << b::instance_number(o::obj_fire).Real() << " fire spots, the oil "
         << (b::instance_exists(o::obj_particle_oil) ? "here" : "gone");
-    Value lit = OilLit();
-    s::rpc_call_ns(b::instance_number(o::obj_fire), at(lit)[v::xstart], at(lit)[v::ystart], game.ScriptIndex("peer_report"));
+    Value first = fireOf(0), second = fireOf(1);
+    auto start = [](const Value& fire, VarId var) { return fire == Value(-4) ? Value(-4) : Value(at(fire)[var]); };
+    s::rpc_call_ns(b::instance_number(o::obj_fire), start(first, v::xstart), start(first, v::ystart),
+                   start(second, v::xstart), start(second, v::ystart), game.ScriptIndex("peer_report"));
 
     // The water poured and flowed out first: the fire is lit at its start just before a tick and
     // brought to the water.

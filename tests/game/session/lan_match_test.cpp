@@ -48,22 +48,28 @@ constexpr const char* kMatchPeerEnv = "LAN_MATCH_PEER";
 constexpr const char* kMatchPortEnv = "LAN_MATCH_PORT";
 
 // The set both games make, by object and start, relative to the start platform: the football
-// behind the starts, out of the cars' way and within reach of their sync, the barrel in their
-// way, the hazards high over the course. The props get a dynamic box of their own, of the half
-// extents and density given (none for the others). The level's course is flat to the finish, and
-// a finish in the first race ends the match before its second: the barrel's box, clear of the
-// start funnel, stands taller than a car riding on the other can clear and weighs more than one
-// can push, so that the cars stay behind it.
+// behind the starts, out of the cars' way and within reach of their sync, and the hazards high
+// over the course. The football gets a dynamic box of its own, of the half extents and density
+// given (none for the others).
 struct MatchPiece {
     ObjectId object;
     double dx, dy;
     double halfWidth, halfHeight, density;
 };
 const MatchPiece kMatchSet[] = {
-    {o::obj_football, -400, -450, 48, 48, 0.5}, {o::obj_oilbarrel, 1300, -200, 48, 120, 50},
-    {o::obj_rotator, 300, -900, 0, 0, 0},       {o::obj_hammer, 900, -900, 0, 0, 0},
-    {o::obj_boxglove, 1300, -900, 0, 0, 0},     {o::obj_plane, 1700, -900, 0, 0, 0},
+    {o::obj_football, -400, -450, 48, 48, 0.5}, {o::obj_rotator, 300, -900, 0, 0, 0},
+    {o::obj_hammer, 900, -900, 0, 0, 0},        {o::obj_boxglove, 1300, -900, 0, 0, 0},
+    {o::obj_plane, 1700, -900, 0, 0, 0},
 };
+// The level's course is flat to the finish, and a finish in the first race ends the match before
+// its second: a static wall of the level's own kind, clear of the start funnel, stands on the
+// floor (whose top lies 48 px above the start platform's point) in the cars' way, 700 px high, so
+// that the cars stay behind it. A loose prop will not do: each peer sends the props near its own
+// car every step and takes the other's, so a heavy upright barrel in the way, pushed by both cars,
+// was set back and forth between the two peers' views of it, and now and then a car came out past
+// it and finished.
+constexpr double kMatchWallX = 1300, kMatchWallHalfWidth = 48, kMatchWallHalfHeight = 350;
+constexpr double kMatchWallBottom = -50;
 
 class LanMatch : public ::testing::Test {
 protected:
@@ -72,7 +78,7 @@ protected:
         ASSERT_GT(lanPort, 0) << "no port for the LAN game";
         save = std::make_unique<SaveArea>(firstPlayer);
         std::ofstream(save->File("settings/quick.dat"))
-            << "{\"name\": \"quick\", \"rounds\": 2, \"btime\": 10, \"rtime\": 20, \"pts\": 300, \"deathstart\": 1, "
+            << "{\"name\": \"quick\", \"rounds\": 2, \"btime\": 10, \"rtime\": 10, \"pts\": 300, \"deathstart\": 1, "
                "\"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, \"keepinv\": 1, \"maxbtime\": 400}";
         harness::AddPeerScripts(game);
         ASSERT_TRUE(game.StartWithOptionsIni(harness::LanPortIni(lanPort))) << game.Error();
@@ -89,9 +95,10 @@ protected:
     // One frame, what the match asks of a player that frame, and the kept reports again every
     // half second. Over the proxy both games keep the game's own pace, a frame every 1/30 s, so
     // that the link's delay and stall are what they would be in play: stepped as fast as the
-    // machine goes, a game lives through ten seconds in one.
+    // machine goes, a game lives through ten seconds in one. The TCP match keeps it only while the
+    // turn clock runs, which is all its watch needs.
     void Frame() {
-        if (paced) {
+        if (paced && (!pacedWhileTheClockRuns || TheClockRuns())) {
             const auto next = lastFrame + std::chrono::microseconds(1000000 / 30);
             std::this_thread::sleep_until(next);
             lastFrame = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
@@ -179,10 +186,6 @@ protected:
             out << ", alarms";
             for (int a = 0; a < 4; ++a) out << " " << real(Value(o::obj_control[v::alarm][a]));
         }
-        const Value barrel = b::instance_find(o::obj_oilbarrel, 0);
-        if (b::instance_exists(barrel))
-            out << "; barrel at " << real(Value(at(barrel)[v::x])) << "," << real(Value(at(barrel)[v::y])) << " angle "
-                << real(Value(at(barrel)[v::phy_rotation]));
         for (int p = 0; p < 2; ++p)
             out << "; player " << p << " finished " << real(Value(global[g::finished][p])) << " death "
                 << real(Value(global[g::death][p])) << " points " << real(Value(global[g::points][p])) << " at "
@@ -212,7 +215,7 @@ protected:
         Choose(game, "Done");
         ASSERT_TRUE(MenuShows(v::mr_party));
         EXPECT_EQ(game.Global(g::gamerounds), Value(2));
-        EXPECT_EQ(game.Global(g::racetime), Value(20));
+        EXPECT_EQ(game.Global(g::racetime), Value(10));
         EXPECT_EQ(game.Global(g::buildtime), Value(10));
         EXPECT_EQ(game.Global(g::gameroom), Value(kMatchLevelRoom));
         Choose(game, "start game");
@@ -400,6 +403,13 @@ protected:
                 at(id)[v::flip] = 1;
             }
         }
+        Value wall = b::instance_create_layer(x0 + kMatchWallX, y0 + kMatchWallBottom - kMatchWallHalfHeight, "instances",
+                                              o::obj_static_parent);
+        Value fixture = harness::CallBuiltinOn("physics_fixture_create", -4, {});
+        harness::CallBuiltinOn("physics_fixture_set_box_shape", -4, {fixture, kMatchWallHalfWidth, kMatchWallHalfHeight});
+        harness::CallBuiltinOn("physics_fixture_set_density", -4, {fixture, 0});
+        harness::CallBuiltinOn("physics_fixture_bind", wall, {fixture, wall});
+        harness::CallBuiltinOn("physics_fixture_delete", -4, {fixture});
         made = true;
     }
 
@@ -422,7 +432,7 @@ protected:
         const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
         // Held through the race's end, while both peers' walks go every step: one the joiner's walk
         // overwrote here within a step is followed by another of the host's own. A race ends as its
-        // time runs out, or earlier once every player is done (the cars held up by the barrel).
+        // time runs out, or earlier once every player is done (the cars held up by the wall).
         const bool ending = Value(o::obj_control[v::turntime]) <= Value(1) ||
                             Value(o::obj_control[v::playersdone]) >= Value(global[g::playercount]);
         if (server && race && ending) {
@@ -491,13 +501,16 @@ protected:
     // reports but the phase's first (which each peer sets itself as its phase starts) against it:
     // the host showed it first, and no longer ago than the report takes to come.
     using Second = std::tuple<int, int, int>;   // round, build (1) or race (0), seconds left
+    // Whether the level's turn clock runs: a build or race phase, before the summary.
+    static bool TheClockRuns() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        return global[g::room] == Value(kMatchLevelRoom) && b::instance_exists(o::obj_control) &&
+               !b::instance_exists(o::obj_game_summary) && (Control(v::build) || Control(v::race));
+    }
     void WatchTheClock() {
         tsl::Frame frame("test", nullptr, nullptr);
-        if (global[g::room] != Value(kMatchLevelRoom) || !b::instance_exists(o::obj_control) ||
-            b::instance_exists(o::obj_game_summary))
-            return;
+        if (!TheClockRuns()) return;
         const bool build = Control(v::build), race = Control(v::race);
-        if (!build && !race) return;
         const Second now{Value(global[g::current_gameround]).Int(), build ? 1 : 0,
                          Value(o::obj_control[v::turntime]).Int()};
         const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
@@ -604,7 +617,7 @@ protected:
     bool wasInSetUpRoom = false;
     std::unique_ptr<harness::LinkProxy> proxy;
     bool longStall = false, stallStart = false, linkDone = false;
-    bool paced = false;
+    bool paced = false, pacedWhileTheClockRuns = false;
     std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point stalledAt;
 };
@@ -616,9 +629,11 @@ protected:
 void LanMatch::HostToLevel(const char* mode) {
     int port = harness::FreeTcpPort();
     const std::string how = mode;
-    // The turn clock's watch counts the host's frames: the TCP match keeps the game's pace too, as
-    // a host stepping as fast as a busy machine lets it ran 21 to 30 frames while a report came.
+    // The turn clock's watch counts the host's frames: the TCP match keeps the game's pace while
+    // the clock runs, as a host stepping as fast as a busy machine lets it ran 21 to 30 frames
+    // while a report came.
     paced = how == "tcp" || how == "slow link" || how == "stalled link";
+    pacedWhileTheClockRuns = how == "tcp";
     Start("Ann", port);
     if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
@@ -777,6 +792,7 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     ASSERT_TRUE(given) << "started by the host test";
     const std::string mode = given;
     paced = mode == "tcp" || mode == "slow link" || mode == "stalled link";
+    pacedWhileTheClockRuns = mode == "tcp";
     Start("Bo", harness::PeerPort(kMatchPortEnv));
     if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
