@@ -2,6 +2,7 @@
 // debris particles of a wrecked car and its burning loose wheels. Each peer throws, simulates and
 // sounds its own pieces; only a fish bone's knocks are decided on one machine and sent.
 #include "call_args.h"
+#include "effects/thrown_piece.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -46,15 +47,6 @@ void ThrowPiece(bool carPart) {
     self[v::phy_rotation] = b::random(360);
     self[v::phy_speed_x] = b::random(b::choose(10, -10));
     self[v::phy_speed_y] = b::random(b::choose(10, -10));
-}
-
-void ResetKnocks() {
-    self[v::cat] = -1;
-    self[v::part] = -1;
-    self[v::pitch] = 1;
-    self[v::impact] = -4;
-    self[v::col] = 0;
-    self[v::soundcount] = 0;
 }
 
 // One burn tick: flames leaning with the motion, thrown from a point 8 px off the body's centre.
@@ -163,7 +155,7 @@ TSL_EVENT(obj_debris, Create, 0) {
     Value fx = b::irandom_range(100, -100);
     Value fy = b::irandom_range(100, -100);
     b::physics_apply_force(self[v::x], self[v::y], fx, fy);
-    ResetKnocks();
+    effects::ResetKnocks();
     self[v::emitter] = b::audio_emitter_create();
     Value gain = DistanceGain(100, 600);
     self[v::wsh] = b::audio_play_sound_on(self[v::emitter], 215, false, 1);
@@ -176,7 +168,7 @@ TSL_EVENT(obj_debris, Destroy, 0) { PieceDestroy(); }
 
 TSL_EVENT(obj_smalldebris, Create, 0) {
     ThrowPiece(false);
-    ResetKnocks();
+    effects::ResetKnocks();
     self[v::emitter] = b::audio_emitter_create();
     b::event_inherited();
 }
@@ -186,7 +178,7 @@ TSL_EVENT(obj_smalldebris, Destroy, 0) { PieceDestroy(); }
 
 TSL_EVENT(obj_fishbone, Create, 0) {
     ThrowPiece(false);
-    ResetKnocks();
+    effects::ResetKnocks();
     self[v::emitter] = b::audio_emitter_create();
     self[v::coll] = 16777215;
 }

@@ -45,12 +45,7 @@ void ShardCreate(const Shard& kind) {
     self[v::image_index] = b::irandom(kind.frames);
     self[v::image_speed] = 0;
     self[v::hp] = 50;
-    self[v::cat] = -1;
-    self[v::part] = -1;
-    self[v::pitch] = 1;
-    self[v::impact] = -4;
-    self[v::col] = 0;
-    self[v::soundcount] = 0;
+    effects::ResetKnocks();
     self[v::builder] = -4;
     self[v::idle] = 0;
     self[v::spd_prev] = 0;
@@ -207,7 +202,7 @@ TSL_EVENT(obj_snowman_part_head, Destroy, 0) { ChunkDestroy(); }
 
 namespace effects {
 
-void ThrowPiece(double speed) {
+void Fling(double speed) {
     using target::self;
     self[v::phy_rotation] = b::random(360);
     self[v::phy_speed_x] = b::random(b::choose(speed, -speed));
@@ -215,12 +210,22 @@ void ThrowPiece(double speed) {
     Value fx = b::irandom_range(-100, 100);
     Value fy = b::irandom_range(-100, 100);
     b::physics_apply_force(self[v::x], self[v::y], fx, fy);
+}
+
+void ResetKnocks() {
+    using target::self;
     self[v::cat] = -1;
     self[v::part] = -1;
     self[v::pitch] = 1;
     self[v::impact] = -4;
     self[v::col] = 0;
     self[v::soundcount] = 0;
+}
+
+void ThrowPiece(double speed) {
+    using target::self;
+    Fling(speed);
+    ResetKnocks();
     self[v::emitter] = b::audio_emitter_create();
     self[v::lx] = s::sound_listener_xpos(o::obj_player);
     self[v::ly] = s::sound_listener_ypos(o::obj_player);

@@ -1,6 +1,7 @@
 // The fragments of a tank: three burst from it when its shield goes, three when it is wrecked.
 // Each is thrown by an impulse of its own, knocks up to four times (each knock a little higher)
 // on what it lands on, and goes the step after its fourth knock. Each peer simulates its own.
+#include "effects/thrown_piece.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -30,12 +31,7 @@ Value Gain(const Fragment& f) {
 void Create(const Fragment& f) {
     b::event_inherited();
     b::physics_apply_impulse(self[v::x], self[v::y], f.ix, f.iy);
-    self[v::cat] = -1;
-    self[v::part] = -1;
-    self[v::pitch] = 1;
-    self[v::impact] = -4;
-    self[v::col] = 0;
-    self[v::soundcount] = 0;
+    effects::ResetKnocks();
     self[v::emitter] = b::audio_emitter_create();
     Value g = Gain(f);
     self[v::wsh] = b::audio_play_sound_on(self[v::emitter], kLaunchSound, false, 1);

@@ -1,6 +1,7 @@
 // The piggy bank: a car that breaks it is paid 400 points, and it bursts into three to seven
 // physics pieces that clatter against the level at a rising pitch and go in a puff after their
 // fourth clatter. Each peer makes its own pieces; the bank keeps no progress.
+#include "effects/thrown_piece.h"
 #include "tutorials/collectibles.h"
 
 using namespace tsl;
@@ -32,18 +33,8 @@ void PieceCreate() {
     b::randomize();
     self[v::hp] = 50;
     self[v::alarm][0] = 1;
-    self[v::phy_rotation] = b::random(360);
-    self[v::phy_speed_x] = b::random(b::choose(10, -10));
-    self[v::phy_speed_y] = b::random(b::choose(10, -10));
-    Value fx = b::irandom_range(-100, 100);
-    Value fy = b::irandom_range(-100, 100);
-    b::physics_apply_force(self[v::x], self[v::y], fx, fy);
-    self[v::cat] = -1;
-    self[v::part] = -1;
-    self[v::pitch] = 1;
-    self[v::impact] = -4;
-    self[v::col] = 0;
-    self[v::soundcount] = 0;
+    effects::Fling(10);
+    effects::ResetKnocks();
     b::audio_play_sound(kPieceSound, 1, false);
 }
 
