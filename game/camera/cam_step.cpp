@@ -217,6 +217,46 @@ Value ClampToRoom(const Value& target, const Value& size, const Value& roomSize)
     return result;
 }
 
+// What the rest of the game reads of the step: the room pixels per GUI pixel across a view of
+// width `w`, the camera's target, and the listener at the GUI's centre.
+void Publish(const Value& w) {
+    Value guiWidth = b::display_get_gui_width();
+    Value guiHeight = b::display_get_gui_height();
+    global[g::ratio] = w / guiWidth;
+    global[g::camx] = self[v::vcentx];
+    global[g::camy] = self[v::vcenty];
+    b::audio_listener_position(guiWidth / 2, guiHeight / 2, 0);
+    self[v::x] = global[g::camx];
+    self[v::y] = global[g::camy];
+}
+
+// The tank game's arenas are shown whole in every frame: the view follows no tank there. A view
+// placed on the tanks and put back by the controller's interface after the frame was drawn showed
+// a band of the outside at one side and cut the arena off at the other.
+bool ArenaShownWhole() { return global[g::tankgame] && global[g::room] == global[g::gameroom]; }
+
+// The arena's step: the whole room in view, except while the victory celebration zooms onto the
+// victor (the controller's interface moves the view then); a shake only tints the atmosphere,
+// since moving the view would show the outside; no switch to glide.
+void ArenaStep(StepView& s) {
+    Value camera = ViewCamera();
+    Value roomW = global[g::room_width], roomH = global[g::room_height];
+    if (!Value(ControlVar(v::celebrating_victory))) {
+        b::camera_set_view_pos(camera, 0, 0);
+        b::camera_set_view_size(camera, roomW, roomH);
+        s.w = roomW;
+        s.h = roomH;
+    }
+    global[g::switching] = 0;
+    self[v::vcentx] = roomW / 2;
+    self[v::vcenty] = roomH / 2;
+    if (global[g::screenshake] == 1) {
+        b::layer_background_blend(global[g::background_atmos], b::make_colour_rgb(237, b::irandom_range(28, 205), 28));
+        if (self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed];
+    }
+    Publish(s.w);
+}
+
 }  // namespace
 
 TSL_SCRIPT(cam_step) {
@@ -236,6 +276,11 @@ TSL_SCRIPT(cam_step) {
         return 0;
     }
     if (intro != 0) return 0;
+
+    if (ArenaShownWhole()) {
+        ArenaStep(view);
+        return 0;
+    }
 
     self[v::curplayer] = global[g::gamemode] != "alltogether" ? ControlVar(v::ffa_pl) : Value(-4);
     self[v::totalxx] = 0;
@@ -291,14 +336,7 @@ TSL_SCRIPT(cam_step) {
         if (self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed];
     }
 
-    Value guiWidth = b::display_get_gui_width();
-    Value guiHeight = b::display_get_gui_height();
-    global[g::ratio] = view.w / guiWidth;
-    global[g::camx] = self[v::vcentx];
-    global[g::camy] = self[v::vcenty];
-    b::audio_listener_position(guiWidth / 2, guiHeight / 2, 0);
-    self[v::x] = global[g::camx];
-    self[v::y] = global[g::camy];
+    Publish(view.w);
     return 0;
 }
 

@@ -33,16 +33,7 @@ public:
         global[g::winter] = winter;
         return true;
     }
-    bool Enter(int room) {
-        {
-            Frame frame("test", nullptr, nullptr);
-            global[g::startinitialized] = 0;
-            global[g::currentlevel] = room - 23;
-            global[g::gameroom] = room;
-            global[g::room] = room;
-        }
-        return game.StepToRoom(room, 5);
-    }
+    bool Enter(int room) { return EnterArena(game, room); }
     // The instances of `object` in the room, in creation order.
     static std::vector<Value> All(ObjectId object) {
         std::vector<Value> out;

@@ -1,6 +1,7 @@
 // A tank match as the party page starts it, for two local players: the keyboard and the
 // harness's pad, both as tanks (`playercartype` 99), the seed 21, and no player made yet. The
-// arena tests then send the controller into an arena of their choice.
+// arena tests then send the controller into an arena of their choice, and play its build round
+// through to the battle.
 #pragma once
 #include "game_code.h"
 #include "harness/game_harness.h"
@@ -33,6 +34,40 @@ inline int StartTankMatch(GameHarness& game, int& device) {
         global[g::playerdummy][i] = -4;
     }
     return pad;
+}
+
+// Sends the match into arena `room` as the draw of an arena does (its level index, the match's
+// room) and steps until it is there.
+inline bool EnterArena(GameHarness& game, int room) {
+    using namespace tsl;
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::startinitialized] = 0;
+        global[g::currentlevel] = room - 23;
+        global[g::gameroom] = room;
+        global[g::room] = room;
+    }
+    return game.StepToRoom(room, 5);
+}
+
+// The build round's helicopters, both players ready at once: each delivers its tank and the
+// battle starts, stepped on until the banner lets it go. False when that never came.
+inline bool ReadyToBattle(GameHarness& game, int frames = 900) {
+    using namespace tsl;
+    for (int k = 0; k < 10 && !static_cast<bool>(game.Get(o::obj_control, v::build)); ++k) game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            Value copter = global[g::player][i];
+            if (!b::instance_exists(copter)) return false;
+            at(copter)[v::iamready] = 1;
+        }
+    }
+    for (int k = 0; k < frames; ++k) {
+        if (game.Get(o::obj_control, v::race) == Value(1) && game.Global(g::pause) == Value(0)) return true;
+        game.Step(1);
+    }
+    return false;
 }
 
 }  // namespace tank_test
