@@ -1,6 +1,7 @@
 // The race clock in the top right: the running race time as minutes, seconds and hundredths, and
 // under it the seconds left of the race turn, red and ticking in the last ten.
 #include "game_code.h"
+#include "tank/battle_clock.h"
 
 using namespace tsl;
 
@@ -20,11 +21,18 @@ Value Clock(const Value& mins, const Value& secs, const Value& msecs) {
 TSL_SCRIPT(scr_gui_race_time) {
     if (self[v::race] != 1 || b::instance_exists(o::obj_game_summary)) return 0;
     Value w = b::display_get_gui_width();
-    b::draw_set_font(global[g::fntl][global[g::fntid]]);
-    b::draw_set_colour(global[g::colour][3]);
-    s::draw_text_outline_ext(w - 300, 30, Clock(self[v::mins], self[v::secs], self[v::msecs]), 3, global[g::colour][1]);
-
     Value left = self[v::turntime];
+    // A tank battle has no race time; its clock runs only while nobody fights, and shows in its
+    // last seconds, before the round ends as a draw.
+    const bool tankgame = static_cast<bool>(global[g::tankgame]);
+    if (tankgame && (left > kRedFrom || !tank::BattleClockRuns())) return 0;
+    if (!tankgame) {
+        b::draw_set_font(global[g::fntl][global[g::fntid]]);
+        b::draw_set_colour(global[g::colour][3]);
+        s::draw_text_outline_ext(w - 300, 30, Clock(self[v::mins], self[v::secs], self[v::msecs]), 3,
+                                 global[g::colour][1]);
+    }
+
     if (left > kRedFrom) {
         s::draw_text_outline_ext_a(w - 300, 90, b::string(left), 3, global[g::colour][3], 0);
     } else if (left > 0) {

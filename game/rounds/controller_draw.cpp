@@ -48,10 +48,8 @@ TSL_EVENT(obj_control, Draw, 64) {
     s::scr_gui_build_time();
     if (Mode("hotseat")) s::scr_gui_hs(cx, cy);
     s::scr_gui_buildstart(cx, cy);
-    if (!Value(global[g::tankgame])) {
-        s::scr_gui_racestart(cx, cy);
-        s::scr_gui_race_time();
-    }
+    if (!Value(global[g::tankgame])) s::scr_gui_racestart(cx, cy);
+    s::scr_gui_race_time();
     if (self[v::drawvote] == 1) s::scr_draw_vote(cx, cy);
 }
 

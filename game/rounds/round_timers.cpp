@@ -5,6 +5,7 @@
 
 #include "game_code.h"
 #include "rounds/round_args.h"
+#include "tank/battle_clock.h"
 
 using namespace tsl;
 
@@ -68,14 +69,16 @@ TSL_EVENT(obj_control, Alarm, 1) {
 // One tick of the turn clock. An idle clock is restarted by the controller's step, so every guard
 // here only leaves it idle.
 TSL_EVENT(obj_control, Alarm, 2) {
-    if (self[v::race] == 1 && global[g::tankgame]) return;   // the tank battle has no turn clock
+    // The tank battle's clock runs only while its round can still be won or lost.
+    if (self[v::race] == 1 && global[g::tankgame] && !tank::BattleClockRuns()) return;
     if (global[g::pause] != 0) return;
     if (self[v::race] != 1 && self[v::build] != 1) return;
     if (self[v::drawvote] != 0 || b::instance_exists(o::obj_game_summary)) return;
     if (global[g::room] == kOverworldRoom) return;
     self[v::alarm][2] = global[g::room_speed];
     if (FollowsTheServer()) return;
-    self[v::turntime] -= 1;
+    if (self[v::race] == 1 && global[g::tankgame]) self[v::turntime] = tank::BattleTimeAfterASecond(self[v::turntime]);
+    else self[v::turntime] -= 1;
     Tick(self);
     // In a hot-seat build turn the builder's own build time left caps the turn.
     if (Mode("hotseat") && self[v::build] == 1) {

@@ -5,6 +5,8 @@
 // next arena from the shared bag with the seed it carries.
 #include "cars/race_args.h"
 #include "game_code.h"
+#include "tank/battle_clock.h"
+#include "tank/weapons.h"
 
 using namespace tsl;
 
@@ -39,6 +41,25 @@ bool FromServer() {
 }
 
 }  // namespace
+
+namespace tank {
+
+bool BattleClockRuns() {
+    if (!Value(global[g::tankgame]) || !b::instance_exists(o::obj_control)) return false;
+    return o::obj_control[v::race] == 1 && global[g::room] == global[g::gameroom] && global[g::gameend] == 0 &&
+           o::obj_control[v::celebrating_victory] == 0 && global[g::racetime] > 0;
+}
+
+Value BattleTimeAfterASecond(const Value& left) {
+    for (Value i = 0; i < global[g::playercount]; ++i) {
+        Value tank = global[g::player][i];
+        if (!b::instance_exists(tank) || global[g::death][i] != 0 || !(at(tank)[v::criticalhp] > 0)) continue;
+        if (Ammo(at(tank)[v::weapontype], i) > 0) return global[g::racetime];
+    }
+    return left - 1;
+}
+
+}  // namespace tank
 
 // The bag of arenas: each of them once, in an order shuffled by `seed`, before any comes again.
 // The seed is used only when the bag is refilled.
@@ -102,6 +123,12 @@ TSL_SCRIPT(scr_check_victory) {
     }
 
     if (global[g::deathcount] == count && global[g::gameend] == 0 && self[v::celebrating_victory] == 0)
+        s::rpc_call(b::randomize(), si::__lf_scr_check_victory_4);
+
+    // No tank has had a shot to fire for the battle's whole time: the round can no longer be won,
+    // and ends as a draw does. The draw's body sets `gameend`, so the check's second run in the
+    // step sends none.
+    if (tank::BattleClockRuns() && self[v::turntime] <= 0 && self[v::current_victor] == -1)
         s::rpc_call(b::randomize(), si::__lf_scr_check_victory_4);
     return 0;
 }

@@ -832,8 +832,9 @@ protected:
         ReadyUp();
         if (HasFatalFailure()) return;
         const int arena = Room();
-        // The battle runs on no turn clock, and a tank cannot blow itself up: the keyboard's
-        // player, in the first arena, holds the self-destruct key for two seconds to no effect.
+        // The battle's clock stands at its whole time while a tank has a shot to fire, and a tank
+        // cannot blow itself up: the keyboard's player, in the first arena, holds the self-destruct
+        // key for two seconds to no effect.
         const Value clock = game.Get(o::obj_control, v::turntime);
         EXPECT_EQ(clock, game.Global(g::racetime)) << "the battle's time in room " << arena;
         if (!selfDestructTried_) {
@@ -877,7 +878,7 @@ protected:
         }
         ASSERT_TRUE(!Alive(0) || !Alive(1)) << "a tank wrecked in room " << arena;
         if (Room() == arena && game.Get(o::obj_control, v::race) == Value(1))
-            EXPECT_EQ(game.Get(o::obj_control, v::turntime), clock) << "the battle's clock moved in room " << arena;
+            EXPECT_GT(game.Get(o::obj_control, v::turntime).Real(), 0) << "the battle's clock ran out in room " << arena;
         ASSERT_TRUE(StepUntil([&] {
             return Room() != arena || Command_InstanceNumber(o::obj_game_summary_tankgame.index) > 0;
         }, 400)) << "the next arena, or the result screen";
