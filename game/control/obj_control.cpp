@@ -336,6 +336,9 @@ TSL_EVENT(obj_control, Other, 4) {
             b::camera_set_view_pos(global[g::view_camera][0], global[g::camposx], global[g::camposy]);
             s::scr_save_sp_track_json(100, 1, 0);
         }
+        // A tank match goes from arena to arena, each the match's room when entered: the panels
+        // went with the last arena, and without a fresh set no arena after the first had a HUD.
+        if (global[g::tankgame] && b::instance_number(o::obj_player_gui) == 0) self[v::guiinit] = 0;
         if (self[v::guiinit] == 0) {
             for (Value i = 0; i < global[g::playercount]; ++i) {
                 Value hud = b::instance_create_depth(self[v::x], self[v::y], 0, o::obj_player_gui);

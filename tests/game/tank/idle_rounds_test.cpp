@@ -1,0 +1,168 @@
+// Two rounds in two arenas as a match plays them when neither player can win: each tank fires
+// whatever it holds (its three bombs, and the shots of any box that comes down on it) level
+// towards the arena's middle, and stands idle otherwise. Once no tank has a shot left, the
+// battle's clock, the shortest battle time the rules offer, runs down and ends the round as a draw
+// within it: the next arena follows, and nobody's wins change. Both rounds draw their players'
+// panels, and each tank stays the instance the battle made, a tank, to its round's end.
+#include <SDL2/SDL_gamecontroller.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "assets/camera.h"
+#include "game_code.h"
+#include "harness/builtin_spy.h"
+#include "harness/game_harness.h"
+#include "script/code.h"
+#include "tank/weapons.h"
+#include "tank_match_start.h"
+
+namespace tank_test {
+namespace {
+
+using namespace tsl;
+
+constexpr int kOpeningArena = 23;
+constexpr int kShortestBattle = 20;   // seconds: the least race time the rules page offers
+constexpr int kAimRight = 39, kAimLeft = 37, kFireKey = 13;
+constexpr int kTankIcon = 431;        // the panel's vehicle, in the player's colour
+
+// The players' panels as drawn: the vehicle icon of each player, counted in the interface (no
+// view being drawn).
+class PanelSpy {
+public:
+    PanelSpy() {
+        Self() = this;
+        original_ = TakeOverBuiltin("draw_sprite_ext", &Draw);
+    }
+    ~PanelSpy() {
+        Function_TakeOver("draw_sprite_ext", original_);
+        Self() = nullptr;
+    }
+    int icons[2] = {};
+
+private:
+    static PanelSpy*& Self() {
+        static PanelSpy* spy = nullptr;
+        return spy;
+    }
+    static void Draw(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+        PanelSpy* spy = Self();
+        if (argc >= 8 && !CCameraManager::GetActiveCamera() && Value(args[0]).Real() == kTankIcon)
+            for (int p = 0; p < 2; ++p)
+                if (Value(args[7]) == Value(global[g::playercolour][p])) spy->icons[p] += 1;
+        spy->original_(result, self, other, argc, args);
+    }
+    BuiltinFunction original_ = nullptr;
+};
+
+class IdleRounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pad = StartTankMatch(game, device);
+        ASSERT_GE(pad, 0) << game.Error();
+        Frame frame("test", nullptr, nullptr);
+        global[g::racetime] = kShortestBattle;
+    }
+    void TearDown() override { game.Finish(); }
+
+    static Value Tank(int p) { return Value(global[g::player])[p]; }
+    static double Turn(int p) {
+        double r = Value(at(at(Tank(p))[v::tankcanon])[v::phy_rotation]).Real();
+        while (r > 180) r -= 360;
+        while (r <= -180) r += 360;
+        return r;
+    }
+    // The cannon turned level towards the arena's middle: player 0's with the arrow keys,
+    // player 1's with the right stick.
+    void AimInwards() {
+        for (int k = 0; k < 120; ++k) {
+            bool turning = false;
+            {
+                Frame frame("test", nullptr, nullptr);
+                for (int p = 0; p < 2; ++p) {
+                    const double x = Value(at(Tank(p))[v::x]).Real();
+                    const double goal = x < 960 ? 0 : 180;
+                    const double off = std::remainder(goal - Turn(p), 360);
+                    const int dir = std::abs(off) < 4 ? 0 : off > 0 ? 1 : -1;
+                    turning = turning || dir != 0;
+                    if (p == 0) {
+                        game.KeyUp(kAimRight);
+                        game.KeyUp(kAimLeft);
+                        if (dir) game.KeyDown(dir > 0 ? kAimRight : kAimLeft);
+                    } else {
+                        game.PadAxis(device, SDL_CONTROLLER_AXIS_RIGHTX, dir * 32767);
+                    }
+                }
+            }
+            if (!turning) break;
+            game.Step(1);
+        }
+        game.KeyUp(kAimRight);
+        game.KeyUp(kAimLeft);
+        game.PadAxis(device, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    }
+    // The trigger of player p: Enter on the keyboard, the right trigger on the pad.
+    void Trigger(int p, bool down) {
+        if (p == 0) {
+            if (down) game.KeyDown(kFireKey);
+            else game.KeyUp(kFireKey);
+        } else {
+            game.PadAxis(device, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 32767 : -32768);
+        }
+    }
+
+    GameHarness game;
+    int device = -1, pad = -1;
+};
+
+TEST_F(IdleRounds, EachEndsOnItsClockWithItsPanelsAndItsTanks) {
+    ASSERT_TRUE(EnterArena(game, kOpeningArena));
+    const int speed = game.Global(g::room_speed).Int();
+    for (int round = 0; round < 2; ++round) {
+        const int arena = game.Global(g::room).Int();
+        SCOPED_TRACE("round " + std::to_string(round + 1) + " in room " + std::to_string(arena));
+        ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+        Value tanks[2] = {Tank(0), Tank(1)};
+        PanelSpy panels;
+        AimInwards();
+        int frames = 0, lastArmed = 0, changed = 0;
+        bool held[2] = {};
+        for (; frames < 60 * speed && game.Global(g::room).Int() == arena; ++frames) {
+            {
+                Frame frame("test", nullptr, nullptr);
+                for (int p = 0; p < 2; ++p) {
+                    Value tank = Tank(p);
+                    const bool same = tank == tanks[p] && b::instance_exists(tank) &&
+                                      at(tank)[v::object_index] == o::obj_player.index && at(tank)[v::playerstate] == 1 &&
+                                      at(tank)[v::cartype] == 99 && at(tank)[v::tank] == 1;
+                    if (!same && changed++ == 0) ADD_FAILURE() << "player " << p << "'s tank changed at frame " << frames;
+                    if (!same) continue;
+                    const bool armed = tank::Ammo(at(tank)[v::weapontype], p) > 0;
+                    if (armed) lastArmed = frames;
+                    // Every shot it holds goes: pressed for two frames, let go for the reload.
+                    Value cannon = at(tank)[v::tankcanon];
+                    const bool press = armed && !held[p] && b::instance_exists(cannon) && at(cannon)[v::canshoot] == 1;
+                    if (held[p] || press) Trigger(p, press);
+                    held[p] = press;
+                }
+            }
+            game.Step(1);
+        }
+        Trigger(0, false);
+        Trigger(1, false);
+        ASSERT_NE(game.Global(g::room).Int(), arena) << "the round went on " << frames << " frames";
+        EXPECT_LE(frames - lastArmed, (kShortestBattle + 2) * speed) << "the round ended on its clock";
+        EXPECT_GE(frames - lastArmed, (kShortestBattle - 1) * speed) << "no sooner than the clock ran out";
+        EXPECT_EQ(Value(game.Global(g::victories)[0]), Value(0)) << "a draw";
+        EXPECT_EQ(Value(game.Global(g::victories)[1]), Value(0)) << "a draw";
+        for (int p = 0; p < 2; ++p)
+            EXPECT_GT(panels.icons[p], frames * 9 / 10) << "player " << p << "'s panel drawn in every frame";
+        ASSERT_TRUE(game.StepToRoom(game.Global(g::gameroom).Int(), 5));
+    }
+    EXPECT_EQ(game.Unannounced(), "");
+}
+
+}  // namespace
+}  // namespace tank_test
