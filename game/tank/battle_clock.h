@@ -1,6 +1,6 @@
 // The tank battle's clock: the controller's `turntime` runs down once a second from the battle
-// time the rules give while no tank has a shot of its weapon left, and starts again whenever one
-// has. A battle in which no tank can fire for that long (the boxes out of reach, or left where
+// time the rules give while no tank has a shot left of a weapon that does harm (the goo only
+// glues), and starts again whenever one has. A battle in which no tank can fire for that long (the boxes out of reach, or left where
 // they lie) could never be won: the referee ends it as a draw.
 #pragma once
 #include "game_code.h"

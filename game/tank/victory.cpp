@@ -15,6 +15,7 @@ namespace {
 constexpr int kCheers = 14;          // cheer lines 0 to 14
 constexpr int kWinsToEndMatch = 5;
 constexpr int kVictorySound = 358, kCheerSound = 51;
+constexpr int kGoo = 3;   // the weapon type that glues and does no harm
 
 bool Playing(int sound) { return b::audio_is_playing(sound) > 0.5; }
 
@@ -54,7 +55,9 @@ Value BattleTimeAfterASecond(const Value& left) {
     for (Value i = 0; i < global[g::playercount]; ++i) {
         Value tank = global[g::player][i];
         if (!b::instance_exists(tank) || global[g::death][i] != 0 || !(at(tank)[v::criticalhp] > 0)) continue;
-        if (Ammo(at(tank)[v::weapontype], i) > 0) return global[g::racetime];
+        // The goo holds a tank without harming it: shots of it win no round.
+        Value weapon = at(tank)[v::weapontype];
+        if (weapon != kGoo && Ammo(weapon, i) > 0) return global[g::racetime];
     }
     return left - 1;
 }

@@ -27,6 +27,7 @@ constexpr int kOpeningArena = 23;
 constexpr int kShortestBattle = 20;   // seconds: the least race time the rules page offers
 constexpr int kAimRight = 39, kAimLeft = 37, kFireKey = 13;
 constexpr int kTankIcon = 431;        // the panel's vehicle, in the player's colour
+constexpr int kGooWeapon = 3;
 
 // The players' panels as drawn: the vehicle icon of each player, counted in the interface (no
 // view being drawn).
@@ -113,35 +114,41 @@ protected:
         }
     }
 
-    GameHarness game;
-    int device = -1, pad = -1;
-};
-
-TEST_F(IdleRounds, EachEndsOnItsClockWithItsPanelsAndItsTanks) {
-    ASSERT_TRUE(EnterArena(game, kOpeningArena));
-    const int speed = game.Global(g::room_speed).Int();
-    for (int round = 0; round < 2; ++round) {
+    // One battle played idle: every shot of a weapon that does harm goes as soon as the cannon
+    // can fire, the goo is kept; with `gooAt` the pad's tank comes down on a box of goo that many
+    // frames in. Until the room changes, or a minute.
+    struct Played {
+        int frames = 0, lastArmed = 0, changed = 0;
+        int icons[2] = {};
+        bool gooHeld = false;   // the pad's tank held shots of goo
+    };
+    Played PlayIdle(int gooAt = -1) {
+        Played out;
         const int arena = game.Global(g::room).Int();
-        SCOPED_TRACE("round " + std::to_string(round + 1) + " in room " + std::to_string(arena));
-        ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+        const int speed = game.Global(g::room_speed).Int();
         Value tanks[2] = {Tank(0), Tank(1)};
         PanelSpy panels;
         AimInwards();
-        int frames = 0, lastArmed = 0, changed = 0;
         bool held[2] = {};
-        for (; frames < 60 * speed && game.Global(g::room).Int() == arena; ++frames) {
+        for (; out.frames < 60 * speed && game.Global(g::room).Int() == arena; ++out.frames) {
             {
                 Frame frame("test", nullptr, nullptr);
+                if (out.frames == gooAt) {
+                    Value tank = Tank(1);
+                    b::instance_create_layer(at(tank)[v::x], Value(at(tank)[v::y]) - 40, "instances", o::obj_gooammo_box);
+                }
                 for (int p = 0; p < 2; ++p) {
                     Value tank = Tank(p);
                     const bool same = tank == tanks[p] && b::instance_exists(tank) &&
                                       at(tank)[v::object_index] == o::obj_player.index && at(tank)[v::playerstate] == 1 &&
                                       at(tank)[v::cartype] == 99 && at(tank)[v::tank] == 1;
-                    if (!same && changed++ == 0) ADD_FAILURE() << "player " << p << "'s tank changed at frame " << frames;
+                    if (!same && out.changed++ == 0) ADD_FAILURE() << "player " << p << "'s tank changed at frame " << out.frames;
                     if (!same) continue;
-                    const bool armed = tank::Ammo(at(tank)[v::weapontype], p) > 0;
-                    if (armed) lastArmed = frames;
-                    // Every shot it holds goes: pressed for two frames, let go for the reload.
+                    Value weapon = at(tank)[v::weapontype];
+                    const bool armed = weapon != kGooWeapon && tank::Ammo(weapon, p) > 0;
+                    if (armed) out.lastArmed = out.frames;
+                    if (p == 1 && weapon == kGooWeapon && tank::Ammo(weapon, p) > 0) out.gooHeld = true;
+                    // Every such shot goes: pressed for a frame, let go for the reload.
                     Value cannon = at(tank)[v::tankcanon];
                     const bool press = armed && !held[p] && b::instance_exists(cannon) && at(cannon)[v::canshoot] == 1;
                     if (held[p] || press) Trigger(p, press);
@@ -152,15 +159,48 @@ TEST_F(IdleRounds, EachEndsOnItsClockWithItsPanelsAndItsTanks) {
         }
         Trigger(0, false);
         Trigger(1, false);
-        ASSERT_NE(game.Global(g::room).Int(), arena) << "the round went on " << frames << " frames";
-        EXPECT_LE(frames - lastArmed, (kShortestBattle + 2) * speed) << "the round ended on its clock";
-        EXPECT_GE(frames - lastArmed, (kShortestBattle - 1) * speed) << "no sooner than the clock ran out";
+        for (int p = 0; p < 2; ++p) out.icons[p] = panels.icons[p];
+        return out;
+    }
+    // The round just played ended as a draw on its clock, the clock having run from the last
+    // moment a tank could do harm.
+    void EndedOnTheClock(const Played& r, int arena) {
+        const int speed = game.Global(g::room_speed).Int();
+        ASSERT_NE(game.Global(g::room).Int(), arena) << "the round went on " << r.frames << " frames";
+        EXPECT_LE(r.frames - r.lastArmed, (kShortestBattle + 2) * speed) << "the round ended on its clock";
+        EXPECT_GE(r.frames - r.lastArmed, (kShortestBattle - 1) * speed) << "no sooner than the clock ran out";
         EXPECT_EQ(Value(game.Global(g::victories)[0]), Value(0)) << "a draw";
         EXPECT_EQ(Value(game.Global(g::victories)[1]), Value(0)) << "a draw";
+    }
+
+    GameHarness game;
+    int device = -1, pad = -1;
+};
+
+TEST_F(IdleRounds, EachEndsOnItsClockWithItsPanelsAndItsTanks) {
+    ASSERT_TRUE(EnterArena(game, kOpeningArena));
+    for (int round = 0; round < 2; ++round) {
+        const int arena = game.Global(g::room).Int();
+        SCOPED_TRACE("round " + std::to_string(round + 1) + " in room " + std::to_string(arena));
+        ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+        const Played r = PlayIdle();
+        EndedOnTheClock(r, arena);
         for (int p = 0; p < 2; ++p)
-            EXPECT_GT(panels.icons[p], frames * 9 / 10) << "player " << p << "'s panel drawn in every frame";
+            EXPECT_GT(r.icons[p], r.frames * 9 / 10) << "player " << p << "'s panel drawn in every frame";
         ASSERT_TRUE(game.StepToRoom(game.Global(g::gameroom).Int(), 5));
     }
+    EXPECT_EQ(game.Unannounced(), "");
+}
+
+// A tank left with nothing but goo, which glues and does no harm, cannot win the round either:
+// the clock runs all the same.
+TEST_F(IdleRounds, GooLeftWinsNoTime) {
+    ASSERT_TRUE(EnterArena(game, kOpeningArena));
+    const int arena = game.Global(g::room).Int();
+    ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+    const Played r = PlayIdle(90);
+    EXPECT_TRUE(r.gooHeld) << "the pad's tank took the goo";
+    EndedOnTheClock(r, arena);
     EXPECT_EQ(game.Unannounced(), "");
 }
 
