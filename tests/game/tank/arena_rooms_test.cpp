@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "assets/camera.h"
 #include "game_code.h"
-#include "harness/builtin_spy.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
+#include "sprite_spy.h"
 #include "tank_match_start.h"
 
 namespace tank_test {
@@ -92,40 +91,22 @@ TEST(ArenaRooms, EachHoldsItsStartsItsSpawnersAndItsGround) {
 }
 
 // The view the room is drawn through, read at every sprite the tanks, the helicopters and the
-// parts draw: the camera of the view being drawn (none outside the room's drawing, in the
-// interface). Draws under the victory celebration, which zooms onto the victor, are left out.
+// parts draw. Draws under the victory celebration, which zooms onto the victor, are left out.
 class ViewSpy {
 public:
     struct Seen {
         float x, y, w, h;
     };
-    ViewSpy() {
-        Self() = this;
-        original_ = TakeOverBuiltin("draw_sprite_ext", &Draw);
-    }
-    ~ViewSpy() {
-        Function_TakeOver("draw_sprite_ext", original_);
-        Self() = nullptr;
-    }
     int drawn = 0;
     std::vector<Seen> wrong;   // views that were not the whole arena, the first few
 
 private:
-    static ViewSpy*& Self() {
-        static ViewSpy* spy = nullptr;
-        return spy;
-    }
-    static void Draw(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-        ViewSpy* spy = Self();
-        CCamera* camera = CCameraManager::GetActiveCamera();
-        if (camera && !(Value(o::obj_control[v::celebrating_victory]).Real() != 0)) {
-            spy->drawn += 1;
-            const Seen s{camera->x, camera->y, camera->width, camera->height};
-            if ((s.x != 0 || s.y != 0 || s.w != 1920 || s.h != 1080) && spy->wrong.size() < 3) spy->wrong.push_back(s);
-        }
-        spy->original_(result, self, other, argc, args);
-    }
-    BuiltinFunction original_ = nullptr;
+    SpriteSpy spy_{[this](int, RValue*, CCamera* camera) {
+        if (!camera || Value(o::obj_control[v::celebrating_victory]).Real() != 0) return;
+        drawn += 1;
+        const Seen s{camera->x, camera->y, camera->width, camera->height};
+        if ((s.x != 0 || s.y != 0 || s.w != 1920 || s.h != 1080) && wrong.size() < 3) wrong.push_back(s);
+    }};
 };
 
 class ArenaView : public ::testing::TestWithParam<int> {};

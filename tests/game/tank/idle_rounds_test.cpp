@@ -10,11 +10,10 @@
 #include <cmath>
 #include <string>
 
-#include "assets/camera.h"
 #include "game_code.h"
-#include "harness/builtin_spy.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
+#include "sprite_spy.h"
 #include "tank/weapons.h"
 #include "tank_match_start.h"
 
@@ -29,33 +28,17 @@ constexpr int kAimRight = 39, kAimLeft = 37, kFireKey = 13;
 constexpr int kTankIcon = 431;        // the panel's vehicle, in the player's colour
 constexpr int kGooWeapon = 3;
 
-// The players' panels as drawn: the vehicle icon of each player, counted in the interface (no
-// view being drawn).
+// The players' panels as drawn: the vehicle icon of each player, counted in the interface.
 class PanelSpy {
 public:
-    PanelSpy() {
-        Self() = this;
-        original_ = TakeOverBuiltin("draw_sprite_ext", &Draw);
-    }
-    ~PanelSpy() {
-        Function_TakeOver("draw_sprite_ext", original_);
-        Self() = nullptr;
-    }
     int icons[2] = {};
 
 private:
-    static PanelSpy*& Self() {
-        static PanelSpy* spy = nullptr;
-        return spy;
-    }
-    static void Draw(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-        PanelSpy* spy = Self();
-        if (argc >= 8 && !CCameraManager::GetActiveCamera() && Value(args[0]).Real() == kTankIcon)
-            for (int p = 0; p < 2; ++p)
-                if (Value(args[7]) == Value(global[g::playercolour][p])) spy->icons[p] += 1;
-        spy->original_(result, self, other, argc, args);
-    }
-    BuiltinFunction original_ = nullptr;
+    SpriteSpy spy_{[this](int argc, RValue* args, CCamera* camera) {
+        if (argc < 8 || camera || Value(args[0]).Real() != kTankIcon) return;
+        for (int p = 0; p < 2; ++p)
+            if (Value(args[7]) == Value(global[g::playercolour][p])) icons[p] += 1;
+    }};
 };
 
 class IdleRounds : public ::testing::Test {
