@@ -1,5 +1,6 @@
 // The race clock in the top right: the running race time as minutes, seconds and hundredths, and
-// under it the seconds left of the race turn, red and ticking in the last ten.
+// under it the seconds left of the race turn, red and ticking in the last ten; in a tank battle
+// those last ten seconds alone.
 #include "game_code.h"
 #include "tank/battle_clock.h"
 
@@ -22,8 +23,8 @@ TSL_SCRIPT(scr_gui_race_time) {
     if (self[v::race] != 1 || b::instance_exists(o::obj_game_summary)) return 0;
     Value w = b::display_get_gui_width();
     Value left = self[v::turntime];
-    // A tank battle has no race time; its clock runs only while nobody fights, and shows in its
-    // last seconds, before the round ends as a draw.
+    // A tank battle has no race time; its clock runs only while no tank can fire, and shows in
+    // its last seconds, before the round ends as a draw.
     const bool tankgame = static_cast<bool>(global[g::tankgame]);
     if (tankgame && (left > kRedFrom || !tank::BattleClockRuns())) return 0;
     if (!tankgame) {

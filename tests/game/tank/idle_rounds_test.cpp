@@ -118,14 +118,17 @@ protected:
                 Frame frame("test", nullptr, nullptr);
                 if (out.frames == gooAt) {
                     Value tank = Tank(1);
-                    b::instance_create_layer(at(tank)[v::x], Value(at(tank)[v::y]) - 40, "instances", o::obj_gooammo_box);
+                    Value y = Value(at(tank)[v::y]) - 40;
+                    b::instance_create_layer(at(tank)[v::x], y, "instances", o::obj_gooammo_box);
                 }
                 for (int p = 0; p < 2; ++p) {
                     Value tank = Tank(p);
                     const bool same = tank == tanks[p] && b::instance_exists(tank) &&
-                                      at(tank)[v::object_index] == o::obj_player.index && at(tank)[v::playerstate] == 1 &&
-                                      at(tank)[v::cartype] == 99 && at(tank)[v::tank] == 1;
-                    if (!same && out.changed++ == 0) ADD_FAILURE() << "player " << p << "'s tank changed at frame " << out.frames;
+                                      at(tank)[v::object_index] == o::obj_player.index &&
+                                      at(tank)[v::playerstate] == 1 && at(tank)[v::cartype] == 99 &&
+                                      at(tank)[v::tank] == 1;
+                    if (!same && out.changed++ == 0)
+                        ADD_FAILURE() << "player " << p << "'s tank changed at frame " << out.frames;
                     if (!same) continue;
                     Value weapon = at(tank)[v::weapontype];
                     const bool armed = weapon != kGooWeapon && tank::Ammo(weapon, p) > 0;
