@@ -236,8 +236,12 @@ TSL_SCRIPT(mc_exit) {
             return Value();
         }
         case kInput: {
-            // The back input fires it from anywhere on the page, whichever item is selected.
-            bool fire = static_cast<bool>(global[g::mc_back_pressed]);
+            // The back input fires it from anywhere on the page, whichever item is selected, but
+            // not while a field is being typed into: there Escape closes the field alone, and the
+            // page with what was typed on it stays.
+            Value custom = s::cmn_menu_get_custom(global[g::g_cmn_menu_current_menu]);
+            bool typing = is_array(custom) && !(Value(custom[1]) == 0);
+            bool fire = static_cast<bool>(global[g::mc_back_pressed]) && !typing;
             Value w, x, y;
             CornerBox(text, &w, &x, &y);
             // Measured whether or not it fires: a pointer on it is a pointer on an item.
