@@ -19,6 +19,8 @@ const int kLabelSize = 2;
 const int kKeyClick = 176;
 const int kOpenClose = 150;
 const int kFieldHeight = 80;
+// The rounded field stands this far out around its text.
+const int kFieldMargin = 8;
 // The cursor moves further than the height the field reports.
 const int kAdvance = 90;
 
@@ -101,7 +103,10 @@ Field Prepare(const Kind& kind, const Value& value, const Value& maxLength, cons
         f.w = b::max(b::string_width(f.text), MinimumWidth());
     }
     if (!f.editing) {
-        f.hovered = Hovered(f.x - f.w / 2, f.y, f.x + f.w / 2, f.y + f.h);
+        // The older field is hit on its box; this one on the rounded field drawn 8 pixels around
+        // its text, so that a click on the field as it shows opens it.
+        Value m = kind.boxed ? 0 : kFieldMargin;
+        f.hovered = Hovered(f.x - f.w / 2 - m, f.y - m, f.x + f.w / 2 + m, f.y + f.h + m);
         f.highlighted = f.hovered || (KeysLead() && IsActive());
     }
     return f;
@@ -146,7 +151,8 @@ void DrawField(Inst& self, const Kind& kind, const Field& f, const Value& label)
         Value w = b::max(b::string_width_ext(b::string_hash_to_newline(shown), -1, 1200), MinimumWidth());
         Value h = b::max(b::string_height_ext(b::string_hash_to_newline(shown), -1, 1200), b::string_height("Q"));
         b::draw_set_colour(kWhite);
-        b::draw_roundrect_ext(f.x - w / 2 - 8, f.y - 8, f.x + w / 2 + 8, f.y + h + 8, 5, 5, 1);
+        b::draw_roundrect_ext(f.x - w / 2 - kFieldMargin, f.y - kFieldMargin, f.x + w / 2 + kFieldMargin,
+                              f.y + h + kFieldMargin, 5, 5, 1);
     }
 }
 

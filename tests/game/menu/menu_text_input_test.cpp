@@ -222,7 +222,15 @@ TEST_F(MenuTextInput, AClickOpensAnUnselectedFieldAndAPressAnywhereAccepts) {
     PointAt(20, 20);
     Click();
     EXPECT_EQ(results, std::vector<Value>({"second:TWO"}));
-    PointAt(400, 200);   // between the fields: nothing opens
+    // Between the fields' rounded boxes, drawn 8 pixels around each text: nothing opens.
+    double h = 0;
+    AsHost([&] {
+        b::draw_set_font(global[g::fnt][global[g::fntid]]);
+        h = Value(b::string_height_ext("ONE", -1, 1200)).Real();
+    });
+    const int between = (140 + (int)h + 8 + 230 - 8) / 2;
+    ASSERT_LT(140 + h + 8, between);
+    PointAt(400, between);
     Click();
     EXPECT_EQ(Entry(), Value(0));
 }

@@ -361,5 +361,37 @@ TEST_F(KeysOnly, TheEditorsPagesTakeTheKeys) {
     Walk(rows);
 }
 
+// The upload form's name field, which a click did not open: a click on the field as it shows, on
+// the rim of its rounded box above the text, opens it.
+TEST_F(KeysOnly, TheUploadFormsNameFieldOpensOnAClickOnItsRim) {
+    Start(true);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::modio_upload_name] = "My amazing level";
+        global[g::modio_upload_desc] = "You should try it";
+        at(Host())[v::mr_current] = s::cmn_menu_create(si::mdef_modio_upload);
+    }
+    game.Step(2);
+    int field = IndexOf("field", "Level name");
+    ASSERT_GE(field, 0) << testing::PrintToString(Lines());
+    // The pointer on the field's rim: the layout starts at (width / 2, 50), the label's 60 below,
+    // the field's text 40 below that, its box 8 pixels around the text.
+    game.MouseMove(5, 5);
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        Value pointer = b::instance_find(o::obj_menu_mouse, 0);
+        at(pointer)[v::x] = b::display_get_gui_width() / 2 + 30;
+        at(pointer)[v::y] = 50 + 60 + 40 - 5;
+    }
+    game.Step(2);
+    game.MouseDown(1);
+    game.Step(1);
+    game.MouseUp(1);
+    game.Step(1);
+    EXPECT_EQ(Entry(), Value(1)) << "a click on the field's rim opens it";
+    EXPECT_EQ(Selected(), field);
+}
+
 }  // namespace
 }  // namespace title_menu_test
