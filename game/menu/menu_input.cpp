@@ -33,6 +33,7 @@ TSL_SCRIPT(mc_vars_init) {
     global[g::mc_accept_pressed] = 0;
     global[g::mc_back_pressed] = 0;
     global[g::mc_mouse_pressed] = 0;
+    global[g::mc_space_pressed] = 0;
     return 0;
 }
 
@@ -71,6 +72,9 @@ TSL_SCRIPT(mc_vars_update) {
     global[g::mc_back_pressed] = (b::keyboard_check_pressed(global[g::kb_key_quit]) ||
                                   b::gamepad_button_check_pressed(pad, global[g::gp_key_b])) ? 1 : 0;
     global[g::mc_mouse_pressed] = b::mouse_check_button_pressed(1) ? 1 : 0;
+    // Space confirms a menu item as the accept binding does, but never ends an edit: a field
+    // being typed into takes it as a character.
+    global[g::mc_space_pressed] = b::keyboard_check_pressed(32) ? 1 : 0;
     return 0;
 }
 

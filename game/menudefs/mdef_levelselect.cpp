@@ -156,10 +156,17 @@ TSL_SCRIPT(mdef_levelselect_endgame) {
     if (s::mc_scroller_flex_pos(x, y + 80, self[v::lvlname], s::loc("menu", "levelselect1", "level:")))
         StepLevel(self);
     FollowChoice(self);
-    if (s::mc_button_flex_pos(s::loc("menu", "start", "Start game"), x, y + 140)) {
+    // A locked level is shown by its number but cannot be raced: the start waits for a level
+    // that can, and the page says so, rather than starting the first level in its place.
+    bool locked = global[g::levelgroup] == 0 && self[v::selectedlevel] >= global[g::mp_level_locked];
+    if (s::mc_button_flex_pos(s::loc("menu", "start", "Start game"), x, y + 140) && !locked) {
         // The choice travels ahead of the start, so every peer knows the room before it starts.
         s::scr_sync_level_choice();
         s::rpc_call(si::__lf_mdef_levelselect_endgame_letsgo);
+    }
+    if (locked) {
+        s::mc_reposition(x, y + 210);
+        s::mc_label(s::loc("menu_update", "locked level start", "locked levels cannot be played yet"));
     }
     if (s::mc_exit()) {
         self[v::mr_current] = self[v::mr_gamesum_mp];

@@ -222,9 +222,58 @@ TEST_F(MenuTextInput, AClickOpensAnUnselectedFieldAndAPressAnywhereAccepts) {
     PointAt(20, 20);
     Click();
     EXPECT_EQ(results, std::vector<Value>({"second:TWO"}));
-    PointAt(400, 200);   // between the fields: nothing opens
+    // Between the fields' rounded boxes, drawn 8 pixels around each text: nothing opens.
+    double h = 0;
+    AsHost([&] {
+        b::draw_set_font(global[g::fnt][global[g::fntid]]);
+        h = Value(b::string_height_ext("ONE", -1, 1200)).Real();
+    });
+    const int between = (140 + (int)h + 8 + 230 - 8) / 2;
+    ASSERT_LT(140 + h + 8, between);
+    PointAt(400, between);
     Click();
     EXPECT_EQ(Entry(), Value(0));
+}
+
+// An empty field keeps the size of a short name: it is drawn that wide, a click inside that box
+// opens it, and with the pointer resting beside the page Return opens the selected one.
+TEST_F(MenuTextInput, AnEmptyFieldIsDrawnAtItsSizeAndOpensOnAClickAndOnReturn) {
+    Open([&] {
+        if (s::mc_button("save")) fired.push_back("save");
+        if (s::mc_input1("host address:", "", 50)) results.push_back(global[g::g_cmn_menu_result]);
+    });
+    Step();
+    std::vector<double> widths;
+    CallRecorder boxes({"draw_roundrect_ext"}, {{"draw_roundrect_ext", [&](const std::vector<Value>& a) {
+                                                    widths.push_back((a[2] - a[0]).Real());
+                                                    return Value(0);
+                                                }}});
+    double minimum = 0;
+    AsHost([&] {
+        b::draw_set_font(global[g::fnt][global[g::fntid]]);
+        minimum = Value(b::string_width("MMMMMMMM")).Real();
+    });
+    ASSERT_GT(minimum, 20);
+    Step();
+    ASSERT_FALSE(widths.empty());
+    EXPECT_GE(widths[0], minimum + 16) << "the field with its margins";
+
+    // The button's row is 60 high from 100: the field's box starts 40 below the next row, at 200.
+    PointAt(400 + (int)(minimum / 2) - 4, 210);
+    Click();
+    EXPECT_EQ(Entry(), Value(1)) << "a click near the edge of the empty field opens it";
+    EXPECT_EQ(Select(), Value(1));
+    Key(kEnter);
+    EXPECT_EQ(results, std::vector<Value>({""}));
+    Key(kDown);   // nothing below: the selection stays on the field
+    Key(38);
+    ASSERT_EQ(Select(), Value(0));
+    Key(kDown);
+    ASSERT_EQ(Select(), Value(1));
+    PointAt(20, 20);
+    Key(kEnter);
+    EXPECT_EQ(Entry(), Value(1)) << "Return with the pointer resting beside the page";
+    EXPECT_TRUE(fired.empty());
 }
 
 TEST_F(MenuTextInput, FieldsReportEightyButTakeNinetyAndTheCursorMoveTakesNothing) {

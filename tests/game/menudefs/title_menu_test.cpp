@@ -213,10 +213,12 @@ TEST_F(TitleMenu, TheOptionsPagesAndBack) {
     Choose(4);
     ASSERT_TRUE(Shows(v::mr_options));
 
-    // The language page has no back item: applying the language is its way out, to the main page.
+    // Opened from the options the language page has a back item; applying the language leads to
+    // the main page.
     Choose(5);
     ASSERT_TRUE(Shows(v::mr_loc));
-    EXPECT_EQ(Lines(), std::vector<std::string>({"header_image:488", "scroller:=English", "image_button:490,491"}));
+    EXPECT_EQ(Lines(),
+              std::vector<std::string>({"header_image:488", "scroller:=English", "image_button:490,491", "back"}));
     Choose(2);
     game.Step(2);
     ASSERT_TRUE(Shows(v::mr_main));
