@@ -237,6 +237,9 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
                 // The builtins stay registered for the process; each game reads its own table.
                 HighScore_Start();
             }
+            // The header's display name is the window's title, and so the dialogs' caption, in
+            // place of the default the builtins' registration gave it.
+            if (g_Header.displayName && *g_Header.displayName) Window_SetCaption(g_Header.displayName, true);
         }
         pos = body + length;
     }
