@@ -41,14 +41,6 @@ Value FirstReady(GlobalId table, const Value& count) {
     return -1;
 }
 
-// An own level as the selector shows it: a level that cannot be raced says so after its name.
-Value OwnShown(const Value& level) {
-    Value name = global[g::custom_levelname][level];
-    Value missing = levels::OwnLevelMissing(level);
-    if (missing == "") return name;
-    return name + " (" + s::loc("menu_update", "level not ready", "not ready") + ": " + missing + ")";
-}
-
 // What keeps the chosen level from being raced, for the page to say, or "" when nothing does
 // (built-in and downloaded levels are never offered unless they can be raced).
 Value ChosenLevelMissing() {
@@ -56,12 +48,13 @@ Value ChosenLevelMissing() {
     return levels::OwnLevelMissing(global[g::currentlevel]);
 }
 
-// Said under the level selector while the chosen level cannot be raced; the page's start button
-// then starts nothing.
+// Said under the level selector while the chosen level cannot be raced (the selector's box has no
+// room for more than the name); the page's start button then starts nothing.
 bool RefusesChosenLevel() {
     Value missing = ChosenLevelMissing();
     if (missing == "") return false;
-    s::mc_label(s::loc("menu_update", "level cannot be raced", "This level cannot be raced: it has") + " " + missing);
+    s::mc_label(s::loc("menu_update", "level not ready", "Not ready") + ": " + missing + ", " +
+                s::loc("menu_update", "level cannot be raced", "so it cannot be raced"));
     return true;
 }
 
@@ -89,7 +82,7 @@ void StepOwn(Inst& self) {
     if (global[g::g_cmn_menu_result] == -1) selected = selected <= 0 || selected >= count ? count - 1 : selected - 1;
     else selected = selected < count - 1 ? selected + 1 : Value(0);
     self[v::selectedlevel] = selected;
-    self[v::lvlname] = OwnShown(selected);
+    self[v::lvlname] = global[g::custom_levelname][selected];
     global[g::currentlevel] = selected;
 }
 
@@ -124,7 +117,7 @@ void StepGroup(Inst& self, const Groups& groups) {
         self[v::lvlname] = global[g::mp_levelname][0];
     } else if (group == 1) {
         if (OwnCount() > 0) {
-            self[v::lvlname] = OwnShown(groups.firstReady);
+            self[v::lvlname] = global[g::custom_levelname][groups.firstReady];
             global[g::currentlevel] = groups.firstReady;
         }
     } else if (group == 2 && groups.firstDownload >= 0) {
@@ -135,8 +128,8 @@ void StepGroup(Inst& self, const Groups& groups) {
 }
 
 // The level selector fired: the next level of the group. A locked built-in level shows as locked
-// and chooses the first level; own levels that cannot be raced show as not ready, downloaded ones
-// are passed over.
+// and chooses the first level; own levels that cannot be raced are chosen and the page says they
+// are not ready, downloaded ones are passed over.
 void StepLevel(Inst& self) {
     Value group = global[g::levelgroup];
     if (group == 0) {

@@ -155,7 +155,7 @@ TEST_F(LobbyPages, LockedLevelsShowTheirNumberAndChooseTheFirstLevel) {
 }
 
 // A kept "My Levels" choice whose levels can no longer be played: the selector steps through
-// them, each marked as not ready, the page says why, and "Done" takes none of them.
+// them, the page says each is not ready and why, and "Done" takes none of them.
 TEST_F(LobbyPages, TheOwnLevelSelectorShowsLevelsThatCannotBeRacedAsNotReady) {
     EnterParty();
     {
@@ -171,11 +171,11 @@ TEST_F(LobbyPages, TheOwnLevelSelectorShowsLevelsThatCannotBeRacedAsNotReady) {
     ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "label", "button"}));
     Select(2);
     Press(kRight);
-    EXPECT_EQ(Var(v::lvlname), Value("unfinished (not ready: no start and no finish)"));
+    EXPECT_EQ(Var(v::lvlname), Value("unfinished"));
     EXPECT_EQ(Var(v::selectedlevel), Value(1));
     Press(kRight);
-    EXPECT_EQ(Var(v::lvlname), Value("broken (not ready: no start and no finish)"));
-    EXPECT_EQ(Items()[3].Text(), "THIS LEVEL CANNOT BE RACED: IT HAS NO START AND NO FINISH");
+    EXPECT_EQ(Var(v::lvlname), Value("broken"));
+    EXPECT_EQ(Items()[3].Text(), "NOT READY: NO START AND NO FINISH, SO IT CANNOT BE RACED");
     Choose(4);
     EXPECT_TRUE(Shows(v::mr_levelselect)) << "Done takes no level that cannot be raced";
 }
@@ -236,8 +236,7 @@ TEST_F(LobbyPages, TheLevelSelectorsMarkOrPassOverLevelsThatCannotBeRaced) {
         Press(key);
         seen.push_back(shown() + "@" + std::to_string(Value(game.Global(g::currentlevel)).Int()));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"first@1", "second@2", "broken (not ready: no start and no finish)@0",
-                                              "first@1", "broken (not ready: no start and no finish)@0", "docks@1",
+    EXPECT_EQ(seen, (std::vector<std::string>{"first@1", "second@2", "broken@0", "first@1", "broken@0", "docks@1",
                                               "docks@1", "docks@1"}));
     EXPECT_EQ(game.Global(g::levelgroup), Value(2));
 
@@ -278,10 +277,10 @@ TEST_F(LobbyPages, ALevelSavedWithoutAFinishIsListedAsNotReadyWithItsReason) {
     EXPECT_EQ(Var(v::lvlname), Value("raced")) << "the group opens on the level that can be raced";
     Select(2);
     Press(kRight);
-    EXPECT_EQ(Var(v::lvlname), Value("unfinished (not ready: no finish)"));
+    EXPECT_EQ(Var(v::lvlname), Value("unfinished"));
     std::vector<Item> items = Items();
     ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "label", "button"}));
-    EXPECT_EQ(items[3].Text(), "THIS LEVEL CANNOT BE RACED: IT HAS NO FINISH");
+    EXPECT_EQ(items[3].Text(), "NOT READY: NO FINISH, SO IT CANNOT BE RACED");
     Choose(4);
     EXPECT_TRUE(Shows(v::mr_levelselect)) << "Done refuses the level";
     Select(2);
