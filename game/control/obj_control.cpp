@@ -356,11 +356,13 @@ TSL_EVENT(obj_control, KeyPress, 85) {
 
 // F2: a numbered screenshot; the number rises even when the save fails. The count starts at 0
 // with every controller, so a number whose picture is already in the folder (an earlier run's, or
-// one taken before a return to the title) is passed over: a picture is never written over.
+// one taken before a return to the title) is passed over: a picture is never written over. The
+// name beside the game lands in the save area's "Screens" folder; its separators are this
+// system's, so the name printed when a save fails is the file's own.
 TSL_EVENT(obj_control, KeyPress, 113) {
     Value name;
     for (;;) {
-        name = global[g::working_directory] + "\\Screens\\Screen_" + b::string(self[v::screennum]) + ".png";
+        name = global[g::working_directory] + "Screens/Screen_" + b::string(self[v::screennum]) + ".png";
         if (!b::file_exists(name)) break;
         self[v::screennum] += 1;
     }
