@@ -373,22 +373,24 @@ def level13():
     # code 0) lifts and throws the car up onto the upper shelf; back along the shelf past
     # checkpoint 2, where a second field (code 1) pushes it on leftwards to the finish at the
     # shelf's far end. The star waits behind the start.
-    c = Course(13, "rm_sp13looprace", 54, 9072, 2160, codes=2)
+    c = Course(13, "rm_sp13looprace", 54, 9408, 2160, codes=2)
     up = T - 10 * U
     c.start(2136, T)
-    c.checkpoint(1, 7704, T)
-    c.checkpoint(2, 5544, up)
-    c.finish(1608, up)
+    c.checkpoint(1, 8040, T)
+    c.checkpoint(2, 5880, up)
+    # The finish stands well out from the wall at the shelf's end, so that a car comes down on it
+    # from the push and crosses it on its wheels before it meets the wall.
+    c.finish(2280, up)
     c.block(0, 192, T - 6 * U, T + 2 * U)
-    c.floor(192, 8496, T)
+    c.floor(192, 8832, T)
     c.star(1800, T - 60)
     c.board("obj_stars_help", 1560, T - 96)
-    c.part("obj_forcefield", 8304, T - 192, code=0)   # the lift, against the end wall
-    ice_wall(c, 8496, T - 16 * U, T + U)
-    c.block(8784, 9072, T - 16 * U, T + 2 * U)
-    c.block(1344, 8112, up, up + 2 * U)            # the upper shelf
+    c.part("obj_forcefield", 8640, T - 192, code=0)   # the lift, against the end wall
+    ice_wall(c, 8832, T - 16 * U, T + U)
+    c.block(9120, 9408, T - 16 * U, T + 2 * U)
+    c.block(1344, 8448, up, up + 2 * U)            # the upper shelf
     c.block(1056, 1344, up - 6 * U, up + 2 * U)    # and the wall at its far end
-    c.part("obj_forcefield", 5040, up - 192, code=1)  # the push
+    c.part("obj_forcefield", 5376, up - 192, code=1)  # the push
     return c
 
 

@@ -138,8 +138,8 @@ const CampaignCourse kCourses[] = {
     // way up, back left along the shelf to the finish.
     {13, "rm_sp13looprace", kNothing, {}, {},
      {{.dir = -1, .pastX = 1780}, {.dir = 1, .belowY = 1e9, .aboveY = 1540}, {.dir = -1, .turn = true}},
-     {{.dir = 1, .aboveY = 1650}, {.dir = -1, .turn = true}},
-     614, {309, 471}, 20.43, {"star"}},
+     {{.dir = 1, .aboveY = 1420}, {.dir = -1, .turn = true}},
+     631, {320, 485}, 21, {"star"}},
     // The drop's force field at the foot of the high island, turned a quarter to push upwards;
     // backed up for the star, then up the lift.
     {14, "rmsp_12floatislands", kCrates, {},
@@ -672,16 +672,24 @@ namespace {
 
 // Each level's start as the player sees it, walked in from the map, the race started with the start
 // key and the camera come to rest on the car still at the start, through the screenshot key on the
-// real OpenGL device: a picture that is not of one colour and differs from every other level's. With
+// real OpenGL device: a picture that is not of one colour and differs from every other level's of
+// its range (the levels in five ranges, each a test of its own: a window a level costs time). With
 // SCRIVLET_SCREENSHOT_DIR set (to ../docs/screenshots from the build folder) the pictures are
 // copied to campaign/<room name>.png there.
-class CampaignScreenshots : public CampaignDrive {};
+struct LevelRange {
+    int first, last;
+};
+void PrintTo(const LevelRange& r, std::ostream* os) { *os << r.first << "-" << r.last; }
 
-TEST_F(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
+class CampaignScreenshots : public CampaignDrive, public ::testing::WithParamInterface<LevelRange> {};
+
+TEST_P(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
     const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
     if (copyTo && *copyTo) std::filesystem::create_directories(std::filesystem::path(copyTo) / "campaign");
     std::vector<screenshot::Picture> pictures;
+    std::vector<const char*> rooms;
     for (const CampaignCourse& c : kCourses) {
+        if (c.level < GetParam().first || c.level > GetParam().last) continue;
         SCOPED_TRACE(c.room);
         WalkIn(c.level, kSeed, true);
         if (IsSkipped() || HasFatalFailure()) return;
@@ -711,12 +719,20 @@ TEST_F(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
                 differing += picture.pixels[p] != pictures[i].pixels[p];
             // The starts have much in common (the start, the floor, the wall behind): a two-hundredth
             // at least.
-            EXPECT_GT(differing, picture.pixels.size() / 200) << "the same picture as " << kCourses[i].room;
+            EXPECT_GT(differing, picture.pixels.size() / 200) << "the same picture as " << rooms[i];
         }
         pictures.push_back(std::move(picture));
+        rooms.push_back(c.room);
         TearDown();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, CampaignScreenshots,
+                         ::testing::Values(LevelRange{1, 9}, LevelRange{10, 18}, LevelRange{19, 27},
+                                           LevelRange{28, 35}, LevelRange{36, 43}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "to" + std::to_string(info.param.last);
+                         });
 
 }  // namespace
 }  // namespace campaign_test
