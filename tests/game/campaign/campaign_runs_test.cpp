@@ -296,10 +296,10 @@ const CampaignCourse kCourses[] = {
     {42, "rm_sp42", kNothing, {{0, 2}, {1, 2}, {3, 1}},
      {{0, 3120, 1800}, {0, 6144, 1728, 0, true}, {0, 5352, 2088}},
      {{.dir = -1, .pastX = 1680, .turn = true}, {.dir = 1, .pastX = 3200, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
-      {.dir = 1, .pastX = 6075}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+      {.dir = 1, .pastX = 6115}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      {{.dir = 1, .pastX = 2840}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 5840},
       {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     352, {157}, 11.7, {"star"}},
+     351, {157}, 11.67, {"star"}},
     // The drop's two UFOs, one low over the lane at the wall and one beyond it; carried over, then
     // turned round for the star back towards the wall, and on to the finish.
     {38, "rm_sp38", kCrates, {},
