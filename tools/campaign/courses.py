@@ -20,7 +20,7 @@ def level1():
     # before the first wall, checkpoint 1 on the long flat after it. The star waits behind the
     # start, for a player who looks around.
     c = Course(1, "rm_sp1_tut_jump", 42, 7824, 2160)
-    px, pw = 5472, 480                               # the pit
+    px, pw = 5712, 480                               # the pit
     c.start(888, T)
     c.checkpoint(1, 3480, T)
     c.finish(7320, T)
@@ -32,7 +32,8 @@ def level1():
     c.board("obj_draw_jump", 1632, T - 96)
     c.block(2160, 2256, T - U, T)                    # first wall
     c.block(4320, 4416, T - U, T)                    # second wall
-    # The pit: one unit deep and wide enough that a car at speed comes down in it; its floor lies
+    # The pit: one unit deep and wide enough that a car at speed comes down in it, far enough past
+    # the second wall that a car thrown over the wall lands before it; its floor lies
     # under the lane's edge on both sides, so that a car in it finds a step to jump out of, as at
     # the walls, and never a slot under the lane nor a depth to stand on its nose in.
     c.floor(px, px + pw, T + U)

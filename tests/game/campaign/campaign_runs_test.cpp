@@ -58,10 +58,10 @@ bool Gives(const CampaignCourse& c) { return c.drop == kCrates || !c.shop.empty(
 const CampaignCourse kCourses[] = {
     // Backed up to the star behind the start, then right, jumping each wall and the pit.
     {1, "rm_sp1_tut_jump", kNothing, {}, {},
-     {{-1, 1e9, 420}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3610}, {1, 1e9, 3710, 0, 3}, {1, 1e9, 5210},
-      {1, 1e9, 5310, 0, 3}, {1}},
-     {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {1, 1e9, 4750}, {1, 1e9, 0, 9, 3}, {1}},
-     358, {229}, 11.9, {"star"}},
+     {{-1, 1e9, 420}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3610}, {1, 1e9, 3710, 0, 3}, {1, 1e9, 5450},
+      {1, 1e9, 5550, 0, 3}, {1}},
+     {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {1, 1e9, 5000}, {1, 1e9, 0, 9, 3}, {1}},
+     367, {229}, 12.2, {"star"}},
     // Turned round at the start for the star and the piggy bank behind it, then out to checkpoint 1
     // at the end wall and, turned round again, back to the finish.
     {2, "rm_sp2_tut_cp_switchdir", kNothing, {}, {},
@@ -567,7 +567,7 @@ const PitCourse kPits[] = {
     {1, {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {.dir = 1, .belowY = 1760}, {.dir = 1, .frames = 20},
          {.dir = -1, .frames = 25}, {.dir = 1, .frames = 8}, {.dir = 1, .frames = 30, .jump = 5}, {.dir = -1, .frames = 25},
          {.dir = 1, .frames = 12}, {.dir = 1, .frames = 30, .jump = 5}, {.dir = 1}},
-     1760, 5952, 7632},
+     1760, 6192, 7632},
     // The pool, rolled into off its near lip; turned round, up the ramp and jumped out back onto the
     // start's side.
     {30, {{.dir = 1, .pastX = 2900}, {.dir = 0, .frames = 60}, {.dir = 1, .belowY = 1900}, {.dir = 1, .frames = 30}, {.dir = -1, .frames = 60, .turn = true},

@@ -26,7 +26,7 @@ protected:
     // until player one is through the finish.
     bool DriveToTheFinish() {
         const std::vector<drive::Leg> legs = {{1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3610}, {1, 1e9, 3710, 0, 3},
-                                              {1, 1e9, 5210}, {1, 1e9, 5310, 0, 3}, {1}};
+                                              {1, 1e9, 5450}, {1, 1e9, 5550, 0, 3}, {1}};
         drive::LegDriver driver(game, legs, {kKeyD, 65, 32, 83});
         bool done = StepUntil(
             [&] {
