@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,16 @@
 namespace {
 
 FuzzGameAllowed g_allowed = nullptr;
+GameHarness* game = nullptr;
+
+// The process ends without its exit's clean-up: the harness's folder goes first.
+[[noreturn]] void Abandon() {
+    if (game) {
+        std::error_code ec;
+        std::filesystem::remove_all(game->Folder(), ec);
+    }
+    abort();
+}
 
 void OnError(const char* message, const char* report) {
     Error_ResetState();
@@ -23,13 +34,9 @@ void OnError(const char* message, const char* report) {
         return;
     }
     fprintf(stderr, "unexpected runtime error: %s\n%s\n", message, report);
-    abort();
+    Abandon();
 }
 
-}  // namespace
-
-namespace {
-GameHarness* game = nullptr;
 std::vector<std::pair<const char*, ScriptFunction>>& ExtraScripts() {
     static std::vector<std::pair<const char*, ScriptFunction>> scripts;
     return scripts;
@@ -53,7 +60,7 @@ void StartGame() {
     game->Seed(kSeed);
     if (!game->Start()) {
         fprintf(stderr, "the packed game did not start: %s\n", game->Error().c_str());
-        abort();
+        Abandon();
     }
 }
 }  // namespace
@@ -71,12 +78,17 @@ void FuzzGame_Start(FuzzGameAllowed allowed) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     g_allowed = allowed;
     // Every file the game writes is synced to the disk; in memory that costs nothing, where a
-    // disk would make each run wait for it.
+    // disk would make each run wait for it. A folder the caller named stays the caller's choice.
     struct stat st;
-    if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)) setenv("TMPDIR", "/dev/shm", 1);
+    if (!getenv("TMPDIR") && stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)) setenv("TMPDIR", "/dev/shm", 1);
     // Taken before the start, the errors stay this target's own rather than the harness's.
     Runtime_ErrorHook = OnError;
     StartGame();
     // The game ends before the process does: its audio thread must not outlive the mixer's data.
-    atexit([] { game->Finish(); });
+    // The harness goes with it, and with the harness its folder.
+    atexit([] {
+        game->Finish();
+        delete game;
+        game = nullptr;
+    });
 }
