@@ -1,6 +1,8 @@
 #include "fuzz_game_support.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/options.h"
 #include "core/run.h"
 #include "core/runtime_error.h"
 #include "harness/game_harness.h"
@@ -54,6 +57,17 @@ namespace {
 // same game and a sequence of inputs plays the same way again.
 constexpr uint32_t kSeed = 1;
 
+// Under libFuzzer the game's consoles print what every input makes the game say (a reader's
+// allowed note, a damaged file named), thousands of lines a second past the fuzzer's own: they are
+// quiet unless FUZZ_GAME_CONSOLE is set. A find replayed by the replay program says it all.
+bool QuietConsoles() {
+#ifdef SCRIVLET_FUZZ_REPLAY_BUILD
+    return false;
+#else
+    return getenv("FUZZ_GAME_CONSOLE") == nullptr;
+#endif
+}
+
 void StartGame() {
     game = new GameHarness();
     for (const auto& [name, script] : ExtraScripts()) game->AddScript(name, script);
@@ -62,6 +76,8 @@ void StartGame() {
         fprintf(stderr, "the packed game did not start: %s\n", game->Error().c_str());
         Abandon();
     }
+    // A report's dialog, without a display, is its text in one line on the standard error.
+    if (QuietConsoles()) g_Options.errorDialogs = false;
 }
 }  // namespace
 
@@ -84,6 +100,14 @@ void FuzzGame_Start(FuzzGameAllowed allowed) {
     // Taken before the start, the errors stay this target's own rather than the harness's.
     Runtime_ErrorHook = OnError;
     StartGame();
+    if (QuietConsoles()) {
+        fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            close(null);
+        }
+    }
     // The game ends before the process does: its audio thread must not outlive the mixer's data.
     // The harness goes with it, and with the harness its folder.
     atexit([] {
