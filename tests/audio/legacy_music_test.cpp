@@ -185,6 +185,30 @@ TEST_F(LegacyMusicTest, VolumeAndFadeOverTheFramesOfASecond) {
     EXPECT_TRUE(Playing(0));
 }
 
+// While audio is suspended the sound tick does nothing: a fade of 30 ticks holds where it was and
+// runs its remaining ticks once the flag is lifted, ten frames later than it would have.
+TEST_F(LegacyMusicTest, TheSoundTickDoesNothingWhileAudioIsSuspended) {
+    Write("music.mp3", Mp3Fixture("tone_mono_22050.mp3"));
+    Start({MusicSound("snd_music", "music.mp3")});
+    CallAudio("sound_loop", {Real(0)});
+    const double full = LevelAfter(3);
+    ASSERT_GT(full, 0.3);
+    CallAudio("sound_fade", {Real(0), Real(0.5), Real(1000)});
+    LevelAfter(10);
+    const double held = LevelAfter(2);
+    Audio_SetSuspended(true);
+    EXPECT_NEAR(LevelAfter(10), held - full * 1 / 60.0, 0.01) << "the last tick's ramp ends, nothing follows";
+    const double during = LevelAfter(1);
+    EXPECT_NEAR(LevelAfter(1), during, 0.002) << "the fade holds";
+    Audio_SetSuspended(false);
+    // Twelve ticks had run, and each of the remaining eighteen moves the volume by 1/60: ten
+    // frames on it has not reached half, twenty frames on it has and stays there.
+    EXPECT_LT(LevelAfter(5), during - 0.02);
+    EXPECT_GT(LevelAfter(5) / full, 0.55);
+    EXPECT_NEAR(LevelAfter(10) / full, 0.5, 0.005) << "the thirtieth tick reached half";
+    EXPECT_NEAR(LevelAfter(5) / full, 0.5, 0.005);
+}
+
 TEST_F(LegacyMusicTest, AMidiNamePlaysTheMp3OfTheSameName) {
     for (const char* name : {"theme.mid", "theme.midi"}) {
         SCOPED_TRACE(name);
