@@ -33,6 +33,16 @@ void TitleMenu::Start(bool languageChosen, bool window) {
     game.UseWindow(window);
     if (window && !GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
     ASSERT_TRUE(game.Start()) << game.Error();
+    StepToTheMenu();
+}
+
+void TitleMenu::StartWithOptionsIni(const std::string& optionsIni) {
+    returning_ = std::make_unique<ReturningPlayer>();
+    ASSERT_TRUE(game.StartWithOptionsIni(optionsIni)) << game.Error();
+    StepToTheMenu();
+}
+
+void TitleMenu::StepToTheMenu() {
     for (int i = 0; i < 10 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1);
          ++i)
         game.Step(1);

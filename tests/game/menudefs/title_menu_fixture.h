@@ -33,6 +33,8 @@ protected:
     // later start finds the language chosen in the save area first. With a window the game draws on
     // the real OpenGL device; the test is skipped where no context can be made.
     void Start(bool languageChosen, bool window = false);
+    // A later start from a copy of the game whose options.ini holds the text given.
+    void StartWithOptionsIni(const std::string& optionsIni);
     // The menu host and its variables.
     Value Host() const;
     Value Var(VarId var) const { return game.Get(Host(), var); }
@@ -57,6 +59,7 @@ protected:
     GameHarness game;
 
 private:
+    void StepToTheMenu();
     std::unique_ptr<ReturningPlayer> returning_;
 };
 
