@@ -241,7 +241,7 @@ TSL_EVENT(obj_control, Step, 0) {
 TSL_EVENT(obj_control, Other, 2) { s::loc_check_font(); }
 
 // Game end: the campaign's progress (campaign only), then the long-lived containers, then the
-// language-loaded key.
+// language-loaded key, and last the language file, which stays open from the first room on.
 TSL_EVENT(obj_control, Other, 3) {
     if (global[g::gamemode] == "sp_campaign") {
         campaign::SaveCampaignProgress();
@@ -267,6 +267,7 @@ TSL_EVENT(obj_control, Other, 3) {
     b::ini_open("settings/general/locsettings.ini");
     b::ini_write_real("langloaded", "Loaded", -1);
     b::ini_close();
+    s::loc_init();
 }
 
 // Room start: every room gets the network ids reset and the particles moved on; the game room

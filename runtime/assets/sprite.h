@@ -81,6 +81,8 @@ public:
     uint8_t preload = 1;
     uint8_t separateMasks = 1;
     uint8_t framesOwned = 0;
+    // A draw of it failed and the console said so: one line, not one every frame it is drawn.
+    mutable uint8_t drawFailureShown = 0;
     // The vector or skeleton bytes of a chunk sprite, kept for the readers that build them.
     const uint8_t* kindData = nullptr;
     uint32_t kindDataSize = 0;

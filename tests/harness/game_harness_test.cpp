@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,31 @@ TEST(GameHarness, RunsThePackedGameAndReadsItsVariables) {
     EXPECT_EQ(std::string(LoadSave_SaveRoot()).rfind(game.SaveArea() + "/", 0), 0u) << LoadSave_SaveRoot();
     game.Finish();
     EXPECT_FALSE(game.Running());
+}
+
+// The harness's folder (the save area and what the game wrote there) goes with the harness, after
+// a game that ended normally and after one a fatal report ended.
+TEST(GameHarness, NothingOfTheHarnessIsLeftOnceItGoes) {
+    for (bool fatal : {false, true}) {
+        SCOPED_TRACE(fatal ? "ended by a fatal report" : "ended normally");
+        std::string folder;
+        {
+            GameHarness game;
+            ASSERT_TRUE(game.Start()) << game.Error();
+            folder = game.Folder();
+            game.Step(2);
+            EXPECT_TRUE(std::filesystem::exists(game.SaveArea()));
+            if (fatal) {
+                game.ExpectError("the end");
+                Frame frame("test", nullptr, nullptr);
+                b::show_error("the end", true);
+            }
+            game.Step(1);
+            EXPECT_EQ(game.Running(), !fatal);
+        }
+        EXPECT_FALSE(folder.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
 }
 
 TEST(GameHarness, AnnouncedErrorsAreTakenAndTheGameGoesOn) {

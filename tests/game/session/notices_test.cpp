@@ -34,24 +34,24 @@ TEST_F(Notices, FailuresNameTheirStatusAndResultsOfZeroSayNothing) {
     const Case cases[] = {
         {"the host refuses another version",
          [&] {
-             s::rpc_net_join("S", 5394);
+             s::rpc_net_join("S", 0);
              s::rpc_adapter_connected_to_server(0, "S");
              Receive("S", "42 05");
          },
          1, "Failed to join: version_mismatch"},
         {"the host has started already",
          [&] {
-             s::rpc_net_join("S", 5394);
+             s::rpc_net_join("S", 0);
              s::rpc_adapter_connected_to_server(0, "S");
              Receive("S", "42 08");
          },
          1, "Failed to join: already_started"},
-        {"no connection to the host", [&] { s::rpc_net_join("S", 5394), s::rpc_adapter_connected_to_server(2, "S"); },
+        {"no connection to the host", [&] { s::rpc_net_join("S", 0), s::rpc_adapter_connected_to_server(2, "S"); },
          1, "Failed to join: no_network"},
-        {"the port is taken", [&] { s::rpc_net_host(5394), s::rpc_adapter_server_created(3); }, 1,
+        {"the port is taken", [&] { s::rpc_net_host(0), s::rpc_adapter_server_created(3); }, 1,
          "Failed to host: port_taken"},
         {"the host accepts", [&] { Join(); }, 0, "earlier"},
-        {"hosting starts", [&] { s::rpc_net_host(5394), s::rpc_adapter_server_created(0); }, 0, "earlier"},
+        {"hosting starts", [&] { s::rpc_net_host(0), s::rpc_adapter_server_created(0); }, 0, "earlier"},
     };
     for (const Case& c : cases) {
         Clear();
@@ -69,7 +69,7 @@ TEST_F(Notices, FailuresNameTheirStatusAndResultsOfZeroSayNothing) {
 TEST_F(Notices, TheFailurePageComesOnceTheMenuGoesAndLeadsToAFreshController) {
     StepToTitle(game);
     const Value oldNet = Net();
-    s::rpc_net_join("S", 5394);
+    s::rpc_net_join("S", 0);
     s::rpc_adapter_connected_to_server(0, "S");
     Receive("S", "42 05");
     game.Step(3);
@@ -137,7 +137,7 @@ TEST_F(Notices, AJoinThatCannotBeMadeSaysWhyAndWhereAtOnce) {
     } cases[] = {
         {"nobody listens", "127.0.0.1", closedPort, 50000,
          "Failed to join: 127.0.0.1:" + std::to_string(closedPort) + " refused the connection", 2},
-        {"no such host", "no-such-host.invalid", 5394, 50000,
+        {"no such host", "no-such-host.invalid", closedPort, 50000,
          "Failed to join: no address found for no-such-host.invalid", 2},
         {"the host answers nothing", "127.0.0.1", silentPort, 1000, "Failed to join: timeout", 10},
     };

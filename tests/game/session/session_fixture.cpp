@@ -163,7 +163,7 @@ std::string SessionRpc::HelloHex(const std::string& name) {
 
 void SessionRpc::Host(const std::vector<std::pair<const char*, std::string>>& peers) {
     global[g::g_rpc_net_local_name] = "Ann";
-    s::rpc_net_host(5394);
+    s::rpc_net_host(0);
     s::rpc_adapter_server_created(0);
     for (const auto& [remote, name] : peers) Receive(remote, HelloHex(name));
     rpc_test::Sent().clear();
@@ -171,7 +171,7 @@ void SessionRpc::Host(const std::vector<std::pair<const char*, std::string>>& pe
 }
 
 void SessionRpc::Join() {
-    s::rpc_net_join("S", 5394);
+    s::rpc_net_join("S", 0);
     s::rpc_adapter_connected_to_server(0, "S");
     // Two users, "Ann" (1) and "Bo" (2), and this peer is uid 2.
     Receive("S", "41 02 00 00 00 01 00 00 00 41 6E 6E 00 02 00 00 00 42 6F 00 02 00 00 00");
