@@ -397,6 +397,68 @@ TEST_F(StartZone, MisfitCallsAreDroppedWithOneWarning) {
     }
 }
 
+// Online, a car's times are its owner's: the peer that drives it reads them off its race clock and
+// sends them; every other peer's copy of the car passes the checkpoint and reaches the finish
+// later, and takes the owner's times instead of reading its own clock or sending anything. The
+// owner's checkpoint time and finish time here (41.5 and 90) are not this clock's (1:23.45).
+TEST_F(RaceRules, OnlineACarsTimesAreItsOwners) {
+    struct Case {
+        const char* what;
+        double owner;                           // uid of the peer that drives player 0
+        double atCheckpoint, atFinish;          // temptime after the checkpoint, after three finish steps
+        size_t sentAtCheckpoint, sentAtFinish;  // times this peer sent
+    } cases[] = {
+        {"this peer's car", 2, 83.45, 83.45, 1, 3},
+        {"the other peer's car", 1, 41.5, 90, 0, 0},
+    };
+    global[g::checkpointcount] = 1;
+    global[g::playercount] = 1;
+    global[g::gamemode] = "turns";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value car = JoinRemote(3, 1500, kFloorTop - 28);
+        Value checkpoint = Make(o::obj_checkpoint_1, 1500, kPlatformY);
+        at(checkpoint)[v::position] = 1;
+        global[g::g_rpc_net_is_active] = 1;
+        global[g::g_rpc_net_is_server] = 0;
+        global[g::g_rpc_net_local_uid] = 2;
+        global[g::playeruid][0] = c.owner;
+        at(car)[v::is_remote] = c.owner != 2;
+        global[g::finished][0] = 0;
+        global[g::mycheckpoint][0] = 0;
+        global[g::checkpointtime][0] = 0;
+        global[g::time_check][0] = 0;
+        global[g::temptime][0] = 0;
+        sends->calls.clear();
+        // The owner's checkpoint time comes before this peer's copy gets there.
+        global[g::g_rpc_sender] = 1;
+        s::__lf_scr_car_overhead_sync_temptime(0, 41.5);
+        if (c.owner == 2) global[g::temptime][0] = 0;
+        TSL_WITH(car) { s::scr_checkpoint(checkpoint); }
+        EXPECT_EQ(global[g::mycheckpoint][0], Value(1)) << "every copy passes the checkpoint";
+        EXPECT_NEAR(Value(global[g::temptime][0]).Real(), c.atCheckpoint, 1e-9) << "at the checkpoint";
+        EXPECT_EQ(sends->Of(si::__lf_scr_car_overhead_sync_temptime).size(), c.sentAtCheckpoint) << "at the checkpoint";
+
+        // The owner's finish time, then this copy on the finish for three steps.
+        sends->calls.clear();
+        s::__lf_scr_car_overhead_sync_temptime(0, 90);
+        if (c.owner == 2) global[g::temptime][0] = 0;
+        at(car)[v::x] = kFinishX;
+        Overhead(car, 3);
+        EXPECT_EQ(global[g::finished][0], Value(1));
+        EXPECT_NEAR(Value(global[g::temptime][0]).Real(), c.atFinish, 1e-9) << "on the finish";
+        EXPECT_EQ(sends->Of(si::__lf_scr_car_overhead_sync_temptime).size(), c.sentAtFinish) << "on the finish";
+        for (const SentCall& sent : sends->Of(si::__lf_scr_car_overhead_sync_temptime))
+            EXPECT_NEAR(sent.args[1].Real(), 83.45, 1e-9) << "the owner sends its own clock's time";
+        global[g::g_rpc_net_is_active] = 0;
+        global[g::g_rpc_net_is_server] = 1;
+        global[g::g_rpc_net_local_uid] = 1;
+        TSL_WITH(o::obj_windriver) { b::instance_destroy(); }
+        b::instance_destroy(car);
+        b::instance_destroy(checkpoint);
+    }
+}
+
 // The checkpoint pointer comes back at the car while racing in the game room, not while building
 // nor in another room.
 TEST_F(RaceRules, CheckpointPointerComesBack) {
