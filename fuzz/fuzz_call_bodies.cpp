@@ -919,6 +919,12 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_barrel_explosion_create_", "controller", Encoded({0, 0, 100001})},
         {"__lf_obj_diamond_destroy_respawn_diamond", "drop", Encoded({1920})},
         {"__lf_obj_diamond_destroy_respawn_diamond", "edge", Encoded({3840})},
+        {"__lf_obj_game_summary_create_", "praise", Encoded({3, 1, -1, 0, 1})},
+        {"__lf_scr_car_overhead_idle_hint", "cheer", Encoded({2, 1, 6})},
+        {"__lf_scr_car_overhead_idle_hint", "hide", Encoded({3, -1, 4})},
+        {"__lf_scr_sync_parked_cars_", "body",
+         Encoded({(double)o::obj_cardummy_0.index, 900, 1000, 910, 990, 5, 1, 0, 0, 882, 1008, 0, 1, 0, 0, 938, 1008,
+                  0, 1, 0, 0})},
     };
     auto pick = [](std::ofstream& out, size_t k) {
         if (k < 255) {

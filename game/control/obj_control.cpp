@@ -337,6 +337,9 @@ TSL_EVENT(obj_control, Other, 4) {
             b::camera_set_view_pos(global[g::view_camera][0], global[g::camposx], global[g::camposy]);
             s::scr_save_sp_track_json(100, 1, 0);
         }
+        // The panels go with the room they were made in: a level entered straight from another
+        // (the next level chosen at a match's end, a level played again) makes its own.
+        if (!b::instance_exists(o::obj_player_gui)) self[v::guiinit] = 0;
         if (self[v::guiinit] == 0) {
             for (Value i = 0; i < global[g::playercount]; ++i) {
                 Value hud = b::instance_create_depth(self[v::x], self[v::y], 0, o::obj_player_gui);

@@ -50,7 +50,8 @@ std::vector<std::string> ItemLines(const Value& record) {
     Frame frame("test", nullptr, nullptr);
     const std::map<int, std::string> kinds = {{si::mc_header, "header"}, {si::mc_label, "label"},
                                               {si::mc_button, "button"}, {si::mc_gap, "gap"},
-                                              {si::mc_exit, "back"}};
+                                              {si::mc_exit, "back"}, {si::mc_button_flex_pos, "button"},
+                                              {si::mc_scroller_flex_pos, "scroller"}};
     std::vector<std::string> out;
     if (!is_array(record)) return out;
     Value calls = record[0];
