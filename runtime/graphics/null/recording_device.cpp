@@ -5,9 +5,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "graphics/null/software_raster.h"
+
+namespace {
+
+int64_t ThreadCpuNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
 
 RecordingDevice::RecordingDevice() = default;
 RecordingDevice::~RecordingDevice() = default;
@@ -73,8 +84,12 @@ std::vector<uint32_t>* RecordingDevice::Block(uint32_t handle) {
     Texture& t = textures[handle - 1];
     if (!t.pixels.empty()) return &t.pixels;
     t.pixels.assign((size_t)t.desc.width * t.desc.height, t.filled ? t.fillWord : 0);
-    if (!t.filled && t.source && !t.source(t.owner, t.pixels.data(), t.desc.width, t.desc.height))
-        std::fill(t.pixels.begin(), t.pixels.end(), 0u);
+    if (!t.filled && t.source) {
+        const int64_t started = flushDepth_ ? ThreadCpuNanoseconds() : 0;
+        if (!t.source(t.owner, t.pixels.data(), t.desc.width, t.desc.height))
+            std::fill(t.pixels.begin(), t.pixels.end(), 0u);
+        if (flushDepth_) decodeNanoseconds_ += ThreadCpuNanoseconds() - started;
+    }
     t.filled = false;
     return &t.pixels;
 }
@@ -113,6 +128,11 @@ void RecordingDevice::Flush(uint32_t target) {
     if (target == 0 || target > textures.size() || !textures[target - 1].live) return;
     Texture* t = &textures[target - 1];
     if (t->queue.empty() || t->flushing) return;
+    int64_t started = 0;
+    if (flushDepth_++ == 0) {
+        started = ThreadCpuNanoseconds();
+        decodeNanoseconds_ = 0;
+    }
     t->flushing = true;
     std::vector<Texture::Waiting> queue = std::move(t->queue);
     std::vector<RasterState> states = std::move(t->states);
@@ -145,6 +165,7 @@ void RecordingDevice::Flush(uint32_t target) {
     t = &textures[target - 1];
     t->uniform = -1;
     t->flushing = false;
+    if (--flushDepth_ == 0) rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;
 }
 
 void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) {
