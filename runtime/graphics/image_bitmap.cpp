@@ -1,5 +1,7 @@
 #include "graphics/image_bitmap.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -445,14 +447,19 @@ TBitmap* CBitmap32::ToTBitmap() const {
 BitmapBounds CBitmap32::GetOpaqueBounds() const {
     if (!m_valid) return BitmapBounds{0, 0, 0, 0};
     BitmapBounds b{m_width - 1, m_height - 1, 0, 0};
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x) {
-            if ((m_pixels[(size_t)y * m_width + x] >> 24) == 0) continue;
-            if (x < b.left) b.left = x;
-            if (y < b.top) b.top = y;
-            if (x > b.right) b.right = x;
-            if (y > b.bottom) b.bottom = y;
-        }
+    // Row by row: the first and the last pixel with some alpha.
+    for (int y = 0; y < m_height; ++y) {
+        const uint32_t* row = m_pixels + (size_t)y * m_width;
+        int first = 0;
+        while (first < m_width && (row[first] >> 24) == 0) ++first;
+        if (first == m_width) continue;
+        int last = m_width - 1;
+        while ((row[last] >> 24) == 0) --last;
+        b.left = std::min(b.left, first);
+        b.right = std::max(b.right, last);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+    }
     return b;
 }
 
@@ -520,9 +527,32 @@ void CBitmap32::RemoveBackground() {
 void CBitmap32::Smooth() {
     if (!m_valid) return;
     const int w = m_width, h = m_height;
-    for (int y = 0; y < h; ++y)
+    // Whether column xx holds a pixel of alpha 32 or more in the rows about y: a transparent pixel
+    // with none in the three columns about it changes nothing. Most transparent pixels lie among
+    // others, so the three columns of the last one are carried on to the next beside it, as long
+    // as that one changed nothing.
+    auto strong = [&](int xx, int y) {
+        if (xx < 0 || xx >= w) return false;
+        for (int yy = y > 0 ? y - 1 : 0; yy <= y + 1 && yy < h; ++yy)
+            if ((m_pixels[(size_t)yy * w + xx] >> 24) >= 32) return true;
+        return false;
+    };
+    for (int y = 0; y < h; ++y) {
+        int carried = -2;   // the centre of the last three columns looked at, while still true
+        bool left = false, middle = false, right = false;
         for (int x = 0; x < w; ++x) {
             if (m_pixels[(size_t)y * w + x] >> 24) continue;
+            if (carried == x - 1) {
+                left = middle;
+                middle = right;
+            } else {
+                left = strong(x - 1, y);
+                middle = strong(x, y);
+            }
+            right = strong(x + 1, y);
+            carried = x;
+            if (!left && !middle && !right) continue;
+            carried = -2;
             for (int yy = y - 1; yy <= y + 1; ++yy)
                 for (int xx = x - 1; xx <= x + 1; ++xx) {
                     if (xx < 0 || xx >= w || yy < 0 || yy >= h) continue;
@@ -531,4 +561,5 @@ void CBitmap32::Smooth() {
                     if (a >= 32) n = (n & 0xffffffu) | (a - 32) << 24;
                 }
         }
+    }
 }

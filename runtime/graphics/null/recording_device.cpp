@@ -203,12 +203,21 @@ bool RecordingDevice::ReadTexture(uint32_t texture, int x, int y, int w, int h, 
     Flush(texture);
     const Texture* t = FindTexture(texture);
     if (!t->filled && t->pixels.empty() && t->source) Block(texture);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            int tx = x + col, ty = y + row;
-            bool inside = tx >= 0 && ty >= 0 && tx < t->desc.width && ty < t->desc.height && (t->filled || !t->pixels.empty());
-            out[(size_t)row * w + col] = !inside ? 0 : t->filled ? t->fillWord : t->pixels[(size_t)ty * t->desc.width + tx];
+    const bool held = t->filled || !t->pixels.empty();
+    // The columns of each row that lie on the texture; the rest read as 0.
+    const int from = std::max(x, 0), to = std::min(x + w, held ? t->desc.width : 0);
+    for (int row = 0; row < h; ++row) {
+        uint32_t* line = out + (size_t)row * w;
+        const int ty = y + row;
+        if (ty < 0 || ty >= t->desc.height || from >= to) {
+            std::fill(line, line + w, 0u);
+            continue;
         }
+        std::fill(line, line + (from - x), 0u);
+        if (t->filled) std::fill(line + (from - x), line + (to - x), t->fillWord);
+        else memcpy(line + (from - x), t->pixels.data() + (size_t)ty * t->desc.width + from, sizeof(uint32_t) * (size_t)(to - from));
+        std::fill(line + (to - x), line + w, 0u);
+    }
     return true;
 }
 
