@@ -274,10 +274,12 @@ void CFontTZ::LoadFreeType(const char* fileName) {
         return;
     }
 
+    // The character map is walked once: a face holds thousands of characters.
     FT_UInt index;
-    int count = 1;
+    std::vector<uint16_t> characters;
     for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
-        if (c < 0x10000) ++count;
+        if (c < 0x10000) characters.push_back((uint16_t)c);
+    const int count = 1 + (int)characters.size();
 
     free(glyphs);
     glyphs = (FontGlyph*)calloc((size_t)count, sizeof(FontGlyph));
@@ -288,10 +290,9 @@ void CFontTZ::LoadFreeType(const char* fileName) {
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, 32), FT_LOAD_DEFAULT) == 0)
         space.shift = Clamp16(Pixels26(face->glyph->metrics.horiAdvance));
     int n = 1;
-    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && n < count; c = FT_Get_Next_Char(face, c, &index)) {
-        if (c >= 0x10000) continue;
+    for (uint16_t c : characters) {
         FontGlyph& g = glyphs[n++];
-        g.character = (uint16_t)c;
+        g.character = c;
         g.x = g.y = -1;
     }
     glyphCount = n;
