@@ -180,12 +180,13 @@ void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, i
     PixelsOf(texture);
     t.uniform = -1;
     const uint32_t* src = (const uint32_t*)pixels;
+    // The columns of each row that land on the texture, a row at a time.
+    const int from = std::max(x, 0), to = std::min(x + w, t.desc.width);
+    if (from >= to) return;
     for (int row = 0; row < h; ++row) {
         if (y + row < 0 || y + row >= t.desc.height) continue;
-        for (int col = 0; col < w; ++col) {
-            if (x + col < 0 || x + col >= t.desc.width) continue;
-            t.pixels[(size_t)(y + row) * t.desc.width + x + col] = src[(size_t)row * w + col];
-        }
+        memcpy(t.pixels.data() + (size_t)(y + row) * t.desc.width + from, src + (size_t)row * w + (from - x),
+               sizeof(uint32_t) * (size_t)(to - from));
     }
 }
 
