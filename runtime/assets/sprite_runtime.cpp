@@ -7,6 +7,10 @@
 #include <cstring>
 #include <strings.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "assets/image_web_loads.h"
 #include "assets/skeleton_stub.h"
 #include "assets/sprite.h"
@@ -177,7 +181,21 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
     for (int y = 0; y < h; ++y) {
         const uint32_t* __restrict row = b->Pixels() + (size_t)y * bitmapWidth;
         uint8_t* __restrict out = mask + (size_t)y * maskWidth;
-        for (int x = 0; x < w; ++x) out[x] = (row[x] & 0xFF000000u) > tolerance;
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen pixels at a time; the unsigned comparison made signed by flipping the top bits.
+        const __m128i top = _mm_set1_epi32((int)0xFF000000u), flip = _mm_set1_epi32((int)0x80000000u);
+        const __m128i limit = _mm_set1_epi32((int)(tolerance ^ 0x80000000u)), one = _mm_set1_epi8(1);
+        auto above = [&](int at) {
+            const __m128i a = _mm_and_si128(_mm_loadu_si128((const __m128i*)(row + at)), top);
+            return _mm_cmpgt_epi32(_mm_xor_si128(a, flip), limit);
+        };
+        for (; x + 16 <= w; x += 16) {
+            const __m128i lo = _mm_packs_epi32(above(x), above(x + 4)), hi = _mm_packs_epi32(above(x + 8), above(x + 12));
+            _mm_storeu_si128((__m128i*)(out + x), _mm_and_si128(_mm_packs_epi16(lo, hi), one));
+        }
+#endif
+        for (; x < w; ++x) out[x] = (row[x] & 0xFF000000u) > tolerance;
     }
 }
 
@@ -391,12 +409,17 @@ bool CSprite::LoadFromPixels(const uint32_t* pixels, int w, int h, int frames, b
 
 void CSprite::CreateFromBitmap(IBitmap* bitmap, bool precise, bool removeBackground, bool smooth, bool preload,
                                int originX, int originY, bool conversion) {
+    CreateFromBitmap32(bitmap ? Convert(bitmap, removeBackground, smooth, conversion) : nullptr, precise,
+                       removeBackground, smooth, preload, originX, originY);
+}
+
+void CSprite::CreateFromBitmap32(CBitmap32* b, bool precise, bool removeBackground, bool smooth, bool preload,
+                                 int originX, int originY) {
     const char* keepName = name;
     int keepIndex = index;
     Free();
     name = keepName;
     index = keepIndex;
-    CBitmap32* b = bitmap ? Convert(bitmap, removeBackground, smooth, conversion) : nullptr;
     frameCount = 1;
     width = Valid(b) ? b->GetWidth() : 1;
     height = Valid(b) ? b->GetHeight() : 1;
