@@ -7,23 +7,39 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: all deps configure build play test bench tsan clean
+.PHONY: all deps deps-play configure configure-play build play test bench tsan clean
 
 all: build
 
+# Everything the build, the tests, the benchmarks and the fuzz targets need.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
 
+# Only what building and playing the game needs.
+deps-play:
+	@scripts/install-deps.sh play
+
+# The whole build: the game, its tests and benchmarks. A folder that `make play` configured without
+# them is configured again with them (and asked once more whether lld, which came with the test
+# packages, can link).
 configure: deps
+	@if [ ! -f $(BUILD_DIR)/build.ninja ] || ! grep -q '^SCRIVLET_TESTS:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt \
+	    || ! grep -q '^SCRIVLET_BENCH:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt; then \
+	    cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSCRIVLET_TESTS=ON -DSCRIVLET_BENCH=ON \
+	        -USCRIVLET_HAVE_LLD; fi
+
+# A new folder for the game alone: without the tests and benchmarks CMake asks for none of their
+# packages. A folder configured already is kept as it is.
+configure-play: deps-play
 	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
-	    cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE); fi
+	    cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSCRIVLET_TESTS=OFF -DSCRIVLET_BENCH=OFF; fi
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Only what the game needs: the program, data.win and the files packed beside it; no tests and no
-# benchmarks stand between a fresh clone and the first window.
-play: configure
+# benchmarks, nor their packages, stand between a fresh clone and the first window.
+play: configure-play
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target scrivlet gamedata
 	cd $(BUILD_DIR) && ./scrivlet
 

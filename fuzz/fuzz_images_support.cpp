@@ -6,3 +6,5 @@
 int Texture_GlobalScale = 2;
 
 bool LoadSave_WriteFile(const char*, const void*, int64_t, FileAccess) { return false; }
+const char* LoadSave_FailedWritePath() { return ""; }
+const char* LoadSave_FailedWriteReason() { return "the fuzz targets write no file"; }

@@ -1,5 +1,6 @@
-// The build grid: green cell outlines in two sizes, drawn once into a room-sized surface after
-// each room start and shown in the game room between rounds and in the editor.
+// The build grid: green cell outlines in two sizes, drawn once into a room-sized surface (in a room
+// larger than a texture may be, a piece of the room's size, drawn side by side) after each room
+// start and shown in the game room between rounds and in the editor.
 #include "game_code.h"
 
 using namespace tsl;
@@ -52,10 +53,17 @@ TSL_EVENT(obj_grid_control, Alarm, 0) {
     if (global[g::room] != global[g::gameroom] && !b::instance_exists(o::obj_level_editor)) return;
     s::scr_init_grid(kCoarseCell);
     Value cell = global[g::gridsize];
-    if (!b::surface_set_target(self[v::gridsurf])) return;
+    Value surface = self[v::gridsurf];
+    if (!b::surface_set_target(surface)) return;
     b::draw_clear_alpha(0, 0);
-    DrawCells(global[g::fieldwidth], global[g::fieldheight], cell, kCoarseAlpha);
-    DrawCells(global[g::fieldwidth] * 2, global[g::fieldheight] * 2, cell / 2, kFineAlpha);
+    // The cells the surface holds: the whole field in a room a surface can hold, else a piece's.
+    Value columns = global[g::fieldwidth], rows = global[g::fieldheight];
+    if (b::surface_get_width(surface) < global[g::room_width])
+        columns = div(b::surface_get_width(surface), cell) + global[g::expanse];
+    if (b::surface_get_height(surface) < global[g::room_height])
+        rows = div(b::surface_get_height(surface), cell) + global[g::expanse];
+    DrawCells(columns, rows, cell, kCoarseAlpha);
+    DrawCells(columns * 2, rows * 2, cell / 2, kFineAlpha);
     b::surface_reset_target();
     b::draw_set_alpha(1);
     b::draw_set_colour(kWhite);
@@ -67,7 +75,13 @@ TSL_EVENT(obj_grid_control, Draw, 0) {
                  o::obj_control[v::race] == 0 && o::obj_control[v::levelintro] == 0;
     if (!shown && b::instance_exists(o::obj_level_editor))
         shown = EditorState(b::instance_find(o::obj_level_editor, 0), "testing", v::testing) == 0;
-    if (shown && b::surface_exists(self[v::gridsurf])) b::draw_surface(self[v::gridsurf], 0, 0);
+    if (!shown || !b::surface_exists(self[v::gridsurf])) return;
+    // A room larger than the surface is covered by it piece by piece.
+    Value surface = self[v::gridsurf];
+    Value w = b::surface_get_width(surface), h = b::surface_get_height(surface);
+    if (w <= 0 || h <= 0) return;
+    for (Value y = 0; y == 0 || y < global[g::room_height]; y += h)
+        for (Value x = 0; x == 0 || x < global[g::room_width]; x += w) b::draw_surface(surface, x, y);
 }
 
 TSL_EVENT(obj_grid_control, Other, 3) { b::surface_free(self[v::gridsurf]); }

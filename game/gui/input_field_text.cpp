@@ -26,6 +26,12 @@ Value DrawInField(const Args& args, bool centred) {
     // Measured with the separation and width the drawing uses, so the field fits the lines drawn.
     Value w = b::string_width_ext(text, separation, width);
     Value h = b::string_height_ext(text, separation, width);
+    // A caller that gives a smallest width (a text input field) gets a field of at least that
+    // width and one line, however short its text, so that an empty field can be seen.
+    if (args.Count() > 9) {
+        w = b::max(w, args[9]);
+        h = b::max(h, b::string_height("Q"));
+    }
     Value left = centred ? x - w / 2 : x;
     b::draw_set_colour(fieldColour);
     b::draw_set_alpha(fieldAlpha);

@@ -77,6 +77,32 @@ bool LevelReady(const Value& document, double room) {
            CountEntries(document, kCp, o::obj_platform_finish, room) > 0;
 }
 
+Value MissingForRace(bool hasStart, bool hasFinish) {
+    if (hasStart && hasFinish) return "";
+    if (hasStart) return s::loc("menu_update", "level missing finish", "no finish");
+    if (hasFinish) return s::loc("menu_update", "level missing start", "no start");
+    return s::loc("menu_update", "level missing both", "no start and no finish");
+}
+
+Value OwnLevelMissing(const Value& level) {
+    Value readyTable = global[g::custom_lvl_ready].Peek();
+    if (is_array(readyTable) && level < readyTable.Length() && readyTable[level] == 1) return "";
+    Value documents = global[g::custom_level].Peek();
+    Value rooms = global[g::room_to_use].Peek();
+    Value names = global[g::custom_levelname].Peek();
+    // The entry is the level's own document only while the index that listed the level holds it.
+    if (is_array(documents) && is_array(rooms) && is_array(names) && level < documents.Length() &&
+        level < rooms.Length() && level < names.Length() && level < global[g::custom_level_tot_count] &&
+        s::qs_exists(documents[level], 1) && s::qs_map_find_value(documents[level], "levelname") == names[level]) {
+        Value document = documents[level];
+        double room = Value(rooms[level]).Real();
+        Value missing = MissingForRace(CountEntries(document, kCp, o::obj_platform_startpos, room) > 0,
+                                       CountEntries(document, kCp, o::obj_platform_finish, room) > 0);
+        if (missing != "") return missing;
+    }
+    return MissingForRace(false, false);
+}
+
 }  // namespace levels
 
 TSL_SCRIPT(check_overwrite) { return b::file_exists(args[0]) ? 1 : 0; }

@@ -118,6 +118,12 @@ void ApplyBackground(const tsl::Value& document, const tsl::Value& source);
 // Whether a checked document, loaded into `room`, would build a start and a finish: a level a
 // party can race.
 bool LevelReady(const tsl::Value& document, double room);
+// What keeps a level from being raced, in the player's words ("no finish", "no start", "no start
+// and no finish"); "" when it has both.
+tsl::Value MissingForRace(bool hasStart, bool hasFinish);
+// The same for an own level of the index (its entry in `custom_level`), "" when it can be raced;
+// a level whose parts would do but whose stored flag says otherwise names both.
+tsl::Value OwnLevelMissing(const tsl::Value& level);
 
 // Loads level `number` of the downloaded index again from the folder it was installed in, as the
 // running instance: its first level file, read, checked and loaded as LoadLevelMap does, with

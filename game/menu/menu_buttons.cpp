@@ -27,14 +27,9 @@ bool HasCaption(const Value& caption) { return !NumberIs(caption, 0); }
 int ButtonHeight(const Value& caption) { return HasCaption(caption) ? 80 : 60; }
 
 // A press counts for a button when keys lead and it is the selected item, or when the pointer
-// presses (or accepts) inside its box, selected or not.
-bool KeyPress() {
-    return IsActive() && static_cast<bool>(global[g::mc_accept_pressed]) && !MouseActive();
-}
-bool PointerPress() {
-    return static_cast<bool>(global[g::mc_mouse_pressed]) ||
-           (static_cast<bool>(global[g::mc_accept_pressed]) && MouseActive());
-}
+// presses (or confirms) inside its box, selected or not.
+bool KeyPress() { return KeyConfirm(); }
+bool PointerPress() { return static_cast<bool>(global[g::mc_mouse_pressed]) || (ConfirmPressed() && MouseActive()); }
 
 Value StateText(const Value& value) {
     return static_cast<bool>(value) ? s::loc("menu", "option_on", "on") : s::loc("menu", "option_off", "off");
@@ -57,16 +52,17 @@ Value FireButton(Inst& self) {
     return s::cmn_menu_trigger(1);
 }
 
-// The centred box of a free-position button, for the pointer: w wide, 50 high from its top.
-bool CentredBoxHasPointer(const Value& x, const Value& y, const Value& w) {
-    return PointerIn(x - w / 2, y, x + w / 2, y + kBoxHeight);
+// The centred box of a free-position button, for the pointer: as wide as its text's box, 50 high
+// from its top.
+bool CentredBoxHovered(const Value& x, const Value& y, const Value& text) {
+    Value w = s::string_width_boxed(text, 0);
+    return Hovered(x - w / 2, y, x + w / 2, y + kBoxHeight);
 }
 
-// A free-position text button in its look: selected by the keys while the pointer rests, or under
-// the pointer while it moves; style 1 fills it with the first menu colour.
+// A free-position text button in its look: under the pointer, or selected while the keys lead;
+// style 1 fills it with the first menu colour.
 void DrawFreeButton(Inst& self, const Value& x, const Value& y, const Value& text, const Value& style) {
-    bool selected = !MouseActive() && IsActive();
-    if (MouseActive() && CentredBoxHasPointer(x, y, s::string_width_boxed(text, 0))) selected = true;
+    bool selected = CentredBoxHovered(x, y, text) || (KeysLead() && IsActive());
     self[v::col1] = selected ? kWhite : kBlack;
     self[v::col2] = selected ? Value(kBlack) : NumberIs(style, 1) ? Colour1() : Value(kWhite);
     s::draw_text_boxed(x, y, text, self[v::col1], self[v::col2]);
@@ -75,7 +71,7 @@ void DrawFreeButton(Inst& self, const Value& x, const Value& y, const Value& tex
 // A free-position text button's input pass: the accept key, or a press inside its box, fires it.
 Value FreeButtonInput(Inst& self, const Value& x, const Value& y, const Value& text) {
     if (KeyPress()) return FireButton(self);
-    if (PointerPress() && CentredBoxHasPointer(x, y, s::string_width_boxed(text, 0))) return FireButton(self);
+    if (CentredBoxHovered(x, y, text) && PointerPress()) return FireButton(self);
     return Value();
 }
 
@@ -99,12 +95,9 @@ TSL_SCRIPT(mc_button) {
         case kDraw: {
             Value x = global[g::g_cmn_menu_x], y = global[g::g_cmn_menu_y];
             bool leftAligned = NumberIs(style, 2);
-            bool selected = !MouseActive() && IsActive();
-            if (MouseActive()) {
-                Value w = s::string_width_boxed(text, 0);
-                Value left = leftAligned ? x : x - w / 2;
-                if (PointerIn(left, y, left + w, y + kBoxHeight)) selected = true;
-            }
+            Value w = s::string_width_boxed(text, 0);
+            Value left = leftAligned ? x : x - w / 2;
+            bool selected = SelectedLook(left, y, left + w, y + kBoxHeight);
             Value textColour, boxColour;
             if (NumberIs(style, 4)) {
                 textColour = selected ? kWhite : kMidGrey;
@@ -131,11 +124,11 @@ TSL_SCRIPT(mc_button) {
                 return 0;
             }
             if (KeyPress()) return FireButton(self);
-            if (PointerPress()) {
+            if (MouseActive()) {
                 Value x = global[g::g_cmn_menu_x], y = global[g::g_cmn_menu_y];
                 Value w = s::string_width_boxed(text, 0);
                 Value left = NumberIs(style, 2) ? x : x - w / 2;
-                if (PointerIn(left, y, left + w, y + kBoxHeight)) return FireButton(self);
+                if (Hovered(left, y, left + w, y + kBoxHeight) && PointerPress()) return FireButton(self);
             }
             AdvanceY(ButtonHeight(caption));
             return Value();
@@ -184,7 +177,7 @@ TSL_SCRIPT(mc_button_image) {
                 bool selected = SelectedLook(left, y, right, bottom);
                 b::draw_sprite_ext(selected ? spriteSelected : sprite, global[g::fntid], x, y + oy, 1, 1, 0,
                                    selected ? Colour1() : Value(kWhite), 1);
-            } else if (KeyPress() || (PointerPress() && PointerIn(left, y, right, bottom))) {
+            } else if (KeyPress() || (Hovered(left, y, right, bottom) && PointerPress())) {
                 b::audio_play_sound(kClick, 1, 0);
                 return s::cmn_menu_trigger(1);
             }
@@ -236,21 +229,23 @@ TSL_SCRIPT(mc_exit) {
         case kDraw: {
             Value w, x, y;
             CornerBox(text, &w, &x, &y);
-            bool highlighted = (!MouseActive() && IsActive()) || (MouseActive() && PointerIn(x, y, x + w, y + kBoxHeight));
+            bool highlighted = SelectedLook(x, y, x + w, y + kBoxHeight);
             self[v::col1] = highlighted ? kWhite : kBlack;
             self[v::col2] = highlighted ? kBlack : kWhite;
             s::draw_text_boxed(x + w / 2, y, text, self[v::col1], self[v::col2]);
             return Value();
         }
         case kInput: {
-            // The back input fires it from anywhere on the page, whichever item is selected.
-            bool fire = static_cast<bool>(global[g::mc_back_pressed]);
-            if (!fire && MouseActive() &&
-                (static_cast<bool>(global[g::mc_mouse_pressed]) || static_cast<bool>(global[g::mc_accept_pressed]))) {
-                Value w, x, y;
-                CornerBox(text, &w, &x, &y);
-                fire = PointerIn(x, y, x + w, y + kBoxHeight);
-            }
+            // The back input fires it from anywhere on the page, whichever item is selected, but
+            // not while a field is being typed into: there Escape closes the field alone, and the
+            // page with what was typed on it stays.
+            Value custom = s::cmn_menu_get_custom(global[g::g_cmn_menu_current_menu]);
+            bool typing = is_array(custom) && !(Value(custom[1]) == 0);
+            bool fire = static_cast<bool>(global[g::mc_back_pressed]) && !typing;
+            Value w, x, y;
+            CornerBox(text, &w, &x, &y);
+            // Measured whether or not it fires: a pointer on it is a pointer on an item.
+            if (Hovered(x, y, x + w, y + kBoxHeight) && PointerPress()) fire = true;
             if (!fire) return Value();
             b::audio_play_sound(kClick, 1, 0);
             return s::cmn_menu_trigger(1);

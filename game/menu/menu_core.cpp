@@ -23,6 +23,7 @@ enum Slot {
     kDefinition = 7,
     kHeight = 8,
     kCustom = 9,
+    kPointerOnItem = 10,
 };
 
 const int kEventRegister = 0;
@@ -87,6 +88,8 @@ TSL_SCRIPT(cmn_menu_init) {
     global[g::g_cmn_menu_current_hash] = Value();
     global[g::g_cmn_menu_trigger_index] = -1;
     global[g::g_cmn_menu_result] = Value();
+    global[g::g_cmn_menu_pointer_on_item] = 0;
+    global[g::g_cmn_menu_pointer_seen] = 0;
     global[g::g_cmn_menu_call_funcs] = Value::Array(
         global[g::f_cmn_menu_call_funcs_cf], global[g::f_cmn_menu_call_funcs_cf1], global[g::f_cmn_menu_call_funcs_cf2],
         global[g::f_cmn_menu_call_funcs_cf3], global[g::f_cmn_menu_call_funcs_cf4], global[g::f_cmn_menu_call_funcs_cf5],
@@ -97,7 +100,7 @@ TSL_SCRIPT(cmn_menu_init) {
 }
 
 TSL_SCRIPT(cmn_menu_create) {
-    return Value::Array(Value::Array(), 0, Value::Array(), 0, Value::Array(), -1, 0, args[0], Value(), Value());
+    return Value::Array(Value::Array(), 0, Value::Array(), 0, Value::Array(), -1, 0, args[0], Value(), Value(), 0);
 }
 
 TSL_SCRIPT(cmn_menu_add) {
@@ -145,6 +148,14 @@ TSL_SCRIPT(cmn_menu_dispatch) {
     Value hashes = menu[kHashes];
     Value funcs = global[g::g_cmn_menu_call_funcs];
     bool hashPass = event == kEventHash;
+    // The drawing and input passes tell the items whether the pointer had an item in the page's
+    // last such pass, and learn whether it has one now; a pass cut short by a fired item leaves
+    // what the last whole pass found.
+    bool pointerPass = event == kEventDraw || event == kEventInput;
+    if (pointerPass) {
+        global[g::g_cmn_menu_pointer_on_item] = menu[kPointerOnItem];
+        global[g::g_cmn_menu_pointer_seen] = 0;
+    }
     int pos = 0;
     for (int i = 0; i < c; ++i) {
         Value script = calls[pos];
@@ -157,6 +168,7 @@ TSL_SCRIPT(cmn_menu_dispatch) {
         if (CallScriptIndex(handler, i, result)) return 1;
         pos += n;
     }
+    if (pointerPass) Shared(menu)[kPointerOnItem] = global[g::g_cmn_menu_pointer_seen];
     return 0;
 }
 

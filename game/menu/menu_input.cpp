@@ -33,6 +33,7 @@ TSL_SCRIPT(mc_vars_init) {
     global[g::mc_accept_pressed] = 0;
     global[g::mc_back_pressed] = 0;
     global[g::mc_mouse_pressed] = 0;
+    global[g::mc_space_pressed] = 0;
     return 0;
 }
 
@@ -66,11 +67,16 @@ TSL_SCRIPT(mc_vars_update) {
             global[g::mc_dir_pressed][index] = 0;
         }
     }
-    global[g::mc_accept_pressed] = (b::keyboard_check_pressed(global[g::kb_key_spawn]) ||
-                                    b::gamepad_button_check_pressed(pad, global[g::gp_key_a])) ? 1 : 0;
+    // Alt with Return is the window's full-screen key: it toggles full screen and chooses nothing.
+    bool keyAccept = static_cast<bool>(b::keyboard_check_pressed(global[g::kb_key_spawn])) &&
+                     !(global[g::kb_key_spawn] == 13 && static_cast<bool>(b::keyboard_check(18)));
+    global[g::mc_accept_pressed] = (keyAccept || b::gamepad_button_check_pressed(pad, global[g::gp_key_a])) ? 1 : 0;
     global[g::mc_back_pressed] = (b::keyboard_check_pressed(global[g::kb_key_quit]) ||
                                   b::gamepad_button_check_pressed(pad, global[g::gp_key_b])) ? 1 : 0;
     global[g::mc_mouse_pressed] = b::mouse_check_button_pressed(1) ? 1 : 0;
+    // Space confirms a menu item as the accept binding does, but never ends an edit: a field
+    // being typed into takes it as a character.
+    global[g::mc_space_pressed] = b::keyboard_check_pressed(32) ? 1 : 0;
     return 0;
 }
 

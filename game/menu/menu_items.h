@@ -42,11 +42,30 @@ inline bool PointerIn(const Value& x1, const Value& y1, const Value& x2, const V
     return static_cast<bool>(b::point_in_rectangle(global[g::mouse_gui_x], global[g::mouse_gui_y], x1, y1, x2, y2));
 }
 
-// Shown as selected: the core's selection while keys lead, the pointer box while the mouse does.
+// The pointer lies on the item's box while the mouse leads; the page is told, so that in its next
+// pass the keys know whether the pointer has an item.
+inline bool Hovered(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+    if (!MouseActive() || !PointerIn(x1, y1, x2, y2)) return false;
+    global[g::g_cmn_menu_pointer_seen] = 1;
+    return true;
+}
+
+// The keys act on the selection, and it is shown, unless the mouse leads with the pointer on one
+// of the page's items: a pointer resting beside the items leaves the keys a selection to act on.
+inline bool KeysLead() { return !MouseActive() || !static_cast<bool>(global[g::g_cmn_menu_pointer_on_item]); }
+
+// The confirm of the keys and the pads: the accept binding, the pad's accept button, or Space.
+inline bool ConfirmPressed() {
+    return static_cast<bool>(global[g::mc_accept_pressed]) || static_cast<bool>(global[g::mc_space_pressed]);
+}
+
+// A confirm for the selected item: pressed while the keys lead.
+inline bool KeyConfirm() { return IsActive() && KeysLead() && ConfirmPressed(); }
+
+// Shown as selected: under the pointer, or the core's selection while the keys lead.
 inline bool SelectedLook(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
-    bool selected = !MouseActive() && IsActive();
-    if (MouseActive() && PointerIn(x1, y1, x2, y2)) selected = true;
-    return selected;
+    bool hovered = Hovered(x1, y1, x2, y2);
+    return hovered || (KeysLead() && IsActive());
 }
 
 inline void AdvanceY(const Value& height) { global[g::g_cmn_menu_y] += height; }

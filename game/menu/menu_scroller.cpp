@@ -54,13 +54,20 @@ bool OverArrow(const Geometry& g, int i) {
     return static_cast<bool>(s::mouse_gui_in_area(g.centre[i] - g.width[i] / 2, g.y, g.width[i], kBoxHeight));
 }
 
-// Selected: the core's selection while keys lead; the pointer on the value box while the mouse does.
+// The pointer on an arrow is on the scroller, as it is on the value box.
+void NoteArrowHover(const Geometry& g) {
+    for (int i = 0; i < 2; ++i)
+        if (MouseActive() && OverArrow(g, i)) global[g::g_cmn_menu_pointer_seen] = 1;
+}
+
+// Selected: the pointer on the value box, or the core's selection while the keys lead.
 bool Selected(const Value& x, const Value& y, const Value& valueWidth) {
     return SelectedLook(x - valueWidth / 2, y, x + valueWidth / 2, y + kBoxHeight);
 }
 
 void Draw(const Geometry& g, const Value& text, const Value& caption, bool free) {
     bool selected = Selected(g.x, g.y, g.valueWidth);
+    NoteArrowHover(g);
     for (int i = 0; i < 2; ++i) {
         bool over = OverArrow(g, i) && MouseActive();
         bool lit;
@@ -86,8 +93,8 @@ void Draw(const Geometry& g, const Value& text, const Value& caption, bool free)
 // The step a pointer press (or accept while the pointer leads) on an arrow reports, with its
 // click; 0 when the press is elsewhere or there is none.
 int PointerStep(const Geometry& g) {
-    bool press = static_cast<bool>(global[g::mc_mouse_pressed]) ||
-                 (static_cast<bool>(global[g::mc_accept_pressed]) && MouseActive());
+    NoteArrowHover(g);
+    bool press = static_cast<bool>(global[g::mc_mouse_pressed]) || (ConfirmPressed() && MouseActive());
     if (!press) return 0;
     for (int i = 0; i < 2; ++i) {
         if (OverArrow(g, i)) {
@@ -98,20 +105,22 @@ int PointerStep(const Geometry& g) {
     return 0;
 }
 
-bool PointerPending() {
-    return static_cast<bool>(global[g::mc_mouse_pressed]) || static_cast<bool>(global[g::mc_accept_pressed]);
-}
+bool PointerPending() { return static_cast<bool>(global[g::mc_mouse_pressed]) || ConfirmPressed(); }
 
 Value Pressed(int direction) { return Value(global[g::mc_dir_pressed][direction]); }
 
 }  // namespace
 
+// A page that passes a true third argument takes a confirm on the scroller too: it then fires
+// with the step 0.
 TSL_SCRIPT(mc_scroller) {
     Value text = args[0];
     Value caption = args[1];
     const int kItemHeight = 80;
     switch (CurrentEvent()) {
-        case kRegister: return s::cmn_menu_add(si::mc_scroller, text, caption);
+        case kRegister:
+            if (args.Count() > 2) return s::cmn_menu_add(si::mc_scroller, text, caption, args[2]);
+            return s::cmn_menu_add(si::mc_scroller, text, caption);
         case kHeightQuery: return kItemHeight;
         case kDraw: {
             Value x = global[g::g_cmn_menu_x], y = global[g::g_cmn_menu_y];
@@ -128,6 +137,9 @@ TSL_SCRIPT(mc_scroller) {
                 if (Pressed(kRight)) PlayRestarted(kRightClick);
                 Value step = Pressed(kRight) - Pressed(kLeft);
                 if (step != 0) return s::cmn_menu_trigger(step);
+                // Confirmed while selected: by the keys while they lead, or with the pointer on its value.
+                bool confirmable = args.Count() > 2 && static_cast<bool>(args[2]);
+                if (confirmable && ConfirmPressed()) return s::cmn_menu_trigger(0);
             }
             int step = PointerStep(g);
             if (step != 0) return s::cmn_menu_trigger(step);
@@ -157,8 +169,11 @@ TSL_SCRIPT(mc_scroller_flex_pos) {
                     return s::cmn_menu_trigger(step);
                 }
             }
-            // The arrows are measured only when a press may land on one.
-            if (!PointerPending()) return Value();
+            // The arrows are measured only when a press may land on one or the pointer on them counts.
+            if (!PointerPending()) {
+                if (MouseActive()) NoteArrowHover(Measure(x, y, valueWidth));
+                return Value();
+            }
             int step = PointerStep(Measure(x, y, valueWidth));
             if (step != 0) return s::cmn_menu_trigger(step);
             return Value();

@@ -19,6 +19,8 @@ const int kLabelSize = 2;
 const int kKeyClick = 176;
 const int kOpenClose = 150;
 const int kFieldHeight = 80;
+// The rounded field stands this far out around its text.
+const int kFieldMargin = 8;
 // The cursor moves further than the height the field reports.
 const int kAdvance = 90;
 
@@ -30,6 +32,10 @@ void SetEntryState(int state) {
     Value custom = s::cmn_menu_get_custom(global[g::g_cmn_menu_current_menu]);
     Shared(custom)[1] = state;
 }
+
+// A field keeps at least the size of a short name and one line, so that an empty one, or one
+// holding a letter or two, can still be seen and clicked. Measured in the current font.
+Value MinimumWidth() { return b::string_width("MMMMMMMM"); }
 
 // What a field shows this pass and how the pointer stands to it.
 struct Field {
@@ -93,16 +99,15 @@ Field Prepare(const Kind& kind, const Value& value, const Value& maxLength, cons
         f.h = 50;
     } else {
         b::draw_set_font(font);
-        f.h = b::string_height_ext(f.text, -1, 1200);
-        f.w = b::string_width(f.text);
+        f.h = b::max(b::string_height_ext(f.text, -1, 1200), b::string_height("Q"));
+        f.w = b::max(b::string_width(f.text), MinimumWidth());
     }
     if (!f.editing) {
-        if (MouseActive()) {
-            f.hovered = PointerIn(f.x - f.w / 2, f.y, f.x + f.w / 2, f.y + f.h);
-            f.highlighted = f.hovered;
-        } else {
-            f.highlighted = IsActive();
-        }
+        // The older field is hit on its box; this one on the rounded field drawn 8 pixels around
+        // its text, so that a click on the field as it shows opens it.
+        Value m = kind.boxed ? 0 : kFieldMargin;
+        f.hovered = Hovered(f.x - f.w / 2 - m, f.y - m, f.x + f.w / 2 + m, f.y + f.h + m);
+        f.highlighted = f.hovered || (KeysLead() && IsActive());
     }
     return f;
 }
@@ -138,7 +143,17 @@ void DrawField(Inst& self, const Kind& kind, const Field& f, const Value& label)
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     Value shown = b::string_upper(f.text);
     if (editing && CaretOn()) shown = shown + "_";
-    s::draw_text_in_field_center(f.x, f.y, shown, 2, -1, 1200, 0.5, textColour, fieldColour);
+    s::draw_text_in_field_center(f.x, f.y, shown, 2, -1, 1200, 0.5, textColour, fieldColour, MinimumWidth());
+    // The selected field's dark fill vanishes on a dark scene, and an empty one has no text to
+    // show it by: a white rim marks it, around the field as drawn.
+    if (f.highlighted && !editing) {
+        b::draw_set_font(global[g::fnt][global[g::fntid]]);
+        Value w = b::max(b::string_width_ext(b::string_hash_to_newline(shown), -1, 1200), MinimumWidth());
+        Value h = b::max(b::string_height_ext(b::string_hash_to_newline(shown), -1, 1200), b::string_height("Q"));
+        b::draw_set_colour(kWhite);
+        b::draw_roundrect_ext(f.x - w / 2 - kFieldMargin, f.y - kFieldMargin, f.x + w / 2 + kFieldMargin,
+                              f.y + h + kFieldMargin, 5, 5, 1);
+    }
 }
 
 // The input pass: accept or close an open edit, or open one. The answer, or undefined after the
@@ -159,10 +174,10 @@ Value Input(const Kind& kind, const Field& f, const Value& value, const Value& p
                 b::audio_play_sound(kOpenClose, 1, 0);
             }
         }
-    } else if (MouseActive() ? (f.hovered && (click || accept)) : (f.highlighted && accept)) {
+    } else if (f.hovered ? (click || ConfirmPressed()) : KeyConfirm()) {
         b::audio_play_sound(kOpenClose, 1, 0);
         // A clicked field becomes the selected one; with keys it already is.
-        if (MouseActive()) s::cmn_menu_set_select(global[g::g_cmn_menu_current_menu], global[g::g_cmn_menu_current_index]);
+        if (f.hovered) s::cmn_menu_set_select(global[g::g_cmn_menu_current_menu], global[g::g_cmn_menu_current_index]);
         // The edit starts from the value; an empty one starts empty, whatever its placeholder.
         global[g::keyboard_string] = kind.upperAndCut ? value : b::string(value);
         SetEntryState(1);

@@ -32,6 +32,14 @@ Value NameNeeded() { return s::loc("menu_update", "level name needed", "A level 
 
 TSL_SCRIPT(mdef_leveledit) {
     s::mc_header(s::loc("menu", "level editor", "Level Editor"));
+    // Back from a save: a level that cannot be raced is saved all the same, and the player is told
+    // why it will show as not ready in the level list.
+    if (global[g::leveledit] && self[v::overwriting] == 2) {
+        Value missing = levels::MissingForRace(static_cast<bool>(b::instance_exists(o::obj_platform_startpos)),
+                                               static_cast<bool>(b::instance_exists(o::obj_platform_finish)));
+        if (missing != "")
+            s::mc_label(s::loc("menu_update", "saved not ready", "Saved, but it cannot be raced: it has") + " " + missing);
+    }
     if (global[g::leveledit]) {
         if (s::mc_button(s::loc("menu", "Save", "Save"), 0, " ")) {
             self[v::mr_current] = self[v::mr_savelevel];

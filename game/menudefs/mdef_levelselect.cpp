@@ -1,6 +1,8 @@
 // The level select page of the lobby and the one the host sees after a multiplayer game. Both
 // offer the level group (when the player has own or downloaded levels) and the level within it.
 #include "game_code.h"
+#include "levels/level_document.h"
+#include "menudefs/level_choice.h"
 
 using namespace tsl;
 
@@ -40,9 +42,28 @@ Value FirstReady(GlobalId table, const Value& count) {
     return -1;
 }
 
+// What keeps the chosen level from being raced, for the page to say, or "" when nothing does
+// (built-in and downloaded levels are never offered unless they can be raced).
+Value ChosenLevelMissing() {
+    if (global[g::levelgroup] != 1 || global[g::currentlevel] >= OwnCount()) return "";
+    return levels::OwnLevelMissing(global[g::currentlevel]);
+}
+
+// Said under the level selector while the chosen level cannot be raced (the selector's box has no
+// room for more than the name); the page's start button then starts nothing.
+bool RefusesChosenLevel() {
+    Value missing = ChosenLevelMissing();
+    if (missing == "") return false;
+    s::mc_label(s::loc("menu_update", "level not ready", "Not ready") + ": " + missing + ", " +
+                s::loc("menu_update", "level cannot be raced", "so it cannot be raced"));
+    return true;
+}
+
 Groups Survey() {
     Groups groups;
-    bool own = global[g::custom_level_count] > 0;
+    // Every listed own level is offered, those that cannot be raced marked as not ready: a level
+    // saved without a finish is not lost from the list.
+    bool own = OwnCount() > 0;
     if (own) {
         Value first = FirstReady(g::custom_lvl_ready, OwnCount());
         groups.firstReady = first < 0 ? Value(0) : first;
@@ -52,6 +73,18 @@ Groups Survey() {
     bool downloads = groups.firstDownload >= 0;
     groups.mode = own && downloads ? 3 : downloads ? 2 : own ? 1 : 0;
     return groups;
+}
+
+// The own-level selector fired: the next or previous listed level, ready or not.
+void StepOwn(Inst& self) {
+    Value selected = self[v::selectedlevel];
+    const Value count = OwnCount();
+    if (count <= 0) return;
+    if (global[g::g_cmn_menu_result] == -1) selected = selected <= 0 || selected >= count ? count - 1 : selected - 1;
+    else selected = selected < count - 1 ? selected + 1 : Value(0);
+    self[v::selectedlevel] = selected;
+    self[v::lvlname] = global[g::custom_levelname][selected];
+    global[g::currentlevel] = selected;
 }
 
 // The selector of a group of levels that may not all be played, fired: one turn of the list at
@@ -84,7 +117,7 @@ void StepGroup(Inst& self, const Groups& groups) {
     if (group == 0) {
         self[v::lvlname] = global[g::mp_levelname][0];
     } else if (group == 1) {
-        if (global[g::custom_level_count] > 0) {
+        if (OwnCount() > 0) {
             self[v::lvlname] = global[g::custom_levelname][groups.firstReady];
             global[g::currentlevel] = groups.firstReady;
         }
@@ -96,7 +129,8 @@ void StepGroup(Inst& self, const Groups& groups) {
 }
 
 // The level selector fired: the next level of the group. A locked built-in level shows as locked
-// and chooses the first level; own levels that cannot be played are passed over.
+// and chooses the first level; own levels that cannot be raced are chosen and the page says they
+// are not ready, downloaded ones are passed over.
 void StepLevel(Inst& self) {
     Value group = global[g::levelgroup];
     if (group == 0) {
@@ -112,7 +146,7 @@ void StepLevel(Inst& self) {
             global[g::currentlevel] = selected;
         }
     } else if (group == 1) {
-        StepOverUnready(self, g::custom_levelname, g::custom_lvl_ready, OwnCount());
+        StepOwn(self);
     } else if (group == 2) {
         StepOverUnready(self, g::dl_levelname, g::dl_lvl_ready, DownloadCount());
     }
@@ -129,6 +163,29 @@ void FollowChoice(Inst& self) {
 
 }  // namespace
 
+namespace menudefs {
+
+void ShowHeldLevel(Inst& self) {
+    Value group = global[g::levelgroup], level = global[g::currentlevel];
+    bool listed = false;
+    if (is_real(level) && level >= 0) {
+        if (group == 0) {
+            listed = level < global[g::mp_level_locked] && level < Value(global[g::mp_levelname].Peek()).Length();
+        } else if (group == 1) {
+            listed = level < OwnCount() && Ready(g::custom_lvl_ready, level);
+        } else if (group == 2) {
+            listed = level < DownloadCount() && Ready(g::dl_lvl_ready, level);
+        }
+    }
+    if (!listed) {
+        global[g::levelgroup] = 0;
+        global[g::currentlevel] = 0;
+    }
+    FollowChoice(self);
+}
+
+}  // namespace menudefs
+
 TSL_SCRIPT(mdef_levelselect) {
     Groups groups = Survey();
     s::mc_header(s::loc("menu", "select level", "select level"));
@@ -137,7 +194,8 @@ TSL_SCRIPT(mdef_levelselect) {
         StepGroup(self, groups);
     if (s::mc_scroller(self[v::lvlname], s::loc("menu", "levelselect1", "level:"))) StepLevel(self);
     FollowChoice(self);
-    if (s::mc_button(s::loc("menu", "Done", "Done"))) {
+    bool refused = RefusesChosenLevel();
+    if (s::mc_button(s::loc("menu", "Done", "Done")) && !refused) {
         s::scr_sync_level_choice();
         self[v::mr_current] = self[v::mr_party];
     }
@@ -156,10 +214,18 @@ TSL_SCRIPT(mdef_levelselect_endgame) {
     if (s::mc_scroller_flex_pos(x, y + 80, self[v::lvlname], s::loc("menu", "levelselect1", "level:")))
         StepLevel(self);
     FollowChoice(self);
-    if (s::mc_button_flex_pos(s::loc("menu", "start", "Start game"), x, y + 140)) {
+    // A locked level is shown by its number but cannot be raced: the start waits for a level
+    // that can, and the page says so, rather than starting the first level in its place.
+    bool locked = global[g::levelgroup] == 0 && self[v::selectedlevel] >= global[g::mp_level_locked];
+    bool refused = RefusesChosenLevel();
+    if (s::mc_button_flex_pos(s::loc("menu", "start", "Start game"), x, y + 140) && !locked && !refused) {
         // The choice travels ahead of the start, so every peer knows the room before it starts.
         s::scr_sync_level_choice();
         s::rpc_call(si::__lf_mdef_levelselect_endgame_letsgo);
+    }
+    if (locked) {
+        s::mc_reposition(x, y + 210);
+        s::mc_label(s::loc("menu_update", "locked level start", "locked levels cannot be played yet"));
     }
     if (s::mc_exit()) {
         self[v::mr_current] = self[v::mr_gamesum_mp];

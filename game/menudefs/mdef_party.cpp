@@ -1,5 +1,6 @@
 // The party lobby and its game set-up and player names pages.
 #include "game_code.h"
+#include "menudefs/level_choice.h"
 
 using namespace tsl;
 
@@ -35,6 +36,8 @@ TSL_SCRIPT(mdef_party) {
         s::rpc_call(global[g::tankgame], si::__lf_mdef_party_gamemode);
     }
     if (host && !Value(global[g::tankgame])) {
+        // The button names the level the match is played on, whatever page or match chose it last.
+        menudefs::ShowHeldLevel(self);
         if (s::mc_button(s::loc("menu", "setup game", "Setup game"), 0, " ")) {
             s::scr_load_start_settings();
             self[v::mr_current] = self[v::mr_setupgame];
@@ -46,6 +49,10 @@ TSL_SCRIPT(mdef_party) {
         }
     }
     if (host && s::mc_button(s::loc("menu", "start game", "start game"), 1)) {
+        // The level the button names goes to every peer ahead of the start: the room a match enters
+        // is otherwise whatever the last page or game mode left in `gameroom` (the campaign's first
+        // level after a look at the single-player page).
+        if (!Value(global[g::tankgame])) s::scr_sync_level_choice();
         if (freeride) {
             global[g::gamemode] = "farfaraway";
             if (global[g::os_type] == 21) ConsoleSinglePlayerStyles();
@@ -137,9 +144,15 @@ TSL_SCRIPT(mdef_setupgame) {
 }
 
 TSL_SCRIPT(mdef_getnames) {
+    // Return both presses the selected name and ends the name being typed: the press that opens a
+    // name does not end it, and the press that ends one does not open it again. The name being
+    // typed as the step began tells the two apart (the page's first run in a step is not the run
+    // of a fired item).
+    if (global[g::g_cmn_menu_trigger_index] < 0) self[v::naming_save] = self[v::naming];
+    bool endedNow = self[v::naming_save] > -1 && self[v::naming] == -1;
     s::mc_header(s::loc("menu", "Player names", "Player names"));
     for (int i = 0; i < 4; ++i) {
-        if (s::mc_button(self[v::name][i] + self[v::blnk][i])) {
+        if (s::mc_button(self[v::name][i] + self[v::blnk][i]) && !endedNow) {
             self[v::lastname][i] = self[v::name][i];
             global[g::keyboard_string] = self[v::lastname][i];
             self[v::naming] = i;
@@ -153,7 +166,7 @@ TSL_SCRIPT(mdef_getnames) {
     if (naming > -1) {
         global[g::typing] = 1;
         self[v::name][naming] = s::get_typing(self[v::name][naming], 8);
-        if (b::keyboard_check_pressed(13)) {
+        if (b::keyboard_check_pressed(13) && self[v::naming_save] > -1) {
             Value typed = self[v::name][naming];
             global[g::playername][naming] = b::string_lower(typed != "" ? typed : Value(self[v::sname][naming]));
             self[v::naming] = -1;

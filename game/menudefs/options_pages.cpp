@@ -133,18 +133,49 @@ TSL_SCRIPT(mdef_sound_options) {
     return 0;
 }
 
+namespace {
+
+void ApplyLanguage(Inst& self) {
+    o::obj_control[v::loading] = 1;
+    self[v::drawloading] = 1;
+    global[g::lang_id] = self[v::selectedlanguage];
+    // Two steps later the menu stores the choice, reloads the texts and fonts and rebuilds its pages.
+    self[v::alarm][3] = 2;
+}
+
+// Back to the options with the language in use: the selector shows it again, and the fonts the
+// preview put in place give way to its own.
+void KeepLanguage(Inst& self) {
+    self[v::selectedlanguage] = 0;
+    for (int i = 0; i < 14; ++i)
+        if (self[v::language][i] == global[g::lang]) self[v::selectedlanguage] = i;
+    self[v::flocprev] = 0;
+    s::loc_check_font();
+    self[v::mr_current] = self[v::mr_options];
+}
+
+}  // namespace
+
 TSL_SCRIPT(mdef_loc) {
     s::mc_header_image(488);
-    if (s::mc_scroller(self[v::langname][self[v::selectedlanguage]], "")) {
-        self[v::selectedlanguage] = s::mc_scroller_loop_array(self[v::langname], self[v::selectedlanguage]);
-        self[v::flocprev] = self[v::floc];
+    // The name takes a confirm as the button below does: the keys reach the name first, and a
+    // player confirms what the page shows.
+    if (s::mc_scroller(self[v::langname][self[v::selectedlanguage]], "", 1)) {
+        Value step = global[g::g_cmn_menu_result];
+        if (is_real(step) && step == 0) {
+            b::audio_play_sound(150, 1, 0);
+            ApplyLanguage(self);
+        } else {
+            self[v::selectedlanguage] = s::mc_scroller_loop_array(self[v::langname], self[v::selectedlanguage]);
+            self[v::flocprev] = self[v::floc];
+        }
     }
-    if (s::mc_button_image(490, 491)) {
-        o::obj_control[v::loading] = 1;
-        self[v::drawloading] = 1;
-        global[g::lang_id] = self[v::selectedlanguage];
-        // Two steps later the menu stores the choice, reloads the texts and fonts and rebuilds its pages.
-        self[v::alarm][3] = 2;
+    if (s::mc_button_image(490, 491)) ApplyLanguage(self);
+    // Opened from the options the page can be left as the other pages are; a first start waits
+    // for a language.
+    if (global[g::start_loc] != 1 && s::mc_exit()) {
+        KeepLanguage(self);
+        return 0;
     }
     Value selected = self[v::selectedlanguage];
     if (is_real(selected) && selected >= 0 && selected < (int)(sizeof kPreviewFont / sizeof kPreviewFont[0]))

@@ -9,6 +9,7 @@ using namespace tsl;
 namespace {
 
 constexpr double kWhite = 16777215;
+constexpr int kCarSprite = 430;
 
 bool OnConsole() { return global[g::os_type] == 21; }
 
@@ -21,7 +22,6 @@ Value Winner(Inst& self) {
 bool IsLocalSteamUser(const Value& player) {
     return global[g::playername][player] == b::steam_get_persona_name();
 }
-
 
 void DrawTable(Inst& self, const Value& gh) {
     s::scr_rectangle(0, 0, b::display_get_gui_width(), gh, 0.8, 0);
@@ -38,7 +38,7 @@ void DrawTable(Inst& self, const Value& gh) {
     Value widest = b::string_width(slower);
     for (const Value& label : labels) widest = b::max(widest, b::string_width(label));
     Value labelX = widest + 50;
-    Value top = OnConsole() ? Value(gh * 0.185) : Value(240);
+    Value top = results::TableTop(gh);
     b::draw_set_colour(kWhite);
     b::draw_set_halign(2);
     for (int row = 1; row <= 9; ++row) b::draw_text(labelX, top + 40 * row, labels[row - 1]);
@@ -46,7 +46,8 @@ void DrawTable(Inst& self, const Value& gh) {
     for (Value i = 0; i < global[g::playercount]; ++i) {
         Value x0 = labelX + 180 * i;
         Value s = i == self[v::win] ? Value(self[v::scale]) : Value(1);
-        b::draw_sprite_ext(430, global[g::playercartype][i], x0 + 100, top + 20, s, s, 0, global[g::playercolour][i], 1);
+        b::draw_sprite_ext(kCarSprite, global[g::playercartype][i], x0 + 100, top + 20, s, s, 0, global[g::playercolour][i],
+                           1);
         for (Value k = 0; k < global[g::stars][i]; ++k) b::draw_sprite(504, self[v::image_index], x0 + 60 + 15 * k, top + 40);
         Value finish = global[g::finishtime][i];
         Value total = finish - 5 * global[g::stars][i];
@@ -126,8 +127,10 @@ TSL_EVENT(obj_game_summary, Create, 0) {
         if (global[g::matcheswon] == 10 && !b::steam_get_achievement("CHAMPION")) b::steam_set_achievement("CHAMPION");
     }
 
+    // The player the praise names goes with the rest: each peer's own draw named another.
     if (global[g::g_rpc_net_is_server])
-        s::rpc_call_ns(self[v::rtx], self[v::jumper], self[v::flasher], self[v::win], si::__lf_obj_game_summary_create_);
+        s::rpc_call_ns(self[v::rtx], self[v::jumper], self[v::flasher], self[v::win], self[v::randomp],
+                       si::__lf_obj_game_summary_create_);
     else
         self[v::visible] = 0;
 
@@ -141,7 +144,8 @@ TSL_EVENT(obj_game_summary, Alarm, 1) {
     self[v::dest] = 2;
     self[v::duration] = 10;
     self[v::time] = 0;
-    self[v::win] = Winner(self);
+    // A client shows the server's winner, which its own table need not give.
+    if (global[g::g_rpc_net_is_server]) self[v::win] = Winner(self);
     if (!b::instance_exists(o::obj_menu)) {
         b::instance_create_layer(0, 0, "foreground", o::obj_menu);
         TSL_WITH(o::obj_menu) { self[v::mr_current] = self[v::mr_gamesum_mp]; }
@@ -160,9 +164,10 @@ TSL_EVENT(obj_game_summary, Draw, 74) {
 
     if (self[v::wehaveawinner] == 1) {
         Value headline = b::string(global[g::playername][self[v::win]]) + " " + s::loc("objgamesum", "win", "wins!");
-        const int size = results::HeadlineSize(false);
-        s::draw_text_outline_ext_a(cx, results::HeadlineY(headline, size), headline, size,
-                                   global[g::playercolour][self[v::win]], 1, 1);
+        // Above the table's car pictures, which come with the table two seconds later.
+        Value below = results::SpriteTop(kCarSprite, results::TableTop(gh) + 20);
+        results::Headline place = results::PlaceHeadline(headline, results::HeadlineSize(false), below);
+        s::draw_text_outline_ext_a(cx, place.y, headline, place.size, global[g::playercolour][self[v::win]], 1, 1);
     } else {
         s::draw_text_outline_ext_a(cx, 120, s::loc("objgamesum", "fail", "Practice makes perfect!"), 3, colours[1], 0);
     }

@@ -1,6 +1,7 @@
 // What the result screens share: texts, the headline size and the winner's pulse.
 #include "results/result_shared.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game_code.h"
@@ -46,14 +47,28 @@ int HeadlineSize(bool wideLanguages) {
     return 4;
 }
 
-Value HeadlineY(const Value& text, int size) {
-    constexpr double kY = 50, kMargin = 4;
+Headline PlaceHeadline(const Value& text, int size, const Value& below) {
+    constexpr double kY = 50, kMargin = 4, kLarge = 3;
     Value font = b::draw_get_font();
-    Value outline = s::draw_set_fnt_size(size, global[g::fntid]);
-    double reach = Value(b::string_height(text)).Real() / 2 + (is_undefined(outline) ? 0 : outline.Real()) + kMargin;
+    auto reachAt = [&](int step) {
+        Value outline = s::draw_set_fnt_size(step, global[g::fntid]);
+        return Value(b::string_height(text)).Real() / 2 + (is_undefined(outline) ? 0 : outline.Real()) + kMargin;
+    };
+    const double room = below.Real();
+    double reach = reachAt(size);
+    if (size > kLarge && 2 * reach > room) {
+        size = kLarge;
+        reach = reachAt(size);
+    }
     b::draw_set_font(font);
-    return Value(reach > kY ? reach : kY);
+    double y = reach > kY ? reach : kY;
+    if (y + reach > room) y = std::max(room - reach, room / 2);
+    return {size, Value(y)};
 }
+
+Value TableTop(const Value& gh) { return global[g::os_type] == 21 ? Value(gh * 0.185) : Value(240); }
+
+Value SpriteTop(int sprite, const Value& y) { return y - b::sprite_get_yoffset(sprite); }
 
 void AdvancePulse(Inst& self) {
     if (self[v::time] < self[v::duration]) {

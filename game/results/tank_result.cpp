@@ -10,7 +10,6 @@ constexpr double kWhite = 16777215;
 constexpr int kIconSprite = 431;
 constexpr int kIconFrameSprite = 429;
 
-bool OnConsole() { return global[g::os_type] == 21; }
 
 
 void DrawPanel(Inst& self, const Value& gw, const Value& gh) {
@@ -29,7 +28,7 @@ void DrawPanel(Inst& self, const Value& gw, const Value& gh) {
     Value widest = 0;
     for (const Value& label : labels) widest = b::max(widest, b::string_width(label));
     Value labelX = widest + 50;
-    Value top = OnConsole() ? Value(gh * 0.185) : Value(240);
+    Value top = results::TableTop(gh);
     b::draw_set_colour(kWhite);
     b::draw_set_halign(2);
     for (int row = 1; row <= 6; ++row) b::draw_text(labelX, top + 40 * row, labels[row - 1]);
@@ -76,9 +75,10 @@ TSL_EVENT(obj_game_summary_tankgame, Draw, 74) {
     Value gw = b::display_get_gui_width(), gh = b::display_get_gui_height();
     if (self[v::gray] == 1) DrawPanel(self, gw, gh);
     Value headline = b::string(global[g::playername][self[v::win]]) + " " + s::loc("objgamesum", "win", "wins!");
-    const int size = results::HeadlineSize(true);
-    s::draw_text_outline_ext_a(gw / 2, results::HeadlineY(headline, size), headline, size,
-                               global[g::playercolour][self[v::win]], 1, 1);
+    // Above the panel's tank pictures, which come with the panel two seconds later.
+    Value below = results::SpriteTop(kIconSprite, results::TableTop(gh) - b::sprite_get_height(kIconFrameSprite) / 2);
+    results::Headline place = results::PlaceHeadline(headline, results::HeadlineSize(true), below);
+    s::draw_text_outline_ext_a(gw / 2, place.y, headline, place.size, global[g::playercolour][self[v::win]], 1, 1);
     if (global[g::g_rpc_net_is_active] && !Value(global[g::g_rpc_net_is_server]))
         s::draw_text_outline_ext_a(gw / 2, gh - 160,
                                    s::loc("menu", "waiting2", "Please wait for the host to start the next game..."), 2,

@@ -198,7 +198,9 @@ TSL_EVENT(obj_wrecking_help, Draw, 64) {
     }
     if (At(1)) {
         Lines(x, y1, y2, {"wreckhelp1", "Ok. Now DEPLOY it in an open spot", 6}, {});
-        if (Pressed()) Advance();
+        // A press where the placer cannot put the ball down leaves it in the inventory: the step
+        // asks for the ball out, not for the key.
+        if (b::instance_exists(o::obj_sloopkogel) && self[v::cannext]) Advance();
     }
     if (At(2)) {
         Lines(x, y1, y2, {"wreckhelp2", "Carefull now.", 3},

@@ -18,6 +18,7 @@
 #include "graphics/shader.h"
 #include "graphics/texture_chunks.h"
 #include "net/extension.h"
+#include "platform/window.h"
 #include "core/console.h"
 #include "input/highscore.h"
 #include "core/language.h"
@@ -236,6 +237,9 @@ bool Code_Load(const uint8_t* data, uint32_t size) {
                 // The builtins stay registered for the process; each game reads its own table.
                 HighScore_Start();
             }
+            // The header's display name is the window's title, and so the dialogs' caption, in
+            // place of the default the builtins' registration gave it.
+            if (g_Header.displayName && *g_Header.displayName) Window_SetCaption(g_Header.displayName, true);
         }
         pos = body + length;
     }
@@ -270,6 +274,8 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
     Script_Init();
     TimeLine_Init();
     Option_SetDefaults();
+    // The window acts on Alt+Enter by the game's option, which only this pass knows.
+    g_MainWindow.altEnterOption = g_Options.fullScreenKey;
     Sound_Clear();
     Error_ResetState();
     GameValues_Reset();
@@ -300,6 +306,7 @@ bool ChunkFile_Process(const uint8_t* data, uint32_t size) {
             ok = Header_Read(data, size, body, length);
         } else if (!strcmp(tag, "OPTN")) {
             Option_Main(data, body, length);
+            g_MainWindow.altEnterOption = g_Options.fullScreenKey;
         } else if (!strcmp(tag, "TPAG")) {
             ok = TexturePages_Remember(data + body, length, data, size);
         } else if (!strcmp(tag, "TGIN")) {

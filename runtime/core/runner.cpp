@@ -221,10 +221,18 @@ static uint8_t* ReadWholeFile(const std::string& path, uint32_t* size) {
     return data;
 }
 
+// Whether the standard output and the error output are one stream (a terminal, or both sent to
+// one file or pipe), where a line written to each would show twice.
+static bool OutputsAreOneStream() {
+    struct stat out, err;
+    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+           out.st_ino == err.st_ino;
+}
+
 // Reports a load failure on the main console and as the one-line error text.
 static int FailLoad(const std::string& text) {
     Console_Main("%s\n", text.c_str());
-    fprintf(stderr, "%s\n", text.c_str());
+    if (!OutputsAreOneStream()) fprintf(stderr, "%s\n", text.c_str());
     return 1;
 }
 
@@ -400,6 +408,13 @@ bool Runner_BeginRun(const char* programName, const std::vector<std::string>& gi
     if (access(beside.c_str(), R_OK) == 0) g_Runner.gamePath = beside;
     Runner_ParseCommandLine(tokens);
     if (g_Runner.headless) Runner_InstallCrashFilter();
+    // Asked before the game is read, so that a start without a screen ends at once.
+    if (!g_Runner.headless && !g_windowless) {
+        if (const char* reason = Window_NoDisplayReason()) {
+            *error = reason;
+            return false;
+        }
+    }
     if (!g_Runner.gamePath.empty()) {
         char resolved[PATH_MAX];
         if (realpath(g_Runner.gamePath.c_str(), resolved)) g_Runner.gamePath = resolved;

@@ -77,8 +77,7 @@ void CloseBinary(BinaryRecord& r) {
 // A written file reaches the disk only here; when it cannot (a full disk, a folder in the way of
 // its temporary file) the old file stays as it was and the game goes on, so the loss is said once.
 void CloseText(TextRecord& r) {
-    if (!LoadSaveFOpen_fclose(r.handle) && r.state == TEXT_WRITING)
-        Console_Debug("ERROR!!! :: Failed to write file: %s\n", r.name.c_str());
+    if (!LoadSaveFOpen_fclose(r.handle) && r.state == TEXT_WRITING) LoadSave_ReportFailedWrite();
     r = TextRecord{};
 }
 

@@ -44,6 +44,10 @@ char* IniFile::WriteFile() {
     char* text = BuildText(&length);
     // The folders above the name are made under the mapped name by the writer, never relative to
     // the current directory (which would put them beside the game, or anywhere).
-    if (m_Dirty && m_FileName && LoadSave_WriteFile(m_FileName, text, (int64_t)length)) m_Dirty = false;
+    // A write that fails leaves the old file whole (it is written beside it and renamed over it).
+    if (m_Dirty && m_FileName) {
+        if (LoadSave_WriteFile(m_FileName, text, (int64_t)length)) m_Dirty = false;
+        else LoadSave_ReportFailedWrite();
+    }
     return text;
 }

@@ -35,6 +35,18 @@ std::string g_launcherFolder;
 StringList* g_readAllowed = nullptr;
 StringList* g_writeAllowed = nullptr;
 
+// The last failed write of this thread: where it went and the system's reason, for the one line
+// that tells the player (writes run on worker threads too).
+thread_local std::string t_failedPath;
+thread_local std::string t_failedReason;
+
+bool Fail(const char* path, const char* reason) {
+    t_failedPath = path ? path : "";
+    t_failedReason = reason;
+    return false;
+}
+bool FailErrno(const char* path, int error) { return Fail(path, strerror(error)); }
+
 std::string CurrentDirectory() {
     char buffer[PATH_MAX];
     if (!getcwd(buffer, sizeof buffer)) return "/";
@@ -373,7 +385,15 @@ uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* outSize) {
 bool LoadSave_WriteFile(const char* name, const void* bytes, int64_t count, FileAccess access) {
     char path[LOADSAVE_NAME_MAX];
     LoadSave_SaveFileName(path, sizeof path, name);
+    if (!path[0]) return Fail(name, "the name lies outside the save area");
     return LoadSave_WriteDiskFile(path, bytes, count, access);
+}
+
+const char* LoadSave_FailedWritePath() { return t_failedPath.c_str(); }
+const char* LoadSave_FailedWriteReason() { return t_failedReason.c_str(); }
+
+void LoadSave_ReportFailedWrite() {
+    Console_Debug("ERROR!!! :: Failed to write file: %s: %s\n", t_failedPath.c_str(), t_failedReason.c_str());
 }
 
 bool LoadSave_DeleteFile(const char* name) {
@@ -429,7 +449,7 @@ FILE* LoadSave_fopen(const char* path, const char* mode) {
 }
 
 bool File_CreateParentDirectory(const char* path) {
-    if (!path || !*path) return false;
+    if (!path || !*path) return Fail(path, "no file is named");
     std::string p(path);
     size_t cut = p.find_last_of('/');
     if (cut == std::string::npos || cut == 0) return true;
@@ -439,10 +459,12 @@ bool File_CreateParentDirectory(const char* path) {
         std::string part = p.substr(0, i);
         // The save area holds the player's own files (the mod service's token among them): the
         // folders made for it are the player's alone.
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return FailErrno(path, errno);
     }
     struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(p.c_str(), &st) != 0) return FailErrno(path, errno);
+    if (!S_ISDIR(st.st_mode)) return FailErrno(path, ENOTDIR);
+    return true;
 }
 
 struct LoadSaveWriter {
@@ -453,7 +475,10 @@ struct LoadSaveWriter {
 };
 
 LoadSaveWriter* LoadSave_BeginDiskWrite(const char* path, FileAccess access) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path) {
+        Fail(path, "the name lies outside the save area");
+        return nullptr;
+    }
     if (!File_CreateParentDirectory(path)) return nullptr;
     LoadSaveWriter* w = new LoadSaveWriter;
     w->path = path;
@@ -462,12 +487,15 @@ LoadSaveWriter* LoadSave_BeginDiskWrite(const char* path, FileAccess access) {
     w->fd = open(w->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mine ? 0600 : 0666);
     // A temporary file left by an earlier write keeps the mode it was made with: a private one
     // is set to the player's alone before a byte goes in.
+    int error = w->fd < 0 ? errno : 0;
     if (w->fd >= 0 && mine && fchmod(w->fd, 0600) != 0) {
+        error = errno;
         close(w->fd);
         unlink(w->temp.c_str());
         w->fd = -1;
     }
     if (w->fd < 0) {
+        FailErrno(path, error);
         delete w;
         return nullptr;
     }
@@ -487,8 +515,13 @@ bool LoadSave_WritePiece(LoadSaveWriter* w, const void* bytes, int64_t count) {
     while (w->ok && done < count) {
         ssize_t n = write(w->fd, p + done, (size_t)(count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) w->ok = false;
-        else done += n;
+        if (n <= 0) {
+            // A write that takes nothing and gives no error has found the disk full.
+            FailErrno(w->path.c_str(), n < 0 ? errno : ENOSPC);
+            w->ok = false;
+        } else {
+            done += n;
+        }
     }
     return w->ok;
 }
@@ -496,9 +529,9 @@ bool LoadSave_WritePiece(LoadSaveWriter* w, const void* bytes, int64_t count) {
 bool LoadSave_FinishWrite(LoadSaveWriter* w) {
     if (!w) return false;
     bool ok = w->ok;
-    if (ok && fsync(w->fd) != 0) ok = false;
-    if (close(w->fd) != 0) ok = false;
-    if (ok && rename(w->temp.c_str(), w->path.c_str()) != 0) ok = false;
+    if (ok && fsync(w->fd) != 0) ok = FailErrno(w->path.c_str(), errno);
+    if (close(w->fd) != 0 && ok) ok = FailErrno(w->path.c_str(), errno);
+    if (ok && rename(w->temp.c_str(), w->path.c_str()) != 0) ok = FailErrno(w->path.c_str(), errno);
     if (!ok) unlink(w->temp.c_str());
     delete w;
     return ok;
@@ -512,7 +545,8 @@ void LoadSave_AbandonWrite(LoadSaveWriter* w) {
 }
 
 bool LoadSave_WriteDiskFile(const char* path, const void* bytes, int64_t count, FileAccess access) {
-    if (!path || !*path || count < 0 || (count > 0 && !bytes)) return false;
+    if (!path || !*path) return Fail(path, "the name lies outside the save area");
+    if (count < 0 || (count > 0 && !bytes)) return Fail(path, "nothing to write was given");
     // The old file stays whole until the new one is complete: write beside it, then rename over.
     LoadSaveWriter* w = LoadSave_BeginDiskWrite(path, access);
     if (!w) return false;

@@ -56,6 +56,12 @@ bool LoadSave_WritePiece(LoadSaveWriter* writer, const void* bytes, int64_t coun
 bool LoadSave_FinishWrite(LoadSaveWriter* writer);
 // Removes what was written and frees the writer; the old file stays.
 void LoadSave_AbandonWrite(LoadSaveWriter* writer);
+// After a write above returned false (on the same thread): the file it was for and the system's
+// reason ("No space left on device", "Not a directory", ...).
+const char* LoadSave_FailedWritePath();
+const char* LoadSave_FailedWriteReason();
+// Says so on the debug console: "ERROR!!! :: Failed to write file: <path>: <reason>".
+void LoadSave_ReportFailedWrite();
 // True when the save-mapped file was deleted; the game's own files are never touched.
 bool LoadSave_DeleteFile(const char* name);
 

@@ -107,7 +107,7 @@ int32_t SecureMap_ReadRecord(const char* record, int64_t size) {
 
 int32_t SecureMap_SaveFile(int32_t map, const char* name) {
     char* record = SecureMap_MakeRecord(map);
-    LoadSave_WriteFile(name, record, (int64_t)strlen(record));
+    if (!LoadSave_WriteFile(name, record, (int64_t)strlen(record))) LoadSave_ReportFailedWrite();
     MemoryManager_Free(record);
     return 0;
 }

@@ -242,7 +242,9 @@ bool write_png_file(const char* name, const uint32_t* pixels, int width, int hei
     size_t size = 0;
     if (!Image_EncodePNG(pixels, width, height, &bytes, &size)) return false;
     bool ok = LoadSave_WriteFile(name, bytes, (int64_t)size);
-    if (!ok) Console_Debug("[write_png_file] File %s could not be opened for writing\n", name ? name : "");
+    if (!ok)
+        Console_Debug("[write_png_file] File %s could not be opened for writing: %s\n", LoadSave_FailedWritePath(),
+                      LoadSave_FailedWriteReason());
     free(bytes);
     return ok;
 }

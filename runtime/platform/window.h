@@ -91,6 +91,10 @@ bool Window_HandleEvent(const WindowEvent& event);
 void Window_FitToScreen(int* width, int* height, int screenWidth, int screenHeight, int decorationHeight,
                         bool keepAspect, bool borderless);
 
+// Why no window can be opened, as one line, or null when one can (or when the user chose a video
+// driver, SDL_VIDEODRIVER, and so asked for what it gives). Without a display the window system
+// would fall back to drawing nowhere, and the game would run unseen.
+const char* Window_NoDisplayReason();
 // Creates the window (hidden until the first frame is shown); false when no window
 // could be made. The window has an OpenGL 3.3 core context's pixel format.
 bool Window_Create(int width, int height, uint32_t flags);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "core/console.h"
 #include "platform/window.h"
@@ -67,6 +70,16 @@ bool StartVideo() {
     g_VideoStarted = true;
     PlatformKeys_SetNumLock((SDL_GetModState() & KMOD_NUM) != 0);
     return true;
+}
+
+bool Given(const char* variable) {
+    const char* value = getenv(variable);
+    return value && *value;
+}
+
+// Drivers that draw nowhere a player could see.
+bool DrawsNowhere(const char* driver) {
+    return driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy") || !strcmp(driver, "evdev"));
 }
 
 // Windows virtual-key codes: the numbers the game's keyboard code is written against.
@@ -262,6 +275,34 @@ uint32_t WindowBackend_DecodeUtf8(const char*& p) {
     for (; i <= extra && (s[i] & 0xc0) == 0x80; ++i) c = (c << 6) | (s[i] & 0x3f);
     p += i;
     return c;
+}
+
+const char* Window_NoDisplayReason() {
+    static std::string reason;
+    if (Given("SDL_VIDEODRIVER")) return nullptr;
+    if (!Given("DISPLAY") && !Given("WAYLAND_DISPLAY")) {
+        reason = "No display: DISPLAY is not set, so the game has no screen to open its window on "
+                 "(start it with -headless to run it without a window)";
+        return reason.c_str();
+    }
+    if (!g_VideoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            reason = std::string("No display: the window system could not start (") + SDL_GetError() + ")";
+            return reason.c_str();
+        }
+        g_VideoStarted = true;
+        PlatformKeys_SetNumLock((SDL_GetModState() & KMOD_NUM) != 0);
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!DrawsNowhere(driver)) return nullptr;
+    // The display named could not be opened, and the window system fell back to a driver that
+    // shows nothing.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_VideoStarted = false;
+    const char* display = getenv(Given("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+    reason = std::string("No display: ") + display + " cannot be opened, so the game has no screen to open its "
+             "window on (start it with -headless to run it without a window)";
+    return reason.c_str();
 }
 
 bool Window_Create(int width, int height, uint32_t flags) {

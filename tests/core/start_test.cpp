@@ -1,9 +1,17 @@
 // What the start of a game takes from the command line and the options before the first frame:
-// -inawindow and the display mode of the change-resolution option.
+// -inawindow and the display mode of the change-resolution option; and a start with no display.
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/game_data.h"
@@ -98,5 +106,118 @@ TEST(GameStart, ChangeResolutionSetsTheWindowsDisplayModeAtStart) {
         EXPECT_EQ(mode.h, c.height ? c.height : Window_GetClientHeight()) << "resolution " << c.resolution;
         EXPECT_EQ(g_Options.changeResolution, c.on) << "the second pass reads the same option";
     }
+}
+
+// The program started as a player starts it, with the environment given: what it printed on each
+// stream, and how it ended within `limitMs` (killed when it was still running then).
+struct Ended {
+    bool exited = false;
+    int code = -1;
+    int ms = 0;
+    std::string out, err;
+};
+Ended RunProgram(const std::vector<std::string>& args, const std::vector<std::pair<const char*, const char*>>& env,
+                 int limitMs) {
+    TempDir dir;
+    const std::string outPath = dir.File("out"), errPath = dir.File("err");
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+        for (const auto& [name, value] : env) setenv(name, value, 1);
+        setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+        // As a login session has it: without one the window system's probe of a Wayland
+        // display complains on the error output.
+        setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<const char*> argv = {SCRIVLET_BINARY};
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        execv(SCRIVLET_BINARY, const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    Ended e;
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        e.ms = (int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                   .count();
+        if (done == pid) {
+            e.exited = WIFEXITED(status);
+            e.code = e.exited ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        if (e.ms > limitMs) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    e.out = read(outPath);
+    e.err = read(errPath);
+    return e;
+}
+
+// An X display number nothing serves.
+std::string UnservedDisplay() {
+    for (int n = 90; n < 200; ++n) {
+        struct stat st;
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (stat(socket.c_str(), &st) != 0 && stat(lock.c_str(), &st) != 0) return ":" + std::to_string(n);
+    }
+    return ":199";
+}
+
+// Without a display the window system would fall back to drawing nowhere and the game would run
+// unseen for ever: the start says so in one line and ends with 1 at once. -headless and a video
+// driver the user chose run the game all the same.
+TEST(GameStart, WithoutADisplayTheGameSaysSoAndEnds) {
+    TempDir dir;
+    const std::string gameFile = dir.File("game.win");
+    {
+        std::vector<uint8_t> bytes = datafile::WriteGame(EmptyRoomGame());
+        std::ofstream(gameFile, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+    }
+    const std::string unserved = UnservedDisplay();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> env;
+        const char* says;   // null: the game runs
+    } cases[] = {
+        {"no DISPLAY", {}, "No display: DISPLAY is not set"},
+        {"empty DISPLAY", {{"DISPLAY", ""}}, "No display: DISPLAY is not set"},
+        {"a display nothing serves", {{"DISPLAY", unserved.c_str()}}, "cannot be opened"},
+        {"a video driver the user chose", {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ended e = RunProgram({"-game", gameFile}, c.env, c.says ? 5000 : 800);
+        if (!c.says) {
+            EXPECT_FALSE(e.exited) << "the game runs until it is closed: " << e.out << e.err;
+            EXPECT_EQ(e.err.find("No display"), std::string::npos) << e.err;
+            continue;
+        }
+        EXPECT_TRUE(e.exited) << "still running after " << e.ms << " ms";
+        EXPECT_EQ(e.code, 1);
+        EXPECT_LT(e.ms, 5000);
+        // One line, on the error output and the console alike, saying what to do.
+        EXPECT_EQ(e.err.rfind("No display: ", 0), 0u) << e.err;
+        EXPECT_NE(e.err.find(c.says), std::string::npos) << e.err;
+        EXPECT_NE(e.err.find("-headless"), std::string::npos) << e.err;
+        EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 1) << e.err;
+        EXPECT_EQ(e.out, e.err);
+    }
+    // -headless runs without a window, and needs no display.
+    Ended headless = RunProgram({"-headless", "-game", gameFile}, {{"SDL_AUDIODRIVER", "dummy"}}, 800);
+    EXPECT_EQ(headless.err.find("No display"), std::string::npos) << headless.err;
+    EXPECT_EQ(headless.out.find("No display"), std::string::npos) << headless.out;
 }
 }  // namespace

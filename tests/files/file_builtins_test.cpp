@@ -53,7 +53,7 @@ TEST_F(FileBuiltins, FailedWriteAtCloseKeepsTheOldFileAndSaysSo) {
     std::string console = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(ReadDisk(save_ + "/notes/keep.txt"), "old");
     EXPECT_NE(console.find("ERROR!!! :: Failed to write file: "), std::string::npos) << console;
-    EXPECT_NE(console.find("notes/keep.txt"), std::string::npos) << console;
+    EXPECT_NE(console.find("notes/keep.txt: Is a directory"), std::string::npos) << "the file and why: " << console;
     EXPECT_EQ(console.find("Failed", console.find("Failed") + 1), std::string::npos) << "once: " << console;
     rmdir((save_ + "/notes/keep.txt.tmp").c_str());
 

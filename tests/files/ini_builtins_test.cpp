@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "file_test_support.h"
 
@@ -82,6 +83,21 @@ TEST_F(IniBuiltins, FilesAreReadFromTheGameAndWrittenToTheSaveArea) {
     Do("ini_close");
     Do("ini_open", {Str("")});   // an empty name opens nothing
     EXPECT_EQ(Text("ini_close"), "<kind 5>");
+}
+
+// A folder in the way of the temporary file: the close says so once, naming the file and the
+// system's reason, and the old file stays as it was.
+TEST_F(IniBuiltins, AFailedWriteSaysWhyAndKeepsTheOldFile) {
+    WriteDisk(save_ + "/keep.ini", "[a]\r\nb=\"old\"\r\n");
+    ASSERT_EQ(mkdir((save_ + "/keep.ini.tmp").c_str(), 0700), 0);
+    Do("ini_open", {Str("keep.ini")});
+    Do("ini_write_string", {Str("a"), Str("b"), Str("new")});
+    ::testing::internal::CaptureStdout();
+    Do("ini_close");
+    std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console, "ERROR!!! :: Failed to write file: " + save_ + "/keep.ini: Is a directory\n");
+    EXPECT_EQ(ReadDisk(save_ + "/keep.ini"), "[a]\r\nb=\"old\"\r\n");
+    rmdir((save_ + "/keep.ini.tmp").c_str());
 }
 
 TEST_F(IniBuiltins, FlushCommandWritesAtOnce) {

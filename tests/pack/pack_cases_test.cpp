@@ -140,6 +140,10 @@ TEST(PackCases, BadValuesAreRefusedByFileEntryAndKey) {
         {R"(, "options": {"abortOnErrors": true})", "", "", "", "game.json: game: options: no option is named abortOnErrors"},
         {R"(, "options": {"showCursor": 1})", "", "", "", "game.json: game: options: showCursor must be true or false"},
         {R"(, "constants": {"VersionMajor": 7})", "", "", "", "game.json: game: constants: VersionMajor must be a text"},
+        // Splash mode 4 (bits 9 and 10) and no splash bit both leave the display name out of the file.
+        {R"(, "displayName": "Packed")", "", "", "", "game.json: game: displayName needs bit 10 or bit 11 of headerFlags"},
+        {R"(, "displayName": "Packed", "headerFlags": [9, 10])", "", "", "",
+         "game.json: game: displayName needs bit 10 or bit 11 of headerFlags"},
         {"", R"(, "density": "heavy")", "", "", "objects.json: obj_body: density must be a number"},
         {"", R"(, "shape": "star")", "", "", "objects.json: obj_body: shape must be circle, box or polygon"},
         {"", R"(, "points": [[0, 0], [1]])", "", "", "objects.json: obj_body: points must be a list of [x, y]"},

@@ -1,10 +1,12 @@
 // Full screen in a real window on an X display of the test's own, with a window manager (openbox)
 // and without one: the window covers the display and shows the whole picture scaled with its
 // aspect kept (a 16:9 game on a 4:3 display: bars above and below, without the keep-aspect option),
-// and windowed mode gives the window its place and size back.
+// and windowed mode gives the window its place and size back; Alt+Enter pressed on the window
+// switches between the two, and the header's display name titles the window.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -121,6 +123,56 @@ public:
         unsigned long p = XGetPixel(image, 0, 0);
         XDestroyImage(image);
         return (uint32_t)(p & 0xFFFFFF);
+    }
+    // Alt+Enter as the keyboard sends it to the window: Alt down, Return down and up with Alt
+    // held, Alt up.
+    void AltEnter(Window w) {
+        const KeyCode alt = XKeysymToKeycode(x_, XK_Alt_L), enter = XKeysymToKeycode(x_, XK_Return);
+        const struct {
+            int type;
+            KeyCode key;
+            unsigned state;
+        } strokes[] = {{KeyPress, alt, 0}, {KeyPress, enter, Mod1Mask}, {KeyRelease, enter, Mod1Mask},
+                       {KeyRelease, alt, Mod1Mask}};
+        for (const auto& k : strokes) {
+            XKeyEvent e{};
+            e.type = k.type;
+            e.display = x_;
+            e.window = w;
+            e.root = DefaultRootWindow(x_);
+            e.time = CurrentTime;
+            e.x = e.y = e.x_root = e.y_root = 1;
+            e.state = k.state;
+            e.keycode = k.key;
+            e.same_screen = True;
+            XSendEvent(x_, w, True, k.type == KeyPress ? KeyPressMask : KeyReleaseMask, (XEvent*)&e);
+        }
+        XFlush(x_);
+    }
+    // The pointer moved over the window, as a mouse moves it: at (x, y) of the window.
+    void PointTo(Window w, int x, int y) {
+        Geometry g = Place(w);
+        XWarpPointer(x_, None, DefaultRootWindow(x_), 0, 0, 0, 0, g.x + x, g.y + y);
+        XFlush(x_);
+    }
+    // The window's title as the window manager reads it (UTF-8 name, else the plain one).
+    std::string Title(Window w) {
+        Atom utf8Name = XInternAtom(x_, "_NET_WM_NAME", False), utf8 = XInternAtom(x_, "UTF8_STRING", False);
+        Atom type;
+        int format;
+        unsigned long n, after;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(x_, w, utf8Name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success &&
+            data)
+            title.assign((const char*)data, n);
+        if (data) XFree(data);
+        if (title.empty()) {
+            char* name = nullptr;
+            if (XFetchName(x_, w, &name) && name) title = name;
+            if (name) XFree(name);
+        }
+        return title;
     }
 
 private:
@@ -287,6 +339,85 @@ TEST_P(FullscreenX11, AFullScreenStartIsDrawnAndHitTestedAsAToggledOne) {
     h.Step(2);
     EXPECT_NEAR(tsl::global[tsl::GlobalId{BV_mouse_x}].Read().Real(), kGameW / 2, 1);
     EXPECT_NEAR(tsl::global[tsl::GlobalId{BV_mouse_y}].Read().Real(), kGameH / 2, 1);
+    h.Finish();
+}
+
+// The game's own options keep Alt+Enter on (the data-file writer's default): pressed on the window
+// twice over, it fills the display each time, with the picture drawn and the pointer read where
+// the picture shows them, and gives the window back each time. The header's display name is the
+// window's title.
+TEST_P(FullscreenX11, AltEnterTogglesFullScreenAndTheDisplayNameTitlesTheWindow) {
+    const bool managed = GetParam();
+    XServer x(managed);
+    if (!x.Up()) GTEST_SKIP() << "no X server (Xvfb) here";
+    if (managed && !x.Managed()) GTEST_SKIP() << "no window manager (openbox) here";
+    setenv("DISPLAY", x.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    GameHarness h{std::vector<CodeScriptEntry>{}};
+    datafile::GameDesc game;
+    game.windowWidth = kGameW;
+    game.windowHeight = kGameH;
+    game.displayName = "Windowed Test";
+    game.flags = 1u << 10;   // splash mode 2: the header carries the display name
+    datafile::RoomDesc room;
+    room.name = "room";
+    room.width = kGameW;
+    room.height = kGameH;
+    room.colour = kRoomColour;
+    game.rooms = {room};
+    h.UseWindow(true);
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    h.Step(3);
+    Window w = 0;
+    ASSERT_TRUE(WaitFor([&] { return (w = x.GameWindow()) != 0; }, 5000)) << "the game's window";
+    auto steady = [&](auto&& done) {
+        return WaitFor(
+            [&] {
+                h.Step(1);
+                return done();
+            },
+            30000);
+    };
+    ASSERT_TRUE(steady([&] { return x.Place(w).w == kGameW && Red(x.Pixel(w, kGameW / 2, kGameH / 2)); }));
+    EXPECT_EQ(x.Title(w), "Windowed Test");
+    const XServer::Geometry windowed = x.Place(w);
+    // The real pointer over the window: the room position the game reads is where the picture
+    // shows that point of the room.
+    auto pointerAt = [&](int wx, int wy, int roomX, int roomY) {
+        x.PointTo(w, wx, wy);
+        auto near = [](double a, double b) { return a > b - 1.5 && a < b + 1.5; };
+        EXPECT_TRUE(steady([&] {
+            return near(tsl::global[tsl::GlobalId{BV_mouse_x}].Read().Real(), roomX) &&
+                   near(tsl::global[tsl::GlobalId{BV_mouse_y}].Read().Real(), roomY);
+        })) << "the pointer at " << wx << ", " << wy << " of the window reads as "
+            << tsl::global[tsl::GlobalId{BV_mouse_x}].Read().Real() << ", "
+            << tsl::global[tsl::GlobalId{BV_mouse_y}].Read().Real() << " in the room";
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        x.AltEnter(w);
+        EXPECT_TRUE(steady([&] {
+            XServer::Geometry g = x.Place(w);
+            return g.x == 0 && g.y == 0 && g.w == kScreenW && g.h == kScreenH && Red(x.Pixel(w, 5, 160)) &&
+                   Red(x.Pixel(w, kScreenW - 5, 1040)) && Black(x.Pixel(w, 800, 140)) && Black(x.Pixel(w, 800, 1060));
+        })) << "the window is " << x.Place(w).w << " x " << x.Place(w).h << " at " << x.Place(w).x << ", "
+            << x.Place(w).y << "; the picture's corner " << std::hex << x.Pixel(w, 5, 160);
+        EXPECT_TRUE(Window_GetFullscreen());
+        // The picture's bottom right quarter point, 150 pixels down past the bar.
+        pointerAt(kScreenW * 3 / 4, 150 + 900 * 3 / 4, kGameW * 3 / 4, kGameH * 3 / 4);
+
+        x.AltEnter(w);
+        EXPECT_TRUE(steady([&] {
+            XServer::Geometry g = x.Place(w);
+            return g.x == windowed.x && g.y == windowed.y && g.w == kGameW && g.h == kGameH &&
+                   Red(x.Pixel(w, 2, 2)) && Red(x.Pixel(w, kGameW - 3, kGameH - 3));
+        })) << "the window is " << x.Place(w).w << " x " << x.Place(w).h << " at " << x.Place(w).x << ", "
+            << x.Place(w).y << " (was at " << windowed.x << ", " << windowed.y << ")";
+        EXPECT_FALSE(Window_GetFullscreen());
+        pointerAt(kGameW / 4, kGameH / 4, kGameW / 4, kGameH / 4);
+    }
+    EXPECT_EQ(x.Title(w), "Windowed Test");
     h.Finish();
 }
 

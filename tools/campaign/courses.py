@@ -19,22 +19,26 @@ def level1():
     # Jump: a lane with two low walls and a pit, each cleared by a jump; the jump board and its hint
     # before the first wall, checkpoint 1 on the long flat after it. The star waits behind the
     # start, for a player who looks around.
-    c = Course(1, "rm_sp1_tut_jump", 42, 8064, 2160)
+    c = Course(1, "rm_sp1_tut_jump", 42, 7824, 2160)
+    px, pw = 5712, 480                               # the pit
     c.start(888, T)
     c.checkpoint(1, 3480, T)
-    c.finish(7560, T)
+    c.finish(7320, T)
     c.block(0, 192, T - 6 * U, T + 2 * U)            # the wall behind the start
     c.star(384, T - 60)
     c.board("obj_stars_help", 528, T - 96)
-    c.floor(192, 5712, T)
+    c.floor(192, px, T)
     c.board("obj_jump_help", 1344, T - 96)
     c.board("obj_draw_jump", 1632, T - 96)
     c.block(2160, 2256, T - U, T)                    # first wall
-    c.block(4560, 4656, T - U, T)                    # second wall
-    # the pit: two units deep, a step out of it on its far side
-    c.floor(5712, 6096, T + 2 * U)
-    c.floor(6096, 7872, T)
-    c.block(7872, 8064, T - 6 * U, T + 2 * U)        # the end wall
+    c.block(4320, 4416, T - U, T)                    # second wall
+    # The pit: one unit deep and wide enough that a car at speed comes down in it, far enough past
+    # the second wall that a car thrown over the wall lands before it; its floor lies
+    # under the lane's edge on both sides, so that a car in it finds a step to jump out of, as at
+    # the walls, and never a slot under the lane nor a depth to stand on its nose in.
+    c.floor(px, px + pw, T + U)
+    c.floor(px + pw, 7632, T)
+    c.block(7632, 7824, T - 6 * U, T + 2 * U)        # the end wall
     return c
 
 
@@ -44,19 +48,19 @@ def level2():
     # against the end wall, so the car crosses the finish once too early ("Missed checkpoint!"),
     # takes the checkpoint, turns round at the wall and comes back to the finish. The star and the
     # piggy bank wait behind the start, for a player who turns round there too.
-    c = Course(2, "rm_sp2_tut_cp_switchdir", 43, 4608, 2160)
+    c = Course(2, "rm_sp2_tut_cp_switchdir", 43, 4848, 2160)
     c.start(1320, T)
     c.finish(2904, T)
-    c.checkpoint(1, 4104, T)
+    c.checkpoint(1, 4344, T)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     c.star(288, T - 60)
     c.collectible("obj_piggy_bank", 528, T - 36)
-    c.floor(192, 4368, T)
+    c.floor(192, 4608, T)
     c.board("obj_checkpoint_help1", 1776, T - 96)
     c.board("obj_checkpoint_help", 2904, T - 96)
-    c.board("obj_draw_switch_direction", 3912, T - 96)
-    c.board("obj_switchdir_help", 4152, T - 96)
-    c.block(4368, 4608, T - 6 * U, T + 2 * U)
+    c.board("obj_draw_switch_direction", 4152, T - 96)
+    c.board("obj_switchdir_help", 4392, T - 96)
+    c.block(4608, 4848, T - 6 * U, T + 2 * U)
     return c
 
 
@@ -67,11 +71,11 @@ def level3():
     # onto the upper floor, checkpoint 1 where it comes down and the finish just after. The board
     # and the hint stand at the foot of the wall, by the start. The star waits a little behind the
     # start, and a key behind it.
-    c = Course(3, "rm_sp3_tut_cp_walljump", 44, 4992, 2160)
+    c = Course(3, "rm_sp3_tut_cp_walljump", 44, 4752, 2160)
     up = T - 6 * U
     c.start(1944, T)
-    c.checkpoint(1, 3624, up)
-    c.finish(4344, up)
+    c.checkpoint(1, 3384, up)
+    c.finish(4104, up)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     c.floor(192, 2304, T)
     c.star(1632, T - 60)
@@ -79,9 +83,8 @@ def level3():
     c.board("obj_walljump_help", 1944, T - 96)
     c.board("obj_draw_wall_jump", 2160, T - 96)
     c.block(2304, 2688, up, T + 2 * U)               # the wall
-    c.floor(2688, 4752, up)
-
-    c.block(4752, 4992, up - 6 * U, T + 2 * U)
+    c.floor(2688, 4512, up)
+    c.block(4512, 4752, up - 6 * U, T + 2 * U)
     return c
 
 
@@ -130,26 +133,28 @@ def level5():
     # jump and too slippery to wall-jump. Two of the drop's four ramps, the 3 x 3 and the 3 x 1
     # (192 high together), make a climb up it from the start. The start-build board at the wall's
     # foot tells a player who cannot get on to build; the build tutorial walks through the first
-    # ramp. A roof over the top of the climb keeps the car from flying off it past the checkpoint.
-    # The star waits behind the start.
-    c = Course(5, "rm_sp5_tut_build", 46, 3840, 2160, sky=(255, 250, 229))
+    # ramp. A roof over the top of the climb keeps the car from flying off it past the checkpoint;
+    # it stands three units over the upper floor, so that a climb topped with any other ramp of
+    # the drop (the 3 x 3 with the 3 x 2 or the 6 x 2 on it, a unit above the floor) leaves a car
+    # room under it. The wall is one plate of ice stood on its end, its face under the upper
+    # floor's edge. The star waits behind the start.
+    c = Course(5, "rm_sp5_tut_build", 46, 3600, 2160, sky=(255, 250, 229))
     up = T - 4 * U
     c.start(984, T)
-    c.checkpoint(1, 2088, up)
-    c.finish(2616, up)
+    c.checkpoint(1, 1848, up)
+    c.finish(2376, up)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     # The build tutorial first among the help objects: the build round's crate and shop hints
     # read the first one, and hide while it shows.
     c.add("obj_build_help", 0, 0)
-    c.star(480, T - 60)
+    c.star(380, T - 60)
     c.board("obj_stars_help", 576, T - 96)
     c.floor(192, 1536, T)
     c.board("obj_start_build_help", 1392, T - 96)
-    for k in range(4):                            # the ice wall
-        c.add("obj_platform_ice", 1536 + 144, up + 24 + k * U)
-    c.floor(1824, 3600, up)
-    c.row(1392, 2400, up - 3 * U)                 # a roof over the top of the climb
-    c.block(3600, 3840, up - 6 * U, T + 2 * U)
+    c.add("obj_platform_ice", 1536 + U // 2, up + 144, turn=1, angle=90)   # the ice wall
+    c.floor(1584, 3360, up)
+    c.row(1392, 2160, up - 4 * U)                 # a roof over the top of the climb
+    c.block(3360, 3600, up - 6 * U, T + 2 * U)
     return c
 
 
@@ -374,7 +379,9 @@ def level13():
     c.start(2136, T)
     c.checkpoint(1, 8040, T)
     c.checkpoint(2, 5880, up)
-    c.finish(1608, up)
+    # The finish stands well out from the wall at the shelf's end, so that a car comes down on it
+    # from the push and crosses it on its wheels before it meets the wall.
+    c.finish(2280, up)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     c.floor(192, 8832, T)
     c.star(1800, T - 60)

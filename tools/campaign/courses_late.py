@@ -544,12 +544,12 @@ def level29():
 
 @course
 def level30():
-    # The pool: a pool of water sunk in the lane under a long low roof, its walls of ice, too wide
-    # for the best jump and too deep to climb out of. The drop's glass block, put down in the air
-    # over the water at the lane's height, is a stepping stone: a jump from the near rim onto it
+    # The pool: a pool sunk in the lane under a long low roof, its far wall of ice, too wide for
+    # the best jump and too deep to climb out of on the far side. The drop's glass block, put down
+    # in the air over it at the lane's height, is a stepping stone: a jump from the near rim onto it
     # and a second one from it reach the far rim. The rain cloud is the player's to try. The star
     # waits behind the start.
-    px, pw = 3264, 1104
+    px, pw = 3264, 768
     pool = T + 5 * U
     c = Course(30, "rm_sp_30_pool", 71, px + pw + 3744, 2160)
     c.start(1464, T)
@@ -561,8 +561,10 @@ def level30():
     ice_wall(c, px - 288, T + U, pool + 2 * U)               # the near wall, under the lane's end
     c.block(px, px + pw, pool, pool + 2 * U)                 # the pool's floor
     ice_wall(c, px + pw, T, pool + 2 * U)                    # the far wall
-    for k in range(6):                                       # its water
-        c.add("obj_particle_water", px + 96 + 176 * k, pool - 48)
+    # A way out for a car that falls in: a ramp up the near wall to a step under the lane's end,
+    # which a jump takes, back on the start's side. The pool is dry: a car on water floats, and a
+    # floating car has no grip to drive out with.
+    c.ramp("6x4", px, pool, rising=False)
     c.row(px - 960, px + pw + 192, T - 3 * U)                # the roof
     c.floor(px + pw + 288, px + pw + 3504, T)
     c.block(px + pw + 3504, px + pw + 3744, T - 6 * U, T + 2 * U)

@@ -162,6 +162,12 @@ bool ReadGameFile(const std::string& dir, datafile::GameDesc* game, std::vector<
               ReadBits(g, "optionMask", where, 64, &game->optionMask, error);
     game->flags = (uint32_t)headerFlags;
     json_object* v;
+    // The header carries the display name (the window's title) only with splash mode 2 or 3, bit
+    // 10 or bit 11 of the header flags alone; a name given under any other flags would be lost.
+    const uint32_t splashBits = (game->flags >> 9) & 7;
+    if (ok && json_object_object_get_ex(g, "displayName", &v) && splashBits != 2 && splashBits != 4)
+        ok = Fail(error, where + ": displayName needs bit 10 or bit 11 of headerFlags (splash mode 2 or 3), "
+                                 "without which the data file does not keep it");
     if (ok && json_object_object_get_ex(g, "options", &v)) {
         if (!json_object_is_type(v, json_type_object)) {
             ok = Fail(error, where + ": options must name options with true or false");

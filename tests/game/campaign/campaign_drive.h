@@ -368,14 +368,16 @@ protected:
     }
 
     // The race from its start: with legs the keys are held as they say, without them the input is
-    // what plays back. Runs until the finish, a lost car or `seconds`.
-    CampaignRun Race(const std::vector<Leg>* legs, int seconds = 60) {
+    // what plays back. Runs until the finish, a lost car or `seconds`. With `late`, each key change
+    // of the legs after the first comes that many frames after its place.
+    CampaignRun Race(const std::vector<Leg>* legs, int seconds = 60, int late = 0) {
         CampaignRun run;
         run.checkpoints.push_back(Value(game.Global(g::mycheckpoint)[0]).Real());
         run.at.push_back(0);
         drive::LegDriver driver(game, legs ? *legs : std::vector<Leg>{},
                                 {kRightKey, kLeftKey, Value(game.Global(g::kb_key_jump)).Int(),
-                                 Value(game.Global(g::kb_key_carreverse)).Int()});
+                                 Value(game.Global(g::kb_key_carreverse)).Int()},
+                                late);
         auto finished = [&] { return Value(game.Global(g::finished)[0]) == Value(1); };
         auto present = Collectibles();
         for (; run.frames < seconds * 30 && !finished() && Value(game.Global(g::death)[0]) != Value(1); ++run.frames) {

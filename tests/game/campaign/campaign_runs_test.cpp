@@ -2,9 +2,10 @@
 // where it has a drop or a shop, and raced. For every level a recorded skilled run (its race's
 // input, tests/fixtures/campaign/<room name>.rec.gz, the runtime's -record frames from the race's
 // start) is played back: it finishes at its frame, through its checkpoints, takes its collectibles
-// and earns gold within 15 % under the gold time. A plain drive that leaves the star finishes
-// within bronze; a player who does nothing does not finish; and where the level gives parts, the
-// recorded drive without them does not finish.
+// and earns gold within 15 % under the gold time. A plain drive that leaves the star, each of its
+// key changes 0.3 s late as a player who reacts to what comes drives it, finishes within bronze
+// and not within gold; a player who does nothing does not finish; where the level gives parts, the
+// recorded drive without them does not finish; and a car in any pit of a course drives out of it.
 //
 // The walk, the build and the plain drives are the test's own key input (campaign_drive.h); the
 // recordings hold the skilled races only. A change to a course, a car, the walk or the build asks
@@ -28,6 +29,7 @@ namespace {
 
 constexpr uint32_t kSeed = 7;
 constexpr int T0 = 1776;   // the top of most courses' main floor
+constexpr int kLate = 9;   // frames a plain drive's key changes come after their places
 
 // What a level gives to build with.
 enum Gives { kNothing, kCrates };
@@ -56,22 +58,21 @@ bool Gives(const CampaignCourse& c) { return c.drop == kCrates || !c.shop.empty(
 const CampaignCourse kCourses[] = {
     // Backed up to the star behind the start, then right, jumping each wall and the pit.
     {1, "rm_sp1_tut_jump", kNothing, {}, {},
-     {{-1, 1e9, 420}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450},
+     {{-1, 1e9, 420}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3610}, {1, 1e9, 3710, 0, 3}, {1, 1e9, 5450},
       {1, 1e9, 5550, 0, 3}, {1}},
-     {{1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3}, {1, 1e9, 5450}, {1, 1e9, 5550, 0, 3},
-      {1}},
-     366, {229}, 12.17, {"star"}},
+     {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {1, 1e9, 5000}, {1, 1e9, 0, 9, 3}, {1}},
+     367, {229}, 12.2, {"star"}},
     // Turned round at the start for the star and the piggy bank behind it, then out to checkpoint 1
     // at the end wall and, turned round again, back to the finish.
     {2, "rm_sp2_tut_cp_switchdir", kNothing, {}, {},
-     {{.dir = -1, .pastX = 300, .turn = true}, {.dir = 1, .pastX = 4190, .turn = true}, {.dir = -1, .turn = true}},
-     {{.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
-     340, {237}, 11.3, {"piggy bank", "star"}},
+     {{.dir = -1, .pastX = 300, .turn = true}, {.dir = 1, .pastX = 4430, .turn = true}, {.dir = -1, .turn = true}},
+     {{.dir = 1, .pastX = 4430}, {.dir = -1, .turn = true}},
+     357, {245}, 11.87, {"piggy bank", "star"}},
     // Backed up for the star and the key behind the start, then against the wall: a jump, and off
     // the wall a second one onto the upper floor.
     {3, "rm_sp3_tut_cp_walljump", kNothing, {}, {},
      {{.dir = -1, .pastX = 1520}, {.dir = 1, .pastX = 2000}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
-     {{.dir = 1, .frames = 20}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
+     {{.dir = 1, .frames = 11}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
      284, {261}, 9.43, {"star", "key"}},
     // Backed up for the star behind the start, then right the whole way: round the looping, off
     // the kicker through the flippers and under the magnet.
@@ -82,9 +83,9 @@ const CampaignCourse kCourses[] = {
     // Two ramps up the ice wall; backed up for the star, then up the climb.
     {5, "rm_sp5_tut_build", kCrates, {},
      {{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}},
-     {{.dir = -1, .pastX = 520}, {.dir = 1}},
+     {{.dir = -1, .pastX = 420}, {.dir = 1}},
      {{.dir = 1}},
-     225, {203}, 7.47, {"star"}},
+     228, {217}, 7.57, {"star"}},
     // The three balls swung from above the roof into the doors' blocks; backed up for the star and
     // the key, then through the tunnel.
     {6, "rm_sp6_tut_destroy", kCrates, {},
@@ -136,9 +137,9 @@ const CampaignCourse kCourses[] = {
     // Backed up for the star behind the start, then right to the lift and, turned round on the
     // way up, back left along the shelf to the finish.
     {13, "rm_sp13looprace", kNothing, {}, {},
-     {{.dir = -1, .pastX = 1780}, {.dir = 1, .belowY = 1e9, .aboveY = 1500}, {.dir = -1, .turn = true}},
-     {{.dir = 1, .aboveY = 1500}, {.dir = -1, .turn = true}},
-     620, {320, 466}, 20.63, {"star"}},
+     {{.dir = -1, .pastX = 1780}, {.dir = 1, .belowY = 1e9, .aboveY = 1540}, {.dir = -1, .turn = true}},
+     {{.dir = 1, .aboveY = 1420}, {.dir = -1, .turn = true}},
+     631, {320, 485}, 21, {"star"}},
     // The drop's force field at the foot of the high island, turned a quarter to push upwards;
     // backed up for the star, then up the lift.
     {14, "rmsp_12floatislands", kCrates, {},
@@ -201,7 +202,7 @@ const CampaignCourse kCourses[] = {
      {{0, 3528, 1488}},
      {{.dir = -1, .pastX = 1600, .turn = true}, {.dir = 1, .pastX = 2630, .turn = true}, {.dir = 1, .frames = 12, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 2630}, {.dir = 1, .frames = 12, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 2310}, {.dir = 1, .frames = 12, .jump = 3}, {.dir = 1}},
      260, {221}, 8.63, {"star"}},
     // The saw through both broccoli as through level 7's banana, low, a unit and a half higher and
     // low again from the far end, flown from the first to the second; turned round for the star
@@ -213,14 +214,14 @@ const CampaignCourse kCourses[] = {
         {-1, 0, 20, true}}}},
      {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
-     264, {196}, 8.77, {"star"}},
+     258, {193}, 8.57, {"star"}},
     // The drop's tree turned a quarter to lie along the gap's near lip; turned round for the star
     // behind the start, then a jump from the tree's far end.
     {23, "rm_sp_23_trees1", kCrates, {},
      {{0, 3072, 1824, 1}},
      {{.dir = -1, .pastX = 540, .turn = true}, {.dir = 1, .pastX = 3000, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 3000}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 2720}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      209, {141}, 6.93, {"star"}},
     // The drop's tree turned a quarter and put down in the air a little out from the gap's lip;
     // turned round for the star behind the start, then onto the log and a jump from its end.
@@ -228,7 +229,7 @@ const CampaignCourse kCourses[] = {
      {{1, 3168, 1824, 1}},
      {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 3120, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 3100}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 2820}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      254, {227}, 8.43, {"star"}},
     // Turned round for the star behind the start, then down the mountain.
     {32, "rm_sp_32_downhill", kNothing, {}, {},
@@ -254,7 +255,7 @@ const CampaignCourse kCourses[] = {
      {{0, 2712, 1968}},
      {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 2330, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 2330}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 2060}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      221, {165}, 7.33, {"star"}},
     // The drop's 3 x 1 ramp, mirrored to rise to the right, before the ice wall; turned round for
     // the star behind the start, then a jump from the ramp over the wall.
@@ -262,7 +263,7 @@ const CampaignCourse kCourses[] = {
      {{0, 2184, 1752, 0, true}},
      {{.dir = -1, .pastX = 510, .turn = true}, {.dir = 1, .pastX = 2152, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 2152}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 1910}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      262, {237}, 8.7, {"star"}},
     // The drop's fan set in the slot at the pit's far wall; turned round for the star behind the
     // start, then a jump into the pit and up the wall on the fan's wind.
@@ -278,7 +279,7 @@ const CampaignCourse kCourses[] = {
      {{0, 3024, 1800}, {0, 3144, 1800}},
      {{.dir = -1, .pastX = 450, .turn = true}, {.dir = 1, .pastX = 3146, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 3080}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 2840}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      249, {189}, 8.27, {"star"}},
     // The 6 x 2 ramp bought and put down, mirrored to rise to the right, a little before the ice
     // wall; turned round for the star far behind the start, then a jump from the ramp.
@@ -286,7 +287,7 @@ const CampaignCourse kCourses[] = {
      {{0, 2688, 1728, 0, true}},
      {{.dir = -1, .pastX = 780, .turn = true}, {.dir = 1, .pastX = 2650, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 2650}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 2410}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      239, {175}, 7.93, {"star"}},
     // The 6 x 1 platform, the 6 x 2 ramp and a fan bought; the platform along the gap's lip, the
     // ramp before the ice wall and the fan at the pit's far wall; turned round for the star behind
@@ -295,10 +296,10 @@ const CampaignCourse kCourses[] = {
     {42, "rm_sp42", kNothing, {{0, 2}, {1, 2}, {3, 1}},
      {{0, 3120, 1800}, {0, 6144, 1728, 0, true}, {0, 5352, 2088}},
      {{.dir = -1, .pastX = 1680, .turn = true}, {.dir = 1, .pastX = 3200, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
-      {.dir = 1, .pastX = 6075}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     {{.dir = 1, .pastX = 3200}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 6100},
+      {.dir = 1, .pastX = 6115}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 2840}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 5840},
       {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     352, {157}, 11.7, {"star"}},
+     351, {157}, 11.67, {"star"}},
     // The drop's two UFOs, one low over the lane at the wall and one beyond it; carried over, then
     // turned round for the star back towards the wall, and on to the finish.
     {38, "rm_sp38", kCrates, {},
@@ -313,7 +314,7 @@ const CampaignCourse kCourses[] = {
      {{2, 3072, 1824, 1}, {0, 3432, 1968}},
      {{.dir = -1, .pastX = 624, .turn = true}, {.dir = 1, .pastX = 3000, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 3000}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 2680}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      205, {132}, 6.8, {"star"}},
     // The drop's bouncy castle in the gap under the low roof; turned round for the star behind the
     // start, then over the hill, through the lake, under the magnet, over the springing bridge and
@@ -335,12 +336,12 @@ const CampaignCourse kCourses[] = {
     // The drop's glass block put down over the pool at the lane's height; turned round for the
     // star behind the start, then a jump from the rim onto the block and a second one from it.
     {30, "rm_sp_30_pool", kCrates, {},
-     {{0, 3840, 1824}},
-     {{.dir = -1, .pastX = 912, .turn = true}, {.dir = 1, .pastX = 3110, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
-      {.dir = 1, .pastX = 3820}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     {{.dir = 1, .pastX = 3150}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 3820},
+     {{0, 3648, 1824}},
+     {{.dir = -1, .pastX = 912, .turn = true}, {.dir = 1, .pastX = 2800, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+      {.dir = 1, .pastX = 3750}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 2600}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1, .pastX = 3498},
       {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     320, {171}, 10.63, {"star"}},
+     318, {171}, 10.57, {"star"}},
     // The drop's fan hung in the first gap below the lane, blowing upwards, its bouncy castle in the
     // gap under the low rock and its force field at the foot of the bank, turned a quarter to push
     // upwards; turned round for the star behind the start, then a jump over the first gap on the
@@ -349,7 +350,7 @@ const CampaignCourse kCourses[] = {
      {{3, 4944, 1800}, {1, 2424, 1968}, {.slot = 0, .x = 7584, .y = 1680, .adjust = 90}},
      {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .pastX = 2065, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 2065}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 1705}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      778, {226, 285, 407}, 25.9, {"star"}},
     // The drop's two hands take the goal's crossbar down, a 6 x 1 platform each, and lay it across
     // the gap; turned round for the star behind the start, then over the bridge.
@@ -382,7 +383,7 @@ const CampaignCourse kCourses[] = {
      {{3, 2184, 1752, 0, true}, {1, 4224, 1608}},
      {{.dir = -1, .pastX = 510, .turn = true}, {.dir = 1, .pastX = 2152, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
-     {{.dir = 1, .pastX = 2152}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
+     {{.dir = 1, .pastX = 1910}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      409, {237}, 13.6, {"star"}},
 };
 
@@ -485,10 +486,11 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
         TearDown();
         ToTheStart(c);
         if (IsSkipped() || HasFatalFailure()) return;
-        CampaignRun plain = RaceOnce(c, &c.plain);
+        CampaignRun plain = Race(&c.plain, 60, kLate);
         Result plainPage = ResultPage();
-        printf("%s: the plain drive finished %d at frame %d in %.2f s (%g stars: %.2f)\n%s\n", c.room, plain.finished,
-               plain.frames, plain.finishtime, plain.stars, plainPage.fintime, plain.trail.c_str());
+        printf("%s: the plain drive, late, finished %d at frame %d in %.2f s (%g stars: %.2f of bronze %.2f)\n%s\n",
+               c.room, plain.finished, plain.frames, plain.finishtime, plain.stars, plainPage.fintime, plainPage.bronze,
+               plain.trail.c_str());
         GTEST_SKIP() << "recorded to " << recordTo << ": put the printed figures in kCourses";
     }
     ToTheStart(c);
@@ -512,11 +514,13 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
     EXPECT_TRUE(page.goldMedal);
 }
 
+// A plain drive as a player who reacts a little late drives it: each key change of its legs 0.3 s
+// after its place.
 TEST_P(CampaignRuns, APlainDriveThatLeavesTheStarFinishesWithinBronze) {
     const CampaignCourse& c = GetParam();
     ToTheStart(c);
     if (IsSkipped() || HasFatalFailure()) return;
-    CampaignRun run = RaceOnce(c, &c.plain);
+    CampaignRun run = Race(&c.plain, 60, kLate);
     ASSERT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << run.trail;
     EXPECT_EQ(run.stars, 0) << "the star left where it stands";
     const Result page = ResultPage();
@@ -545,6 +549,68 @@ TEST_P(CampaignRuns, WithoutItsPartsTheRecordedDriveDoesNotFinish) {
     if (IsSkipped() || HasFatalFailure()) return;
     CampaignRun run = RaceOnce(c, nullptr);
     EXPECT_FALSE(run.finished) << run.trail;
+}
+
+// A car in a pit drives out of it: driven in as a player who misses the jump over it drives in,
+// it comes down below the pit's lip, and then, with the keys a player tries, drives or jumps out
+// onto a floor over the lip (on to the finish where the way out leads on).
+struct PitCourse {
+    int level;
+    std::vector<Leg> legs;   // into the pit and out of it
+    double inBelowY;         // the car is in the pit below this
+    double outX0, outX1;     // and out on the floor between these, above the lip
+    int late = 0;            // the legs' key changes as late as the plain drive's
+};
+
+const PitCourse kPits[] = {
+    // The pit after the second wall, come down in after a jump over the wall; jumped out of.
+    {1, {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {.dir = 1, .belowY = 1760}, {.dir = 1, .frames = 20},
+         {.dir = -1, .frames = 25}, {.dir = 1, .frames = 8}, {.dir = 1, .frames = 30, .jump = 5}, {.dir = -1, .frames = 25},
+         {.dir = 1, .frames = 12}, {.dir = 1, .frames = 30, .jump = 5}, {.dir = 1}},
+     1760, 6192, 7632},
+    // The pool, rolled into off its near lip; turned round, up the ramp and jumped out back onto the
+    // start's side.
+    {30, {{.dir = 1, .pastX = 2900}, {.dir = 0, .frames = 60}, {.dir = 1, .belowY = 1900}, {.dir = 1, .frames = 30}, {.dir = -1, .frames = 60, .turn = true},
+          {.dir = -1, .frames = 90, .jump = 10}, {.dir = -1}},
+     1900, 192, 3264},
+    // The pits that the fan at their far wall leaves: dropped into and blown out.
+    {36, {{.dir = 1}}, T0 + 48, 3216, 5376, kLate},
+    {42, {{.dir = 1, .pastX = 2840}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}}, T0 + 48, 5424, 6432, kLate},
+};
+
+const CampaignCourse& RowOfLevel(int level) {
+    for (const CampaignCourse& c : kCourses)
+        if (c.level == level) return c;
+    return kCourses[0];
+}
+
+class CampaignPits : public CampaignRuns {};
+
+TEST_F(CampaignPits, ACarInEachPitDrivesOutOfIt) {
+    for (const PitCourse& pit : kPits) {
+        const CampaignCourse& c = RowOfLevel(pit.level);
+        SCOPED_TRACE(c.room);
+        ToTheStart(c);
+        if (IsSkipped() || HasFatalFailure()) return;
+        drive::LegDriver driver(game, pit.legs,
+                                {kRightKey, kLeftKey, Value(game.Global(g::kb_key_jump)).Int(),
+                                 Value(game.Global(g::kb_key_carreverse)).Int()},
+                                pit.late);
+        bool in = false, out = false;
+        std::string trail;
+        for (int k = 0; k < 30 * 30 && !out && Value(game.Global(g::death)[0]) != Value(1); ++k) {
+            const double x = CarVar(v::x), y = CarVar(v::y);
+            if (k % 15 == 0) trail += " " + std::to_string((int)x) + "," + std::to_string((int)y);
+            in = in || y > pit.inBelowY;
+            out = in && y < T0 - 8 && x > pit.outX0 && x < pit.outX1;
+            driver.BeforeStep(x, y);
+            game.Step(1);
+        }
+        driver.Release();
+        EXPECT_TRUE(in) << "the car came down in the pit:" << trail;
+        EXPECT_TRUE(out) << "and drove out of it:" << trail;
+        TearDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, CampaignRuns, ::testing::ValuesIn(kCourses),
@@ -606,16 +672,24 @@ namespace {
 
 // Each level's start as the player sees it, walked in from the map, the race started with the start
 // key and the camera come to rest on the car still at the start, through the screenshot key on the
-// real OpenGL device: a picture that is not of one colour and differs from every other level's. With
+// real OpenGL device: a picture that is not of one colour and differs from every other level's of
+// its range (the levels in five ranges, each a test of its own: a window a level costs time). With
 // SCRIVLET_SCREENSHOT_DIR set (to ../docs/screenshots from the build folder) the pictures are
 // copied to campaign/<room name>.png there.
-class CampaignScreenshots : public CampaignDrive {};
+struct LevelRange {
+    int first, last;
+};
+void PrintTo(const LevelRange& r, std::ostream* os) { *os << r.first << "-" << r.last; }
 
-TEST_F(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
+class CampaignScreenshots : public CampaignDrive, public ::testing::WithParamInterface<LevelRange> {};
+
+TEST_P(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
     const char* copyTo = getenv("SCRIVLET_SCREENSHOT_DIR");
     if (copyTo && *copyTo) std::filesystem::create_directories(std::filesystem::path(copyTo) / "campaign");
     std::vector<screenshot::Picture> pictures;
+    std::vector<const char*> rooms;
     for (const CampaignCourse& c : kCourses) {
+        if (c.level < GetParam().first || c.level > GetParam().last) continue;
         SCOPED_TRACE(c.room);
         WalkIn(c.level, kSeed, true);
         if (IsSkipped() || HasFatalFailure()) return;
@@ -645,12 +719,20 @@ TEST_F(CampaignScreenshots, EachLevelsStartThroughTheScreenshotKey) {
                 differing += picture.pixels[p] != pictures[i].pixels[p];
             // The starts have much in common (the start, the floor, the wall behind): a two-hundredth
             // at least.
-            EXPECT_GT(differing, picture.pixels.size() / 200) << "the same picture as " << kCourses[i].room;
+            EXPECT_GT(differing, picture.pixels.size() / 200) << "the same picture as " << rooms[i];
         }
         pictures.push_back(std::move(picture));
+        rooms.push_back(c.room);
         TearDown();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, CampaignScreenshots,
+                         ::testing::Values(LevelRange{1, 9}, LevelRange{10, 18}, LevelRange{19, 27},
+                                           LevelRange{28, 35}, LevelRange{36, 43}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "to" + std::to_string(info.param.last);
+                         });
 
 }  // namespace
 }  // namespace campaign_test

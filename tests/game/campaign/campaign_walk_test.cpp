@@ -25,7 +25,7 @@ protected:
     // Level 1 driven as a player drives it: D held, Space before each of its two walls and its pit,
     // until player one is through the finish.
     bool DriveToTheFinish() {
-        const std::vector<drive::Leg> legs = {{1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3850}, {1, 1e9, 3950, 0, 3},
+        const std::vector<drive::Leg> legs = {{1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3610}, {1, 1e9, 3710, 0, 3},
                                               {1, 1e9, 5450}, {1, 1e9, 5550, 0, 3}, {1}};
         drive::LegDriver driver(game, legs, {kKeyD, 65, 32, 83});
         bool done = StepUntil(

@@ -45,5 +45,30 @@ TEST_F(OverworldShot, TheBuildChoiceOnTheMap) {
     screenshot::ShootAndCheck(game, SavePath("Screens/Screen_0.png"), "overworld_build_choice.png", 20);
 }
 
+// Five finished levels with their badges and the pointer on level 2, whose best time shows: each
+// badge stands above its marker's number, clear of it.
+TEST_F(OverworldShot, TheBadgesStandClearOfTheNumbers) {
+    game.Seed(102);
+    Start(true, true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    MapWith(5);
+    if (HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        const double times[] = {7.6, 7.2, 5.6, 12.5, 3.5};
+        for (int i = 0; i < 5; ++i) global[g::sp_leveltime][i] = times[i];
+        // The badge is drawn centred on its origin at (gx + 16, gy - 56); the number's top stands
+        // at gy - 42 from gx + 10 on.
+        const double bottom = -56 - Value(b::sprite_get_yoffset(kBadgeSprite)).Real() +
+                              Value(b::sprite_get_height(kBadgeSprite)).Real();
+        EXPECT_LE(bottom, -42) << "the badge reaches down over the number";
+    }
+    game.Step(3);
+    const auto [x, y] = Gui(2);
+    game.MouseMove(static_cast<int>(x * Window_GetClientWidth() / 1920), static_cast<int>(y * Window_GetClientHeight() / 1080));
+    game.Step(3);
+    screenshot::ShootAndCheck(game, SavePath("Screens/Screen_0.png"), "overworld_badges.png", 20);
+}
+
 }  // namespace
 }  // namespace campaign_test

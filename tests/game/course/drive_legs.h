@@ -39,16 +39,27 @@ public:
     struct Keys {
         int right, left, jump, reverse;
     };
-    LegDriver(GameHarness& game, std::vector<Leg> legs, Keys keys) : game_(game), legs_(std::move(legs)), keys_(keys) {}
+    // With `late`, every leg after the first begins that many frames after the one before is done,
+    // the keys held as they were meanwhile: a player who sees the place and then reacts.
+    LegDriver(GameHarness& game, std::vector<Leg> legs, Keys keys, int late = 0)
+        : game_(game), legs_(std::move(legs)), keys_(keys), late_(late) {}
 
     // Called before each frame with where the car is: moves on past the legs that are done and
     // holds this frame's keys.
     void BeforeStep(double x, double y) {
         for (int key : tapped_) game_.KeyUp(key);
         tapped_.clear();
-        while (leg_ < legs_.size() && legs_[leg_].Done(x, y, inLeg_)) {
-            ++leg_;
-            inLeg_ = 0;
+        if (waiting_ > 0) {
+            if (--waiting_ > 0) return;
+        } else {
+            while (leg_ < legs_.size() && legs_[leg_].Done(x, y, inLeg_)) {
+                ++leg_;
+                inLeg_ = 0;
+                if (late_ > 0 && leg_ < legs_.size()) {
+                    waiting_ = late_;
+                    return;
+                }
+            }
         }
         const Leg* leg = leg_ < legs_.size() ? &legs_[leg_] : nullptr;
         int want = leg ? leg->dir : 0;
@@ -79,6 +90,9 @@ private:
     GameHarness& game_;
     std::vector<Leg> legs_;
     Keys keys_;
+    int late_ = 0;
+    // Frames before the next leg begins; 0 while none is pending.
+    int waiting_ = 0;
     size_t leg_ = 0;
     int inLeg_ = 0;
     int held_ = 0;

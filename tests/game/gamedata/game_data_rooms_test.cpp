@@ -71,7 +71,7 @@ TEST(GameDataRooms, EverySlotInTheRoomOrder) {
     struct Size { int room, width, height; };
     const Size sizes[] = {{0, 1920, 1080}, {1, 1920, 1080}, {3, 3840, 2160}, {6, 1920, 1080}, {9, 3840, 2160},
                           {11, 1920, 1080}, {23, 1920, 1080}, {39, 1920, 1080}, {41, 1920, 1080},
-                          {42, 8064, 2160}, {95, 1920, 1080}, {106, 1920, 1080}, {107, 2880, 1620},
+                          {42, 7824, 2160}, {95, 1920, 1080}, {106, 1920, 1080}, {107, 2880, 1620},
                           {108, 3840, 2160}};
     for (const Size& s : sizes)
         EXPECT_EQ((std::vector<int>{Room_Data(s.room)->width, Room_Data(s.room)->height}),

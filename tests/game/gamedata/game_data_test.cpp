@@ -28,8 +28,10 @@
 #include "graphics/texture.h"
 #include "harness/game_harness.h"
 #include "harness/gl_probe.h"
+#include "input/dialogs.h"
 #include "net/extension_package.h"
 #include "physics/physics.h"
+#include "platform/window.h"
 #include "script/instance.h"
 
 using namespace tsl;
@@ -61,6 +63,14 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
     ASSERT_TRUE(game.Start()) << game.Error();
     EXPECT_EQ(g_Header.optionMask, 4);                        // pads in slots 0-3 connect
     EXPECT_TRUE(g_Options.newAudio);
+    // The header keeps the display name (splash mode 2, no splash), which titles the window and
+    // every dialog; Alt+Enter is left on.
+    EXPECT_EQ(g_Header.splashMode, 2);
+    EXPECT_STREQ(g_Header.displayName, "Scrivlet");
+    EXPECT_STREQ(Window_GetCaption(), "Scrivlet");
+    EXPECT_STREQ(Dialog_Caption(), "Scrivlet");
+    EXPECT_TRUE(g_Options.fullScreenKey);
+    EXPECT_TRUE(g_MainWindow.altEnterOption);
     EXPECT_EQ(g_Header.flags & HEADER_NEW_OBJECT_MODEL, 0u);
     EXPECT_FLOAT_EQ(g_Header.gameSpeed, 30);
 

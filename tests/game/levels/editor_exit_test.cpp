@@ -79,11 +79,63 @@ protected:
         EXPECT_EQ(s::qs_map_find_value(level, "levelname"), Value("Save"));
         s::qs_map_destroy(level);
     }
+
+    // The shown page's labels, as drawn (upper case).
+    static std::vector<std::string> Labels() {
+        Value record = Menu(v::mr_current);
+        Value calls = record[0];
+        std::vector<std::string> labels;
+        for (int i = 0, pos = 0; i < Value(record[6]).Int(); ++i) {
+            int n = Value(calls[pos + 1]).Int();
+            if (Value(calls[pos]) == si::mc_label && n > 0) labels.push_back(Value(calls[pos + 2]).Text());
+            pos += 2 + n;
+        }
+        return labels;
+    }
+    // The keys onto the button with this caption of the shown page, and Return.
+    void ChooseByKeys(const char* caption) {
+        int item = ItemOf(caption);
+        ASSERT_GE(item, 0) << caption;
+        for (int guard = 0; guard < 10 && Selected() != item; ++guard) Press(Selected() < item ? kDown : kUp);
+        ASSERT_EQ(Selected(), item);
+        Press(kEnter);
+    }
 };
 
 TEST_F(EditorExit, ExitEditorChosenWithTheKeysSavesAndReturnsToTheTitle) { ExitEditor(false); }
 
 TEST_F(EditorExit, ExitEditorClickedSavesAndReturnsToTheTitle) { ExitEditor(true); }
+
+// A level saved from the editor's page with a start and no finish is written all the same, and
+// the page it returns to says that it cannot be raced and why; with a finish it says nothing.
+TEST_F(EditorExit, ASaveWithoutAFinishSaysTheLevelCannotBeRacedAndWhy) {
+    Place(o::obj_platform_startpos, 312, 504);
+    game.KeyTap(kEscape);
+    game.Step(2);
+    ASSERT_TRUE(MenuUp());
+    ChooseByKeys("Save");
+    ASSERT_TRUE(Same(Menu(v::mr_current), Menu(v::mr_savelevel)));
+    ChooseByKeys("Save");
+    ASSERT_TRUE(Same(Menu(v::mr_current), Menu(v::mr_leveledit)));
+    game.Step(1);
+    EXPECT_EQ(Labels(), std::vector<std::string>{"SAVED, BUT IT CANNOT BE RACED: IT HAS NO FINISH"});
+    Value level = ReadLevel("my_levels/mylevel.dat");
+    ASSERT_TRUE(s::qs_exists(level, 1)) << "the level is written";
+    EXPECT_EQ(s::qs_map_find_value(level, "startok"), Value(0));
+    s::qs_map_destroy(level);
+
+    // Back to the level, a finish placed, saved again: nothing more to say.
+    ChooseByKeys("Continue");
+    Place(o::obj_platform_finish, 1500, 504);
+    game.KeyTap(kEscape);
+    game.Step(2);
+    ASSERT_TRUE(MenuUp());
+    ChooseByKeys("Save");
+    ChooseByKeys(ItemOf("Overwrite?") >= 0 ? "Overwrite?" : "Save");
+    ASSERT_TRUE(Same(Menu(v::mr_current), Menu(v::mr_leveledit)));
+    game.Step(1);
+    EXPECT_TRUE(Labels().empty());
+}
 
 }  // namespace
 }  // namespace levels_test

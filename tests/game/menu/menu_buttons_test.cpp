@@ -313,6 +313,41 @@ TEST_F(MenuButtonsPointer, APressFiresTheButtonUnderThePointerOnTheEdgesOfItsBox
     EXPECT_EQ(fired, std::vector<std::string>({"options"}));
 }
 
+// A mouse that moved and came to rest beside the items still leads, but the pointer has no item:
+// the keys then confirm the selection, which is drawn as selected, until the pointer is on an item.
+TEST_F(MenuButtonsPointer, APointerBesideTheItemsLeavesTheKeysTheSelection) {
+    Open([&] {
+        if (s::mc_button("play")) fired.push_back("play");
+        if (s::mc_button("options")) fired.push_back("options");
+        if (s::mc_exit()) fired.push_back("back");
+    });
+    Press(kDown);
+    ASSERT_EQ(Select(), Value(1));
+    PointAt(10, 10);
+    Press(accept);
+    EXPECT_EQ(fired, std::vector<std::string>({"options"})) << "Return with the pointer beside the items";
+    Press(32);
+    EXPECT_EQ(fired, std::vector<std::string>({"options", "options"})) << "Space confirms as Return does";
+    PointAt(400, 110);
+    Press(accept);
+    EXPECT_EQ(fired, std::vector<std::string>({"options", "options", "play"})) << "the pointer's item goes first";
+    EXPECT_EQ(Select(), Value(1)) << "the pointer leaves the selection where it was";
+
+    // Drawn: the selected free button while the pointer rests beside both, plain while it is on the other.
+    Open([&] {
+        s::mc_button_flex_pos("one", 300, 300);
+        s::mc_button_flex_pos("two", 300, 500);
+    });
+    Press(kDown);
+    ASSERT_EQ(Select(), Value(1));
+    PointAt(10, 10);
+    AsHost([&] { s::cmn_menu_draw_auto(menu); });
+    EXPECT_EQ(HostVar(v::col1), Value(16777215)) << "the selected button, the last one drawn, looks selected";
+    PointAt(300, 310);
+    AsHost([&] { s::cmn_menu_draw_auto(menu); });
+    EXPECT_EQ(HostVar(v::col1), Value(0)) << "the pointer on the first button takes the look";
+}
+
 TEST_F(MenuButtonsPointer, TheBackItemSitsInTheCornerAndAnswersOnlyItsBox) {
     Open([&] {
         if (s::mc_button("play")) fired.push_back("play");
@@ -371,8 +406,11 @@ TEST_F(MenuButtonsPointer, AFreeToggleAnswersOnlyItsStateBoxAndLeavesTheTextRigh
     EXPECT_EQ(Copies(175), 1);
     EXPECT_TRUE(on);
 
-    // Style 1 boxes take the first game colour while not under the pointer.
-    Open([&] { s::mc_button_flex_pos("ok", 300, 500, 1); });
+    // Style 1 boxes take the first game colour while neither under the pointer nor selected.
+    Open([&] {
+        s::mc_button_flex_pos("first", 300, 300, 1);
+        s::mc_button_flex_pos("ok", 300, 500, 1);
+    });
     AsHost([&] { s::cmn_menu_draw_auto(menu); });
     Value colour1;
     {

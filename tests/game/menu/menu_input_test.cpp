@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "menu_fixture.h"
+#include "platform/window.h"
 
 namespace menu_test {
 namespace {
@@ -96,6 +97,26 @@ TEST_F(MenuInput, AcceptAndBackAreEdgesOfTheControlKeys) {
     game.MouseUp(1);
     Frame1();
     EXPECT_EQ(game.Global(g::mc_mouse_pressed), Value(0));
+}
+
+// Alt with Return is the window's full-screen key: the window switches, the menu chooses nothing
+// (the game still sees the press, and saves the new full-screen state by it).
+TEST_F(MenuInput, AltWithReturnSwitchesFullScreenAndAcceptsNothing) {
+    game.Step(1);
+    const bool before = Window_GetFullscreen();
+    game.KeyDown(18);
+    game.KeyDown(13);
+    Frame1();
+    EXPECT_EQ(game.Global(g::mc_accept_pressed), Value(0));
+    EXPECT_NE(Window_GetFullscreen(), before);
+    game.KeyUp(13);
+    game.KeyUp(18);
+    Frame1();
+    game.KeyDown(13);
+    Frame1();
+    EXPECT_EQ(game.Global(g::mc_accept_pressed), Value(1)) << "Return alone accepts";
+    EXPECT_NE(Window_GetFullscreen(), before) << "and leaves full screen alone";
+    game.KeyUp(13);
 }
 
 TEST_F(MenuInput, TheMasterPadsStickCountsOnlyPastThreeQuarters) {

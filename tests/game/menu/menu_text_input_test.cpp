@@ -1,6 +1,8 @@
 // The menu's text input fields on the packed game: opening an edit with keys or a click, typing
 // through the runtime's typed-text buffer, accepting and cancelling, the sounds, and how the
 // fields and the cursor move lay out a page.
+#include "graphics/draw_state.h"
+#include "graphics/surface.h"
 #include "harness/call_recorder.h"
 #include "menu_fixture.h"
 
@@ -222,9 +224,58 @@ TEST_F(MenuTextInput, AClickOpensAnUnselectedFieldAndAPressAnywhereAccepts) {
     PointAt(20, 20);
     Click();
     EXPECT_EQ(results, std::vector<Value>({"second:TWO"}));
-    PointAt(400, 200);   // between the fields: nothing opens
+    // Between the fields' rounded boxes, drawn 8 pixels around each text: nothing opens.
+    double h = 0;
+    AsHost([&] {
+        b::draw_set_font(global[g::fnt][global[g::fntid]]);
+        h = Value(b::string_height_ext("ONE", -1, 1200)).Real();
+    });
+    const int between = (140 + (int)h + 8 + 230 - 8) / 2;
+    ASSERT_LT(140 + h + 8, between);
+    PointAt(400, between);
     Click();
     EXPECT_EQ(Entry(), Value(0));
+}
+
+// An empty field keeps the size of a short name: it is drawn that wide, a click inside that box
+// opens it, and with the pointer resting beside the page Return opens the selected one.
+TEST_F(MenuTextInput, AnEmptyFieldIsDrawnAtItsSizeAndOpensOnAClickAndOnReturn) {
+    Open([&] {
+        if (s::mc_button("save")) fired.push_back("save");
+        if (s::mc_input1("host address:", "", 50)) results.push_back(global[g::g_cmn_menu_result]);
+    });
+    Step();
+    std::vector<double> widths;
+    CallRecorder boxes({"draw_roundrect_ext"}, {{"draw_roundrect_ext", [&](const std::vector<Value>& a) {
+                                                    widths.push_back((a[2] - a[0]).Real());
+                                                    return Value(0);
+                                                }}});
+    double minimum = 0;
+    AsHost([&] {
+        b::draw_set_font(global[g::fnt][global[g::fntid]]);
+        minimum = Value(b::string_width("MMMMMMMM")).Real();
+    });
+    ASSERT_GT(minimum, 20);
+    Step();
+    ASSERT_FALSE(widths.empty());
+    EXPECT_GE(widths[0], minimum + 16) << "the field with its margins";
+
+    // The button's row is 60 high from 100: the field's box starts 40 below the next row, at 200.
+    PointAt(400 + (int)(minimum / 2) - 4, 210);
+    Click();
+    EXPECT_EQ(Entry(), Value(1)) << "a click near the edge of the empty field opens it";
+    EXPECT_EQ(Select(), Value(1));
+    Key(kEnter);
+    EXPECT_EQ(results, std::vector<Value>({""}));
+    Key(kDown);   // nothing below: the selection stays on the field
+    Key(38);
+    ASSERT_EQ(Select(), Value(0));
+    Key(kDown);
+    ASSERT_EQ(Select(), Value(1));
+    PointAt(20, 20);
+    Key(kEnter);
+    EXPECT_EQ(Entry(), Value(1)) << "Return with the pointer resting beside the page";
+    EXPECT_TRUE(fired.empty());
 }
 
 TEST_F(MenuTextInput, FieldsReportEightyButTakeNinetyAndTheCursorMoveTakesNothing) {
@@ -251,6 +302,48 @@ TEST_F(MenuTextInput, FieldsReportEightyButTakeNinetyAndTheCursorMoveTakesNothin
         EXPECT_EQ(s::cmn_menu_get_hash(menu, 0), Value("a:"));
         EXPECT_EQ(s::cmn_menu_get_hash(menu, 2), Value("b:"));
     });
+}
+
+// The older field's label stands on the title scene, which is black: plain white where a backdrop
+// darkens the scene, outlined in white where none does; drawn black it would not be seen at all.
+TEST_F(MenuTextInput, TheOlderFieldsLabelShowsOnTheBlackTitleScene) {
+    double top = -1;
+    DrawProbe() = [&] { top = Value(global[g::g_cmn_menu_y]).Real(); };
+    int probe = game.ScriptIndex("test_draw_probe");
+    Open([&] {
+        s::mc_draw(probe);
+        s::mc_input("code:", 1234);
+    });
+    for (int dark : {0, 1}) {
+        SCOPED_TRACE(dark ? "a backdrop" : "no backdrop");
+        constexpr int kWidth = 1920, kHeight = 400;
+        std::vector<uint32_t> pixels((size_t)kWidth * kHeight, 0);
+        AsHost([&] {
+            at(host)[v::darkbackground] = dark;
+            int id = Surface_Create(kWidth, kHeight, -1);
+            ASSERT_GE(id, 0);
+            ASSERT_TRUE(Surface_PushTarget(0, id));
+            Draw_Clear(0xff000000u);
+            s::cmn_menu_draw_auto(menu);
+            ASSERT_TRUE(Surface_PopTarget());
+            uint32_t* p = Surface_ReadPixels(id, 0, 0, kWidth, kHeight);
+            ASSERT_NE(p, nullptr);
+            pixels.assign(p, p + pixels.size());
+            free(p);
+            Surface_Free(id, true);
+        });
+        ASSERT_GE(top, 0);
+        // The label's line: from 38 px above the field (which stands 30 below the item's top) to
+        // above the field's box.
+        const int from = (int)top - 8, to = (int)top + 30;
+        int light = 0;
+        for (int y = std::max(0, from); y < std::min(kHeight, to); ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t c = pixels[(size_t)y * kWidth + x];
+                if ((c & 0xff) > 0xc0 && ((c >> 8) & 0xff) > 0xc0 && ((c >> 16) & 0xff) > 0xc0) ++light;
+            }
+        EXPECT_GT(light, 150) << "the label's white strokes, rows " << from << " to " << to;
+    }
 }
 
 TEST_F(MenuTextInput, TheOlderFieldEditsTheBufferAsTypedWithoutALimit) {

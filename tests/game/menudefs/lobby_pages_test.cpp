@@ -1,5 +1,6 @@
 // The party lobby and the pages it leads to, the single-player page, the pause menu and the
 // multiplayer summary, on the host of a local game.
+#include "game/levels/level_room.h"
 #include "title_menu_fixture.h"
 
 namespace title_menu_test {
@@ -153,9 +154,9 @@ TEST_F(LobbyPages, LockedLevelsShowTheirNumberAndChooseTheFirstLevel) {
     EXPECT_EQ(Var(v::lvlname), Value(("locked " + std::to_string(count - unlocked)).c_str()));
 }
 
-// A kept "My Levels" choice whose levels can no longer be played: the selector stays put after
-// one turn of the list instead of stepping for ever.
-TEST_F(LobbyPages, TheOwnLevelSelectorStopsWhenNoLevelCanBePlayed) {
+// A kept "My Levels" choice whose levels can no longer be played: the selector steps through
+// them, the page says each is not ready and why, and "Done" takes none of them.
+TEST_F(LobbyPages, TheOwnLevelSelectorShowsLevelsThatCannotBeRacedAsNotReady) {
     EnterParty();
     {
         Frame frame("test", nullptr, nullptr);
@@ -167,10 +168,16 @@ TEST_F(LobbyPages, TheOwnLevelSelectorStopsWhenNoLevelCanBePlayed) {
         at(Host())[v::lvlname] = "broken";
     }
     Show(v::mr_levelselect);
-    ASSERT_EQ(Selected(), 1);
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "label", "button"}));
+    Select(2);
+    Press(kRight);
+    EXPECT_EQ(Var(v::lvlname), Value("unfinished"));
+    EXPECT_EQ(Var(v::selectedlevel), Value(1));
     Press(kRight);
     EXPECT_EQ(Var(v::lvlname), Value("broken"));
-    EXPECT_EQ(Var(v::selectedlevel), Value(0));
+    EXPECT_EQ(Items()[3].Text(), "NOT READY: NO START AND NO FINISH, SO IT CANNOT BE RACED");
+    Choose(4);
+    EXPECT_TRUE(Shows(v::mr_levelselect)) << "Done takes no level that cannot be raced";
 }
 
 // The own levels' tables can run longer than the index that made them (kept from an index that
@@ -200,9 +207,9 @@ TEST_F(LobbyPages, TheOwnLevelSelectorOffersOnlyWhatTheIndexHolds) {
     EXPECT_EQ(shown, (std::vector<std::string>{"second", "first", "second", "first", "second", "first"}));
 }
 
-// Own and downloaded levels without a start or a finish are listed, but the selectors pass over
-// them, whichever comes first in the list; a group with none to race is not offered.
-TEST_F(LobbyPages, TheLevelSelectorsPassOverLevelsThatCannotBeRaced) {
+// Own levels without a start or a finish are listed as not ready; downloaded ones are passed over,
+// whichever comes first in the list, and a group with none to race is not offered.
+TEST_F(LobbyPages, TheLevelSelectorsMarkOrPassOverLevelsThatCannotBeRaced) {
     EnterParty();
     {
         Frame frame("test", nullptr, nullptr);
@@ -221,16 +228,16 @@ TEST_F(LobbyPages, TheLevelSelectorsPassOverLevelsThatCannotBeRaced) {
     auto shown = [&] { return std::string(Value(Var(v::lvlname)).Text()); };
     std::vector<std::string> seen;
     // The group and then the level, each stepped right: "My Levels" opens on its first level to
-    // race, and the level selector goes round the two; "Downloads" has one.
-    const std::pair<int, int> steps[] = {{1, kRight}, {2, kRight}, {2, kRight}, {2, kLeft},
+    // race, and the level selector goes round all three; "Downloads" has one.
+    const std::pair<int, int> steps[] = {{1, kRight}, {2, kRight}, {2, kRight}, {2, kRight}, {2, kLeft},
                                          {1, kRight}, {2, kRight}, {2, kLeft}};
     for (const auto& [item, key] : steps) {
         Select(item);
         Press(key);
         seen.push_back(shown() + "@" + std::to_string(Value(game.Global(g::currentlevel)).Int()));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"first@1", "second@2", "first@1", "second@2", "docks@1", "docks@1",
-                                              "docks@1"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"first@1", "second@2", "broken@0", "first@1", "broken@0", "docks@1",
+                                              "docks@1", "docks@1"}));
     EXPECT_EQ(game.Global(g::levelgroup), Value(2));
 
     // No own levels, and no download to race: the built-in levels alone.
@@ -243,6 +250,45 @@ TEST_F(LobbyPages, TheLevelSelectorsPassOverLevelsThatCannotBeRaced) {
     }
     game.Step(2);
     EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button"}));
+}
+
+// Two levels saved in the editor, one without a finish: the party's level page lists both under
+// "My Levels", the one without a finish as not ready with its reason, and takes only the other.
+TEST_F(LobbyPages, ALevelSavedWithoutAFinishIsListedAsNotReadyWithItsReason) {
+    EnterParty();
+    {
+        Frame frame("test", nullptr, nullptr);
+        levels_test::LevelDoc raced, unfinished;
+        raced.Add({"cpobj", "cpobjx", "cpobjy"}, {"obj_platform_startpos", 312, 600})
+            .Add({"cpobj", "cpobjx", "cpobjy"}, {"obj_platform_finish", 1500, 600})
+            .Set("startok", 1).Set("levelname", "raced").Set("room", "rm_editor_small");
+        unfinished.Add({"cpobj", "cpobjx", "cpobjy"}, {"obj_platform_startpos", 312, 600})
+            .Set("startok", 0).Set("levelname", "unfinished").Set("room", "rm_editor_small");
+        SaveAreaFiles files;
+        files.Write("my_levels/raced.dat", raced.Text());
+        files.Write("my_levels/unfinished.dat", unfinished.Text());
+    }
+    // The party page's level button indexes the levels folder and opens the level page.
+    Choose(3);
+    ASSERT_TRUE(Shows(v::mr_levelselect));
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button"})) << "My Levels offered";
+    Select(1);
+    Press(kRight);
+    EXPECT_EQ(Var(v::lvlname), Value("raced")) << "the group opens on the level that can be raced";
+    Select(2);
+    Press(kRight);
+    EXPECT_EQ(Var(v::lvlname), Value("unfinished"));
+    std::vector<Item> items = Items();
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "label", "button"}));
+    EXPECT_EQ(items[3].Text(), "NOT READY: NO FINISH, SO IT CANNOT BE RACED");
+    Choose(4);
+    EXPECT_TRUE(Shows(v::mr_levelselect)) << "Done refuses the level";
+    Select(2);
+    Press(kRight);
+    EXPECT_EQ(Var(v::lvlname), Value("raced"));
+    Choose(3);
+    EXPECT_TRUE(Shows(v::mr_party));
+    EXPECT_EQ(Var(v::lselect), Value("raced"));
 }
 
 TEST_F(LobbyPages, TheSinglePlayerPageWithoutProgressAndThePauseMenu) {

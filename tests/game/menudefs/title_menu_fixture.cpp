@@ -19,7 +19,7 @@ const Kind kKinds[] = {
     {si::mc_draw, "draw"},             {si::mc_button, "button"},             {si::mc_button_flex_pos, "free button"},
     {si::mc_button_image, "image button"}, {si::mc_exit, "back"},          {si::mc_scroller, "scroller"},
     {si::mc_scroller_flex_pos, "free scroller"}, {si::mc_input1, "field"}, {si::mc_toggle_flex_pos, "free toggle"},
-    {si::mc_gap, "gap"},
+    {si::mc_gap, "gap"},                 {si::mc_toggle_button_flex_pos, "toggle button"},
 };
 
 }  // namespace
@@ -28,11 +28,17 @@ std::string Item::Text() const {
     return !args.empty() && is_string(args[0]) ? std::string(args[0].Text()) : std::string();
 }
 
-void TitleMenu::Start(bool languageChosen, bool window) {
+void TitleMenu::Start(bool languageChosen, bool window, const std::string& optionsIni) {
     if (languageChosen) returning_ = std::make_unique<ReturningPlayer>();
     game.UseWindow(window);
     if (window && !GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
-    ASSERT_TRUE(game.Start()) << game.Error();
+    ASSERT_TRUE(optionsIni.empty() ? game.Start() : game.StartWithOptionsIni(optionsIni)) << game.Error();
+    StepToTheMenu();
+}
+
+void TitleMenu::StartWithOptionsIni(const std::string& optionsIni) { Start(true, false, optionsIni); }
+
+void TitleMenu::StepToTheMenu() {
     for (int i = 0; i < 10 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1);
          ++i)
         game.Step(1);

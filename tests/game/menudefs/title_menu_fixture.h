@@ -32,7 +32,10 @@ protected:
     // Starts the game and steps into the title room until the menu host has run its page once. A
     // later start finds the language chosen in the save area first. With a window the game draws on
     // the real OpenGL device; the test is skipped where no context can be made.
-    void Start(bool languageChosen, bool window = false);
+    // An options.ini of that text beside the data file, when given, as a player's settings are.
+    void Start(bool languageChosen, bool window = false, const std::string& optionsIni = "");
+    // A later start from a copy of the game whose options.ini holds the text given.
+    void StartWithOptionsIni(const std::string& optionsIni);
     // The menu host and its variables.
     Value Host() const;
     Value Var(VarId var) const { return game.Get(Host(), var); }
@@ -57,6 +60,7 @@ protected:
     GameHarness game;
 
 private:
+    void StepToTheMenu();
     std::unique_ptr<ReturningPlayer> returning_;
 };
 

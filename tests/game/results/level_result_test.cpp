@@ -343,6 +343,24 @@ TEST_F(LevelResult, PreviousTimeRow) {
     }
 }
 
+// The difference is the times' own, cut to the hundredth as the clock's times are, not rounded:
+// 12.288 to 10.179 is "0:02.10 faster", 9.991 to 35.758 "0:25.76 slower".
+TEST_F(LevelResult, TheDifferenceIsCutToTheHundredth) {
+    struct Case {
+        double prev, time;
+        const char* shown;
+    } cases[] = {{12.288, 10.179, "0:02.10 faster"}, {9.991, 35.758, "0:25.76 slower"}};
+    for (const Case& c : cases) {
+        global[g::sp_leveltime][0] = c.prev;
+        Value screen = Finish(c.time, 0, c.time < c.prev);
+        spy->Clear();
+        StepScreen(1);
+        EXPECT_NE(Drawn(c.shown), nullptr) << c.shown;
+        b::instance_destroy(screen);
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+    }
+}
+
 // A medal is presented first: the page comes after one second, the panel after three.
 TEST_F(LevelResult, MedalPhaseHoldsThePanel) {
     Finish(7.0, 0, true);

@@ -74,8 +74,8 @@ TEST_F(DisplaySettings, ReadAndAppliedAtStartUp) {
     }
 }
 
-// Alt+Enter saves the state the window reports at once, the number in `resolution` carried
-// through; Enter alone saves nothing.
+// Alt+Enter switches the window and saves the state it reports at once, the number in
+// `resolution` carried through; Enter alone saves nothing.
 TEST_F(DisplaySettings, AltEnterSavesTheFullScreenState) {
     Start({{kGraphicsFile, "[graphic_settings]\r\nresolution=\"7.500000\"\r\n"}});
     game.Step(1);
@@ -83,12 +83,11 @@ TEST_F(DisplaySettings, AltEnterSavesTheFullScreenState) {
     game.Step(1);
     EXPECT_EQ(File(kGraphicsFile), "[graphic_settings]\r\nresolution=\"7.500000\"\r\n");
     for (bool full : {true, false}) {
-        // As the window procedure leaves it when it switches.
-        b::window_set_fullscreen(full);
         game.KeyDown(kAltKey);
         game.KeyTap(kEnterKey);
         game.Step(1);
         game.KeyUp(kAltKey);
+        EXPECT_EQ(b::window_get_fullscreen(), Value(full ? 1 : 0)) << "the window switched";
         EXPECT_EQ(global[g::windowed], Value(full ? 1 : 0));
         std::string text = File(kGraphicsFile);
         EXPECT_NE(text.find(full ? "windowed=\"1.000000\"" : "windowed=\"0.000000\""), std::string::npos) << text;

@@ -26,6 +26,13 @@ protected:
         Frames(wait);
         return Next(kPlaceKey);
     }
+    // A wrecking ball put down at the helicopter `wait` frames after the frame before.
+    Seen BallOutAfter(int wait) {
+        Frames(wait);
+        Value anchor = b::instance_create_layer(600, 300, "instances", o::obj_sloopkogel);
+        at(anchor)[v::copter] = car;
+        return Next();
+    }
     Value car;
 };
 
@@ -132,7 +139,8 @@ TEST_F(Sequences, AFinishTimerArmedBeforeHidingStillFinishes) {
         Seen early = PressAfter(5);
         EXPECT_EQ(at(help)[v::next], Value(1)) << "a press within half a second of an advance";
         EXPECT_EQ(early.chimes, 0);
-        Seen shown = PressAfter(10);
+        // The wrecking ball's step 1 asks for the ball put down.
+        Seen shown = object.index == o::obj_wrecking_help.index ? BallOutAfter(10) : PressAfter(10);
         ASSERT_EQ(at(help)[v::next], Value(2));
         EXPECT_TRUE(shown.Text(last));
         Phase(0, 1);
@@ -146,6 +154,27 @@ TEST_F(Sequences, AFinishTimerArmedBeforeHidingStillFinishes) {
         }
         b::instance_destroy(help);
     }
+}
+
+// The wrecking ball's step 1 moves on when the ball is out, not on the place key: a press where
+// the placer shows red leaves the ball in the inventory, and the step waits on.
+TEST_F(Sequences, TheWreckingBallsDeployStepWaitsForTheBall) {
+    Value help = Help(o::obj_wrecking_help, 0, 0, 1);
+    GivePart();
+    Next();
+    Next(kPlaceKey);
+    ASSERT_EQ(at(help)[v::next], Value(1));
+    for (int wait : {20, 20, 20}) {
+        Seen seen = PressAfter(wait);
+        EXPECT_EQ(at(help)[v::next], Value(1)) << "a press with no ball out";
+        EXPECT_TRUE(seen.Text("Ok. Now DEPLOY it in an open spot"));
+        EXPECT_EQ(seen.chimes, 0);
+    }
+    Seen out = BallOutAfter(1);
+    EXPECT_EQ(at(help)[v::next], Value(2));
+    EXPECT_EQ(out.chimes, 1);
+    EXPECT_TRUE(out.Text("Carefull now."));
+    TSL_WITH(o::obj_sloopkogel) { b::instance_destroy(); }
 }
 
 // The saw tutorial's last step ends on the place key its prompt shows, at once and silently, but

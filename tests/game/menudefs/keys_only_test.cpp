@@ -1,0 +1,397 @@
+// The title menu played with the keys and a pad alone, as a player whose mouse once moved and
+// came to rest beside the items meets it: the language page of a first start, the language page
+// opened from the options, and every page of the title, party, LAN, tank, editor and mod screens
+// walked to each of its buttons.
+#include <SDL2/SDL_gamecontroller.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include "harness/peer_process.h"
+#include "pages_fixture.h"
+#include "title_menu_fixture.h"
+
+namespace title_menu_test {
+namespace {
+
+class KeysOnly : public TitleMenu {
+protected:
+    // A mouse moved once and left resting in a corner of the window, on no item: the pointer then
+    // leads, as a player's mouse does after the first start.
+    void MouseAside() {
+        game.MouseMove(2 + (++moves_ % 2), 2);
+        game.Step(1);
+        ASSERT_EQ(game.Global(g::mouseactive), Value(1));
+    }
+    // The arrows to the item, the mouse nudged aside again, then the key on it.
+    void ChooseAside(int index, int key = kAccept) {
+        Select(index);
+        if (HasFatalFailure()) return;
+        MouseAside();
+        if (!HasFatalFailure()) Press(key);
+    }
+    void PadTap(int pad, int button) {
+        game.PadButton(pad, button, true);
+        game.Step(1);
+        game.PadButton(pad, button, false);
+        game.Step(2);
+    }
+    // The first item of the kind with the text among its arguments (any such item for no text).
+    int IndexOf(const std::string& kind, const std::string& text = "") {
+        std::vector<Item> items = Items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind != kind) continue;
+            if (text.empty()) return (int)i;
+            for (const Value& arg : items[i].args)
+                if (is_string(arg) && text == arg.Text()) return (int)i;
+        }
+        return -1;
+    }
+    void ConfirmTheFirstLanguage(int key);
+
+    // One button of a page: the page it is on (shown with `open`, or left as it is when open is
+    // empty), the item by kind and text, the key that presses it (Return unless another is named)
+    // and what pressing it did. A row without a kind presses its key wherever the selection is.
+    struct Row {
+        const char* what;
+        std::function<void()> open;
+        const char* kind;
+        const char* text;
+        std::function<void()> pressed;
+        int key = kAccept;
+    };
+    // Each row's page shown, its button reached with the arrows, the mouse nudged aside, the key
+    // pressed and its outcome checked.
+    void Walk(const std::vector<Row>& rows) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            if (row.open) row.open();
+            if (HasFatalFailure()) return;
+            if (*row.kind) {
+                int index = IndexOf(row.kind, row.text);
+                ASSERT_GE(index, 0) << "no " << row.kind << " " << row.text << " on the page: " << testing::PrintToString(Lines());
+                ChooseAside(index, row.key);
+            } else {
+                MouseAside();
+                Press(row.key);
+            }
+            if (HasFatalFailure()) return;
+            row.pressed();
+            if (HasFatalFailure()) return;
+        }
+    }
+    std::function<void()> Page(VarId page) {
+        return [this, page] { ShowPage(page); };
+    }
+    std::function<void()> Expect(VarId page) {
+        return [this, page] { EXPECT_TRUE(Shows(page)); };
+    }
+    // A match started from the party page: the lobby room and its menu are left for the match's
+    // own rooms.
+    std::function<void()> Started() {
+        return [this] {
+            game.Step(10);
+            EXPECT_NE(game.Global(g::room), Value(6));
+            EXPECT_EQ(Command_InstanceNumber(o::obj_menu.index), 0);
+        };
+    }
+    // The shown page is a record made from the definition script.
+    bool ShowsDefinition(int script) const { return Value(Var(v::mr_current)[7]) == Value(script); }
+    Value Entry() const { return Value(Var(v::mr_current)[9])[1]; }
+    // The party page of a local game, reached from the main page by the keys.
+    void EnterParty() {
+        ASSERT_TRUE(Shows(v::mr_main));
+        ChooseAside(IndexOf("button", "multiplayer"));
+        ChooseAside(IndexOf("button", "party game"));
+        game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(6));
+        ASSERT_TRUE(Shows(v::mr_party));
+    }
+    void ShowPage(VarId page) {
+        {
+            Frame frame("test", nullptr, nullptr);
+            at(Host())[v::mr_current] = Var(page);
+        }
+        game.Step(1);
+    }
+
+private:
+    int moves_ = 0;
+};
+
+// A first start opens on the language page with the name selected: a confirm on it (key, or the
+// pad's confirm when key is 0) applies the language with the pointer resting beside the page.
+void KeysOnly::ConfirmTheFirstLanguage(int key) {
+    Start(false);
+    ASSERT_TRUE(Shows(v::mr_loc));
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header image", "scroller", "image button"}))
+        << "no way back before a language is chosen";
+    ASSERT_EQ(Selected(), 1) << "the name is selected";
+    int pad = key ? -1 : game.AttachController();
+    if (!key && pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    MouseAside();
+    if (key) {
+        Press(key, 0);
+    } else {
+        game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
+        game.Step(1);
+        game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, false);
+    }
+    EXPECT_EQ(Var(v::drawloading), Value(1));
+    game.Step(2);
+    ASSERT_TRUE(Shows(v::mr_main));
+    EXPECT_EQ(game.Global(g::start_loc), Value(0));
+    EXPECT_NE(SaveFile("settings/general/locsettings.ini").find("lang=\"English\""), std::string::npos);
+}
+
+TEST_F(KeysOnly, AFirstStartsLanguageNameTakesReturn) { ConfirmTheFirstLanguage(kAccept); }
+TEST_F(KeysOnly, AFirstStartsLanguageNameTakesSpace) { ConfirmTheFirstLanguage(32); }
+TEST_F(KeysOnly, AFirstStartsLanguageNameTakesThePadsConfirm) { ConfirmTheFirstLanguage(0); }
+
+// Opened from the options, the page is left by Escape or the pad's back with the language, the
+// settings file and the menu fonts as they were, after the preview stepped to another language.
+TEST_F(KeysOnly, TheLanguagePageFromTheOptionsIsLeftByEscapeAndThePadsBackUnchanged) {
+    Start(true);
+    int pad = game.AttachController();
+    Value fonts;
+    {
+        Frame frame("test", nullptr, nullptr);
+        fonts = b::array_create(3);
+        for (int i = 0; i < 3; ++i) fonts[i] = global[g::fnt][i];
+    }
+    std::string settings = SaveFile("settings/general/locsettings.ini");
+    const struct {
+        const char* what;
+        bool pad;
+    } ways[] = {{"Escape", false}, {"the pad's back", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        if (way.pad && pad < 0) continue;
+        ASSERT_TRUE(Shows(v::mr_main));
+        ChooseAside(4);
+        ASSERT_TRUE(Shows(v::mr_options));
+        ChooseAside(5);
+        ASSERT_TRUE(Shows(v::mr_loc));
+        EXPECT_EQ(Kinds(), std::vector<std::string>({"header image", "scroller", "image button", "back"}));
+        for (int i = 0; i < 3; ++i) Press(kRight);   // to Chinese, whose preview font differs
+        ASSERT_EQ(Items()[1].Text(), Value(Var(v::langname)[3]).Text());
+        ASSERT_NE(game.Global(g::fnt)[0], Value(fonts[0]));
+        MouseAside();
+        if (way.pad) PadTap(pad, SDL_CONTROLLER_BUTTON_B);
+        else Press(kBack);
+        ASSERT_TRUE(Shows(v::mr_options));
+        EXPECT_EQ(game.Global(g::lang), Value("English"));
+        EXPECT_EQ(Var(v::selectedlanguage), Value(0)) << "the selector shows the language in use again";
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(game.Global(g::fnt)[i], Value(fonts[i])) << "font " << i;
+        EXPECT_EQ(SaveFile("settings/general/locsettings.ini"), settings);
+        Press(kBack);
+    }
+}
+
+// The title menu's pages that stay in the title room, each button pressed by Return (the back
+// item by Escape) with the pointer resting beside the page. The remapping screen, which removes
+// the menu, comes last.
+TEST_F(KeysOnly, EveryTitlePageButtonTakesTheKeys) {
+    Start(true);
+    auto entry = [this](int state) { return [this, state] { EXPECT_EQ(Entry(), Value(state)); }; };
+    auto definition = [this](int script) { return [this, script] { EXPECT_TRUE(ShowsDefinition(script)); }; };
+    const std::vector<Row> rows = {
+        {"main: multiplayer", Page(v::mr_main), "button", "multiplayer", Expect(v::mr_multiplayer)},
+        {"multiplayer: LAN", {}, "button", "LAN", Expect(v::mr_lan)},
+        {"LAN: the empty address field", {}, "field", "host address:", entry(1)},
+        {"LAN: the field closed", {}, "", "", entry(0), kBack},
+        {"LAN: join without an address", {}, "button", "join", Expect(v::mr_lan)},
+        {"LAN: back", {}, "", "", Expect(v::mr_multiplayer), kBack},
+        {"multiplayer: back", {}, "", "", Expect(v::mr_main), kBack},
+        {"main: singleplayer", {}, "button", "singleplayer", Expect(v::mr_singleplayer)},
+        {"singleplayer: level editor", {}, "button", "leveleditor", Expect(v::mr_leveledit)},
+        {"editor start: new", {}, "button", "New", [this] { EXPECT_EQ(Var(v::chooselevelsize), Value(1)); }},
+        {"editor start: back", {}, "", "", Expect(v::mr_main), kBack},
+        {"main: options", {}, "button", "options", Expect(v::mr_options)},
+        {"options: gameplay", {}, "button", "gameplay", Expect(v::mr_gameplay_options)},
+        {"gameplay: general", {}, "button", "general", Expect(v::mr_gameplay_settings)},
+        {"gameplay: crates", Page(v::mr_gameplay_options), "button", "crates", Expect(v::mr_crate_settings)},
+        {"gameplay: shop", Page(v::mr_gameplay_options), "button", "shop", Expect(v::mr_shop_settings)},
+        {"options: graphics", Page(v::mr_options), "button", "graphics", Expect(v::mr_graphics_options)},
+        {"graphics: vsync", {}, "toggle button", "Vsync", [this] { EXPECT_EQ(game.Global(g::vsync), Value(1)); }},
+        {"options: sound", Page(v::mr_options), "button", "sound", Expect(v::mr_sound_options)},
+        {"options: language", Page(v::mr_options), "button", "language", Expect(v::mr_loc)},
+        {"language: back", {}, "", "", Expect(v::mr_options), kBack},
+        {"main: get levels", Page(v::mr_main), "button", "get levels", definition(si::mdef_modio_catalogue)},
+        {"levels: search", {}, "button", "search", definition(si::__lf_mdef_modio_catalogue_search)},
+        {"search: the field", {}, "field", "Mod name", entry(1)},
+        {"search: the field closed", {}, "", "", entry(0), kBack},
+        {"search: back", {}, "", "", definition(si::mdef_modio_catalogue), kBack},
+        {"levels: log in", {}, "button", "log in", definition(si::__lf_scr_modio_ensure_login_enter_email)},
+        {"log in: the address field", {}, "field", "", entry(1)},
+        {"log in: the field closed", {}, "", "", entry(0), kBack},
+        {"options: controls", Page(v::mr_options), "button", "Controls",
+         [this] {
+             Frame frame("test", nullptr, nullptr);
+             EXPECT_TRUE(Value(b::instance_exists(o::obj_controls_customizer)));
+         }},
+    };
+    Walk(rows);
+}
+
+// The party page of a local game and the pages it leads to, each button pressed by Return with
+// the pointer resting beside the page; the start last, which leaves for the level.
+TEST_F(KeysOnly, EveryPartyPageButtonTakesTheKeys) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    const std::vector<Row> rows = {
+        {"party: setup game", {}, "button", "Setup game", Expect(v::mr_setupgame)},
+        {"setup: player names", {}, "button", "Player names", Expect(v::mr_names)},
+        {"names: the first name", {}, "button", "", [this] { EXPECT_EQ(Var(v::naming), Value(0)); }},
+        {"names: the name taken", {}, "", "", [this] { EXPECT_EQ(Var(v::naming), Value(-1)); }, kAccept},
+        {"names: done", {}, "button", "Done", Expect(v::mr_party)},
+        {"party: setup game again", {}, "button", "Setup game", Expect(v::mr_setupgame)},
+        {"setup: done", {}, "button", "Done", Expect(v::mr_party)},
+        {"party: the level", {}, "button", "Level:", Expect(v::mr_levelselect)},
+        {"level select: done", {}, "button", "Done", Expect(v::mr_party)},
+        {"party: start game", {}, "button", "start game", Started()},
+    };
+    Walk(rows);
+}
+
+// Tank battle chosen on the party page with the keys, then its start.
+TEST_F(KeysOnly, TheTankBattlesStartTakesTheKeys) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Selected(), IndexOf("scroller")) << "the party page opens on the game mode";
+    Press(kRight);
+    ASSERT_EQ(game.Global(g::tankgame), Value(1));
+    const std::vector<Row> rows = {
+        {"tank: start game", {}, "button", "start game",
+         [this] {
+             game.Step(3);
+             EXPECT_NE(game.Global(g::room), Value(6)) << "the tank battle's room";
+             EXPECT_EQ(game.Global(g::gamemode), Value("tank"));
+         }},
+    };
+    Walk(rows);
+}
+
+// The LAN page's host on a free port, the lobby's start and the online party page's start.
+TEST_F(KeysOnly, TheLanHostsPagesStartTakeTheKeys) {
+    int port = harness::FreeTcpPort();
+    ASSERT_GT(port, 0);
+    Start(true, false, harness::LanPortIni(port));
+    if (HasFatalFailure()) return;
+    const std::vector<Row> rows = {
+        {"main: multiplayer", {}, "button", "multiplayer", Expect(v::mr_multiplayer)},
+        {"multiplayer: LAN", {}, "button", "LAN", Expect(v::mr_lan)},
+        {"LAN: host", {}, "button", "host",
+         [this] {
+             ASSERT_TRUE(game.StepToRoom(6, 30));
+             // The lobby page belongs to the network controller, which steps it in its draw while
+             // no menu object is made: reached and pressed here by the same keys.
+             auto lobby = [this] { return game.Get(o::obj_net_control, v::mr_net_ui); };
+             auto start = [&] {
+                 std::vector<std::string> lines = menu_test::ItemLines(lobby());
+                 auto it = std::find(lines.begin(), lines.end(), "button:start game");
+                 return it == lines.end() ? -1 : (int)(it - lines.begin());
+             };
+             for (int i = 0; i < 60 && start() < 0; ++i) game.Step(1);
+             ASSERT_GE(start(), 0) << testing::PrintToString(menu_test::ItemLines(lobby()));
+             EXPECT_EQ(Value(lobby()[5]), Value(start())) << "the lobby opens on its start";
+             MouseAside();
+             Press(kAccept);
+             game.Step(2);
+             ASSERT_EQ(Command_InstanceNumber(o::obj_menu.index), 1);
+             ASSERT_TRUE(Shows(v::mr_party));
+             EXPECT_EQ(Var(v::online), Value(1));
+         }},
+        {"online party: start game", {}, "button", "start game", Started()},
+    };
+    Walk(rows);
+}
+
+// The level editor reached by the keys, its pause menu opened by the pause key, and its save
+// page: an empty name refused with the field still there to open, then a name saved, and the way
+// back to editing.
+TEST_F(KeysOnly, TheEditorsPagesTakeTheKeys) {
+    Start(true);
+    auto menus = [] { return Command_InstanceNumber(o::obj_menu.index); };
+    auto typed = [this](const char* text) {
+        return [this, text] {
+            ASSERT_EQ(Entry(), Value(1));
+            for (int k = 0; k < 20; ++k) Press(8, 0);
+            game.Type(text);
+            game.Step(2);
+            Press(kAccept);
+            EXPECT_EQ(Var(v::savename), Value(text));
+        };
+    };
+    const std::vector<Row> rows = {
+        {"main: singleplayer", {}, "button", "singleplayer", Expect(v::mr_singleplayer)},
+        {"singleplayer: level editor", {}, "button", "leveleditor", Expect(v::mr_leveledit)},
+        {"editor start: new", {}, "button", "New", [this] { EXPECT_EQ(Var(v::chooselevelsize), Value(1)); }},
+        {"editor start: start", {}, "button", "Start",
+         [&] {
+             for (int i = 0; i < 90 && Command_InstanceNumber(o::obj_level_editor.index) == 0; ++i) game.Step(1);
+             ASSERT_EQ(Command_InstanceNumber(o::obj_level_editor.index), 1);
+             game.Step(10);
+             ASSERT_EQ(menus(), 0);
+         }},
+        {"editor: the pause key", {}, "", "",
+         [&] {
+             ASSERT_EQ(menus(), 1);
+             EXPECT_TRUE(Shows(v::mr_leveledit));
+         },
+         kBack},
+        {"editor menu: save", {}, "button", "Save", Expect(v::mr_savelevel)},
+        {"save: the field", {}, "field", "", typed("")},
+        {"save: refused without a name", {}, "button", "Save",
+         [this] {
+             EXPECT_TRUE(Shows(v::mr_savelevel));
+             EXPECT_GE(IndexOf("label", "A LEVEL NEEDS A NAME"), 0);
+         }},
+        {"save: the empty field", {}, "field", "", typed("walk")},
+        {"save: save", {}, "button", "Save",
+         [this] {
+             EXPECT_TRUE(Shows(v::mr_leveledit));
+             EXPECT_TRUE(std::ifstream(SavePath("my_levels/walk.dat")).good());
+         }},
+        {"editor menu: continue", {}, "button", "Continue", [&] { EXPECT_EQ(menus(), 0); }},
+    };
+    Walk(rows);
+}
+
+// The upload form's name field, which a click did not open: a click on the field as it shows, on
+// the rim of its rounded box above the text, opens it.
+TEST_F(KeysOnly, TheUploadFormsNameFieldOpensOnAClickOnItsRim) {
+    Start(true);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::modio_upload_name] = "My amazing level";
+        global[g::modio_upload_desc] = "You should try it";
+        at(Host())[v::mr_current] = s::cmn_menu_create(si::mdef_modio_upload);
+    }
+    game.Step(2);
+    int field = IndexOf("field", "Level name");
+    ASSERT_GE(field, 0) << testing::PrintToString(Lines());
+    // The pointer on the field's rim: the layout starts at (width / 2, 50), the label's 60 below,
+    // the field's text 40 below that, its box 8 pixels around the text.
+    game.MouseMove(5, 5);
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        Value pointer = b::instance_find(o::obj_menu_mouse, 0);
+        at(pointer)[v::x] = b::display_get_gui_width() / 2 + 30;
+        at(pointer)[v::y] = 50 + 60 + 40 - 5;
+    }
+    game.Step(2);
+    game.MouseDown(1);
+    game.Step(1);
+    game.MouseUp(1);
+    game.Step(1);
+    EXPECT_EQ(Entry(), Value(1)) << "a click on the field's rim opens it";
+    EXPECT_EQ(Selected(), field);
+}
+
+}  // namespace
+}  // namespace title_menu_test
