@@ -22,7 +22,7 @@ namespace {
 
 using namespace tsl;
 
-constexpr int kOpeningArena = 23;
+constexpr int kOpeningArena = 23, kSecondArena = 38;
 constexpr int kShortestBattle = 20;   // seconds: the least race time the rules page offers
 constexpr int kAimRight = 39, kAimLeft = 37, kFireKey = 13;
 constexpr int kTankIcon = 431;        // the panel's vehicle, in the player's colour
@@ -164,7 +164,7 @@ protected:
 };
 
 TEST_F(IdleRounds, EachEndsOnItsClockWithItsPanelsAndItsTanks) {
-    ASSERT_TRUE(EnterArena(game, kOpeningArena));
+    ASSERT_TRUE(EnterArena(game, kOpeningArena, kSecondArena));
     for (int round = 0; round < 2; ++round) {
         const int arena = game.Global(g::room).Int();
         SCOPED_TRACE("round " + std::to_string(round + 1) + " in room " + std::to_string(arena));

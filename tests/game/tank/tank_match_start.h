@@ -37,11 +37,21 @@ inline int StartTankMatch(GameHarness& game, int& device) {
 }
 
 // Sends the match into arena `room` as the draw of an arena does (its level index, the match's
-// room) and steps until it is there.
-inline bool EnterArena(GameHarness& game, int room) {
+// room, the bag of arenas filled and its cursor on that arena, so that the next draw is another:
+// `next` when given) and steps until it is there.
+inline bool EnterArena(GameHarness& game, int room, int next = -1) {
     using namespace tsl;
     {
         Frame frame("test", nullptr, nullptr);
+        Value bag = global[g::tanklevel_list];
+        s::scr_random_tanklevel(0);
+        if (next >= 0) {
+            s::qs_list_delete(bag, s::qs_list_find_index(bag, room - 23));
+            s::qs_list_delete(bag, s::qs_list_find_index(bag, next - 23));
+            s::qs_list_insert(bag, 0, next - 23);
+            s::qs_list_insert(bag, 0, room - 23);
+        }
+        global[g::tanklevel_listpos] = s::qs_list_find_index(bag, room - 23);
         global[g::startinitialized] = 0;
         global[g::currentlevel] = room - 23;
         global[g::gameroom] = room;
