@@ -877,8 +877,9 @@ protected:
             Wreck(1, 0, 60);
         }
         ASSERT_TRUE(!Alive(0) || !Alive(1)) << "a tank wrecked in room " << arena;
-        if (Room() == arena && game.Get(o::obj_control, v::race) == Value(1))
+        if (Room() == arena && game.Get(o::obj_control, v::race) == Value(1)) {
             EXPECT_GT(game.Get(o::obj_control, v::turntime).Real(), 0) << "the battle's clock ran out in room " << arena;
+        }
         ASSERT_TRUE(StepUntil([&] {
             return Room() != arena || Command_InstanceNumber(o::obj_game_summary_tankgame.index) > 0;
         }, 400)) << "the next arena, or the result screen";
@@ -932,7 +933,7 @@ protected:
 // The walk twice with one seed: the same rooms, shots, boxes and wrecks, frame for frame, to the
 // title menu; all five weapons fired in the arenas.
 TEST(TheTankMatchAsPlayed, FromTheTitleMenuThroughTheArenasAndBack) {
-    constexpr uint32_t kSeed = 7;
+    constexpr uint32_t kSeed = 2;
     std::vector<std::string> records[2];
     for (auto& record : records) {
         TankWalk run;
