@@ -23,6 +23,8 @@
 
 #include "core/object.h"
 #include "harness/call_builtin.h"
+#include "harness/gl_probe.h"
+#include "harness/screenshot_check.h"
 #include "title_menu_fixture.h"
 
 namespace tank_walk {
@@ -38,6 +40,7 @@ constexpr int kPadA = SDL_CONTROLLER_BUTTON_A, kPadY = SDL_CONTROLLER_BUTTON_Y;
 constexpr int kFull = 32767;
 constexpr int kWeapons = 5;
 constexpr int kMostRounds = 12;
+constexpr uint32_t kWalkSeed = 2;
 const char* const kWeaponNames[kWeapons] = {"bomb", "gun", "fire", "goo", "laser"};
 
 class TankWalk : public TitleMenu {
@@ -531,7 +534,7 @@ protected:
     // started: the tank set-up room, nobody in it yet.
     void ToTheSetupRoom(uint32_t seed) {
         game.Seed(seed);
-        Start(true);
+        Start(true, window_);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(game.WaitForAudioGroups());
         Choose(1);
@@ -588,7 +591,15 @@ protected:
         Note("battle");
     }
 
+    // In a window, the screenshot key's pictures of round 2's battle and of the result page.
+    void Shoot(const char* name) {
+        if (!window_) return;
+        screenshot::ShootAndCheck(game, SavePath("Screens/Screen_" + std::to_string(shots_++) + ".png"),
+                                  name, 10);
+    }
+
     int pad_ = -1;
+    int shots_ = 0, rounds_ = 0;
     bool wheel_ = true;
     int frame_ = 0;
     int room_ = -1;
@@ -771,6 +782,8 @@ protected:
     }
 
 public:
+    bool window_ = false;
+
     // The whole walk with `seed`.
     void Play(uint32_t seed) {
         ToTheSetupRoom(seed);
@@ -831,6 +844,7 @@ protected:
     void Round() {
         ReadyUp();
         if (HasFatalFailure()) return;
+        if (++rounds_ == 2) Shoot("tank_round2_hud.png");
         const int arena = Room();
         // The battle's clock stands at its whole time while a tank has a shot to fire, and a tank
         // cannot blow itself up: the keyboard's player, in the first arena, holds the self-destruct
@@ -902,6 +916,7 @@ protected:
         Step(3);
         ASSERT_TRUE(Shows(v::mr_gamesum_tank));
         Note("results");
+        Shoot("tank_match_result.png");
         int again = -1;
         std::vector<Item> items = Items();
         for (size_t i = 0; i < items.size(); ++i)
@@ -933,11 +948,10 @@ protected:
 // The walk twice with one seed: the same rooms, shots, boxes and wrecks, frame for frame, to the
 // title menu; all five weapons fired in the arenas.
 TEST(TheTankMatchAsPlayed, FromTheTitleMenuThroughTheArenasAndBack) {
-    constexpr uint32_t kSeed = 2;
     std::vector<std::string> records[2];
     for (auto& record : records) {
         TankWalk run;
-        run.Play(kSeed);
+        run.Play(kWalkSeed);
         record = run.record;
         EXPECT_EQ(run.unannounced(), "") << "no runtime report";
         run.End();
@@ -946,6 +960,26 @@ TEST(TheTankMatchAsPlayed, FromTheTitleMenuThroughTheArenasAndBack) {
     ASSERT_FALSE(records[0].empty());
     EXPECT_EQ(records[0].back().substr(records[0].back().find(' ') + 1), "title");
     EXPECT_EQ(records[0], records[1]);
+}
+
+// The walk in a window on the real OpenGL device, by hand (ten minutes or so in software): the
+// keyboard's keys and the pad's sticks through the window's own input, to the result page, its
+// "One more time" and the pause page back to the title, and the pictures of round 2's battle over
+// the whole arena and of the result page, copied to SCRIVLET_SCREENSHOT_DIR when it is set. Under
+// a display with no window manager the window never has the focus, and the window system hands a
+// window without it no pad events unless told to:
+//   SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 SCRIVLET_SCREENSHOT_DIR=../docs/screenshots
+//       tests/game/match/test_game_match --gtest_also_run_disabled_tests
+//       --gtest_filter='TheTankMatchAsPlayed.DISABLED_InAWindow'
+TEST(TheTankMatchAsPlayed, DISABLED_InAWindow) {
+    if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+    TankWalk run;
+    run.window_ = true;
+    run.Play(kWalkSeed);
+    EXPECT_EQ(run.unannounced(), "") << "no runtime report";
+    ASSERT_FALSE(run.record.empty());
+    EXPECT_EQ(run.record.back().substr(run.record.back().find(' ') + 1), "title");
+    run.End();
 }
 
 }  // namespace
