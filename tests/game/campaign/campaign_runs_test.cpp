@@ -761,22 +761,22 @@ protected:
         Frame frame("test", nullptr, nullptr);
         return Value(at(Spot(level))[v::bronzetime][level - 1]).Real();
     }
-    // One level from its marker on the map back to the map: gives the result page's time.
-    double PlayLevel(const CampaignCourse& c) {
-        SCOPED_TRACE(c.room);
+    // One try at a level from its marker on the map: true when the recording finished the race,
+    // false when the car stands short of the finish once the recording has run out.
+    bool TryLevel(const CampaignCourse& c) {
         game.Step(3);
         const auto [hx, hy] = Gui(c.level);
         EXPECT_EQ(S(c.level, v::show), Value(1)) << "level " << c.level << " open on the map";
         Click(hx, hy);
         EXPECT_TRUE(game.StepToRoom(LevelRoom(c.level - 1), 10)) << "level " << c.level << "'s room";
         EXPECT_TRUE(StepUntil([&] { return Control(v::race) == Value(1); }, 20)) << "its first race";
-        if (HasFailure()) return -1;
+        if (HasFailure()) return false;
         game.Step(2);
         if (Gives(c)) {
             ToTheBuildRound();
-            if (HasFatalFailure()) return -1;
+            if (HasFatalFailure()) return false;
             Build(c.build, c.drop == kCrates, c.shop);
-            if (HasFatalFailure()) return -1;
+            if (HasFatalFailure()) return false;
         }
         TempDir dir;
         const std::string file = dir.File("run.rec");
@@ -785,8 +785,44 @@ protected:
         EXPECT_TRUE(input_file::PlayBack(file));
         CampaignRun run = Race(nullptr);
         input_file::Stop();
-        EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
-                                  << run.trail;
+        if (!run.finished) lastTrail_ = "after " + std::to_string(run.frames) + " frames the car is at " +
+                                        std::to_string(run.x) + ", " + std::to_string(run.y) + run.trail;
+        return run.finished;
+    }
+    // A try that fell short leaves through the pause page for the map, as a player gives up a
+    // race gone wrong and enters the level again.
+    void LeaveForTheMap() {
+        game.KeyTap(kEscape);
+        game.Step(3);
+        ASSERT_TRUE(Count(o::obj_menu) == 1 && Shows(v::mr_quit)) << "the pause page";
+        int leave = -1;
+        const std::vector<title_menu_test::Item> items = Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].Text() == "Exit to worldmap") leave = static_cast<int>(i);
+        ASSERT_GE(leave, 0);
+        Choose(leave);
+        ASSERT_TRUE(game.StepToRoom(kOverworld, 5)) << "back on the map";
+        game.Step(2);
+    }
+    // One level from its marker on the map back to the map: gives the result page's time. A
+    // recording is played back open-loop, and here in a game whose random draws have run on: where
+    // they leave the car short of the finish (the lake's water lies where its row's did not), the
+    // level is entered again, up to kTries times in all, and raced afresh.
+    double PlayLevel(const CampaignCourse& c) {
+        SCOPED_TRACE(c.room);
+        constexpr int kTries = 3;
+        bool finished = false;
+        for (int attempt = 0; attempt < kTries && !finished; ++attempt) {
+            finished = TryLevel(c);
+            if (HasFailure()) return -1;
+            if (!finished) {
+                ++retries_;
+                LeaveForTheMap();
+                if (HasFatalFailure()) return -1;
+            }
+        }
+        EXPECT_TRUE(finished) << kTries << " tries, the last " << lastTrail_;
+        if (!finished) return -1;
         double fintime = -1;
         EXPECT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "its result";
         if (Count(o::obj_game_summary_sp) == 1) fintime = Value(game.Get(o::obj_game_summary_sp, v::fintime)).Real();
@@ -800,6 +836,8 @@ protected:
         EXPECT_EQ(Global(g::sp_room), Value(c.level)) << "the next level open";
         return fintime;
     }
+    std::string lastTrail_;
+    int retries_ = 0;
 
     // New game to the end of the campaign; the result page's time of each level.
     std::vector<double> PlayThrough(uint32_t seed) {
@@ -824,6 +862,7 @@ protected:
 TEST_F(WholeCampaign, NewGameToTheLastLevelWinsEveryLevelAndPlaysTheSameAgain) {
     const std::vector<double> first = PlayThrough(kSeed);
     if (IsSkipped() || HasFailure()) return;
+    RecordProperty("levels_entered_again", retries_);
     ASSERT_EQ(first.size(), 43u);
     EXPECT_EQ(Global(g::sp_room), Value(43)) << "every level won";
     // What the progress file holds, read back as "continue" reads it: each level's best time, the
