@@ -192,7 +192,9 @@ TSL_SCRIPT(__lf_scr_car_overhead_1) {
 // The hint box as the car's owner shows it: shown (1) or hidden (-1), and the hint (one the car's
 // own rules give: -4 none, 0 an empty box, 1 a missed checkpoint, 3 and 4 the checkpoint and finish
 // signs, 5 to 7 the encouragements). A shown hint goes again when alarm 2 runs out, as on the
-// owner's peer.
+// owner's peer, three seconds from its arrival: the copy's alarm 2 may already be running (a car
+// with its wheels down arms it on every peer for the give-up prompt), and left as it stood it would
+// take the owner's hint down early, for the rest of the owner's three seconds.
 TSL_SCRIPT(__lf_scr_car_overhead_idle_hint) {
     bool known = false;
     if (args.Count() == 3 && FiniteNumber(args.Peek(2)))
@@ -206,7 +208,7 @@ TSL_SCRIPT(__lf_scr_car_overhead_idle_hint) {
     TSL_WITH(player) {
         self[v::showinfo] = args[1];
         self[v::info] = args[2];
-        if (self[v::showinfo] == 1 && self[v::alarm][2] == -1) self[v::alarm][2] = global[g::room_speed] * 3;
+        if (self[v::showinfo] == 1) self[v::alarm][2] = global[g::room_speed] * 3;
     }
     return 0;
 }

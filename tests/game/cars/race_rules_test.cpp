@@ -287,6 +287,47 @@ TEST_F(RaceRules, OnlineTheIdleHintIsTheOwners) {
     global[g::g_rpc_net_local_uid] = 1;
 }
 
+// A copy on the ground keeps the owner's idle hint as long as the owner shows it: the give-up
+// alarm the copy's own car rules arm on every step with the wheels down (two seconds) must not take
+// it down a second early, and the owner's next pick, sent as its three seconds run out, starts the
+// time again. The copy's alarm is seen at every arming phase the two peers' clocks can have.
+TEST_F(RaceRules, OnlineACopyOnTheGroundShowsTheOwnersIdleHintForItsWholeTime) {
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::g_rpc_net_is_server] = 0;
+    global[g::g_rpc_net_local_uid] = 2;
+    global[g::playercount] = 1;
+    Value car = JoinRemote(3, 400, kFloorTop - 28);
+    global[g::playeruid][0] = 1;
+    // The owner's hint, as its call arrives between two frames.
+    auto owners = [&](int hint) {
+        global[g::g_rpc_sender] = 1;
+        s::__lf_scr_car_overhead_idle_hint(0, 1, hint);
+    };
+    game.Step(10);
+    ASSERT_EQ(Var(car, v::wheelcontact1), Value(1));
+    const int hintFrames = Value(global[g::room_speed]).Int() * 3;
+    for (int phase : {1, 20, 45, 59}) {
+        at(car)[v::alarm][2] = phase;
+        owners(6);
+        int shown = 0;
+        for (int k = 0; k < hintFrames - 1; ++k) {
+            game.Step(1);
+            if (Var(car, v::showinfo) == Value(1)) ++shown;
+        }
+        EXPECT_EQ(shown, hintFrames - 1) << "the copy's alarm 2 stood at " << phase << " when the hint came";
+        EXPECT_EQ(Var(car, v::info), Value(6));
+        // The owner's next pick comes as its time runs out; without one the copy's hint goes.
+        owners(5);
+        game.Step(hintFrames - 1);
+        EXPECT_EQ(Var(car, v::showinfo), Value(1)) << "the next pick starts the time again";
+        game.Step(2);
+        EXPECT_EQ(Var(car, v::showinfo), Value(-1)) << "three seconds after the last pick";
+    }
+    global[g::g_rpc_net_is_active] = 0;
+    global[g::g_rpc_net_is_server] = 1;
+    global[g::g_rpc_net_local_uid] = 1;
+}
+
 // Alarm 4 is kept running while the car's points are drawn.
 TEST_F(RaceRules, PointsAlarm) {
     Value car = JoinRemote(3, 2000, kFloorTop - 28);
