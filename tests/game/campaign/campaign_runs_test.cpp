@@ -420,9 +420,11 @@ protected:
         TempDir dir;
         std::string file = dir.File("run.rec");
         if (recordTo) {
+            // The recording ends on the frame of the finish with the keys still held: played back
+            // where chance has the car come there later (the whole campaign), it drives on as the
+            // last frame left it instead of stopping short.
             EXPECT_TRUE(input_file::Record(file));
-            run = Race(legs);
-            input_file::Stop();
+            run = Race(legs, 60, 0, [] { input_file::Stop(); });
             std::filesystem::create_directories(recordTo);
             EXPECT_TRUE(input_file::Compress(file, std::string(recordTo) + "/" + c.room + ".rec.gz"));
         } else if (legs) {
