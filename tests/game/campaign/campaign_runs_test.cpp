@@ -63,11 +63,12 @@ const CampaignCourse kCourses[] = {
      {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {1, 1e9, 5000}, {1, 1e9, 0, 9, 3}, {1}},
      367, {229}, 12.2, {"star"}},
     // Turned round at the start for the star and the piggy bank behind it, then out to checkpoint 1
-    // at the end wall and, turned round again, back to the finish.
+    // at the end wall and, turned round again, back to the finish. The plain drive starts as a
+    // player does, after a look at the start with the car at rest.
     {2, "rm_sp2_tut_cp_switchdir", kNothing, {}, {},
-     {{.dir = -1, .pastX = 300, .turn = true}, {.dir = 1, .pastX = 4430, .turn = true}, {.dir = -1, .turn = true}},
-     {{.dir = 1, .pastX = 4430}, {.dir = -1, .turn = true}},
-     357, {245}, 11.87, {"piggy bank", "star"}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 4100, .turn = true}, {.dir = -1, .turn = true}},
+     {{.dir = 0, .frames = 60}, {.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
+     349, {245}, 11.6, {"piggy bank", "star"}},
     // Backed up for the star and the key behind the start, then against the wall: a jump, and off
     // the wall a second one onto the upper floor.
     {3, "rm_sp3_tut_cp_walljump", kNothing, {}, {},
