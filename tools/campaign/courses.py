@@ -170,20 +170,23 @@ def level6():
     # it to the roof, so that no jump and no wall jump gets over. A ball smashes the first part it
     # strikes: swung under the roof into a door's block, it opens the door, and the drop's three
     # balls open the three. The checkpoints under the doors, of a kind no ball breaks, keep the
-    # floor. The star waits behind the start, a key by it.
+    # floor. The start stands a unit above the lane, so that a car set off from rest comes down the
+    # step at speed. The star waits behind the start, a key by it.
     c = Course(6, "rm_sp6_tut_destroy", 47, 5280, 2160)
+    up = T - U
     roof = T - 10 * U
-    c.start(888, T)
+    c.start(888, up)
     doors = (1896, 2760, 3624)
     for n, x in enumerate(doors, 1):
         c.checkpoint(n, x, T)
     c.finish(4488, T)
     c.add("obj_wrecking_help", 0, 0)
-    c.block(0, 192, T - 6 * U, T + 2 * U)
-    c.star(672, T - 60)
-    c.collectible("obj_key", 432, T - 48)
-    c.board("obj_stars_help", 672, T - 96)
-    c.floor(192, 5040, T)
+    c.block(0, 192, up - 6 * U, T + 2 * U)
+    c.star(672, up - 60)
+    c.collectible("obj_key", 432, up - 48)
+    c.board("obj_stars_help", 672, up - 96)
+    c.floor(192, 1152, up)
+    c.floor(1152, 5040, T)
     c.row(1584, 4032, roof - U)                   # the tunnel's roof
     for x in doors:
         c.add("obj_platform_6x6", x, T - 144)

@@ -94,7 +94,7 @@ const CampaignCourse kCourses[] = {
       {0, 3330, T0 - 480, 0, false, {{1, 0, 30}}}},
      {{.dir = -1, .pastX = 500}, {.dir = 1}},
      {{.dir = 1}},
-     255, {161, 193, 223}, 8.47, {"star", "key"}},
+     252, {160, 190, 220}, 8.37, {"star", "key"}},
     // A saw through the banana in two strokes, low and a unit and a half higher, and a short third
     // one low from its far end; backed up for the star and the map, then through the tunnel. Carved
     // terrain takes its shape from its picture each frame a placer stands on it and is laid out
