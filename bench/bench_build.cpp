@@ -4,7 +4,8 @@
 // holding parts, and the build grid shown. After 100 untimed frames one iteration is one whole
 // frame, step to draw on the recording device (records cleared untimed); every 60 frames the helicopters are put back at
 // their starts, untimed, so that they stay in the room.
-// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
+// (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
 #include <benchmark/benchmark.h>
 
 #include "game_bench.h"
@@ -231,7 +232,8 @@ int Carved(const Value& terrain) {
 // timer is stopped and the terrain is laid anew: the recording device's pictures are blank, so
 // once the carved terrain has made its mask from its picture it rebuilds itself empty. The frame
 // fails when a tool has gone, a cycle carved nothing or the game ran fewer frames than timed.
-// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
+// (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
 void BM_ToolFrame(benchmark::State& state) {
     const int parts = (int)state.range(0);
     GameHarness game;

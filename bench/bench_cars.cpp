@@ -9,7 +9,8 @@
 // is tapped every 30 frames, so that every cannon fires a bomb. A falling bomb goes, untimed, before it lands, so that the floor and the
 // tanks stay whole. A runtime report, a frame not run, a cannon that did not turn both ways or
 // fewer bombs than taps fail it.
-// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
+// (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

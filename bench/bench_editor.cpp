@@ -5,7 +5,8 @@
 // frame, step to draw on the recording device (records cleared and the mouse moved, untimed),
 // the editor's interface drawn with it: the build menu, the tool column and the help line (a frame
 // after the timing checks that each was drawn).
-// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time. A
+// Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
+// (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time. A
 // game that raised a runtime report or stopped fails the benchmark (Bench_TimeFrames).
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,8 @@
 // shop arrows pointing at a shopping bag, four HUD panels with full inventories over a full shelf,
 // players 0 and 1 in the shop (one buying, one selling). After 60 untimed frames one iteration is
 // one whole frame, step to draw-GUI end on the recording device (records cleared untimed).
-// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
+// (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
 #include <benchmark/benchmark.h>
 
 #include "game_bench.h"

@@ -29,7 +29,8 @@
 // two on each: the host's and the joiner's frames, over a course of moving, joint and prop parts
 // whose every sync path runs (the cars, the props near them, the parts' walks), each process timing
 // its own frames.
-// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time.
+// Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
+// (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
 // race (sound_control_bench.h).
 #include <benchmark/benchmark.h>
@@ -1047,9 +1048,12 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
         if (device) device->ClearRecords();
         usleep(1000);
         state.ResumeTiming();
+        // The recording device's rasteriser stands in for the graphics card: not the game's time.
+        const int64_t r0 = device ? device->rasterNanoseconds : 0;
         const double c0 = ThreadNanoseconds();
         ran += game.Step(1);
         cpu += ThreadNanoseconds() - c0;
+        if (device) cpu -= (double)(device->rasterNanoseconds - r0);
         ++frames;
     }
     if (!Bench_GameRan(state, game, ran)) return "the game raised a report or stopped";

@@ -14,7 +14,8 @@
 // A runtime report, a frame not run, a tank wrecked or without its cannon, a cannon that did not
 // turn both ways or missed its angle call in a frame, no bomb probe at all or fewer than 8 a frame
 // fail it.
-// Counters: cpu_ms, the benchmark thread's CPU time per frame; wall_ms, the same in wall time;
+// Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
+// (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
 // share_636 and share_609, the part of cpu_ms spent in the angle and probe bodies; calls_636 and
 // calls_609, how many of each body ran a frame.
 #include <benchmark/benchmark.h>

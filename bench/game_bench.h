@@ -9,6 +9,7 @@
 #include "bench_clock.h"
 #include "bench_run.h"
 #include "game/build/shop_hud.h"
+#include "graphics/null/recording_device.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
 #include "harness/returning_player.h"
@@ -95,28 +96,35 @@ inline void Bench_PutCarBack(const tsl::Value& car, double x, double y) {
 // Times one whole frame of `game` per iteration. Before each, untimed, `between(frames)` runs with
 // the number of frames timed so far (to clear the recording device, put cars back); `after()`
 // runs after the step, inside the timing (work that belongs to the frame). Sets the counters
-// cpu_ms, the benchmark thread's CPU time per frame, and wall_ms, the same in wall time. A game
-// that raised a runtime report, set-up included, or stopped before the last timed frame fails
-// the benchmark with the reason (Bench_GameRan); false then.
+// cpu_ms, the benchmark thread's CPU time per frame without the recording device's rasteriser
+// (which stands in for the graphics card), raster_ms, the rasteriser's CPU time per frame, and
+// wall_ms, the whole frame in wall time. A game that raised a runtime report, set-up included, or
+// stopped before the last timed frame fails the benchmark with the reason (Bench_GameRan); false
+// then.
 template <class Between, class After>
 bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& between, After&& after) {
-    double cpu = 0, wall = 0;
+    double cpu = 0, wall = 0, raster = 0;
     int frames = 0;
     int64_t ran = 0;
     for (auto _ : state) {
         state.PauseTiming();
         between(frames);
         state.ResumeTiming();
+        const RecordingDevice* device = RecordingDevice_Get();
+        const int64_t r0 = device ? device->rasterNanoseconds : 0;
         double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
         ran += game.Step(1);
         after();
         cpu += ThreadNanoseconds() - c0;
         wall += WallNanoseconds() - w0;
+        device = RecordingDevice_Get();
+        if (device) raster += (double)(device->rasterNanoseconds - r0);
         ++frames;
     }
     if (!Bench_GameRan(state, game, ran)) return false;
     const double n = (double)state.iterations();
-    state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
+    state.counters["cpu_ms"] = n > 0 ? (cpu - raster) / n / 1e6 : 0;
+    state.counters["raster_ms"] = n > 0 ? raster / n / 1e6 : 0;
     state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
     return true;
 }

@@ -1,7 +1,11 @@
 # The smoke run of one benchmark program (cmake -DPROGRAM=<path> -P smoke.cmake): every benchmark
 # once with the others, then each once alone, one iteration each (the counts a benchmark fixes
 # drop to one under SCRIVLET_BENCH_SMOKE). A benchmark that only runs after another made what it
-# needs, or stops on a runtime error, fails the run, which names it.
+# needs, or stops on a runtime error, fails the run, which names it. -DPART=together or
+# -DPART=alone runs one of the two halves only (a long program's halves are two ctest entries).
+if(NOT PART)
+  set(PART all)
+endif()
 if(NOT PROGRAM)
   message(FATAL_ERROR "smoke.cmake: no PROGRAM given")
 endif()
@@ -17,12 +21,15 @@ if(count EQUAL 0)
 endif()
 set(failed "")
 # With one benchmark, the run alone is the run with the others.
-if(count GREATER 1)
+if(count GREATER 1 AND NOT PART STREQUAL "alone")
   message(STATUS "== every benchmark of ${PROGRAM}")
   execute_process(COMMAND ${PROGRAM} --benchmark_min_time=0 RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     list(APPEND failed "all together (${result})")
   endif()
+endif()
+if(PART STREQUAL "together")
+  set(names "")
 endif()
 foreach(name IN LISTS names)
   string(REGEX REPLACE "([][.^$*+?(){}|\\\\])" "\\\\\\1" pattern "${name}")

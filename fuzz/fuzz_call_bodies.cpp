@@ -29,8 +29,6 @@
 //
 // Seeds: with FUZZ_CALL_BODIES_SEEDS naming a folder, the start writes a few calls to every body
 // there (fuzz/corpus/call_bodies).
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "call_journal.h"
 #include "core/run.h"
 #include "data/buffer.h"
 #include "fuzz_game_support.h"
@@ -920,6 +919,12 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_obj_barrel_explosion_create_", "controller", Encoded({0, 0, 100001})},
         {"__lf_obj_diamond_destroy_respawn_diamond", "drop", Encoded({1920})},
         {"__lf_obj_diamond_destroy_respawn_diamond", "edge", Encoded({3840})},
+        {"__lf_obj_game_summary_create_", "praise", Encoded({3, 1, -1, 0, 1})},
+        {"__lf_scr_car_overhead_idle_hint", "cheer", Encoded({2, 1, 6})},
+        {"__lf_scr_car_overhead_idle_hint", "hide", Encoded({3, -1, 4})},
+        {"__lf_scr_sync_parked_cars_", "body",
+         Encoded({(double)o::obj_cardummy_0.index, 900, 1000, 910, 990, 5, 1, 0, 0, 882, 1008, 0, 1, 0, 0, 938, 1008,
+                  0, 1, 0, 0})},
     };
     auto pick = [](std::ofstream& out, size_t k) {
         if (k < 255) {
@@ -1404,97 +1409,47 @@ void EnterTheLevel() {
 // inputs, and the inputs since then are kept in a journal: a file mapped into memory, which holds
 // them even when the process dies in the middle of one. A run that ends cleanly removes its
 // journal, so one left behind is a find. The journal is itself an input of this target, a
-// sequence: it begins with kSequenceMagic, then each input as a four-byte length (low byte first)
-// and its bytes, up to a zero length; a sequence is played from a fresh scene, and the scene is
-// made fresh again after it, so a find replays wherever it lies among the seeds.
+// sequence (call_journal.h); a sequence is played from a fresh scene, and the scene is made fresh
+// again after it, so a find replays wherever it lies among the seeds.
 constexpr int kSceneCalls = 64;
 constexpr size_t kMaxInput = 4096;
-constexpr char kSequenceMagic[8] = {'C', 'A', 'L', 'L', 'S', 'E', 'Q', '1'};
-constexpr size_t kJournalSize = sizeof kSequenceMagic + kSceneCalls * (4 + kMaxInput) + 4;
 
 int g_sceneCalls = 0;
 // FUZZ_CALL_BODIES_TRACE names each body as its call comes, to read what a sequence does.
 const bool g_trace = getenv("FUZZ_CALL_BODIES_TRACE") != nullptr;
-uint8_t* g_journal = nullptr;
-size_t g_journalUsed = 0;
-std::string g_journalPath;
-
-void PutU32(uint8_t* at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) at[k] = (uint8_t)(v >> (8 * k));
-}
-
-uint32_t GetU32(const uint8_t* at) {
-    return (uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
-}
-
-void JournalClear() {
-    if (!g_journal) return;
-    g_journalUsed = sizeof kSequenceMagic;
-    PutU32(g_journal + g_journalUsed, 0);
-}
-
-void JournalAdd(const uint8_t* data, size_t size) {
-    if (!g_journal || g_journalUsed + 4 + size + 4 > kJournalSize) return;
-    memcpy(g_journal + g_journalUsed + 4, data, size);
-    PutU32(g_journal + g_journalUsed + 4 + size, 0);
-    PutU32(g_journal + g_journalUsed, (uint32_t)size);
-    g_journalUsed += 4 + size;
-}
-
-void JournalClose() {
-    if (!g_journal) return;
-    munmap(g_journal, kJournalSize);
-    g_journal = nullptr;
-    unlink(g_journalPath.c_str());
-}
+call_journal::Journal g_journal;
 
 // Under libFuzzer the journal is "call_bodies-<pid>.journal" in the working folder, or the file
 // FUZZ_CALL_BODIES_JOURNAL names; the replay program keeps one only when that variable is set.
 void JournalOpen() {
-    if (const char* path = getenv("FUZZ_CALL_BODIES_JOURNAL")) {
-        g_journalPath = path;
+    std::string path;
+    if (const char* given = getenv("FUZZ_CALL_BODIES_JOURNAL")) {
+        path = given;
     } else {
 #ifdef SCRIVLET_FUZZ_REPLAY_BUILD
         return;
 #else
-        g_journalPath = "call_bodies-" + std::to_string(getpid()) + ".journal";
+        path = "call_bodies-" + std::to_string(getpid()) + ".journal";
 #endif
     }
-    const int fd = open(g_journalPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ftruncate(fd, (off_t)kJournalSize) != 0) Fail("the journal cannot be made");
-    void* map = mmap(nullptr, kJournalSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) Fail("the journal cannot be mapped");
-    g_journal = (uint8_t*)map;
-    memcpy(g_journal, kSequenceMagic, sizeof kSequenceMagic);
-    JournalClear();
-    atexit(JournalClose);
+    // A clean end removes it (the journal's destructor).
+    if (!g_journal.Open(path, kSceneCalls, kMaxInput)) Fail("the journal cannot be made");
 }
 
 void FreshScene() {
     FuzzGame_Restart();
     EnterTheLevel();
     g_sceneCalls = 0;
-    JournalClear();
-}
-
-bool IsSequence(const uint8_t* data, size_t size) {
-    return size >= sizeof kSequenceMagic && memcmp(data, kSequenceMagic, sizeof kSequenceMagic) == 0;
+    g_journal.Clear();
 }
 
 int RunCall(const uint8_t* data, size_t size);
 
 void PlaySequence(const uint8_t* data, size_t size) {
     FreshScene();
-    size_t at = sizeof kSequenceMagic;
-    while (at + 4 <= size) {
-        const uint32_t length = GetU32(data + at);
-        if (length == 0 || length > size - at - 4) break;
-        const uint8_t* call = data + at + 4;
+    for (const auto& [call, length] : call_journal::Calls(data, size))
         // A sequence inside a sequence is not played: the calls are what a peer sends.
-        if (length <= kMaxInput && !IsSequence(call, length)) RunCall(call, length);
-        at += 4 + length;
-    }
+        if (length <= kMaxInput && !call_journal::IsSequence(call, length)) RunCall(call, length);
     FreshScene();
 }
 
@@ -1514,14 +1469,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (IsSequence(data, size)) {
+    if (call_journal::IsSequence(data, size)) {
         PlaySequence(data, size);
         return 0;
     }
     if (size < 1 || size > kMaxInput) return 0;
     if (g_sceneCalls == kSceneCalls) FreshScene();
     ++g_sceneCalls;
-    JournalAdd(data, size);
+    g_journal.Add(data, size);
     return RunCall(data, size);
 }
 

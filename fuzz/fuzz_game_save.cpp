@@ -5,11 +5,13 @@
 // audio device is opened: its thread would outlive the process's static data at exit.
 //
 // Seeds: with FUZZ_GAME_SAVE_SEEDS naming a folder, the start writes saves of the game there.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,7 @@ datafile::GameDesc Game() {
 }
 
 std::string g_dataPath;
+std::string g_folder;
 
 bool Start() {
     std::string error;
@@ -186,10 +189,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_FrameLimiting = false;
     // Errors the loaded game runs into are its own; they must not end the process.
     Runtime_ErrorHook = Quiet;
+    g_folder = folder;
     if (!Start()) abort();
-    // The game ends before the process's static data goes, as at the end of a run.
-    atexit([] { Runner_EndRun(); });
+    // The game ends before the process's static data goes, as at the end of a run, and its folder
+    // goes with it.
+    atexit([] {
+        Runner_EndRun();
+        std::error_code ec;
+        std::filesystem::remove_all(g_folder, ec);
+    });
     if (const char* seeds = getenv("FUZZ_GAME_SAVE_SEEDS")) WriteSeeds(seeds);
+#ifndef SCRIVLET_FUZZ_REPLAY_BUILD
+    // Every damaged save is named on the console, thousands a second past the fuzzer's own lines:
+    // the game's consoles are quiet unless FUZZ_GAME_CONSOLE is set.
+    if (!getenv("FUZZ_GAME_CONSOLE")) {
+        fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            close(null);
+        }
+    }
+#endif
     return 0;
 }
 

@@ -1,12 +1,16 @@
 #include "fuzz_game_support.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
+#include "core/options.h"
 #include "core/run.h"
 #include "core/runtime_error.h"
 #include "harness/game_harness.h"
@@ -15,6 +19,16 @@
 namespace {
 
 FuzzGameAllowed g_allowed = nullptr;
+GameHarness* game = nullptr;
+
+// The process ends without its exit's clean-up: the harness's folder goes first.
+[[noreturn]] void Abandon() {
+    if (game) {
+        std::error_code ec;
+        std::filesystem::remove_all(game->Folder(), ec);
+    }
+    abort();
+}
 
 void OnError(const char* message, const char* report) {
     Error_ResetState();
@@ -23,13 +37,9 @@ void OnError(const char* message, const char* report) {
         return;
     }
     fprintf(stderr, "unexpected runtime error: %s\n%s\n", message, report);
-    abort();
+    Abandon();
 }
 
-}  // namespace
-
-namespace {
-GameHarness* game = nullptr;
 std::vector<std::pair<const char*, ScriptFunction>>& ExtraScripts() {
     static std::vector<std::pair<const char*, ScriptFunction>> scripts;
     return scripts;
@@ -47,14 +57,27 @@ namespace {
 // same game and a sequence of inputs plays the same way again.
 constexpr uint32_t kSeed = 1;
 
+// Under libFuzzer the game's consoles print what every input makes the game say (a reader's
+// allowed note, a damaged file named), thousands of lines a second past the fuzzer's own: they are
+// quiet unless FUZZ_GAME_CONSOLE is set. A find replayed by the replay program says it all.
+bool QuietConsoles() {
+#ifdef SCRIVLET_FUZZ_REPLAY_BUILD
+    return false;
+#else
+    return getenv("FUZZ_GAME_CONSOLE") == nullptr;
+#endif
+}
+
 void StartGame() {
     game = new GameHarness();
     for (const auto& [name, script] : ExtraScripts()) game->AddScript(name, script);
     game->Seed(kSeed);
     if (!game->Start()) {
         fprintf(stderr, "the packed game did not start: %s\n", game->Error().c_str());
-        abort();
+        Abandon();
     }
+    // A report's dialog, without a display, is its text in one line on the standard error.
+    if (QuietConsoles()) g_Options.errorDialogs = false;
 }
 }  // namespace
 
@@ -71,12 +94,25 @@ void FuzzGame_Start(FuzzGameAllowed allowed) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     g_allowed = allowed;
     // Every file the game writes is synced to the disk; in memory that costs nothing, where a
-    // disk would make each run wait for it.
+    // disk would make each run wait for it. A folder the caller named stays the caller's choice.
     struct stat st;
-    if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)) setenv("TMPDIR", "/dev/shm", 1);
+    if (!getenv("TMPDIR") && stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)) setenv("TMPDIR", "/dev/shm", 1);
     // Taken before the start, the errors stay this target's own rather than the harness's.
     Runtime_ErrorHook = OnError;
     StartGame();
+    if (QuietConsoles()) {
+        fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            close(null);
+        }
+    }
     // The game ends before the process does: its audio thread must not outlive the mixer's data.
-    atexit([] { game->Finish(); });
+    // The harness goes with it, and with the harness its folder.
+    atexit([] {
+        game->Finish();
+        delete game;
+        game = nullptr;
+    });
 }

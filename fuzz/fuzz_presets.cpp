@@ -124,6 +124,14 @@ void LoadEach(const Value& caller, void (*list)(), GlobalId names, VarId count, 
         Value file = at(caller)[v::settings_file][i];
         if (!is_string(file) || std::string(file.Text()).rfind(prefix, 0) != 0) continue;
         Value name = global[names][i];
+        // The listing names a damaged file "corrupt_file", and a load of that name finds no file
+        // (the shop then starts again from its built-in presets, written anew): the same work
+        // whatever the input held, done for the first such file only.
+        if (is_string(name) && name == "corrupt_file") {
+            static bool loaded = false;
+            if (loaded) continue;
+            loaded = true;
+        }
         TSL_WITH(caller) { load(name); }
     }
 }
@@ -146,6 +154,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     int rows = Value(b::array_height_2d(catalogue)).Int();
     for (int c = 0; c < rows; ++c) g_rows.push_back(Value(b::array_length_2d(catalogue, c)).Int());
     if (const char* seeds = getenv("FUZZ_PRESETS_SEEDS")) WriteSeeds(seeds);
+    // One built-in preset of each shop and crate kind stays beside the input's files, so that a name
+    // an input shares with it is still met; the others read the same way each time, and decoding
+    // and checking them at every listing was most of an input's time.
+    for (const char* file : {"settings/shop/Supermarket_settings.dat", "settings/crates/FireRain.dat",
+                             "settings/crates/luckyday.dat", "settings/crates/basic.dat"})
+        Require(LoadSave_DeleteFile(file), "a built-in preset is not where the start left it");
     Function_TakeOver("show_debug_message", Quiet);
     return 0;
 }

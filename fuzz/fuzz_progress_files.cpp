@@ -8,15 +8,16 @@
 // finite level times, and an inventory of catalogue parts no larger than an inventory.
 //
 // Built with FUZZ_PROGRESS_LEVELS (fuzz_progress_levels), each input's state is also played on: for
-// each state the loads leave that no input left before (FirstRun), a campaign level ends on it, and
-// its result screen runs through its saves, its panel, its page and its leaderboard request; then
-// that level is started in one of its four modes and played to its first round. A level's room
-// takes nearly all of an input's time, and in the same target it held the loads' fuzzing to a few
-// inputs a second: each target takes its own part at its own pace, and both check everything
-// they reach.
+// each shape of state the loads leave that no input left before (FirstRun), a campaign level ends
+// on it, and its result screen runs through its saves, its panel, its page and its leaderboard
+// request; then that level is started in one of its four modes and played to its first round. A
+// level's room takes nearly all of an input's time, and in the same target it held the loads'
+// fuzzing to a few inputs a second: each target takes its own part at its own pace, and both check
+// everything they reach.
 //
 // Seeds: with FUZZ_PROGRESS_FILES_SEEDS naming a folder, the start writes the JSON of the maps the
 // loads leave on a fresh save area there, with variants holding values of the wrong form.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,11 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/room.h"
 #include "data/save_area.h"
 #include "fuzz_game_support.h"
 #include "game_code.h"
+#include "containers/qs_checks.h"
 #include "presets/preset_files.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
@@ -103,6 +106,8 @@ void PlaceCollectibles() {
         b::instance_destroy(made);
     }
     global[g::gamemode] = was;
+    // Gone from the room now, as a frame's end would take them: no frame runs between inputs.
+    if (Run_Room) Run_Room->RemoveDestroyedInstances();
 }
 
 void WriteSeeds(const std::string& folder) {
@@ -204,6 +209,12 @@ void LevelStart(int mode) {
     }
     for (int step = 0; step < 5 && !InRoom(room); ++step) FuzzGame_Step(1);
     Require(InRoom(room), "the level's room was not entered");
+    {
+        // The build grid's picture, drawn cell by cell into its surface in the room's second
+        // frame, reads nothing the files hold and was most of a level's time: it is not drawn.
+        Frame frame("fuzz", nullptr, nullptr);
+        TSL_WITH(o::obj_grid_control) { target::self[v::alarm][0] = -1; }
+    }
     // The round starts a sixth of a second into the room.
     FuzzGame_Step(8);
     {
@@ -246,19 +257,33 @@ void LevelResult(int level) {
     TSL_WITH(o::obj_menu) { b::instance_destroy(); }
 }
 
-// The level's result and start run on the state the loads left:
-// many inputs leave one met before (a file whose signature fails loads as no file at all, a text
-// that does not parse as none), and running a level again on it checks nothing new. Each state the
-// loads leave is run on once, on the level and in the mode of the input that first left it.
-bool FirstRun() {
-    static std::unordered_set<size_t> seen;
-    std::string key;
-    {
-        Frame frame("fuzz", nullptr, nullptr);
-        for (GlobalId map : {g::gamestate, g::gamestate_sp})
-            key += "/" + (s::qs_exists(global[map], 1) ? Value(s::qs_json_encode(global[map])).Text() : std::string());
+// The level's result and start run on the state the loads left: many inputs leave one met before
+// (a file whose signature fails loads as no file at all, a text that does not parse as none), and
+// nearly all others one that differs only in values the loads checked into their ranges or keys
+// they never read, on which a level plays as it did. Each shape of state is run on once, on the
+// level and in the mode of the input that first left it: for each map, how many of its values are
+// numbers, texts, containers and anything else. A level's room was nearly all of an input's time.
+std::string Shape(const Value& map) {
+    if (!s::qs_exists(map, 1)) return "-";
+    int numbers = 0, texts = 0, containers = 0, others = 0;
+    Value id = qs::Id(map);
+    Value key = b::ds_map_find_first(id);
+    for (Value i = 0; i < b::ds_map_size(id); ++i) {
+        Value v = b::ds_map_find_value(id, key);
+        if (qs::IsMark(v)) ++containers;
+        else if (is_string(v)) ++texts;
+        else if (is_real(v) || is_int32(v) || is_int64(v) || is_bool(v)) ++numbers;
+        else ++others;
+        key = b::ds_map_find_next(id, key);
     }
-    return seen.insert(std::hash<std::string>()(key)).second;
+    return std::to_string(numbers) + "n" + std::to_string(texts) + "t" + std::to_string(containers) + "c" +
+           std::to_string(others) + "o";
+}
+
+bool FirstRun() {
+    static std::unordered_set<std::string> seen;
+    Frame frame("fuzz", nullptr, nullptr);
+    return seen.insert(Shape(global[g::gamestate]) + "/" + Shape(global[g::gamestate_sp])).second;
 }
 #endif
 

@@ -1,7 +1,7 @@
 // The two settings files as the game reads them: the packed game is started once and brought to
-// the title room with its menu host gone; then each input is written as "settings/general/vol.ini"
+// the title room with its menu host and scenery gone; then each input is written as "settings/general/vol.ini"
 // and as "graphics_settings.ini", the display options are read and applied, a new sound controller
-// and a sound setup screen are made on them, and the game runs 60 steps. Whatever the files hold,
+// and a sound setup screen are made on them, and the game runs 8 steps. Whatever the files hold,
 // no runtime error and no report may come, the volume settings read must be numbers, and every
 // gain the mixer holds for the music and the effect groups must stay finite.
 #include <cmath>
@@ -21,6 +21,7 @@ using namespace tsl;
 namespace {
 
 constexpr int kTitleRoom = 1;
+constexpr int kSteps = 8;
 // The music tracks, and a sound of each effect group.
 constexpr int kSounds[] = {364, 365, 366, 367, 368, 369, 370, 371, 3, 12, 2, 139, 108, 134, 1, 147, 50, 60, 105};
 
@@ -77,6 +78,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     {
         Frame frame("fuzz", nullptr, nullptr);
         TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        // The title's scenery (the flying cars, the burning car with its flames, the logo and the
+        // background pieces) reads no setting: drawn and stepped it was most of an input's time.
+        for (ObjectId scenery : {o::obj_menuloopcar, o::obj_menuufo, o::obj_menuflycar_classic, o::obj_menuflycar_jeep,
+                                 o::obj_menuflycar_race, o::obj_menuflycar_van, o::obj_menurocket, o::obj_menuplane,
+                                 o::obj_logo, o::obj_scribble, o::obj_bg_element, o::obj_menuburncar})
+            TSL_WITH(scenery) { b::instance_destroy(); }
+        b::part_particles_clear(global[g::ps]);
         // The first start's language page leaves its preview font in the font tables; the
         // language's own set comes back, as a returning player has it.
         s::loc_check_font();
@@ -104,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Require(Finite(global[setting]), "a volume setting read is no finite number");
         b::instance_create_layer(0, 0, "instances", o::obj_sound_setup);
     }
-    FuzzGame_Step(60);
+    // The controller's gains follow the volumes from its first step, and the bars take theirs
+    // at once; sixty steps (a second of fade-in waited for, which reads no setting) were most of
+    // an input's time.
+    FuzzGame_Step(kSteps);
     Frame frame("fuzz", nullptr, nullptr);
     Require(b::instance_number(o::obj_sound_setup) == 1 && b::instance_number(o::obj_sound_control) == 1,
             "the screen or the controller is gone");

@@ -5,9 +5,12 @@ stop the game, for a seed small enough to read:
     fuzz/shrink_call_sequence.py build/fuzz/fuzz_call_bodies call_bodies-1234.journal out.seq
 
 The program is the replay build's target (or the libFuzzer build, which runs a file given alone);
-a candidate stops the game when the program exits with anything but 0. Calls are dropped in
-halves, then quarters and so on (delta debugging), each candidate run in a process of its own."""
+a candidate stops the game when the program exits with anything but 0, or runs past ten minutes.
+Calls are dropped in halves, then quarters and so on (delta debugging), each candidate run in a
+process of its own, in a folder of its own that goes with it: a candidate that stops the game
+leaves what a find leaves (its journal, the harness's folder, libFuzzer's crash file)."""
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -34,14 +37,20 @@ def write_calls(calls):
 
 
 def fails(program, calls):
-    with tempfile.NamedTemporaryFile(suffix=".seq", delete=False) as f:
-        f.write(write_calls(calls))
-        path = f.name
+    folder = tempfile.mkdtemp(prefix="shrink-")
     try:
-        run = subprocess.run([program, path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        path = os.path.join(folder, "candidate.seq")
+        with open(path, "wb") as f:
+            f.write(write_calls(calls))
+        env = dict(os.environ, TMPDIR=folder)
+        try:
+            run = subprocess.run([os.path.abspath(program), path], cwd=folder, env=env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        except subprocess.TimeoutExpired:
+            return True
         return run.returncode != 0
     finally:
-        os.unlink(path)
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def main():

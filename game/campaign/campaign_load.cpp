@@ -126,10 +126,11 @@ TSL_SCRIPT(init_gamestate_sp) {
 
     Value map;
     if (b::file_exists(kCampaignFile) && campaign::LoadProgressFile(kCampaignFile, &map)) {
-        global[g::gamestate_sp] = map;
+        campaign::TakeProgressMap(g::gamestate_sp, map);
         ReadCampaign(map);
     }
-    if (b::file_exists(kMetaFile) && campaign::LoadProgressFile(kMetaFile, &map)) global[g::gamestate] = map;
+    if (b::file_exists(kMetaFile) && campaign::LoadProgressFile(kMetaFile, &map))
+        campaign::TakeProgressMap(g::gamestate, map);
 
     // Only a session's host hands the "starter" rules to its peers; offline the call would put the
     // preset's rules over the options the file just gave.

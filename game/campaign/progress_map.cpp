@@ -130,7 +130,7 @@ TSL_SCRIPT(init_gamestate_mp) {
     if (!b::file_exists(kSaveFile)) return 0;
     Value map;
     if (!campaign::LoadProgressFile(kSaveFile, &map)) return 0;
-    global[g::gamestate] = map;
+    campaign::TakeProgressMap(g::gamestate, map);
     campaign::ProgressReader in(map);
     Value v;
     if (in.Count("goldmedals", &v)) global[g::gold_medals] = v;

@@ -103,6 +103,12 @@ bool LoadProgressFile(const char* name, Value* map) {
     return false;
 }
 
+void TakeProgressMap(GlobalId holder, const Value& loaded) {
+    Value replaced = global[holder].Peek();
+    if (s::qs_exists(replaced, 1) && !Same(replaced, loaded)) s::qs_map_destroy(replaced);
+    global[holder] = loaded;
+}
+
 Value ProgressReader::Find(const char* key) const { return s::qs_map_find_value(map_, key); }
 
 bool ProgressReader::Whole(const char* key, double low, double high, Value* out) const {

@@ -12,6 +12,9 @@ namespace campaign {
 // renamed "<name>.bad" (over an older one) with one line saying so, and gives false; the caller
 // then goes on as with no file.
 bool LoadProgressFile(const char* name, tsl::Value* map);
+// The map a load read becomes the global's, and the map it replaces goes with its contents:
+// nothing else holds it, and every load would otherwise leave one behind.
+void TakeProgressMap(tsl::GlobalId holder, const tsl::Value& loaded);
 
 // One element of a list text: a number, or an array as its rows of numbers.
 struct ListElement {

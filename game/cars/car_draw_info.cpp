@@ -135,6 +135,12 @@ TSL_SCRIPT(scr_car_draw_info) {
     }
     bool selfDestructHeld = static_cast<bool>(self[v::B]);
     bool doneHeld = static_cast<bool>(self[v::Y]);
+    // A hold counts only once it began in this car: the done key is also the helicopter's "done
+    // building", and one held on from the build round would end the race at "GO!!". The car's
+    // step marks each key's first release (a paused step too, so one let go in the count-down
+    // counts).
+    selfDestructHeld = selfDestructHeld && static_cast<bool>(self[v::giveupreleased]);
+    doneHeld = doneHeld && static_cast<bool>(self[v::donereleased]);
     bool doorHeld = static_cast<bool>(s::player_check(nr, kActionCarDoor));
 
     Texts t = LookUp();

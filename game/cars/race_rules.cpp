@@ -47,8 +47,13 @@ bool InStartPositionArea(Inst& self) {
 }
 
 // A car left alone long enough is encouraged; while it keeps idling the hint comes back with a new
-// pick each time alarm 2 hides it, and any input hides it at once.
+// pick each time alarm 2 hides it, and any input hides it at once. Only the peer that plays the car
+// sees its inputs, so that peer alone decides and sends the hint it shows: another peer's copy,
+// which reads no input, would find the car idle while its player drives and pick a hint of its own.
 void IdleHint(Inst& self) {
+    Value nr = self[v::playernr];
+    if (!s::player_is_local(nr)) return;
+    Value shown = self[v::showinfo], hint = self[v::info];
     Value jump = self[v::A];
     bool atStart = InStartPositionArea(self);
     Value rate = global[g::room_speed];
@@ -65,6 +70,8 @@ void IdleHint(Inst& self) {
         self[v::infotimer] = 0;
         self[v::showinfo] = -1;
     }
+    if (global[g::g_rpc_net_is_active] && (self[v::showinfo] != shown || self[v::info] != hint))
+        s::rpc_call_ns(nr, self[v::showinfo], self[v::info], si::__lf_scr_car_overhead_idle_hint);
 }
 
 // The count of cars in the start platform's zone is changed only through the bodies, so every peer
@@ -179,6 +186,28 @@ TSL_SCRIPT(__lf_scr_car_overhead_) {
 
 TSL_SCRIPT(__lf_scr_car_overhead_1) {
     CountStart(args, "__lf_scr_car_overhead_1", false);
+    return 0;
+}
+
+// The hint box as the car's owner shows it: shown (1) or hidden (-1), and the hint (one the car's
+// own rules give: -4 none, 0 an empty box, 1 a missed checkpoint, 3 and 4 the checkpoint and finish
+// signs, 5 to 7 the encouragements). A shown hint goes again when alarm 2 runs out, as on the
+// owner's peer.
+TSL_SCRIPT(__lf_scr_car_overhead_idle_hint) {
+    bool known = false;
+    if (args.Count() == 3 && FiniteNumber(args.Peek(2)))
+        for (double hint : {-4.0, 0.0, 1.0, 3.0, 4.0, 5.0, 6.0, 7.0}) known = known || args.Peek(2).Real() == hint;
+    if (!known || !PlayerSlot(args.Peek(0)) || !FiniteNumber(args.Peek(1)) ||
+        !(args.Peek(1).Real() == 1 || args.Peek(1).Real() == -1)) {
+        s::rpc_warn("__lf_scr_car_overhead_idle_hint: ignored a call that is not a player number, a shown flag and a hint");
+        return 0;
+    }
+    Value player = s::rpc_player(args[0]);
+    TSL_WITH(player) {
+        self[v::showinfo] = args[1];
+        self[v::info] = args[2];
+        if (self[v::showinfo] == 1 && self[v::alarm][2] == -1) self[v::alarm][2] = global[g::room_speed] * 3;
+    }
     return 0;
 }
 

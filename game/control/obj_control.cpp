@@ -241,7 +241,7 @@ TSL_EVENT(obj_control, Step, 0) {
 TSL_EVENT(obj_control, Other, 2) { s::loc_check_font(); }
 
 // Game end: the campaign's progress (campaign only), then the long-lived containers, then the
-// language-loaded key.
+// language-loaded key, and last the language file, which stays open from the first room on.
 TSL_EVENT(obj_control, Other, 3) {
     if (global[g::gamemode] == "sp_campaign") {
         campaign::SaveCampaignProgress();
@@ -267,6 +267,7 @@ TSL_EVENT(obj_control, Other, 3) {
     b::ini_open("settings/general/locsettings.ini");
     b::ini_write_real("langloaded", "Loaded", -1);
     b::ini_close();
+    s::loc_init();
 }
 
 // Room start: every room gets the network ids reset and the particles moved on; the game room
@@ -336,6 +337,9 @@ TSL_EVENT(obj_control, Other, 4) {
             b::camera_set_view_pos(global[g::view_camera][0], global[g::camposx], global[g::camposy]);
             s::scr_save_sp_track_json(100, 1, 0);
         }
+        // The panels go with the room they were made in: a level entered straight from another
+        // (the next level chosen at a match's end, a level played again) makes its own.
+        if (!b::instance_exists(o::obj_player_gui)) self[v::guiinit] = 0;
         if (self[v::guiinit] == 0) {
             for (Value i = 0; i < global[g::playercount]; ++i) {
                 Value hud = b::instance_create_depth(self[v::x], self[v::y], 0, o::obj_player_gui);

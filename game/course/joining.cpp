@@ -93,12 +93,32 @@ TSL_EVENT(obj_players_spawn, PreCreate, 0) { b::event_inherited(); }
 
 namespace {
 
-// The server grants a slot still free here to the user who asked for it.
+// Whether the user already plays a player on that device here: a second press of the device that
+// crossed the first one's answer.
+bool AlreadyPlays(const Value& asker, const Value& device) {
+    for (int k = 0; k < 4; ++k) {
+        if (global[g::player][k] == -4) continue;
+        if (global[g::playeruid][k] == asker && global[g::playerpad][k] == device) return true;
+    }
+    return false;
+}
+
+// The server grants the slot asked for, while it is free here, to the user who asked. The asker
+// chose it from the players it had heard of: one taken meanwhile (another peer's player, whose
+// join had not reached the asker yet) is no refusal, and the first free slot is granted instead,
+// so that the press joins; a device whose user already plays with it gets nothing more.
 void Grant(const Value& slot, const Value& device, const Value& asker) {
     TSL_WITH(o::obj_players_spawn) {
         if (!Value(global[g::g_rpc_net_is_server])) continue;
-        if (global[g::player][slot] == -4)
-            s::rpc_call(slot, device, asker, si::__lf_obj_players_spawn_step_ask_server_tell_everyone);
+        Value granted = slot;
+        if (global[g::player][slot] != -4) {
+            if (AlreadyPlays(asker, device)) continue;
+            granted = -1;
+            for (int j = 0; j < 4 && granted < 0; ++j)
+                if (global[g::player][j] == -4) granted = j;
+            if (granted < 0) continue;
+        }
+        s::rpc_call(granted, device, asker, si::__lf_obj_players_spawn_step_ask_server_tell_everyone);
     }
 }
 

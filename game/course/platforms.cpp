@@ -132,6 +132,7 @@ TSL_EVENT(obj_platform_start, Create, 0) {
 // The cars register on the platform themselves (`count`); once every player's car stands on it
 // and every player is in a car, the match starts a tenth of a second later.
 TSL_EVENT(obj_platform_start, Step, 0) {
+    s::scr_sync_parked_cars();
     if (self[v::count] != global[g::playercount] || !b::instance_exists(o::obj_player)) return;
     Value ready = 0;
     for (Value i = 0; i < global[g::playercount]; ++i) {

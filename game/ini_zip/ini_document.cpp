@@ -26,14 +26,13 @@ Value Option(GlobalId option, Args args) {
 
 }  // namespace
 
-void ini::UnlinkPair(const Value& pair) { Shared(pair)[kPairItem] = Value(); }
-
-void ini::UnlinkPairs(const Value& items) {
+Value ini::PairItemIndex(const Value& items, const Value& pair) {
     Value n = b::ds_list_size(items);
     for (Value i = 0; i < n; ++i) {
         Value item = b::ds_list_find_value(items, i);
-        if (item[kItemKind] == kItemPair) UnlinkPair(item[kItemPayload]);
+        if (item[kItemKind] == kItemPair && Same(item[kItemPayload], pair)) return i;
     }
+    return -1;
 }
 
 TSL_SCRIPT(file_ini_init) {
@@ -130,7 +129,6 @@ TSL_SCRIPT(file_ini_destroy) {
     Value n = b::ds_list_size(sections);
     for (Value i = 0; i < n; ++i) {
         Value section = b::ds_list_find_value(sections, i);
-        UnlinkPairs(section[kSecItems]);
         b::ds_list_destroy(section[kSecItems]);
         b::ds_map_destroy(section[kSecPairMap]);
     }

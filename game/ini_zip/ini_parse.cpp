@@ -268,9 +268,7 @@ private:
         lastKeySep_ = keySep;
         Shared(pair_)[kPairKey] = key_;
         Shared(pair_)[kPairKeySep] = keySep;
-        Value item = s::file_ini_item_pair(pair_);
-        Shared(pair_)[kPairItem] = item;
-        b::ds_list_add(items_, item);
+        b::ds_list_add(items_, s::file_ini_item_pair(pair_));
         b::ds_map_set(section_[kSecPairMap], key_, pair_);
     }
     void SetValue(const Value& value) { Shared(pair_)[kPairValue] = value; }

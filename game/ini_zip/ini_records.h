@@ -37,6 +37,9 @@ enum PairField : int {
     kPairKey = 0,
     kPairKeySep = 1,
     kPairValue = 2,
+    // Left undefined: the item holds its pair, and a pair holding its item as well would make a
+    // cycle that reference counting never frees (a document dropped without being destroyed, or
+    // still open when the game ends). The item is found again by its payload.
     kPairItem = 3,
 };
 
@@ -58,10 +61,7 @@ enum Storage : int {
     kStorageSecure = 2,
 };
 
-// A pair and its item hold each other, and reference counting never frees such a cycle: when the
-// items leave their document (destroyed with it, or deleted), each pair lets go of its item. Every
-// other field of the records stays as it was.
-void UnlinkPairs(const tsl::Value& items);
-void UnlinkPair(const tsl::Value& pair);
+// The position of the pair item that holds this very pair in a section's items, or -1.
+tsl::Value PairItemIndex(const tsl::Value& items, const tsl::Value& pair);
 
 }  // namespace ini

@@ -31,7 +31,6 @@ TSL_SCRIPT(file_ini_section_delete) {
     Value sections = doc[kDocSections];
     b::ds_list_delete(sections, s::ds_list_find_index_safe(sections, section));
     b::ds_map_delete(doc[kDocSectionMap], name);
-    UnlinkPairs(section[kSecItems]);
     b::ds_list_destroy(section[kSecItems]);
     b::ds_map_destroy(section[kSecPairMap]);
     Shared(doc)[kDocChanged] = 1;
@@ -85,7 +84,6 @@ TSL_SCRIPT(file_ini_write_raw) {
         Shared(pair)[kPairValue] = value;
         Shared(pair)[kPairKeySep] = section[kSecKeySep];
         Value item = s::file_ini_item_pair(pair);
-        Shared(pair)[kPairItem] = item;
         Value items = section[kSecItems];
         Value n = b::ds_list_size(items);
         if (n > 0) {
@@ -119,7 +117,7 @@ TSL_SCRIPT(file_ini_key_delete) {
     Value pair = b::ds_map_find_value(section[kSecPairMap], key);
     if (is_undefined(pair)) return false;
     Value items = section[kSecItems];
-    Value p = s::ds_list_find_index_safe(items, pair[kPairItem]);
+    Value p = PairItemIndex(items, pair);
     // A pair whose item its section no longer holds (a record edited by hand) loses only its map
     // entry: deleting at -1 would take nothing, but the neighbours looked at below are not its own.
     if (p >= 0) {
@@ -136,7 +134,6 @@ TSL_SCRIPT(file_ini_key_delete) {
         }
     }
     b::ds_map_delete(section[kSecPairMap], key);
-    UnlinkPair(pair);
     Shared(doc)[kDocChanged] = 1;
     return true;
 }

@@ -20,12 +20,17 @@ void Reseed() { b::random_set_seed(self[v::x] + self[v::y] * 65536); }
 Value Impact() { return b::abs(self[v::spd_prev] - self[v::phy_speed]); }
 
 // Whether the icicle stands on something it rings on; a wheel counts only for the first touch.
-bool Landed() {
+// `touching` is set when what it found also answers Touching() at the same place: everything
+// Landed() looks for is among what Touching() does.
+bool Landed(bool* touching) {
+    *touching = true;
     if (utilities::PlaceAny(self[v::x], self[v::y],
                             {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
                              o::obj_indestructible_parent, o::obj_player}))
         return true;
-    return self[v::col] == 0 && b::instance_place(self[v::x], self[v::y], o::obj_wheel_parent) != -4;
+    const bool wheel = self[v::col] == 0 && b::instance_place(self[v::x], self[v::y], o::obj_wheel_parent) != -4;
+    *touching = wheel;
+    return wheel;
 }
 
 bool Touching() {
@@ -116,7 +121,8 @@ TSL_EVENT(obj_icicle, Step, 0) {
     settings::ListenerPosition(o::obj_player, &lx, &ly);
     self[v::g] = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], lx, ly, 200, 600);
     if (self[v::soundcount] < kImpactSounds) {
-        if (Landed()) {
+        bool touching = false;
+        if (Landed(&touching)) {
             self[v::col] = 1;
             if (self[v::phy_speed] > 1 && !b::audio_is_playing(self[v::impact])) {
                 self[v::impact] = b::audio_play_sound_on(self[v::emitter], b::choose(33, 34, 35), false, 1);
@@ -130,7 +136,7 @@ TSL_EVENT(obj_icicle, Step, 0) {
                 self[v::soundcount] += 1;
             }
         }
-        if (self[v::col] == 1 && !Touching()) self[v::col] = 0;
+        if (self[v::col] == 1 && !touching && !Touching()) self[v::col] = 0;
     } else {
         b::instance_destroy();
     }

@@ -2,6 +2,7 @@
 // offer the level group (when the player has own or downloaded levels) and the level within it.
 #include "game_code.h"
 #include "levels/level_document.h"
+#include "menudefs/level_choice.h"
 
 using namespace tsl;
 
@@ -161,6 +162,29 @@ void FollowChoice(Inst& self) {
 }
 
 }  // namespace
+
+namespace menudefs {
+
+void ShowHeldLevel(Inst& self) {
+    Value group = global[g::levelgroup], level = global[g::currentlevel];
+    bool listed = false;
+    if (is_real(level) && level >= 0) {
+        if (group == 0) {
+            listed = level < global[g::mp_level_locked] && level < Value(global[g::mp_levelname].Peek()).Length();
+        } else if (group == 1) {
+            listed = level < OwnCount() && Ready(g::custom_lvl_ready, level);
+        } else if (group == 2) {
+            listed = level < DownloadCount() && Ready(g::dl_lvl_ready, level);
+        }
+    }
+    if (!listed) {
+        global[g::levelgroup] = 0;
+        global[g::currentlevel] = 0;
+    }
+    FollowChoice(self);
+}
+
+}  // namespace menudefs
 
 TSL_SCRIPT(mdef_levelselect) {
     Groups groups = Survey();

@@ -1,5 +1,6 @@
 // The party lobby and its game set-up and player names pages.
 #include "game_code.h"
+#include "menudefs/level_choice.h"
 
 using namespace tsl;
 
@@ -35,6 +36,8 @@ TSL_SCRIPT(mdef_party) {
         s::rpc_call(global[g::tankgame], si::__lf_mdef_party_gamemode);
     }
     if (host && !Value(global[g::tankgame])) {
+        // The button names the level the match is played on, whatever page or match chose it last.
+        menudefs::ShowHeldLevel(self);
         if (s::mc_button(s::loc("menu", "setup game", "Setup game"), 0, " ")) {
             s::scr_load_start_settings();
             self[v::mr_current] = self[v::mr_setupgame];
@@ -46,6 +49,10 @@ TSL_SCRIPT(mdef_party) {
         }
     }
     if (host && s::mc_button(s::loc("menu", "start game", "start game"), 1)) {
+        // The level the button names goes to every peer ahead of the start: the room a match enters
+        // is otherwise whatever the last page or game mode left in `gameroom` (the campaign's first
+        // level after a look at the single-player page).
+        if (!Value(global[g::tankgame])) s::scr_sync_level_choice();
         if (freeride) {
             global[g::gamemode] = "farfaraway";
             if (global[g::os_type] == 21) ConsoleSinglePlayerStyles();

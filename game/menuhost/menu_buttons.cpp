@@ -126,7 +126,20 @@ TSL_EVENT(obj_add_players_hs_input, Create, 0) {
 
 TSL_EVENT(obj_add_players_hs_input, Alarm, 0) { self[v::canselect] = 1; }
 
+namespace {
+
+// The hot-seat players are added to a match of this machine alone: while a session is joined or
+// hosted, or its failure page is up, the lobby room's button is neither shown nor pressed.
+bool HotSeatOffered() {
+    if (global[g::g_rpc_net_is_active]) return false;
+    return !(b::instance_exists(o::obj_net_control) && o::obj_net_control[v::popup] == 1);
+}
+
+}  // namespace
+
 TSL_EVENT(obj_add_players_hs_input, Step, 0) {
+    self[v::visible] = HotSeatOffered() ? 1 : 0;
+    if (!HotSeatOffered()) return;
     Value mx = global[g::mouse_gui_x];
     Value my = global[g::mouse_gui_y];
     if (global[g::grayout] == -4) {

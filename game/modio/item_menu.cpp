@@ -1,9 +1,10 @@
 // The level page over the list: install, update or remove the chosen level, or open its page on
 // the service's web site; the wait page while its archive downloads; and the download's
 // completion, which hands the archive to the checked install. "Install" and "Update" put the new
-// record into modio_config_map at once (the page then shows the level as current) and keep the
-// old one aside in the download's bound data, to be put back when the download or its archive
-// fails; the disk changes only once a checked archive is ready.
+// record into modio_config_map at once and keep the old one aside in the download's bound data,
+// to be put back when the download or its archive fails; the disk changes only once a checked
+// archive is ready. While the archive is on its way the page says it downloads, and offers
+// neither removing nor installing it again.
 #include "game_code.h"
 #include "modio/mod_install.h"
 
@@ -42,6 +43,26 @@ bool IsWebAddress(const Value& url) {
 
 void CloseSubPage() { o::obj_menu[v::mr_submenu] = Value(); }
 
+// The ids of the levels whose archive is on its way: their page says so until the download ends,
+// well or not, instead of offering to remove a level whose files have not come.
+bool Downloading(const Value& id) {
+    Value ids = global[g::modio_downloading].Peek();
+    if (!is_array(ids)) return false;
+    for (int32_t i = 0; i < ids.Length(); ++i)
+        if (Value(ids.Peek(i)) == id) return true;
+    return false;
+}
+
+void MarkDownloading(const Value& id, bool on) {
+    Value ids = global[g::modio_downloading].Peek();
+    Value kept = Value::Array();
+    if (is_array(ids))
+        for (int32_t i = 0; i < ids.Length(); ++i)
+            if (Value(ids.Peek(i)) != id) kept[kept.Length()] = ids.Peek(i);
+    if (on) kept[kept.Length()] = id;
+    global[g::modio_downloading] = kept;
+}
+
 // Puts the old record back in the place of the new one, unless an index run has rebuilt the map
 // from the disk since (which then holds the old level's record already).
 void RestoreRecord(const Value& data) {
@@ -71,7 +92,9 @@ TSL_SCRIPT(mdef_modio_item_menu) {
     Value installed = s::qs_map_find_value(map, id);
     bool download = false;
     Value old;
-    if (is_undefined(installed)) {
+    if (Downloading(id)) {
+        s::mc_label("Downloading...");
+    } else if (is_undefined(installed)) {
         if (s::mc_button(Text("Install"))) download = true;
     } else {
         Value have = Field(installed, {"modfile", "filehash", "md5"});
@@ -96,6 +119,7 @@ TSL_SCRIPT(mdef_modio_item_menu) {
         Value url = Field(record, {"modfile", "download", "binary_url"});
         self[v::mr_submenu] = s::cmn_menu_create(si::__lf_mdef_modio_item_menu_wait);
         Value folder = Value("modio/mods/") + b::string(id) + "/data";
+        MarkDownloading(id, true);
         s::http_get_file_cb(url, modio::ArchivePath(id), si::__lf_mdef_modio_item_menu_zip_dl,
                             Value::Array(id, folder, old, s::qs_json_encode(fresh), fresh));
     }
@@ -116,6 +140,7 @@ TSL_SCRIPT(__lf_mdef_modio_item_menu_wait) {
 TSL_SCRIPT(__lf_mdef_modio_item_menu_zip_dl) {
     Value path = args[1], data = args[2];
     Value id = data.Peek(kId);
+    MarkDownloading(id, false);
     if (is_undefined(path)) {
         // A refused or cut download (an error page, a file past the download limit): whatever
         // arrived goes, the old record comes back, and the player is told, as for an archive

@@ -2,7 +2,9 @@
 // it enters, decoded, turned into a status and an error text, and handed to the request's
 // callback; the decoded map goes when the callback returns. A request that got no usable reply
 // (none at all, a success whose body is no JSON object, a body too large) is answered with
-// status 0 and "HTTP 0", never as the success the runtime's preset status would read as.
+// status 0 and an error text that says what happened (no answer, an empty reply, a reply that is
+// not the service's, a reply too large), never as the success the runtime's preset status would
+// read as.
 #include <algorithm>
 #include <vector>
 
@@ -35,13 +37,19 @@ bool Ends(const char* text, int64_t length, int* first, int* last) {
     return true;
 }
 
+// What a request without a usable reply says on the screens.
+const char* const kNoAnswer = "no answer from the mod service";
+const char* const kEmptyReply = "the mod service's reply was empty";
+const char* const kNotTheService = "the reply was not the mod service's";
+const char* const kTooLarge = "the reply was too large";
+
 // The reply the client makes for a request without a result: the service's error shape, with
-// the status as its code and "HTTP " and the status as its message.
-Value ResultWithoutReply(const Value& status) {
+// the status as its code and the text given as its message.
+Value ResultWithoutReply(const Value& status, const Value& text) {
     Value result = b::ds_map_create();
     Value error = b::ds_map_create();
     b::ds_map_set(error, "code", status);
-    b::ds_map_set(error, "message", Value("HTTP ") + b::string(status));
+    b::ds_map_set(error, "message", text);
     b::ds_map_set(result, "code", status);
     b::ds_map_add_map(result, "error", error);
     return result;
@@ -82,9 +90,16 @@ void Deliver(const Value& entry, const Value& result, const Value& status, Value
     b::ds_map_destroy(result);
 }
 
-void DeliverWithoutReply(const Value& entry) {
-    Value result = ResultWithoutReply(0);
-    Deliver(entry, result, 0, "HTTP 0");
+void DeliverWithoutReply(const Value& entry, const char* why) {
+    Value result = ResultWithoutReply(0, why);
+    Deliver(entry, result, 0, why);
+}
+
+// Whether a response came at all: the runtime reports its header lines; a refused or dropped
+// connection, or one that sent nothing, has none.
+bool ResponseCame(const Value& event) {
+    Value headers = b::ds_map_find_value(event, "response_headers");
+    return IsNumber(headers) && b::ds_exists(headers, 1) && b::ds_map_size(headers) > 0;
 }
 
 }  // namespace
@@ -115,7 +130,7 @@ void AnswerOverdue() {
         Value entry = b::ds_map_find_value(map, id);
         if (!is_array(entry)) continue;
         b::ds_map_delete(map, id);
-        DeliverWithoutReply(entry);
+        DeliverWithoutReply(entry, kNoAnswer);
     }
 }
 
@@ -136,7 +151,8 @@ TSL_SCRIPT(modio_async_http) {
     if (!IsNumber(status)) status = 0;
     if (!is_string(body)) {
         // The runtime always reports a text; a report without one gets the service's error shape.
-        Deliver(entry, ResultWithoutReply(status), status, Value("HTTP ") + b::string(status));
+        Value text = Value("HTTP ") + b::string(status);
+        Deliver(entry, ResultWithoutReply(status, text), status, text);
         return 1;
     }
     const char* text = body.Text() ? body.Text() : "";
@@ -144,7 +160,10 @@ TSL_SCRIPT(modio_async_http) {
     const bool success = status >= 200 && status < 300;
     // Nothing came (refused, dropped, silent): no body, and the status is still the runtime's
     // preset 200; an empty success says no more.
-    bool noReply = (length == 0 && status == Value(200)) || length > modio::kMaxReplyBytes;
+    const char* why = nullptr;
+    if (length > modio::kMaxReplyBytes) why = kTooLarge;
+    else if (length == 0 && status == Value(200)) why = ResponseCame(event) ? kEmptyReply : kNoAnswer;
+    bool noReply = why != nullptr;
     // The checked copy is read only from a text that opens an object: it is then that object or
     // nothing (-1), never a wrapper around some other value.
     Value checked = -1;
@@ -153,10 +172,13 @@ TSL_SCRIPT(modio_async_http) {
     // The runtime's reader skips a leading byte-order mark; so does the check.
     if (opensObject) checked = length >= 3 && text[0] == '\xEF' ? s::qs_json_decode(text + 3) : s::qs_json_decode(body);
     // A cut-short, HTML or other body of a success is no reply of the service.
-    if (!noReply && success && length > 0 && !(opensObject && last == '}' && s::qs_exists(checked, 1))) noReply = true;
+    if (!noReply && success && length > 0 && !(opensObject && last == '}' && s::qs_exists(checked, 1))) {
+        noReply = true;
+        why = kNotTheService;
+    }
     if (noReply) {
         if (s::qs_exists(checked, 1)) s::qs_map_destroy(checked);
-        DeliverWithoutReply(entry);
+        DeliverWithoutReply(entry, why);
         return 1;
     }
     Value result = b::json_decode(body);

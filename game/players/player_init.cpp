@@ -62,6 +62,8 @@ void ResetState(Inst& self) {
     self[v::draw_giveup] = -1;
     self[v::giveupimg] = 0;
     self[v::readyimg] = 0;
+    self[v::giveupreleased] = 0;
+    self[v::donereleased] = 0;
     self[v::actiontext] = -4;
     self[v::actiondrawscale] = 0.5;
     self[v::actiondrawalpha] = 1;

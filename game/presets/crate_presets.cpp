@@ -201,7 +201,7 @@ TSL_SCRIPT(scr_load_crate_settings_json) {
             presets::ReportBadFile("crate", path);
             continue;
         }
-        global[g::crate_settings][i] = map;
+        presets::HoldMap(g::crate_settings, i, map);
         global[g::cratesettingsname][i] = s::qs_map_find_value(map, "name");
         self[v::cratecount][i] = s::qs_map_find_value(map, "cratecount");
         self[v::mp][i] = s::qs_map_find_value(map, "maxparts");

@@ -56,6 +56,15 @@ bool WholeIn(const Value& value, double low, double high) {
     return std::isfinite(d) && std::floor(d) == d && d >= low && d <= high;
 }
 
+void HoldMap(GlobalId table, const Value& i, const Value& map) {
+    Value entries = global[table].Peek();
+    if (is_array(entries) && i >= 0 && i < entries.Length()) {
+        Value held = entries.Peek(static_cast<int>(i.Real()));
+        if (IsMap(held) && !Same(held, map)) s::qs_map_destroy(held);
+    }
+    global[table][i] = map;
+}
+
 bool CatalogueHas(const Value& category, const Value& part) {
     Value catalogue = global[g::trackpart].Peek();
     if (!is_array(catalogue)) return false;

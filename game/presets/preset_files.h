@@ -35,4 +35,8 @@ bool WholeIn(const tsl::Value& value, double low, double high);
 // True when category and part name an entry of the part catalogue.
 bool CatalogueHas(const tsl::Value& category, const tsl::Value& part);
 
+// A loaded preset's map takes entry i of a table of preset maps (shopsettings, crate_settings); a
+// live map the entry held (a built-in's, made at the start) goes, as nothing else holds it.
+void HoldMap(tsl::GlobalId table, const tsl::Value& i, const tsl::Value& map);
+
 }  // namespace presets

@@ -146,7 +146,7 @@ TSL_SCRIPT(scr_load_shop_settings_json) {
             presets::ReportBadFile("shop", path);
             continue;
         }
-        global[g::shopsettings][i] = map;
+        presets::HoldMap(g::shopsettings, i, map);
         global[g::shopsettingsname][i] = s::qs_map_find_value(map, "settings_name");
         if (!presets::SameName(global[g::shopsettingsname][i], wanted)) {
             s::qs_map_destroy(map);

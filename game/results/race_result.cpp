@@ -127,8 +127,10 @@ TSL_EVENT(obj_game_summary, Create, 0) {
         if (global[g::matcheswon] == 10 && !b::steam_get_achievement("CHAMPION")) b::steam_set_achievement("CHAMPION");
     }
 
+    // The player the praise names goes with the rest: each peer's own draw named another.
     if (global[g::g_rpc_net_is_server])
-        s::rpc_call_ns(self[v::rtx], self[v::jumper], self[v::flasher], self[v::win], si::__lf_obj_game_summary_create_);
+        s::rpc_call_ns(self[v::rtx], self[v::jumper], self[v::flasher], self[v::win], self[v::randomp],
+                       si::__lf_obj_game_summary_create_);
     else
         self[v::visible] = 0;
 
@@ -142,7 +144,8 @@ TSL_EVENT(obj_game_summary, Alarm, 1) {
     self[v::dest] = 2;
     self[v::duration] = 10;
     self[v::time] = 0;
-    self[v::win] = Winner(self);
+    // A client shows the server's winner, which its own table need not give.
+    if (global[g::g_rpc_net_is_server]) self[v::win] = Winner(self);
     if (!b::instance_exists(o::obj_menu)) {
         b::instance_create_layer(0, 0, "foreground", o::obj_menu);
         TSL_WITH(o::obj_menu) { self[v::mr_current] = self[v::mr_gamesum_mp]; }

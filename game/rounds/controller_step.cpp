@@ -13,13 +13,26 @@ constexpr int kOverworldRoom = 41;
 bool Mode(const char* mode) { return global[g::gamemode] == mode; }
 
 // The clock display of the match time: minutes, seconds of the minute and hundredths of the
-// second. The hundredths are rounded, not cut, so they can show 100.
+// second. The hundredths are rounded, not cut; the last 5 ms of a second round up to the next
+// second, which they carry into (59.996 s reads 1:00:00, never 0:59:100), so the clock's
+// hundredths keep two digits and a reading in seconds (mins × 60 + secs + msecs / 100) is the
+// same as before the carry.
 void ClockDisplay(Inst& self) {
     const double passed = Value(global[g::passedtime]).Real();
     const double whole = std::trunc(passed);
-    self[v::msecs] = b::round(std::fmod(passed, 1000.0) / 10);
-    self[v::secs] = std::fmod(std::trunc(whole / 1000), 60.0);
-    self[v::mins] = std::trunc(whole / 60000);
+    double msecs = b::round(std::fmod(passed, 1000.0) / 10).Real();
+    double secs = std::fmod(std::trunc(whole / 1000), 60.0);
+    double mins = std::trunc(whole / 60000);
+    if (msecs >= 100) {
+        msecs -= 100;
+        if (++secs >= 60) {
+            secs -= 60;
+            ++mins;
+        }
+    }
+    self[v::msecs] = msecs;
+    self[v::secs] = secs;
+    self[v::mins] = mins;
 }
 
 }  // namespace

@@ -31,13 +31,15 @@ void LeaveToMenu() {
 
 }  // namespace
 
-// The summary with the server's random choice, award players and winner. The server sends -1 for
-// an award nobody earned, as for a match without a winner.
+// The summary with the server's random choice, award players and winner, and the player its
+// praise names (a server that sends only the first four leaves the praise's player this peer's
+// own). The server sends -1 for an award nobody earned, as for a match without a winner.
 TSL_SCRIPT(__lf_obj_game_summary_create_) {
-    if (args.Count() != 4 || !WholeIn(args.Peek(0), 0, 10) || !WholeIn(args.Peek(1), -1, 3) ||
-        !WholeIn(args.Peek(2), -1, 3) || !WholeIn(args.Peek(3), -1, 3)) {
+    const bool named = args.Count() == 5;
+    if ((args.Count() != 4 && !named) || !WholeIn(args.Peek(0), 0, 10) || !WholeIn(args.Peek(1), -1, 3) ||
+        !WholeIn(args.Peek(2), -1, 3) || !WholeIn(args.Peek(3), -1, 3) || (named && !WholeIn(args.Peek(4), 0, 3))) {
         s::rpc_warn("__lf_obj_game_summary_create_: ignored a call that is not a choice 0 to 10, two award "
-                    "players and a winner");
+                    "players, a winner and the praised player");
         return 0;
     }
     TSL_WITH(o::obj_game_summary) {
@@ -45,6 +47,7 @@ TSL_SCRIPT(__lf_obj_game_summary_create_) {
         self[v::jumper] = args[1];
         self[v::flasher] = args[2];
         self[v::win] = args[3];
+        if (named) self[v::randomp] = args[4];
         self[v::visible] = 1;
     }
     return 0;

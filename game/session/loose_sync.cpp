@@ -1,6 +1,7 @@
 // The loose props near each player, sent every step by the one peer that speaks for that player,
-// so that the props the cars push around lie in the same place everywhere. The last message wins:
-// no interpolation, no acknowledgement.
+// so that the props the cars push around lie in the same place everywhere; and the parked car
+// bodies of a party set-up room, which the server sends. The last message wins: no interpolation,
+// no acknowledgement.
 #include <algorithm>
 #include <vector>
 
@@ -111,6 +112,88 @@ TSL_SCRIPT(__lf_scr_sync_loose_objects_) {
             self[v::phy_speed_y] = args[7];
             self[v::phy_rotation] = args[5];
         }
+    }
+    return 0;
+}
+
+namespace {
+
+// A parked body's part, as the call carries it: place, turn, velocity and spin.
+void SendPart(Value& call, int first, const Value& part) {
+    call[first] = at(part)[v::phy_position_x];
+    call[first + 1] = at(part)[v::phy_position_y];
+    call[first + 2] = at(part)[v::phy_rotation];
+    call[first + 3] = at(part)[v::phy_speed_x];
+    call[first + 4] = at(part)[v::phy_speed_y];
+    call[first + 5] = at(part)[v::phy_angular_velocity];
+}
+
+void TakePart(const Args& args, int first, const Value& part) {
+    at(part)[v::phy_position_x] = args[first];
+    at(part)[v::phy_position_y] = args[first + 1];
+    at(part)[v::phy_rotation] = args[first + 2];
+    at(part)[v::phy_speed_x] = args[first + 3];
+    at(part)[v::phy_speed_y] = args[first + 4];
+    at(part)[v::phy_angular_velocity] = args[first + 5];
+}
+
+constexpr int kParkedCallArgs = 21;   // kind, start x and y, then hull, front and rear wheel
+
+}  // namespace
+
+// The party set-up room's parked car bodies, which the players' cars push about, as the server
+// has them: for each body within reach of a player, its hull and both wheels. Each peer runs the
+// room's physics by itself, so without this a body nudged by a car lay elsewhere on every peer.
+// A body is named by its object and start: the room's placed bodies and the join's VIP bodies
+// start alike everywhere.
+TSL_SCRIPT(scr_sync_parked_cars) {
+    if (!Value(global[g::g_rpc_net_is_active]) || !Value(global[g::g_rpc_net_is_server]) || !s::check_partyroom())
+        return 0;
+    TSL_WITH(o::obj_dummy_parent) {
+        if (!sync_args::HasBody() || b::distance_to_object(o::obj_player) > kReach) continue;
+        Value front = self[v::wheel], rear = self[v::wheel2];
+        if (!sync_args::HasBody(front) || !sync_args::HasBody(rear)) continue;
+        Value call = b::array_create(kParkedCallArgs);
+        call[0] = s::rpc_u16(self[v::object_index]);
+        call[1] = self[v::xstart];
+        call[2] = self[v::ystart];
+        SendPart(call, 3, self[v::id]);
+        SendPart(call, 9, front);
+        SendPart(call, 15, rear);
+        s::rpc_call_ns(call[0], call[1], call[2], call[3], call[4], call[5], call[6], call[7], call[8], call[9],
+                       call[10], call[11], call[12], call[13], call[14], call[15], call[16], call[17], call[18],
+                       call[19], call[20], si::__lf_scr_sync_parked_cars_);
+    }
+    return 0;
+}
+
+// The server's parked body of that object and start takes the state, wheels and all; another
+// peer's word, or a call for an object that is no car body, changes nothing.
+TSL_SCRIPT(__lf_scr_sync_parked_cars_) {
+    if (!sync_args::Fits(args, kParkedCallArgs, "__lf_scr_sync_parked_cars_")) return 0;
+    Value kind = b::floor(args[0]);
+    if (!b::object_exists(kind) || !b::object_is_ancestor(kind, o::obj_dummy_parent)) {
+        s::rpc_warn("__lf_scr_sync_parked_cars_: ignored a call for an object that is no car body");
+        return 0;
+    }
+    if (global[g::g_rpc_net_is_active] && global[g::g_rpc_sender] != global[g::g_rpc_net_server_uid]) return 0;
+    const KindIndex* index = PropsOf(static_cast<int32_t>(kind.Real()));
+    if (!index) return 0;
+    Value x = args[1], y = args[2];
+    const double sx = x.Real();
+    auto from = std::lower_bound(index->byX.begin(), index->byX.end(), sx - kStartWindow,
+                                 [](const StartEntry& e, double v) { return e.x < v; });
+    for (auto e = from; e != index->byX.end() && e->x <= sx + kStartWindow; ++e) {
+        if (!(Value(e->x) == x && Value(e->y) == y)) continue;
+        CInstance* inst = Instance_FindById(e->id);
+        if (!inst || !inst->IsActive() || !(Value(inst->xstart) == x && Value(inst->ystart) == y)) continue;
+        Value body = Value(e->id);
+        if (!sync_args::HasBody(body)) continue;
+        Value front = at(body)[v::wheel], rear = at(body)[v::wheel2];
+        if (!sync_args::HasBody(front) || !sync_args::HasBody(rear)) continue;
+        TakePart(args, 3, body);
+        TakePart(args, 9, front);
+        TakePart(args, 15, rear);
     }
     return 0;
 }

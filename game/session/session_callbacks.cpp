@@ -40,9 +40,11 @@ TSL_SCRIPT(__lf_obj_net_control_create_2) {
     return 0;
 }
 
-// What a join this peer could not even make says, naming where the player tried to go; empty
-// for the session's other statuses, which show their names.
+// What a join this peer could not even make says, naming where the player tried to go, and why a
+// host turned it away when the reason is the player's to act on; empty for the session's other
+// statuses, which show their names.
 static Value JoinFailure(const Value& status) {
+    if (status == 8) return s::loc("netpopup", "already started", "the match has already started");
     Value host = b::string(global[g::g_rpc_net_join_host]);
     Value where = host + Value(":") + b::string(global[g::g_rpc_net_join_port]);
     if (status == 9) return where + Value(" ") + s::loc("netpopup", "refused", "refused the connection");

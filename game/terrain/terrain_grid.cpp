@@ -68,6 +68,7 @@ TSL_SCRIPT(destruct_init) {
     self[v::x] = nx;
     self[v::y] = ny;
     self[v::dirty_regions] = 0;
+    self[v::reshaped] = 1;
 
     Value width = self[v::width], height = self[v::height];
     Value count = 0;
@@ -117,6 +118,7 @@ TSL_SCRIPT(destruct_density_set) {
     if (j < 0) return 0;
     if (j > t[v::height]) return 0;
     Value g = t[v::grid_index][i][j];
+    if (!Same(Value(t[v::density][g]), value)) t[v::reshaped] = 1;
     t[v::density][g] = value;
     Value x1 = b::max(i - 1, 0), y1 = b::max(j - 1, 0);
     Value x2 = b::min(i + 1, t[v::width]), y2 = b::min(j + 1, t[v::height]);
@@ -138,6 +140,7 @@ TSL_SCRIPT(destruct_set_density_region) {
             if (b::instance_position(px, py, inst) != -4) t[v::density][g] = value;
         }
     }
+    t[v::reshaped] = 1;
     s::destruct_update_region(inst, 0, 0, t[v::width], t[v::height]);
     s::destruct_update_fixtures_region(inst, 0, 0, t[v::width], t[v::height]);
     return 0;
@@ -350,18 +353,24 @@ TSL_SCRIPT(destruct_make_hole) {
     Value x1 = b::max(0, cx - (cr + 1)), y1 = b::max(0, cy - (cr + 1));
     Value x2 = b::min(w, cx + cr + 1), y2 = b::min(h, cy + cr + 1);
     Value ccx = lx / c, ccy = ly / c, reach = cr * 0.9;
+    // A hole that leaves every density as it was (a saw held where it has cut already) leaves the
+    // shape as it was.
+    bool changed = false;
     for (Value i = x1; i <= x2; ++i) {
         for (Value j = y1; j <= y2; ++j) {
             Value d = b::point_distance(i, j, ccx, ccy) / reach;
             Value value = Value(1) - d;
             if (value > 0) value = value * 2;
             Value g = t[v::grid_index][i][j];
+            const Value before = t[v::density][g];
             if (!carve && t[v::density][g] < value) t[v::density][g] = value;
             if (carve && t[v::density][g] > Value(1) - value) t[v::density][g] = Value(1) - value;
             if (t[v::density][g] > 1) t[v::density][g] = 1;
             if (t[v::density][g] < 0) t[v::density][g] = 0;
+            if (!Same(Value(t[v::density][g]), before)) changed = true;
         }
     }
+    if (changed) t[v::reshaped] = 1;
     s::destruct_update_region(inst, x1, y1, x2, y2);
     if (global[g::os_type] != 21) s::destruct_update_fixtures_region(inst, x1, y1, x2, y2);
     return 0;

@@ -23,6 +23,17 @@ void EnsurePicture() {
     self[v::dirty_regions] = 0;
 }
 
+// The picture with the cells cut since the last draw repainted, as the next draw would repaint
+// them, so that what is read back is the shape as it stands.
+void RepaintPicture() {
+    if (!b::surface_exists(self[v::surface])) return EnsurePicture();
+    Value me = self[v::id];
+    for (Value n = 0; n < self[v::dirty_regions]; ++n)
+        s::destruct_redraw_region(me, self[v::dirty_x1][n], self[v::dirty_y1][n], self[v::dirty_x2][n],
+                                  self[v::dirty_y2][n]);
+    self[v::dirty_regions] = 0;
+}
+
 // A sprite made at run time for this instance (a converted picture, a loaded level's picture) that
 // is no longer shown goes; the object's own sprite stays.
 void DeleteRunTimeSprite(const Value& sprite) {
@@ -33,7 +44,8 @@ void DeleteRunTimeSprite(const Value& sprite) {
 
 // The picture made the collision mask: every pixel with some alpha is solid, so holes fall out.
 void PictureToMask() {
-    EnsurePicture();
+    RepaintPicture();
+    self[v::reshaped] = 0;
     Value surface = self[v::surface];
     if (b::sprite_exists(self[v::tempsprite])) b::sprite_delete(self[v::tempsprite]);
     self[v::tempsprite] = b::sprite_create_from_surface(surface, 0, 0, b::surface_get_width(surface),
@@ -123,7 +135,8 @@ TSL_SCRIPT(destruct_update_fix) {
 }
 
 // The conversion waits until the carved shape matters for collisions: a placer or a tank shell on
-// the terrain, or a race.
+// the terrain, or a race. The picture is read back only when the shape changed since it was last
+// read: a tool held in its own cut carves every step and changes nothing.
 TSL_EVENT(obj_destruct_parent, Step, 2) {
     if (global[g::os_type] == 21 && global[g::gamemode] == "sp_campaign") return;
     if (!Value(self[v::sculpted])) return;
@@ -132,12 +145,17 @@ TSL_EVENT(obj_destruct_parent, Step, 2) {
                   b::instance_place(x, y, o::obj_tankbomb) != -4 ||
                   b::instance_place(x, y, o::obj_tankbullet) != -4 || o::obj_control[v::race] == 1;
     if (!needed) return;
-    PictureToMask();
-    if (self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed];
+    if (Value(self[v::reshaped])) {
+        PictureToMask();
+        if (self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed];
+    }
     self[v::sculpted] = 0;
 }
 
+// The rebuild lays the terrain out from the mask, so a cut made after the last conversion (once
+// the placer had gone) is read into it first rather than filled in again.
 TSL_EVENT(obj_destruct_parent, Alarm, 0) {
+    if (Value(self[v::reshaped])) PictureToMask();
     ShowMask();
     RebuildFromSprite();
 }

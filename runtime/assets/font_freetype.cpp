@@ -91,8 +91,9 @@ GlyphPage* CreatePage(int size, FT_Face face, int glyphCount) {
     // The page's pixel block is made when the page is first blanked or set up on the device.
     page->textureId = GR_Texture_CreateOnDemand(size, size);
     page->texture = GR_Texture_GetHandle(page->textureId);
-    // The blank fill waits for the first glyph or the first hand-out of the texture: most fonts
-    // added at start-up are never drawn, and a megapixel fill each is most of their cost.
+    // Each cell is blanked when a glyph is put in it, and the whole page only when the texture
+    // is handed out: most fonts added at start-up are never drawn, and a megapixel fill each was
+    // most of their cost.
     page->storage = (GlyphPageCell*)calloc((size_t)page->cellCount, sizeof(GlyphPageCell));
     int x = 2, y = 2;
     for (int i = 0; i < page->cellCount; ++i) {
@@ -273,10 +274,12 @@ void CFontTZ::LoadFreeType(const char* fileName) {
         return;
     }
 
+    // The character map is walked once: a face holds thousands of characters.
     FT_UInt index;
-    int count = 1;
+    std::vector<uint16_t> characters;
     for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
-        if (c < 0x10000) ++count;
+        if (c < 0x10000) characters.push_back((uint16_t)c);
+    const int count = 1 + (int)characters.size();
 
     free(glyphs);
     glyphs = (FontGlyph*)calloc((size_t)count, sizeof(FontGlyph));
@@ -287,10 +290,9 @@ void CFontTZ::LoadFreeType(const char* fileName) {
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, 32), FT_LOAD_DEFAULT) == 0)
         space.shift = Clamp16(Pixels26(face->glyph->metrics.horiAdvance));
     int n = 1;
-    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && n < count; c = FT_Get_Next_Char(face, c, &index)) {
-        if (c >= 0x10000) continue;
+    for (uint16_t c : characters) {
         FontGlyph& g = glyphs[n++];
-        g.character = (uint16_t)c;
+        g.character = c;
         g.x = g.y = -1;
     }
     glyphCount = n;
@@ -351,7 +353,6 @@ void GlyphPage_Blank(CFontTZ* font) {
 void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool antialias) {
     GlyphPage* page = font->page;
     if (!page || !page->last) return;
-    GlyphPage_Blank(font);
     GlyphPageCell* cell = page->last;
     if (cell != page->first) {
         page->last = cell->previous;
@@ -375,7 +376,11 @@ void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool ant
     font->cells[glyphIndex] = cell;
     g.x = (int16_t)cell->x;
     g.y = (int16_t)cell->y;
-    FillRect(page->texture, cell->x, cell->y, page->cellWidth, page->cellHeight, kBlank);
+    // The cell is blanked with the gap round it, which filtering at its edges reads, rather than
+    // the whole page at its first glyph: a page is megapixels, and most of it is never used.
+    const int gx = cell->x - page->gapX, gy = cell->y - page->gapY;
+    const int gw = page->cellWidth + 2 * page->gapX, gh = page->cellHeight + 2 * page->gapY;
+    FillRect(page->texture, gx, gy, gw, gh, kBlank);
 
     FT_Face face = page->face;
     if (face && FT_Load_Glyph(face, FT_Get_Char_Index(face, g.character), FT_LOAD_DEFAULT) == 0 &&
@@ -401,7 +406,7 @@ void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool ant
             }
         }
     }
-    GR_D3D_UpdateTextureRect(page->texture, cell->x, cell->y, page->cellWidth, page->cellHeight);
+    GR_D3D_UpdateTextureRect(page->texture, gx, gy, gw, gh);
 }
 
 void GlyphPage_Touch(CFontTZ* font, int glyphIndex, int32_t frame) {

@@ -582,9 +582,12 @@ void GUI_GetSetSize(int* width, int* height) {
     *height = g_gui.height;
 }
 
+// The inverse goes back to what a fresh process holds: a game's pointer reads it before its first
+// GUI draw, and one left from an earlier run's window would move the pointer by itself.
 void GUI_Reset() {
     g_gui = GuiSettings{};
     g_guiDrawing = false;
+    Matrix_SetIdentity(g_guiInverse);
 }
 
 bool GUI_IsDrawing() { return g_guiDrawing; }

@@ -66,6 +66,7 @@ void CSprite::Free() {
     textures = nullptr;
     textureCount = 0;
     frameCount = 0;
+    drawFailureShown = 0;
     bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
     width = height = 1;
     transparent = 1;

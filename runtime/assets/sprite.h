@@ -81,6 +81,8 @@ public:
     uint8_t preload = 1;
     uint8_t separateMasks = 1;
     uint8_t framesOwned = 0;
+    // A draw of it failed and the console said so: one line, not one every frame it is drawn.
+    mutable uint8_t drawFailureShown = 0;
     // The vector or skeleton bytes of a chunk sprite, kept for the readers that build them.
     const uint8_t* kindData = nullptr;
     uint32_t kindDataSize = 0;
@@ -177,6 +179,9 @@ public:
     // A one-frame sprite from a screen or surface capture (the name is kept).
     void CreateFromBitmap(IBitmap* bitmap, bool precise, bool removeBackground, bool smooth, bool preload,
                           int originX, int originY, bool conversion);
+    // The same from a bitmap converted already (CBitmap32::ConvertInPlace), which the sprite takes.
+    void CreateFromBitmap32(CBitmap32* bitmap, bool precise, bool removeBackground, bool smooth, bool preload,
+                            int originX, int originY);
     // Appends one frame, resized to the sprite's size.
     void AddFrameFromBitmap(IBitmap* bitmap, bool removeBackground, bool smooth, bool conversion);
     // The reports of the refusals go through the runtime-error report; false when refused.

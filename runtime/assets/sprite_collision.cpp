@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "assets/sprite.h"
 
@@ -197,6 +198,27 @@ PairSide MakeSide(CSprite* sprite, int frame, int x, int y, float xscale, float 
     return p;
 }
 
+// The first and the last solid byte of a row of n, eight bytes at a time over the clear runs;
+// false when none is solid.
+bool SolidSpan(const uint8_t* row, int64_t n, int64_t* first, int64_t* last) {
+    int64_t f = 0;
+    for (uint64_t word; f + 8 <= n; f += 8) {
+        memcpy(&word, row + f, 8);
+        if (word) break;
+    }
+    while (f < n && !row[f]) ++f;
+    if (f == n) return false;
+    int64_t l = n - 1;
+    for (uint64_t word; l - 7 > f; l -= 8) {
+        memcpy(&word, row + l - 7, 8);
+        if (word) break;
+    }
+    while (!row[l]) --l;
+    *first = f;
+    *last = l;
+    return true;
+}
+
 // The solid bytes' box of the frame's mask, worked out once; false when no byte is solid.
 bool SolidBox(CSprite* sprite, int frame, SpriteBox* box) {
     if (!sprite->masksOwned || sprite->maskCount <= 0 || !sprite->masks) {
@@ -214,14 +236,14 @@ bool SolidBox(CSprite* sprite, int frame, SpriteBox* box) {
     }
     if (!m.solidKnown) {
         int32_t l = INT32_MAX, t = INT32_MAX, r = -1, b = -1;
-        for (int64_t y = 0; y < h; ++y)
-            for (int64_t x = 0; x < w; ++x)
-                if (m.data[y * w + x]) {
-                    l = std::min(l, (int32_t)x);
-                    r = std::max(r, (int32_t)x);
-                    t = std::min(t, (int32_t)y);
-                    b = std::max(b, (int32_t)y);
-                }
+        for (int64_t y = 0; y < h; ++y) {
+            int64_t first, last;
+            if (!SolidSpan(m.data + y * w, w, &first, &last)) continue;
+            l = std::min(l, (int32_t)first);
+            r = std::max(r, (int32_t)last);
+            t = std::min(t, (int32_t)y);
+            b = std::max(b, (int32_t)y);
+        }
         m.solidLeft = l;
         m.solidTop = t;
         m.solidRight = r;

@@ -78,7 +78,12 @@ static int TextureOf(const CSprite* s, int frame) {
     return (s->textures && frame < s->textureCount) ? s->textures[frame] : -1;
 }
 
-static void DrawFailed(const CSprite* s) { Console_Debug("Error attempting to draw sprite %s\n", s->name ? s->name : ""); }
+// Said once for a sprite: a sprite that cannot be drawn fails every frame it is drawn in.
+static void DrawFailed(const CSprite* s) {
+    if (s->drawFailureShown) return;
+    s->drawFailureShown = 1;
+    Console_Debug("Error attempting to draw sprite %s\n", s->name ? s->name : "");
+}
 
 // The sine and cosine of an angle in degrees, as std::sin and std::cos of its radians give them.
 // Whole degrees, what sprite angles mostly are, come from a table filled with that same expression.

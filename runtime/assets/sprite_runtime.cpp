@@ -7,6 +7,10 @@
 #include <cstring>
 #include <strings.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "assets/image_web_loads.h"
 #include "assets/skeleton_stub.h"
 #include "assets/sprite.h"
@@ -172,11 +176,40 @@ void AllocateMasks(CSprite* s, int count) {
 // whose bitmap is missing or of another size leave their mask clear where they do not reach.
 void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8_t* mask) {
     if (!Valid(b)) return;
-    int w = std::min(s->width, b->GetWidth()), h = std::min(s->height, b->GetHeight());
-    const uint32_t* p = b->Pixels();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            mask[(size_t)y * s->width + x] = (p[(size_t)y * b->GetWidth() + x] & 0xFF000000u) > tolerance;
+    const int w = std::min(s->width, b->GetWidth()), h = std::min(s->height, b->GetHeight());
+    const int maskWidth = s->width, bitmapWidth = b->GetWidth();
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* __restrict row = b->Pixels() + (size_t)y * bitmapWidth;
+        uint8_t* __restrict out = mask + (size_t)y * maskWidth;
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen pixels at a time; the unsigned comparison made signed by flipping the top bits.
+        const __m128i top = _mm_set1_epi32((int)0xFF000000u), flip = _mm_set1_epi32((int)0x80000000u);
+        const __m128i limit = _mm_set1_epi32((int)(tolerance ^ 0x80000000u)), one = _mm_set1_epi8(1);
+        auto above = [&](int at) {
+            const __m128i a = _mm_and_si128(_mm_loadu_si128((const __m128i*)(row + at)), top);
+            return _mm_cmpgt_epi32(_mm_xor_si128(a, flip), limit);
+        };
+        for (; x + 16 <= w; x += 16) {
+            const __m128i lo = _mm_packs_epi32(above(x), above(x + 4)), hi = _mm_packs_epi32(above(x + 8), above(x + 12));
+            _mm_storeu_si128((__m128i*)(out + x), _mm_and_si128(_mm_packs_epi16(lo, hi), one));
+        }
+#endif
+        for (; x < w; ++x) out[x] = (row[x] & 0xFF000000u) > tolerance;
+    }
+}
+
+// The first and the last column of a row whose alpha (in the top byte) is above the threshold;
+// false when none is.
+bool RowSpan(const uint32_t* row, int width, uint32_t threshold, int* first, int* last) {
+    int f = 0;
+    while (f < width && (row[f] & 0xFF000000u) <= threshold) ++f;
+    if (f == width) return false;
+    int l = width - 1;
+    while ((row[l] & 0xFF000000u) <= threshold) --l;
+    *first = f;
+    *last = l;
+    return true;
 }
 }  // namespace
 
@@ -205,22 +238,22 @@ void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box,
             const CBitmap32* bm = bitmaps[i];
             if (!Valid(bm)) continue;
             int fl = bm->GetWidth(), ft = bm->GetHeight(), fr = -1, fb = -1;
-            for (int y = 0; y < bm->GetHeight(); ++y)
-                for (int x = 0; x < bm->GetWidth(); ++x) {
-                    uint32_t a = bm->Pixels()[(size_t)y * bm->GetWidth() + x] & 0xFF000000u;
-                    if (a > tolerance) {
-                        left = std::min(left, x);
-                        top = std::min(top, y);
-                        right = std::max(right, x);
-                        bottom = std::max(bottom, y);
-                    }
-                    if (a) {
-                        fl = std::min(fl, x);
-                        ft = std::min(ft, y);
-                        fr = std::max(fr, x);
-                        fb = std::max(fb, y);
-                    }
-                }
+            for (int y = 0; y < bm->GetHeight(); ++y) {
+                const uint32_t* row = bm->Pixels() + (size_t)y * bm->GetWidth();
+                int first, last;
+                if (!RowSpan(row, bm->GetWidth(), 0, &first, &last)) continue;
+                fl = std::min(fl, first);
+                ft = std::min(ft, y);
+                fr = std::max(fr, last);
+                fb = std::max(fb, y);
+                // Pixels above the tolerance have some alpha: they lie within that span.
+                const int x0 = first;
+                if (!RowSpan(row + x0, last - x0 + 1, tolerance, &first, &last)) continue;
+                left = std::min(left, x0 + first);
+                top = std::min(top, y);
+                right = std::max(right, x0 + last);
+                bottom = std::max(bottom, y);
+            }
             // Each owned entry is trimmed to its frame's visible pixels. The place is set, not
             // added to, so that asking twice trims the same way.
             if (framesOwned && i < ownedEntryCount && frames[i]) {
@@ -376,12 +409,17 @@ bool CSprite::LoadFromPixels(const uint32_t* pixels, int w, int h, int frames, b
 
 void CSprite::CreateFromBitmap(IBitmap* bitmap, bool precise, bool removeBackground, bool smooth, bool preload,
                                int originX, int originY, bool conversion) {
+    CreateFromBitmap32(bitmap ? Convert(bitmap, removeBackground, smooth, conversion) : nullptr, precise,
+                       removeBackground, smooth, preload, originX, originY);
+}
+
+void CSprite::CreateFromBitmap32(CBitmap32* b, bool precise, bool removeBackground, bool smooth, bool preload,
+                                 int originX, int originY) {
     const char* keepName = name;
     int keepIndex = index;
     Free();
     name = keepName;
     index = keepIndex;
-    CBitmap32* b = bitmap ? Convert(bitmap, removeBackground, smooth, conversion) : nullptr;
     frameCount = 1;
     width = Valid(b) ? b->GetWidth() : 1;
     height = Valid(b) ? b->GetHeight() : 1;

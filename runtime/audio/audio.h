@@ -34,6 +34,11 @@ void Sound_Quit();
 void Sound_FreeAll();
 // The per-frame sound update: the legacy engine's tick, then Audio_Tick.
 void Sound_Tick();
+// While audio is suspended both ticks do nothing: no fade of either engine advances, no gain,
+// emitter position or listener reaches the mixer and no queue buffer is handed back; the sounds
+// themselves play on in the mixer. Clear at the start of every game.
+void Audio_SetSuspended(bool suspended);
+bool Audio_Suspended();
 void Audio_Init(void* hardware);
 void Audio_PrepareSounds();
 void Audio_Quit();

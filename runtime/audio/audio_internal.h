@@ -104,6 +104,8 @@ struct AudioEngine {
     AudioListener* listener = nullptr;
     void* hardware = nullptr;
     uint64_t tickTime = 0;
+    // The engine's audio-suspended flag (Audio_SetSuspended).
+    bool suspended = false;
 };
 extern AudioEngine g_Audio;
 

@@ -132,6 +132,7 @@ bool Audio_WAVs(const uint8_t* chunk, uint32_t length, const uint8_t* file, uint
 
 void Audio_Init(void* hardware) {
     g_Audio.hardware = hardware;
+    g_Audio.suspended = false;
     if (Audio_Off()) {
         g_Options.newAudio = false;
         return;

@@ -7,8 +7,11 @@
 #include "core/async.h"
 #include "data/data.h"
 
+void Audio_SetSuspended(bool suspended) { g_Audio.suspended = suspended; }
+bool Audio_Suspended() { return g_Audio.suspended; }
+
 void Audio_Tick() {
-    if (Audio_Off() || !Audio_NewEngine()) return;
+    if (Audio_Off() || Audio_Suspended() || !Audio_NewEngine()) return;
     const uint64_t now = (uint64_t)Audio_Time();
     if (Mixer_LastMixTime() == 0) Mixer_SetLastMixTime((int64_t)now);
     g_Audio.tickTime = now;

@@ -401,7 +401,7 @@ void SoundHardware_Quit() {
 }
 
 void SoundHardware_Tick() {
-    if (Audio_Off() || !g_hardwareInitialised) return;
+    if (Audio_Off() || Audio_Suspended() || !g_hardwareInitialised) return;
     Audio_CheckError("SoundHardware::Tick");
     for (HardwareSlot& slot : g_slots) {
         HardwareSound* h = slot.sound;

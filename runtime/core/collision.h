@@ -34,6 +34,9 @@ RTree* Collision_TreeIfAny();
 // Whether a query over all instances has entered every object.
 bool Collision_AllObjectsEntered();
 void Collision_SetAllObjectsEntered(bool on);
+// Called whenever an object is marked OBJ_QUERIED, so that a rebuild walks the objects to clear
+// the marks only when there are some.
+void Collision_NoteQueried();
 
 // ---- Queries and moves (collision_queries.cpp) ----
 

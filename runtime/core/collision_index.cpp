@@ -125,6 +125,12 @@ RTree* Collision_Tree() {
     return g_tree;
 }
 
+// Whether an object may hold OBJ_QUERIED: every room the game data holds is cleared as it is
+// read, and walking a thousand objects each time to clear marks nobody set was most of the read.
+bool g_someQueried = false;
+
+void Collision_NoteQueried() { g_someQueried = true; }
+
 bool Collision_AllObjectsEntered() { return g_allObjectsEntered; }
 void Collision_SetAllObjectsEntered(bool on) { g_allObjectsEntered = on; }
 
@@ -136,10 +142,13 @@ void Collision_ResetIndex() {
 }
 
 void Collision_RebuildIndex(bool clearQueried) {
-    delete g_tree;
-    g_tree = new RTree(1024);
+    // Emptied in place: every room the game data holds is cleared as it is read, each time
+    // rebuilding the index of a room that may not even run yet.
+    if (g_tree) g_tree->Clear();
+    else g_tree = new RTree(1024);
     if (clearQueried) {
-        Object_ForEach([](CObject* obj, void*) { obj->flags &= ~(uint32_t)OBJ_QUERIED; }, nullptr);
+        if (g_someQueried) Object_ForEach([](CObject* obj, void*) { obj->flags &= ~(uint32_t)OBJ_QUERIED; }, nullptr);
+        g_someQueried = false;
         g_allObjectsEntered = false;
     }
     if (!Run_Room) return;

@@ -166,6 +166,7 @@ int Collision_PrepareQuery(int target, CObject** object) {
     if (target == TARGET_ALL) {
         if (Collision_AllObjectsEntered()) return QUERY_INDEX;
         Collision_SetAllObjectsEntered(true);
+        Collision_NoteQueried();
         Object_ForEach(
             [](CObject* obj, void*) {
                 if (obj->flags & (OBJ_HAS_COLLISION_EVENTS | OBJ_QUERIED)) return;

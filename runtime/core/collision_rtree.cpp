@@ -149,8 +149,15 @@ int SearchLineNode(const RTreeNode* node, const Segment& s, RTreeVisit visit, vo
 
 RTreeNodePool::RTreeNodePool(int nodesPerBlock) : nodesPerBlock_(nodesPerBlock > 0 ? nodesPerBlock : 1) {
     blocks_ = (RTreeNode**)MemoryManager_Alloc(sizeof(RTreeNode*), __FILE__, __LINE__, true);
-    blocks_[0] = (RTreeNode*)MemoryManager_Alloc(sizeof(RTreeNode) * (size_t)nodesPerBlock_, __FILE__, __LINE__, true);
+    blocks_[0] = (RTreeNode*)MemoryManager_Alloc(sizeof(RTreeNode) * (size_t)nodesPerBlock_, __FILE__, __LINE__, false);
     blockCount_ = 1;
+}
+
+void RTreeNodePool::Reset() {
+    for (int i = 1; i < blockCount_; ++i) MemoryManager_Free(blocks_[i]);
+    blockCount_ = 1;
+    usedInNewest_ = 0;
+    free_ = nullptr;
 }
 
 RTreeNodePool::~RTreeNodePool() {
@@ -168,7 +175,7 @@ RTreeNode* RTreeNodePool::Take() {
             blocks_ = (RTreeNode**)MemoryManager_ReAlloc(blocks_, sizeof(RTreeNode*) * (size_t)(blockCount_ + 1),
                                                          __FILE__, __LINE__);
             blocks_[blockCount_++] = (RTreeNode*)MemoryManager_Alloc(sizeof(RTreeNode) * (size_t)nodesPerBlock_,
-                                                                     __FILE__, __LINE__, true);
+                                                                     __FILE__, __LINE__, false);
             usedInNewest_ = 0;
         }
         node = &blocks_[blockCount_ - 1][usedInNewest_++];
@@ -192,6 +199,12 @@ RTree::RTree(int nodesPerBlock) : pool_(nodesPerBlock) {
 }
 
 RTree::~RTree() = default;
+
+void RTree::Clear() {
+    pool_.Reset();
+    root_ = pool_.Take();
+    root_->level = 0;
+}
 
 void RTree::FreeNode(RTreeNode* node) { pool_.Release(node); }
 

@@ -52,7 +52,8 @@ struct RTreeNode {
     }
 };
 
-// Nodes come from cleared blocks with a free list of released ones, so the tree rarely allocates.
+// Nodes come from blocks with a free list of released ones, so the tree rarely allocates. A node
+// is handed out empty; what its lanes past its count hold is never read.
 class RTreeNodePool {
 public:
     explicit RTreeNodePool(int nodesPerBlock);
@@ -61,6 +62,8 @@ public:
     RTreeNodePool& operator=(const RTreeNodePool&) = delete;
     RTreeNode* Take();
     void Release(RTreeNode* node);
+    // Every node back, the first block kept for the next ones.
+    void Reset();
     int BlockCount() const { return blockCount_; }
 
 private:
@@ -82,6 +85,8 @@ public:
     RTree(const RTree&) = delete;
     RTree& operator=(const RTree&) = delete;
 
+    // Empties the tree in place, keeping its first block of nodes.
+    void Clear();
     void Insert(const RTreeRect& rect, CInstance* data);
     // Finds the entry by its data in the leaves under rect; true when it was there.
     bool Remove(const RTreeRect& rect, CInstance* data);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/byte_reader.h"
+#include "core/collision.h"
 #include "core/console.h"
 #include "core/game_data.h"
 #include "core/timing.h"
@@ -113,6 +114,7 @@ void CObject::RemoveInheritedEvents() {
 void CObject::MarkIndexed() {
     if (flags & (OBJ_HAS_COLLISION_EVENTS | OBJ_QUERIED)) return;
     flags |= OBJ_QUERIED;
+    Collision_NoteQueried();
     for (int i = 0; i < children.capacity; ++i)
         if (children.slots[i].hash) ((CObject*)children.slots[i].value)->MarkIndexed();
 }

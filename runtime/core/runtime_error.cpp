@@ -27,6 +27,9 @@ namespace {
 std::string g_lastReport;
 std::string g_shaderName;
 int g_shaderStage = 0;
+// A shader's compile error is about to be reported: the next report made outside every event is
+// that one. Any other report there is a script's or a reader's own note.
+bool g_shaderReport = false;
 bool g_fatalShown = false;
 RefString* g_lastError = nullptr;
 constexpr size_t kReportSize = 32768;
@@ -173,6 +176,7 @@ const char* Event_GetName(int type, int subtype) {
 void RuntimeError_SetShaderContext(const char* name, int stage) {
     g_shaderName = name ? name : "";
     g_shaderStage = stage;
+    g_shaderReport = true;
 }
 
 RuntimeReportHook RuntimeError_ReportHook = nullptr;
@@ -207,11 +211,13 @@ void RuntimeError_Report(const char* message, bool fatal) {
     if (ec.type == -2) {
         const char* room = Room_Name(Run_RoomIndex);
         Append(&context, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", prefix, room ? room : "", message);
-    } else if (ec.type == -1) {
-        // Outside every event the only reports are of shaders that failed to compile.
+    } else if (ec.type == -1 && g_shaderReport) {
+        g_shaderReport = false;
         const char* heading = g_shaderStage == 1 ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
                                                  : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
         Append(&context, "%s%s\n\n\n%s\n", heading, g_shaderName.c_str(), message);
+    } else if (ec.type == -1) {
+        Append(&context, "%sERROR outside every event:\n\n\n%s\n", prefix, message);
     } else if (ec.type == 100000) {
         const char* timeline = TimeLine_Name(ec.object);
         Append(&context, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix, action,

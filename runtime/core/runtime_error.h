@@ -6,7 +6,8 @@ struct RefString;
 
 // Composes the report (event context, message, call stack) and displays it.
 void RuntimeError_Report(const char* message, bool fatal);
-// The shader named in reports made outside every event (stage 0 vertex, 1 fragment).
+// The shader named in the next report made outside every event, which is its compile error
+// (stage 0 vertex, 1 fragment). Other reports made there are headed as what they are.
 void RuntimeError_SetShaderContext(const char* name, int stage);
 // Shows and records a finished text.
 void Error_Display(const char* text, bool fatal);

@@ -372,8 +372,9 @@ void CDS_Map::SpreadIntoBuckets() {
     m_head = m_tail = nullptr;
 }
 
-bool CDS_Map::Add(const RValue* key, const RValue* value) {
-    uint32_t hash = DsMap_HashKey(key);
+bool CDS_Map::Add(const RValue* key, const RValue* value) { return AddHashed(DsMap_HashKey(key), key, value); }
+
+bool CDS_Map::AddHashed(uint32_t hash, const RValue* key, const RValue* value) {
     if (IndexSlot* s = IndexLookup(hash)) {
         for (DsMapNode* n = s->first; n; n = n->sameHashNext)
             if (Ds_Compare(&n->key, key) == 0) return false;

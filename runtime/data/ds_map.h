@@ -31,6 +31,8 @@ public:
     bool Exists(const RValue* key) const { return Find(key) != nullptr; }
     // False (and nothing changes) when the key is there already.
     bool Add(const RValue* key, const RValue* value);
+    // As Add, with the key's hash (DsMap_HashKey) worked out by the caller.
+    bool AddHashed(uint32_t hash, const RValue* key, const RValue* value);
     // Text key with the text value when given, else the real.
     bool AddPair(const char* key, double real, const char* text);
     // True when the key was there (its value replaced); false when added.

@@ -10,9 +10,12 @@
 #include <json-c/printbuf.h>
 #include <locale.h>
 
+#include <vector>
+
 #include "core/console.h"
 #include "core/memory.h"
 #include "data/data.h"
+#include "data/digest.h"
 #include "data/ds_list.h"
 #include "data/ds_map.h"
 #include "data/ds_table.h"
@@ -504,8 +507,336 @@ int32_t Json_DecodeArrayToList(json_object* array) {
     return g_DsLists.Claim(list);
 }
 
+namespace {
+
+// Reads a text straight into maps and lists, without json-c's tree in between, which cost as much
+// again as the maps made from it. It takes the common form alone, for which it gives exactly what
+// the tree read into maps gives, the same structures claimed in the same order: standard JSON
+// with a "{" first, blanks of the four kinds, no member named twice, the containers less deep
+// than the limit, no "\u" escape of a surrogate or of NUL, and integers of at most eighteen
+// digits. Anything else (the forms json-c also accepts, and every error) ends the reading with
+// nothing left behind, and json-c's reader takes the text.
+class DirectReader {
+public:
+    explicit DirectReader(const char* text) : m_p(text) {}
+    ~DirectReader() {
+        for (const CachedText& c : m_cache)
+            if (c.text) RefString_Release(c.text);
+    }
+    DirectReader(const DirectReader&) = delete;
+    DirectReader& operator=(const DirectReader&) = delete;
+
+    // The new map's index; -2 when json-c's reader must take the text.
+    int32_t Read() {
+        Blanks();
+        if (*m_p != '{') return -2;
+        RValue top;
+        if (!Object(&top, 1)) return -2;
+        return Real_ToInt32(top.real);
+    }
+
+private:
+    // Repeated keys and short texts share one record: most of a level's keys are the same few.
+    struct CachedText {
+        RefString* text = nullptr;
+        uint32_t hash = 0;   // the map key hash of the text
+    };
+    static constexpr int kCacheSize = 256;
+    static constexpr size_t kCachedLength = 24;
+
+    void Blanks() {
+        while (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t') ++m_p;
+    }
+
+    bool Value(RValue* out, int depth) {
+        switch (*m_p) {
+        case '{': return Object(out, depth + 1);
+        case '[': return Array(out, depth + 1);
+        case '"': {
+            const char* text;
+            size_t length;
+            if (!String(&text, &length)) return false;
+            if (IsTaggedInt64(text, length)) {
+                *out = RValue_Int64(ReadTaggedInt64(text));
+                return true;
+            }
+            out->str = Text(text, length, nullptr);
+            if (length <= kCachedLength) __atomic_add_fetch(&out->str->refCount, 1, __ATOMIC_RELAXED);
+            out->flags = 0;
+            out->kind = VALUE_STRING;
+            return true;
+        }
+        case 't': return Word("true", 4, RValue_Real(1.0), out);
+        case 'f': return Word("false", 5, RValue_Real(0.0), out);
+        case 'n': return Word("null", 4, RValue_Undefined(), out);
+        default: return Number(out);
+        }
+    }
+
+    bool Word(const char* word, size_t length, RValue value, RValue* out) {
+        if (strncmp(m_p, word, length) != 0) return false;   // stops at the text's end
+        m_p += length;
+        *out = value;
+        return true;
+    }
+
+    bool Object(RValue* out, int depth) {
+        if (depth >= JSON_NESTING_MAX) return false;
+        CDS_Map* map = new CDS_Map;
+        ++m_p;
+        Blanks();
+        if (*m_p == '}') {
+            ++m_p;
+        } else {
+            for (;;) {
+                const char* text;
+                size_t length;
+                uint32_t hash;
+                if (*m_p != '"' || !String(&text, &length)) return Drop(map);
+                // The key is held until the map has its copy: the value read meanwhile may put
+                // another text in the key's place in the cache.
+                RValue key;
+                key.str = Text(text, length, &hash);
+                if (length <= kCachedLength) __atomic_add_fetch(&key.str->refCount, 1, __ATOMIC_RELAXED);
+                key.flags = 0;
+                key.kind = VALUE_STRING;
+                Blanks();
+                bool added = false;
+                RValue v;
+                if (*m_p == ':') {
+                    ++m_p;
+                    Blanks();
+                    if (Value(&v, depth)) {
+                        added = map->AddHashed(hash, &key, &v);
+                        if (!added) {
+                            DsCascade cascade(map);
+                            Ds_ReleaseMarked(&v);
+                        }
+                        v.kind &= KIND_MASK;   // the map holds the marked copy; ours only frees
+                        RValue_Free(&v);
+                    }
+                }
+                RefString_Release(key.str);
+                if (!added) return Drop(map);
+                Blanks();
+                if (*m_p == ',') {
+                    ++m_p;
+                    Blanks();
+                    continue;
+                }
+                if (*m_p != '}') return Drop(map);
+                ++m_p;
+                break;
+            }
+        }
+        *out = RValue_Real(ClaimMap(map));
+        out->kind |= DS_MARK_MAP;
+        return true;
+    }
+
+    bool Array(RValue* out, int depth) {
+        if (depth >= JSON_NESTING_MAX) return false;
+        CDS_List* list = new CDS_List;
+        ++m_p;
+        Blanks();
+        if (*m_p == ']') {
+            ++m_p;
+        } else {
+            for (;;) {
+                RValue v;
+                if (!Value(&v, depth)) return Drop(list);
+                list->Add(&v);
+                v.kind &= KIND_MASK;
+                RValue_Free(&v);
+                Blanks();
+                if (*m_p == ',') {
+                    ++m_p;
+                    Blanks();
+                    continue;
+                }
+                if (*m_p != ']') return Drop(list);
+                ++m_p;
+                break;
+            }
+        }
+        *out = RValue_Real(g_DsLists.Claim(list));
+        out->kind |= DS_MARK_LIST;
+        return true;
+    }
+
+    // A container given up: it goes with the structures already claimed inside it.
+    template <class T>
+    static bool Drop(T* container) {
+        delete container;
+        return false;
+    }
+
+    // The text between the quotes at m_p, its escapes undone: in place in the document when it has
+    // none, else in the scratch buffer. The text is followed by a byte that is not a digit or "$".
+    bool String(const char** text, size_t* length) {
+        const char* start = ++m_p;
+        const char* q = start;
+        while ((unsigned char)*q >= 0x20 && *q != '"' && *q != '\\') ++q;
+        if (*q == '"') {
+            *text = start;
+            *length = (size_t)(q - start);
+            m_p = q + 1;
+            return true;
+        }
+        m_scratch.assign(start, q);
+        for (;;) {
+            unsigned char c = (unsigned char)*q;
+            if (c == '"') break;
+            if (c < 0x20) return false;
+            if (c != '\\') {
+                m_scratch.push_back((char)c);
+                ++q;
+                continue;
+            }
+            ++q;
+            switch (*q++) {
+            case '"': m_scratch.push_back('"'); break;
+            case '\\': m_scratch.push_back('\\'); break;
+            case '/': m_scratch.push_back('/'); break;
+            case 'b': m_scratch.push_back('\b'); break;
+            case 'f': m_scratch.push_back('\f'); break;
+            case 'n': m_scratch.push_back('\n'); break;
+            case 'r': m_scratch.push_back('\r'); break;
+            case 't': m_scratch.push_back('\t'); break;
+            case 'u': {
+                uint32_t point = 0;
+                for (int i = 0; i < 4; ++i, ++q) {
+                    char h = *q;
+                    uint32_t digit = h >= '0' && h <= '9'   ? (uint32_t)(h - '0')
+                                     : h >= 'a' && h <= 'f' ? (uint32_t)(h - 'a' + 10)
+                                     : h >= 'A' && h <= 'F' ? (uint32_t)(h - 'A' + 10)
+                                                            : 16u;
+                    if (digit > 15) return false;
+                    point = point * 16 + digit;
+                }
+                if (point == 0 || (point >= 0xD800 && point <= 0xDFFF)) return false;
+                if (point < 0x80) {
+                    m_scratch.push_back((char)point);
+                } else if (point < 0x800) {
+                    m_scratch.push_back((char)(0xC0 | (point >> 6)));
+                    m_scratch.push_back((char)(0x80 | (point & 0x3F)));
+                } else {
+                    m_scratch.push_back((char)(0xE0 | (point >> 12)));
+                    m_scratch.push_back((char)(0x80 | ((point >> 6) & 0x3F)));
+                    m_scratch.push_back((char)(0x80 | (point & 0x3F)));
+                }
+                break;
+            }
+            default: return false;
+            }
+        }
+        m_p = q + 1;
+        *length = m_scratch.size();
+        m_scratch.push_back(0);
+        *text = m_scratch.data();
+        return true;
+    }
+
+    // The record of a text and, when asked, its map key hash. A short text's is shared, made on
+    // first sight, and the cache keeps a reference to it; a longer one is new, its reference the
+    // caller's.
+    RefString* Text(const char* text, size_t length, uint32_t* hash) {
+        if (length > kCachedLength) {
+            RefString* made = RefString_New(text, length);
+            if (hash) *hash = Crc32_CalcText(made->text);
+            return made;
+        }
+        uint32_t h = (uint32_t)length * 0x9E3779B1u;
+        if (length) h ^= (uint32_t)(unsigned char)text[0] * 0x85EBCA77u ^ (uint32_t)(unsigned char)text[length - 1] * 0xC2B2AE3Du ^
+                         (uint32_t)(unsigned char)text[length / 2] * 0x27D4EB2Fu;
+        CachedText& c = m_cache[(h >> 8) & (kCacheSize - 1)];
+        if (!c.text || (size_t)c.text->length != length || memcmp(c.text->text, text, length) != 0) {
+            if (c.text) RefString_Release(c.text);
+            c.text = RefString_New(text, length);
+            c.hash = Crc32_CalcText(c.text->text);
+        }
+        if (hash) *hash = c.hash;
+        return c.text;
+    }
+
+    // JSON's number form; an integer of at most eighteen digits is read as json-c reads it (a
+    // 64-bit integer, then a real), any other number as the C library reads it, as json-c does.
+    bool Number(RValue* out) {
+        const char* start = m_p;
+        const char* q = m_p;
+        bool negative = *q == '-';
+        if (negative) ++q;
+        if (*q < '0' || *q > '9') return false;
+        const char* digits = q;
+        if (*q == '0') ++q;
+        else while (*q >= '0' && *q <= '9') ++q;
+        if (*q >= '0' && *q <= '9') return false;
+        const size_t integerDigits = (size_t)(q - digits);
+        bool whole = true;
+        const char* fraction = nullptr;
+        size_t fractionDigits = 0;
+        if (*q == '.') {
+            whole = false;
+            fraction = ++q;
+            while (*q >= '0' && *q <= '9') ++q;
+            fractionDigits = (size_t)(q - fraction);
+            if (!fractionDigits) return false;
+        }
+        int exponent = 0;
+        bool exponentTooLarge = false;
+        if (*q == 'e' || *q == 'E') {
+            whole = false;
+            ++q;
+            bool minus = *q == '-';
+            if (*q == '-' || *q == '+') ++q;
+            if (*q < '0' || *q > '9') return false;
+            for (; *q >= '0' && *q <= '9'; ++q) {
+                if (exponent < 10000) exponent = exponent * 10 + (*q - '0');
+                else exponentTooLarge = true;
+            }
+            if (minus) exponent = -exponent;
+        }
+        m_p = q;
+        if (whole) {
+            if (integerDigits > 18) return false;
+            int64_t n = 0;
+            for (const char* d = digits; d < q; ++d) n = n * 10 + (*d - '0');
+            *out = RValue_Real((double)(negative ? -n : n));
+            return true;
+        }
+        // A decimal of at most fifteen significant digits with a power of ten that is itself
+        // exact is one correctly rounded operation away, as the C library would round it.
+        static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (!exponentTooLarge && integerDigits + fractionDigits <= 15) {
+            uint64_t m = 0;
+            for (const char* d = digits; d < digits + integerDigits; ++d) m = m * 10 + (uint64_t)(*d - '0');
+            for (const char* d = fraction; d && d < fraction + fractionDigits; ++d) m = m * 10 + (uint64_t)(*d - '0');
+            const int scale = exponent - (int)fractionDigits;
+            if (scale >= -22 && scale <= 22) {
+                double value = scale >= 0 ? (double)m * kPowers[scale] : (double)m / kPowers[-scale];
+                *out = RValue_Real(negative ? -value : value);
+                return true;
+            }
+        }
+        *out = RValue_Real(strtod(start, nullptr));
+        return true;
+    }
+
+    const char* m_p;
+    std::vector<char> m_scratch;
+    CachedText m_cache[kCacheSize];
+};
+
+}  // namespace
+
 int32_t Json_DecodeText(const char* text, int32_t index) {
     if (!text) return -1;
+    if (index < 0) {
+        DsLockGuard lock;
+        int32_t read = DirectReader(text).Read();
+        if (read >= 0) return read;
+    }
     json_object* parsed = Parse(text);
     if (json_object_get_type(parsed) != json_type_object) {
         json_object_put(parsed);

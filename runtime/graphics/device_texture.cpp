@@ -681,6 +681,7 @@ uint32_t* GR_D3D_ReadTexturePixels(DeviceTexture* t, int x, int y, int w, int h)
         free(block);
         return nullptr;
     }
+    if (cw == w && rows == h) return block;   // all of it on the texture: the read is the result
     uint32_t* out = (uint32_t*)calloc((size_t)w * h, 4);
     for (int i = 0; i < rows; ++i)
         memcpy(out + (size_t)(dy + i) * w + dx, block + (size_t)i * cw, (size_t)cw * 4);

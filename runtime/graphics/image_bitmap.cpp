@@ -1,8 +1,14 @@
 #include "graphics/image_bitmap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "data/memory_stream.h"
 #include "graphics/image_codecs.h"
@@ -426,6 +432,28 @@ CBitmap32* CBitmap32::CreateFromPixels(const uint32_t* pixels, int width, int he
     return b;
 }
 
+CBitmap32* CBitmap32::Adopt(uint32_t* pixels, int width, int height) {
+    CBitmap32* b = new CBitmap32();
+    if (!pixels || !SizeAllowed(width, height)) {
+        free(pixels);
+        return b;
+    }
+    b->m_pixels = pixels;
+    b->m_width = width;
+    b->m_height = height;
+    b->m_byteSize = width * height * 4;
+    b->m_valid = true;
+    return b;
+}
+
+void CBitmap32::ConvertInPlace(bool keepAlpha, bool removeBackground, bool smooth) {
+    if (!m_valid) return;
+    if (!keepAlpha)
+        for (int i = 0; i < m_width * m_height; ++i) m_pixels[i] |= 0xff000000u;
+    if (removeBackground) RemoveBackground();
+    if (smooth) Smooth();
+}
+
 uint32_t* CBitmap32::GetPixelData(int* byteSize) const {
     if (byteSize) *byteSize = m_byteSize;
     return m_pixels;
@@ -445,14 +473,19 @@ TBitmap* CBitmap32::ToTBitmap() const {
 BitmapBounds CBitmap32::GetOpaqueBounds() const {
     if (!m_valid) return BitmapBounds{0, 0, 0, 0};
     BitmapBounds b{m_width - 1, m_height - 1, 0, 0};
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x) {
-            if ((m_pixels[(size_t)y * m_width + x] >> 24) == 0) continue;
-            if (x < b.left) b.left = x;
-            if (y < b.top) b.top = y;
-            if (x > b.right) b.right = x;
-            if (y > b.bottom) b.bottom = y;
-        }
+    // Row by row: the first and the last pixel with some alpha.
+    for (int y = 0; y < m_height; ++y) {
+        const uint32_t* row = m_pixels + (size_t)y * m_width;
+        int first = 0;
+        while (first < m_width && (row[first] >> 24) == 0) ++first;
+        if (first == m_width) continue;
+        int last = m_width - 1;
+        while ((row[last] >> 24) == 0) --last;
+        b.left = std::min(b.left, first);
+        b.right = std::max(b.right, last);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+    }
     return b;
 }
 
@@ -520,15 +553,69 @@ void CBitmap32::RemoveBackground() {
 void CBitmap32::Smooth() {
     if (!m_valid) return;
     const int w = m_width, h = m_height;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (m_pixels[(size_t)y * w + x] >> 24) continue;
-            for (int yy = y - 1; yy <= y + 1; ++yy)
-                for (int xx = x - 1; xx <= x + 1; ++xx) {
-                    if (xx < 0 || xx >= w || yy < 0 || yy >= h) continue;
-                    uint32_t& n = m_pixels[(size_t)yy * w + xx];
-                    uint32_t a = n >> 24;
-                    if (a >= 32) n = (n & 0xffffffu) | (a - 32) << 24;
-                }
+    // Each transparent pixel, in reading order, fades the pixels about it that have an alpha of 32
+    // or more; a pixel it fades to nothing fades the ones about it in its turn. A transparent
+    // pixel with no such pixel about it changes nothing, and most lie among other transparent
+    // ones: two bits a pixel, kept row by row, say which are transparent and which can fade, so
+    // that only the transparent pixels beside a fading one are looked at.
+    const int words = (w + 63) / 64;
+    std::vector<uint64_t> fades((size_t)words * h, 0), clear((size_t)words * h, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = m_pixels + (size_t)y * w;
+        uint64_t* f = &fades[(size_t)y * words];
+        uint64_t* c = &clear[(size_t)y * words];
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: alphas of 32 or more have one of the top three bits set.
+        const __m128i strong = _mm_set1_epi32((int)0xE0000000u), zero = _mm_setzero_si128();
+        for (; x + 4 <= w; x += 4) {
+            const __m128i p = _mm_loadu_si128((const __m128i*)(row + x));
+            const __m128i a = _mm_srli_epi32(p, 24);
+            const int fading = _mm_movemask_ps(_mm_castsi128_ps(
+                _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(p, strong), zero), _mm_set1_epi32(-1))));
+            const int transparent = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, zero)));
+            f[x >> 6] |= (uint64_t)fading << (x & 63);
+            c[x >> 6] |= (uint64_t)transparent << (x & 63);
         }
+#endif
+        for (; x < w; ++x) {
+            const uint32_t a = row[x] >> 24;
+            f[x >> 6] |= (uint64_t)(a >= 32) << (x & 63);
+            c[x >> 6] |= (uint64_t)(a == 0) << (x & 63);
+        }
+    }
+    // The pixels of word k of row y with a fading pixel among the three columns about them.
+    auto near = [&](int y, int k) {
+        uint64_t n = 0;
+        for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy) {
+            const uint64_t* f = &fades[(size_t)yy * words];
+            const uint64_t here = f[k];
+            const uint64_t before = k > 0 ? f[k - 1] >> 63 : 0, after = k + 1 < words ? f[k + 1] << 63 : 0;
+            n |= here | (here << 1) | before | (here >> 1) | after;
+        }
+        return n;
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int k = 0; k < words; ++k) {
+            uint64_t todo = clear[(size_t)y * words + k] & near(y, k);
+            while (todo) {
+                const int bit = __builtin_ctzll(todo);
+                const int x = k * 64 + bit;
+                for (int yy = y - 1; yy <= y + 1; ++yy)
+                    for (int xx = x - 1; xx <= x + 1; ++xx) {
+                        if (xx < 0 || xx >= w || yy < 0 || yy >= h) continue;
+                        uint32_t& n = m_pixels[(size_t)yy * w + xx];
+                        const uint32_t a = n >> 24;
+                        if (a < 32) continue;
+                        n = (n & 0xffffffu) | (a - 32) << 24;
+                        const uint64_t mask = (uint64_t)1 << (xx & 63);
+                        if (a - 32 < 32) fades[(size_t)yy * words + (xx >> 6)] &= ~mask;
+                        if (a == 32) clear[(size_t)yy * words + (xx >> 6)] |= mask;
+                    }
+                // What is left of the word, with what this pixel changed.
+                const uint64_t later = bit == 63 ? 0 : ~(((uint64_t)2 << bit) - 1);
+                todo = clear[(size_t)y * words + k] & near(y, k) & later;
+            }
+        }
+    }
 }

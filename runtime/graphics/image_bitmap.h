@@ -127,6 +127,12 @@ public:
     static CBitmap32* CreatePart(const CBitmap32* bitmap, int x, int y, int width, int height);
     // Takes width x height words (copied).
     static CBitmap32* CreateFromPixels(const uint32_t* pixels, int width, int height);
+    // Takes a block of width x height words made by malloc, which the bitmap frees (at once when
+    // the size is not allowed, giving an invalid bitmap).
+    static CBitmap32* Adopt(uint32_t* pixels, int width, int height);
+    // What CreateFromIBitmap (keepAlpha) or CreateFromTBitmap would make of this bitmap's picture,
+    // made in place.
+    void ConvertInPlace(bool keepAlpha, bool removeBackground, bool smooth);
 
     bool IsValid() const { return m_valid; }
     int GetWidth() const { return m_width; }

@@ -267,9 +267,7 @@ uint32_t* Surface_ReadPixels(int id, int x, int y, int width, int height) {
 CBitmap32* Surface_GrabBitmap(int id, int x, int y, int width, int height) {
     uint32_t* pixels = Surface_ReadPixels(id, x, y, width, height);
     if (!pixels) return nullptr;
-    CBitmap32* bitmap = CBitmap32::CreateFromPixels(pixels, width, height);
-    free(pixels);
-    return bitmap;
+    return CBitmap32::Adopt(pixels, width, height);
 }
 
 bool Surface_DrawSimple(int id, float x, float y) {

@@ -165,14 +165,17 @@ CBitmap32* GrabScreen(int x, int y, int w, int h) {
     return b;
 }
 
+// The sprite takes the capture itself, converted in place.
 void FillSpriteFromBitmap(int slot, CBitmap32* grabbed, bool precise, bool transparent, bool smooth, bool preload,
                           int ox, int oy, bool copyUnchanged) {
     if (!grabbed) return;
-    TBitmap* t = grabbed->ToTBitmap();
-    delete grabbed;
-    if (!t) return;
-    if (CSprite* s = Sprite_Get(slot)) s->CreateFromBitmap(t, precise, transparent, smooth, preload, ox, oy, copyUnchanged);
-    delete t;
+    CSprite* s = grabbed->IsValid() ? Sprite_Get(slot) : nullptr;
+    if (!s) {
+        delete grabbed;
+        return;
+    }
+    grabbed->ConvertInPlace(copyUnchanged, transparent, smooth);
+    s->CreateFromBitmap32(grabbed, precise, transparent, smooth, preload, ox, oy);
 }
 
 void F_SpriteCreateFromScreen(BuiltinArgs& a) {

@@ -118,6 +118,36 @@ TEST_F(Engine, AFadeReachesItsTargetOnTheFirstFrameAfterItsEnd) {
     }
 }
 
+// While audio is suspended the frame update does nothing: fades hold where they were, a soft stop
+// waits, no gain reaches the source; once it is lifted the update goes on by the clock.
+TEST_F(Engine, TheFrameUpdateDoesNothingWhileAudioIsSuspended) {
+    Start({WaveSound("loop", Tone(100))});
+    Tick(1000000);
+    int32_t fading = Audio_PlaySoundSimple(0, 1, true);
+    int32_t stopping = Audio_PlaySoundSimple(0, 1, true);
+    Audio_SoundGain(fading, 0.0f, 1000);
+    Audio_SetSuspended(true);
+    EXPECT_TRUE(Audio_Suspended());
+    Audio_StopSound(stopping);
+    const int32_t countdown = g_Audio.voices[1]->stopCountdown;
+    for (int64_t at : {1250000, 1500000, 1750000}) {
+        Tick(at);
+        EXPECT_EQ(Audio_GetSoundGain(fading), 1.0) << at;
+        EXPECT_EQ(g_Audio.voices[1]->stopCountdown, countdown) << at;
+    }
+    float gain = -1;
+    alGetSourcef(Audio_VoiceSource(g_Audio.voices[0]), AL_GAIN, &gain);
+    EXPECT_EQ(gain, 1.0f) << "no gain reached the source";
+    Audio_SetSuspended(false);
+    Tick(1750000);
+    EXPECT_NEAR(Audio_GetSoundGain(fading), 0.25, 1e-6);
+    EXPECT_NE(g_Audio.voices[1]->stopCountdown, countdown);
+    // A new start of the engine begins unsuspended.
+    Audio_SetSuspended(true);
+    Audio_Init(nullptr);
+    EXPECT_FALSE(Audio_Suspended());
+}
+
 TEST_F(Engine, ASoftStopIsSilentAtOnceAndStopsInTheSecondUpdate) {
     Start({WaveSound("loop", Tone(100))});
     int32_t voice = Audio_PlaySoundSimple(0, 1, true);

@@ -3,7 +3,12 @@
 // read, the music player's passes and the sound tick run by hand once a frame. The fixtures are a
 // second of a 441 Hz tone (mono, 22050 Hz) and of a 660 Hz tone (stereo, 24000 Hz), half of full
 // scale, made once with lame.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -183,6 +188,120 @@ TEST_F(LegacyMusicTest, VolumeAndFadeOverTheFramesOfASecond) {
     CallAudio("sound_fade", {Real(0), Real(-1), Real(100)});
     EXPECT_EQ(LevelAfter(5), 0);
     EXPECT_TRUE(Playing(0));
+}
+
+// The mixer may play the two blocks out before the worker's next pass (a worker held up for a
+// second): the source stops, and the pass that follows refills it and starts it again.
+TEST_F(LegacyMusicTest, MusicThatRanDryGoesOnAtTheNextPass) {
+    Write("music.mp3", Mp3Fixture("tone_mono_22050.mp3"));
+    Start({MusicSound("snd_music", "music.mp3")});
+    CallAudio("sound_loop", {Real(0)});
+    ASSERT_GT(LevelAfter(3), 0.3);
+    for (int frame = 0; frame < 30; ++frame) device_->Mix16(1600);
+    EXPECT_EQ(Level(device_->Mix16(1600)), 0) << "both blocks played out";
+    EXPECT_TRUE(Playing(0));
+    EXPECT_GT(LevelAfter(3), 0.3) << "playing again";
+    EXPECT_GT(LevelAfter(40), 0.3) << "and on, round its loop";
+}
+
+// A decoder fault of music that another play replaced is nobody's: the worker meets it in the middle
+// of a block it decodes for the old music (its file a pipe the test feeds, held empty while the
+// worker waits on it), after the new play was asked for, and nothing is printed; the new music
+// plays. The worker's pass runs on a thread of the test's, the game thread's calls on this one.
+TEST_F(LegacyMusicTest, AFaultOfMusicThatWasReplacedIsNotPrinted) {
+    const std::vector<uint8_t> tone = Mp3Fixture("tone_mono_22050.mp3");
+    Write("b.mp3", Mp3Fixture("tone_stereo_24000.mp3"));
+    const std::string pipePath = folder_.File("a.mp3");
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    Start({MusicSound("snd_a", "a.mp3"), MusicSound("snd_b", "b.mp3")});
+    void (*wasPipe)(int) = signal(SIGPIPE, SIG_IGN);
+    int writer = -1;
+    std::thread opener([&] { writer = open(pipePath.c_str(), O_WRONLY); });
+    auto feed = [&](const uint8_t* bytes, size_t n) {
+        while (n > 0) {
+            ssize_t put = write(writer, bytes, n);
+            if (put <= 0) return;
+            bytes += put;
+            n -= (size_t)put;
+        }
+    };
+    auto unread = [&] {
+        int n = 0;
+        ioctl(writer, FIONREAD, &n);
+        return n;
+    };
+    // The play opens the pipe and reads its first frame on this thread.
+    std::thread head([&] {
+        opener.join();
+        feed(tone.data(), 1000);
+    });
+    std::string said = Printed([] { CallAudio("sound_play", {Real(0)}); });
+    head.join();
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(said, "");
+    // The worker's pass takes the play and decodes its first block, which needs more than the pipe
+    // gives: once it has read all there is, it waits on the pipe.
+    std::thread pass([] { LegacyMusic_RunPass(); });
+    feed(tone.data() + 1000, 400);
+    for (int i = 0; i < 2000 && unread() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(unread(), 0) << "the worker read the pipe";
+    // The new play is asked for; then the old music's stream goes bad and the worker meets it.
+    said = Printed([] { CallAudio("sound_play", {Real(1)}); });
+    const std::vector<uint8_t> zeros(65536, 0);
+    feed(zeros.data(), zeros.size());
+    close(writer);
+    pass.join();
+    said += Printed([&] {
+        EXPECT_GT(LevelAfter(5), 0.3) << "the new music plays";
+        EXPECT_TRUE(Playing(1));
+    });
+    EXPECT_EQ(said.find("error getting mp3 status"), std::string::npos) << said;
+    signal(SIGPIPE, wasPipe);
+}
+
+// A play whose file does not open, after the music before it was stopped, leaves no music playing:
+// neither the stopped one nor the one asked for.
+TEST_F(LegacyMusicTest, AFileThatDoesNotOpenAfterAStopIsNotPlaying) {
+    Write("music.mp3", Mp3Fixture("tone_mono_22050.mp3"));
+    Start({MusicSound("snd_music", "music.mp3"), MusicSound("snd_missing", "missing.mp3")});
+    for (bool passBetween : {false, true}) {
+        SCOPED_TRACE(passBetween ? "a pass between" : "no pass between");
+        CallAudio("sound_loop", {Real(0)});
+        ASSERT_GT(LevelAfter(3), 0.3);
+        CallAudio("sound_stop", {Real(0)});
+        if (passBetween) LevelAfter(2);
+        const std::string said = Printed([] { CallAudio("sound_play", {Real(1)}); });
+        EXPECT_NE(said.find("error opening mp3 file"), std::string::npos) << said;
+        EXPECT_FALSE(Playing(1));
+        EXPECT_FALSE(Playing(0));
+        EXPECT_EQ(LevelAfter(3), 0);
+        EXPECT_FALSE(Playing(1));
+    }
+}
+
+// While audio is suspended the sound tick does nothing: a fade of 30 ticks holds where it was and
+// runs its remaining ticks once the flag is lifted, ten frames later than it would have.
+TEST_F(LegacyMusicTest, TheSoundTickDoesNothingWhileAudioIsSuspended) {
+    Write("music.mp3", Mp3Fixture("tone_mono_22050.mp3"));
+    Start({MusicSound("snd_music", "music.mp3")});
+    CallAudio("sound_loop", {Real(0)});
+    const double full = LevelAfter(3);
+    ASSERT_GT(full, 0.3);
+    CallAudio("sound_fade", {Real(0), Real(0.5), Real(1000)});
+    LevelAfter(10);
+    const double held = LevelAfter(2);
+    Audio_SetSuspended(true);
+    EXPECT_NEAR(LevelAfter(10), held - full * 1 / 60.0, 0.01) << "the last tick's ramp ends, nothing follows";
+    const double during = LevelAfter(1);
+    EXPECT_NEAR(LevelAfter(1), during, 0.002) << "the fade holds";
+    Audio_SetSuspended(false);
+    // Twelve ticks had run, and each of the remaining eighteen moves the volume by 1/60: ten
+    // frames on it has not reached half, twenty frames on it has and stays there.
+    EXPECT_LT(LevelAfter(5), during - 0.02);
+    EXPECT_GT(LevelAfter(5) / full, 0.55);
+    EXPECT_NEAR(LevelAfter(10) / full, 0.5, 0.005) << "the thirtieth tick reached half";
+    EXPECT_NEAR(LevelAfter(5) / full, 0.5, 0.005);
 }
 
 TEST_F(LegacyMusicTest, AMidiNamePlaysTheMp3OfTheSameName) {

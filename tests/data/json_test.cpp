@@ -2,6 +2,7 @@
 // number forms, the nesting limit, and the registration places of the JSON, unzip and CSV builtins.
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -280,6 +281,153 @@ TEST_F(Json, DecodeIntoAMapAddsItsMembers) {
     EXPECT_EQ(Find(m, "kept").Real(), 1) << "an existing key keeps its value";
     EXPECT_EQ(Json_DecodeText("[1]", -1), -1) << "only an object makes a map";
     EXPECT_EQ(Json_DecodeText("{oops", -1), -1);
+}
+
+namespace {
+
+// The document as json-c's tree read into maps and lists gives it, the way the reader took every
+// text before it read them itself: the reference for what the reader gives. -1 for no object.
+int32_t ThroughTheTree(const std::string& text) {
+    json_tokener* tok = json_tokener_new_ex(JSON_NESTING_MAX + 1);
+    json_object* parsed = json_tokener_parse_ex(tok, text.c_str(), (int)text.size() + 1);
+    const bool ok = json_tokener_get_error(tok) == json_tokener_success && json_object_is_type(parsed, json_type_object);
+    json_tokener_free(tok);
+    const int32_t map = ok ? Json_DecodeObjectToMap(parsed) : -1;
+    json_object_put(parsed);
+    return map;
+}
+
+// Whether two decoded structures hold the same keys in the same order, the same values bit for
+// bit, and nested structures claimed at the same places relative to each document's first.
+struct Twins {
+    int32_t mapBase[2], listBase[2];
+    std::string difference;
+
+    bool Values(const RValue& a, const RValue& b, const std::string& at) {
+        const uint32_t marks = DS_MARK_MAP | DS_MARK_LIST;
+        if ((a.kind & marks) != (b.kind & marks) || a.Kind() != b.Kind()) return Differ(at, "kinds");
+        if (a.kind & DS_MARK_MAP) return Maps(Real_ToInt32(a.real), Real_ToInt32(b.real), at);
+        if (a.kind & DS_MARK_LIST) {
+            const int32_t ia = Real_ToInt32(a.real), ib = Real_ToInt32(b.real);
+            if (ia - listBase[0] != ib - listBase[1]) return Differ(at, "list claimed elsewhere");
+            const CDS_List* la = g_DsLists.Get(ia);
+            const CDS_List* lb = g_DsLists.Get(ib);
+            if (!la || !lb || la->Size() != lb->Size()) return Differ(at, "list sizes");
+            for (int32_t i = 0; i < la->Size(); ++i)
+                if (!Values(*la->Get(i), *lb->Get(i), at + "[" + std::to_string(i) + "]")) return false;
+            return true;
+        }
+        if (a.Kind() == VALUE_STRING) {
+            if (a.str->length != b.str->length || memcmp(a.str->text, b.str->text, (size_t)a.str->length) != 0)
+                return Differ(at, "texts");
+            return true;
+        }
+        if (a.Kind() == VALUE_UNDEFINED) return true;
+        if (a.v64 != b.v64) return Differ(at, "values " + std::to_string(a.real) + " and " + std::to_string(b.real));
+        return true;
+    }
+    bool Maps(int32_t ia, int32_t ib, const std::string& at) {
+        if (ia - mapBase[0] != ib - mapBase[1]) return Differ(at, "map claimed elsewhere");
+        const CDS_Map* ma = g_DsMaps.Get(ia);
+        const CDS_Map* mb = g_DsMaps.Get(ib);
+        if (!ma || !mb || ma->Size() != mb->Size()) return Differ(at, "map sizes");
+        for (DsMapNode *na = ma->FindFirst(), *nb = mb->FindFirst(); na && nb; na = ma->Next(na), nb = mb->Next(nb)) {
+            if (strcmp(na->key.str->text, nb->key.str->text) != 0) return Differ(at, "keys in another order");
+            if (!Values(na->value, nb->value, at + "." + na->key.str->text)) return false;
+        }
+        return true;
+    }
+    bool Differ(const std::string& at, const std::string& what) {
+        difference = at + ": " + what;
+        return false;
+    }
+};
+
+// The lowest index either table would give a structure claimed now.
+int32_t NextFree(int32_t count, void* const* slots) {
+    for (int32_t i = 0; i < count; ++i)
+        if (!slots[i]) return i;
+    return count;
+}
+
+// A random document of the forms the reader takes and of the ones it leaves to json-c.
+std::string RandomDocument(std::mt19937& random, int depth) {
+    auto pick = [&](int n) { return (int)(random() % (uint32_t)n); };
+    static const char* const scalars[] = {
+        "0", "-0", "-0.0", "7", "-12", "2.5", "1e5", "1E-5", "-3.25e+2", "0.1", "123456789012345678",
+        "-123456789012345678", "1234567890123456789", "18446744073709551615", "99999999999999999999",
+        "3.14159265358979323846", "1e400", "-1e400", "1e-400", "5e-324", "0.30000000000000004", "1.7976931348623157e308",
+        "true", "false", "null", "TRUE", "NaN", "Infinity", "-Infinity", "01", "1.", ".5", "+1", "0x10",
+        "\"\"", "\"wood\"", "\"a\\\"b\"", "\"\\u00e9t\\u00C9\"", "\"\\u20ac\\u0041\"", "\"\\ud83d\\ude00\"",
+        "\"\\ud83d\"", "\"nul\\u0000here\"", "\"tab\\t\\n\\/\\b\\f\\r\\\\\"", "\"\\x41\"", "\"raw\ttab\"",
+        "\"@i64@1000000000000001$i64$\"", "\"@i64@$i64$\"", "\"\xc3\xa9\xff\"", "'single'",
+        "\"a text longer than the twenty-four bytes shared\""};
+    static const char* const blanks[] = {"", "", "", " ", "\n  ", "\t", "\r\n", "\v", "\f", "/* c */", "// c\n"};
+    auto blank = [&] { return std::string(blanks[pick(pick(8) ? 6 : 11)]); };
+    if (depth > 3 || pick(3) == 0) return scalars[pick(sizeof scalars / sizeof *scalars)];
+    std::string out;
+    const int n = pick(5);
+    if (pick(2)) {
+        static const char* const keys[] = {"id", "x", "y", "kind", "a", "", "props", "mat", "\\u006b", "k\\\"q",
+                                           "a key longer than the twenty-four bytes shared"};
+        out = "{" + blank();
+        for (int i = 0; i < n; ++i) {
+            if (i) out += "," + blank();
+            out += std::string("\"") + keys[pick(sizeof keys / sizeof *keys)] + "\"" + blank() + ":" + blank() +
+                   RandomDocument(random, depth + 1) + blank();
+        }
+        if (n && pick(10) == 0) out += ",";
+        out += "}";
+    } else {
+        out = "[" + blank();
+        for (int i = 0; i < n; ++i) {
+            if (i) out += "," + blank();
+            out += RandomDocument(random, depth + 1) + blank();
+        }
+        if (n && pick(10) == 0) out += ",";
+        out += "]";
+    }
+    return out;
+}
+
+}  // namespace
+
+// The reader takes most texts itself; whatever it takes or leaves to json-c, the maps and lists
+// are those json-c's tree gives, claimed in the same order, and a text json-c refuses is refused.
+TEST_F(Json, DecodeGivesWhatJsonCsTreeGives) {
+    std::vector<std::string> documents = {
+        "{}", "{ }", "{\"a\": {}, \"b\": []}", "{\"a\": 1, \"b\": 2, \"a\": {\"c\": [3]}}", "{\"a\": 1} trailing",
+        "{\"a\": 1,}", "{\"a\": [1,]}", "{'a': 1}", "\xEF\xBB\xBF{\"k\": 1}", "[1, 2]", "{\"a\" 1}", "{\"a\": }",
+        "{\"a\": 1 \"b\": 2}", "{\"a\": tru}", "{\"a\": \"open}", "{\"a\":\v1}", "{\"a\": -}", "{\"a\": 1e}",
+        "{\"a\": 1.5e+}", NestedObjects(JSON_NESTING_MAX - 1), NestedObjects(JSON_NESTING_MAX),
+        NestedObjects(JSON_NESTING_MAX + 1), "{\"a\":" + std::string(JSON_NESTING_MAX - 2, '[') + "1" +
+        std::string(JSON_NESTING_MAX - 2, ']') + "}"};
+    // Many short texts, keys and values by turns, as a table of file types has them.
+    std::string table = "{";
+    for (int i = 0; i < 700; ++i)
+        table += (i ? ",\"type/" : "\"type/") + std::to_string(i) + "\":[\"e" + std::to_string(i) + "\",\"f" + std::to_string(i * 7) + "\"]";
+    documents.push_back(table + "}");
+    std::mt19937 random(140);
+    for (int i = 0; i < 600; ++i) documents.push_back("{\"d\": " + RandomDocument(random, 1) + "}");
+    for (const std::string& text : documents) {
+        const int32_t mapsBefore = NextFree(g_DsMaps.count, (void* const*)g_DsMaps.slots);
+        const int32_t listsBefore = NextFree(g_DsLists.count, (void* const*)g_DsLists.slots);
+        const int32_t got = Json_DecodeText(text.c_str(), -1);
+        Twins twins;
+        twins.mapBase[0] = mapsBefore;
+        twins.listBase[0] = listsBefore;
+        twins.mapBase[1] = NextFree(g_DsMaps.count, (void* const*)g_DsMaps.slots);
+        twins.listBase[1] = NextFree(g_DsLists.count, (void* const*)g_DsLists.slots);
+        const int32_t want = ThroughTheTree(text);
+        ASSERT_EQ(got >= 0, want >= 0) << text;
+        if (got >= 0) {
+            EXPECT_TRUE(twins.Maps(got, want, "")) << twins.difference << " in " << text;
+            DsMap_DestroyByBuiltin(want);
+            DsMap_DestroyByBuiltin(got);
+        }
+        ASSERT_EQ(NextFree(g_DsMaps.count, (void* const*)g_DsMaps.slots), mapsBefore) << "a structure left behind: " << text;
+        ASSERT_EQ(NextFree(g_DsLists.count, (void* const*)g_DsLists.slots), listsBefore) << text;
+    }
 }
 
 TEST_F(Json, RegistrationPlaces) {

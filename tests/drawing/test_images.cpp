@@ -2,10 +2,13 @@
 // and the bitmap operations sprite and background creation use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
+#include <vector>
 #include <zlib.h>
 
 #include "data/memory_stream.h"
@@ -250,6 +253,42 @@ TEST(Bitmaps, RemoveBackgroundTakesTheBottomLeftColour) {
     EXPECT_EQ(p[3], G & 0xffffffu) << "left has none, right has the green";
     EXPECT_EQ(p[4], G);
     EXPECT_EQ(p[8], 0x00ff00ffu) << "no opaque neighbour: keeps the key colour, transparent";
+}
+
+// Smoothing fades every pixel of alpha 32 or more by 32 for each transparent pixel about it, in
+// reading order, so that a pixel faded to nothing fades the ones after it in turn: the same as
+// the rule applied pixel by pixel, on pictures of solid shapes with holes, soft edges and noise.
+TEST(Bitmaps, SmoothingFadesTheEdgesAsThePlainRuleDoes) {
+    auto plain = [](std::vector<uint32_t> p, int w, int h) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (p[(size_t)y * w + x] >> 24) continue;
+                for (int yy = y - 1; yy <= y + 1; ++yy)
+                    for (int xx = x - 1; xx <= x + 1; ++xx) {
+                        if (xx < 0 || xx >= w || yy < 0 || yy >= h) continue;
+                        uint32_t& n = p[(size_t)yy * w + xx];
+                        if ((n >> 24) >= 32) n = (n & 0xffffffu) | ((n >> 24) - 32) << 24;
+                    }
+            }
+        return p;
+    };
+    std::mt19937 random(140);
+    const uint32_t alphas[] = {0, 0, 0, 255, 255, 255, 32, 33, 64, 31, 1, 200};
+    for (int picture = 0; picture < 40; ++picture) {
+        const int w = 1 + (int)(random() % 70), h = 1 + (int)(random() % 50);
+        std::vector<uint32_t> pixels((size_t)w * h);
+        const int cx = (int)(random() % (uint32_t)w), cy = (int)(random() % (uint32_t)h), r = 3 + (int)(random() % 20);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t a = (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r ? 0u : 255u;
+                if (random() % 6 == 0) a = alphas[random() % 12];
+                pixels[(size_t)y * w + x] = a << 24 | (uint32_t)(random() & 0xffffff);
+            }
+        std::unique_ptr<CBitmap32> bitmap(CBitmap32::CreateFromPixels(pixels.data(), w, h));
+        bitmap->Smooth();
+        const std::vector<uint32_t> want = plain(pixels, w, h);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), bitmap->Pixels())) << "picture " << picture << ", " << w << " x " << h;
+    }
 }
 
 TEST(Bitmaps, BmpFilesLoadTopRowFirst) {

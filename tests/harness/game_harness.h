@@ -102,6 +102,9 @@ public:
     // Where the game writes its files while it runs (the save area), "" before Start() or when the
     // test made its own.
     const std::string& SaveArea() const { return saveArea_; }
+    // The harness's own temporary folder (the save area, a written game, copies of data.win),
+    // removed with everything in it when the harness goes.
+    const std::string& Folder() const { return dir_.path; }
 
     // Announces a runtime error or report the test expects, by its message; announced ones are
     // expected in the order they are announced. An announced error is taken as handled: the game

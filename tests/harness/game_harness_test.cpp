@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "data/save_area.h"
 #include "game_code.h"
 #include "script/builtins.h"
+#include "harness/call_builtin.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
+#include "harness/gl_probe.h"
 
 using namespace tsl;
 
@@ -38,6 +41,65 @@ TEST(GameHarness, RunsThePackedGameAndReadsItsVariables) {
     EXPECT_EQ(std::string(LoadSave_SaveRoot()).rfind(game.SaveArea() + "/", 0), 0u) << LoadSave_SaveRoot();
     game.Finish();
     EXPECT_FALSE(game.Running());
+}
+
+// The harness's folder (the save area and what the game wrote there) goes with the harness, after
+// a game that ended normally and after one a fatal report ended.
+TEST(GameHarness, NothingOfTheHarnessIsLeftOnceItGoes) {
+    for (bool fatal : {false, true}) {
+        SCOPED_TRACE(fatal ? "ended by a fatal report" : "ended normally");
+        std::string folder;
+        {
+            GameHarness game;
+            ASSERT_TRUE(game.Start()) << game.Error();
+            folder = game.Folder();
+            game.Step(2);
+            EXPECT_TRUE(std::filesystem::exists(game.SaveArea()));
+            if (fatal) {
+                game.ExpectError("the end");
+                Frame frame("test", nullptr, nullptr);
+                b::show_error("the end", true);
+            }
+            game.Step(1);
+            EXPECT_EQ(game.Running(), !fatal);
+        }
+        EXPECT_FALSE(folder.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
+}
+
+// A game started after one that drew in a window sees the mouse as a game started first does: the
+// menu pointer, which moves when the mouse's GUI position changes, stays where it was put and
+// leaves the keys in charge of the menus.
+TEST(GameHarness, AGameAfterAWindowedOneSeesTheMouseAsAFirstGameDoes) {
+    if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+    auto pointer = [](GameHarness& game) {
+        game.Step(3);
+        Value id = game.Get(o::obj_menu_mouse, v::id);
+        return std::vector<double>{game.Get(id, v::x).Real(), game.Get(id, v::y).Real(),
+                                   game.Global(g::mouseactive).Real()};
+    };
+    std::vector<double> first;
+    {
+        GameHarness game;
+        ASSERT_TRUE(game.Start()) << game.Error();
+        first = pointer(game);
+    }
+    {
+        GameHarness windowed;
+        windowed.UseWindow(true);
+        ASSERT_TRUE(windowed.Start()) << windowed.Error();
+        // A window of another size than the GUI's, as the developer start option makes it.
+        {
+            Frame frame("test", nullptr, nullptr);
+            harness::CallBuiltin("window_set_size", 853, 480);
+        }
+        windowed.Step(3);
+    }
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    EXPECT_EQ(pointer(game), first) << "the pointer's place and whether the mouse took over";
+    EXPECT_EQ(first[2], 0);
 }
 
 TEST(GameHarness, AnnouncedErrorsAreTakenAndTheGameGoesOn) {

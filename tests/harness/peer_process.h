@@ -82,6 +82,10 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
+            // A host run as one shard of its program: the peer's one test is in no shard's share.
+            unsetenv("GTEST_TOTAL_SHARDS");
+            unsetenv("GTEST_SHARD_INDEX");
+            unsetenv("GTEST_SHARD_STATUS_FILE");
             execl("/proc/self/exe", name, filterArg.c_str(), "--gtest_also_run_disabled_tests", (char*)nullptr);
             _exit(127);
         }

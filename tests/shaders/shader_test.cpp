@@ -283,7 +283,7 @@ TEST(ShaderBuiltins, ACurrentShaderDrawsWithItsProgramAndLayout) {
     Call("shader_reset", {0});
 }
 
-TEST(ShaderReports, OutsideEveryEventTheReportNamesTheShader) {
+TEST(ShaderReports, OutsideEveryEventOnlyACompileErrorNamesTheShader) {
     RuntimeError_SetShaderContext("sh_x", 0);
     g_EventContext = EventContext{-1, -1, -1};
     Errors errors;
@@ -294,6 +294,12 @@ TEST(ShaderReports, OutsideEveryEventTheReportNamesTheShader) {
     std::string text = Error_LastText() ? Error_LastText()->text : "";
     EXPECT_NE(text.find("FATAL ERROR in Vertex Shader compilation\n\nShaderName: sh_x\n\n\nbad\n"), std::string::npos)
         << text;
+    // A note a script or a reader makes there later is no shader's: it says where it was made.
+    Error_ResetState();
+    RuntimeError_Report("Version 14 only", false);
+    text = Error_LastText() ? Error_LastText()->text : "";
+    EXPECT_EQ(text.find("Shader"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nERROR outside every event:\n\n\nVersion 14 only\n"), std::string::npos) << text;
     CurrentErrors() = nullptr;
     Error_ResetState();
 }

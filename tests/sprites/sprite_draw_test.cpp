@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "graphics/batch.h"
 #include "graphics/draw_quads.h"
+#include "harness/console_capture.h"
 #include "sprite_test_support.h"
 
 namespace {
@@ -116,6 +117,32 @@ TEST_F(FourFrames, RefusalsAndQuietNoDraws) {
         else EXPECT_EQ(errors.reported, "") << c.builtin;
         EXPECT_TRUE(FramesDrawn().empty()) << c.builtin;
     }
+}
+
+// A sprite that has no pictures fails at every draw, frame after frame: the console says so once
+// for it, and once more for another such sprite, or for the same after it was made again.
+TEST_F(FourFrames, ASpriteThatCannotBeDrawnIsToldOnce) {
+    int bare = Sprite_CreateNew();
+    int other = Sprite_CreateNew();
+    // A frame, and no picture or texture for it.
+    Sprite_Get(bare)->frameCount = Sprite_Get(other)->frameCount = 1;
+    const std::string bareLine = std::string("Error attempting to draw sprite ") + Sprite_Get(bare)->name + "\n";
+    const std::string otherLine = std::string("Error attempting to draw sprite ") + Sprite_Get(other)->name + "\n";
+    LooseInstance none;
+    std::string said = harness::CaptureConsole([&] {
+        for (int frame = 0; frame < 5; ++frame) {
+            CallAs(none.inst, "draw_sprite", {bare, 0, 10, 10});
+            CallAs(none.inst, "draw_sprite_ext", {bare, 0, 10, 10, 1, 1, 0, 0xffffff, 1});
+        }
+        CallAs(none.inst, "draw_sprite", {other, 0, 10, 10});
+    });
+    EXPECT_EQ(harness::CountOf(said, bareLine), 1) << said;
+    EXPECT_EQ(harness::CountOf(said, otherLine), 1) << said;
+    EXPECT_TRUE(FramesDrawn().empty());
+    Sprite_Get(bare)->Free();
+    Sprite_Get(bare)->frameCount = 1;
+    said = harness::CaptureConsole([&] { CallAs(none.inst, "draw_sprite", {bare, 0, 10, 10}); });
+    EXPECT_EQ(harness::CountOf(said, "Error attempting to draw sprite "), 1) << "made again: " << said;
 }
 
 // A sprite of radius 10 (16 x 12, origin at its centre) against the view's left and top edges.

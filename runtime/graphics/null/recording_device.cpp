@@ -5,9 +5,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "graphics/null/software_raster.h"
+
+namespace {
+
+int64_t ThreadCpuNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
 
 RecordingDevice::RecordingDevice() = default;
 RecordingDevice::~RecordingDevice() = default;
@@ -73,8 +84,12 @@ std::vector<uint32_t>* RecordingDevice::Block(uint32_t handle) {
     Texture& t = textures[handle - 1];
     if (!t.pixels.empty()) return &t.pixels;
     t.pixels.assign((size_t)t.desc.width * t.desc.height, t.filled ? t.fillWord : 0);
-    if (!t.filled && t.source && !t.source(t.owner, t.pixels.data(), t.desc.width, t.desc.height))
-        std::fill(t.pixels.begin(), t.pixels.end(), 0u);
+    if (!t.filled && t.source) {
+        const int64_t started = flushDepth_ ? ThreadCpuNanoseconds() : 0;
+        if (!t.source(t.owner, t.pixels.data(), t.desc.width, t.desc.height))
+            std::fill(t.pixels.begin(), t.pixels.end(), 0u);
+        if (flushDepth_) decodeNanoseconds_ += ThreadCpuNanoseconds() - started;
+    }
     t.filled = false;
     return &t.pixels;
 }
@@ -113,6 +128,11 @@ void RecordingDevice::Flush(uint32_t target) {
     if (target == 0 || target > textures.size() || !textures[target - 1].live) return;
     Texture* t = &textures[target - 1];
     if (t->queue.empty() || t->flushing) return;
+    int64_t started = 0;
+    if (flushDepth_++ == 0) {
+        started = ThreadCpuNanoseconds();
+        decodeNanoseconds_ = 0;
+    }
     t->flushing = true;
     std::vector<Texture::Waiting> queue = std::move(t->queue);
     std::vector<RasterState> states = std::move(t->states);
@@ -145,6 +165,7 @@ void RecordingDevice::Flush(uint32_t target) {
     t = &textures[target - 1];
     t->uniform = -1;
     t->flushing = false;
+    if (--flushDepth_ == 0) rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;
 }
 
 void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) {
@@ -159,12 +180,13 @@ void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, i
     PixelsOf(texture);
     t.uniform = -1;
     const uint32_t* src = (const uint32_t*)pixels;
+    // The columns of each row that land on the texture, a row at a time.
+    const int from = std::max(x, 0), to = std::min(x + w, t.desc.width);
+    if (from >= to) return;
     for (int row = 0; row < h; ++row) {
         if (y + row < 0 || y + row >= t.desc.height) continue;
-        for (int col = 0; col < w; ++col) {
-            if (x + col < 0 || x + col >= t.desc.width) continue;
-            t.pixels[(size_t)(y + row) * t.desc.width + x + col] = src[(size_t)row * w + col];
-        }
+        memcpy(t.pixels.data() + (size_t)(y + row) * t.desc.width + from, src + (size_t)row * w + (from - x),
+               sizeof(uint32_t) * (size_t)(to - from));
     }
 }
 
@@ -182,12 +204,21 @@ bool RecordingDevice::ReadTexture(uint32_t texture, int x, int y, int w, int h, 
     Flush(texture);
     const Texture* t = FindTexture(texture);
     if (!t->filled && t->pixels.empty() && t->source) Block(texture);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            int tx = x + col, ty = y + row;
-            bool inside = tx >= 0 && ty >= 0 && tx < t->desc.width && ty < t->desc.height && (t->filled || !t->pixels.empty());
-            out[(size_t)row * w + col] = !inside ? 0 : t->filled ? t->fillWord : t->pixels[(size_t)ty * t->desc.width + tx];
+    const bool held = t->filled || !t->pixels.empty();
+    // The columns of each row that lie on the texture; the rest read as 0.
+    const int from = std::max(x, 0), to = std::min(x + w, held ? t->desc.width : 0);
+    for (int row = 0; row < h; ++row) {
+        uint32_t* line = out + (size_t)row * w;
+        const int ty = y + row;
+        if (ty < 0 || ty >= t->desc.height || from >= to) {
+            std::fill(line, line + w, 0u);
+            continue;
         }
+        std::fill(line, line + (from - x), 0u);
+        if (t->filled) std::fill(line + (from - x), line + (to - x), t->fillWord);
+        else memcpy(line + (from - x), t->pixels.data() + (size_t)ty * t->desc.width + from, sizeof(uint32_t) * (size_t)(to - from));
+        std::fill(line + (to - x), line + w, 0u);
+    }
     return true;
 }
 

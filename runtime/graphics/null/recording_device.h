@@ -183,6 +183,11 @@ public:
     const Texture* FindTexture(uint32_t handle) const;
     // Draws rasterised into render targets since the device was made.
     int rasterisedDraws = 0;
+    // Processor time of the calling thread spent rasterising since the device was made, in
+    // nanoseconds. The rasteriser stands in for the graphics card, which works beside the game's
+    // thread, so the frame benchmarks count it apart from the game's own time; decoding a page
+    // from its file, which the game's thread does on any device, is not counted in it.
+    int64_t rasterNanoseconds = 0;
 
     // The vertex bytes of every recorded draw, one after another in the order of the draws.
     const std::vector<uint8_t>& VertexBytes() const {
@@ -207,6 +212,10 @@ private:
     void Rasterise(int topology, int shaderSet, const InputElementDesc* elements, int elementCount, uint32_t buffer,
                    uint32_t byteOffset, uint32_t stride, uint32_t vertexCount);
     std::vector<uint32_t> waitingTargets_;
+    // The rasteriser's clock: started by the outermost flush, with the time of the page decodes
+    // inside it taken off.
+    int flushDepth_ = 0;
+    int64_t decodeNanoseconds_ = 0;
     std::vector<RasterVertex> scratch_;
     // A draw's bytes are copied out of its buffer only when they are asked for, or before that part
     // of the buffer is written again: a frame records hundreds of kilobytes of vertices, and most

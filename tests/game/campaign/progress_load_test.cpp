@@ -328,6 +328,35 @@ TEST_F(ProgressLoad, CampaignFileKeysGoToTheirGlobals) {
     EXPECT_EQ(Value(global[g::matcheswon]), Value(0)) << "but none of its keys read";
 }
 
+// Each load that reads a file takes its map in place of the one the global held, and that one goes
+// (the meta map by both loads); a load that finds no file keeps the map it has.
+TEST_F(ProgressLoad, AMapReadInPlaceOfAnotherLeavesNoMapBehind) {
+    Frame frame("test", nullptr, nullptr);
+    WriteSigned(kCampaign, [](const Value& m) { s::qs_map_replace(m, "splevel", 2); });
+    WriteSigned(kMeta, [](const Value& m) { s::qs_map_replace(m, "wins", 2); });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Value campaign = global[g::gamestate_sp], meta = global[g::gamestate];
+        ASSERT_TRUE(static_cast<bool>(s::qs_exists(campaign, 1)));
+        ASSERT_TRUE(static_cast<bool>(s::qs_exists(meta, 1)));
+        LoadCampaign();
+        EXPECT_FALSE(static_cast<bool>(s::qs_exists(campaign, 1))) << "the campaign map it replaced is gone";
+        EXPECT_FALSE(static_cast<bool>(s::qs_exists(meta, 1))) << "the meta map it replaced is gone";
+        EXPECT_EQ(s::qs_map_find_value(global[g::gamestate_sp], "splevel"), Value(2));
+        EXPECT_EQ(s::qs_map_find_value(global[g::gamestate], "wins"), Value(2));
+        const Value loadedMeta = global[g::gamestate];
+        TSL_WITH(o::obj_control) { s::init_gamestate_mp(); }
+        EXPECT_FALSE(static_cast<bool>(s::qs_exists(loadedMeta, 1))) << "the meta load takes its own in its place";
+        EXPECT_TRUE(static_cast<bool>(s::qs_exists(global[g::gamestate], 1)));
+    }
+    b::file_delete(kCampaign);
+    b::file_delete(kMeta);
+    const Value kept = global[g::gamestate_sp];
+    LoadCampaign();
+    EXPECT_TRUE(Same(Value(global[g::gamestate_sp]), kept)) << "no file: the map stays";
+    EXPECT_TRUE(static_cast<bool>(s::qs_exists(kept, 1)));
+}
+
 TEST_F(ProgressLoad, HostileCampaignValuesLoadAsMissing) {
     Frame frame("test", nullptr, nullptr);
     Value part = Value(global[g::trackpart][0][1]);

@@ -24,9 +24,13 @@ protected:
         global[g::ratio] = 1;
     }
 
+    // The car as its first step leaves it with no key held: its holds count from here.
     Value Car(int model = 0, double x = 700) {
         global[g::playercartype][0] = model;
-        return Join(0, x, 1100, 1);
+        Value car = Join(0, x, 1100, 1);
+        at(car)[v::donereleased] = 1;
+        at(car)[v::giveupreleased] = 1;
+        return car;
     }
 
     // The car's origin in GUI coordinates, as the overlay places it.

@@ -127,6 +127,39 @@ TEST_F(CarOverlay, AGiveUpHoldFillsIn34FramesAt60Steps) {
     EXPECT_NEAR(Real(car, v::giveupimg), 0.15, 1e-9);
 }
 
+// A key held on into the car (the done key is also the build round's "done building") fills no
+// gauge until it has been let go once in the car: the car's step marks the release, a paused step
+// too, and a hold begun after it fills as usual.
+TEST_F(CarOverlay, AHoldCarriedIntoTheCarCountsOnlyOnceTheKeyWasLetGo) {
+    global[g::gamemode] = "alltogether";
+    o::obj_control[v::race] = 1;
+    o::obj_control[v::turntime] = 60;
+    global[g::doneracing][0] = 0;
+    Value car = Car(0);
+    at(car)[v::donereleased] = 0;
+    at(car)[v::giveupreleased] = 0;
+    const std::set<int> held = {Key(g::kb_key_cardone), Key(g::kb_key_selfdestruct)};
+    sends->calls.clear();
+    for (int frame = 0; frame < 40; ++frame) DrawHolding(car, held);
+    EXPECT_EQ(Real(car, v::readyimg), 0);
+    EXPECT_EQ(Real(car, v::giveupimg), 0);
+    EXPECT_TRUE(sends->calls.empty()) << "no gauge filled";
+    EXPECT_EQ(global[g::doneracing][0], Value(0));
+
+    // A paused step with nothing held, as in the count-down: the keys count from here.
+    global[g::pause] = 1;
+    {
+        CallRecorder none({"keyboard_check"}, {{"keyboard_check", [](const std::vector<Value>&) { return Value(0); }}});
+        TSL_WITH(car) { b::event_perform(k::ev_step, 0); }
+    }
+    global[g::pause] = 0;
+    EXPECT_EQ(Real(car, v::donereleased), 1);
+    EXPECT_EQ(Real(car, v::giveupreleased), 1);
+    DrawHolding(car, held);
+    EXPECT_NEAR(Real(car, v::readyimg), 0.3, 1e-9);
+    EXPECT_NEAR(Real(car, v::giveupimg), 0.3, 1e-9);
+}
+
 // The gauge gains 30 × the hold rate a second whatever the room speed; the campaign's race holds
 // faster.
 TEST_F(CarOverlay, FillingFramesFollowTheRoomSpeedAndRate) {

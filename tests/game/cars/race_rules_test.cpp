@@ -234,6 +234,59 @@ TEST_F(RaceRules, IdleHintComesBackWithNewPicks) {
     EXPECT_EQ(picks, first);
 }
 
+// Online the idle hint is the owner's: the peer that plays the car picks it and sends what its box
+// shows; another peer's copy, which reads none of the player's input, picks nothing of its own and
+// shows what the owner sent (a stranger's word changes nothing).
+TEST_F(RaceRules, OnlineTheIdleHintIsTheOwners) {
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::g_rpc_net_is_server] = 0;
+    global[g::g_rpc_net_local_uid] = 2;
+    global[g::playercount] = 1;
+    Value car = JoinRemote(3, 400, kFloorTop - 28);
+    auto idle = [&] {
+        at(car)[v::showinfo] = -1;
+        at(car)[v::info] = -4;
+        at(car)[v::infotimer] = 119;
+        at(car)[v::alarm][2] = -1;
+        sends->calls.clear();
+        Overhead(car);
+    };
+
+    global[g::playeruid][0] = 2;
+    idle();
+    ASSERT_EQ(Var(car, v::showinfo), Value(1)) << "this peer's car";
+    ASSERT_EQ(sends->Of(si::__lf_scr_car_overhead_idle_hint).size(), 1u);
+    const SentCall shown = sends->Of(si::__lf_scr_car_overhead_idle_hint)[0];
+    EXPECT_EQ(shown.args[1], Value(1));
+    EXPECT_EQ(shown.args[2], Var(car, v::info));
+    at(car)[v::right] = 1;
+    sends->calls.clear();
+    Overhead(car);
+    EXPECT_EQ(Var(car, v::showinfo), Value(-1)) << "driven on";
+    ASSERT_EQ(sends->Of(si::__lf_scr_car_overhead_idle_hint).size(), 1u);
+    EXPECT_EQ(sends->Of(si::__lf_scr_car_overhead_idle_hint)[0].args[1], Value(-1));
+    at(car)[v::right] = 0;
+
+    global[g::playeruid][0] = 1;
+    idle();
+    EXPECT_EQ(Var(car, v::showinfo), Value(-1)) << "the other peer's car";
+    EXPECT_EQ(Var(car, v::infotimer), Value(119));
+    EXPECT_TRUE(sends->Of(si::__lf_scr_car_overhead_idle_hint).empty());
+    global[g::g_rpc_sender] = 3;
+    s::__lf_scr_car_overhead_idle_hint(0, 1, 6);
+    EXPECT_EQ(Var(car, v::showinfo), Value(-1)) << "a stranger's hint";
+    global[g::g_rpc_sender] = 1;
+    s::__lf_scr_car_overhead_idle_hint(0, 1, 6);
+    EXPECT_EQ(Var(car, v::showinfo), Value(1));
+    EXPECT_EQ(Var(car, v::info), Value(6));
+    EXPECT_EQ(Value(at(car)[v::alarm][2]), Value(90)) << "hidden again by alarm 2, as on the owner's peer";
+    s::__lf_scr_car_overhead_idle_hint(0, -1, 6);
+    EXPECT_EQ(Var(car, v::showinfo), Value(-1));
+    global[g::g_rpc_net_is_active] = 0;
+    global[g::g_rpc_net_is_server] = 1;
+    global[g::g_rpc_net_local_uid] = 1;
+}
+
 // Alarm 4 is kept running while the car's points are drawn.
 TEST_F(RaceRules, PointsAlarm) {
     Value car = JoinRemote(3, 2000, kFloorTop - 28);
@@ -366,6 +419,7 @@ TEST_F(StartZone, FinishTimeFromTheOwnerOnly) {
 // Any peer may send anything: a call of the wrong shape changes nothing and says so once.
 TEST_F(StartZone, MisfitCallsAreDroppedWithOneWarning) {
     global[g::temptime][0] = 80;
+    const Value info = Var(car, v::info);
     struct Case {
         const char* what;
         int body;
@@ -381,19 +435,87 @@ TEST_F(StartZone, MisfitCallsAreDroppedWithOneWarning) {
         {"no number for a time", si::__lf_scr_car_overhead_sync_temptime, {0, std::nan("")}},
         {"an array for a time", si::__lf_scr_car_overhead_sync_temptime, {0, Value::Array(1)}},
         {"negative player", si::__lf_scr_car_overhead_sync_temptime, {-1, 5}},
+        {"a hint of no kind", si::__lf_scr_car_overhead_idle_hint, {0, 1, 2}},
+        {"a shown flag of 2", si::__lf_scr_car_overhead_idle_hint, {0, 2, 5}},
+        {"no hint", si::__lf_scr_car_overhead_idle_hint, {0, 1}},
+        {"a hint for player 4", si::__lf_scr_car_overhead_idle_hint, {4, 1, 5}},
     };
     for (const Case& c : cases) {
         std::string console = Console([&] {
             switch (c.args.size()) {
                 case 0: CallScriptIndex(c.body); break;
                 case 1: CallScriptIndex(c.body, c.args[0]); break;
-                default: CallScriptIndex(c.body, c.args[0], c.args[1]); break;
+                case 2: CallScriptIndex(c.body, c.args[0], c.args[1]); break;
+                default: CallScriptIndex(c.body, c.args[0], c.args[1], c.args[2]); break;
             }
         });
         EXPECT_EQ(Count(console, "[RPC:Warn] "), 1) << c.what << ": " << console;
         EXPECT_EQ(Var(car, v::hitstart), Value(0)) << c.what;
         EXPECT_EQ(Var(platform, v::count), Value(0)) << c.what;
         EXPECT_EQ(global[g::temptime][0], Value(80)) << c.what;
+        EXPECT_EQ(Var(car, v::info), info) << c.what;
+    }
+}
+
+// Online, a car's times are its owner's: the peer that drives it reads them off its race clock and
+// sends them; every other peer's copy of the car passes the checkpoint and reaches the finish
+// later, and takes the owner's times instead of reading its own clock or sending anything. The
+// owner's checkpoint time and finish time here (41.5 and 90) are not this clock's (1:23.45).
+TEST_F(RaceRules, OnlineACarsTimesAreItsOwners) {
+    struct Case {
+        const char* what;
+        double owner;                           // uid of the peer that drives player 0
+        double atCheckpoint, atFinish;          // temptime after the checkpoint, after three finish steps
+        size_t sentAtCheckpoint, sentAtFinish;  // times this peer sent
+    } cases[] = {
+        {"this peer's car", 2, 83.45, 83.45, 1, 3},
+        {"the other peer's car", 1, 41.5, 90, 0, 0},
+    };
+    global[g::checkpointcount] = 1;
+    global[g::playercount] = 1;
+    global[g::gamemode] = "turns";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value car = JoinRemote(3, 1500, kFloorTop - 28);
+        Value checkpoint = Make(o::obj_checkpoint_1, 1500, kPlatformY);
+        at(checkpoint)[v::position] = 1;
+        global[g::g_rpc_net_is_active] = 1;
+        global[g::g_rpc_net_is_server] = 0;
+        global[g::g_rpc_net_local_uid] = 2;
+        global[g::playeruid][0] = c.owner;
+        at(car)[v::is_remote] = c.owner != 2;
+        global[g::finished][0] = 0;
+        global[g::mycheckpoint][0] = 0;
+        global[g::checkpointtime][0] = 0;
+        global[g::time_check][0] = 0;
+        global[g::temptime][0] = 0;
+        sends->calls.clear();
+        // The owner's checkpoint time comes before this peer's copy gets there.
+        global[g::g_rpc_sender] = 1;
+        s::__lf_scr_car_overhead_sync_temptime(0, 41.5);
+        if (c.owner == 2) global[g::temptime][0] = 0;
+        TSL_WITH(car) { s::scr_checkpoint(checkpoint); }
+        EXPECT_EQ(global[g::mycheckpoint][0], Value(1)) << "every copy passes the checkpoint";
+        EXPECT_NEAR(Value(global[g::temptime][0]).Real(), c.atCheckpoint, 1e-9) << "at the checkpoint";
+        EXPECT_EQ(sends->Of(si::__lf_scr_car_overhead_sync_temptime).size(), c.sentAtCheckpoint) << "at the checkpoint";
+
+        // The owner's finish time, then this copy on the finish for three steps.
+        sends->calls.clear();
+        s::__lf_scr_car_overhead_sync_temptime(0, 90);
+        if (c.owner == 2) global[g::temptime][0] = 0;
+        at(car)[v::x] = kFinishX;
+        Overhead(car, 3);
+        EXPECT_EQ(global[g::finished][0], Value(1));
+        EXPECT_NEAR(Value(global[g::temptime][0]).Real(), c.atFinish, 1e-9) << "on the finish";
+        EXPECT_EQ(sends->Of(si::__lf_scr_car_overhead_sync_temptime).size(), c.sentAtFinish) << "on the finish";
+        for (const SentCall& sent : sends->Of(si::__lf_scr_car_overhead_sync_temptime))
+            EXPECT_NEAR(sent.args[1].Real(), 83.45, 1e-9) << "the owner sends its own clock's time";
+        global[g::g_rpc_net_is_active] = 0;
+        global[g::g_rpc_net_is_server] = 1;
+        global[g::g_rpc_net_local_uid] = 1;
+        TSL_WITH(o::obj_windriver) { b::instance_destroy(); }
+        b::instance_destroy(car);
+        b::instance_destroy(checkpoint);
     }
 }
 

@@ -173,19 +173,31 @@ TEST_F(Joining, VipBodiesAtTheirStarts) {
     EXPECT_EQ(Players(), 4);
 }
 
-// The server grants a slot only while it is free; a client's own copy of the request does nothing.
+// The server grants the slot asked for while it is free; a request for a slot taken meanwhile (the
+// asker had not heard of its player yet) gets the first free slot, unless its user already plays
+// with that device; with every slot taken nothing is granted. A client's own copy of the request
+// does nothing.
 TEST_F(Joining, TheServerGrantsFreeSlotsOnly) {
     sends->calls.clear();
     s::__lf_obj_players_spawn_step_ask_server(1, 3);
     ASSERT_TRUE(Exists(Player(1)));
     s::__lf_obj_players_spawn_step_ask_server(1, 4);
-    EXPECT_EQ(Players(), 1) << "slot 1 is taken";
+    EXPECT_EQ(Players(), 2) << "slot 1 is taken: the first free one";
     EXPECT_EQ(Value(global[g::playerpad][1]), Value(3));
+    ASSERT_TRUE(Exists(Player(0)));
+    EXPECT_EQ(Value(global[g::playerpad][0]), Value(4));
+    s::__lf_obj_players_spawn_step_ask_server(1, 4);
+    EXPECT_EQ(Players(), 2) << "device 4 already plays";
 
     global[g::g_rpc_net_is_server] = 0;
-    s::__lf_obj_players_spawn_step_ask_server(2, 4);
+    s::__lf_obj_players_spawn_step_ask_server(2, 5);
     global[g::g_rpc_net_is_server] = 1;
     EXPECT_EQ(Player(2), Value(-4));
+
+    s::__lf_obj_players_spawn_step_ask_server(2, 5);
+    s::__lf_obj_players_spawn_step_ask_server(3, 6);
+    s::__lf_obj_players_spawn_step_ask_server(3, 7);
+    EXPECT_EQ(Players(), 4) << "every slot taken";
 }
 
 // In a session every peer creates the announced player; only the peer that asked binds the device,

@@ -100,5 +100,58 @@ TEST_F(Shards, ChunksCrunchFourTimesOnAPart) {
     EXPECT_EQ(steps, 5);
 }
 
+// A thrown piece (a snowman's chunk) turns any way, flies any way at up to its speed on each axis
+// and is pushed any way by up to 100 on each; its sound is full within 300 px of the listener and
+// fades over 1,000 more.
+TEST_F(Shards, AThrownPieceTurnsAndFliesAnyWayAndIsHeardOutToThirteenHundredPixels) {
+    global[g::camx] = 1000;
+    global[g::camy] = 1000;
+    std::vector<double> turns, speedsX, speedsY;
+    CallRecorder pushes({"physics_apply_force"});
+    for (int k = 0; k < 40; ++k) {
+        Value chunk = Make(1000, 1000, o::obj_snowman_part_head);
+        turns.push_back(Value(at(chunk)[v::phy_rotation]).Real());
+        speedsX.push_back(Value(at(chunk)[v::phy_speed_x]).Real());
+        speedsY.push_back(Value(at(chunk)[v::phy_speed_y]).Real());
+        b::instance_destroy(chunk);
+    }
+    auto spread = [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+    };
+    for (double t : turns) {
+        EXPECT_GE(t, 0);
+        EXPECT_LT(t, 360);
+    }
+    EXPECT_GT(spread(turns), 180) << "a random turn";
+    for (const std::vector<double>* speeds : {&speedsX, &speedsY}) {
+        for (double v : *speeds) EXPECT_LE(std::fabs(v), 10 + 1e-9);
+        EXPECT_LT(*std::min_element(speeds->begin(), speeds->end()), -2) << "either way";
+        EXPECT_GT(*std::max_element(speeds->begin(), speeds->end()), 2) << "either way";
+    }
+    std::vector<double> forceX, forceY;
+    for (const RecordedCall& c : pushes.Of("physics_apply_force")) {
+        forceX.push_back(c.Arg(2));
+        forceY.push_back(c.Arg(3));
+    }
+    ASSERT_EQ(forceX.size(), 40u);
+    for (const std::vector<double>* forces : {&forceX, &forceY}) {
+        for (double f : *forces) EXPECT_LE(std::fabs(f), 100);
+        EXPECT_LT(*std::min_element(forces->begin(), forces->end()), -20) << "pushed either way";
+        EXPECT_GT(*std::max_element(forces->begin(), forces->end()), 20) << "pushed either way";
+    }
+
+    struct Case {
+        double distance, gain;
+    };
+    for (const Case& c : {Case{0, 1}, Case{300, 1}, Case{350, 0.95}, Case{800, 0.5}, Case{1250, 0.05}, Case{1300, 0}}) {
+        Value chunk = Make(1000 + c.distance, 1000, o::obj_snowman_part_head);
+        EXPECT_NEAR(Value(at(chunk)[v::g]).Real(), c.gain, 1e-9) << c.distance;
+        b::instance_destroy(chunk);
+    }
+    Value far = Make(1000, 1000 + 1400, o::obj_snowman_part_head);
+    EXPECT_LT(Value(at(far)[v::g]).Real(), 0) << "silent past 1,300 px";
+    b::instance_destroy(far);
+}
+
 }  // namespace
 }  // namespace effects_test

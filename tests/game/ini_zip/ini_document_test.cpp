@@ -112,8 +112,45 @@ TEST_F(IniDocument, DestroyFreesTheListsAndMapsAndLeavesTheRecordsUnlinked) {
     EXPECT_EQ(reports, std::vector<std::string>(3, "Data structure with index does not exist."));
     EXPECT_EQ(Value(pair[0]), Value("k"));
     EXPECT_EQ(Value(pair[2]), Value("v"));
-    // A pair and its item held each other, which nothing would ever free: the pair let go.
     EXPECT_TRUE(is_undefined(pair[3]));
+}
+
+// A document that is never destroyed (dropped, or still open when the game ends and the runtime
+// frees every list and map) leaves its records to reference counting: nothing among them may hold
+// what holds it.
+TEST_F(IniDocument, ThePairsAndItemsOfADocumentNeverDestroyedGoWithTheirLastHolder) {
+    Value doc = s::file_ini_parse("[s]\nk=v\nj=w\n");
+    s::file_ini_write_string(doc, "s", "new", "x");
+    Value section = b::ds_map_find_value(doc[4], "s");
+    Value items = section[1];
+    for (const char* key : {"k", "new"}) {
+        SCOPED_TRACE(key);
+        Value pair = b::ds_map_find_value(section[2], key);
+        Value item;
+        for (Value i = 0; i < b::ds_list_size(items); ++i)
+            if (Same(Value(Value(b::ds_list_find_value(items, i))[1]), pair)) item = b::ds_list_find_value(items, i);
+        ASSERT_EQ(Value(item[0]), Value(2));
+        EXPECT_TRUE(is_undefined(pair[3])) << "the item holds its pair, the pair not its item";
+        // The item is held by the list and by this test; the pair by the map, its item and this test.
+        EXPECT_EQ(item.v.arr->refCount, 2);
+        EXPECT_EQ(pair.v.arr->refCount, 3);
+    }
+    // The runtime's lists and maps go without the document's destruction, as at the game's end.
+    Value pair = b::ds_map_find_value(section[2], "k");
+    Value sections = doc[3];
+    for (Value i = 0; i < b::ds_list_size(sections); ++i) {
+        Value each = b::ds_list_find_value(sections, i);
+        b::ds_list_destroy(each[1]);
+        b::ds_map_destroy(each[2]);
+    }
+    b::ds_list_destroy(sections);
+    b::ds_map_destroy(doc[4]);
+    EXPECT_EQ(pair.v.arr->refCount, 1) << "nothing but this test holds the pair";
+    // The key is still deleted from a live document where it stands, by its item.
+    Value live = s::file_ini_parse("[s]\na=1\nk=2\nb=3");
+    EXPECT_EQ(s::file_ini_key_delete(live, "s", "k"), Value(true));
+    EXPECT_EQ(Shown(s::file_ini_print(live)), "[s]\\na=1\\nb=3");
+    s::file_ini_destroy(live);
 }
 
 }  // namespace

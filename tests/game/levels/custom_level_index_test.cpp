@@ -1,6 +1,9 @@
 // The index of the player's own levels: what it lists and counts, the stored names, files written
 // over several lines, the maps of an earlier run, and whether a save name is taken.
 #include <filesystem>
+#include <iterator>
+
+#include "harness/console_capture.h"
 
 #include "game/levels/level_room.h"
 
@@ -62,6 +65,30 @@ TEST_F(Index, ThreeLevelsOneReadyAreListedUnderTheirStoredNames) {
     EXPECT_EQ(Count(g::custom_level_tot_count), 0);
     EXPECT_EQ(Count(g::custom_level_count), 0);
     EXPECT_TRUE(is_string(Value(global[g::custom_levelname])[0]));
+}
+
+// A level whose stored name is no plain file name (the folder itself, its parent, a path) is not
+// listed: the loader would open the file by that name. Each is refused in one line.
+TEST_F(Index, AStoredNameThatIsNoPlainFileNameIsRefused) {
+    Place(o::obj_platform_startpos, 400, 900);
+    Place(o::obj_platform_finish, 1500, 900);
+    Save("ready", 1);
+    const std::string text = files.Read("my_levels/ready.dat");
+    const std::string stored = "\"levelname\":\"ready\"";
+    ASSERT_NE(text.find(stored), std::string::npos) << text;
+    const char* const names[] = {"..", ".", "a/b", "../up"};
+    for (size_t k = 0; k < std::size(names); ++k) {
+        std::string bad = text;
+        bad.replace(bad.find(stored), stored.size(), std::string("\"levelname\":\"") + names[k] + "\"");
+        files.Write("my_levels/bad" + std::to_string(k) + ".dat", bad);
+    }
+    const std::string console = harness::CaptureConsole([] { Run(); });
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"ready 1 106"}));
+    for (size_t k = 0; k < std::size(names); ++k)
+        EXPECT_NE(console.find("[Level] refused my_levels/bad" + std::to_string(k) +
+                               ".dat: \"levelname\" is no plain file name"),
+                  std::string::npos)
+            << names[k] << ": " << console;
 }
 
 TEST_F(Index, CheckOverwriteTellsWhetherTheFileIsThere) {

@@ -82,6 +82,9 @@ TEST_F(DownloadedLevels, CompleteFoldersNamedByDigitsAreListedAndTheRestSaySoOrN
     Install("36", "{}", "{\"levelname\":\"roomless\"}");
     Install("37", "{}", Level("overworld", "\"rm_overworld\""));
     Install("38", "{}", Level("../escape", "106"));
+    // Names that are a folder itself or its parent: loading the level would read that folder.
+    Install("39", "{}", Level("..", "106"));
+    Install("40", "{}", Level(".", "107"));
 
     std::string console = Index();
     const std::string base = "modio/mods/";
@@ -97,7 +100,9 @@ TEST_F(DownloadedLevels, CompleteFoldersNamedByDigitsAreListedAndTheRestSaySoOrN
                                 "35/data/level.dat: \"room\" names no editor room",
                                 "36/data/level.dat: \"destobj\" missing" /* no whole level map */,
                                 "37/data/level.dat: \"room\" names no editor room",
-                                "38/data/level.dat: \"levelname\" is no plain file name"})
+                                "38/data/level.dat: \"levelname\" is no plain file name",
+                                "39/data/level.dat: \"levelname\" is no plain file name",
+                                "40/data/level.dat: \"levelname\" is no plain file name"})
         EXPECT_NE(console.find(std::string("[Level] refused ") + base + refused), std::string::npos) << refused << console;
     EXPECT_TRUE(files.Exists("modio/mods/37/data/level.dat"));
     // The records are kept under the levels' ids.

@@ -84,6 +84,18 @@ TEST(LocalisationStart, TheFirstRoomChecksTheLanguageOnceAndGoesOn) {
         EXPECT_NE(settings.find(line), std::string::npos) << name;
     }
     EXPECT_EQ(settings.find("langselected"), std::string::npos) << settings;
+
+    // The game's end closes the language file: its lists and maps go with it.
+    const Value doc = game.Global(g::loc_ini_file);
+    const Value sections = doc[3];
+    {
+        Frame frame("test", nullptr, nullptr);
+        ASSERT_TRUE(b::ds_exists(sections, k::ds_type_list));
+        TSL_WITH(o::obj_control) { b::event_perform(k::ev_other, 3); }
+        EXPECT_TRUE(is_undefined(game.Global(g::loc_ini_file)));
+        EXPECT_FALSE(b::ds_exists(sections, k::ds_type_list));
+        EXPECT_FALSE(b::ds_exists(doc[4], k::ds_type_map));
+    }
     game.Finish();
 }
 

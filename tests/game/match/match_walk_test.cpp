@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/call_recorder.h"
 #include "harness/console_capture.h"
 #include "title_menu_fixture.h"
 
@@ -496,6 +497,137 @@ TEST_F(MatchWalk, WithTheRaceKeyHeldFromEveryGoAWholeMatchReachesItsSummary) {
     EXPECT_GE(goes, 2) << "both rounds raced";
     std::printf("[figures] the whole match: %d \"GO!!\"s, round %g of %g\n", goes,
                 game.Global(g::current_gameround).Real(), game.Global(g::gamerounds).Real());
+}
+
+// A party of the keyboard and a pad on the "quick" rules, as players play it: in the build round the
+// keyboard's player holds Shift ("done building? hold SHIFT") and keeps holding it into the second
+// race, which it does not give up at "GO!!" (Shift also ends a race, by a hold begun in it); the
+// match won, the summary's "continue" leads to "Select next level", whose "Start game" plays the
+// next level, and that level's race and build round draw both players' HUD panels.
+TEST_F(MatchWalk, AMatchContinuedFromSelectNextLevelHasItsHudAndShiftHeldIntoTheRaceGivesNothingUp) {
+    game.Seed(7);
+    ChooseQuickRules();
+    if (HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::mp_level_locked] = 12;
+    }
+    int pad = game.AttachController();
+    ASSERT_GE(pad, 0);
+    game.Step(2);
+    Choose(IndexOf("button", "start game"));
+    StepToRoom(kPartySetupRoom);
+    ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
+    game.Step(5);
+    auto keys = [&](int dir) {
+        game.KeyUp(kKeyA);
+        game.KeyUp(kKeyD);
+        if (dir) game.KeyDown(dir < 0 ? kKeyA : kKeyD);
+    };
+    auto stick = [&](int dir) { game.PadAxis(pad, 0, dir * kStickFull); };
+    game.KeyTap(kKeyD);
+    game.Step(3);
+    Board(0, -1, keys, [&] { game.KeyTap(kEnter); });
+    ParkBetween(0, 1300, 1500, keys);
+    PadTap(pad, kPadA);
+    game.Step(3);
+    Board(1, -1, stick, [&] { PadTap(pad, kPadY); });
+    ParkBetween(0, 2350, 2520, keys);
+    ParkBetween(1, 2080, 2250, stick);
+    StepToRoom(kFirstCourse, 120);
+    ASSERT_EQ(game.Global(g::room), Value(kFirstCourse));
+    game.Step(2);
+    game.KeyTap(kSpace);
+
+    constexpr int kShift = 16;
+    const int voteKey = Value(game.Global(g::kb_key_votebuild)).Int();
+    auto control = [&](VarId var) { return game.Get(o::obj_control, var) == Value(1); };
+    auto summary = [] { return Command_InstanceNumber(o::obj_game_summary.index) > 0; };
+    auto drive = [&](int dir, bool padToo) {
+        keys(dir);
+        if (padToo) stick(dir);
+    };
+    auto way = [&] { return Value(game.Global(g::dummydir)[0]).Real() > 0 ? 1 : -1; };
+    // Nobody drives in the first race (a finish would win the match at once: the rules' points), so
+    // that its time runs out; the votes choose the build.
+    int races = 0;
+    bool shiftDown = false, checked = false;
+    int sinceGo = -1;
+    for (int f = 0; f < 300 * 30 && !summary(); ++f) {
+        const bool race = control(v::race) && !control(v::build);
+        const bool build = control(v::build);
+        if (control(v::drawvote) && f % 10 == 0) game.KeyTap(voteKey);
+        if (build && !shiftDown) {
+            drive(0, true);
+            game.KeyDown(kShift);
+            shiftDown = true;
+        }
+        const bool racing = Racing(2);
+        if (racing && sinceGo < 0) {
+            ++races;
+            sinceGo = 0;
+        }
+        if (!race) sinceGo = -1;
+        // From "GO!!" of the second race on, whatever becomes of the keyboard's car.
+        if (race && races == 2 && sinceGo >= 0) {
+            stick(way());
+            if (++sinceGo == 60) {
+                Frame frame("test", nullptr, nullptr);
+                EXPECT_TRUE(shiftDown) << "Shift held on from the build round";
+                EXPECT_EQ(Value(global[g::doneracing][0]), Value(0)) << "the keyboard's player gave the race up";
+                EXPECT_TRUE(b::instance_exists(Player(0))) << "the keyboard's car";
+                if (b::instance_exists(Player(0))) EXPECT_EQ(Value(at(Player(0))[v::readyimg]), Value(0));
+                checked = true;
+                game.KeyUp(kShift);
+                shiftDown = false;
+            }
+            if (sinceGo > 60) keys(way());
+        }
+        game.Step(1);
+    }
+    drive(0, true);
+    if (shiftDown) game.KeyUp(kShift);
+    ASSERT_TRUE(summary()) << "the match reached its summary";
+    EXPECT_TRUE(checked) << "a second race came after the build round";
+    ASSERT_EQ(game.Get(o::obj_game_summary, v::wehaveawinner), Value(1)) << "somebody finished";
+
+    // "continue" on the summary page, the next level on "Select next level", "Start game".
+    ASSERT_TRUE(StepUntil([&] { return Command_InstanceNumber(o::obj_menu.index) > 0; }, 120));
+    ASSERT_TRUE(Shows(v::mr_gamesum_mp));
+    game.Step(1);
+    Choose(IndexOf("free button", "continue"));
+    ASSERT_TRUE(Shows(v::mr_levelselect_endgame));
+    std::vector<Item> items = Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].kind.find("scroller") != std::string::npos) Select((int)i);
+    Press(kRight);
+    ASSERT_EQ(game.Global(g::currentlevel), Value(1));
+    const Value next = game.Global(g::mplevel)[1];
+    Choose(IndexOf("free button", "Start game"));
+    StepToRoom(next.Int(), 120);
+    ASSERT_EQ(game.Global(g::room), next);
+    game.Step(2);
+    game.KeyTap(kSpace);
+
+    // The panels: one per player, each drawing its car's picture.
+    auto panels = [&](const char* when) {
+        EXPECT_EQ(Command_InstanceNumber(o::obj_player_gui.index), 2) << when;
+        CallRecorder drawn({"draw_sprite_ext"});
+        game.Step(1);
+        int cars = 0;
+        for (const RecordedCall& c : drawn.calls) cars += c.Arg(0) == 429;
+        EXPECT_EQ(cars, 2) << when << ": the panels' car pictures";
+    };
+    ASSERT_TRUE(StepUntil([&] { return Racing(2); }, 900)) << "the next level's race";
+    panels("in the race");
+    // Nobody drives: at time up the votes choose the build.
+    int waited = 0;
+    ASSERT_TRUE(StepUntil([&] {
+        if (control(v::drawvote) && ++waited % 10 == 0) game.KeyTap(voteKey);
+        return control(v::build);
+    }, 70 * 30)) << "the next level's build round";
+    ASSERT_TRUE(StepUntil([&] { return game.Global(g::pause) == Value(0); }, 300)) << "the build round under way";
+    panels("in the build round");
 }
 
 // Nothing strands a player: the quit key in the party set-up room and in a hot-seat match opens

@@ -931,7 +931,7 @@ protected:
 // The walk twice with one seed: the same rooms, shots, boxes and wrecks, frame for frame, to the
 // title menu; all five weapons fired in the arenas.
 TEST(TheTankMatchAsPlayed, FromTheTitleMenuThroughTheArenasAndBack) {
-    constexpr uint32_t kSeed = 2;
+    constexpr uint32_t kSeed = 4;
     std::vector<std::string> records[2];
     for (auto& record : records) {
         TankWalk run;

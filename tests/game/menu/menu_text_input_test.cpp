@@ -1,6 +1,8 @@
 // The menu's text input fields on the packed game: opening an edit with keys or a click, typing
 // through the runtime's typed-text buffer, accepting and cancelling, the sounds, and how the
 // fields and the cursor move lay out a page.
+#include "graphics/draw_state.h"
+#include "graphics/surface.h"
 #include "harness/call_recorder.h"
 #include "menu_fixture.h"
 
@@ -300,6 +302,48 @@ TEST_F(MenuTextInput, FieldsReportEightyButTakeNinetyAndTheCursorMoveTakesNothin
         EXPECT_EQ(s::cmn_menu_get_hash(menu, 0), Value("a:"));
         EXPECT_EQ(s::cmn_menu_get_hash(menu, 2), Value("b:"));
     });
+}
+
+// The older field's label stands on the title scene, which is black: plain white where a backdrop
+// darkens the scene, outlined in white where none does; drawn black it would not be seen at all.
+TEST_F(MenuTextInput, TheOlderFieldsLabelShowsOnTheBlackTitleScene) {
+    double top = -1;
+    DrawProbe() = [&] { top = Value(global[g::g_cmn_menu_y]).Real(); };
+    int probe = game.ScriptIndex("test_draw_probe");
+    Open([&] {
+        s::mc_draw(probe);
+        s::mc_input("code:", 1234);
+    });
+    for (int dark : {0, 1}) {
+        SCOPED_TRACE(dark ? "a backdrop" : "no backdrop");
+        constexpr int kWidth = 1920, kHeight = 400;
+        std::vector<uint32_t> pixels((size_t)kWidth * kHeight, 0);
+        AsHost([&] {
+            at(host)[v::darkbackground] = dark;
+            int id = Surface_Create(kWidth, kHeight, -1);
+            ASSERT_GE(id, 0);
+            ASSERT_TRUE(Surface_PushTarget(0, id));
+            Draw_Clear(0xff000000u);
+            s::cmn_menu_draw_auto(menu);
+            ASSERT_TRUE(Surface_PopTarget());
+            uint32_t* p = Surface_ReadPixels(id, 0, 0, kWidth, kHeight);
+            ASSERT_NE(p, nullptr);
+            pixels.assign(p, p + pixels.size());
+            free(p);
+            Surface_Free(id, true);
+        });
+        ASSERT_GE(top, 0);
+        // The label's line: from 38 px above the field (which stands 30 below the item's top) to
+        // above the field's box.
+        const int from = (int)top - 8, to = (int)top + 30;
+        int light = 0;
+        for (int y = std::max(0, from); y < std::min(kHeight, to); ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t c = pixels[(size_t)y * kWidth + x];
+                if ((c & 0xff) > 0xc0 && ((c >> 8) & 0xff) > 0xc0 && ((c >> 16) & 0xff) > 0xc0) ++light;
+            }
+        EXPECT_GT(light, 150) << "the label's white strokes, rows " << from << " to " << to;
+    }
 }
 
 TEST_F(MenuTextInput, TheOlderFieldEditsTheBufferAsTypedWithoutALimit) {

@@ -33,6 +33,12 @@ void TitleMenu::Start(bool languageChosen, bool window, const std::string& optio
     game.UseWindow(window);
     if (window && !GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
     ASSERT_TRUE(optionsIni.empty() ? game.Start() : game.StartWithOptionsIni(optionsIni)) << game.Error();
+    StepToTheMenu();
+}
+
+void TitleMenu::StartWithOptionsIni(const std::string& optionsIni) { Start(true, false, optionsIni); }
+
+void TitleMenu::StepToTheMenu() {
     for (int i = 0; i < 10 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1);
          ++i)
         game.Step(1);

@@ -34,6 +34,8 @@ protected:
     // the real OpenGL device; the test is skipped where no context can be made.
     // An options.ini of that text beside the data file, when given, as a player's settings are.
     void Start(bool languageChosen, bool window = false, const std::string& optionsIni = "");
+    // A later start from a copy of the game whose options.ini holds the text given.
+    void StartWithOptionsIni(const std::string& optionsIni);
     // The menu host and its variables.
     Value Host() const;
     Value Var(VarId var) const { return game.Get(Host(), var); }
@@ -58,6 +60,7 @@ protected:
     GameHarness game;
 
 private:
+    void StepToTheMenu();
     std::unique_ptr<ReturningPlayer> returning_;
 };
 

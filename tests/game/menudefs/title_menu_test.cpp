@@ -1,5 +1,6 @@
 // The title menu as a player meets it: the language page of a first start, the main page of a
 // later one, and the walk through the main, multiplayer and LAN pages and back.
+#include "harness/peer_process.h"
 #include "title_menu_fixture.h"
 
 namespace title_menu_test {
@@ -91,6 +92,42 @@ TEST_F(TitleMenu, TheMainMultiplayerAndLanPagesAndBack) {
     Press(kBack);
     ASSERT_TRUE(Shows(v::mr_main));
     EXPECT_EQ(Var(v::lan_address), Value("192.168.1.20")) << "the address is kept while the host lives";
+}
+
+// Hosting from the LAN page: a player who kept the default name, in whatever case he typed it
+// again, gives the session no name of his own and is known there by his place ("player 1" for the
+// host); any other name is his. The game hosts on a port found free, its options.ini's "LanPort".
+TEST_F(TitleMenu, TheDefaultNameInAnyCaseLeavesTheHostNamedByHisPlace) {
+    struct Case {
+        const char* typed;
+        const char* given;   // the name this machine gives the session
+        const char* known;   // the host's name in the session
+    };
+    const Case cases[] = {{"player 1", "", "player 1"}, {"Player 1", "", "player 1"}, {"PLAYER 1", "", "player 1"},
+                          {"Ann", "Ann", "Ann"},        {"player 12", "player 12", "player 12"}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (!first) TearDown();
+        first = false;
+        const int port = harness::FreeTcpPort();
+        ASSERT_GT(port, 0);
+        StartWithOptionsIni(harness::LanPortIni(port));
+        if (HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::playername][0] = c.typed;
+        }
+        Choose(1);
+        ASSERT_TRUE(Shows(v::mr_multiplayer));
+        Choose(2);
+        ASSERT_TRUE(Shows(v::mr_lan));
+        Choose(2);
+        EXPECT_EQ(game.Global(g::g_rpc_net_local_name), Value(c.given));
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(s::rpc_user_get_name(1), Value(c.known));
+        s::rpc_net_reset();
+    }
 }
 
 // No Steam, no campaign save, no keys, offline: the options hub and the pages under it that stay

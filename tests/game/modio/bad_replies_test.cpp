@@ -76,9 +76,13 @@ std::vector<Bad> Rows() {
         {"101 levels", kAskList, Json200(Records(many, 101)), "", 100},
         {"a name that is no text", kAskList, Json200(Records({Record("9", "5")}, 1)), "", 1, {}, "\ns"},
         {"a page of HTML", kAskList, HttpReplyBytes(200, "<html><body>busy</body></html>", {{"Content-Type", "text/html"}}),
-         "Couldn't get the mods: HTTP 0"},
+         "Couldn't get the mods: the reply was not the mod service's"},
         {"an object followed by more text", kAskList, Json200(Records({Record("7", "\"seven\"")}, 1) + " and more"),
-         "Couldn't get the mods: HTTP 0"},
+         "Couldn't get the mods: the reply was not the mod service's"},
+        {"an empty reply", kAskList, HttpReplyBytes(200, "", {{"Content-Type", "application/json"}}),
+         "Couldn't get the mods: the mod service's reply was empty"},
+        {"a reply of 6 MiB", kAskList, Json200("{\"data\":[],\"pad\":\"" + std::string(6 << 20, 'p') + "\"}"),
+         "Couldn't get the mods: the reply was too large"},
         {"an error text of 1,500 characters", kAskList,
          HttpReplyBytes(400, "{\"error\":{\"code\":400,\"message\":\"" + std::string(1500, 'e') + "\"}}",
                         {{"Content-Type", "application/json"}}),
@@ -91,9 +95,11 @@ std::vector<Bad> Rows() {
         {"a token of 5,000 characters", kSendCode, Json200("{\"access_token\":\"" + std::string(5000, 't') + "\"}"),
          "text:NO VALID TOKEN IN THE REPLY"},
         {"no token", kSendCode, Json200("{}"), "text:NO VALID TOKEN IN THE REPLY"},
-        {"a token check that never ends", kCheckToken, "", "text:HTTP 0"},
+        {"a token check that never ends", kCheckToken, "", "text:NO ANSWER FROM THE MOD SERVICE"},
         {"a thumbnail of 4000 x 4000", kLoadThumbnail, Png(4000, 4000), "Failed to load :("},
         {"a thumbnail that is no picture", kLoadThumbnail, "GIF89a but not really", "Failed to load :("},
+        // The last row: the list's connections are closed from here on.
+        {"a closed connection", kAskList, "", "Couldn't get the mods: no answer from the mod service"},
     };
 }
 
@@ -150,6 +156,7 @@ TEST_F(BadReplies, AreTakenAsAbsentOrAsFailures) {
         const size_t messages = Messages().size();
         switch (row.flow) {
             case kAskList: {
+                if (row.reply.empty()) service.Drop(kMods);
                 Answer(kMods, row.reply);
                 if (row.count < 0) game.AnswerDialog(true);
                 Choose("button:popular");

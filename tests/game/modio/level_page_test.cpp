@@ -130,24 +130,48 @@ TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
     EXPECT_EQ(Lines(), std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
 }
 
-TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyTheLevelIsCurrent) {
-    List("aa11");
-    Serve(SavedZip("docks"));
-    service.Hold("/files/12345.zip");
-    Begin();
-    ToPage();
-    Choose("button:Install");
-    EXPECT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_wait);
-    EXPECT_EQ(Lines(), std::vector<std::string>({"label:DOWNLOADING...", "back"}));
-    Press(kBack);
-    EXPECT_EQ(SubPage(), -1);
-    Choose("level:docks");
-    game.Step(1);
-    EXPECT_EQ(Lines(), std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
-    Press(kBack);
-    service.Release();
-    ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
-    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks"}));
+// Left at once and reopened while the archive is on its way, the page says the level downloads and
+// offers neither removing it nor installing it again; once the archive is in, the level is
+// installed and current. A download that ends without its archive (the reply promised more bytes
+// than it sent, as a stalled one does when the runtime ends it) is told, and the page offers
+// "Install" again.
+TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
+    const std::vector<std::string> downloading = {"label:DOWNLOADING...", "button:Open mod webpage", "back"};
+    for (bool arrives : {true, false}) {
+        SCOPED_TRACE(arrives ? "the archive arrives" : "the download stops short");
+        List("aa11");
+        if (arrives) Serve(SavedZip("docks"));
+        else service.Reply("GET", "/files/12345.zip", HttpCutReplyBytes(200, "PK", 4096));
+        service.Hold("/files/12345.zip");
+        Begin();
+        ToPage();
+        Choose("button:Install");
+        EXPECT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_wait);
+        EXPECT_EQ(Lines(), std::vector<std::string>({"label:DOWNLOADING...", "back"}));
+        Press(kBack);
+        EXPECT_EQ(SubPage(), -1);
+        Choose("level:docks");
+        game.Step(1);
+        EXPECT_EQ(Lines(), downloading);
+        service.Release();
+        if (arrives) {
+            ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
+            EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks"}));
+            Choose("level:docks");
+            game.Step(1);
+            EXPECT_EQ(Lines(),
+                      std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
+        } else {
+            ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
+            // What came of the promised archive is no archive.
+            EXPECT_EQ(Messages(), std::vector<std::string>({"Extraction failed for mod 12345"}));
+            game.Step(1);
+            EXPECT_EQ(Lines(), std::vector<std::string>({"button:Install", "button:Open mod webpage", "back"}));
+            EXPECT_EQ(InstalledMd5(), "(none)");
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(LevelPage, UpdateKeepsTheOldLevelUntilTheNewOneIsIn) {

@@ -9,6 +9,11 @@ namespace {
 
 using namespace tsl;
 
+const char* const kNoAnswer = "no answer from the mod service";
+const char* const kEmpty = "the mod service's reply was empty";
+const char* const kNotTheService = "the reply was not the mod service's";
+const char* const kTooLarge = "the reply was too large";
+
 class ModioReplies : public ModioFixture {
 protected:
     void SetUp() override {
@@ -25,11 +30,13 @@ protected:
         b::ds_map_set(planted, "x", "planted");
         return planted;
     }
-    void ExpectNoReply(const Reply& r, const std::string& what) {
+    // A request without a usable reply: status 0, and the text that says what happened as the
+    // error text and as the error shape's message.
+    void ExpectNoReply(const Reply& r, const std::string& what, const Value& text) {
         EXPECT_EQ(r.status, Value(0)) << what;
-        EXPECT_EQ(r.errorText, Value("HTTP 0")) << what;
+        EXPECT_EQ(r.errorText, text) << what;
         EXPECT_EQ(r.Field("code"), Value(0)) << what << " " << r.json;
-        EXPECT_EQ(r.Field("error.message"), Value("HTTP 0")) << what << " " << r.json;
+        EXPECT_EQ(r.Field("error.message"), text) << what << " " << r.json;
     }
 };
 
@@ -80,13 +87,14 @@ TEST_F(ModioReplies, EachFinalReplyRunsItsCallbackOnceWithItsDataThenItsMapGoes)
         {"422 whose errors are a number",
          [&](auto path) { service.Json("GET", path, 422, "{\"error\": {\"message\": \"M\", \"errors\": " + p + "}}"); },
          422, "M", "", Value()},
-        {"refused", [](auto) {}, 0, "HTTP 0", "", Value(), true},
-        {"dropped", [&](auto path) { service.Drop(path); }, 0, "HTTP 0", "", Value()},
-        {"200 cut short", [&](auto path) { service.Cut("GET", path, 200, "{\"id\": 5, \"name\": \"lo"); }, 0, "HTTP 0",
-         "", Value()},
+        {"refused", [](auto) {}, 0, kNoAnswer, "", Value(), true},
+        {"dropped", [&](auto path) { service.Drop(path); }, 0, kNoAnswer, "", Value()},
+        {"200 empty", [&](auto path) { service.Reply("GET", path, HttpReplyBytes(200, "")); }, 0, kEmpty, "", Value()},
+        {"200 cut short", [&](auto path) { service.Cut("GET", path, 200, "{\"id\": 5, \"name\": \"lo"); }, 0,
+         kNotTheService, "", Value()},
         {"200 in HTML", [&](auto path) { service.Reply("GET", path, HttpReplyBytes(200, "<html>")); }, 0,
-         "HTTP 0", "", Value()},
-        {"5 MiB", [&](auto path) { service.Json("GET", path, 200, big); }, 0, "HTTP 0", "", Value()},
+         kNotTheService, "", Value()},
+        {"5 MiB", [&](auto path) { service.Json("GET", path, 200, big); }, 0, kTooLarge, "", Value()},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -108,7 +116,7 @@ TEST_F(ModioReplies, EachFinalReplyRunsItsCallbackOnceWithItsDataThenItsMapGoes)
         EXPECT_EQ(r.errorText, c.errorText) << c.what << ": " << Value(b::string(r.errorText)).Text();
         EXPECT_EQ(r.data, Value(("data " + c.what).c_str())) << c.what;
         if (!c.field.empty()) EXPECT_EQ(r.Field(c.field), c.value) << c.what << " " << r.json;
-        if (c.status == Value(0)) ExpectNoReply(r, c.what);
+        if (c.status == Value(0)) ExpectNoReply(r, c.what, c.errorText);
         EXPECT_TRUE(MapGone(r)) << c.what;
     }
     Frame frame("test", nullptr, nullptr);
@@ -178,7 +186,7 @@ TEST_F(ModioReplies, ARequestUnansweredFor120SecondsGetsNoReplyOnce) {
     while (Value(game.Global(g::current_time)).Real() - sent < 120000) game.Step(1);
     game.Step(1);
     ASSERT_EQ(Replies().size(), 1u);
-    ExpectNoReply(Replies()[0], "held");
+    ExpectNoReply(Replies()[0], "held", kNoAnswer);
     EXPECT_EQ(Replies()[0].data, Value("slow"));
     service.Release();
     ASSERT_TRUE(StepUntil([] { return Async_PendingCount() == 0; }));

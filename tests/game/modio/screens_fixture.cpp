@@ -45,7 +45,9 @@ TSL_SCRIPT(test_login_done) {
 }  // namespace
 
 std::string Level::Json() const {
-    std::string json = "{\"id\":" + Number(id) + ",\"name\":\"" + name + "\",\"summary\":\"" + summary +
+    // The mod's own dates differ from its file's: the tile's date line is the file's.
+    std::string json = "{\"id\":" + Number(id) + ",\"date_added\":1600000000,\"date_updated\":1650000000" +
+                       ",\"name\":\"" + name + "\",\"summary\":\"" + summary +
                        "\",\"stats\":{\"mod_id\":" + Number(id) + "},\"submitted_by\":{\"username\":\"" + author +
                        "\"},\"tags\":" + tags + ",\"modfile\":{\"filesize\":" + Number(size) +
                        ",\"date_added\":1700000000,\"filehash\":{\"md5\":\"" + md5 + "\"}}";

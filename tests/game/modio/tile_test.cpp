@@ -70,6 +70,8 @@ protected:
         Frame frame("test", nullptr, nullptr);
         return s::qs_map_find_value(global[g::modio_thumbs_map], id);
     }
+    // The info block: size, the date the level's file was added (not the mod's own date, which the
+    // records here give as another), tags, author.
     std::string Info(const std::string& size, const std::string& tags, const std::string& author = "ann") const {
         Frame frame("test", nullptr, nullptr);
         Value date = s::date_datetime_string_from_unix_time(1700000000);

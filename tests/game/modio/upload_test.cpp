@@ -254,8 +254,13 @@ TEST_F(Upload, AHeldLevelFileEndsAfterTwoMinutes) {
     ASSERT_TRUE(StepUntil([&] { return Shows(si::__lf_mdef_modio_upload_1__upload_failed); }));
     game.Step(1);
     EXPECT_GE(game.Global(g::current_time).Real() - sent, 120000);
-    EXPECT_EQ(game.Global(g::modio_upload_error), Value("HTTP 0"));
-    EXPECT_EQ(Lines(), std::vector<std::string>({"label:UPLOAD FAILED:", "text:HTTP 0", "button:Manual upload", "back"}));
+    EXPECT_EQ(game.Global(g::modio_upload_error), Value("no answer from the mod service"));
+    std::vector<std::string> lines = Lines();
+    // A paragraph longer than a line keeps its room with a gap.
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("script ", 0) == 0; }),
+                lines.end());
+    EXPECT_EQ(lines, std::vector<std::string>(
+                         {"label:UPLOAD FAILED:", "text:NO ANSWER FROM THE MOD SERVICE", "button:Manual upload", "back"}));
     service.Release(kFiles);
     game.Step(30);
     EXPECT_TRUE(Shows(si::__lf_mdef_modio_upload_1__upload_failed)) << "the late reply is ignored";
@@ -401,8 +406,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureRow{"Refused", 422, "{\"error\":{\"message\":\"Bad\",\"errors\":{\"name\":\"too long\"}}}", 0, "",
                    kSubmitFailed, "Badname: too long"},
-        FailureRow{"Dropped", 0, "", 0, "", kSubmitFailed, "HTTP 0"},
-        FailureRow{"NoJson", 200, "<html>", 0, "", kSubmitFailed, "HTTP 0"},
+        FailureRow{"Dropped", 0, "", 0, "", kSubmitFailed, "no answer from the mod service"},
+        FailureRow{"NoJson", 200, "<html>", 0, "", kSubmitFailed, "the reply was not the mod service's"},
         FailureRow{"IdNotANumber", 200, "{\"id\":\"x\"}", 0, "", kSubmitFailed, "invalid reply"},
         FailureRow{"IdNotWhole", 200, "{\"id\":2.5}", 0, "", kSubmitFailed, "invalid reply"},
         FailureRow{"FileRefused", 201, "{\"id\":77,\"profile_url\":\"@URL@\"}", 500, "profile", kUploadFailed,

@@ -147,6 +147,31 @@ TEST_F(BuiltIns, RebuildingTheShopReleasesWhatTheLastBuildMade) {
     EXPECT_TRUE(s::qs_exists(global[g::cratecat_list], 2));
 }
 
+// A load takes each file's map into the table entry of its place in the listing; a built-in's map
+// that entry held goes, instead of being left behind at every load.
+TEST_F(BuiltIns, ALoadedPresetsMapReplacesTheOneItsEntryHeld) {
+    Frame frame("test", nullptr, nullptr);
+    Value caller = Caller();
+    // Built anew, as the unlock menu rebuilds them: each entry holds the built-in's map.
+    s::scr_init_shop();
+    s::scr_init_crate_settings();
+    std::vector<Value> shops, crates;
+    for (int i = 0; i < 2; ++i) shops.push_back(global[g::shopsettings][i]);
+    for (int i = 0; i < 4; ++i) crates.push_back(global[g::crate_settings][i]);
+    for (const Value& map : shops) ASSERT_TRUE(s::qs_exists(map, 1));
+    for (const Value& map : crates) ASSERT_TRUE(s::qs_exists(map, 1));
+    // A name no file has: every file is read, and its map taken into its entry, on the way.
+    TSL_WITH(caller) {
+        s::scr_load_shop_settings_json("no such shop");
+        s::scr_load_crate_settings_json("no such crate");
+    }
+    for (const Value& map : shops) EXPECT_FALSE(s::qs_exists(map, 1)) << "a shop map its entry held is gone";
+    for (const Value& map : crates) EXPECT_FALSE(s::qs_exists(map, 1)) << "a crate map its entry held is gone";
+    // The shop, found in no file, is built anew; the crate rules stay as they were.
+    EXPECT_TRUE(s::qs_exists(global[g::shopsettings][0], 1));
+    EXPECT_TRUE(s::qs_exists(global[g::cratecat_list], 2));
+}
+
 TEST_F(BuiltIns, LoadingShopPresetsByName) {
     Frame frame("test", nullptr, nullptr);
     Value caller = Caller();

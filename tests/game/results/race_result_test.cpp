@@ -186,7 +186,9 @@ TEST_F(RaceResult, PracticeMakesPerfect) {
     EXPECT_EQ(under, 0);
 }
 
-// On a client the screen is made hidden and draws nothing until the server's results come.
+// On a client the screen is made hidden and draws nothing until the server's results come; then
+// it shows the server's winner, awards and praise, the praise naming the server's player, also
+// after its own table is shown (its own finish times would make another player the winner).
 TEST_F(RaceResult, ClientScreenIsHidden) {
     global[g::g_rpc_net_is_server] = 0;
     global[g::finishtime][0] = 10;
@@ -195,6 +197,16 @@ TEST_F(RaceResult, ClientScreenIsHidden) {
     spy->Clear();
     game.Step(1);
     EXPECT_EQ(Drawn("Ann wins!"), nullptr);
+
+    s::__lf_obj_game_summary_create_(3, -1, -1, 1, 1);
+    EXPECT_TRUE(static_cast<bool>(at(screen)[v::visible]));
+    game.Step(2 * 30);
+    EXPECT_EQ(at(screen)[v::gray], Value(1)) << "the table is shown";
+    spy->Clear();
+    game.Step(1);
+    EXPECT_NE(Drawn("Bob wins!"), nullptr) << "the server's winner";
+    const std::string praise = std::string("Bob") + Value(Value(at(screen)[v::tx])[3]).Text();
+    EXPECT_NE(Drawn(praise.c_str()), nullptr) << praise;
     global[g::g_rpc_net_is_server] = 1;
 }
 

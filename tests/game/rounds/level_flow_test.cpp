@@ -121,8 +121,9 @@ TEST_F(SummaryBodies, TheSummaryShowsTheServersValues) {
     Value second = b::instance_create_layer(0, 0, "instances", o::obj_game_summary);
     for (const Value& id : {first, second}) at(id)[v::visible] = 0;
     const std::vector<Value> misfits[] = {
-        {7, 2, 3},        {7, 2, 3, -1, 0}, {11, 2, 3, -1}, {7, 4, 3, -1}, {7, 2, -2, -1},
+        {7, 2, 3},        {7, 2, 3, -1, 4}, {11, 2, 3, -1}, {7, 4, 3, -1}, {7, 2, -2, -1},
         {7, 2, 3, -2},    {7, 2, 3, 1.5},   {"7", 2, 3, -1}, {7, 2, 3, std::nan("")}, {7, -1.5, 3, 0},
+        {7, 2, 3, -1, -1}, {7, 2, 3, -1, 0.5}, {7, 2, 3, -1, 0, 0},
     };
     for (const std::vector<Value>& call : misfits) {
         EXPECT_EQ(Warnings(si::__lf_obj_game_summary_create_, call), 1) << call.size();
@@ -141,6 +142,14 @@ TEST_F(SummaryBodies, TheSummaryShowsTheServersValues) {
         auto s = at(id);
         EXPECT_EQ((std::vector<Value>{s[v::rtx], s[v::jumper], s[v::flasher], s[v::win], s[v::visible]}),
                   (std::vector<Value>{4, -1, -1, 2, 1}));
+    }
+    // The player the praise names comes too: every peer's line names the server's.
+    for (const Value& id : {first, second}) at(id)[v::randomp] = 0;
+    EXPECT_EQ(Warnings(si::__lf_obj_game_summary_create_, {5, 1, -1, 1, 3}), 0);
+    for (const Value& id : {first, second}) {
+        auto s = at(id);
+        EXPECT_EQ((std::vector<Value>{s[v::rtx], s[v::jumper], s[v::flasher], s[v::win], s[v::randomp]}),
+                  (std::vector<Value>{5, 1, -1, 1, 3}));
     }
 
     Value tank = b::instance_create_layer(0, 0, "instances", o::obj_game_summary_tankgame);

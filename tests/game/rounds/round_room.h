@@ -53,6 +53,7 @@ protected:
             case 3: CallScriptIndex(body, a[0], a[1], a[2]); break;
             case 4: CallScriptIndex(body, a[0], a[1], a[2], a[3]); break;
             case 5: CallScriptIndex(body, a[0], a[1], a[2], a[3], a[4]); break;
+            case 6: CallScriptIndex(body, a[0], a[1], a[2], a[3], a[4], a[5]); break;
             default: FAIL() << "no call with " << a.size() << " arguments";
         }
     }

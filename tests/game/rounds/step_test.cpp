@@ -1,5 +1,9 @@
 // The controller's step: the match clock and its display, the turn clock after a pause, the vote
 // in place of the dispatcher; and the dispatcher's decisions by mode and round state.
+#include <cmath>
+#include <string>
+
+#include "harness/call_recorder.h"
 #include "harness/pending_script.h"
 #include "round_room.h"
 
@@ -47,12 +51,27 @@ TEST_F(Step, TheMatchClockFollowsTheFrames) {
     EXPECT_EQ(game.Global(g::passedtime), Value(850));
 }
 
+// The race clock from the match time, and the text the HUD makes of it: the hundredths are
+// rounded, and the last 5 ms of a second carry into the next second (and minute), so the clock
+// never shows three digits of hundredths; a reading in seconds is the rounded time.
 TEST_F(Step, TheClockDisplay) {
     struct Case {
         double passed, mins, secs, msecs;
+        const char* text;
     };
-    // The hundredths are rounded, so they can show 100.
-    const Case cases[] = {{83456, 1, 23, 46}, {59996, 0, 59, 100}, {0, 0, 0, 0}, {3600000 + 1004, 60, 1, 0}};
+    const Case cases[] = {
+        {83456, 1, 23, 46, "01:23:46"},
+        {0, 0, 0, 0, "00:00:00"},
+        {3600000 + 1004, 60, 1, 0, "060:01:00"},
+        {40994, 0, 40, 99, "00:40:99"},
+        {40995, 0, 41, 0, "00:41:00"},           // 99.5 hundredths round up
+        {40999.9, 0, 41, 0, "00:41:00"},
+        {59996, 1, 0, 0, "01:00:00"},            // into the next minute
+        {119999, 2, 0, 0, "02:00:00"},
+        {3599996, 60, 0, 0, "060:00:00"},
+        {1005, 0, 1, 0, "00:01:00"},             // half a hundredth to the even one
+        {9996, 0, 10, 0, "00:10:00"},
+    };
     global[g::timing] = 0;
     for (const Case& c : cases) {
         global[g::passedtime] = c.passed;
@@ -60,6 +79,20 @@ TEST_F(Step, TheClockDisplay) {
         EXPECT_EQ(C(v::mins), Value(c.mins)) << c.passed;
         EXPECT_EQ(C(v::secs), Value(c.secs)) << c.passed;
         EXPECT_EQ(C(v::msecs), Value(c.msecs)) << c.passed;
+        const double reading = (C(v::mins) * 60 + C(v::secs) + C(v::msecs) / 100).Real();
+        // The runtime rounds halves to even, as nearbyint does.
+        EXPECT_NEAR(reading, std::nearbyint(c.passed / 10) / 100, 1e-9) << c.passed;
+        std::string text;
+        {
+            at(Control())[v::race] = 1;
+            CallRecorder drawn({"draw_text"});
+            AsControl([] { s::scr_gui_race_time(); });
+            for (const RecordedCall& d : drawn.calls)
+                if (d.args.size() > 2 && d.args[2].IsString() && std::string(d.args[2].Text()).find(':') != std::string::npos)
+                    text = d.args[2].Text();
+            at(Control())[v::race] = 0;
+        }
+        EXPECT_EQ(text, c.text) << c.passed;
     }
 }
 

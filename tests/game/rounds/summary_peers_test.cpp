@@ -1,7 +1,7 @@
 // The game summary over a real session: two game processes on loopback TCP. The joiner's summary
 // waits hidden for the server's call; the server works out a match that nobody won an award in
 // (no jumps, no speed tickets) and sends -1 for both awards, and the joiner's summary shows the
-// server's values.
+// server's values, the player its praise names among them.
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -36,7 +36,7 @@ protected:
     }
     static std::vector<Value> Shown() {
         auto s = at(b::instance_find(o::obj_game_summary, 0));
-        return {s[v::visible], s[v::jumper], s[v::flasher], s[v::win], s[v::rtx]};
+        return {s[v::visible], s[v::jumper], s[v::flasher], s[v::win], s[v::rtx], s[v::randomp]};
     }
 };
 
@@ -76,12 +76,14 @@ TEST_F(SummaryPeers, DISABLED_Joiner) {
     s::rpc_net_join("127.0.0.1", harness::PeerPort("SUMMARY_PEER_PORT"));
     ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
     Match();
-    b::instance_create_layer(0, 0, "instances", o::obj_game_summary);
+    Value summary = b::instance_create_layer(0, 0, "instances", o::obj_game_summary);
     EXPECT_EQ(Shown()[0], Value(0)) << "a client's summary waits hidden";
+    // Whatever player this peer's own draw would praise, it shows the server's.
+    at(summary)[v::randomp] = 3;
     s::rpc_call_ns("waiting", game.ScriptIndex("peer_report"));
     EXPECT_TRUE(FramesUntil([] { return Shown()[0] == Value(1); })) << "the server's call showed it";
     std::vector<Value> shown = Shown();
-    s::rpc_call_ns(shown[0], shown[1], shown[2], shown[3], shown[4], game.ScriptIndex("peer_report"));
+    s::rpc_call_ns(shown[0], shown[1], shown[2], shown[3], shown[4], shown[5], game.ScriptIndex("peer_report"));
     EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
     game.Finish();
 }

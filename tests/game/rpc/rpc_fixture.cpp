@@ -203,7 +203,7 @@ void RpcFixture::HostWith(std::initializer_list<const char*> remotes) {
     global[g::g_rpc_net_on_disconnect] = Script("test_on_disconnect");
     global[g::g_rpc_net_on_departure] = Script("test_departure");
     global[g::g_rpc_net_on_arrival] = Script("test_on_arrival");
-    s::rpc_net_host(5394);
+    s::rpc_net_host(0);
     s::rpc_adapter_server_created(0);
     for (const char* remote : remotes) Receive(remote, "40 31 2E 30 00 53 6F 6D 65 6F 6E 65 00");
     Sent().clear();

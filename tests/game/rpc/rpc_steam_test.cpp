@@ -63,7 +63,7 @@ TEST_F(RpcSteamProduct, IdsAreOne64BitValueOverTwo32BitHalves) {
 TEST_F(RpcSteamProduct, TheProductsSteamHostReportsNoNetwork) {
     ASSERT_EQ(Value(Value(global[g::g_rpc_net_adapter])[0]), Value("steam"));
     global[g::g_rpc_net_on_host] = Script("test_on_host");
-    s::rpc_net_host(5394);
+    s::rpc_net_host(1);
     EXPECT_TRUE(Events().empty());
     game.Step(1);
     EXPECT_EQ(Events(), std::vector<std::string>{"on_host 2"});
@@ -178,7 +178,7 @@ TEST_F(RpcSteam, HostingCreatesALobbyAndItsEventCompletesIt) {
     struct Case {
         double port;
         const char* calls;
-    } cases[] = {{5394, "leave; create 2 4"}, {0, "leave; create 1 4"}, {-3, "leave; create 1 4"}};
+    } cases[] = {{1, "leave; create 2 4"}, {0, "leave; create 1 4"}, {-3, "leave; create 1 4"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);
         clear_();
@@ -193,7 +193,7 @@ TEST_F(RpcSteam, HostingCreatesALobbyAndItsEventCompletesIt) {
 
     // A failed lobby is no network, and the session ends.
     Events().clear();
-    s::rpc_net_host(5394);
+    s::rpc_net_host(1);
     PostSteamEvent({{"event_type", "lobby_created"}, {"success", 0}});
     EXPECT_EQ(Events(), std::vector<std::string>{"on_host 2"});
     EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0));
@@ -225,7 +225,7 @@ TEST_F(RpcSteam, OpeningAndClosingTheLobbySetsItsType) {
 // Every waiting packet is taken in one update and reaches the session with its sender's id: the
 // server answers each hello to the Steam id it came from, reliably.
 TEST_F(RpcSteam, AServerHearsEveryWaitingPacketFromItsSender) {
-    s::rpc_net_host(5394);
+    s::rpc_net_host(1);
     PostSteamEvent({{"event_type", "lobby_created"}, {"success", 1}});
     clear_();
     for (uint64_t who : {kAnn, kBob, kCid}) Deliver(who, kHello);

@@ -96,9 +96,9 @@ protected:
     // half second. Over the proxy both games keep the game's own pace, a frame every 1/30 s, so
     // that the link's delay and stall are what they would be in play: stepped as fast as the
     // machine goes, a game lives through ten seconds in one. The TCP match keeps it only while the
-    // turn clock runs, which is all its watch needs.
+    // turn clock is watched, which is all the watch needs.
     void Frame() {
-        if (paced && (!pacedWhileTheClockRuns || TheClockRuns())) {
+        if (paced && (!pacedWhileTheClockRuns || ClockWatched())) {
             const auto next = lastFrame + std::chrono::microseconds(1000000 / 30);
             std::this_thread::sleep_until(next);
             lastFrame = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
@@ -507,9 +507,19 @@ protected:
         return global[g::room] == Value(kMatchLevelRoom) && b::instance_exists(o::obj_control) &&
                !b::instance_exists(o::obj_game_summary) && (Control(v::build) || Control(v::race));
     }
-    void WatchTheClock() {
+    // The turn clock is watched through the first round and the second round's build, each
+    // second of them at the game's pace: the second race's clock is the same clock again, and a
+    // phase at that pace is ten seconds of the suite's.
+    bool ClockWatched() {
+        if (!TheClockRuns()) return false;
         tsl::Frame frame("test", nullptr, nullptr);
-        if (!TheClockRuns()) return;
+        const int round = Value(global[g::current_gameround]).Int();
+        if (watchedRound < 0) watchedRound = round;
+        return round == watchedRound || (round == watchedRound + 1 && Control(v::build));
+    }
+    void WatchTheClock() {
+        if (!ClockWatched()) return;
+        tsl::Frame frame("test", nullptr, nullptr);
         const bool build = Control(v::build), race = Control(v::race);
         const Second now{Value(global[g::current_gameround]).Int(), build ? 1 : 0,
                          Value(o::obj_control[v::turntime]).Int()};
@@ -612,6 +622,7 @@ protected:
     std::map<Second, int64_t> shownAt;
     size_t clockRead = 0;
     int clockChecked = 0;
+    int watchedRound = -1;
     std::vector<std::string> clockFaults;
     std::vector<Value> loose{Value("loose"), -1, 0, 0};
     bool wasInSetUpRoom = false;

@@ -34,24 +34,24 @@ TEST_F(Notices, FailuresNameTheirStatusAndResultsOfZeroSayNothing) {
     const Case cases[] = {
         {"the host refuses another version",
          [&] {
-             s::rpc_net_join("S", 5394);
+             s::rpc_net_join("S", 0);
              s::rpc_adapter_connected_to_server(0, "S");
              Receive("S", "42 05");
          },
          1, "Failed to join: version_mismatch"},
         {"the host has started already",
          [&] {
-             s::rpc_net_join("S", 5394);
+             s::rpc_net_join("S", 0);
              s::rpc_adapter_connected_to_server(0, "S");
              Receive("S", "42 08");
          },
-         1, "Failed to join: already_started"},
-        {"no connection to the host", [&] { s::rpc_net_join("S", 5394), s::rpc_adapter_connected_to_server(2, "S"); },
+         1, "Failed to join: the match has already started"},
+        {"no connection to the host", [&] { s::rpc_net_join("S", 0), s::rpc_adapter_connected_to_server(2, "S"); },
          1, "Failed to join: no_network"},
-        {"the port is taken", [&] { s::rpc_net_host(5394), s::rpc_adapter_server_created(3); }, 1,
+        {"the port is taken", [&] { s::rpc_net_host(0), s::rpc_adapter_server_created(3); }, 1,
          "Failed to host: port_taken"},
         {"the host accepts", [&] { Join(); }, 0, "earlier"},
-        {"hosting starts", [&] { s::rpc_net_host(5394), s::rpc_adapter_server_created(0); }, 0, "earlier"},
+        {"hosting starts", [&] { s::rpc_net_host(0), s::rpc_adapter_server_created(0); }, 0, "earlier"},
     };
     for (const Case& c : cases) {
         Clear();
@@ -69,7 +69,7 @@ TEST_F(Notices, FailuresNameTheirStatusAndResultsOfZeroSayNothing) {
 TEST_F(Notices, TheFailurePageComesOnceTheMenuGoesAndLeadsToAFreshController) {
     StepToTitle(game);
     const Value oldNet = Net();
-    s::rpc_net_join("S", 5394);
+    s::rpc_net_join("S", 0);
     s::rpc_adapter_connected_to_server(0, "S");
     Receive("S", "42 05");
     game.Step(3);
@@ -99,6 +99,31 @@ TEST_F(Notices, TheFailurePageComesOnceTheMenuGoesAndLeadsToAFreshController) {
     // The refused join sends no more hellos: no time-out comes later to raise a second notice.
     game.Step(30 * 20);
     EXPECT_EQ(NetVar(v::popup), Value(0));
+}
+
+// A join the host turns away because its match has started, as a late joiner meets it in the
+// lobby room: the failure page says so in words and offers only its way back; the room's
+// hot-seat button, which belongs to a match of this machine alone, is not shown then, nor while a
+// session runs, and is there in a lobby room without either.
+TEST_F(Notices, ALateJoinIsToldTheMatchHasStartedWithOnlyTheWayBack) {
+    StepToTitle(game);
+    b::instance_destroy(o::obj_menu);
+    b::room_goto(6);
+    ASSERT_TRUE(game.StepToRoom(6, 3));
+    game.Step(1);
+    ASSERT_EQ(b::instance_number(o::obj_add_players_hs_input), Value(1)) << "the lobby room's hot-seat button";
+    const Value button = b::instance_find(o::obj_add_players_hs_input, 0);
+    EXPECT_EQ(game.Get(button, v::visible), Value(1)) << "no session, no notice";
+    s::rpc_net_join("S", 5394);
+    game.Step(1);
+    EXPECT_EQ(game.Get(button, v::visible), Value(0)) << "while the join is under way";
+    s::rpc_adapter_connected_to_server(0, "S");
+    Receive("S", "42 08");
+    game.Step(3);
+    ASSERT_TRUE(MenuShows(v::mr_status_fail));
+    EXPECT_EQ(MenuItems(),
+              (std::vector<std::string>{"header:Failed to join: the match has already started", "button:Main menu"}));
+    EXPECT_EQ(game.Get(button, v::visible), Value(0));
 }
 
 // Real TCP joins that cannot be made, with the connect limit as the game sets it (50 s): a port
@@ -137,7 +162,7 @@ TEST_F(Notices, AJoinThatCannotBeMadeSaysWhyAndWhereAtOnce) {
     } cases[] = {
         {"nobody listens", "127.0.0.1", closedPort, 50000,
          "Failed to join: 127.0.0.1:" + std::to_string(closedPort) + " refused the connection", 2},
-        {"no such host", "no-such-host.invalid", 5394, 50000,
+        {"no such host", "no-such-host.invalid", closedPort, 50000,
          "Failed to join: no address found for no-such-host.invalid", 2},
         {"the host answers nothing", "127.0.0.1", silentPort, 1000, "Failed to join: timeout", 10},
     };

@@ -15,7 +15,7 @@ class OnlineStart : public SessionRpc {
 protected:
     // This peer joins "S" as uid 2 beside the host "Ann" (1) and "Cid" (3).
     void JoinOfThree() {
-        s::rpc_net_join("S", 5394);
+        s::rpc_net_join("S", 0);
         s::rpc_adapter_connected_to_server(0, "S");
         Receive("S",
                 "41 03 00 00 00 01 00 00 00 41 6E 6E 00 02 00 00 00 42 6F 00 03 00 00 00 43 69 64 00 02 00 00 00");

@@ -82,7 +82,7 @@ TEST_F(RawPeer, ALongNameIsCutOnceForEveryPlace) {
     const std::string given = "0123456789ABCDEFGHIJ\tKLMNOPQRSTUVWXYZabcd";
     const std::string cut = "0123456789ABCDEFGHIJ KLMNOPQRSTU";
     global[g::g_rpc_net_local_name] = "Ann";
-    s::rpc_net_host(5394);
+    s::rpc_net_host(0);
     s::rpc_adapter_server_created(0);
     Receive("A", HelloHex(given));
     EXPECT_EQ(s::rpc_user_get_name(2), Value(cut.c_str()));
@@ -120,7 +120,7 @@ TEST_F(RawPeer, ALongNameIsCutOnceForEveryPlace) {
 TEST_F(RawPeer, AnUnnamedUserIsNamedByHisPlaceInTheSession) {
     StepToTitle(game);
     global[g::g_rpc_net_local_name] = "";
-    s::rpc_net_host(5394);
+    s::rpc_net_host(0);
     s::rpc_adapter_server_created(0);
     Receive("A", HelloHex(""));
     Receive("B", HelloHex("Cy"));

@@ -50,7 +50,8 @@ std::vector<std::string> ItemLines(const Value& record) {
     Frame frame("test", nullptr, nullptr);
     const std::map<int, std::string> kinds = {{si::mc_header, "header"}, {si::mc_label, "label"},
                                               {si::mc_button, "button"}, {si::mc_gap, "gap"},
-                                              {si::mc_exit, "back"}};
+                                              {si::mc_exit, "back"}, {si::mc_button_flex_pos, "button"},
+                                              {si::mc_scroller_flex_pos, "scroller"}};
     std::vector<std::string> out;
     if (!is_array(record)) return out;
     Value calls = record[0];
@@ -163,7 +164,7 @@ std::string SessionRpc::HelloHex(const std::string& name) {
 
 void SessionRpc::Host(const std::vector<std::pair<const char*, std::string>>& peers) {
     global[g::g_rpc_net_local_name] = "Ann";
-    s::rpc_net_host(5394);
+    s::rpc_net_host(0);
     s::rpc_adapter_server_created(0);
     for (const auto& [remote, name] : peers) Receive(remote, HelloHex(name));
     rpc_test::Sent().clear();
@@ -171,7 +172,7 @@ void SessionRpc::Host(const std::vector<std::pair<const char*, std::string>>& pe
 }
 
 void SessionRpc::Join() {
-    s::rpc_net_join("S", 5394);
+    s::rpc_net_join("S", 0);
     s::rpc_adapter_connected_to_server(0, "S");
     // Two users, "Ann" (1) and "Bo" (2), and this peer is uid 2.
     Receive("S", "41 02 00 00 00 01 00 00 00 41 6E 6E 00 02 00 00 00 42 6F 00 02 00 00 00");

@@ -38,7 +38,8 @@ private:
 };
 
 // The items a page record registered in its last run, one line each: "header:<text>" (with
-// "|<second line>" for a header of two), "label:<text>", "button:<text>", "gap:<height>", "back".
+// "|<second line>" for a header of two), "label:<text>", "button:<text>" (a button at a place of
+// its own too), "scroller:<x>" (one at a place of its own), "gap:<height>", "back".
 std::vector<std::string> ItemLines(const Value& record);
 // The selected item of a page record.
 int Selected(const Value& record);

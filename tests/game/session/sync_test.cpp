@@ -405,5 +405,85 @@ TEST_F(LooseProps, TheReceivedCallMovesEveryPropAtThatStart) {
     EXPECT_NEAR(Real(barrel, v::phy_position_x), 900, 1e-3) << "a barrel at that start is no football";
 }
 
+// The party set-up room's parked car bodies: the server sends each one within reach of a player,
+// hull and both wheels, and only in a party room of a session; a received call moves the body of
+// that object and start and its wheels, from the server alone; a misfit writes nothing.
+class ParkedCars : public Sync {
+protected:
+    void SetUp() override {
+        Sync::SetUp();
+        if (HasFatalFailure()) return;
+        global[g::g_rpc_net_is_active] = 1;
+        global[g::g_rpc_net_is_server] = 1;
+        global[g::g_rpc_net_local_uid] = 1;
+        global[g::g_rpc_net_server_uid] = 1;
+        global[g::partysetup_room][0] = global[g::room];
+    }
+    void TearDown() override {
+        global[g::g_rpc_net_is_active] = 0;
+        global[g::g_rpc_net_is_server] = 1;
+        Sync::TearDown();
+    }
+    std::vector<SentCall> Run() {
+        sends->calls.clear();
+        s::scr_sync_parked_cars();
+        return sends->Of(si::__lf_scr_sync_parked_cars_);
+    }
+};
+
+TEST_F(ParkedCars, TheServerSendsTheBodiesNearAPlayerAndTheOthersTakeThem) {
+    Value body = b::instance_create_layer(900, 1000, "foreground", o::obj_cardummy_0);
+    ASSERT_TRUE(static_cast<bool>(b::instance_exists(Value(at(body)[v::wheel]))));
+    EXPECT_TRUE(Run().empty()) << "nobody near";
+    Join(0, 700, 1000);
+    std::vector<SentCall> sent = Run();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].args.size(), 21u);
+    EXPECT_EQ(sent[0].args[0], Value(o::obj_cardummy_0.index));
+    EXPECT_EQ(sent[0].args[1], Value(900));
+    EXPECT_EQ(sent[0].args[2], Value(1000));
+    EXPECT_EQ(sent[0].args[3], at(body)[v::phy_position_x]);
+    EXPECT_EQ(sent[0].args[9], at(Value(at(body)[v::wheel]))[v::phy_position_x]);
+    EXPECT_EQ(sent[0].args[15], at(Value(at(body)[v::wheel2]))[v::phy_position_x]);
+    global[g::g_rpc_net_is_server] = 0;
+    EXPECT_TRUE(Run().empty()) << "a client";
+    global[g::g_rpc_net_is_server] = 1;
+    global[g::partysetup_room][0] = -1;
+    EXPECT_TRUE(Run().empty()) << "no party room";
+    global[g::partysetup_room][0] = global[g::room];
+
+    // A client takes the server's state, wheels and all; a stranger's changes nothing.
+    global[g::g_rpc_net_is_server] = 0;
+    global[g::g_rpc_net_local_uid] = 2;
+    auto call = [](double sender, double x) {
+        global[g::g_rpc_sender] = sender;
+        s::__lf_scr_sync_parked_cars_(o::obj_cardummy_0.index, 900, 1000, x, 990, 10, 1, 0, 0, x - 28, 1008, 0, 1,
+                                      0, 0, x + 28, 1008, 0, 1, 0, 0);
+    };
+    call(3, 1500);
+    EXPECT_NEAR(Real(body, v::phy_position_x), Value(sent[0].args[3]).Real(), 1e-3) << "a stranger's call";
+    call(1, 1500);
+    EXPECT_NEAR(Real(body, v::phy_position_x), 1500, 1e-3);
+    EXPECT_NEAR(Real(body, v::phy_rotation), 10, 1e-3);
+    EXPECT_NEAR(Real(Value(at(body)[v::wheel]), v::phy_position_x), 1472, 1e-3);
+    EXPECT_NEAR(Real(Value(at(body)[v::wheel2]), v::phy_position_x), 1528, 1e-3);
+
+    struct Misfit {
+        const char* what;
+        std::function<void()> call;
+    } misfits[] = {
+        {"20 arguments", [] { s::__lf_scr_sync_parked_cars_(o::obj_cardummy_0.index, 900, 1000, 1, 2, 3, 4, 5, 6, 7, 8,
+                                                            9, 10, 11, 12, 13, 14, 15, 16, 17); }},
+        {"no car body", [] { s::__lf_scr_sync_parked_cars_(o::obj_football.index, 900, 1000, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                                           10, 11, 12, 13, 14, 15, 16, 17, 18); }},
+        {"a text", [] { s::__lf_scr_sync_parked_cars_(o::obj_cardummy_0.index, 900, "1000", 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                                      10, 11, 12, 13, 14, 15, 16, 17, 18); }},
+    };
+    for (const Misfit& m : misfits) {
+        EXPECT_EQ(Warnings(m.call), 1) << m.what;
+        EXPECT_NEAR(Real(body, v::phy_position_x), 1500, 1e-3) << m.what;
+    }
+}
+
 }  // namespace
 }  // namespace session_test

@@ -51,7 +51,7 @@ protected:
         Shared(adapter)[3] = game.ScriptIndex("test_shop_send");
         global[g::g_rpc_net_adapter] = adapter;
         global[g::g_rpc_net_version] = "1.0";
-        s::rpc_net_host(5394);
+        s::rpc_net_host(0);
         s::rpc_adapter_server_created(0);
         const char hello[] = "@1.0\0Someone\0";
         Value buffer = b::buffer_create(sizeof hello - 1, 0, 1);

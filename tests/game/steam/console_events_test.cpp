@@ -191,12 +191,12 @@ TEST_F(ConsoleEvents, AMemberJoinsWithTheOwnersFirstConnectionData) {
     {
         CallRecorder calls(kRecorded);
         Handle(Map({{"id", 3002}, {"status", "connection_info"}, {"userid", "host"}, {"address", "10.0.0.2"},
-                    {"port", 5394}}));
+                    {"port", 6001}}));
         std::vector<std::string> lines = DebugLines(calls);
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Joining the host..."), lines.end());
         EXPECT_EQ(LastTrace(), "Joining the host...");
     }
-    EXPECT_EQ(rpc_test::Events(), (std::vector<std::string>{"reset", "join 10.0.0.2 5394"}));
+    EXPECT_EQ(rpc_test::Events(), (std::vector<std::string>{"reset", "join 10.0.0.2 6001"}));
     EXPECT_EQ(Value(global[g::switch_matchmaking_connect_soon]), Value(0));
     EXPECT_EQ(Value(global[g::g_rpc_net_is_connecting]), Value(1));
     game.Step(1);
@@ -214,7 +214,7 @@ TEST_F(ConsoleEvents, ConnectionDataNobodyWaitsForAreDropped) {
     Frame frame("test", nullptr, nullptr);
     global[g::switch_matchmaking_host_userid] = "host";
     Handle(Map({{"id", 3002}, {"status", "connection_info"}, {"userid", "host"}, {"address", "10.0.0.2"},
-                {"port", 5394}}));
+                {"port", 6001}}));
     EXPECT_TRUE(rpc_test::Events().empty());
     game.Step(1);
     EXPECT_EQ(game.Global(g::room), Value(1));
@@ -278,7 +278,7 @@ TEST_F(ConsoleEvents, ADisconnectionCleansUpAndOnlyAnErrorRestarts) {
         global[g::switch_matchmaking_sessionid] = c.session;
         global[g::switch_is_matchmaking] = c.matchmaking;
         global[g::switch_my_online_token] = "tok";
-        s::rpc_net_host(5394);
+        s::rpc_net_host(0);
         rpc_test::Events().clear();
         CallRecorder calls(kRecorded);
         Handle(Map({{"id", 7001}, {"status", "user_disconnected"}, {"error", c.error}}));

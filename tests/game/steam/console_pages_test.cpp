@@ -277,7 +277,7 @@ TEST_F(ConsolePages, TheErrorPagesBackResetsTheOnlineStateAndRestartsInTheMenuRo
             global[g::switch_my_online_token] = "tok";
             global[g::switch_matchmaking_sessionid] = c.session;
             global[g::switch_is_matchmaking] = c.matchmaking;
-            s::rpc_net_host(5394);
+            s::rpc_net_host(0);
         }
         Show(v::mr_switch_mp_error);
         EXPECT_EQ(Items(), (std::vector<std::string>{"label:FAILED TO HOST.", "back"}));

@@ -1,6 +1,7 @@
 // Destructible terrain with the real OpenGL device (Mesa in the test runs): its picture, the
 // conversion of a carved picture into the collision mask and the rebuild after it, the scenery's
 // own drawing, and the rebuild of a level loaded from a saved picture.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +13,27 @@
 
 namespace terrain_test {
 namespace {
+
+// A placer lives in the build phase beside its player's helicopter, which it follows on the grid:
+// a stand-in helicopter at (-144, 0) puts it at (0, 0), where it takes `outline` as its mask. The
+// stand-in is an object without events of its own (a HUD panel would slide away and end itself
+// outside the match's room). Returns the helicopter.
+Value PlacerOver(int outline, Value* placer = nullptr) {
+    o::obj_control[v::build] = 1;
+    CInstance* heliInst = Command_CreateInstance(-144, 0, o::obj_help_parent.index);
+    at(heliInst->id)[v::iamready] = 0;
+    global[g::player][0] = heliInst->id;
+    Value made = Command_CreateInstance(0, 0, o::obj_trackpart_placer.index)->id;
+    at(made)[v::sprite_index] = outline;
+    at(made)[v::mask_index] = outline;
+    if (placer) *placer = made;
+    return heliInst->id;
+}
+
+void Carve(const Value& id, double x, double y, double radius) {
+    s::destruct_make_hole(id, x, y, radius, 1);
+    at(id)[v::sculpted] = 1;
+}
 
 class Picture : public TerrainTest {
 protected:
@@ -39,10 +61,6 @@ protected:
     Value Scenery(ObjectId object, double x, double y) {
         CInstance* inst = Command_CreateInstance((float)x, (float)y, object.index);
         return inst->id;
-    }
-    void Carve(const Value& id, double x, double y, double radius) {
-        s::destruct_make_hole(id, x, y, radius, 1);
-        at(id)[v::sculpted] = 1;
     }
 };
 
@@ -109,18 +127,7 @@ TEST_F(Picture, ConversionWaitsForAPlacerAndOneRebuildFollows) {
     EXPECT_EQ(Var(t, v::tempsprite), Value(-4));
     EXPECT_EQ(at(t)[v::alarm][0], Value(-1));
 
-    // A placer lives in the build phase beside its player's helicopter, which it follows on the
-    // grid: a stand-in helicopter puts it at (0, 0), and it takes the terrain's outline as its mask.
-    // The stand-in is an object without events of its own (a HUD panel would slide away and end
-    // itself outside the match's room).
-    o::obj_control[v::build] = 1;
-    CInstance* heliInst = Command_CreateInstance(-144, 0, o::obj_help_parent.index);
-    at(heliInst->id)[v::iamready] = 0;
-    global[g::player][0] = heliInst->id;
-    CInstance* placerInst = Command_CreateInstance(0, 0, o::obj_trackpart_placer.index);
-    Value placer = placerInst->id;
-    at(placer)[v::sprite_index] = own;
-    at(placer)[v::mask_index] = own;
+    PlacerOver(own);
     game.Step(1);
     EXPECT_EQ(Var(t, v::sculpted), Value(0));
     Value first = Var(t, v::tempsprite);
@@ -303,6 +310,77 @@ TEST_F(Picture, RebuildAfterALevelLoad) {
     EXPECT_EQ(Var(uncut, v::sprite_index), sprite);
     EXPECT_EQ(Var(uncut, v::surface), uncutSurface);
     EXPECT_EQ(Fixtures(uncut).size(), fixtures);
+}
+
+// The rebuild a second after a conversion lays the terrain out from the mask: a cut made after the
+// placer had left, inside that second, is read into the mask first, so the hole is still there a
+// second later in the grid, the mask and the picture. On the recording device and on OpenGL.
+class Relayout : public TerrainTest, public ::testing::WithParamInterface<bool> {
+protected:
+    Relayout() { window = GetParam(); }
+    static uint32_t Alpha(const Value& id, int x, int y) {
+        uint32_t out = 0;
+        if (uint32_t* p = Surface_ReadPixels(Var(id, v::surface).Int(), x, y, 1, 1)) {
+            out = *p >> 24;
+            free(p);
+        }
+        return out;
+    }
+};
+
+TEST_P(Relayout, ACutMadeAfterThePlacerLeftOutlivesTheRebuild) {
+    Value t = Command_CreateInstance(0, 0, o::obj_destruct_aardbei.index)->id;
+    game.Step(1);
+    Carve(t, 240, 300, 48);
+    Value placer;
+    Value heli = PlacerOver(Var(t, v::sprite_index).Int(), &placer);
+    game.Step(1);
+    ASSERT_TRUE(b::sprite_exists(Var(t, v::tempsprite))) << "the placer's step converted the picture";
+    ASSERT_GT(at(t)[v::alarm][0], Value(20));
+    // The player flies off with the part, and a cut follows a few steps later.
+    at(heli)[v::x] = 2400;
+    game.Step(5);
+    TSL_WITH(t) { ASSERT_EQ(b::instance_place(0, 0, o::obj_trackpart_placer), Value(-4)) << "the placer left"; }
+    ASSERT_EQ(b::instance_position(96, 336, t), t);
+    Carve(t, 96, 336, 48);
+    const Value shown = Var(t, v::sprite_index);
+    game.Step(40);
+    ASSERT_NE(Var(t, v::sprite_index), shown) << "the rebuild ran";
+    EXPECT_EQ(Var(t, v::tempsprite), Value(-4));
+    for (auto [i, j, x, y] : {std::array<int, 4>{10, 12, 240, 288}, {4, 14, 96, 336}}) {
+        EXPECT_EQ(Density(t, i, j), Value(0)) << "the hole at " << x << ", " << y << " in the grid";
+        EXPECT_EQ(b::instance_position(x, y, t), Value(-4)) << "and off the mask";
+        EXPECT_EQ(Alpha(t, x, y), 0u) << "and in the picture";
+    }
+    EXPECT_EQ(b::instance_position(40, 330, t), t) << "the rest stands";
+    EXPECT_EQ(Fixtures(t).size(), (size_t)ExpectedFixtures(t));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Relayout, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OpenGL" : "RecordingDevice";
+                         });
+
+// While a placer stands on the terrain, a tool held in its own cut carves every step and changes
+// nothing: the picture is read back once, and again only when a cut changes the shape.
+class ReadBack : public TerrainTest {};
+
+TEST_F(ReadBack, OnlyAChangedShapeIsReadBack) {
+    Value t = Command_CreateInstance(0, 0, o::obj_destruct_aardbei.index)->id;
+    game.Step(1);
+    PlacerOver(Var(t, v::sprite_index).Int());
+    CallRecorder reads({"sprite_create_from_surface"});
+    for (int step = 0; step < 10; ++step) {
+        Carve(t, 240, 300, 48);
+        game.Step(1);
+        EXPECT_EQ(Var(t, v::sculpted), Value(0));
+    }
+    EXPECT_EQ(reads.calls.size(), 1u) << "the first cut's shape, once";
+    EXPECT_EQ(b::instance_position(240, 300, t), Value(-4));
+    Carve(t, 120, 300, 48);
+    game.Step(1);
+    EXPECT_EQ(reads.calls.size(), 2u) << "a cut that changed the shape";
+    EXPECT_EQ(b::instance_position(120, 300, t), Value(-4));
 }
 
 }  // namespace

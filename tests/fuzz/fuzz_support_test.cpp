@@ -1,0 +1,219 @@
+// The fuzz targets' machinery: the journal of remote calls that fuzz_call_bodies keeps and plays
+// back as a sequence, and what a target that runs the game leaves when it ends. The targets run as
+// their replay programs, in processes of their own, each with a temporary folder of its own.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "call_journal.h"
+#include "harness/game_harness.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+std::vector<Bytes> CallsOf(const Bytes& sequence) {
+    std::vector<Bytes> calls;
+    for (const auto& [at, size] : call_journal::Calls(sequence.data(), sequence.size())) calls.emplace_back(at, at + size);
+    return calls;
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+struct Outcome {
+    int status = -1;      // the exit status, -1 when the program did not exit
+    std::string errors;   // what it wrote to its standard error
+};
+
+// Runs a program in the folder given, with the environment's additions, and waits for its end.
+Outcome RunProgram(const std::vector<std::string>& args, const std::string& folder,
+               const std::vector<std::pair<std::string, std::string>>& env) {
+    const std::string errorsFile = folder + "/../errors.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        const int fd = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) dup2(fd, 2);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Outcome run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    const Bytes errors = ReadFile(errorsFile);
+    run.errors.assign(errors.begin(), errors.end());
+    std::filesystem::remove(errorsFile);
+    return run;
+}
+
+// The bodies a trace of fuzz_call_bodies names, in order ("call <name>" lines).
+std::vector<std::string> TracedCalls(const std::string& errors) {
+    std::vector<std::string> names;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("call ", 0) == 0) names.push_back(line.substr(5));
+    return names;
+}
+
+Bytes Sequence(const std::vector<Bytes>& calls) {
+    Bytes out(call_journal::kSequenceMagic, call_journal::kSequenceMagic + sizeof call_journal::kSequenceMagic);
+    for (const Bytes& c : calls) {
+        for (int k = 0; k < 4; ++k) out.push_back((uint8_t)(c.size() >> (8 * k)));
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    out.insert(out.end(), 4, 0);
+    return out;
+}
+
+TEST(CallJournal, WhatIsWrittenReadsBackAsTheSameCallsInOrderAndGoesWithACleanEnd) {
+    TempDir dir;
+    const std::string path = dir.File("calls.journal");
+    const std::vector<Bytes> calls = {{7}, {1, 2, 3, 0, 0, 0, 0}, Bytes(4096, 0xab), {255, 4, 1, 9}};
+    {
+        call_journal::Journal journal;
+        ASSERT_TRUE(journal.Open(path, 8, 4096));
+        EXPECT_TRUE(CallsOf(ReadFile(path)).empty()) << "a new journal holds no call";
+        for (const Bytes& c : calls) journal.Add(c.data(), c.size());
+        // The file holds them while the process runs, as a process that dies would leave it.
+        EXPECT_EQ(CallsOf(ReadFile(path)), calls);
+        journal.Clear();
+        EXPECT_TRUE(CallsOf(ReadFile(path)).empty()) << "a fresh scene starts the journal again";
+        journal.Add(calls[1].data(), calls[1].size());
+        EXPECT_EQ(CallsOf(ReadFile(path)), std::vector<Bytes>{calls[1]});
+        // An empty call is not kept (its zero length would end the sequence).
+        journal.Add(calls[0].data(), 0);
+        EXPECT_EQ(CallsOf(ReadFile(path)), std::vector<Bytes>{calls[1]});
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the journal of a run that ended is removed";
+    {
+        // A call that no longer fits the room is not kept: those before it still read.
+        call_journal::Journal small;
+        ASSERT_TRUE(small.Open(path, 2, 8));
+        const Bytes eight(8, 5);
+        for (int k = 0; k < 3; ++k) small.Add(eight.data(), eight.size());
+        EXPECT_EQ(CallsOf(ReadFile(path)), std::vector<Bytes>(2, eight));
+    }
+    EXPECT_FALSE(call_journal::Journal().Open(dir.File("no/such/folder/calls.journal"), 8, 4096));
+}
+
+TEST(CallJournal, AJournalCutInTheMiddleOfACallPlaysTheCallsBeforeIt) {
+    const std::vector<Bytes> calls = {{1, 1}, {2, 2, 2}, {3, 3, 3, 3, 3}};
+    const Bytes whole = Sequence(calls);
+    const size_t third = sizeof call_journal::kSequenceMagic + (4 + 2) + (4 + 3);
+    // Cut in the third call's length, in its bytes, and right after them (no closing zero).
+    for (size_t cut = third; cut < third + 4 + 5 + 1; ++cut) {
+        SCOPED_TRACE(cut);
+        const Bytes part(whole.begin(), whole.begin() + (ptrdiff_t)cut);
+        const std::vector<Bytes> expected =
+            cut >= third + 4 + 5 ? calls : std::vector<Bytes>(calls.begin(), calls.begin() + 2);
+        EXPECT_EQ(CallsOf(part), expected);
+    }
+    // A process that died while adding the third call had written its bytes but not its length.
+    Bytes dying = Sequence({calls[0], calls[1]});
+    dying.insert(dying.end(), calls[2].begin(), calls[2].end());
+    EXPECT_EQ(CallsOf(dying), std::vector<Bytes>(calls.begin(), calls.begin() + 2));
+    EXPECT_TRUE(CallsOf(Bytes{'C', 'A', 'L', 'L'}).empty()) << "not a sequence";
+}
+
+// The fuzz targets that run the game start it through the harness, whose folder (in TMPDIR) and
+// the call journal must not outlive a run that ended.
+class FuzzTargetRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_ = dir_.File("work");
+        tmp_ = dir_.File("tmp");
+        std::filesystem::create_directory(work_);
+        std::filesystem::create_directory(tmp_);
+    }
+    Outcome Target(const char* program, std::vector<std::string> args,
+               std::vector<std::pair<std::string, std::string>> env = {}) {
+        args.insert(args.begin(), program);
+        env.emplace_back("TMPDIR", tmp_);
+        return RunProgram(args, work_, env);
+    }
+    std::string Seed(const char* folder, const char* name) const {
+        return std::string(FUZZ_CORPUS) + "/" + folder + "/" + name;
+    }
+    TempDir dir_;
+    std::string work_, tmp_;
+};
+
+TEST_F(FuzzTargetRun, AGameTargetLeavesNoFolderBehind) {
+    const Outcome run = Target(FUZZ_GAME_INI, {Seed("game_ini", "crlf"), Seed("game_ini", "bom")});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Entries(tmp_), std::vector<std::string>{}) << "the harness's folder went with it";
+    EXPECT_EQ(Entries(work_), std::vector<std::string>{});
+}
+
+TEST_F(FuzzTargetRun, ASequenceOfCallsReplaysThemInOrderAndTheJournalGoesWithACleanEnd) {
+    const char* const seeds[] = {"__lf_cam_step__numbers", "__lf_obj_concrete_monkey_step_4_numbers",
+                                 "__lf_obj_crate_customiser_step_1_numbers"};
+    std::vector<Bytes> calls;
+    std::vector<std::string> args;
+    for (const char* name : seeds) {
+        calls.push_back(ReadFile(Seed("call_bodies", name)));
+        ASSERT_FALSE(calls.back().empty()) << name;
+    }
+    const Bytes whole = Sequence(calls);
+    WriteFile(dir_.File("whole.seq"), whole);
+    // Cut in the middle of the last call's bytes.
+    WriteFile(dir_.File("cut.seq"), Bytes(whole.begin(), whole.end() - 4 - (ptrdiff_t)calls[2].size() / 2));
+    const std::string journal = dir_.File("calls.journal");
+    const Outcome run = Target(FUZZ_CALL_BODIES, {dir_.File("whole.seq"), dir_.File("cut.seq")},
+                           {{"FUZZ_CALL_BODIES_TRACE", "1"}, {"FUZZ_CALL_BODIES_JOURNAL", journal}});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> traced = TracedCalls(run.errors);
+    ASSERT_EQ(traced.size(), 5u) << run.errors;
+    // The cut sequence plays the calls before the cut, the same as the whole one began with.
+    EXPECT_EQ(std::vector<std::string>(traced.begin() + 3, traced.end()),
+              std::vector<std::string>(traced.begin(), traced.begin() + 2));
+    EXPECT_NE(traced[0], traced[1]);
+    EXPECT_NE(traced[1], traced[2]);
+    // The same calls given one by one name the same bodies in the same order.
+    const Outcome single = Target(FUZZ_CALL_BODIES,
+                              {Seed("call_bodies", seeds[0]), Seed("call_bodies", seeds[1]), Seed("call_bodies", seeds[2])},
+                              {{"FUZZ_CALL_BODIES_TRACE", "1"}});
+    ASSERT_EQ(single.status, 0) << single.errors;
+    EXPECT_EQ(TracedCalls(single.errors), std::vector<std::string>(traced.begin(), traced.begin() + 3));
+    EXPECT_FALSE(std::filesystem::exists(journal)) << "a clean end removes its journal";
+    EXPECT_EQ(Entries(tmp_), std::vector<std::string>{});
+    EXPECT_EQ(Entries(work_), std::vector<std::string>{});
+
+    // A sequence that stops nothing has nothing to shrink, and the shrinker says so.
+    const Outcome shrink = RunProgram({"/usr/bin/env", "python3", FUZZ_SHRINK, FUZZ_CALL_BODIES, dir_.File("whole.seq"),
+                                   dir_.File("out.seq")},
+                                  work_, {{"TMPDIR", tmp_}});
+    EXPECT_NE(shrink.errors.find("nothing to shrink"), std::string::npos) << shrink.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("out.seq")));
+    EXPECT_EQ(Entries(tmp_), std::vector<std::string>{});
+    EXPECT_EQ(Entries(work_), std::vector<std::string>{});
+}
+
+}  // namespace

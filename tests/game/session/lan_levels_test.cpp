@@ -1,0 +1,350 @@
+// The level a LAN match is played on, and what both peers show of it, two game processes over
+// loopback on a port both games' options.ini name: the host has looked at the single-player page
+// (which leaves the campaign's first level in the match room) and keeps the party page's default
+// level; both players join in the set-up room with one Return each, take a parked car, and the
+// host's car pushes the parked cars by before each car is set on the start platform (the drive
+// there is the LAN match test's). Both peers enter the first level, hold the same parked cars in
+// the same places as they leave the set-up room, and show the same awards on the summary; the
+// host's next level from "Select next level" is the room both enter next. The joiner tells the
+// host what it saw through peer_report. The games step as fast as they go: nothing here waits on
+// the game's pace.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "harness/peer_process.h"
+#include "harness/peer_session.h"
+#include "session_fixture.h"
+
+namespace session_test {
+namespace {
+
+using namespace tsl;
+
+constexpr int kSetupRoom = 3;
+constexpr int kReturn = 13;
+constexpr int kRightKey = 39;
+constexpr const char* kPortEnv = "LAN_LEVELS_PORT";
+// Frames a join by one Return may take to come back from the host.
+constexpr int kJoinFrames = 90;
+// How far two peers' parked cars may lie apart and still be the same (a pixel of rounding, and
+// what a body at rest still creeps in the frame between the two peers' last frames there).
+constexpr double kSamePlace = 2;
+
+class LanLevels : public ::testing::Test {
+protected:
+    void Start(const std::string& firstPlayer, int lanPort) {
+        ASSERT_GT(lanPort, 0) << "no port for the LAN game";
+        save = std::make_unique<SaveArea>(firstPlayer);
+        // Two rounds, a race of 15 s, and a finish's points win the match at once.
+        std::ofstream(save->File("settings/brief.dat"))
+            << "{\"name\": \"brief\", \"rounds\": 2, \"btime\": 10, \"rtime\": 15, \"pts\": 100, \"deathstart\": 1, "
+               "\"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, \"keepinv\": 1, \"maxbtime\": 400}";
+        harness::AddPeerScripts(game);
+        ASSERT_TRUE(game.StartWithOptionsIni(harness::LanPortIni(lanPort))) << game.Error();
+        StepToTitle(game);
+        ASSERT_TRUE(MenuShows(v::mr_main));
+    }
+    void TearDown() override {
+        game.Finish();
+        save.reset();
+    }
+    void Frame() {
+        game.Step(1);
+        WatchTheSetUpRoom();
+    }
+    bool StepUntil(const std::function<bool()>& done) {
+        return harness::PeerFramesUntil([this] { Frame(); }, done);
+    }
+    static bool Reported(const char* what) { return !Report(what).empty(); }
+    static std::vector<Value> Report(const char* what) {
+        for (const std::vector<Value>& r : harness::PeerReports())
+            if (!r.empty() && r[0] == Value(what)) return r;
+        return {};
+    }
+    void Send(std::vector<Value> values) {
+        tsl::Frame frame("test", nullptr, nullptr);
+        const int report = game.ScriptIndex("peer_report");
+        while (values.size() < 8) values.push_back(Value());
+        s::rpc_call_ns(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], report);
+    }
+    static double PlatformX() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        return Value(o::obj_platform_start[v::x]).Real();
+    }
+    // The player this peer plays: the slot its uid holds, -4 while there is none.
+    static Value Mine() {
+        for (int p = 0; p < 4; ++p)
+            if (Value(global[g::playeruid][p]) == Value(global[g::g_rpc_net_local_uid])) return global[g::player][p];
+        return -4;
+    }
+    static Value MineVar(VarId var) {
+        Value p = Mine();
+        return b::instance_exists(p) ? Value(at(p)[var]) : Value(-1);
+    }
+    static bool InLevel(const Value& room) {
+        return RoomNow() == room && b::instance_exists(o::obj_control) && b::instance_exists(o::obj_platform_startpos);
+    }
+    static Value RoomNow() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        return global[g::room];
+    }
+
+    // One Return in the set-up room, and the player it made, with no second press.
+    void JoinByOneReturn() {
+        game.KeyTap(kReturn);
+        int frames = 0;
+        StepUntil([&] { return static_cast<bool>(b::instance_exists(Mine())) || ++frames > kJoinFrames; });
+        ASSERT_TRUE(static_cast<bool>(b::instance_exists(Mine()))) << "one Return did not join";
+    }
+    // On foot to the nearest parked car and into it by the door key.
+    void Board() {
+        int held = 0;
+        auto hold = [&](int key) {
+            if (key == held) return;
+            if (held) game.KeyUp(held);
+            if (key) game.KeyDown(key);
+            held = key;
+        };
+        const bool atCar = harness::PeerFramesUntil([&] {
+            tsl::Frame frame("test", nullptr, nullptr);
+            Value me = Mine(), car = -4;
+            if (b::instance_exists(me)) car = b::instance_nearest(at(me)[v::x], at(me)[v::y], o::obj_dummy_parent);
+            hold(b::instance_exists(car) ? (Value(at(car)[v::x]) > Value(at(me)[v::x]) ? 'D' : 'A') : 0);
+            Frame();
+        }, [] { return b::instance_exists(Mine()) && b::instance_exists(Value(at(Mine())[v::dummy])); });
+        hold(0);
+        ASSERT_TRUE(atCar) << "never reached a parked car";
+        game.KeyTap(kReturn);
+        ASSERT_TRUE(StepUntil([] { return MineVar(v::playerstate) == Value(1); })) << "never got in";
+    }
+    // The car and its wheels moved together to x on the start platform's level, upright and at
+    // rest.
+    static void SetAt(double x) {
+        tsl::Frame frame("test", nullptr, nullptr);
+        Value car = Mine();
+        const double dx = x - Value(at(car)[v::phy_position_x]).Real();
+        const double dy = Value(o::obj_platform_start[v::y]).Real() - 90 - Value(at(car)[v::phy_position_y]).Real();
+        at(car)[v::phy_rotation] = 0;
+        for (const Value& part : {car, Value(at(car)[v::wheel]), Value(at(car)[v::wheel2])}) {
+            if (!b::instance_exists(part)) continue;
+            at(part)[v::phy_position_x] = Value(at(part)[v::phy_position_x]) + dx;
+            at(part)[v::phy_position_y] = Value(at(part)[v::phy_position_y]) + dy;
+            at(part)[v::phy_speed_x] = 0;
+            at(part)[v::phy_speed_y] = 0;
+            at(part)[v::phy_angular_velocity] = 0;
+        }
+    }
+    // Onto the start platform, on this side of its middle.
+    void SetOnThePlatform(double side) {
+        SetAt(PlatformX() + side);
+        ASSERT_TRUE(StepUntil([this] { return MineVar(v::hitstart) == Value(1) || RoomNow() != Value(kSetupRoom); }))
+            << "the car never stood on the start platform";
+    }
+    // The parked cars while this peer is in the set-up room, as it leaves it: each body's object,
+    // start and place.
+    void WatchTheSetUpRoom() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        if (global[g::room] != Value(kSetupRoom)) return;
+        std::ostringstream out;
+        for (int k = 0; k < Value(b::instance_number(o::obj_dummy_parent)).Int(); ++k) {
+            Value body = b::instance_find(o::obj_dummy_parent, k);
+            out << Value(at(body)[v::object_index]).Real() << " " << Value(at(body)[v::xstart]).Real() << " "
+                << Value(at(body)[v::ystart]).Real() << " " << Value(at(body)[v::x]).Real() << " "
+                << Value(at(body)[v::y]).Real() << ";";
+        }
+        parked = out.str();
+    }
+    // The summary's awards once the server's results have come and the table shows.
+    static bool AwardsShown() {
+        if (!b::instance_exists(o::obj_game_summary)) return false;
+        Value summary = b::instance_find(o::obj_game_summary, 0);
+        return at(summary)[v::visible] == Value(1) && at(summary)[v::gray] == Value(1);
+    }
+    static std::vector<Value> Awards() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        Value summary = b::instance_find(o::obj_game_summary, 0);
+        auto sum = at(summary);
+        Value praise = b::string(Value(global[g::playername])[sum[v::randomp]]) + Value(sum[v::tx])[sum[v::rtx]];
+        return {Value("awards"), sum[v::win], sum[v::jumper], sum[v::flasher], sum[v::randomp], sum[v::rtx], praise};
+    }
+
+    std::unique_ptr<SaveArea> save;
+    GameHarness game;
+    std::string parked;
+};
+
+// The same parked cars in the same places: the bodies by object and start, their places within
+// kSamePlace.
+void ExpectSameParkedCars(const std::string& mine, const std::string& theirs) {
+    auto read = [](const std::string& text) {
+        std::vector<std::vector<double>> bodies;
+        std::istringstream in(text);
+        std::string one;
+        while (std::getline(in, one, ';')) {
+            std::istringstream fields(one);
+            std::vector<double> f(5);
+            if (fields >> f[0] >> f[1] >> f[2] >> f[3] >> f[4]) bodies.push_back(f);
+        }
+        return bodies;
+    };
+    auto a = read(mine), b = read(theirs);
+    ASSERT_FALSE(a.empty()) << "no parked car seen";
+    ASSERT_EQ(a.size(), b.size()) << mine << " against " << theirs;
+    for (const auto& body : a) {
+        bool found = false;
+        for (const auto& other : b)
+            if (other[0] == body[0] && other[1] == body[1] && other[2] == body[2]) {
+                found = true;
+                EXPECT_NEAR(other[3], body[3], kSamePlace) << "x of the body of object " << body[0] << " from " << body[1];
+                EXPECT_NEAR(other[4], body[4], kSamePlace) << "y of the body of object " << body[0] << " from " << body[1];
+            }
+        EXPECT_TRUE(found) << "the other peer has no body of object " << body[0] << " from " << body[1];
+    }
+}
+
+TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
+    const int port = harness::FreeTcpPort();
+    Start("Ann", port);
+    if (HasFatalFailure()) return;
+    // A look at the single-player page, and back.
+    Choose(game, "singleplayer");
+    ASSERT_TRUE(MenuShows(v::mr_singleplayer));
+    Press(game, kBack);
+    ASSERT_TRUE(MenuShows(v::mr_main));
+    Choose(game, "multiplayer");
+    Choose(game, "LAN");
+    Choose(game, "host");
+    ASSERT_TRUE(game.StepToRoom(6, 5));
+    ASSERT_TRUE(StepUntil([] { return harness::SessionPort() > 0 || MenuShows(v::mr_status_fail); }));
+    ASSERT_FALSE(MenuShows(v::mr_status_fail)) << "port " << port << " was found free, then taken before the host bound it";
+    harness::PeerProcess joiner("lan_levels_peer", "LanLevels.DISABLED_Joiner", {{kPortEnv, std::to_string(port)}});
+    ASSERT_TRUE(joiner.Started());
+    ASSERT_TRUE(StepUntil([] { return LobbyItems().size() == 5; })) << "the joiner never came";
+    Press(game, kAccept);
+    ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
+    Choose(game, "Setup game");
+    ASSERT_TRUE(MenuShows(v::mr_setupgame));
+    Select(game, 1);
+    for (int k = 0; k < 12; ++k) {
+        Value menu = MenuHost();
+        Value names = game.Get(menu, v::loc_gameplaysettingsname);
+        if (Value(names[game.Get(menu, v::selectedgameplaysetting)]) == Value("brief")) break;
+        Press(game, kRightKey);
+    }
+    Choose(game, "Done");
+    ASSERT_TRUE(MenuShows(v::mr_party));
+    // The level button names the first level: the default the host keeps.
+    const Value first = game.Global(g::mplevel)[0];
+    const std::string firstName = Value(game.Global(g::mp_levelname)[0]).Text();
+    const std::vector<std::string> party = MenuItems();
+    ASSERT_NE(std::find(party.begin(), party.end(), "button:" + firstName), party.end()) << "the level button";
+    Choose(game, "start game");
+
+    // The set-up room: one Return joins; into a parked car, and into the parked cars left on the
+    // start's left, pushing them; out of the joiner's way; then the joiner's turn, and once its car
+    // stands on the start platform (a car alone there would start the match), onto the platform
+    // beside it.
+    ASSERT_TRUE(StepUntil([this] { return RoomNow() == Value(kSetupRoom); }));
+    game.Step(2);
+    JoinByOneReturn();
+    if (HasFatalFailure()) return;
+    Board();
+    if (HasFatalFailure()) return;
+    game.KeyDown('A');
+    for (int f = 0; f < 120; ++f) Frame();
+    game.KeyUp('A');
+    // Out of the joiner's way, short of the platform.
+    SetAt(PlatformX() - 700);
+    for (int f = 0; f < 30; ++f) Frame();
+    Send({Value("pushed")});
+    ASSERT_TRUE(StepUntil([] {
+        return b::instance_exists(o::obj_platform_start) && Value(o::obj_platform_start[v::count]) >= Value(1);
+    })) << "the joiner's car never stood on the platform";
+    SetOnThePlatform(130);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([this] { return InLevel(game.Global(g::gameroom)); })) << "the match never began";
+    EXPECT_EQ(RoomNow(), first) << "the level on the party page's button";
+    ASSERT_TRUE(StepUntil([] { return Reported("loose"); }));
+    ExpectSameParkedCars(parked, Value(Report("loose")[1]).Text());
+    ASSERT_TRUE(StepUntil([] { return Reported("room"); }));
+    EXPECT_EQ(Report("room")[1], first) << "the room the joiner entered";
+
+    // The race: the host's car drives to the finish, which wins the match.
+    ASSERT_TRUE(StepUntil([] {
+        return b::instance_exists(o::obj_game_summary) ||
+               (b::instance_exists(o::obj_control) && o::obj_control[v::race] == 1 && global[g::racestart][0] == 0 &&
+                global[g::pause] == 0);
+    }));
+    game.KeyDown('D');
+    ASSERT_TRUE(StepUntil([] { return static_cast<bool>(b::instance_exists(o::obj_game_summary)); })) << "no summary";
+    game.KeyUp('D');
+    ASSERT_TRUE(StepUntil([] { return AwardsShown() && MenuShows(v::mr_gamesum_mp); }));
+    ASSERT_TRUE(StepUntil([] { return Reported("awards"); }));
+    std::vector<Value> theirs = Report("awards");
+    theirs.resize(7);
+    EXPECT_EQ(theirs, Awards()) << "winner, award players, the praised player and the praise as each shows them";
+    EXPECT_EQ(Value(Awards()[1]), Value(0)) << "the host's player won";
+
+    // "continue", the next level, "Start game": both enter it.
+    game.Step(1);
+    Choose(game, "continue");
+    ASSERT_TRUE(MenuShows(v::mr_levelselect_endgame));
+    std::vector<std::string> items = MenuItems();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].rfind("scroller", 0) == 0) Select(game, (int)i);
+    Press(game, kRightKey);
+    ASSERT_EQ(game.Global(g::currentlevel), Value(1));
+    const Value next = game.Global(g::mplevel)[1];
+    Choose(game, "Start game");
+    ASSERT_TRUE(StepUntil([&] { return InLevel(next); })) << "the next level";
+    ASSERT_TRUE(StepUntil([] { return Reported("next room"); }));
+    EXPECT_EQ(Report("next room")[1], next) << "the room the joiner entered next";
+    EXPECT_EQ(game.Unannounced(), "");
+    Send({Value("done")});
+    ASSERT_TRUE(StepUntil([] { return Reported("bye"); }));
+    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
+}
+
+TEST_F(LanLevels, DISABLED_Joiner) {
+    Start("Bo", harness::PeerPort(kPortEnv));
+    if (HasFatalFailure()) return;
+    Choose(game, "multiplayer");
+    Choose(game, "LAN");
+    Select(game, 1);
+    Press(game, kAccept);
+    game.Type("127.0.0.1");
+    game.Step(1);
+    Press(game, kAccept);
+    Choose(game, "join");
+    ASSERT_TRUE(game.StepToRoom(6, 5));
+    ASSERT_TRUE(StepUntil([this] { return RoomNow() == Value(kSetupRoom); }));
+    // In once the host's car has pushed the parked cars by, by one Return; a car, and onto the
+    // platform.
+    ASSERT_TRUE(StepUntil([] { return Reported("pushed"); })) << "the host never took its car";
+    JoinByOneReturn();
+    if (HasFatalFailure()) return;
+    Board();
+    if (HasFatalFailure()) return;
+    SetOnThePlatform(-130);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([this] { return InLevel(game.Global(g::gameroom)); }));
+    Send({Value("loose"), parked.c_str()});
+    Send({Value("room"), RoomNow()});
+    ASSERT_TRUE(StepUntil([] { return AwardsShown(); })) << "no summary from the host";
+    Send(Awards());
+    const Value first = RoomNow();
+    ASSERT_TRUE(StepUntil([&] { return RoomNow() != first && InLevel(RoomNow()); })) << "no next level";
+    Send({Value("next room"), RoomNow()});
+    ASSERT_TRUE(StepUntil([] { return Reported("done"); }));
+    const int read = harness::PeerReportsRead();
+    Send({Value("bye")});
+    ASSERT_TRUE(StepUntil([read] { return harness::PeerReportsRead() > read; }));
+    EXPECT_EQ(game.Unannounced(), "");
+}
+
+}  // namespace
+}  // namespace session_test
