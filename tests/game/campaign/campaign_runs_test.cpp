@@ -327,13 +327,15 @@ const CampaignCourse kCourses[] = {
      498, {361, 431}, 16.57, {"star"}},
     // The drop's bouncy castle in the gap under the low rock and its 6 x 2 ramp, mirrored to rise
     // to the right, some way before the ice wall; turned round for the star behind the start, then
-    // over the springing bridge and a jump from the ramp.
+    // over the springing bridge and a jump from the ramp. The bridge throws a car on a little
+    // faster or slower by chance (a car there 40 px behind, 2 of 13 seeds); the jump is in the
+    // middle of the window that clears the ice wall (3510 to 3760), so a playback behind it clears too.
     {29, "rm_sp29", kCrates, {},
      {{0, 2544, 1800}, {1, 3696, 1728, 0, true}},
-     {{.dir = -1, .pastX = 1040, .turn = true}, {.dir = 1, .pastX = 3540, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+     {{.dir = -1, .pastX = 1040, .turn = true}, {.dir = 1, .pastX = 3630, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
      {{.dir = 1, .pastX = 3540}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     289, {219}, 9.6, {"star"}},
+     290, {219}, 9.63, {"star"}},
     // The drop's glass block put down over the pool at the lane's height; turned round for the
     // star behind the start, then a jump from the rim onto the block and a second one from it.
     {30, "rm_sp_30_pool", kCrates, {},
