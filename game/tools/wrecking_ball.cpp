@@ -42,10 +42,18 @@ TSL_EVENT(obj_sloopkogel, Step, 0) {
         return;
     }
     auto c = at(copter);
+    Value wasX = self[v::x], wasY = self[v::y];
     tools::MoveTo(c[v::x], c[v::y] + kHang);
     c[v::saw] = 1;
     Value ball = self[v::kogel];
-    if (b::instance_exists(ball)) at(ball)[v::builder] = tools::Player();
+    if (!b::instance_exists(ball)) return;
+    at(ball)[v::builder] = tools::Player();
+    // A ball that has hung still for half a second sleeps, and moving the anchor (a static body)
+    // wakes nothing on its rope: without a wake-up the ball would stay hanging in the air while
+    // the helicopter flies off with the anchor.
+    if (self[v::x] != wasX || self[v::y] != wasY) {
+        TSL_WITH(ball) { b::physics_apply_force(self[v::x], self[v::y], 0, 0); }
+    }
 }
 
 TSL_EVENT(obj_sloopkogel, Destroy, 0) {

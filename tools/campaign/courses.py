@@ -47,20 +47,26 @@ def level2():
     # A checkpoint and a turn: the finish lies between the start and checkpoint 1, which stands
     # against the end wall, so the car crosses the finish once too early ("Missed checkpoint!"),
     # takes the checkpoint, turns round at the wall and comes back to the finish. The star and the
-    # piggy bank wait behind the start, for a player who turns round there too.
-    c = Course(2, "rm_sp2_tut_cp_switchdir", 43, 4848, 2160)
-    c.start(1320, T)
+    # piggy bank wait behind the start, for a player who turns round there too. The start stands
+    # a unit above the lane: a car set off from rest on a flat lane keeps to its wheels' speed, a
+    # third below what a car coming down the step runs at. A car turned before the wall brakes to
+    # a standstill and starts again from rest, which the wall's rebound spares it: the lane is
+    # short enough that a player who turns a little early still has bronze.
+    c = Course(2, "rm_sp2_tut_cp_switchdir", 43, 4608, 2160)
+    up = T - U
+    c.start(1320, up)
     c.finish(2904, T)
-    c.checkpoint(1, 4344, T)
-    c.block(0, 192, T - 6 * U, T + 2 * U)
-    c.star(288, T - 60)
-    c.collectible("obj_piggy_bank", 528, T - 36)
-    c.floor(192, 4608, T)
+    c.checkpoint(1, 4104, T)
+    c.block(0, 192, up - 6 * U, T + 2 * U)
+    c.star(288, up - 60)
+    c.collectible("obj_piggy_bank", 528, up - 36)
+    c.floor(192, 1584, up)
+    c.floor(1584, 4368, T)
     c.board("obj_checkpoint_help1", 1776, T - 96)
     c.board("obj_checkpoint_help", 2904, T - 96)
-    c.board("obj_draw_switch_direction", 4152, T - 96)
-    c.board("obj_switchdir_help", 4392, T - 96)
-    c.block(4608, 4848, T - 6 * U, T + 2 * U)
+    c.board("obj_draw_switch_direction", 3912, T - 96)
+    c.board("obj_switchdir_help", 4152, T - 96)
+    c.block(4368, 4608, T - 6 * U, T + 2 * U)
     return c
 
 
@@ -164,20 +170,23 @@ def level6():
     # it to the roof, so that no jump and no wall jump gets over. A ball smashes the first part it
     # strikes: swung under the roof into a door's block, it opens the door, and the drop's three
     # balls open the three. The checkpoints under the doors, of a kind no ball breaks, keep the
-    # floor. The star waits behind the start, a key by it.
+    # floor. The start stands a unit above the lane, so that a car set off from rest comes down the
+    # step at speed. The star waits behind the start, a key by it.
     c = Course(6, "rm_sp6_tut_destroy", 47, 5280, 2160)
+    up = T - U
     roof = T - 10 * U
-    c.start(888, T)
+    c.start(888, up)
     doors = (1896, 2760, 3624)
     for n, x in enumerate(doors, 1):
         c.checkpoint(n, x, T)
     c.finish(4488, T)
     c.add("obj_wrecking_help", 0, 0)
-    c.block(0, 192, T - 6 * U, T + 2 * U)
-    c.star(672, T - 60)
-    c.collectible("obj_key", 432, T - 48)
-    c.board("obj_stars_help", 672, T - 96)
-    c.floor(192, 5040, T)
+    c.block(0, 192, up - 6 * U, T + 2 * U)
+    c.star(672, up - 60)
+    c.collectible("obj_key", 432, up - 48)
+    c.board("obj_stars_help", 672, up - 96)
+    c.floor(192, 1152, up)
+    c.floor(1152, 5040, T)
     c.row(1584, 4032, roof - U)                   # the tunnel's roof
     for x in doors:
         c.add("obj_platform_6x6", x, T - 144)

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -369,8 +370,10 @@ protected:
 
     // The race from its start: with legs the keys are held as they say, without them the input is
     // what plays back. Runs until the finish, a lost car or `seconds`. With `late`, each key change
-    // of the legs after the first comes that many frames after its place.
-    CampaignRun Race(const std::vector<Leg>* legs, int seconds = 60, int late = 0) {
+    // of the legs after the first comes that many frames after its place. `atTheEnd` runs once the
+    // race is over, before the keys are let go.
+    CampaignRun Race(const std::vector<Leg>* legs, int seconds = 60, int late = 0,
+                     const std::function<void()>& atTheEnd = {}) {
         CampaignRun run;
         run.checkpoints.push_back(Value(game.Global(g::mycheckpoint)[0]).Real());
         run.at.push_back(0);
@@ -401,6 +404,7 @@ protected:
             }
             present = still;
         }
+        if (atTheEnd) atTheEnd();
         driver.Release();
         // The race's end check takes the time a step after the finish.
         game.Step(2);

@@ -63,11 +63,12 @@ const CampaignCourse kCourses[] = {
      {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {1, 1e9, 5000}, {1, 1e9, 0, 9, 3}, {1}},
      367, {229}, 12.2, {"star"}},
     // Turned round at the start for the star and the piggy bank behind it, then out to checkpoint 1
-    // at the end wall and, turned round again, back to the finish.
+    // at the end wall and, turned round again, back to the finish. The plain drive starts as a
+    // player does, after a look at the start with the car at rest.
     {2, "rm_sp2_tut_cp_switchdir", kNothing, {}, {},
-     {{.dir = -1, .pastX = 300, .turn = true}, {.dir = 1, .pastX = 4430, .turn = true}, {.dir = -1, .turn = true}},
-     {{.dir = 1, .pastX = 4430}, {.dir = -1, .turn = true}},
-     357, {245}, 11.87, {"piggy bank", "star"}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 4100, .turn = true}, {.dir = -1, .turn = true}},
+     {{.dir = 0, .frames = 60}, {.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
+     349, {245}, 11.6, {"piggy bank", "star"}},
     // Backed up for the star and the key behind the start, then against the wall: a jump, and off
     // the wall a second one onto the upper floor.
     {3, "rm_sp3_tut_cp_walljump", kNothing, {}, {},
@@ -93,7 +94,7 @@ const CampaignCourse kCourses[] = {
       {0, 3330, T0 - 480, 0, false, {{1, 0, 30}}}},
      {{.dir = -1, .pastX = 500}, {.dir = 1}},
      {{.dir = 1}},
-     255, {161, 193, 223}, 8.47, {"star", "key"}},
+     252, {160, 190, 220}, 8.37, {"star", "key"}},
     // A saw through the banana in two strokes, low and a unit and a half higher, and a short third
     // one low from its far end; backed up for the star and the map, then through the tunnel. Carved
     // terrain takes its shape from its picture each frame a placer stands on it and is laid out
@@ -326,13 +327,15 @@ const CampaignCourse kCourses[] = {
      498, {361, 431}, 16.57, {"star"}},
     // The drop's bouncy castle in the gap under the low rock and its 6 x 2 ramp, mirrored to rise
     // to the right, some way before the ice wall; turned round for the star behind the start, then
-    // over the springing bridge and a jump from the ramp.
+    // over the springing bridge and a jump from the ramp. The bridge throws a car on a little
+    // faster or slower by chance (a car there 40 px behind, 2 of 13 seeds); the jump is in the
+    // middle of the window that clears the ice wall (3510 to 3760), so a playback behind it clears too.
     {29, "rm_sp29", kCrates, {},
      {{0, 2544, 1800}, {1, 3696, 1728, 0, true}},
-     {{.dir = -1, .pastX = 1040, .turn = true}, {.dir = 1, .pastX = 3540, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
+     {{.dir = -1, .pastX = 1040, .turn = true}, {.dir = 1, .pastX = 3630, .turn = true}, {.dir = 1, .frames = 9, .jump = 3},
       {.dir = 1}},
      {{.dir = 1, .pastX = 3540}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
-     289, {219}, 9.6, {"star"}},
+     290, {219}, 9.63, {"star"}},
     // The drop's glass block put down over the pool at the lane's height; turned round for the
     // star behind the start, then a jump from the rim onto the block and a second one from it.
     {30, "rm_sp_30_pool", kCrates, {},
@@ -420,9 +423,11 @@ protected:
         TempDir dir;
         std::string file = dir.File("run.rec");
         if (recordTo) {
+            // The recording ends on the frame of the finish with the keys still held: played back
+            // where chance has the car come there later (the whole campaign), it drives on as the
+            // last frame left it instead of stopping short.
             EXPECT_TRUE(input_file::Record(file));
-            run = Race(legs);
-            input_file::Stop();
+            run = Race(legs, 60, 0, [] { input_file::Stop(); });
             std::filesystem::create_directories(recordTo);
             EXPECT_TRUE(input_file::Compress(file, std::string(recordTo) + "/" + c.room + ".rec.gz"));
         } else if (legs) {
