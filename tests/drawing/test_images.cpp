@@ -293,13 +293,13 @@ TEST(Bitmaps, SmoothingFadesTheEdgesAsThePlainRuleDoes) {
 }
 
 // The alpha scans that bounds and masks use, four pixels at a time, find what a pixel-by-pixel
-// scan finds: rows of every length to 13, thresholds at 0, mid and the top, alphas about them,
+// scan finds: rows of every length to 40, thresholds at 0, mid and the top, alphas about them,
 // and the opaque bounds of random pictures with clear borders.
 TEST(Bitmaps, AlphaScansFindWhatThePlainScanFinds) {
     std::mt19937 random(1402);
     const uint32_t thresholds[] = {0, 0x7F000000u, 0x80000000u, 0xFE000000u};
     const uint32_t alphas[] = {0, 1, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
-    for (int n = 0; n <= 13; ++n)
+    for (int n = 0; n <= 40; ++n)
         for (int trial = 0; trial < 60; ++trial) {
             std::vector<uint32_t> row((size_t)n);
             for (uint32_t& p : row) p = (random() % 3 ? 0u : alphas[random() % 7]) << 24 | (uint32_t)(random() & 0xffffff);
