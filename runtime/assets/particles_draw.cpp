@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "assets/particles.h"
@@ -196,6 +197,7 @@ void ParticleSystem_Draw(int id) {
     int cachedType = -1;   // no type has this id
     const ParticleType* t = nullptr;
     CSprite* sprite = nullptr;
+    std::optional<SpriteRunDrawer> drawer;
     float largest = 0;   // the sprite's largest scale for any wiggle: |scale| times (|size| + |wiggle|)
     for (int k = 0; k < n; ++k) {
         const int i = s->oldestFirst ? k : n - 1 - k;
@@ -203,6 +205,7 @@ void ParticleSystem_Draw(int id) {
             cachedType = types[i];
             t = ParticleType_Get(cachedType);
             sprite = t ? Sprite_Get(t->sprite) : nullptr;
+            if (sprite) drawer.emplace(sprite, area);
             if (t) largest = std::fmax(std::fabs(t->xscale), std::fabs(t->yscale));
         }
         if (!t) continue;
@@ -228,7 +231,7 @@ void ParticleSystem_Draw(int id) {
             int f = startFrames[i];
             if (t->animate) f = t->stretch && life > 0 ? startFrames[i] + sprite->frameCount * age / life
                                                        : startFrames[i] + age;
-            sprite->DrawIn(area, (float)f, x, y, t->xscale * w, t->yscale * w, angle, colours[i], alphas[i]);
+            drawer->Draw((float)f, x, y, t->xscale * w, t->yscale * w, angle, colours[i], alphas[i]);
             continue;
         }
         if (t->shape < 0 || t->shape >= PARTICLE_SHAPE_COUNT) break;

@@ -45,6 +45,31 @@ struct SpriteCullArea {
 };
 SpriteCullArea Sprite_CullArea();
 
+class CSprite;
+struct TexturePageEntry;
+struct TextureEntry;
+
+// CSprite::DrawIn for many draws of one sprite in a row (a particle system's run of one type):
+// the same quads, value for value, with what depends only on the sprite, or on the frame drawn
+// last, worked out once.
+class SpriteRunDrawer {
+public:
+    SpriteRunDrawer(CSprite* sprite, const SpriteCullArea& area);
+    void Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+
+private:
+    bool EntryFrame(int frame);
+
+    CSprite* sprite_;
+    SpriteCullArea area_;
+    bool direct_ = false;   // drawn from page entries: the path this caches
+    float radius_ = 0, originX_ = 0, originY_ = 0;
+    int frame_ = -1;        // the frame whose entry is below; -1 for none yet
+    TexturePageEntry* entry_ = nullptr;
+    const TextureEntry* page_ = nullptr;
+    float u0_ = 0, v0_ = 0, u1_ = 0, v1_ = 0;
+};
+
 class CSprite {
 public:
     int32_t maskCount = 0;

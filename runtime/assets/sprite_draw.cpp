@@ -192,6 +192,65 @@ void CSprite::DrawIn(const SpriteCullArea& area, float subimg, float x, float y,
     DrawFrame(this, frame, x, y, xscale, yscale, angle, colour, alpha);
 }
 
+SpriteRunDrawer::SpriteRunDrawer(CSprite* sprite, const SpriteCullArea& area) : sprite_(sprite), area_(area) {
+    direct_ = sprite->kind == SPRITE_BITMAP && sprite->frames && sprite->frameCount > 0;
+    radius_ = (float)sprite->boundingRadius;
+    originX_ = (float)sprite->originX;
+    originY_ = (float)sprite->originY;
+}
+
+// Takes the frame's entry and page, as DrawEntryQuad reads them; false where it would fail.
+bool SpriteRunDrawer::EntryFrame(int frame) {
+    frame_ = frame;
+    entry_ = EntryOf(sprite_, frame);
+    page_ = entry_ ? GR_Texture_EntryOf(entry_->texture) : nullptr;
+    if (!page_) return false;
+    TexturePageEntry* e = entry_;
+    if (e->targetWidth == 0) e->targetWidth = 1;
+    if (e->targetHeight == 0) e->targetHeight = 1;
+    u0_ = (float)e->sourceX * page_->inverseWidth;
+    v0_ = (float)e->sourceY * page_->inverseHeight;
+    u1_ = (float)(e->sourceX + e->sourceWidth) * page_->inverseWidth;
+    v1_ = (float)(e->sourceY + e->sourceHeight) * page_->inverseHeight;
+    return true;
+}
+
+void SpriteRunDrawer::Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                           float alpha) {
+    if (!direct_) {
+        sprite_->DrawIn(area_, subimg, x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
+    const int count = sprite_->frameCount;
+    float rx = std::fabs(radius_ * xscale), ry = std::fabs(radius_ * yscale);
+    if (area_.Outside(x, y, rx > ry ? rx : ry)) return;
+    int frame = (subimg >= 0 && subimg < (float)count) ? (int)subimg : WrapFrameSlow(FloorOf(subimg), count);
+    // The table of entries and the page are read again only when the frame or the page changed:
+    // a page is loaded or dropped between frames of the game, not within a system's draw, but a
+    // draw that fails reads them again next time.
+    if (frame != frame_ || !page_) {
+        if (!EntryFrame(frame)) {
+            DrawFailed(sprite_);
+            return;
+        }
+    }
+    const TexturePageEntry* e = entry_;
+    const float left = -(originX_ - (float)e->targetX) * xscale, top = -(originY_ - (float)e->targetY) * yscale;
+    const float right = (float)e->targetWidth * xscale + left, bottom = (float)e->targetHeight * yscale + top;
+    uint32_t colours[4];
+    Draw_CornerColoursOf(colour, alpha, colours);
+    if (std::fabs(Radians(angle)) < 0.001f) {
+        Sprite_WriteQuad(page_->texture, x + left, y + top, x + right, y + top, x + right, y + bottom, x + left,
+                         y + bottom, u0_, v0_, u1_, v1_, colours);
+        return;
+    }
+    float sn, cs;
+    SinCosDegrees(angle, &sn, &cs);
+    Sprite_WriteQuad(page_->texture, x + left * cs + top * sn, y - left * sn + top * cs, x + right * cs + top * sn,
+                     y - right * sn + top * cs, x + right * cs + bottom * sn, y - right * sn + bottom * cs,
+                     x + left * cs + bottom * sn, y - left * sn + bottom * cs, u0_, v0_, u1_, v1_, colours);
+}
+
 void CSprite::DrawInstance(CInstance* inst) {
     if (frameCount <= 0 || kind == SPRITE_SKELETON) return;
     float rx = std::fabs((float)boundingRadius * inst->image_xscale),

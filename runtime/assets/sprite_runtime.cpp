@@ -202,13 +202,10 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
 // The first and the last column of a row whose alpha (in the top byte) is above the threshold;
 // false when none is.
 bool RowSpan(const uint32_t* row, int width, uint32_t threshold, int* first, int* last) {
-    int f = 0;
-    while (f < width && (row[f] & 0xFF000000u) <= threshold) ++f;
+    const int f = Bitmap_FirstAlphaAbove(row, width, threshold);
     if (f == width) return false;
-    int l = width - 1;
-    while ((row[l] & 0xFF000000u) <= threshold) --l;
     *first = f;
-    *last = l;
+    *last = Bitmap_LastAlphaAbove(row, width, threshold);
     return true;
 }
 }  // namespace
@@ -248,7 +245,12 @@ void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box,
                 fb = std::max(fb, y);
                 // Pixels above the tolerance have some alpha: they lie within that span.
                 const int x0 = first;
-                if (!RowSpan(row + x0, last - x0 + 1, tolerance, &first, &last)) continue;
+                if (tolerance == 0) {   // the same span
+                    first = 0;
+                    last -= x0;
+                } else if (!RowSpan(row + x0, last - x0 + 1, tolerance, &first, &last)) {
+                    continue;
+                }
                 left = std::min(left, x0 + first);
                 top = std::min(top, y);
                 right = std::max(right, x0 + last);

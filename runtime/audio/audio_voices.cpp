@@ -1,5 +1,6 @@
 // Voices: one playing instance of a sound on one mixer source. Starting (plain, at a position, on
 // an emitter), choosing a source when all are busy, stopping, pausing, fades, pitch and position.
+#include <algorithm>
 #include <cmath>
 
 #include "audio/audio_internal.h"
@@ -26,7 +27,20 @@ AudioVoice* AllocVoice(int32_t sound, float priority) {
     const bool newOgg = record && record->OggPlayed();
     if (IsQueueId(sound))
         if (AudioVoice* v = Audio_FindQueueVoice(sound)) return v;
-    for (AudioVoice* v : g_Audio.voices) {
+    // The sources' states a block of voices at a time, in one look each: with the voices ahead
+    // busy, each is asked about, and the first free one ends the search.
+    constexpr size_t kBlock = 32;
+    uint32_t sources[kBlock];
+    int32_t states[kBlock];
+    size_t blockStart = 0, blockEnd = 0;
+    for (size_t i = 0; i < g_Audio.voices.size(); ++i) {
+        AudioVoice* v = g_Audio.voices[i];
+        if (i == blockEnd) {
+            blockStart = i;
+            blockEnd = std::min(i + kBlock, g_Audio.voices.size());
+            for (size_t k = blockStart; k < blockEnd; ++k) sources[k - blockStart] = Audio_VoiceSource(g_Audio.voices[k]);
+            Mixer_GetSourceStates(sources, (int32_t)(blockEnd - blockStart), states);
+        }
         if (IsQueueId(v->soundId)) {
             int32_t queued = 0;
             alGetSourcei(Audio_VoiceSource(v), AL_BUFFERS_QUEUED, &queued);
@@ -34,7 +48,9 @@ AudioVoice* AllocVoice(int32_t sound, float priority) {
         }
         if (!v->active) return v;
         if (!v->oggPlayed) {
-            int32_t state = Audio_SourceState(v);
+            // A voice without a source reads 0, one whose source is gone is asked as before.
+            const size_t k = i - blockStart;
+            int32_t state = sources[k] == 0 ? 0 : states[k] >= 0 ? states[k] : Audio_SourceState(v);
             if (state == AL_STOPPED || state == AL_INITIAL) {
                 Audio_FinishVoice(v);
                 return v;

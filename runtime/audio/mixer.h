@@ -103,6 +103,10 @@ bool alutExit();
 uint32_t alutCreateBufferFromFileImage(const void* image, int32_t size);
 uint32_t alutCreateBufferFromPCM(const void* data, int32_t size, int32_t channels, int32_t bits, int32_t rate);
 
+// The AL_SOURCE_STATE of n sources under one hold of the context, as alGetSourcei reads it; -1
+// (and no error set) for an id that names no source. An engine choosing a voice asks about each.
+void Mixer_GetSourceStates(const uint32_t* ids, int32_t n, int32_t* states);
+
 // ---- Format helpers ----
 int32_t aluFormatChannels(int32_t format);
 int32_t aluFormatBytes(int32_t format);

@@ -374,6 +374,14 @@ void alGetSourcei(uint32_t id, int32_t parameter, int32_t* out) {
     }
 }
 
+void Mixer_GetSourceStates(const uint32_t* ids, int32_t n, int32_t* states) {
+    ContextLock l;
+    for (int32_t i = 0; i < n; ++i) {
+        const ALsource* s = Mixer_FindSource(l.context, ids[i]);
+        states[i] = s ? s->state : -1;
+    }
+}
+
 void alSourcePlay(uint32_t id) {
     ContextLock l;
     ALsource* s = Mixer_FindSource(l.context, id);

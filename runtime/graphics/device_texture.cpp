@@ -245,16 +245,43 @@ DeviceTexture* GR_D3D_CreateTexture(int width, int height, int mipLimit, uint32_
             t->height = RoundUpPowerOfTwo(height);
             if (t->width > maxSide) t->width = maxSide;
             if (t->height > maxSide) t->height = maxSide;
+            const size_t bytes = (size_t)t->width * t->height * 4 + 16;
             if (createFlags & DTC_PIXELS_ON_DEMAND) t->flags |= DT_PIXELS_ON_DEMAND;
-            else t->pixels = (uint32_t*)calloc((size_t)t->width * t->height * 4 + 16, 1);
+            else if (createFlags & DTC_UNCLEARED) t->pixels = (uint32_t*)malloc(bytes);
+            else t->pixels = (uint32_t*)calloc(bytes, 1);
         }
     }
     Link(t);
     return t;
 }
 
+namespace {
+
+// Clears what GR_D3D_SetPixels leaves of a block it fills from a width x height picture: the
+// columns right of the repeated edge and the rows below the repeated last row (the whole block
+// when there is no picture). A texture made from a picture is mostly picture, and a carved
+// terrain makes one of its picture each time its shape is read back.
+void ClearPadding(DeviceTexture* t, int width, int height, bool filled) {
+    const int tw = t->width, th = t->height;
+    const size_t block = (size_t)tw * th * 4 + 16;
+    if (!filled || width <= 0 || height <= 0) {
+        memset(t->pixels, 0, block);
+        return;
+    }
+    const int w = width < tw ? width : tw, h = height < th ? height : th;
+    const int edgeRows = h < th ? h + 1 : h;   // the rows SetPixels writes
+    const int edgeCols = w < tw ? w + 1 : w;
+    if (edgeCols < tw)
+        for (int y = 0; y < edgeRows; ++y)
+            memset(t->pixels + (size_t)y * tw + edgeCols, 0, (size_t)(tw - edgeCols) * 4);
+    memset(t->pixels + (size_t)edgeRows * tw, 0, block - (size_t)edgeRows * tw * 4);
+}
+
+}  // namespace
+
 DeviceTexture* GR_D3D_CreateTextureFromPixels(const uint32_t* pixels, int width, int height, TextureCreateInfo* info) {
-    DeviceTexture* t = GR_D3D_CreateTexture(width, height, 0, 0, TEXTURE_KIND_RGBA8);
+    DeviceTexture* t = GR_D3D_CreateTexture(width, height, 0, DTC_UNCLEARED, TEXTURE_KIND_RGBA8);
+    if (t->pixels) ClearPadding(t, width, height, pixels != nullptr);
     GR_D3D_SetPixels(t, width, height, pixels);
     if (info) *info = {t->width, t->height, 32, TEXTURE_KIND_RGBA8};
     return t;

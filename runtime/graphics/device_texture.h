@@ -27,6 +27,8 @@ enum DeviceTextureCreateFlags : uint32_t {
     // A texture made on the CPU whose pixel block (zeros) is made the first time anything needs
     // it: a font's glyph page that is never drawn costs no block.
     DTC_PIXELS_ON_DEMAND = 0x80,
+    // A texture on the CPU whose every pixel its maker writes at once: the block is not cleared.
+    DTC_UNCLEARED = 0x100,
 };
 
 struct DeviceTexture {

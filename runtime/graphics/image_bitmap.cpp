@@ -470,17 +470,62 @@ TBitmap* CBitmap32::ToTBitmap() const {
     return t;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The lanes of four pixels whose alpha bits exceed threshold, as four bits (signed compare on
+// values moved by 2^31, SSE2 having no unsigned one).
+inline int AlphaAbove4(const uint32_t* p, __m128i bias, __m128i limit) {
+    const __m128i a = _mm_and_si128(_mm_loadu_si128((const __m128i*)p), _mm_set1_epi32((int)0xFF000000u));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_xor_si128(a, bias), limit)));
+}
+#endif
+
+}  // namespace
+
+int Bitmap_FirstAlphaAbove(const uint32_t* row, int n, uint32_t threshold) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi32((int)0x80000000u), limit = _mm_set1_epi32((int)(threshold ^ 0x80000000u));
+    for (; x + 16 <= n; x += 16) {
+        const int m = AlphaAbove4(row + x, bias, limit) | AlphaAbove4(row + x + 4, bias, limit) << 4 |
+                      AlphaAbove4(row + x + 8, bias, limit) << 8 | AlphaAbove4(row + x + 12, bias, limit) << 12;
+        if (m) return x + __builtin_ctz((unsigned)m);
+    }
+    for (; x + 4 <= n; x += 4)
+        if (int m = AlphaAbove4(row + x, bias, limit)) return x + __builtin_ctz((unsigned)m);
+#endif
+    for (; x < n; ++x)
+        if ((row[x] & 0xFF000000u) > threshold) return x;
+    return n;
+}
+
+int Bitmap_LastAlphaAbove(const uint32_t* row, int n, uint32_t threshold) {
+    int x = n;
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi32((int)0x80000000u), limit = _mm_set1_epi32((int)(threshold ^ 0x80000000u));
+    for (; x - 16 >= 0; x -= 16) {
+        const int m = AlphaAbove4(row + x - 16, bias, limit) | AlphaAbove4(row + x - 12, bias, limit) << 4 |
+                      AlphaAbove4(row + x - 8, bias, limit) << 8 | AlphaAbove4(row + x - 4, bias, limit) << 12;
+        if (m) return x - 16 + 31 - __builtin_clz((unsigned)m);
+    }
+    for (; x - 4 >= 0; x -= 4)
+        if (int m = AlphaAbove4(row + x - 4, bias, limit)) return x - 4 + 31 - __builtin_clz((unsigned)m);
+#endif
+    while (x > 0)
+        if ((row[--x] & 0xFF000000u) > threshold) return x;
+    return -1;
+}
+
 BitmapBounds CBitmap32::GetOpaqueBounds() const {
     if (!m_valid) return BitmapBounds{0, 0, 0, 0};
     BitmapBounds b{m_width - 1, m_height - 1, 0, 0};
     // Row by row: the first and the last pixel with some alpha.
     for (int y = 0; y < m_height; ++y) {
         const uint32_t* row = m_pixels + (size_t)y * m_width;
-        int first = 0;
-        while (first < m_width && (row[first] >> 24) == 0) ++first;
+        const int first = Bitmap_FirstAlphaAbove(row, m_width, 0);
         if (first == m_width) continue;
-        int last = m_width - 1;
-        while ((row[last] >> 24) == 0) --last;
+        const int last = Bitmap_LastAlphaAbove(row, m_width, 0);
         b.left = std::min(b.left, first);
         b.right = std::max(b.right, last);
         b.top = std::min(b.top, y);
@@ -601,6 +646,7 @@ void CBitmap32::Smooth() {
             while (todo) {
                 const int bit = __builtin_ctzll(todo);
                 const int x = k * 64 + bit;
+                bool bitsChanged = false;
                 for (int yy = y - 1; yy <= y + 1; ++yy)
                     for (int xx = x - 1; xx <= x + 1; ++xx) {
                         if (xx < 0 || xx >= w || yy < 0 || yy >= h) continue;
@@ -608,11 +654,18 @@ void CBitmap32::Smooth() {
                         const uint32_t a = n >> 24;
                         if (a < 32) continue;
                         n = (n & 0xffffffu) | (a - 32) << 24;
+                        if (a >= 64) continue;   // still fading, not transparent: no bit changes
                         const uint64_t mask = (uint64_t)1 << (xx & 63);
-                        if (a - 32 < 32) fades[(size_t)yy * words + (xx >> 6)] &= ~mask;
+                        fades[(size_t)yy * words + (xx >> 6)] &= ~mask;
                         if (a == 32) clear[(size_t)yy * words + (xx >> 6)] |= mask;
+                        bitsChanged = true;
                     }
-                // What is left of the word, with what this pixel changed.
+                // What is left of the word: the same bits but this one, unless this pixel
+                // changed which pixels are transparent or can fade.
+                if (!bitsChanged) {
+                    todo &= todo - 1;
+                    continue;
+                }
                 const uint64_t later = bit == 63 ? 0 : ~(((uint64_t)2 << bit) - 1);
                 todo = clear[(size_t)y * words + k] & near(y, k) & later;
             }

@@ -102,6 +102,12 @@ private:
 
 BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height);
 
+// The first pixel of row[0..n) whose alpha bits (pixel & 0xFF000000) exceed threshold, or n; the
+// last such pixel, or -1. Four pixels at a time: bounds and masks scan the clear runs of every
+// row of a picture read back each time a carved terrain changes.
+int Bitmap_FirstAlphaAbove(const uint32_t* row, int n, uint32_t threshold);
+int Bitmap_LastAlphaAbove(const uint32_t* row, int n, uint32_t threshold);
+
 struct BitmapBounds {
     int left, top, right, bottom;
 };

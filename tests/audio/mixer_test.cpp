@@ -255,6 +255,15 @@ TEST(Mixer, SourceAndBufferOperations) {
     EXPECT_EQ(processed, 2);
     EXPECT_EQ(hasBuffer, 0);
     EXPECT_EQ(state, AL_STOPPED);
+    // The states in one look are those read one by one; an id of no source reads -1, no error.
+    const uint32_t ids[] = {b, q, 9999, a};
+    int32_t states[4] = {};
+    Mixer_GetSourceStates(ids, 4, states);
+    EXPECT_EQ(states[0], AL_PAUSED);
+    EXPECT_EQ(states[1], AL_STOPPED);
+    EXPECT_EQ(states[2], -1);
+    EXPECT_EQ(states[3], AL_PAUSED) << "a's id is b's again";
+    EXPECT_EQ(alGetError(), 0);
 
     uint32_t f = 0;
     alGenBuffers(1, &f);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <tuple>
 #include <vector>
 #include <zlib.h>
 
@@ -288,6 +289,70 @@ TEST(Bitmaps, SmoothingFadesTheEdgesAsThePlainRuleDoes) {
         bitmap->Smooth();
         const std::vector<uint32_t> want = plain(pixels, w, h);
         EXPECT_TRUE(std::equal(want.begin(), want.end(), bitmap->Pixels())) << "picture " << picture << ", " << w << " x " << h;
+    }
+}
+
+// The alpha scans that bounds and masks use, four pixels at a time, find what a pixel-by-pixel
+// scan finds: rows of every length to 40, thresholds at 0, mid and the top, alphas about them,
+// and the opaque bounds of random pictures with clear borders.
+TEST(Bitmaps, AlphaScansFindWhatThePlainScanFinds) {
+    std::mt19937 random(1402);
+    const uint32_t thresholds[] = {0, 0x7F000000u, 0x80000000u, 0xFE000000u};
+    const uint32_t alphas[] = {0, 1, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
+    for (int n = 0; n <= 40; ++n)
+        for (int trial = 0; trial < 60; ++trial) {
+            std::vector<uint32_t> row((size_t)n);
+            for (uint32_t& p : row) p = (random() % 3 ? 0u : alphas[random() % 7]) << 24 | (uint32_t)(random() & 0xffffff);
+            for (uint32_t t : thresholds) {
+                int first = n, last = -1;
+                for (int x = 0; x < n; ++x)
+                    if ((row[(size_t)x] & 0xFF000000u) > t) {
+                        if (first == n) first = x;
+                        last = x;
+                    }
+                EXPECT_EQ(Bitmap_FirstAlphaAbove(row.data(), n, t), first) << n << " pixels, threshold " << t;
+                EXPECT_EQ(Bitmap_LastAlphaAbove(row.data(), n, t), last) << n << " pixels, threshold " << t;
+            }
+        }
+    for (int picture = 0; picture < 30; ++picture) {
+        const int w = 1 + (int)(random() % 40), h = 1 + (int)(random() % 20);
+        std::vector<uint32_t> pixels((size_t)w * h, 0);
+        const int x0 = (int)(random() % (uint32_t)w), y0 = (int)(random() % (uint32_t)h);
+        const int x1 = x0 + (int)(random() % (uint32_t)(w - x0)), y1 = y0 + (int)(random() % (uint32_t)(h - y0));
+        BitmapBounds want{w - 1, h - 1, 0, 0};
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (random() % 4 == 0) {
+                    pixels[(size_t)y * w + x] = 1u << 24;
+                    want = {std::min(want.left, x), std::min(want.top, y), std::max(want.right, x), std::max(want.bottom, y)};
+                }
+        std::unique_ptr<CBitmap32> bitmap(CBitmap32::CreateFromPixels(pixels.data(), w, h));
+        const BitmapBounds got = bitmap->GetOpaqueBounds();
+        EXPECT_EQ(std::make_tuple(got.left, got.top, got.right, got.bottom),
+                  std::make_tuple(want.left, want.top, want.right, want.bottom)) << "picture " << picture;
+    }
+}
+
+// A texture made from a picture holds the picture, its right column and bottom row once more
+// (so filtering at the border pulls in no padding) and zeros in the rest of its padded block.
+TEST(Bitmaps, ATextureFromAPictureHasClearPadding) {
+    struct Case {
+        int w, h;
+    } cases[] = {{10, 5}, {16, 8}, {1, 1}, {3, 16}, {16, 3}};
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pixels((size_t)c.w * c.h);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x80000000u | (uint32_t)(i + 1);
+        DeviceTexture* t = GR_D3D_CreateTextureFromPixels(pixels.data(), c.w, c.h, nullptr);
+        ASSERT_NE(t, nullptr);
+        const uint32_t* block = GR_D3D_TexturePixels(t);
+        ASSERT_NE(block, nullptr);
+        for (int y = 0; y < t->height; ++y)
+            for (int x = 0; x < t->width; ++x) {
+                const int sx = x == c.w ? c.w - 1 : x, sy = y == c.h ? c.h - 1 : y;
+                const uint32_t want = sx < c.w && sy < c.h ? pixels[(size_t)sy * c.w + sx] : 0u;
+                ASSERT_EQ(block[(size_t)y * t->width + x], want) << c.w << " x " << c.h << " at " << x << ", " << y;
+            }
+        GR_D3D_FreeTexture(t);
     }
 }
 

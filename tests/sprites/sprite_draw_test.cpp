@@ -232,6 +232,54 @@ TEST(SpriteQuads, AreThoseOfThePageEntryWriter) {
     }
 }
 
+// A run of draws of one sprite (a particle system's) writes DrawIn's quads, value for value, with
+// frames in and out of range, repeated and changing, turned, flipped and culled.
+TEST(SpriteQuads, ARunOfDrawsWritesDrawInsQuads) {
+    DrawingDisplay display;
+    auto frame = [](int x0, int y0) {
+        return Picture(16, 16, [=](int x, int y) { return (x >= x0 && x < 12 && y >= y0 && y < 13) ? OPAQUE | 9u : 0u; });
+    };
+    auto desc = SpriteWithPictures("spr_run", 16, 16, {frame(5, 7), frame(1, 2), frame(0, 0)});
+    desc.originX = 7;
+    desc.originY = 3;
+    LoadedAssets assets{{desc}};
+    ASSERT_TRUE(assets.ok);
+    CSprite* s = Sprite_Get(0);
+    struct Case {
+        float subimg, x, y, xscale, yscale, degrees;
+        uint32_t colour;
+        float alpha;
+    };
+    const Case cases[] = {
+        {0, 20, 20, 1, 1, 0, 0xFFFFFF, 1},       {0, 21, 20, 2, 2, 0, 0xFFFFFF, 0.5f},
+        {1, 20.5f, 19.25f, 2, 0.5f, 30, 0x123456, 0.5f}, {2.7f, 30, 30, -1, 1, 90, 0xFFFFFF, 1},
+        {-1.5f, 30, 30, 1.5f, -2, -45.5f, 0x00FF00, 0.25f}, {5, 25, 25, 1, 1, 0.02f, 0xFFFFFF, 1},
+        {1e10f, 25, 25, 3, 3, 359, 0xFFFFFF, 2}, {NAN, 25, 25, 1, 1, 1e4f, 0xFFFFFF, 1},
+        {1, -500, 25, 1, 1, 0, 0xFFFFFF, 1},     // culled
+        {1, 60, 60, 1, 1, 12, 0xFFFFFF, 1},      {4, 60, 60, 1, 1, 12, 0xFFFFFF, 1},
+    };
+    auto bytes = [&] {
+        GR_Batch_Flush();
+        std::vector<uint8_t> out;
+        for (const RecordedDraw& d : display.device->draws)
+            out.insert(out.end(), display.device->DrawVertices(d), display.device->DrawVertices(d) + d.vertexBytesLength);
+        display.Clear();
+        return out;
+    };
+    for (bool culls : {false, true}) {
+        SpriteCullArea area;
+        area = {0, 0, 200, 200, culls};
+        display.Clear();
+        for (const Case& c : cases) s->DrawIn(area, c.subimg, c.x, c.y, c.xscale, c.yscale, c.degrees, c.colour, c.alpha);
+        std::vector<uint8_t> one = bytes();
+        SpriteRunDrawer run(s, area);
+        for (const Case& c : cases) run.Draw(c.subimg, c.x, c.y, c.xscale, c.yscale, c.degrees, c.colour, c.alpha);
+        std::vector<uint8_t> many = bytes();
+        EXPECT_EQ(one.size(), (culls ? 10u : 11u) * 6 * sizeof(VertexTextured));
+        EXPECT_EQ(one, many) << (culls ? "culling" : "no culling");
+    }
+}
+
 TEST(SpriteUVs, PageEntriesGiveTheirPlaceAndRunTimeSpritesTheirOwnEntries) {
     DrawingDisplay display;
     // A 16 x 16 frame whose visible part is the 6 x 4 block at (5, 7): trimmed on the page.
