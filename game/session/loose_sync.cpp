@@ -63,6 +63,21 @@ const KindIndex* PropsOf(int32_t kind) {
     return &index;
 }
 
+// Each active instance of the index's kind created at (x, y), by its id: a call names a body by
+// its object and its start.
+template <class Fn>
+void ForEachStartedAt(const KindIndex& index, const Value& x, const Value& y, Fn fn) {
+    const double sx = x.Real();
+    auto from = std::lower_bound(index.byX.begin(), index.byX.end(), sx - kStartWindow,
+                                 [](const StartEntry& e, double v) { return e.x < v; });
+    for (auto e = from; e != index.byX.end() && e->x <= sx + kStartWindow; ++e) {
+        if (!(Value(e->x) == x && Value(e->y) == y)) continue;
+        CInstance* inst = Instance_FindById(e->id);
+        if (!inst || !inst->IsActive() || !(Value(inst->xstart) == x && Value(inst->ystart) == y)) continue;
+        fn(Value(e->id));
+    }
+}
+
 }  // namespace
 
 TSL_SCRIPT(scr_sync_loose_objects) {
@@ -95,16 +110,9 @@ TSL_SCRIPT(__lf_scr_sync_loose_objects_) {
     }
     const KindIndex* index = PropsOf(static_cast<int32_t>(kind.Real()));
     if (!index) return 0;
-    Value x = args[1], y = args[2];
-    const double sx = x.Real();
-    auto from = std::lower_bound(index->byX.begin(), index->byX.end(), sx - kStartWindow,
-                                 [](const StartEntry& e, double v) { return e.x < v; });
     // Setting a body's state runs no event, so the list stays as the index saw it through the loop.
-    for (auto e = from; e != index->byX.end() && e->x <= sx + kStartWindow; ++e) {
-        if (!(Value(e->x) == x && Value(e->y) == y)) continue;
-        CInstance* inst = Instance_FindById(e->id);
-        if (!inst || !inst->IsActive() || !(Value(inst->xstart) == x && Value(inst->ystart) == y)) continue;
-        TSL_WITH(Value(e->id)) {
+    ForEachStartedAt(*index, args[1], args[2], [&](const Value& id) {
+        TSL_WITH(id) {
             if (!sync_args::HasBody()) continue;
             self[v::phy_position_x] = args[3];
             self[v::phy_position_y] = args[4];
@@ -112,7 +120,7 @@ TSL_SCRIPT(__lf_scr_sync_loose_objects_) {
             self[v::phy_speed_y] = args[7];
             self[v::phy_rotation] = args[5];
         }
-    }
+    });
     return 0;
 }
 
@@ -179,21 +187,13 @@ TSL_SCRIPT(__lf_scr_sync_parked_cars_) {
     if (global[g::g_rpc_net_is_active] && global[g::g_rpc_sender] != global[g::g_rpc_net_server_uid]) return 0;
     const KindIndex* index = PropsOf(static_cast<int32_t>(kind.Real()));
     if (!index) return 0;
-    Value x = args[1], y = args[2];
-    const double sx = x.Real();
-    auto from = std::lower_bound(index->byX.begin(), index->byX.end(), sx - kStartWindow,
-                                 [](const StartEntry& e, double v) { return e.x < v; });
-    for (auto e = from; e != index->byX.end() && e->x <= sx + kStartWindow; ++e) {
-        if (!(Value(e->x) == x && Value(e->y) == y)) continue;
-        CInstance* inst = Instance_FindById(e->id);
-        if (!inst || !inst->IsActive() || !(Value(inst->xstart) == x && Value(inst->ystart) == y)) continue;
-        Value body = Value(e->id);
-        if (!sync_args::HasBody(body)) continue;
+    ForEachStartedAt(*index, args[1], args[2], [&](const Value& body) {
+        if (!sync_args::HasBody(body)) return;
         Value front = at(body)[v::wheel], rear = at(body)[v::wheel2];
-        if (!sync_args::HasBody(front) || !sync_args::HasBody(rear)) continue;
+        if (!sync_args::HasBody(front) || !sync_args::HasBody(rear)) return;
         TakePart(args, 3, body);
         TakePart(args, 9, front);
         TakePart(args, 15, rear);
-    }
+    });
     return 0;
 }

@@ -794,21 +794,6 @@ protected:
                                         std::to_string(run.x) + ", " + std::to_string(run.y) + run.trail;
         return run.finished;
     }
-    // A try that fell short leaves through the pause page for the map, as a player gives up a
-    // race gone wrong and enters the level again.
-    void LeaveForTheMap() {
-        game.KeyTap(kEscape);
-        game.Step(3);
-        ASSERT_TRUE(Count(o::obj_menu) == 1 && Shows(v::mr_quit)) << "the pause page";
-        int leave = -1;
-        const std::vector<title_menu_test::Item> items = Items();
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i].Text() == "Exit to worldmap") leave = static_cast<int>(i);
-        ASSERT_GE(leave, 0);
-        Choose(leave);
-        ASSERT_TRUE(game.StepToRoom(kOverworld, 5)) << "back on the map";
-        game.Step(2);
-    }
     // One level from its marker on the map back to the map: gives the result page's time. A
     // recording is played back open-loop, and here in a game whose random draws have run on: where
     // they leave the car short of the finish (the lake's water lies where its row's did not), the
@@ -821,6 +806,7 @@ protected:
             finished = TryLevel(c);
             if (HasFailure()) return -1;
             if (!finished) {
+                // As a player gives up a race gone wrong.
                 ++retries_;
                 LeaveForTheMap();
                 if (HasFatalFailure()) return -1;

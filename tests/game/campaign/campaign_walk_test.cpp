@@ -419,17 +419,8 @@ TEST_F(CampaignWalk, ABuildStartBuildsRacesLosesAndRebuilds) {
 
     // In the middle of the level, Escape pauses it and its page leaves for the map.
     game.Step(2);
-    game.KeyTap(kEscape);
-    game.Step(3);
-    ASSERT_TRUE(Count(o::obj_menu) == 1 && Shows(v::mr_quit)) << "the pause page";
-    int leave = -1;
-    const std::vector<title_menu_test::Item> items = Items();
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].Text() == "Exit to worldmap") leave = static_cast<int>(i);
-    ASSERT_GE(leave, 0);
-    Choose(leave);
-    ASSERT_TRUE(game.StepToRoom(kOverworld, 5));
-    game.Step(2);
+    LeaveForTheMap();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(Count(o::obj_back_input), 1) << "and from the map the way out";
     EXPECT_EQ(Global(g::pause), Value(0));
 }

@@ -119,6 +119,20 @@ protected:
         if (global[g::startbuild] == 0) return 0;
         return -1;
     }
+    // In a level, Escape pauses it and the pause page's "Exit to worldmap" leaves for the map.
+    void LeaveForTheMap() {
+        game.KeyTap(kEscape);
+        game.Step(3);
+        ASSERT_TRUE(Count(o::obj_menu) == 1 && Shows(v::mr_quit)) << "the pause page";
+        int leave = -1;
+        const std::vector<title_menu_test::Item> items = Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].Text() == "Exit to worldmap") leave = static_cast<int>(i);
+        ASSERT_GE(leave, 0);
+        Choose(leave);
+        ASSERT_TRUE(game.StepToRoom(kOverworld, 5)) << "back on the map";
+        game.Step(2);
+    }
 };
 
 }  // namespace campaign_test
