@@ -118,7 +118,7 @@ TSL_EVENT(obj_tankcanon, Draw, 0) {
     }
     b::draw_sprite_ext(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y], 1, 1, self[v::image_angle],
                        self[v::col], 1);
-    if (self[v::weapontype] == 3 && withTank)
+    if (self[v::weapontype] == tank::kGoo && withTank)
         b::draw_sprite_ext(self[v::canonspritemount][stage], self[v::image_index], self[v::x], self[v::y], 1, 1,
                            at(tank)[v::image_angle], self[v::col], 1);
     if (self[v::shooting]) {

@@ -15,7 +15,6 @@ namespace {
 constexpr int kCheers = 14;          // cheer lines 0 to 14
 constexpr int kWinsToEndMatch = 5;
 constexpr int kVictorySound = 358, kCheerSound = 51;
-constexpr int kGoo = 3;   // the weapon type that glues and does no harm
 
 bool Playing(int sound) { return b::audio_is_playing(sound) > 0.5; }
 

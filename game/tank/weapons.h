@@ -6,6 +6,8 @@
 namespace tank {
 
 constexpr int kWeapons = 5;
+// The weapon that glues and does no harm; its barrel has a mount of its own.
+constexpr int kGoo = 3;
 
 // A weapon type the tables below hold (a whole number 0 to 4), else -1.
 int WeaponIndex(const tsl::Value& type);
