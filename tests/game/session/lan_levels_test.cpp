@@ -15,9 +15,7 @@
 #include <functional>
 #include <sstream>
 
-#include "harness/peer_process.h"
-#include "harness/peer_session.h"
-#include "session_fixture.h"
+#include "lan_peers_fixture.h"
 
 namespace session_test {
 namespace {
@@ -34,23 +32,14 @@ constexpr int kJoinFrames = 90;
 // what a body at rest still creeps in the frame between the two peers' last frames there).
 constexpr double kSamePlace = 2;
 
-class LanLevels : public ::testing::Test {
+class LanLevels : public LanPeers {
 protected:
     void Start(const std::string& firstPlayer, int lanPort) {
-        ASSERT_GT(lanPort, 0) << "no port for the LAN game";
-        save = std::make_unique<SaveArea>(firstPlayer);
         // Two rounds, a race of 15 s, and a finish's points win the match at once.
-        std::ofstream(save->File("settings/brief.dat"))
-            << "{\"name\": \"brief\", \"rounds\": 2, \"btime\": 10, \"rtime\": 15, \"pts\": 100, \"deathstart\": 1, "
-               "\"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, \"keepinv\": 1, \"maxbtime\": 400}";
-        harness::AddPeerScripts(game);
-        ASSERT_TRUE(game.StartWithOptionsIni(harness::LanPortIni(lanPort))) << game.Error();
-        StepToTitle(game);
-        ASSERT_TRUE(MenuShows(v::mr_main));
-    }
-    void TearDown() override {
-        game.Finish();
-        save.reset();
+        LanPeers::Start(firstPlayer, lanPort, "brief",
+                        "{\"name\": \"brief\", \"rounds\": 2, \"btime\": 10, \"rtime\": 15, \"pts\": 100, "
+                        "\"deathstart\": 1, \"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, "
+                        "\"keepinv\": 1, \"maxbtime\": 400}");
     }
     void Frame() {
         game.Step(1);
@@ -59,31 +48,9 @@ protected:
     bool StepUntil(const std::function<bool()>& done) {
         return harness::PeerFramesUntil([this] { Frame(); }, done);
     }
-    static bool Reported(const char* what) { return !Report(what).empty(); }
-    static std::vector<Value> Report(const char* what) {
-        for (const std::vector<Value>& r : harness::PeerReports())
-            if (!r.empty() && r[0] == Value(what)) return r;
-        return {};
-    }
-    void Send(std::vector<Value> values) {
-        tsl::Frame frame("test", nullptr, nullptr);
-        const int report = game.ScriptIndex("peer_report");
-        while (values.size() < 8) values.push_back(Value());
-        s::rpc_call_ns(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], report);
-    }
     static double PlatformX() {
         tsl::Frame frame("test", nullptr, nullptr);
         return Value(o::obj_platform_start[v::x]).Real();
-    }
-    // The player this peer plays: the slot its uid holds, -4 while there is none.
-    static Value Mine() {
-        for (int p = 0; p < 4; ++p)
-            if (Value(global[g::playeruid][p]) == Value(global[g::g_rpc_net_local_uid])) return global[g::player][p];
-        return -4;
-    }
-    static Value MineVar(VarId var) {
-        Value p = Mine();
-        return b::instance_exists(p) ? Value(at(p)[var]) : Value(-1);
     }
     static bool InLevel(const Value& room) {
         return RoomNow() == room && b::instance_exists(o::obj_control) && b::instance_exists(o::obj_platform_startpos);
@@ -172,8 +139,6 @@ protected:
         return {Value("awards"), sum[v::win], sum[v::jumper], sum[v::flasher], sum[v::randomp], sum[v::rtx], praise};
     }
 
-    std::unique_ptr<SaveArea> save;
-    GameHarness game;
     std::string parked;
 };
 

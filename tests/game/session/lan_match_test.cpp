@@ -24,9 +24,7 @@
 
 #include "harness/call_builtin.h"
 #include "harness/link_proxy.h"
-#include "harness/peer_process.h"
-#include "harness/peer_session.h"
-#include "session_fixture.h"
+#include "lan_peers_fixture.h"
 
 namespace session_test {
 namespace {
@@ -71,23 +69,13 @@ const MatchPiece kMatchSet[] = {
 constexpr double kMatchWallX = 1300, kMatchWallHalfWidth = 48, kMatchWallHalfHeight = 350;
 constexpr double kMatchWallBottom = -50;
 
-class LanMatch : public ::testing::Test {
+class LanMatch : public LanPeers {
 protected:
-    // The game's LAN page hosts and joins on `lanPort`.
     void Start(const std::string& firstPlayer, int lanPort) {
-        ASSERT_GT(lanPort, 0) << "no port for the LAN game";
-        save = std::make_unique<SaveArea>(firstPlayer);
-        std::ofstream(save->File("settings/quick.dat"))
-            << "{\"name\": \"quick\", \"rounds\": 2, \"btime\": 10, \"rtime\": 10, \"pts\": 300, \"deathstart\": 1, "
-               "\"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, \"keepinv\": 1, \"maxbtime\": 400}";
-        harness::AddPeerScripts(game);
-        ASSERT_TRUE(game.StartWithOptionsIni(harness::LanPortIni(lanPort))) << game.Error();
-        StepToTitle(game);
-        ASSERT_TRUE(MenuShows(v::mr_main));
-    }
-    void TearDown() override {
-        game.Finish();
-        save.reset();
+        LanPeers::Start(firstPlayer, lanPort, "quick",
+                        "{\"name\": \"quick\", \"rounds\": 2, \"btime\": 10, \"rtime\": 10, \"pts\": 300, "
+                        "\"deathstart\": 1, \"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, "
+                        "\"keepinv\": 1, \"maxbtime\": 400}");
     }
     bool StepUntil(const std::function<bool()>& done) {
         return harness::PeerFramesUntil([this] { Frame(); }, done);
@@ -112,24 +100,12 @@ protected:
         WatchTheSetUpRoom();
         Link();
     }
-    static bool Reported(const char* what) { return !Report(what).empty(); }
     // The last report of `what` read so far.
     static std::vector<Value> LatestReport(const char* what) {
         const auto& reports = harness::PeerReports();
         for (auto r = reports.rbegin(); r != reports.rend(); ++r)
             if (!r->empty() && (*r)[0] == Value(what)) return *r;
         return {};
-    }
-    static std::vector<Value> Report(const char* what) {
-        for (const std::vector<Value>& r : harness::PeerReports())
-            if (!r.empty() && r[0] == Value(what)) return r;
-        return {};
-    }
-    void Send(std::vector<Value> values) {
-        tsl::Frame frame("test", nullptr, nullptr);
-        const int report = game.ScriptIndex("peer_report");
-        while (values.size() < 8) values.push_back(Value());
-        s::rpc_call_ns(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], report);
     }
     // A report the other peer waits for, sent now and again every half second until the test lets
     // it go (a newer one of the same kind takes its place): over UDP a datagram may be lost on a
@@ -150,17 +126,6 @@ protected:
         for (int f = 0; f < 30; ++f) Frame();
     }
 
-    // The player this peer drives: the slot its uid holds.
-    static Value Mine() {
-        for (int p = 0; p < 4; ++p)
-            if (Value(global[g::playeruid][p]) == Value(global[g::g_rpc_net_local_uid])) return global[g::player][p];
-        return -4;
-    }
-    // A variable of that player, -1 while there is none (between a driver and its car).
-    static Value MineVar(VarId var) {
-        Value p = Mine();
-        return b::instance_exists(p) ? Value(at(p)[var]) : Value(-1);
-    }
     static Value DummyOf(const Value& player) {
         CInstance* inst = Instance_FindById(IndexOf(player));
         RValue r = RValue_Undefined();
@@ -605,8 +570,6 @@ protected:
     void HostToLevel(const char* mode);
     void CompareWithTheJoiner();
 
-    std::unique_ptr<SaveArea> save;
-    GameHarness game;
     std::unique_ptr<harness::PeerProcess> joiner;
     std::vector<std::vector<Value>> kept;
     int keptWait = 0;
