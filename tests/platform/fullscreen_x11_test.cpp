@@ -217,6 +217,31 @@ private:
 bool Red(uint32_t c) { return (c >> 16) > 0xC0 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40; }
 bool Black(uint32_t c) { return c == 0; }
 
+// A game of one room in the room's colour, the size of its window.
+datafile::GameDesc OneRoomGame() {
+    datafile::GameDesc game;
+    game.windowWidth = kGameW;
+    game.windowHeight = kGameH;
+    datafile::RoomDesc room;
+    room.name = "room";
+    room.width = kGameW;
+    room.height = kGameH;
+    room.colour = kRoomColour;
+    game.rooms = {room};
+    return game;
+}
+
+// The game stepped a frame at a time until `done` holds, for up to 30 s: the window manager and
+// the server answer in their own time.
+bool SteppedUntil(GameHarness& h, const std::function<bool()>& done) {
+    return WaitFor(
+        [&] {
+            h.Step(1);
+            return done();
+        },
+        30000);
+}
+
 class FullscreenX11 : public testing::TestWithParam<bool> {
 protected:
     void TearDown() override {
@@ -236,28 +261,13 @@ TEST_P(FullscreenX11, FillsTheDisplayKeepingTheAspectAndGivesTheWindowBack) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
 
     GameHarness h{std::vector<CodeScriptEntry>{}};
-    datafile::GameDesc game;
-    game.windowWidth = kGameW;
-    game.windowHeight = kGameH;
-    datafile::RoomDesc room;
-    room.name = "room";
-    room.width = kGameW;
-    room.height = kGameH;
-    room.colour = kRoomColour;
-    game.rooms = {room};
+    datafile::GameDesc game = OneRoomGame();
     h.UseWindow(true);
     ASSERT_TRUE(h.Start(game)) << h.Error();
     h.Step(3);
     Window w = 0;
     ASSERT_TRUE(WaitFor([&] { return (w = x.GameWindow()) != 0; }, 5000)) << "the game's window";
-    auto steady = [&](auto&& done) {
-        return WaitFor(
-            [&] {
-                h.Step(1);
-                return done();
-            },
-            30000);
-    };
+    auto steady = [&](auto&& done) { return SteppedUntil(h, done); };
     ASSERT_TRUE(steady([&] { return x.Place(w).w == kGameW && Red(x.Pixel(w, kGameW / 2, kGameH / 2)); }));
     const XServer::Geometry windowed = x.Place(w);
     EXPECT_EQ(windowed.h, kGameH);
@@ -296,15 +306,7 @@ TEST_P(FullscreenX11, AFullScreenStartIsDrawnAndHitTestedAsAToggledOne) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
 
     GameHarness h{std::vector<CodeScriptEntry>{}};
-    datafile::GameDesc game;
-    game.windowWidth = kGameW;
-    game.windowHeight = kGameH;
-    datafile::RoomDesc room;
-    room.name = "room";
-    room.width = kGameW;
-    room.height = kGameH;
-    room.colour = kRoomColour;
-    game.rooms = {room};
+    datafile::GameDesc game = OneRoomGame();
     h.UseWindow(true);
     ASSERT_TRUE(h.Start(game)) << h.Error();
     {
@@ -319,14 +321,7 @@ TEST_P(FullscreenX11, AFullScreenStartIsDrawnAndHitTestedAsAToggledOne) {
         },
         5000))
         << "the game's window";
-    auto steady = [&](auto&& done) {
-        return WaitFor(
-            [&] {
-                h.Step(1);
-                return done();
-            },
-            30000);
-    };
+    auto steady = [&](auto&& done) { return SteppedUntil(h, done); };
     EXPECT_TRUE(steady([&] {
         XServer::Geometry g = x.Place(w);
         return g.x == 0 && g.y == 0 && g.w == kScreenW && g.h == kScreenH && Red(x.Pixel(w, 5, 160)) &&
@@ -355,30 +350,15 @@ TEST_P(FullscreenX11, AltEnterTogglesFullScreenAndTheDisplayNameTitlesTheWindow)
     setenv("SDL_VIDEODRIVER", "x11", 1);
 
     GameHarness h{std::vector<CodeScriptEntry>{}};
-    datafile::GameDesc game;
-    game.windowWidth = kGameW;
-    game.windowHeight = kGameH;
+    datafile::GameDesc game = OneRoomGame();
     game.displayName = "Windowed Test";
     game.flags = 1u << 10;   // splash mode 2: the header carries the display name
-    datafile::RoomDesc room;
-    room.name = "room";
-    room.width = kGameW;
-    room.height = kGameH;
-    room.colour = kRoomColour;
-    game.rooms = {room};
     h.UseWindow(true);
     ASSERT_TRUE(h.Start(game)) << h.Error();
     h.Step(3);
     Window w = 0;
     ASSERT_TRUE(WaitFor([&] { return (w = x.GameWindow()) != 0; }, 5000)) << "the game's window";
-    auto steady = [&](auto&& done) {
-        return WaitFor(
-            [&] {
-                h.Step(1);
-                return done();
-            },
-            30000);
-    };
+    auto steady = [&](auto&& done) { return SteppedUntil(h, done); };
     ASSERT_TRUE(steady([&] { return x.Place(w).w == kGameW && Red(x.Pixel(w, kGameW / 2, kGameH / 2)); }));
     EXPECT_EQ(x.Title(w), "Windowed Test");
     const XServer::Geometry windowed = x.Place(w);
