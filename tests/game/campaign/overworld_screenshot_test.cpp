@@ -8,20 +8,25 @@
 namespace campaign_test {
 namespace {
 
-class OverworldShot : public OverworldMap {};
-
-TEST_F(OverworldShot, TheBuildChoiceOnTheMap) {
-    game.Seed(102);
-    Start(true, true);
-    if (IsSkipped() || HasFatalFailure()) return;
-    // Six levels open, five of them finished: gold, silver, bronze, none, gold.
-    MapWith(5);
-    if (HasFatalFailure()) return;
-    {
+class OverworldShot : public OverworldMap {
+protected:
+    // The map in a window with six levels open, five of them finished: gold, silver, bronze,
+    // none, gold.
+    void FiveFinished() {
+        game.Seed(102);
+        Start(true, true);
+        if (IsSkipped() || HasFatalFailure()) return;
+        MapWith(5);
+        if (HasFatalFailure()) return;
         Frame frame("test", nullptr, nullptr);
         const double times[] = {7.6, 7.2, 5.6, 12.5, 3.5};
         for (int i = 0; i < 5; ++i) global[g::sp_leveltime][i] = times[i];
     }
+};
+
+TEST_F(OverworldShot, TheBuildChoiceOnTheMap) {
+    FiveFinished();
+    if (IsSkipped() || HasFatalFailure()) return;
     game.Step(3);
     const auto [x, y] = Gui(1);
     auto toWindow = [](double gx, double gy) {
@@ -48,15 +53,10 @@ TEST_F(OverworldShot, TheBuildChoiceOnTheMap) {
 // Five finished levels with their badges and the pointer on level 2, whose best time shows: each
 // badge stands above its marker's number, clear of it.
 TEST_F(OverworldShot, TheBadgesStandClearOfTheNumbers) {
-    game.Seed(102);
-    Start(true, true);
+    FiveFinished();
     if (IsSkipped() || HasFatalFailure()) return;
-    MapWith(5);
-    if (HasFatalFailure()) return;
     {
         Frame frame("test", nullptr, nullptr);
-        const double times[] = {7.6, 7.2, 5.6, 12.5, 3.5};
-        for (int i = 0; i < 5; ++i) global[g::sp_leveltime][i] = times[i];
         // The badge is drawn centred on its origin at (gx + 16, gy - 56); the number's top stands
         // at gy - 42 from gx + 10 on.
         const double bottom = -56 - Value(b::sprite_get_yoffset(kBadgeSprite)).Real() +
