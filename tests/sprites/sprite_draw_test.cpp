@@ -190,6 +190,17 @@ TEST(SpriteCulling, WholeSpritesOutsideTheViewAreSkipped) {
     Graphics_Set3DMode(false);
 }
 
+// The vertices of every draw since the display was last cleared, once the batch is flushed; the
+// display is cleared after.
+std::vector<uint8_t> FlushedVertexBytes(DrawingDisplay& display) {
+    GR_Batch_Flush();
+    std::vector<uint8_t> out;
+    for (const RecordedDraw& d : display.device->draws)
+        out.insert(out.end(), display.device->DrawVertices(d), display.device->DrawVertices(d) + d.vertexBytesLength);
+    display.Clear();
+    return out;
+}
+
 // Sprites write their quads themselves; they must be the page-entry writer's, value for value.
 TEST(SpriteQuads, AreThoseOfThePageEntryWriter) {
     DrawingDisplay display;
@@ -212,14 +223,7 @@ TEST(SpriteQuads, AreThoseOfThePageEntryWriter) {
         {25, 25, 3, 3, 359, 0xFFFFFF, 2},      // an alpha above 1
         {25, 25, 1, 1, 1e4f, 0xFFFFFF, 1},     // far beyond a turn
     };
-    auto bytes = [&] {
-        GR_Batch_Flush();
-        std::vector<uint8_t> out;
-        for (const RecordedDraw& d : display.device->draws)
-            out.insert(out.end(), display.device->DrawVertices(d), display.device->DrawVertices(d) + d.vertexBytesLength);
-        display.Clear();
-        return out;
-    };
+    auto bytes = [&] { return FlushedVertexBytes(display); };
     for (const Case& c : cases) {
         display.Clear();
         s->Draw(0, c.x, c.y, c.xscale, c.yscale, c.degrees, c.colour, c.alpha);
@@ -258,14 +262,7 @@ TEST(SpriteQuads, ARunOfDrawsWritesDrawInsQuads) {
         {1, -500, 25, 1, 1, 0, 0xFFFFFF, 1},     // culled
         {1, 60, 60, 1, 1, 12, 0xFFFFFF, 1},      {4, 60, 60, 1, 1, 12, 0xFFFFFF, 1},
     };
-    auto bytes = [&] {
-        GR_Batch_Flush();
-        std::vector<uint8_t> out;
-        for (const RecordedDraw& d : display.device->draws)
-            out.insert(out.end(), display.device->DrawVertices(d), display.device->DrawVertices(d) + d.vertexBytesLength);
-        display.Clear();
-        return out;
-    };
+    auto bytes = [&] { return FlushedVertexBytes(display); };
     for (bool culls : {false, true}) {
         SpriteCullArea area;
         area = {0, 0, 200, 200, culls};
