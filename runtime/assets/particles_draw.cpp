@@ -28,6 +28,7 @@ const char* const kShapeNames[PARTICLE_SHAPE_COUNT] = {
 DeviceTexture* g_shapeTextures[PARTICLE_SHAPE_COUNT] = {};
 TexturePageEntry* g_shapeEntries[PARTICLE_SHAPE_COUNT] = {};
 std::vector<uint8_t> g_table;
+std::vector<uint8_t> g_marks;   // a draw's marks of one run, kept for the next draw's
 
 inline float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 inline float Smooth(float edge, float r) { return Clamp01(edge - r + 0.5f); }   // 1 inside, soft pixel edge
@@ -126,6 +127,32 @@ void BuildTable() {
 
 inline float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
 
+// What the draw does with each particle of a run of one sprite type.
+enum RunMark : uint8_t { kMarkDraw = 0, kMarkCulled = 1, kMarkStop = 2 };
+
+// The marks of the particles lo..hi - 1 of a run: a life below 1 ends the draw there, a particle
+// whose largest wiggle is out of view is passed over (the test ParticleSystem_Draw makes, operation
+// for operation), the rest are drawn. Without branches, so that the compiler vectorises it; without
+// fused multiply-adds (this file's build) both builds give the same bits.
+__attribute__((target_clones("avx2", "default"))) void MarkRun(
+    const float* __restrict xs, const float* __restrict ys, const float* __restrict sizes,
+    const int32_t* __restrict lives, int lo, int hi, float sx, float sy, float largest, float wiggle, float radius,
+    SpriteCullArea area, uint8_t* __restrict marks) {
+    const float absWiggle = std::fabs(wiggle);
+    const int culls = area.culls;
+    for (int j = lo; j < hi; ++j) {
+        const float x = xs[j] + sx, y = ys[j] + sy;
+        const float bound = largest * (std::fabs(sizes[j]) + absWiggle) * 1.001f + 1.0f;
+        const float r = std::fabs(radius * bound);
+        const int outside = (y + r < area.top) | (y - r > area.bottom) | (x + r < area.left) | (x - r > area.right);
+        const int culled = outside & (bound < 3.0e38f) & culls;
+        marks[j - lo] = lives[j] < 1 ? (uint8_t)kMarkStop : (uint8_t)culled;
+    }
+}
+
+// Runs shorter than this are tested particle by particle.
+constexpr int kShortestMarkedRun = 4;
+
 void ShapeQuad(DeviceTexture* texture, float x, float y, float hw, float hh, float angle, uint32_t word) {
     float cx = (float)(int)x, cy = (float)(int)y;
     const float px[4] = {-hw, hw, hw, -hw};
@@ -199,24 +226,63 @@ void ParticleSystem_Draw(int id) {
     CSprite* sprite = nullptr;
     std::optional<SpriteRunDrawer> drawer;
     float largest = 0;   // the sprite's largest scale for any wiggle: |scale| times (|size| + |wiggle|)
+    // The marks of the current run of one sprite type, k in runStart..runEnd - 1 (by index from
+    // markBase); marked is false where the run is tested particle by particle.
+    std::vector<uint8_t>& marks = g_marks;
+    int runStart = 0, runEnd = 0, markBase = 0;
+    bool marked = false;
+    const int step = s->oldestFirst ? 1 : -1;
     for (int k = 0; k < n; ++k) {
-        const int i = s->oldestFirst ? k : n - 1 - k;
+        int i = s->oldestFirst ? k : n - 1 - k;
         if (types[i] != cachedType) {
             cachedType = types[i];
             t = ParticleType_Get(cachedType);
             sprite = t ? Sprite_Get(t->sprite) : nullptr;
             if (sprite) drawer.emplace(sprite, area);
             if (t) largest = std::fmax(std::fabs(t->xscale), std::fabs(t->yscale));
+            marked = false;
+            if (sprite && sprite->frameCount > 0) {
+                runStart = k;
+                runEnd = k + 1;
+                for (int j = i + step; runEnd < n && types[j] == cachedType; j += step) ++runEnd;
+                if (runEnd - runStart >= kShortestMarkedRun) {
+                    const int first = s->oldestFirst ? runStart : n - runEnd;
+                    markBase = first;
+                    if (marks.size() < (size_t)(runEnd - runStart)) marks.resize((size_t)(runEnd - runStart));
+                    MarkRun(xs, ys, sizes, lives, first, first + (runEnd - runStart), s->x, s->y, largest,
+                            t->sizeWiggle, (float)sprite->boundingRadius, area, marks.data());
+                    marked = true;
+                }
+            }
         }
         if (!t) continue;
         const int32_t age = ages[i], life = lives[i], seed = seeds[i];
-        if (life < 1) break;
-        if (t->additive != additive) {
-            additive = t->additive;
-            GR_SetBlendMode(additive ? 1 : 0);
+        if (marked) {
+            // The run's type is the particle's, its sprite has frames: the particle's mark says what
+            // the tests below would.
+            const uint8_t mark = marks[(size_t)(i - markBase)];
+            if (mark == kMarkStop) break;
+            if (t->additive != additive) {
+                additive = t->additive;
+                GR_SetBlendMode(additive ? 1 : 0);
+            }
+            if (mark == kMarkCulled) {
+                // So are the culled ones after it, up to the next drawn one or the run's end.
+                while (k + 1 < runEnd && marks[(size_t)(i + step - markBase)] == kMarkCulled) {
+                    ++k;
+                    i += step;
+                }
+                continue;
+            }
+        } else {
+            if (life < 1) break;
+            if (t->additive != additive) {
+                additive = t->additive;
+                GR_SetBlendMode(additive ? 1 : 0);
+            }
         }
         const float x = xs[i] + s->x, y = ys[i] + s->y;
-        if (sprite) {
+        if (sprite && !marked) {
             if (sprite->frameCount <= 0) break;
             // A particle whose largest wiggle is out of view is culled by the draw: passed over here
             // before its wiggles are worked out. The bound is kept a little large against rounding.
@@ -231,7 +297,7 @@ void ParticleSystem_Draw(int id) {
             int f = startFrames[i];
             if (t->animate) f = t->stretch && life > 0 ? startFrames[i] + sprite->frameCount * age / life
                                                        : startFrames[i] + age;
-            drawer->Draw((float)f, x, y, t->xscale * w, t->yscale * w, angle, colours[i], alphas[i]);
+            drawer->DrawWhole(f, x, y, t->xscale * w, t->yscale * w, angle, colours[i], alphas[i]);
             continue;
         }
         if (t->shape < 0 || t->shape >= PARTICLE_SHAPE_COUNT) break;

@@ -56,9 +56,13 @@ class SpriteRunDrawer {
 public:
     SpriteRunDrawer(CSprite* sprite, const SpriteCullArea& area);
     void Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+    // Draw((float)subimg, ...), its frame wrapped in integers where the float holds the number exactly.
+    void DrawWhole(int subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
 
 private:
     bool EntryFrame(int frame);
+    void DrawFrameAt(int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                     float alpha);
 
     CSprite* sprite_;
     SpriteCullArea area_;

@@ -222,9 +222,27 @@ void SpriteRunDrawer::Draw(float subimg, float x, float y, float xscale, float y
         return;
     }
     const int count = sprite_->frameCount;
+    DrawFrameAt((subimg >= 0 && subimg < (float)count) ? (int)subimg : WrapFrameSlow(FloorOf(subimg), count), x, y,
+                xscale, yscale, angle, colour, alpha);
+}
+
+void SpriteRunDrawer::DrawWhole(int subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                                float alpha) {
+    // Beyond 2^24 the float rounds the number, and the frame is the rounded one's.
+    constexpr int kExact = 1 << 24;
+    if (!direct_ || subimg > kExact || subimg < -kExact) {
+        Draw((float)subimg, x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
+    const int count = sprite_->frameCount;
+    const int r = subimg % count;
+    DrawFrameAt(r < 0 ? r + count : r, x, y, xscale, yscale, angle, colour, alpha);
+}
+
+void SpriteRunDrawer::DrawFrameAt(int frame, float x, float y, float xscale, float yscale, float angle,
+                                  uint32_t colour, float alpha) {
     float rx = std::fabs(radius_ * xscale), ry = std::fabs(radius_ * yscale);
     if (area_.Outside(x, y, rx > ry ? rx : ry)) return;
-    int frame = (subimg >= 0 && subimg < (float)count) ? (int)subimg : WrapFrameSlow(FloorOf(subimg), count);
     // The table of entries and the page are read again only when the frame or the page changed:
     // a page is loaded or dropped between frames of the game, not within a system's draw, but a
     // draw that fails reads them again next time.

@@ -275,6 +275,21 @@ TEST(SpriteQuads, ARunOfDrawsWritesDrawInsQuads) {
         EXPECT_EQ(one.size(), (culls ? 10u : 11u) * 6 * sizeof(VertexTextured));
         EXPECT_EQ(one, many) << (culls ? "culling" : "no culling");
     }
+    // A whole sub-image wrapped in integers draws the frame its float draws, at and past the
+    // numbers a float holds exactly.
+    const int wholes[] = {0,       1,           2,           3,           4,        -1,       -2,
+                          -3,      -4,          1000,        -1000,       1 << 24,  -(1 << 24), (1 << 24) + 1,
+                          -(1 << 24) - 1, (1 << 24) + 3, 123456789, -123456789, INT32_MAX, INT32_MIN + 1, INT32_MIN};
+    SpriteCullArea area{0, 0, 200, 200, true};
+    for (int whole : wholes) {
+        SpriteRunDrawer floats(s, area), ints(s, area);
+        floats.Draw((float)whole, 20, 20, 1, 1, 0, 0xFFFFFF, 1);
+        floats.Draw((float)whole, 30, 25, 2, -1, 33, 0x00FF00, 0.5f);
+        std::vector<uint8_t> expected = bytes();
+        ints.DrawWhole(whole, 20, 20, 1, 1, 0, 0xFFFFFF, 1);
+        ints.DrawWhole(whole, 30, 25, 2, -1, 33, 0x00FF00, 0.5f);
+        EXPECT_EQ(bytes(), expected) << "sub-image " << whole;
+    }
 }
 
 TEST(SpriteUVs, PageEntriesGiveTheirPlaceAndRunTimeSpritesTheirOwnEntries) {
@@ -359,5 +374,115 @@ TEST(SpriteCulling, ParticlesDrawWhatTheirSpriteDrawsInView) {
     }
     EXPECT_LT(fewest, most) << "the wiggle brings particles into view and takes them out";
     EXPECT_LT(most, (size_t)system->count) << "some are never in view";
+    Particles_FreeAll();
+}
+
+// Seeded systems of interleaved runs of types (two sprites, an additive one, a type since
+// destroyed), in and out of view by their positions, sizes and the system's offset, with particles
+// of no life left among them, drawn oldest or newest first: the system's draw gives the draws
+// (vertices, texture, blend) of the plain rule: each particle in turn, an unknown type passed over,
+// a life below 1 ending the draw, the blend set as each type needs, and each particle drawn by its
+// sprite's own Draw, which culls what is out of view.
+TEST(SpriteCulling, RunsOfInterleavedTypesDrawAsEachParticleAlone) {
+    DrawingDisplay display;
+    LoadedAssets assets{{[] {
+                             auto s = SpriteWithPictures("spr_a", 16, 12, {Solid(16, 12, OPAQUE | 0xff)});
+                             s.originX = 8;
+                             s.originY = 6;
+                             return s;
+                         }(),
+                         [] {
+                             auto s = SpriteWithPictures("spr_b", 8, 8, {Solid(8, 8, OPAQUE | 0x3f), Solid(8, 8, OPAQUE | 7)});
+                             s.originX = 2;
+                             s.originY = 5;
+                             return s;
+                         }()}};
+    ASSERT_TRUE(assets.ok);
+    Particles_FreeAll();
+    Random_SetSeed(11);
+    const int a = ParticleType_Create(), b = ParticleType_Create(), glow = ParticleType_Create();
+    ParticleType* ta = ParticleType_Get(a);
+    ta->sprite = 0, ta->sizeWiggle = 1, ta->xscale = 1.5f, ta->orientationWiggle = 30;
+    ParticleType* tb = ParticleType_Get(b);
+    tb->sprite = 1, tb->sizeWiggle = -0.5f, tb->yscale = -2, tb->animate = true;
+    ParticleType* tg = ParticleType_Get(glow);
+    tg->sprite = 1, tg->additive = true, tg->xscale = 3;
+    for (ParticleType* t : {ta, tb, tg}) t->lifeMin = t->lifeMax = 1000;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * (float)(next() >> 8) / 16777216.0f; };
+    auto tri = [](float v) { return (v > 2.0f ? 4.0f - v : v) - 1.0f; };
+    size_t quads = 0;   // drawn by the plain rule
+    auto draws = [&] {
+        GR_Batch_Flush();
+        std::vector<uint8_t> out;
+        for (const RecordedDraw& d : display.device->draws) {
+            quads += d.vertexCount / 6;
+            out.insert(out.end(), display.device->DrawVertices(d), display.device->DrawVertices(d) + d.vertexBytesLength);
+            const uint32_t state[] = {d.blend.enable,          (uint32_t)d.blend.src,       (uint32_t)d.blend.dest,
+                                      (uint32_t)d.blend.srcAlpha, (uint32_t)d.blend.destAlpha, d.blend.writeMask,
+                                      d.texture};
+            out.insert(out.end(), (const uint8_t*)state, (const uint8_t*)state + sizeof state);
+        }
+        display.Clear();
+        return out;
+    };
+    size_t drawn = 0, particles = 0, stopped = 0;
+    for (int round = 0; round < 60; ++round) {
+        const int gone = ParticleType_Create();
+        ParticleType_Get(gone)->sprite = 0, ParticleType_Get(gone)->lifeMin = ParticleType_Get(gone)->lifeMax = 1000;
+        const int types[] = {a, b, glow, gone};
+        const int s = ParticleSystem_Create();
+        ParticleSystem* system = ParticleSystem_Get(s);
+        system->oldestFirst = round % 2 == 0;
+        system->x = round % 3 == 0 ? uniform(-40, 40) : 0;
+        system->y = round % 5 == 0 ? uniform(-40, 40) : 0;
+        for (int runs = 1 + (int)(next() % 12); runs > 0; --runs) {
+            const int type = types[next() % 7 < 6 ? next() % 3 : 3];
+            const int length = 1 + (int)(next() % (next() % 3 == 0 ? 3 : 20));
+            for (int k = 0; k < length; ++k) Particles_Create(s, uniform(-40, 104), uniform(-40, 104), type, 1);
+        }
+        float* sizes = system->particles.Column(PC_SIZE);
+        int32_t* lives = system->particles.Column<int32_t>(PC_LIFE);
+        int32_t* ages = system->particles.Column<int32_t>(PC_AGE);
+        for (int i = 0; i < system->count; ++i) {
+            const uint32_t r = next() % 100;
+            sizes[i] = r < 3 ? NAN : r < 6 ? 1e38f : r < 10 ? uniform(-3, 0) : uniform(0, 4);
+            ages[i] = (int)(next() % 40);
+            if (round % 4 == 1 && next() % 60 == 0) lives[i] = (int)(next() % 2) - 1;   // 0 or -1
+        }
+        ParticleType_Destroy(gone);
+        ParticleSystem_Draw(s);
+        std::vector<uint8_t> fromSystem = draws();
+        quads = 0;
+
+        bool additive = false;
+        for (int k = 0; k < system->count; ++k) {
+            const int i = system->oldestFirst ? k : system->count - 1 - k;
+            Particle p = system->particles[i];
+            const ParticleType* t = ParticleType_Get(p.type);
+            if (!t) continue;
+            if (p.life < 1) {
+                ++stopped;
+                break;
+            }
+            if (t->additive != additive) GR_SetBlendMode((additive = t->additive) ? 1 : 0);
+            float w = p.size + t->sizeWiggle * tri((float)((p.seed + p.age) % 16) * 0.25f);
+            float angle = p.orientation + t->orientationWiggle * tri((float)((p.age + 2 * p.seed) % 16) * 0.25f);
+            int f = t->animate ? p.startFrame + p.age : p.startFrame;
+            Sprite_Get(t->sprite)->Draw((float)f, p.x + system->x, p.y + system->y, t->xscale * w, t->yscale * w,
+                                        angle, p.colour, p.alpha);
+        }
+        if (additive) GR_SetBlendMode(0);
+        std::vector<uint8_t> own = draws();
+        ASSERT_EQ(fromSystem.size(), own.size()) << "round " << round;
+        EXPECT_EQ(fromSystem, own) << "round " << round;
+        drawn += quads;
+        particles += (size_t)system->count;
+        ParticleSystem_Destroy(s);
+    }
+    EXPECT_GT(drawn, 300u);
+    EXPECT_GT(particles, drawn + 300u) << "many are out of view";
+    EXPECT_GT(stopped, 3u) << "some draws end at a particle of no life";
     Particles_FreeAll();
 }
