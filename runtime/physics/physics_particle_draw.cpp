@@ -19,6 +19,22 @@ bool Selected(const PhysicsParticleSystem& ps, size_t i, uint32_t mask, int32_t 
     return (flags == 0 || (mask & flags) != 0) && (category == 0 || ps.userData[i] == category);
 }
 
+// How many particles Selected takes: the same test without branches, and without reading the
+// categories when any is asked for, so that the compiler vectorises the count.
+int CountSelected(const PhysicsParticleSystem& ps, uint32_t mask, int32_t category) {
+    const uint32_t* __restrict flags = ps.flags.data();
+    const int32_t* __restrict user = ps.userData.data();
+    const size_t n = ps.flags.size();
+    int count = 0;
+    if (category == 0) {
+        for (size_t i = 0; i < n; ++i) count += (int)((flags[i] == 0) | ((mask & flags[i]) != 0));
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            count += (int)(((flags[i] == 0) | ((mask & flags[i]) != 0)) & (user[i] == category));
+    }
+    return count;
+}
+
 // The frame's page entry and its texture record, or false when there is nothing to draw with.
 bool FrameOf(int sprite, int subimg, TexturePageEntry** entry, const TextureEntry** page) {
     CSprite* s = Sprite_Get(sprite);
@@ -74,8 +90,7 @@ void WriteQuads(const PhysicsParticleSystem& ps, float scale, uint32_t mask, int
 bool Prepare(const PhysicsParticleSystem& ps, uint32_t mask, int32_t category, int sprite, int subimg,
              TexturePageEntry** entry, const TextureEntry** page, int* selected) {
     if (!FrameOf(sprite, subimg, entry, page)) return false;
-    int count = 0;
-    for (size_t i = 0; i < ps.flags.size(); ++i) count += Selected(ps, i, mask, category) ? 1 : 0;
+    const int count = CountSelected(ps, mask, category);
     if (count == 0) return false;
     if ((*entry)->targetWidth == 0) (*entry)->targetWidth = 1;
     if ((*entry)->targetHeight == 0) (*entry)->targetHeight = 1;

@@ -489,7 +489,8 @@ void PhysicsParticleSystem::SortProxies() {
     }
 }
 
-void PhysicsParticleSystem::AddContact(size_t i, size_t j, const b2Vec2& d, float d2) {
+// Inlined in the scans that find the contacts, which make one call for each.
+[[gnu::always_inline]] inline void PhysicsParticleSystem::AddContact(size_t i, size_t j, const b2Vec2& d, float d2) {
     const int32_t a = proxies_[i].index, b = proxies_[j].index;
     const float distance = std::sqrt(d2);
     // Two particles at one point still need a direction to part in; any fixed one serves.

@@ -301,6 +301,36 @@ TEST(PhysicsParticleBuiltins, DrawingSelectsByMaskAndCategory) {
     device->ClearRecords();
     Call("physics_particle_draw", nullptr, {0, 0, 12, 0});
     EXPECT_TRUE(DrawnQuads(device).empty());
+
+    // Seeded particles of mixed flags and categories: every mask and category draws the particles
+    // the rule selects, in order.
+    const uint32_t flagChoices[] = {0, 4, 32, 64, 128, 64 | 128, 4 | 32 | 128};
+    const int categories[] = {0, 4, 5, -3};
+    uint32_t seed = 99;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    struct Made {
+        uint32_t flags;
+        int category;
+        float x;
+    };
+    std::vector<Made> made = {{0, 4, 100}, {64, 4, 200}, {128, 5, 300}};
+    for (int k = 0; k < 333; ++k) {
+        Made m{flagChoices[next() % 7], categories[next() % 4], 400.0f + 2.0f * (float)k};
+        made.push_back(m);
+        Call("physics_particle_create", nullptr, {m.flags, m.x, 50, 0, 0, 0xFFFFFF, 1, m.category});
+    }
+    for (uint32_t mask : {0u, 4u, 32u, 64u, 128u, 192u, 0xFFFFFFFFu})
+        for (int category : {0, 4, 5, -3, 7}) {
+            std::vector<float> expected;
+            for (const Made& m : made)
+                if ((m.flags == 0 || (mask & m.flags) != 0) && (category == 0 || m.category == category))
+                    expected.push_back(m.x - 1);
+            device->ClearRecords();
+            Call("physics_particle_draw", nullptr, {mask, category, 0, 4});
+            std::vector<Quad> drawn = DrawnQuads(device);
+            ASSERT_EQ(drawn.size(), expected.size()) << "mask " << mask << " category " << category;
+            for (size_t i = 0; i < drawn.size(); ++i) EXPECT_FLOAT_EQ(drawn[i].x, expected[i]) << i;
+        }
     device->SetRecording(false);
 }
 
