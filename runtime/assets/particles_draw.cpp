@@ -224,7 +224,13 @@ void ParticleSystem_Draw(int id) {
     int cachedType = -1;   // no type has this id
     const ParticleType* t = nullptr;
     CSprite* sprite = nullptr;
-    std::optional<SpriteRunDrawer> drawer;
+    // A drawer for each of the last few sprites drawn: runs of types of two or three sprites that
+    // take turns go on with the drawer (and the frame it holds) of their sprite's last run.
+    constexpr int kDrawers = 4;
+    std::optional<SpriteRunDrawer> drawers[kDrawers];
+    CSprite* drawerSprites[kDrawers] = {};
+    int nextDrawer = 0;
+    SpriteRunDrawer* drawer = nullptr;
     float largest = 0;   // the sprite's largest scale for any wiggle: |scale| times (|size| + |wiggle|)
     // The marks of the current run of one sprite type, k in runStart..runEnd - 1 (by index from
     // markBase); marked is false where the run is tested particle by particle.
@@ -238,7 +244,17 @@ void ParticleSystem_Draw(int id) {
             cachedType = types[i];
             t = ParticleType_Get(cachedType);
             sprite = t ? Sprite_Get(t->sprite) : nullptr;
-            if (sprite) drawer.emplace(sprite, area);
+            if (sprite) {
+                int d = 0;
+                while (d < kDrawers && drawerSprites[d] != sprite) ++d;
+                if (d == kDrawers) {
+                    d = nextDrawer;
+                    nextDrawer = (nextDrawer + 1) % kDrawers;
+                    drawers[d].emplace(sprite, area);
+                    drawerSprites[d] = sprite;
+                }
+                drawer = &*drawers[d];
+            }
             if (t) largest = std::fmax(std::fabs(t->xscale), std::fabs(t->yscale));
             marked = false;
             if (sprite && sprite->frameCount > 0) {

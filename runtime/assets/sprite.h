@@ -51,7 +51,7 @@ struct TextureEntry;
 
 // CSprite::DrawIn for many draws of one sprite in a row (a particle system's run of one type):
 // the same quads, value for value, with what depends only on the sprite, or on the frame drawn
-// last, worked out once.
+// last, worked out once. It draws at the depth current when it was made.
 class SpriteRunDrawer {
 public:
     SpriteRunDrawer(CSprite* sprite, const SpriteCullArea& area);
@@ -68,6 +68,7 @@ private:
     SpriteCullArea area_;
     bool direct_ = false;   // drawn from page entries: the path this caches
     float radius_ = 0, originX_ = 0, originY_ = 0;
+    float depth_ = 0;       // the depth current when the drawer was made: a run draws at one depth
     int frame_ = -1;        // the frame whose entry is below; -1 for none yet
     TexturePageEntry* entry_ = nullptr;
     const TextureEntry* page_ = nullptr;

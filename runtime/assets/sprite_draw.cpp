@@ -197,6 +197,7 @@ SpriteRunDrawer::SpriteRunDrawer(CSprite* sprite, const SpriteCullArea& area) : 
     radius_ = (float)sprite->boundingRadius;
     originX_ = (float)sprite->originX;
     originY_ = (float)sprite->originY;
+    depth_ = Graphics_GetDepth();
 }
 
 // Takes the frame's entry and page, as DrawEntryQuad reads them; false where it would fail.
@@ -258,15 +259,16 @@ void SpriteRunDrawer::DrawFrameAt(int frame, float x, float y, float xscale, flo
     uint32_t colours[4];
     Draw_CornerColoursOf(colour, alpha, colours);
     if (std::fabs(Radians(angle)) < 0.001f) {
-        Sprite_WriteQuad(page_->texture, x + left, y + top, x + right, y + top, x + right, y + bottom, x + left,
-                         y + bottom, u0_, v0_, u1_, v1_, colours);
+        Sprite_WriteQuadAt(depth_, page_->texture, x + left, y + top, x + right, y + top, x + right, y + bottom,
+                           x + left, y + bottom, u0_, v0_, u1_, v1_, colours);
         return;
     }
     float sn, cs;
     SinCosDegrees(angle, &sn, &cs);
-    Sprite_WriteQuad(page_->texture, x + left * cs + top * sn, y - left * sn + top * cs, x + right * cs + top * sn,
-                     y - right * sn + top * cs, x + right * cs + bottom * sn, y - right * sn + bottom * cs,
-                     x + left * cs + bottom * sn, y - left * sn + bottom * cs, u0_, v0_, u1_, v1_, colours);
+    Sprite_WriteQuadAt(depth_, page_->texture, x + left * cs + top * sn, y - left * sn + top * cs,
+                       x + right * cs + top * sn, y - right * sn + top * cs, x + right * cs + bottom * sn,
+                       y - right * sn + bottom * cs, x + left * cs + bottom * sn, y - left * sn + bottom * cs, u0_, v0_,
+                       u1_, v1_, colours);
 }
 
 void CSprite::DrawInstance(CInstance* inst) {

@@ -263,6 +263,11 @@ TEST(SpriteQuads, ARunOfDrawsWritesDrawInsQuads) {
         {1, 60, 60, 1, 1, 12, 0xFFFFFF, 1},      {4, 60, 60, 1, 1, 12, 0xFFFFFF, 1},
     };
     auto bytes = [&] { return FlushedVertexBytes(display); };
+    // The run's quads are at the depth current when it began, as DrawIn's (a depth other than 0 is
+    // kept in the later versions' drawing).
+    const bool version2 = g_Version2;
+    g_Version2 = true;
+    Graphics_SetDepth(-3.5f);
     for (bool culls : {false, true}) {
         SpriteCullArea area;
         area = {0, 0, 200, 200, culls};
@@ -290,6 +295,8 @@ TEST(SpriteQuads, ARunOfDrawsWritesDrawInsQuads) {
         ints.DrawWhole(whole, 30, 25, 2, -1, 33, 0x00FF00, 0.5f);
         EXPECT_EQ(bytes(), expected) << "sub-image " << whole;
     }
+    Graphics_SetDepth(0);
+    g_Version2 = version2;
 }
 
 TEST(SpriteUVs, PageEntriesGiveTheirPlaceAndRunTimeSpritesTheirOwnEntries) {
