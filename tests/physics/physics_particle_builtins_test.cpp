@@ -317,7 +317,7 @@ TEST(PhysicsParticleBuiltins, DrawingSelectsByMaskAndCategory) {
     for (int k = 0; k < 333; ++k) {
         Made m{flagChoices[next() % 7], categories[next() % 4], 400.0f + 2.0f * (float)k};
         made.push_back(m);
-        Call("physics_particle_create", nullptr, {m.flags, m.x, 50, 0, 0, 0xFFFFFF, 1, m.category});
+        Call("physics_particle_create", nullptr, {(double)m.flags, m.x, 50, 0, 0, 0xFFFFFF, 1, (double)m.category});
     }
     for (uint32_t mask : {0u, 4u, 32u, 64u, 128u, 192u, 0xFFFFFFFFu})
         for (int category : {0, 4, 5, -3, 7}) {
@@ -326,7 +326,7 @@ TEST(PhysicsParticleBuiltins, DrawingSelectsByMaskAndCategory) {
                 if ((m.flags == 0 || (mask & m.flags) != 0) && (category == 0 || m.category == category))
                     expected.push_back(m.x - 1);
             device->ClearRecords();
-            Call("physics_particle_draw", nullptr, {mask, category, 0, 4});
+            Call("physics_particle_draw", nullptr, {(double)mask, (double)category, 0, 4});
             std::vector<Quad> drawn = DrawnQuads(device);
             ASSERT_EQ(drawn.size(), expected.size()) << "mask " << mask << " category " << category;
             for (size_t i = 0; i < drawn.size(); ++i) EXPECT_FLOAT_EQ(drawn[i].x, expected[i]) << i;
