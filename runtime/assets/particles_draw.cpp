@@ -1,6 +1,7 @@
 // Drawing particle systems: sprites, embedded shape pictures or the built-in shape textures; the
 // layer element and legacy depth passes; and the fourteen built-in shapes, generated once as
 // 64 x 64 white pictures whose alpha draws the shape.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,7 @@ const char* const kShapeNames[PARTICLE_SHAPE_COUNT] = {
 DeviceTexture* g_shapeTextures[PARTICLE_SHAPE_COUNT] = {};
 TexturePageEntry* g_shapeEntries[PARTICLE_SHAPE_COUNT] = {};
 std::vector<uint8_t> g_table;
-std::vector<uint8_t> g_marks;   // a draw's marks of one run, kept for the next draw's
+std::vector<int32_t> g_marks;   // a draw's marks of one run, kept for the next draw's
 
 inline float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 inline float Smooth(float edge, float r) { return Clamp01(edge - r + 0.5f); }   // 1 inside, soft pixel edge
@@ -128,27 +129,47 @@ void BuildTable() {
 inline float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
 
 // What the draw does with each particle of a run of one sprite type.
-enum RunMark : uint8_t { kMarkDraw = 0, kMarkCulled = 1, kMarkStop = 2 };
+enum RunMark : int32_t { kMarkDraw = 0, kMarkCulled = 1, kMarkStop = 2 };
 
 // The marks of the particles lo..hi - 1 of a run: a life below 1 ends the draw there, a particle
 // whose largest wiggle is out of view is passed over (the test ParticleSystem_Draw makes, operation
 // for operation), the rest are drawn. Without branches, so that the compiler vectorises it; without
 // fused multiply-adds (this file's build) both builds give the same bits.
+// Runs are short (a dozen particles where types take turns), so the marks are made eight at a
+// time in vectors of eight, with no scalar tail: a run's marks may take in particles of the runs
+// beside it, whose marks are not read. Each lane does the one-by-one test's operations in its
+// order (and a float's magnitude is its bits without the sign, as fabs gives).
+constexpr int kMarkBlock = 8;
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef int32_t Ints8 __attribute__((vector_size(32)));
+
+#define SCRIVLET_MAGNITUDE(v) ((Floats8)((Ints8)(v) & 0x7fffffff))
+
 __attribute__((target_clones("avx2", "default"))) void MarkRun(
     const float* __restrict xs, const float* __restrict ys, const float* __restrict sizes,
-    const int32_t* __restrict lives, int lo, int hi, float sx, float sy, float largest, float wiggle, float radius,
-    SpriteCullArea area, uint8_t* __restrict marks) {
+    const int32_t* __restrict lives, int lo, int blocks, float sx, float sy, float largest, float wiggle, float radius,
+    SpriteCullArea area, int32_t* __restrict marks) {
     const float absWiggle = std::fabs(wiggle);
-    const int culls = area.culls;
-    for (int j = lo; j < hi; ++j) {
-        const float x = xs[j] + sx, y = ys[j] + sy;
-        const float bound = largest * (std::fabs(sizes[j]) + absWiggle) * 1.001f + 1.0f;
-        const float r = std::fabs(radius * bound);
-        const int outside = (y + r < area.top) | (y - r > area.bottom) | (x + r < area.left) | (x - r > area.right);
-        const int culled = outside & (bound < 3.0e38f) & culls;
-        marks[j - lo] = lives[j] < 1 ? (uint8_t)kMarkStop : (uint8_t)culled;
+    const Ints8 culls = area.culls ? (Ints8){} - 1 : (Ints8){};
+    for (int b = 0; b < blocks; ++b) {
+        const int j = lo + b * kMarkBlock;
+        Floats8 x, y, size;
+        Ints8 life;
+        memcpy(&x, xs + j, sizeof x);
+        memcpy(&y, ys + j, sizeof y);
+        memcpy(&size, sizes + j, sizeof size);
+        memcpy(&life, lives + j, sizeof life);
+        x = x + sx;
+        y = y + sy;
+        const Floats8 bound = largest * (SCRIVLET_MAGNITUDE(size) + absWiggle) * 1.001f + 1.0f;
+        const Floats8 r = SCRIVLET_MAGNITUDE(radius * bound);
+        const Ints8 outside = (y + r < area.top) | (y - r > area.bottom) | (x + r < area.left) | (x - r > area.right);
+        const Ints8 culled = outside & (bound < 3.0e38f) & culls & 1;
+        const Ints8 mark = life < 1 ? (Ints8){} + (int32_t)kMarkStop : culled;
+        memcpy(marks + b * kMarkBlock, &mark, sizeof mark);
     }
 }
+#undef SCRIVLET_MAGNITUDE
 
 // Runs shorter than this are tested particle by particle.
 constexpr int kShortestMarkedRun = 4;
@@ -234,7 +255,7 @@ void ParticleSystem_Draw(int id) {
     float largest = 0;   // the sprite's largest scale for any wiggle: |scale| times (|size| + |wiggle|)
     // The marks of the current run of one sprite type, k in runStart..runEnd - 1 (by index from
     // markBase); marked is false where the run is tested particle by particle.
-    std::vector<uint8_t>& marks = g_marks;
+    std::vector<int32_t>& marks = g_marks;
     int runStart = 0, runEnd = 0, markBase = 0;
     bool marked = false;
     const int step = s->oldestFirst ? 1 : -1;
@@ -261,12 +282,15 @@ void ParticleSystem_Draw(int id) {
                 runStart = k;
                 runEnd = k + 1;
                 for (int j = i + step; runEnd < n && types[j] == cachedType; j += step) ++runEnd;
-                if (runEnd - runStart >= kShortestMarkedRun) {
+                // Whole blocks of marks, kept among the system's particles: moved back from the
+                // end where the run is near it.
+                const int blocks = (runEnd - runStart + kMarkBlock - 1) / kMarkBlock;
+                if (runEnd - runStart >= kShortestMarkedRun && blocks * kMarkBlock <= n) {
                     const int first = s->oldestFirst ? runStart : n - runEnd;
-                    markBase = first;
-                    if (marks.size() < (size_t)(runEnd - runStart)) marks.resize((size_t)(runEnd - runStart));
-                    MarkRun(xs, ys, sizes, lives, first, first + (runEnd - runStart), s->x, s->y, largest,
-                            t->sizeWiggle, (float)sprite->boundingRadius, area, marks.data());
+                    markBase = std::min(first, n - blocks * kMarkBlock);
+                    if (marks.size() < (size_t)(blocks * kMarkBlock)) marks.resize((size_t)(blocks * kMarkBlock));
+                    MarkRun(xs, ys, sizes, lives, markBase, blocks, s->x, s->y, largest, t->sizeWiggle,
+                            (float)sprite->boundingRadius, area, marks.data());
                     marked = true;
                 }
             }
@@ -276,7 +300,7 @@ void ParticleSystem_Draw(int id) {
         if (marked) {
             // The run's type is the particle's, its sprite has frames: the particle's mark says what
             // the tests below would.
-            const uint8_t mark = marks[(size_t)(i - markBase)];
+            const int32_t mark = marks[(size_t)(i - markBase)];
             if (mark == kMarkStop) break;
             if (t->additive != additive) {
                 additive = t->additive;
