@@ -919,7 +919,21 @@ static void AgeAndSpawn(ParticleSystem* s) {
             t = ParticleType_Get(type);
         }
         bool dies = age >= c.life[i];
-        if (!t || (!dies && t->stepNumber == 0)) continue;
+        if (!t || (!dies && t->stepNumber == 0)) {
+            // The particles after it of its type that do nothing more on this pass are aged
+            // together: all of a type that is gone, those of a type without step spawns that live
+            // on. The first that dies is left to the loop.
+            const int n = s->count;
+            int32_t* ages = c.age;
+            const int32_t* types = c.type;
+            const int32_t* lives = c.life;
+            if (!t) {
+                while (i + 1 < n && types[i + 1] == type) ++ages[++i];
+            } else {
+                while (i + 1 < n && types[i + 1] == type && ages[i + 1] + 1 < lives[i + 1]) ++ages[++i];
+            }
+            continue;
+        }
         float x = c.x[i], y = c.y[i];
         if (dies) Spawn(s, x, y, t->deathType, t->deathNumber);
         else if (t->stepType == type) RuntimeError_Report("Error: a particle cannot spawn another of the same type", false);

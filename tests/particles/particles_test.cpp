@@ -185,6 +185,62 @@ TEST(Particles, DeathAndStepSpawning) {
     Error_ResetState();
 }
 
+// Seeded systems of runs of types that spawn at death, spawn on every step, do neither, or are
+// gone, with lives from 0 up: one step ages every particle once (and those it spawns), spawns at
+// each death and each step in the particles' order, and leaves the living in their order, as
+// taking the particles one at a time does.
+TEST(Particles, OneStepAgesEachOnceAndSpawnsInOrder) {
+    Fresh fresh;
+    const int child = ParticleType_Create();
+    ParticleType_Get(child)->lifeMin = ParticleType_Get(child)->lifeMax = 1000;
+    const int dying = ParticleType_Create(), plain = ParticleType_Create(), stepping = ParticleType_Create();
+    ParticleType_Get(dying)->deathType = child, ParticleType_Get(dying)->deathNumber = 2;
+    ParticleType_Get(stepping)->stepType = child, ParticleType_Get(stepping)->stepNumber = 1;
+    uint32_t seed = 77;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int round = 0; round < 40; ++round) {
+        const int gone = ParticleType_Create();
+        const int types[] = {dying, plain, stepping, gone, child};
+        const int s = ParticleSystem_Create();
+        for (int runs = 1 + (int)(next() % 10); runs > 0; --runs)
+            Particles_Create(s, 0, 0, types[next() % 5], 1 + (int)(next() % 15));
+        ParticleSystem* system = ParticleSystem_Get(s);
+        int32_t* lives = system->particles.Column<int32_t>(PC_LIFE);
+        int32_t* ages = system->particles.Column<int32_t>(PC_AGE);
+        for (int i = 0; i < system->count; ++i) {
+            lives[i] = (int)(next() % 6);
+            ages[i] = lives[i] > 0 ? (int)(next() % (uint32_t)lives[i]) : 0;
+        }
+        ParticleType_Destroy(gone);
+        // The rule, one particle at a time: survivors keep their order, spawns follow them.
+        struct Kept {
+            int type, age;
+        };
+        std::vector<Kept> expected;
+        int spawned = 0;
+        for (const Particle& p : Snapshot(s)) {
+            const int age = p.age + 1;
+            const bool dies = age >= p.life;
+            if (!dies) expected.push_back({p.type, age});
+            if (p.type == gone) continue;
+            if (dies && p.type == dying) spawned += 2;
+            else if (!dies && p.type == stepping) spawned += 1;
+        }
+        ParticleSystem_Update(s);
+        std::vector<Particle> after = Snapshot(s);
+        ASSERT_EQ(after.size(), expected.size() + (size_t)spawned) << "round " << round;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(after[k].type, expected[k].type) << "round " << round << " particle " << k;
+            EXPECT_EQ(after[k].age, expected[k].age) << "round " << round << " particle " << k;
+        }
+        for (size_t k = expected.size(); k < after.size(); ++k) {
+            EXPECT_EQ(after[k].type, child) << "round " << round;
+            EXPECT_EQ(after[k].age, 1) << "round " << round << ": spawned in the pass and aged by it";
+        }
+        ParticleSystem_Destroy(s);
+    }
+}
+
 TEST(Particles, MotionGravityAndAppearance) {
     Fresh fresh;
     int s = ParticleSystem_Create();
