@@ -699,22 +699,23 @@ namespace {
 inline int BitAt(const uint64_t* row, int x) { return (int)(row[x >> 6] >> (x & 63)) & 1; }
 }  // namespace
 
-// The row's three kinds of pixel, from the picture.
-void SmoothingMemo::Classify(int y) {
+// The three kinds of pixel of the row's words lo..hi, from the picture.
+void SmoothingMemo::Classify(int y, int lo, int hi) {
     const int w = m_width;
     const uint32_t* row = &m_picture[(size_t)y * w];
     uint64_t* c = &m_clear[(size_t)y * m_words];
     uint64_t* f = &m_fades[(size_t)y * m_words];
     uint64_t* m = &m_multiple[(size_t)y * m_words];
-    std::fill(c, c + m_words, 0);
-    std::fill(f, f + m_words, 0);
-    std::fill(m, m + m_words, 0);
-    int x = 0;
+    std::fill(c + lo, c + hi + 1, 0);
+    std::fill(f + lo, f + hi + 1, 0);
+    std::fill(m + lo, m + hi + 1, 0);
+    int x = lo * 64;
+    const int end = std::min(w, (hi + 1) * 64);
 #if defined(__SSE2__)
     // Sixteen alphas at a time, packed to bytes; the words' bits never straddle a word.
     const __m128i zero = _mm_setzero_si128(), high = _mm_set1_epi8((char)0xE0), low = _mm_set1_epi8(0x1F);
     const __m128i half = _mm_set1_epi8((char)128);
-    for (; x + 16 <= w; x += 16) {
+    for (; x + 16 <= end; x += 16) {
         auto alpha = [&](int at) { return _mm_srli_epi32(_mm_loadu_si128((const __m128i*)(row + at)), 24); };
         const __m128i a = _mm_packus_epi16(_mm_packs_epi32(alpha(x), alpha(x + 4)), _mm_packs_epi32(alpha(x + 8), alpha(x + 12)));
         const __m128i isZero = _mm_cmpeq_epi8(a, zero);
@@ -727,7 +728,7 @@ void SmoothingMemo::Classify(int y) {
         m[x >> 6] |= (uint64_t)(uint32_t)_mm_movemask_epi8(multiple) << shift;
     }
 #endif
-    for (; x < w; ++x) {
+    for (; x < end; ++x) {
         const uint32_t a = row[x] >> 24;
         c[x >> 6] |= (uint64_t)(a == 0) << (x & 63);
         f[x >> 6] |= (uint64_t)(a >= 32) << (x & 63);
@@ -735,15 +736,17 @@ void SmoothingMemo::Classify(int y) {
     }
 }
 
-// Which pixels of the row are transparent when smoothing reaches them, from the row above's;
-// true when that differs from what the row had.
-bool SmoothingMemo::TransparentRow(int y) {
+// Which pixels of the row are transparent when smoothing reaches them, from the row above's,
+// worked out from word lo on; past word `until`, the first word that comes out as before ends it,
+// since a word depends only on itself, its neighbours in the row above and the pixel on its left.
+// Gives the words that changed.
+SmoothingMemo::Words SmoothingMemo::TransparentRow(int y, int lo, int until) {
     const int w = m_width;
     uint64_t* t = &m_transparent[(size_t)y * m_words];
     const uint64_t* above = y > 0 ? &m_transparent[(size_t)(y - 1) * m_words] : nullptr;
     const uint32_t* row = &m_picture[(size_t)y * w];
-    bool changed = false;
-    for (int k = 0; k < m_words; ++k) {
+    Words changed;
+    for (int k = lo; k < m_words; ++k) {
         uint64_t now = m_clear[(size_t)y * m_words + k];
         for (uint64_t todo = m_multiple[(size_t)y * m_words + k]; todo; todo &= todo - 1) {
             const int bit = __builtin_ctzll(todo), x = k * 64 + bit;
@@ -756,23 +759,30 @@ bool SmoothingMemo::TransparentRow(int y) {
             }
             if ((uint32_t)n * 32 >= row[x] >> 24) now |= (uint64_t)1 << bit;
         }
-        changed |= t[k] != now;
+        const bool differs = t[k] != now;
         t[k] = now;
+        if (differs) changed.Add(k);
+        else if (k >= until) break;
     }
     return changed;
 }
 
-// What smoothing changes in the row, and the row's span afterwards.
-void SmoothingMemo::SmoothRow(int y) {
+// What smoothing changes in the row's words lo..hi, and the row's span afterwards.
+void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     const int w = m_width, h = m_height, words = m_words;
     const uint64_t* rows[3] = {y > 0 ? &m_transparent[(size_t)(y - 1) * words] : nullptr,
                                &m_transparent[(size_t)y * words],
                                y + 1 < h ? &m_transparent[(size_t)(y + 1) * words] : nullptr};
     const uint32_t* row = &m_picture[(size_t)y * w];
+    uint64_t* solidRow = &m_solid[(size_t)y * words];
     std::vector<Change>& changes = m_changes[(size_t)y];
-    changes.clear();
-    int first = w, last = -1;
-    for (int k = 0; k < words; ++k) {
+    // The changes left and right of the words worked out stay; the words' own are made again.
+    const int from = lo * 64, to = (hi + 1) * 64;
+    std::vector<Change>& fresh = m_scratch;
+    fresh.clear();
+    size_t n0 = 0;
+    while (n0 < changes.size() && changes[n0].x < from) fresh.push_back(changes[n0++]);
+    for (int k = lo; k <= hi; ++k) {
         uint64_t near = 0;
         for (const uint64_t* r : rows) {
             if (!r) continue;
@@ -792,15 +802,21 @@ void SmoothingMemo::SmoothRow(int y) {
             }
             if (n == 0) continue;
             const uint32_t a = row[x] >> 24, left = a - 32 * std::min(n, a >> 5);
-            changes.push_back({x, (row[x] & 0xffffffu) | left << 24});
+            fresh.push_back({x, (row[x] & 0xffffffu) | left << 24});
             if (left == 0) clear |= (uint64_t)1 << bit;
         }
         const int valid = std::min(64, w - k * 64);
-        uint64_t solid = ~clear & (valid == 64 ? ~(uint64_t)0 : ((uint64_t)1 << valid) - 1);
-        if (!solid) continue;
-        if (first == w) first = k * 64 + __builtin_ctzll(solid);
-        last = k * 64 + 63 - __builtin_clzll(solid);
+        solidRow[k] = ~clear & (valid == 64 ? ~(uint64_t)0 : ((uint64_t)1 << valid) - 1);
     }
+    while (n0 < changes.size() && changes[n0].x < to) ++n0;
+    fresh.insert(fresh.end(), changes.begin() + (ptrdiff_t)n0, changes.end());
+    changes.swap(fresh);
+    int first = w, last = -1;
+    for (int k = 0; k < words; ++k)
+        if (solidRow[k]) {
+            if (first == w) first = k * 64 + __builtin_ctzll(solidRow[k]);
+            last = k * 64 + 63 - __builtin_clzll(solidRow[k]);
+        }
     m_spans[(size_t)y] = {first, last};
 }
 
@@ -815,30 +831,43 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
         m_words = (w + 63) / 64;
         const size_t n = (size_t)m_words * h;
         m_picture.assign(pixels, pixels + (size_t)w * h);
-        for (auto* bits : {&m_clear, &m_fades, &m_multiple, &m_transparent}) bits->assign(n, 0);
+        for (auto* bits : {&m_clear, &m_fades, &m_multiple, &m_transparent, &m_solid}) bits->assign(n, 0);
         m_changes.assign((size_t)h, {});
         m_spans.assign((size_t)h, {w, -1});
     }
-    std::vector<uint8_t> read((size_t)h, 0), reached((size_t)h, 0);
+    const int last = m_words - 1;
+    // The words of each row whose picture changed, then those whose transparent pixels did.
+    std::vector<Words> read((size_t)h), reached((size_t)h);
     for (int y = 0; y < h; ++y) {
         const uint32_t* in = pixels + (size_t)y * w;
         uint32_t* kept = &m_picture[(size_t)y * w];
-        if (!whole) {
+        Words& r = read[(size_t)y];
+        if (whole) {
+            r = {0, last};
+        } else {
             if (memcmp(in, kept, (size_t)w * 4) == 0) continue;
-            memcpy(kept, in, (size_t)w * 4);
+            for (int k = 0; k <= last; ++k) {
+                const int x = k * 64, n = std::min(64, w - x);
+                if (memcmp(in + x, kept + x, (size_t)n * 4) != 0) r.Add(k);
+            }
+            memcpy(kept + r.lo * 64, in + r.lo * 64, (size_t)(std::min(w, (r.hi + 1) * 64) - r.lo * 64) * 4);
         }
-        Classify(y);
-        read[(size_t)y] = 1;
+        Classify(y, r.lo, r.hi);
     }
-    // A row's transparent pixels change only with the row or the row above's.
-    for (int y = 0; y < h; ++y)
-        if (read[(size_t)y] || (y > 0 && reached[(size_t)y - 1])) reached[(size_t)y] = TransparentRow(y) || whole;
+    for (int y = 0; y < h; ++y) {
+        Words due = read[(size_t)y];
+        if (y > 0) due.Add(reached[(size_t)y - 1], last);
+        if (due.Empty()) continue;
+        reached[(size_t)y] = TransparentRow(y, due.lo, whole ? last : due.hi);
+        if (whole) reached[(size_t)y] = {0, last};
+    }
     m_rowsWorked = 0;
     for (int y = 0; y < h; ++y) {
-        if (read[(size_t)y] || reached[(size_t)y] || (y > 0 && reached[(size_t)y - 1]) || (y + 1 < h && reached[(size_t)y + 1])) {
-            SmoothRow(y);
-            ++m_rowsWorked;
-        }
+        Words due = read[(size_t)y];
+        for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy) due.Add(reached[(size_t)yy], last);
+        if (due.Empty()) continue;
+        SmoothRow(y, due.lo, due.hi);
+        ++m_rowsWorked;
     }
     for (int y = 0; y < h; ++y) {
         uint32_t* out = pixels + (size_t)y * w;

@@ -199,15 +199,32 @@ private:
         int x;
         uint32_t pixel;
     };
-    void Classify(int y);
-    bool TransparentRow(int y);
-    void SmoothRow(int y);
+    // A run of a row's 64-pixel words, [lo, hi]; empty when lo > hi.
+    struct Words {
+        int lo = 1 << 30, hi = -1;
+        bool Empty() const { return lo > hi; }
+        void Add(int k) {
+            lo = lo < k ? lo : k;
+            hi = hi > k ? hi : k;
+        }
+        // Another run, grown by a word each side within words 0..last.
+        void Add(const Words& o, int last) {
+            if (o.Empty()) return;
+            Add(o.lo > 0 ? o.lo - 1 : 0);
+            Add(o.hi < last ? o.hi + 1 : last);
+        }
+    };
+    void Classify(int y, int lo, int hi);
+    Words TransparentRow(int y, int lo, int until);
+    void SmoothRow(int y, int lo, int hi);
 
     int m_width = 0, m_height = 0, m_words = 0, m_rowsWorked = 0;
     std::vector<uint32_t> m_picture;   // the last picture read, unsmoothed
     // A bit a pixel, rows of m_words words: alpha 0; alpha 32 or more; alpha 32, 64, 96 or 128
-    // (the alphas up to four transparent pixels can take to nothing); transparent when reached.
-    std::vector<uint64_t> m_clear, m_fades, m_multiple, m_transparent;
+    // (the alphas up to four transparent pixels can take to nothing);
+    // transparent when reached; alpha above 0 once smoothed.
+    std::vector<uint64_t> m_clear, m_fades, m_multiple, m_transparent, m_solid;
     std::vector<std::vector<Change>> m_changes;
+    std::vector<Change> m_scratch;
     std::vector<BitmapRowSpan> m_spans;
 };
