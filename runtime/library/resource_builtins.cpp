@@ -224,7 +224,9 @@ void F_SpriteCreateFromSurface(BuiltinArgs& a) {
     int slot = Sprite_CreateNew();
     a.SetReal(slot);
     CBitmap32* b = Surface_GrabBitmap(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4));
-    SmoothingMemo* memo = b ? SurfaceMemo(a.Int(0)) : nullptr;
+    // A picture of more than two million pixels is smoothed whole rather than kept.
+    const bool keep = b && b->IsValid() && (int64_t)b->GetWidth() * b->GetHeight() <= (int64_t)1 << 21;
+    SmoothingMemo* memo = keep ? SurfaceMemo(a.Int(0)) : nullptr;
     if (a.argc >= 11) {
         FillSpriteFromBitmap(slot, b, Arg_GetInt32(v, 5) > 0, Arg_GetInt32(v, 6) > 0, Arg_GetInt32(v, 7) > 0,
                              Arg_GetInt32(v, 8) > 0, Arg_GetInt32(v, 9), Arg_GetInt32(v, 10), true, memo);
