@@ -1,6 +1,7 @@
 // Destructible terrain's picture: a surface as large as the grid, holding the terrain's sprite cut
 // to its shape. Only the cells the triangulation listed as dirty are painted again.
 #include "game_code.h"
+#include "terrain_access.h"
 
 using namespace tsl;
 
@@ -35,56 +36,57 @@ TSL_SCRIPT(destruct_draw) {
 // repaint and fade the edges out of the picture and the collision mask made from it.
 TSL_SCRIPT(destruct_redraw_region) {
     Value inst = args[0];
-    auto t = at(inst);
-    Value x1 = b::round(args[1]), y1 = b::round(args[2]), x2 = b::round(args[3]), y2 = b::round(args[4]);
-    if (!(x1 < x2 && y1 < y2)) return 0;
-    b::surface_set_target(t[v::surface]);
-    Value c = t[v::csize];
-    Value X1 = x1 * c, Y1 = y1 * c, X2 = x2 * c, Y2 = y2 * c;
-    b::gpu_set_blendmode_ext(k::bm_zero, k::bm_zero);
-    b::draw_rectangle(X1, Y1, X2 - 1, Y2 - 1, false);
-    b::gpu_set_blendmode(k::bm_normal);
-    Value colour = b::draw_get_color();
-    b::draw_set_colour(k::c_white);
-    for (Value i = x1; i < x2; ++i) {
-        for (Value j = y1; j < y2; ++j) {
-            Value g = t[v::grid_index][i][j];
-            Value n = t[v::polygons][g];
-            if (n > 0) {
-                for (Value k = 0; k < n; ++k) {
-                    b::draw_primitive_begin(k::pr_trianglefan);
-                    b::draw_vertex(t[v::px1][g][k], t[v::py1][g][k]);
-                    b::draw_vertex(t[v::px2][g][k], t[v::py2][g][k]);
-                    b::draw_vertex(t[v::px3][g][k], t[v::py3][g][k]);
-                    b::draw_primitive_end();
-                }
-            } else if (t[v::density][t[v::grid_index][i][j]] >= 0.5 &&
-                       t[v::density][t[v::grid_index][i + 1][j]] >= 0.5 &&
-                       t[v::density][t[v::grid_index][i][j + 1]] >= 0.5 &&
-                       t[v::density][t[v::grid_index][i + 1][j + 1]] >= 0.5) {
-                b::draw_rectangle(i * c, j * c, (i + 1) * c, (j + 1) * c, t[v::wireframe]);
-            }
-        }
-    }
-    Value image = t[v::image];
-    if (b::sprite_exists(image)) {
-        b::gpu_set_blendmode_ext(k::bm_dest_alpha, k::bm_zero);
-        Value w = b::sprite_get_width(image), h = b::sprite_get_height(image);
-        Value xo = b::sprite_get_xoffset(image), yo = b::sprite_get_yoffset(image);
-        Value SX = b::floor(X1 / w) * w - 1, SY = b::floor(Y1 / h) * h - 1;
-        Value EX = b::ceil(X2 / w) * w + 1, EY = b::ceil(Y2 / h) * h + 1;
-        for (Value sx = SX; sx <= EX; sx += w) {
-            for (Value sy = SY; sy <= EY; sy += h) {
-                // The copy drawn at (sx, sy) covers left..left+w, top..top+h of the surface.
-                Value left = sx - xo, top = sy - yo;
-                Value l = b::max(X1, left), tp = b::max(Y1, top);
-                Value r = b::min(X2, left + w), bt = b::min(Y2, top + h);
-                if (l < r && tp < bt) b::draw_sprite_part(image, 0, l - left, tp - top, r - l, bt - tp, l, tp);
-            }
-        }
+    return terrain::OnTerrain(self, inst, [&](const auto& t) {
+        Value x1 = b::round(args[1]), y1 = b::round(args[2]), x2 = b::round(args[3]), y2 = b::round(args[4]);
+        if (!(x1 < x2 && y1 < y2)) return Value(0);
+        b::surface_set_target(t[v::surface]);
+        Value c = t[v::csize];
+        Value X1 = x1 * c, Y1 = y1 * c, X2 = x2 * c, Y2 = y2 * c;
+        b::gpu_set_blendmode_ext(k::bm_zero, k::bm_zero);
+        b::draw_rectangle(X1, Y1, X2 - 1, Y2 - 1, false);
         b::gpu_set_blendmode(k::bm_normal);
-    }
-    b::draw_set_colour(colour);
-    b::surface_reset_target();
-    return 0;
+        Value colour = b::draw_get_color();
+        b::draw_set_colour(k::c_white);
+        // Grid point (i, j) is i * (height + 1) + j, as destruct_init numbers them.
+        const Value rows = Value(t[v::height]) + 1;
+        for (Value i = x1; i < x2; ++i) {
+            for (Value j = y1; j < y2; ++j) {
+                const Value g = i * rows + j;
+                Value n = t[v::polygons][g];
+                if (n > 0) {
+                    for (Value k = 0; k < n; ++k) {
+                        b::draw_primitive_begin(k::pr_trianglefan);
+                        b::draw_vertex(t[v::px1][g][k], t[v::py1][g][k]);
+                        b::draw_vertex(t[v::px2][g][k], t[v::py2][g][k]);
+                        b::draw_vertex(t[v::px3][g][k], t[v::py3][g][k]);
+                        b::draw_primitive_end();
+                    }
+                } else if (t[v::density][g] >= 0.5 && t[v::density][g + rows] >= 0.5 && t[v::density][g + 1] >= 0.5 &&
+                           t[v::density][g + rows + 1] >= 0.5) {
+                    b::draw_rectangle(i * c, j * c, (i + 1) * c, (j + 1) * c, t[v::wireframe]);
+                }
+            }
+        }
+        Value image = t[v::image];
+        if (b::sprite_exists(image)) {
+            b::gpu_set_blendmode_ext(k::bm_dest_alpha, k::bm_zero);
+            Value w = b::sprite_get_width(image), h = b::sprite_get_height(image);
+            Value xo = b::sprite_get_xoffset(image), yo = b::sprite_get_yoffset(image);
+            Value SX = b::floor(X1 / w) * w - 1, SY = b::floor(Y1 / h) * h - 1;
+            Value EX = b::ceil(X2 / w) * w + 1, EY = b::ceil(Y2 / h) * h + 1;
+            for (Value sx = SX; sx <= EX; sx += w) {
+                for (Value sy = SY; sy <= EY; sy += h) {
+                    // The copy drawn at (sx, sy) covers left..left+w, top..top+h of the surface.
+                    Value left = sx - xo, top = sy - yo;
+                    Value l = b::max(X1, left), tp = b::max(Y1, top);
+                    Value r = b::min(X2, left + w), bt = b::min(Y2, top + h);
+                    if (l < r && tp < bt) b::draw_sprite_part(image, 0, l - left, tp - top, r - l, bt - tp, l, tp);
+                }
+            }
+            b::gpu_set_blendmode(k::bm_normal);
+        }
+        b::draw_set_colour(colour);
+        b::surface_reset_target();
+        return Value(0);
+    });
 }

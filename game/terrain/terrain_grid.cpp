@@ -5,10 +5,19 @@
 // corner. Triangles are stored anticlockwise on screen and bound reversed, since the physics layer
 // takes clockwise outlines only.
 #include "game_code.h"
+#include "terrain_access.h"
 
 using namespace tsl;
 
 namespace {
+
+using terrain::OnTerrain;
+
+// The index of grid point (i, j), as destruct_init numbers them.
+template <class T>
+Value GridPoint(const T& t, const Value& i, const Value& j) {
+    return i * (Value(t[v::height]) + 1) + j;
+}
 
 // One static polygon fixture of density 0 in group 1 bound to inst; the template goes at once.
 // Returns the template's id and the bound id.
@@ -29,11 +38,12 @@ std::pair<Value, Value> BindSquare(const Value& inst, const Value& xo, const Val
 }
 
 // Removes every fixture of the cells x1 <= i < x2, y1 <= j < y2 and forgets their triangles.
-void StripCells(const Value& inst, const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
-    auto t = at(inst);
+template <class T>
+void StripCells(const T& t, const Value& inst, const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+    const Value rows = Value(t[v::height]) + 1;
     for (Value i = x1; i < x2; ++i) {
         for (Value j = y1; j < y2; ++j) {
-            Value g = t[v::grid_index][i][j];
+            Value g = i * rows + j;
             b::physics_remove_fixture(inst, t[v::bindfix][g]);
             t[v::bindfix][g] = -4;
             Value n = t[v::polygons][g];
@@ -146,48 +156,46 @@ TSL_SCRIPT(destruct_set_density_region) {
     return 0;
 }
 
-// Marching squares over a rectangle of cells: their fixtures go, their triangles are made again
-// and the rectangle joins the list the drawing repaints.
-TSL_SCRIPT(destruct_update_region) {
-    Value inst = args[0];
-    auto t = at(inst);
-    Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
-    Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
-    for (Value i = x1; i < x2; ++i) {
-        for (Value j = y1; j < y2; ++j) {
-            StripCells(inst, i, j, i + 1, j + 1);
-            Value dTL = t[v::density][t[v::grid_index][i][j]];
-            Value dTR = t[v::density][t[v::grid_index][i + 1][j]];
-            Value dBL = t[v::density][t[v::grid_index][i][j + 1]];
-            Value dBR = t[v::density][t[v::grid_index][i + 1][j + 1]];
-            s::__create_triangles(inst, dTL, dTR, dBL, dBR, i, j);
-        }
-    }
-    s::__make_dirty(inst, x1, y1, x2, y2);
-    return 0;
+namespace {
+
+// Where the density crosses 0.5 along an edge, as a fraction from its first corner.
+Value Interpolate(const Value& a, const Value& b) {
+    Value d = b - a;
+    if (d == 0) return 0.5;
+    return (Value(0.5) - a) / d;
 }
 
-TSL_SCRIPT(destruct_update_region_dirty_only) {
-    Value inst = args[0];
-    auto t = at(inst);
-    Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
-    Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
-    s::__make_dirty(inst, x1, y1, x2, y2);
-    return 0;
+// One triangle of cell (i, j), its corners in cell units.
+template <class T>
+void CreateTriangle(const T& t, const Value& x1, const Value& y1, const Value& x2, const Value& y2, const Value& x3,
+                    const Value& y3, const Value& i, const Value& j) {
+    Value c = t[v::csize];
+    Value g = GridPoint(t, i, j);
+    Value k = t[v::polygons][g];
+    t[v::px1][g][k] = (x1 + i) * c;
+    t[v::py1][g][k] = (y1 + j) * c;
+    t[v::px2][g][k] = (x2 + i) * c;
+    t[v::py2][g][k] = (y2 + j) * c;
+    t[v::px3][g][k] = (x3 + i) * c;
+    t[v::py3][g][k] = (y3 + j) * c;
+    t[v::polygons][g] = k + 1;
+    t[v::triangles] += 1;
 }
 
-TSL_SCRIPT(__create_triangles) {
-    Value inst = args[0], dTL = args[1], dTR = args[2], dBL = args[3], dBR = args[4], i = args[5], j = args[6];
+// The marching-squares triangles of cell (i, j) from its corner densities.
+template <class Terrain>
+void CreateTriangles(const Terrain& t, const Value& dTL, const Value& dTR, const Value& dBL, const Value& dBR, const Value& i,
+                     const Value& j) {
     int solid = (dTL ? 8 : 0) + (dTR ? 4 : 0) + (dBR ? 2 : 0) + (dBL ? 1 : 0);
     // Edge points in cell units; only those a case names are worked out.
-    auto T = [&] { return std::pair<Value, Value>(s::__interpolate(dTL, dTR), 0); };
-    auto L = [&] { return std::pair<Value, Value>(0, s::__interpolate(dTL, dBL)); };
-    auto R = [&] { return std::pair<Value, Value>(1, s::__interpolate(dTR, dBR)); };
-    auto B = [&] { return std::pair<Value, Value>(s::__interpolate(dBL, dBR), 1); };
+    auto T = [&] { return std::pair<Value, Value>(Interpolate(dTL, dTR), 0); };
+    auto L = [&] { return std::pair<Value, Value>(0, Interpolate(dTL, dBL)); };
+    auto R = [&] { return std::pair<Value, Value>(1, Interpolate(dTR, dBR)); };
+    auto B = [&] { return std::pair<Value, Value>(Interpolate(dBL, dBR), 1); };
     using P = std::pair<Value, Value>;
     const P TL(0, 0), TR(1, 0), BL(0, 1), BR(1, 1);
     auto tri = [&](const P& a, const P& b2, const P& c) {
-        s::__create_triangle(inst, a.first, a.second, b2.first, b2.second, c.first, c.second, i, j);
+        CreateTriangle(t, a.first, a.second, b2.first, b2.second, c.first, c.second, i, j);
     };
     switch (solid) {
         case 1: tri(B(), L(), BL); break;
@@ -260,33 +268,60 @@ TSL_SCRIPT(__create_triangles) {
         }
         default: break;   // 0 and 15: no triangles
     }
+}
+
+
+}  // namespace
+
+// Marching squares over a rectangle of cells: their fixtures go, their triangles are made again
+// and the rectangle joins the list the drawing repaints.
+TSL_SCRIPT(destruct_update_region) {
+    Value inst = args[0];
+    return OnTerrain(self, inst, [&](const auto& t) {
+        Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
+        Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
+        const Value rows = Value(t[v::height]) + 1;
+        for (Value i = x1; i < x2; ++i) {
+            for (Value j = y1; j < y2; ++j) {
+                StripCells(t, inst, i, j, i + 1, j + 1);
+                const Value g = i * rows + j;
+                Value dTL = t[v::density][g];
+                Value dTR = t[v::density][g + rows];
+                Value dBL = t[v::density][g + 1];
+                Value dBR = t[v::density][g + rows + 1];
+                CreateTriangles(t, dTL, dTR, dBL, dBR, i, j);
+            }
+        }
+        s::__make_dirty(inst, x1, y1, x2, y2);
+        return Value(0);
+    });
+}
+
+TSL_SCRIPT(destruct_update_region_dirty_only) {
+    Value inst = args[0];
+    auto t = at(inst);
+    Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
+    Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
+    s::__make_dirty(inst, x1, y1, x2, y2);
     return 0;
+}
+
+TSL_SCRIPT(__create_triangles) {
+    return OnTerrain(self, args[0], [&](const auto& t) {
+        CreateTriangles(t, args[1], args[2], args[3], args[4], args[5], args[6]);
+        return Value(0);
+    });
 }
 
 TSL_SCRIPT(__create_triangle) {
-    Value inst = args[0];
-    auto t = at(inst);
-    Value i = args[7], j = args[8];
-    Value c = t[v::csize];
-    Value g = t[v::grid_index][i][j];
-    Value k = t[v::polygons][g];
-    t[v::px1][g][k] = (args[1] + i) * c;
-    t[v::py1][g][k] = (args[2] + j) * c;
-    t[v::px2][g][k] = (args[3] + i) * c;
-    t[v::py2][g][k] = (args[4] + j) * c;
-    t[v::px3][g][k] = (args[5] + i) * c;
-    t[v::py3][g][k] = (args[6] + j) * c;
-    t[v::polygons][g] = k + 1;
-    t[v::triangles] += 1;
-    return 0;
+    return OnTerrain(self, args[0], [&](const auto& t) {
+        CreateTriangle(t, args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8]);
+        return Value(0);
+    });
 }
 
 // Where the density crosses 0.5 along an edge, as a fraction from its first corner.
-TSL_SCRIPT(__interpolate) {
-    Value a = args[0], d = args[1] - a;
-    if (d == 0) return 0.5;
-    return (Value(0.5) - a) / d;
-}
+TSL_SCRIPT(__interpolate) { return Interpolate(args[0], args[1]); }
 
 TSL_SCRIPT(__linear_interpolate) { return args[0] + (args[1] - args[0]) * args[2]; }
 
@@ -305,32 +340,32 @@ TSL_SCRIPT(__make_dirty) {
 // without triangles whose corners are all solid.
 TSL_SCRIPT(destruct_update_fixtures_region) {
     Value inst = args[0];
-    auto t = at(inst);
-    Value x1 = b::round(args[1]), y1 = b::round(args[2]), x2 = b::round(args[3]), y2 = b::round(args[4]);
-    Value c = t[v::csize];
-    for (Value i = x1; i < x2; ++i) {
-        for (Value j = y1; j < y2; ++j) {
-            Value g = t[v::grid_index][i][j];
-            Value n = t[v::polygons][g];
-            if (n > 0) {
-                for (Value k = 0; k < n; ++k) {
-                    auto [fix, bound] = BindPolygon(inst, {{t[v::px3][g][k], t[v::py3][g][k]},
-                                                           {t[v::px2][g][k], t[v::py2][g][k]},
-                                                           {t[v::px1][g][k], t[v::py1][g][k]}});
-                    t[v::trianglefix][g][k] = fix;
-                    t[v::trianglebindfix][g][k] = bound;
+    return OnTerrain(self, inst, [&](const auto& t) {
+        Value x1 = b::round(args[1]), y1 = b::round(args[2]), x2 = b::round(args[3]), y2 = b::round(args[4]);
+        Value c = t[v::csize];
+        const Value rows = Value(t[v::height]) + 1;
+        for (Value i = x1; i < x2; ++i) {
+            for (Value j = y1; j < y2; ++j) {
+                const Value g = i * rows + j;
+                Value n = t[v::polygons][g];
+                if (n > 0) {
+                    for (Value k = 0; k < n; ++k) {
+                        auto [fix, bound] = BindPolygon(inst, {{t[v::px3][g][k], t[v::py3][g][k]},
+                                                               {t[v::px2][g][k], t[v::py2][g][k]},
+                                                               {t[v::px1][g][k], t[v::py1][g][k]}});
+                        t[v::trianglefix][g][k] = fix;
+                        t[v::trianglebindfix][g][k] = bound;
+                    }
+                } else if (t[v::density][g] >= 0.5 && t[v::density][g + rows] >= 0.5 && t[v::density][g + 1] >= 0.5 &&
+                           t[v::density][g + rows + 1] >= 0.5 && t[v::bindfix][g] == -4) {
+                    auto [fix, bound] = BindSquare(inst, i * c, j * c, c);
+                    t[v::gridfix][g] = fix;
+                    t[v::bindfix][g] = bound;
                 }
-            } else if (t[v::density][t[v::grid_index][i][j]] >= 0.5 &&
-                       t[v::density][t[v::grid_index][i + 1][j]] >= 0.5 &&
-                       t[v::density][t[v::grid_index][i][j + 1]] >= 0.5 &&
-                       t[v::density][t[v::grid_index][i + 1][j + 1]] >= 0.5 && t[v::bindfix][g] == -4) {
-                auto [fix, bound] = BindSquare(inst, i * c, j * c, c);
-                t[v::gridfix][g] = fix;
-                t[v::bindfix][g] = bound;
             }
         }
-    }
-    return 0;
+        return Value(0);
+    });
 }
 
 TSL_SCRIPT(destruct_clear_region) {
@@ -338,40 +373,53 @@ TSL_SCRIPT(destruct_clear_region) {
     auto t = at(inst);
     Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
     Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
-    StripCells(inst, x1, y1, x2, y2);
+    StripCells(t, inst, x1, y1, x2, y2);
     return 0;
 }
 
+namespace {
+
 // A round hole (or, with carve false, a round patch of material) about the room point (x, y):
 // corner densities fall off with the distance in cells, then the cells they reach are rebuilt.
-TSL_SCRIPT(destruct_make_hole) {
-    Value inst = args[0], radius = args[3], carve = args[4];
-    auto t = at(inst);
-    Value lx = args[1] - t[v::x], ly = args[2] - t[v::y];
+template <class T>
+Value MakeHole(const T& t, const Value& inst, const Value& x, const Value& y, const Value& radius, const Value& carve) {
+    Value lx = x - t[v::x], ly = y - t[v::y];
     Value c = t[v::csize], w = t[v::width], h = t[v::height];
     Value cx = b::floor(lx / c), cy = b::floor(ly / c), cr = b::floor(radius / c) + 1;
     Value x1 = b::max(0, cx - (cr + 1)), y1 = b::max(0, cy - (cr + 1));
     Value x2 = b::min(w, cx + cr + 1), y2 = b::min(h, cy + cr + 1);
     Value ccx = lx / c, ccy = ly / c, reach = cr * 0.9;
+    const Value rows = h + 1;
     // A hole that leaves every density as it was (a saw held where it has cut already) leaves the
-    // shape as it was.
+    // shape as it was; a density is written only when it changes.
     bool changed = false;
     for (Value i = x1; i <= x2; ++i) {
         for (Value j = y1; j <= y2; ++j) {
             Value d = b::point_distance(i, j, ccx, ccy) / reach;
             Value value = Value(1) - d;
             if (value > 0) value = value * 2;
-            Value g = t[v::grid_index][i][j];
+            const Value g = i * rows + j;
             const Value before = t[v::density][g];
-            if (!carve && t[v::density][g] < value) t[v::density][g] = value;
-            if (carve && t[v::density][g] > Value(1) - value) t[v::density][g] = Value(1) - value;
-            if (t[v::density][g] > 1) t[v::density][g] = 1;
-            if (t[v::density][g] < 0) t[v::density][g] = 0;
-            if (!Same(Value(t[v::density][g]), before)) changed = true;
+            Value density = before;
+            if (!carve && density < value) density = value;
+            if (carve && density > Value(1) - value) density = Value(1) - value;
+            if (density > 1) density = 1;
+            if (density < 0) density = 0;
+            if (!Same(density, before)) {
+                t[v::density][g] = density;
+                changed = true;
+            }
         }
     }
     if (changed) t[v::reshaped] = 1;
     s::destruct_update_region(inst, x1, y1, x2, y2);
     if (global[g::os_type] != 21) s::destruct_update_fixtures_region(inst, x1, y1, x2, y2);
     return 0;
+}
+
+}  // namespace
+
+TSL_SCRIPT(destruct_make_hole) {
+    Value inst = args[0];
+    return OnTerrain(self, inst, [&](const auto& t) { return MakeHole(t, inst, args[1], args[2], args[3], args[4]); });
 }

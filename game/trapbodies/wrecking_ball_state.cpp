@@ -53,7 +53,9 @@ TSL_SCRIPT(__lf_obj_kogel_step_3) {
             b::collision_circle(self[v::x], self[v::y], self[v::destruct_radius], o::obj_destruct_parent, true, false);
         if (self[v::destruct] == -4) return 0;
         self[v::destructprev] = self[v::destruct];
-        s::destruct_make_hole(self[v::destruct], x, y, kCarve, 1);
+        // Made as the terrain, whose variables the cell scripts then reach in hand.
+        Value terrain = self[v::destruct];
+        TSL_WITH(at(terrain)) s::destruct_make_hole(terrain, x, y, kCarve, 1);
         if (!b::audio_is_playing(self[v::sndbreak])) self[v::sndbreak] = b::audio_play_sound(kBreakSound, 1, true);
         Value dx = b::irandom_range(-24, 24);
         Value dy = b::irandom_range(-24, 24);

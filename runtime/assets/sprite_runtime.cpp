@@ -178,10 +178,17 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
     if (!Valid(b)) return;
     const int w = std::min(s->width, b->GetWidth()), h = std::min(s->height, b->GetHeight());
     const int maskWidth = s->width, bitmapWidth = b->GetWidth();
+    // Known spans leave the clear mask as it is outside them: no alpha there is above any tolerance.
+    const BitmapRowSpan* spans = b->RowSpans();
     for (int y = 0; y < h; ++y) {
         const uint32_t* __restrict row = b->Pixels() + (size_t)y * bitmapWidth;
         uint8_t* __restrict out = mask + (size_t)y * maskWidth;
-        int x = 0;
+        int x = 0, end = w;
+        if (spans) {
+            if (spans[y].first >= bitmapWidth) continue;
+            x = std::min(spans[y].first, w);
+            end = std::min(spans[y].last + 1, w);
+        }
 #if defined(__SSE2__)
         // Sixteen pixels at a time; the unsigned comparison made signed by flipping the top bits.
         const __m128i top = _mm_set1_epi32((int)0xFF000000u), flip = _mm_set1_epi32((int)0x80000000u);
@@ -190,12 +197,12 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
             const __m128i a = _mm_and_si128(_mm_loadu_si128((const __m128i*)(row + at)), top);
             return _mm_cmpgt_epi32(_mm_xor_si128(a, flip), limit);
         };
-        for (; x + 16 <= w; x += 16) {
+        for (; x + 16 <= end; x += 16) {
             const __m128i lo = _mm_packs_epi32(above(x), above(x + 4)), hi = _mm_packs_epi32(above(x + 8), above(x + 12));
             _mm_storeu_si128((__m128i*)(out + x), _mm_and_si128(_mm_packs_epi16(lo, hi), one));
         }
 #endif
-        for (; x < w; ++x) out[x] = (row[x] & 0xFF000000u) > tolerance;
+        for (; x < end; ++x) out[x] = (row[x] & 0xFF000000u) > tolerance;
     }
 }
 
@@ -235,10 +242,17 @@ void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box,
             const CBitmap32* bm = bitmaps[i];
             if (!Valid(bm)) continue;
             int fl = bm->GetWidth(), ft = bm->GetHeight(), fr = -1, fb = -1;
+            const BitmapRowSpan* spans = bm->RowSpans();
             for (int y = 0; y < bm->GetHeight(); ++y) {
                 const uint32_t* row = bm->Pixels() + (size_t)y * bm->GetWidth();
                 int first, last;
-                if (!RowSpan(row, bm->GetWidth(), 0, &first, &last)) continue;
+                if (spans) {
+                    if (spans[y].first >= bm->GetWidth()) continue;
+                    first = spans[y].first;
+                    last = spans[y].last;
+                } else if (!RowSpan(row, bm->GetWidth(), 0, &first, &last)) {
+                    continue;
+                }
                 fl = std::min(fl, first);
                 ft = std::min(ft, y);
                 fr = std::max(fr, last);

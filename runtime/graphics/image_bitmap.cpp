@@ -291,6 +291,7 @@ BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height)
 CBitmap32::~CBitmap32() { free(m_pixels); }
 
 bool CBitmap32::Allocate(int width, int height) {
+    m_rowSpans.clear();
     free(m_pixels);
     m_pixels = nullptr;
     m_valid = false;
@@ -448,6 +449,7 @@ CBitmap32* CBitmap32::Adopt(uint32_t* pixels, int width, int height) {
 
 void CBitmap32::ConvertInPlace(bool keepAlpha, bool removeBackground, bool smooth) {
     if (!m_valid) return;
+    m_rowSpans.clear();
     if (!keepAlpha)
         for (int i = 0; i < m_width * m_height; ++i) m_pixels[i] |= 0xff000000u;
     if (removeBackground) RemoveBackground();
@@ -517,9 +519,24 @@ int Bitmap_LastAlphaAbove(const uint32_t* row, int n, uint32_t threshold) {
     return -1;
 }
 
+void CBitmap32::SetRowSpans(std::vector<BitmapRowSpan> spans) {
+    if (m_valid && (int)spans.size() == m_height) m_rowSpans = std::move(spans);
+    else m_rowSpans.clear();
+}
+
 BitmapBounds CBitmap32::GetOpaqueBounds() const {
     if (!m_valid) return BitmapBounds{0, 0, 0, 0};
     BitmapBounds b{m_width - 1, m_height - 1, 0, 0};
+    if (const BitmapRowSpan* spans = RowSpans()) {
+        for (int y = 0; y < m_height; ++y) {
+            if (spans[y].first >= m_width) continue;
+            b.left = std::min(b.left, spans[y].first);
+            b.right = std::max(b.right, spans[y].last);
+            b.top = std::min(b.top, y);
+            b.bottom = std::max(b.bottom, y);
+        }
+        return b;
+    }
     // Row by row: the first and the last pixel with some alpha.
     for (int y = 0; y < m_height; ++y) {
         const uint32_t* row = m_pixels + (size_t)y * m_width;
@@ -536,6 +553,7 @@ BitmapBounds CBitmap32::GetOpaqueBounds() const {
 
 void CBitmap32::SetAlphaFromBitmap(const CBitmap32* other) {
     if (!m_valid || !other || !other->m_valid) return;
+    m_rowSpans.clear();
     int w = m_width < other->m_width ? m_width : other->m_width;
     int h = m_height < other->m_height ? m_height : other->m_height;
     for (int y = 0; y < h; ++y)
@@ -574,6 +592,7 @@ void CBitmap32::Resize(int width, int height) {
 
 void CBitmap32::RemoveBackground() {
     if (!m_valid) return;
+    m_rowSpans.clear();
     const int w = m_width, h = m_height;
     uint32_t key = m_pixels[(size_t)(h - 1) * w] & 0xffffffu;
     for (int i = 0; i < w * h; ++i)
@@ -597,6 +616,7 @@ void CBitmap32::RemoveBackground() {
 
 void CBitmap32::Smooth() {
     if (!m_valid) return;
+    m_rowSpans.clear();
     const int w = m_width, h = m_height;
     // Each transparent pixel, in reading order, fades the pixels about it that have an alpha of 32
     // or more; a pixel it fades to nothing fades the ones about it in its turn. A transparent
@@ -671,4 +691,187 @@ void CBitmap32::Smooth() {
             }
         }
     }
+}
+
+// ---- Smoothing again after a change ----
+
+namespace {
+inline int BitAt(const uint64_t* row, int x) { return (int)(row[x >> 6] >> (x & 63)) & 1; }
+}  // namespace
+
+// The three kinds of pixel of the row's words lo..hi, from the picture.
+void SmoothingMemo::Classify(int y, int lo, int hi) {
+    const int w = m_width;
+    const uint32_t* row = &m_picture[(size_t)y * w];
+    uint64_t* c = &m_clear[(size_t)y * m_words];
+    uint64_t* f = &m_fades[(size_t)y * m_words];
+    uint64_t* m = &m_multiple[(size_t)y * m_words];
+    std::fill(c + lo, c + hi + 1, 0);
+    std::fill(f + lo, f + hi + 1, 0);
+    std::fill(m + lo, m + hi + 1, 0);
+    int x = lo * 64;
+    const int end = std::min(w, (hi + 1) * 64);
+#if defined(__SSE2__)
+    // Sixteen alphas at a time, packed to bytes; the words' bits never straddle a word.
+    const __m128i zero = _mm_setzero_si128(), high = _mm_set1_epi8((char)0xE0), low = _mm_set1_epi8(0x1F);
+    const __m128i half = _mm_set1_epi8((char)128);
+    for (; x + 16 <= end; x += 16) {
+        auto alpha = [&](int at) { return _mm_srli_epi32(_mm_loadu_si128((const __m128i*)(row + at)), 24); };
+        const __m128i a = _mm_packus_epi16(_mm_packs_epi32(alpha(x), alpha(x + 4)), _mm_packs_epi32(alpha(x + 8), alpha(x + 12)));
+        const __m128i isZero = _mm_cmpeq_epi8(a, zero);
+        const __m128i weak = _mm_cmpeq_epi8(_mm_and_si128(a, high), zero);
+        const __m128i multiple = _mm_andnot_si128(
+            isZero, _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(a, low), zero), _mm_cmpeq_epi8(_mm_min_epu8(a, half), a)));
+        const int shift = x & 63;
+        c[x >> 6] |= (uint64_t)(uint32_t)_mm_movemask_epi8(isZero) << shift;
+        f[x >> 6] |= (uint64_t)(uint32_t)(~_mm_movemask_epi8(weak) & 0xFFFF) << shift;
+        m[x >> 6] |= (uint64_t)(uint32_t)_mm_movemask_epi8(multiple) << shift;
+    }
+#endif
+    for (; x < end; ++x) {
+        const uint32_t a = row[x] >> 24;
+        c[x >> 6] |= (uint64_t)(a == 0) << (x & 63);
+        f[x >> 6] |= (uint64_t)(a >= 32) << (x & 63);
+        m[x >> 6] |= (uint64_t)(a != 0 && a <= 128 && (a & 31) == 0) << (x & 63);
+    }
+}
+
+// Which pixels of the row are transparent when smoothing reaches them, from the row above's,
+// worked out from word lo on; past word `until`, the first word that comes out as before ends it,
+// since a word depends only on itself, its neighbours in the row above and the pixel on its left.
+// Gives the words that changed.
+SmoothingMemo::Words SmoothingMemo::TransparentRow(int y, int lo, int until) {
+    const int w = m_width;
+    uint64_t* t = &m_transparent[(size_t)y * m_words];
+    const uint64_t* above = y > 0 ? &m_transparent[(size_t)(y - 1) * m_words] : nullptr;
+    const uint32_t* row = &m_picture[(size_t)y * w];
+    Words changed;
+    for (int k = lo; k < m_words; ++k) {
+        uint64_t now = m_clear[(size_t)y * m_words + k];
+        for (uint64_t todo = m_multiple[(size_t)y * m_words + k]; todo; todo &= todo - 1) {
+            const int bit = __builtin_ctzll(todo), x = k * 64 + bit;
+            int n = 0;
+            if (x > 0) n += bit > 0 ? (int)(now >> (bit - 1)) & 1 : (int)(t[k - 1] >> 63);
+            if (above) {
+                if (x > 0) n += BitAt(above, x - 1);
+                n += BitAt(above, x);
+                if (x + 1 < w) n += BitAt(above, x + 1);
+            }
+            if ((uint32_t)n * 32 >= row[x] >> 24) now |= (uint64_t)1 << bit;
+        }
+        const bool differs = t[k] != now;
+        t[k] = now;
+        if (differs) changed.Add(k);
+        else if (k >= until) break;
+    }
+    return changed;
+}
+
+// What smoothing changes in the row's words lo..hi, and the row's span afterwards.
+void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
+    const int w = m_width, h = m_height, words = m_words;
+    const uint64_t* rows[3] = {y > 0 ? &m_transparent[(size_t)(y - 1) * words] : nullptr,
+                               &m_transparent[(size_t)y * words],
+                               y + 1 < h ? &m_transparent[(size_t)(y + 1) * words] : nullptr};
+    const uint32_t* row = &m_picture[(size_t)y * w];
+    uint64_t* solidRow = &m_solid[(size_t)y * words];
+    std::vector<Change>& changes = m_changes[(size_t)y];
+    // The changes left and right of the words worked out stay; the words' own are made again.
+    const int from = lo * 64, to = (hi + 1) * 64;
+    std::vector<Change>& fresh = m_scratch;
+    fresh.clear();
+    size_t n0 = 0;
+    while (n0 < changes.size() && changes[n0].x < from) fresh.push_back(changes[n0++]);
+    for (int k = lo; k <= hi; ++k) {
+        uint64_t near = 0;
+        for (const uint64_t* r : rows) {
+            if (!r) continue;
+            const uint64_t here = r[k];
+            const uint64_t before = k > 0 ? r[k - 1] >> 63 : 0, after = k + 1 < words ? r[k + 1] << 63 : 0;
+            near |= here | (here << 1) | before | (here >> 1) | after;
+        }
+        uint64_t clear = m_clear[(size_t)y * words + k];
+        for (uint64_t todo = m_fades[(size_t)y * words + k] & near; todo; todo &= todo - 1) {
+            const int bit = __builtin_ctzll(todo), x = k * 64 + bit;
+            uint32_t n = 0;
+            for (int r = 0; r < 3; ++r) {
+                if (!rows[r]) continue;
+                if (x > 0) n += BitAt(rows[r], x - 1);
+                if (r != 1) n += BitAt(rows[r], x);
+                if (x + 1 < w) n += BitAt(rows[r], x + 1);
+            }
+            if (n == 0) continue;
+            const uint32_t a = row[x] >> 24, left = a - 32 * std::min(n, a >> 5);
+            fresh.push_back({x, (row[x] & 0xffffffu) | left << 24});
+            if (left == 0) clear |= (uint64_t)1 << bit;
+        }
+        const int valid = std::min(64, w - k * 64);
+        solidRow[k] = ~clear & (valid == 64 ? ~(uint64_t)0 : ((uint64_t)1 << valid) - 1);
+    }
+    while (n0 < changes.size() && changes[n0].x < to) ++n0;
+    fresh.insert(fresh.end(), changes.begin() + (ptrdiff_t)n0, changes.end());
+    changes.swap(fresh);
+    int first = w, last = -1;
+    for (int k = 0; k < words; ++k)
+        if (solidRow[k]) {
+            if (first == w) first = k * 64 + __builtin_ctzll(solidRow[k]);
+            last = k * 64 + 63 - __builtin_clzll(solidRow[k]);
+        }
+    m_spans[(size_t)y] = {first, last};
+}
+
+void SmoothingMemo::Smooth(CBitmap32* bitmap) {
+    if (!bitmap || !bitmap->IsValid()) return;
+    const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
+    uint32_t* pixels = bitmap->Pixels();
+    const bool whole = w != m_width || h != m_height;
+    if (whole) {
+        m_width = w;
+        m_height = h;
+        m_words = (w + 63) / 64;
+        const size_t n = (size_t)m_words * h;
+        m_picture.assign(pixels, pixels + (size_t)w * h);
+        for (auto* bits : {&m_clear, &m_fades, &m_multiple, &m_transparent, &m_solid}) bits->assign(n, 0);
+        m_changes.assign((size_t)h, {});
+        m_spans.assign((size_t)h, {w, -1});
+    }
+    const int last = m_words - 1;
+    // The words of each row whose picture changed, then those whose transparent pixels did.
+    std::vector<Words> read((size_t)h), reached((size_t)h);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* in = pixels + (size_t)y * w;
+        uint32_t* kept = &m_picture[(size_t)y * w];
+        Words& r = read[(size_t)y];
+        if (whole) {
+            r = {0, last};
+        } else {
+            if (memcmp(in, kept, (size_t)w * 4) == 0) continue;
+            for (int k = 0; k <= last; ++k) {
+                const int x = k * 64, n = std::min(64, w - x);
+                if (memcmp(in + x, kept + x, (size_t)n * 4) != 0) r.Add(k);
+            }
+            memcpy(kept + r.lo * 64, in + r.lo * 64, (size_t)(std::min(w, (r.hi + 1) * 64) - r.lo * 64) * 4);
+        }
+        Classify(y, r.lo, r.hi);
+    }
+    for (int y = 0; y < h; ++y) {
+        Words due = read[(size_t)y];
+        if (y > 0) due.Add(reached[(size_t)y - 1], last);
+        if (due.Empty()) continue;
+        reached[(size_t)y] = TransparentRow(y, due.lo, whole ? last : due.hi);
+        if (whole) reached[(size_t)y] = {0, last};
+    }
+    m_rowsWorked = 0;
+    for (int y = 0; y < h; ++y) {
+        Words due = read[(size_t)y];
+        for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy) due.Add(reached[(size_t)yy], last);
+        if (due.Empty()) continue;
+        SmoothRow(y, due.lo, due.hi);
+        ++m_rowsWorked;
+    }
+    for (int y = 0; y < h; ++y) {
+        uint32_t* out = pixels + (size_t)y * w;
+        for (const Change& c : m_changes[(size_t)y]) out[c.x] = c.pixel;
+    }
+    bitmap->SetRowSpans(m_spans);
 }

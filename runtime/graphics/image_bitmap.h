@@ -5,6 +5,7 @@
 // background creation use.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class CStream;
 
@@ -112,6 +113,11 @@ struct BitmapBounds {
     int left, top, right, bottom;
 };
 
+// The first and the last column of a row whose alpha is not 0; first is the width when none is.
+struct BitmapRowSpan {
+    int first, last;
+};
+
 class CBitmap32 {
 public:
     CBitmap32() = default;
@@ -155,6 +161,13 @@ public:
     void RemoveBackground();
     void Smooth();
 
+    // The spans of the rows (height of them) as a maker of the bitmap already knows them, so that
+    // bounds and masks need not scan the rows again; null when not known. The operations of this
+    // class that change pixels forget them; whoever writes through Pixels() calls ForgetRowSpans.
+    const BitmapRowSpan* RowSpans() const { return m_rowSpans.empty() ? nullptr : m_rowSpans.data(); }
+    void SetRowSpans(std::vector<BitmapRowSpan> spans);
+    void ForgetRowSpans() { m_rowSpans.clear(); }
+
 private:
     bool Allocate(int width, int height);
 
@@ -162,4 +175,56 @@ private:
     int m_width = 0, m_height = 0;
     int m_byteSize = 0;
     uint32_t* m_pixels = nullptr;
+    std::vector<BitmapRowSpan> m_rowSpans;
+};
+
+// Smoothing (CBitmap32::Smooth's result, byte for byte) of a picture read back again and again
+// with a few rows changed each time, as a carved terrain's is. Smooth's rule comes down to this: a
+// pixel is transparent when smoothing reaches it if its alpha is 0, or a multiple of 32 that the
+// transparent pixels before it about it (the three above, the one on its left) fade to nothing;
+// every pixel then loses 32 of alpha for each transparent pixel about it, down to below 32. Which
+// pixels were transparent depends only on the rows above and the row itself, so after a change
+// the rows from the first changed one are worked out again until a row's transparent pixels come
+// out as before with the picture the same below; the other rows keep what smoothing made of them.
+// What smoothing changed is kept as the few pixels it changed in each row.
+class SmoothingMemo {
+public:
+    // Smooths the bitmap's pixels in place and gives it its row spans.
+    void Smooth(CBitmap32* bitmap);
+    // The rows the last Smooth worked out again (all of them when the size changed).
+    int RowsWorked() const { return m_rowsWorked; }
+
+private:
+    struct Change {
+        int x;
+        uint32_t pixel;
+    };
+    // A run of a row's 64-pixel words, [lo, hi]; empty when lo > hi.
+    struct Words {
+        int lo = 1 << 30, hi = -1;
+        bool Empty() const { return lo > hi; }
+        void Add(int k) {
+            lo = lo < k ? lo : k;
+            hi = hi > k ? hi : k;
+        }
+        // Another run, grown by a word each side within words 0..last.
+        void Add(const Words& o, int last) {
+            if (o.Empty()) return;
+            Add(o.lo > 0 ? o.lo - 1 : 0);
+            Add(o.hi < last ? o.hi + 1 : last);
+        }
+    };
+    void Classify(int y, int lo, int hi);
+    Words TransparentRow(int y, int lo, int until);
+    void SmoothRow(int y, int lo, int hi);
+
+    int m_width = 0, m_height = 0, m_words = 0, m_rowsWorked = 0;
+    std::vector<uint32_t> m_picture;   // the last picture read, unsmoothed
+    // A bit a pixel, rows of m_words words: alpha 0; alpha 32 or more; alpha 32, 64, 96 or 128
+    // (the alphas up to four transparent pixels can take to nothing);
+    // transparent when reached; alpha above 0 once smoothed.
+    std::vector<uint64_t> m_clear, m_fades, m_multiple, m_transparent, m_solid;
+    std::vector<std::vector<Change>> m_changes;
+    std::vector<Change> m_scratch;
+    std::vector<BitmapRowSpan> m_spans;
 };

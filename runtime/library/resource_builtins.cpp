@@ -165,16 +165,18 @@ CBitmap32* GrabScreen(int x, int y, int w, int h) {
     return b;
 }
 
-// The sprite takes the capture itself, converted in place.
+// The sprite takes the capture itself, converted in place; a picture kept unchanged but smoothed
+// is smoothed through the memo when there is one.
 void FillSpriteFromBitmap(int slot, CBitmap32* grabbed, bool precise, bool transparent, bool smooth, bool preload,
-                          int ox, int oy, bool copyUnchanged) {
+                          int ox, int oy, bool copyUnchanged, SmoothingMemo* memo = nullptr) {
     if (!grabbed) return;
     CSprite* s = grabbed->IsValid() ? Sprite_Get(slot) : nullptr;
     if (!s) {
         delete grabbed;
         return;
     }
-    grabbed->ConvertInPlace(copyUnchanged, transparent, smooth);
+    if (memo && copyUnchanged && !transparent && smooth) memo->Smooth(grabbed);
+    else grabbed->ConvertInPlace(copyUnchanged, transparent, smooth);
     s->CreateFromBitmap32(grabbed, precise, transparent, smooth, preload, ox, oy);
 }
 
@@ -192,17 +194,45 @@ void F_SpriteCreateFromScreen(BuiltinArgs& a) {
     }
 }
 
+// What smoothing made of the last few surfaces' pictures: a carved terrain makes a sprite of its
+// picture each time its shape changes, a few rows of it changed since the last time. The memo
+// compares the pictures themselves, so a surface freed and its id taken by another costs only
+// the whole smoothing.
+SmoothingMemo* SurfaceMemo(int surface) {
+    struct Entry {
+        int surface = -1;
+        uint64_t used = 0;
+        SmoothingMemo memo;
+    };
+    static Entry entries[4];
+    static uint64_t clock = 0;
+    Entry* pick = &entries[0];
+    for (Entry& e : entries) {
+        if (e.used && e.surface == surface) {
+            pick = &e;
+            break;
+        }
+        if (e.used < pick->used) pick = &e;
+    }
+    pick->surface = surface;
+    pick->used = ++clock;
+    return &pick->memo;
+}
+
 void F_SpriteCreateFromSurface(BuiltinArgs& a) {
     const RValue* v = a.args;
     int slot = Sprite_CreateNew();
     a.SetReal(slot);
     CBitmap32* b = Surface_GrabBitmap(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4));
+    // A picture of more than two million pixels is smoothed whole rather than kept.
+    const bool keep = b && b->IsValid() && (int64_t)b->GetWidth() * b->GetHeight() <= (int64_t)1 << 21;
+    SmoothingMemo* memo = keep ? SurfaceMemo(a.Int(0)) : nullptr;
     if (a.argc >= 11) {
         FillSpriteFromBitmap(slot, b, Arg_GetInt32(v, 5) > 0, Arg_GetInt32(v, 6) > 0, Arg_GetInt32(v, 7) > 0,
-                             Arg_GetInt32(v, 8) > 0, Arg_GetInt32(v, 9), Arg_GetInt32(v, 10), true);
+                             Arg_GetInt32(v, 8) > 0, Arg_GetInt32(v, 9), Arg_GetInt32(v, 10), true, memo);
     } else {
         bool remove = a.Int(5) > 0;
-        FillSpriteFromBitmap(slot, b, true, remove, a.Int(6) > 0, false, a.Int(7), a.Int(8), !remove);
+        FillSpriteFromBitmap(slot, b, true, remove, a.Int(6) > 0, false, a.Int(7), a.Int(8), !remove, memo);
     }
 }
 

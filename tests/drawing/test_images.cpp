@@ -292,6 +292,75 @@ TEST(Bitmaps, SmoothingFadesTheEdgesAsThePlainRuleDoes) {
     }
 }
 
+// A picture smoothed again after a change gives what smoothing the whole of it gives, and its row
+// spans are the result's: random pictures (shapes with holes, soft edges, runs of the alphas that
+// fade to nothing, which carry a change far down), each changed a dozen times in random
+// rectangles (a hole cut, noise, a copy of the first picture back, nothing at all), another size
+// now and then.
+TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
+    std::mt19937 random(1401);
+    const uint32_t alphas[] = {0, 0, 255, 255, 32, 64, 96, 128, 160, 31, 33, 1, 63, 200};
+    auto paint = [&](std::vector<uint32_t>& p, int w, int x0, int y0, int x1, int y1, int kind) {
+        const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, r = 1 + (x1 - x0) / 2;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                uint32_t& q = p[(size_t)y * w + x];
+                if (kind == 0 && (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r) q &= 0xffffffu;
+                else if (kind == 1 && random() % 3 == 0) q = alphas[random() % 14] << 24 | (q & 0xffffffu);
+                else if (kind == 2) q = (random() % 2 ? 32u : 64u) << 24 | (uint32_t)(random() & 0xffffff);
+            }
+    };
+    auto whole = [](const std::vector<uint32_t>& p, int w, int h) {
+        std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromPixels(p.data(), w, h));
+        b->Smooth();
+        return std::vector<uint32_t>(b->Pixels(), b->Pixels() + (size_t)w * h);
+    };
+    SmoothingMemo memo;
+    for (int picture = 0; picture < 30; ++picture) {
+        const int w = 1 + (int)(random() % 200), h = 1 + (int)(random() % 60);
+        std::vector<uint32_t> pixels((size_t)w * h);
+        const int cx = (int)(random() % (uint32_t)w), cy = (int)(random() % (uint32_t)h), r = 3 + (int)(random() % 30);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t a = (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r ? 0u : 255u;
+                if (random() % 8 == 0) a = alphas[random() % 14];
+                pixels[(size_t)y * w + x] = a << 24 | (uint32_t)(random() & 0xffffff);
+            }
+        if (picture % 5 == 4) paint(pixels, w, 0, 0, w, h, 2);
+        const std::vector<uint32_t> first = pixels;
+        for (int change = 0; change <= 12; ++change) {
+            const int kind = (int)(random() % 5);
+            if (change > 0 && kind < 3) {
+                const int x0 = (int)(random() % (uint32_t)w), y0 = (int)(random() % (uint32_t)h);
+                const int x1 = x0 + 1 + (int)(random() % (uint32_t)(w - x0)), y1 = y0 + 1 + (int)(random() % (uint32_t)(h - y0));
+                paint(pixels, w, x0, y0, std::min(x1, x0 + 30), std::min(y1, y0 + 12), kind);
+            } else if (change > 0 && kind == 3) {
+                pixels = first;
+            }
+            std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromPixels(pixels.data(), w, h));
+            memo.Smooth(b.get());
+            const std::vector<uint32_t> want = whole(pixels, w, h);
+            ASSERT_TRUE(std::equal(want.begin(), want.end(), b->Pixels()))
+                << "picture " << picture << " (" << w << " x " << h << "), change " << change;
+            if (change > 0 && kind == 4) {
+                EXPECT_EQ(memo.RowsWorked(), 0) << "nothing changed";
+            }
+            ASSERT_NE(b->RowSpans(), nullptr);
+            std::unique_ptr<CBitmap32> scanned(CBitmap32::CreateFromPixels(want.data(), w, h));
+            for (int y = 0; y < h; ++y) {
+                const int f = Bitmap_FirstAlphaAbove(want.data() + (size_t)y * w, w, 0);
+                const int l = Bitmap_LastAlphaAbove(want.data() + (size_t)y * w, w, 0);
+                ASSERT_EQ(b->RowSpans()[y].first, f) << "picture " << picture << ", change " << change << ", row " << y;
+                if (f < w) {
+                    ASSERT_EQ(b->RowSpans()[y].last, l) << "picture " << picture << ", change " << change << ", row " << y;
+                }
+            }
+            const BitmapBounds got = b->GetOpaqueBounds(), scan = scanned->GetOpaqueBounds();
+            EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom), std::tie(scan.left, scan.top, scan.right, scan.bottom));
+        }
+    }
+}
+
 // The alpha scans that bounds and masks use, four pixels at a time, find what a pixel-by-pixel
 // scan finds: rows of every length to 40, thresholds at 0, mid and the top, alphas about them,
 // and the opaque bounds of random pictures with clear borders.
