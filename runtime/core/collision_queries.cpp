@@ -37,7 +37,8 @@ bool MatchesTarget(const CInstance* inst, int target) {
     return inst->object_index == target || (inst->object && inst->object->HasAncestor(target));
 }
 
-bool ShapeMeets(Query& q, CInstance* inst) {
+// Inlined into both walks: it runs for every candidate either meets.
+[[gnu::always_inline]] inline bool ShapeMeets(Query& q, CInstance* inst) {
     switch (q.shape) {
     case SHAPE_POINT: return inst->CollisionPoint(q.x1, q.y1, q.precise);
     case SHAPE_RECTANGLE: return inst->CollisionRectangle(q.x1, q.y1, q.x2, q.y2, q.precise);
@@ -276,7 +277,7 @@ bool QuerySettled(int target) {
 // computing the box of an instance marked out of date: such an instance stops the pass
 // (`spoiled`), and the targets are then searched one by one, as each query would.
 struct BatchQuery {
-    CInstance* self;
+    Query* shape;   // the shape and self of each target's query; its target is not read
     const int* targets;
     int count;
     int best;
@@ -286,7 +287,7 @@ struct BatchQuery {
 
 bool VisitBatch(CInstance* inst, void* context) {
     BatchQuery& b = *(BatchQuery*)context;
-    if (!Alive(inst) || inst == b.self) return true;
+    if (!Alive(inst) || (b.shape->notme && inst == b.shape->self)) return true;
     int first = -1;
     for (int k = 0; k < b.best && k < b.count; ++k)
         if (MatchesTarget(inst, b.targets[k])) {
@@ -298,10 +299,36 @@ bool VisitBatch(CInstance* inst, void* context) {
         b.spoiled = true;
         return false;
     }
-    if (!b.self->CollisionInstance(inst, true, true)) return true;
+    if (!ShapeMeets(*b.shape, inst)) return true;
     b.best = first;
     b.match = inst;
     return first > 0;
+}
+
+// The targets of one pass and their places in the caller's list.
+struct Batch {
+    static constexpr int kMost = 16;
+    int targets[kMost], places[kMost];
+    int n = 0;
+};
+
+// Gathers targets[i], settled and searched through the index, and the settled targets after it up
+// to the first that is searched by its list; the place after the last one looked at.
+[[gnu::always_inline]] inline int GatherBatch(const int* targets, int count, int i, Batch* batch) {
+    int j = i;
+    batch->targets[batch->n] = targets[j];
+    batch->places[batch->n++] = j++;
+    while (j < count && batch->n < Batch::kMost && QuerySettled(targets[j])) {
+        CObject* next;
+        const int nextPath = Collision_PrepareQuery(targets[j], &next);
+        if (nextPath == QUERY_LISTS) break;
+        if (nextPath == QUERY_INDEX) {
+            batch->targets[batch->n] = targets[j];
+            batch->places[batch->n++] = j;
+        }
+        ++j;
+    }
+    return j;
 }
 
 }  // namespace
@@ -341,22 +368,9 @@ CInstance* Command_InstancePlaceFirst(CInstance* self, float x, float y, const i
         }
         // This target and the settled ones after it that are searched through the index, up to
         // the first that is not, in one pass.
-        constexpr int kMost = 16;
-        int batch[kMost], places[kMost];
-        int n = 0, j = i;
-        batch[n] = target;
-        places[n++] = j++;
-        while (j < count && n < kMost && QuerySettled(targets[j])) {
-            CObject* next;
-            const int nextPath = Collision_PrepareQuery(targets[j], &next);
-            if (nextPath == QUERY_LISTS) break;
-            if (nextPath == QUERY_INDEX) {
-                batch[n] = targets[j];
-                places[n++] = j;
-            }
-            ++j;
-        }
-        if (n == 1) {
+        Batch batch;
+        const int j = GatherBatch(targets, count, i, &batch);
+        if (batch.n == 1) {
             if (CInstance* found = SearchIndex(q, BoxRect(self))) {
                 *which = i;
                 return found;
@@ -364,14 +378,67 @@ CInstance* Command_InstancePlaceFirst(CInstance* self, float x, float y, const i
             i = j;
             continue;
         }
-        BatchQuery b{self, batch, n, n, nullptr, false};
+        BatchQuery b{&q, batch.targets, batch.n, batch.n, nullptr, false};
         Collision_Tree()->Search(BoxRect(self), VisitBatch, &b);
         if (b.spoiled) {
             oneByOneUntil = j;
             continue;
         }
         if (b.match) {
-            *which = places[b.best];
+            *which = batch.places[b.best];
+            return b.match;
+        }
+        i = j;
+    }
+    return nullptr;
+}
+
+CInstance* Command_CollisionRectangleFirst(CInstance* self, float x1, float y1, float x2, float y2, const int* targets,
+                                           int count, bool precise, bool notme, int* which) {
+    *which = -1;
+    const RTreeRect rect{PixelOf(std::min(x1, x2)), PixelOf(std::min(y1, y2)), PixelOf(std::max(x1, x2)),
+                         PixelOf(std::max(y1, y2))};
+    // Targets before this place are searched one by one: a pass over several was spoiled.
+    int oneByOneUntil = 0;
+    for (int i = 0; i < count;) {
+        const int target = targets[i];
+        CObject* obj;
+        const int path = Collision_PrepareQuery(target, &obj);
+        if (path == QUERY_NOTHING) {
+            ++i;
+            continue;
+        }
+        Query q = MakeQuery(self, target, precise, notme, nullptr, SHAPE_RECTANGLE, x1, y1, x2, y2);
+        if (path == QUERY_INDEX) Collision_RefreshDirty();
+        if (path == QUERY_LISTS || i < oneByOneUntil) {
+            if (CInstance* found = path == QUERY_LISTS ? WalkLists(q) : SearchIndex(q, rect)) {
+                *which = i;
+                return found;
+            }
+            ++i;
+            continue;
+        }
+        // This target and the settled ones after it that are searched through the index, up to
+        // the first that is not, in one pass. The boxes the first one's search brought up to date
+        // are those the later ones would find: a search changes none.
+        Batch batch;
+        const int j = GatherBatch(targets, count, i, &batch);
+        if (batch.n == 1) {
+            if (CInstance* found = SearchIndex(q, rect)) {
+                *which = i;
+                return found;
+            }
+            i = j;
+            continue;
+        }
+        BatchQuery b{&q, batch.targets, batch.n, batch.n, nullptr, false};
+        Collision_Tree()->Search(rect, VisitBatch, &b);
+        if (b.spoiled) {
+            oneByOneUntil = j;
+            continue;
+        }
+        if (b.match) {
+            *which = batch.places[b.best];
             return b.match;
         }
         i = j;

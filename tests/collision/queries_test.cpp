@@ -285,10 +285,12 @@ TEST(ShapeBuiltins, PointsAndRectanglesAgainstShapes) {
 namespace {
 
 // One run of seeded probes in a fresh yard crowded with overlapping instances: each asks for the
-// first of a few targets that instance_place finds, either through Command_InstancePlaceFirst
-// (`together`) or by asking for each target in turn, now and then after an instance was moved;
-// then plain queries whose answers follow the order of the index. What was found, in order.
-std::vector<int> PlaceFirstProbes(bool together) {
+// first of a few targets that instance_place (or, with `rectangles`, collision_rectangle over a
+// rectangle from (x, y), precise or not, the caller counted or not) finds, either through
+// Command_InstancePlaceFirst or Command_CollisionRectangleFirst (`together`) or by asking for each
+// target in turn, now and then after an instance was moved; then plain queries whose answers
+// follow the order of the index. What was found, in order.
+std::vector<int> PlaceFirstProbes(bool together, bool rectangles = false) {
     // Objects: 0 wall (solid), 1 crate, 2 mover (4 x 4), 3 child of crate, 4 ring (precise, clear in
     // the middle), 5 lonely (two instances, searched by its list), 6 absent (none).
     const std::vector<std::string> ring = {"########", "#......#", "#......#", "#......#",
@@ -321,11 +323,20 @@ std::vector<int> PlaceFirstProbes(bool together) {
     auto ask = [&](CInstance* self, float x, float y, std::vector<int> targets) {
         int which = -1;
         CInstance* hit = nullptr;
-        if (together) {
+        // The far corner of the rectangle, either side of (x, y) and now and then (x, y) itself.
+        const float x2 = rectangles && pick(4) ? x + (float)(pick(41) - 20) : x;
+        const float y2 = rectangles && pick(4) ? y + (float)(pick(41) - 20) : y;
+        const bool precise = rectangles && pick(2), notme = !rectangles || pick(2);
+        if (together && rectangles) {
+            hit = Command_CollisionRectangleFirst(self, x, y, x2, y2, targets.data(), (int)targets.size(), precise,
+                                                  notme, &which);
+        } else if (together) {
             hit = Command_InstancePlaceFirst(self, x, y, targets.data(), (int)targets.size(), &which);
         } else {
             for (size_t k = 0; k < targets.size() && !hit; ++k)
-                if ((hit = Command_InstancePlace(self, x, y, targets[k], nullptr))) which = (int)k;
+                if ((hit = rectangles ? Command_CollisionRectangle(self, x, y, x2, y2, targets[k], precise, notme, nullptr)
+                                      : Command_InstancePlace(self, x, y, targets[k], nullptr)))
+                    which = (int)k;
         }
         found.push_back(hit ? hit->id : TARGET_NOONE);
         found.push_back(which);
@@ -383,4 +394,20 @@ TEST(InstancePlaceFirst, FindsAndLeavesWhatTheCallsInTurnDo) {
     EXPECT_EQ(inTurn[5], 1);
     // The probes met something often enough to tell the two apart.
     EXPECT_GT(hits, 200);
+}
+
+// The same for rectangles: collision_rectangle asked of several targets at once finds and leaves
+// what the calls in turn do.
+TEST(CollisionRectangleFirst, FindsAndLeavesWhatTheCallsInTurnDo) {
+    std::vector<int> together = PlaceFirstProbes(true, true);
+    std::vector<int> inTurn = PlaceFirstProbes(false, true);
+    ASSERT_EQ(together.size(), inTurn.size());
+    int hits = 0, later = 0;
+    for (size_t i = 0; i < together.size(); ++i) {
+        ASSERT_EQ(together[i], inTurn[i]) << "answer " << i;
+        hits += i < 1206 && i % 2 == 0 && together[i] != TARGET_NOONE;
+        later += i < 1206 && i % 2 == 1 && together[i] > 0;
+    }
+    EXPECT_GT(hits, 200);
+    EXPECT_GT(later, 50) << "answers found by a target after the first";
 }
