@@ -331,6 +331,37 @@ struct Batch {
     return j;
 }
 
+// One step of a several-targets query at targets[i], prepared (by `path`) with the index up to
+// date: this target searched alone (by its list, or while a spoiled pass is redone one by one),
+// or with the settled ones after it that are searched through the index, up to the first that is
+// not, in one pass. The instance found, its place in *which; else null, and *next the place to go
+// on from (i itself after a spoiled pass, which *oneByOneUntil then covers).
+[[gnu::always_inline]] inline CInstance* TargetsStep(Query& q, const RTreeRect& rect, int path, const int* targets,
+                                                     int count, int i, int* oneByOneUntil, int* which, int* next) {
+    if (path == QUERY_LISTS || i < *oneByOneUntil) {
+        CInstance* found = path == QUERY_LISTS ? WalkLists(q) : SearchIndex(q, rect);
+        if (found) *which = i;
+        *next = i + 1;
+        return found;
+    }
+    Batch batch;
+    *next = GatherBatch(targets, count, i, &batch);
+    if (batch.n == 1) {
+        CInstance* found = SearchIndex(q, rect);
+        if (found) *which = i;
+        return found;
+    }
+    BatchQuery b{&q, batch.targets, batch.n, batch.n, nullptr, false};
+    Collision_Tree()->Search(rect, VisitBatch, &b);
+    if (b.spoiled) {
+        *oneByOneUntil = *next;
+        *next = i;
+        return nullptr;
+    }
+    if (b.match) *which = batch.places[b.best];
+    return b.match;
+}
+
 }  // namespace
 
 CInstance* Command_InstancePlaceFirst(CInstance* self, float x, float y, const int* targets, int count, int* which) {
@@ -358,37 +389,10 @@ CInstance* Command_InstancePlaceFirst(CInstance* self, float x, float y, const i
         }
         if (!placed) placed.emplace(self, x, y);
         Query q = MakeQuery(self, target, true, true, nullptr, SHAPE_PLACED, x, y, x, y);
-        if (path == QUERY_LISTS || i < oneByOneUntil) {
-            if (CInstance* found = path == QUERY_LISTS ? WalkLists(q) : SearchIndex(q, BoxRect(self))) {
-                *which = i;
-                return found;
-            }
-            ++i;
-            continue;
-        }
-        // This target and the settled ones after it that are searched through the index, up to
-        // the first that is not, in one pass.
-        Batch batch;
-        const int j = GatherBatch(targets, count, i, &batch);
-        if (batch.n == 1) {
-            if (CInstance* found = SearchIndex(q, BoxRect(self))) {
-                *which = i;
-                return found;
-            }
-            i = j;
-            continue;
-        }
-        BatchQuery b{&q, batch.targets, batch.n, batch.n, nullptr, false};
-        Collision_Tree()->Search(BoxRect(self), VisitBatch, &b);
-        if (b.spoiled) {
-            oneByOneUntil = j;
-            continue;
-        }
-        if (b.match) {
-            *which = batch.places[b.best];
-            return b.match;
-        }
-        i = j;
+        int next;
+        if (CInstance* found = TargetsStep(q, BoxRect(self), path, targets, count, i, &oneByOneUntil, which, &next))
+            return found;
+        i = next;
     }
     return nullptr;
 }
@@ -410,38 +414,11 @@ CInstance* Command_CollisionRectangleFirst(CInstance* self, float x1, float y1, 
         }
         Query q = MakeQuery(self, target, precise, notme, nullptr, SHAPE_RECTANGLE, x1, y1, x2, y2);
         if (path == QUERY_INDEX) Collision_RefreshDirty();
-        if (path == QUERY_LISTS || i < oneByOneUntil) {
-            if (CInstance* found = path == QUERY_LISTS ? WalkLists(q) : SearchIndex(q, rect)) {
-                *which = i;
-                return found;
-            }
-            ++i;
-            continue;
-        }
-        // This target and the settled ones after it that are searched through the index, up to
-        // the first that is not, in one pass. The boxes the first one's search brought up to date
-        // are those the later ones would find: a search changes none.
-        Batch batch;
-        const int j = GatherBatch(targets, count, i, &batch);
-        if (batch.n == 1) {
-            if (CInstance* found = SearchIndex(q, rect)) {
-                *which = i;
-                return found;
-            }
-            i = j;
-            continue;
-        }
-        BatchQuery b{&q, batch.targets, batch.n, batch.n, nullptr, false};
-        Collision_Tree()->Search(rect, VisitBatch, &b);
-        if (b.spoiled) {
-            oneByOneUntil = j;
-            continue;
-        }
-        if (b.match) {
-            *which = batch.places[b.best];
-            return b.match;
-        }
-        i = j;
+        // Brought up to date once for a whole pass over several targets: a search changes no box.
+        int next;
+        if (CInstance* found = TargetsStep(q, rect, path, targets, count, i, &oneByOneUntil, which, &next))
+            return found;
+        i = next;
     }
     return nullptr;
 }
