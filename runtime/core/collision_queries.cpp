@@ -64,17 +64,46 @@ bool Consider(Query& q, CInstance* inst) {
 
 bool VisitIndexed(CInstance* inst, void* context) { return Consider(*(Query*)context, inst); }
 
+// The box test a point, rectangle or ellipse test makes first, made ahead for a walk over many
+// instances: an instance whose box is up to date and misses the shape's range is one the test
+// turns down with no effect at all, whatever the target rule says of it, so the walk passes over
+// it without the rule and the test (a part family's list is long, and most of it far away).
+struct BoxReject {
+    bool on = false;
+    double lx = 0, hx = 0, ly = 0, hy = 0;
+
+    explicit BoxReject(const Query& q) {
+        if (q.shape == SHAPE_POINT) {
+            on = true;
+            lx = hx = q.x1;
+            ly = hy = q.y1;
+        } else if (q.shape == SHAPE_RECTANGLE || q.shape == SHAPE_ELLIPSE) {
+            on = true;
+            lx = std::min(q.x1, q.x2);
+            hx = std::max(q.x1, q.x2);
+            ly = std::min(q.y1, q.y2);
+            hy = std::max(q.y1, q.y2);
+        }
+    }
+    bool Rejects(const CInstance* inst) const {
+        if (!on || (inst->flags & INST_BBOX_DIRTY)) return false;
+        return lx >= (double)inst->bbox_right + 1 || hx < (double)inst->bbox_left ||
+               ly >= (double)inst->bbox_bottom + 1 || hy < (double)inst->bbox_top;
+    }
+};
+
 CInstance* WalkLists(Query& q) {
     if (!Run_Room) return nullptr;
+    const BoxReject reject(q);
     if (q.target == TARGET_ALL) {
         for (CInstance* inst = Run_Room->active.first; inst; inst = inst->next)
-            if (!Consider(q, inst)) break;
+            if (!reject.Rejects(inst) && !Consider(q, inst)) break;
     } else if (q.target >= TARGET_FIRST_ID) {
         CInstance* inst = Instance_FindById(q.target);
         if (inst && !(q.notme && inst == q.self)) Consider(q, inst);
     } else if (CObject* obj = Object_FindByIndex(q.target)) {
         for (InstListNode* n = obj->allInstances.first; n; n = n->next)
-            if (!Consider(q, n->inst)) break;
+            if (!reject.Rejects(n->inst) && !Consider(q, n->inst)) break;
     }
     return q.list ? nullptr : q.match;
 }

@@ -411,3 +411,95 @@ TEST(CollisionRectangleFirst, FindsAndLeavesWhatTheCallsInTurnDo) {
     EXPECT_GT(hits, 200);
     EXPECT_GT(later, 50) << "answers found by a target after the first";
 }
+
+namespace {
+
+// Seeded point and ellipse queries (the walked ones) in a yard of 160 instances of four objects, a
+// parent and its children among them, now and then after an instance moved (its box out of date
+// until a test brings it up), each asked through the query (`plainRule` false) or by the plain
+// walk: each instance in list order asked whether it is alive, not the caller when that is asked,
+// of the target, and met, its box brought up to date by the test. What was found, in order.
+std::vector<int> WalkProbes(bool plainRule) {
+    const std::vector<std::string> ring = {"########", "#......#", "#......#", "#......#",
+                                           "#......#", "#......#", "#......#", "########"};
+    datafile::GameDesc game = Game({Sprite("spr_block", 16, 16, false), Sprite("spr_small", 4, 4, false),
+                                    Sprite("spr_ring", 8, 8, true, ring)},
+                                   {Object("wall", 0, true), Object("crate", 0), Object("mover", 1),
+                                    Object("child", 0, false, 1), Object("ring", 2, false, 1)},
+                                   {});
+    std::mt19937 rng(29);
+    auto pick = [&](int n) { return (int)(rng() % (uint32_t)n); };
+    for (int object : {0, 1, 3, 4})
+        for (int k = 0; k < 40; ++k) game.rooms[0].instances.push_back(At(object, pick(400), pick(400)));
+    game.rooms[0].instances.push_back(At(2, 10, 10));
+    std::vector<int> found;
+    GameHarness h{{}};
+    h.BindEvents(game);
+    if (!h.Start(game)) {
+        ADD_FAILURE() << h.Error();
+        return found;
+    }
+    CInstance* self = Instances(2)[0];
+    std::vector<CInstance*> all;
+    for (int object : {0, 1, 3, 4})
+        for (CInstance* inst : Instances(object)) all.push_back(inst);
+    for (int probe = 0; probe < 1500; ++probe) {
+        if (pick(3) == 0) all[(size_t)pick((int)all.size())]->SetPosition((float)pick(400), (float)pick(400));
+        const bool point = pick(3) == 0;
+        const float x1 = (float)pick(420) - 10 + 0.25f * (float)pick(4), y1 = (float)pick(420) - 10;
+        const float x2 = point ? x1 : x1 + (float)(pick(61) - 30), y2 = point ? y1 : y1 + (float)(pick(61) - 30);
+        const int targets[] = {TARGET_ALL, 1, 3, 4, 0};
+        const int target = targets[pick(5)];
+        const bool precise = pick(2), notme = pick(2), asList = pick(4) == 0;
+        CollisionHitList list;
+        CInstance* hit = nullptr;
+        if (!plainRule) {
+            hit = point ? Command_CollisionPoint(self, x1, y1, target, precise, notme, asList ? &list : nullptr)
+                        : Command_CollisionEllipse(self, x1, y1, x2, y2, target, precise, notme, asList ? &list : nullptr);
+        } else {
+            auto visit = [&](CInstance* inst) {   // false: the first is found
+                if (inst->flags & (INST_DEAD | INST_DEACTIVATED)) return true;
+                if (notme && inst == self) return true;
+                if (target != TARGET_ALL && inst->object_index != target && !inst->object->HasAncestor(target))
+                    return true;
+                if (!(point ? inst->CollisionPoint(x1, y1, precise) : inst->CollisionEllipse(x1, y1, x2, y2, precise)))
+                    return true;
+                if (asList) list.Add(inst);
+                else hit = inst;
+                return asList;
+            };
+            if (target == TARGET_ALL) {
+                for (CInstance* inst = Run_Room->active.first; inst; inst = inst->next)
+                    if (!visit(inst)) break;
+            } else {
+                for (InstListNode* n = Object_FindByIndex(target)->allInstances.first; n; n = n->next)
+                    if (!visit(n->inst)) break;
+            }
+        }
+        if (asList) {
+            found.push_back(-list.count);
+            for (int k = 0; k < list.count; ++k) found.push_back(list.items[k]->id);
+        } else {
+            found.push_back(hit ? hit->id : TARGET_NOONE);
+        }
+    }
+    // Where the boxes ended: the tests brought the same ones up to date.
+    for (CInstance* inst : all) found.push_back((inst->flags & INST_BBOX_DIRTY) ? 1 : 0);
+    return found;
+}
+
+}  // namespace
+
+// The walks over a family's list (points and ellipses always, rectangles of a small family) pass
+// over an instance whose box, up to date, misses the shape before the target rule and the test:
+// they find, list and leave what the plain walk does.
+TEST(WalkedQueries, FindListAndLeaveWhatThePlainWalkDoes) {
+    std::vector<int> walked = WalkProbes(false), plain = WalkProbes(true);
+    ASSERT_EQ(walked.size(), plain.size());
+    int hits = 0;
+    for (size_t i = 0; i < walked.size(); ++i) {
+        ASSERT_EQ(walked[i], plain[i]) << "answer " << i;
+        hits += walked[i] > 0;
+    }
+    EXPECT_GT(hits, 200);
+}
