@@ -137,6 +137,10 @@ public:
         t_ = inst->bbox_top;
         r_ = inst->bbox_right;
         b_ = inst->bbox_bottom;
+        // At its own place, the box just brought up to date is the one it would be given there:
+        // every change of what the box is made from marks it out of date. Props, parts and traps
+        // ask at their own place in every step.
+        if (x == inst->x && y == inst->y) return;
         inst->SetPosition(x, y);
         inst->ComputeBoundingBox(false);
     }

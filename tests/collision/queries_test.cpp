@@ -13,6 +13,7 @@
 #include "data/ds_list.h"
 #include "script/builtins.h"
 #include "script/code.h"
+#include "script/variables.h"
 
 using namespace collision_test;
 
@@ -500,6 +501,53 @@ TEST(WalkedQueries, FindListAndLeaveWhatThePlainWalkDoes) {
     for (size_t i = 0; i < walked.size(); ++i) {
         ASSERT_EQ(walked[i], plain[i]) << "answer " << i;
         hits += walked[i] > 0;
+    }
+    EXPECT_GT(hits, 200);
+}
+
+// A place query at the caller's own place uses the box the caller already has: after any change
+// made through the instance's variables (position, scales, angle, sprite, mask) a query there
+// finds what it finds with the box made afresh.
+TEST(PlaceQueries, AtTheCallersOwnPlaceTheBoxKeptIsTheBoxMadeAfresh) {
+    const std::vector<std::string> ring = {"########", "#......#", "#......#", "#......#",
+                                           "#......#", "#......#", "#......#", "########"};
+    datafile::GameDesc game = Game({Sprite("spr_block", 16, 16, false), Sprite("spr_small", 4, 4, false),
+                                    Sprite("spr_ring", 8, 8, true, ring)},
+                                   {Object("wall", 0, true), Object("crate", 0), Object("mover", 2),
+                                    Object("ring", 2, false, 1)},
+                                   {});
+    std::mt19937 rng(31);
+    auto pick = [&](int n) { return (int)(rng() % (uint32_t)n); };
+    for (int object : {0, 1, 3})
+        for (int k = 0; k < 40; ++k) game.rooms[0].instances.push_back(At(object, pick(300), pick(300)));
+    for (int k = 0; k < 6; ++k) game.rooms[0].instances.push_back(At(2, pick(300), pick(300)));
+    GameHarness h{{}};
+    h.BindEvents(game);
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    const char* const variables[] = {"x", "y", "image_xscale", "image_yscale", "image_angle", "sprite_index",
+                                     "mask_index"};
+    std::vector<CInstance*> callers = Instances(2);
+    for (CInstance* c : Instances(3)) callers.push_back(c);
+    int hits = 0;
+    for (int probe = 0; probe < 1200; ++probe) {
+        CInstance* self = callers[(size_t)pick((int)callers.size())];
+        const char* name = variables[pick(7)];
+        double value;
+        if (name[0] == 'x' || name[0] == 'y') value = pick(300) + 0.5 * pick(2);
+        else if (name[6] == 'x' || name[6] == 'y') value = (pick(2) ? -1 : 1) * (0.5 + 0.25 * pick(8));
+        else if (name[6] == 'a') value = pick(360) + 0.5 * pick(2);
+        else value = pick(3) == 0 ? -1 : pick(3);
+        RValue v = RValue_Real(value);
+        Variable_SetValue_Direct(self, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &v);
+        // Brought up to date by some query first half the time, as a step's earlier queries do.
+        if (pick(2)) Command_InstancePlace(self, self->x + 1000, self->y, TARGET_ALL, nullptr);
+        const int target = pick(2) ? TARGET_ALL : pick(4);
+        CInstance* kept = Command_InstancePlace(self, self->x, self->y, target, nullptr);
+        self->flags |= INST_BBOX_DIRTY;
+        Collision_MarkBBoxDirty(self);
+        CInstance* fresh = Command_InstancePlace(self, self->x, self->y, target, nullptr);
+        ASSERT_EQ(kept, fresh) << "probe " << probe << " after " << name << " = " << value;
+        hits += kept != nullptr;
     }
     EXPECT_GT(hits, 200);
 }
