@@ -285,6 +285,18 @@ TEST(ShapeBuiltins, PointsAndRectanglesAgainstShapes) {
 
 namespace {
 
+// A precise sprite, clear in the middle.
+const std::vector<std::string> kRing = {"########", "#......#", "#......#", "#......#",
+                                        "#......#", "#......#", "#......#", "########"};
+
+// Starts the game in the harness, its events bound; a failure to start is reported.
+bool StartGame(GameHarness& h, datafile::GameDesc& game) {
+    h.BindEvents(game);
+    if (h.Start(game)) return true;
+    ADD_FAILURE() << h.Error();
+    return false;
+}
+
 // One run of seeded probes in a fresh yard crowded with overlapping instances: each asks for the
 // first of a few targets that instance_place (or, with `rectangles`, collision_rectangle over a
 // rectangle from (x, y), precise or not, the caller counted or not) finds, either through
@@ -294,10 +306,8 @@ namespace {
 std::vector<int> PlaceFirstProbes(bool together, bool rectangles = false) {
     // Objects: 0 wall (solid), 1 crate, 2 mover (4 x 4), 3 child of crate, 4 ring (precise, clear in
     // the middle), 5 lonely (two instances, searched by its list), 6 absent (none).
-    const std::vector<std::string> ring = {"########", "#......#", "#......#", "#......#",
-                                           "#......#", "#......#", "#......#", "########"};
     datafile::GameDesc game = Game({Sprite("spr_block", 16, 16, false), Sprite("spr_small", 4, 4, false),
-                                    Sprite("spr_ring", 8, 8, true, ring)},
+                                    Sprite("spr_ring", 8, 8, true, kRing)},
                                    {Object("wall", 0, true), Object("crate", 0), Object("mover", 1),
                                     Object("child", 0, false, 1), Object("ring", 2), Object("lonely", 0),
                                     Object("absent", 0)},
@@ -311,11 +321,7 @@ std::vector<int> PlaceFirstProbes(bool together, bool rectangles = false) {
 
     std::vector<int> found;
     GameHarness h{{}};
-    h.BindEvents(game);
-    if (!h.Start(game)) {
-        ADD_FAILURE() << h.Error();
-        return found;
-    }
+    if (!StartGame(h, game)) return found;
     std::vector<CInstance*> callers = Instances(2);
     for (CInstance* crate : Instances(1)) callers.push_back(crate);   // a caller among what it looks for
     std::vector<CInstance*> movable = Instances(1);
@@ -421,10 +427,8 @@ namespace {
 // walk: each instance in list order asked whether it is alive, not the caller when that is asked,
 // of the target, and met, its box brought up to date by the test. What was found, in order.
 std::vector<int> WalkProbes(bool plainRule) {
-    const std::vector<std::string> ring = {"########", "#......#", "#......#", "#......#",
-                                           "#......#", "#......#", "#......#", "########"};
     datafile::GameDesc game = Game({Sprite("spr_block", 16, 16, false), Sprite("spr_small", 4, 4, false),
-                                    Sprite("spr_ring", 8, 8, true, ring)},
+                                    Sprite("spr_ring", 8, 8, true, kRing)},
                                    {Object("wall", 0, true), Object("crate", 0), Object("mover", 1),
                                     Object("child", 0, false, 1), Object("ring", 2, false, 1)},
                                    {});
@@ -435,11 +439,7 @@ std::vector<int> WalkProbes(bool plainRule) {
     game.rooms[0].instances.push_back(At(2, 10, 10));
     std::vector<int> found;
     GameHarness h{{}};
-    h.BindEvents(game);
-    if (!h.Start(game)) {
-        ADD_FAILURE() << h.Error();
-        return found;
-    }
+    if (!StartGame(h, game)) return found;
     CInstance* self = Instances(2)[0];
     std::vector<CInstance*> all;
     for (int object : {0, 1, 3, 4})
@@ -509,10 +509,8 @@ TEST(WalkedQueries, FindListAndLeaveWhatThePlainWalkDoes) {
 // made through the instance's variables (position, scales, angle, sprite, mask) a query there
 // finds what it finds with the box made afresh.
 TEST(PlaceQueries, AtTheCallersOwnPlaceTheBoxKeptIsTheBoxMadeAfresh) {
-    const std::vector<std::string> ring = {"########", "#......#", "#......#", "#......#",
-                                           "#......#", "#......#", "#......#", "########"};
     datafile::GameDesc game = Game({Sprite("spr_block", 16, 16, false), Sprite("spr_small", 4, 4, false),
-                                    Sprite("spr_ring", 8, 8, true, ring)},
+                                    Sprite("spr_ring", 8, 8, true, kRing)},
                                    {Object("wall", 0, true), Object("crate", 0), Object("mover", 2),
                                     Object("ring", 2, false, 1)},
                                    {});
@@ -522,8 +520,7 @@ TEST(PlaceQueries, AtTheCallersOwnPlaceTheBoxKeptIsTheBoxMadeAfresh) {
         for (int k = 0; k < 40; ++k) game.rooms[0].instances.push_back(At(object, pick(300), pick(300)));
     for (int k = 0; k < 6; ++k) game.rooms[0].instances.push_back(At(2, pick(300), pick(300)));
     GameHarness h{{}};
-    h.BindEvents(game);
-    ASSERT_TRUE(h.Start(game)) << h.Error();
+    ASSERT_TRUE(StartGame(h, game));
     const char* const variables[] = {"x", "y", "image_xscale", "image_yscale", "image_angle", "sprite_index",
                                      "mask_index"};
     std::vector<CInstance*> callers = Instances(2);
