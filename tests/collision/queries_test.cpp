@@ -245,6 +245,16 @@ TEST_F(Queries, DistanceBuiltins) {
     EXPECT_EQ(Real(Call("distance_to_object", mover, {1})), 7);   // 110 - 103
     EXPECT_EQ(Real(Call("distance_to_object", mover, {0})), 1000000);
     EXPECT_EQ(Real(Call("distance_to_object", mover, {TARGET_SELF})), 1000000);
+    // By id: that instance's distance; the caller itself, a destroyed instance and an id of nothing
+    // are out of reach.
+    CInstance* far = Instances(1)[1];   // box 200..215 x 300..315
+    const double farId = far->id, missing = far->id + 1000;
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {(double)Instances(1)[0]->id})), 7);
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {farId})), (double)std::sqrt(97.0f * 97.0f + 197.0f * 197.0f));
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {(double)mover->id})), 1000000);
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {missing})), 1000000);
+    Call("instance_destroy", far, {});
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {farId})), 1000000);
 }
 
 TEST(ShapeBuiltins, PointsAndRectanglesAgainstShapes) {
