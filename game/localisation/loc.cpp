@@ -31,12 +31,13 @@ TSL_SCRIPT(loc_init) {
 }
 
 // Runs many times a frame from draw events: the document is read where it lies, and the stored
-// text comes back unconverted.
+// text comes back unconverted (file_ini_read_string's answer, read straight from the raw value).
 TSL_SCRIPT(loc) {
     ValueRef doc = global[g::loc_ini_file].Peek();
     if (is_undefined(doc)) return args[2];
     if (global[g::loc_debug]) return Value("[") + args[0] + Value("]") + args[1];
-    return s::file_ini_read_string(doc, args.Peek(0), args.Peek(1), args.Peek(2));
+    Value text = s::file_ini_read_raw(doc, args.Peek(0), args.Peek(1));
+    return is_undefined(text) ? args[2] : text;
 }
 
 TSL_SCRIPT(loc_reload) {

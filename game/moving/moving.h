@@ -8,6 +8,7 @@
 
 #include "game_code.h"
 #include "settings/positional_sound.h"
+#include "utilities/instance_queries.h"
 
 namespace moving {
 
@@ -37,20 +38,14 @@ inline tsl::Value DistanceGain(const tsl::Value& emitter, const tsl::Value& x, c
 // order given.
 inline bool RectHolds(const tsl::Value& x1, const tsl::Value& y1, const tsl::Value& x2, const tsl::Value& y2,
                       std::initializer_list<tsl::ObjectId> parents) {
-    using namespace tsl;
-    for (ObjectId parent : parents)
-        if (b::collision_rectangle(x1, y1, x2, y2, parent, false, true) != -4) return true;
-    return false;
+    return utilities::RectangleAny(x1, y1, x2, y2, parents, false, true);
 }
 
 // Whether the point lies in an instance of any of `parents`, tried in the order given: what
 // `instance_position` finds there, asked as a rectangle of that one point, which the collision
 // index answers instead of a walk over every part of the family.
 inline bool PointHolds(const tsl::Value& x, const tsl::Value& y, std::initializer_list<tsl::ObjectId> parents) {
-    using namespace tsl;
-    for (ObjectId parent : parents)
-        if (b::collision_rectangle(x, y, x, y, parent, true, false) != -4) return true;
-    return false;
+    return utilities::RectangleAny(x, y, x, y, parents, true, false);
 }
 
 // The anchor body under (x, y + below) that the caller hangs on: a vertical prismatic joint that

@@ -6,6 +6,7 @@
 
 #include "game_code.h"
 #include "players/physics_room.h"
+#include "utilities/instance_queries.h"
 
 using namespace tsl;
 
@@ -40,16 +41,15 @@ bool IsWood(const Value& object) {
 
 bool IsLog(const Value& object) { return IsOneOf(object, {o::obj_log, o::obj_log_vert}); }
 
-// What a fire source test meets, for every wooden object.
-const ObjectId kFireSources[] = {o::obj_fire,      o::obj_stay_fire, o::obj_enginefire,
-                                 o::obj_coal,      o::obj_explosion, o::obj_tankfire};
 // The burning neighbours, tested in this order.
 const ObjectId kNeighbours[] = {o::obj_halflog, o::obj_log, o::obj_tree};
 
 bool Catches() {
     Value x = self[v::x], y = self[v::y];
-    for (ObjectId source : kFireSources)
-        if (b::place_meeting(x, y, source)) return true;
+    // What a fire source test meets, for every wooden object: asked of all six together.
+    if (utilities::PlaceAny(x, y, {o::obj_fire, o::obj_stay_fire, o::obj_enginefire, o::obj_coal, o::obj_explosion,
+                                   o::obj_tankfire}))
+        return true;
     // A wrecked car's blast sets only a standing tree alight.
     if (self[v::object_index] == o::obj_tree.index && b::place_meeting(x, y, o::obj_carexplosion)) return true;
     for (ObjectId neighbour : kNeighbours) {

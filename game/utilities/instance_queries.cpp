@@ -82,6 +82,29 @@ bool utilities::PlaceAny(const Value& x, const Value& y, std::initializer_list<O
     return PlaceFirst(x, y, objects) != -4;
 }
 
+Value utilities::RectangleFirst(const Value& x1, const Value& y1, const Value& x2, const Value& y2,
+                               std::initializer_list<ObjectId> objects, bool precise, bool notme) {
+    if (objects.size() <= 16 && is_real(x1) && is_real(y1) && is_real(x2) && is_real(y2)) {
+        int targets[16], n = 0, which;
+        for (ObjectId o : objects) targets[n++] = o.index;
+        Frame* f = Frame::Current();
+        CInstance* found = Command_CollisionRectangleFirst(f ? f->self.p : nullptr, Arg_GetFloat(&x1.v, 0),
+                                                           Arg_GetFloat(&y1.v, 0), Arg_GetFloat(&x2.v, 0),
+                                                           Arg_GetFloat(&y2.v, 0), targets, n, precise, notme, &which);
+        return Value(found ? found->id : -4);
+    }
+    for (ObjectId o : objects) {
+        Value found = b::collision_rectangle(x1, y1, x2, y2, o, precise, notme);
+        if (found != -4) return found;
+    }
+    return -4;
+}
+
+bool utilities::RectangleAny(const Value& x1, const Value& y1, const Value& x2, const Value& y2,
+                             std::initializer_list<ObjectId> objects, bool precise, bool notme) {
+    return RectangleFirst(x1, y1, x2, y2, objects, precise, notme) != -4;
+}
+
 // The first instance that instance_place finds at (x, y), trying the objects in argument order.
 TSL_SCRIPT(instance_place_either) {
     Value x = args[0], y = args[1];

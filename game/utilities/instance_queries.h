@@ -21,6 +21,14 @@ tsl::Value PlaceFirst(const tsl::Value& x, const tsl::Value& y, std::initializer
 // does.
 bool PlaceAny(const tsl::Value& x, const tsl::Value& y, std::initializer_list<tsl::ObjectId> objects);
 
+// The same for b::collision_rectangle(x1, y1, x2, y2, object, precise, notme): the first instance
+// found for the first of the objects that has one, noone when none does. The moving parts probe
+// for three or four families at once in every step.
+tsl::Value RectangleFirst(const tsl::Value& x1, const tsl::Value& y1, const tsl::Value& x2, const tsl::Value& y2,
+                          std::initializer_list<tsl::ObjectId> objects, bool precise, bool notme);
+bool RectangleAny(const tsl::Value& x1, const tsl::Value& y1, const tsl::Value& x2, const tsl::Value& y2,
+                  std::initializer_list<tsl::ObjectId> objects, bool precise, bool notme);
+
 // What local_player_nth_nearest(x, y, 1) gives: the local player nearest to (x, y) by the distance
 // from its box, noone when no player is local. The running instance is the caller's.
 tsl::Value NearestLocalPlayer(const tsl::Value& x, const tsl::Value& y);

@@ -161,25 +161,31 @@ struct PairSide {
 // The rows of a column RotatedCells works out at once.
 constexpr int kCellRun = 64;
 
-// The mask cell RotatedAt reads for rows j0 + k of a column, k < kCellRun, or -1 outside the frame: the
-// same floats, each row's offset counted up from the first (exact, as RoundsFinely keeps every
-// offset far inside a float's whole numbers), with no early end, so that the rows go through
-// vector lanes together.
+// The mask cell RotatedAt reads for rows j0 + k of a column, k < n <= kCellRun, or -1 outside the
+// frame: the same floats, each row's offset counted up from the first (exact, as RoundsFinely keeps
+// every offset far inside a float's whole numbers), with no early end, so that the rows go through
+// vector lanes together. Only the rows asked for, to the next eight: a column narrowed to the
+// solid boxes is mostly a few rows long.
 __attribute__((target_clones("avx2", "default"))) void RotatedCells(const PairSide& p, const PairSide::Column& col,
-                                                                    int64_t j0, int32_t* cells) {
+                                                                    int64_t j0, int n, int32_t* cells) {
     const float dy0 = (float)(j0 - p.y) + 0.5f;
     const float s = p.s, c = p.c, invX = p.invX, invY = p.invY;
     const float ox = (float)p.sprite->originX, oy = (float)p.sprite->originY;
     const float dxc = col.dxc, dxs = col.dxs;
     const int32_t w = p.sprite->width, h = p.sprite->height;
-    for (int k = 0; k < kCellRun; ++k) {
-        const float dy = dy0 + (float)k;
-        const float fx = (dy * s + dxc) * invX + ox;
-        const float fy = (dy * c - dxs) * invY + oy;
-        int32_t mx = (int32_t)fx, my = (int32_t)fy;
-        mx -= fx < (float)mx ? 1 : 0;
-        my -= fy < (float)my ? 1 : 0;
-        cells[k] = (mx >= 0 && my >= 0 && mx < w && my < h) ? my * w + mx : -1;
+    // Eight rows at a time, a vector's width: the rows past n up to the next eight are worked out
+    // too (cells has room for them) and never read.
+    const int upTo = (n + 7) & ~7;
+    for (int k0 = 0; k0 < upTo; k0 += 8) {
+        for (int k = k0; k < k0 + 8; ++k) {
+            const float dy = dy0 + (float)k;
+            const float fx = (dy * s + dxc) * invX + ox;
+            const float fy = (dy * c - dxs) * invY + oy;
+            int32_t mx = (int32_t)fx, my = (int32_t)fy;
+            mx -= fx < (float)mx ? 1 : 0;
+            my -= fy < (float)my ? 1 : 0;
+            cells[k] = (mx >= 0 && my >= 0 && mx < w && my < h) ? my * w + mx : -1;
+        }
     }
 }
 
@@ -420,8 +426,8 @@ bool CSprite::CollideSprite(int frame, const SpriteBox& box, int x, int y, float
             int32_t cellsA[kCellRun], cellsB[kCellRun];
             for (int64_t from = j0; from <= j1; from += kCellRun) {
                 const int n = (int)std::min<int64_t>(kCellRun, j1 - from + 1);
-                RotatedCells(a, ca, from, cellsA);
-                RotatedCells(b, cb, from, cellsB);
+                RotatedCells(a, ca, from, n, cellsA);
+                RotatedCells(b, cb, from, n, cellsB);
                 for (int k = 0; k < n; ++k)
                     if (cellsA[k] >= 0 && cellsB[k] >= 0 && (!a.mask || a.mask[cellsA[k]]) && (!b.mask || b.mask[cellsB[k]]))
                         return true;

@@ -75,6 +75,11 @@ bool Command_PlaceMeeting(CInstance* self, float x, float y, int target);
 // after another would find and leave behind, with the instance stood at (x, y) once and the
 // targets searched through the index together.
 CInstance* Command_InstancePlaceFirst(CInstance* self, float x, float y, const int* targets, int count, int* which);
+// Command_CollisionRectangle tried for each target in turn until one finds an instance, in the
+// same way: what the calls one after another would find and leave behind, the targets searched
+// through the index together.
+CInstance* Command_CollisionRectangleFirst(CInstance* self, float x1, float y1, float x2, float y2, const int* targets,
+                                           int count, bool precise, bool notme, int* which);
 bool Command_PlaceEmpty(CInstance* self, float x, float y, int target);
 bool Command_PlaceFree(CInstance* self, float x, float y);
 

@@ -272,7 +272,11 @@ float Instance_BoundingBoxDistance(CInstance* inst, CInstance* self) {
 void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
     int target = Arg_GetInt32(args, 0);
     float best = 1000000.0f;
-    if (self) {
+    if (self && target >= TARGET_FIRST_ID) {
+        // One instance by its id, as the iteration over the target gives it: the props' and the
+        // coals' reach to a player or a barbecue, asked by every one of them in every step.
+        if (CInstance* inst = Instance_FindById(target)) best = std::min(best, Instance_BoundingBoxDistance(inst, self));
+    } else if (self) {
         InstanceIterator it;
         InstanceIterator_Init(&it, target, self, other, false);
         for (CInstance* inst; (inst = InstanceIterator_Get(&it)); InstanceIterator_Next(&it))

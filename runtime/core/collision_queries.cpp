@@ -37,7 +37,8 @@ bool MatchesTarget(const CInstance* inst, int target) {
     return inst->object_index == target || (inst->object && inst->object->HasAncestor(target));
 }
 
-bool ShapeMeets(Query& q, CInstance* inst) {
+// Inlined into both walks: it runs for every candidate either meets.
+[[gnu::always_inline]] inline bool ShapeMeets(Query& q, CInstance* inst) {
     switch (q.shape) {
     case SHAPE_POINT: return inst->CollisionPoint(q.x1, q.y1, q.precise);
     case SHAPE_RECTANGLE: return inst->CollisionRectangle(q.x1, q.y1, q.x2, q.y2, q.precise);
@@ -63,17 +64,46 @@ bool Consider(Query& q, CInstance* inst) {
 
 bool VisitIndexed(CInstance* inst, void* context) { return Consider(*(Query*)context, inst); }
 
+// The box test a point, rectangle or ellipse test makes first, made ahead for a walk over many
+// instances: an instance whose box is up to date and misses the shape's range is one the test
+// turns down with no effect at all, whatever the target rule says of it, so the walk passes over
+// it without the rule and the test (a part family's list is long, and most of it far away).
+struct BoxReject {
+    bool on = false;
+    double lx = 0, hx = 0, ly = 0, hy = 0;
+
+    explicit BoxReject(const Query& q) {
+        if (q.shape == SHAPE_POINT) {
+            on = true;
+            lx = hx = q.x1;
+            ly = hy = q.y1;
+        } else if (q.shape == SHAPE_RECTANGLE || q.shape == SHAPE_ELLIPSE) {
+            on = true;
+            lx = std::min(q.x1, q.x2);
+            hx = std::max(q.x1, q.x2);
+            ly = std::min(q.y1, q.y2);
+            hy = std::max(q.y1, q.y2);
+        }
+    }
+    bool Rejects(const CInstance* inst) const {
+        if (!on || (inst->flags & INST_BBOX_DIRTY)) return false;
+        return lx >= (double)inst->bbox_right + 1 || hx < (double)inst->bbox_left ||
+               ly >= (double)inst->bbox_bottom + 1 || hy < (double)inst->bbox_top;
+    }
+};
+
 CInstance* WalkLists(Query& q) {
     if (!Run_Room) return nullptr;
+    const BoxReject reject(q);
     if (q.target == TARGET_ALL) {
         for (CInstance* inst = Run_Room->active.first; inst; inst = inst->next)
-            if (!Consider(q, inst)) break;
+            if (!reject.Rejects(inst) && !Consider(q, inst)) break;
     } else if (q.target >= TARGET_FIRST_ID) {
         CInstance* inst = Instance_FindById(q.target);
         if (inst && !(q.notme && inst == q.self)) Consider(q, inst);
     } else if (CObject* obj = Object_FindByIndex(q.target)) {
         for (InstListNode* n = obj->allInstances.first; n; n = n->next)
-            if (!Consider(q, n->inst)) break;
+            if (!reject.Rejects(n->inst) && !Consider(q, n->inst)) break;
     }
     return q.list ? nullptr : q.match;
 }
@@ -107,6 +137,10 @@ public:
         t_ = inst->bbox_top;
         r_ = inst->bbox_right;
         b_ = inst->bbox_bottom;
+        // At its own place, the box just brought up to date is the one it would be given there:
+        // every change of what the box is made from marks it out of date. Props, parts and traps
+        // ask at their own place in every step.
+        if (x == inst->x && y == inst->y) return;
         inst->SetPosition(x, y);
         inst->ComputeBoundingBox(false);
     }
@@ -276,7 +310,7 @@ bool QuerySettled(int target) {
 // computing the box of an instance marked out of date: such an instance stops the pass
 // (`spoiled`), and the targets are then searched one by one, as each query would.
 struct BatchQuery {
-    CInstance* self;
+    Query* shape;   // the shape and self of each target's query; its target is not read
     const int* targets;
     int count;
     int best;
@@ -286,7 +320,7 @@ struct BatchQuery {
 
 bool VisitBatch(CInstance* inst, void* context) {
     BatchQuery& b = *(BatchQuery*)context;
-    if (!Alive(inst) || inst == b.self) return true;
+    if (!Alive(inst) || (b.shape->notme && inst == b.shape->self)) return true;
     int first = -1;
     for (int k = 0; k < b.best && k < b.count; ++k)
         if (MatchesTarget(inst, b.targets[k])) {
@@ -298,10 +332,67 @@ bool VisitBatch(CInstance* inst, void* context) {
         b.spoiled = true;
         return false;
     }
-    if (!b.self->CollisionInstance(inst, true, true)) return true;
+    if (!ShapeMeets(*b.shape, inst)) return true;
     b.best = first;
     b.match = inst;
     return first > 0;
+}
+
+// The targets of one pass and their places in the caller's list.
+struct Batch {
+    static constexpr int kMost = 16;
+    int targets[kMost], places[kMost];
+    int n = 0;
+};
+
+// Gathers targets[i], settled and searched through the index, and the settled targets after it up
+// to the first that is searched by its list; the place after the last one looked at.
+[[gnu::always_inline]] inline int GatherBatch(const int* targets, int count, int i, Batch* batch) {
+    int j = i;
+    batch->targets[batch->n] = targets[j];
+    batch->places[batch->n++] = j++;
+    while (j < count && batch->n < Batch::kMost && QuerySettled(targets[j])) {
+        CObject* next;
+        const int nextPath = Collision_PrepareQuery(targets[j], &next);
+        if (nextPath == QUERY_LISTS) break;
+        if (nextPath == QUERY_INDEX) {
+            batch->targets[batch->n] = targets[j];
+            batch->places[batch->n++] = j;
+        }
+        ++j;
+    }
+    return j;
+}
+
+// One step of a several-targets query at targets[i], prepared (by `path`) with the index up to
+// date: this target searched alone (by its list, or while a spoiled pass is redone one by one),
+// or with the settled ones after it that are searched through the index, up to the first that is
+// not, in one pass. The instance found, its place in *which; else null, and *next the place to go
+// on from (i itself after a spoiled pass, which *oneByOneUntil then covers).
+[[gnu::always_inline]] inline CInstance* TargetsStep(Query& q, const RTreeRect& rect, int path, const int* targets,
+                                                     int count, int i, int* oneByOneUntil, int* which, int* next) {
+    if (path == QUERY_LISTS || i < *oneByOneUntil) {
+        CInstance* found = path == QUERY_LISTS ? WalkLists(q) : SearchIndex(q, rect);
+        if (found) *which = i;
+        *next = i + 1;
+        return found;
+    }
+    Batch batch;
+    *next = GatherBatch(targets, count, i, &batch);
+    if (batch.n == 1) {
+        CInstance* found = SearchIndex(q, rect);
+        if (found) *which = i;
+        return found;
+    }
+    BatchQuery b{&q, batch.targets, batch.n, batch.n, nullptr, false};
+    Collision_Tree()->Search(rect, VisitBatch, &b);
+    if (b.spoiled) {
+        *oneByOneUntil = *next;
+        *next = i;
+        return nullptr;
+    }
+    if (b.match) *which = batch.places[b.best];
+    return b.match;
 }
 
 }  // namespace
@@ -331,50 +422,36 @@ CInstance* Command_InstancePlaceFirst(CInstance* self, float x, float y, const i
         }
         if (!placed) placed.emplace(self, x, y);
         Query q = MakeQuery(self, target, true, true, nullptr, SHAPE_PLACED, x, y, x, y);
-        if (path == QUERY_LISTS || i < oneByOneUntil) {
-            if (CInstance* found = path == QUERY_LISTS ? WalkLists(q) : SearchIndex(q, BoxRect(self))) {
-                *which = i;
-                return found;
-            }
+        int next;
+        if (CInstance* found = TargetsStep(q, BoxRect(self), path, targets, count, i, &oneByOneUntil, which, &next))
+            return found;
+        i = next;
+    }
+    return nullptr;
+}
+
+CInstance* Command_CollisionRectangleFirst(CInstance* self, float x1, float y1, float x2, float y2, const int* targets,
+                                           int count, bool precise, bool notme, int* which) {
+    *which = -1;
+    const RTreeRect rect{PixelOf(std::min(x1, x2)), PixelOf(std::min(y1, y2)), PixelOf(std::max(x1, x2)),
+                         PixelOf(std::max(y1, y2))};
+    // Targets before this place are searched one by one: a pass over several was spoiled.
+    int oneByOneUntil = 0;
+    for (int i = 0; i < count;) {
+        const int target = targets[i];
+        CObject* obj;
+        const int path = Collision_PrepareQuery(target, &obj);
+        if (path == QUERY_NOTHING) {
             ++i;
             continue;
         }
-        // This target and the settled ones after it that are searched through the index, up to
-        // the first that is not, in one pass.
-        constexpr int kMost = 16;
-        int batch[kMost], places[kMost];
-        int n = 0, j = i;
-        batch[n] = target;
-        places[n++] = j++;
-        while (j < count && n < kMost && QuerySettled(targets[j])) {
-            CObject* next;
-            const int nextPath = Collision_PrepareQuery(targets[j], &next);
-            if (nextPath == QUERY_LISTS) break;
-            if (nextPath == QUERY_INDEX) {
-                batch[n] = targets[j];
-                places[n++] = j;
-            }
-            ++j;
-        }
-        if (n == 1) {
-            if (CInstance* found = SearchIndex(q, BoxRect(self))) {
-                *which = i;
-                return found;
-            }
-            i = j;
-            continue;
-        }
-        BatchQuery b{self, batch, n, n, nullptr, false};
-        Collision_Tree()->Search(BoxRect(self), VisitBatch, &b);
-        if (b.spoiled) {
-            oneByOneUntil = j;
-            continue;
-        }
-        if (b.match) {
-            *which = places[b.best];
-            return b.match;
-        }
-        i = j;
+        Query q = MakeQuery(self, target, precise, notme, nullptr, SHAPE_RECTANGLE, x1, y1, x2, y2);
+        if (path == QUERY_INDEX) Collision_RefreshDirty();
+        // Brought up to date once for a whole pass over several targets: a search changes no box.
+        int next;
+        if (CInstance* found = TargetsStep(q, rect, path, targets, count, i, &oneByOneUntil, which, &next))
+            return found;
+        i = next;
     }
     return nullptr;
 }

@@ -326,3 +326,115 @@ TEST_F(Geometry, ASolidIslandInAClearFrameMeetsWhereThePixelsSay) {
     }
     EXPECT_GT(hits, checked / 20) << "the table must meet the island often enough to count";
 }
+
+namespace {
+
+// The plain rule of the sprite-against-sprite test, pixel by pixel over the whole overlap of the
+// two boxes in reading order: each room pixel's centre mapped into both frames with the very float
+// operations the test uses, solid where both masks are. Whatever the test skips or reorders, its
+// answer must be this one, edge-bound cases included.
+struct PlainSide {
+    const CSprite* s;
+    int x, y;
+    float xs, ys, angle;
+    int mode;
+    bool At(int64_t i, int64_t j) const {
+        int64_t mx, my;
+        if (mode == 0) {
+            mx = i - x + s->originX;
+            my = j - y + s->originY;
+        } else {
+            const float theta = -angle * 3.1415927f / 180.0f;
+            const float sn = (float)std::sin((double)theta), c = (float)std::cos((double)theta);
+            const float invX = 1.0f / xs, invY = 1.0f / ys;
+            const float dx = (float)(i - x) + 0.5f, dy = (float)(j - y) + 0.5f;
+            float fx, fy;
+            if (mode == 1) {
+                fx = dx * invX + (float)s->originX;
+                fy = dy * invY + (float)s->originY;
+            } else {
+                fx = (dy * sn + dx * c) * invX + (float)s->originX;
+                fy = (dy * c - dx * sn) * invY + (float)s->originY;
+            }
+            mx = (int64_t)std::floor(fx);
+            my = (int64_t)std::floor(fy);
+        }
+        if (mx < 0 || my < 0 || mx >= s->width || my >= s->height) return false;
+        return s->masks[0].data[my * s->width + mx] != 0;
+    }
+};
+
+bool PlainPairMeets(const PlainSide& a, const SpriteBox& boxA, const PlainSide& b, const SpriteBox& boxB) {
+    for (int64_t j = std::max(boxA.top, boxB.top); j <= std::min(boxA.bottom, boxB.bottom); ++j)
+        for (int64_t i = std::max(boxA.left, boxB.left); i <= std::min(boxA.right, boxB.right); ++i)
+            if (a.At(i, j) && b.At(i, j)) return true;
+    return false;
+}
+
+// A mask of random blobs (discs and bars) over a clear frame, sometimes nearly solid, sometimes a
+// few scattered pixels: the shapes the test meets in play, parts, wheels and thin icicles.
+std::vector<std::string> RandomMask(std::mt19937& rng) {
+    const int w = 3 + (int)(rng() % 40), h = 3 + (int)(rng() % 40);
+    std::vector<std::string> rows((size_t)h, std::string((size_t)w, '.'));
+    const int kind = (int)(rng() % 4);
+    if (kind == 0) {
+        for (auto& r : rows) for (char& c : r) c = rng() % 50 == 0 ? '#' : '.';
+    } else if (kind == 1) {
+        for (auto& r : rows) for (char& c : r) c = rng() % 8 ? '#' : '.';
+    } else {
+        for (int blobs = 1 + (int)(rng() % 3); blobs > 0; --blobs) {
+            int cx = (int)(rng() % w), cy = (int)(rng() % h), r = 1 + (int)(rng() % 8);
+            bool bar = kind == 3;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    bool in = bar ? std::abs(x - cx) <= r / 2 && std::abs(y - cy) <= r * 2
+                                  : (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+                    if (in) rows[(size_t)y][(size_t)x] = '#';
+                }
+        }
+    }
+    rows[rng() % h][rng() % w] = '#';   // never all clear
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(Geometry, SpriteAgainstSpriteGivesThePlainRulesAnswer) {
+    std::mt19937 rng(20261231);
+    const float scales[] = {1, 1, 1, -1, 2, 0.5f, 1.5f, -0.75f, 3};
+    std::uniform_real_distribution<float> turn(0, 360);
+    int cases = 0, hits = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::string> maskA = RandomMask(rng), maskB = RandomMask(rng);
+        int spriteA = MakeSprite(maskA, (int)(rng() % maskA[0].size()), (int)(rng() % maskA.size()), true);
+        int spriteB = MakeSprite(maskB, (int)(rng() % maskB[0].size()), (int)(rng() % maskB.size()), true);
+        CSprite* sa = Sprite_Get(spriteA);
+        CSprite* sb = Sprite_Get(spriteB);
+        for (int k = 0; k < 150; ++k) {
+            // A quarter of the cases unrotated, a quarter of those at scale 1 too.
+            const int kind = (int)(rng() % 8);
+            auto angle = [&] { return kind < 2 ? 0.0f : (rng() % 6 == 0 ? 90.0f * (float)(rng() % 4) : turn(rng)); };
+            auto scale = [&] { return kind == 0 ? 1.0f : scales[rng() % 9]; };
+            const float axs = scale(), ays = scale(), aa = angle(), bxs = scale(), bys = scale(), ba = angle();
+            const int ax = (int)(rng() % 60), ay = (int)(rng() % 60), bx = (int)(rng() % 60), by = (int)(rng() % 60);
+            Placed a(spriteA, (float)ax, (float)ay, axs, ays, aa);
+            Placed b(spriteB, (float)bx, (float)by, bxs, bys, ba);
+            std::vector<int> ba4 = a.Box(), bb4 = b.Box();
+            const SpriteBox boxA{ba4[0], ba4[1], ba4[2], ba4[3]}, boxB{bb4[0], bb4[1], bb4[2], bb4[3]};
+            const int mode = (axs == 1 && ays == 1 && bxs == 1 && bys == 1 && aa == 0 && ba == 0) ? 0
+                             : (aa == 0 && ba == 0)                                                ? 1
+                                                                                                   : 2;
+            const PlainSide pa{sa, ax, ay, axs, ays, aa, mode}, pb{sb, bx, by, bxs, bys, ba, mode};
+            const bool expected = PlainPairMeets(pa, boxA, pb, boxB);
+            ++cases;
+            hits += expected;
+            ASSERT_EQ(sa->CollideSprite(0, boxA, ax, ay, axs, ays, aa, sb, 0, boxB, bx, by, bxs, bys, ba), expected)
+                << "round " << round << " case " << k;
+            ASSERT_EQ(sb->CollideSprite(0, boxB, bx, by, bxs, bys, ba, sa, 0, boxA, ax, ay, axs, ays, aa), expected)
+                << "round " << round << " case " << k << " the other way";
+        }
+        Sprite_FreeAll();
+    }
+    EXPECT_GT(hits, cases / 10);
+    EXPECT_LT(hits, cases * 9 / 10);
+}

@@ -13,6 +13,7 @@
 #include "data/ds_list.h"
 #include "script/builtins.h"
 #include "script/code.h"
+#include "script/variables.h"
 
 using namespace collision_test;
 
@@ -244,6 +245,16 @@ TEST_F(Queries, DistanceBuiltins) {
     EXPECT_EQ(Real(Call("distance_to_object", mover, {1})), 7);   // 110 - 103
     EXPECT_EQ(Real(Call("distance_to_object", mover, {0})), 1000000);
     EXPECT_EQ(Real(Call("distance_to_object", mover, {TARGET_SELF})), 1000000);
+    // By id: that instance's distance; the caller itself, a destroyed instance and an id of nothing
+    // are out of reach.
+    CInstance* far = Instances(1)[1];   // box 200..215 x 300..315
+    const double farId = far->id, missing = far->id + 1000;
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {(double)Instances(1)[0]->id})), 7);
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {farId})), (double)std::sqrt(97.0f * 97.0f + 197.0f * 197.0f));
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {(double)mover->id})), 1000000);
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {missing})), 1000000);
+    Call("instance_destroy", far, {});
+    EXPECT_EQ(Real(Call("distance_to_object", mover, {farId})), 1000000);
 }
 
 TEST(ShapeBuiltins, PointsAndRectanglesAgainstShapes) {
@@ -284,17 +295,29 @@ TEST(ShapeBuiltins, PointsAndRectanglesAgainstShapes) {
 
 namespace {
 
+// A precise sprite, clear in the middle.
+const std::vector<std::string> kRing = {"########", "#......#", "#......#", "#......#",
+                                        "#......#", "#......#", "#......#", "########"};
+
+// Starts the game in the harness, its events bound; a failure to start is reported.
+bool StartGame(GameHarness& h, datafile::GameDesc& game) {
+    h.BindEvents(game);
+    if (h.Start(game)) return true;
+    ADD_FAILURE() << h.Error();
+    return false;
+}
+
 // One run of seeded probes in a fresh yard crowded with overlapping instances: each asks for the
-// first of a few targets that instance_place finds, either through Command_InstancePlaceFirst
-// (`together`) or by asking for each target in turn, now and then after an instance was moved;
-// then plain queries whose answers follow the order of the index. What was found, in order.
-std::vector<int> PlaceFirstProbes(bool together) {
+// first of a few targets that instance_place (or, with `rectangles`, collision_rectangle over a
+// rectangle from (x, y), precise or not, the caller counted or not) finds, either through
+// Command_InstancePlaceFirst or Command_CollisionRectangleFirst (`together`) or by asking for each
+// target in turn, now and then after an instance was moved; then plain queries whose answers
+// follow the order of the index. What was found, in order.
+std::vector<int> PlaceFirstProbes(bool together, bool rectangles = false) {
     // Objects: 0 wall (solid), 1 crate, 2 mover (4 x 4), 3 child of crate, 4 ring (precise, clear in
     // the middle), 5 lonely (two instances, searched by its list), 6 absent (none).
-    const std::vector<std::string> ring = {"########", "#......#", "#......#", "#......#",
-                                           "#......#", "#......#", "#......#", "########"};
     datafile::GameDesc game = Game({Sprite("spr_block", 16, 16, false), Sprite("spr_small", 4, 4, false),
-                                    Sprite("spr_ring", 8, 8, true, ring)},
+                                    Sprite("spr_ring", 8, 8, true, kRing)},
                                    {Object("wall", 0, true), Object("crate", 0), Object("mover", 1),
                                     Object("child", 0, false, 1), Object("ring", 2), Object("lonely", 0),
                                     Object("absent", 0)},
@@ -308,11 +331,7 @@ std::vector<int> PlaceFirstProbes(bool together) {
 
     std::vector<int> found;
     GameHarness h{{}};
-    h.BindEvents(game);
-    if (!h.Start(game)) {
-        ADD_FAILURE() << h.Error();
-        return found;
-    }
+    if (!StartGame(h, game)) return found;
     std::vector<CInstance*> callers = Instances(2);
     for (CInstance* crate : Instances(1)) callers.push_back(crate);   // a caller among what it looks for
     std::vector<CInstance*> movable = Instances(1);
@@ -321,11 +340,20 @@ std::vector<int> PlaceFirstProbes(bool together) {
     auto ask = [&](CInstance* self, float x, float y, std::vector<int> targets) {
         int which = -1;
         CInstance* hit = nullptr;
-        if (together) {
+        // The far corner of the rectangle, either side of (x, y) and now and then (x, y) itself.
+        const float x2 = rectangles && pick(4) ? x + (float)(pick(41) - 20) : x;
+        const float y2 = rectangles && pick(4) ? y + (float)(pick(41) - 20) : y;
+        const bool precise = rectangles && pick(2), notme = !rectangles || pick(2);
+        if (together && rectangles) {
+            hit = Command_CollisionRectangleFirst(self, x, y, x2, y2, targets.data(), (int)targets.size(), precise,
+                                                  notme, &which);
+        } else if (together) {
             hit = Command_InstancePlaceFirst(self, x, y, targets.data(), (int)targets.size(), &which);
         } else {
             for (size_t k = 0; k < targets.size() && !hit; ++k)
-                if ((hit = Command_InstancePlace(self, x, y, targets[k], nullptr))) which = (int)k;
+                if ((hit = rectangles ? Command_CollisionRectangle(self, x, y, x2, y2, targets[k], precise, notme, nullptr)
+                                      : Command_InstancePlace(self, x, y, targets[k], nullptr)))
+                    which = (int)k;
         }
         found.push_back(hit ? hit->id : TARGET_NOONE);
         found.push_back(which);
@@ -382,5 +410,151 @@ TEST(InstancePlaceFirst, FindsAndLeavesWhatTheCallsInTurnDo) {
     EXPECT_NE(inTurn[4], TARGET_NOONE);
     EXPECT_EQ(inTurn[5], 1);
     // The probes met something often enough to tell the two apart.
+    EXPECT_GT(hits, 200);
+}
+
+// The same for rectangles: collision_rectangle asked of several targets at once finds and leaves
+// what the calls in turn do.
+TEST(CollisionRectangleFirst, FindsAndLeavesWhatTheCallsInTurnDo) {
+    std::vector<int> together = PlaceFirstProbes(true, true);
+    std::vector<int> inTurn = PlaceFirstProbes(false, true);
+    ASSERT_EQ(together.size(), inTurn.size());
+    int hits = 0, later = 0;
+    for (size_t i = 0; i < together.size(); ++i) {
+        ASSERT_EQ(together[i], inTurn[i]) << "answer " << i;
+        hits += i < 1206 && i % 2 == 0 && together[i] != TARGET_NOONE;
+        later += i < 1206 && i % 2 == 1 && together[i] > 0;
+    }
+    EXPECT_GT(hits, 200);
+    EXPECT_GT(later, 50) << "answers found by a target after the first";
+}
+
+namespace {
+
+// Seeded point and ellipse queries (the walked ones) in a yard of 160 instances of four objects, a
+// parent and its children among them, now and then after an instance moved (its box out of date
+// until a test brings it up), each asked through the query (`plainRule` false) or by the plain
+// walk: each instance in list order asked whether it is alive, not the caller when that is asked,
+// of the target, and met, its box brought up to date by the test. What was found, in order.
+std::vector<int> WalkProbes(bool plainRule) {
+    datafile::GameDesc game = Game({Sprite("spr_block", 16, 16, false), Sprite("spr_small", 4, 4, false),
+                                    Sprite("spr_ring", 8, 8, true, kRing)},
+                                   {Object("wall", 0, true), Object("crate", 0), Object("mover", 1),
+                                    Object("child", 0, false, 1), Object("ring", 2, false, 1)},
+                                   {});
+    std::mt19937 rng(29);
+    auto pick = [&](int n) { return (int)(rng() % (uint32_t)n); };
+    for (int object : {0, 1, 3, 4})
+        for (int k = 0; k < 40; ++k) game.rooms[0].instances.push_back(At(object, pick(400), pick(400)));
+    game.rooms[0].instances.push_back(At(2, 10, 10));
+    std::vector<int> found;
+    GameHarness h{{}};
+    if (!StartGame(h, game)) return found;
+    CInstance* self = Instances(2)[0];
+    std::vector<CInstance*> all;
+    for (int object : {0, 1, 3, 4})
+        for (CInstance* inst : Instances(object)) all.push_back(inst);
+    for (int probe = 0; probe < 1500; ++probe) {
+        if (pick(3) == 0) all[(size_t)pick((int)all.size())]->SetPosition((float)pick(400), (float)pick(400));
+        const bool point = pick(3) == 0;
+        const float x1 = (float)pick(420) - 10 + 0.25f * (float)pick(4), y1 = (float)pick(420) - 10;
+        const float x2 = point ? x1 : x1 + (float)(pick(61) - 30), y2 = point ? y1 : y1 + (float)(pick(61) - 30);
+        const int targets[] = {TARGET_ALL, 1, 3, 4, 0};
+        const int target = targets[pick(5)];
+        const bool precise = pick(2), notme = pick(2), asList = pick(4) == 0;
+        CollisionHitList list;
+        CInstance* hit = nullptr;
+        if (!plainRule) {
+            hit = point ? Command_CollisionPoint(self, x1, y1, target, precise, notme, asList ? &list : nullptr)
+                        : Command_CollisionEllipse(self, x1, y1, x2, y2, target, precise, notme, asList ? &list : nullptr);
+        } else {
+            auto visit = [&](CInstance* inst) {   // false: the first is found
+                if (inst->flags & (INST_DEAD | INST_DEACTIVATED)) return true;
+                if (notme && inst == self) return true;
+                if (target != TARGET_ALL && inst->object_index != target && !inst->object->HasAncestor(target))
+                    return true;
+                if (!(point ? inst->CollisionPoint(x1, y1, precise) : inst->CollisionEllipse(x1, y1, x2, y2, precise)))
+                    return true;
+                if (asList) list.Add(inst);
+                else hit = inst;
+                return asList;
+            };
+            if (target == TARGET_ALL) {
+                for (CInstance* inst = Run_Room->active.first; inst; inst = inst->next)
+                    if (!visit(inst)) break;
+            } else {
+                for (InstListNode* n = Object_FindByIndex(target)->allInstances.first; n; n = n->next)
+                    if (!visit(n->inst)) break;
+            }
+        }
+        if (asList) {
+            found.push_back(-list.count);
+            for (int k = 0; k < list.count; ++k) found.push_back(list.items[k]->id);
+        } else {
+            found.push_back(hit ? hit->id : TARGET_NOONE);
+        }
+    }
+    // Where the boxes ended: the tests brought the same ones up to date.
+    for (CInstance* inst : all) found.push_back((inst->flags & INST_BBOX_DIRTY) ? 1 : 0);
+    return found;
+}
+
+}  // namespace
+
+// The walks over a family's list (points and ellipses always, rectangles of a small family) pass
+// over an instance whose box, up to date, misses the shape before the target rule and the test:
+// they find, list and leave what the plain walk does.
+TEST(WalkedQueries, FindListAndLeaveWhatThePlainWalkDoes) {
+    std::vector<int> walked = WalkProbes(false), plain = WalkProbes(true);
+    ASSERT_EQ(walked.size(), plain.size());
+    int hits = 0;
+    for (size_t i = 0; i < walked.size(); ++i) {
+        ASSERT_EQ(walked[i], plain[i]) << "answer " << i;
+        hits += walked[i] > 0;
+    }
+    EXPECT_GT(hits, 200);
+}
+
+// A place query at the caller's own place uses the box the caller already has: after any change
+// made through the instance's variables (position, scales, angle, sprite, mask) a query there
+// finds what it finds with the box made afresh.
+TEST(PlaceQueries, AtTheCallersOwnPlaceTheBoxKeptIsTheBoxMadeAfresh) {
+    datafile::GameDesc game = Game({Sprite("spr_block", 16, 16, false), Sprite("spr_small", 4, 4, false),
+                                    Sprite("spr_ring", 8, 8, true, kRing)},
+                                   {Object("wall", 0, true), Object("crate", 0), Object("mover", 2),
+                                    Object("ring", 2, false, 1)},
+                                   {});
+    std::mt19937 rng(31);
+    auto pick = [&](int n) { return (int)(rng() % (uint32_t)n); };
+    for (int object : {0, 1, 3})
+        for (int k = 0; k < 40; ++k) game.rooms[0].instances.push_back(At(object, pick(300), pick(300)));
+    for (int k = 0; k < 6; ++k) game.rooms[0].instances.push_back(At(2, pick(300), pick(300)));
+    GameHarness h{{}};
+    ASSERT_TRUE(StartGame(h, game));
+    const char* const variables[] = {"x", "y", "image_xscale", "image_yscale", "image_angle", "sprite_index",
+                                     "mask_index"};
+    std::vector<CInstance*> callers = Instances(2);
+    for (CInstance* c : Instances(3)) callers.push_back(c);
+    int hits = 0;
+    for (int probe = 0; probe < 1200; ++probe) {
+        CInstance* self = callers[(size_t)pick((int)callers.size())];
+        const char* name = variables[pick(7)];
+        double value;
+        if (name[0] == 'x' || name[0] == 'y') value = pick(300) + 0.5 * pick(2);
+        else if (name[6] == 'x' || name[6] == 'y') value = (pick(2) ? -1 : 1) * (0.5 + 0.25 * pick(8));
+        else if (name[6] == 'a') value = pick(360) + 0.5 * pick(2);
+        else value = pick(3) == 0 ? -1 : pick(3);
+        RValue v = RValue_Real(value);
+        Variable_SetValue_Direct(self, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &v);
+        // Brought up to date by some query first half the time, as a step's earlier queries do.
+        if (pick(2)) Command_InstancePlace(self, self->x + 1000, self->y, TARGET_ALL, nullptr);
+        const int target = pick(2) ? TARGET_ALL : pick(4);
+        CInstance* kept = Command_InstancePlace(self, self->x, self->y, target, nullptr);
+        self->flags |= INST_BBOX_DIRTY;
+        Collision_MarkBBoxDirty(self);
+        CInstance* fresh = Command_InstancePlace(self, self->x, self->y, target, nullptr);
+        ASSERT_EQ(kept, fresh) << "probe " << probe << " after " << name << " = " << value;
+        hits += kept != nullptr;
+    }
     EXPECT_GT(hits, 200);
 }
