@@ -28,6 +28,13 @@ struct BatchState : GR_BatchOpen {
     uint32_t limit = 0;   // vertices the open batch holds before it is sent: what the array holds
     D3DVertexBuffer* direct = nullptr;
     uint32_t directOffset = 0;
+    bool movedOn = false;   // the open batch left the buffer it was opened in, or was opened past it
+    // The last batch that outgrew the room left in its ring buffer, while the next of its key does
+    // too: its key and bytes.
+    int outgrewType = -1;
+    DeviceTexture* outgrewTexture = nullptr;
+    int outgrewFormat = 0;
+    uint64_t outgrewBytes = 0;
     D3DVertexBuffer* ringFirst = nullptr;
     D3DVertexBuffer* ringCurrent = nullptr;
     int ringCount = 0;
@@ -196,8 +203,37 @@ void CloseBatch() {
     g_Batch.noAppend = true;
     g_Batch.staged = 0;
     g_Batch.direct = nullptr;
+    g_Batch.movedOn = false;
     g_Batch.staging = g_Batch.array;
     g_Batch.capacity = g_Batch.limit;
+}
+
+// The ring buffer the flush takes after the current one for a batch of `bytes` that does not fit
+// there, if there is one (else it makes one).
+D3DVertexBuffer* RingBufferAfterCurrent(uint64_t bytes) {
+    D3DVertexBuffer* cur = g_Batch.ringCurrent;
+    D3DVertexBuffer* vb = cur;
+    for (int i = 0; cur && i < g_Batch.ringCount; ++i) {
+        vb = vb->next ? vb->next : g_Batch.ringFirst;
+        if (vb->size >= bytes && vb->frame < g_Batch.frame) return vb == cur ? nullptr : vb;
+    }
+    return nullptr;
+}
+
+// Points the open batch at the start of `vb`, for at least `count` vertices.
+bool WriteAtStart(D3DVertexBuffer* vb, uint32_t count) {
+    GraphicsDevice* device = GR_Device();
+    uint64_t room = vb->size / g_Batch.stride;
+    if (room > g_Batch.limit) room = g_Batch.limit;
+    if (!device || room == 0 || room < count) return false;
+    void* p = device->WritableVertexMemory(vb->buffer, 0, (uint32_t)(room * g_Batch.stride));
+    if (!p) return false;
+    g_Batch.direct = vb;
+    g_Batch.directOffset = 0;
+    g_Batch.staging = (uint8_t*)p;
+    g_Batch.capacity = (uint32_t)room;
+    g_Batch.movedOn = true;
+    return true;
 }
 
 // A new batch of a device whose buffers the batcher may fill in place is written where its draw
@@ -213,6 +249,13 @@ void OpenInRing(uint32_t count) {
     if (offset >= cur->size) return;
     uint64_t room = (cur->size - offset) / stride;
     if (room > g_Batch.limit) room = g_Batch.limit;
+    // A batch like the last one that outgrew its room starts where that one went on, when it
+    // would outgrow this room too: the sprites of one drawer come in runs of much the same size.
+    if (g_Batch.type == g_Batch.outgrewType && g_Batch.texture == g_Batch.outgrewTexture &&
+        g_Batch.format == g_Batch.outgrewFormat && room * stride < g_Batch.outgrewBytes) {
+        D3DVertexBuffer* next = RingBufferAfterCurrent(g_Batch.outgrewBytes);
+        if (next && WriteAtStart(next, count)) return;
+    }
     if (room == 0 || room < count) return;
     void* p = device->WritableVertexMemory(cur->buffer, (uint32_t)offset, (uint32_t)(room * stride));
     if (!p) return;
@@ -225,31 +268,16 @@ void OpenInRing(uint32_t count) {
 // The batch written in place outgrew its room, at `total` vertices: it goes on at the start of
 // the ring buffer the flush would then take after the current one, else in the array.
 void MoveOn(uint32_t total) {
-    GraphicsDevice* device = GR_Device();
-    const uint32_t stride = g_Batch.stride;
-    D3DVertexBuffer* cur = g_Batch.ringCurrent;
-    D3DVertexBuffer* vb = cur;
-    D3DVertexBuffer* next = nullptr;
-    for (int i = 0; cur && i < g_Batch.ringCount; ++i) {
-        vb = vb->next ? vb->next : g_Batch.ringFirst;
-        if (vb->size >= (uint64_t)total * stride && vb->frame < g_Batch.frame) {
-            next = vb;
-            break;
-        }
+    const uint8_t* from = g_Batch.staging;
+    const size_t bytes = (size_t)g_Batch.staged * g_Batch.stride;
+    D3DVertexBuffer* next = RingBufferAfterCurrent((uint64_t)total * g_Batch.stride);
+    if (!next || next == g_Batch.direct || !WriteAtStart(next, total)) {
+        g_Batch.direct = nullptr;
+        g_Batch.staging = g_Batch.array;
+        g_Batch.capacity = g_Batch.limit;
     }
-    void* p = nullptr;
-    uint64_t room = 0;
-    if (device && next && next != cur && next != g_Batch.direct) {
-        room = next->size / stride;
-        if (room > g_Batch.limit) room = g_Batch.limit;
-        p = device->WritableVertexMemory(next->buffer, 0, (uint32_t)(room * stride));
-    }
-    uint8_t* to = p ? (uint8_t*)p : g_Batch.array;
-    memcpy(to, g_Batch.staging, (size_t)g_Batch.staged * stride);
-    g_Batch.direct = p ? next : nullptr;
-    g_Batch.directOffset = 0;
-    g_Batch.staging = to;
-    g_Batch.capacity = p ? (uint32_t)room : g_Batch.limit;
+    g_Batch.movedOn = true;
+    memcpy(g_Batch.staging, from, bytes);
 }
 
 // Flushes the open batch without the closing state hand-down.
@@ -271,7 +299,17 @@ void DrawOpenBatch() {
     uint32_t count = fan ? (staged - 2) * 3 : staged;
     uint32_t bytes = count * stride;
     D3DVertexBuffer* vb = ChooseRingBuffer(bytes, g_Batch.format, stride);
-    if (vb == g_Batch.direct && vb->writeOffset == g_Batch.directOffset) {
+    const bool inPlace = vb == g_Batch.direct && vb->writeOffset == g_Batch.directOffset;
+    if (g_Batch.movedOn) {
+        g_Batch.outgrewType = type;
+        g_Batch.outgrewTexture = g_Batch.texture;
+        g_Batch.outgrewFormat = g_Batch.format;
+        g_Batch.outgrewBytes = inPlace ? bytes : 0;
+    } else if (type == g_Batch.outgrewType && g_Batch.texture == g_Batch.outgrewTexture &&
+               g_Batch.format == g_Batch.outgrewFormat) {
+        g_Batch.outgrewBytes = 0;
+    }
+    if (inPlace) {
         // Written where the draw reads.
         vb->frame = g_Batch.frame;
         GR_SetTexture(Shader_BaseSamplerSlot(), g_Batch.texture);

@@ -165,6 +165,11 @@ std::vector<std::string> DrawsOfABusyRun(bool fillsInPlace, int* maps) {
         GR_Batch_BeginFrame();
         for (int i = 0; i < 2500; ++i) alloc(PRIMITIVE_TRIANGLELIST, (i / 700) % 2 ? b : a, VERTEX_FORMAT_TEXTURED, 6);
         GR_Batch_Unreserve(3);
+        // Runs of one key, each about half a ring buffer, split by changes of state.
+        for (int run = 0; run < 3; ++run) {
+            GPUState_SetRenderState(RS_ALPHABLENDENABLE, run % 2);
+            for (int i = 0; i < 2000; ++i) alloc(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED, 6);
+        }
         GPUState_SetRenderState(RS_ALPHABLENDENABLE, frame % 2);
         for (int i = 0; i < 1000; ++i) alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_COLOUR, 3);
         alloc(PRIMITIVE_TRIANGLEFAN, nullptr, VERTEX_FORMAT_COLOUR, 7);
