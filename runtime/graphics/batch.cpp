@@ -21,7 +21,20 @@ constexpr int MAX_VERTICES = 16384;
 constexpr uint32_t MIN_BUFFER_BYTES = 0x90000;
 
 struct BatchState : GR_BatchOpen {
+    // The batcher's own array, where `staging` points unless the open batch is written straight
+    // into the ring buffer its draw will read (`direct`, at `directOffset`).
+    uint8_t* array = nullptr;
     uint32_t stagingBytes = 0;
+    uint32_t limit = 0;   // vertices the open batch holds before it is sent: what the array holds
+    D3DVertexBuffer* direct = nullptr;
+    uint32_t directOffset = 0;
+    bool movedOn = false;   // the open batch left the buffer it was opened in, or was opened past it
+    // The last batch that outgrew the room left in its ring buffer, while the next of its key does
+    // too: its key and bytes.
+    int outgrewType = -1;
+    DeviceTexture* outgrewTexture = nullptr;
+    int outgrewFormat = 0;
+    uint64_t outgrewBytes = 0;
     D3DVertexBuffer* ringFirst = nullptr;
     D3DVertexBuffer* ringCurrent = nullptr;
     int ringCount = 0;
@@ -189,6 +202,82 @@ void CloseBatch() {
     g_Batch.type = -1;
     g_Batch.noAppend = true;
     g_Batch.staged = 0;
+    g_Batch.direct = nullptr;
+    g_Batch.movedOn = false;
+    g_Batch.staging = g_Batch.array;
+    g_Batch.capacity = g_Batch.limit;
+}
+
+// The ring buffer the flush takes after the current one for a batch of `bytes` that does not fit
+// there, if there is one (else it makes one).
+D3DVertexBuffer* RingBufferAfterCurrent(uint64_t bytes) {
+    D3DVertexBuffer* cur = g_Batch.ringCurrent;
+    D3DVertexBuffer* vb = cur;
+    for (int i = 0; cur && i < g_Batch.ringCount; ++i) {
+        vb = vb->next ? vb->next : g_Batch.ringFirst;
+        if (vb->size >= bytes && vb->frame < g_Batch.frame) return vb == cur ? nullptr : vb;
+    }
+    return nullptr;
+}
+
+// Points the open batch at the start of `vb`, for at least `count` vertices.
+bool WriteAtStart(D3DVertexBuffer* vb, uint32_t count) {
+    GraphicsDevice* device = GR_Device();
+    uint64_t room = vb->size / g_Batch.stride;
+    if (room > g_Batch.limit) room = g_Batch.limit;
+    if (!device || room == 0 || room < count) return false;
+    void* p = device->WritableVertexMemory(vb->buffer, 0, (uint32_t)(room * g_Batch.stride));
+    if (!p) return false;
+    g_Batch.direct = vb;
+    g_Batch.directOffset = 0;
+    g_Batch.staging = (uint8_t*)p;
+    g_Batch.capacity = (uint32_t)room;
+    g_Batch.movedOn = true;
+    return true;
+}
+
+// A new batch of a device whose buffers the batcher may fill in place is written where its draw
+// will read it, when the ring buffer that draw would take has room for the first block: the
+// place the flush would choose for any batch that fits there, so only the copy goes. What a batch
+// holds before it is sent stays the array's size; outgrowing the room moves it on.
+void OpenInRing(uint32_t count) {
+    GraphicsDevice* device = GR_Device();
+    D3DVertexBuffer* cur = g_Batch.ringCurrent;
+    uint32_t stride = g_Batch.stride;
+    if (!device || !cur || g_Batch.type == PRIMITIVE_TRIANGLEFAN) return;
+    uint64_t offset = ((uint64_t)cur->writeOffset + stride - 1) / stride * stride;
+    if (offset >= cur->size) return;
+    uint64_t room = (cur->size - offset) / stride;
+    if (room > g_Batch.limit) room = g_Batch.limit;
+    // A batch like the last one that outgrew its room starts where that one went on, when it
+    // would outgrow this room too: the sprites of one drawer come in runs of much the same size.
+    if (g_Batch.type == g_Batch.outgrewType && g_Batch.texture == g_Batch.outgrewTexture &&
+        g_Batch.format == g_Batch.outgrewFormat && room * stride < g_Batch.outgrewBytes) {
+        D3DVertexBuffer* next = RingBufferAfterCurrent(g_Batch.outgrewBytes);
+        if (next && WriteAtStart(next, count)) return;
+    }
+    if (room == 0 || room < count) return;
+    void* p = device->WritableVertexMemory(cur->buffer, (uint32_t)offset, (uint32_t)(room * stride));
+    if (!p) return;
+    g_Batch.direct = cur;
+    g_Batch.directOffset = (uint32_t)offset;
+    g_Batch.staging = (uint8_t*)p;
+    g_Batch.capacity = (uint32_t)room;
+}
+
+// The batch written in place outgrew its room, at `total` vertices: it goes on at the start of
+// the ring buffer the flush would then take after the current one, else in the array.
+void MoveOn(uint32_t total) {
+    const uint8_t* from = g_Batch.staging;
+    const size_t bytes = (size_t)g_Batch.staged * g_Batch.stride;
+    D3DVertexBuffer* next = RingBufferAfterCurrent((uint64_t)total * g_Batch.stride);
+    if (!next || next == g_Batch.direct || !WriteAtStart(next, total)) {
+        g_Batch.direct = nullptr;
+        g_Batch.staging = g_Batch.array;
+        g_Batch.capacity = g_Batch.limit;
+    }
+    g_Batch.movedOn = true;
+    memcpy(g_Batch.staging, from, bytes);
 }
 
 // Flushes the open batch without the closing state hand-down.
@@ -210,6 +299,26 @@ void DrawOpenBatch() {
     uint32_t count = fan ? (staged - 2) * 3 : staged;
     uint32_t bytes = count * stride;
     D3DVertexBuffer* vb = ChooseRingBuffer(bytes, g_Batch.format, stride);
+    const bool inPlace = vb == g_Batch.direct && vb->writeOffset == g_Batch.directOffset;
+    if (g_Batch.movedOn) {
+        g_Batch.outgrewType = type;
+        g_Batch.outgrewTexture = g_Batch.texture;
+        g_Batch.outgrewFormat = g_Batch.format;
+        g_Batch.outgrewBytes = inPlace ? bytes : 0;
+    } else if (type == g_Batch.outgrewType && g_Batch.texture == g_Batch.outgrewTexture &&
+               g_Batch.format == g_Batch.outgrewFormat) {
+        g_Batch.outgrewBytes = 0;
+    }
+    if (inPlace) {
+        // Written where the draw reads.
+        vb->frame = g_Batch.frame;
+        GR_SetTexture(Shader_BaseSamplerSlot(), g_Batch.texture);
+        GR_D3D_DrawVertices(type, (int)count, vb->writeOffset, g_Batch.format, vb);
+        vb->writeOffset += bytes;
+        ++g_Batch.drawCalls;
+        CloseBatch();
+        return;
+    }
     uint8_t* dst = (uint8_t*)device->MapVertexBuffer(vb->buffer, vb->writeOffset, bytes, vb->writeOffset == 0);
     vb->frame = g_Batch.frame;
     if (dst) {
@@ -222,7 +331,8 @@ void DrawOpenBatch() {
                 dst += 3 * stride;
             }
         } else {
-            memcpy(dst, g_Batch.staging, bytes);
+            // From the array, or from a ring buffer the batch was written into in vain.
+            memmove(dst, g_Batch.staging, bytes);
         }
         device->UnmapVertexBuffer(vb->buffer);
         GR_SetTexture(Shader_BaseSamplerSlot(), g_Batch.texture);
@@ -248,12 +358,18 @@ void* GR_Batch_Alloc(int primitiveType, DeviceTexture* texture, int format, int 
         if (g_recordedAllocs++ > 0 && GPUState_AnyDirty()) SpoilRecording();
     }
     uint32_t hold;
-    if (g_Batch.type == primitiveType && g_Batch.texture == texture && g_Batch.format == format &&
-        !g_Batch.noAppend && !GPUState_AnyDirty() && g_Batch.staged + (uint32_t)count <= g_Batch.capacity) {
+    bool opened = false;
+    bool goesOn = g_Batch.type == primitiveType && g_Batch.texture == texture && g_Batch.format == format &&
+                  !g_Batch.noAppend && !GPUState_AnyDirty();
+    if (goesOn && g_Batch.staged + (uint32_t)count <= g_Batch.capacity) {
+        hold = g_Batch.staged;
+    } else if (goesOn && g_Batch.staged + (uint32_t)count <= g_Batch.limit) {
+        MoveOn(g_Batch.staged + (uint32_t)count);
         hold = g_Batch.staged;
     } else {
+        opened = true;
         uint32_t flushed = g_Batch.staged;
-        bool didNotFit = g_Batch.type >= 0 && flushed + (uint32_t)count > g_Batch.capacity;
+        bool didNotFit = g_Batch.type >= 0 && flushed + (uint32_t)count > g_Batch.limit;
         g_allocFlushing = true;
         GR_Batch_Flush();
         g_allocFlushing = false;
@@ -269,11 +385,17 @@ void* GR_Batch_Alloc(int primitiveType, DeviceTexture* texture, int format, int 
     uint64_t needed = (uint64_t)(hold + (uint32_t)count) * g_Batch.stride;
     if (needed > g_Batch.stagingBytes) {
         uint32_t size = NextPowerOfTwo(needed);
-        uint8_t* grown = (uint8_t*)realloc(g_Batch.staging, size);
+        uint8_t* grown = (uint8_t*)realloc(g_Batch.array, size);
         if (!grown) abort();
-        g_Batch.staging = grown;
+        g_Batch.array = grown;
         g_Batch.stagingBytes = size;
-        g_Batch.capacity = size / g_Batch.stride;
+    }
+    if (opened) {
+        // At this batch's stride: an array grown for narrower vertices holds fewer of these.
+        g_Batch.limit = g_Batch.stagingBytes / g_Batch.stride;
+        g_Batch.staging = g_Batch.array;
+        g_Batch.capacity = g_Batch.limit;
+        OpenInRing((uint32_t)count);
     }
     void* p = g_Batch.staging + (size_t)g_Batch.staged * g_Batch.stride;
     g_Batch.staged += (uint32_t)count;

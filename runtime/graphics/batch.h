@@ -66,8 +66,9 @@ struct D3DVertexBuffer {
 // count x stride bytes the caller fills completely before its next batcher call.
 void* GR_Batch_Alloc(int primitiveType, DeviceTexture* texture, int format, int count);
 
-// The open batch's key and staging array (the batcher's own, read by GR_Batch_Reserve), and
-// whether a recording is being made.
+// The open batch's key and where its vertices go: the batcher's own array or, on a device that
+// lets buffers be filled in place, the ring buffer its draw will read (the batcher's own, read by
+// GR_Batch_Reserve); and whether a recording is being made.
 struct GR_BatchOpen {
     int type = -1;
     DeviceTexture* texture = nullptr;
@@ -75,7 +76,7 @@ struct GR_BatchOpen {
     uint32_t stride = 0;
     bool noAppend = true;
     uint8_t* staging = nullptr;
-    uint32_t capacity = 0;   // vertices, at the stride current when the array last grew
+    uint32_t capacity = 0;   // vertices the open batch can take there
     uint32_t staged = 0;
 };
 extern GR_BatchOpen& g_BatchOpen;

@@ -161,6 +161,13 @@ public:
     // not to touch bytes a pending draw reads.
     virtual void* MapVertexBuffer(uint32_t buffer, uint32_t offset, uint32_t bytes, bool discard) = 0;
     virtual void UnmapVertexBuffer(uint32_t buffer) = 0;
+    // Memory behind [offset, offset + bytes) of the buffer that the caller may fill in place of a
+    // map: what it holds when a later draw reads that range is what the draw reads. It stays valid
+    // until the buffer is mapped, updated or destroyed. Null when the device has none.
+    virtual void* WritableVertexMemory(uint32_t buffer, uint32_t offset, uint32_t bytes) {
+        (void)buffer, (void)offset, (void)bytes;
+        return nullptr;
+    }
     virtual void UpdateVertexBuffer(uint32_t buffer, const void* data, uint32_t bytes) = 0;
     virtual void DestroyVertexBuffer(uint32_t buffer) = 0;
 

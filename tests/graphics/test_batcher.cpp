@@ -138,6 +138,107 @@ TEST_F(GraphicsBatcher, BigBatchesGetTheirOwnBufferAndBusyBuffersAreNotReused) {
     EXPECT_EQ(GR_Batch_RingBufferCount(), ring);
 }
 
+// Vertices written where the draw reads them, on a device that allows it, reach the device as
+// the copy from the batcher's array brought them: the same draws, at the same places in the same
+// buffers, with the same bytes, through batches that outgrow the room left in a ring buffer or the
+// array, ring buffers taken round again in later frames, fans, strips, state changes, vertices
+// given back and replays.
+std::vector<std::string> DrawsOfABusyRun(bool fillsInPlace, int* maps) {
+    HeadlessDisplay display;
+    display.device->fillsInPlace = fillsInPlace;
+    DeviceTexture* a = GR_D3D_CreateTexture(8, 8, 0, 0, TEXTURE_KIND_RGBA8);
+    DeviceTexture* b = GR_D3D_CreateTexture(8, 8, 0, 0, TEXTURE_KIND_RGBA8);
+    int slotA = GR_Texture_Register(a, 8, 8);
+    // The array as large as the run needs, so that neither run grows it.
+    GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_COLOUR, 70000);
+    GR_Batch_Unreserve(70000);
+    GR_Batch_Flush();
+    display.device->ClearRecords();
+    const int mapsBefore = display.device->vertexMaps;
+    uint32_t seed = 20261231;
+    auto alloc = [&](int type, DeviceTexture* t, int format, int count) {
+        uint32_t* w = (uint32_t*)GR_Batch_Alloc(type, t, format, count);
+        for (size_t i = 0; i < (size_t)count * (size_t)(format & 0xff) / 4; ++i) w[i] = seed = seed * 1664525u + 1013904223u;
+    };
+    BatchRecording* recording = GR_Batch_NewRecording();
+    for (int frame = 0; frame < 5; ++frame) {
+        GR_Batch_BeginFrame();
+        for (int i = 0; i < 2500; ++i) alloc(PRIMITIVE_TRIANGLELIST, (i / 700) % 2 ? b : a, VERTEX_FORMAT_TEXTURED, 6);
+        GR_Batch_Unreserve(3);
+        // Runs of one key, each about half a ring buffer, split by changes of state.
+        for (int run = 0; run < 3; ++run) {
+            GPUState_SetRenderState(RS_ALPHABLENDENABLE, run % 2);
+            for (int i = 0; i < 2000; ++i) alloc(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED, 6);
+        }
+        GPUState_SetRenderState(RS_ALPHABLENDENABLE, frame % 2);
+        for (int i = 0; i < 1000; ++i) alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_COLOUR, 3);
+        alloc(PRIMITIVE_TRIANGLEFAN, nullptr, VERTEX_FORMAT_COLOUR, 7);
+        alloc(PRIMITIVE_TRIANGLESTRIP, a, VERTEX_FORMAT_TEXTURED, 4);
+        alloc(PRIMITIVE_LINELIST, nullptr, VERTEX_FORMAT_COLOUR, 2);
+        if (frame == 1) {
+            EXPECT_TRUE(GR_Batch_BeginRecording(recording));
+        }
+        for (int i = 0; i < 20; ++i) alloc(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED, 6);
+        if (frame == 1) GR_Batch_EndRecording();
+        if (frame >= 2) GR_Batch_Replay(recording);
+        // Past what the array holds at the widest stride: sent in the middle of the run.
+        if (frame % 2 == 0)
+            for (int i = 0; i < 100; ++i) alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_3D, 600);
+        GR_Batch_Flush();
+    }
+    GR_Batch_FreeRecording(recording);
+    GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
+    GR_Batch_Flush();
+    std::vector<std::string> out;
+    for (const RecordedDraw& d : display.device->draws)
+        out.push_back(std::to_string(d.topology) + " " + std::to_string(d.shaderSet) + " " + std::to_string(d.buffer) +
+                      " @" + std::to_string(d.byteOffset) + " x" + std::to_string(d.vertexCount) + " /" +
+                      std::to_string(d.stride) + " t" + std::to_string(d.texture) + " b" +
+                      std::to_string(d.blend.enable) + " " +
+                      std::string((const char*)display.device->DrawVertices(d), d.vertexBytesLength));
+    out.push_back("ring buffers " + std::to_string(GR_Batch_RingBufferCount()));
+    *maps = display.device->vertexMaps - mapsBefore;
+    GR_Texture_Free(slotA);
+    return out;
+}
+
+TEST(GraphicsBatcherInPlace, VerticesWrittenWhereTheDrawReadsThemArriveAsTheCopyBroughtThem) {
+    int mapsInPlace = 0, mapsCopied = 0;
+    const std::vector<std::string> inPlace = DrawsOfABusyRun(true, &mapsInPlace);
+    const std::vector<std::string> copied = DrawsOfABusyRun(false, &mapsCopied);
+    ASSERT_EQ(inPlace.size(), copied.size());
+    for (size_t i = 0; i < copied.size(); ++i)
+        EXPECT_TRUE(inPlace[i] == copied[i]) << "draw " << i << ": " << inPlace[i].substr(0, 60) << " | "
+                                              << copied[i].substr(0, 60);
+    EXPECT_GT(copied.size(), 40u);
+    EXPECT_LT(mapsInPlace * 2, mapsCopied) << "most batches were written in place";
+}
+
+// An array grown for narrow vertices holds fewer wide ones: a batch of those is sent before it
+// writes past the array.
+TEST_F(GraphicsBatcher, ABatchOfWiderVerticesIsSentBeforeItOutgrowsTheArray) {
+    GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_COLOUR, 100000);
+    GR_Batch_Unreserve(100000);
+    GR_Batch_Flush();   // the array: 2 MiB, 131072 colour vertices
+    display.device->ClearRecords();
+    std::vector<Vertex3D> written;
+    for (int i = 0; i < 100; ++i) {
+        Vertex3D* v = (Vertex3D*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_3D, 1000);
+        for (int k = 0; k < 1000; ++k) v[k] = {(float)(i * 1000 + k), 0, 0, 0, 0, 0, 0xff0000ffu, 0, 0};
+        written.insert(written.end(), v, v + 1000);
+    }
+    GR_Batch_Flush();
+    ASSERT_GE(Draws().size(), 2u);
+    EXPECT_LE(Draws()[0].vertexCount, (2u << 20) / 36u);
+    std::vector<Vertex3D> drawn;
+    for (const RecordedDraw& d : Draws()) {
+        const Vertex3D* v = (const Vertex3D*)display.device->DrawVertices(d);
+        drawn.insert(drawn.end(), v, v + d.vertexCount);
+    }
+    ASSERT_EQ(drawn.size(), written.size());
+    EXPECT_EQ(memcmp(drawn.data(), written.data(), written.size() * sizeof(Vertex3D)), 0);
+}
+
 TEST_F(GraphicsBatcher, UnknownVertexFormatsAreReported) {
     std::string out = DebugOutputOf([&] {
         void* p = GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_USER_BIT | 5, 3);

@@ -386,11 +386,21 @@ void* RecordingDevice::MapVertexBuffer(uint32_t buffer, uint32_t offset, uint32_
     std::vector<uint8_t>& b = buffers_[buffer - 1];
     if ((uint64_t)offset + bytes > b.size()) return nullptr;
     BeforeWrite(buffer, offset, bytes);
+    ++vertexMaps;
     mapped_ = buffer;
     return b.data() + offset;
 }
 
 void RecordingDevice::UnmapVertexBuffer(uint32_t) { mapped_ = 0; }
+
+// The buffers are plain memory, which a draw reads as it finds it.
+void* RecordingDevice::WritableVertexMemory(uint32_t buffer, uint32_t offset, uint32_t bytes) {
+    if (!fillsInPlace || buffer == 0 || buffer > buffers_.size()) return nullptr;
+    std::vector<uint8_t>& b = buffers_[buffer - 1];
+    if ((uint64_t)offset + bytes > b.size()) return nullptr;
+    BeforeWrite(buffer, offset, bytes);
+    return b.data() + offset;
+}
 
 void RecordingDevice::UpdateVertexBuffer(uint32_t buffer, const void* data, uint32_t bytes) {
     if (buffer == 0 || buffer > buffers_.size()) return;

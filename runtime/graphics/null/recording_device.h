@@ -56,6 +56,10 @@ public:
     bool KeepsTextureContents() const override { return recording; }
     void SetPixelSource(uint32_t texture, TexturePixelSource source, const void* owner, bool unchanging) override;
     void SetRecording(bool on) { recording = on; }
+    // Off, the device offers no memory to fill in place: its buffers are written through maps
+    // alone, as those of a graphics card are.
+    bool fillsInPlace = true;
+    int vertexMaps = 0;
     // Forgets what was recorded (not the resources).
     void ClearRecords();
 
@@ -84,6 +88,7 @@ public:
     uint32_t CreateVertexBuffer(uint32_t bytes, bool dynamic) override;
     void* MapVertexBuffer(uint32_t buffer, uint32_t offset, uint32_t bytes, bool discard) override;
     void UnmapVertexBuffer(uint32_t buffer) override;
+    void* WritableVertexMemory(uint32_t buffer, uint32_t offset, uint32_t bytes) override;
     void UpdateVertexBuffer(uint32_t buffer, const void* data, uint32_t bytes) override;
     void DestroyVertexBuffer(uint32_t buffer) override;
     void Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteOffset, uint32_t stride,
