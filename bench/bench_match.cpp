@@ -1048,13 +1048,12 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
         if (device) device->ClearRecords();
         usleep(1000);
         state.ResumeTiming();
-        // The recording device's rasteriser stands in for the graphics card: it runs on its own
-        // thread, not the game's; the pages it decodes for the game are the game's time.
-        const int64_t d0 = device ? device->rasterDecodeNanoseconds : 0;
+        // The recording device's rasteriser stands in for the graphics card: not the game's time.
+        const int64_t r0 = device ? device->rasterNanoseconds : 0;
         const double c0 = ThreadNanoseconds();
         ran += game.Step(1);
         cpu += ThreadNanoseconds() - c0;
-        if (device) cpu += (double)(device->rasterDecodeNanoseconds - d0);
+        if (device) cpu -= (double)(device->rasterNanoseconds - r0);
         ++frames;
     }
     if (!Bench_GameRan(state, game, ran)) return "the game raised a report or stopped";

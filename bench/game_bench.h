@@ -96,9 +96,8 @@ inline void Bench_PutCarBack(const tsl::Value& car, double x, double y) {
 // Times one whole frame of `game` per iteration. Before each, untimed, `between(frames)` runs with
 // the number of frames timed so far (to clear the recording device, put cars back); `after()`
 // runs after the step, inside the timing (work that belongs to the frame). Sets the counters
-// cpu_ms, the benchmark thread's CPU time per frame (the recording device's rasteriser, which
-// stands in for the graphics card, runs on a thread of its own, and the pages it decodes for the
-// game are added back), raster_ms, the rasteriser's CPU time per frame, and
+// cpu_ms, the benchmark thread's CPU time per frame without the recording device's rasteriser
+// (which stands in for the graphics card), raster_ms, the rasteriser's CPU time per frame, and
 // wall_ms, the whole frame in wall time. A game that raised a runtime report, set-up included, or
 // stopped before the last timed frame fails the benchmark with the reason (Bench_GameRan); false
 // then.
@@ -113,22 +112,18 @@ bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& betw
         state.ResumeTiming();
         const RecordingDevice* device = RecordingDevice_Get();
         const int64_t r0 = device ? device->rasterNanoseconds : 0;
-        const int64_t d0 = device ? device->rasterDecodeNanoseconds : 0;
         double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
         ran += game.Step(1);
         after();
         cpu += ThreadNanoseconds() - c0;
         wall += WallNanoseconds() - w0;
         device = RecordingDevice_Get();
-        if (device) {
-            raster += (double)(device->rasterNanoseconds - r0);
-            cpu += (double)(device->rasterDecodeNanoseconds - d0);
-        }
+        if (device) raster += (double)(device->rasterNanoseconds - r0);
         ++frames;
     }
     if (!Bench_GameRan(state, game, ran)) return false;
     const double n = (double)state.iterations();
-    state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
+    state.counters["cpu_ms"] = n > 0 ? (cpu - raster) / n / 1e6 : 0;
     state.counters["raster_ms"] = n > 0 ? raster / n / 1e6 : 0;
     state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
     return true;

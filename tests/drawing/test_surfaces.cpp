@@ -2,9 +2,6 @@
 // builtins' errors.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <memory>
 
@@ -13,7 +10,6 @@
 #include "graphics/frame.h"
 #include "graphics/image_bitmap.h"
 #include "graphics/image_codecs.h"
-#include "graphics/null/recording_device.h"
 #include "graphics/texture.h"
 
 namespace {
@@ -226,39 +222,5 @@ TEST(Surfaces, DrawingASurfaceUsesItsTexture) {
     EXPECT_FLOAT_EQ(v[2].x, 25);
     EXPECT_FLOAT_EQ(v[2].y, 14);
     EXPECT_FLOAT_EQ(v[2].u, 1.0f) << "a surface's texture is its exact size";
-}
-
-// A rectangle drawn into a surface is rasterised when the surface is read. The rasteriser runs on
-// a thread of its own, which a forked child does not inherit: the child's first read must still
-// find the pixels, not wait for a thread that is not there.
-TEST(Surfaces, DrawnPixelsReadBackInAForkedChildToo) {
-    DrawingDisplay display;
-    auto drawAndRead = [] {
-        const int s = (int)Call("surface_create", {8, 8}).Real();
-        Call("surface_set_target", {s});
-        Call("draw_clear_alpha", {0, 1});
-        Call("draw_set_colour", {0x00ff00});
-        Call("draw_rectangle", {2, 2, 5, 5, 0});
-        Call("surface_reset_target");
-        const double inside = Call("surface_getpixel", {s, 3, 3}).Real();
-        const double outside = Call("surface_getpixel", {s, 7, 7}).Real();
-        Call("surface_free", {s});
-        return inside == 0x00ff00 && outside == 0;
-    };
-    RecordingDevice* device = RecordingDevice_Get();
-    ASSERT_NE(device, nullptr);
-    const int before = device->rasterisedDraws;
-    EXPECT_TRUE(drawAndRead());
-    EXPECT_GT(device->rasterisedDraws, before) << "the read rasterised the rectangle";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        alarm(20);  // a read waiting for ever ends the child with the alarm's signal
-        _exit(drawAndRead() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    EXPECT_TRUE(drawAndRead()) << "the parent's raster thread still serves it";
 }
 }  // namespace

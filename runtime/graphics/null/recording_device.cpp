@@ -5,13 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <condition_variable>
 #include <ctime>
-#include <functional>
-#include <mutex>
 #include <thread>
-
-#include <unistd.h>
 
 #include "graphics/null/software_raster.h"
 
@@ -21,50 +16,6 @@ int64_t ThreadCpuNanoseconds() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
-}
-
-// The rasteriser stands in for a graphics card, which works beside the processor: a flush runs on a
-// thread of its own while the caller waits for it, as a read-back waits for the card. The caller's
-// processor time and its caches stay the game's own. One job at a time, the caller blocked
-// throughout, so the device's state is never touched by both threads at once.
-class RasterThread {
-public:
-    RasterThread() : thread_([this] { Loop(); }) {}
-    void Run(const std::function<void()>& job) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        job_ = &job;
-        wake_.notify_all();
-        done_.wait(lock, [this] { return job_ == nullptr; });
-    }
-
-private:
-    void Loop() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return job_ != nullptr; });
-            (*job_)();
-            job_ = nullptr;
-            done_.notify_all();
-        }
-    }
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void()>* job_ = nullptr;
-    std::thread thread_;
-};
-
-// The process's raster thread, made at its first flush and kept to the end: it waits for work
-// holding nothing, so the process ends around it, and a flush made from a destructor at exit still
-// finds it. A child forked after that has no such thread (only the forking thread survives a
-// fork), so it makes its own.
-void RunOnRasterThread(const std::function<void()>& job) {
-    static RasterThread* thread = nullptr;
-    static pid_t owner = 0;
-    if (!thread || owner != getpid()) {
-        thread = new RasterThread();
-        owner = getpid();
-    }
-    thread->Run(job);
 }
 
 }  // namespace
@@ -177,16 +128,6 @@ void RecordingDevice::Flush(uint32_t target) {
     if (target == 0 || target > textures.size() || !textures[target - 1].live) return;
     Texture* t = &textures[target - 1];
     if (t->queue.empty() || t->flushing) return;
-    // The outermost flush goes to the raster thread; the flushes it makes on its way run there.
-    if (flushDepth_ == 0) {
-        RunOnRasterThread([this, target] { FlushHere(target); });
-        return;
-    }
-    FlushHere(target);
-}
-
-void RecordingDevice::FlushHere(uint32_t target) {
-    Texture* t = &textures[target - 1];
     int64_t started = 0;
     if (flushDepth_++ == 0) {
         started = ThreadCpuNanoseconds();
@@ -224,10 +165,7 @@ void RecordingDevice::FlushHere(uint32_t target) {
     t = &textures[target - 1];
     t->uniform = -1;
     t->flushing = false;
-    if (--flushDepth_ == 0) {
-        rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;
-        rasterDecodeNanoseconds += decodeNanoseconds_;
-    }
+    if (--flushDepth_ == 0) rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;
 }
 
 void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) {

@@ -188,13 +188,11 @@ public:
     const Texture* FindTexture(uint32_t handle) const;
     // Draws rasterised into render targets since the device was made.
     int rasterisedDraws = 0;
-    // Processor time spent rasterising since the device was made, in nanoseconds. The rasteriser
-    // stands in for the graphics card, which works beside the game's thread: it runs on a thread of
-    // its own while the caller waits, so none of it is the caller's processor time. Decoding a page
-    // from its file, which the game's thread does on any device, is not counted in it but in
-    // rasterDecodeNanoseconds, the time the raster thread spent decoding pages on the game's behalf.
+    // Processor time of the calling thread spent rasterising since the device was made, in
+    // nanoseconds. The rasteriser stands in for the graphics card, which works beside the game's
+    // thread, so the frame benchmarks count it apart from the game's own time; decoding a page
+    // from its file, which the game's thread does on any device, is not counted in it.
     int64_t rasterNanoseconds = 0;
-    int64_t rasterDecodeNanoseconds = 0;
 
     // The vertex bytes of every recorded draw, one after another in the order of the draws.
     const std::vector<uint8_t>& VertexBytes() const {
@@ -210,10 +208,8 @@ private:
     std::vector<uint32_t>* PixelsOf(uint32_t handle);
     // The block alone, made as PixelsOf makes it, its queue left waiting.
     std::vector<uint32_t>* Block(uint32_t handle);
-    // Rasterises a target's waiting draws (on the raster thread, the caller waiting).
+    // Rasterises a target's waiting draws.
     void Flush(uint32_t target);
-    // Flush's work, on the thread that calls it.
-    void FlushHere(uint32_t target);
     // Runs the queues that sample the texture, before it changes.
     void Settle(uint32_t texture);
     void DropQueue(uint32_t target);
