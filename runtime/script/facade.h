@@ -247,11 +247,19 @@ public:
 
     Value Read() const {
         ClearReadFlags();
+        if (const RValue* cell = CachedReal()) return Value(cell->real);
         double field;
         if (inst_ && ReadFieldVariable(inst_, id_, &field)) return Value(field);
         Value r;
         if (!Get(&r.v)) Variable_RaiseGetError(inst_ ? inst_->id : -4, id_, index_);
         return r;
+    }
+    // The cell of a user variable holding a real, read whole, when the instance's cell cache knows
+    // it: most reads of game code. Null sends the read the general way.
+    [[gnu::always_inline]] const RValue* CachedReal() const {
+        if (!inst_ || index_ != ARRAY_INDEX_NONE || inst_->slotCount == 0) return nullptr;
+        const RValue* cell = inst_->CachedCell(id_ - VARIABLE_USER_BASE);
+        return cell && cell->Kind() == VALUE_REAL ? cell : nullptr;
     }
     bool Get(RValue* out) const {
         if (!inst_) return false;
@@ -289,9 +297,13 @@ public:
     TSL_VAR_COMMON(GlobalVar)
 
     Value Read() const {
-        Value r;
         ClearReadFlags();
         CInstance* g = Variable_GlobalObject();
+        if (id_ >= VARIABLE_USER_BASE && index_ == ARRAY_INDEX_NONE && g) {
+            const RValue* cell = g->FindSlot(id_ - VARIABLE_USER_BASE);
+            if (cell && cell->Kind() == VALUE_REAL) return Value(cell->real);
+        }
+        Value r;
         // A builtin global ignores the instance it is read through.
         if (id_ < VARIABLE_USER_BASE) {
             if (!Variable_GetValue_Direct(g, id_, index_, &r.v) || r.Kind() == VALUE_UNSET)
@@ -372,6 +384,7 @@ public:
             CInstance* inst = Instance_FindById(target_);
             if (inst && !(inst->flags & INST_DEAD)) {
                 ClearReadFlags();
+                if (const RValue* cell = Var(inst, id_, index_).CachedReal()) return Value(cell->real);
                 double field;
                 if (ReadFieldVariable(inst, id_, &field)) return Value(field);
                 if (Var(inst, id_, index_).Get(&r.v)) return r;
