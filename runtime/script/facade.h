@@ -245,11 +245,22 @@ public:
     Var(CInstance* inst, int32_t id, int32_t index = ARRAY_INDEX_NONE) : inst_(inst), id_(id), index_(index) {}
     TSL_VAR_COMMON(Var)
 
-    Value Read() const {
-        ClearReadFlags();
-        if (const RValue* cell = CachedReal()) return Value(cell->real);
+    // In line where it is read: with the variable known at compile time, a field variable is one
+    // load and a cached real a few; everything else goes the general way.
+    [[gnu::always_inline]] Value Read() const {
         double field;
-        if (inst_ && ReadFieldVariable(inst_, id_, &field)) return Value(field);
+        if (inst_ && ReadFieldVariable(inst_, id_, &field)) {
+            ClearReadFlags();
+            return Value(field);
+        }
+        if (const RValue* cell = CachedReal()) {
+            ClearReadFlags();
+            return Value(cell->real);
+        }
+        return ReadAnyKind();
+    }
+    [[gnu::noinline]] Value ReadAnyKind() const {
+        ClearReadFlags();
         Value r;
         if (!Get(&r.v)) Variable_RaiseGetError(inst_ ? inst_->id : -4, id_, index_);
         return r;
@@ -270,7 +281,20 @@ public:
         }
         return Variable_GetValue_Direct(inst_, id_, index_, out);
     }
-    void Write(const RValue& value) const {
+    // A real over a real the cell cache knows is stored in line; anything else goes the general way.
+    [[gnu::always_inline]] void Write(const RValue& value) const {
+        if (inst_ && index_ == ARRAY_INDEX_NONE && value.Kind() == VALUE_REAL && inst_->slotCount != 0) {
+            RValue* cell = inst_->CachedCell(id_ - VARIABLE_USER_BASE);
+            if (cell && cell->Kind() == VALUE_REAL) {
+                cell->real = value.real;
+                cell->flags = 0;
+                cell->kind = VALUE_REAL;
+                return;
+            }
+        }
+        WriteAnyKind(value);
+    }
+    [[gnu::noinline]] void WriteAnyKind(const RValue& value) const {
         if (!inst_) return;
         if (id_ >= VARIABLE_USER_BASE) {
             if (inst_->slotCount == 0) return;
