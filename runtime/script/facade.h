@@ -320,13 +320,18 @@ public:
     explicit GlobalVar(int32_t id, int32_t index = ARRAY_INDEX_NONE) : id_(id), index_(index) {}
     TSL_VAR_COMMON(GlobalVar)
 
-    Value Read() const {
+    // In line where it is read: a user global holding a real is a few loads; everything else
+    // goes the general way.
+    [[gnu::always_inline]] Value Read() const {
+        if (RValue* cell = DirectReal()) {
+            ClearReadFlags();
+            return Value(cell->real);
+        }
+        return ReadAnyKind();
+    }
+    [[gnu::noinline]] Value ReadAnyKind() const {
         ClearReadFlags();
         CInstance* g = Variable_GlobalObject();
-        if (id_ >= VARIABLE_USER_BASE && index_ == ARRAY_INDEX_NONE && g) {
-            const RValue* cell = g->FindSlot(id_ - VARIABLE_USER_BASE);
-            if (cell && cell->Kind() == VALUE_REAL) return Value(cell->real);
-        }
         Value r;
         // A builtin global ignores the instance it is read through.
         if (id_ < VARIABLE_USER_BASE) {
@@ -340,7 +345,20 @@ public:
             Variable_RaiseGetError(-5, id_, index_);
         return r;
     }
-    void Write(const RValue& value) const {
+    // A real over a real stored in line, as Variable_SetGlobal stores it: the slot keeps its own
+    // property flags.
+    [[gnu::always_inline]] void Write(const RValue& value) const {
+        if (value.Kind() == VALUE_REAL) {
+            if (RValue* cell = DirectReal()) {
+                cell->real = value.real;
+                cell->kind = value.kind;
+                cell->flags = (value.flags & RVALUE_FLAG_OWNED) | (cell->flags & ~RVALUE_FLAG_OWNED);
+                return;
+            }
+        }
+        WriteAnyKind(value);
+    }
+    [[gnu::noinline]] void WriteAnyKind(const RValue& value) const {
         if (id_ < VARIABLE_USER_BASE) Variable_SetValue_Direct(Variable_GlobalObject(), id_, index_, &value);
         else Variable_SetGlobal(id_, index_, &value);
     }
@@ -358,6 +376,14 @@ public:
     }
 
 private:
+    // The global object's direct cell of a user global holding a real, read or written whole.
+    [[gnu::always_inline]] RValue* DirectReal() const {
+        CInstance* g = Variable_GlobalObject();
+        if (id_ < VARIABLE_USER_BASE || index_ != ARRAY_INDEX_NONE || !g || !g->slots) return nullptr;
+        uint32_t slot = (uint32_t)(id_ - VARIABLE_USER_BASE);
+        if (slot >= g->capacity || g->slots[slot].Kind() != VALUE_REAL) return nullptr;
+        return &g->slots[slot];
+    }
     // The global object's cell of a user global; null for a builtin global or one never stored.
     const RValue* Cell() const {
         CInstance* g = Variable_GlobalObject();
