@@ -94,10 +94,53 @@ constexpr uint64_t BuiltinKinds_Pack(const char* kinds) {
 // Reads the arguments by kind into the slots; false when an argument error stopped the call.
 bool BuiltinArgs_Read(BuiltinArgs& a, uint64_t kinds);
 
+// The number of kinds when none is optional and there are few enough to read in line; -1 otherwise.
+constexpr int BuiltinKinds_InlineCount(uint64_t kinds) {
+    int n = 0;
+    for (uint64_t rest = kinds; rest != 0; rest >>= 4, ++n)
+        if ((rest & 0xf) == 10) return -1;
+    return n <= 4 ? n : -1;
+}
+
+// BuiltinArgs_Read for a call that passed every argument, the kinds fixed at compile time: the
+// same readers in the same order, each followed by the same error check.
+template <uint64_t Rest, int N>
+[[gnu::always_inline]] inline bool BuiltinArgs_ReadFrom(BuiltinArgs& a, uint32_t errorsBefore) {
+    if constexpr (Rest == 0) {
+        return true;
+    } else {
+        constexpr unsigned code = (unsigned)(Rest & 0xf);
+        BuiltinArgs::Slot& slot = a.slot[N];
+        slot.i = 0;
+        if constexpr (code == 1) slot.d = Arg_GetReal(a.args, N);
+        else if constexpr (code == 2) slot.d = (double)Arg_GetFloat(a.args, N);
+        else if constexpr (code == 3) slot.i = Arg_GetInt32(a.args, N);
+        else if constexpr (code == 4) slot.i = Arg_GetUInt32(a.args, N);
+        else if constexpr (code == 5) slot.i = Arg_GetInt64(a.args, N);
+        else if constexpr (code == 6) slot.i = Arg_GetBool(a.args, N) ? 1 : 0;
+        else if constexpr (code == 7) slot.s = Arg_GetString(a.args, N);
+        else if constexpr (code == 8) slot.p = Arg_GetPointer(a.args, N);
+        if constexpr (code != 9)
+            if (Error_RaisedCount != errorsBefore) return false;
+        return BuiltinArgs_ReadFrom<(Rest >> 4), N + 1>(a, errorsBefore);
+    }
+}
+
+template <uint64_t Kinds>
+[[gnu::always_inline]] inline bool BuiltinArgs_ReadFixed(BuiltinArgs& a) {
+    constexpr int count = BuiltinKinds_InlineCount(Kinds);
+    if constexpr (count < 0) {
+        return BuiltinArgs_Read(a, Kinds);
+    } else {
+        if (a.argc < count) return BuiltinArgs_Read(a, Kinds);
+        return BuiltinArgs_ReadFrom<Kinds, 0>(a, Error_RaisedCount);
+    }
+}
+
 template <BuiltinHandler Handler, uint64_t Kinds>
 void BuiltinTable_Entry(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
     BuiltinArgs a{result, self, other, argc, args, {}};
-    if (BuiltinArgs_Read(a, Kinds)) Handler(a);
+    if (BuiltinArgs_ReadFixed<Kinds>(a)) Handler(a);
 }
 
 #define BUILTIN_ROW(name, argc, kinds, handler) \

@@ -245,13 +245,32 @@ public:
     Var(CInstance* inst, int32_t id, int32_t index = ARRAY_INDEX_NONE) : inst_(inst), id_(id), index_(index) {}
     TSL_VAR_COMMON(Var)
 
-    Value Read() const {
-        ClearReadFlags();
+    // In line where it is read: with the variable known at compile time, a field variable is one
+    // load and a cached real a few; everything else goes the general way.
+    [[gnu::always_inline]] Value Read() const {
         double field;
-        if (inst_ && ReadFieldVariable(inst_, id_, &field)) return Value(field);
+        if (inst_ && ReadFieldVariable(inst_, id_, &field)) {
+            ClearReadFlags();
+            return Value(field);
+        }
+        if (const RValue* cell = CachedReal()) {
+            ClearReadFlags();
+            return Value(cell->real);
+        }
+        return ReadAnyKind();
+    }
+    [[gnu::noinline]] Value ReadAnyKind() const {
+        ClearReadFlags();
         Value r;
         if (!Get(&r.v)) Variable_RaiseGetError(inst_ ? inst_->id : -4, id_, index_);
         return r;
+    }
+    // The cell of a user variable holding a real, read whole, when the instance's cell cache knows
+    // it: most reads of game code. Null sends the read the general way.
+    [[gnu::always_inline]] const RValue* CachedReal() const {
+        if (!inst_ || index_ != ARRAY_INDEX_NONE || inst_->slotCount == 0) return nullptr;
+        const RValue* cell = inst_->CachedCell(id_ - VARIABLE_USER_BASE);
+        return cell && cell->Kind() == VALUE_REAL ? cell : nullptr;
     }
     bool Get(RValue* out) const {
         if (!inst_) return false;
@@ -262,7 +281,20 @@ public:
         }
         return Variable_GetValue_Direct(inst_, id_, index_, out);
     }
-    void Write(const RValue& value) const {
+    // A real over a real the cell cache knows is stored in line; anything else goes the general way.
+    [[gnu::always_inline]] void Write(const RValue& value) const {
+        if (inst_ && index_ == ARRAY_INDEX_NONE && value.Kind() == VALUE_REAL && inst_->slotCount != 0) {
+            RValue* cell = inst_->CachedCell(id_ - VARIABLE_USER_BASE);
+            if (cell && cell->Kind() == VALUE_REAL) {
+                cell->real = value.real;
+                cell->flags = 0;
+                cell->kind = VALUE_REAL;
+                return;
+            }
+        }
+        WriteAnyKind(value);
+    }
+    [[gnu::noinline]] void WriteAnyKind(const RValue& value) const {
         if (!inst_) return;
         if (id_ >= VARIABLE_USER_BASE) {
             if (inst_->slotCount == 0) return;
@@ -288,10 +320,19 @@ public:
     explicit GlobalVar(int32_t id, int32_t index = ARRAY_INDEX_NONE) : id_(id), index_(index) {}
     TSL_VAR_COMMON(GlobalVar)
 
-    Value Read() const {
-        Value r;
+    // In line where it is read: a user global holding a real is a few loads; everything else
+    // goes the general way.
+    [[gnu::always_inline]] Value Read() const {
+        if (RValue* cell = DirectReal()) {
+            ClearReadFlags();
+            return Value(cell->real);
+        }
+        return ReadAnyKind();
+    }
+    [[gnu::noinline]] Value ReadAnyKind() const {
         ClearReadFlags();
         CInstance* g = Variable_GlobalObject();
+        Value r;
         // A builtin global ignores the instance it is read through.
         if (id_ < VARIABLE_USER_BASE) {
             if (!Variable_GetValue_Direct(g, id_, index_, &r.v) || r.Kind() == VALUE_UNSET)
@@ -304,7 +345,20 @@ public:
             Variable_RaiseGetError(-5, id_, index_);
         return r;
     }
-    void Write(const RValue& value) const {
+    // A real over a real stored in line, as Variable_SetGlobal stores it: the slot keeps its own
+    // property flags.
+    [[gnu::always_inline]] void Write(const RValue& value) const {
+        if (value.Kind() == VALUE_REAL) {
+            if (RValue* cell = DirectReal()) {
+                cell->real = value.real;
+                cell->kind = value.kind;
+                cell->flags = (value.flags & RVALUE_FLAG_OWNED) | (cell->flags & ~RVALUE_FLAG_OWNED);
+                return;
+            }
+        }
+        WriteAnyKind(value);
+    }
+    [[gnu::noinline]] void WriteAnyKind(const RValue& value) const {
         if (id_ < VARIABLE_USER_BASE) Variable_SetValue_Direct(Variable_GlobalObject(), id_, index_, &value);
         else Variable_SetGlobal(id_, index_, &value);
     }
@@ -322,6 +376,14 @@ public:
     }
 
 private:
+    // The global object's direct cell of a user global holding a real, read or written whole.
+    [[gnu::always_inline]] RValue* DirectReal() const {
+        CInstance* g = Variable_GlobalObject();
+        if (id_ < VARIABLE_USER_BASE || index_ != ARRAY_INDEX_NONE || !g || !g->slots) return nullptr;
+        uint32_t slot = (uint32_t)(id_ - VARIABLE_USER_BASE);
+        if (slot >= g->capacity || g->slots[slot].Kind() != VALUE_REAL) return nullptr;
+        return &g->slots[slot];
+    }
     // The global object's cell of a user global; null for a builtin global or one never stored.
     const RValue* Cell() const {
         CInstance* g = Variable_GlobalObject();
@@ -372,6 +434,7 @@ public:
             CInstance* inst = Instance_FindById(target_);
             if (inst && !(inst->flags & INST_DEAD)) {
                 ClearReadFlags();
+                if (const RValue* cell = Var(inst, id_, index_).CachedReal()) return Value(cell->real);
                 double field;
                 if (ReadFieldVariable(inst, id_, &field)) return Value(field);
                 if (Var(inst, id_, index_).Get(&r.v)) return r;

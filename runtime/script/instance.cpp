@@ -86,6 +86,7 @@ static void UpdatePlainDraw(CInstance* inst) {
 CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool link)
     : QxObjectBase(Variable_InstanceSlotCount(), VALUE_UNSET) {
     objectKind = QX_KIND_INSTANCE;
+    UseSlotLayout(SlotLayout_ForObject(objectIndex, slotCount));
     creationStep = g_StageCounter;
     for (int i = 0; i < 12; ++i) alarm[i] = -1;
     SetObjectIndex(objectIndex, link);

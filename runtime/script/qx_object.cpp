@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "core/game_data.h"
 #include "core/memory.h"
@@ -150,7 +152,86 @@ int32_t VariableMap::TakeNext(int32_t* cursor, int32_t* key, RValue** cell) {
     return i;
 }
 
+// ---- Slot layouts ----
+
+namespace {
+// By object index. A layout replaced for another slot count moves to g_retiredLayouts: instances
+// made before may still read it. Both live until the process ends.
+std::vector<std::unique_ptr<SlotLayout>> g_layouts;
+std::vector<std::unique_ptr<SlotLayout>> g_retiredLayouts;
+
+struct LayoutTable {
+    ~LayoutTable() {
+        for (auto& l : g_layouts) if (l) free(l->position);
+        for (auto& l : g_retiredLayouts) free(l->position);
+    }
+} g_layoutTableOwner;
+}  // namespace
+
+SlotLayout* SlotLayout_ForObject(int32_t objectIndex, int32_t slotLimit) {
+    if (objectIndex < 0 || slotLimit <= 0) return nullptr;
+    // Positions are 16-bit; the slots past the last one are left to the map.
+    uint32_t limit = (uint32_t)slotLimit < SLOT_LAYOUT_NONE ? (uint32_t)slotLimit : SLOT_LAYOUT_NONE;
+    if ((size_t)objectIndex >= g_layouts.size()) g_layouts.resize((size_t)objectIndex + 1);
+    std::unique_ptr<SlotLayout>& layout = g_layouts[(size_t)objectIndex];
+    if (layout && layout->slotLimit == limit) return layout.get();
+    if (layout) g_retiredLayouts.push_back(std::move(layout));
+    layout = std::make_unique<SlotLayout>();
+    layout->position = (uint16_t*)malloc(sizeof(uint16_t) * limit);
+    if (!layout->position) {
+        layout.reset();
+        return nullptr;
+    }
+    memset(layout->position, 0xFF, sizeof(uint16_t) * limit);
+    layout->slotLimit = limit;
+    return layout.get();
+}
+
 // ---- QxObjectBase ----
+
+void QxObjectBase::UseSlotLayout(SlotLayout* layout) {
+    ClearCellCache();
+    free(denseCells);
+    denseCells = nullptr;
+    denseCount = 0;
+    denseLayout = layout;
+    densePosition = layout ? layout->position : nullptr;
+    denseLimit = layout ? layout->slotLimit : 0;
+}
+
+RValue* QxObjectBase::FindSlotInMap(int32_t slot) const {
+    RValue* cell = varMap->Find(slot);
+    if (cell && denseLayout) const_cast<QxObjectBase*>(this)->CacheCell(slot, cell);
+    return cell;
+}
+
+void QxObjectBase::CacheCell(int32_t slot, RValue* cell) {
+    if (!denseLayout || (uint32_t)slot >= denseLimit) return;
+    uint32_t d = denseLayout->position[slot];
+    if (d == SLOT_LAYOUT_NONE) {
+        if (denseLayout->count >= SLOT_LAYOUT_NONE) return;
+        d = denseLayout->count++;
+        denseLayout->position[slot] = (uint16_t)d;
+    }
+    if (d >= denseCount) {
+        // The first instances of an object grow the layout a position at a time; later ones take
+        // all of it at once.
+        uint32_t n = denseLayout->count > d + 1 ? denseLayout->count : d + 1;
+        if (n < denseCount * 2) n = denseCount * 2;
+        if (n < 8) n = 8;
+        if (n > SLOT_LAYOUT_NONE) n = SLOT_LAYOUT_NONE;
+        RValue** grown = (RValue**)realloc(denseCells, sizeof(RValue*) * n);
+        if (!grown) return;
+        memset(grown + denseCount, 0, sizeof(RValue*) * (n - denseCount));
+        denseCells = grown;
+        denseCount = n;
+    }
+    denseCells[d] = cell;
+}
+
+void QxObjectBase::ClearCellCache() {
+    if (denseCells) memset(denseCells, 0, sizeof(RValue*) * denseCount);
+}
 
 void QxSlot_Release(RValue* cell) { RValue_Clear(cell); }
 
@@ -168,18 +249,23 @@ QxObjectBase::QxObjectBase(int32_t count, uint32_t kind)
 QxObjectBase::~QxObjectBase() {
     if (collectorSlot >= 0) GC_ObjectTable_Remove(this);
     QxObjectBase_FreeMembers(this, false);
+    free(denseCells);
 }
 
 RValue* QxObjectBase::GetOrAddSlot(int32_t slot) { return QxObjectBase_GetOrAddSlot(this, slot); }
 
 RValue* QxObjectBase_GetOrAddSlot(QxObjectBase* obj, int32_t slot) {
     if (!obj->varMap) obj->CreateVariableMap();
-    if (RValue* found = obj->varMap->Find(slot)) return found;
+    if (RValue* found = obj->varMap->Find(slot)) {
+        if (obj->denseLayout) obj->CacheCell(slot, found);
+        return found;
+    }
     RValue* cell = ValueCell_Alloc();
     cell->v64 = 0;
     cell->flags = 0;
     cell->kind = obj->defaultKind;
     obj->varMap->Insert(slot, cell);
+    if (obj->denseLayout) obj->CacheCell(slot, cell);
     return cell;
 }
 
@@ -203,6 +289,7 @@ void QxObjectBase::AllocateSlots(int32_t count) {
 void QxObjectBase::CopyVariablesFrom(const QxObjectBase* other) {
     if (!other->varMap) return;
     if (varMap) {
+        ClearCellCache();
         int32_t cursor = 0, key;
         RValue* cell;
         while (varMap->TakeNext(&cursor, &key, &cell) >= 0) {
@@ -301,6 +388,7 @@ void QxObjectBase::AddBool(const char* name, bool value, uint32_t propertyFlags)
 }
 
 void QxObjectBase_FreeMembersTo(QxObjectBase* obj, bool keepSmallMap, RValue** head, RValue** tail, int64_t* count) {
+    obj->ClearCellCache();
     if (obj->slots) {
         for (uint32_t i = 0; i < obj->capacity; ++i) QxSlot_Release(&obj->slots[i]);
         MemoryManager_Free(obj->slots);

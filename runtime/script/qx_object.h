@@ -66,6 +66,20 @@ void ValueCell_Free(RValue* cell);
 void ValueCellPool_AddBlock();
 int64_t ValueCellPool_FreeCount();
 
+// Where each slot sits in the cell cache of an object's instances: one layout per object, shared
+// by its instances. Positions are handed out in the order the object's instances first hold the
+// slots, so the variables an object's code uses end up side by side. A position, once given, never
+// changes: every instance holding the layout reads it the same way.
+constexpr uint16_t SLOT_LAYOUT_NONE = 0xFFFF;
+struct SlotLayout {
+    uint16_t* position = nullptr;   // by slot; SLOT_LAYOUT_NONE for a slot given no position yet
+    uint32_t slotLimit = 0;         // slots at or past this are never cached
+    uint32_t count = 0;             // positions handed out
+};
+// The layout for the instances of an object created now, covering slotLimit slots. A layout made
+// for another slot count stays alive for the instances that hold it; new instances get a new one.
+SlotLayout* SlotLayout_ForObject(int32_t objectIndex, int32_t slotLimit);
+
 enum QxObjectKind : int32_t {
     QX_KIND_PLAIN = 0, QX_KIND_INSTANCE = 1, QX_KIND_NATIVE = 2, QX_KIND_SCRIPT_FUNCTION = 3,
 };
@@ -89,6 +103,15 @@ struct QxObjectBase {
     QxDeletePropertyHook deleteProperty = nullptr;
     QxDefinePropertyHook defineProperty = nullptr;
     VariableMap* varMap = nullptr;
+    // A cache in front of the map, for instances: denseCells[position of a slot in the layout] is
+    // null or the very cell the map holds for that slot. The map stays the store (its order is the
+    // variables' order everywhere), cells never move while the map holds them, and everything that
+    // takes cells out of the map empties the cache.
+    const uint16_t* densePosition = nullptr;
+    RValue** denseCells = nullptr;
+    SlotLayout* denseLayout = nullptr;
+    uint32_t denseLimit = 0;
+    uint32_t denseCount = 0;
     int32_t slotCount = 0;
     uint32_t qxFlags = QX_EXTENSIBLE;
     uint32_t capacity = 0;
@@ -110,13 +133,31 @@ struct QxObjectBase {
     // The direct slot when there is an array, else the map's cell (created when absent). A slot
     // past the array goes to the map rather than past the end of the array.
     RValue* GetVarSlot(int32_t slot) {
-        return (slots && (uint32_t)slot < capacity) ? &slots[slot] : GetOrAddSlot(slot);
+        if (slots && (uint32_t)slot < capacity) return &slots[slot];
+        if (RValue* cell = CachedCell(slot)) return cell;
+        return GetOrAddSlot(slot);
     }
     // The cell of a slot without creating it: null when the object does not hold it.
     RValue* FindSlot(int32_t slot) const {
         if (slots && (uint32_t)slot < capacity) return &slots[slot];
-        return varMap ? varMap->Find(slot) : nullptr;
+        if (RValue* cell = CachedCell(slot)) return cell;
+        return varMap ? FindSlotInMap(slot) : nullptr;
     }
+    // The map's cell of a slot (noted in the cache), or null.
+    RValue* FindSlotInMap(int32_t slot) const;
+    // The cache's cell of a slot, or null when the cache does not know it (the map may). A
+    // negative slot (a builtin variable's id less the user base) is never cached.
+    RValue* CachedCell(int32_t slot) const {
+        if ((uint32_t)slot >= denseLimit) return nullptr;
+        uint32_t d = densePosition[slot];
+        return d < denseCount ? denseCells[d] : nullptr;
+    }
+    // Takes the layout the cache reads (null: no cache); the cache starts empty.
+    void UseSlotLayout(SlotLayout* layout);
+    // Notes the map's cell of a slot in the cache (a slot past the layout is left to the map).
+    void CacheCell(int32_t slot, RValue* cell);
+    // Forgets every cached cell (before cells leave the map).
+    void ClearCellCache();
     bool IsExtensible() const { return (qxFlags & QX_EXTENSIBLE) != 0; }
     void CreateVariableMap();
     void CopyVariablesFrom(const QxObjectBase* other);

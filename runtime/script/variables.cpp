@@ -27,7 +27,11 @@ int g_builtinCount = 0;
 int g_firstGlobal = 0;
 StringIdMap* g_builtinMap = nullptr;
 std::vector<uint8_t> g_marks;
-CInstance* g_global = nullptr;
+}  // namespace
+
+CInstance* Variable_GlobalObjectPointer = nullptr;
+namespace {
+CInstance*& g_global = Variable_GlobalObjectPointer;
 }  // namespace
 
 void Variable_BuiltIn_Init() {
@@ -340,7 +344,6 @@ const char* Variable_TargetObjectName(int32_t target) {
 
 // ---- The global object ----
 
-CInstance* Variable_GlobalObject() { return g_global; }
 
 void Variable_CreateGlobalObject(int32_t slotCount) {
     Variable_FreeGlobalObject();

@@ -57,8 +57,10 @@ const char* Variable_TargetObjectName(int32_t target);
 extern bool Variable_NotFound;
 
 // ---- Global variables (slots of the global object) ----
-// The global object: an instance that belongs to no room, with a direct slot per user variable.
-CInstance* Variable_GlobalObject();
+// The global object: an instance that belongs to no room, with a direct slot per user variable;
+// null until the game makes it. Game code reaches it on every global access.
+extern CInstance* Variable_GlobalObjectPointer;
+inline CInstance* Variable_GlobalObject() { return Variable_GlobalObjectPointer; }
 void Variable_CreateGlobalObject(int32_t slotCount);
 void Variable_FreeGlobalObject();
 bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result);

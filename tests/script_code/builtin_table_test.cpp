@@ -1,6 +1,9 @@
 // Builtins registered from tables: arguments read by kind, in order, before the handler; missing
-// mandatory arguments reported as the wrong kind; optional ones neutral; taking over a stand-in.
+// mandatory arguments reported as the wrong kind; optional ones neutral; taking over a stand-in;
+// the compile-time reader against the general one.
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +124,84 @@ TEST(BuiltinTable, MiscGroupKeepsItsOrder) {
     EXPECT_LT(dateNow, setSpeed);
     EXPECT_EQ(extension, Function_Count() - 1);
     Function_FreeAll();
+}
+
+namespace {
+
+// Reads the same arguments with the compile-time reader and the general one: the same answer, the
+// same slots and the same errors, in the same order.
+template <uint64_t Kinds>
+void CompareReaders(const char* kinds, std::mt19937& rng) {
+    int count = 0;
+    for (uint64_t rest = Kinds; rest != 0; rest >>= 4) ++count;
+    static int pointee = 0;
+    auto pick = [&](RValue* v) {
+        switch (rng() % 9) {
+            case 0: *v = RValue_Real(2.7); break;
+            case 1: *v = RValue_Real(-1e12); break;
+            case 2: *v = RValue_Real(-0.5); break;
+            case 3: *v = Text("42"); break;
+            case 4: *v = Text("abc"); break;
+            case 5: *v = RValue_Undefined(); break;
+            case 6: *v = RValue_Bool(true); break;
+            case 7: *v = RValue_Int64(-5); break;
+            default: *v = RValue_Ptr(&pointee); break;
+        }
+    };
+    for (int round = 0; round < 200; ++round) {
+        int argc = count - 1 + (int)(rng() % 3);
+        if (argc < 0) argc = 0;
+        RValue args[8];
+        for (int i = 0; i < argc; ++i) pick(&args[i]);
+        RValue resultA = RValue_Undefined(), resultB = RValue_Undefined();
+        BuiltinArgs a{resultA, nullptr, nullptr, argc, args, {}};
+        BuiltinArgs b{resultB, nullptr, nullptr, argc, args, {}};
+        std::vector<std::string> errorsA, errorsB;
+        bool okA, okB;
+        {
+            ErrorCapture errors;
+            okA = BuiltinArgs_ReadFixed<Kinds>(a);
+            for (auto& e : errors.All()) errorsA.push_back(e.message);
+        }
+        {
+            ErrorCapture errors;
+            okB = BuiltinArgs_Read(b, Kinds);
+            for (auto& e : errors.All()) errorsB.push_back(e.message);
+        }
+        ASSERT_EQ(okA, okB) << kinds << " round " << round;
+        ASSERT_EQ(errorsA, errorsB) << kinds << " round " << round;
+        uint64_t rest = Kinds;
+        for (int n = 0; n < count; ++n, rest >>= 4) {
+            if ((rest & 0xf) == 7 && a.slot[n].s && b.slot[n].s)
+                EXPECT_STREQ(a.slot[n].s, b.slot[n].s) << kinds << " argument " << n;
+            else
+                EXPECT_EQ(a.slot[n].i, b.slot[n].i) << kinds << " argument " << n << " round " << round;
+        }
+        for (int i = 0; i < argc; ++i) RValue_Free(&args[i]);
+    }
+}
+
+}  // namespace
+
+TEST(BuiltinTable, CompileTimeReaderMatchesTheGeneralOne) {
+    std::mt19937 rng(1231);
+#define COMPARE(kinds) CompareReaders<BuiltinKinds_Pack(kinds)>(kinds, rng)
+    COMPARE("r");
+    COMPARE("f");
+    COMPARE("i");
+    COMPARE("u");
+    COMPARE("l");
+    COMPARE("b");
+    COMPARE("s");
+    COMPARE("p");
+    COMPARE("v");
+    COMPARE("ir");
+    COMPARE("si");
+    COMPARE("iv");
+    COMPARE("rrrr");
+    COMPARE("bsup");
+    COMPARE("rrrrr");   // past the in-line count: the general reader
+    COMPARE("i|r");     // optional arguments: the general reader
+#undef COMPARE
+    Arg_ResetScratch();
 }

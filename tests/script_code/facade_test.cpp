@@ -3,7 +3,9 @@
 // record the loader resolved.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -307,3 +309,95 @@ TEST_F(Facade, ACallAfterTheGameEndedReachesNoFreedRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The facade's in-line reads and writes against its general ones, over random reals, strings,
+// element writes, raw reals with property flags and reads of variables never set: an instance
+// whose object has a cell cache against one without, and one user global written through the
+// facade against another written by Variable_SetGlobal. The twin cells must hold the same bits
+// and read alike, with the same errors.
+class FacadeFastPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_ = std::make_unique<CodeTestGame>(std::vector<std::string>{"a", "b", "c", "d", "g1", "g2"},
+                                               std::vector<std::string>{}, std::vector<std::string>{},
+                                               std::vector<CodeScriptEntry>{});
+        datafile::GameDesc g;
+        g.objects.resize(1);
+        g.objects[0].name = "obj_a";
+        datafile::RoomDesc room;
+        room.name = "rm_test";
+        g.rooms.push_back(room);
+        ASSERT_TRUE(game_->Start(g)) << game_->Error();
+    }
+    void TearDown() override { game_.reset(); }
+    std::unique_ptr<CodeTestGame> game_;
+};
+
+bool SameBits(const RValue* a, const RValue* b) {
+    if (!a || !b) return a == b;
+    if (a->kind != b->kind || a->flags != b->flags) return false;
+    if (a->Kind() == VALUE_STRING) return strcmp(RValue_GetText(a), RValue_GetText(b)) == 0;
+    if (a->Kind() == VALUE_ARRAY) return true;   // elements are compared by the reads
+    return a->v64 == b->v64;
+}
+
+}  // namespace
+
+TEST_F(FacadeFastPaths, InLineReadsAndWritesFollowTheGeneralRules) {
+    CInstance* cached = new CInstance(0, 0, 900001, 0, false);
+    CInstance* plain = new CInstance(0, 0, 900002, -1, false);
+    ASSERT_NE(cached->denseLayout, nullptr);
+    ASSERT_EQ(plain->denseLayout, nullptr);
+    Frame frame("test", cached, cached);
+    const int32_t g1 = VARIABLE_USER_BASE + 4, g2 = VARIABLE_USER_BASE + 5;
+    std::mt19937 rng(3101);
+    ErrorCapture errors;
+    for (int step = 0; step < 1500; ++step) {
+        int32_t id = VARIABLE_USER_BASE + (int32_t)(rng() % 4);
+        int32_t index = rng() % 5 == 0 ? (int32_t)(rng() % 3) : ARRAY_INDEX_NONE;
+        int op = (int)(rng() % 10);
+        if (op < 5) {
+            Value v;
+            RValue raw = RValue_Real((double)(rng() % 100));
+            switch (rng() % 4) {
+                case 0: v = Value((double)(rng() % 100)); break;
+                case 1: v = Value("text"); break;
+                case 2: raw.flags = 7; v = Value(raw); break;
+                default: v = Value(-0.5); break;
+            }
+            const RValue& value = (rng() % 2) ? raw : v.v;
+            Var(cached, id, index).Write(value);
+            Var(plain, id, index).WriteAnyKind(value);
+            GlobalVar(g1, index).Write(value);
+            Variable_SetGlobal(g2, index, &value);
+        } else {
+            // Element reads of a variable that holds no array (and reads of one never set, until
+            // it is) raise errors, which are slow to report: read elements of arrays only.
+            const RValue* held = plain->FindSlot(id - VARIABLE_USER_BASE);
+            if (!held || held->Kind() != VALUE_ARRAY) index = ARRAY_INDEX_NONE;
+            errors.Clear();
+            Value fast = Var(cached, id, index).Read();
+            size_t fastErrors = errors.All().size();
+            errors.Clear();
+            Value general = Var(plain, id, index).ReadAnyKind();
+            ASSERT_EQ(fastErrors, errors.All().size()) << "step " << step;
+            ASSERT_TRUE(SameBits(&fast.v, &general.v)) << "step " << step;
+            errors.Clear();
+            const RValue* global = Variable_GlobalObject()->FindSlot(5);
+            index = global && global->Kind() == VALUE_ARRAY ? index : ARRAY_INDEX_NONE;
+            Value globalFast = GlobalVar(g1, index).Read();
+            size_t globalErrors = errors.All().size();
+            errors.Clear();
+            Value globalGeneral = GlobalVar(g2, index).Read();
+            ASSERT_EQ(globalErrors, errors.All().size()) << "step " << step;
+            ASSERT_TRUE(SameBits(&globalFast.v, &globalGeneral.v)) << "step " << step;
+        }
+        for (int32_t k = 0; k < 4; ++k)
+            ASSERT_TRUE(SameBits(cached->FindSlot(k), plain->FindSlot(k))) << "step " << step << " slot " << k;
+        ASSERT_TRUE(SameBits(Variable_GlobalObject()->FindSlot(4), Variable_GlobalObject()->FindSlot(5))) << "step " << step;
+    }
+    delete cached;
+    delete plain;
+}

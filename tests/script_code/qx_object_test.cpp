@@ -1,6 +1,10 @@
 // Script objects and their member stores: the variable map, the member adders, the pools.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "script/qx_object.h"
 #include "script/variables.h"
 
@@ -98,6 +102,81 @@ TEST_F(ScriptObjects, FreedPlainObjectsAreReusedWithFreshSlots) {
     again->GetVarSlot(10)->real = 1;
     EXPECT_NE(again->FindSlot(10), nullptr);
     QxObjectBase_Free(again, false);
+}
+
+// The cell cache of objects sharing a layout against twins that only have the map: random writes
+// (whole values and array elements), reads, copies between objects and releases of every member.
+// After each step every slot of a cached object is the map's own cell (or absent from both), holds
+// what its twin's holds, and the map lists its members in the twin's order.
+TEST(SlotLayoutCache, AgreesWithTheMapOverRandomWritesReadsCopiesAndReleases) {
+    constexpr int kSlots = 64, kLimit = 48, kObjects = 4;   // slots 48..63 are past the layout
+    std::vector<uint16_t> positions(kLimit, SLOT_LAYOUT_NONE);
+    SlotLayout layout;
+    layout.position = positions.data();
+    layout.slotLimit = kLimit;
+    std::vector<QxObjectBase*> cached, plain;
+    for (int i = 0; i < kObjects; ++i) {
+        cached.push_back(new QxObjectBase(kSlots, VALUE_UNSET));
+        cached.back()->UseSlotLayout(&layout);
+        plain.push_back(new QxObjectBase(kSlots, VALUE_UNSET));
+    }
+    auto order = [](const QxObjectBase* o) {
+        std::vector<int32_t> keys;
+        if (!o->varMap) return keys;
+        int32_t cursor = 0;
+        for (int32_t i; (i = o->varMap->Next(&cursor)) >= 0;) keys.push_back(o->varMap->entries[i].key);
+        return keys;
+    };
+    auto same = [](RValue* a, RValue* b, int32_t index) {
+        RValue x = RValue_Unset(), y = RValue_Unset();
+        bool gotA = RValue_CopyIndexed(&x, a, index), gotB = RValue_CopyIndexed(&y, b, index);
+        bool equal = gotA == gotB && x.Kind() == y.Kind() && (x.Kind() != VALUE_REAL || x.real == y.real);
+        RValue_Free(&x);
+        RValue_Free(&y);
+        return equal;
+    };
+    std::mt19937 rng(20261231);
+    for (int step = 0; step < 6000; ++step) {
+        int o = (int)(rng() % kObjects), s = (int)(rng() % kSlots);
+        int op = (int)(rng() % 100);
+        if (op < 40) {
+            RValue v = RValue_Real((double)(rng() % 1000));
+            int32_t index = op < 10 ? (int32_t)(rng() % 5) : ARRAY_INDEX_NONE;
+            RValue_SetIndexed(cached[o]->GetVarSlot(s), &v, index);
+            RValue_SetIndexed(plain[o]->GetVarSlot(s), &v, index);
+        } else if (op < 90) {
+            RValue* a = cached[o]->FindSlot(s);
+            RValue* b = plain[o]->FindSlot(s);
+            ASSERT_EQ(a == nullptr, b == nullptr) << "step " << step << " slot " << s;
+            int32_t index = op < 50 && a && a->Kind() == VALUE_ARRAY ? (int32_t)(rng() % 5) : ARRAY_INDEX_NONE;
+            if (a) ASSERT_TRUE(same(a, b, index)) << "step " << step;
+        } else if (op < 96) {
+            int from = (int)(rng() % kObjects);
+            if (from == o) continue;
+            cached[o]->CopyVariablesFrom(cached[from]);
+            plain[o]->CopyVariablesFrom(plain[from]);
+        } else {
+            QxObjectBase_FreeMembers(cached[o], false);
+            QxObjectBase_FreeMembers(plain[o], false);
+        }
+        for (int i = 0; i < kObjects; ++i) {
+            for (int slot = 0; slot < kSlots; ++slot) {
+                RValue* inMap = cached[i]->varMap ? cached[i]->varMap->Find(slot) : nullptr;
+                ASSERT_EQ(cached[i]->FindSlot(slot), inMap) << "step " << step << " object " << i << " slot " << slot;
+                RValue* twin = plain[i]->FindSlot(slot);
+                ASSERT_EQ(inMap == nullptr, twin == nullptr) << "step " << step << " slot " << slot;
+                if (inMap) ASSERT_TRUE(same(inMap, twin, ARRAY_INDEX_NONE)) << "step " << step << " slot " << slot;
+            }
+            ASSERT_EQ(order(cached[i]), order(plain[i])) << "step " << step << " object " << i;
+        }
+    }
+    // The objects' variables took positions side by side; the slots past the layout took none.
+    EXPECT_LE(layout.count, (uint32_t)kLimit);
+    EXPECT_GT(layout.count, 0u);
+    for (int i = 0; i < kObjects; ++i) {
+        delete cached[i];
+        delete plain[i];
+    }
 }
 
 }  // namespace
