@@ -47,26 +47,18 @@ TSL_SCRIPT(destruct_redraw_region) {
         b::gpu_set_blendmode(k::bm_normal);
         Value colour = b::draw_get_color();
         b::draw_set_colour(k::c_white);
-        // Grid point (i, j) is i * (height + 1) + j, as destruct_init numbers them.
-        const Value rows = Value(t[v::height]) + 1;
-        for (Value i = x1; i < x2; ++i) {
-            for (Value j = y1; j < y2; ++j) {
-                const Value g = i * rows + j;
-                Value n = t[v::polygons][g];
-                if (n > 0) {
-                    for (Value k = 0; k < n; ++k) {
-                        b::draw_primitive_begin(k::pr_trianglefan);
-                        b::draw_vertex(t[v::px1][g][k], t[v::py1][g][k]);
-                        b::draw_vertex(t[v::px2][g][k], t[v::py2][g][k]);
-                        b::draw_vertex(t[v::px3][g][k], t[v::py3][g][k]);
-                        b::draw_primitive_end();
-                    }
-                } else if (t[v::density][g] >= 0.5 && t[v::density][g + rows] >= 0.5 && t[v::density][g + 1] >= 0.5 &&
-                           t[v::density][g + rows + 1] >= 0.5) {
-                    b::draw_rectangle(i * c, j * c, (i + 1) * c, (j + 1) * c, t[v::wireframe]);
-                }
-            }
-        }
+        terrain::ForEachCellShape(
+            t, x1, y1, x2, y2,
+            [&](const Value& g, const Value& k) {
+                b::draw_primitive_begin(k::pr_trianglefan);
+                b::draw_vertex(t[v::px1][g][k], t[v::py1][g][k]);
+                b::draw_vertex(t[v::px2][g][k], t[v::py2][g][k]);
+                b::draw_vertex(t[v::px3][g][k], t[v::py3][g][k]);
+                b::draw_primitive_end();
+            },
+            [&](const Value& i, const Value& j, const Value&) {
+                b::draw_rectangle(i * c, j * c, (i + 1) * c, (j + 1) * c, t[v::wireframe]);
+            });
         Value image = t[v::image];
         if (b::sprite_exists(image)) {
             b::gpu_set_blendmode_ext(k::bm_dest_alpha, k::bm_zero);

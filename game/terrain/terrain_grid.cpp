@@ -343,27 +343,21 @@ TSL_SCRIPT(destruct_update_fixtures_region) {
     return OnTerrain(self, inst, [&](const auto& t) {
         Value x1 = b::round(args[1]), y1 = b::round(args[2]), x2 = b::round(args[3]), y2 = b::round(args[4]);
         Value c = t[v::csize];
-        const Value rows = Value(t[v::height]) + 1;
-        for (Value i = x1; i < x2; ++i) {
-            for (Value j = y1; j < y2; ++j) {
-                const Value g = i * rows + j;
-                Value n = t[v::polygons][g];
-                if (n > 0) {
-                    for (Value k = 0; k < n; ++k) {
-                        auto [fix, bound] = BindPolygon(inst, {{t[v::px3][g][k], t[v::py3][g][k]},
-                                                               {t[v::px2][g][k], t[v::py2][g][k]},
-                                                               {t[v::px1][g][k], t[v::py1][g][k]}});
-                        t[v::trianglefix][g][k] = fix;
-                        t[v::trianglebindfix][g][k] = bound;
-                    }
-                } else if (t[v::density][g] >= 0.5 && t[v::density][g + rows] >= 0.5 && t[v::density][g + 1] >= 0.5 &&
-                           t[v::density][g + rows + 1] >= 0.5 && t[v::bindfix][g] == -4) {
-                    auto [fix, bound] = BindSquare(inst, i * c, j * c, c);
-                    t[v::gridfix][g] = fix;
-                    t[v::bindfix][g] = bound;
-                }
-            }
-        }
+        terrain::ForEachCellShape(
+            t, x1, y1, x2, y2,
+            [&](const Value& g, const Value& k) {
+                auto [fix, bound] = BindPolygon(inst, {{t[v::px3][g][k], t[v::py3][g][k]},
+                                                       {t[v::px2][g][k], t[v::py2][g][k]},
+                                                       {t[v::px1][g][k], t[v::py1][g][k]}});
+                t[v::trianglefix][g][k] = fix;
+                t[v::trianglebindfix][g][k] = bound;
+            },
+            [&](const Value& i, const Value& j, const Value& g) {
+                if (!(t[v::bindfix][g] == -4)) return;
+                auto [fix, bound] = BindSquare(inst, i * c, j * c, c);
+                t[v::gridfix][g] = fix;
+                t[v::bindfix][g] = bound;
+            });
         return Value(0);
     });
 }
