@@ -172,6 +172,18 @@ D3DVertexBuffer* NewRingBuffer(uint32_t bytes, int format, uint32_t stride) {
     return vb;
 }
 
+// Once round the ring from the buffer after the current one, the first of at least `bytes` last
+// written in an earlier frame, which can be overwritten without waiting for the GPU (the current
+// one itself when it is the only such); null when there is none.
+D3DVertexBuffer* FreeRingBuffer(uint64_t bytes) {
+    D3DVertexBuffer* vb = g_Batch.ringCurrent;
+    for (int i = 0; vb && i < g_Batch.ringCount; ++i) {
+        vb = vb->next ? vb->next : g_Batch.ringFirst;
+        if (vb->size >= bytes && vb->frame < g_Batch.frame) return vb;
+    }
+    return nullptr;
+}
+
 // The ring buffer the next `bytes` go to, with its write offset set.
 D3DVertexBuffer* ChooseRingBuffer(uint32_t bytes, int format, uint32_t stride) {
     D3DVertexBuffer* cur = g_Batch.ringCurrent;
@@ -181,16 +193,10 @@ D3DVertexBuffer* ChooseRingBuffer(uint32_t bytes, int format, uint32_t stride) {
             cur->writeOffset = offset;
             return cur;
         }
-        // Once round the ring from the buffer after the current one: a buffer last
-        // written in an earlier frame can be overwritten without waiting for the GPU.
-        D3DVertexBuffer* vb = cur;
-        for (int i = 0; i < g_Batch.ringCount; ++i) {
-            vb = vb->next ? vb->next : g_Batch.ringFirst;
-            if (vb->size >= bytes && vb->frame < g_Batch.frame) {
-                vb->writeOffset = 0;
-                g_Batch.ringCurrent = vb;
-                return vb;
-            }
+        if (D3DVertexBuffer* vb = FreeRingBuffer(bytes)) {
+            vb->writeOffset = 0;
+            g_Batch.ringCurrent = vb;
+            return vb;
         }
     }
     D3DVertexBuffer* vb = NewRingBuffer(bytes, format, stride);
@@ -211,13 +217,8 @@ void CloseBatch() {
 // The ring buffer the flush takes after the current one for a batch of `bytes` that does not fit
 // there, if there is one (else it makes one).
 D3DVertexBuffer* RingBufferAfterCurrent(uint64_t bytes) {
-    D3DVertexBuffer* cur = g_Batch.ringCurrent;
-    D3DVertexBuffer* vb = cur;
-    for (int i = 0; cur && i < g_Batch.ringCount; ++i) {
-        vb = vb->next ? vb->next : g_Batch.ringFirst;
-        if (vb->size >= bytes && vb->frame < g_Batch.frame) return vb == cur ? nullptr : vb;
-    }
-    return nullptr;
+    D3DVertexBuffer* vb = FreeRingBuffer(bytes);
+    return vb == g_Batch.ringCurrent ? nullptr : vb;
 }
 
 // Points the open batch at the start of `vb`, for at least `count` vertices.
