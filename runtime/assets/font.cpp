@@ -1,6 +1,7 @@
 // The font table, the font record, the FONT chunk and glyph lookup.
 #include "assets/font.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -91,27 +92,41 @@ void CFontTZ::Clear() {
     texelInset = 0.0f;
     textureWidth = textureHeight = 0;
     lineHeight = 0;
+    ForgetGlyphLookups();
 }
 
 intptr_t CFontTZ::GetTextureEntry() const {
     return pageEntry ? (intptr_t)pageEntry : (intptr_t)ownTexture;
 }
 
-FontGlyph* CFontTZ::FindGlyph(uint32_t character) {
-    int found = -1;
+int CFontTZ::SearchGlyph(uint32_t character) const {
     // Table characters are 16-bit: a character above that range is in no table.
-    if (character <= 0xFFFF) {
-        int low = 0, high = glyphCount - 1;
-        uint16_t key = (uint16_t)character;
-        while (low <= high) {
-            int middle = low + (high - low) / 2;
-            uint16_t c = glyphs[middle].character;
-            if (c == key) {
-                found = middle;
-                break;
-            }
-            if (c < key) low = middle + 1; else high = middle - 1;
-        }
+    if (character > 0xFFFF) return -1;
+    int low = 0, high = glyphCount - 1;
+    uint16_t key = (uint16_t)character;
+    while (low <= high) {
+        int middle = low + (high - low) / 2;
+        uint16_t c = glyphs[middle].character;
+        if (c == key) return middle;
+        if (c < key) low = middle + 1; else high = middle - 1;
+    }
+    return -1;
+}
+
+void CFontTZ::ForgetGlyphLookups() {
+    std::fill(lookups_, lookups_ + kRemembered, kUnasked);
+    lookupsOf_ = glyphs;
+    lookupsCount_ = glyphCount;
+}
+
+FontGlyph* CFontTZ::FindGlyph(uint32_t character) {
+    int found;
+    if (character < (uint32_t)kRemembered) {
+        if (lookupsOf_ != glyphs || lookupsCount_ != glyphCount) ForgetGlyphLookups();
+        found = lookups_[character];
+        if (found == kUnasked) found = lookups_[character] = SearchGlyph(character);
+    } else {
+        found = SearchGlyph(character);
     }
     if (found < 0) return character == kFallbackCharacter ? nullptr : FindGlyph(kFallbackCharacter);
     if (cells) {
@@ -187,6 +202,7 @@ bool CFontTZ::LoadFromChunk(uint32_t entryOffset, int slot) {
         memcpy(&glyphs[i], g_GameData + at, sizeof(FontGlyph));
         if (glyphs[i].height > lineHeight) lineHeight = glyphs[i].height;
     }
+    ForgetGlyphLookups();
     return true;
 }
 

@@ -43,7 +43,7 @@ public:
     GlyphPageCell** cells = nullptr;  // parallel to glyphs, rasterised fonts only
     bool ownsPageEntry = false;
 
-    CFontTZ() = default;
+    CFontTZ() { ForgetGlyphLookups(); }
     virtual ~CFontTZ();
     CFontTZ(const CFontTZ&) = delete;
     CFontTZ& operator=(const CFontTZ&) = delete;
@@ -62,6 +62,9 @@ public:
     // The glyph of a character, else the glyph of U+25AF, else null. A rasterised glyph gets its
     // place in the glyph page here.
     FontGlyph* FindGlyph(uint32_t character);
+    // Every change of the glyph table (a load, a sort) ends with this: lookups remembered from the
+    // old table would name the wrong glyphs.
+    void ForgetGlyphLookups();
     int GetGlyphShift(uint32_t character);
     // The line height times the y scale, truncated.
     int GetLineHeight() const;
@@ -90,6 +93,18 @@ public:
     void LoadFreeType(const char* fileName);
     // Sprite font over the characters of a UTF-8 text.
     void LoadFromSprite(int sprite, const char* text, bool proportional, int separation);
+
+private:
+    // The table's binary search: its answer for a table out of order (a damaged file) is what
+    // this search gives, remembered or not.
+    int SearchGlyph(uint32_t character) const;
+    // The search's answers for the first characters, which nearly all text is made of, taken at
+    // their first lookup (kUnasked before); valid for the table they were taken from.
+    static constexpr int kRemembered = 128;
+    static constexpr int32_t kUnasked = -2;
+    int32_t lookups_[kRemembered];
+    const FontGlyph* lookupsOf_ = nullptr;
+    int32_t lookupsCount_ = 0;
 };
 
 // Settings of run-time fonts (font_set_dynamic_texture_size, font_add_enable_aa).

@@ -43,5 +43,6 @@ CFontTZ* Font_CreateDefault(bool version2) {
         font->glyphs[i] = FontGlyph{s.character, s.x, s.y, s.width, s.height, s.shift, s.offset, 0};
         if (s.height > font->lineHeight) font->lineHeight = s.height;
     }
+    font->ForgetGlyphLookups();
     return font;
 }

@@ -305,6 +305,7 @@ void CFontTZ::LoadFreeType(const char* fileName) {
     } else {
         std::stable_sort(glyphs, glyphs + glyphCount, byCode);
     }
+    ForgetGlyphLookups();
     lineHeight = Pixels26(face->size->metrics.height);
 
     // A square page holding about a quarter of the glyphs at most.

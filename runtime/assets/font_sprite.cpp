@@ -73,6 +73,7 @@ void CFontTZ::LoadFromSprite(int sprite, const char* text, bool proportional, in
         g.shift = Clamp16(widest);
     }
     std::stable_sort(glyphs, glyphs + total, [](const FontGlyph& a, const FontGlyph& b) { return a.character < b.character; });
+    ForgetGlyphLookups();
     first = total > 0 ? glyphs[0].character : 0;
     last = first + total;
     lineHeight = s->height;

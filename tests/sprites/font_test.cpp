@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "graphics/device_texture.h"
 #include "sprite_test_support.h"
@@ -169,6 +170,54 @@ TEST(FontGlyphs, MissingCharactersFallBackToTheBoxOrNothing) {
     EXPECT_FLOAT_EQ(quads[0].x, 10 + 0 - 1);
     EXPECT_FLOAT_EQ(quads[1].x, 10 + 6 + 1 - 1);
     EXPECT_FLOAT_EQ(quads[1].y, 20 - 1);
+}
+
+// The plain rule: a binary search of the table as it stands (in order or not), then U+25AF's glyph.
+const FontGlyph* SearchedGlyph(const CFontTZ& font, uint32_t c) {
+    int found = -1;
+    if (c <= 0xFFFF) {
+        int low = 0, high = font.glyphCount - 1;
+        while (low <= high && found < 0) {
+            int middle = low + (high - low) / 2;
+            uint16_t at = font.glyphs[middle].character;
+            if (at == c) found = middle;
+            else if (at < c) low = middle + 1;
+            else high = middle - 1;
+        }
+    }
+    if (found >= 0) return &font.glyphs[found];
+    return c == 0x25AF ? nullptr : SearchedGlyph(font, 0x25AF);
+}
+
+// Tables in order, out of order (as a damaged file may hold them), with repeats, with and
+// without the fallback glyph, empty; each font asked many times over, then given a new table as
+// the loaders give one.
+TEST(FontGlyphs, LookupsAnswerAsTheTableSearch) {
+    std::mt19937 random(1406);
+    CFontTZ font;
+    for (int table = 0; table < 300; ++table) {
+        const int count = table % 50 == 0 ? 0 : (int)(random() % 160);
+        free(font.glyphs);
+        font.glyphs = (FontGlyph*)calloc((size_t)std::max(count, 1), sizeof(FontGlyph));
+        font.glyphCount = count;
+        for (int i = 0; i < count; ++i) {
+            uint32_t pick = random() % 24;
+            font.glyphs[i].character = pick == 0 ? 0x25AF : pick == 1 ? 0xFFFF : (uint16_t)(random() % 200);
+            font.glyphs[i].shift = (int16_t)i;
+        }
+        if (table % 3 != 0)
+            std::stable_sort(font.glyphs, font.glyphs + count,
+                             [](const FontGlyph& a, const FontGlyph& b) { return a.character < b.character; });
+        font.ForgetGlyphLookups();
+        for (int ask = 0; ask < 600; ++ask) {
+            uint32_t pick = random() % 40;
+            uint32_t c = pick == 0 ? 0x25AF : pick == 1 ? 0x10000u + 'A' : pick == 2 ? 0xFFFF : random() % 260;
+            ASSERT_EQ(font.FindGlyph(c), SearchedGlyph(font, c)) << "table " << table << " character " << c;
+        }
+    }
+    // A cleared font finds nothing, whatever it answered before.
+    font.Clear();
+    for (uint32_t c = 0; c < 200; ++c) EXPECT_EQ(font.FindGlyph(c), nullptr);
 }
 
 TEST(FontTable, SpriteFontsAndTheTable) {
