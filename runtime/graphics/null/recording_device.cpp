@@ -495,29 +495,21 @@ uint32_t ElementBytes(const InputElementDesc& e) {
     return e.offset + size * (uint32_t)e.components;
 }
 
+// Attributes read without the general conversion: floats the vertex takes as they are, and a
+// four-byte normalised colour, whose bytes the conversion gives back unchanged (n / 255 times 255,
+// rounded, is n for every byte). Anything else goes the general way.
+bool ReadsPlainly(const InputElementDesc& e) {
+    if (e.location == 1) return e.type == INPUT_UBYTE_NORM && e.components == 4;
+    return e.type == INPUT_FLOAT || e.location > 2;
+}
+
 }  // namespace
 
-void RecordingDevice::Rasterise(int topology, int shaderSet, const InputElementDesc* elements, int elementCount,
-                                uint32_t buffer, uint32_t byteOffset, uint32_t stride, uint32_t vertexCount) {
-    uint32_t target = renderTargets[0];
-    if (target == 0 || target > textures.size() || vertexCount == 0 || stride == 0) return;
-    Texture& t = textures[target - 1];
-    if (!t.live || !t.desc.renderTarget || t.desc.frameTarget || t.desc.kind != TEXTURE_KIND_RGBA8) return;
-    if (shaderSet < SHADER_SET_3D || shaderSet > SHADER_SET_TEXTURED) return;
-    if (!elements) {
-        elements = shaderSet == SHADER_SET_COLOUR ? kColourSet : shaderSet == SHADER_SET_TEXTURED ? kTexturedSet : k3DSet;
-        elementCount = shaderSet == SHADER_SET_COLOUR ? 2 : shaderSet == SHADER_SET_TEXTURED ? 3 : 4;
-    }
-    if (buffer == 0 || buffer > buffers_.size()) return;
-    const std::vector<uint8_t>& bytes = buffers_[buffer - 1];
-    uint32_t need = 0;
-    for (int i = 0; i < elementCount; ++i) need = std::max(need, ElementBytes(elements[i]));
-    if ((uint64_t)byteOffset + (uint64_t)(vertexCount - 1) * stride + need > bytes.size()) return;
-
-    if (scratch_.size() < vertexCount) scratch_.resize(vertexCount);
+void Raster_ReadVerticesGeneral(const InputElementDesc* elements, int elementCount, const uint8_t* bytes,
+                                uint32_t stride, uint32_t vertexCount, RasterVertex* out) {
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        const uint8_t* at = bytes.data() + byteOffset + (size_t)i * stride;
-        RasterVertex& v = scratch_[i];
+        const uint8_t* at = bytes + (size_t)i * stride;
+        RasterVertex& v = out[i];
         v = RasterVertex{0, 0, 0, 0xffffffffu, 0, 0};   // a colour the layout leaves out is white
         for (int k = 0; k < elementCount; ++k) {
             float f[4];
@@ -538,6 +530,60 @@ void RecordingDevice::Rasterise(int topology, int shaderSet, const InputElementD
             }
         }
     }
+}
+
+void Raster_ReadVertices(const InputElementDesc* elements, int elementCount, const uint8_t* bytes, uint32_t stride,
+                         uint32_t vertexCount, RasterVertex* out) {
+    for (int k = 0; k < elementCount; ++k)
+        if (!ReadsPlainly(elements[k])) {
+            Raster_ReadVerticesGeneral(elements, elementCount, bytes, stride, vertexCount, out);
+            return;
+        }
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        const uint8_t* at = bytes + (size_t)i * stride;
+        RasterVertex& v = out[i];
+        v = RasterVertex{0, 0, 0, 0xffffffffu, 0, 0};
+        for (int k = 0; k < elementCount; ++k) {
+            const InputElementDesc& e = elements[k];
+            const uint8_t* from = at + e.offset;
+            const int n = e.components < 0 ? 0 : e.components;
+            if (e.location == 0) {
+                float f[3] = {0, 0, 0};
+                memcpy(f, from, 4 * (size_t)std::min(n, 3));
+                v.x = f[0];
+                v.y = f[1];
+                v.z = f[2];
+            } else if (e.location == 1) {
+                memcpy(&v.colour, from, 4);   // byte c is the word's bits 8c..8c+7, as the shifts put them
+            } else if (e.location == 2) {
+                float f[2] = {0, 0};
+                memcpy(f, from, 4 * (size_t)std::min(n, 2));
+                v.u = f[0];
+                v.v = f[1];
+            }
+        }
+    }
+}
+
+void RecordingDevice::Rasterise(int topology, int shaderSet, const InputElementDesc* elements, int elementCount,
+                                uint32_t buffer, uint32_t byteOffset, uint32_t stride, uint32_t vertexCount) {
+    uint32_t target = renderTargets[0];
+    if (target == 0 || target > textures.size() || vertexCount == 0 || stride == 0) return;
+    Texture& t = textures[target - 1];
+    if (!t.live || !t.desc.renderTarget || t.desc.frameTarget || t.desc.kind != TEXTURE_KIND_RGBA8) return;
+    if (shaderSet < SHADER_SET_3D || shaderSet > SHADER_SET_TEXTURED) return;
+    if (!elements) {
+        elements = shaderSet == SHADER_SET_COLOUR ? kColourSet : shaderSet == SHADER_SET_TEXTURED ? kTexturedSet : k3DSet;
+        elementCount = shaderSet == SHADER_SET_COLOUR ? 2 : shaderSet == SHADER_SET_TEXTURED ? 3 : 4;
+    }
+    if (buffer == 0 || buffer > buffers_.size()) return;
+    const std::vector<uint8_t>& bytes = buffers_[buffer - 1];
+    uint32_t need = 0;
+    for (int i = 0; i < elementCount; ++i) need = std::max(need, ElementBytes(elements[i]));
+    if ((uint64_t)byteOffset + (uint64_t)(vertexCount - 1) * stride + need > bytes.size()) return;
+
+    if (scratch_.size() < vertexCount) scratch_.resize(vertexCount);
+    Raster_ReadVertices(elements, elementCount, bytes.data() + byteOffset, stride, vertexCount, scratch_.data());
     RasterState state{};
     memcpy(state.viewport, viewport, sizeof state.viewport);
     memcpy(state.matrix, matrices_ + 32, sizeof state.matrix);

@@ -252,3 +252,12 @@ private:
 
 // The active device when it is the recording one, else null.
 RecordingDevice* RecordingDevice_Get();
+
+// A draw's vertices as the rasteriser takes them from the vertex bytes: position (location 0),
+// colour as 0xAABBGGRR (location 1; white when the layout has none), texture coordinates
+// (location 2). The general form converts each attribute through four numbers; the other reads
+// the layouts of the built-in sets directly, to the same bits, and falls back on the first.
+void Raster_ReadVerticesGeneral(const InputElementDesc* elements, int elementCount, const uint8_t* bytes,
+                                uint32_t stride, uint32_t vertexCount, RasterVertex* out);
+void Raster_ReadVertices(const InputElementDesc* elements, int elementCount, const uint8_t* bytes, uint32_t stride,
+                         uint32_t vertexCount, RasterVertex* out);
