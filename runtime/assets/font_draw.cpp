@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "assets/font.h"
+#include "assets/font_private.h"
 #include "assets/sprite.h"
 #include "assets/sprite_quad.h"
 #include "graphics/draw_colour.h"
 #include "graphics/draw_quads.h"
 #include "graphics/draw_state.h"
 #include "graphics/texture.h"
+
+bool Font_GlyphQuadsOneByOne = false;
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;
@@ -34,7 +37,7 @@ GlyphSource SourceOf(const CFontTZ* font) {
 }
 
 // The glyph's image with a one-pixel border: from the page entry the texel inset widens it.
-void GlyphUVs(const GlyphSource& s, const FontGlyph& g, float inset, float* uv) {
+__attribute__((always_inline)) inline void GlyphUVs(const GlyphSource& s, const FontGlyph& g, float inset, float* uv) {
     float iw = s.texture->inverseWidth, ih = s.texture->inverseHeight;
     if (s.fromEntry) {
         uv[0] = (s.px + g.x - 1 - inset) * iw;
@@ -93,9 +96,9 @@ void DrawPlain(CFontTZ* font, float x, float y, const uint32_t* characters, floa
     uint32_t colours[4];
     Draw_GetCornerColours(colour, alpha, colours);
     const float t = font->texelInset;
-    for (const uint32_t* c = characters; *c; ++c) {
-        const FontGlyph* g = font->FindGlyph(*c);
-        if (!g) continue;
+    const float depth = Graphics_GetDepth();
+    DeviceTexture* texture = source.texture->texture;
+    auto quad = [&](const FontGlyph* g, VertexTextured* v) __attribute__((always_inline)) {
         float left = x + (float)g->offset * sx - 1;
         float top = y0 - 1;
         float right = left + t + (float)(g->width + 2) * sx, bottom = top + t + (float)(g->height + 2) * sy;
@@ -103,9 +106,35 @@ void DrawPlain(CFontTZ* font, float x, float y, const uint32_t* characters, floa
         top -= t;
         float uv[4];
         GlyphUVs(source, *g, t, uv);
-        Sprite_WriteQuad(source.texture->texture, left, top, right, top, right, bottom, left, bottom, uv[0], uv[1],
-                         uv[2], uv[3], colours);
+        if (!v) v = (VertexTextured*)GR_Batch_Reserve(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED, 6);
+        Sprite_WriteQuadInto(v, depth, left, top, right, top, right, bottom, left, bottom, uv[0], uv[1], uv[2], uv[3],
+                             colours);
         x += (float)g->shift * sx;
+    };
+    if (font->cells || Font_GlyphQuadsOneByOne) {
+        // A rasterised glyph may take a cell of the page as it is found, which can send the batch:
+        // each glyph is found just before its quad is written.
+        for (const uint32_t* c = characters; *c; ++c)
+            if (const FontGlyph* g = font->FindGlyph(*c)) quad(g, nullptr);
+        return;
+    }
+    // The glyphs of a font of the data file are found without side effects: a run of them is found
+    // first and, after its first quad (which may open a batch), its other quads go into one block
+    // when the open batch has room for them all, as each would have gone on its own.
+    constexpr int kRun = 64;
+    const FontGlyph* run[kRun];
+    for (const uint32_t* c = characters; *c;) {
+        int n = 0;
+        for (; *c && n < kRun; ++c)
+            if (const FontGlyph* g = font->FindGlyph(*c)) run[n++] = g;
+        if (n == 0) break;
+        quad(run[0], nullptr);
+        void* block = nullptr;
+        VertexTextured* v = n > 1 && GR_Batch_TryReserve(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED,
+                                                         6 * (n - 1), &block)
+                                ? (VertexTextured*)block
+                                : nullptr;
+        for (int i = 1; i < n; ++i) quad(run[i], v ? v + 6 * (i - 1) : nullptr);
     }
 }
 }  // namespace

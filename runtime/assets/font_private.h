@@ -17,3 +17,6 @@ void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool ant
 void GlyphPage_Touch(CFontTZ* font, int glyphIndex, int32_t frame);
 // Releases the face, the page and its cells of a rasterised font.
 void FreeType_ReleaseFont(CFontTZ* font);
+
+// For the test: every glyph of a line reserves its own quad, as a rasterised font's must.
+extern bool Font_GlyphQuadsOneByOne;

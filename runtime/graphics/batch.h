@@ -82,17 +82,26 @@ struct GR_BatchOpen {
 extern GR_BatchOpen& g_BatchOpen;
 extern bool g_BatchRecording;
 
+// The inline case alone: false, with nothing done, when GR_Batch_Reserve would go to GR_Batch_Alloc.
+// While nothing else touches the batch, reserving n blocks one after another stays in this case
+// exactly when the whole run fits, and hands out the run's blocks one after another: so a run
+// taken at once is the blocks the single reserves would have given.
+inline bool GR_Batch_TryReserve(int primitiveType, DeviceTexture* texture, int format, int count, void** block) {
+    GR_BatchOpen& b = g_BatchOpen;
+    if (!g_BatchRecording && b.type == primitiveType && b.texture == texture && b.format == format && !b.noAppend &&
+        GPUState_DirtyCount == 0 && count >= 0 && b.staged + (uint32_t)count <= b.capacity) {
+        *block = b.staging + (size_t)b.staged * b.stride;
+        b.staged += (uint32_t)count;
+        return true;
+    }
+    return false;
+}
 // GR_Batch_Alloc, with the case of most draws inline: vertices that go on with the open batch,
 // which has room for them, while no state waits to be handed down and no recording is made. The
 // block handed out is the one GR_Batch_Alloc would hand out.
 inline void* GR_Batch_Reserve(int primitiveType, DeviceTexture* texture, int format, int count) {
-    GR_BatchOpen& b = g_BatchOpen;
-    if (!g_BatchRecording && b.type == primitiveType && b.texture == texture && b.format == format && !b.noAppend &&
-        GPUState_DirtyCount == 0 && count >= 0 && b.staged + (uint32_t)count <= b.capacity) {
-        void* p = b.staging + (size_t)b.staged * b.stride;
-        b.staged += (uint32_t)count;
-        return p;
-    }
+    void* block;
+    if (GR_Batch_TryReserve(primitiveType, texture, format, count, &block)) return block;
     return GR_Batch_Alloc(primitiveType, texture, format, count);
 }
 // Gives back the last `count` vertices of the open batch.

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 
+#include "assets/font_private.h"
 #include "graphics/device_texture.h"
 #include "sprite_test_support.h"
 
@@ -218,6 +219,51 @@ TEST(FontGlyphs, LookupsAnswerAsTheTableSearch) {
     // A cleared font finds nothing, whatever it answered before.
     font.Clear();
     for (uint32_t c = 0; c < 200; ++c) EXPECT_EQ(font.FindGlyph(c), nullptr);
+}
+
+// Lines of a font of the data file give the same draws whether a run of glyphs goes into the batch
+// at once or glyph by glyph: lines of up to 300 characters (some the font lacks) at random scales,
+// between sprites of another picture, over many batches filled to their end.
+TEST(FontGlyphs, RunsOfGlyphQuadsDrawAsGlyphByGlyph) {
+    // Each way on a device and batcher of its own from the start, so that buffers and offsets match.
+    auto draws = [&](bool oneByOne) {
+        DrawingDisplay display(256, 256);
+        LoadedAssets assets({SpriteWithPictures("spr", 4, 4, {Solid(4, 4, 0xff00ff00u)})}, {PictureFont(true)});
+        CFontTZ* font = Font_Get(0);
+        CSprite* sprite = Sprite_Get(0);
+        std::vector<std::string> out;
+        if (!font || !sprite) return out;
+        Font_GlyphQuadsOneByOne = oneByOne;
+        std::mt19937 random(8128);
+        display.Clear();
+        const uint32_t pick[] = {'A', 'B', 'C', 0x25AF, 'A', 'B', ' '};
+        for (int line = 0; line < 1500; ++line) {
+            for (int n = (int)(random() % 3); n > 0; --n) sprite->Draw(0, (float)(random() % 200), 8, 1, 1, 0, 0xFFFFFF, 1);
+            // A triangle of plain colour now and then ends the batch of textured quads.
+            if (random() % 50 == 0) {
+                auto* v = (VertexColour*)GR_Batch_Reserve(PRIMITIVE_TRIANGLELIST, nullptr, VERTEX_FORMAT_COLOUR, 3);
+                for (int k = 0; k < 3; ++k) v[k] = VertexColour{(float)k, (float)line, 0, 0xFF0000FFu};
+            }
+            std::vector<uint32_t> text((size_t)(random() % 301));
+            for (uint32_t& c : text) c = pick[random() % 7];
+            text.push_back(0);
+            float x = (float)(random() % 100), y = (float)(random() % 100);
+            if (random() % 2) font->Draw(x, y, text.data(), 0xFFFFFF, 1);
+            else font->DrawTransformed(x, y, text.data(), 0.5f + (float)(random() % 8) / 4, 2, 0, 0x80FF40, 0.5f);
+        }
+        for (const RecordedDraw& d : display.Draws()) {
+            std::string bytes((const char*)display.device->DrawVertices(d), d.vertexBytesLength);
+            out.push_back(std::to_string(d.topology) + " " + std::to_string(d.texture) + " " +
+                          std::to_string(d.buffer) + " " + std::to_string(d.byteOffset) + " " +
+                          std::to_string(d.vertexCount) + " " + bytes);
+        }
+        Font_GlyphQuadsOneByOne = false;
+        return out;
+    };
+    std::vector<std::string> runs = draws(false), single = draws(true);
+    ASSERT_GT(runs.size(), 50u) << "lines start batches and fill them";
+    ASSERT_EQ(runs.size(), single.size());
+    for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i], single[i]) << "draw " << i;
 }
 
 TEST(FontTable, SpriteFontsAndTheTable) {
