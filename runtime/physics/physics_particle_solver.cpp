@@ -489,8 +489,10 @@ void PhysicsParticleSystem::SortProxies() {
     }
 }
 
-// Inlined in the scans that find the contacts, which make one call for each.
-[[gnu::always_inline]] inline void PhysicsParticleSystem::AddContact(size_t i, size_t j, const b2Vec2& d, float d2) {
+// Inlined in the scans that find the contacts, which make one call for each and have made room
+// for it at out.
+[[gnu::always_inline]] inline void PhysicsParticleSystem::AddContact(size_t i, size_t j, const b2Vec2& d, float d2,
+                                                                     Contact* out) {
     const int32_t a = proxies_[i].index, b = proxies_[j].index;
     const float distance = std::sqrt(d2);
     // Two particles at one point still need a direction to part in; any fixed one serves.
@@ -498,36 +500,58 @@ void PhysicsParticleSystem::SortProxies() {
     const float w = 1 - distance * inverseDiameter_;
     weight_[(size_t)a] += w;
     weight_[(size_t)b] += w;
-    contacts_.push_back({a, b, w, normal, flags[(size_t)a] | flags[(size_t)b]});
+    *out = {a, b, w, normal, flags[(size_t)a] | flags[(size_t)b]};
 }
 
 void PhysicsParticleSystem::FindContacts() {
     const size_t n = proxies_.size();
-    contacts_.clear();
+    size_t count = 0;
     weight_.assign(n, 0.0f);
-    // The positions in the proxies' order, so that the scans below read memory in sequence.
+    // The positions in the proxies' order, so that the scans below read memory in sequence, and
+    // the runs of particles that share a cell, closed by a run of no cell after the last.
     sorted_.resize(n);
-    for (size_t i = 0; i < n; ++i) sorted_[i] = positions[(size_t)proxies_[i].index];
-    const float diameterSq = diameter_ * diameter_;
-    // Each pair once: the rest of the own cell and the cell to the right, then the three cells below.
-    size_t below = 0;
+    runs_.clear();
     for (size_t i = 0; i < n; ++i) {
-        const uint64_t tag = proxies_[i].tag;
-        const b2Vec2 p = sorted_[i];
-        const uint64_t right = tag + 1;
-        for (size_t j = i + 1; j < n && proxies_[j].tag <= right; ++j) {
-            const b2Vec2 d = sorted_[j] - p;
-            const float d2 = d.x * d.x + d.y * d.y;
-            if (d2 < diameterSq) AddContact(i, j, d, d2);
-        }
-        const uint64_t lowLeft = tag + kRow - 1, lowRight = tag + kRow + 1;
-        while (below < n && proxies_[below].tag < lowLeft) ++below;
-        for (size_t k = below; k < n && proxies_[k].tag <= lowRight; ++k) {
-            const b2Vec2 d = sorted_[k] - p;
-            const float d2 = d.x * d.x + d.y * d.y;
-            if (d2 < diameterSq) AddContact(i, k, d, d2);
-        }
+        sorted_[i] = positions[(size_t)proxies_[i].index];
+        if (i == 0 || proxies_[i].tag != proxies_[i - 1].tag) runs_.push_back({proxies_[i].tag, i});
     }
+    runs_.push_back({UINT64_MAX, n});
+    const float diameterSq = diameter_ * diameter_;
+    // Each pair once: the rest of the own cell and the cell to the right, then the three cells
+    // below. The particles of those cells lie in two spans of the sorted order, the same for
+    // every particle of a cell, so the scans test distances only.
+    size_t below = 0;
+    for (size_t r = 0; r + 1 < runs_.size(); ++r) {
+        const uint64_t tag = runs_[r].tag;
+        const size_t end = runs_[r + 1].begin;
+        // A real run's tag is below the closing one's, so a run after the right-hand one exists.
+        const size_t sideEnd = runs_[r + 1].tag == tag + 1 ? runs_[r + 2].begin : end;
+        const uint64_t lowLeft = tag + kRow - 1, lowRight = tag + kRow + 1;
+        while (runs_[below].tag < lowLeft) ++below;
+        size_t belowEnd = below;
+        while (runs_[belowEnd].tag <= lowRight) ++belowEnd;
+        const size_t k0 = runs_[below].begin, k1 = runs_[belowEnd].begin;
+        const size_t begin = runs_[r].begin;
+        // Room for every pair the cell's particles could make, so that the scans only write.
+        const size_t most = (end - begin) * (sideEnd - begin + k1 - k0);
+        if (count + most > contacts_.size()) contacts_.resize(std::max(2 * contacts_.size(), count + most));
+        Contact* out = contacts_.data() + count;
+        for (size_t i = begin; i < end; ++i) {
+            const b2Vec2 p = sorted_[i];
+            for (size_t j = i + 1; j < sideEnd; ++j) {
+                const b2Vec2 d = sorted_[j] - p;
+                const float d2 = d.x * d.x + d.y * d.y;
+                if (d2 < diameterSq) AddContact(i, j, d, d2, out++);
+            }
+            for (size_t k = k0; k < k1; ++k) {
+                const b2Vec2 d = sorted_[k] - p;
+                const float d2 = d.x * d.x + d.y * d.y;
+                if (d2 < diameterSq) AddContact(i, k, d, d2, out++);
+            }
+        }
+        count = (size_t)(out - contacts_.data());
+    }
+    contactCount_ = count;
 }
 
 void PhysicsParticleSystem::FindBodyContacts() {
@@ -608,7 +632,7 @@ void PhysicsParticleSystem::ComputeDepths() {
     }
     if (dirty.empty()) return;
     std::vector<const Contact*> inner;
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         PhysicsParticleGroup* g = groupOf[(size_t)c.a];
         if (g && g == groupOf[(size_t)c.b] && g->depthDirty) inner.push_back(&c);
     }
@@ -659,7 +683,7 @@ void PhysicsParticleSystem::SolveViscous() {
         velocities[(size_t)c.index] += invMass * f;
         Push(c.body, -f, p);
     }
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         if (!(c.flags & PARTICLE_VISCOUS)) continue;
         b2Vec2 f = (kViscousStrength * c.weight) * (velocities[(size_t)c.b] - velocities[(size_t)c.a]);
         velocities[(size_t)c.a] += f;
@@ -677,7 +701,7 @@ void PhysicsParticleSystem::SolvePowder(float criticalVelocity) {
         velocities[(size_t)c.index] += invMass * f;
         Push(c.body, -f, positions[(size_t)c.index]);
     }
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         if (!(c.flags & PARTICLE_POWDER) || c.weight <= minWeight) continue;
         b2Vec2 f = (strength * (c.weight - minWeight)) * c.normal;
         velocities[(size_t)c.a] -= f;
@@ -689,7 +713,7 @@ void PhysicsParticleSystem::SolvePowder(float criticalVelocity) {
 // two), and particles on a curved surface are drawn towards its inside.
 void PhysicsParticleSystem::SolveTensile(float criticalVelocity) {
     accumulation_.assign(flags.size(), b2Vec2(0, 0));
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         if (!(c.flags & PARTICLE_TENSILE)) continue;
         b2Vec2 wn = ((1 - c.weight) * c.weight) * c.normal;
         accumulation_[(size_t)c.a] -= wn;
@@ -697,7 +721,7 @@ void PhysicsParticleSystem::SolveTensile(float criticalVelocity) {
     }
     const float strengthA = kTensilePressure * criticalVelocity;
     const float strengthB = kTensileNormal * criticalVelocity;
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         if (!(c.flags & PARTICLE_TENSILE)) continue;
         float h = weight_[(size_t)c.a] + weight_[(size_t)c.b];
         b2Vec2 s = accumulation_[(size_t)c.b] - accumulation_[(size_t)c.a];
@@ -711,7 +735,7 @@ void PhysicsParticleSystem::SolveTensile(float criticalVelocity) {
 // Particles of another group inside a solid group are pushed out, the harder the deeper.
 void PhysicsParticleSystem::SolveSolid(float inverseDt) {
     const float strength = kEjectionStrength * inverseDt;
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         if (groupOf[(size_t)c.a] == groupOf[(size_t)c.b]) continue;
         float h = depth_[(size_t)c.a] + depth_[(size_t)c.b];
         if (h <= 0) continue;
@@ -740,7 +764,7 @@ void PhysicsParticleSystem::SolvePressure(float dt, float criticalVelocity) {
         velocities[(size_t)c.index] += invMass * f;
         Push(c.body, -f, positions[(size_t)c.index]);
     }
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         float h = pressure_[(size_t)c.a] + pressure_[(size_t)c.b];
         b2Vec2 f = (velocityPerPressure * c.weight * h) * c.normal;
         velocities[(size_t)c.a] -= f;
@@ -765,7 +789,7 @@ void PhysicsParticleSystem::SolveDamping(float criticalVelocity) {
         velocities[(size_t)c.index] -= invMass * f;
         Push(c.body, f, p);
     }
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         float vn = b2Dot(velocities[(size_t)c.b] - velocities[(size_t)c.a], c.normal);
         if (vn >= 0) continue;
         b2Vec2 f = (share(c.weight, vn) * vn) * c.normal;
@@ -803,6 +827,7 @@ void PhysicsParticleSystem::Solve(float dt) {
     const size_t n = flags.size();
     if (n == 0) {
         proxies_.clear();
+        contactCount_ = 0;
         return;
     }
     allFlags_ = 0;

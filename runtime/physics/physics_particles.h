@@ -9,6 +9,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Particle flag bits, as scripts pass them.
@@ -143,11 +144,9 @@ public:
     std::vector<int32_t> userData;
     std::vector<PhysicsParticleGroup*> groupOf;
 
-private:
-    struct Proxy {
-        uint64_t tag;
-        int32_t index;
-    };
+    // What the last solve found, in the order its forces were summed: pairs of particles in
+    // touch, particles in touch with fixtures, and the particles whose moves were swept against a
+    // fixture. Play depends on these orders, so the solver's checks compare them.
     struct Contact {
         int32_t a, b;
         float weight;
@@ -166,6 +165,19 @@ private:
         b2Fixture* fixture;
         int32_t child;
     };
+    std::span<const Contact> Contacts() const { return {contacts_.data(), contactCount_}; }
+    const std::vector<BodyContact>& BodyContacts() const { return bodyContacts_; }
+    const std::vector<SweepCandidate>& Sweeps() const { return sweeps_; }
+
+private:
+    struct Proxy {
+        uint64_t tag;
+        int32_t index;
+    };
+    struct CellRun {
+        uint64_t tag;
+        size_t begin;   // the run's first place in the sorted order
+    };
     friend class ParticleFixtureQuery;
 
     b2World* world_;
@@ -179,7 +191,11 @@ private:
     std::vector<b2Vec2> accumulation_;
     std::vector<Proxy> proxies_;
     std::vector<b2Vec2> sorted_;   // positions in the proxies' order
+    std::vector<CellRun> runs_;    // the proxies of one cell each, in order
+    // Keeps its length between solves, so that it is not filled anew each time: the first
+    // contactCount_ are the last solve's.
     std::vector<Contact> contacts_;
+    size_t contactCount_ = 0;
     std::vector<BodyContact> bodyContacts_;
     std::vector<SweepCandidate> sweeps_;
     std::vector<b2Fixture*> fixtures_;
@@ -193,7 +209,7 @@ private:
     void FreeGroup(PhysicsParticleGroup* group);
     void SortProxies();
     void FindContacts();
-    void AddContact(size_t i, size_t j, const b2Vec2& d, float d2);
+    void AddContact(size_t i, size_t j, const b2Vec2& d, float d2, Contact* out);
     void FindBodyContacts();
     void ComputeDepths();
     void SolveViscous();
