@@ -143,6 +143,70 @@ void FixtureDistance(const b2Fixture* fixture, int32_t child, const b2Vec2& p, f
     *normal = b2Mul(xf.q, n);
 }
 
+// A polygon's sides as FixtureDistance takes them, worked out once for all the particles near it:
+// each side's vector and squared length are the ones its closest-point search computes.
+struct PolygonSides {
+    int count;
+    float radius;
+    b2Vec2 vertices[b2_maxPolygonVertices], normals[b2_maxPolygonVertices];
+    b2Vec2 sides[b2_maxPolygonVertices];
+    float lengthSq[b2_maxPolygonVertices];
+};
+
+void MeasureSides(const b2PolygonShape& poly, PolygonSides* out) {
+    const int count = poly.m_count;
+    out->count = count;
+    out->radius = poly.m_radius;
+    for (int i = 0; i < count; ++i) {
+        out->vertices[i] = poly.m_vertices[i];
+        out->normals[i] = poly.m_normals[i];
+        out->sides[i] = poly.m_vertices[i + 1 < count ? i + 1 : 0] - poly.m_vertices[i];
+        out->lengthSq[i] = b2Dot(out->sides[i], out->sides[i]);
+    }
+}
+
+// FixtureDistance for a polygon (of at least one corner), step for step.
+[[gnu::always_inline]] inline void PolygonDistance(const PolygonSides& poly, const b2Transform& xf, const b2Vec2& p,
+                                                   float* distance, b2Vec2* normal) {
+    const b2Vec2 local = b2MulT(xf, p);
+    const int count = poly.count;
+    float maxSeparation = -FLT_MAX;
+    int best = 0;
+    for (int i = 0; i < count; ++i) {
+        float s = b2Dot(poly.normals[i], local - poly.vertices[i]);
+        if (s > maxSeparation) {
+            maxSeparation = s;
+            best = i;
+        }
+    }
+    b2Vec2 n;
+    if (maxSeparation <= 0) {
+        n = poly.normals[best];
+        *distance = maxSeparation - poly.radius;
+    } else {
+        float bestLen2 = FLT_MAX;
+        b2Vec2 bestQ = poly.vertices[0];
+        for (int i = 0; i < count; ++i) {
+            const b2Vec2& a = poly.vertices[i];
+            b2Vec2 q = a;
+            if (!(poly.lengthSq[i] <= 0)) {
+                float t = b2Dot(local - a, poly.sides[i]) / poly.lengthSq[i];
+                t = t < 0 ? 0 : t > 1 ? 1 : t;
+                q = a + t * poly.sides[i];
+            }
+            float len2 = b2DistanceSquared(q, local);
+            if (len2 < bestLen2) {
+                bestLen2 = len2;
+                bestQ = q;
+            }
+        }
+        float len = std::sqrt(bestLen2);
+        n = len > 0 ? (1 / len) * (local - bestQ) : poly.normals[best];
+        *distance = len - poly.radius;
+    }
+    *normal = b2Mul(xf.q, n);
+}
+
 // Inverse mass and inverse rotational inertia about the centre of mass of a body that particles
 // push; both 0 for bodies that do not move.
 void BodyInverseMass(const b2Body* body, float* invMass, float* invInertia) {
@@ -576,24 +640,36 @@ void PhysicsParticleSystem::FindBodyContacts() {
 
     for (b2Fixture* fixture : fixtures_) {
         b2Body* body = fixture->GetBody();
-        float bodyInvMass, bodyInvInertia;
-        BodyInverseMass(body, &bodyInvMass, &bodyInvInertia);
-        const b2Vec2 centre = body->GetWorldCenter();
-        const int32_t childCount = fixture->GetShape()->GetChildCount();
+        const b2Shape* shape = fixture->GetShape();
+        // What the touches need of the body and the shape, worked out at the first particle near it.
+        bool measured = false;
+        float bodyInvMass = 0, bodyInvInertia = 0;
+        b2Vec2 centre(0, 0);
+        PolygonSides sides;
+        const bool polygon = shape->GetType() == b2Shape::e_polygon && static_cast<const b2PolygonShape*>(shape)->m_count > 0;
+        const int32_t childCount = shape->GetChildCount();
         for (int32_t child = 0; child < childCount; ++child) {
             b2AABB box = fixture->GetAABB(child);
             box.lowerBound -= margin;
             box.upperBound += margin;
             if (!b2TestOverlap(box, area)) continue;
-            auto visit = [&](int32_t a) {
-                const b2Vec2& p = positions[(size_t)a];
-                if (!(p.x >= box.lowerBound.x && p.x <= box.upperBound.x && p.y >= box.lowerBound.y &&
-                      p.y <= box.upperBound.y))
-                    return;
+            auto inside = [&box](const b2Vec2& p) {
+                return p.x >= box.lowerBound.x && p.x <= box.upperBound.x && p.y >= box.lowerBound.y &&
+                       p.y <= box.upperBound.y;
+            };
+            // A particle within a margin of the fixture's box.
+            auto touch = [&](int32_t a, const b2Vec2& p) {
+                if (!measured) {
+                    measured = true;
+                    BodyInverseMass(body, &bodyInvMass, &bodyInvInertia);
+                    centre = body->GetWorldCenter();
+                    if (polygon) MeasureSides(*static_cast<const b2PolygonShape*>(shape), &sides);
+                }
                 sweeps_.push_back({a, fixture, child});
                 float distance;
                 b2Vec2 normal;
-                FixtureDistance(fixture, child, p, &distance, &normal);
+                if (polygon) PolygonDistance(sides, body->GetTransform(), p, &distance, &normal);
+                else FixtureDistance(fixture, child, p, &distance, &normal);
                 if (!(distance < diameter_)) return;
                 float invA = (flags[(size_t)a] & PARTICLE_WALL) ? 0 : invMass;
                 float rn = b2Cross(p - centre, normal);
@@ -608,14 +684,18 @@ void PhysicsParticleSystem::FindBodyContacts() {
             if (cy1 < cy0) continue;
             if ((double)(cy1 - cy0 + 1) * searchCost > (double)n) {
                 // A box taller than the particles are many: one pass over them all is cheaper.
-                for (size_t i = 0; i < n; ++i) visit((int32_t)i);
+                const b2Vec2* pos = positions.data();
+                for (size_t i = 0; i < n; ++i)
+                    if (inside(pos[i])) touch((int32_t)i, pos[i]);
                 continue;
             }
             for (int64_t cy = cy0; cy <= cy1; ++cy) {
                 const uint64_t lo = Tag(cx0, cy), hi = Tag(cx1, cy);
                 auto it = std::lower_bound(proxies_.begin(), proxies_.end(), lo,
                                            [](const Proxy& p, uint64_t tag) { return p.tag < tag; });
-                for (; it != proxies_.end() && it->tag <= hi; ++it) visit(it->index);
+                // The sorted positions are the particles', copied in this order.
+                for (size_t k = (size_t)(it - proxies_.begin()); k < n && proxies_[k].tag <= hi; ++k)
+                    if (inside(sorted_[k])) touch(proxies_[k].index, sorted_[k]);
             }
         }
     }
