@@ -40,7 +40,13 @@ constexpr int64_t kCellOffset = int64_t(1) << 31;
 constexpr uint64_t kRow = uint64_t(1) << 32;
 
 int64_t Cell(float v) {
-    if (v >= -(float)kCellLimit && v <= (float)kCellLimit) return (int64_t)std::floor(v);
+    if (v >= -(float)kCellLimit && v <= (float)kCellLimit) {
+        // floor: the cut toward zero is one too high for a negative fraction only. Within the
+        // limit the cut converts back to float exactly (below 2^24 every integer is a float, and
+        // above it v is whole), so the comparison is exact.
+        const int64_t cut = (int64_t)v;
+        return cut - (int64_t)(v < (float)cut);
+    }
     return v < 0 ? -kCellLimit : kCellLimit;   // also NaN
 }
 
@@ -678,7 +684,6 @@ void PhysicsParticleSystem::FindBodyContacts() {
                 bodyContacts_.push_back({a, body, w, normal, invM > 0 ? 1 / invM : 0});
                 weight_[(size_t)a] += w;
             };
-            const int64_t cx0 = Cell(box.lowerBound.x * inverseDiameter_), cx1 = Cell(box.upperBound.x * inverseDiameter_);
             const int64_t cy0 = std::max(Cell(box.lowerBound.y * inverseDiameter_), boundY0);
             const int64_t cy1 = std::min(Cell(box.upperBound.y * inverseDiameter_), boundY1);
             if (cy1 < cy0) continue;
@@ -689,6 +694,7 @@ void PhysicsParticleSystem::FindBodyContacts() {
                     if (inside(pos[i])) touch((int32_t)i, pos[i]);
                 continue;
             }
+            const int64_t cx0 = Cell(box.lowerBound.x * inverseDiameter_), cx1 = Cell(box.upperBound.x * inverseDiameter_);
             for (int64_t cy = cy0; cy <= cy1; ++cy) {
                 const uint64_t lo = Tag(cx0, cy), hi = Tag(cx1, cy);
                 auto it = std::lower_bound(proxies_.begin(), proxies_.end(), lo,

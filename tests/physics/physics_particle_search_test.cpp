@@ -258,7 +258,10 @@ struct SearchWorld {
     explicit SearchWorld(uint32_t seed) {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> u(0, 1);
-        const float radius = 0.2f + 0.5f * u(rng);
+        // In every fourth world the diameter is a power of two, so that particles on the lattice
+        // below lie exactly on cell borders, negative ones among them.
+        const bool exact = seed % 4 == 1;
+        const float radius = exact ? 0.25f : 0.2f + 0.5f * u(rng);
         system.SetRadius(radius);
         system.SetDensity(0.6f);
         system.damping = 0.2f;
@@ -306,11 +309,16 @@ struct SearchWorld {
             system.CreateParticle(def);
         };
         const float stride = 0.75f * d;
-        const float x0 = span * (u(rng) - 0.5f), y0 = span * (u(rng) - 0.5f);
+        const float jitter = exact ? 0 : 0.2f;
+        float x0 = span * (u(rng) - 0.5f), y0 = span * (u(rng) - 0.5f);
+        if (exact) {
+            x0 = -3 * d * (float)(1 + rng() % 8);
+            y0 = -3 * d * (float)(rng() % 8) + 3 * d;
+        }
         const int columns = 4 + (int)(rng() % 20), rows = 2 + (int)(rng() % 14);
         for (int iy = 0; iy < rows; ++iy)
             for (int ix = 0; ix < columns; ++ix)
-                add(x0 + stride * (float)ix + 0.2f * d * u(rng), y0 + stride * (float)iy + 0.2f * d * u(rng));
+                add(x0 + stride * (float)ix + jitter * d * u(rng), y0 + stride * (float)iy + jitter * d * u(rng));
         for (int i = 0; i < 30; ++i) add(span * (u(rng) - 0.5f), span * (u(rng) - 0.5f));
         // Two at one point, and a pair astride a cell's corner.
         add(x0 - 3 * d, y0 - 3 * d);
