@@ -232,6 +232,35 @@ void Push(b2Body* body, const b2Vec2& impulse, const b2Vec2& point) {
 
 }  // namespace
 
+// Coordinates, in metres, up to which a move that keeps out of a polygon's box is known to miss
+// the polygon: the box holds the polygon and its skin (b2_polygonRadius, 1 cm) on every side, and
+// the rounding of the box's corners and of the ray cast's turn into the body's frame (a few float
+// steps of the coordinates, under 2 mm here) stays well inside that skin.
+constexpr float kBoxedReach = 4096;
+
+namespace {
+
+[[gnu::always_inline]] inline bool MoveMissesPolygon(const b2Fixture* fixture, int32_t child, const b2Vec2& p1,
+                                                     const b2Vec2& p2) {
+    if (fixture->GetType() != b2Shape::e_polygon) return false;
+    const b2AABB& box = fixture->GetAABB(child);
+    const float lowX = std::min(p1.x, p2.x), highX = std::max(p1.x, p2.x);
+    const float lowY = std::min(p1.y, p2.y), highY = std::max(p1.y, p2.y);
+    if (!(highX < box.lowerBound.x || lowX > box.upperBound.x || highY < box.lowerBound.y || lowY > box.upperBound.y))
+        return false;
+    return std::fabs(box.lowerBound.x) <= kBoxedReach && std::fabs(box.upperBound.x) <= kBoxedReach &&
+           std::fabs(box.lowerBound.y) <= kBoxedReach && std::fabs(box.upperBound.y) <= kBoxedReach &&
+           std::fabs(lowX) <= kBoxedReach && std::fabs(highX) <= kBoxedReach && std::fabs(lowY) <= kBoxedReach &&
+           std::fabs(highY) <= kBoxedReach &&
+           static_cast<const b2PolygonShape*>(fixture->GetShape())->m_radius >= 0.5f * b2_polygonRadius;
+}
+
+}  // namespace
+
+bool PhysicsParticle_MoveMissesPolygon(const b2Fixture* fixture, int32_t child, const b2Vec2& p1, const b2Vec2& p2) {
+    return MoveMissesPolygon(fixture, child, p1, p2);
+}
+
 // Collects the fixtures whose boxes meet the particles' area, each once, in the broad phase's order.
 class ParticleFixtureQuery : public b2QueryCallback {
 public:
@@ -898,6 +927,7 @@ void PhysicsParticleSystem::SolveCollision(float dt) {
         input.p2 = input.p1 + dt * velocities[(size_t)a];
         input.maxFraction = 1;
         if (input.p1 == input.p2) continue;
+        if (MoveMissesPolygon(s.fixture, s.child, input.p1, input.p2)) continue;
         b2RayCastOutput output;
         if (!s.fixture->RayCast(&output, input, s.child)) continue;
         b2Vec2 stop = input.p1 + output.fraction * (input.p2 - input.p1) + b2_linearSlop * output.normal;

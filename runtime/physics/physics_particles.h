@@ -85,6 +85,12 @@ struct PhysicsGroupStatistics {
     float angularVelocity = 0;
 };
 
+// True when the move p1-p2 keeps wholly out of a polygon fixture's box, near enough to the origin
+// that the fixture's ray cast could not find a crossing: the sweep leaves such moves out. The box
+// is the broad phase's record of the fixture at its body's present place, so it holds the polygon
+// and its skin.
+bool PhysicsParticle_MoveMissesPolygon(const b2Fixture* fixture, int32_t child, const b2Vec2& p1, const b2Vec2& p2);
+
 // The largest number of particles a system holds whatever its maximum count says: beyond it a
 // script's shape would only exhaust memory.
 constexpr int32_t PHYSICS_PARTICLE_HARD_LIMIT = 1 << 22;

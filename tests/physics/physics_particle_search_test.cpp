@@ -377,3 +377,61 @@ TEST(PhysicsParticleSearch, ContactsAndFixtureContactsFollowThePlainRules) {
         }
     }
 }
+
+// The sweep leaves out a particle's move that keeps out of a polygon's box. Over seeded polygons
+// (turned, small and large, near the origin and far from it) and moves just outside, across and
+// inside their boxes: every move left out is one the fixture's ray cast finds no crossing for, and
+// moves whose boxes meet the polygon's are never left out.
+TEST(PhysicsParticleSearch, MovesLeftOutOfTheSweepMissTheirPolygons) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(0, 1);
+    b2World world(b2Vec2(0, 0));
+    int leftOut = 0, crossings = 0;
+    for (int k = 0; k < 400; ++k) {
+        b2BodyDef def;
+        def.type = k % 2 ? b2_dynamicBody : b2_staticBody;
+        const float reach = k % 4 == 3 ? 4000.0f : 50.0f;
+        def.position.Set(reach * (2 * u(rng) - 1), reach * (2 * u(rng) - 1));
+        def.angle = 6.2831853f * u(rng);
+        b2Body* body = world.CreateBody(&def);
+        const b2PolygonShape poly = RandomPolygon(rng, 0.05f + 5 * u(rng) * u(rng));
+        b2Fixture* fixture = body->CreateFixture(&poly, 1);
+        const b2AABB box = fixture->GetAABB(0);
+        const b2Vec2 size = box.upperBound - box.lowerBound;
+        for (int m = 0; m < 60; ++m) {
+            // A start about the box, from well inside to a little beyond its sides; a move of up to
+            // a metre, as one step of the particles' speed limit takes.
+            b2Vec2 p1(box.lowerBound.x + size.x * (1.6f * u(rng) - 0.3f), box.lowerBound.y + size.y * (1.6f * u(rng) - 0.3f));
+            if (m % 3 == 0) {
+                // Just off a side, by a hair to a few centimetres.
+                const float gap = std::pow(10.0f, -6 + 4 * u(rng));
+                const int side = (int)(rng() % 4);
+                if (side == 0) p1.x = box.lowerBound.x - gap;
+                if (side == 1) p1.x = box.upperBound.x + gap;
+                if (side == 2) p1.y = box.lowerBound.y - gap;
+                if (side == 3) p1.y = box.upperBound.y + gap;
+            }
+            const float angle = 6.2831853f * u(rng), length = u(rng) * u(rng);
+            const b2Vec2 p2 = p1 + b2Vec2(length * std::cos(angle), length * std::sin(angle));
+            b2RayCastInput input{p1, p2, 1};
+            b2RayCastOutput output;
+            const bool crosses = fixture->RayCast(&output, input, 0);
+            const bool missed = PhysicsParticle_MoveMissesPolygon(fixture, 0, p1, p2);
+            crossings += crosses;
+            leftOut += missed;
+            ASSERT_FALSE(missed && crosses) << "polygon " << k << " move " << m;
+            const bool boxesMeet = std::max(p1.x, p2.x) >= box.lowerBound.x && std::min(p1.x, p2.x) <= box.upperBound.x &&
+                                   std::max(p1.y, p2.y) >= box.lowerBound.y && std::min(p1.y, p2.y) <= box.upperBound.y;
+            ASSERT_FALSE(missed && boxesMeet) << "polygon " << k << " move " << m << ": its box meets the polygon's";
+        }
+    }
+    EXPECT_GT(leftOut, 2000);
+    EXPECT_GT(crossings, 1000);
+    // Circles are always cast: their box touches them.
+    b2BodyDef def;
+    b2Body* body = world.CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 1;
+    b2Fixture* round = body->CreateFixture(&circle, 1);
+    EXPECT_FALSE(PhysicsParticle_MoveMissesPolygon(round, 0, b2Vec2(5, 5), b2Vec2(6, 6)));
+}
