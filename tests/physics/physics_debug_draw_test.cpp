@@ -306,10 +306,22 @@ TEST(PhysicsDebugDraw, BodyViewDrawsAsEachSideFromItsOwnCorners) {
                 }
             }
         }
-        const std::vector<Primitive> expected = Drawn(device);
+        // How the batcher splits a run of draws into records is its own affair (the first draws
+        // of a process split where later ones do not): runs of one topology are compared whole.
+        auto merged = [](std::vector<Primitive> drawn) {
+            std::vector<Primitive> out;
+            for (Primitive& p : drawn) {
+                if (!out.empty() && out.back().topology == p.topology && p.topology != PRIMITIVE_LINESTRIP)
+                    out.back().points.insert(out.back().points.end(), p.points.begin(), p.points.end());
+                else
+                    out.push_back(std::move(p));
+            }
+            return out;
+        };
+        const std::vector<Primitive> expected = merged(Drawn(device));
         device->ClearRecords();
         World()->DrawBodyDebug(inst);
-        const std::vector<Primitive> got = Drawn(device);
+        const std::vector<Primitive> got = merged(Drawn(device));
         device->SetRecording(false);
         ASSERT_EQ(got.size(), expected.size()) << "body " << k << (seen ? " in sight" : " out of sight");
         for (size_t i = 0; i < got.size(); ++i) {
