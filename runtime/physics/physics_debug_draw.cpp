@@ -106,6 +106,13 @@ namespace {
 // The primitives of one body's view, drawn or only measured.
 struct DrawnLines {
     void Line(float x1, float y1, float x2, float y2) { Draw_Line(x1, y1, x2, y2); }
+    void Outline(const b2Vec2* corners, int32 count) {
+        for (int32 i = 0; i < count; ++i) {
+            const b2Vec2& a = corners[i];
+            const b2Vec2& b = corners[i + 1 < count ? i + 1 : 0];
+            Draw_Line(a.x, a.y, b.x, b.y);
+        }
+    }
     void Circle(float x, float y, float r, bool outline) { Draw_Circle(x, y, r, outline); }
 };
 struct Extent {
@@ -119,9 +126,21 @@ struct Extent {
         right = std::max(right, x + r);
         bottom = std::max(bottom, y + r);
     }
+    // A point of a line: finite exactly when its coordinates are, as Point with no radius finds.
+    void Corner(float x, float y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) unknown = true;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
     void Line(float x1, float y1, float x2, float y2) {
-        Point(x1, y1, 0);
-        Point(x2, y2, 0);
+        Corner(x1, y1);
+        Corner(x2, y2);
+    }
+    // The sides' ends are the corners, each met twice: once is enough for the extent.
+    void Outline(const b2Vec2* corners, int32 count) {
+        for (int32 i = 0; i < count; ++i) Corner(corners[i].x, corners[i].y);
     }
     void Circle(float x, float y, float r, bool) { Point(x, y, std::fabs(r)); }
     // Wholly outside the visible room area, by the rule that culls sprites: a pixel of margin for
@@ -129,9 +148,7 @@ struct Extent {
     // rotated view. A view with a point that is no finite number is drawn.
     bool Culled() const {
         if (unknown) return false;
-        GR_UpdateCullRect();
-        int rect[4];
-        GR_GetCullRect(rect);
+        const int* rect = GR_CurrentCullRect();
         constexpr float kMargin = 2;
         bool outside = bottom + kMargin < (float)rect[1] || top - kMargin > (float)rect[3] ||
                        right + kMargin < (float)rect[0] || left - kMargin > (float)rect[2];
@@ -149,12 +166,12 @@ void BodyView(b2Body* body, float s, Out& out) {
         if (shape->GetType() == b2Shape::e_circle) {
             out.Circle(origin.x, origin.y, shape->m_radius / s, true);
         } else if (shape->GetType() == b2Shape::e_polygon) {
+            // Each corner in room pixels once: a side ends where the next one starts.
             auto* poly = static_cast<const b2PolygonShape*>(shape);
-            for (int32 i = 0; i < poly->m_count; ++i) {
-                b2Vec2 a = (1 / s) * b2Mul(xf, poly->m_vertices[i]);
-                b2Vec2 b = (1 / s) * b2Mul(xf, poly->m_vertices[i + 1 < poly->m_count ? i + 1 : 0]);
-                out.Line(a.x, a.y, b.x, b.y);
-            }
+            const int32 count = poly->m_count;
+            b2Vec2 corners[b2_maxPolygonVertices];
+            for (int32 i = 0; i < count; ++i) corners[i] = (1 / s) * b2Mul(xf, poly->m_vertices[i]);
+            out.Outline(corners, count);
         }
     }
     for (b2JointEdge* edge = body->GetJointList(); edge; edge = edge->next) {

@@ -40,7 +40,13 @@ constexpr int64_t kCellOffset = int64_t(1) << 31;
 constexpr uint64_t kRow = uint64_t(1) << 32;
 
 int64_t Cell(float v) {
-    if (v >= -(float)kCellLimit && v <= (float)kCellLimit) return (int64_t)std::floor(v);
+    if (v >= -(float)kCellLimit && v <= (float)kCellLimit) {
+        // floor: the cut toward zero is one too high for a negative fraction only. Within the
+        // limit the cut converts back to float exactly (below 2^24 every integer is a float, and
+        // above it v is whole), so the comparison is exact.
+        const int64_t cut = (int64_t)v;
+        return cut - (int64_t)(v < (float)cut);
+    }
     return v < 0 ? -kCellLimit : kCellLimit;   // also NaN
 }
 
@@ -143,6 +149,70 @@ void FixtureDistance(const b2Fixture* fixture, int32_t child, const b2Vec2& p, f
     *normal = b2Mul(xf.q, n);
 }
 
+// A polygon's sides as FixtureDistance takes them, worked out once for all the particles near it:
+// each side's vector and squared length are the ones its closest-point search computes.
+struct PolygonSides {
+    int count;
+    float radius;
+    b2Vec2 vertices[b2_maxPolygonVertices], normals[b2_maxPolygonVertices];
+    b2Vec2 sides[b2_maxPolygonVertices];
+    float lengthSq[b2_maxPolygonVertices];
+};
+
+void MeasureSides(const b2PolygonShape& poly, PolygonSides* out) {
+    const int count = poly.m_count;
+    out->count = count;
+    out->radius = poly.m_radius;
+    for (int i = 0; i < count; ++i) {
+        out->vertices[i] = poly.m_vertices[i];
+        out->normals[i] = poly.m_normals[i];
+        out->sides[i] = poly.m_vertices[i + 1 < count ? i + 1 : 0] - poly.m_vertices[i];
+        out->lengthSq[i] = b2Dot(out->sides[i], out->sides[i]);
+    }
+}
+
+// FixtureDistance for a polygon (of at least one corner), step for step.
+[[gnu::always_inline]] inline void PolygonDistance(const PolygonSides& poly, const b2Transform& xf, const b2Vec2& p,
+                                                   float* distance, b2Vec2* normal) {
+    const b2Vec2 local = b2MulT(xf, p);
+    const int count = poly.count;
+    float maxSeparation = -FLT_MAX;
+    int best = 0;
+    for (int i = 0; i < count; ++i) {
+        float s = b2Dot(poly.normals[i], local - poly.vertices[i]);
+        if (s > maxSeparation) {
+            maxSeparation = s;
+            best = i;
+        }
+    }
+    b2Vec2 n;
+    if (maxSeparation <= 0) {
+        n = poly.normals[best];
+        *distance = maxSeparation - poly.radius;
+    } else {
+        float bestLen2 = FLT_MAX;
+        b2Vec2 bestQ = poly.vertices[0];
+        for (int i = 0; i < count; ++i) {
+            const b2Vec2& a = poly.vertices[i];
+            b2Vec2 q = a;
+            if (!(poly.lengthSq[i] <= 0)) {
+                float t = b2Dot(local - a, poly.sides[i]) / poly.lengthSq[i];
+                t = t < 0 ? 0 : t > 1 ? 1 : t;
+                q = a + t * poly.sides[i];
+            }
+            float len2 = b2DistanceSquared(q, local);
+            if (len2 < bestLen2) {
+                bestLen2 = len2;
+                bestQ = q;
+            }
+        }
+        float len = std::sqrt(bestLen2);
+        n = len > 0 ? (1 / len) * (local - bestQ) : poly.normals[best];
+        *distance = len - poly.radius;
+    }
+    *normal = b2Mul(xf.q, n);
+}
+
 // Inverse mass and inverse rotational inertia about the centre of mass of a body that particles
 // push; both 0 for bodies that do not move.
 void BodyInverseMass(const b2Body* body, float* invMass, float* invInertia) {
@@ -161,6 +231,35 @@ void Push(b2Body* body, const b2Vec2& impulse, const b2Vec2& point) {
 }
 
 }  // namespace
+
+// Coordinates, in metres, up to which a move that keeps out of a polygon's box is known to miss
+// the polygon: the box holds the polygon and its skin (b2_polygonRadius, 1 cm) on every side, and
+// the rounding of the box's corners and of the ray cast's turn into the body's frame (a few float
+// steps of the coordinates, under 2 mm here) stays well inside that skin.
+constexpr float kBoxedReach = 4096;
+
+namespace {
+
+[[gnu::always_inline]] inline bool MoveMissesPolygon(const b2Fixture* fixture, int32_t child, const b2Vec2& p1,
+                                                     const b2Vec2& p2) {
+    if (fixture->GetType() != b2Shape::e_polygon) return false;
+    const b2AABB& box = fixture->GetAABB(child);
+    const float lowX = std::min(p1.x, p2.x), highX = std::max(p1.x, p2.x);
+    const float lowY = std::min(p1.y, p2.y), highY = std::max(p1.y, p2.y);
+    if (!(highX < box.lowerBound.x || lowX > box.upperBound.x || highY < box.lowerBound.y || lowY > box.upperBound.y))
+        return false;
+    return std::fabs(box.lowerBound.x) <= kBoxedReach && std::fabs(box.upperBound.x) <= kBoxedReach &&
+           std::fabs(box.lowerBound.y) <= kBoxedReach && std::fabs(box.upperBound.y) <= kBoxedReach &&
+           std::fabs(lowX) <= kBoxedReach && std::fabs(highX) <= kBoxedReach && std::fabs(lowY) <= kBoxedReach &&
+           std::fabs(highY) <= kBoxedReach &&
+           static_cast<const b2PolygonShape*>(fixture->GetShape())->m_radius >= 0.5f * b2_polygonRadius;
+}
+
+}  // namespace
+
+bool PhysicsParticle_MoveMissesPolygon(const b2Fixture* fixture, int32_t child, const b2Vec2& p1, const b2Vec2& p2) {
+    return MoveMissesPolygon(fixture, child, p1, p2);
+}
 
 // Collects the fixtures whose boxes meet the particles' area, each once, in the broad phase's order.
 class ParticleFixtureQuery : public b2QueryCallback {
@@ -489,8 +588,10 @@ void PhysicsParticleSystem::SortProxies() {
     }
 }
 
-// Inlined in the scans that find the contacts, which make one call for each.
-[[gnu::always_inline]] inline void PhysicsParticleSystem::AddContact(size_t i, size_t j, const b2Vec2& d, float d2) {
+// Inlined in the scans that find the contacts, which make one call for each and have made room
+// for it at out.
+[[gnu::always_inline]] inline void PhysicsParticleSystem::AddContact(size_t i, size_t j, const b2Vec2& d, float d2,
+                                                                     Contact* out) {
     const int32_t a = proxies_[i].index, b = proxies_[j].index;
     const float distance = std::sqrt(d2);
     // Two particles at one point still need a direction to part in; any fixed one serves.
@@ -498,36 +599,58 @@ void PhysicsParticleSystem::SortProxies() {
     const float w = 1 - distance * inverseDiameter_;
     weight_[(size_t)a] += w;
     weight_[(size_t)b] += w;
-    contacts_.push_back({a, b, w, normal, flags[(size_t)a] | flags[(size_t)b]});
+    *out = {a, b, w, normal, flags[(size_t)a] | flags[(size_t)b]};
 }
 
 void PhysicsParticleSystem::FindContacts() {
     const size_t n = proxies_.size();
-    contacts_.clear();
+    size_t count = 0;
     weight_.assign(n, 0.0f);
-    // The positions in the proxies' order, so that the scans below read memory in sequence.
+    // The positions in the proxies' order, so that the scans below read memory in sequence, and
+    // the runs of particles that share a cell, closed by a run of no cell after the last.
     sorted_.resize(n);
-    for (size_t i = 0; i < n; ++i) sorted_[i] = positions[(size_t)proxies_[i].index];
-    const float diameterSq = diameter_ * diameter_;
-    // Each pair once: the rest of the own cell and the cell to the right, then the three cells below.
-    size_t below = 0;
+    runs_.clear();
     for (size_t i = 0; i < n; ++i) {
-        const uint64_t tag = proxies_[i].tag;
-        const b2Vec2 p = sorted_[i];
-        const uint64_t right = tag + 1;
-        for (size_t j = i + 1; j < n && proxies_[j].tag <= right; ++j) {
-            const b2Vec2 d = sorted_[j] - p;
-            const float d2 = d.x * d.x + d.y * d.y;
-            if (d2 < diameterSq) AddContact(i, j, d, d2);
-        }
-        const uint64_t lowLeft = tag + kRow - 1, lowRight = tag + kRow + 1;
-        while (below < n && proxies_[below].tag < lowLeft) ++below;
-        for (size_t k = below; k < n && proxies_[k].tag <= lowRight; ++k) {
-            const b2Vec2 d = sorted_[k] - p;
-            const float d2 = d.x * d.x + d.y * d.y;
-            if (d2 < diameterSq) AddContact(i, k, d, d2);
-        }
+        sorted_[i] = positions[(size_t)proxies_[i].index];
+        if (i == 0 || proxies_[i].tag != proxies_[i - 1].tag) runs_.push_back({proxies_[i].tag, i});
     }
+    runs_.push_back({UINT64_MAX, n});
+    const float diameterSq = diameter_ * diameter_;
+    // Each pair once: the rest of the own cell and the cell to the right, then the three cells
+    // below. The particles of those cells lie in two spans of the sorted order, the same for
+    // every particle of a cell, so the scans test distances only.
+    size_t below = 0;
+    for (size_t r = 0; r + 1 < runs_.size(); ++r) {
+        const uint64_t tag = runs_[r].tag;
+        const size_t end = runs_[r + 1].begin;
+        // A real run's tag is below the closing one's, so a run after the right-hand one exists.
+        const size_t sideEnd = runs_[r + 1].tag == tag + 1 ? runs_[r + 2].begin : end;
+        const uint64_t lowLeft = tag + kRow - 1, lowRight = tag + kRow + 1;
+        while (runs_[below].tag < lowLeft) ++below;
+        size_t belowEnd = below;
+        while (runs_[belowEnd].tag <= lowRight) ++belowEnd;
+        const size_t k0 = runs_[below].begin, k1 = runs_[belowEnd].begin;
+        const size_t begin = runs_[r].begin;
+        // Room for every pair the cell's particles could make, so that the scans only write.
+        const size_t most = (end - begin) * (sideEnd - begin + k1 - k0);
+        if (count + most > contacts_.size()) contacts_.resize(std::max(2 * contacts_.size(), count + most));
+        Contact* out = contacts_.data() + count;
+        for (size_t i = begin; i < end; ++i) {
+            const b2Vec2 p = sorted_[i];
+            for (size_t j = i + 1; j < sideEnd; ++j) {
+                const b2Vec2 d = sorted_[j] - p;
+                const float d2 = d.x * d.x + d.y * d.y;
+                if (d2 < diameterSq) AddContact(i, j, d, d2, out++);
+            }
+            for (size_t k = k0; k < k1; ++k) {
+                const b2Vec2 d = sorted_[k] - p;
+                const float d2 = d.x * d.x + d.y * d.y;
+                if (d2 < diameterSq) AddContact(i, k, d, d2, out++);
+            }
+        }
+        count = (size_t)(out - contacts_.data());
+    }
+    contactCount_ = count;
 }
 
 void PhysicsParticleSystem::FindBodyContacts() {
@@ -552,24 +675,36 @@ void PhysicsParticleSystem::FindBodyContacts() {
 
     for (b2Fixture* fixture : fixtures_) {
         b2Body* body = fixture->GetBody();
-        float bodyInvMass, bodyInvInertia;
-        BodyInverseMass(body, &bodyInvMass, &bodyInvInertia);
-        const b2Vec2 centre = body->GetWorldCenter();
-        const int32_t childCount = fixture->GetShape()->GetChildCount();
+        const b2Shape* shape = fixture->GetShape();
+        // What the touches need of the body and the shape, worked out at the first particle near it.
+        bool measured = false;
+        float bodyInvMass = 0, bodyInvInertia = 0;
+        b2Vec2 centre(0, 0);
+        PolygonSides sides;
+        const bool polygon = shape->GetType() == b2Shape::e_polygon && static_cast<const b2PolygonShape*>(shape)->m_count > 0;
+        const int32_t childCount = shape->GetChildCount();
         for (int32_t child = 0; child < childCount; ++child) {
             b2AABB box = fixture->GetAABB(child);
             box.lowerBound -= margin;
             box.upperBound += margin;
             if (!b2TestOverlap(box, area)) continue;
-            auto visit = [&](int32_t a) {
-                const b2Vec2& p = positions[(size_t)a];
-                if (!(p.x >= box.lowerBound.x && p.x <= box.upperBound.x && p.y >= box.lowerBound.y &&
-                      p.y <= box.upperBound.y))
-                    return;
+            auto inside = [&box](const b2Vec2& p) {
+                return p.x >= box.lowerBound.x && p.x <= box.upperBound.x && p.y >= box.lowerBound.y &&
+                       p.y <= box.upperBound.y;
+            };
+            // A particle within a margin of the fixture's box.
+            auto touch = [&](int32_t a, const b2Vec2& p) {
+                if (!measured) {
+                    measured = true;
+                    BodyInverseMass(body, &bodyInvMass, &bodyInvInertia);
+                    centre = body->GetWorldCenter();
+                    if (polygon) MeasureSides(*static_cast<const b2PolygonShape*>(shape), &sides);
+                }
                 sweeps_.push_back({a, fixture, child});
                 float distance;
                 b2Vec2 normal;
-                FixtureDistance(fixture, child, p, &distance, &normal);
+                if (polygon) PolygonDistance(sides, body->GetTransform(), p, &distance, &normal);
+                else FixtureDistance(fixture, child, p, &distance, &normal);
                 if (!(distance < diameter_)) return;
                 float invA = (flags[(size_t)a] & PARTICLE_WALL) ? 0 : invMass;
                 float rn = b2Cross(p - centre, normal);
@@ -578,20 +713,24 @@ void PhysicsParticleSystem::FindBodyContacts() {
                 bodyContacts_.push_back({a, body, w, normal, invM > 0 ? 1 / invM : 0});
                 weight_[(size_t)a] += w;
             };
-            const int64_t cx0 = Cell(box.lowerBound.x * inverseDiameter_), cx1 = Cell(box.upperBound.x * inverseDiameter_);
             const int64_t cy0 = std::max(Cell(box.lowerBound.y * inverseDiameter_), boundY0);
             const int64_t cy1 = std::min(Cell(box.upperBound.y * inverseDiameter_), boundY1);
             if (cy1 < cy0) continue;
             if ((double)(cy1 - cy0 + 1) * searchCost > (double)n) {
                 // A box taller than the particles are many: one pass over them all is cheaper.
-                for (size_t i = 0; i < n; ++i) visit((int32_t)i);
+                const b2Vec2* pos = positions.data();
+                for (size_t i = 0; i < n; ++i)
+                    if (inside(pos[i])) touch((int32_t)i, pos[i]);
                 continue;
             }
+            const int64_t cx0 = Cell(box.lowerBound.x * inverseDiameter_), cx1 = Cell(box.upperBound.x * inverseDiameter_);
             for (int64_t cy = cy0; cy <= cy1; ++cy) {
                 const uint64_t lo = Tag(cx0, cy), hi = Tag(cx1, cy);
                 auto it = std::lower_bound(proxies_.begin(), proxies_.end(), lo,
                                            [](const Proxy& p, uint64_t tag) { return p.tag < tag; });
-                for (; it != proxies_.end() && it->tag <= hi; ++it) visit(it->index);
+                // The sorted positions are the particles', copied in this order.
+                for (size_t k = (size_t)(it - proxies_.begin()); k < n && proxies_[k].tag <= hi; ++k)
+                    if (inside(sorted_[k])) touch(proxies_[k].index, sorted_[k]);
             }
         }
     }
@@ -608,7 +747,7 @@ void PhysicsParticleSystem::ComputeDepths() {
     }
     if (dirty.empty()) return;
     std::vector<const Contact*> inner;
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         PhysicsParticleGroup* g = groupOf[(size_t)c.a];
         if (g && g == groupOf[(size_t)c.b] && g->depthDirty) inner.push_back(&c);
     }
@@ -659,7 +798,7 @@ void PhysicsParticleSystem::SolveViscous() {
         velocities[(size_t)c.index] += invMass * f;
         Push(c.body, -f, p);
     }
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         if (!(c.flags & PARTICLE_VISCOUS)) continue;
         b2Vec2 f = (kViscousStrength * c.weight) * (velocities[(size_t)c.b] - velocities[(size_t)c.a]);
         velocities[(size_t)c.a] += f;
@@ -677,7 +816,7 @@ void PhysicsParticleSystem::SolvePowder(float criticalVelocity) {
         velocities[(size_t)c.index] += invMass * f;
         Push(c.body, -f, positions[(size_t)c.index]);
     }
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         if (!(c.flags & PARTICLE_POWDER) || c.weight <= minWeight) continue;
         b2Vec2 f = (strength * (c.weight - minWeight)) * c.normal;
         velocities[(size_t)c.a] -= f;
@@ -689,7 +828,7 @@ void PhysicsParticleSystem::SolvePowder(float criticalVelocity) {
 // two), and particles on a curved surface are drawn towards its inside.
 void PhysicsParticleSystem::SolveTensile(float criticalVelocity) {
     accumulation_.assign(flags.size(), b2Vec2(0, 0));
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         if (!(c.flags & PARTICLE_TENSILE)) continue;
         b2Vec2 wn = ((1 - c.weight) * c.weight) * c.normal;
         accumulation_[(size_t)c.a] -= wn;
@@ -697,7 +836,7 @@ void PhysicsParticleSystem::SolveTensile(float criticalVelocity) {
     }
     const float strengthA = kTensilePressure * criticalVelocity;
     const float strengthB = kTensileNormal * criticalVelocity;
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         if (!(c.flags & PARTICLE_TENSILE)) continue;
         float h = weight_[(size_t)c.a] + weight_[(size_t)c.b];
         b2Vec2 s = accumulation_[(size_t)c.b] - accumulation_[(size_t)c.a];
@@ -711,7 +850,7 @@ void PhysicsParticleSystem::SolveTensile(float criticalVelocity) {
 // Particles of another group inside a solid group are pushed out, the harder the deeper.
 void PhysicsParticleSystem::SolveSolid(float inverseDt) {
     const float strength = kEjectionStrength * inverseDt;
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         if (groupOf[(size_t)c.a] == groupOf[(size_t)c.b]) continue;
         float h = depth_[(size_t)c.a] + depth_[(size_t)c.b];
         if (h <= 0) continue;
@@ -740,7 +879,7 @@ void PhysicsParticleSystem::SolvePressure(float dt, float criticalVelocity) {
         velocities[(size_t)c.index] += invMass * f;
         Push(c.body, -f, positions[(size_t)c.index]);
     }
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         float h = pressure_[(size_t)c.a] + pressure_[(size_t)c.b];
         b2Vec2 f = (velocityPerPressure * c.weight * h) * c.normal;
         velocities[(size_t)c.a] -= f;
@@ -765,7 +904,7 @@ void PhysicsParticleSystem::SolveDamping(float criticalVelocity) {
         velocities[(size_t)c.index] -= invMass * f;
         Push(c.body, f, p);
     }
-    for (const Contact& c : contacts_) {
+    for (const Contact& c : Contacts()) {
         float vn = b2Dot(velocities[(size_t)c.b] - velocities[(size_t)c.a], c.normal);
         if (vn >= 0) continue;
         b2Vec2 f = (share(c.weight, vn) * vn) * c.normal;
@@ -788,6 +927,7 @@ void PhysicsParticleSystem::SolveCollision(float dt) {
         input.p2 = input.p1 + dt * velocities[(size_t)a];
         input.maxFraction = 1;
         if (input.p1 == input.p2) continue;
+        if (MoveMissesPolygon(s.fixture, s.child, input.p1, input.p2)) continue;
         b2RayCastOutput output;
         if (!s.fixture->RayCast(&output, input, s.child)) continue;
         b2Vec2 stop = input.p1 + output.fraction * (input.p2 - input.p1) + b2_linearSlop * output.normal;
@@ -803,6 +943,7 @@ void PhysicsParticleSystem::Solve(float dt) {
     const size_t n = flags.size();
     if (n == 0) {
         proxies_.clear();
+        contactCount_ = 0;
         return;
     }
     allFlags_ = 0;

@@ -9,6 +9,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Particle flag bits, as scripts pass them.
@@ -84,6 +85,12 @@ struct PhysicsGroupStatistics {
     float angularVelocity = 0;
 };
 
+// True when the move p1-p2 keeps wholly out of a polygon fixture's box, near enough to the origin
+// that the fixture's ray cast could not find a crossing: the sweep leaves such moves out. The box
+// is the broad phase's record of the fixture at its body's present place, so it holds the polygon
+// and its skin.
+bool PhysicsParticle_MoveMissesPolygon(const b2Fixture* fixture, int32_t child, const b2Vec2& p1, const b2Vec2& p2);
+
 // The largest number of particles a system holds whatever its maximum count says: beyond it a
 // script's shape would only exhaust memory.
 constexpr int32_t PHYSICS_PARTICLE_HARD_LIMIT = 1 << 22;
@@ -143,11 +150,9 @@ public:
     std::vector<int32_t> userData;
     std::vector<PhysicsParticleGroup*> groupOf;
 
-private:
-    struct Proxy {
-        uint64_t tag;
-        int32_t index;
-    };
+    // What the last solve found, in the order its forces were summed: pairs of particles in
+    // touch, particles in touch with fixtures, and the particles whose moves were swept against a
+    // fixture. Play depends on these orders, so the solver's checks compare them.
     struct Contact {
         int32_t a, b;
         float weight;
@@ -166,6 +171,19 @@ private:
         b2Fixture* fixture;
         int32_t child;
     };
+    std::span<const Contact> Contacts() const { return {contacts_.data(), contactCount_}; }
+    const std::vector<BodyContact>& BodyContacts() const { return bodyContacts_; }
+    const std::vector<SweepCandidate>& Sweeps() const { return sweeps_; }
+
+private:
+    struct Proxy {
+        uint64_t tag;
+        int32_t index;
+    };
+    struct CellRun {
+        uint64_t tag;
+        size_t begin;   // the run's first place in the sorted order
+    };
     friend class ParticleFixtureQuery;
 
     b2World* world_;
@@ -179,7 +197,11 @@ private:
     std::vector<b2Vec2> accumulation_;
     std::vector<Proxy> proxies_;
     std::vector<b2Vec2> sorted_;   // positions in the proxies' order
+    std::vector<CellRun> runs_;    // the proxies of one cell each, in order
+    // Keeps its length between solves, so that it is not filled anew each time: the first
+    // contactCount_ are the last solve's.
     std::vector<Contact> contacts_;
+    size_t contactCount_ = 0;
     std::vector<BodyContact> bodyContacts_;
     std::vector<SweepCandidate> sweeps_;
     std::vector<b2Fixture*> fixtures_;
@@ -193,7 +215,7 @@ private:
     void FreeGroup(PhysicsParticleGroup* group);
     void SortProxies();
     void FindContacts();
-    void AddContact(size_t i, size_t j, const b2Vec2& d, float d2);
+    void AddContact(size_t i, size_t j, const b2Vec2& d, float d2, Contact* out);
     void FindBodyContacts();
     void ComputeDepths();
     void SolveViscous();

@@ -1,10 +1,14 @@
 // The physics debug drawings (the world's view through the library's drawer and one body's view)
 // and the debug setting of options.ini that reports the library's failed checks.
+#include <array>
+#include <bit>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "graphics/batch.h"
 #include "graphics/draw_state.h"
+#include "graphics/frame.h"
 #include "graphics/null/recording_device.h"
 #include "particle_test_support.h"
 #include "physics/physics_internal.h"
@@ -218,4 +222,116 @@ TEST(PhysicsDebugDraw, BodyViewOutOfSightIsLeftOut) {
         device->SetRecording(false);
         EXPECT_EQ(points, c.points) << c.what;
     }
+}
+
+// Bodies of polygons and circles, turned, in sight, out of it and astride its edges: each draws as
+// the plain rule does, every side from its own two corners, and only when some corner or circle
+// can be seen (the cull rectangle with two pixels of margin).
+TEST(PhysicsDebugDraw, BodyViewDrawsAsEachSideFromItsOwnCorners) {
+    GameHarness h({});
+    ASSERT_TRUE(h.Start(ParticleGame(h, 0))) << h.Error();
+    RecordingDevice* device = RecordingDevice_Get();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(0, 1);
+    const float s = World()->scale;
+    int drawnBodies = 0, culledBodies = 0;
+    for (int k = 0; k < 80; ++k) {
+        CInstance* inst = Run_Room->CreateInstance(0, 0, 0);
+        BindCircle(inst, 4 + 20 * u(rng), 1);
+        b2Body* body = inst->physicsObject->body;
+        for (int f = 0, extra = (int)(rng() % 3); f < extra; ++f) {
+            b2Vec2 pts[8];
+            const int count = 3 + (int)(rng() % 6);
+            for (int i = 0; i < count; ++i) {
+                float angle = (float)i / (float)count * 6.2831853f + 0.3f * u(rng);
+                float r = 1 + 6 * u(rng);
+                pts[i].Set(r * std::cos(angle) + 3 * u(rng), r * std::sin(angle));
+            }
+            b2PolygonShape poly;
+            poly.Set(pts, count);
+            body->CreateFixture(&poly, 1);
+        }
+        // Around the room's 1000 x 800 view and well beyond it.
+        body->SetTransform(b2Vec2((1400 * u(rng) - 200) * s, (1200 * u(rng) - 200) * s), 6.2831853f * u(rng));
+
+        // The plain rule's lines and extent.
+        const b2Transform& xf = body->GetTransform();
+        std::vector<std::array<float, 4>> lines;
+        std::vector<std::array<float, 3>> circles;
+        float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+        auto point = [&](float x, float y, float r) {
+            left = std::min(left, x - r);
+            top = std::min(top, y - r);
+            right = std::max(right, x + r);
+            bottom = std::max(bottom, y + r);
+        };
+        for (b2Fixture* fx = body->GetFixtureList(); fx; fx = fx->GetNext()) {
+            if (fx->GetShape()->GetType() == b2Shape::e_circle) {
+                const b2Vec2 o = (1 / s) * xf.p;
+                circles.push_back({o.x, o.y, fx->GetShape()->m_radius / s});
+                point(o.x, o.y, std::fabs(fx->GetShape()->m_radius / s));
+                continue;
+            }
+            auto* poly = static_cast<const b2PolygonShape*>(fx->GetShape());
+            for (int32 i = 0; i < poly->m_count; ++i) {
+                b2Vec2 a = (1 / s) * b2Mul(xf, poly->m_vertices[i]);
+                b2Vec2 b = (1 / s) * b2Mul(xf, poly->m_vertices[i + 1 < poly->m_count ? i + 1 : 0]);
+                lines.push_back({a.x, a.y, b.x, b.y});
+                point(a.x, a.y, 0);
+                point(b.x, b.y, 0);
+            }
+        }
+        int rect[4];
+        GR_UpdateCullRect();
+        GR_GetCullRect(rect);
+        const bool seen = !(bottom + 2 < (float)rect[1] || top - 2 > (float)rect[3] || right + 2 < (float)rect[0] ||
+                            left - 2 > (float)rect[2]);
+        (seen ? drawnBodies : culledBodies)++;
+
+        device->SetRecording(true);
+        device->ClearRecords();
+        if (seen) {
+            for (b2Fixture* fx = body->GetFixtureList(); fx; fx = fx->GetNext()) {
+                // The fixtures in the body's order, as the view walks them.
+                if (fx->GetShape()->GetType() == b2Shape::e_circle) {
+                    const std::array<float, 3>& c = circles.front();
+                    Draw_Circle(c[0], c[1], c[2], true);
+                    circles.erase(circles.begin());
+                    continue;
+                }
+                const int32 count = static_cast<const b2PolygonShape*>(fx->GetShape())->m_count;
+                for (int32 i = 0; i < count; ++i) {
+                    Draw_Line(lines.front()[0], lines.front()[1], lines.front()[2], lines.front()[3]);
+                    lines.erase(lines.begin());
+                }
+            }
+        }
+        // How the batcher splits a run of draws into records is its own affair (the first draws
+        // of a process split where later ones do not): runs of one topology are compared whole.
+        auto merged = [](std::vector<Primitive> drawn) {
+            std::vector<Primitive> out;
+            for (Primitive& p : drawn) {
+                if (!out.empty() && out.back().topology == p.topology && p.topology != PRIMITIVE_LINESTRIP)
+                    out.back().points.insert(out.back().points.end(), p.points.begin(), p.points.end());
+                else
+                    out.push_back(std::move(p));
+            }
+            return out;
+        };
+        const std::vector<Primitive> expected = merged(Drawn(device));
+        device->ClearRecords();
+        World()->DrawBodyDebug(inst);
+        const std::vector<Primitive> got = merged(Drawn(device));
+        device->SetRecording(false);
+        ASSERT_EQ(got.size(), expected.size()) << "body " << k << (seen ? " in sight" : " out of sight");
+        for (size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].topology, expected[i].topology) << "body " << k << " draw " << i;
+            ASSERT_EQ(got[i].points.size(), expected[i].points.size()) << "body " << k << " draw " << i;
+            for (size_t j = 0; j < got[i].points.size(); ++j)
+                ASSERT_TRUE(std::bit_cast<uint64_t>(got[i].points[j]) == std::bit_cast<uint64_t>(expected[i].points[j]))
+                    << "body " << k << " draw " << i << " vertex " << j;
+        }
+    }
+    EXPECT_GT(drawnBodies, 10);
+    EXPECT_GT(culledBodies, 10);
 }
