@@ -158,27 +158,23 @@ struct PairSide {
     }
 };
 
-// The rows of a column RotatedCells works out at once.
+// The rows of a column worked out from one first row.
 constexpr int kCellRun = 64;
 
-// The mask cell RotatedAt reads for rows j0 + k of a column, k < n <= kCellRun, or -1 outside the
-// frame: the same floats, each row's offset counted up from the first (exact, as RoundsFinely keeps
-// every offset far inside a float's whole numbers), with no early end, so that the rows go through
-// vector lanes together. Only the rows asked for, to the next eight: a column narrowed to the
-// solid boxes is mostly a few rows long.
-__attribute__((target_clones("avx2", "default"))) void RotatedCells(const PairSide& p, const PairSide::Column& col,
-                                                                    int64_t j0, int n, int32_t* cells) {
-    const float dy0 = (float)(j0 - p.y) + 0.5f;
-    const float s = p.s, c = p.c, invX = p.invX, invY = p.invY;
-    const float ox = (float)p.sprite->originX, oy = (float)p.sprite->originY;
-    const float dxc = col.dxc, dxs = col.dxs;
-    const int32_t w = p.sprite->width, h = p.sprite->height;
-    // Eight rows at a time, a vector's width: the rows past n up to the next eight are worked out
-    // too (cells has room for them) and never read.
-    const int upTo = (n + 7) & ~7;
-    for (int k0 = 0; k0 < upTo; k0 += 8) {
-        for (int k = k0; k < k0 + 8; ++k) {
-            const float dy = dy0 + (float)k;
+// The mask cells RotatedAt reads for rows j0 + k0 .. j0 + k0 + 7 of a column, -1 outside the
+// frame: the same floats, each row's offset counted up from the first (exact, as RoundsFinely
+// keeps every offset far inside a float's whole numbers), eight rows at once, a vector's width.
+struct SideRows {
+    float dy0, s, c, invX, invY, ox, oy, dxc, dxs;
+    int32_t w, h;
+
+    SideRows(const PairSide& p, const PairSide::Column& col, int64_t j0)
+        : dy0((float)(j0 - p.y) + 0.5f), s(p.s), c(p.c), invX(p.invX), invY(p.invY),
+          ox((float)p.sprite->originX), oy((float)p.sprite->originY), dxc(col.dxc), dxs(col.dxs),
+          w(p.sprite->width), h(p.sprite->height) {}
+    [[gnu::always_inline]] inline void Cells(int k0, int32_t* cells) const {
+        for (int k = 0; k < 8; ++k) {
+            const float dy = dy0 + (float)(k0 + k);
             const float fx = (dy * s + dxc) * invX + ox;
             const float fy = (dy * c - dxs) * invY + oy;
             int32_t mx = (int32_t)fx, my = (int32_t)fy;
@@ -187,6 +183,25 @@ __attribute__((target_clones("avx2", "default"))) void RotatedCells(const PairSi
             cells[k] = (mx >= 0 && my >= 0 && mx < w && my < h) ? my * w + mx : -1;
         }
     }
+};
+
+// Whether some row j0 + k, k < n <= kCellRun, of a column is solid on both sides, asked in the
+// order of the rows: both sides' cells worked out eight rows at a time, and no rows past the
+// first eight that hold a solid pair.
+__attribute__((target_clones("avx2", "default"))) bool RowsMeet(const PairSide& a, const PairSide::Column& ca,
+                                                                const PairSide& b, const PairSide::Column& cb,
+                                                                int64_t j0, int n) {
+    const SideRows ra(a, ca, j0), rb(b, cb, j0);
+    for (int k0 = 0; k0 < n; k0 += 8) {
+        int32_t cellsA[8], cellsB[8];
+        ra.Cells(k0, cellsA);
+        rb.Cells(k0, cellsB);
+        const int m = std::min(8, n - k0);
+        for (int k = 0; k < m; ++k)
+            if (cellsA[k] >= 0 && cellsB[k] >= 0 && (!a.mask || a.mask[cellsA[k]]) && (!b.mask || b.mask[cellsB[k]]))
+                return true;
+    }
+    return false;
 }
 
 PairSide MakeSide(CSprite* sprite, int frame, int x, int y, float xscale, float yscale, float angle, int mode) {
@@ -423,15 +438,8 @@ bool CSprite::CollideSprite(int frame, const SpriteBox& box, int x, int y, float
                     if (a.RotatedAt(ca, j) && b.RotatedAt(cb, j)) return true;
                 continue;
             }
-            int32_t cellsA[kCellRun], cellsB[kCellRun];
-            for (int64_t from = j0; from <= j1; from += kCellRun) {
-                const int n = (int)std::min<int64_t>(kCellRun, j1 - from + 1);
-                RotatedCells(a, ca, from, n, cellsA);
-                RotatedCells(b, cb, from, n, cellsB);
-                for (int k = 0; k < n; ++k)
-                    if (cellsA[k] >= 0 && cellsB[k] >= 0 && (!a.mask || a.mask[cellsA[k]]) && (!b.mask || b.mask[cellsB[k]]))
-                        return true;
-            }
+            for (int64_t from = j0; from <= j1; from += kCellRun)
+                if (RowsMeet(a, ca, b, cb, from, (int)std::min<int64_t>(kCellRun, j1 - from + 1))) return true;
         }
         return false;
     }
