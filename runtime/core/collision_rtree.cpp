@@ -109,7 +109,9 @@ int SearchNarrow(const RTreeNode* root, const RTreeRect& rect, RTreeVisit visit,
                                        void* context) {
     return SearchFrom<OverlapMaskWide>(root, rect, visit, context);
 }
-const bool g_wideSearch = __builtin_cpu_supports("avx2");
+// Asked once, the processor model read first: this may run before the library's own start-up
+// reads it.
+const bool g_wideSearch = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 // Bit i set for each branch i whose rectangle contains r.
