@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "assets/sprite.h"
 
@@ -116,35 +117,6 @@ struct PairSide {
         float fy = (dy * c - col.dxs) * invY + (float)sprite->originY;
         return Solid(FloorToInt(fx), FloorToInt(fy));
     }
-    // Narrows rows j0..j1 of column i to those whose centres RotatedAt can map into the solid box:
-    // fx and fy are worked out here without rounding, as lines in j, and a row whose exact place is
-    // more than a mask pixel outside the box cannot be floored into it, for RotatedAt's floats stay
-    // within `slack` of the exact values (the caller checked that slack is well below a pixel).
-    void NarrowRows(const Column& col, const SpriteBox& solid, int64_t* j0, int64_t* j1) const {
-        const double base = 0.5 - (double)y;
-        // fx = ax * j + bx, fy = ay * j + by.
-        const double ax = (double)s * invX, bx = (base * s + col.dxc) * invX + sprite->originX;
-        const double ay = (double)c * invY, by = (base * c - col.dxs) * invY + sprite->originY;
-        Within(ax, bx, solid.left - 1.0, solid.right + 2.0, j0, j1);
-        Within(ay, by, solid.top - 1.0, solid.bottom + 2.0, j0, j1);
-    }
-    // The rows j of j0..j1 with lo <= a * j + b < hi, widened by a row at either end.
-    static void Within(double a, double b, double lo, double hi, int64_t* j0, int64_t* j1) {
-        // A line that moves less than a hundredth of a pixel over the rows is taken as level.
-        if (std::fabs(a) * ((double)std::llabs(*j0) + (double)std::llabs(*j1) + 1) < 0.01) {
-            if (!(b >= lo - 0.01 && b < hi + 0.01)) *j1 = *j0 - 1;
-            return;
-        }
-        double from = (lo - b) / a, to = (hi - b) / a;
-        if (from > to) std::swap(from, to);
-        if (!(from <= to)) return;   // NaN: the rows stay as they are
-        if (from > (double)*j1 + 1 || to < (double)*j0 - 1) {
-            *j1 = *j0 - 1;
-            return;
-        }
-        if (from > (double)*j0) *j0 = std::max<int64_t>(*j0, (int64_t)std::floor(from) - 1);
-        if (to < (double)*j1) *j1 = std::min<int64_t>(*j1, (int64_t)std::ceil(to) + 1);
-    }
     // Whether RotatedAt's floats stay within a tenth of a pixel of their exact values for every
     // column and row of the span: each of its few operations rounds by half a float step of
     // values at most this large.
@@ -158,27 +130,92 @@ struct PairSide {
     }
 };
 
-// The rows of a column RotatedCells works out at once.
+// The rows j of column i whose centres a rotated side can map between one pair of edges of its
+// solid box, lo <= f(i, j) < hi, widened by a row at either end. f is RotatedAt's fx or fy worked
+// out without rounding, a line a * j + b0 + b1 * i, so the bounds of the rows are lines in i, set
+// up once a test: a row whose exact place is more than a mask pixel outside the box cannot be
+// floored into it, for RotatedAt's floats stay within a tenth of a pixel of the exact values (the
+// caller checked that with RoundsFinely, which also keeps every term finite).
+class StripRows {
+public:
+    // rowsFrom..rowsTo: the rows of the span, which hold every column's rows.
+    StripRows(double a, double b0, double b1, double lo, double hi, int64_t rowsFrom, int64_t rowsTo)
+        : b0_(b0), b1_(b1), lo_(lo - 0.01), hi_(hi + 0.01) {
+        // A line that moves less than a hundredth of a pixel over the rows is taken as level.
+        const double reach = 2.0 * (double)std::max(std::llabs(rowsFrom), std::llabs(rowsTo)) + 1;
+        level_ = std::fabs(a) * reach < 0.01;
+        if (level_) return;
+        // Where a * j + b(i) crosses lo and hi, the lower of the two first.
+        double from0 = (lo - b0) / a, to0 = (hi - b0) / a;
+        if (from0 > to0) std::swap(from0, to0);
+        from0_ = from0;
+        to0_ = to0;
+        step_ = -b1 / a;
+    }
+    void Narrow(int64_t i, int64_t* j0, int64_t* j1) const {
+        if (level_) {
+            const double b = b0_ + (double)i * b1_;
+            if (!(b >= lo_ && b < hi_)) *j1 = *j0 - 1;
+            return;
+        }
+        const double from = from0_ + (double)i * step_, to = to0_ + (double)i * step_;
+        if (from > (double)*j1 + 1 || to < (double)*j0 - 1) {
+            *j1 = *j0 - 1;
+            return;
+        }
+        // Both bounds lie within a row of j0..j1 here, far inside the 64-bit range.
+        if (from > (double)*j0) *j0 = std::max<int64_t>(*j0, FloorOf(from) - 1);
+        if (to < (double)*j1) *j1 = std::min<int64_t>(*j1, -FloorOf(-to) + 1);
+    }
+
+private:
+    static int64_t FloorOf(double v) {
+        int64_t t = (int64_t)v;
+        return v < (double)t ? t - 1 : t;
+    }
+    double b0_, b1_, lo_, hi_;
+    bool level_;
+    double from0_ = 0, to0_ = 0, step_ = 0;
+};
+
+// The two strips of a rotated side's solid box: its columns (fx) and its rows (fy).
+struct SolidRows {
+    StripRows x, y;
+    SolidRows(const PairSide& p, const SpriteBox& solid, int64_t rowsFrom, int64_t rowsTo)
+        : x(Strip(p, solid, true, rowsFrom, rowsTo)), y(Strip(p, solid, false, rowsFrom, rowsTo)) {}
+    void Narrow(int64_t i, int64_t* j0, int64_t* j1) const {
+        x.Narrow(i, j0, j1);
+        y.Narrow(i, j0, j1);
+    }
+    // fx = ((j - y + 0.5) * s + (i - x + 0.5) * c) * invX + originX,
+    // fy = ((j - y + 0.5) * c - (i - x + 0.5) * s) * invY + originY.
+    static StripRows Strip(const PairSide& p, const SpriteBox& solid, bool columns, int64_t rowsFrom, int64_t rowsTo) {
+        const double s = p.s, c = p.c, ix = 0.5 - (double)p.x, jy = 0.5 - (double)p.y;
+        if (columns)
+            return StripRows(s * p.invX, (jy * s + ix * c) * p.invX + p.sprite->originX, c * p.invX, solid.left - 1.0,
+                             solid.right + 2.0, rowsFrom, rowsTo);
+        return StripRows(c * p.invY, (jy * c - ix * s) * p.invY + p.sprite->originY, -s * p.invY, solid.top - 1.0,
+                         solid.bottom + 2.0, rowsFrom, rowsTo);
+    }
+};
+
+// The rows of a column worked out from one first row.
 constexpr int kCellRun = 64;
 
-// The mask cell RotatedAt reads for rows j0 + k of a column, k < n <= kCellRun, or -1 outside the
-// frame: the same floats, each row's offset counted up from the first (exact, as RoundsFinely keeps
-// every offset far inside a float's whole numbers), with no early end, so that the rows go through
-// vector lanes together. Only the rows asked for, to the next eight: a column narrowed to the
-// solid boxes is mostly a few rows long.
-__attribute__((target_clones("avx2", "default"))) void RotatedCells(const PairSide& p, const PairSide::Column& col,
-                                                                    int64_t j0, int n, int32_t* cells) {
-    const float dy0 = (float)(j0 - p.y) + 0.5f;
-    const float s = p.s, c = p.c, invX = p.invX, invY = p.invY;
-    const float ox = (float)p.sprite->originX, oy = (float)p.sprite->originY;
-    const float dxc = col.dxc, dxs = col.dxs;
-    const int32_t w = p.sprite->width, h = p.sprite->height;
-    // Eight rows at a time, a vector's width: the rows past n up to the next eight are worked out
-    // too (cells has room for them) and never read.
-    const int upTo = (n + 7) & ~7;
-    for (int k0 = 0; k0 < upTo; k0 += 8) {
-        for (int k = k0; k < k0 + 8; ++k) {
-            const float dy = dy0 + (float)k;
+// The mask cells RotatedAt reads for rows j0 + k0 .. j0 + k0 + 7 of a column, -1 outside the
+// frame: the same floats, each row's offset counted up from the first (exact, as RoundsFinely
+// keeps every offset far inside a float's whole numbers), eight rows at once, a vector's width.
+struct SideRows {
+    float dy0, s, c, invX, invY, ox, oy, dxc, dxs;
+    int32_t w, h;
+
+    SideRows(const PairSide& p, const PairSide::Column& col, int64_t j0)
+        : dy0((float)(j0 - p.y) + 0.5f), s(p.s), c(p.c), invX(p.invX), invY(p.invY),
+          ox((float)p.sprite->originX), oy((float)p.sprite->originY), dxc(col.dxc), dxs(col.dxs),
+          w(p.sprite->width), h(p.sprite->height) {}
+    [[gnu::always_inline]] inline void Cells(int k0, int32_t* cells) const {
+        for (int k = 0; k < 8; ++k) {
+            const float dy = dy0 + (float)(k0 + k);
             const float fx = (dy * s + dxc) * invX + ox;
             const float fy = (dy * c - dxs) * invY + oy;
             int32_t mx = (int32_t)fx, my = (int32_t)fy;
@@ -187,6 +224,25 @@ __attribute__((target_clones("avx2", "default"))) void RotatedCells(const PairSi
             cells[k] = (mx >= 0 && my >= 0 && mx < w && my < h) ? my * w + mx : -1;
         }
     }
+};
+
+// Whether some row j0 + k, k < n <= kCellRun, of a column is solid on both sides, asked in the
+// order of the rows: both sides' cells worked out eight rows at a time, and no rows past the
+// first eight that hold a solid pair.
+__attribute__((target_clones("avx2", "default"))) bool RowsMeet(const PairSide& a, const PairSide::Column& ca,
+                                                                const PairSide& b, const PairSide::Column& cb,
+                                                                int64_t j0, int n) {
+    const SideRows ra(a, ca, j0), rb(b, cb, j0);
+    for (int k0 = 0; k0 < n; k0 += 8) {
+        int32_t cellsA[8], cellsB[8];
+        ra.Cells(k0, cellsA);
+        rb.Cells(k0, cellsB);
+        const int m = std::min(8, n - k0);
+        for (int k = 0; k < m; ++k)
+            if (cellsA[k] >= 0 && cellsB[k] >= 0 && (!a.mask || a.mask[cellsA[k]]) && (!b.mask || b.mask[cellsB[k]]))
+                return true;
+    }
+    return false;
 }
 
 PairSide MakeSide(CSprite* sprite, int frame, int x, int y, float xscale, float yscale, float angle, int mode) {
@@ -411,27 +467,25 @@ bool CSprite::CollideSprite(int frame, const SpriteBox& box, int x, int y, float
         // Each column scans only the rows that can reach both solid boxes: the test is an "any",
         // so the pixels passed over change nothing.
         const bool narrow = a.RoundsFinely(o) && b.RoundsFinely(o);
+        std::optional<SolidRows> rowsA, rowsB;
+        if (narrow) {
+            rowsA.emplace(a, solidA, o.y0, o.y1);
+            rowsB.emplace(b, solidB, o.y0, o.y1);
+        }
         for (int64_t i = o.x0; i <= o.x1; ++i) {
             const PairSide::Column ca = a.ColumnAt(i), cb = b.ColumnAt(i);
             int64_t j0 = o.y0, j1 = o.y1;
             if (narrow) {
-                a.NarrowRows(ca, solidA, &j0, &j1);
-                b.NarrowRows(cb, solidB, &j0, &j1);
+                rowsA->Narrow(i, &j0, &j1);
+                rowsB->Narrow(i, &j0, &j1);
             }
             if (!narrow) {
                 for (int64_t j = j0; j <= j1; ++j)
                     if (a.RotatedAt(ca, j) && b.RotatedAt(cb, j)) return true;
                 continue;
             }
-            int32_t cellsA[kCellRun], cellsB[kCellRun];
-            for (int64_t from = j0; from <= j1; from += kCellRun) {
-                const int n = (int)std::min<int64_t>(kCellRun, j1 - from + 1);
-                RotatedCells(a, ca, from, n, cellsA);
-                RotatedCells(b, cb, from, n, cellsB);
-                for (int k = 0; k < n; ++k)
-                    if (cellsA[k] >= 0 && cellsB[k] >= 0 && (!a.mask || a.mask[cellsA[k]]) && (!b.mask || b.mask[cellsB[k]]))
-                        return true;
-            }
+            for (int64_t from = j0; from <= j1; from += kCellRun)
+                if (RowsMeet(a, ca, b, cb, from, (int)std::min<int64_t>(kCellRun, j1 - from + 1))) return true;
         }
         return false;
     }

@@ -20,6 +20,16 @@ void Collision_AddInstance(CInstance* inst);
 // Brings the instance's entry up to date after its box was recomputed from the old box.
 void Collision_UpdateInstance(CInstance* inst, const RTreeRect& old);
 void Collision_MarkBBoxDirty(CInstance* inst);
+// For an instance set again just where it stood (a body at rest written back to its instance):
+// when its box is up to date and in the index, the instance is counted as moved for the
+// collision stage, as Collision_MarkBBoxDirty counts it, and its box is kept, for the refresh
+// would make it again the same (every other change of what a box is made from marks it dirty
+// itself); true then. False, with nothing done, for any other instance, which the caller marks
+// dirty as usual.
+bool Collision_MarkStill(CInstance* inst);
+// Off: Collision_MarkStill always answers false (every write-back recomputes the box), for
+// comparing the two.
+void Collision_SetKeepsStillBoxes(bool on);
 void Collision_MarkMoved(CInstance* inst);
 // A destroyed or deactivated instance leaves the tree and both lists.
 void Collision_RemoveInstance(CInstance* inst);

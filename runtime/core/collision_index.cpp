@@ -211,6 +211,20 @@ void Collision_RemoveInstance(CInstance* inst) {
     g_moved.Unlink(inst);
 }
 
+bool g_keepsStillBoxes = true;
+
+void Collision_SetKeepsStillBoxes(bool on) { g_keepsStillBoxes = on; }
+
+bool Collision_MarkStill(CInstance* inst) {
+    // Up to date and filed under that box: the refresh would make the same box and leave the
+    // entry as it is, unless the instance no longer qualifies, which the refresh would see.
+    if (!g_keepsStillBoxes || (inst->flags & INST_BBOX_DIRTY) || !(inst->flags & INST_IN_COLLISION_TREE) ||
+        !Qualifies(inst))
+        return false;
+    Collision_MarkMoved(inst);
+    return true;
+}
+
 bool Collision_DirtyPending() { return g_dirty.head != nullptr; }
 
 void Collision_RefreshDirty() {

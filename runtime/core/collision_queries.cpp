@@ -290,17 +290,28 @@ bool Command_PlaceMeeting(CInstance* self, float x, float y, int target) {
 
 namespace {
 
-// Whether Collision_PrepareQuery(target) would change nothing: no instance to enter into the
-// index, no flag to set, no tree to make.
-bool QuerySettled(int target) {
-    if (target >= TARGET_FIRST_ID) return true;
+// What Collision_PrepareQuery(target) returns when it would change nothing (no instance to enter
+// into the index, no flag to set, no tree to make), else kUnsettled: the several-targets queries
+// ask this of every target, and asking it and then preparing looked the object up twice.
+constexpr int kUnsettled = -2;
+int SettledPath(int target) {
+    if (target >= TARGET_FIRST_ID) return QUERY_LISTS;
     const RTree* tree = Collision_TreeIfAny();
-    if (target == TARGET_ALL) return tree && Collision_AllObjectsEntered();
+    if (target == TARGET_ALL) return tree && Collision_AllObjectsEntered() ? QUERY_INDEX : kUnsettled;
     CObject* obj = Object_FindByIndex(target);
-    if (!obj || obj->allInstances.count == 0) return true;
-    if (!tree) return false;
-    if (obj->allInstances.count < tree->RootLevel()) return true;
-    return (obj->flags & (OBJ_HAS_COLLISION_EVENTS | OBJ_QUERIED)) || Collision_AllObjectsEntered();
+    if (!obj || obj->allInstances.count == 0) return QUERY_NOTHING;
+    if (!tree) return kUnsettled;
+    if (obj->allInstances.count < tree->RootLevel()) return QUERY_LISTS;
+    return (obj->flags & (OBJ_HAS_COLLISION_EVENTS | OBJ_QUERIED)) || Collision_AllObjectsEntered() ? QUERY_INDEX
+                                                                                                     : kUnsettled;
+}
+
+// The path of a target, prepared: that of a settled one without preparing it.
+inline int PreparedPath(int target) {
+    const int path = SettledPath(target);
+    if (path != kUnsettled) return path;
+    CObject* obj;
+    return Collision_PrepareQuery(target, &obj);
 }
 
 // One pass over the index for several targets at once, self standing where the queries place it:
@@ -351,9 +362,8 @@ struct Batch {
     int j = i;
     batch->targets[batch->n] = targets[j];
     batch->places[batch->n++] = j++;
-    while (j < count && batch->n < Batch::kMost && QuerySettled(targets[j])) {
-        CObject* next;
-        const int nextPath = Collision_PrepareQuery(targets[j], &next);
+    int nextPath;
+    while (j < count && batch->n < Batch::kMost && (nextPath = SettledPath(targets[j])) != kUnsettled) {
         if (nextPath == QUERY_LISTS) break;
         if (nextPath == QUERY_INDEX) {
             batch->targets[batch->n] = targets[j];
@@ -409,9 +419,12 @@ CInstance* Command_InstancePlaceFirst(CInstance* self, float x, float y, const i
     int oneByOneUntil = 0;
     for (int i = 0; i < count;) {
         const int target = targets[i];
-        if (placed && !QuerySettled(target)) placed.reset();
-        CObject* obj;
-        const int path = Collision_PrepareQuery(target, &obj);
+        int path = SettledPath(target);
+        if (path == kUnsettled) {
+            placed.reset();
+            CObject* obj;
+            path = Collision_PrepareQuery(target, &obj);
+        }
         if (path == QUERY_NOTHING) {
             ++i;
             continue;
@@ -439,8 +452,7 @@ CInstance* Command_CollisionRectangleFirst(CInstance* self, float x1, float y1, 
     int oneByOneUntil = 0;
     for (int i = 0; i < count;) {
         const int target = targets[i];
-        CObject* obj;
-        const int path = Collision_PrepareQuery(target, &obj);
+        const int path = PreparedPath(target);
         if (path == QUERY_NOTHING) {
             ++i;
             continue;

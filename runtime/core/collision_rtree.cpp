@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define RTREE_WIDE_SEARCH 1
+#endif
 
 #include "core/memory.h"
 
@@ -48,6 +52,67 @@ inline unsigned OverlapMask(const RTreeNode* node, const RTreeRect& r) {
     return mask;
 #endif
 }
+
+#if RTREE_WIDE_SEARCH
+// The same, a node's eight lanes in one step where the processor has the wide vectors.
+[[gnu::target("avx2")]] inline unsigned OverlapMaskWide(const RTreeNode* node, const RTreeRect& r) {
+    const __m256i qminX = _mm256_set1_epi32(r.minX), qminY = _mm256_set1_epi32(r.minY);
+    const __m256i qmaxX = _mm256_set1_epi32(r.maxX), qmaxY = _mm256_set1_epi32(r.maxY);
+    const __m256i minX = _mm256_loadu_si256((const __m256i*)node->minX);
+    const __m256i minY = _mm256_loadu_si256((const __m256i*)node->minY);
+    const __m256i maxX = _mm256_loadu_si256((const __m256i*)node->maxX);
+    const __m256i maxY = _mm256_loadu_si256((const __m256i*)node->maxY);
+    const __m256i apart =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(qminX, maxX), _mm256_cmpgt_epi32(minX, qmaxX)),
+                        _mm256_or_si256(_mm256_cmpgt_epi32(qminY, maxY), _mm256_cmpgt_epi32(minY, qmaxY)));
+    return ~(unsigned)_mm256_movemask_ps(_mm256_castsi256_ps(apart)) & LiveLanes(node);
+}
+#endif
+
+// Depth first in branch order, with the pending nodes on a stack of our own: a node holds at
+// least two branches, so the tree is at most 32 levels deep and each level leaves at most five
+// siblings waiting.
+template <unsigned (*Mask)(const RTreeNode*, const RTreeRect&)>
+[[gnu::always_inline]] inline int SearchFrom(const RTreeNode* root, const RTreeRect& rect, RTreeVisit visit,
+                                             void* context) {
+    const RTreeNode* stack[32 * (RTREE_MAX_BRANCHES - 1) + 1];
+    int depth = 0, hits = 0;
+    stack[depth++] = root;
+    while (depth > 0) {
+        const RTreeNode* node = stack[--depth];
+        unsigned met = Mask(node, rect);
+        if (node->level > 0) {
+            // Pushed last first, so the first branch is searched first.
+            while (met) {
+                int i = 31 - __builtin_clz(met);
+                met &= ~(1u << i);
+                stack[depth++] = node->slot[i].child;
+            }
+            continue;
+        }
+        while (met) {
+            int i = __builtin_ctz(met);
+            met &= met - 1;
+            ++hits;
+            if (visit && !visit(node->slot[i].data, context)) return hits;
+        }
+    }
+    return hits;
+}
+
+int SearchNarrow(const RTreeNode* root, const RTreeRect& rect, RTreeVisit visit, void* context) {
+    return SearchFrom<OverlapMask>(root, rect, visit, context);
+}
+
+#if RTREE_WIDE_SEARCH
+[[gnu::target("avx2")]] int SearchWide(const RTreeNode* root, const RTreeRect& rect, RTreeVisit visit,
+                                       void* context) {
+    return SearchFrom<OverlapMaskWide>(root, rect, visit, context);
+}
+// Asked once, the processor model read first: this may run before the library's own start-up
+// reads it.
+const bool g_wideSearch = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
 
 // Bit i set for each branch i whose rectangle contains r.
 inline unsigned ContainMask(const RTreeNode* node, const RTreeRect& r) {
@@ -387,32 +452,10 @@ bool RTree::Remove(const RTreeRect& rect, CInstance* data) { return RemoveWith(r
 bool RTree::RemoveExact(const RTreeRect& rect, CInstance* data) { return RemoveWith(rect, data, true); }
 
 int RTree::Search(const RTreeRect& rect, RTreeVisit visit, void* context) const {
-    // Depth first in branch order, with the pending nodes on a stack of our own: a node holds at
-    // least two branches, so the tree is at most 32 levels deep and each level leaves at most five
-    // siblings waiting.
-    const RTreeNode* stack[32 * (RTREE_MAX_BRANCHES - 1) + 1];
-    int depth = 0, hits = 0;
-    stack[depth++] = root_;
-    while (depth > 0) {
-        const RTreeNode* node = stack[--depth];
-        unsigned met = OverlapMask(node, rect);
-        if (node->level > 0) {
-            // Pushed last first, so the first branch is searched first.
-            while (met) {
-                int i = 31 - __builtin_clz(met);
-                met &= ~(1u << i);
-                stack[depth++] = node->slot[i].child;
-            }
-            continue;
-        }
-        while (met) {
-            int i = __builtin_ctz(met);
-            met &= met - 1;
-            ++hits;
-            if (visit && !visit(node->slot[i].data, context)) return hits;
-        }
-    }
-    return hits;
+#if RTREE_WIDE_SEARCH
+    if (g_wideSearch && wideSearch_) return SearchWide(root_, rect, visit, context);
+#endif
+    return SearchNarrow(root_, rect, visit, context);
 }
 
 int RTree::SearchLine(double x1, double y1, double x2, double y2, RTreeVisit visit, void* context) const {

@@ -102,6 +102,9 @@ public:
     RTreeRect Cover() const;
     const RTreeNode* Root() const { return root_; }
     int RootLevel() const { return root_->level; }
+    // Off: searches test a node's branches four at a time even where the processor has eight-wide
+    // vectors (the same entries in the same order; for comparing the two).
+    void SetWideSearch(bool on) { wideSearch_ = on; }
 
 private:
     bool InsertBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode, int level);
@@ -119,4 +122,5 @@ private:
 
     RTreeNodePool pool_;
     RTreeNode* root_;
+    bool wideSearch_ = true;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/layers.h"
+#include "core/collision.h"
 #include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
@@ -196,9 +197,14 @@ void CPhysicsWorld::WriteBackInstances() {
             ry = record->offsetX * s + record->offsetY * c;
         }
         const b2Vec2& p = b->GetPosition();
-        inst->x = p.x / scale + rx;
-        inst->y = p.y / scale + ry;
-        Physics_SetImageAngle(inst, theta * (-180.0f / PHYSICS_PI));
+        const float nx = p.x / scale + rx, ny = p.y / scale + ry, angle = theta * (-180.0f / PHYSICS_PI);
+        // A body at rest (the ground and parts of a whole course) keeps its instance's box: only
+        // the bodies that moved are refreshed and re-filed in the collision index.
+        const bool still = inst->x == nx && inst->y == ny && inst->image_angle == angle;
+        inst->x = nx;
+        inst->y = ny;
+        Physics_SetImageAngle(inst, angle);
+        if (still && Collision_MarkStill(inst)) continue;
         inst->flags |= INST_BBOX_DIRTY;
         Collision_MarkBBoxDirty(inst);
     }

@@ -188,3 +188,64 @@ TEST(RTree, LineSearchFindsTheBoxesTheSegmentCrosses) {
     EXPECT_EQ(along(5, 25, 5, 25), (std::set<CInstance*>{Item(3)}));             // a single point
     EXPECT_EQ(along(0, 15, 35, 15), (std::set<CInstance*>{}));                    // through the gap
 }
+
+// Searches test eight branches at once where the processor can, four in the plain way: the same
+// entries in the same order, and the same count where a visit stops the walk, over a tree that
+// entries join, leave and move about in (as the collision index's moving instances do), with
+// boxes at the ends of the integer range among them.
+TEST(RTree, WideSearchesFindWhatThePlainSearchFinds) {
+    std::mt19937 rng(99);
+    RTree tree(16);
+    std::vector<std::pair<CInstance*, RTreeRect>> live;
+    intptr_t next = 1;
+    auto randomRect = [&](int spread) {
+        if (rng() % 200 == 0)
+            return RTreeRect{INT32_MIN, INT32_MIN + (int)(rng() % 5), INT32_MAX - (int)(rng() % 5), INT32_MAX};
+        int x = (int)(rng() % spread), y = (int)(rng() % spread);
+        return RTreeRect{x, y, x + (int)(rng() % 30), y + (int)(rng() % 30)};
+    };
+    struct Walk {
+        std::vector<CInstance*> met;
+        size_t stopAfter;
+    };
+    auto visit = [](CInstance* i, void* c) {
+        Walk& w = *(Walk*)c;
+        w.met.push_back(i);
+        return w.met.size() < w.stopAfter;
+    };
+    int compared = 0, nonEmpty = 0;
+    for (int step = 0; step < 8000; ++step) {
+        const unsigned op = rng() % 100;
+        const int spread = step % 3000 < 1500 ? 400 : 2000;
+        if (live.size() < 20 || op < 30) {
+            RTreeRect r = randomRect(spread);
+            tree.Insert(r, Item(next));
+            live.push_back({Item(next++), r});
+        } else if (op < 80) {
+            size_t k = rng() % live.size();
+            auto& [data, r] = live[k];
+            ASSERT_TRUE(tree.RemoveExact(r, data)) << "step " << step;
+            if (rng() % 4 == 0) {
+                live.erase(live.begin() + (long)k);
+            } else {
+                const int dx = (int)(rng() % 7) - 3, dy = (int)(rng() % 7) - 3;
+                if (r.minX > 0) r = {r.minX + dx, r.minY + dy, r.maxX + dx, r.maxY + dy};
+                tree.Insert(r, data);
+            }
+        } else {
+            RTreeRect q = randomRect(spread);
+            if (rng() % 3 == 0 && q.minX > 0) q = {q.minX - 60, q.minY - 60, q.maxX + 60, q.maxY + 60};
+            const size_t stopAfter = rng() % 2 ? SIZE_MAX : 1 + rng() % 4;
+            Walk wide{{}, stopAfter}, plain{{}, stopAfter};
+            tree.SetWideSearch(true);
+            const int a = tree.Search(q, visit, &wide);
+            tree.SetWideSearch(false);
+            const int b = tree.Search(q, visit, &plain);
+            ASSERT_EQ(a, b) << "step " << step;
+            ASSERT_EQ(wide.met, plain.met) << "step " << step;
+            ++compared;
+            nonEmpty += !plain.met.empty();
+        }
+    }
+    EXPECT_GT(nonEmpty, compared / 4);
+}

@@ -2,6 +2,12 @@
 // the write-back of bodies to their instances.
 #include "physics_test_support.h"
 
+#include <algorithm>
+#include <random>
+
+#include "core/collision.h"
+#include "core/collision_rtree.h"
+
 using namespace phys;
 
 namespace {
@@ -297,4 +303,101 @@ TEST(PhysicsWorld, ABodySetAlongEachFrameMeetsWhatItReaches) {
         if (std::fabs(step) < 10)
             EXPECT_GT((box->x - 300) * step, 0) << "step " << step << ": the box was not pushed the pusher's way";
     }
+}
+
+namespace {
+
+std::vector<std::string> g_stillLog;
+
+void LogPair(CInstance* self, CInstance* other) {
+    g_stillLog.push_back(std::to_string(self->id) + ">" + std::to_string(other->id));
+}
+
+void StillTreeShape(const RTreeNode* node, std::string* out) {
+    *out += "[";
+    for (int i = 0; i < node->count; ++i) {
+        const RTreeRect r = node->Rect(i);
+        *out += std::to_string(r.minX) + "," + std::to_string(r.minY) + "," + std::to_string(r.maxX) + "," +
+                std::to_string(r.maxY);
+        if (node->level > 0) {
+            StillTreeShape(node->slot[i].child, out);
+        } else {
+            *out += "#" + std::to_string(node->slot[i].data->id);
+        }
+        *out += " ";
+    }
+    *out += "]";
+}
+
+// One run of the resting and falling boxes: per frame every instance's place and box, the
+// collision index entry by entry and the collision events in order.
+std::vector<std::string> StillBodiesRun(bool keepStillBoxes) {
+    Collision_SetKeepsStillBoxes(keepStillBoxes);
+    g_stillLog.clear();
+    GameHarness h({{"tsl_Object_box_Collision_0", nullptr, LogPair},
+                   {"tsl_Object_box_Collision_1", nullptr, LogPair},
+                   {"tsl_Object_floor_Collision_0", nullptr, LogPair}});
+    datafile::GameDesc game;
+    game.sprites = {TestSprite()};
+    // The boxes' sprites reach past their bodies, so boxes at rest side by side, on each other or
+    // on the floor's middle overlap as instances.
+    datafile::ObjectDesc box = BoxObject("box", 7, 7, 1), floor = BoxObject("floor", 400, 10, 0);
+    floor.solid = true;
+    game.objects = {box, floor};
+    h.BindEvents(game);
+    std::mt19937 rng(5);
+    std::vector<datafile::InstanceDesc> placed = {Placed(1, 400, 400)};
+    for (int k = 0; k < 24; ++k) {
+        // On the floor from the start, just above it, or dropped from higher up onto the others.
+        const int x = 300 + (int)(rng() % 12) * 16, kind = (int)(rng() % 3);
+        placed.push_back(Placed(0, x, kind == 0 ? 383 : kind == 1 ? 360 - (int)(rng() % 5) : 100 + (int)(rng() % 200)));
+    }
+    game.rooms = {PhysicsRoom(placed)};
+    std::vector<std::string> frames;
+    if (!h.Start(game)) {
+        ADD_FAILURE() << h.Error();
+        return frames;
+    }
+    for (int frame = 0; frame < 150; ++frame) {
+        h.Step(1);
+        if (frame == 60) {
+            // A box at rest given another scale: the change marks its box itself.
+            for (CInstance* inst = Run_Room->active.first; inst; inst = inst->next)
+                if (inst->object_index == 0) {
+                    inst->image_xscale = 1.5f;
+                    inst->flags |= INST_BBOX_DIRTY;
+                    Collision_MarkBBoxDirty(inst);
+                    break;
+                }
+        }
+        std::string f;
+        for (CInstance* inst = Run_Room->active.first; inst; inst = inst->next) {
+            inst->RefreshBoundingBox();
+            f += std::to_string(inst->id) + ":" + std::to_string(inst->x) + "," + std::to_string(inst->y) + "," +
+                 std::to_string(inst->image_angle) + " " + std::to_string(inst->bbox_left) + "," +
+                 std::to_string(inst->bbox_top) + "," + std::to_string(inst->bbox_right) + "," +
+                 std::to_string(inst->bbox_bottom) + "; ";
+        }
+        if (const RTree* tree = Collision_TreeIfAny()) StillTreeShape(tree->Root(), &f);
+        for (const std::string& e : g_stillLog) f += " " + e;
+        g_stillLog.clear();
+        frames.push_back(f);
+    }
+    h.Finish();
+    Collision_SetKeepsStillBoxes(true);
+    return frames;
+}
+
+}  // namespace
+
+// A body at rest written back to its instance keeps the instance's box instead of having it made
+// again; every box, the collision index and the collision events come out as when every
+// written-back box is made again.
+TEST(PhysicsWorld, BodiesAtRestKeepTheirBoxesAndLeaveTheIndexAndEventsAsBefore) {
+    const std::vector<std::string> kept = StillBodiesRun(true), remade = StillBodiesRun(false);
+    ASSERT_EQ(kept.size(), remade.size());
+    for (size_t f = 0; f < kept.size(); ++f) ASSERT_EQ(kept[f], remade[f]) << "frame " << f;
+    int events = 0;
+    for (const std::string& f : kept) events += (int)std::count(f.begin(), f.end(), '>');
+    EXPECT_GT(events, 50) << "the boxes meet the floor and each other";
 }
