@@ -422,24 +422,48 @@ public:
     TargetVar(int32_t target, int32_t id) : target_(target), id_(id) {}
     TSL_VAR_COMMON(TargetVar)
 
-    Value Read() const {
+    // Helpers without an instance in hand name self and other as targets: those reads, most of
+    // the kind, go straight to the instance's own read; the target is known where it is read.
+    [[gnu::always_inline]] Value Read() const {
+        if (target_ == -1 || target_ == -2) return ReadSelfOrOther();
+        return ReadAnyTarget();
+    }
+    [[gnu::noinline]] Value ReadSelfOrOther() const {
         Frame* f = Frame::Current();
-        if (target_ == -1 && f) return Var(f->self.p, id_, index_).Read();
-        if (target_ == -2 && f) return Var(f->other.p, id_, index_).Read();
-        if (target_ == -5) return GlobalVar(id_, index_).Read();
-        Value r;
-        // An instance named by its id, read in place: what the read by target finds when it
-        // succeeds. A failed one goes on to that read, which reports it.
+        if (!f) return ReadAnyTarget();
+        return Var(target_ == -1 ? f->self.p : f->other.p, id_, index_).Read();
+    }
+    [[gnu::noinline]] Value ReadAnyTarget() const {
+        // An instance named by its id, or the first an object's name takes (the first active one
+        // on its list, which the read by target takes first), read in place: what the read by
+        // target finds when it succeeds. A failed one goes on to that read, which reports it.
+        CInstance* inst = nullptr;
         if (target_ >= TARGET_FIRST_ID) {
-            CInstance* inst = Instance_FindById(target_);
-            if (inst && !(inst->flags & INST_DEAD)) {
-                ClearReadFlags();
-                if (const RValue* cell = Var(inst, id_, index_).CachedReal()) return Value(cell->real);
-                double field;
-                if (ReadFieldVariable(inst, id_, &field)) return Value(field);
-                if (Var(inst, id_, index_).Get(&r.v)) return r;
-            }
+            inst = Instance_FindById(target_);
+            if (inst && (inst->flags & INST_DEAD)) inst = nullptr;
+        } else if (target_ >= 0) {
+            inst = Variable_FirstOnObjectList(target_);
+        } else {
+            Frame* f = Frame::Current();
+            if (target_ == -1 && f) return Var(f->self.p, id_, index_).Read();
+            if (target_ == -2 && f) return Var(f->other.p, id_, index_).Read();
+            if (target_ == -5) return GlobalVar(id_, index_).Read();
         }
+        if (!inst) return ReadByTarget();
+        ClearReadFlags();
+        if (const RValue* cell = Var(inst, id_, index_).CachedReal()) return Value(cell->real);
+        double field;
+        if (ReadFieldVariable(inst, id_, &field)) return Value(field);
+        return ReadFound(inst);
+    }
+    [[gnu::noinline]] Value ReadFound(CInstance* inst) const {
+        Value r;
+        if (Var(inst, id_, index_).Get(&r.v)) return r;
+        Variable_GetValueOrError(target_, id_, index_, &r.v);
+        return r;
+    }
+    [[gnu::noinline]] Value ReadByTarget() const {
+        Value r;
         Variable_GetValueOrError(target_, id_, index_, &r.v);
         return r;
     }

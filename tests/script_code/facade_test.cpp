@@ -350,7 +350,7 @@ TEST_F(FacadeFastPaths, InLineReadsAndWritesFollowTheGeneralRules) {
     CInstance* plain = new CInstance(0, 0, 900002, -1, false);
     ASSERT_NE(cached->denseLayout, nullptr);
     ASSERT_EQ(plain->denseLayout, nullptr);
-    Frame frame("test", cached, cached);
+    Frame frame("test", cached, plain);
     const int32_t g1 = VARIABLE_USER_BASE + 4, g2 = VARIABLE_USER_BASE + 5;
     std::mt19937 rng(3101);
     ErrorCapture errors;
@@ -384,6 +384,14 @@ TEST_F(FacadeFastPaths, InLineReadsAndWritesFollowTheGeneralRules) {
             Value general = Var(plain, id, index).ReadAnyKind();
             ASSERT_EQ(fastErrors, errors.All().size()) << "step " << step;
             ASSERT_TRUE(SameBits(&fast.v, &general.v)) << "step " << step;
+            // Self and other named as targets read the frame's instances as Var does.
+            for (int32_t target : {-1, -2}) {
+                errors.Clear();
+                TargetVar named(target, id);
+                Value through = index == ARRAY_INDEX_NONE ? named.Read() : named[Value(index)].Read();
+                ASSERT_EQ(fastErrors, errors.All().size()) << "step " << step << " target " << target;
+                ASSERT_TRUE(SameBits(&through.v, &general.v)) << "step " << step << " target " << target;
+            }
             errors.Clear();
             const RValue* global = Variable_GlobalObject()->FindSlot(5);
             index = global && global->Kind() == VALUE_ARRAY ? index : ARRAY_INDEX_NONE;
@@ -401,3 +409,93 @@ TEST_F(FacadeFastPaths, InLineReadsAndWritesFollowTheGeneralRules) {
     delete cached;
     delete plain;
 }
+
+// Self and other named as targets are the frame's own two, fields and user variables alike; with
+// no frame running they are no instance, and the read reports it as a read through any target does.
+TEST_F(FacadeFastPaths, SelfAndOtherAsTargetsAreTheFramesInstances) {
+    CInstance* first = new CInstance(10, 20, 900011, 0, false);
+    CInstance* second = new CInstance(30, 40, 900012, 0, false);
+    const int32_t a = VARIABLE_USER_BASE + 0, b = VARIABLE_USER_BASE + 1;
+    Var(first, a).Write(Value(1).v);
+    Var(second, a).Write(Value(2).v);
+    Var(second, b).Write(Value("two").v);
+    ErrorCapture errors;
+    {
+        Frame frame("test", first, second);
+        EXPECT_EQ(TargetVar(-1, a).Read(), Value(1));
+        EXPECT_EQ(TargetVar(-2, a).Read(), Value(2));
+        EXPECT_EQ(TargetVar(-1, BV_x).Read(), Value(10));
+        EXPECT_EQ(TargetVar(-2, BV_y).Read(), Value(40));
+        EXPECT_EQ(TargetVar(-2, b).Read(), Value("two"));
+        EXPECT_TRUE(errors.All().empty());
+        Value unset = TargetVar(-1, b).Read();
+        ASSERT_EQ(errors.All().size(), 1u);
+        EXPECT_EQ(errors.First(), "Variable Get 900011 (100001, -2147483648)");
+        EXPECT_TRUE(is_undefined(unset));
+    }
+    for (int32_t target : {-1, -2}) {
+        errors.Clear();
+        TargetVar(target, a).Read();
+        ASSERT_EQ(errors.All().size(), 1u) << target;
+        EXPECT_EQ(errors.First().rfind("Variable Get ", 0), 0u) << errors.First();
+    }
+    delete first;
+    delete second;
+}
+
+// Reads through an object or an instance id take what the read by target takes, over objects
+// with and without active instances (a parent's list holding its child's), deactivated
+// instances, ids of no instance, all and noone, and variables of every kind.
+TEST(FacadeTargets, ReadsThroughObjectsAndIdsFollowTheReadByTarget) {
+    CodeTestGame game({"a", "b", "c"}, {}, {}, {});
+    datafile::GameDesc g;
+    g.objects.resize(4);
+    g.objects[0].name = "obj_parent";
+    g.objects[1].name = "obj_child";
+    g.objects[1].parent = 0;
+    g.objects[2].name = "obj_other";
+    g.objects[3].name = "obj_none";
+    datafile::RoomDesc room;
+    room.name = "rm_test";
+    g.rooms.push_back(room);
+    ASSERT_TRUE(game.Start(g)) << game.Error();
+    std::vector<CInstance*> made;
+    for (int object : {1, 0, 1, 2, 2}) made.push_back(Command_CreateInstance(0, 0, object));
+    std::mt19937 rng(7007);
+    const int32_t ids[] = {VARIABLE_USER_BASE, VARIABLE_USER_BASE + 1, VARIABLE_USER_BASE + 2, BV_x, BV_id,
+                           BV_image_number};
+    ErrorCapture errors;
+    for (int step = 0; step < 3000; ++step) {
+        CInstance* inst = made[rng() % made.size()];
+        int what = (int)(rng() % 10);
+        if (what < 4) {
+            int32_t id = VARIABLE_USER_BASE + (int32_t)(rng() % 3);
+            int32_t index = rng() % 4 == 0 ? (int32_t)(rng() % 2) : ARRAY_INDEX_NONE;
+            Value v = rng() % 3 == 0 ? Value("t") : Value((double)(rng() % 50));
+            Var(inst, id, index).Write(v.v);
+        } else if (what < 5) {
+            Var(inst, BV_x).Write(Value((double)(rng() % 50)).v);
+        } else if (what < 6) {
+            inst->flags ^= INST_DEACTIVATED;
+        } else {
+            int32_t targets[] = {0, 1, 2, 3, 77, made[rng() % made.size()]->id, 999999, -3, -4};
+            int32_t target = targets[rng() % 9];
+            int32_t id = ids[rng() % 6];
+            // Element reads of what holds no array raise errors, which are slow to report.
+            int32_t index = ARRAY_INDEX_NONE;
+            errors.Clear();
+            Value fast = TargetVar(target, id).Read();
+            std::vector<std::string> fastErrors;
+            for (const auto& e : errors.All()) fastErrors.push_back(e.message);
+            errors.Clear();
+            Value general;
+            Variable_GetValueOrError(target, id, index, &general.v);
+            std::vector<std::string> generalErrors;
+            for (const auto& e : errors.All()) generalErrors.push_back(e.message);
+            ASSERT_EQ(fastErrors, generalErrors) << "step " << step << " target " << target << " id " << id;
+            ASSERT_TRUE(SameBits(&fast.v, &general.v)) << "step " << step << " target " << target << " id " << id;
+        }
+    }
+    for (CInstance* inst : made) inst->flags &= ~(uint32_t)INST_DEACTIVATED;
+}
+
