@@ -177,7 +177,19 @@ inline void ClearReadFlags() {
     Variable_NotFound = false;
 }
 
-// Copies a member cell into result; false for a cell that holds nothing.
+// The element of an array value holding a real, when the array already has its owner (so a read
+// of it has nothing to note); null for anything else, which the general element read handles.
+inline const RValue* OwnedRealElement(const RValue& v, int32_t index) {
+    if (v.Kind() != VALUE_ARRAY || !v.arr || !v.arr->owner || index < 0) return nullptr;
+    int32_t i = index / ARRAY_INDEX_STRIDE, j = index % ARRAY_INDEX_STRIDE;
+    const RefArray* a = v.arr;
+    if (i >= a->rowCount || j >= a->rows[i].length) return nullptr;
+    const RValue* e = &a->rows[i].items[j];
+    return e->Kind() == VALUE_REAL ? e : nullptr;
+}
+
+// Copies a member cell into result; false for a cell that holds nothing. A whole value and a
+// real element are copied here as RValue_CopyIndexed copies them; anything else goes there.
 inline bool ReadCell(const RValue* cell, int32_t index, RValue* result) {
     if (index == ARRAY_INDEX_NONE) {
         if (cell->Kind() == VALUE_REAL) {
@@ -188,6 +200,16 @@ inline bool ReadCell(const RValue* cell, int32_t index, RValue* result) {
             return true;
         }
         if (cell->Kind() == VALUE_UNSET) return false;
+        RValue held;
+        RValue_Copy(&held, cell);
+        if (RValue_NeedsFree(*result)) RValue_FreeSlow(result);
+        *result = held;
+        return true;
+    }
+    if (const RValue* element = OwnedRealElement(*cell, index)) {
+        if (RValue_NeedsFree(*result)) RValue_FreeSlow(result);
+        *result = *element;
+        return true;
     }
     return RValue_CopyIndexed(result, const_cast<RValue*>(cell), index);
 }

@@ -499,3 +499,81 @@ TEST(FacadeTargets, ReadsThroughObjectsAndIdsFollowTheReadByTarget) {
     for (CInstance* inst : made) inst->flags &= ~(uint32_t)INST_DEACTIVATED;
 }
 
+// A cell read gives what the general element read gives (a real read whole without its slot's
+// property flags, as variables read): the result, the answer, the range report, the error and the
+// array's owner, over whole values and elements of every kind, arrays
+// with and without an owner, one and two dimensions, indexes inside and past every edge.
+TEST(FacadeValues, CellReadsFollowTheGeneralElementRead) {
+    auto build = [](int shape, bool owned, RValue* cell) {
+        *cell = RValue_Undefined();
+        switch (shape) {
+            case 0: *cell = RValue_Real(2.5); break;
+            case 1: *cell = RValue_Real(4); cell->flags = 7; break;
+            case 2: RValue_InitString(cell, "text"); break;
+            case 3: *cell = RValue_Unset(); break;
+            case 4: *cell = RValue_Int64(9); break;
+            default: {
+                RValue one = RValue_Real(1), flagged = RValue_Real(3), text = RValue_Undefined();
+                flagged.flags = 7;
+                RValue_InitString(&text, "s");
+                RValue_SetIndexed(cell, &one, 0);
+                RValue_SetIndexed(cell, &text, 1);
+                RValue_SetIndexed(cell, &flagged, 2);
+                if (shape == 6) RValue_SetIndexed(cell, &one, ARRAY_INDEX_STRIDE + 1);
+                RValue_Free(&text);
+                if (!owned) cell->arr->owner = nullptr;
+            }
+        }
+    };
+    const int32_t indexes[] = {ARRAY_INDEX_NONE, 0, 1, 2, 3, -1, ARRAY_INDEX_STRIDE, ARRAY_INDEX_STRIDE + 1,
+                               ARRAY_INDEX_STRIDE + 2, 2 * ARRAY_INDEX_STRIDE, ARRAY_INDEX_STRIDE - 1};
+    ErrorCapture errors;
+    for (int shape = 0; shape < 7; ++shape) {
+        for (bool owned : {true, false}) {
+            for (int32_t index : indexes) {
+                for (bool held : {false, true}) {
+                    RValue fastCell, generalCell;
+                    build(shape, owned, &fastCell);
+                    build(shape, owned, &generalCell);
+                    RValue fast = RValue_Undefined(), general = RValue_Undefined();
+                    if (held) {
+                        RValue_InitString(&fast, "held");
+                        RValue_InitString(&general, "held");
+                    }
+                    std::string what = "shape " + std::to_string(shape) + (owned ? " owned" : " unowned") +
+                                       " index " + std::to_string(index);
+                    Array_OutOfRange = ArrayOutOfRange{};
+                    errors.Clear();
+                    bool fastOk = ReadCell(&fastCell, index, &fast);
+                    ArrayOutOfRange fastRange = Array_OutOfRange;
+                    size_t fastErrors = errors.All().size();
+                    Array_OutOfRange = ArrayOutOfRange{};
+                    errors.Clear();
+                    bool generalOk = index == ARRAY_INDEX_NONE && generalCell.Kind() == VALUE_UNSET
+                                         ? false
+                                         : RValue_CopyIndexed(&general, &generalCell, index);
+                    ASSERT_EQ(fastOk, generalOk) << what;
+                    ASSERT_EQ(fastErrors, errors.All().size()) << what;
+                    ASSERT_EQ(fastRange.failed, Array_OutOfRange.failed) << what;
+                    if (fastRange.failed) {
+                        EXPECT_EQ(fastRange.first, Array_OutOfRange.first) << what;
+                        EXPECT_EQ(fastRange.second, Array_OutOfRange.second) << what;
+                        EXPECT_EQ(fastRange.rowCount, Array_OutOfRange.rowCount) << what;
+                        EXPECT_EQ(fastRange.rowLength, Array_OutOfRange.rowLength) << what;
+                    }
+                    // A real read whole comes without the property flags of its slot.
+                    if (index == ARRAY_INDEX_NONE && general.Kind() == VALUE_REAL) general.flags = 0;
+                    if (fastOk) EXPECT_TRUE(SameBits(&fast, &general)) << what;
+                    if (fastCell.Kind() == VALUE_ARRAY)
+                        EXPECT_EQ(fastCell.arr->owner == &fastCell, generalCell.arr->owner == &generalCell) << what;
+                    RValue_Free(&fast);
+                    RValue_Free(&general);
+                    RValue_Free(&fastCell);
+                    RValue_Free(&generalCell);
+                }
+            }
+        }
+    }
+    Array_OutOfRange = ArrayOutOfRange{};
+}
+
