@@ -3,6 +3,7 @@
 // record the loader resolved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -577,3 +578,26 @@ TEST(FacadeValues, CellReadsFollowTheGeneralElementRead) {
     Array_OutOfRange = ArrayOutOfRange{};
 }
 
+// Two reals divide in line; the quotient carries the left's kind and flags as the general rule
+// gives them, over zeros, infinities, NaNs and flagged reals. Any other kind goes the general way.
+TEST(FacadeValues, DivisionOfRealsFollowsTheGeneralRule) {
+    const double reals[] = {0.0, -0.0, 1.0, -3.5, 7.0, 1e308, -1e-308, INFINITY, -INFINITY, NAN, 0.1};
+    for (double x : reals) {
+        for (double y : reals) {
+            for (uint32_t flags : {0u, 7u}) {
+                Value a(x), b(y);
+                a.v.flags = flags;   // as a value moved out of a slot may hold them
+                Value fast = a / b;
+                RValue general = RValue_Undefined();
+                RValue_Div(&general, &a.v, &b.v);
+                EXPECT_TRUE(SameBits(&fast.v, &general)) << x << " / " << y << " flags " << flags;
+            }
+        }
+    }
+    Value text("6"), two(2);
+    Value mixed = text / two;
+    RValue general = RValue_Undefined();
+    RValue_Div(&general, &text.v, &two.v);
+    EXPECT_TRUE(SameBits(&mixed.v, &general));
+    RValue_Free(&general);
+}
