@@ -590,12 +590,21 @@ struct CallArgs {
         int i = 0;
         (Put(items[i++], std::forward<A>(args)), ...);
     }
-    ~CallArgs() {
-        for (int i = 0; i < N; ++i)
-            if (kMade[i] && RValue_NeedsFree(items[i])) RValue_FreeSlow(&items[i]);
-    }
+    // Only the slots made here are looked at, each known at compile time: a call with held values
+    // and numbers frees nothing and tests nothing (a loop over the slots cost every call).
+    ~CallArgs() { FreeMade(std::make_index_sequence<N>{}); }
     CallArgs(const CallArgs&) = delete;
     CallArgs& operator=(const CallArgs&) = delete;
+
+    template <size_t... I>
+    void FreeMade(std::index_sequence<I...>) {
+        (FreeIfMade<I>(), ...);
+    }
+    template <size_t I>
+    void FreeIfMade() {
+        if constexpr (kMade[I])
+            if (RValue_NeedsFree(items[I])) RValue_FreeSlow(&items[I]);
+    }
 
     template <class T>
     static void Put(RValue& slot, T&& x) {

@@ -293,6 +293,23 @@ TEST_F(Facade, BuiltinCallsGoToTheResolvedRecordWithTheirName) {
     CallBuiltin(probe, outer.Peek(0));
     EXPECT_EQ(g_probe.arrayRefs, list.v.arr->refCount);
     EXPECT_EQ(g_probe.kinds, std::vector<uint32_t>{VALUE_ARRAY});
+    // Values made for the call (a variable read, a text, an instance) hold their references only
+    // while it runs, wherever they stand among held values and numbers.
+    Var hp(inst_, VARIABLE_USER_BASE);
+    hp = list;
+    int32_t stored = list.v.arr->refCount;
+    CallBuiltin(probe, hp, list, 1, "t", hp);
+    EXPECT_EQ(g_probe.arrayRefs, stored + 2);
+    EXPECT_EQ(list.v.arr->refCount, stored);
+    CallBuiltin(probe, hp, 1, 2, 3, 4, 5, "six", hp);
+    EXPECT_EQ(g_probe.arrayRefs, stored + 2);
+    EXPECT_EQ(g_probe.argc, 8);
+    EXPECT_EQ(list.v.arr->refCount, stored);
+    Value text("kept");
+    int32_t textRefs = text.v.str->refCount;
+    CallBuiltin(probe, text, hp, text);
+    EXPECT_EQ(text.v.str->refCount, textRefs);
+    EXPECT_EQ(list.v.arr->refCount, stored);
     // A name that is a script at load goes through the dispatcher to the script.
     const CodeBuiltinEntry& script = game_->BuiltinEntry(2);
     EXPECT_EQ(script.function, nullptr);
