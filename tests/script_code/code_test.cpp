@@ -11,6 +11,7 @@
 #include "code_fixture.h"
 #include "core/object.h"
 #include "core/room.h"
+#include "library/game_builtins.h"
 #include "script/builtin_variables.h"
 #include "script/builtins.h"
 #include "script/facade.h"
@@ -163,7 +164,8 @@ TEST_F(CompiledCode, WithRestoresSelfWhenItsBodyBreaksOut) {
 // A `with` over an object visits, last to first, its active instances and its descendants' (in
 // the object's list order), then the frame's deferred object and activation changes of exactly
 // that object, each instance once: over lists short enough to be kept in the loop and longer ones
-// alike, with self, other and the deferred lists drawn at random.
+// alike, with self, other and the deferred lists drawn at random. instance_exists of every target
+// answers as the walk over the target's instances does.
 TEST(WithLoops, OverAnObjectFollowTheListRuleAtEverySize) {
     CodeTestGame game({"n"}, {}, {"game_end"}, {});
     datafile::GameDesc g;
@@ -215,6 +217,19 @@ TEST(WithLoops, OverAnObjectFollowTheListRuleAtEverySize) {
             ASSERT_EQ(seen, want) << "round " << round << " target " << target << " of " << made.size();
             EXPECT_EQ(frame.self.p, caller);
             EXPECT_EQ(frame.other.p, nullptr);
+        }
+        // instance_exists answers as the walk over the target's instances answers.
+        CInstance* self = made.empty() ? nullptr : made[rng() % made.size()];
+        CInstance* other = made.empty() ? nullptr : made[rng() % made.size()];
+        std::vector<int32_t> targets = {0, 1, 2, 3, -1, -2, -3, -4, 999999};
+        for (CInstance* inst : made) targets.push_back(inst->id);
+        for (int32_t target : targets) {
+            InstanceIterator it;
+            InstanceIterator_Init(&it, target, self, other, false);
+            bool walked = false;
+            for (CInstance* inst; !walked && (inst = InstanceIterator_Get(&it)); InstanceIterator_Next(&it))
+                walked = inst->IsActive();
+            ASSERT_EQ(Direct_instance_exists(self, other, target), walked) << "round " << round << " target " << target;
         }
     }
     Run_ClearDeferredLists();
