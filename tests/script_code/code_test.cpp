@@ -168,16 +168,7 @@ TEST_F(CompiledCode, WithRestoresSelfWhenItsBodyBreaksOut) {
 // answers as the walk over the target's instances does.
 TEST(WithLoops, OverAnObjectFollowTheListRuleAtEverySize) {
     CodeTestGame game({"n"}, {}, {"game_end"}, {});
-    datafile::GameDesc g;
-    g.objects.resize(3);
-    g.objects[0].name = "obj_parent";
-    g.objects[1].name = "obj_child";
-    g.objects[1].parent = 0;
-    g.objects[2].name = "obj_other";
-    datafile::RoomDesc room;
-    room.name = "rm_test";
-    g.rooms.push_back(room);
-    ASSERT_TRUE(game.Start(g)) << game.Error();
+    ASSERT_TRUE(game.Start(ParentChildGameDesc())) << game.Error();
     std::mt19937 rng(5151);
     std::vector<CInstance*> made;
     for (int round = 0; round < 400; ++round) {

@@ -466,17 +466,7 @@ TEST_F(FacadeFastPaths, SelfAndOtherAsTargetsAreTheFramesInstances) {
 // instances, ids of no instance, all and noone, and variables of every kind.
 TEST(FacadeTargets, ReadsThroughObjectsAndIdsFollowTheReadByTarget) {
     CodeTestGame game({"a", "b", "c"}, {}, {}, {});
-    datafile::GameDesc g;
-    g.objects.resize(4);
-    g.objects[0].name = "obj_parent";
-    g.objects[1].name = "obj_child";
-    g.objects[1].parent = 0;
-    g.objects[2].name = "obj_other";
-    g.objects[3].name = "obj_none";
-    datafile::RoomDesc room;
-    room.name = "rm_test";
-    g.rooms.push_back(room);
-    ASSERT_TRUE(game.Start(g)) << game.Error();
+    ASSERT_TRUE(game.Start(ParentChildGameDesc(1))) << game.Error();
     std::vector<CInstance*> made;
     for (int object : {1, 0, 1, 2, 2}) made.push_back(Command_CreateInstance(0, 0, object));
     std::mt19937 rng(7007);
@@ -581,9 +571,12 @@ TEST(FacadeValues, CellReadsFollowTheGeneralElementRead) {
                     }
                     // A real read whole comes without the property flags of its slot.
                     if (index == ARRAY_INDEX_NONE && general.Kind() == VALUE_REAL) general.flags = 0;
-                    if (fastOk) EXPECT_TRUE(SameBits(&fast, &general)) << what;
-                    if (fastCell.Kind() == VALUE_ARRAY)
+                    if (fastOk) {
+                        EXPECT_TRUE(SameBits(&fast, &general)) << what;
+                    }
+                    if (fastCell.Kind() == VALUE_ARRAY) {
                         EXPECT_EQ(fastCell.arr->owner == &fastCell, generalCell.arr->owner == &generalCell) << what;
+                    }
                     RValue_Free(&fast);
                     RValue_Free(&general);
                     RValue_Free(&fastCell);
