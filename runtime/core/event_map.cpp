@@ -14,6 +14,16 @@ void EventMap::Init(int cap) {
     present = 0;
     threshold = (int32_t)(cap * 0.6);
     slots = (Slot*)calloc((size_t)cap, sizeof(Slot));
+    hotPresent = 0;
+    for (CEvent*& e : hot) e = nullptr;
+}
+
+void EventMap::NoteHot(int64_t key, CEvent* value, bool held) {
+    int h = HotIndex(key);
+    if (h < 0) return;
+    hot[h] = held ? value : nullptr;
+    if (held) hotPresent |= 1u << h;
+    else hotPresent &= ~(1u << h);
 }
 
 int32_t EventMap::Hash(int64_t key) {
@@ -37,6 +47,7 @@ int EventMap::Find(int64_t key) const {
 
 void EventMap::Insert(int64_t key, CEvent* value) {
     if (count > threshold) Grow();
+    NoteHot(key, value, true);
     ++count;
     Slot cur{value, (int32_t)(uint32_t)key, (int32_t)(key >> 32), Hash(key)};
     present |= PresenceBit(cur.hash);
@@ -59,6 +70,7 @@ void EventMap::Insert(int64_t key, CEvent* value) {
 }
 
 void EventMap::Erase(int slot) {
+    NoteHot((int64_t)(((uint64_t)(uint32_t)slots[slot].keyHigh << 32) | (uint32_t)slots[slot].keyLow), nullptr, false);
     for (;;) {
         int nextSlot = (slot + 1) & mask;
         Slot& n = slots[nextSlot];

@@ -40,6 +40,24 @@ struct EventMap {
     // object lacks, and a clear bit answers them without a probe. Erase leaves the bit set.
     uint64_t present = 0;
     Slot* slots = nullptr;
+    // The events every frame asks every object for (alarms, the steps, the draws), also held by
+    // place: each frame's dispatch asks for them thousands of times, most for an event the object
+    // lacks. Insert, Erase and Clear keep them equal to the map's entries.
+    static constexpr int kHotCount = 23;
+    uint32_t hotPresent = 0;
+    CEvent* hot[kHotCount] = {};
+    // The place of a key among the held events, or -1.
+    static int HotIndex(int64_t key) {
+        uint32_t type = (uint32_t)(key >> 32), subtype = (uint32_t)key;
+        if (type == 2) return subtype < 12 ? (int)subtype : -1;                      // alarms
+        if (type == 3) return subtype < 3 ? 12 + (int)subtype : -1;                  // steps
+        if (type == 8) {                                                             // draws
+            if (subtype == 0) return 15;
+            if (subtype == 64) return 16;
+            if (subtype - 72u < 6u) return 17 + (int)(subtype - 72u);
+        }
+        return -1;
+    }
 
     explicit EventMap(int cap = 8);
     ~EventMap();
@@ -51,9 +69,20 @@ struct EventMap {
     void Insert(int64_t key, CEvent* value);
     void Erase(int slot);
     void Clear();
-    CEvent* Get(int64_t key) const { int s = Find(key); return s < 0 ? nullptr : slots[s].value; }
+    CEvent* Get(int64_t key) const {
+        int h = HotIndex(key);
+        if (h >= 0) return (hotPresent >> h) & 1u ? hot[h] : nullptr;
+        int s = Find(key);
+        return s < 0 ? nullptr : slots[s].value;
+    }
+    bool Has(int64_t key) const {
+        int h = HotIndex(key);
+        if (h >= 0) return (hotPresent >> h) & 1u;
+        return Find(key) >= 0;
+    }
 private:
     void Init(int cap);
+    void NoteHot(int64_t key, CEvent* value, bool held);
     void Grow();
 };
 
@@ -114,7 +143,7 @@ struct CObject {
     void SetName(const char* text);
     CEvent* GetEvent(int type, int subtype) const { return events.Get(Event_Key(type, subtype)); }
     CEvent* GetOwnEvent(int type, int subtype) const;
-    bool HasEvent(int type, int subtype) const { return events.Find(Event_Key(type, subtype)) >= 0; }
+    bool HasEvent(int type, int subtype) const { return events.Has(Event_Key(type, subtype)); }
     bool HasAncestor(int idx) const;
     // Stores the parent index and resolves the parent (indexes 0..999999 naming an object; any
     // other leaves none), moving this object between the parents' child maps. Events are not

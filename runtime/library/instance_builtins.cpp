@@ -305,6 +305,17 @@ void Direct_instance_destroy(CInstance* self, CInstance* other, int argc, const 
 }
 
 bool Direct_instance_exists(CInstance* self, CInstance* other, int target) {
+    // Game code asks this hundreds of times a step, mostly of an id or of an object with an
+    // instance: those are answered as the walk below answers them, without setting it up (an
+    // object whose list holds no active instance still goes on to the walk's deferred lists).
+    if (target >= TARGET_FIRST_ID) {
+        CInstance* inst = Instance_FindById(target);
+        return inst && inst->IsActive();
+    }
+    if (target >= 0)
+        if (CObject* obj = Object_FindByIndex(target))
+            for (InstListNode* n = obj->allInstances.first; n && n->inst; n = n->next)
+                if (n->inst->IsActive()) return true;
     InstanceIterator it;
     InstanceIterator_Init(&it, target, self, other, false);
     for (CInstance* inst; (inst = InstanceIterator_Get(&it)); InstanceIterator_Next(&it))

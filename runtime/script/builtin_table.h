@@ -99,7 +99,7 @@ constexpr int BuiltinKinds_InlineCount(uint64_t kinds) {
     int n = 0;
     for (uint64_t rest = kinds; rest != 0; rest >>= 4, ++n)
         if ((rest & 0xf) == 10) return -1;
-    return n <= 4 ? n : -1;
+    return n <= 6 ? n : -1;
 }
 
 // BuiltinArgs_Read for a call that passed every argument, the kinds fixed at compile time: the

@@ -272,14 +272,26 @@ void Runtime_RaiseError(const char* format, ...) {
 
 // ---- with ----
 
-static CInstance** NewList(int count) { return (CInstance**)calloc((size_t)count, sizeof(CInstance*)); }
+// A loop's list of count entries, all null: in the iterator when it fits there.
+static CInstance** NewList(WithIterator* it, int count) {
+    if (count <= WithIterator::kInPlace) {
+        for (int i = 0; i < count; ++i) it->inPlace[i] = nullptr;
+        return it->inPlace;
+    }
+    return (CInstance**)calloc((size_t)count, sizeof(CInstance*));
+}
+
+static void FreeList(WithIterator* it) {
+    if (it->list != it->inPlace) free(it->list);
+    it->list = nullptr;
+}
 
 // Entry k holds the instance visited before instance k; walking the cursor back from the end
 // therefore visits the gathered instances from the last to the first.
 static int BuildList(WithIterator* it, CInstance** self, const std::vector<CInstance*>& gathered) {
     int count = (int)gathered.size();
     if (count == 0) return 0;
-    it->list = NewList(count);
+    it->list = NewList(it, count);
     for (int k = 1; k < count; ++k) it->list[k] = gathered[(size_t)k - 1];
     it->cursor = count;
     *self = gathered.back();
@@ -289,7 +301,8 @@ static int BuildList(WithIterator* it, CInstance** self, const std::vector<CInst
 // The active instances of an object and its descendants, then those of the frame's deferred lists
 // of that object, each once, in that order, written straight into the loop's list as BuildList
 // lays it out. Loops over an object come in every step, many over a hundred instances: each is
-// told apart from those already taken by a table of the instances seen, not by a search of them.
+// told apart from those already taken by a table of the instances seen, not by a search of them
+// (only a list short enough to live in the iterator is searched).
 static int GatherObject(WithIterator* it, CInstance** self, CInstance** other, int32_t target) {
     CObject* obj = Object_FindByIndex(target);
     const int changes = Run_ObjectChangeCount(), activations = Run_ActivationChangeCount();
@@ -297,17 +310,26 @@ static int GatherObject(WithIterator* it, CInstance** self, CInstance** other, i
     if (obj)
         for (InstListNode* n = obj->allInstances.first; n; n = n->next) ++most;
     if (most == 0) return 0;
-    // Open addressing over the instances' addresses, at most half full.
-    size_t slots = 16;
-    while (slots < 2 * most) slots <<= 1;
-    CInstance* onStack[512];
-    CInstance** seen = slots <= 512 ? onStack : (CInstance**)malloc(slots * sizeof(CInstance*));
-    memset(seen, 0, slots * sizeof(CInstance*));
     // Entry k + 1 holds instance k; the last one taken becomes self and the loop starts there.
-    CInstance** list = NewList((int)most + 1);
+    CInstance** list = NewList(it, (int)most + 1);
     int count = 0;
+    // A list that fits in the iterator is searched for the instances taken so far: fewer steps
+    // than clearing and hashing into a table.
+    const bool few = most + 1 <= (size_t)WithIterator::kInPlace;
+    // Otherwise open addressing over the instances' addresses, at most half full.
+    size_t slots = 16;
+    while (!few && slots < 2 * most) slots <<= 1;
+    CInstance* onStack[512];
+    CInstance** seen = few || slots <= 512 ? onStack : (CInstance**)malloc(slots * sizeof(CInstance*));
+    if (!few) memset(seen, 0, slots * sizeof(CInstance*));
     auto add = [&](CInstance* inst) {
         if (!inst || !inst->IsActive()) return;
+        if (few) {
+            for (int k = 1; k <= count; ++k)
+                if (list[k] == inst) return;
+            list[++count] = inst;
+            return;
+        }
         size_t h = ((uintptr_t)inst >> 4) * 0x9E3779B97F4A7C15ull;
         for (size_t i = (h >> 20) & (slots - 1);; i = (i + 1) & (slots - 1)) {
             if (seen[i] == inst) return;
@@ -326,7 +348,7 @@ static int GatherObject(WithIterator* it, CInstance** self, CInstance** other, i
         if (CInstance* inst = Run_ActivationChangeAt(i); inst && inst->object_index == target) add(inst);
     if (seen != onStack) free(seen);
     if (count == 0) {
-        free(list);
+        if (list != it->inPlace) free(list);
         return 0;
     }
     *self = list[count];
@@ -343,7 +365,7 @@ int WithIterator_Begin(WithIterator* it, CInstance** self, CInstance** other, in
     it->list = nullptr;
     it->cursor = 0;
     if (target == -1 || target == -6 || target == -2) {
-        it->list = NewList(1);
+        it->list = NewList(it, 1);
         it->cursor = 1;
         if (target == -2) *self = it->savedOther;
         *other = it->savedSelf;
@@ -361,7 +383,7 @@ int WithIterator_Begin(WithIterator* it, CInstance** self, CInstance** other, in
     if (target >= 100000) {
         CInstance* inst = Instance_FindById(target);
         if (!inst || !inst->IsActive()) return 0;
-        it->list = NewList(1);
+        it->list = NewList(it, 1);
         it->cursor = 1;
         *other = it->savedSelf;
         *self = inst;
@@ -381,8 +403,7 @@ bool WithIterator_Next(WithIterator* it, CInstance** self) {
 }
 
 void WithIterator_End(WithIterator* it, CInstance** self, CInstance** other) {
-    free(it->list);
-    it->list = nullptr;
+    FreeList(it);
     *self = it->savedSelf;
     *other = it->savedOther;
 }

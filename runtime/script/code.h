@@ -147,12 +147,16 @@ void Runtime_RaiseError(const char* format, ...) __attribute__((format(printf, 1
 // The whole text of the last runtime-error report, call stack included.
 const char* RuntimeError_LastReport();
 
-// The state of one `with` loop.
+// The state of one `with` loop. A loop over a few instances keeps its list in place: game code
+// runs many such loops a step (over one instance, or an object with a handful), and a list from
+// the heap cost more than the loop. The iterator must not move while its loop runs.
 struct WithIterator {
+    static constexpr int kInPlace = 8;
     CInstance* savedSelf;
     CInstance* savedOther;
     CInstance** list;
     int32_t cursor;
+    CInstance* inPlace[kInPlace];
 };
 // Sets self (and other) for the first pass; the count says whether the body runs at all.
 int WithIterator_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_t target);

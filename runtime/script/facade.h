@@ -177,7 +177,19 @@ inline void ClearReadFlags() {
     Variable_NotFound = false;
 }
 
-// Copies a member cell into result; false for a cell that holds nothing.
+// The element of an array value holding a real, when the array already has its owner (so a read
+// of it has nothing to note); null for anything else, which the general element read handles.
+inline const RValue* OwnedRealElement(const RValue& v, int32_t index) {
+    if (v.Kind() != VALUE_ARRAY || !v.arr || !v.arr->owner || index < 0) return nullptr;
+    int32_t i = index / ARRAY_INDEX_STRIDE, j = index % ARRAY_INDEX_STRIDE;
+    const RefArray* a = v.arr;
+    if (i >= a->rowCount || j >= a->rows[i].length) return nullptr;
+    const RValue* e = &a->rows[i].items[j];
+    return e->Kind() == VALUE_REAL ? e : nullptr;
+}
+
+// Copies a member cell into result; false for a cell that holds nothing. A whole value and a
+// real element are copied here as RValue_CopyIndexed copies them; anything else goes there.
 inline bool ReadCell(const RValue* cell, int32_t index, RValue* result) {
     if (index == ARRAY_INDEX_NONE) {
         if (cell->Kind() == VALUE_REAL) {
@@ -188,6 +200,16 @@ inline bool ReadCell(const RValue* cell, int32_t index, RValue* result) {
             return true;
         }
         if (cell->Kind() == VALUE_UNSET) return false;
+        RValue held;
+        RValue_Copy(&held, cell);
+        if (RValue_NeedsFree(*result)) RValue_FreeSlow(result);
+        *result = held;
+        return true;
+    }
+    if (const RValue* element = OwnedRealElement(*cell, index)) {
+        if (RValue_NeedsFree(*result)) RValue_FreeSlow(result);
+        *result = *element;
+        return true;
     }
     return RValue_CopyIndexed(result, const_cast<RValue*>(cell), index);
 }
@@ -422,24 +444,48 @@ public:
     TargetVar(int32_t target, int32_t id) : target_(target), id_(id) {}
     TSL_VAR_COMMON(TargetVar)
 
-    Value Read() const {
+    // Helpers without an instance in hand name self and other as targets: those reads, most of
+    // the kind, go straight to the instance's own read; the target is known where it is read.
+    [[gnu::always_inline]] Value Read() const {
+        if (target_ == -1 || target_ == -2) return ReadSelfOrOther();
+        return ReadAnyTarget();
+    }
+    [[gnu::noinline]] Value ReadSelfOrOther() const {
         Frame* f = Frame::Current();
-        if (target_ == -1 && f) return Var(f->self.p, id_, index_).Read();
-        if (target_ == -2 && f) return Var(f->other.p, id_, index_).Read();
-        if (target_ == -5) return GlobalVar(id_, index_).Read();
-        Value r;
-        // An instance named by its id, read in place: what the read by target finds when it
-        // succeeds. A failed one goes on to that read, which reports it.
+        if (!f) return ReadAnyTarget();
+        return Var(target_ == -1 ? f->self.p : f->other.p, id_, index_).Read();
+    }
+    [[gnu::noinline]] Value ReadAnyTarget() const {
+        // An instance named by its id, or the first an object's name takes (the first active one
+        // on its list, which the read by target takes first), read in place: what the read by
+        // target finds when it succeeds. A failed one goes on to that read, which reports it.
+        CInstance* inst = nullptr;
         if (target_ >= TARGET_FIRST_ID) {
-            CInstance* inst = Instance_FindById(target_);
-            if (inst && !(inst->flags & INST_DEAD)) {
-                ClearReadFlags();
-                if (const RValue* cell = Var(inst, id_, index_).CachedReal()) return Value(cell->real);
-                double field;
-                if (ReadFieldVariable(inst, id_, &field)) return Value(field);
-                if (Var(inst, id_, index_).Get(&r.v)) return r;
-            }
+            inst = Instance_FindById(target_);
+            if (inst && (inst->flags & INST_DEAD)) inst = nullptr;
+        } else if (target_ >= 0) {
+            inst = Variable_FirstOnObjectList(target_);
+        } else {
+            Frame* f = Frame::Current();
+            if (target_ == -1 && f) return Var(f->self.p, id_, index_).Read();
+            if (target_ == -2 && f) return Var(f->other.p, id_, index_).Read();
+            if (target_ == -5) return GlobalVar(id_, index_).Read();
         }
+        if (!inst) return ReadByTarget();
+        ClearReadFlags();
+        if (const RValue* cell = Var(inst, id_, index_).CachedReal()) return Value(cell->real);
+        double field;
+        if (ReadFieldVariable(inst, id_, &field)) return Value(field);
+        return ReadFound(inst);
+    }
+    [[gnu::noinline]] Value ReadFound(CInstance* inst) const {
+        Value r;
+        if (Var(inst, id_, index_).Get(&r.v)) return r;
+        Variable_GetValueOrError(target_, id_, index_, &r.v);
+        return r;
+    }
+    [[gnu::noinline]] Value ReadByTarget() const {
+        Value r;
         Variable_GetValueOrError(target_, id_, index_, &r.v);
         return r;
     }
@@ -544,12 +590,21 @@ struct CallArgs {
         int i = 0;
         (Put(items[i++], std::forward<A>(args)), ...);
     }
-    ~CallArgs() {
-        for (int i = 0; i < N; ++i)
-            if (kMade[i] && RValue_NeedsFree(items[i])) RValue_FreeSlow(&items[i]);
-    }
+    // Only the slots made here are looked at, each known at compile time: a call with held values
+    // and numbers frees nothing and tests nothing (a loop over the slots cost every call).
+    ~CallArgs() { FreeMade(std::make_index_sequence<N>{}); }
     CallArgs(const CallArgs&) = delete;
     CallArgs& operator=(const CallArgs&) = delete;
+
+    template <size_t... I>
+    void FreeMade(std::index_sequence<I...>) {
+        (FreeIfMade<I>(), ...);
+    }
+    template <size_t I>
+    void FreeIfMade() {
+        if constexpr (kMade[I])
+            if (RValue_NeedsFree(items[I])) RValue_FreeSlow(&items[I]);
+    }
 
     template <class T>
     static void Put(RValue& slot, T&& x) {

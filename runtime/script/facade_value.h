@@ -265,8 +265,15 @@ TSL_VALUE_ARITH(-, RValue_Sub)
 TSL_VALUE_ARITH(*, RValue_Mul)
 #undef TSL_VALUE_ARITH
 
+// Two reals divide in line as the general rule divides them: the left's copy (its flags kept)
+// takes the quotient.
 inline Value operator/(const Value& a, const Value& b) {
     Value r;
+    if (a.IsReal() && b.IsReal()) {
+        r.v = a.v;
+        r.v.real = a.v.real / b.v.real;
+        return r;
+    }
     RValue_Div(&r.v, &a.v, &b.v);
     return r;
 }

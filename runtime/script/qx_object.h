@@ -147,7 +147,7 @@ struct QxObjectBase {
     RValue* FindSlotInMap(int32_t slot) const;
     // The cache's cell of a slot, or null when the cache does not know it (the map may). A
     // negative slot (a builtin variable's id less the user base) is never cached.
-    RValue* CachedCell(int32_t slot) const {
+    [[gnu::always_inline]] RValue* CachedCell(int32_t slot) const {
         if ((uint32_t)slot >= denseLimit) return nullptr;
         uint32_t d = densePosition[slot];
         return d < denseCount ? denseCells[d] : nullptr;

@@ -176,6 +176,13 @@ static void GatherObject(int32_t objectIndex, bool firstOnly, bool bothDeferred,
     });
 }
 
+CInstance* Variable_FirstOnObjectList(int32_t objectIndex) {
+    if (CObject* obj = Object_FindByIndex(objectIndex))
+        for (InstListNode* n = obj->allInstances.first; n; n = n->next)
+            if (Selectable(n->inst)) return n->inst;
+    return nullptr;
+}
+
 // The one instance a target read takes, or null.
 static CInstance* ReadTarget(int32_t target) {
     if (target == TARGET_ALL) return FirstActiveInRoom();

@@ -47,6 +47,10 @@ bool Variable_SetValue_Direct(CInstance* inst, int32_t id, int32_t arrayIndex, c
 bool Variable_GetValue(int32_t target, int32_t id, int32_t arrayIndex, RValue* result);
 // As Variable_GetValue, raising the runtime error that says why when it fails.
 bool Variable_GetValueOrError(int32_t target, int32_t id, int32_t arrayIndex, RValue* result);
+// The first active instance on an object's list of its own and its descendants' instances: the
+// one a read through the object takes when there is one. Null otherwise (the deferred lists,
+// which such a read looks at next, are not looked at here).
+CInstance* Variable_FirstOnObjectList(int32_t objectIndex);
 // Raises the error of a failed read: an element out of range, no instance found, or "Variable Get".
 void Variable_RaiseGetError(int32_t target, int32_t id, int32_t arrayIndex);
 bool Variable_SetValue(int32_t target, int32_t id, int32_t arrayIndex, const RValue* value);

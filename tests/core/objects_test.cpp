@@ -1,6 +1,9 @@
 // Objects: inherited events, widened collision events and the event map itself.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "core/object.h"
 #include "core/run.h"
 #include "harness/game_harness.h"
@@ -22,6 +25,44 @@ TEST(EventMap, InsertFindEraseAcrossGrowth) {
     for (int i = 0; i < 200; ++i) {
         CEvent* found = map.Get(Event_Key(i % 15, i - 100));
         EXPECT_EQ(found, i % 2 ? &events[(size_t)i] : nullptr) << i;
+    }
+}
+
+// The events held by place answer as the map itself does, through inserts (new and replacing),
+// erases, growth and clears, for keys held by place, keys next to them and keys the map alone holds.
+TEST(EventMap, EventsHeldByPlaceAnswerAsTheMapDoes) {
+    std::vector<int64_t> keys;
+    for (int type : {2, 3, 8, 7, 4, 0}) {
+        for (int sub : {0, 1, 2, 3, 11, 12, 63, 64, 65, 71, 72, 75, 77, 78, 255}) keys.push_back(Event_Key(type, sub));
+    }
+    keys.push_back(Event_Key(3, -1));
+    keys.push_back(Event_Key(2, -5));
+    std::vector<CEvent> events(64);
+    std::mt19937 rng(1407);
+    EventMap map(8);
+    std::map<int64_t, CEvent*> plain;
+    for (int step = 0; step < 20000; ++step) {
+        int64_t key = keys[rng() % keys.size()];
+        int what = (int)(rng() % 100);
+        if (what < 55) {
+            CEvent* ev = &events[rng() % events.size()];
+            map.Insert(key, ev);
+            plain[key] = ev;
+        } else if (what < 98) {
+            int slot = map.Find(key);
+            if (slot >= 0) map.Erase(slot);
+            plain.erase(key);
+        } else {
+            map.Clear();
+            plain.clear();
+        }
+        for (int64_t k : keys) {
+            auto it = plain.find(k);
+            CEvent* want = it == plain.end() ? nullptr : it->second;
+            ASSERT_EQ(map.Get(k), want) << "step " << step << " key " << k;
+            ASSERT_EQ(map.Has(k), it != plain.end()) << "step " << step << " key " << k;
+            ASSERT_EQ(map.Find(k) >= 0, it != plain.end()) << "step " << step << " key " << k;
+        }
     }
 }
 

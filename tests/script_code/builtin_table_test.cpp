@@ -200,7 +200,9 @@ TEST(BuiltinTable, CompileTimeReaderMatchesTheGeneralOne) {
     COMPARE("iv");
     COMPARE("rrrr");
     COMPARE("bsup");
-    COMPARE("rrrrr");   // past the in-line count: the general reader
+    COMPARE("iffii");
+    COMPARE("iffffb");
+    COMPARE("rrrrrrr");   // past the in-line count: the general reader
     COMPARE("i|r");     // optional arguments: the general reader
 #undef COMPARE
     Arg_ResetScratch();

@@ -136,3 +136,19 @@ private:
     std::string error_;
     bool started_ = false;
 };
+
+// Objects 0 (a parent), 1 (its child) and 2 (another), then `more` objects that never get an
+// instance, and one empty room: the shape the tests of reads and loops over objects share.
+inline datafile::GameDesc ParentChildGameDesc(int more = 0) {
+    datafile::GameDesc g;
+    g.objects.resize(3 + (size_t)more);
+    g.objects[0].name = "obj_parent";
+    g.objects[1].name = "obj_child";
+    g.objects[1].parent = 0;
+    g.objects[2].name = "obj_other";
+    for (int i = 0; i < more; ++i) g.objects[3 + (size_t)i].name = "obj_none" + std::to_string(i);
+    datafile::RoomDesc room;
+    room.name = "rm_test";
+    g.rooms.push_back(room);
+    return g;
+}

@@ -2,12 +2,16 @@
 // builtins, the name lookup of calls, and runtime errors raised from compiled code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "code_fixture.h"
+#include "core/object.h"
 #include "core/room.h"
+#include "library/game_builtins.h"
 #include "script/builtin_variables.h"
 #include "script/builtins.h"
 #include "script/facade.h"
@@ -155,6 +159,71 @@ TEST_F(CompiledCode, WithRestoresSelfWhenItsBodyBreaksOut) {
     EXPECT_EQ(passes, 2);
     EXPECT_EQ(frame.self.p, room_[0]);
     EXPECT_EQ(frame.other.p, room_[1]);
+}
+
+// A `with` over an object visits, last to first, its active instances and its descendants' (in
+// the object's list order), then the frame's deferred object and activation changes of exactly
+// that object, each instance once: over lists short enough to be kept in the loop and longer ones
+// alike, with self, other and the deferred lists drawn at random. instance_exists of every target
+// answers as the walk over the target's instances does.
+TEST(WithLoops, OverAnObjectFollowTheListRuleAtEverySize) {
+    CodeTestGame game({"n"}, {}, {"game_end"}, {});
+    ASSERT_TRUE(game.Start(ParentChildGameDesc())) << game.Error();
+    std::mt19937 rng(5151);
+    std::vector<CInstance*> made;
+    for (int round = 0; round < 400; ++round) {
+        if (made.size() < 26 && rng() % 3 == 0) made.push_back(Command_CreateInstance(0, 0, (int)(rng() % 3)));
+        for (CInstance* inst : made) {
+            if (rng() % 5 == 0) inst->flags |= INST_DEACTIVATED;
+            else inst->flags &= ~(uint32_t)INST_DEACTIVATED;
+        }
+        Run_ClearDeferredLists();
+        for (CInstance* inst : made) {
+            if (rng() % 6 == 0) Run_QueueObjectChange(inst);
+            if (rng() % 6 == 0) Run_QueueActivationChange(inst);
+        }
+        for (int32_t target = 0; target < 3; ++target) {
+            std::vector<CInstance*> taken;
+            auto take = [&](CInstance* inst) {
+                if (inst->IsActive() && std::find(taken.begin(), taken.end(), inst) == taken.end()) taken.push_back(inst);
+            };
+            for (InstListNode* n = Object_FindByIndex(target)->allInstances.first; n; n = n->next) take(n->inst);
+            for (int i = 0; i < Run_ObjectChangeCount(); ++i)
+                if (Run_ObjectChangeAt(i)->object_index == target) take(Run_ObjectChangeAt(i));
+            for (int i = 0; i < Run_ActivationChangeCount(); ++i)
+                if (Run_ActivationChangeAt(i)->object_index == target) take(Run_ActivationChangeAt(i));
+            std::vector<CInstance*> want(taken.rbegin(), taken.rend());
+
+            CInstance* caller = made.empty() ? nullptr : made[rng() % made.size()];
+            tsl::Frame frame("test", caller, nullptr);
+            std::vector<CInstance*> seen;
+            TSL_WITH(target) {
+                seen.push_back(frame.self.p);
+                ASSERT_EQ(frame.other.p, caller) << "round " << round << " target " << target;
+                // A loop inside keeps the outer loop's place.
+                std::vector<CInstance*> inner;
+                TSL_WITH(tsl::target::self) inner.push_back(frame.self.p);
+                ASSERT_EQ(inner, std::vector<CInstance*>{seen.back()});
+            }
+            ASSERT_EQ(seen, want) << "round " << round << " target " << target << " of " << made.size();
+            EXPECT_EQ(frame.self.p, caller);
+            EXPECT_EQ(frame.other.p, nullptr);
+        }
+        // instance_exists answers as the walk over the target's instances answers.
+        CInstance* self = made.empty() ? nullptr : made[rng() % made.size()];
+        CInstance* other = made.empty() ? nullptr : made[rng() % made.size()];
+        std::vector<int32_t> targets = {0, 1, 2, 3, -1, -2, -3, -4, 999999};
+        for (CInstance* inst : made) targets.push_back(inst->id);
+        for (int32_t target : targets) {
+            InstanceIterator it;
+            InstanceIterator_Init(&it, target, self, other, false);
+            bool walked = false;
+            for (CInstance* inst; !walked && (inst = InstanceIterator_Get(&it)); InstanceIterator_Next(&it))
+                walked = inst->IsActive();
+            ASSERT_EQ(Direct_instance_exists(self, other, target), walked) << "round " << round << " target " << target;
+        }
+    }
+    Run_ClearDeferredLists();
 }
 
 TEST_F(CompiledCode, BuiltinsByIdKeepTheirNameWhileTheyRun) {

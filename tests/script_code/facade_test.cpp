@@ -3,6 +3,7 @@
 // record the loader resolved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -292,6 +293,23 @@ TEST_F(Facade, BuiltinCallsGoToTheResolvedRecordWithTheirName) {
     CallBuiltin(probe, outer.Peek(0));
     EXPECT_EQ(g_probe.arrayRefs, list.v.arr->refCount);
     EXPECT_EQ(g_probe.kinds, std::vector<uint32_t>{VALUE_ARRAY});
+    // Values made for the call (a variable read, a text, an instance) hold their references only
+    // while it runs, wherever they stand among held values and numbers.
+    Var hp(inst_, VARIABLE_USER_BASE);
+    hp = list;
+    int32_t stored = list.v.arr->refCount;
+    CallBuiltin(probe, hp, list, 1, "t", hp);
+    EXPECT_EQ(g_probe.arrayRefs, stored + 2);
+    EXPECT_EQ(list.v.arr->refCount, stored);
+    CallBuiltin(probe, hp, 1, 2, 3, 4, 5, "six", hp);
+    EXPECT_EQ(g_probe.arrayRefs, stored + 2);
+    EXPECT_EQ(g_probe.argc, 8);
+    EXPECT_EQ(list.v.arr->refCount, stored);
+    Value text("kept");
+    int32_t textRefs = text.v.str->refCount;
+    CallBuiltin(probe, text, hp, text);
+    EXPECT_EQ(text.v.str->refCount, textRefs);
+    EXPECT_EQ(list.v.arr->refCount, stored);
     // A name that is a script at load goes through the dispatcher to the script.
     const CodeBuiltinEntry& script = game_->BuiltinEntry(2);
     EXPECT_EQ(script.function, nullptr);
@@ -350,7 +368,7 @@ TEST_F(FacadeFastPaths, InLineReadsAndWritesFollowTheGeneralRules) {
     CInstance* plain = new CInstance(0, 0, 900002, -1, false);
     ASSERT_NE(cached->denseLayout, nullptr);
     ASSERT_EQ(plain->denseLayout, nullptr);
-    Frame frame("test", cached, cached);
+    Frame frame("test", cached, plain);
     const int32_t g1 = VARIABLE_USER_BASE + 4, g2 = VARIABLE_USER_BASE + 5;
     std::mt19937 rng(3101);
     ErrorCapture errors;
@@ -384,6 +402,14 @@ TEST_F(FacadeFastPaths, InLineReadsAndWritesFollowTheGeneralRules) {
             Value general = Var(plain, id, index).ReadAnyKind();
             ASSERT_EQ(fastErrors, errors.All().size()) << "step " << step;
             ASSERT_TRUE(SameBits(&fast.v, &general.v)) << "step " << step;
+            // Self and other named as targets read the frame's instances as Var does.
+            for (int32_t target : {-1, -2}) {
+                errors.Clear();
+                TargetVar named(target, id);
+                Value through = index == ARRAY_INDEX_NONE ? named.Read() : named[Value(index)].Read();
+                ASSERT_EQ(fastErrors, errors.All().size()) << "step " << step << " target " << target;
+                ASSERT_TRUE(SameBits(&through.v, &general.v)) << "step " << step << " target " << target;
+            }
             errors.Clear();
             const RValue* global = Variable_GlobalObject()->FindSlot(5);
             index = global && global->Kind() == VALUE_ARRAY ? index : ARRAY_INDEX_NONE;
@@ -400,4 +426,188 @@ TEST_F(FacadeFastPaths, InLineReadsAndWritesFollowTheGeneralRules) {
     }
     delete cached;
     delete plain;
+}
+
+// Self and other named as targets are the frame's own two, fields and user variables alike; with
+// no frame running they are no instance, and the read reports it as a read through any target does.
+TEST_F(FacadeFastPaths, SelfAndOtherAsTargetsAreTheFramesInstances) {
+    CInstance* first = new CInstance(10, 20, 900011, 0, false);
+    CInstance* second = new CInstance(30, 40, 900012, 0, false);
+    const int32_t a = VARIABLE_USER_BASE + 0, b = VARIABLE_USER_BASE + 1;
+    Var(first, a).Write(Value(1).v);
+    Var(second, a).Write(Value(2).v);
+    Var(second, b).Write(Value("two").v);
+    ErrorCapture errors;
+    {
+        Frame frame("test", first, second);
+        EXPECT_EQ(TargetVar(-1, a).Read(), Value(1));
+        EXPECT_EQ(TargetVar(-2, a).Read(), Value(2));
+        EXPECT_EQ(TargetVar(-1, BV_x).Read(), Value(10));
+        EXPECT_EQ(TargetVar(-2, BV_y).Read(), Value(40));
+        EXPECT_EQ(TargetVar(-2, b).Read(), Value("two"));
+        EXPECT_TRUE(errors.All().empty());
+        Value unset = TargetVar(-1, b).Read();
+        ASSERT_EQ(errors.All().size(), 1u);
+        EXPECT_EQ(errors.First(), "Variable Get 900011 (100001, -2147483648)");
+        EXPECT_TRUE(is_undefined(unset));
+    }
+    for (int32_t target : {-1, -2}) {
+        errors.Clear();
+        TargetVar(target, a).Read();
+        ASSERT_EQ(errors.All().size(), 1u) << target;
+        EXPECT_EQ(errors.First().rfind("Variable Get ", 0), 0u) << errors.First();
+    }
+    delete first;
+    delete second;
+}
+
+// Reads through an object or an instance id take what the read by target takes, over objects
+// with and without active instances (a parent's list holding its child's), deactivated
+// instances, ids of no instance, all and noone, and variables of every kind.
+TEST(FacadeTargets, ReadsThroughObjectsAndIdsFollowTheReadByTarget) {
+    CodeTestGame game({"a", "b", "c"}, {}, {}, {});
+    ASSERT_TRUE(game.Start(ParentChildGameDesc(1))) << game.Error();
+    std::vector<CInstance*> made;
+    for (int object : {1, 0, 1, 2, 2}) made.push_back(Command_CreateInstance(0, 0, object));
+    std::mt19937 rng(7007);
+    const int32_t ids[] = {VARIABLE_USER_BASE, VARIABLE_USER_BASE + 1, VARIABLE_USER_BASE + 2, BV_x, BV_id,
+                           BV_image_number};
+    ErrorCapture errors;
+    for (int step = 0; step < 3000; ++step) {
+        CInstance* inst = made[rng() % made.size()];
+        int what = (int)(rng() % 10);
+        if (what < 4) {
+            int32_t id = VARIABLE_USER_BASE + (int32_t)(rng() % 3);
+            int32_t index = rng() % 4 == 0 ? (int32_t)(rng() % 2) : ARRAY_INDEX_NONE;
+            Value v = rng() % 3 == 0 ? Value("t") : Value((double)(rng() % 50));
+            Var(inst, id, index).Write(v.v);
+        } else if (what < 5) {
+            Var(inst, BV_x).Write(Value((double)(rng() % 50)).v);
+        } else if (what < 6) {
+            inst->flags ^= INST_DEACTIVATED;
+        } else {
+            int32_t targets[] = {0, 1, 2, 3, 77, made[rng() % made.size()]->id, 999999, -3, -4};
+            int32_t target = targets[rng() % 9];
+            int32_t id = ids[rng() % 6];
+            // Element reads of what holds no array raise errors, which are slow to report.
+            int32_t index = ARRAY_INDEX_NONE;
+            errors.Clear();
+            Value fast = TargetVar(target, id).Read();
+            std::vector<std::string> fastErrors;
+            for (const auto& e : errors.All()) fastErrors.push_back(e.message);
+            errors.Clear();
+            Value general;
+            Variable_GetValueOrError(target, id, index, &general.v);
+            std::vector<std::string> generalErrors;
+            for (const auto& e : errors.All()) generalErrors.push_back(e.message);
+            ASSERT_EQ(fastErrors, generalErrors) << "step " << step << " target " << target << " id " << id;
+            ASSERT_TRUE(SameBits(&fast.v, &general.v)) << "step " << step << " target " << target << " id " << id;
+        }
+    }
+    for (CInstance* inst : made) inst->flags &= ~(uint32_t)INST_DEACTIVATED;
+}
+
+// A cell read gives what the general element read gives (a real read whole without its slot's
+// property flags, as variables read): the result, the answer, the range report, the error and the
+// array's owner, over whole values and elements of every kind, arrays
+// with and without an owner, one and two dimensions, indexes inside and past every edge.
+TEST(FacadeValues, CellReadsFollowTheGeneralElementRead) {
+    auto build = [](int shape, bool owned, RValue* cell) {
+        *cell = RValue_Undefined();
+        switch (shape) {
+            case 0: *cell = RValue_Real(2.5); break;
+            case 1: *cell = RValue_Real(4); cell->flags = 7; break;
+            case 2: RValue_InitString(cell, "text"); break;
+            case 3: *cell = RValue_Unset(); break;
+            case 4: *cell = RValue_Int64(9); break;
+            default: {
+                RValue one = RValue_Real(1), flagged = RValue_Real(3), text = RValue_Undefined();
+                flagged.flags = 7;
+                RValue_InitString(&text, "s");
+                RValue_SetIndexed(cell, &one, 0);
+                RValue_SetIndexed(cell, &text, 1);
+                RValue_SetIndexed(cell, &flagged, 2);
+                if (shape == 6) RValue_SetIndexed(cell, &one, ARRAY_INDEX_STRIDE + 1);
+                RValue_Free(&text);
+                if (!owned) cell->arr->owner = nullptr;
+            }
+        }
+    };
+    const int32_t indexes[] = {ARRAY_INDEX_NONE, 0, 1, 2, 3, -1, ARRAY_INDEX_STRIDE, ARRAY_INDEX_STRIDE + 1,
+                               ARRAY_INDEX_STRIDE + 2, 2 * ARRAY_INDEX_STRIDE, ARRAY_INDEX_STRIDE - 1};
+    ErrorCapture errors;
+    for (int shape = 0; shape < 7; ++shape) {
+        for (bool owned : {true, false}) {
+            for (int32_t index : indexes) {
+                for (bool held : {false, true}) {
+                    RValue fastCell, generalCell;
+                    build(shape, owned, &fastCell);
+                    build(shape, owned, &generalCell);
+                    RValue fast = RValue_Undefined(), general = RValue_Undefined();
+                    if (held) {
+                        RValue_InitString(&fast, "held");
+                        RValue_InitString(&general, "held");
+                    }
+                    std::string what = "shape " + std::to_string(shape) + (owned ? " owned" : " unowned") +
+                                       " index " + std::to_string(index);
+                    Array_OutOfRange = ArrayOutOfRange{};
+                    errors.Clear();
+                    bool fastOk = ReadCell(&fastCell, index, &fast);
+                    ArrayOutOfRange fastRange = Array_OutOfRange;
+                    size_t fastErrors = errors.All().size();
+                    Array_OutOfRange = ArrayOutOfRange{};
+                    errors.Clear();
+                    bool generalOk = index == ARRAY_INDEX_NONE && generalCell.Kind() == VALUE_UNSET
+                                         ? false
+                                         : RValue_CopyIndexed(&general, &generalCell, index);
+                    ASSERT_EQ(fastOk, generalOk) << what;
+                    ASSERT_EQ(fastErrors, errors.All().size()) << what;
+                    ASSERT_EQ(fastRange.failed, Array_OutOfRange.failed) << what;
+                    if (fastRange.failed) {
+                        EXPECT_EQ(fastRange.first, Array_OutOfRange.first) << what;
+                        EXPECT_EQ(fastRange.second, Array_OutOfRange.second) << what;
+                        EXPECT_EQ(fastRange.rowCount, Array_OutOfRange.rowCount) << what;
+                        EXPECT_EQ(fastRange.rowLength, Array_OutOfRange.rowLength) << what;
+                    }
+                    // A real read whole comes without the property flags of its slot.
+                    if (index == ARRAY_INDEX_NONE && general.Kind() == VALUE_REAL) general.flags = 0;
+                    if (fastOk) {
+                        EXPECT_TRUE(SameBits(&fast, &general)) << what;
+                    }
+                    if (fastCell.Kind() == VALUE_ARRAY) {
+                        EXPECT_EQ(fastCell.arr->owner == &fastCell, generalCell.arr->owner == &generalCell) << what;
+                    }
+                    RValue_Free(&fast);
+                    RValue_Free(&general);
+                    RValue_Free(&fastCell);
+                    RValue_Free(&generalCell);
+                }
+            }
+        }
+    }
+    Array_OutOfRange = ArrayOutOfRange{};
+}
+
+// Two reals divide in line; the quotient carries the left's kind and flags as the general rule
+// gives them, over zeros, infinities, NaNs and flagged reals. Any other kind goes the general way.
+TEST(FacadeValues, DivisionOfRealsFollowsTheGeneralRule) {
+    const double reals[] = {0.0, -0.0, 1.0, -3.5, 7.0, 1e308, -1e-308, INFINITY, -INFINITY, NAN, 0.1};
+    for (double x : reals) {
+        for (double y : reals) {
+            for (uint32_t flags : {0u, 7u}) {
+                Value a(x), b(y);
+                a.v.flags = flags;   // as a value moved out of a slot may hold them
+                Value fast = a / b;
+                RValue general = RValue_Undefined();
+                RValue_Div(&general, &a.v, &b.v);
+                EXPECT_TRUE(SameBits(&fast.v, &general)) << x << " / " << y << " flags " << flags;
+            }
+        }
+    }
+    Value text("6"), two(2);
+    Value mixed = text / two;
+    RValue general = RValue_Undefined();
+    RValue_Div(&general, &text.v, &two.v);
+    EXPECT_TRUE(SameBits(&mixed.v, &general));
+    RValue_Free(&general);
 }
