@@ -28,12 +28,21 @@
 #include "script/instance.h"
 
 namespace {
+// The textures go before the bitmaps: a texture whose block is not made yet copies it from its
+// bitmap (CreateTextures).
 void ReleaseDrawingData(CSprite* s) {
     if (s->framesOwned)
         for (int i = 0; i < s->ownedEntryCount; ++i) PageEntry_Unregister(s->frames[i]);
-    for (int i = 0; i < s->bitmapCount; ++i) delete s->bitmaps[i];
     for (int i = 0; i < s->textureCount; ++i)
         if (s->textures[i] >= 0) GR_Texture_Free(s->textures[i]);
+    for (int i = 0; i < s->bitmapCount; ++i) delete s->bitmaps[i];
+}
+
+// Whatever deletes a bitmap while its texture stays first has the texture copy it. (A bitmap changed
+// in place has its texture made again at once, the old one freed unread.)
+void RealiseTextures(const CSprite* s) {
+    for (int i = 0; i < s->textureCount; ++i)
+        if (s->textures[i] >= 0) GR_Texture_Realise(s->textures[i]);
 }
 
 // This side makes every bitmap and texture a sprite holds, so it registers their release itself.
@@ -73,6 +82,7 @@ void FreeOwnedEntries(CSprite* s) {
 bool UsesChunkEntries(const CSprite* s) { return s->frames && !s->framesOwned; }
 
 void SetBitmapCount(CSprite* s, int count) {
+    if (count < s->bitmapCount) RealiseTextures(s);
     for (int i = count; i < s->bitmapCount; ++i) delete s->bitmaps[i];
     s->bitmaps = (CBitmap32**)realloc(s->bitmaps, sizeof(CBitmap32*) * (size_t)std::max(count, 1));
     for (int i = s->bitmapCount; i < count; ++i) s->bitmaps[i] = nullptr;
@@ -85,6 +95,7 @@ void Report(const char* text) { RuntimeError_Report(text, false); }
 // --- bitmaps, textures, page entries, boxes and masks ---
 
 void CSprite::FreeBitmaps() {
+    RealiseTextures(this);
     for (int i = 0; i < bitmapCount; ++i) delete bitmaps[i];
     free(bitmaps);
     bitmaps = nullptr;
@@ -105,9 +116,9 @@ void CSprite::CreateTextures() {
     textureCount = bitmapCount;
     for (int i = 0; i < bitmapCount; ++i) {
         const CBitmap32* b = bitmaps[i];
-        textures[i] = Valid(b) ? GR_Texture_Create(b->GetWidth(), b->GetHeight(), b->Pixels(),
-                                                   (uint32_t)b->GetWidth() * (uint32_t)b->GetHeight() * 4)
-                               : -1;
+        // The block is copied from the bitmap when first drawn or read: a carved terrain's picture
+        // becomes a sprite each time its shape is read back, and most of those are only masks.
+        textures[i] = Valid(b) ? GR_Texture_CreateFromPicture(b->GetWidth(), b->GetHeight(), b->Pixels()) : -1;
         if (textures[i] >= 0 && preload) GR_Texture_Preload(textures[i]);
     }
 }

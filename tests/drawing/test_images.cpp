@@ -425,6 +425,49 @@ TEST(Bitmaps, ATextureFromAPictureHasClearPadding) {
     }
 }
 
+// A texture whose block is copied from its picture only when first needed holds then what one made
+// at once holds, padding and the 16 spare bytes included; given new pixels before that, what the
+// other holds after the same pixels; and once made, it no longer reads the picture.
+TEST(Bitmaps, ATextureMadeWhenFirstNeededHoldsWhatOneMadeAtOnceHolds) {
+    struct Case {
+        int w, h, maxSide;
+    } cases[] = {{10, 5, 0}, {16, 8, 0}, {1, 1, 0}, {3, 16, 0}, {16, 3, 0}, {33, 1, 0}, {481, 361, 0}, {20, 5, 8}};
+    std::mt19937 random(140);
+    const int keptMax = GR_GetMaxTextureSize();
+    for (const Case& c : cases) {
+        if (c.maxSide) GR_SetMaxTextureSize(c.maxSide);
+        auto picture = [&] {
+            std::vector<uint32_t> p((size_t)c.w * c.h);
+            for (uint32_t& word : p) word = (uint32_t)random();
+            return p;
+        };
+        std::vector<uint32_t> first = picture(), second = picture();
+        for (bool renewed : {false, true}) {
+            DeviceTexture* now = GR_D3D_CreateTextureFromPixels(first.data(), c.w, c.h, nullptr);
+            std::vector<uint32_t> kept = first;
+            DeviceTexture* later = GR_D3D_CreateTextureFromPicture(kept.data(), c.w, c.h);
+            ASSERT_EQ(later->width, now->width);
+            ASSERT_EQ(later->height, now->height);
+            EXPECT_EQ(later->pixels, nullptr) << "no block until something needs it";
+            if (renewed) {
+                GR_D3D_SetPixels(now, c.w, c.h, second.data());
+                GR_D3D_SetPixels(later, c.w, c.h, second.data());
+            }
+            const uint32_t* block = GR_D3D_TexturePixels(later);
+            ASSERT_NE(block, nullptr);
+            const size_t bytes = (size_t)now->width * now->height * 4 + 16;
+            EXPECT_EQ(memcmp(block, GR_D3D_TexturePixels(now), bytes), 0)
+                << c.w << " x " << c.h << (renewed ? " given new pixels" : "");
+            std::fill(kept.begin(), kept.end(), 0x12345678u);
+            EXPECT_EQ(GR_D3D_TexturePixels(later), block);
+            EXPECT_EQ(memcmp(block, GR_D3D_TexturePixels(now), bytes), 0) << "the picture is no longer read";
+            GR_D3D_FreeTexture(now);
+            GR_D3D_FreeTexture(later);
+        }
+        GR_SetMaxTextureSize(keptMax);
+    }
+}
+
 TEST(Bitmaps, BmpFilesLoadTopRowFirst) {
     // 3 pixels wide: 24-bit rows are padded to 12 bytes in the file.
     const std::vector<uint8_t> bgr = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
