@@ -172,23 +172,30 @@ void CSprite::ComputeBoundingBox() {
 }
 
 namespace {
-void AllocateMasks(CSprite* s, int count) {
+// Masks whose every byte PreciseMask writes (uncleared) need no clearing first.
+void AllocateMasks(CSprite* s, int count, bool cleared = true) {
     size_t size = (size_t)std::max(s->width, 0) * (size_t)std::max(s->height, 0);
     s->masks = (SpriteMask*)MemoryManager_Alloc(sizeof(SpriteMask) * (size_t)std::max(count, 1), __FILE__, __LINE__, true);
     for (int i = 0; i < count; ++i) {
         s->masks[i].size = (int32_t)size;
-        s->masks[i].data = (uint8_t*)MemoryManager_Alloc(size ? size : 1, __FILE__, __LINE__, true);
+        s->masks[i].data = (uint8_t*)MemoryManager_Alloc(size ? size : 1, __FILE__, __LINE__, cleared);
     }
     s->maskCount = count;
     s->masksOwned = 1;
 }
 
 // Byte 1 where the frame's pixel has an alpha above the tolerance (alpha in the top byte); frames
-// whose bitmap is missing or of another size leave their mask clear where they do not reach.
-void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8_t* mask) {
-    if (!Valid(b)) return;
+// whose bitmap is missing or of another size leave their mask clear where they do not reach. A
+// mask not cleared beforehand (the carved terrain's, 170 kB at each read-back) gets its zeros
+// written here, row by row outside the spans.
+void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8_t* mask, bool cleared = true) {
+    const int maskWidth = std::max(s->width, 0), maskHeight = std::max(s->height, 0);
+    if (!Valid(b)) {
+        if (!cleared) memset(mask, 0, (size_t)maskWidth * maskHeight);
+        return;
+    }
     const int w = std::min(s->width, b->GetWidth()), h = std::min(s->height, b->GetHeight());
-    const int maskWidth = s->width, bitmapWidth = b->GetWidth();
+    const int bitmapWidth = b->GetWidth();
     // Known spans leave the clear mask as it is outside them: no alpha there is above any tolerance.
     const BitmapRowSpan* spans = b->RowSpans();
     for (int y = 0; y < h; ++y) {
@@ -196,9 +203,16 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
         uint8_t* __restrict out = mask + (size_t)y * maskWidth;
         int x = 0, end = w;
         if (spans) {
-            if (spans[y].first >= bitmapWidth) continue;
+            if (spans[y].first >= bitmapWidth) {
+                if (!cleared) memset(out, 0, (size_t)maskWidth);
+                continue;
+            }
             x = std::min(spans[y].first, w);
             end = std::min(spans[y].last + 1, w);
+        }
+        if (!cleared) {
+            memset(out, 0, (size_t)x);
+            memset(out + end, 0, (size_t)(maskWidth - end));
         }
 #if defined(__SSE2__)
         // Sixteen pixels at a time; the unsigned comparison made signed by flipping the top bits.
@@ -215,6 +229,7 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
 #endif
         for (; x < end; ++x) out[x] = (row[x] & 0xFF000000u) > tolerance;
     }
+    if (!cleared && h < maskHeight) memset(mask + (size_t)std::max(h, 0) * maskWidth, 0, (size_t)(maskHeight - std::max(h, 0)) * maskWidth);
 }
 
 // The first and the last column of a row whose alpha (in the top byte) is above the threshold;
@@ -231,14 +246,19 @@ bool RowSpan(const uint32_t* row, int width, uint32_t threshold, int* first, int
 void CSprite::CreateMasksFromBitmaps() {
     FreeMasks();
     if (kind != SPRITE_BITMAP || !precise || !transparent || frameCount < 1 || UsesChunkEntries(this)) return;
-    AllocateMasks(this, frameCount);
-    for (int i = 0; i < frameCount && i < bitmapCount; ++i) PreciseMask(this, bitmaps[i], 0, masks[i].data);
+    const bool written = frameCount <= bitmapCount;
+    AllocateMasks(this, frameCount, !written);
+    for (int i = 0; i < frameCount && i < bitmapCount; ++i) PreciseMask(this, bitmaps[i], 0, masks[i].data, !written);
 }
 
 void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box, int maskKind, uint32_t tolerance) {
     if (kind != SPRITE_BITMAP || UsesChunkEntries(this)) return;
     FreeMasks();
-    AllocateMasks(this, frameCount);
+    const bool written = maskKind == MASK_PRECISE && frameCount <= bitmapCount;
+    AllocateMasks(this, frameCount, !written);
+    // The one frame's box of pixels above the tolerance, when the automatic box finds it: the
+    // solid box of its mask, which the first collision test would scan the mask for.
+    bool solidFound = false;
     SpriteBox b{bboxLeft, bboxTop, bboxRight, bboxBottom};
     if (mode == BBOX_FULL) {
         b = {0, 0, width - 1, height - 1};
@@ -299,6 +319,15 @@ void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box,
             }
         }
         b = right >= 0 ? SpriteBox{left, top, right, bottom} : SpriteBox{0, 0, 0, 0};
+        solidFound = maskKind == MASK_PRECISE && frameCount == 1 && bitmapCount == 1 && Valid(bitmaps[0]) &&
+                     bitmaps[0]->GetWidth() == width && bitmaps[0]->GetHeight() == height;
+        if (solidFound) {
+            const bool any = right >= 0;
+            masks[0].solidLeft = any ? left : INT32_MAX;
+            masks[0].solidTop = any ? top : INT32_MAX;
+            masks[0].solidRight = any ? right : -1;
+            masks[0].solidBottom = any ? bottom : -1;
+        }
     }
     if (mode >= BBOX_AUTOMATIC && mode <= BBOX_MANUAL) bboxMode = mode;
     bboxLeft = b.left;
@@ -308,9 +337,9 @@ void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box,
 
     for (int i = 0; i < frameCount; ++i) {
         uint8_t* mask = masks[i].data;
-        masks[i].solidKnown = 0;
+        masks[i].solidKnown = solidFound;
         if (maskKind == MASK_PRECISE) {
-            if (i < bitmapCount) PreciseMask(this, bitmaps[i], tolerance, mask);
+            if (i < bitmapCount) PreciseMask(this, bitmaps[i], tolerance, mask, !written);
         } else {
             Sprite_BuildShapeMask(mask, width, height, maskKind, b);
         }
