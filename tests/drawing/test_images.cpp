@@ -294,9 +294,10 @@ TEST(Bitmaps, SmoothingFadesTheEdgesAsThePlainRuleDoes) {
 
 // A picture smoothed again after a change gives what smoothing the whole of it gives, and its row
 // spans are the result's: random pictures (shapes with holes, soft edges, runs of the alphas that
-// fade to nothing, which carry a change far down), each changed a dozen times in random
-// rectangles (a hole cut, noise, a copy of the first picture back, nothing at all), another size
-// now and then.
+// fade to nothing, which carry a change far down), each changed a dozen times in one to three
+// random rectangles (a hole cut, noise, a copy of the first picture back, nothing at all), another
+// size now and then: wide ones whose rows change in words far apart, and rows of more than 64
+// words.
 TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
     std::mt19937 random(1401);
     const uint32_t alphas[] = {0, 0, 255, 255, 32, 64, 96, 128, 160, 31, 33, 1, 63, 200};
@@ -317,7 +318,9 @@ TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
     };
     SmoothingMemo memo;
     for (int picture = 0; picture < 30; ++picture) {
-        const int w = 1 + (int)(random() % 200), h = 1 + (int)(random() % 60);
+        const int w = picture == 29 ? 4160 + (int)(random() % 100) : picture % 3 == 2 ? 300 + (int)(random() % 700)
+                                                                                     : 1 + (int)(random() % 200);
+        const int h = picture == 29 ? 1 + (int)(random() % 6) : 1 + (int)(random() % 60);
         std::vector<uint32_t> pixels((size_t)w * h);
         const int cx = (int)(random() % (uint32_t)w), cy = (int)(random() % (uint32_t)h), r = 3 + (int)(random() % 30);
         for (int y = 0; y < h; ++y)
@@ -331,9 +334,11 @@ TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
         for (int change = 0; change <= 12; ++change) {
             const int kind = (int)(random() % 5);
             if (change > 0 && kind < 3) {
-                const int x0 = (int)(random() % (uint32_t)w), y0 = (int)(random() % (uint32_t)h);
-                const int x1 = x0 + 1 + (int)(random() % (uint32_t)(w - x0)), y1 = y0 + 1 + (int)(random() % (uint32_t)(h - y0));
-                paint(pixels, w, x0, y0, std::min(x1, x0 + 30), std::min(y1, y0 + 12), kind);
+                for (int n = 1 + (int)(random() % 3); n > 0; --n) {
+                    const int x0 = (int)(random() % (uint32_t)w), y0 = (int)(random() % (uint32_t)h);
+                    const int x1 = x0 + 1 + (int)(random() % (uint32_t)(w - x0)), y1 = y0 + 1 + (int)(random() % (uint32_t)(h - y0));
+                    paint(pixels, w, x0, y0, std::min(x1, x0 + 30), std::min(y1, y0 + 12), kind);
+                }
             } else if (change > 0 && kind == 3) {
                 pixels = first;
             }
@@ -357,6 +362,19 @@ TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
             }
             const BitmapBounds got = b->GetOpaqueBounds(), scan = scanned->GetOpaqueBounds();
             EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom), std::tie(scan.left, scan.top, scan.right, scan.bottom));
+        }
+    }
+    // A hole in a run of 32s makes the whole run right of it transparent, across words whose own
+    // pixels and whose row above did not change; then the hole filled again takes it back.
+    SmoothingMemo chain;
+    for (int w : {300, 4200}) {
+        std::vector<uint32_t> row((size_t)w, 32u << 24 | 0x123456u);
+        for (int step = 0; step < 3; ++step) {
+            row[10] = (step == 1 ? 0u : 32u) << 24 | 0x123456u;
+            std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromPixels(row.data(), w, 1));
+            chain.Smooth(b.get());
+            const std::vector<uint32_t> want = whole(row, w, 1);
+            ASSERT_TRUE(std::equal(want.begin(), want.end(), b->Pixels())) << w << " wide, step " << step;
         }
     }
 }
