@@ -215,16 +215,14 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
             memset(out + end, 0, (size_t)(maskWidth - end));
         }
 #if defined(__SSE2__)
-        // Sixteen pixels at a time; the unsigned comparison made signed by flipping the top bits.
-        const __m128i top = _mm_set1_epi32((int)0xFF000000u), flip = _mm_set1_epi32((int)0x80000000u);
-        const __m128i limit = _mm_set1_epi32((int)(tolerance ^ 0x80000000u)), one = _mm_set1_epi8(1);
-        auto above = [&](int at) {
-            const __m128i a = _mm_and_si128(_mm_loadu_si128((const __m128i*)(row + at)), top);
-            return _mm_cmpgt_epi32(_mm_xor_si128(a, flip), limit);
-        };
+        // Sixteen pixels at a time: their alphas packed to bytes, less the tolerance's byte (alpha
+        // bits above the tolerance are an alpha above its top byte), then 1 where anything is left.
+        const __m128i limit = _mm_set1_epi8((char)(tolerance >> 24)), one = _mm_set1_epi8(1);
+        auto alpha = [&](int at) { return _mm_srli_epi32(_mm_loadu_si128((const __m128i*)(row + at)), 24); };
         for (; x + 16 <= end; x += 16) {
-            const __m128i lo = _mm_packs_epi32(above(x), above(x + 4)), hi = _mm_packs_epi32(above(x + 8), above(x + 12));
-            _mm_storeu_si128((__m128i*)(out + x), _mm_and_si128(_mm_packs_epi16(lo, hi), one));
+            const __m128i a = _mm_packus_epi16(_mm_packs_epi32(alpha(x), alpha(x + 4)),
+                                               _mm_packs_epi32(alpha(x + 8), alpha(x + 12)));
+            _mm_storeu_si128((__m128i*)(out + x), _mm_min_epu8(_mm_subs_epu8(a, limit), one));
         }
 #endif
         for (; x < end; ++x) out[x] = (row[x] & 0xFF000000u) > tolerance;
