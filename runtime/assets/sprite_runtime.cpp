@@ -28,12 +28,21 @@
 #include "script/instance.h"
 
 namespace {
+// The textures go before the bitmaps: a texture whose block is not made yet copies it from its
+// bitmap (CreateTextures).
 void ReleaseDrawingData(CSprite* s) {
     if (s->framesOwned)
         for (int i = 0; i < s->ownedEntryCount; ++i) PageEntry_Unregister(s->frames[i]);
-    for (int i = 0; i < s->bitmapCount; ++i) delete s->bitmaps[i];
     for (int i = 0; i < s->textureCount; ++i)
         if (s->textures[i] >= 0) GR_Texture_Free(s->textures[i]);
+    for (int i = 0; i < s->bitmapCount; ++i) delete s->bitmaps[i];
+}
+
+// Whatever deletes a bitmap while its texture stays first has the texture copy it. (A bitmap changed
+// in place has its texture made again at once, the old one freed unread.)
+void RealiseTextures(const CSprite* s) {
+    for (int i = 0; i < s->textureCount; ++i)
+        if (s->textures[i] >= 0) GR_Texture_Realise(s->textures[i]);
 }
 
 // This side makes every bitmap and texture a sprite holds, so it registers their release itself.
@@ -73,6 +82,7 @@ void FreeOwnedEntries(CSprite* s) {
 bool UsesChunkEntries(const CSprite* s) { return s->frames && !s->framesOwned; }
 
 void SetBitmapCount(CSprite* s, int count) {
+    if (count < s->bitmapCount) RealiseTextures(s);
     for (int i = count; i < s->bitmapCount; ++i) delete s->bitmaps[i];
     s->bitmaps = (CBitmap32**)realloc(s->bitmaps, sizeof(CBitmap32*) * (size_t)std::max(count, 1));
     for (int i = s->bitmapCount; i < count; ++i) s->bitmaps[i] = nullptr;
@@ -85,6 +95,7 @@ void Report(const char* text) { RuntimeError_Report(text, false); }
 // --- bitmaps, textures, page entries, boxes and masks ---
 
 void CSprite::FreeBitmaps() {
+    RealiseTextures(this);
     for (int i = 0; i < bitmapCount; ++i) delete bitmaps[i];
     free(bitmaps);
     bitmaps = nullptr;
@@ -105,9 +116,9 @@ void CSprite::CreateTextures() {
     textureCount = bitmapCount;
     for (int i = 0; i < bitmapCount; ++i) {
         const CBitmap32* b = bitmaps[i];
-        textures[i] = Valid(b) ? GR_Texture_Create(b->GetWidth(), b->GetHeight(), b->Pixels(),
-                                                   (uint32_t)b->GetWidth() * (uint32_t)b->GetHeight() * 4)
-                               : -1;
+        // The block is copied from the bitmap when first drawn or read: a carved terrain's picture
+        // becomes a sprite each time its shape is read back, and most of those are only masks.
+        textures[i] = Valid(b) ? GR_Texture_CreateFromPicture(b->GetWidth(), b->GetHeight(), b->Pixels()) : -1;
         if (textures[i] >= 0 && preload) GR_Texture_Preload(textures[i]);
     }
 }
@@ -161,23 +172,30 @@ void CSprite::ComputeBoundingBox() {
 }
 
 namespace {
-void AllocateMasks(CSprite* s, int count) {
+// Masks whose every byte PreciseMask writes (uncleared) need no clearing first.
+void AllocateMasks(CSprite* s, int count, bool cleared = true) {
     size_t size = (size_t)std::max(s->width, 0) * (size_t)std::max(s->height, 0);
     s->masks = (SpriteMask*)MemoryManager_Alloc(sizeof(SpriteMask) * (size_t)std::max(count, 1), __FILE__, __LINE__, true);
     for (int i = 0; i < count; ++i) {
         s->masks[i].size = (int32_t)size;
-        s->masks[i].data = (uint8_t*)MemoryManager_Alloc(size ? size : 1, __FILE__, __LINE__, true);
+        s->masks[i].data = (uint8_t*)MemoryManager_Alloc(size ? size : 1, __FILE__, __LINE__, cleared);
     }
     s->maskCount = count;
     s->masksOwned = 1;
 }
 
 // Byte 1 where the frame's pixel has an alpha above the tolerance (alpha in the top byte); frames
-// whose bitmap is missing or of another size leave their mask clear where they do not reach.
-void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8_t* mask) {
-    if (!Valid(b)) return;
+// whose bitmap is missing or of another size leave their mask clear where they do not reach. A
+// mask not cleared beforehand (the carved terrain's, 170 kB at each read-back) gets its zeros
+// written here, row by row outside the spans.
+void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8_t* mask, bool cleared = true) {
+    const int maskWidth = std::max(s->width, 0), maskHeight = std::max(s->height, 0);
+    if (!Valid(b)) {
+        if (!cleared) memset(mask, 0, (size_t)maskWidth * maskHeight);
+        return;
+    }
     const int w = std::min(s->width, b->GetWidth()), h = std::min(s->height, b->GetHeight());
-    const int maskWidth = s->width, bitmapWidth = b->GetWidth();
+    const int bitmapWidth = b->GetWidth();
     // Known spans leave the clear mask as it is outside them: no alpha there is above any tolerance.
     const BitmapRowSpan* spans = b->RowSpans();
     for (int y = 0; y < h; ++y) {
@@ -185,25 +203,31 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
         uint8_t* __restrict out = mask + (size_t)y * maskWidth;
         int x = 0, end = w;
         if (spans) {
-            if (spans[y].first >= bitmapWidth) continue;
+            if (spans[y].first >= bitmapWidth) {
+                if (!cleared) memset(out, 0, (size_t)maskWidth);
+                continue;
+            }
             x = std::min(spans[y].first, w);
             end = std::min(spans[y].last + 1, w);
         }
+        if (!cleared) {
+            memset(out, 0, (size_t)x);
+            memset(out + end, 0, (size_t)(maskWidth - end));
+        }
 #if defined(__SSE2__)
-        // Sixteen pixels at a time; the unsigned comparison made signed by flipping the top bits.
-        const __m128i top = _mm_set1_epi32((int)0xFF000000u), flip = _mm_set1_epi32((int)0x80000000u);
-        const __m128i limit = _mm_set1_epi32((int)(tolerance ^ 0x80000000u)), one = _mm_set1_epi8(1);
-        auto above = [&](int at) {
-            const __m128i a = _mm_and_si128(_mm_loadu_si128((const __m128i*)(row + at)), top);
-            return _mm_cmpgt_epi32(_mm_xor_si128(a, flip), limit);
-        };
+        // Sixteen pixels at a time: their alphas packed to bytes, less the tolerance's byte (alpha
+        // bits above the tolerance are an alpha above its top byte), then 1 where anything is left.
+        const __m128i limit = _mm_set1_epi8((char)(tolerance >> 24)), one = _mm_set1_epi8(1);
+        auto alpha = [&](int at) { return _mm_srli_epi32(_mm_loadu_si128((const __m128i*)(row + at)), 24); };
         for (; x + 16 <= end; x += 16) {
-            const __m128i lo = _mm_packs_epi32(above(x), above(x + 4)), hi = _mm_packs_epi32(above(x + 8), above(x + 12));
-            _mm_storeu_si128((__m128i*)(out + x), _mm_and_si128(_mm_packs_epi16(lo, hi), one));
+            const __m128i a = _mm_packus_epi16(_mm_packs_epi32(alpha(x), alpha(x + 4)),
+                                               _mm_packs_epi32(alpha(x + 8), alpha(x + 12)));
+            _mm_storeu_si128((__m128i*)(out + x), _mm_min_epu8(_mm_subs_epu8(a, limit), one));
         }
 #endif
         for (; x < end; ++x) out[x] = (row[x] & 0xFF000000u) > tolerance;
     }
+    if (!cleared && h < maskHeight) memset(mask + (size_t)std::max(h, 0) * maskWidth, 0, (size_t)(maskHeight - std::max(h, 0)) * maskWidth);
 }
 
 // The first and the last column of a row whose alpha (in the top byte) is above the threshold;
@@ -220,14 +244,19 @@ bool RowSpan(const uint32_t* row, int width, uint32_t threshold, int* first, int
 void CSprite::CreateMasksFromBitmaps() {
     FreeMasks();
     if (kind != SPRITE_BITMAP || !precise || !transparent || frameCount < 1 || UsesChunkEntries(this)) return;
-    AllocateMasks(this, frameCount);
-    for (int i = 0; i < frameCount && i < bitmapCount; ++i) PreciseMask(this, bitmaps[i], 0, masks[i].data);
+    const bool written = frameCount <= bitmapCount;
+    AllocateMasks(this, frameCount, !written);
+    for (int i = 0; i < frameCount && i < bitmapCount; ++i) PreciseMask(this, bitmaps[i], 0, masks[i].data, !written);
 }
 
 void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box, int maskKind, uint32_t tolerance) {
     if (kind != SPRITE_BITMAP || UsesChunkEntries(this)) return;
     FreeMasks();
-    AllocateMasks(this, frameCount);
+    const bool written = maskKind == MASK_PRECISE && frameCount <= bitmapCount;
+    AllocateMasks(this, frameCount, !written);
+    // The one frame's box of pixels above the tolerance, when the automatic box finds it: the
+    // solid box of its mask, which the first collision test would scan the mask for.
+    bool solidFound = false;
     SpriteBox b{bboxLeft, bboxTop, bboxRight, bboxBottom};
     if (mode == BBOX_FULL) {
         b = {0, 0, width - 1, height - 1};
@@ -288,6 +317,15 @@ void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box,
             }
         }
         b = right >= 0 ? SpriteBox{left, top, right, bottom} : SpriteBox{0, 0, 0, 0};
+        solidFound = maskKind == MASK_PRECISE && frameCount == 1 && bitmapCount == 1 && Valid(bitmaps[0]) &&
+                     bitmaps[0]->GetWidth() == width && bitmaps[0]->GetHeight() == height;
+        if (solidFound) {
+            const bool any = right >= 0;
+            masks[0].solidLeft = any ? left : INT32_MAX;
+            masks[0].solidTop = any ? top : INT32_MAX;
+            masks[0].solidRight = any ? right : -1;
+            masks[0].solidBottom = any ? bottom : -1;
+        }
     }
     if (mode >= BBOX_AUTOMATIC && mode <= BBOX_MANUAL) bboxMode = mode;
     bboxLeft = b.left;
@@ -297,9 +335,9 @@ void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box,
 
     for (int i = 0; i < frameCount; ++i) {
         uint8_t* mask = masks[i].data;
-        masks[i].solidKnown = 0;
+        masks[i].solidKnown = solidFound;
         if (maskKind == MASK_PRECISE) {
-            if (i < bitmapCount) PreciseMask(this, bitmaps[i], tolerance, mask);
+            if (i < bitmapCount) PreciseMask(this, bitmaps[i], tolerance, mask, !written);
         } else {
             Sprite_BuildShapeMask(mask, width, height, maskKind, b);
         }

@@ -277,6 +277,24 @@ void ClearPadding(DeviceTexture* t, int width, int height, bool filled) {
     memset(t->pixels + (size_t)edgeRows * tw, 0, block - (size_t)edgeRows * tw * 4);
 }
 
+// The picture's rows into the block, each row's last pixel once more to its right and the last
+// row once more below it, so that filtering at the picture's border does not pull in the padding.
+void CopyPicture(DeviceTexture* t, int width, int height, const uint32_t* pixels) {
+    int w = width < t->width ? width : t->width;
+    int h = height < t->height ? height : t->height;
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = t->pixels + (size_t)y * t->width;
+        memcpy(row, pixels + (size_t)y * width, (size_t)w * 4);
+        if (w > 0 && w < t->width) row[w] = row[w - 1];
+    }
+    if (h > 0 && h < t->height) {
+        uint32_t* last = t->pixels + (size_t)(h - 1) * t->width;
+        uint32_t* next = t->pixels + (size_t)h * t->width;
+        memcpy(next, last, (size_t)w * 4);
+        if (w > 0 && w < t->width) next[w] = last[w - 1];
+    }
+}
+
 }  // namespace
 
 DeviceTexture* GR_D3D_CreateTextureFromPixels(const uint32_t* pixels, int width, int height, TextureCreateInfo* info) {
@@ -284,6 +302,15 @@ DeviceTexture* GR_D3D_CreateTextureFromPixels(const uint32_t* pixels, int width,
     if (t->pixels) ClearPadding(t, width, height, pixels != nullptr);
     GR_D3D_SetPixels(t, width, height, pixels);
     if (info) *info = {t->width, t->height, 32, TEXTURE_KIND_RGBA8};
+    return t;
+}
+
+DeviceTexture* GR_D3D_CreateTextureFromPicture(const uint32_t* pixels, int width, int height) {
+    if (!pixels || width <= 0 || height <= 0) return GR_D3D_CreateTextureFromPixels(pixels, width, height, nullptr);
+    DeviceTexture* t = GR_D3D_CreateTexture(width, height, 0, DTC_PIXELS_ON_DEMAND, TEXTURE_KIND_RGBA8);
+    t->picture = pixels;
+    t->pictureWidth = width;
+    t->pictureHeight = height;
     return t;
 }
 
@@ -321,28 +348,23 @@ DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, int size, TextureC
 
 uint32_t* GR_D3D_TexturePixels(DeviceTexture* t) {
     if (!t) return nullptr;
-    if (!t->pixels && (t->flags & DT_PIXELS_ON_DEMAND))
+    if (!t->pixels && t->picture) {
+        // What GR_D3D_CreateTextureFromPixels would have made of the picture.
+        t->pixels = (uint32_t*)malloc((size_t)t->width * t->height * 4 + 16);
+        if (t->pixels) {
+            ClearPadding(t, t->pictureWidth, t->pictureHeight, true);
+            CopyPicture(t, t->pictureWidth, t->pictureHeight, t->picture);
+        }
+        t->picture = nullptr;
+    } else if (!t->pixels && (t->flags & DT_PIXELS_ON_DEMAND)) {
         t->pixels = (uint32_t*)calloc((size_t)t->width * t->height * 4 + 16, 1);
+    }
     return t->pixels;
 }
 
 bool GR_D3D_SetPixels(DeviceTexture* t, int width, int height, const uint32_t* pixels) {
     if (!t || !pixels || t->kind == TEXTURE_KIND_RGB565 || !GR_D3D_TexturePixels(t)) return true;
-    int w = width < t->width ? width : t->width;
-    int h = height < t->height ? height : t->height;
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = t->pixels + (size_t)y * t->width;
-        memcpy(row, pixels + (size_t)y * width, (size_t)w * 4);
-        // The edge is repeated once so that filtering at the picture's border does not
-        // pull in the padding.
-        if (w > 0 && w < t->width) row[w] = row[w - 1];
-    }
-    if (h > 0 && h < t->height) {
-        uint32_t* last = t->pixels + (size_t)(h - 1) * t->width;
-        uint32_t* next = t->pixels + (size_t)h * t->width;
-        memcpy(next, last, (size_t)w * 4);
-        if (w > 0 && w < t->width) next[w] = last[w - 1];
-    }
+    CopyPicture(t, width, height, pixels);
     if (t->views && t->views->generation == g_Generation && GR_Device())
         GR_Device()->UploadTexture(t->views->handle, 0, 0, 0, t->width, t->height, t->pixels);
     return true;

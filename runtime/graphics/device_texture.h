@@ -39,6 +39,10 @@ struct DeviceTexture {
     uint32_t flags;
     DeviceTextureViews* views; // null while not resident
     uint32_t* pixels;          // CPU copy, or null
+    // The picture the CPU copy is made from when first needed (GR_D3D_CreateTextureFromPicture);
+    // its maker's, not the texture's. Null once the copy is made.
+    const uint32_t* picture;
+    int32_t pictureWidth, pictureHeight;
     const uint8_t* sourceData; // RAW block or PNG stream, or null
     int32_t sourceSize;
     bool ownsSource;           // the source was copied for this texture and goes with it
@@ -52,10 +56,16 @@ struct TextureCreateInfo {
 
 DeviceTexture* GR_D3D_CreateTexture(int width, int height, int mipLimit, uint32_t createFlags, int kind);
 DeviceTexture* GR_D3D_CreateTextureFromPixels(const uint32_t* pixels, int width, int height, TextureCreateInfo* info);
+// The texture GR_D3D_CreateTextureFromPixels makes, its pixel block copied from the picture only
+// when something first needs it (GR_D3D_TexturePixels: a draw, a read, a device's upload). The
+// picture must stay as it is until then or until the texture is freed: a sprite made of a carved
+// terrain's picture is often only a collision mask and is freed undrawn.
+DeviceTexture* GR_D3D_CreateTextureFromPicture(const uint32_t* pixels, int width, int height);
 // Null for data that is neither a RAW block nor a PNG stream. The data must outlive the texture.
 DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, int size, TextureCreateInfo* info, bool scalable);
 bool GR_D3D_SetPixels(DeviceTexture* texture, int width, int height, const uint32_t* pixels);
-// The texture's CPU pixels, made now for a texture made with DTC_PIXELS_ON_DEMAND; null for
+// The texture's CPU pixels, made now for a texture made with DTC_PIXELS_ON_DEMAND (zeros) or from a
+// picture kept by its maker (GR_D3D_CreateTextureFromPicture); null for
 // textures without (or when the block cannot be had).
 uint32_t* GR_D3D_TexturePixels(DeviceTexture* texture);
 bool GR_D3D_UpdateTextureRect(DeviceTexture* texture, int x, int y, int width, int height);

@@ -783,24 +783,31 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     size_t n0 = 0;
     while (n0 < changes.size() && changes[n0].x < from) fresh.push_back(changes[n0++]);
     for (int k = lo; k <= hi; ++k) {
-        uint64_t near = 0;
-        for (const uint64_t* r : rows) {
-            if (!r) continue;
-            const uint64_t here = r[k];
-            const uint64_t before = k > 0 ? r[k - 1] >> 63 : 0, after = k + 1 < words ? r[k + 1] << 63 : 0;
-            near |= here | (here << 1) | before | (here >> 1) | after;
+        // Each pixel's count of transparent neighbours, 0 to 8, in four bit planes: the eight
+        // neighbour words (the pixel itself left out) added bit by bit. Bits past the row's end
+        // and left of its start are 0, so the edges count no neighbour there.
+        uint64_t p0 = 0, p1 = 0, p2 = 0, p3 = 0;
+        auto add = [&](uint64_t m) {
+            const uint64_t c0 = p0 & m;
+            p0 ^= m;
+            const uint64_t c1 = p1 & c0;
+            p1 ^= c0;
+            const uint64_t c2 = p2 & c1;
+            p2 ^= c1;
+            p3 |= c2;
+        };
+        for (int r = 0; r < 3; ++r) {
+            const uint64_t* bits = rows[r];
+            if (!bits) continue;
+            const uint64_t here = bits[k];
+            add(here << 1 | (k > 0 ? bits[k - 1] >> 63 : 0));
+            add(here >> 1 | (k + 1 < words ? bits[k + 1] << 63 : 0));
+            if (r != 1) add(here);
         }
         uint64_t clear = m_clear[(size_t)y * words + k];
-        for (uint64_t todo = m_fades[(size_t)y * words + k] & near; todo; todo &= todo - 1) {
+        for (uint64_t todo = m_fades[(size_t)y * words + k] & (p0 | p1 | p2 | p3); todo; todo &= todo - 1) {
             const int bit = __builtin_ctzll(todo), x = k * 64 + bit;
-            uint32_t n = 0;
-            for (int r = 0; r < 3; ++r) {
-                if (!rows[r]) continue;
-                if (x > 0) n += BitAt(rows[r], x - 1);
-                if (r != 1) n += BitAt(rows[r], x);
-                if (x + 1 < w) n += BitAt(rows[r], x + 1);
-            }
-            if (n == 0) continue;
+            const uint32_t n = (uint32_t)((p0 >> bit & 1) | (p1 >> bit & 1) << 1 | (p2 >> bit & 1) << 2 | (p3 >> bit & 1) << 3);
             const uint32_t a = row[x] >> 24, left = a - 32 * std::min(n, a >> 5);
             fresh.push_back({x, (row[x] & 0xffffffu) | left << 24});
             if (left == 0) clear |= (uint64_t)1 << bit;

@@ -26,6 +26,11 @@ int TextureTable_AllocSlot();
 int TextureTable_Count();
 // Raw 32-bit pixels when size = width x height x 4, else a RAW block or PNG stream.
 int GR_Texture_Create(int width, int height, const void* data, uint32_t size);
+// GR_Texture_Create of width x height raw pixels whose block is copied from them only when first
+// needed (GR_D3D_CreateTextureFromPicture): the pixels stay as they are until then, or until the
+// texture is freed. GR_Texture_Realise makes the block now.
+int GR_Texture_CreateFromPicture(int width, int height, const uint32_t* pixels);
+void GR_Texture_Realise(int id);
 // -1 when the data is neither a RAW block nor a PNG stream.
 int GR_Texture_CreateFromChunk(const void* data, uint32_t size, bool scalable);
 int GR_Texture_CreateFromData(const void* data, uint32_t size);

@@ -77,6 +77,16 @@ int GR_Texture_Create(int width, int height, const void* data, uint32_t size) {
     return id;
 }
 
+int GR_Texture_CreateFromPicture(int width, int height, const uint32_t* pixels) {
+    if (width <= 0 || height <= 0 || !pixels) return -1;
+    DeviceTexture* t = GR_D3D_CreateTextureFromPicture(pixels, width, height);
+    int id = TextureTable_AllocSlot();
+    Fill(id, t, width, height, Inverse(t->width), Inverse(t->height));
+    return id;
+}
+
+void GR_Texture_Realise(int id) { GR_D3D_TexturePixels(GR_Texture_GetHandle(id)); }
+
 int GR_Texture_CreateFromChunk(const void* data, uint32_t size, bool scalable) {
     TextureCreateInfo info{};
     DeviceTexture* t = GR_D3D_CreateTextureFromData(data, (int)size, &info, scalable);

@@ -294,9 +294,10 @@ TEST(Bitmaps, SmoothingFadesTheEdgesAsThePlainRuleDoes) {
 
 // A picture smoothed again after a change gives what smoothing the whole of it gives, and its row
 // spans are the result's: random pictures (shapes with holes, soft edges, runs of the alphas that
-// fade to nothing, which carry a change far down), each changed a dozen times in random
-// rectangles (a hole cut, noise, a copy of the first picture back, nothing at all), another size
-// now and then.
+// fade to nothing, which carry a change far down), each changed a dozen times in one to three
+// random rectangles (a hole cut, noise, a copy of the first picture back, nothing at all), another
+// size now and then: wide ones whose rows change in words far apart, and rows of more than 64
+// words.
 TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
     std::mt19937 random(1401);
     const uint32_t alphas[] = {0, 0, 255, 255, 32, 64, 96, 128, 160, 31, 33, 1, 63, 200};
@@ -317,7 +318,9 @@ TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
     };
     SmoothingMemo memo;
     for (int picture = 0; picture < 30; ++picture) {
-        const int w = 1 + (int)(random() % 200), h = 1 + (int)(random() % 60);
+        const int w = picture == 29 ? 4160 + (int)(random() % 100) : picture % 3 == 2 ? 300 + (int)(random() % 700)
+                                                                                     : 1 + (int)(random() % 200);
+        const int h = picture == 29 ? 1 + (int)(random() % 6) : 1 + (int)(random() % 60);
         std::vector<uint32_t> pixels((size_t)w * h);
         const int cx = (int)(random() % (uint32_t)w), cy = (int)(random() % (uint32_t)h), r = 3 + (int)(random() % 30);
         for (int y = 0; y < h; ++y)
@@ -331,9 +334,11 @@ TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
         for (int change = 0; change <= 12; ++change) {
             const int kind = (int)(random() % 5);
             if (change > 0 && kind < 3) {
-                const int x0 = (int)(random() % (uint32_t)w), y0 = (int)(random() % (uint32_t)h);
-                const int x1 = x0 + 1 + (int)(random() % (uint32_t)(w - x0)), y1 = y0 + 1 + (int)(random() % (uint32_t)(h - y0));
-                paint(pixels, w, x0, y0, std::min(x1, x0 + 30), std::min(y1, y0 + 12), kind);
+                for (int n = 1 + (int)(random() % 3); n > 0; --n) {
+                    const int x0 = (int)(random() % (uint32_t)w), y0 = (int)(random() % (uint32_t)h);
+                    const int x1 = x0 + 1 + (int)(random() % (uint32_t)(w - x0)), y1 = y0 + 1 + (int)(random() % (uint32_t)(h - y0));
+                    paint(pixels, w, x0, y0, std::min(x1, x0 + 30), std::min(y1, y0 + 12), kind);
+                }
             } else if (change > 0 && kind == 3) {
                 pixels = first;
             }
@@ -357,6 +362,19 @@ TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
             }
             const BitmapBounds got = b->GetOpaqueBounds(), scan = scanned->GetOpaqueBounds();
             EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom), std::tie(scan.left, scan.top, scan.right, scan.bottom));
+        }
+    }
+    // A hole in a run of 32s makes the whole run right of it transparent, across words whose own
+    // pixels and whose row above did not change; then the hole filled again takes it back.
+    SmoothingMemo chain;
+    for (int w : {300, 4200}) {
+        std::vector<uint32_t> row((size_t)w, 32u << 24 | 0x123456u);
+        for (int step = 0; step < 3; ++step) {
+            row[10] = (step == 1 ? 0u : 32u) << 24 | 0x123456u;
+            std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromPixels(row.data(), w, 1));
+            chain.Smooth(b.get());
+            const std::vector<uint32_t> want = whole(row, w, 1);
+            ASSERT_TRUE(std::equal(want.begin(), want.end(), b->Pixels())) << w << " wide, step " << step;
         }
     }
 }
@@ -422,6 +440,49 @@ TEST(Bitmaps, ATextureFromAPictureHasClearPadding) {
                 ASSERT_EQ(block[(size_t)y * t->width + x], want) << c.w << " x " << c.h << " at " << x << ", " << y;
             }
         GR_D3D_FreeTexture(t);
+    }
+}
+
+// A texture whose block is copied from its picture only when first needed holds then what one made
+// at once holds, padding and the 16 spare bytes included; given new pixels before that, what the
+// other holds after the same pixels; and once made, it no longer reads the picture.
+TEST(Bitmaps, ATextureMadeWhenFirstNeededHoldsWhatOneMadeAtOnceHolds) {
+    struct Case {
+        int w, h, maxSide;
+    } cases[] = {{10, 5, 0}, {16, 8, 0}, {1, 1, 0}, {3, 16, 0}, {16, 3, 0}, {33, 1, 0}, {481, 361, 0}, {20, 5, 8}};
+    std::mt19937 random(140);
+    const int keptMax = GR_GetMaxTextureSize();
+    for (const Case& c : cases) {
+        if (c.maxSide) GR_SetMaxTextureSize(c.maxSide);
+        auto picture = [&] {
+            std::vector<uint32_t> p((size_t)c.w * c.h);
+            for (uint32_t& word : p) word = (uint32_t)random();
+            return p;
+        };
+        std::vector<uint32_t> first = picture(), second = picture();
+        for (bool renewed : {false, true}) {
+            DeviceTexture* now = GR_D3D_CreateTextureFromPixels(first.data(), c.w, c.h, nullptr);
+            std::vector<uint32_t> kept = first;
+            DeviceTexture* later = GR_D3D_CreateTextureFromPicture(kept.data(), c.w, c.h);
+            ASSERT_EQ(later->width, now->width);
+            ASSERT_EQ(later->height, now->height);
+            EXPECT_EQ(later->pixels, nullptr) << "no block until something needs it";
+            if (renewed) {
+                GR_D3D_SetPixels(now, c.w, c.h, second.data());
+                GR_D3D_SetPixels(later, c.w, c.h, second.data());
+            }
+            const uint32_t* block = GR_D3D_TexturePixels(later);
+            ASSERT_NE(block, nullptr);
+            const size_t bytes = (size_t)now->width * now->height * 4 + 16;
+            EXPECT_EQ(memcmp(block, GR_D3D_TexturePixels(now), bytes), 0)
+                << c.w << " x " << c.h << (renewed ? " given new pixels" : "");
+            std::fill(kept.begin(), kept.end(), 0x12345678u);
+            EXPECT_EQ(GR_D3D_TexturePixels(later), block);
+            EXPECT_EQ(memcmp(block, GR_D3D_TexturePixels(now), bytes), 0) << "the picture is no longer read";
+            GR_D3D_FreeTexture(now);
+            GR_D3D_FreeTexture(later);
+        }
+        GR_SetMaxTextureSize(keptMax);
     }
 }
 

@@ -12,14 +12,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <vector>
 
+#include "assets/sprite.h"
 #include "drawing/drawing_test_support.h"
 #include "harness/golden_image.h"
 #include "graphics/device_texture.h"
 #include "graphics/draw_colour.h"
 #include "graphics/frame.h"
+#include "graphics/gpu_state.h"
 #include "graphics/graphics.h"
+#include "graphics/image_bitmap.h"
 #include "graphics/image_codecs.h"
 #include "graphics/texture.h"
 
@@ -202,6 +206,84 @@ TEST_F(RenderShapes, OutlinesLinesAndPoints) {
     for (int i = 0; i < 8; ++i) Draw_PointColour(36.0f + 3 * i, 58, Colour_FromBytes(255, (uint32_t)i * 36, 0));
     Draw_Ellipse(40, 54, 62, 63, true);
     ExpectGolden("outlines", Screen());
+}
+
+// A sprite made from a surface gets its texture's block only when something first draws or reads
+// it. Drawn then (blending off) it gives the surface's picture; its texture reads back as one made
+// at once from the same pixels does, padding included; a sprite deleted undrawn, or duplicated and
+// deleted before its copy is drawn, never needed the block.
+TEST_P(BothDevices, ASpriteFromASurfaceGetsItsTexturesPixelsWhenFirstDrawn) {
+    const int w = 37, h = 21;
+    int source = Surface_Create(w, h, -1), drawn = Surface_Create(w, h, -1);
+    std::mt19937 random(140);
+    std::vector<uint32_t> pixels((size_t)w * h);
+    for (uint32_t& p : pixels) p = (uint32_t)random();
+    GR_D3D_WriteTexturePixels(pixels.data(), GR_Texture_GetHandle(Surface_GetTexture(source)), 0, 0, w, h);
+    uint32_t* read = Surface_ReadPixels(source, 0, 0, w, h);
+    ASSERT_NE(read, nullptr);
+    const std::vector<uint32_t> picture(read, read + (size_t)w * h);
+    free(read);
+    auto make = [&] { return (int)Call("sprite_create_from_surface", {source, 0, 0, w, h, 0, 0, 0, 0}).Real(); };
+    auto block = [](int sprite) { return GR_Texture_GetHandle(Sprite_Get(sprite)->textures[0])->pixels; };
+    auto drawsThePicture = [&](int sprite, const char* what) {
+        ASSERT_TRUE(Surface_PushTarget(0, drawn));
+        Draw_Clear(0);
+        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 0);
+        Sprite_Get(sprite)->DrawSimple(0, 0, 0);
+        GR_Batch_Flush();
+        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
+        ASSERT_TRUE(Surface_PopTarget());
+        uint32_t* p = Surface_ReadPixels(drawn, 0, 0, w, h);
+        ASSERT_NE(p, nullptr);
+        int wrong = 0;
+        for (size_t i = 0; i < picture.size(); ++i)
+            if (p[i] != picture[i] && ++wrong <= 3)
+                ADD_FAILURE() << what << ": pixel " << i << " is " << std::hex << p[i] << ", not " << picture[i];
+        free(p);
+    };
+
+    int sprite = make();
+    ASSERT_TRUE(Sprite_Exists(sprite));
+    EXPECT_EQ(block(sprite), nullptr) << "made, not yet drawn";
+    drawsThePicture(sprite, "first draw");
+    EXPECT_NE(block(sprite), nullptr);
+    // The plain rule: a texture made at once from the sprite's pixels.
+    const CBitmap32* bitmap = Sprite_Get(sprite)->bitmaps[0];
+    int plain = GR_Texture_Create(w, h, bitmap->Pixels(), (uint32_t)(w * h * 4));
+    DeviceTexture* later = GR_Texture_GetHandle(Sprite_Get(sprite)->textures[0]);
+    DeviceTexture* now = GR_Texture_GetHandle(plain);
+    ASSERT_EQ(later->width, now->width);
+    ASSERT_EQ(later->height, now->height);
+    EXPECT_EQ(memcmp(later->pixels, now->pixels, (size_t)now->width * now->height * 4), 0);
+    uint32_t* a = GR_Texture_ReadPixels(Sprite_Get(sprite)->textures[0], 0, 0, now->width, now->height);
+    uint32_t* b = GR_Texture_ReadPixels(plain, 0, 0, now->width, now->height);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(memcmp(a, b, (size_t)now->width * now->height * 4), 0) << "read back through the device";
+    free(a);
+    free(b);
+    GR_Texture_Free(plain);
+    Sprite_Delete(sprite);
+
+    // Read before any draw: the read makes the block.
+    sprite = make();
+    uint32_t* first = GR_Texture_ReadPixels(Sprite_Get(sprite)->textures[0], 0, 0, w, h);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(memcmp(first, picture.data(), picture.size() * 4), 0) << "read before a draw";
+    free(first);
+    Sprite_Delete(sprite);
+
+    // Deleted undrawn; a copy drawn once its source has gone.
+    sprite = make();
+    int texture = Sprite_Get(sprite)->textures[0];
+    int copy = Sprite_Duplicate(sprite);
+    EXPECT_EQ(block(copy), nullptr);
+    EXPECT_EQ(block(sprite), nullptr) << "a copy is made from the bitmaps";
+    Sprite_Delete(sprite);
+    EXPECT_FALSE(GR_Texture_Exists(texture)) << "freed unmade";
+    drawsThePicture(copy, "the copy");
+    Sprite_Delete(copy);
+    Surface_Free(source, true);
+    Surface_Free(drawn, true);
 }
 
 TEST_P(BothDevices, SurfacesDrawIntoAndCopy) {

@@ -1,5 +1,8 @@
 // Sprites made and changed at run time: strips cut into frames, files that fail, merging, copying
 // and duplicating, alpha from another sprite, boxes and collision masks.
+#include <random>
+
+#include "core/memory.h"
 #include "graphics/image_bitmap.h"
 #include "graphics/image_codecs.h"
 #include "sprite_test_support.h"
@@ -192,5 +195,85 @@ TEST_F(RuntimeSprites, BoxesAndCollisionMasks) {
     s->CreateCollisionMask(true, BBOX_MANUAL, SpriteBox{0, 0, 9, 9}, MASK_ELLIPSE, 0);
     EXPECT_TRUE(s->CollidePoint(0, 0, 0, 1, 1, 0, 0, 4));
     EXPECT_FALSE(s->CollidePoint(0, 0, 0, 1, 1, 0, 0, 0));
+}
+// Masks against the plain rule over seeded pictures (holes, clear rows, alphas about the
+// tolerances), with and without the row spans smoothing gives, one frame and two, every box mode
+// and mask kind: a precise mask is 1 exactly where the alpha bits exceed the tolerance, a shape
+// mask is the shape in the box, a joined mask ORs in the first frame's, whatever the heap held
+// before; and a solid box known at once is the box a scan of the mask finds.
+TEST_F(RuntimeSprites, MasksAndTheirSolidBoxesFollowThePlainRule) {
+    std::mt19937 random(140);
+    const uint32_t alphas[] = {0, 0, 0, 1, 0x3f, 0x40, 0x41, 0x80, 0xff, 0xff};
+    const uint32_t tolerances[] = {0, 0x40u << 24, 0xffu << 24};
+    auto picture = [&](int w, int h) {
+        std::vector<uint32_t> p((size_t)w * h);
+        const int clearRow = (int)(random() % (uint32_t)(h + 2)) - 1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t a = alphas[random() % 10];
+                if (y == clearRow || random() % 7 == 0) a = 0;
+                p[(size_t)y * w + x] = a << 24 | (random() & 0xffffffu);
+            }
+        return p;
+    };
+    SmoothingMemo memo;
+    int known = 0;
+    for (int round = 0; round < 120; ++round) {
+        const int w = 1 + (int)(random() % 40), h = 1 + (int)(random() % 30), frames = 1 + (int)(random() % 2);
+        const bool spans = random() % 2, separate = random() % 2;
+        const int mode = (int)(random() % 3), kind = random() % 3 ? MASK_PRECISE : (int)(1 + random() % 3);
+        const uint32_t tolerance = tolerances[random() % 3];
+        std::vector<uint32_t> first = picture(w, h);
+        CBitmap32* bitmap = CBitmap32::CreateFromPixels(first.data(), w, h);
+        if (spans) memo.Smooth(bitmap);
+        int index = Sprite_CreateNew();
+        CSprite* s = Sprite_Get(index);
+        s->CreateFromBitmap32(bitmap, true, false, spans, false, 0, 0);
+        if (frames == 2) {
+            std::vector<uint32_t> second = picture(w, h);
+            BitmapLoader loader(second.data(), w, h);
+            IBitmap* image = loader.GetFrame(0);
+            s->AddFrameFromBitmap(image, false, false, true);
+            delete image;
+        }
+        // Freed blocks of the masks' size full of ones, for the masks to be made in.
+        for (int k = 0; k < 3; ++k) {
+            void* dirty = MemoryManager_Alloc((size_t)w * h, __FILE__, __LINE__, false);
+            memset(dirty, 1, (size_t)w * h);
+            MemoryManager_Free(dirty);
+        }
+        const SpriteBox manual{(int)(random() % (uint32_t)w), (int)(random() % (uint32_t)h), w - 1, h - 1};
+        s->CreateCollisionMask(separate, mode, manual, kind, tolerance);
+        ASSERT_EQ(s->maskCount, frames);
+        const SpriteBox box{s->bboxLeft, s->bboxTop, s->bboxRight, s->bboxBottom};
+        std::vector<std::vector<uint8_t>> want(frames, std::vector<uint8_t>((size_t)w * h, 0));
+        for (int i = 0; i < frames; ++i) {
+            if (kind == MASK_PRECISE) {
+                const uint32_t* px = s->bitmaps[i]->Pixels();
+                for (size_t k = 0; k < want[i].size(); ++k) want[i][k] = (px[k] & 0xff000000u) > tolerance;
+            } else {
+                Sprite_BuildShapeMask(want[i].data(), w, h, kind, box);
+            }
+            if (!separate && i > 0)
+                for (size_t k = 0; k < want[i].size(); ++k) want[i][k] |= want[0][k];
+            ASSERT_EQ(memcmp(s->masks[i].data, want[i].data(), want[i].size()), 0)
+                << "round " << round << " frame " << i << " (" << w << " x " << h << ", kind " << kind << ", mode "
+                << mode << ", spans " << spans << ")";
+            if (!s->masks[i].solidKnown) continue;
+            ++known;
+            int l = INT32_MAX, t = INT32_MAX, r = -1, b = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (want[i][(size_t)y * w + x]) {
+                        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+                    }
+            EXPECT_EQ((std::vector<int>{s->masks[i].solidLeft, s->masks[i].solidTop, s->masks[i].solidRight,
+                                        s->masks[i].solidBottom}),
+                      (std::vector<int>{l, t, r, b}))
+                << "round " << round;
+        }
+        Sprite_Delete(index);
+    }
+    EXPECT_GT(known, 10) << "the solid box is known at once for one-frame automatic precise masks";
 }
 }  // namespace
