@@ -126,6 +126,9 @@ void BuildTable() {
     }
 }
 
+// std::fmax of two magnitudes (or NaNs), without the library call.
+inline float LargerOf(float a, float b) { return a != a ? b : b != b ? a : a < b ? b : a; }
+
 inline float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
 
 // What the draw does with each particle of a run of one sprite type.
@@ -245,6 +248,17 @@ void ParticleSystem_Draw(int id) {
     int cachedType = -1;   // no type has this id
     const ParticleType* t = nullptr;
     CSprite* sprite = nullptr;
+    // What the draw takes from each of the last few types met: their runs take turns, and a type
+    // met again is not looked up again. A slot of id -1 holds what that id (no type) gives.
+    struct TypeSeen {
+        int id = -1;
+        const ParticleType* type = nullptr;
+        CSprite* sprite = nullptr;
+        float largest = 0;
+    };
+    constexpr int kTypesSeen = 4;
+    TypeSeen seen[kTypesSeen];
+    int nextSeen = 0;
     // A drawer for each of the last few sprites drawn: runs of types of two or three sprites that
     // take turns go on with the drawer (and the frame it holds) of their sprite's last run.
     constexpr int kDrawers = 4;
@@ -263,8 +277,19 @@ void ParticleSystem_Draw(int id) {
         int i = s->oldestFirst ? k : n - 1 - k;
         if (types[i] != cachedType) {
             cachedType = types[i];
-            t = ParticleType_Get(cachedType);
-            sprite = t ? Sprite_Get(t->sprite) : nullptr;
+            int c = 0;
+            while (c < kTypesSeen && seen[c].id != cachedType) ++c;
+            if (c == kTypesSeen) {
+                c = nextSeen;
+                nextSeen = (nextSeen + 1) % kTypesSeen;
+                TypeSeen& e = seen[c];
+                e.id = cachedType;
+                e.type = ParticleType_Get(cachedType);
+                e.sprite = e.type ? Sprite_Get(e.type->sprite) : nullptr;
+                if (e.type) e.largest = LargerOf(std::fabs(e.type->xscale), std::fabs(e.type->yscale));
+            }
+            t = seen[c].type;
+            sprite = seen[c].sprite;
             if (sprite) {
                 int d = 0;
                 while (d < kDrawers && drawerSprites[d] != sprite) ++d;
@@ -276,7 +301,7 @@ void ParticleSystem_Draw(int id) {
                 }
                 drawer = &*drawers[d];
             }
-            if (t) largest = std::fmax(std::fabs(t->xscale), std::fabs(t->yscale));
+            if (t) largest = seen[c].largest;
             marked = false;
             if (sprite && sprite->frameCount > 0) {
                 runStart = k;
