@@ -131,40 +131,58 @@ inline float LargerOf(float a, float b) { return a != a ? b : b != b ? a : a < b
 
 inline float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
 
-// What the draw does with each particle of a run of one sprite type.
+// What the draw does with each particle of a stretch of runs of sprite types.
 enum RunMark : int32_t { kMarkDraw = 0, kMarkCulled = 1, kMarkStop = 2 };
 
-// The marks of the particles lo..hi - 1 of a run: a life below 1 ends the draw there, a particle
+// The types of a stretch, with what their particles' marks are made from. Slots past the last type
+// repeat the first.
+constexpr int kMarkTypes = 4;
+struct MarkTypes {
+    int32_t id[kMarkTypes];
+    float largest[kMarkTypes];   // the type's largest scale
+    float wiggle[kMarkTypes];    // the magnitude of its size wiggle
+    float radius[kMarkTypes];    // its sprite's bounding radius
+};
+
+// The marks of the particles lo..lo + 8 * blocks - 1: a life below 1 ends the draw there, a particle
 // whose largest wiggle is out of view is passed over (the test ParticleSystem_Draw makes, operation
-// for operation), the rest are drawn. Without branches, so that the compiler vectorises it; without
-// fused multiply-adds (this file's build) both builds give the same bits.
-// Runs are short (a dozen particles where types take turns), so the marks are made eight at a
-// time in vectors of eight, with no scalar tail: a run's marks may take in particles of the runs
-// beside it, whose marks are not read. Each lane does the one-by-one test's operations in its
-// order (and a float's magnitude is its bits without the sign, as fabs gives).
+// for operation, with its type's numbers), the rest are drawn. Without branches, so that the
+// compiler vectorises it; without fused multiply-adds (this file's build) both builds give the
+// same bits. Runs are short (a dozen particles where types take turns), so the marks are made eight
+// at a time in vectors of eight, with no scalar tail: a stretch's marks may take in particles of
+// the runs beside it, whose marks are not read. Each lane does the one-by-one test's operations in
+// its order (and a float's magnitude is its bits without the sign, as fabs gives).
 constexpr int kMarkBlock = 8;
 typedef float Floats8 __attribute__((vector_size(32)));
 typedef int32_t Ints8 __attribute__((vector_size(32)));
 
 #define SCRIVLET_MAGNITUDE(v) ((Floats8)((Ints8)(v) & 0x7fffffff))
+// The lane's value of a field of MarkTypes, by the masks of the lanes of types 1, 2 and 3.
+#define SCRIVLET_PICK(T, field)                                                                        \
+    ((T)((is3 & (Ints8)((T){} + m.field[3])) | (~is3 & ((is2 & (Ints8)((T){} + m.field[2])) |          \
+                                                       (~is2 & ((is1 & (Ints8)((T){} + m.field[1])) | \
+                                                                (~is1 & (Ints8)((T){} + m.field[0]))))))))
 
-__attribute__((target_clones("avx2", "default"))) void MarkRun(
-    const float* __restrict xs, const float* __restrict ys, const float* __restrict sizes,
-    const int32_t* __restrict lives, int lo, int blocks, float sx, float sy, float largest, float wiggle, float radius,
-    SpriteCullArea area, int32_t* __restrict marks) {
-    const float absWiggle = std::fabs(wiggle);
+__attribute__((target_clones("avx2", "default"))) void MarkStretch(
+    const int32_t* __restrict types, const float* __restrict xs, const float* __restrict ys,
+    const float* __restrict sizes, const int32_t* __restrict lives, int lo, int blocks, float sx, float sy,
+    const MarkTypes& m, SpriteCullArea area, int32_t* __restrict marks) {
     const Ints8 culls = area.culls ? (Ints8){} - 1 : (Ints8){};
     for (int b = 0; b < blocks; ++b) {
         const int j = lo + b * kMarkBlock;
         Floats8 x, y, size;
-        Ints8 life;
+        Ints8 life, type;
+        memcpy(&type, types + j, sizeof type);
         memcpy(&x, xs + j, sizeof x);
         memcpy(&y, ys + j, sizeof y);
         memcpy(&size, sizes + j, sizeof size);
         memcpy(&life, lives + j, sizeof life);
+        const Ints8 is1 = type == m.id[1], is2 = type == m.id[2], is3 = type == m.id[3];
+        const Floats8 largest = SCRIVLET_PICK(Floats8, largest), wiggle = SCRIVLET_PICK(Floats8, wiggle),
+                      radius = SCRIVLET_PICK(Floats8, radius);
         x = x + sx;
         y = y + sy;
-        const Floats8 bound = largest * (SCRIVLET_MAGNITUDE(size) + absWiggle) * 1.001f + 1.0f;
+        const Floats8 bound = largest * (SCRIVLET_MAGNITUDE(size) + wiggle) * 1.001f + 1.0f;
         const Floats8 r = SCRIVLET_MAGNITUDE(radius * bound);
         const Ints8 outside = (y + r < area.top) | (y - r > area.bottom) | (x + r < area.left) | (x - r > area.right);
         const Ints8 culled = outside & (bound < 3.0e38f) & culls & 1;
@@ -172,9 +190,10 @@ __attribute__((target_clones("avx2", "default"))) void MarkRun(
         memcpy(marks + b * kMarkBlock, &mark, sizeof mark);
     }
 }
+#undef SCRIVLET_PICK
 #undef SCRIVLET_MAGNITUDE
 
-// Runs shorter than this are tested particle by particle.
+// Stretches shorter than this are tested particle by particle.
 constexpr int kShortestMarkedRun = 4;
 
 void ShapeQuad(DeviceTexture* texture, float x, float y, float hw, float hh, float angle, uint32_t word) {
@@ -254,11 +273,25 @@ void ParticleSystem_Draw(int id) {
         int id = -1;
         const ParticleType* type = nullptr;
         CSprite* sprite = nullptr;
-        float largest = 0;
+        float largest = 0;   // the larger magnitude of the type's scales
     };
     constexpr int kTypesSeen = 4;
     TypeSeen seen[kTypesSeen];
     int nextSeen = 0;
+    auto seenOf = [&](int id) -> const TypeSeen& {
+        int c = 0;
+        while (c < kTypesSeen && seen[c].id != id) ++c;
+        if (c == kTypesSeen) {
+            c = nextSeen;
+            nextSeen = (nextSeen + 1) % kTypesSeen;
+            TypeSeen& e = seen[c];
+            e.id = id;
+            e.type = ParticleType_Get(id);
+            e.sprite = e.type ? Sprite_Get(e.type->sprite) : nullptr;
+            if (e.type) e.largest = LargerOf(std::fabs(e.type->xscale), std::fabs(e.type->yscale));
+        }
+        return seen[c];
+    };
     // A drawer for each of the last few sprites drawn: runs of types of two or three sprites that
     // take turns go on with the drawer (and the frame it holds) of their sprite's last run.
     constexpr int kDrawers = 4;
@@ -267,29 +300,21 @@ void ParticleSystem_Draw(int id) {
     int nextDrawer = 0;
     SpriteRunDrawer* drawer = nullptr;
     float largest = 0;   // the sprite's largest scale for any wiggle: |scale| times (|size| + |wiggle|)
-    // The marks of the current run of one sprite type, k in runStart..runEnd - 1 (by index from
-    // markBase); marked is false where the run is tested particle by particle.
+    // The marks of the current stretch of runs of up to kMarkTypes types with sprites that have
+    // frames, k below stretchEnd (by index from markBase); marked is false where the run is tested
+    // particle by particle.
     std::vector<int32_t>& marks = g_marks;
-    int runStart = 0, runEnd = 0, markBase = 0;
+    int stretchEnd = 0, markBase = 0;
     bool marked = false;
     const int step = s->oldestFirst ? 1 : -1;
     for (int k = 0; k < n; ++k) {
         int i = s->oldestFirst ? k : n - 1 - k;
         if (types[i] != cachedType) {
             cachedType = types[i];
-            int c = 0;
-            while (c < kTypesSeen && seen[c].id != cachedType) ++c;
-            if (c == kTypesSeen) {
-                c = nextSeen;
-                nextSeen = (nextSeen + 1) % kTypesSeen;
-                TypeSeen& e = seen[c];
-                e.id = cachedType;
-                e.type = ParticleType_Get(cachedType);
-                e.sprite = e.type ? Sprite_Get(e.type->sprite) : nullptr;
-                if (e.type) e.largest = LargerOf(std::fabs(e.type->xscale), std::fabs(e.type->yscale));
-            }
-            t = seen[c].type;
-            sprite = seen[c].sprite;
+            const TypeSeen& seenType = seenOf(cachedType);
+            t = seenType.type;
+            sprite = seenType.sprite;
+            if (t) largest = seenType.largest;
             if (sprite) {
                 int d = 0;
                 while (d < kDrawers && drawerSprites[d] != sprite) ++d;
@@ -301,21 +326,49 @@ void ParticleSystem_Draw(int id) {
                 }
                 drawer = &*drawers[d];
             }
-            if (t) largest = seen[c].largest;
-            marked = false;
-            if (sprite && sprite->frameCount > 0) {
-                runStart = k;
-                runEnd = k + 1;
-                for (int j = i + step; runEnd < n && types[j] == cachedType; j += step) ++runEnd;
+            marked = k < stretchEnd;
+            if (!marked && sprite && sprite->frameCount > 0) {
+                // The stretch from here: the runs that follow of this type and of up to three more
+                // whose sprites have frames.
+                MarkTypes m;
+                int kinds = 0;
+                auto add = [&](int id, const ParticleType& type, const CSprite& typeSprite, float typeLargest) {
+                    m.id[kinds] = id;
+                    m.largest[kinds] = typeLargest;
+                    m.wiggle[kinds] = std::fabs(type.sizeWiggle);
+                    m.radius[kinds] = (float)typeSprite.boundingRadius;
+                    ++kinds;
+                };
+                add(cachedType, *t, *sprite, largest);
+                int end = k + 1, last = cachedType;
+                for (int j = i + step; end < n; j += step, ++end) {
+                    const int id = types[j];
+                    if (id == last) continue;
+                    int kind = 0;
+                    while (kind < kinds && m.id[kind] != id) ++kind;
+                    if (kind == kinds) {
+                        if (kinds == kMarkTypes) break;
+                        const TypeSeen& e = seenOf(id);
+                        if (!e.type || !e.sprite || e.sprite->frameCount <= 0) break;
+                        add(id, *e.type, *e.sprite, e.largest);
+                    }
+                    last = id;
+                }
+                for (int kind = kinds; kind < kMarkTypes; ++kind) {
+                    m.id[kind] = m.id[0];
+                    m.largest[kind] = m.largest[0];
+                    m.wiggle[kind] = m.wiggle[0];
+                    m.radius[kind] = m.radius[0];
+                }
                 // Whole blocks of marks, kept among the system's particles: moved back from the
-                // end where the run is near it.
-                const int blocks = (runEnd - runStart + kMarkBlock - 1) / kMarkBlock;
-                if (runEnd - runStart >= kShortestMarkedRun && blocks * kMarkBlock <= n) {
-                    const int first = s->oldestFirst ? runStart : n - runEnd;
+                // end where the stretch is near it.
+                const int blocks = (end - k + kMarkBlock - 1) / kMarkBlock;
+                if (end - k >= kShortestMarkedRun && blocks * kMarkBlock <= n) {
+                    const int first = s->oldestFirst ? k : n - end;
                     markBase = std::min(first, n - blocks * kMarkBlock);
                     if (marks.size() < (size_t)(blocks * kMarkBlock)) marks.resize((size_t)(blocks * kMarkBlock));
-                    MarkRun(xs, ys, sizes, lives, markBase, blocks, s->x, s->y, largest, t->sizeWiggle,
-                            (float)sprite->boundingRadius, area, marks.data());
+                    MarkStretch(types, xs, ys, sizes, lives, markBase, blocks, s->x, s->y, m, area, marks.data());
+                    stretchEnd = end;
                     marked = true;
                 }
             }
@@ -323,21 +376,23 @@ void ParticleSystem_Draw(int id) {
         if (!t) continue;
         const int32_t age = ages[i], life = lives[i], seed = seeds[i];
         if (marked) {
-            // The run's type is the particle's, its sprite has frames: the particle's mark says what
-            // the tests below would.
+            // The particle's type is one of its stretch's, its sprite has frames: the particle's mark
+            // says what the tests below would.
             const int32_t mark = marks[(size_t)(i - markBase)];
             if (mark == kMarkStop) break;
-            if (t->additive != additive) {
-                additive = t->additive;
-                GR_SetBlendMode(additive ? 1 : 0);
-            }
             if (mark == kMarkCulled) {
-                // So are the culled ones after it, up to the next drawn one or the run's end.
-                while (k + 1 < runEnd && marks[(size_t)(i + step - markBase)] == kMarkCulled) {
+                // So are the culled ones after it up to the next drawn one or the stretch's end, of
+                // whatever type. The blend is set for the particles drawn only: blends set with no
+                // draw between them come to the last one set (a change back cancels a pending one).
+                while (k + 1 < stretchEnd && marks[(size_t)(i + step - markBase)] == kMarkCulled) {
                     ++k;
                     i += step;
                 }
                 continue;
+            }
+            if (t->additive != additive) {
+                additive = t->additive;
+                GR_SetBlendMode(additive ? 1 : 0);
             }
         } else {
             if (life < 1) break;
