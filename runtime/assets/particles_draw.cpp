@@ -129,7 +129,18 @@ void BuildTable() {
 // std::fmax of two magnitudes (or NaNs), without the library call.
 inline float LargerOf(float a, float b) { return a != a ? b : b != b ? a : a < b ? b : a; }
 
-inline float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
+constexpr float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
+
+// Triangle((float)(m % 16) * 0.25f) for every remainder m % 16 (-15 to 15), at m % 16 + 15: the
+// wiggles' phase, worked out once. Each value is exact in a float, as the arithmetic is.
+struct WiggleTable {
+    float at[31];
+    constexpr WiggleTable() : at() {
+        for (int r = -15; r <= 15; ++r) at[r + 15] = Triangle((float)r * 0.25f);
+    }
+    float operator()(int32_t m) const { return at[m % 16 + 15]; }
+};
+constexpr WiggleTable kWiggle;
 
 // What the draw does with each particle of a stretch of runs of sprite types.
 enum RunMark : int32_t { kMarkDraw = 0, kMarkCulled = 1, kMarkStop = 2 };
@@ -409,8 +420,8 @@ void ParticleSystem_Draw(int id) {
             float bound = largest * (std::fabs(sizes[i]) + std::fabs(t->sizeWiggle)) * 1.001f + 1.0f;
             if (bound < 3.0e38f && sprite->CulledWithin(area, x, y, bound)) continue;
         }
-        float wa = Triangle((float)((age + 2 * seed) % 16) * 0.25f);
-        float ws = Triangle((float)((seed + age) % 16) * 0.25f);
+        float wa = kWiggle(age + 2 * seed);
+        float ws = kWiggle(seed + age);
         float w = sizes[i] + t->sizeWiggle * ws;
         float angle = orientations[i] + (t->orientationRelative ? directions[i] : 0.0f) + t->orientationWiggle * wa;
         if (sprite) {
