@@ -10,6 +10,7 @@
 
 #include "assets/particles.h"
 #include "assets/sprite.h"
+#include "assets/sprite_run.h"
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
 #include "graphics/draw_quads.h"

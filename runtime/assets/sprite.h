@@ -57,12 +57,19 @@ public:
     SpriteRunDrawer(CSprite* sprite, const SpriteCullArea& area);
     void Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
     // Draw((float)subimg, ...), its frame wrapped in integers where the float holds the number exactly.
-    void DrawWhole(int subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+    // Inline, in assets/sprite_run.h.
+    inline void DrawWhole(int subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                          float alpha);
 
 private:
     bool EntryFrame(int frame);
-    void DrawFrameAt(int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                     float alpha);
+    // EntryFrame, saying the sprite's failure where it fails.
+    bool TakeFrame(int frame);
+    inline void DrawFrameAt(int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                            float alpha);
+    // The frame's quad about (x, y) turned by angle degrees, its sides at left..right and top..bottom.
+    void DrawTurned(float x, float y, float left, float top, float right, float bottom, float angle,
+                    const uint32_t* colours);
 
     CSprite* sprite_;
     SpriteCullArea area_;

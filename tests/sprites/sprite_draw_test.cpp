@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "assets/particles.h"
+#include "assets/sprite_run.h"
 #include "core/random.h"
 #include "graphics/batch.h"
 #include "graphics/draw_quads.h"
