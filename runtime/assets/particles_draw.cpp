@@ -316,12 +316,13 @@ void ParticleSystem_Draw(int id) {
     // frames, k below stretchEnd (by index from markBase); marked is false where the run is tested
     // particle by particle.
     std::vector<int32_t>& marks = g_marks;
-    int stretchEnd = 0, markBase = 0;
+    int stretchEnd = 0, markBase = 0, shortUntil = 0;
     bool marked = false;
     const int step = s->oldestFirst ? 1 : -1;
     for (int k = 0; k < n; ++k) {
         int i = s->oldestFirst ? k : n - 1 - k;
-        if (types[i] != cachedType) {
+        // A new type, or the end of a stretch (which may end within a run).
+        if (types[i] != cachedType || k == stretchEnd) {
             cachedType = types[i];
             const TypeSeen& seenType = seenOf(cachedType);
             t = seenType.type;
@@ -339,7 +340,9 @@ void ParticleSystem_Draw(int id) {
                 drawer = &*drawers[d];
             }
             marked = k < stretchEnd;
-            if (!marked && sprite && sprite->frameCount > 0) {
+            // A system of fewer particles than a block is tested particle by particle, and so are
+            // the runs of a stretch too short to mark.
+            if (!marked && k >= shortUntil && n >= kMarkBlock && sprite && sprite->frameCount > 0) {
                 // The stretch from here: the runs that follow of this type and of up to three more
                 // whose sprites have frames.
                 MarkTypes m;
@@ -373,15 +376,22 @@ void ParticleSystem_Draw(int id) {
                     m.radius[kind] = m.radius[0];
                 }
                 // Whole blocks of marks, kept among the system's particles: moved back from the
-                // end where the stretch is near it.
-                const int blocks = (end - k + kMarkBlock - 1) / kMarkBlock;
-                if (end - k >= kShortestMarkedRun && blocks * kMarkBlock <= n) {
+                // end where the stretch is near it, and the stretch cut to the blocks the system
+                // holds.
+                int blocks = (end - k + kMarkBlock - 1) / kMarkBlock;
+                if (blocks * kMarkBlock > n) {
+                    blocks = n / kMarkBlock;
+                    end = k + blocks * kMarkBlock;
+                }
+                if (end - k >= kShortestMarkedRun) {
                     const int first = s->oldestFirst ? k : n - end;
                     markBase = std::min(first, n - blocks * kMarkBlock);
                     if (marks.size() < (size_t)(blocks * kMarkBlock)) marks.resize((size_t)(blocks * kMarkBlock));
                     MarkStretch(types, xs, ys, sizes, lives, markBase, blocks, s->x, s->y, m, area, marks.data());
                     stretchEnd = end;
                     marked = true;
+                } else {
+                    shortUntil = end;
                 }
             }
         }
