@@ -143,8 +143,10 @@ struct WiggleTable {
 };
 constexpr WiggleTable kWiggle;
 
-// What the draw does with each particle of a stretch of runs of sprite types.
-enum RunMark : int32_t { kMarkDraw = 0, kMarkCulled = 1, kMarkStop = 2 };
+// What the draw does with each particle of a stretch of runs of sprite types: a particle whose
+// centre is in view (or drawn where nothing is culled) is drawn without the drawer's own cull,
+// since no circle about such a centre lies outside the view.
+enum RunMark : int32_t { kMarkDraw = 0, kMarkCulled = 1, kMarkStop = 2, kMarkInView = 3 };
 
 // The types of a stretch, with what their particles' marks are made from. Slots past the last type
 // repeat the first.
@@ -198,7 +200,9 @@ __attribute__((target_clones("avx2", "default"))) void MarkStretch(
         const Floats8 r = SCRIVLET_MAGNITUDE(radius * bound);
         const Ints8 outside = (y + r < area.top) | (y - r > area.bottom) | (x + r < area.left) | (x - r > area.right);
         const Ints8 culled = outside & (bound < 3.0e38f) & culls & 1;
-        const Ints8 mark = life < 1 ? (Ints8){} + (int32_t)kMarkStop : culled;
+        const Ints8 centreOutside = (y < area.top) | (y > area.bottom) | (x < area.left) | (x > area.right);
+        const Ints8 inView = ~(centreOutside & culls) & (int32_t)kMarkInView;
+        const Ints8 mark = life < 1 ? (Ints8){} + (int32_t)kMarkStop : culled ? culled : inView;
         memcpy(marks + b * kMarkBlock, &mark, sizeof mark);
     }
 }
@@ -397,11 +401,13 @@ void ParticleSystem_Draw(int id) {
         }
         if (!t) continue;
         const int32_t age = ages[i], life = lives[i], seed = seeds[i];
+        bool inView = false;   // known to be in view: its centre is
         if (marked) {
             // The particle's type is one of its stretch's, its sprite has frames: the particle's mark
             // says what the tests below would.
             const int32_t mark = marks[(size_t)(i - markBase)];
             if (mark == kMarkStop) break;
+            inView = mark == kMarkInView;
             if (mark == kMarkCulled) {
                 // So are the culled ones after it up to the next drawn one or the stretch's end, of
                 // whatever type. The blend is set for the particles drawn only: blends set with no
@@ -439,7 +445,7 @@ void ParticleSystem_Draw(int id) {
             int f = startFrames[i];
             if (t->animate) f = t->stretch && life > 0 ? startFrames[i] + sprite->frameCount * age / life
                                                        : startFrames[i] + age;
-            drawer->DrawWhole(f, x, y, t->xscale * w, t->yscale * w, angle, colours[i], alphas[i]);
+            drawer->DrawWhole(f, x, y, t->xscale * w, t->yscale * w, angle, colours[i], alphas[i], inView);
             continue;
         }
         if (t->shape < 0 || t->shape >= PARTICLE_SHAPE_COUNT) break;

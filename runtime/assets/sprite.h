@@ -56,17 +56,18 @@ class SpriteRunDrawer {
 public:
     SpriteRunDrawer(CSprite* sprite, const SpriteCullArea& area);
     void Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
-    // Draw((float)subimg, ...), its frame wrapped in integers where the float holds the number exactly.
+    // Draw((float)subimg, ...), its frame wrapped in integers where the float holds the number exactly;
+    // inView where (x, y) is known to be in the area, which no circle about it is then outside.
     // Inline, in assets/sprite_run.h.
     inline void DrawWhole(int subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                          float alpha);
+                          float alpha, bool inView = false);
 
 private:
     bool EntryFrame(int frame);
     // EntryFrame, saying the sprite's failure where it fails.
     bool TakeFrame(int frame);
     inline void DrawFrameAt(int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                            float alpha);
+                            float alpha, bool inView = false);
     // The frame's quad about (x, y) turned by angle degrees, its sides at left..right and top..bottom.
     void DrawTurned(float x, float y, float left, float top, float right, float bottom, float angle,
                     const uint32_t* colours);

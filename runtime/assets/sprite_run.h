@@ -13,7 +13,7 @@
 
 [[gnu::always_inline]] inline void SpriteRunDrawer::DrawWhole(int subimg, float x, float y, float xscale,
                                                               float yscale, float angle, uint32_t colour,
-                                                              float alpha) {
+                                                              float alpha, bool inView) {
     // Beyond 2^24 the float rounds the number, and the frame is the rounded one's.
     constexpr int kExact = 1 << 24;
     if (!direct_ || subimg > kExact || subimg < -kExact) {
@@ -22,14 +22,16 @@
     }
     const int count = sprite_->frameCount;
     const int r = subimg % count;
-    DrawFrameAt(r < 0 ? r + count : r, x, y, xscale, yscale, angle, colour, alpha);
+    DrawFrameAt(r < 0 ? r + count : r, x, y, xscale, yscale, angle, colour, alpha, inView);
 }
 
 [[gnu::always_inline]] inline void SpriteRunDrawer::DrawFrameAt(int frame, float x, float y, float xscale,
                                                                 float yscale, float angle, uint32_t colour,
-                                                                float alpha) {
-    float rx = std::fabs(radius_ * xscale), ry = std::fabs(radius_ * yscale);
-    if (area_.Outside(x, y, rx > ry ? rx : ry)) return;
+                                                                float alpha, bool inView) {
+    if (!inView) {
+        float rx = std::fabs(radius_ * xscale), ry = std::fabs(radius_ * yscale);
+        if (area_.Outside(x, y, rx > ry ? rx : ry)) return;
+    }
     // The table of entries and the page are read again only when the frame or the page changed:
     // a page is loaded or dropped between frames of the game, not within a system's draw, but a
     // draw that fails reads them again next time.
