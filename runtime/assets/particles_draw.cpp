@@ -160,12 +160,13 @@ struct MarkTypes {
 
 // The marks of the particles lo..lo + 8 * blocks - 1: a life below 1 ends the draw there, a particle
 // whose largest wiggle is out of view is passed over (the test ParticleSystem_Draw makes, operation
-// for operation, with its type's numbers), the rest are drawn. Without branches, so that the
-// compiler vectorises it; without fused multiply-adds (this file's build) both builds give the
-// same bits. Runs are short (a dozen particles where types take turns), so the marks are made eight
-// at a time in vectors of eight, with no scalar tail: a stretch's marks may take in particles of
-// the runs beside it, whose marks are not read. Each lane does the one-by-one test's operations in
-// its order (and a float's magnitude is its bits without the sign, as fabs gives).
+// for operation, with its type's numbers), the rest are drawn (those with their centre in view
+// marked so). Without branches, so that the compiler vectorises it; without fused multiply-adds
+// (this file's build) both builds give the same bits. Stretches are short (a few dozen particles
+// where types take turns), so the marks are made eight at a time in vectors of eight, with no
+// scalar tail: a stretch's marks may take in particles of the runs beside it, whose marks are not
+// read. Each lane does the one-by-one test's operations in its order (and a float's magnitude is
+// its bits without the sign, as fabs gives).
 constexpr int kMarkBlock = 8;
 typedef float Floats8 __attribute__((vector_size(32)));
 typedef int32_t Ints8 __attribute__((vector_size(32)));
