@@ -81,6 +81,8 @@ private:
     TexturePageEntry* entry_ = nullptr;
     const TextureEntry* page_ = nullptr;
     float u0_ = 0, v0_ = 0, u1_ = 0, v1_ = 0;
+    // The frame's quad before scaling: its left and top sides (from the origin) and its size.
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
 class CSprite {

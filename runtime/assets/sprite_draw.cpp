@@ -214,6 +214,10 @@ bool SpriteRunDrawer::EntryFrame(int frame) {
     v0_ = (float)e->sourceY * page_->inverseHeight;
     u1_ = (float)(e->sourceX + e->sourceWidth) * page_->inverseWidth;
     v1_ = (float)(e->sourceY + e->sourceHeight) * page_->inverseHeight;
+    left_ = -(originX_ - (float)e->targetX);
+    top_ = -(originY_ - (float)e->targetY);
+    width_ = (float)e->targetWidth;
+    height_ = (float)e->targetHeight;
     return true;
 }
 

@@ -36,9 +36,9 @@
     // a page is loaded or dropped between frames of the game, not within a system's draw, but a
     // draw that fails reads them again next time.
     if ((frame != frame_ || !page_) && !TakeFrame(frame)) return;
-    const TexturePageEntry* e = entry_;
-    const float left = -(originX_ - (float)e->targetX) * xscale, top = -(originY_ - (float)e->targetY) * yscale;
-    const float right = (float)e->targetWidth * xscale + left, bottom = (float)e->targetHeight * yscale + top;
+    // DrawEntryQuad's sides, -(origin - target) * scale and so on, with the frame's parts taken once.
+    const float left = left_ * xscale, top = top_ * yscale;
+    const float right = width_ * xscale + left, bottom = height_ * yscale + top;
     uint32_t colours[4];
     Draw_CornerColoursOf(colour, alpha, colours);
     // The angle in radians, as the sprite's own draw works it out.
