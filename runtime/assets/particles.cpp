@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "assets/layers.h"
 #include "core/console.h"
 #include "core/random.h"
@@ -408,6 +410,57 @@ void MoveAndAge(Particle& p, const ParticleType& t, Gravity& gravity) {
 
 // ---- The step over columns ----
 
+// The scans of the step: the first index from `from` (below `end`) where a test holds, else end;
+// four particles at a time (`lanes` gives the test's mask of the four lanes from j), then one at a
+// time (`one`). The vectors are SSE2's, which every x86-64 processor has.
+template <typename Lanes, typename One>
+[[gnu::always_inline]] inline int FirstWhere(int from, int end, Lanes lanes, One one) {
+    int j = from;
+    for (; j + 4 <= end; j += 4) {
+        const int hits = _mm_movemask_ps(_mm_castsi128_ps(lanes(j)));
+        if (hits) return j + __builtin_ctz((unsigned)hits);
+    }
+    while (j < end && !one(j)) ++j;
+    return j;
+}
+
+inline __m128i LanesOf(const int32_t* column, int j) { return _mm_loadu_si128((const __m128i*)(column + j)); }
+
+// The first particle not of `type`.
+int FirstOtherType(const int32_t* types, int from, int end, int32_t type) {
+    const __m128i wanted = _mm_set1_epi32(type), all = _mm_set1_epi32(-1);
+    return FirstWhere(
+        from, end, [&](int j) { return _mm_xor_si128(_mm_cmpeq_epi32(LanesOf(types, j), wanted), all); },
+        [&](int j) { return types[j] != type; });
+}
+
+// The first particle that has died (its age has reached its life), or has not.
+int FirstDead(const int32_t* ages, const int32_t* lives, int from, int end) {
+    const __m128i all = _mm_set1_epi32(-1);
+    return FirstWhere(
+        from, end,
+        [&](int j) { return _mm_xor_si128(_mm_cmpgt_epi32(LanesOf(lives, j), LanesOf(ages, j)), all); },
+        [&](int j) { return ages[j] >= lives[j]; });
+}
+int FirstLiving(const int32_t* ages, const int32_t* lives, int from, int end) {
+    return FirstWhere(
+        from, end, [&](int j) { return _mm_cmpgt_epi32(LanesOf(lives, j), LanesOf(ages, j)); },
+        [&](int j) { return ages[j] < lives[j]; });
+}
+
+// The first particle not of `type`, or one that dies when it is aged once more.
+int FirstOtherOrDying(const int32_t* types, const int32_t* ages, const int32_t* lives, int from, int end,
+                      int32_t type) {
+    const __m128i wanted = _mm_set1_epi32(type), one = _mm_set1_epi32(1), all = _mm_set1_epi32(-1);
+    return FirstWhere(
+        from, end,
+        [&](int j) {
+            const __m128i living = _mm_cmpgt_epi32(LanesOf(lives, j), _mm_add_epi32(LanesOf(ages, j), one));
+            return _mm_xor_si128(_mm_and_si128(_mm_cmpeq_epi32(LanesOf(types, j), wanted), living), all);
+        },
+        [&](int j) { return types[j] != type || ages[j] + 1 >= lives[j]; });
+}
+
 // Motion of a run of one type: straight on (the direction's sine and cosine cached per particle),
 // turning (increments or wiggles of the direction) or under gravity.
 enum Motion { kStraight, kTurning, kFalling };
@@ -651,11 +704,7 @@ void MoveRun(const Columns& c, int begin, int end, const ParticleType& t) {
 }
 
 // The end of the run of one type from begin.
-int RunEnd(const Columns& c, int begin, int count) {
-    int end = begin + 1;
-    while (end < count && c.type[end] == c.type[begin]) ++end;
-    return end;
-}
+int RunEnd(const Columns& c, int begin, int count) { return FirstOtherType(c.type, begin + 1, count, c.type[begin]); }
 
 // Moves the particles from begin, of a type that exists, and returns where it stopped: the runs
 // that follow in the same variant, of up to kMixed types, go with the first in one vector pass.
@@ -927,11 +976,10 @@ static void AgeAndSpawn(ParticleSystem* s) {
             int32_t* ages = c.age;
             const int32_t* types = c.type;
             const int32_t* lives = c.life;
-            if (!t) {
-                while (i + 1 < n && types[i + 1] == type) ++ages[++i];
-            } else {
-                while (i + 1 < n && types[i + 1] == type && ages[i + 1] + 1 < lives[i + 1]) ++ages[++i];
-            }
+            const int end = t ? FirstOtherOrDying(types, ages, lives, i + 1, n, type)
+                              : FirstOtherType(types, i + 1, n, type);
+            for (int j = i + 1; j < end; ++j) ++ages[j];
+            i = end - 1;
             continue;
         }
         float x = c.x[i], y = c.y[i];
@@ -952,9 +1000,9 @@ static void RemoveDead(ParticleSystem* s) {
     const int n = s->count, capacity = s->particles.capacity;
     int kept = 0;
     for (int i = 0; i < n;) {
-        while (i < n && c.age[i] >= c.life[i]) ++i;
+        i = FirstLiving(c.age, c.life, i, n);
         int start = i;
-        while (i < n && c.age[i] < c.life[i]) ++i;
+        i = FirstDead(c.age, c.life, i, n);
         int length = i - start;
         if (length > 0 && start != kept) {
             auto move = [&](void* column) {

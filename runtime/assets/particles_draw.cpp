@@ -10,6 +10,7 @@
 
 #include "assets/particles.h"
 #include "assets/sprite.h"
+#include "assets/sprite_run.h"
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
 #include "graphics/draw_quads.h"
@@ -126,52 +127,90 @@ void BuildTable() {
     }
 }
 
-inline float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
+// std::fmax of two magnitudes (or NaNs), without the library call.
+inline float LargerOf(float a, float b) { return a != a ? b : b != b ? a : a < b ? b : a; }
 
-// What the draw does with each particle of a run of one sprite type.
-enum RunMark : int32_t { kMarkDraw = 0, kMarkCulled = 1, kMarkStop = 2 };
+constexpr float Triangle(float t) { return (t > 2.0f ? 4.0f - t : t) - 1.0f; }
 
-// The marks of the particles lo..hi - 1 of a run: a life below 1 ends the draw there, a particle
+// Triangle((float)(m % 16) * 0.25f) for every remainder m % 16 (-15 to 15), at m % 16 + 15: the
+// wiggles' phase, worked out once. Each value is exact in a float, as the arithmetic is.
+struct WiggleTable {
+    float at[31];
+    constexpr WiggleTable() : at() {
+        for (int r = -15; r <= 15; ++r) at[r + 15] = Triangle((float)r * 0.25f);
+    }
+    float operator()(int32_t m) const { return at[m % 16 + 15]; }
+};
+constexpr WiggleTable kWiggle;
+
+// What the draw does with each particle of a stretch of runs of sprite types: a particle whose
+// centre is in view (or drawn where nothing is culled) is drawn without the drawer's own cull,
+// since no circle about such a centre lies outside the view.
+enum RunMark : int32_t { kMarkDraw = 0, kMarkCulled = 1, kMarkStop = 2, kMarkInView = 3 };
+
+// The types of a stretch, with what their particles' marks are made from. Slots past the last type
+// repeat the first.
+constexpr int kMarkTypes = 4;
+struct MarkTypes {
+    int32_t id[kMarkTypes];
+    float largest[kMarkTypes];   // the type's largest scale
+    float wiggle[kMarkTypes];    // the magnitude of its size wiggle
+    float radius[kMarkTypes];    // its sprite's bounding radius
+};
+
+// The marks of the particles lo..lo + 8 * blocks - 1: a life below 1 ends the draw there, a particle
 // whose largest wiggle is out of view is passed over (the test ParticleSystem_Draw makes, operation
-// for operation), the rest are drawn. Without branches, so that the compiler vectorises it; without
-// fused multiply-adds (this file's build) both builds give the same bits.
-// Runs are short (a dozen particles where types take turns), so the marks are made eight at a
-// time in vectors of eight, with no scalar tail: a run's marks may take in particles of the runs
-// beside it, whose marks are not read. Each lane does the one-by-one test's operations in its
-// order (and a float's magnitude is its bits without the sign, as fabs gives).
+// for operation, with its type's numbers), the rest are drawn (those with their centre in view
+// marked so). Without branches, so that the compiler vectorises it; without fused multiply-adds
+// (this file's build) both builds give the same bits. Stretches are short (a few dozen particles
+// where types take turns), so the marks are made eight at a time in vectors of eight, with no
+// scalar tail: a stretch's marks may take in particles of the runs beside it, whose marks are not
+// read. Each lane does the one-by-one test's operations in its order (and a float's magnitude is
+// its bits without the sign, as fabs gives).
 constexpr int kMarkBlock = 8;
 typedef float Floats8 __attribute__((vector_size(32)));
 typedef int32_t Ints8 __attribute__((vector_size(32)));
 
 #define SCRIVLET_MAGNITUDE(v) ((Floats8)((Ints8)(v) & 0x7fffffff))
+// The lane's value of a field of MarkTypes, by the masks of the lanes of types 1, 2 and 3.
+#define SCRIVLET_PICK(T, field)                                                                        \
+    ((T)((is3 & (Ints8)((T){} + m.field[3])) | (~is3 & ((is2 & (Ints8)((T){} + m.field[2])) |          \
+                                                       (~is2 & ((is1 & (Ints8)((T){} + m.field[1])) | \
+                                                                (~is1 & (Ints8)((T){} + m.field[0]))))))))
 
-__attribute__((target_clones("avx2", "default"))) void MarkRun(
-    const float* __restrict xs, const float* __restrict ys, const float* __restrict sizes,
-    const int32_t* __restrict lives, int lo, int blocks, float sx, float sy, float largest, float wiggle, float radius,
-    SpriteCullArea area, int32_t* __restrict marks) {
-    const float absWiggle = std::fabs(wiggle);
+__attribute__((target_clones("avx2", "default"))) void MarkStretch(
+    const int32_t* __restrict types, const float* __restrict xs, const float* __restrict ys,
+    const float* __restrict sizes, const int32_t* __restrict lives, int lo, int blocks, float sx, float sy,
+    const MarkTypes& m, SpriteCullArea area, int32_t* __restrict marks) {
     const Ints8 culls = area.culls ? (Ints8){} - 1 : (Ints8){};
     for (int b = 0; b < blocks; ++b) {
         const int j = lo + b * kMarkBlock;
         Floats8 x, y, size;
-        Ints8 life;
+        Ints8 life, type;
+        memcpy(&type, types + j, sizeof type);
         memcpy(&x, xs + j, sizeof x);
         memcpy(&y, ys + j, sizeof y);
         memcpy(&size, sizes + j, sizeof size);
         memcpy(&life, lives + j, sizeof life);
+        const Ints8 is1 = type == m.id[1], is2 = type == m.id[2], is3 = type == m.id[3];
+        const Floats8 largest = SCRIVLET_PICK(Floats8, largest), wiggle = SCRIVLET_PICK(Floats8, wiggle),
+                      radius = SCRIVLET_PICK(Floats8, radius);
         x = x + sx;
         y = y + sy;
-        const Floats8 bound = largest * (SCRIVLET_MAGNITUDE(size) + absWiggle) * 1.001f + 1.0f;
+        const Floats8 bound = largest * (SCRIVLET_MAGNITUDE(size) + wiggle) * 1.001f + 1.0f;
         const Floats8 r = SCRIVLET_MAGNITUDE(radius * bound);
         const Ints8 outside = (y + r < area.top) | (y - r > area.bottom) | (x + r < area.left) | (x - r > area.right);
         const Ints8 culled = outside & (bound < 3.0e38f) & culls & 1;
-        const Ints8 mark = life < 1 ? (Ints8){} + (int32_t)kMarkStop : culled;
+        const Ints8 centreOutside = (y < area.top) | (y > area.bottom) | (x < area.left) | (x > area.right);
+        const Ints8 inView = ~(centreOutside & culls) & (int32_t)kMarkInView;
+        const Ints8 mark = life < 1 ? (Ints8){} + (int32_t)kMarkStop : culled ? culled : inView;
         memcpy(marks + b * kMarkBlock, &mark, sizeof mark);
     }
 }
+#undef SCRIVLET_PICK
 #undef SCRIVLET_MAGNITUDE
 
-// Runs shorter than this are tested particle by particle.
+// Stretches shorter than this are tested particle by particle.
 constexpr int kShortestMarkedRun = 4;
 
 void ShapeQuad(DeviceTexture* texture, float x, float y, float hw, float hh, float angle, uint32_t word) {
@@ -245,6 +284,31 @@ void ParticleSystem_Draw(int id) {
     int cachedType = -1;   // no type has this id
     const ParticleType* t = nullptr;
     CSprite* sprite = nullptr;
+    // What the draw takes from each of the last few types met: their runs take turns, and a type
+    // met again is not looked up again. A slot of id -1 holds what that id (no type) gives.
+    struct TypeSeen {
+        int id = -1;
+        const ParticleType* type = nullptr;
+        CSprite* sprite = nullptr;
+        float largest = 0;   // the larger magnitude of the type's scales
+    };
+    constexpr int kTypesSeen = 4;
+    TypeSeen seen[kTypesSeen];
+    int nextSeen = 0;
+    auto seenOf = [&](int id) -> const TypeSeen& {
+        int c = 0;
+        while (c < kTypesSeen && seen[c].id != id) ++c;
+        if (c == kTypesSeen) {
+            c = nextSeen;
+            nextSeen = (nextSeen + 1) % kTypesSeen;
+            TypeSeen& e = seen[c];
+            e.id = id;
+            e.type = ParticleType_Get(id);
+            e.sprite = e.type ? Sprite_Get(e.type->sprite) : nullptr;
+            if (e.type) e.largest = LargerOf(std::fabs(e.type->xscale), std::fabs(e.type->yscale));
+        }
+        return seen[c];
+    };
     // A drawer for each of the last few sprites drawn: runs of types of two or three sprites that
     // take turns go on with the drawer (and the frame it holds) of their sprite's last run.
     constexpr int kDrawers = 4;
@@ -253,18 +317,22 @@ void ParticleSystem_Draw(int id) {
     int nextDrawer = 0;
     SpriteRunDrawer* drawer = nullptr;
     float largest = 0;   // the sprite's largest scale for any wiggle: |scale| times (|size| + |wiggle|)
-    // The marks of the current run of one sprite type, k in runStart..runEnd - 1 (by index from
-    // markBase); marked is false where the run is tested particle by particle.
+    // The marks of the current stretch of runs of up to kMarkTypes types with sprites that have
+    // frames, k below stretchEnd (by index from markBase); marked is false where the run is tested
+    // particle by particle.
     std::vector<int32_t>& marks = g_marks;
-    int runStart = 0, runEnd = 0, markBase = 0;
+    int stretchEnd = 0, markBase = 0, shortUntil = 0;
     bool marked = false;
     const int step = s->oldestFirst ? 1 : -1;
     for (int k = 0; k < n; ++k) {
         int i = s->oldestFirst ? k : n - 1 - k;
-        if (types[i] != cachedType) {
+        // A new type, or the end of a stretch (which may end within a run).
+        if (types[i] != cachedType || k == stretchEnd) {
             cachedType = types[i];
-            t = ParticleType_Get(cachedType);
-            sprite = t ? Sprite_Get(t->sprite) : nullptr;
+            const TypeSeen& seenType = seenOf(cachedType);
+            t = seenType.type;
+            sprite = seenType.sprite;
+            if (t) largest = seenType.largest;
             if (sprite) {
                 int d = 0;
                 while (d < kDrawers && drawerSprites[d] != sprite) ++d;
@@ -276,43 +344,84 @@ void ParticleSystem_Draw(int id) {
                 }
                 drawer = &*drawers[d];
             }
-            if (t) largest = std::fmax(std::fabs(t->xscale), std::fabs(t->yscale));
-            marked = false;
-            if (sprite && sprite->frameCount > 0) {
-                runStart = k;
-                runEnd = k + 1;
-                for (int j = i + step; runEnd < n && types[j] == cachedType; j += step) ++runEnd;
+            marked = k < stretchEnd;
+            // A system of fewer particles than a block is tested particle by particle, and so are
+            // the runs of a stretch too short to mark.
+            if (!marked && k >= shortUntil && n >= kMarkBlock && sprite && sprite->frameCount > 0) {
+                // The stretch from here: the runs that follow of this type and of up to three more
+                // whose sprites have frames.
+                MarkTypes m;
+                int kinds = 0;
+                auto add = [&](int id, const ParticleType& type, const CSprite& typeSprite, float typeLargest) {
+                    m.id[kinds] = id;
+                    m.largest[kinds] = typeLargest;
+                    m.wiggle[kinds] = std::fabs(type.sizeWiggle);
+                    m.radius[kinds] = (float)typeSprite.boundingRadius;
+                    ++kinds;
+                };
+                add(cachedType, *t, *sprite, largest);
+                int end = k + 1, last = cachedType;
+                for (int j = i + step; end < n; j += step, ++end) {
+                    const int id = types[j];
+                    if (id == last) continue;
+                    int kind = 0;
+                    while (kind < kinds && m.id[kind] != id) ++kind;
+                    if (kind == kinds) {
+                        if (kinds == kMarkTypes) break;
+                        const TypeSeen& e = seenOf(id);
+                        if (!e.type || !e.sprite || e.sprite->frameCount <= 0) break;
+                        add(id, *e.type, *e.sprite, e.largest);
+                    }
+                    last = id;
+                }
+                for (int kind = kinds; kind < kMarkTypes; ++kind) {
+                    m.id[kind] = m.id[0];
+                    m.largest[kind] = m.largest[0];
+                    m.wiggle[kind] = m.wiggle[0];
+                    m.radius[kind] = m.radius[0];
+                }
                 // Whole blocks of marks, kept among the system's particles: moved back from the
-                // end where the run is near it.
-                const int blocks = (runEnd - runStart + kMarkBlock - 1) / kMarkBlock;
-                if (runEnd - runStart >= kShortestMarkedRun && blocks * kMarkBlock <= n) {
-                    const int first = s->oldestFirst ? runStart : n - runEnd;
+                // end where the stretch is near it, and the stretch cut to the blocks the system
+                // holds.
+                int blocks = (end - k + kMarkBlock - 1) / kMarkBlock;
+                if (blocks * kMarkBlock > n) {
+                    blocks = n / kMarkBlock;
+                    end = k + blocks * kMarkBlock;
+                }
+                if (end - k >= kShortestMarkedRun) {
+                    const int first = s->oldestFirst ? k : n - end;
                     markBase = std::min(first, n - blocks * kMarkBlock);
                     if (marks.size() < (size_t)(blocks * kMarkBlock)) marks.resize((size_t)(blocks * kMarkBlock));
-                    MarkRun(xs, ys, sizes, lives, markBase, blocks, s->x, s->y, largest, t->sizeWiggle,
-                            (float)sprite->boundingRadius, area, marks.data());
+                    MarkStretch(types, xs, ys, sizes, lives, markBase, blocks, s->x, s->y, m, area, marks.data());
+                    stretchEnd = end;
                     marked = true;
+                } else {
+                    shortUntil = end;
                 }
             }
         }
         if (!t) continue;
         const int32_t age = ages[i], life = lives[i], seed = seeds[i];
+        bool inView = false;   // known to be in view: its centre is
         if (marked) {
-            // The run's type is the particle's, its sprite has frames: the particle's mark says what
-            // the tests below would.
+            // The particle's type is one of its stretch's, its sprite has frames: the particle's mark
+            // says what the tests below would.
             const int32_t mark = marks[(size_t)(i - markBase)];
             if (mark == kMarkStop) break;
-            if (t->additive != additive) {
-                additive = t->additive;
-                GR_SetBlendMode(additive ? 1 : 0);
-            }
+            inView = mark == kMarkInView;
             if (mark == kMarkCulled) {
-                // So are the culled ones after it, up to the next drawn one or the run's end.
-                while (k + 1 < runEnd && marks[(size_t)(i + step - markBase)] == kMarkCulled) {
+                // So are the culled ones after it up to the next drawn one or the stretch's end, of
+                // whatever type. The blend is set for the particles drawn only: blends set with no
+                // draw between them come to the last one set (a change back cancels a pending one).
+                while (k + 1 < stretchEnd && marks[(size_t)(i + step - markBase)] == kMarkCulled) {
                     ++k;
                     i += step;
                 }
                 continue;
+            }
+            if (t->additive != additive) {
+                additive = t->additive;
+                GR_SetBlendMode(additive ? 1 : 0);
             }
         } else {
             if (life < 1) break;
@@ -329,15 +438,15 @@ void ParticleSystem_Draw(int id) {
             float bound = largest * (std::fabs(sizes[i]) + std::fabs(t->sizeWiggle)) * 1.001f + 1.0f;
             if (bound < 3.0e38f && sprite->CulledWithin(area, x, y, bound)) continue;
         }
-        float wa = Triangle((float)((age + 2 * seed) % 16) * 0.25f);
-        float ws = Triangle((float)((seed + age) % 16) * 0.25f);
+        float wa = kWiggle(age + 2 * seed);
+        float ws = kWiggle(seed + age);
         float w = sizes[i] + t->sizeWiggle * ws;
         float angle = orientations[i] + (t->orientationRelative ? directions[i] : 0.0f) + t->orientationWiggle * wa;
         if (sprite) {
             int f = startFrames[i];
             if (t->animate) f = t->stretch && life > 0 ? startFrames[i] + sprite->frameCount * age / life
                                                        : startFrames[i] + age;
-            drawer->DrawWhole(f, x, y, t->xscale * w, t->yscale * w, angle, colours[i], alphas[i]);
+            drawer->DrawWhole(f, x, y, t->xscale * w, t->yscale * w, angle, colours[i], alphas[i], inView);
             continue;
         }
         if (t->shape < 0 || t->shape >= PARTICLE_SHAPE_COUNT) break;

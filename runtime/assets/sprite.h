@@ -56,13 +56,21 @@ class SpriteRunDrawer {
 public:
     SpriteRunDrawer(CSprite* sprite, const SpriteCullArea& area);
     void Draw(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
-    // Draw((float)subimg, ...), its frame wrapped in integers where the float holds the number exactly.
-    void DrawWhole(int subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+    // Draw((float)subimg, ...), its frame wrapped in integers where the float holds the number exactly;
+    // inView where (x, y) is known to be in the area, which no circle about it is then outside.
+    // Inline, in assets/sprite_run.h.
+    inline void DrawWhole(int subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                          float alpha, bool inView = false);
 
 private:
     bool EntryFrame(int frame);
-    void DrawFrameAt(int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                     float alpha);
+    // EntryFrame, saying the sprite's failure where it fails.
+    bool TakeFrame(int frame);
+    inline void DrawFrameAt(int frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                            float alpha, bool inView = false);
+    // The frame's quad about (x, y) turned by angle degrees, its sides at left..right and top..bottom.
+    void DrawTurned(float x, float y, float left, float top, float right, float bottom, float angle,
+                    const uint32_t* colours);
 
     CSprite* sprite_;
     SpriteCullArea area_;
@@ -73,6 +81,8 @@ private:
     TexturePageEntry* entry_ = nullptr;
     const TextureEntry* page_ = nullptr;
     float u0_ = 0, v0_ = 0, u1_ = 0, v1_ = 0;
+    // The frame's quad before scaling: its left and top sides (from the origin) and its size.
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
 class CSprite {

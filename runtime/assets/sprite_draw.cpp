@@ -5,6 +5,7 @@
 #include "assets/layers.h"
 #include "assets/sprite.h"
 #include "assets/sprite_quad.h"
+#include "assets/sprite_run.h"
 #include "core/console.h"
 #include "core/runtime_error.h"
 #include "graphics/draw_quads.h"
@@ -213,6 +214,10 @@ bool SpriteRunDrawer::EntryFrame(int frame) {
     v0_ = (float)e->sourceY * page_->inverseHeight;
     u1_ = (float)(e->sourceX + e->sourceWidth) * page_->inverseWidth;
     v1_ = (float)(e->sourceY + e->sourceHeight) * page_->inverseHeight;
+    left_ = -(originX_ - (float)e->targetX);
+    top_ = -(originY_ - (float)e->targetY);
+    width_ = (float)e->targetWidth;
+    height_ = (float)e->targetHeight;
     return true;
 }
 
@@ -227,42 +232,14 @@ void SpriteRunDrawer::Draw(float subimg, float x, float y, float xscale, float y
                 xscale, yscale, angle, colour, alpha);
 }
 
-void SpriteRunDrawer::DrawWhole(int subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                                float alpha) {
-    // Beyond 2^24 the float rounds the number, and the frame is the rounded one's.
-    constexpr int kExact = 1 << 24;
-    if (!direct_ || subimg > kExact || subimg < -kExact) {
-        Draw((float)subimg, x, y, xscale, yscale, angle, colour, alpha);
-        return;
-    }
-    const int count = sprite_->frameCount;
-    const int r = subimg % count;
-    DrawFrameAt(r < 0 ? r + count : r, x, y, xscale, yscale, angle, colour, alpha);
+bool SpriteRunDrawer::TakeFrame(int frame) {
+    if (EntryFrame(frame)) return true;
+    DrawFailed(sprite_);
+    return false;
 }
 
-void SpriteRunDrawer::DrawFrameAt(int frame, float x, float y, float xscale, float yscale, float angle,
-                                  uint32_t colour, float alpha) {
-    float rx = std::fabs(radius_ * xscale), ry = std::fabs(radius_ * yscale);
-    if (area_.Outside(x, y, rx > ry ? rx : ry)) return;
-    // The table of entries and the page are read again only when the frame or the page changed:
-    // a page is loaded or dropped between frames of the game, not within a system's draw, but a
-    // draw that fails reads them again next time.
-    if (frame != frame_ || !page_) {
-        if (!EntryFrame(frame)) {
-            DrawFailed(sprite_);
-            return;
-        }
-    }
-    const TexturePageEntry* e = entry_;
-    const float left = -(originX_ - (float)e->targetX) * xscale, top = -(originY_ - (float)e->targetY) * yscale;
-    const float right = (float)e->targetWidth * xscale + left, bottom = (float)e->targetHeight * yscale + top;
-    uint32_t colours[4];
-    Draw_CornerColoursOf(colour, alpha, colours);
-    if (std::fabs(Radians(angle)) < 0.001f) {
-        Sprite_WriteQuadAt(depth_, page_->texture, x + left, y + top, x + right, y + top, x + right, y + bottom,
-                           x + left, y + bottom, u0_, v0_, u1_, v1_, colours);
-        return;
-    }
+void SpriteRunDrawer::DrawTurned(float x, float y, float left, float top, float right, float bottom, float angle,
+                                 const uint32_t* colours) {
     float sn, cs;
     SinCosDegrees(angle, &sn, &cs);
     Sprite_WriteQuadAt(depth_, page_->texture, x + left * cs + top * sn, y - left * sn + top * cs,

@@ -202,13 +202,15 @@ TEST(Particles, OneStepAgesEachOnceAndSpawnsInOrder) {
         const int gone = ParticleType_Create();
         const int types[] = {dying, plain, stepping, gone, child};
         const int s = ParticleSystem_Create();
+        // A third of the rounds: long runs of long lives, where few die.
+        const bool longLives = round % 3 == 0;
         for (int runs = 1 + (int)(next() % 10); runs > 0; --runs)
-            Particles_Create(s, 0, 0, types[next() % 5], 1 + (int)(next() % 15));
+            Particles_Create(s, 0, 0, types[next() % 5], 1 + (int)(next() % (longLives ? 40 : 15)));
         ParticleSystem* system = ParticleSystem_Get(s);
         int32_t* lives = system->particles.Column<int32_t>(PC_LIFE);
         int32_t* ages = system->particles.Column<int32_t>(PC_AGE);
         for (int i = 0; i < system->count; ++i) {
-            lives[i] = (int)(next() % 6);
+            lives[i] = (int)(next() % (longLives ? 200 : 6));
             ages[i] = lives[i] > 0 ? (int)(next() % (uint32_t)lives[i]) : 0;
         }
         ParticleType_Destroy(gone);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "assets/particles.h"
+#include "assets/sprite_run.h"
 #include "core/random.h"
 #include "graphics/batch.h"
 #include "graphics/draw_quads.h"
@@ -384,8 +385,8 @@ TEST(SpriteCulling, ParticlesDrawWhatTheirSpriteDrawsInView) {
     Particles_FreeAll();
 }
 
-// Seeded systems of interleaved runs of types (two sprites, an additive one, a type since
-// destroyed), in and out of view by their positions, sizes and the system's offset, with particles
+// Seeded systems of interleaved runs of three or five types (two sprites, additive ones, a type
+// since destroyed), in and out of view by their positions, sizes and the system's offset, with particles
 // of no life left among them, drawn oldest or newest first: the system's draw gives the draws
 // (vertices, texture, blend) of the plain rule: each particle in turn, an unknown type passed over,
 // a life below 1 ending the draw, the blend set as each type needs, and each particle drawn by its
@@ -414,7 +415,13 @@ TEST(SpriteCulling, RunsOfInterleavedTypesDrawAsEachParticleAlone) {
     tb->sprite = 1, tb->sizeWiggle = -0.5f, tb->yscale = -2, tb->animate = true;
     ParticleType* tg = ParticleType_Get(glow);
     tg->sprite = 1, tg->additive = true, tg->xscale = 3;
-    for (ParticleType* t : {ta, tb, tg}) t->lifeMin = t->lifeMax = 1000;
+    // Two more, so that runs of five types with sprites take turns: more than a draw marks together.
+    const int d = ParticleType_Create(), e = ParticleType_Create();
+    ParticleType* td = ParticleType_Get(d);
+    td->sprite = 0, td->additive = true, td->xscale = 0.25f, td->sizeWiggle = 2;
+    ParticleType* te = ParticleType_Get(e);
+    te->sprite = 1, te->xscale = 5, te->yscale = 1.25f, te->orientationWiggle = 10, te->animate = true;
+    for (ParticleType* t : {ta, tb, tg, td, te}) t->lifeMin = t->lifeMax = 1000;
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * (float)(next() >> 8) / 16777216.0f; };
@@ -438,14 +445,15 @@ TEST(SpriteCulling, RunsOfInterleavedTypesDrawAsEachParticleAlone) {
     for (int round = 0; round < 60; ++round) {
         const int gone = ParticleType_Create();
         ParticleType_Get(gone)->sprite = 0, ParticleType_Get(gone)->lifeMin = ParticleType_Get(gone)->lifeMax = 1000;
-        const int types[] = {a, b, glow, gone};
+        const int types[] = {a, b, glow, d, e, gone};
+        const int kinds = round % 3 == 2 ? 5 : 3;   // live types taking turns
         const int s = ParticleSystem_Create();
         ParticleSystem* system = ParticleSystem_Get(s);
         system->oldestFirst = round % 2 == 0;
         system->x = round % 3 == 0 ? uniform(-40, 40) : 0;
         system->y = round % 5 == 0 ? uniform(-40, 40) : 0;
         for (int runs = 1 + (int)(next() % 12); runs > 0; --runs) {
-            const int type = types[next() % 7 < 6 ? next() % 3 : 3];
+            const int type = types[next() % 7 < 6 ? next() % kinds : 5];
             const int length = 1 + (int)(next() % (next() % 3 == 0 ? 3 : 20));
             for (int k = 0; k < length; ++k) Particles_Create(s, uniform(-40, 104), uniform(-40, 104), type, 1);
         }
