@@ -47,13 +47,15 @@ TSL_SCRIPT(destruct_redraw_region) {
         b::gpu_set_blendmode(k::bm_normal);
         Value colour = b::draw_get_color();
         b::draw_set_colour(k::c_white);
+        const terrain::Cells cells(t);
+        using terrain::At;
         terrain::ForEachCellShape(
-            t, x1, y1, x2, y2,
+            t, cells, x1, y1, x2, y2,
             [&](const Value& g, const Value& k) {
                 b::draw_primitive_begin(k::pr_trianglefan);
-                b::draw_vertex(t[v::px1][g][k], t[v::py1][g][k]);
-                b::draw_vertex(t[v::px2][g][k], t[v::py2][g][k]);
-                b::draw_vertex(t[v::px3][g][k], t[v::py3][g][k]);
+                b::draw_vertex(At(cells.px1, g, k), At(cells.py1, g, k));
+                b::draw_vertex(At(cells.px2, g, k), At(cells.py2, g, k));
+                b::draw_vertex(At(cells.px3, g, k), At(cells.py3, g, k));
                 b::draw_primitive_end();
             },
             [&](const Value& i, const Value& j, const Value&) {

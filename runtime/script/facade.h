@@ -281,6 +281,20 @@ public:
         }
         return Variable_GetValue_Direct(inst_, id_, index_, out);
     }
+    // A user variable (or its element) read where it lies: no copy, no reference taken. A member
+    // cell stays put while the instance holds the variable, and writes to the variable or its
+    // elements go into that cell, so a peek at an array variable reads its elements as later
+    // writes leave them. Undefined for a variable the instance does not hold, an element it
+    // lacks, or a builtin variable.
+    [[gnu::always_inline]] ValueRef Peek() const {
+        const RValue* cell = inst_ && id_ >= VARIABLE_USER_BASE && inst_->slotCount != 0
+                                 ? inst_->FindSlot(id_ - VARIABLE_USER_BASE)
+                                 : nullptr;
+        if (!cell || cell->Kind() == VALUE_UNSET) return ValueRef(&kPeekedUndefined);
+        if (index_ == ARRAY_INDEX_NONE) return ValueRef(cell);
+        const RValue* element = ElementIfPresent(*cell, index_);
+        return ValueRef(element ? element : &kPeekedUndefined);
+    }
     // A real over a real the cell cache knows is stored in line; anything else goes the general way.
     [[gnu::always_inline]] void Write(const RValue& value) const {
         if (inst_ && index_ == ARRAY_INDEX_NONE && value.Kind() == VALUE_REAL && inst_->slotCount != 0) {

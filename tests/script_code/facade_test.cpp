@@ -401,3 +401,56 @@ TEST_F(FacadeFastPaths, InLineReadsAndWritesFollowTheGeneralRules) {
     delete cached;
     delete plain;
 }
+
+// A peek taken once at a variable's cell (as a walk over a terrain's cell arrays takes it) reads
+// each element as the general read gives it, however the variables are written meanwhile:
+// elements written in place and past the end of their rows, an array shared with a holder or
+// with another variable (whose writes then separate it from the shared one), a whole new value.
+TEST_F(FacadeFastPaths, APeekTakenOnceReadsWhatEachReadGives) {
+    CInstance* inst = new CInstance(0, 0, 900003, 0, false);
+    Frame frame("test", inst, inst);
+    const int32_t ids[3] = {VARIABLE_USER_BASE, VARIABLE_USER_BASE + 1, VARIABLE_USER_BASE + 2};
+    for (int32_t id : ids) Var(inst, id, 0).Write(Value(1).v);
+    const ValueRef peeks[3] = {Var(inst, ids[0]).Peek(), Var(inst, ids[1]).Peek(), Var(inst, ids[2]).Peek()};
+    std::mt19937 rng(4417);
+    ErrorCapture errors;
+    std::vector<Value> holders;
+    for (int step = 0; step < 1500; ++step) {
+        const int which = (int)(rng() % 3);
+        const int32_t id = ids[which];
+        const int32_t index = (int32_t)(rng() % 2) * ARRAY_INDEX_STRIDE + (int32_t)(rng() % 5);
+        const int op = (int)(rng() % 20);
+        if (op < 8) {
+            Var(inst, id, index).Write(Value((double)(rng() % 1000) / 8).v);
+        } else if (op == 8) {
+            holders.push_back(Var(inst, id).Read());
+        } else if (op == 9) {
+            Var(inst, id).Write(Var(inst, ids[(which + 1) % 3]).Read().v);
+        } else if (op == 10 && rng() % 4 == 0) {
+            Var(inst, id).Write(Value(2).v);
+        } else if (op == 11 && holders.size() > 4) {
+            holders.clear();
+        } else {
+            const RValue* cell = inst->FindSlot(id - VARIABLE_USER_BASE);
+            ASSERT_TRUE(SameBits(&peeks[which].Raw(), cell)) << "step " << step;
+            if (!cell || cell->Kind() != VALUE_ARRAY) continue;
+            errors.Clear();
+            Value general = Var(inst, id, index).ReadAnyKind();
+            const size_t generalErrors = errors.All().size();
+            errors.Clear();
+            Value peeked = peeks[which].Peek(index);
+            ASSERT_EQ(generalErrors, errors.All().size()) << "step " << step;
+            if (generalErrors == 0) {
+                ASSERT_TRUE(SameBits(&peeked.v, &general.v)) << "step " << step;
+                Value element = Var(inst, id, index).Peek();
+                ASSERT_TRUE(SameBits(&element.v, &general.v)) << "step " << step;
+            }
+        }
+    }
+    holders.clear();
+    // Past what the instance holds, and for a builtin variable, a peek reads undefined.
+    EXPECT_TRUE(Var(inst, VARIABLE_USER_BASE + 3).Peek().IsUndefined());
+    EXPECT_TRUE(Var(inst, ids[0], 40 * ARRAY_INDEX_STRIDE).Peek().IsUndefined());
+    EXPECT_TRUE(Var(inst, BV_x).Peek().IsUndefined());
+    delete inst;
+}
