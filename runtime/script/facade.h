@@ -201,6 +201,19 @@ inline void WriteCell(RValue* cell, int32_t index, const RValue& value) {
         cell->kind = VALUE_REAL;
         return;
     }
+    // A real over a real element the cell may write in place (it owns the array or is its only
+    // holder) is stored where it lies, bits and all, as the store copies it there.
+    if (index != ARRAY_INDEX_NONE && value.Kind() == VALUE_REAL && cell->Kind() == VALUE_ARRAY && cell->arr) {
+        const RefArray* a = cell->arr;
+        if (a->owner && ((a->owner == cell && (cell->flags & RVALUE_FLAG_OWNED)) ||
+                         __atomic_load_n(&a->refCount, __ATOMIC_RELAXED) == 1)) {
+            RValue* element = const_cast<RValue*>(ElementIfPresent(*cell, index));
+            if (element && !RValue_NeedsFree(*element)) {
+                *element = value;
+                return;
+            }
+        }
+    }
     RValue_SetIndexed(cell, &value, index);
 }
 
