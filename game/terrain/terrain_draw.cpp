@@ -1,9 +1,17 @@
 // Destructible terrain's picture: a surface as large as the grid, holding the terrain's sprite cut
 // to its shape. Only the cells the triangulation listed as dirty are painted again.
 #include "game_code.h"
+#include "graphics/draw_state.h"
 #include "terrain_access.h"
 
 using namespace tsl;
+
+namespace {
+
+// A primitive holds at most DRAW_PRIMITIVE_MAX_VERTICES vertices: whole triangles that fit.
+constexpr int kTrianglesPerList = DRAW_PRIMITIVE_MAX_VERTICES / 3;
+
+}  // namespace
 
 TSL_SCRIPT(destruct_prepare_surface) {
     auto t = at(args[0]);
@@ -47,20 +55,30 @@ TSL_SCRIPT(destruct_redraw_region) {
         b::gpu_set_blendmode(k::bm_normal);
         Value colour = b::draw_get_color();
         b::draw_set_colour(k::c_white);
+        // Every shape is drawn in one colour under one blend, so each pixel comes out by how many
+        // shapes cover it, whatever their order: the triangles go as lists of many at once (each
+        // the one triangle its fan of three would be), the squares on their own as they come.
         const terrain::Cells cells(t);
         using terrain::At;
+        int listed = 0;
+        b::draw_primitive_begin(k::pr_trianglelist);
         terrain::ForEachCellShape(
             t, cells, x1, y1, x2, y2,
             [&](const Value& g, const Value& k) {
-                b::draw_primitive_begin(k::pr_trianglefan);
+                if (listed == kTrianglesPerList) {
+                    b::draw_primitive_end();
+                    b::draw_primitive_begin(k::pr_trianglelist);
+                    listed = 0;
+                }
                 b::draw_vertex(At(cells.px1, g, k), At(cells.py1, g, k));
                 b::draw_vertex(At(cells.px2, g, k), At(cells.py2, g, k));
                 b::draw_vertex(At(cells.px3, g, k), At(cells.py3, g, k));
-                b::draw_primitive_end();
+                ++listed;
             },
             [&](const Value& i, const Value& j, const Value&) {
                 b::draw_rectangle(i * c, j * c, (i + 1) * c, (j + 1) * c, t[v::wireframe]);
             });
+        b::draw_primitive_end();
         Value image = t[v::image];
         if (b::sprite_exists(image)) {
             b::gpu_set_blendmode_ext(k::bm_dest_alpha, k::bm_zero);
