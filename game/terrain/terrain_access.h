@@ -18,12 +18,17 @@ auto OnTerrain(const tsl::Inst& self, const tsl::Value& inst, Body body) {
 // looked up at every element read. Each peek is at the variable's own cell, which stays put while
 // the terrain holds it, so element reads see the walk's own writes; writes still go through the
 // variables (t[v::polygons][g] = ...), as script assignment does.
-// A terrain reached through its id is looked up once for the peeks; an id of no live instance
-// gives none, whose arrays read as undefined (indexing them is the element-read error).
+// A terrain reached through a target is looked up once for the peeks: the instance the target's
+// reads take (for an object, its first instance, found by reading its id through the target).
+// A target of no live instance gives none, whose arrays read as undefined (indexing them is the
+// element-read error).
 inline tsl::Inst InHand(const tsl::Inst& t) { return t; }
 inline tsl::Inst InHand(const tsl::TargetRef& t) {
-    if (t.target == -1 && tsl::Frame::Current()) return tsl::Frame::Current()->self;
-    CInstance* p = t.target >= TARGET_FIRST_ID ? Instance_FindById(t.target) : nullptr;
+    tsl::Frame* frame = tsl::Frame::Current();
+    if (t.target == -1 && frame) return frame->self;
+    if (t.target == -2 && frame) return frame->other;
+    const int32_t id = t.target >= TARGET_FIRST_ID ? t.target : tsl::IndexOf(tsl::Value(t[v::id]));
+    CInstance* p = id >= TARGET_FIRST_ID ? Instance_FindById(id) : nullptr;
     return tsl::Inst{p && !(p->flags & INST_DEAD) ? p : nullptr};
 }
 
