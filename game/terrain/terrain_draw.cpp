@@ -1,9 +1,28 @@
 // Destructible terrain's picture: a surface as large as the grid, holding the terrain's sprite cut
 // to its shape. Only the cells the triangulation listed as dirty are painted again.
+#include <cmath>
+
 #include "game_code.h"
+#include "graphics/draw_state.h"
 #include "terrain_access.h"
 
 using namespace tsl;
+
+namespace {
+
+// A primitive holds at most DRAW_PRIMITIVE_MAX_VERTICES vertices: whole triangles that fit.
+constexpr int kTrianglesPerList = DRAW_PRIMITIVE_MAX_VERTICES / 3;
+
+// A square's corner coordinates as draw_rectangle places them: at the coordinate as the drawing
+// takes it (a float), the right and bottom edges moved on by a hair when whole, so that the box
+// covers its pixels whatever the rasteriser's tie rule.
+Value Edge(const Value& at) { return Value((double)(float)at.Real()); }
+Value FarEdge(const Value& at) {
+    const float edge = (float)at.Real();
+    return Value((double)(std::floor(edge) == edge ? edge + 0.01f : edge));
+}
+
+}  // namespace
 
 TSL_SCRIPT(destruct_prepare_surface) {
     auto t = at(args[0]);
@@ -47,18 +66,48 @@ TSL_SCRIPT(destruct_redraw_region) {
         b::gpu_set_blendmode(k::bm_normal);
         Value colour = b::draw_get_color();
         b::draw_set_colour(k::c_white);
-        terrain::ForEachCellShape(
-            t, x1, y1, x2, y2,
-            [&](const Value& g, const Value& k) {
-                b::draw_primitive_begin(k::pr_trianglefan);
-                b::draw_vertex(t[v::px1][g][k], t[v::py1][g][k]);
-                b::draw_vertex(t[v::px2][g][k], t[v::py2][g][k]);
-                b::draw_vertex(t[v::px3][g][k], t[v::py3][g][k]);
+        // Every shape is drawn in one colour under one blend, so each pixel comes out by how many
+        // shapes cover it, whatever their order. The triangles go as lists of as many as a
+        // primitive holds (each the one triangle its fan of three would be), and so do the solid
+        // squares, as the two triangles draw_rectangle's fan makes of them; outlined squares are
+        // drawn on their own.
+        const terrain::Cells cells(t);
+        using terrain::At;
+        const bool outlined = static_cast<bool>(t[v::wireframe]);
+        int listed = 0;
+        auto room = [&](int triangles) {
+            if (listed + triangles > kTrianglesPerList) {
                 b::draw_primitive_end();
+                b::draw_primitive_begin(k::pr_trianglelist);
+                listed = 0;
+            }
+            listed += triangles;
+        };
+        b::draw_primitive_begin(k::pr_trianglelist);
+        terrain::ForEachCellShape(
+            t, cells, x1, y1, x2, y2,
+            [&](const Value& g, const Value& k) {
+                room(1);
+                b::draw_vertex(At(cells.px1, g, k), At(cells.py1, g, k));
+                b::draw_vertex(At(cells.px2, g, k), At(cells.py2, g, k));
+                b::draw_vertex(At(cells.px3, g, k), At(cells.py3, g, k));
             },
             [&](const Value& i, const Value& j, const Value&) {
-                b::draw_rectangle(i * c, j * c, (i + 1) * c, (j + 1) * c, t[v::wireframe]);
+                if (outlined) {
+                    b::draw_rectangle(i * c, j * c, (i + 1) * c, (j + 1) * c, true);
+                    return;
+                }
+                room(2);
+                const Value left = Edge(i * c), top = Edge(j * c);
+                const Value right = FarEdge((i + 1) * c), bottom = FarEdge((j + 1) * c);
+                b::draw_vertex(left, top);
+                b::draw_vertex(right, top);
+                b::draw_vertex(right, bottom);
+                b::draw_vertex(left, top);
+                b::draw_vertex(right, bottom);
+                b::draw_vertex(left, bottom);
             });
+        b::draw_primitive_end();
         Value image = t[v::image];
         if (b::sprite_exists(image)) {
             b::gpu_set_blendmode_ext(k::bm_dest_alpha, k::bm_zero);

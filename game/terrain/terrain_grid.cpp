@@ -11,6 +11,8 @@ using namespace tsl;
 
 namespace {
 
+using terrain::At;
+using terrain::Cells;
 using terrain::OnTerrain;
 
 // The index of grid point (i, j), as destruct_init numbers them.
@@ -39,16 +41,17 @@ std::pair<Value, Value> BindSquare(const Value& inst, const Value& xo, const Val
 
 // Removes every fixture of the cells x1 <= i < x2, y1 <= j < y2 and forgets their triangles.
 template <class T>
-void StripCells(const T& t, const Value& inst, const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+void StripCells(const T& t, const Cells& cells, const Value& inst, const Value& x1, const Value& y1, const Value& x2,
+                const Value& y2) {
     const Value rows = Value(t[v::height]) + 1;
     for (Value i = x1; i < x2; ++i) {
         for (Value j = y1; j < y2; ++j) {
             Value g = i * rows + j;
-            b::physics_remove_fixture(inst, t[v::bindfix][g]);
+            b::physics_remove_fixture(inst, At(cells.bindfix, g));
             t[v::bindfix][g] = -4;
-            Value n = t[v::polygons][g];
+            Value n = At(cells.polygons, g);
             for (Value k = 0; k < n; ++k) {
-                b::physics_remove_fixture(inst, t[v::trianglebindfix][g][k]);
+                b::physics_remove_fixture(inst, At(cells.trianglebindfix, g, k));
                 t[v::trianglebindfix][g][k] = -4;
             }
             t[v::triangles] -= n;
@@ -167,11 +170,11 @@ Value Interpolate(const Value& a, const Value& b) {
 
 // One triangle of cell (i, j), its corners in cell units.
 template <class T>
-void CreateTriangle(const T& t, const Value& x1, const Value& y1, const Value& x2, const Value& y2, const Value& x3,
-                    const Value& y3, const Value& i, const Value& j) {
+void CreateTriangle(const T& t, const Cells& cells, const Value& x1, const Value& y1, const Value& x2, const Value& y2,
+                    const Value& x3, const Value& y3, const Value& i, const Value& j) {
     Value c = t[v::csize];
     Value g = GridPoint(t, i, j);
-    Value k = t[v::polygons][g];
+    Value k = At(cells.polygons, g);
     t[v::px1][g][k] = (x1 + i) * c;
     t[v::py1][g][k] = (y1 + j) * c;
     t[v::px2][g][k] = (x2 + i) * c;
@@ -184,7 +187,7 @@ void CreateTriangle(const T& t, const Value& x1, const Value& y1, const Value& x
 
 // The marching-squares triangles of cell (i, j) from its corner densities.
 template <class Terrain>
-void CreateTriangles(const Terrain& t, const Value& dTL, const Value& dTR, const Value& dBL, const Value& dBR, const Value& i,
+void CreateTriangles(const Terrain& t, const Cells& cells, const Value& dTL, const Value& dTR, const Value& dBL, const Value& dBR, const Value& i,
                      const Value& j) {
     int solid = (dTL ? 8 : 0) + (dTR ? 4 : 0) + (dBR ? 2 : 0) + (dBL ? 1 : 0);
     // Edge points in cell units; only those a case names are worked out.
@@ -195,7 +198,7 @@ void CreateTriangles(const Terrain& t, const Value& dTL, const Value& dTR, const
     using P = std::pair<Value, Value>;
     const P TL(0, 0), TR(1, 0), BL(0, 1), BR(1, 1);
     auto tri = [&](const P& a, const P& b2, const P& c) {
-        CreateTriangle(t, a.first, a.second, b2.first, b2.second, c.first, c.second, i, j);
+        CreateTriangle(t, cells, a.first, a.second, b2.first, b2.second, c.first, c.second, i, j);
     };
     switch (solid) {
         case 1: tri(B(), L(), BL); break;
@@ -281,15 +284,16 @@ TSL_SCRIPT(destruct_update_region) {
         Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
         Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
         const Value rows = Value(t[v::height]) + 1;
+        const Cells cells(t);
         for (Value i = x1; i < x2; ++i) {
             for (Value j = y1; j < y2; ++j) {
-                StripCells(t, inst, i, j, i + 1, j + 1);
+                StripCells(t, cells, inst, i, j, i + 1, j + 1);
                 const Value g = i * rows + j;
-                Value dTL = t[v::density][g];
-                Value dTR = t[v::density][g + rows];
-                Value dBL = t[v::density][g + 1];
-                Value dBR = t[v::density][g + rows + 1];
-                CreateTriangles(t, dTL, dTR, dBL, dBR, i, j);
+                Value dTL = At(cells.density, g);
+                Value dTR = At(cells.density, g + rows);
+                Value dBL = At(cells.density, g + 1);
+                Value dBR = At(cells.density, g + rows + 1);
+                CreateTriangles(t, cells, dTL, dTR, dBL, dBR, i, j);
             }
         }
         s::__make_dirty(inst, x1, y1, x2, y2);
@@ -308,14 +312,14 @@ TSL_SCRIPT(destruct_update_region_dirty_only) {
 
 TSL_SCRIPT(__create_triangles) {
     return OnTerrain(self, args[0], [&](const auto& t) {
-        CreateTriangles(t, args[1], args[2], args[3], args[4], args[5], args[6]);
+        CreateTriangles(t, Cells(t), args[1], args[2], args[3], args[4], args[5], args[6]);
         return Value(0);
     });
 }
 
 TSL_SCRIPT(__create_triangle) {
     return OnTerrain(self, args[0], [&](const auto& t) {
-        CreateTriangle(t, args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8]);
+        CreateTriangle(t, Cells(t), args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8]);
         return Value(0);
     });
 }
@@ -343,17 +347,18 @@ TSL_SCRIPT(destruct_update_fixtures_region) {
     return OnTerrain(self, inst, [&](const auto& t) {
         Value x1 = b::round(args[1]), y1 = b::round(args[2]), x2 = b::round(args[3]), y2 = b::round(args[4]);
         Value c = t[v::csize];
+        const Cells cells(t);
         terrain::ForEachCellShape(
-            t, x1, y1, x2, y2,
+            t, cells, x1, y1, x2, y2,
             [&](const Value& g, const Value& k) {
-                auto [fix, bound] = BindPolygon(inst, {{t[v::px3][g][k], t[v::py3][g][k]},
-                                                       {t[v::px2][g][k], t[v::py2][g][k]},
-                                                       {t[v::px1][g][k], t[v::py1][g][k]}});
+                auto [fix, bound] = BindPolygon(inst, {{At(cells.px3, g, k), At(cells.py3, g, k)},
+                                                       {At(cells.px2, g, k), At(cells.py2, g, k)},
+                                                       {At(cells.px1, g, k), At(cells.py1, g, k)}});
                 t[v::trianglefix][g][k] = fix;
                 t[v::trianglebindfix][g][k] = bound;
             },
             [&](const Value& i, const Value& j, const Value& g) {
-                if (!(t[v::bindfix][g] == -4)) return;
+                if (!(At(cells.bindfix, g) == -4)) return;
                 auto [fix, bound] = BindSquare(inst, i * c, j * c, c);
                 t[v::gridfix][g] = fix;
                 t[v::bindfix][g] = bound;
@@ -367,7 +372,7 @@ TSL_SCRIPT(destruct_clear_region) {
     auto t = at(inst);
     Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
     Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
-    StripCells(t, inst, x1, y1, x2, y2);
+    StripCells(t, Cells(t), inst, x1, y1, x2, y2);
     return 0;
 }
 
@@ -384,6 +389,7 @@ Value MakeHole(const T& t, const Value& inst, const Value& x, const Value& y, co
     Value x2 = b::min(w, cx + cr + 1), y2 = b::min(h, cy + cr + 1);
     Value ccx = lx / c, ccy = ly / c, reach = cr * 0.9;
     const Value rows = h + 1;
+    const ValueRef densities = Cells(t).density;
     // A hole that leaves every density as it was (a saw held where it has cut already) leaves the
     // shape as it was; a density is written only when it changes.
     bool changed = false;
@@ -393,7 +399,7 @@ Value MakeHole(const T& t, const Value& inst, const Value& x, const Value& y, co
             Value value = Value(1) - d;
             if (value > 0) value = value * 2;
             const Value g = i * rows + j;
-            const Value before = t[v::density][g];
+            const Value before = At(densities, g);
             Value density = before;
             if (!carve && density < value) density = value;
             if (carve && density > Value(1) - value) density = Value(1) - value;

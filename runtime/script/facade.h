@@ -223,6 +223,19 @@ inline void WriteCell(RValue* cell, int32_t index, const RValue& value) {
         cell->kind = VALUE_REAL;
         return;
     }
+    // A real over a real element the cell may write in place (it owns the array or is its only
+    // holder) is stored where it lies, bits and all, as the store copies it there.
+    if (index != ARRAY_INDEX_NONE && value.Kind() == VALUE_REAL && cell->Kind() == VALUE_ARRAY && cell->arr) {
+        const RefArray* a = cell->arr;
+        if (a->owner && ((a->owner == cell && (cell->flags & RVALUE_FLAG_OWNED)) ||
+                         __atomic_load_n(&a->refCount, __ATOMIC_RELAXED) == 1)) {
+            RValue* element = const_cast<RValue*>(ElementIfPresent(*cell, index));
+            if (element && !RValue_NeedsFree(*element)) {
+                *element = value;
+                return;
+            }
+        }
+    }
     RValue_SetIndexed(cell, &value, index);
 }
 
@@ -302,6 +315,20 @@ public:
             return cell && ReadCell(cell, index_, out);
         }
         return Variable_GetValue_Direct(inst_, id_, index_, out);
+    }
+    // A user variable (or its element) read where it lies: no copy, no reference taken. A member
+    // cell stays put while the instance holds the variable, and writes to the variable or its
+    // elements go into that cell, so a peek at an array variable reads its elements as later
+    // writes leave them. Undefined for a variable the instance does not hold, an element it
+    // lacks, or a builtin variable.
+    [[gnu::always_inline]] ValueRef Peek() const {
+        const RValue* cell = inst_ && id_ >= VARIABLE_USER_BASE && inst_->slotCount != 0
+                                 ? inst_->FindSlot(id_ - VARIABLE_USER_BASE)
+                                 : nullptr;
+        if (!cell || cell->Kind() == VALUE_UNSET) return ValueRef(&kPeekedUndefined);
+        if (index_ == ARRAY_INDEX_NONE) return ValueRef(cell);
+        const RValue* element = ElementIfPresent(*cell, index_);
+        return ValueRef(element ? element : &kPeekedUndefined);
     }
     // A real over a real the cell cache knows is stored in line; anything else goes the general way.
     [[gnu::always_inline]] void Write(const RValue& value) const {

@@ -611,3 +611,137 @@ TEST(FacadeValues, DivisionOfRealsFollowsTheGeneralRule) {
     EXPECT_TRUE(SameBits(&mixed.v, &general));
     RValue_Free(&general);
 }
+
+// A peek taken once at a variable's cell (as a walk over a terrain's cell arrays takes it) reads
+// each element as the general read gives it, however the variables are written meanwhile:
+// elements written in place and past the end of their rows, an array shared with a holder or
+// with another variable (whose writes then separate it from the shared one), a whole new value.
+TEST_F(FacadeFastPaths, APeekTakenOnceReadsWhatEachReadGives) {
+    CInstance* inst = new CInstance(0, 0, 900003, 0, false);
+    Frame frame("test", inst, inst);
+    const int32_t ids[3] = {VARIABLE_USER_BASE, VARIABLE_USER_BASE + 1, VARIABLE_USER_BASE + 2};
+    for (int32_t id : ids) Var(inst, id, 0).Write(Value(1).v);
+    const ValueRef peeks[3] = {Var(inst, ids[0]).Peek(), Var(inst, ids[1]).Peek(), Var(inst, ids[2]).Peek()};
+    std::mt19937 rng(4417);
+    ErrorCapture errors;
+    std::vector<Value> holders;
+    for (int step = 0; step < 1500; ++step) {
+        const int which = (int)(rng() % 3);
+        const int32_t id = ids[which];
+        const int32_t index = (int32_t)(rng() % 2) * ARRAY_INDEX_STRIDE + (int32_t)(rng() % 5);
+        const int op = (int)(rng() % 20);
+        if (op < 8) {
+            Var(inst, id, index).Write(Value((double)(rng() % 1000) / 8).v);
+        } else if (op == 8) {
+            holders.push_back(Var(inst, id).Read());
+        } else if (op == 9) {
+            Var(inst, id).Write(Var(inst, ids[(which + 1) % 3]).Read().v);
+        } else if (op == 10 && rng() % 4 == 0) {
+            Var(inst, id).Write(Value(2).v);
+        } else if (op == 11 && holders.size() > 4) {
+            holders.clear();
+        } else {
+            const RValue* cell = inst->FindSlot(id - VARIABLE_USER_BASE);
+            ASSERT_TRUE(SameBits(&peeks[which].Raw(), cell)) << "step " << step;
+            if (!cell || cell->Kind() != VALUE_ARRAY) continue;
+            errors.Clear();
+            Value general = Var(inst, id, index).ReadAnyKind();
+            const size_t generalErrors = errors.All().size();
+            errors.Clear();
+            Value peeked = peeks[which].Peek(index);
+            ASSERT_EQ(generalErrors, errors.All().size()) << "step " << step;
+            if (generalErrors == 0) {
+                ASSERT_TRUE(SameBits(&peeked.v, &general.v)) << "step " << step;
+                Value element = Var(inst, id, index).Peek();
+                ASSERT_TRUE(SameBits(&element.v, &general.v)) << "step " << step;
+            }
+        }
+    }
+    holders.clear();
+    // Past what the instance holds, and for a builtin variable, a peek reads undefined.
+    EXPECT_TRUE(Var(inst, VARIABLE_USER_BASE + 3).Peek().IsUndefined());
+    EXPECT_TRUE(Var(inst, ids[0], 40 * ARRAY_INDEX_STRIDE).Peek().IsUndefined());
+    EXPECT_TRUE(Var(inst, BV_x).Peek().IsUndefined());
+    delete inst;
+}
+
+namespace {
+
+// Cells of one side of the element-store comparison: three variables and four holders, which
+// stay put (an array's owner is a cell's address).
+struct StoreSide {
+    RValue cells[7];
+    StoreSide() {
+        for (RValue& c : cells) c = RValue_Undefined();
+    }
+    ~StoreSide() {
+        for (RValue& c : cells) RValue_Free(&c);
+    }
+    // Which cell owns what cell i holds (-1 none or another), and which cell first holds it too.
+    int Owner(int i) const {
+        const RValue& c = cells[i];
+        if (c.Kind() != VALUE_ARRAY || !c.arr) return -2;
+        for (int k = 0; k < 7; ++k)
+            if (c.arr->owner == &cells[k]) return k * 2 + ((cells[k].flags & RVALUE_FLAG_OWNED) ? 1 : 0);
+        return -1;
+    }
+    int Sharer(int i) const {
+        for (int k = 0; k < 7; ++k)
+            if (cells[k].Kind() == VALUE_ARRAY && cells[i].Kind() == VALUE_ARRAY && cells[k].arr == cells[i].arr) return k;
+        return -1;
+    }
+};
+
+bool SameArrayBits(const RValue& a, const RValue& b) {
+    if (a.Kind() != VALUE_ARRAY || b.Kind() != VALUE_ARRAY) return SameBits(&a, &b);
+    if (!a.arr || !b.arr) return a.arr == b.arr;
+    if (a.arr->rowCount != b.arr->rowCount) return false;
+    for (int32_t r = 0; r < a.arr->rowCount; ++r) {
+        if (a.arr->rows[r].length != b.arr->rows[r].length) return false;
+        for (int32_t k = 0; k < a.arr->rows[r].length; ++k)
+            if (!SameBits(&a.arr->rows[r].items[k], &b.arr->rows[r].items[k])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The facade's element store (a real over a real element of an array the cell may write in place)
+// against the general store, over random element writes (in rows, past their ends, reals with
+// property flags, texts), arrays shared with holders and between variables, and whole values: both
+// sides hold the same elements, share the same arrays and name the same owners after every step.
+TEST_F(FacadeFastPaths, AnElementStoreInPlaceLeavesWhatTheGeneralStoreLeaves) {
+    StoreSide fast, general;
+    std::mt19937 rng(5209);
+    for (int step = 0; step < 6000; ++step) {
+        const int k = (int)(rng() % 3), m = (int)(rng() % 7);
+        const int op = (int)(rng() % 12);
+        if (op < 8) {
+            RValue value = RValue_Real((double)(rng() % 50));
+            if (op == 6) value.flags = 5;
+            Value text("t");
+            const RValue& source = op == 7 ? text.v : value;
+            const int32_t index = (int32_t)(rng() % 3) * ARRAY_INDEX_STRIDE + (int32_t)(rng() % 7);
+            WriteCell(&fast.cells[k], index, source);
+            RValue_SetIndexed(&general.cells[k], &source, index);
+        } else if (op < 10) {
+            // A holder or another variable takes what variable k holds.
+            const int to = op == 8 ? 3 + (int)(rng() % 4) : (int)(rng() % 3);
+            if (to == k) continue;
+            RValue_SetIndexed(&fast.cells[to], &fast.cells[k], ARRAY_INDEX_NONE);
+            RValue_SetIndexed(&general.cells[to], &general.cells[k], ARRAY_INDEX_NONE);
+        } else if (op == 10) {
+            RValue_Free(&fast.cells[3 + m % 4]);
+            RValue_Free(&general.cells[3 + m % 4]);
+        } else {
+            RValue whole = RValue_Real(1);
+            WriteCell(&fast.cells[k], ARRAY_INDEX_NONE, whole);
+            RValue_SetIndexed(&general.cells[k], &whole, ARRAY_INDEX_NONE);
+        }
+        for (int i = 0; i < 7; ++i) {
+            ASSERT_TRUE(SameArrayBits(fast.cells[i], general.cells[i])) << "step " << step << " cell " << i;
+            ASSERT_EQ(fast.Owner(i), general.Owner(i)) << "step " << step << " cell " << i;
+            ASSERT_EQ(fast.Sharer(i), general.Sharer(i)) << "step " << step << " cell " << i;
+        }
+    }
+}
