@@ -305,7 +305,7 @@ static bool LoadObject(CObject* obj, uint32_t record) {
         return GameData_Fail("The game data file is damaged: the event table of object %d is cut short", obj->index);
     uint32_t typeTable = r.pos;
     for (int t = 0; t < typeCount; ++t) {
-        uint32_t listOffset;
+        uint32_t listOffset = UINT32_MAX;   // a read that fails leaves an offset past the end
         ReadU32At(data, size, typeTable + (uint32_t)t * 4, &listOffset);
         ByteReader lr(data, size, listOffset);
         int32_t count = lr.I32();

@@ -503,6 +503,26 @@ bool ReadsPlainly(const InputElementDesc& e) {
     return e.type == INPUT_FLOAT || e.location > 2;
 }
 
+// Two states draw alike when every field holds the same bits. Compared field by field: the
+// structs' padding is never written, so comparing their bytes whole reads uninitialised memory.
+bool SameBits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+bool SameState(const RasterState& a, const RasterState& b) {
+    if (memcmp(a.viewport, b.viewport, sizeof a.viewport) != 0 || memcmp(a.matrix, b.matrix, sizeof a.matrix) != 0)
+        return false;
+    const BlendDesc &p = a.blend, &q = b.blend;
+    if (p.enable != q.enable || p.src != q.src || p.dest != q.dest || p.srcAlpha != q.srcAlpha ||
+        p.destAlpha != q.destAlpha || p.writeMask != q.writeMask)
+        return false;
+    if (a.rasterizer.wireframe != b.rasterizer.wireframe || a.rasterizer.cull != b.rasterizer.cull) return false;
+    const SamplerDesc &s = a.sampler, &t = b.sampler;
+    if (s.anisotropic != t.anisotropic || s.minLinear != t.minLinear || s.magLinear != t.magLinear ||
+        s.mipLinear != t.mipLinear || s.clampU != t.clampU || s.clampV != t.clampV || !SameBits(s.minLod, t.minLod) ||
+        !SameBits(s.maxLod, t.maxLod) || !SameBits(s.lodBias, t.lodBias) || s.maxAnisotropy != t.maxAnisotropy)
+        return false;
+    return a.alphaTest == b.alphaTest && SameBits(a.alphaRef, b.alphaRef);
+}
+
 }  // namespace
 
 void Raster_ReadVerticesGeneral(const InputElementDesc* elements, int elementCount, const uint8_t* bytes,
@@ -607,7 +627,7 @@ void RecordingDevice::Rasterise(int topology, int shaderSet, const InputElementD
     // Queues that sample this target run before it changes.
     Settle(target);
     if (t.queue.empty()) waitingTargets_.push_back(target);
-    if (t.states.empty() || memcmp(&t.states.back(), &state, sizeof state) != 0) t.states.push_back(state);
+    if (t.states.empty() || !SameState(t.states.back(), state)) t.states.push_back(state);
     t.queue.push_back(Texture::Waiting{topology, (uint32_t)t.states.size() - 1, sampled, textured,
                                        (uint32_t)t.vertices.size(), vertexCount});
     t.vertices.insert(t.vertices.end(), scratch_.begin(), scratch_.begin() + vertexCount);
