@@ -389,7 +389,7 @@ Value MakeHole(const T& t, const Value& inst, const Value& x, const Value& y, co
     Value x2 = b::min(w, cx + cr + 1), y2 = b::min(h, cy + cr + 1);
     Value ccx = lx / c, ccy = ly / c, reach = cr * 0.9;
     const Value rows = h + 1;
-    const ValueRef densities = Cells(t).density;
+    const ValueRef densities = terrain::InHand(t)[v::density].Peek();
     // A hole that leaves every density as it was (a saw held where it has cut already) leaves the
     // shape as it was; a density is written only when it changes.
     bool changed = false;

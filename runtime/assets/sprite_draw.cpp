@@ -17,8 +17,6 @@
 #include "script/instance.h"
 
 namespace {
-float Radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
-
 // The sub-image modulo the frame count, plus the count when negative; reals of any size (and NaN,
 // which gives frame 0) are wrapped without an integer overflow.
 int WrapFrameSlow(double v, int count) {
@@ -94,7 +92,7 @@ static void SinCosDegrees(float degrees, float* sn, float* cs) {
     if (degrees >= -360.0f && degrees <= 360.0f && (float)(int)degrees == degrees) {
         if (!filled) {
             for (int d = -360; d <= 360; ++d) {
-                float radians = Radians((float)d);
+                float radians = Sprite_Radians((float)d);
                 table[d + 360][0] = std::sin(radians);
                 table[d + 360][1] = std::cos(radians);
             }
@@ -104,7 +102,7 @@ static void SinCosDegrees(float degrees, float* sn, float* cs) {
         *cs = table[(int)degrees + 360][1];
         return;
     }
-    float radians = Radians(degrees);
+    float radians = Sprite_Radians(degrees);
     *sn = std::sin(radians);
     *cs = std::cos(radians);
 }
@@ -124,7 +122,7 @@ static bool DrawEntryQuad(TexturePageEntry* e, float originX, float originY, flo
     const float v1 = (float)(e->sourceY + e->sourceHeight) * page->inverseHeight;
     uint32_t colours[4];
     Draw_CornerColoursOf(colour, alpha, colours);
-    if (std::fabs(Radians(degrees)) < 0.001f) {
+    if (std::fabs(Sprite_Radians(degrees)) < 0.001f) {
         Sprite_WriteQuad(page->texture, x + left, y + top, x + right, y + top, x + right, y + bottom, x + left,
                          y + bottom, u0, v0, u1, v1, colours);
         return true;
@@ -143,7 +141,7 @@ static void DrawFrame(CSprite* s, int frame, float x, float y, float xscale, flo
     bool ok = s->frames ? DrawEntryQuad(EntryOf(s, frame), (float)s->originX, (float)s->originY, x, y, xscale,
                                         yscale, angle, colour, alpha)
                         : GR_Texture_Draw(TextureOf(s, frame), (float)s->originX, (float)s->originY, x, y, xscale,
-                                          yscale, Radians(angle), colour, alpha);
+                                          yscale, Sprite_Radians(angle), colour, alpha);
     if (!ok) DrawFailed(s);
 }
 
@@ -294,7 +292,7 @@ void CSprite::DrawPart(int subimg, float left, float top, float w, float h, floa
 void CSprite::DrawGeneral(int subimg, float left, float top, float w, float h, float x, float y, float xscale,
                           float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
     if (frameCount <= 0 || kind != SPRITE_BITMAP) return;
-    const float theta = Radians(angle), sn = std::sin(theta), cs = std::cos(theta);
+    const float theta = Sprite_Radians(angle), sn = std::sin(theta), cs = std::cos(theta);
     // The circle round the drawn rectangle, each side with its own scale: one shared scale misplaces
     // the centre (and a negative one the radius) for flipped or unevenly scaled parts.
     const float hw = w * xscale * 0.5f, hh = h * yscale * 0.5f;

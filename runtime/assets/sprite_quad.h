@@ -7,6 +7,9 @@
 #include "graphics/batch.h"
 #include "graphics/frame.h"
 
+// Degrees to radians, in the float steps every sprite draw takes.
+inline float Sprite_Radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
+
 // Corners top-left, top-right, bottom-right, bottom-left; UVs from (u0, v0) at the top-left to
 // (u1, v1) at the bottom-right; colours in the corners' order.
 // Into six vertices the caller reserved.

@@ -41,8 +41,7 @@
     const float right = width_ * xscale + left, bottom = height_ * yscale + top;
     uint32_t colours[4];
     Draw_CornerColoursOf(colour, alpha, colours);
-    // The angle in radians, as the sprite's own draw works it out.
-    if (std::fabs(angle * 3.1415927f / 180.0f) < 0.001f) {
+    if (std::fabs(Sprite_Radians(angle)) < 0.001f) {
         Sprite_WriteQuadAt(depth_, page_->texture, x + left, y + top, x + right, y + top, x + right, y + bottom,
                            x + left, y + bottom, u0_, v0_, u1_, v1_, colours);
         return;

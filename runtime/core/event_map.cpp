@@ -70,7 +70,7 @@ void EventMap::Insert(int64_t key, CEvent* value) {
 }
 
 void EventMap::Erase(int slot) {
-    NoteHot((int64_t)(((uint64_t)(uint32_t)slots[slot].keyHigh << 32) | (uint32_t)slots[slot].keyLow), nullptr, false);
+    NoteHot(slots[slot].Key(), nullptr, false);
     for (;;) {
         int nextSlot = (slot + 1) & mask;
         Slot& n = slots[nextSlot];
@@ -94,7 +94,7 @@ void EventMap::Grow() {
     Init(oldCap * 2);
     for (int i = 0; i < oldCap; ++i)
         if (old[i].hash)
-            Insert((int64_t)(((uint64_t)(uint32_t)old[i].keyHigh << 32) | (uint32_t)old[i].keyLow), old[i].value);
+            Insert(old[i].Key(), old[i].value);
     free(old);
 }
 

@@ -368,7 +368,7 @@ void Object_InheritEvents(CObject* obj) {
         for (int i = 0; i < a->events.capacity; ++i) {
             const EventMap::Slot& s = a->events.slots[i];
             if (!s.hash) continue;
-            int64_t key = (int64_t)(((uint64_t)(uint32_t)s.keyHigh << 32) | (uint32_t)s.keyLow);
+            int64_t key = s.Key();
             if (obj->events.Find(key) < 0) obj->events.Insert(key, s.value);
         }
         if (a->parentIndex < 0) break;

@@ -34,7 +34,10 @@ inline int64_t Event_Key(int type, int subtype) {
 
 // Open-addressing map with robin-hood probing from event key to event.
 struct EventMap {
-    struct Slot { CEvent* value; int32_t keyLow; int32_t keyHigh; int32_t hash; };
+    struct Slot {
+        CEvent* value; int32_t keyLow; int32_t keyHigh; int32_t hash;
+        int64_t Key() const { return (int64_t)(((uint64_t)(uint32_t)keyHigh << 32) | (uint32_t)keyLow); }
+    };
     int32_t capacity = 0, count = 0, mask = 0, threshold = 0;
     // One bit for each key ever stored (a bit of its hash): most lookups ask for an event the
     // object lacks, and a clear bit answers them without a probe. Erase leaves the bit set.

@@ -81,76 +81,8 @@ void SegmentDistance(const b2Vec2& a, const b2Vec2& b, float skin, const b2Vec2&
     *distance = len - skin;
 }
 
-// Signed distance from a fixture child's surface to a world point (negative inside) and the unit
-// direction, in world space, from the surface towards the point.
-void FixtureDistance(const b2Fixture* fixture, int32_t child, const b2Vec2& p, float* distance, b2Vec2* normal) {
-    const b2Transform& xf = fixture->GetBody()->GetTransform();
-    const b2Shape* shape = fixture->GetShape();
-    b2Vec2 local = b2MulT(xf, p);
-    b2Vec2 n(1, 0);
-    switch (shape->GetType()) {
-        case b2Shape::e_circle: {
-            auto* circle = static_cast<const b2CircleShape*>(shape);
-            b2Vec2 d = local - circle->m_p;
-            float len = d.Length();
-            if (len > 0) n = (1 / len) * d;
-            *distance = len - circle->m_radius;
-            break;
-        }
-        case b2Shape::e_polygon: {
-            auto* poly = static_cast<const b2PolygonShape*>(shape);
-            const int count = poly->m_count;
-            float maxSeparation = -FLT_MAX;
-            int best = 0;
-            for (int i = 0; i < count; ++i) {
-                float s = b2Dot(poly->m_normals[i], local - poly->m_vertices[i]);
-                if (s > maxSeparation) {
-                    maxSeparation = s;
-                    best = i;
-                }
-            }
-            if (count == 0) {
-                *distance = FLT_MAX;
-            } else if (maxSeparation <= 0) {
-                n = poly->m_normals[best];
-                *distance = maxSeparation - poly->m_radius;
-            } else {
-                float bestLen2 = FLT_MAX;
-                b2Vec2 bestQ = poly->m_vertices[0];
-                for (int i = 0; i < count; ++i) {
-                    b2Vec2 q = ClosestOnSegment(poly->m_vertices[i], poly->m_vertices[i + 1 < count ? i + 1 : 0], local);
-                    float len2 = b2DistanceSquared(q, local);
-                    if (len2 < bestLen2) {
-                        bestLen2 = len2;
-                        bestQ = q;
-                    }
-                }
-                float len = std::sqrt(bestLen2);
-                n = len > 0 ? (1 / len) * (local - bestQ) : poly->m_normals[best];
-                *distance = len - poly->m_radius;
-            }
-            break;
-        }
-        case b2Shape::e_edge: {
-            auto* edge = static_cast<const b2EdgeShape*>(shape);
-            SegmentDistance(edge->m_vertex1, edge->m_vertex2, edge->m_radius, local, distance, &n);
-            break;
-        }
-        case b2Shape::e_chain: {
-            b2EdgeShape edge;
-            static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, child);
-            SegmentDistance(edge.m_vertex1, edge.m_vertex2, edge.m_radius, local, distance, &n);
-            break;
-        }
-        default:
-            *distance = FLT_MAX;
-            break;
-    }
-    *normal = b2Mul(xf.q, n);
-}
-
-// A polygon's sides as FixtureDistance takes them, worked out once for all the particles near it:
-// each side's vector and squared length are the ones its closest-point search computes.
+// A polygon's sides as its distance takes them, worked out once for all the particles near it:
+// each side's vector and squared length, as the closest point on a segment computes them.
 struct PolygonSides {
     int count;
     float radius;
@@ -171,7 +103,7 @@ void MeasureSides(const b2PolygonShape& poly, PolygonSides* out) {
     }
 }
 
-// FixtureDistance for a polygon (of at least one corner), step for step.
+// FixtureDistance for a polygon of at least one corner.
 [[gnu::always_inline]] inline void PolygonDistance(const PolygonSides& poly, const b2Transform& xf, const b2Vec2& p,
                                                    float* distance, b2Vec2* normal) {
     const b2Vec2 local = b2MulT(xf, p);
@@ -209,6 +141,51 @@ void MeasureSides(const b2PolygonShape& poly, PolygonSides* out) {
         float len = std::sqrt(bestLen2);
         n = len > 0 ? (1 / len) * (local - bestQ) : poly.normals[best];
         *distance = len - poly.radius;
+    }
+    *normal = b2Mul(xf.q, n);
+}
+
+// Signed distance from a fixture child's surface to a world point (negative inside) and the unit
+// direction, in world space, from the surface towards the point.
+void FixtureDistance(const b2Fixture* fixture, int32_t child, const b2Vec2& p, float* distance, b2Vec2* normal) {
+    const b2Transform& xf = fixture->GetBody()->GetTransform();
+    const b2Shape* shape = fixture->GetShape();
+    b2Vec2 local = b2MulT(xf, p);
+    b2Vec2 n(1, 0);
+    switch (shape->GetType()) {
+        case b2Shape::e_circle: {
+            auto* circle = static_cast<const b2CircleShape*>(shape);
+            b2Vec2 d = local - circle->m_p;
+            float len = d.Length();
+            if (len > 0) n = (1 / len) * d;
+            *distance = len - circle->m_radius;
+            break;
+        }
+        case b2Shape::e_polygon: {
+            auto* poly = static_cast<const b2PolygonShape*>(shape);
+            if (poly->m_count == 0) {
+                *distance = FLT_MAX;
+                break;
+            }
+            PolygonSides sides;
+            MeasureSides(*poly, &sides);
+            PolygonDistance(sides, xf, p, distance, normal);
+            return;
+        }
+        case b2Shape::e_edge: {
+            auto* edge = static_cast<const b2EdgeShape*>(shape);
+            SegmentDistance(edge->m_vertex1, edge->m_vertex2, edge->m_radius, local, distance, &n);
+            break;
+        }
+        case b2Shape::e_chain: {
+            b2EdgeShape edge;
+            static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, child);
+            SegmentDistance(edge.m_vertex1, edge.m_vertex2, edge.m_radius, local, distance, &n);
+            break;
+        }
+        default:
+            *distance = FLT_MAX;
+            break;
     }
     *normal = b2Mul(xf.q, n);
 }

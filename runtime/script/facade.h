@@ -492,11 +492,8 @@ public:
             if (inst && (inst->flags & INST_DEAD)) inst = nullptr;
         } else if (target_ >= 0) {
             inst = Variable_FirstOnObjectList(target_);
-        } else {
-            Frame* f = Frame::Current();
-            if (target_ == -1 && f) return Var(f->self.p, id_, index_).Read();
-            if (target_ == -2 && f) return Var(f->other.p, id_, index_).Read();
-            if (target_ == -5) return GlobalVar(id_, index_).Read();
+        } else if (target_ == -5) {
+            return GlobalVar(id_, index_).Read();
         }
         if (!inst) return ReadByTarget();
         ClearReadFlags();
@@ -508,8 +505,7 @@ public:
     [[gnu::noinline]] Value ReadFound(CInstance* inst) const {
         Value r;
         if (Var(inst, id_, index_).Get(&r.v)) return r;
-        Variable_GetValueOrError(target_, id_, index_, &r.v);
-        return r;
+        return ReadByTarget();
     }
     [[gnu::noinline]] Value ReadByTarget() const {
         Value r;
