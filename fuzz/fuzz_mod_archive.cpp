@@ -2,13 +2,14 @@
 // a level made by the game's own saver (a start, two platforms, a finish in the small editor room)
 // is installed as level 12345, and the game is taken back to the title menu. Each input is then the
 // archive of an update of that level: written where the download puts it and handed to the level
-// page's download completion with the bound data the page's "Update" gives it (the new record in
-// the record map, the old one aside).
+// page's download completion with the bound data the page's "Update" gives it (the id, the data
+// folder and the new record's text; the record map keeps the old record meanwhile).
 //
 // Whatever the input holds: no runtime error and no report; nothing is written outside
 // "modio/temp/" and the level's folder, and nothing of the level's download is left under
 // "modio/temp/"; the level stays listed, the old one with its config.json and file unchanged and
-// alone in its folder and "Extraction failed for mod 12345" shown, unless a checked new one replaced
+// alone in its folder, its record still in the map and one "Extraction failed for mod 12345: ..."
+// shown, unless a checked new one replaced
 // it whole (the new config.json, every level file one the index takes, no message). A replaced
 // level is put back before the next input.
 //
@@ -233,16 +234,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Frame frame("fuzz", nullptr, nullptr);
     const Value path = modio::ArchivePath(kArchiveMod);
     ArchiveRequire(LoadSave_WriteFile(path.Text(), data, (int64_t)size), "the input could not be written");
-    // What "Update" leaves: the new record in the map, the old one aside in the download's data.
-    Value map = global[g::modio_config_map];
-    Value old = s::qs_map_find_value(map, kArchiveMod);
-    ArchiveRequire(Md5(old) == "old", "the old level's record is not in the map");
-    s::qs_map_delete(map, kArchiveMod);
+    // What "Update" leaves: the old record in the map, the new one's text in the download's data.
+    ArchiveRequire(Md5(s::qs_map_find_value(global[g::modio_config_map], kArchiveMod)) == "old",
+                   "the old level's record is not in the map");
     Value fresh = s::qs_json_decode(kArchiveNewRecord);
-    s::qs_map_set(map, kArchiveMod, fresh);
     const Value freshText = s::qs_json_encode(fresh);
+    s::qs_map_destroy(fresh);
     g_messages = 0;
-    s::__lf_mdef_modio_item_menu_zip_dl(Value(), path, Value::Array(kArchiveMod, Value(kArchiveFolder) + "/data", old, freshText, fresh));
+    s::__lf_mdef_modio_item_menu_zip_dl(Value(), path, Value::Array(kArchiveMod, Value(kArchiveFolder) + "/data", freshText));
 
     const Files now = Untouchable();
     if (now != AtStart()) {
@@ -264,15 +263,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ArchiveRequire(SaveText(std::string(kArchiveFolder) + "/data/level.dat") == g_oldLevel,
                        "a refused archive changed the old level");
         ArchiveRequire(LevelFolderHolds() == "config.json data data/level.dat ", "a refused archive left files in the level's folder");
-        ArchiveRequire(g_messages == 1 && g_lastMessage == "Extraction failed for mod 12345",
+        ArchiveRequire(g_messages == 1 && g_lastMessage.rfind("Extraction failed for mod 12345: ", 0) == 0,
                        "a refused archive did not say so once");
         ArchiveRequire(Md5(s::qs_map_find_value(global[g::modio_config_map], kArchiveMod)) == "old",
-                       "a refused archive did not put the old record back");
+                       "a refused archive changed the old record in the map");
     }
     s::scr_index_downloaded_levels();
     ArchiveRequire(global[g::dl_level_count] == 1 && global[g::dl_level_id][0] == kArchiveMod, "the level is no longer listed");
     if (!replaced) {
-        ArchiveRequire(Value(global[g::dl_levelname][0]) == "old docks", "the old level is listed under another name");
+        ArchiveRequire(Value(s::qs_map_find_value(Value(global[g::dl_level])[0], "levelname")) == "old docks",
+                       "another level than the old one is listed");
     } else {
         // Every level file of the new set is one the index takes.
         std::vector<Value> files;

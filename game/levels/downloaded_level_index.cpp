@@ -1,8 +1,10 @@
 // The index of the levels downloaded from the mod service: every complete level folder under
 // "modio/mods" of the save area whose level passes the document check and names itself and an
 // editor room plainly, decoded into the parallel lists the level-select page and the mod browser
-// read.
+// read. A level is listed by the name the service gave it, the one the player chose it by, and by
+// the name inside its file where the service gave none.
 #include "levels/level_document.h"
+#include "modio/modio_record.h"
 
 using namespace tsl;
 
@@ -20,6 +22,16 @@ Value LoadText(const Value& path) {
 }
 
 bool Invalid(const Value& decoded) { return is_real(decoded) && decoded == -1; }
+
+// The service's name of the level in its record, cut as the mod screens cut it; undefined when the
+// record has none that shows anything.
+Value ServiceName(const Value& config) {
+    Value name = modio::TextAt(config, {"name"}, modio::kNameLength);
+    // Line breaks would break the name's row; a name of blanks alone shows nothing.
+    name = b::string_replace_all(b::string_replace_all(name, "\r", " "), "\n", " ");
+    if (b::string_replace_all(name, " ", "") == "") return Value();
+    return name;
+}
 
 }  // namespace
 
@@ -111,7 +123,8 @@ TSL_SCRIPT(scr_index_downloaded_levels) {
         Value id = b::real(entry);
         s::qs_map_set(global[g::modio_config_map], id, config);
         global[g::dl_level][count] = level;
-        global[g::dl_levelname][count] = levelname;
+        Value shown = ServiceName(config);
+        global[g::dl_levelname][count] = is_undefined(shown) ? levelname : shown;
         global[g::dl_level_room][count] = room;
         global[g::dl_level_id][count] = id;
         // Listed whole, so that the mod screens know it is installed; the party's level select

@@ -51,6 +51,8 @@ TSL_SCRIPT(callbacky_init) {
 TSL_SCRIPT(callbacky_basics) {
     global[g::f_http_get_cb_lf] = b::asset_get_index("http_get_cb_lf");
     global[g::f_get_string_async_cb_lf] = b::asset_get_index("get_string_async_cb_lf");
+    // No download of an earlier run reports any more.
+    global[g::http_file_progress] = Value::Array();
     return 0;
 }
 

@@ -5,7 +5,12 @@
 // already followed every redirect it could, so only a reply whose target it refused gets here.
 //
 // Bound record of a request: [request id, data, kind (0 text, 1 file), file name].
+//
+// While a download into a file receives its body, its progress reports are noted under the file
+// name in `http_file_progress` ([file name, bytes so far, announced length] each), and the note
+// goes when the handler is done with the request, so that a screen can show how far it has come.
 #include "game_code.h"
+#include "modio/level_downloads.h"
 
 using namespace tsl;
 
@@ -35,7 +40,42 @@ Value StartCallbacked(const Value& url, const Value& callback, const Value& data
     return 0;
 }
 
+bool IsFileRecord(const Value& record) { return is_array(record) && record.Length() > 3 && Value(record.Peek(2)); }
+
+// The notes of every download but the one into `file`, and that one's new note when given.
+void NoteProgress(const Value& file, const Value* note) {
+    Value notes = global[g::http_file_progress].Peek();
+    Value kept = Value::Array();
+    if (is_array(notes))
+        for (int32_t i = 0; i < notes.Length(); ++i)
+            if (Value(Value(notes.Peek(i)).Peek(0)) != file) kept[kept.Length()] = notes.Peek(i);
+    if (note) kept[kept.Length()] = *note;
+    global[g::http_file_progress] = kept;
+}
+
+Value Count(const Value& map, const char* key) {
+    Value n = b::ds_map_find_value(map, key);
+    return is_real(n) ? n : Value(-1);
+}
+
 }  // namespace
+
+namespace modio {
+
+bool FileDownloadSoFar(const Value& file, double* bytes, double* length) {
+    Value notes = global[g::http_file_progress].Peek();
+    if (!is_array(notes)) return false;
+    for (int32_t i = 0; i < notes.Length(); ++i) {
+        Value note = notes.Peek(i);
+        if (Value(note.Peek(0)) != file) continue;
+        *bytes = Value(note.Peek(1)).Real();
+        *length = Value(note.Peek(2)).Real();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace modio
 
 TSL_SCRIPT(http_get_cb) {
     Value url = args[0], callback = args[1];
@@ -61,7 +101,16 @@ TSL_SCRIPT(http_get_cb_lf) {
     if (b::ds_map_find_value(map, "id") != record.Peek(0)) return 0;
     Value status = b::ds_map_find_value(map, "status");
     if (status <= 0) ShowMap("HTTP: ", map);
-    if (status != 0 && status != -1) return -1;
+    const bool toFile = IsFileRecord(record);
+    if (status != 0 && status != -1) {
+        if (toFile) {
+            Value note = Value::Array(record.Peek(3), Count(map, "sizeDownloaded"), Count(map, "contentLength"));
+            NoteProgress(record.Peek(3), &note);
+        }
+        return -1;
+    }
+    // The request ends here, well or not; a followed redirect starts its count afresh.
+    if (toFile) NoteProgress(record.Peek(3), nullptr);
     Value data = record.Peek(1);
     if (status == -1) {
         CallScriptIndex(callback, Value("HTTP ") + b::string(b::ds_map_find_value(map, "http_status")), Value(), data);

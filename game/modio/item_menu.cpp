@@ -1,20 +1,21 @@
 // The level page over the list: install, update or remove the chosen level, or open its page on
 // the service's web site; the wait page while its archive downloads; and the download's
-// completion, which hands the archive to the checked install. "Install" and "Update" put the new
-// record into modio_config_map at once and keep the old one aside in the download's bound data,
-// to be put back when the download or its archive fails; the disk changes only once a checked
-// archive is ready. While the archive is on its way the page says it downloads, and offers
-// neither removing nor installing it again.
+// completion, which hands the archive to the checked install. The record map and the disk change
+// only once a checked archive is in: until then the level is what it was (not installed, or the
+// old version), and every page says its archive is on its way, with what has come of it. A failed
+// download or archive is told, and the page that offered the install comes back offering it again.
 #include "game_code.h"
+#include "modio/level_downloads.h"
 #include "modio/mod_install.h"
 
 using namespace tsl;
 
 namespace {
 
-// The bound data of a download: [mod id, its data folder, the old record or undefined, the new
-// record's JSON text, the new record].
-enum Bound : int { kId = 0, kFolder = 1, kOld = 2, kText = 3, kNew = 4 };
+// The bound data of a download: [mod id, its data folder, the new record's JSON text].
+enum Bound : int { kId = 0, kFolder = 1, kText = 2 };
+// An entry of modio_downloading: [mod id, current_time at the start, the wait page shown for it].
+enum Entry : int { kEntryId = 0, kEntryStart = 1, kEntryWait = 2 };
 
 bool OnConsole() { return global[g::os_type] == 21; }
 
@@ -43,42 +44,94 @@ bool IsWebAddress(const Value& url) {
 
 void CloseSubPage() { o::obj_menu[v::mr_submenu] = Value(); }
 
-// The ids of the levels whose archive is on its way: their page says so until the download ends,
-// well or not, instead of offering to remove a level whose files have not come.
-bool Downloading(const Value& id) {
-    Value ids = global[g::modio_downloading].Peek();
-    if (!is_array(ids)) return false;
-    for (int32_t i = 0; i < ids.Length(); ++i)
-        if (Value(ids.Peek(i)) == id) return true;
-    return false;
-}
-
-void MarkDownloading(const Value& id, bool on) {
-    Value ids = global[g::modio_downloading].Peek();
-    Value kept = Value::Array();
-    if (is_array(ids))
-        for (int32_t i = 0; i < ids.Length(); ++i)
-            if (Value(ids.Peek(i)) != id) kept[kept.Length()] = ids.Peek(i);
-    if (on) kept[kept.Length()] = id;
-    global[g::modio_downloading] = kept;
-}
-
-// Puts the old record back in the place of the new one, unless an index run has rebuilt the map
-// from the disk since (which then holds the old level's record already).
-void RestoreRecord(const Value& data) {
-    Value map = global[g::modio_config_map].Peek();
-    Value id = data.Peek(kId), old = data.Peek(kOld), fresh = data.Peek(kNew);
-    bool stillNew = IsMap(map) && IsMap(fresh) && Same(s::qs_map_find_value(map, id), fresh);
-    if (!stillNew) {
-        if (IsMap(old)) s::qs_map_destroy(old);
-        return;
+// The entry of a list of [id, ...] arrays held in a global whose id is `id`; undefined for none.
+Value EntryOf(GlobalId list, const Value& id) {
+    Value entries = global[list].Peek();
+    if (!is_array(entries)) return Value();
+    for (int32_t i = 0; i < entries.Length(); ++i) {
+        Value entry = entries.Peek(i);
+        if (is_array(entry) && Value(entry.Peek(0)) == id) return entry;
     }
-    s::qs_map_destroy(fresh);
-    if (IsMap(old)) s::qs_map_set(map, id, old);
-    else s::qs_map_delete(map, id);
+    return Value();
+}
+
+// The list without id's entry, and with `entry` in its place when one is given.
+void SetEntry(GlobalId list, const Value& id, const Value* entry) {
+    Value entries = global[list].Peek();
+    Value kept = Value::Array();
+    if (is_array(entries))
+        for (int32_t i = 0; i < entries.Length(); ++i) {
+            Value e = entries.Peek(i);
+            if (is_array(e) && Value(e.Peek(0)) != id) kept[kept.Length()] = e;
+        }
+    if (entry) kept[kept.Length()] = *entry;
+    global[list] = kept;
+}
+
+// Why a download failed, from the callback's error text: the runtime reports a reply that never
+// came, stopped or was refused for its size as one without a body, under the status it had.
+Value DownloadReason(const Value& error) {
+    if (is_string(error) && b::string_pos("HTTP ", error) == 1) {
+        Value digits = b::string_digits(error);
+        if (digits != "" && b::real(digits) >= 300) return Value("the service answered ") + digits;
+        return "no archive came from the service";
+    }
+    if (error == "Malformed redirect") return "the service sent it nowhere";
+    if (error == "Invalid call") return "the level has no download address";
+    return "no archive came from the service";
+}
+
+// The install of `id` failed: the player is told what failed, the failure stays on the level's
+// page, and a wait page still shown for this download gives way to the level page, which offers
+// the install again.
+void Fail(const Value& id, const char* what, const Value& reason) {
+    Value entry = EntryOf(g::modio_downloading, id);
+    Value wait = is_array(entry) ? Value(entry.Peek(kEntryWait)) : Value();
+    SetEntry(g::modio_downloading, id, nullptr);
+    Value failure = Value::Array(id, Value(what) + " failed: " + reason);
+    SetEntry(g::modio_install_failures, id, &failure);
+    b::show_message(Value(what) + " failed for mod " + b::string(id) + ": " + reason);
+    if (!is_array(wait)) return;
+    TSL_WITH(o::obj_menu) {
+        Value shown = target::self[v::mr_submenu];
+        if (Same(shown, wait)) target::self[v::mr_submenu] = s::cmn_menu_create(si::mdef_modio_item_menu);
+    }
+}
+
+// The two labels of a download under way.
+void ShowDownload(const Value& id) {
+    s::mc_label("Downloading...");
+    s::mc_label(modio::DownloadProgress(id));
 }
 
 }  // namespace
+
+namespace modio {
+
+bool Downloading(const Value& id) { return is_array(EntryOf(g::modio_downloading, id)); }
+
+Value DownloadProgress(const Value& id) {
+    Value entry = EntryOf(g::modio_downloading, id);
+    if (!is_array(entry)) return "";
+    double bytes = 0, length = -1;
+    FileDownloadSoFar(ArchivePath(id), &bytes, &length);
+    Value text = s::string_of_filesize(bytes < 0 ? 0 : bytes);
+    if (length > 0) text += Value(" of ") + s::string_of_filesize(length);
+    Value seconds = b::floor((global[g::current_time] - entry.Peek(kEntryStart)) / 1000);
+    return text + ", " + b::string(b::max(seconds, 0)) + "s";
+}
+
+Value InstallFailure(const Value& id) {
+    Value entry = EntryOf(g::modio_install_failures, id);
+    return is_array(entry) ? Value(entry.Peek(1)) : Value("");
+}
+
+void ForgetDownloads() {
+    global[g::modio_downloading] = Value::Array();
+    global[g::modio_install_failures] = Value::Array();
+}
+
+}  // namespace modio
 
 TSL_SCRIPT(mdef_modio_item_menu) {
     Value index = self[v::ml_index];
@@ -88,40 +141,43 @@ TSL_SCRIPT(mdef_modio_item_menu) {
     }
     Value record = self[v::ml_json][index];
     Value id = Field(record, {"stats", "mod_id"});
-    Value map = global[g::modio_config_map];
-    Value installed = s::qs_map_find_value(map, id);
+    Value installed = s::qs_map_find_value(global[g::modio_config_map], id);
     bool download = false;
-    Value old;
-    if (Downloading(id)) {
-        s::mc_label("Downloading...");
-    } else if (is_undefined(installed)) {
-        if (s::mc_button(Text("Install"))) download = true;
+    if (modio::Downloading(id)) {
+        ShowDownload(id);
     } else {
-        Value have = Field(installed, {"modfile", "filehash", "md5"});
-        Value listed = Field(record, {"modfile", "filehash", "md5"});
-        if (!(is_string(have) && is_string(listed) && have == listed)) {
-            if (s::mc_button(Text("Update"))) {
-                download = true;
-                old = installed;
-                s::qs_map_delete(map, id);
-            }
+        Value failure = modio::InstallFailure(id);
+        if (failure != "") s::mc_label(failure);
+        if (is_undefined(installed)) {
+            if (s::mc_button(Text("Install"))) download = true;
         } else {
-            s::mc_label(Text("(up to date)"));
-        }
-        if (!download && s::mc_button(Text("Remove"))) {
-            if (modio::RemoveLevel(id)) s::scr_index_downloaded_levels();
-            self[v::mr_submenu] = Value();
+            Value have = Field(installed, {"modfile", "filehash", "md5"});
+            Value listed = Field(record, {"modfile", "filehash", "md5"});
+            if (!(is_string(have) && is_string(listed) && have == listed)) {
+                if (s::mc_button(Text("Update"))) download = true;
+            } else {
+                s::mc_label(Text("(up to date)"));
+            }
+            if (!download && s::mc_button(Text("Remove"))) {
+                if (modio::RemoveLevel(id)) s::scr_index_downloaded_levels();
+                SetEntry(g::modio_install_failures, id, nullptr);
+                self[v::mr_submenu] = Value();
+            }
         }
     }
     if (download) {
-        Value fresh = s::qs_json_clone(record);
-        s::qs_map_set(map, id, fresh);
+        // The record goes with the download and is written with the level's files; the map
+        // learns it from the index once they are in.
+        Value text = s::qs_json_encode(record);
         Value url = Field(record, {"modfile", "download", "binary_url"});
-        self[v::mr_submenu] = s::cmn_menu_create(si::__lf_mdef_modio_item_menu_wait);
+        Value wait = s::cmn_menu_create(si::__lf_mdef_modio_item_menu_wait);
+        self[v::mr_submenu] = wait;
         Value folder = Value("modio/mods/") + b::string(id) + "/data";
-        MarkDownloading(id, true);
+        SetEntry(g::modio_install_failures, id, nullptr);
+        Value entry = Value::Array(id, global[g::current_time], wait);
+        SetEntry(g::modio_downloading, id, &entry);
         s::http_get_file_cb(url, modio::ArchivePath(id), si::__lf_mdef_modio_item_menu_zip_dl,
-                            Value::Array(id, folder, old, s::qs_json_encode(fresh), fresh));
+                            Value::Array(id, folder, text));
     }
     if (!OnConsole() && s::mc_button(Text("Open mod webpage"))) {
         Value url = Field(record, {"profile_url"});
@@ -131,35 +187,39 @@ TSL_SCRIPT(mdef_modio_item_menu) {
     return 0;
 }
 
+// The wait page shows the download of the level whose page opened it.
 TSL_SCRIPT(__lf_mdef_modio_item_menu_wait) {
-    s::mc_label("Downloading...");
+    Value index = self[v::ml_index];
+    Value id;
+    if (index >= 0 && index < self[v::ml_count]) id = Field(self[v::ml_json][index], {"stats", "mod_id"});
+    if (modio::Downloading(id)) ShowDownload(id);
+    else s::mc_label("Downloading...");
     if (s::mc_exit()) self[v::mr_submenu] = Value();
     return 0;
 }
 
 TSL_SCRIPT(__lf_mdef_modio_item_menu_zip_dl) {
-    Value path = args[1], data = args[2];
+    Value error = args[0], path = args[1], data = args[2];
+    if (!is_array(data) || data.Length() <= kText) return 0;
     Value id = data.Peek(kId);
-    MarkDownloading(id, false);
     if (is_undefined(path)) {
-        // A refused or cut download (an error page, a file past the download limit): whatever
-        // arrived goes, the old record comes back, and the player is told, as for an archive
-        // that cannot be installed, rather than left waiting on the wait page.
+        // A refused or cut download (an error page, a file past the download limit, a reply that
+        // stopped): whatever arrived goes, and the level stays as it was.
         if (b::file_exists(modio::ArchivePath(id))) b::file_delete(modio::ArchivePath(id));
-        RestoreRecord(data);
-        b::show_message(Value("Download failed for mod ") + b::string(id));
+        Fail(id, "Download", DownloadReason(error));
         return 0;
     }
     b::show_debug_message(s::sfmt("% exists? %", path, b::file_exists(path)));
-    bool installed = modio::InstallArchive(id, path, data.Peek(kText));
+    Value why = "";
+    bool installed = modio::InstallArchive(id, path, data.Peek(kText), &why);
     b::file_delete(path);
     if (installed) {
-        if (IsMap(data.Peek(kOld))) s::qs_map_destroy(data.Peek(kOld));
+        SetEntry(g::modio_downloading, id, nullptr);
+        SetEntry(g::modio_install_failures, id, nullptr);
         s::scr_index_downloaded_levels();
         CloseSubPage();
     } else {
-        RestoreRecord(data);
-        b::show_message(Value("Extraction failed for mod ") + b::string(id));
+        Fail(id, "Extraction", why);
     }
     return 0;
 }

@@ -60,10 +60,11 @@ double U32(const Value& buffer, double at) { return b::buffer_peek(buffer, at, k
 // local headers must reach a central directory and an end record, every header be of the
 // reader's version, stored or deflated, with its sizes in the header, and recorded to inflate to
 // no more than a level file may hold.
-bool ArchiveShapeFits(const Value& path, const Value& source) {
+bool ArchiveShapeFits(const Value& path, const Value& source, Value* why) {
     Value archive = b::buffer_load(path);
     if (archive < 0) {
         levels::Refuse(source, "the archive cannot be read");
+        *why = "the archive cannot be read";
         return false;
     }
     double size = b::buffer_get_size(archive).Real();
@@ -91,7 +92,13 @@ bool ArchiveShapeFits(const Value& path, const Value& source) {
         if (!found) reason = "no end record";
     }
     b::buffer_delete(archive);
-    if (!reason.empty()) levels::Refuse(source, Value(reason.c_str()));
+    if (!reason.empty()) {
+        levels::Refuse(source, Value(reason.c_str()));
+        // The player is told what kind of fault it is; the debug line has the detail.
+        if (reason == "more than 64 entries") *why = "the archive holds more than 64 files";
+        else if (reason == "an entry over 1 MiB") *why = "a file in the archive is over 1 MiB";
+        else *why = "the file is no whole level archive";
+    }
     return reason.empty();
 }
 
@@ -108,13 +115,14 @@ bool LevelFileFits(const Value& path) {
 
 // Unpacks a shape-checked archive into `folder` and checks its level files: at least one, and
 // every one a level the index would list.
-bool UnpackChecked(const Value& path, const Value& folder, const Value& source) {
+bool UnpackChecked(const Value& path, const Value& folder, const Value& source, Value* why) {
     b::directory_create(folder);
     Value reader = s::zip_reader_create(path);
     Value unpacked = s::zip_reader_extract_all(reader, folder);
     s::zip_reader_destroy(reader);
     if (!unpacked) {
         levels::Refuse(source, "an entry the ZIP reader refused");
+        *why = "the archive holds a file that cannot be unpacked safely";
         return false;
     }
     std::vector<Value> levels;
@@ -122,10 +130,14 @@ bool UnpackChecked(const Value& path, const Value& folder, const Value& source) 
         if (b::string_lower(b::filename_ext(name)) == ".dat") levels.push_back(name);
     if (levels.empty()) {
         levels::Refuse(source, "no level file");
+        *why = "the archive holds no level";
         return false;
     }
     for (const Value& name : levels)
-        if (!LevelFileFits(folder + "/" + name)) return false;
+        if (!LevelFileFits(folder + "/" + name)) {
+            *why = "the archive holds a level the game cannot take";
+            return false;
+        }
     return true;
 }
 
@@ -163,17 +175,20 @@ namespace modio {
 
 Value ArchivePath(const Value& id) { return TempFolder(id) + ".zip"; }
 
-bool InstallArchive(const Value& id, const Value& path, const Value& record) {
+bool InstallArchive(const Value& id, const Value& path, const Value& record, Value* why) {
     Value temp = TempFolder(id);
+    Value reason = "";
     // What an earlier attempt left is no part of this one.
     b::directory_destroy(temp);
-    if (!ArchiveShapeFits(path, path) || !UnpackChecked(path, temp + "/data", path)) {
+    if (!ArchiveShapeFits(path, path, &reason) || !UnpackChecked(path, temp + "/data", path, &reason)) {
         b::directory_destroy(temp);
+        if (why) *why = reason;
         return false;
     }
     // The record is written beside and renamed: its presence says the new set is whole.
     if (!s::string_save(record, temp + "/config.new") || !b::file_rename(temp + "/config.new", temp + "/config.json")) {
         b::directory_destroy(temp);
+        if (why) *why = "the level could not be written";
         return false;
     }
     ContinueSwap(id);

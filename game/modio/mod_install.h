@@ -17,8 +17,10 @@ tsl::Value ArchivePath(const tsl::Value& id);
 
 // Checks the archive at `path`, unpacks it and swaps it in as level `id`, with `record` (JSON
 // text) as its config.json. False, with nothing changed under "modio/mods/", when the archive is
-// refused. The archive itself is left where it is.
-bool InstallArchive(const tsl::Value& id, const tsl::Value& path, const tsl::Value& record);
+// refused, and then `why`, when given, says in the player's words what was wrong with it. The
+// archive itself is left where it is.
+bool InstallArchive(const tsl::Value& id, const tsl::Value& path, const tsl::Value& record,
+                    tsl::Value* why = nullptr);
 
 // Moves level `id`'s files out of "modio/mods/" and deletes them; false when it had no folder.
 bool RemoveLevel(const tsl::Value& id);

@@ -6,6 +6,7 @@
 
 #include "game_code.h"
 #include "menu/menu_items.h"
+#include "modio/level_downloads.h"
 #include "modio/modio_record.h"
 
 using namespace tsl;
@@ -95,7 +96,10 @@ Value FileSize(const Value& level) {
     return is_undefined(bytes) ? Value("-") : s::string_of_filesize(bytes);
 }
 
+// A level whose archive is on its way is what it was (not installed, or the old version) until its
+// files are in: the line shows how far the download has come instead.
 Value SizeLine(const Value& level, const Value& id) {
+    if (modio::Downloading(id)) return Value("Downloading ") + modio::DownloadProgress(id);
     Value installed = s::qs_map_find_value(global[g::modio_config_map], id);
     if (is_undefined(installed)) return FileSize(level);
     Value mine = modio::Lookup(installed, {"modfile", "filehash", "md5"});

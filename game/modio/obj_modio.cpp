@@ -3,6 +3,7 @@
 // controller lives on from room to room (it is persistent), so a newer one removes itself.
 #include "game_code.h"
 #include "game_config.h"
+#include "modio/level_downloads.h"
 #include "modio/mod_install.h"
 #include "modio/modio_reply.h"
 
@@ -29,6 +30,7 @@ TSL_EVENT(obj_modio, Create, 0) {
     global[g::g_modio_is_logged_in] = false;
     global[g::modio_thumbs_map] = s::qs_map_create();
     global[g::modio_config_map] = s::qs_map_create();
+    modio::ForgetDownloads();
     global[g::modio_screenshot_buffer] = -1;
     global[g::modio_screenshot_sprite] = -1;
     // A level swap or remove that a stop cut short is finished or undone before any index runs.

@@ -52,6 +52,9 @@ void HttpReq_Unlink(HTTP_REQ_CONTEXT* req);
 void HttpReq_StopWorkers();
 // Workers running now.
 int HttpReq_RunningCount();
+// How long a peer may accept no connection or send nothing before its request ends, for the
+// transfers started from now on: 60 seconds, or what a test sets (0 or less sets 60 again).
+void HttpReq_SetStallSeconds(long seconds);
 
 // The request's body so far and its size (for completion callbacks, after the worker ended).
 const uint8_t* HttpReq_Body(const HTTP_REQ_CONTEXT* req);

@@ -33,6 +33,8 @@ constexpr size_t kMaxHeaderBytes = 1u << 20;
 constexpr int64_t kMaxBody = INT32_MAX - 1;
 // A peer that accepts no connection, or sends nothing for this long, ends the request.
 constexpr long kStallSeconds = 60;
+// The limit the next transfers take: kStallSeconds unless a test has set a shorter one.
+std::atomic<long> g_stallSeconds{kStallSeconds};
 
 enum HttpKind { KIND_GET, KIND_POST, KIND_FULL };
 
@@ -197,9 +199,10 @@ void Perform(HttpRequest* r) {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, (long)HTTP_MAX_REDIRECTS);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kStallSeconds);
+    const long stall = g_stallSeconds.load();
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, stall);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, r);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -453,6 +456,8 @@ void HttpReq_StopWorkers() {
 }
 
 int HttpReq_RunningCount() { return g_running; }
+
+void HttpReq_SetStallSeconds(long seconds) { g_stallSeconds.store(seconds > 0 ? seconds : kStallSeconds); }
 
 const uint8_t* HttpReq_Body(const HTTP_REQ_CONTEXT* req) { return req->data; }
 int32_t HttpReq_BodySize(const HTTP_REQ_CONTEXT* req) { return req->received; }

@@ -43,7 +43,8 @@ protected:
         s::scr_index_downloaded_levels();
         return ::testing::internal::GetCapturedStdout();
     }
-    // The listed levels as "id name room", by id.
+    // The listed levels as "id name room", by id; the name is the one the lists show, which a
+    // level whose record names none takes from its file.
     static std::vector<std::string> Listed() {
         std::vector<std::string> out;
         Value count = global[g::dl_level_count];
@@ -54,7 +55,9 @@ protected:
             out.push_back(std::to_string(Value(global[g::dl_level_id][i]).Int()) + " " +
                           (is_string(name) ? name.Text() : "(undefined)") + " " +
                           std::to_string(Value(global[g::dl_level_room][i]).Int()));
-            EXPECT_EQ(s::qs_map_find_value(global[g::dl_level][i], "levelname"), name);
+            Value record = s::qs_map_find_value(global[g::modio_config_map], global[g::dl_level_id][i]);
+            if (!is_string(s::qs_map_find_value(record, "name")))
+                EXPECT_EQ(s::qs_map_find_value(global[g::dl_level][i], "levelname"), name);
         }
         std::sort(out.begin(), out.end());
         return out;
@@ -161,6 +164,39 @@ TEST_F(DownloadedLevels, OnlyALevelWithAStartAndAFinishIsReadyToRace) {
                         std::to_string(Value(global[g::dl_lvl_ready][i]).Int()));
     std::sort(ready.begin(), ready.end());
     EXPECT_EQ(ready, (std::vector<std::string>{"12:1", "13:0", "14:0"}));
+}
+
+// The lists show a level by the name the service gave it, the one the player chose it by on the
+// service's page; a record with no name that shows anything leaves the name inside the level file.
+TEST_F(DownloadedLevels, ALevelIsListedByItsServiceNameElseByItsFileName) {
+    const std::string longName(150, 'x');
+    struct Case {
+        const char* folder;
+        std::string record;   // the config.json the mod screens wrote
+        const char* shown;
+    } cases[] = {
+        {"12", "{\"id\":12,\"name\":\"Stand-in Ramp Run\"}", "Stand-in Ramp Run"},
+        {"13", "{\"id\":13}", "WALKB1"},
+        {"14", "{\"name\":\"\"}", "WALKB1"},
+        {"15", "{\"name\":\"   \"}", "WALKB1"},
+        {"16", "{\"name\":42}", "WALKB1"},
+        {"17", "{\"name\":{\"en\":\"x\"}}", "WALKB1"},
+        {"18", "{\"name\":\"two\\nlines\\r\"}", "two lines "},
+        {"19", "{\"name\":\"" + longName + "\"}", ""},
+    };
+    for (const Case& c : cases) Install(c.folder, c.record, Level("WALKB1", "106"));
+    Index();
+    ASSERT_EQ(global[g::dl_level_count], Value(8));
+    for (int i = 0; i < 8; ++i) {
+        const std::string id = std::to_string(Value(global[g::dl_level_id][i]).Int());
+        for (const Case& c : cases) {
+            if (id != c.folder) continue;
+            SCOPED_TRACE(c.record);
+            const std::string expected = std::string(c.shown).empty() ? longName.substr(0, 100) : c.shown;
+            EXPECT_EQ(Value(global[g::dl_levelname][i]), Value(expected.c_str()));
+            EXPECT_EQ(s::qs_map_find_value(global[g::dl_level][i], "levelname"), Value("WALKB1")) << "the level keeps its own";
+        }
+    }
 }
 
 TEST_F(DownloadedLevels, WithoutTheModsFolderNothingChanges) {

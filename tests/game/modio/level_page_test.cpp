@@ -1,8 +1,14 @@
 // The level page as a player meets it: its buttons in each state of a level, the install and
-// update of a level's archive from the fake service, the archives and downloads it refuses over
-// an installed level (which stays listed and playable), the remove, the start's clean-up of a
-// swap or remove cut short, and the web page it opens.
+// update of a level's archive from the fake service, a download under way and one that stalls,
+// the archives and downloads it refuses over an installed level (which stays listed and
+// playable), the remove, the start's clean-up of a swap or remove cut short, and the web page it
+// opens.
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 #include "level_archive.h"
+#include "net/http.h"
 #include "saved_level.h"
 #include "screens_fixture.h"
 
@@ -18,9 +24,13 @@ const std::string kDir = "modio/mods/12345";
 
 class LevelPage : public ModScreens {
 protected:
+    void TearDown() override {
+        ModScreens::TearDown();
+        HttpReq_SetStallSeconds(0);
+    }
     std::string Record(const std::string& md5, const std::string& profile = "") const {
         std::string url = profile.empty() ? service.Url("/m/12345") : profile;
-        return "{\"id\":12345,\"name\":\"docks\",\"summary\":\"s\",\"stats\":{\"mod_id\":12345},"
+        return "{\"id\":12345,\"name\":\"" + name + "\",\"summary\":\"s\",\"stats\":{\"mod_id\":12345},"
                "\"submitted_by\":{\"username\":\"ann\"},\"tags\":[],\"profile_url\":\"" + url +
                "\",\"modfile\":{\"filesize\":2048,\"date_added\":1700000000,\"filehash\":{\"md5\":\"" + md5 +
                "\"},\"download\":{\"binary_url\":\"" + service.Url("/files/12345.zip") + "\"}}}";
@@ -51,13 +61,15 @@ protected:
         game.Step(1);
         ASSERT_EQ(SubPage(), si::mdef_modio_item_menu);
     }
+    // The listed levels as "id, the name the lists show / the name inside the level's file".
     std::vector<std::string> Listed() const {
         std::vector<std::string> out;
         Value count = game.Global(g::dl_level_count);
         for (int i = 0; i < count.Int(); ++i) {
             Frame frame("test", nullptr, nullptr);
             out.push_back(std::to_string(Value(global[g::dl_level_id][i]).Int()) + " " +
-                          Value(global[g::dl_levelname][i]).Text());
+                          Value(global[g::dl_levelname][i]).Text() + " / " +
+                          Value(s::qs_map_find_value(global[g::dl_level][i], "levelname")).Text());
         }
         return out;
     }
@@ -70,7 +82,32 @@ protected:
     // What the level's downloads left under "modio/temp/".
     bool TempClean() const { return !SaveExists("modio/temp/12345") && !SaveExists("modio/temp/12345.zip"); }
 
+    // The first line of the active tile's info block this frame, "<none>" when none was drawn.
+    std::string TileSizeLine() {
+        recorder->Clear();
+        game.Step(1);
+        double left = 0;
+        {
+            Frame frame("test", nullptr, nullptr);
+            left = b::display_get_gui_width().Real() - 680;
+        }
+        for (const RecordedCall& call : recorder->Of("draw_text"))
+            if (call.Arg(0) == left - 10 && call.Arg(1) == 40 && call.args[2].IsString()) {
+                std::string info = call.args[2].Text();
+                return info.substr(0, info.find('\n'));
+            }
+        return "<none>";
+    }
+    // Any line of the shown page that says the level is installed or offers what only an installed
+    // level has; "" when none does.
+    std::string InstalledLine() const {
+        for (const std::string& line : Lines())
+            if (line == "label:(UP TO DATE)" || line == "button:Remove" || line == "button:Update") return line;
+        return "";
+    }
+
     std::vector<std::pair<std::string, std::string>> preset;
+    std::string name = "docks";   // the level's name on the service
 };
 
 TEST_F(LevelPage, ShowsTheActionsOfEachStateAndClosesOnAnIndexOutsideThePage) {
@@ -123,20 +160,19 @@ TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"binary_url\""), std::string::npos);
     EXPECT_FALSE(SaveExists(kDir + "/data.zip"));
     EXPECT_TRUE(TempClean());
-    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks"}));
+    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
     EXPECT_TRUE(Messages().empty());
     Choose("level:docks");
     game.Step(1);
     EXPECT_EQ(Lines(), std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
 }
 
-// Left at once and reopened while the archive is on its way, the page says the level downloads and
-// offers neither removing it nor installing it again; once the archive is in, the level is
-// installed and current. A download that ends without its archive (the reply promised more bytes
-// than it sent, as a stalled one does when the runtime ends it) is told, and the page offers
+// Left at once and reopened while the archive is on its way, the page and the level's tile say the
+// level downloads and how far it has come, and offer neither removing it nor installing it again;
+// once the archive is in, the level is installed and current. A reply that promised more bytes
+// than it sent brings what came, which is no archive: the page tells the failure and offers
 // "Install" again.
 TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
-    const std::vector<std::string> downloading = {"label:DOWNLOADING...", "button:Open mod webpage", "back"};
     for (bool arrives : {true, false}) {
         SCOPED_TRACE(arrives ? "the archive arrives" : "the download stops short");
         List("aa11");
@@ -147,16 +183,27 @@ TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
         ToPage();
         Choose("button:Install");
         EXPECT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_wait);
-        EXPECT_EQ(Lines(), std::vector<std::string>({"label:DOWNLOADING...", "back"}));
+        std::vector<std::string> lines = Lines();
+        ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[0], "label:DOWNLOADING...");
+        EXPECT_EQ(lines[1].rfind("label:0KB, ", 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2], "back");
         Press(kBack);
         EXPECT_EQ(SubPage(), -1);
+        const std::string tile = TileSizeLine();
+        EXPECT_EQ(tile.rfind("Downloading 0KB, ", 0), 0u) << tile;
         Choose("level:docks");
         game.Step(1);
-        EXPECT_EQ(Lines(), downloading);
+        lines = Lines();
+        ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[0], "label:DOWNLOADING...");
+        EXPECT_EQ(lines[1].rfind("label:0KB, ", 0), 0u) << lines[1];
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+                  std::vector<std::string>({"button:Open mod webpage", "back"}));
         service.Release();
         if (arrives) {
             ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
-            EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks"}));
+            EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
             Choose("level:docks");
             game.Step(1);
             EXPECT_EQ(Lines(),
@@ -164,14 +211,117 @@ TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
         } else {
             ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
             // What came of the promised archive is no archive.
-            EXPECT_EQ(Messages(), std::vector<std::string>({"Extraction failed for mod 12345"}));
+            EXPECT_EQ(Messages(),
+                      std::vector<std::string>({"Extraction failed for mod 12345: the file is no whole level archive"}));
             game.Step(1);
-            EXPECT_EQ(Lines(), std::vector<std::string>({"button:Install", "button:Open mod webpage", "back"}));
+            EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
+            EXPECT_EQ(Lines(), std::vector<std::string>({"label:EXTRACTION FAILED: THE FILE IS NO WHOLE LEVEL ARCHIVE",
+                                                         "button:Install", "button:Open mod webpage", "back"}));
             EXPECT_EQ(InstalledMd5(), "(none)");
         }
         TearDown();
         SetUp();
     }
+}
+
+// A reply that stops after its headers, or after part of the archive, until the runtime gives it
+// up (its stall limit made short here): while it lasts no page says the level is installed and
+// nothing is listed, and the bytes so far and the seconds show it under way; then the failure is
+// told on the page the player waits on, or on the level page reopened, which offers "Install"
+// again, and that installs the level.
+TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain) {
+    const std::string reply = HttpReplyBytes(200, SavedZip("docks"), {{"Content-Type", "application/zip"}});
+    const size_t headers = reply.find("\r\n\r\n") + 4;
+    const size_t half = (reply.size() - headers) / 2;
+    const char* kNothingCame = "Download failed for mod 12345: no archive came from the service";
+    const char* kNoArchive = "Extraction failed for mod 12345: the file is no whole level archive";
+    struct Case {
+        const char* what;
+        size_t sent;   // bytes of the body sent before the stall
+        bool leave;    // the wait page left and the level page reopened
+        const char* message;
+        const char* label;
+    } cases[] = {
+        {"nothing after the headers, on the wait page", 0, false, kNothingCame,
+         "label:DOWNLOAD FAILED: NO ARCHIVE CAME FROM THE SERVICE"},
+        {"nothing after the headers, the page reopened", 0, true, kNothingCame,
+         "label:DOWNLOAD FAILED: NO ARCHIVE CAME FROM THE SERVICE"},
+        {"half the archive, then nothing", half, false, kNoArchive,
+         "label:EXTRACTION FAILED: THE FILE IS NO WHOLE LEVEL ARCHIVE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpReq_SetStallSeconds(2);
+        List("aa11");
+        service.Reply("GET", "/files/12345.zip", reply);
+        service.server.Hold("/v1/files/12345.zip", headers + c.sent);
+        Begin();
+        ToPage();
+        Choose("button:Install");
+        ASSERT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_wait);
+        if (c.leave) {
+            Press(kBack);
+            const std::string tile = TileSizeLine();
+            EXPECT_EQ(tile.rfind("Downloading ", 0), 0u) << tile;
+            Choose("level:docks");
+            game.Step(1);
+            ASSERT_EQ(SubPage(), si::mdef_modio_item_menu);
+        }
+        std::set<std::string> progress;
+        std::string installed;
+        ASSERT_TRUE(StepUntil([&] {
+            if (!Messages().empty()) return true;
+            std::vector<std::string> lines = Lines();
+            if (installed.empty()) installed = InstalledLine();
+            if (installed.empty() && (InstalledMd5() != "(none)" || !Listed().empty())) installed = "the lists";
+            if (lines.size() >= 2) progress.insert(lines[1]);
+            return false;
+        }));
+        EXPECT_EQ(installed, "") << "said installed while the download lasted";
+        EXPECT_GE(progress.size(), 2u) << "the progress line moves while no byte comes";
+        for (const std::string& line : progress) {
+            if (c.sent == 0) EXPECT_EQ(line.rfind("label:0KB, ", 0), 0u) << line;
+            else EXPECT_NE(line.find("KB OF "), std::string::npos) << line;
+        }
+        EXPECT_EQ(Messages(), std::vector<std::string>({c.message}));
+        game.Step(1);
+        EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
+        EXPECT_EQ(Lines(), std::vector<std::string>({c.label, "button:Install", "button:Open mod webpage", "back"}));
+        EXPECT_FALSE(SaveExists(kDir));
+        EXPECT_TRUE(TempClean());
+
+        service.Release();
+        Choose("button:Install");
+        ASSERT_TRUE(StepUntil([&] { return SubPage() == -1; }));
+        EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
+        EXPECT_EQ(InstalledMd5(), "aa11");
+        TearDown();
+        SetUp();
+    }
+}
+
+// DOWNLOADS names a level as the service's page did, not by the name inside its file: the party's
+// level select offers it by that name.
+TEST_F(LevelPage, AnInstalledLevelIsListedByItsServiceName) {
+    name = "Stand-in Ramp Run";
+    List("aa11");
+    Serve(SavedZip("WALKB1"));
+    Begin();
+    Choose("button:get levels");
+    Choose("button:popular");
+    ASSERT_TRUE(WaitForPage(si::mdef_modio_browse));
+    Choose("level:Stand-in Ramp Run");
+    game.Step(1);
+    Choose("button:Install");
+    ASSERT_TRUE(StepUntil([&] { return SubPage() == -1; }));
+    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 Stand-in Ramp Run / WALKB1"}));
+    Press(kBack);
+    ASSERT_TRUE(Shows(si::mdef_modio_catalogue));
+    Press(kBack);
+    ASSERT_TRUE(Shows(si::mdef_main));
+    editor_test::party_road::PartyRoad road(game);
+    road.EnterParty();
+    road.ChooseLevel("Downloads", "Stand-in Ramp Run");
 }
 
 TEST_F(LevelPage, UpdateKeepsTheOldLevelUntilTheNewOneIsIn) {
@@ -181,17 +331,17 @@ TEST_F(LevelPage, UpdateKeepsTheOldLevelUntilTheNewOneIsIn) {
     service.Hold("/files/12345.zip");
     Begin();
     ToPage();
-    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 old docks"}));
+    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / old docks"}));
     Choose("button:Update");
     game.Step(5);
     EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("old docks")) << "nothing changes before the archive";
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"0ld\""), std::string::npos);
-    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 old docks"})) << "the old level stays listed meanwhile";
+    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / old docks"})) << "the old level stays listed meanwhile";
     service.Release();
     ASSERT_TRUE(StepUntil([&] { return SubPage() == -1; }));
     EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("new docks"));
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"aa11\""), std::string::npos);
-    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 new docks"}));
+    EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / new docks"}));
     EXPECT_EQ(InstalledMd5(), "aa11");
     EXPECT_TRUE(TempClean());
 }
@@ -203,33 +353,38 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
     std::vector<ArchiveEntry> many;
     for (int i = 0; i < 65; ++i) many.push_back({"l" + std::to_string(i) + ".dat", good});
     const std::string whole = SavedZip("new docks");
-    const char* kDownload = "Download failed for mod 12345";
-    const char* kExtraction = "Extraction failed for mod 12345";
+    // What the message box says after "... failed for mod 12345: ", and the page after "... failed: ".
+    const std::string kNothingCame = "no archive came from the service";
+    const std::string kNoArchive = "the file is no whole level archive";
+    const std::string kOverMiB = "a file in the archive is over 1 MiB";
+    const std::string kUnsafe = "the archive holds a file that cannot be unpacked safely";
     struct Case {
         const char* what;
         std::string reply;
-        const char* message;
+        bool download;        // the download failed, not the extraction
+        std::string reason;
     } cases[] = {
-        {"an empty 404", HttpReplyBytes(404, ""), kDownload},
-        {"17 MiB advertised", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), kDownload},
-        {"17 MiB sent with no length", HttpReplyBytes(200, std::string(17 * 1024 * 1024, 'z'), {}, false), kDownload},
-        {"a 404 page", HttpReplyBytes(404, "<html>no such file</html>"), kExtraction},
-        {"an archive cut short", HttpReplyBytes(200, whole.substr(0, whole.size() / 2)), kExtraction},
-        {"65 entries", HttpReplyBytes(200, Archive(many)), kExtraction},
-        {"a bomb recorded as 100 MiB", HttpReplyBytes(200, Archive({{"level.dat", bomb, true}})), kExtraction},
-        {"a bomb recorded as 500 bytes", HttpReplyBytes(200, Archive({{"level.dat", bomb, true, 20, 500}})), kExtraction},
+        {"an empty 404", HttpReplyBytes(404, ""), true, "the service answered 404"},
+        {"17 MiB advertised", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), true, kNothingCame},
+        {"17 MiB sent with no length", HttpReplyBytes(200, std::string(17 * 1024 * 1024, 'z'), {}, false), true, kNothingCame},
+        {"a 404 page", HttpReplyBytes(404, "<html>no such file</html>"), false, kNoArchive},
+        {"an archive cut short", HttpReplyBytes(200, whole.substr(0, whole.size() / 2)), false, kNoArchive},
+        {"65 entries", HttpReplyBytes(200, Archive(many)), false, "the archive holds more than 64 files"},
+        {"a bomb recorded as 100 MiB", HttpReplyBytes(200, Archive({{"level.dat", bomb, true}})), false, kOverMiB},
+        {"a bomb recorded as 500 bytes", HttpReplyBytes(200, Archive({{"level.dat", bomb, true, 20, 500}})), false, kUnsafe},
         // Beside a level that fits, an entry too large for a level: deflated, where only its
         // recorded size tells, and stored, under the download's cap.
         {"another entry of 100 MiB, deflated", HttpReplyBytes(200, Archive({{"level.dat", good}, {"big.bin", bomb, true}})),
-         kExtraction},
+         false, kOverMiB},
         {"another entry of 2 MiB, stored",
-         HttpReplyBytes(200, Archive({{"level.dat", good}, {"big.bin", std::string(2 * 1024 * 1024, 'y')}})), kExtraction},
-        {"an escaping name", HttpReplyBytes(200, Archive({{"level.dat", good}, {"../x.dat", good}})), kExtraction},
+         HttpReplyBytes(200, Archive({{"level.dat", good}, {"big.bin", std::string(2 * 1024 * 1024, 'y')}})), false, kOverMiB},
+        {"an escaping name", HttpReplyBytes(200, Archive({{"level.dat", good}, {"../x.dat", good}})), false, kUnsafe},
         {"a link", HttpReplyBytes(200, Archive({{"level.dat", good}, {"l.dat", "/etc/passwd", false, 20, -1, true}})),
-         kExtraction},
-        {"a version-10 entry", HttpReplyBytes(200, Archive({{"level.dat", good, false, 10}})), kExtraction},
-        {"a refused level", HttpReplyBytes(200, Archive({{"level.dat", "{\"levelname\":\"x\"}"}})), kExtraction},
-        {"no level file", HttpReplyBytes(200, Archive({{"readme.txt", "hello"}})), kExtraction},
+         false, kUnsafe},
+        {"a version-10 entry", HttpReplyBytes(200, Archive({{"level.dat", good, false, 10}})), false, kNoArchive},
+        {"a refused level", HttpReplyBytes(200, Archive({{"level.dat", "{\"levelname\":\"x\"}"}})), false,
+         "the archive holds a level the game cannot take"},
+        {"no level file", HttpReplyBytes(200, Archive({{"readme.txt", "hello"}})), false, "the archive holds no level"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,7 +397,9 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
         const std::string config = SaveFile(kDir + "/config.json");
         const size_t asked = service.RequestsTo("/files/12345.zip").size();
         Choose("button:Update");
-        ASSERT_TRUE(StepUntil([&] { return InstalledMd5() == "0ld" && service.RequestsTo("/files/12345.zip").size() > asked; }));
+        EXPECT_EQ(InstalledMd5(), "0ld") << "the old version until the new one is in";
+        ASSERT_TRUE(StepUntil([&] { return !Messages().empty() && service.RequestsTo("/files/12345.zip").size() > asked; }));
+        EXPECT_EQ(InstalledMd5(), "0ld");
         game.Step(2);
         EXPECT_EQ(SaveFile(kDir + "/config.json"), config);
         EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("old docks"));
@@ -252,9 +409,14 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
         EXPECT_FALSE(SaveExists("modio/mods/x.dat"));
         Frame frame("test", nullptr, nullptr);
         s::scr_index_downloaded_levels();
-        EXPECT_EQ(Listed(), std::vector<std::string>({"12345 old docks"}));
-        EXPECT_EQ(Messages(), std::vector<std::string>({c.message})) << "every failure is told";
-        EXPECT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_wait) << "the wait page stays, with its exit";
+        EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / old docks"}));
+        const std::string what = c.download ? "Download" : "Extraction";
+        EXPECT_EQ(Messages(), std::vector<std::string>({what + " failed for mod 12345: " + c.reason})) << "every failure is told";
+        std::string label = "label:" + what + " failed: " + c.reason;
+        std::transform(label.begin(), label.end(), label.begin(), [](unsigned char ch) { return (char)std::toupper(ch); });
+        label.replace(0, 6, "label:");
+        EXPECT_EQ(SubPage(), si::mdef_modio_item_menu) << "the level page comes back in the wait page's place";
+        EXPECT_EQ(Lines(), std::vector<std::string>({label, "button:Update", "button:Remove", "button:Open mod webpage", "back"}));
         EXPECT_EQ(game.Unannounced(), "") << "no \"Version 14 only\" nor any other report";
         TearDown();
         SetUp();
@@ -317,16 +479,16 @@ TEST_F(LevelPage, AStartFinishesOrUndoesWhatASwapOrRemoveLeftHalfDone) {
         std::vector<std::string> listed;
     } cases[] = {
         {"checked, nothing moved", true, true,
-         {{t + "/config.json", "{\"new\":1}"}, {t + "/data/level.dat", SavedFile("new")}}, {"12345 new"}},
+         {{t + "/config.json", "{\"new\":1}"}, {t + "/data/level.dat", SavedFile("new")}}, {"12345 new / new"}},
         {"old files aside", false, true,
          {{t + "/config.json", "{\"new\":1}"}, {t + "/data/level.dat", SavedFile("new")}, {t + "/old/level.dat", SavedFile("old")},
           {t + "/swapping", ""}},
-         {"12345 new"}},
+         {"12345 new / new"}},
         {"new files in, old config aside", false, false,
          {{kDir + "/data/level.dat", SavedFile("new")}, {t + "/config.json", "{\"new\":1}"}, {t + "/old/config.json", "{}"},
           {t + "/swapping", ""}},
-         {"12345 new"}},
-        {"unpacking", true, true, {{t + "/data/level.dat", SavedFile("new")}}, {"12345 old"}},
+         {"12345 new / new"}},
+        {"unpacking", true, true, {{t + "/data/level.dat", SavedFile("new")}}, {"12345 old / old"}},
         {"remove begun", true, false, {{t + "/remove/config.json", "{}"}}, {}},
         {"remove, files moved", false, false, {{t + "/remove/config.json", "{}"}, {t + "/remove/level.dat", "x"}}, {}},
     };
