@@ -279,10 +279,13 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
         }));
         EXPECT_EQ(installed, "") << "said installed while the download lasted";
         EXPECT_GE(progress.size(), 2u) << "the progress line moves while no byte comes";
+        // The bytes so far, and the announced total once the body has begun.
+        bool total = false;
         for (const std::string& line : progress) {
             if (c.sent == 0) EXPECT_EQ(line.rfind("label:0KB, ", 0), 0u) << line;
-            else EXPECT_NE(line.find("KB OF "), std::string::npos) << line;
+            total = total || line.find("KB OF ") != std::string::npos;
         }
+        EXPECT_EQ(total, c.sent > 0) << ::testing::PrintToString(progress);
         EXPECT_EQ(Messages(), std::vector<std::string>({c.message}));
         game.Step(1);
         EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
