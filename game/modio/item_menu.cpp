@@ -14,7 +14,8 @@ namespace {
 
 // The bound data of a download: [mod id, its data folder, the new record's JSON text].
 enum Bound : int { kId = 0, kFolder = 1, kText = 2 };
-// An entry of modio_downloading: [mod id, current_time at the start, the wait page shown for it].
+// An entry of modio_downloading: [mod id, current_time at the start, the page that last showed it
+// (the wait page, or the level page reopened)].
 enum Entry : int { kEntryId = 0, kEntryStart = 1, kEntryWait = 2 };
 
 bool OnConsole() { return global[g::os_type] == 21; }
@@ -82,8 +83,8 @@ Value DownloadReason(const Value& error) {
 }
 
 // The install of `id` failed: the player is told what failed, the failure stays on the level's
-// page, and a wait page still shown for this download gives way to the level page, which offers
-// the install again.
+// page, and a page still showing this download gives way to a fresh level page, whose first
+// choice is the install again.
 void Fail(const Value& id, const char* what, const Value& reason) {
     Value entry = EntryOf(g::modio_downloading, id);
     Value wait = is_array(entry) ? Value(entry.Peek(kEntryWait)) : Value();
@@ -144,6 +145,8 @@ TSL_SCRIPT(mdef_modio_item_menu) {
     Value installed = s::qs_map_find_value(global[g::modio_config_map], id);
     bool download = false;
     if (modio::Downloading(id)) {
+        Value entry = EntryOf(g::modio_downloading, id);
+        Shared(entry)[kEntryWait] = self[v::mr_submenu];
         ShowDownload(id);
     } else {
         Value failure = modio::InstallFailure(id);

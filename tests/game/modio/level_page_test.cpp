@@ -290,6 +290,7 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
         game.Step(1);
         EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
         EXPECT_EQ(Lines(), std::vector<std::string>({c.label, "button:Install", "button:Open mod webpage", "back"}));
+        EXPECT_EQ(Selected(), 1) << "the install is the page's first choice";
         EXPECT_FALSE(SaveExists(kDir));
         EXPECT_TRUE(TempClean());
 
