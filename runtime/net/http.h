@@ -59,6 +59,9 @@ void HttpReq_SetStallSeconds(long seconds);
 // The request's body so far and its size (for completion callbacks, after the worker ended).
 const uint8_t* HttpReq_Body(const HTTP_REQ_CONTEXT* req);
 int32_t HttpReq_BodySize(const HTTP_REQ_CONTEXT* req);
+// Whether the transfer ended without error; a body cut short by a stall or a dropped connection
+// is not the whole reply.
+bool HttpReq_Complete(const HTTP_REQ_CONTEXT* req);
 
 // The http_* builtins, in their fixed order (the file group registers them after INI).
 void Http_RegisterFunctions();

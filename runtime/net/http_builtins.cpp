@@ -35,9 +35,12 @@ int FinishReply(HTTP_REQ_CONTEXT* req, void* userData, int* mapIndex) {
     const uint8_t* body = HttpReq_Body(req);
     int32_t size = HttpReq_BodySize(req);
     const char* url = req->url ? req->url : "";
-    double status = size > 0 ? 0 : -1;
+    // A body cut short (the peer stalled or dropped the connection mid-reply) is a failed request:
+    // it is never written as the file asked for, and no reply kind reports it as a success.
+    bool whole = HttpReq_Complete(req);
+    double status = size > 0 && whole ? 0 : -1;
     if (reply->kind == REPLY_FILE) {
-        bool written = size > 0 && LoadSave_WriteFile(reply->file.c_str(), body, size);
+        bool written = whole && size > 0 && LoadSave_WriteFile(reply->file.c_str(), body, size);
         *mapIndex = DsMap_CreateFromArgs(6, "id", (double)req->id, (const char*)nullptr, "url", 0.0, url, "result", 0.0,
                                          reply->file.c_str(), "http_status", (double)req->status, (const char*)nullptr,
                                          "response_headers", (double)req->headerMap, (const char*)nullptr, "status",

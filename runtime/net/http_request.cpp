@@ -48,6 +48,7 @@ struct HttpRequest : HTTP_REQ_CONTEXT {
     bool gotResponse = false;    // a final response's status was read
     int64_t bodyLimit = kMaxBody;   // a body past this ends the request with none
     bool tooLarge = false;       // the body was refused: the request ends as one without a reply
+    bool complete = false;       // the transfer ended without error: the body is the whole reply
     CURL* easy = nullptr;         // the worker's transfer while it runs
     std::thread worker;
     std::atomic<bool> ended{false};
@@ -270,6 +271,7 @@ void Perform(HttpRequest* r) {
     Async_SetState(r, state);
 
     CURLcode result = curl_easy_perform(easy);
+    r->complete = result == CURLE_OK && !r->tooLarge;
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t length = -1;
@@ -461,3 +463,7 @@ void HttpReq_SetStallSeconds(long seconds) { g_stallSeconds.store(seconds > 0 ? 
 
 const uint8_t* HttpReq_Body(const HTTP_REQ_CONTEXT* req) { return req->data; }
 int32_t HttpReq_BodySize(const HTTP_REQ_CONTEXT* req) { return req->received; }
+bool HttpReq_Complete(const HTTP_REQ_CONTEXT* req) {
+    const HttpRequest* r = dynamic_cast<const HttpRequest*>(req);
+    return r && r->complete;
+}

@@ -11,6 +11,7 @@
 #include "data/buffer_table.h"
 #include "data/save_area.h"
 #include "http_test_support.h"
+#include "net/http.h"
 #include "net/http_headers.h"
 #include "net/http_private.h"
 
@@ -314,6 +315,38 @@ TEST_F(HttpGameTest, ProgressIsReportedWhileABodyArrives) {
     const HttpEvent* done = WaitFor(62, id);
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->Text("result").size(), body.size());
+}
+
+TEST_F(HttpGameTest, AReplyCutShortByAStallIsAFailureForEveryKind) {
+    // The peer sends its headers and part of the body, then nothing: the request ends at the stall
+    // limit with what arrived, which is no whole reply. No kind reports it as a success, and
+    // http_get_file writes no file from it.
+    HttpReq_SetStallSeconds(1);
+    struct StallBack { ~StallBack() { HttpReq_SetStallSeconds(0); } } stallBack;
+    std::string body(140000, 'c');
+    std::string reply = HttpReplyBytes(200, body);
+    size_t head = reply.size() - body.size();
+    struct Case { const char* kind; const char* path; };
+    const Case cases[] = {{"text", "/cut-text"}, {"file", "/cut-file"}, {"buffer", "/cut-buffer"}};
+    for (const Case& c : cases) {
+        server.Route(c.path, [&](const SeenHttpRequest&) { return reply; });
+        server.Hold(c.path, head + 1000);
+        std::string url = server.Url(c.path);
+        int target = Buffer_Create(16, BUFFER_GROW, 1);
+        int id = c.kind == std::string("text")   ? CallInt("http_get", {url.c_str()})
+                 : c.kind == std::string("file") ? CallInt("http_get_file", {url.c_str(), "downloads/cut.dat"})
+                                                 : CallInt("http_request", {url.c_str(), "GET", -1, target});
+        const HttpEvent* e = WaitFor(62, id);
+        ASSERT_NE(e, nullptr) << c.kind;
+        EXPECT_EQ(e->Real("status"), -1) << c.kind << ": a body cut short is no reply";
+        server.Release(c.path);
+        Buffer_Destroy(target);
+    }
+    char path[LOADSAVE_NAME_MAX];
+    LoadSave_SaveFileName(path, sizeof path, "downloads/cut.dat");
+    FILE* f = fopen(path, "rb");
+    EXPECT_EQ(f, nullptr) << "no file is written from a body cut short";
+    if (f) fclose(f);
 }
 
 TEST(HttpUrls, RequestedForm) {
