@@ -326,22 +326,26 @@ TEST_F(HttpGameTest, AReplyCutShortByAStallIsAFailureForEveryKind) {
     std::string body(140000, 'c');
     std::string reply = HttpReplyBytes(200, body);
     size_t head = reply.size() - body.size();
-    struct Case { const char* kind; const char* path; };
-    const Case cases[] = {{"text", "/cut-text"}, {"file", "/cut-file"}, {"buffer", "/cut-buffer"}};
-    for (const Case& c : cases) {
+    // One body byte, then nothing: libcurl's speed is an average over its last seconds, so more
+    // bytes would keep a one-second stall limit from striking for several seconds.
+    struct Case { const char* kind; const char* path; int id; };
+    Case cases[] = {{"text", "/cut-text", -1}, {"file", "/cut-file", -1}, {"buffer", "/cut-buffer", -1}};
+    int target = Buffer_Create(16, BUFFER_GROW, 1);
+    for (Case& c : cases) {
         server.Route(c.path, [&](const SeenHttpRequest&) { return reply; });
-        server.Hold(c.path, head + 1000);
+        server.Hold(c.path, head + 1);
         std::string url = server.Url(c.path);
-        int target = Buffer_Create(16, BUFFER_GROW, 1);
-        int id = c.kind == std::string("text")   ? CallInt("http_get", {url.c_str()})
-                 : c.kind == std::string("file") ? CallInt("http_get_file", {url.c_str(), "downloads/cut.dat"})
-                                                 : CallInt("http_request", {url.c_str(), "GET", -1, target});
-        const HttpEvent* e = WaitFor(62, id);
+        c.id = c.kind == std::string("text")   ? CallInt("http_get", {url.c_str()})
+               : c.kind == std::string("file") ? CallInt("http_get_file", {url.c_str(), "downloads/cut.dat"})
+                                               : CallInt("http_request", {url.c_str(), "GET", -1, target});
+    }
+    for (const Case& c : cases) {
+        const HttpEvent* e = WaitFor(62, c.id);
         ASSERT_NE(e, nullptr) << c.kind;
         EXPECT_EQ(e->Real("status"), -1) << c.kind << ": a body cut short is no reply";
-        server.Release(c.path);
-        Buffer_Destroy(target);
     }
+    server.Release();
+    Buffer_Destroy(target);
     char path[LOADSAVE_NAME_MAX];
     LoadSave_SaveFileName(path, sizeof path, "downloads/cut.dat");
     FILE* f = fopen(path, "rb");
