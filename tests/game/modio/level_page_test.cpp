@@ -170,8 +170,7 @@ TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
 // Left at once and reopened while the archive is on its way, the page and the level's tile say the
 // level downloads and how far it has come, and offer neither removing it nor installing it again;
 // once the archive is in, the level is installed and current. A reply that promised more bytes
-// than it sent brings what came, which is no archive: the page tells the failure and offers
-// "Install" again.
+// than it sent is a failed download: the page tells the failure and offers "Install" again.
 TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
     for (bool arrives : {true, false}) {
         SCOPED_TRACE(arrives ? "the archive arrives" : "the download stops short");
@@ -210,12 +209,12 @@ TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
                       std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
         } else {
             ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
-            // What came of the promised archive is no archive.
+            // The promised archive never came whole: the download failed.
             EXPECT_EQ(Messages(),
-                      std::vector<std::string>({"Extraction failed for mod 12345: the file is no whole level archive"}));
+                      std::vector<std::string>({"Download failed for mod 12345: no archive came from the service"}));
             game.Step(1);
             EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
-            EXPECT_EQ(Lines(), std::vector<std::string>({"label:EXTRACTION FAILED: THE FILE IS NO WHOLE LEVEL ARCHIVE",
+            EXPECT_EQ(Lines(), std::vector<std::string>({"label:DOWNLOAD FAILED: NO ARCHIVE CAME FROM THE SERVICE",
                                                          "button:Install", "button:Open mod webpage", "back"}));
             EXPECT_EQ(InstalledMd5(), "(none)");
         }
@@ -234,7 +233,6 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
     const size_t headers = reply.find("\r\n\r\n") + 4;
     const size_t half = (reply.size() - headers) / 2;
     const char* kNothingCame = "Download failed for mod 12345: no archive came from the service";
-    const char* kNoArchive = "Extraction failed for mod 12345: the file is no whole level archive";
     struct Case {
         const char* what;
         size_t sent;   // bytes of the body sent before the stall
@@ -246,8 +244,9 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
          "label:DOWNLOAD FAILED: NO ARCHIVE CAME FROM THE SERVICE"},
         {"nothing after the headers, the page reopened", 0, true, kNothingCame,
          "label:DOWNLOAD FAILED: NO ARCHIVE CAME FROM THE SERVICE"},
-        {"half the archive, then nothing", half, false, kNoArchive,
-         "label:EXTRACTION FAILED: THE FILE IS NO WHOLE LEVEL ARCHIVE"},
+        // What came before the stall is no whole reply, so nothing reaches the extraction.
+        {"half the archive, then nothing", half, false, kNothingCame,
+         "label:DOWNLOAD FAILED: NO ARCHIVE CAME FROM THE SERVICE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
