@@ -75,6 +75,41 @@ TEST_F(PlacerFree, AnyOfTheSixParentsBlocksANormalPart) {
     (void)zone;
 }
 
+// A wrecking ball smashes the first part it touches, so it goes down only where its ball, 192 below
+// the anchor, and the chain between them hang free too: a part under the ball or across the chain
+// blocks it, one just clear of the ball's circle does not.
+TEST_F(PlacerFree, AWreckingBallGoesDownOnlyWhereItsBallAndChainHangFree) {
+    Hold(5, 0);
+    Frames(1);
+    const double x = Value(at(placer)[v::x]).Real(), y = Value(at(placer)[v::y]).Real();
+    ASSERT_EQ(Free(), Value(1));
+    struct Case {
+        const char* where;
+        double dx, dy;
+        bool free;
+    };
+    // The part is 48 pixels square; the ball keeps 40 pixels clear around its centre.
+    const Case cases[] = {
+        {"under the ball", 0, 192, false},
+        {"across the chain", 0, 96, false},
+        {"touching the ball's rim", 24 + 36, 192, false},
+        {"by the ball's side", 24 + 44, 192, true},
+        {"below the ball", 0, 192 + 24 + 42, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        for (ObjectId blocker : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_indestructible_parent}) {
+            Value part = Thing(blocker, x + c.dx, y + c.dy, 237);
+            Frames(1);
+            EXPECT_EQ(Free(), Value(c.free ? 1 : 0)) << blocker.index;
+            EXPECT_EQ(Col(), Value(c.free ? kFree : kBlocked)) << blocker.index;
+            b::instance_destroy(part);
+            Frames(1);
+            EXPECT_EQ(Free(), Value(1));
+        }
+    }
+}
+
 // The heavy-duty platform keeps its distance from the finish, or without one from the nearest
 // checkpoint; every placer's box counts, another player's too.
 TEST_F(PlacerFree, TheHeavyDutyPlatformKeepsAwayFromTheFinish) {

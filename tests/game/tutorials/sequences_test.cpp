@@ -177,6 +177,44 @@ TEST_F(Sequences, TheWreckingBallsDeployStepWaitsForTheBall) {
     TSL_WITH(o::obj_sloopkogel) { b::instance_destroy(); }
 }
 
+// The wrecking ball swings after its helicopter: the last step names the keys that fly it, as the
+// player has them bound, or the left stick for a player on a pad.
+TEST_F(Sequences, TheWreckingBallsLastStepNamesTheKeysThatFlyTheHelicopter) {
+    struct Row {
+        const char* name;
+        double pad, up, left, down, right;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"the keyboard's keys", 69, 87, 65, 83, 68, "Fly with W A S D: the ball swings after the helicopter."},
+        {"remapped to the arrows", 69, 38, 37, 40, 39, "Fly with Up Lft Dwn Rght: the ball swings after the helicopter."},
+        {"a pad", 0, 87, 65, 83, 68, "Fly with the left stick: the ball swings after the helicopter."},
+    };
+    const Value pad = global[g::playerpad][0];
+    const GlobalId keys[] = {g::kb_key_up, g::kb_key_left, g::kb_key_down, g::kb_key_right};
+    Value bound[4];
+    for (int i = 0; i < 4; ++i) bound[i] = global[keys[i]];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        s::qs_list_clear(global[g::partslist][0]);
+        Value help = Help(o::obj_wrecking_help, 0, 0, 1);
+        GivePart();
+        Next();
+        Next(kPlaceKey);
+        ASSERT_EQ(at(help)[v::next], Value(1));
+        global[g::playerpad][0] = row.pad;
+        const double codes[] = {row.up, row.left, row.down, row.right};
+        for (int i = 0; i < 4; ++i) global[keys[i]] = codes[i];
+        Seen out = BallOutAfter(20);
+        ASSERT_EQ(at(help)[v::next], Value(2));
+        ExpectLine(out, row.line, 640, 540 - 120 + 50, 2);
+        global[g::playerpad][0] = pad;
+        for (int i = 0; i < 4; ++i) global[keys[i]] = bound[i];
+        TSL_WITH(o::obj_sloopkogel) { b::instance_destroy(); }
+        b::instance_destroy(help);
+    }
+}
+
 // The saw tutorial's last step ends on the place key its prompt shows, at once and silently, but
 // not within half a second of the advance before it.
 TEST_F(Sequences, TheSawEndsOnItsOwnPromptsPress) {
