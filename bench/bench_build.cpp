@@ -3,7 +3,8 @@
 // blocks, hatches, ice platforms), four helicopters flying on the keyboard with their placers
 // holding parts, and the build grid shown. After 100 untimed frames one iteration is one whole
 // frame, step to draw on the recording device (records cleared untimed); every 60 frames the helicopters are put back at
-// their starts, untimed, so that they stay in the room.
+// their starts and the build round's clock where the warm-up left it, untimed, so that they stay in
+// the room and the round in its build phase however long the run.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
 // (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
 #include <benchmark/benchmark.h>
@@ -152,8 +153,13 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
         state.SkipWithError("the game stopped in the warm-up");
         return;
     }
+    Value turnLeft;
     {
         Frame frame("bench", nullptr, nullptr);
+        // The build round's clock (a minute) would run out under a long run, and the race it
+        // starts replaces the helicopters held here: each put-back sets it to where the warm-up
+        // left it, so that every timed frame is a frame of the same build round.
+        turnLeft = o::obj_control[v::turntime];
         // A frame of helicopters that do not fly measures too little: each has left its start.
         for (int slot = 0; slot < 4; ++slot) {
             if (!(Value(at(helis[slot])[v::x]).Real() - kStartX[slot] > 50)) {
@@ -179,6 +185,7 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
             if (frames % kPutBack == 0) {
                 Frame frame("bench", nullptr, nullptr);
                 PutBack(helis);
+                o::obj_control[v::turntime] = turnLeft;
             }
         },
         [] {
@@ -189,7 +196,7 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
     if (!device) state.SetLabel("no recording device");
     game.Finish();
 }
-BENCHMARK(BM_BuiltCourseFrame)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuiltCourseFrame)->Arg(200)->Unit(benchmark::kMillisecond)->Apply(Bench_LongRun);
 
 // ---- The demolition tools at work ----
 
@@ -285,11 +292,15 @@ void BM_ToolFrame(benchmark::State& state) {
         }
     };
     bool carvedEveryCycle = true;
+    // The build round's clock is set back with the rest, as in BM_BuiltCourseFrame: its end would
+    // start the race, which replaces the helicopters.
+    Value turnLeft;
     auto cycle = [&] {
         carvedEveryCycle = carvedEveryCycle && Carved(terrain) > 0;
         b::instance_destroy(terrain);
         terrain = LayTerrain();
         putBack();
+        o::obj_control[v::turntime] = turnLeft;
     };
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
@@ -311,6 +322,7 @@ void BM_ToolFrame(benchmark::State& state) {
         h[v::curpart] = global[g::trackpart][1][1];
         h[v::partchosen] = 1;
         putBack();
+        turnLeft = o::obj_control[v::turntime];
     }
     for (int i = 1; i < kWarmUp; ++i) {
         if (i % kPutBack == 0) {
