@@ -1,8 +1,7 @@
 // A queued game load over outside bytes, in a running headless game: a small game of two rooms
 // (one persistent), layers of every saved kind, views with cameras, a path and user variables is
 // written with the data-file writer and started once; each input is queued as a buffer and the
-// next frame restores it (or refuses it) and runs on, and the game's start is loaded back after it.
-// A game that ended is started again. No
+// next frame restores it (or refuses it) and runs on. A game that ended is started again. No
 // audio device is opened: its thread would outlive the process's static data at exit.
 //
 // Seeds: with FUZZ_GAME_SAVE_SEEDS naming a folder, the start writes saves of the game there.
@@ -135,10 +134,6 @@ datafile::GameDesc Game() {
 
 std::string g_dataPath;
 std::string g_folder;
-// The started game, saved: each input's load is undone by loading it back, so that an input leaves
-// the game holding what it found (the next input's load would free the loaded rooms, but only
-// after that input's own allocations, and libFuzzer, counting them, gave up its leak check).
-std::vector<uint8_t> g_startSave;
 
 bool Start() {
     std::string error;
@@ -147,25 +142,6 @@ bool Start() {
         return false;
     }
     return true;
-}
-
-void SaveStart() {
-    Buffer_Standard buffer(1024, BUFFER_GROW, 1);
-    GameSave_Write(&buffer);
-    g_startSave.assign(buffer.m_pData, buffer.m_pData + buffer.m_Position);
-}
-
-// Queues a load of the bytes (copied into a buffer of the game's) and runs the frame that takes it.
-void LoadAndStep(const uint8_t* data, size_t size, int frames) {
-    uint8_t* copy = (uint8_t*)malloc(size ? size : 1);
-    memcpy(copy, data, size);
-    Buffer_Standard* bytes = new Buffer_Standard(copy, (int32_t)size, BUFFER_FIXED, 1, false);
-    bytes->m_UsedSize = (int32_t)size;
-    int32_t index = Buffer_Adopt(bytes);
-    GameLoad_QueueBuffer(index);
-    for (int i = 0; i < frames; ++i) Run_MainStep();
-    Buffer_Destroy(index);
-    free(copy);
 }
 
 void WriteSeed(const char* folder, const char* name) {
@@ -215,7 +191,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Runtime_ErrorHook = Quiet;
     g_folder = folder;
     if (!Start()) abort();
-    SaveStart();
     // The game ends before the process's static data goes, as at the end of a run, and its folder
     // goes with it.
     atexit([] {
@@ -223,10 +198,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::error_code ec;
         std::filesystem::remove_all(g_folder, ec);
     });
-    if (const char* seeds = getenv("FUZZ_GAME_SAVE_SEEDS")) {
-        WriteSeeds(seeds);
-        LoadAndStep(g_startSave.data(), g_startSave.size(), 1);
-    }
+    if (const char* seeds = getenv("FUZZ_GAME_SAVE_SEEDS")) WriteSeeds(seeds);
 #ifndef SCRIVLET_FUZZ_REPLAY_BUILD
     // Every damaged save is named on the console, thousands a second past the fuzzer's own lines:
     // the game's consoles are quiet unless FUZZ_GAME_CONSOLE is set.
@@ -248,8 +220,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Runner_EndRun();
         if (!Start()) abort();
     }
-    // The load, then a frame of the loaded game; then the start back.
-    LoadAndStep(data, size, 2);
-    if (Run_Running) LoadAndStep(g_startSave.data(), g_startSave.size(), 1);
+    uint8_t* copy = (uint8_t*)malloc(size ? size : 1);
+    memcpy(copy, data, size);
+    Buffer_Standard* bytes = new Buffer_Standard(copy, (int32_t)size, BUFFER_FIXED, 1, false);
+    bytes->m_UsedSize = (int32_t)size;
+    int32_t index = Buffer_Adopt(bytes);
+    GameLoad_QueueBuffer(index);
+    // The load, then a frame of the loaded game.
+    Run_MainStep();
+    Run_MainStep();
+    Buffer_Destroy(index);
+    free(copy);
     return 0;
 }
