@@ -241,6 +241,15 @@ int Carved(const Value& terrain) {
 // fails when a tool has gone, a cycle carved nothing or the game ran fewer frames than timed.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
 // (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
+// What the two hold: while a placer sits on the cut terrain, its step reads the picture back and
+// makes it the mask every frame (sprite_create_from_surface of the 480 x 360 surface), so the
+// surface's waiting draws are rasterised every frame: that is raster_ms, the flushes' own thread
+// time less page decodes. cpu_ms is the rest of the thread's time: the mask made from the picture
+// read back, the carving, the draw, the physics and the other steps. Run beside
+// BM_RawBox2DStep/500 (bench_physics), whose time follows the machine as the game's does, the two
+// compare across machines. The rasteriser's traffic through this core's caches is not what makes
+// cpu_ms higher on a processor with a smaller L2: rasterised on a thread of its own, the picture
+// then crosses cores to be read back and cpu_ms rose by 0.1 to 0.3 ms.
 void BM_ToolFrame(benchmark::State& state) {
     const int parts = (int)state.range(0);
     GameHarness game;
