@@ -3,7 +3,8 @@
 // blocks, hatches, ice platforms), four helicopters flying on the keyboard with their placers
 // holding parts, and the build grid shown. After 100 untimed frames one iteration is one whole
 // frame, step to draw on the recording device (records cleared untimed); every 60 frames the helicopters are put back at
-// their starts, untimed, so that they stay in the room.
+// their starts and the build round's clock where the warm-up left it, untimed, so that they stay in
+// the room and the round in its build phase however long the run.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
 // (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
 #include <benchmark/benchmark.h>
@@ -152,8 +153,13 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
         state.SkipWithError("the game stopped in the warm-up");
         return;
     }
+    Value turnLeft;
     {
         Frame frame("bench", nullptr, nullptr);
+        // The build round's clock (a minute) would run out under a long run, and the race it
+        // starts replaces the helicopters held here: each put-back sets it to where the warm-up
+        // left it, so that every timed frame is a frame of the same build round.
+        turnLeft = o::obj_control[v::turntime];
         // A frame of helicopters that do not fly measures too little: each has left its start.
         for (int slot = 0; slot < 4; ++slot) {
             if (!(Value(at(helis[slot])[v::x]).Real() - kStartX[slot] > 50)) {
@@ -179,6 +185,7 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
             if (frames % kPutBack == 0) {
                 Frame frame("bench", nullptr, nullptr);
                 PutBack(helis);
+                o::obj_control[v::turntime] = turnLeft;
             }
         },
         [] {
@@ -189,7 +196,7 @@ void BM_BuiltCourseFrame(benchmark::State& state) {
     if (!device) state.SetLabel("no recording device");
     game.Finish();
 }
-BENCHMARK(BM_BuiltCourseFrame)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuiltCourseFrame)->Arg(200)->Unit(benchmark::kMillisecond)->Apply(Bench_LongRun);
 
 // ---- The demolition tools at work ----
 
@@ -234,6 +241,15 @@ int Carved(const Value& terrain) {
 // fails when a tool has gone, a cycle carved nothing or the game ran fewer frames than timed.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
 // (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
+// What the two hold: while a placer sits on the cut terrain, its step reads the picture back and
+// makes it the mask every frame (sprite_create_from_surface of the 480 x 360 surface), so the
+// surface's waiting draws are rasterised every frame: that is raster_ms, the flushes' own thread
+// time less page decodes. cpu_ms is the rest of the thread's time: the mask made from the picture
+// read back, the carving, the draw, the physics and the other steps. Run beside
+// BM_RawBox2DStep/500 (bench_physics), whose time follows the machine as the game's does, the two
+// compare across machines. The rasteriser's traffic through this core's caches is not what makes
+// cpu_ms higher on a processor with a smaller L2: rasterised on a thread of its own, the picture
+// then crosses cores to be read back and cpu_ms rose by 0.1 to 0.3 ms.
 void BM_ToolFrame(benchmark::State& state) {
     const int parts = (int)state.range(0);
     GameHarness game;
@@ -285,11 +301,15 @@ void BM_ToolFrame(benchmark::State& state) {
         }
     };
     bool carvedEveryCycle = true;
+    // The build round's clock is set back with the rest, as in BM_BuiltCourseFrame: its end would
+    // start the race, which replaces the helicopters.
+    Value turnLeft;
     auto cycle = [&] {
         carvedEveryCycle = carvedEveryCycle && Carved(terrain) > 0;
         b::instance_destroy(terrain);
         terrain = LayTerrain();
         putBack();
+        o::obj_control[v::turntime] = turnLeft;
     };
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
@@ -311,6 +331,7 @@ void BM_ToolFrame(benchmark::State& state) {
         h[v::curpart] = global[g::trackpart][1][1];
         h[v::partchosen] = 1;
         putBack();
+        turnLeft = o::obj_control[v::turntime];
     }
     for (int i = 1; i < kWarmUp; ++i) {
         if (i % kPutBack == 0) {

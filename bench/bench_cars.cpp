@@ -104,7 +104,7 @@ void BM_FourCarFrame(benchmark::State& state) {
     game.KeyUp(kKeyD);
     game.Finish();
 }
-BENCHMARK(BM_FourCarFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourCarFrame)->Unit(benchmark::kMillisecond)->Apply(Bench_LongRun);
 
 constexpr int kKeyRightStick = 39, kKeyLeftStick = 37;
 constexpr double kTankStart[4] = {300, 800, 1300, 1800};
@@ -225,6 +225,6 @@ void BM_FourTankFrame(benchmark::State& state) {
     else if (shots < 4.0 * (taps - 1)) state.SkipWithError("a tank fired fewer bombs than the key was tapped");
     game.Finish();
 }
-BENCHMARK(BM_FourTankFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourTankFrame)->Unit(benchmark::kMillisecond)->Apply(Bench_LongRun);
 
 }  // namespace

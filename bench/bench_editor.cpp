@@ -173,6 +173,6 @@ void BM_EditorFrame(benchmark::State& state) {
     if (!device) state.SetLabel("no recording device");
     game.Finish();
 }
-BENCHMARK(BM_EditorFrame)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFrame)->Arg(300)->Unit(benchmark::kMillisecond)->Apply(Bench_LongRun);
 
 }  // namespace

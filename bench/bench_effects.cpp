@@ -106,6 +106,6 @@ void BM_FireFrame(benchmark::State& state) {
     game.Finish();
 }
 // 0: the same room and frame without fires, the cost the fires add to.
-BENCHMARK(BM_FireFrame)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FireFrame)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond)->Apply(Bench_LongRun);
 
 }  // namespace

@@ -41,4 +41,4 @@ void BM_Frame(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_Frame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(10000)->Unit(benchmark::kMicrosecond)->Apply(Bench_LongRun);

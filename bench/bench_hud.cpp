@@ -160,4 +160,4 @@ void BM_HudFrame4(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HudFrame4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HudFrame4)->Unit(benchmark::kMillisecond)->Apply(Bench_LongRun);

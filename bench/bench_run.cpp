@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,6 +75,26 @@ bool Bench_GameRan(benchmark::State& state, const GameHarness& game, int64_t fra
     return true;
 }
 
+namespace {
+// The long run's count, 0 outside it (a count that does not read as a positive number is none).
+int64_t LongRunFrames() {
+    const char* text = getenv("SCRIVLET_BENCH_FRAMES");
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const long long n = strtoll(text, &end, 10);
+    return *end == 0 && n > 0 ? (int64_t)n : 0;
+}
+}  // namespace
+
+int64_t Bench_Iterations(int64_t n, int64_t smoke) {
+    if (const int64_t frames = LongRunFrames()) return frames;
+    return getenv("SCRIVLET_BENCH_SMOKE") ? smoke : n;
+}
+
+void Bench_LongRun(benchmark::internal::Benchmark* b) {
+    if (const int64_t frames = LongRunFrames()) b->Iterations(frames);
+}
+
 bool Bench_AtEnd(std::function<void()> work) {
     EndWork().push_back(std::move(work));
     return true;
@@ -86,8 +107,13 @@ int main(int argc, char** argv) {
     ErrorCounter reporter(ShownReporter(argc, argv));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The long run names its benchmarks by a filter: one that matches nothing has tested nothing.
+    if (ran == 0 && LongRunFrames()) {
+        fprintf(stderr, "the long run's filter matched no benchmark\n");
+        return 1;
+    }
     for (const auto& work : EndWork()) work();
     if (reporter.errors) fprintf(stderr, "%d benchmark run(s) ended with an error\n", reporter.errors);
     return reporter.errors ? 1 : 0;

@@ -2,7 +2,9 @@
 # once with the others, then each once alone, one iteration each (the counts a benchmark fixes
 # drop to one under SCRIVLET_BENCH_SMOKE). A benchmark that only runs after another made what it
 # needs, or stops on a runtime error, fails the run, which names it. -DPART=together or
-# -DPART=alone runs one of the two halves only (a long program's halves are two ctest entries).
+# -DPART=alone runs one of the two halves only (a long program's halves are ctest entries of their
+# own), and -DSLICE=i -DSLICES=n with PART=alone runs every n-th benchmark alone from the i-th (the
+# long program's runs alone are several entries).
 if(NOT PART)
   set(PART all)
 endif()
@@ -30,6 +32,18 @@ if(count GREATER 1 AND NOT PART STREQUAL "alone")
 endif()
 if(PART STREQUAL "together")
   set(names "")
+endif()
+if(DEFINED SLICES)
+  set(sliced "")
+  set(index 0)
+  foreach(name IN LISTS names)
+    math(EXPR slot "${index} % ${SLICES}")
+    if(slot EQUAL SLICE)
+      list(APPEND sliced "${name}")
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(names "${sliced}")
 endif()
 foreach(name IN LISTS names)
   string(REGEX REPLACE "([][.^$*+?(){}|\\\\])" "\\\\\\1" pattern "${name}")

@@ -278,10 +278,35 @@ namespace {
 // The text of a map written straight from the structures, in the form json-c gives the tree
 // Json_EncodeMap makes (spaced: "{ "a": 1.000000, "b": [ ] }"), without making the tree: on a
 // level-sized document the tree cost four times what writing it out did.
+// A decoded document's containers lie wherever the heap put them, one chain of loads from the
+// next (the table's slot, the container, its entries): written one after another, a level's
+// thousands of small maps each waited for memory. These start those loads ahead of the writing.
+void PrefetchContainer(const RValue* v) {
+    int32_t index;
+    if ((v->kind & DS_MARK_MAP) && MarkedIndex(v, &index)) {
+        if (const CDS_Map* map = g_DsMaps.Get(index)) __builtin_prefetch(map);
+    } else if ((v->kind & DS_MARK_LIST) && MarkedIndex(v, &index)) {
+        if (const CDS_List* list = g_DsLists.Get(index)) __builtin_prefetch(list);
+    }
+}
+
+// The second step, once the container itself has arrived: its first entries.
+void PrefetchEntries(const RValue* v) {
+    int32_t index;
+    if ((v->kind & DS_MARK_MAP) && MarkedIndex(v, &index)) {
+        if (const CDS_Map* map = g_DsMaps.Get(index))
+            if (const DsMapNode* first = map->FindFirst()) __builtin_prefetch(first);
+    } else if ((v->kind & DS_MARK_LIST) && MarkedIndex(v, &index)) {
+        if (const CDS_List* list = g_DsLists.Get(index))
+            if (const RValue* first = list->Get(0)) __builtin_prefetch(first);
+    }
+}
+
 class TextWriter {
 public:
     void Map(const CDS_Map* map) {
         for (DsMapNode* n = map->FindFirst(); n; n = map->Next(n)) {
+            PrefetchContainer(&n->value);
             if (n->key.Kind() != VALUE_STRING) {
                 // Keys of other kinds are written as their text, and two such texts (or one and
                 // a text key) may be the same key to json-c, which keeps one: its tree decides.
@@ -308,7 +333,12 @@ public:
         EncodeLevel level;
         if (!level.entered) return Put("null", 4);
         Put('[');
-        for (int32_t i = 0; i < list->Size(); ++i) {
+        constexpr int32_t kAhead = 8;
+        const int32_t size = list->Size();
+        for (int32_t i = 0; i < size && i < kAhead; ++i) PrefetchContainer(list->Get(i));
+        for (int32_t i = 0; i < size; ++i) {
+            if (i + kAhead < size) PrefetchContainer(list->Get(i + kAhead));
+            if (i + kAhead / 2 < size) PrefetchEntries(list->Get(i + kAhead / 2));
             Put(i ? ", " : " ", i ? 2 : 1);
             Value(list->Get(i));
         }
@@ -414,12 +444,45 @@ public:
         return out;
     }
 
-    TextWriter() = default;
+    // The thread's spare buffer is taken, and given back at the end: a buffer made anew for each
+    // text grew by doubling into memory the heap had just handed back to the system, so that
+    // every byte of a level-sized text was written to lines no cache held, twice or three times
+    // over with the copies of the growth. A writer inside another (an object's properties) makes
+    // its own.
+    TextWriter() : m_text(t_spare.text), m_capacity(t_spare.capacity) { t_spare = Spare{}; }
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
-    ~TextWriter() { free(m_text); }
+    ~TextWriter() {
+        if (m_capacity > kSpareMax || t_spare.capacity >= m_capacity) {
+            free(m_text);
+            return;
+        }
+        free(t_spare.text);
+        t_spare = Spare{m_text, m_capacity};
+    }
 
 private:
+    struct Spare {
+        char* text = nullptr;
+        size_t capacity = 0;
+        ~Spare() { free(text); }
+        Spare() = default;
+        Spare(char* t, size_t c) : text(t), capacity(c) {}
+        Spare& operator=(Spare&& other) noexcept {
+            if (this != &other) {
+                text = other.text;
+                capacity = other.capacity;
+                other.text = nullptr;
+                other.capacity = 0;
+            }
+            return *this;
+        }
+        Spare(const Spare&) = delete;
+    };
+    // A buffer larger than this goes back to the heap: one huge text does not hold memory for good.
+    static constexpr size_t kSpareMax = size_t(16) << 20;
+    static thread_local Spare t_spare;
+
     void Reserve(size_t n) {
         if (m_length + n <= m_capacity) return;
         size_t capacity = m_capacity ? m_capacity : 256;
@@ -434,6 +497,8 @@ private:
     size_t m_length = 0;
     size_t m_capacity = 0;
 };
+
+thread_local TextWriter::Spare TextWriter::t_spare;
 
 }  // namespace
 

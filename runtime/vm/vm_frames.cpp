@@ -1,5 +1,6 @@
 // Interpreter frames: script calls and returns, builtin calls, the growth of the stack, and the
 // interpreter's runtime error.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -62,9 +63,20 @@ uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* state, int32_t need) {
         VM_Error(state, "Stack overflow detected - %s", state->name ? state->name : "");
         return sp;
     }
-    ++g_growths;
+    // Each move copies the whole stack: growing by a step of fixed size made a deep recursion
+    // cost time in the square of its depth. Growing by at least the stack's own size keeps the
+    // copies to twice the final size, in whole steps and never past the limit.
+    if (grow < state->stackSize) {
+        int64_t doubled = ((int64_t)state->stackSize + VM_STACK_GROWTH - 1) / VM_STACK_GROWTH * VM_STACK_GROWTH;
+        grow = std::min<int64_t>(doubled, VM_STACK_LIMIT - state->stackSize);
+    }
     int32_t size = state->stackSize + (int32_t)grow;
     uint8_t* block = (uint8_t*)malloc((size_t)size);
+    if (!block) {
+        VM_Error(state, "Stack overflow detected - %s", state->name ? state->name : "");
+        return sp;
+    }
+    ++g_growths;
     memcpy(block + grow, state->stack, (size_t)state->stackSize);
     // Frames keep distances from the end, so only the pointers held here move.
     int64_t moved = (block + grow) - state->stack;

@@ -1,6 +1,7 @@
 // JSON text to and from maps and lists: json_decode's wrapping, the value mapping both ways, the
 // number forms, the nesting limit, and the registration places of the JSON, unzip and CSV builtins.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include <random>
@@ -242,6 +243,30 @@ TEST_F(Json, NestedStructuresRoundTrip) {
 
     Value back = Call("json_decode", {text.c_str()});
     EXPECT_EQ(Encode(back), text);
+}
+
+TEST_F(Json, EachTextIsItsOwnAfterALongerOne) {
+    // The writer's buffer outlives a text: a short text written after a long one, and a list of
+    // many maps (whose loads are started ahead of their writing), come out whole and alone.
+    Value big = Call("ds_map_create");
+    Value parts = Call("ds_list_create");
+    std::string expected = "{ \"parts\": [ ";
+    for (int i = 0; i < 300; ++i) {
+        Value part = Call("ds_map_create");
+        Call("ds_map_add", {part, "id", i});
+        Call("ds_list_add", {parts, part});
+        Call("ds_list_mark_as_map", {parts, i});
+        char record[48];
+        snprintf(record, sizeof record, "%s{ \"id\": %d.000000 }", i ? ", " : "", i);
+        expected += record;
+    }
+    expected += " ] }";
+    Call("ds_map_add_list", {big, "parts", parts});
+    EXPECT_EQ(Encode(big), expected);
+    Value small = Call("ds_map_create");
+    Call("ds_map_add", {small, "a", 1});
+    EXPECT_EQ(Encode(small), "{ \"a\": 1.000000 }");
+    EXPECT_EQ(Encode(big), expected);
 }
 
 TEST_F(Json, NestingIsBoundedBothWays) {

@@ -118,6 +118,63 @@ TEST_F(VmCalls, DeepRecursionMovesTheStackAndReturnsRight) {
     EXPECT_EQ(stats.blocksInUse, 0);   // the enlarged stack went back, not into the pool
 }
 
+// count(n) as above, attached as scr_count.
+void AttachCount(Asm& count) {
+    auto recurse = count.NewLabel();
+    count.PushVar(ARGUMENT, 0);
+    count.PushReal(0);
+    count.Set(6, V, D);
+    count.JumpTrue(recurse);
+    count.PushReal(0);
+    count.Ret(D);
+    count.Bind(recurse);
+    count.PushVar(ARGUMENT, 0);
+    count.PushReal(1);
+    count.Binary(0x0D, V, D);
+    count.Call(100000 + 1, 1);
+    count.PushReal(1);
+    count.Binary(0x0C, V, D);
+    count.Ret(V);
+}
+
+TEST_F(VmCalls, DeepRecursionMovesTheStackFewTimesAndStopsAtTheLimit) {
+    Asm count;
+    AttachCount(count);
+    Attach(COUNT, count, 1);
+    // A hundred thousand frames (some 14 MB): each move at least doubles the stack, so a deep
+    // recursion moves it a few times, not once per 16 KB.
+    {
+        Asm main;
+        main.PushReal(100000);
+        main.Conv(D, V);
+        main.Call(100000 + COUNT, 1);
+        main.Ret(V);
+        int64_t growths = VM_StackGrowths();
+        EXPECT_EQ(RunReal(main), 100000);
+        EXPECT_LT(VM_StackGrowths() - growths, 16);
+    }
+    // Past the limit the run ends with the overflow error, and the next run starts afresh.
+    {
+        ErrorCapture errors;
+        Asm main;
+        main.PushReal(10000000);
+        main.Conv(D, V);
+        main.Call(100000 + COUNT, 1);
+        main.Ret(V);
+        Held r;
+        Run(main, &r);
+        ASSERT_FALSE(errors.All().empty());
+        EXPECT_EQ(errors.First().rfind("Stack overflow detected - scr_count", 0), 0u) << errors.First();
+    }
+    Asm again;
+    again.PushReal(3000);
+    again.Conv(D, V);
+    again.Call(100000 + COUNT, 1);
+    again.Ret(V);
+    EXPECT_EQ(RunReal(again), 3000);
+    EXPECT_EQ(VMStackPool_Stats().blocksInUse, 0);
+}
+
 TEST_F(VmCalls, ScriptEndingsGiveTheirValues) {
     struct Case {
         const char* name;
