@@ -253,11 +253,15 @@ protected:
     // The host's car held to the right from "GO!!" until the summary: the race runs on, its clock
     // with it, and no build round starts under it.
     void DriveToTheSummary(int slot) {
-        ASSERT_TRUE(StepUntil([] { return Racing() || b::instance_exists(o::obj_game_summary); })) << "no race";
-        game.KeyDown('D');
         bool built = false;
+        auto buildRound = [&] { return built = built || Control(v::build, 1); };
+        ASSERT_TRUE(StepUntil([&] { return buildRound() || Racing() || b::instance_exists(o::obj_game_summary); }))
+            << "no race";
+        ASSERT_FALSE(built) << "the race was given up for a build round";
+        EXPECT_GT(game.Get(o::obj_control, v::turntime), Value(0)) << "the race clock runs";
+        game.KeyDown('D');
         const bool summary = StepUntil([&] {
-            built = built || Control(v::build, 1);
+            buildRound();
             return static_cast<bool>(b::instance_exists(o::obj_game_summary));
         });
         game.KeyUp('D');
@@ -282,15 +286,13 @@ protected:
         StepUntil([read] { return harness::PeerReportsRead() > read; });
     }
     // The host's end: the moment it goes, for the joiner to measure from, then its game.
-    void HostLeaves() {
-        const char* signal = getenv(kSignalEnv);
-        ASSERT_TRUE(signal);
+    void HostLeaves(const std::string& signal) {
         {
-            std::ofstream out(std::string(signal) + ".tmp");
+            std::ofstream out(signal + ".tmp");
             out.precision(17);
             out << NowMs();
         }
-        std::rename((std::string(signal) + ".tmp").c_str(), signal);
+        std::rename((signal + ".tmp").c_str(), signal.c_str());
         game.Finish();
     }
     // The joiner told within two seconds of the host's leaving, wherever it is, and led to the
@@ -466,7 +468,7 @@ TEST_F(LanLeaveHost, TheHostLeavesTheJoinerOnThePartyPage) {
     StartJoiner("IsToldOnThePartyPage");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([] { return Reported("party"); }));
-    HostLeaves();
+    HostLeaves(signals.File("left"));
     EXPECT_TRUE(JoinerSucceeded()) << "the joiner was not told";
 }
 
@@ -483,7 +485,7 @@ TEST_F(LanLeaveHost, TheHostLeavesTheJoinerInTheSetUpRoom) {
     SetUpAndStart();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([] { return Reported("set-up room"); }));
-    HostLeaves();
+    HostLeaves(signals.File("left"));
     EXPECT_TRUE(JoinerSucceeded()) << "the joiner was not told";
 }
 
@@ -502,7 +504,7 @@ TEST_F(LanLeaveHost, TheHostLeavesTheJoinerInTheRace) {
     ToTheLevel();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([] { return Reported("racing"); }));
-    HostLeaves();
+    HostLeaves(signals.File("left"));
     EXPECT_TRUE(JoinerSucceeded()) << "the joiner was not told";
 }
 
