@@ -87,7 +87,7 @@ RoundAfter ForgetInRound(const Value& p) {
         // The driver in turn moves down with the others above the departed slot.
         else if (driver > p) o::obj_control[v::ffa_pl] = driver - 1;
     } else if (Mode("alltogether")) {
-        if (global[g::time_check][p] != 0 && o::obj_control[v::playersdone] > 0) o::obj_control[v::playersdone] -= 1;
+        if (Mark(g::time_check, p.Int()) != 0 && o::obj_control[v::playersdone] > 0) o::obj_control[v::playersdone] -= 1;
     }
     return after;
 }

@@ -158,6 +158,28 @@ TEST_F(CarOverlay, AHoldCarriedIntoTheCarCountsOnlyOnceTheKeyWasLetGo) {
     DrawHolding(car, held);
     EXPECT_NEAR(Real(car, v::readyimg), 0.3, 1e-9);
     EXPECT_NEAR(Real(car, v::giveupimg), 0.3, 1e-9);
+
+    // In the set-up room the door key that got the driver in is held on into the car: it fills
+    // nothing, and leaves him in, until it has been let go once in the car.
+    Party(true);
+    o::obj_control[v::race] = 0;
+    Value parked = car;
+    DrawHolding(parked, {});
+    at(parked)[v::readyimg] = 0;
+    at(parked)[v::doorreleased] = 0;
+    const std::set<int> door = {Key(g::kb_key_carinout)};
+    sends->calls.clear();
+    for (int frame = 0; frame < 40; ++frame) DrawHolding(parked, door);
+    EXPECT_EQ(Real(parked, v::readyimg), 0);
+    EXPECT_TRUE(Exists(parked)) << "still in his car";
+    {
+        CallRecorder none({"keyboard_check"}, {{"keyboard_check", [](const std::vector<Value>&) { return Value(0); }}});
+        TSL_WITH(parked) { b::event_perform(k::ev_step, 0); }
+    }
+    EXPECT_EQ(Real(parked, v::doorreleased), 1);
+    DrawHolding(parked, door);
+    EXPECT_NEAR(Real(parked, v::readyimg), 0.3, 1e-9) << "a hold begun in the car";
+    Party(false);
 }
 
 // The gauge gains 30 × the hold rate a second whatever the room speed; the campaign's race holds
