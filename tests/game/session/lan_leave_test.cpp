@@ -459,7 +459,13 @@ TEST_F(LanLeave, DISABLED_JoinsFirstAndLeaves) {
     ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
     IntoTheLevelFirst();
     if (HasFatalFailure()) return;
+    // No key is pressed here: the car drops out of the start funnel onto the course at "GO!!",
+    // which is no flight of its driver's.
+    ASSERT_TRUE(StepUntil([] { return Racing(); }));
     ASSERT_TRUE(StepUntil([] { return Reported("leave"); }));
+    EXPECT_EQ(MineVar(v::fly1trick), Value(0)) << "no airplane for the drop";
+    EXPECT_EQ(MineVar(v::fly2trick), Value(0)) << "no bird for the drop";
+    EXPECT_EQ(Value(game.Global(g::trickpts)[0]), Value(0));
     LeaveNow();
 }
 
