@@ -25,24 +25,26 @@ void VipBody(bool removeAtOnce) {
     self[v::draw] = -1;
 }
 
-// The overlay of the slot, then the body, then the offer to the player on foot touching it.
+// The overlay of the slot, then the body, then the offer to each player on foot touching it,
+// whatever else touches it too: a car or another driver beside him must not take it from him.
 void VipDraw(int slot) {
     b::draw_sprite_ext(self[v::overspr], self[v::image_index], self[v::x], self[v::y], 1, 1, 0, 16777215, 1);
     b::draw_self();
-    Value p = b::instance_place(self[v::x], self[v::y], o::obj_player);
-    if (p == -4) return;
-    auto player = at(p);
-    if (player[v::playerstate] != 0) return;
-    player[v::cartype] = self[v::cartype];
-    player[v::dummy] = self[v::id];
-    global[g::oversprite][player[v::playernr]] = self[v::overspr];
-    global[g::ghostvipover][slot] = self[v::overspr];
+    const Value body = self[v::id];
+    const Value cartype = self[v::cartype], overlay = self[v::overspr];
     Value text = Value("  ") + s::loc("dummies", "controlinfo", "to enter");
-    Value px = player[v::x], py = player[v::y];
-    s::draw_text_boxed(px, py - 72, text, 65535, 0);
-    Value w = b::string_width(text);
-    s::draw_key(px - w / 2 - 32, py - 72, global[g::gp_key_carinout], global[g::kb_key_carinout], 0,
-                player[v::playernr], 2, 0);
+    TSL_WITH(o::obj_player) {
+        if (self[v::playerstate] != 0 || !(Value(b::place_meeting(self[v::x], self[v::y], body)) > 0.5)) continue;
+        self[v::cartype] = cartype;
+        self[v::dummy] = body;
+        global[g::oversprite][self[v::playernr]] = overlay;
+        global[g::ghostvipover][slot] = overlay;
+        Value px = self[v::x], py = self[v::y];
+        s::draw_text_boxed(px, py - 72, text, 65535, 0);
+        Value w = b::string_width(text);
+        s::draw_key(px - w / 2 - 32, py - 72, global[g::gp_key_carinout], global[g::kb_key_carinout], 0,
+                    self[v::playernr], 2, 0);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ const double kPromptTopRise = 120;
 const int kActionDone = 12;
 const int kActionSelfDestruct = 14;
 const int kActionCarDoor = 15;
+// The call to the start: how far over the platform it stands, and how far from the screen's edges
+// it keeps (half its width at its size, with room to spare, across and its height down).
+const double kProceedRise = 220;
+const double kProceedHalf = 460;
+const double kProceedMargin = 80;
 
 struct Texts {
     Value proceed, please, missed, comeOn[3], boring, selfDestruct, hold;
@@ -57,10 +62,28 @@ bool Hidden() {
            o::obj_players_spawn[v::spawning] == 1;
 }
 
+// The set-up room's call to the start stands over the start platform, where every car must stand
+// for the match to begin; with the platform out of view it keeps to the edge of the screen on the
+// platform's side, so it still shows the way.
+void DrawProceed(const Texts& t) {
+    Value text = t.proceed + " " + t.please;
+    Value gw = b::display_get_gui_width(), gh = b::display_get_gui_height();
+    Value gx = gw - 50, gy = 120;
+    Value align = 2;
+    if (b::instance_exists(o::obj_platform_start)) {
+        Value camera = global[g::view_camera][0];
+        Value px = (Value(o::obj_platform_start[v::x]) - b::camera_get_view_x(camera)) / global[g::ratio];
+        Value py = (Value(o::obj_platform_start[v::y]) - b::camera_get_view_y(camera)) / global[g::ratio];
+        Value half = kProceedHalf;
+        gx = b::clamp(px, half, b::max(half, gw - half));
+        gy = b::clamp(py - kProceedRise, kProceedMargin, b::max(kProceedMargin, gh - kProceedMargin));
+        align = 1;
+    }
+    s::draw_text_outline_ext_a(gx, gy, text, 3, global[g::colour][2], align);
+}
+
 void DrawHintBox(Inst& self, const Texts& t, const Value& gx, const Value& gy) {
-    if (s::check_partyroom() && global[g::draw_info] && !Value(global[g::tankgame]))
-        s::draw_text_outline_ext_a(b::display_get_gui_width() - 50, 120, t.proceed + " " + t.please, 3,
-                                   global[g::colour][2], 2);
+    if (s::check_partyroom() && global[g::draw_info] && !Value(global[g::tankgame])) DrawProceed(t);
     if (!(global[g::room] == global[g::gameroom] || global[g::leveledit])) return;
     Value info = self[v::info];
     if (info == 1) {
@@ -141,7 +164,8 @@ TSL_SCRIPT(scr_car_draw_info) {
     // counts).
     selfDestructHeld = selfDestructHeld && static_cast<bool>(self[v::giveupreleased]);
     doneHeld = doneHeld && static_cast<bool>(self[v::donereleased]);
-    bool doorHeld = static_cast<bool>(s::player_check(nr, kActionCarDoor));
+    // The door key that got the driver in leaves him in: getting out takes a hold begun in the car.
+    bool doorHeld = static_cast<bool>(s::player_check(nr, kActionCarDoor)) && static_cast<bool>(self[v::doorreleased]);
 
     Texts t = LookUp();
     if (Hidden()) return 0;

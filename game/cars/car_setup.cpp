@@ -142,7 +142,7 @@ TSL_SCRIPT(scr_init_car) {
     self[v::endturn] = -1;
     for (VarId var : {v::braking, v::timeset, v::anglecounting, v::degrees, v::angle, v::angle_prev, v::flytimer,
                       v::flyscore1, v::flyscore2, v::spdtimer, v::spdscore, v::tightscore1, v::tightscore2,
-                      v::spring, v::cloudtimer, v::cloudjumping, v::bounces})
+                      v::spring, v::cloudtimer, v::cloudjumping, v::bounces, v::airarmed})
         self[var] = 0;
     self[v::canstuck] = 1;
     self[v::closecall] = 0;

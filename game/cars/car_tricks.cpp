@@ -3,6 +3,7 @@
 // award body. Every peer advances the counters; only the peer that controls the car sends.
 #include <cmath>
 
+#include "cars/race_args.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -72,8 +73,25 @@ bool OnSomething(Inst& self) {
     return false;
 }
 
+// A car held at the start, or not yet down since the race started, has not taken off: the drop
+// out of the start funnel, or onto the course from where a car is put, is no flight of the
+// driver's. Air time counts from the car's first ground contact after the start.
+bool Armed(Inst& self, bool grounded) {
+    if (self[v::airarmed] == 1) return true;
+    Value nr = self[v::playernr];
+    Value held = global[g::racestart].Peek();
+    if (is_array(held) && cars::PlayerSlot(nr) && nr < held.Length() && held[nr] == 1) return false;
+    if (grounded) self[v::airarmed] = 1;
+    return false;
+}
+
 void AirTime(Inst& self) {
-    if (!OnSomething(self)) {
+    const bool grounded = OnSomething(self);
+    if (!Armed(self, grounded)) {
+        self[v::flytimer] = 0;
+        return;
+    }
+    if (!grounded) {
         self[v::flytimer] += 1;
         return;
     }

@@ -64,6 +64,7 @@ void ResetState(Inst& self) {
     self[v::readyimg] = 0;
     self[v::giveupreleased] = 0;
     self[v::donereleased] = 0;
+    self[v::doorreleased] = 0;
     self[v::actiontext] = -4;
     self[v::actiondrawscale] = 0.5;
     self[v::actiondrawalpha] = 1;

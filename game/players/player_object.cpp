@@ -10,6 +10,7 @@ namespace {
 // The car's hold-to-confirm actions: done racing and giving up.
 constexpr int kDoneAction = 12;
 constexpr int kSelfDestructAction = 14;
+constexpr int kCarDoorAction = 15;
 
 // The state sent as a boolean is sent as the script's bool() gives it.
 Value Bool(const Value& v) { return Value(static_cast<bool>(v)); }
@@ -49,6 +50,7 @@ void CarStep(Inst& self, Inst& other, bool run) {
     // The hold-to-confirm keys count from their first release in this car (scr_car_draw_info).
     if (!s::player_check(self[v::playernr], kDoneAction)) self[v::donereleased] = 1;
     if (!s::player_check(self[v::playernr], kSelfDestructAction)) self[v::giveupreleased] = 1;
+    if (!s::player_check(self[v::playernr], kCarDoorAction)) self[v::doorreleased] = 1;
     if (run) {
         if (!Value(global[g::playerpause])) {
             if (self[v::tank] == 1 || global[g::tankgame]) s::scr_tank_sound();

@@ -25,8 +25,9 @@ TSL_EVENT(obj_togethermode_readytimer, Create, 0) {
 
 TSL_EVENT(obj_togethermode_readytimer, Alarm, 0) {
     if (global[g::g_rpc_net_is_server]) s::scr_sync_dynamic_objects();
+    Value mine = self[v::id];
     s::rpc_call(si::__lf_obj_togethermode_readytimer_alarm0_);
-    b::instance_destroy();
+    if (b::instance_exists(mine)) b::instance_destroy();
 }
 
 TSL_EVENT(obj_togethermode_readytimer, Destroy, 0) { global[g::starttogether] = 0; }
@@ -89,6 +90,12 @@ TSL_SCRIPT(__lf_obj_togethermode_readytimer_alarm0_) {
         s::rpc_warn("__lf_obj_togethermode_readytimer_alarm0_: ignored a call with arguments");
         return 0;
     }
+    // A start that comes after the race ended (a peer's count-down still running as the build
+    // round began) starts nothing over the build round.
+    if (b::instance_exists(o::obj_control) && o::obj_control[v::build] == 1) return 0;
+    // The first peer's count-down to end starts the race: one still counting here would draw its
+    // last second over the "GO!!".
+    TSL_WITH(o::obj_togethermode_readytimer) { b::instance_destroy(); }
     for (Value i = 0; i < global[g::playercount]; ++i) global[g::racestart][i] = 0;
     global[g::starttime] = global[g::current_time];
     global[g::timing] = 1;

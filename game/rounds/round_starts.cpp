@@ -55,6 +55,11 @@ void rounds::HoldRaceAtStart(Inst& self) {
 
 TSL_SCRIPT(scr_ffa_start_buildround) {
     global[g::switching] = 1;
+    // Nothing of a race's start is left over the build round or the summary: a count-down still
+    // running (the race ended under it) and its "GO!!".
+    TSL_WITH(o::obj_togethermode_readytimer) { b::instance_destroy(); }
+    self[v::drawgo] = 0;
+    self[v::alarm][11] = -1;
     Value camera = global[g::view_camera][0];
     b::camera_set_view_size(camera, 1920, 1080);
     if (global[g::current_gameround] == global[g::gamerounds]) {

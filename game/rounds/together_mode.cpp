@@ -15,6 +15,7 @@ using target::self;
 constexpr double kFunnelRise = 560;   // the cars drop into the funnel above the level's start
 constexpr double kCheckpointRise = 72;
 constexpr double kBagRise = 96;
+constexpr double kIntroWidth = 1920, kIntroHeight = 1080;   // the view the level intro ends on
 
 // Where player pl starts the next race: at its last checkpoint, or at the level's start. A point
 // the level lacks leaves the player's start where it was rather than reading nothing.
@@ -125,6 +126,21 @@ Value DoneReport(const Args& args, const char* body) {
 }
 
 bool LivePlayer(int i) { return rounds::Live(global[g::player][i]); }
+
+// A peer whose level intro is slower than the host's ends it when the host starts the race: the
+// count-down that follows is every peer's at once, and one drawn under an intro would not show.
+// The view goes where the intro ends, over the funnel.
+void EndIntroNow(Inst& control) {
+    if (control[v::levelintro] != 1) return;
+    control[v::levelintro] = 0;
+    global[g::screenshake] = 0;
+    global[g::switching] = 1;
+    Value start = b::instance_find(o::obj_start1, 0);
+    if (!rounds::Live(start)) return;
+    Value camera = global[g::view_camera][0];
+    b::camera_set_view_size(camera, kIntroWidth, kIntroHeight);
+    b::camera_set_view_pos(camera, at(start)[v::x] - kIntroWidth / 2, at(start)[v::y] - kFunnelRise - kIntroHeight / 2);
+}
 
 }  // namespace
 
@@ -281,6 +297,7 @@ TSL_SCRIPT(__lf_scr_togethermode_start_raceround_1) {
     if (!rounds::NoArguments(args, "__lf_scr_togethermode_start_raceround_1")) return 0;
     TSL_WITH(o::obj_control) {
         if (b::instance_exists(o::obj_game_summary)) break;
+        EndIntroNow(self);
         self[v::playersdone] = 0;
         global[g::switching] = 1;
         rounds::StartRaceClock(self);

@@ -124,6 +124,7 @@ void SessionStart() {
     global[g::g_rpc_net_allow_join] = 1;
     global[g::g_rpc_net_server_uid] = 1;
     global[g::g_rpc_net_hello_next] = 0;
+    global[g::g_rpc_net_probe_next] = 0;
     global[g::g_rpc_net_hello_count] = 0;
     global[g::g_rpc_net_max_reroute_delay] = 0;
     global[g::g_rpc_sender] = 0;

@@ -57,6 +57,24 @@ Value UserName(const Value& given) {
     return name;
 }
 
+// A server that has gone leaves its clients' TCP streams silent only: a plain client is never told
+// that the stream closed, and the silence limit is long. The server and its client ping each other
+// every frame, so a link quiet for half a second is probed four times a second with a packet the
+// server passes over (a user's arrival, which only a client takes); a probe the stream refuses
+// means the server is no longer there. Other transports wait for the silence limit.
+bool ServerGone(const Value& link, const Value& now) {
+    constexpr double kQuietMs = 500, kProbeEveryMs = 250;
+    if (Value(Adapter()[0]) != Value("TCP")) return false;
+    if (!(Value(link[1]) < now - Value(kQuietMs))) return false;
+    Value next = global[g::g_rpc_net_probe_next].Peek();
+    if (is_real(next) && now < next) return false;
+    global[g::g_rpc_net_probe_next] = now + Value(kProbeEveryMs);
+    Value buffer = global[g::g_rpc_net_send_buffer];
+    b::buffer_seek(buffer, 0, 0);
+    b::buffer_write(buffer, 1, 68);
+    return !static_cast<bool>(AdapterCall(3, global[g::g_rpc_net_server_remote], buffer, b::buffer_tell(buffer)));
+}
+
 }  // namespace
 
 void rpc::EndLink(const Value& link, int status) {
@@ -359,6 +377,11 @@ TSL_SCRIPT(rpc_net_update) {
     } else if (!Value(global[g::g_rpc_net_is_connecting])) {
         Value link = global[g::g_rpc_net_server_link];
         if (is_array(link) && Value(link[1]) < limit) {
+            CallScriptIndex(global[g::g_rpc_net_on_disconnect], 4);
+            s::rpc_net_reset();
+            return 0;
+        }
+        if (is_array(link) && ServerGone(link, now)) {
             CallScriptIndex(global[g::g_rpc_net_on_disconnect], 4);
             s::rpc_net_reset();
             return 0;

@@ -2,6 +2,7 @@
 // every player and HUD panel goes, the per-player tables move one slot down from the departed
 // one, and every remaining player is made again under its new number where it was. In a party
 // set-up room the join screen's device bookkeeping is made again too.
+#include <algorithm>
 #include <vector>
 
 #include "game_code.h"
@@ -24,6 +25,10 @@ constexpr GlobalId kMoved[] = {
     g::racestart,      g::playername,     g::playerpad,    g::playeruid,     g::playercartype,   g::playerdummy,
     g::roundmagic,     g::monkeymagic,    g::mycheckpoint, g::playerround,
 };
+// Kept by slot in the tables above, but a player's own too: a race's done marks. A player who
+// stays takes his own with him, not the departed one's.
+constexpr GlobalId kMovedMarks[] = {g::time_check, g::doneracing};
+constexpr int kMarkCount = sizeof kMovedMarks / sizeof kMovedMarks[0];
 constexpr int kMovedCount = sizeof kMoved / sizeof kMoved[0];
 // Where `partslist` (then `cat_info` and `part_info`), `playerpad` and `playerround` are kept.
 constexpr int kInventoryAt = 14;
@@ -34,8 +39,16 @@ struct Kept {
     bool existed = false;
     Value x, y, state;
     Value moved[kMovedCount];
+    Value marks[kMarkCount];
     Value colour, startx, starty;
 };
+
+// A done mark of slot i, 0 where the table has none yet (no race has been run).
+Value Mark(GlobalId table, int i) {
+    Value all = global[table].Peek();
+    if (!is_array(all) || i >= all.Length()) return 0;
+    return all[i];
+}
 
 bool PartyRoom() { return s::check_partyroom() > 0.5; }
 
@@ -45,15 +58,54 @@ void ClearIfList(const Value& list) {
     if (s::qs_exists(list, 2)) s::qs_list_clear(list);
 }
 
-// The round in progress: a ready player no longer counts, and a race turn the departed player had
-// still to drive ends.
-void ForgetInRound(const Value& p) {
-    if (!ControlThere()) return;
+bool Mode(const char* mode) { return global[g::gamemode] == mode; }
+
+// The modes where one player drives at a time, `ffa_pl` being the driver in turn.
+bool TurnMode() { return Mode("farfaraway") || Mode("hotseat"); }
+
+// What the round in progress must do once the departed slot is gone.
+struct RoundAfter {
+    bool endTurn = false;   // the departed player drove the turn in progress
+};
+
+// The round in progress: a ready player no longer counts, a race turn the departed player had
+// still to drive ends, and so does the turn he was driving. Nobody else's race ends with his: in
+// the all-together race the clock is everyone's, so a departure only takes the departed player
+// out of the count of those done.
+RoundAfter ForgetInRound(const Value& p) {
+    RoundAfter after;
+    if (!ControlThere()) return after;
     Value mine = global[g::player][p];
     if (o::obj_control[v::build] == 1 && b::instance_exists(mine) && at(mine)[v::iamready] == 1) global[g::ready] -= 1;
-    if (o::obj_control[v::race] == 1) {
-        if (global[g::playerround][p] > global[g::current_gameround]) o::obj_control[v::raceturn] -= 1;
+    if (o::obj_control[v::race] != 1) return after;
+    if (global[g::playerround][p] > global[g::current_gameround]) o::obj_control[v::raceturn] -= 1;
+    if (Value(global[g::tankgame])) {
         if (b::instance_exists(mine)) o::obj_control[v::turntime] = 0;
+    } else if (TurnMode()) {
+        Value driver = o::obj_control[v::ffa_pl];
+        if (driver == p && b::instance_exists(mine)) after.endTurn = true;
+        // The driver in turn moves down with the others above the departed slot.
+        else if (driver > p) o::obj_control[v::ffa_pl] = driver - 1;
+    } else if (Mode("alltogether")) {
+        if (Mark(g::time_check, p.Int()) != 0 && o::obj_control[v::playersdone] > 0) o::obj_control[v::playersdone] -= 1;
+    }
+    return after;
+}
+
+// The departed driver's turn is over: the next turn starts as after any turn, or the round ends
+// once every player left has driven. The turn clock is not run down: the end of the turn would
+// then be read as the time-out of the player now in the departed one's slot, and his start point
+// and times set from it.
+void EndDepartedTurn() {
+    using target::self;
+    const int count = Value(global[g::playercount]).Int();
+    if (count <= 0) return;
+    TSL_WITH(o::obj_control) {
+        self[v::ffa_pl] = std::min<int>(Value(self[v::ffa_pl]).Int(), count - 1);
+        self[v::timeset] = 1;
+        global[g::timing] = 0;
+        if (Mode("farfaraway")) s::scr_switch_rounds_and_turns_ffa_race_end();
+        else s::scr_switch_rounds_and_turns_hs_race_end();
     }
 }
 
@@ -101,7 +153,7 @@ TSL_SCRIPT(scr_player_disconnected) {
     const int gone = p.Int();
 
     global[g::pause] = 1;
-    ForgetInRound(p);
+    const RoundAfter after = ForgetInRound(p);
 
     std::vector<Kept> kept(n);
     for (int i = 0; i < n; ++i) {
@@ -119,6 +171,7 @@ TSL_SCRIPT(scr_player_disconnected) {
             if (b::instance_exists(panel)) b::instance_destroy(panel);
         }
         for (int a = 0; a < kMovedCount; ++a) k.moved[a] = global[kMoved[a]][i];
+        for (int a = 0; a < kMarkCount; ++a) k.marks[a] = Mark(kMovedMarks[a], i);
         k.colour = global[g::playercolour][i];
         k.startx = global[g::startx][i];
         k.starty = global[g::starty][i];
@@ -152,6 +205,7 @@ TSL_SCRIPT(scr_player_disconnected) {
         if (i >= gone) {
             const Kept& from = kept[i + 1];
             for (int a = 0; a < kMovedCount; ++a) global[kMoved[a]][i] = from.moved[a];
+            for (int a = 0; a < kMarkCount; ++a) global[kMovedMarks[a]][i] = from.marks[a];
             global[g::death][i] = 0;
             global[g::startx][i] = from.startx;
             global[g::starty][i] = from.starty;
@@ -170,6 +224,8 @@ TSL_SCRIPT(scr_player_disconnected) {
     }
 
     if (PartyRoom() && b::instance_exists(o::obj_players_spawn)) RedoJoinDevices();
+
+    if (after.endTurn) EndDepartedTurn();
 
     global[g::disconnected_p] = -1;
     global[g::pause] = 0;

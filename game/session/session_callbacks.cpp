@@ -33,6 +33,14 @@ void RemovePlayersOf(const Value& uid) {
     global[g::disconnected_p] = -1;
 }
 
+// Play stops under the failure page, shown on the page in hand or on a page of its own.
+void ShowFailurePage() {
+    using target::self;
+    global[g::pause] = 1;
+    if (!b::instance_exists(o::obj_menu)) b::instance_create_layer(0, 0, "instances", o::obj_menu);
+    TSL_WITH(o::obj_menu) { self[v::mr_current] = self[v::mr_status_fail]; }
+}
+
 }  // namespace
 
 TSL_SCRIPT(__lf_obj_net_control_create_2) {
@@ -81,6 +89,11 @@ TSL_SCRIPT(__lf_obj_net_control_create_3) {
         self[v::popup] = 1;
         self[v::popup_message] = self[v::disconnected];
     }
+    // The player is told at once, wherever he is: a page already up (the party page, the
+    // results) would otherwise hold the notice back and, the session gone, show the page as this
+    // peer's own game. The match cannot go on without its host: the failure page's one button
+    // leads back to the main menu.
+    ShowFailurePage();
     return 0;
 }
 
@@ -95,10 +108,6 @@ TSL_SCRIPT(__lf_obj_net_control_create_4) {
     // A user gone before his start call came must not keep this peer in the menu.
     rounds::StartCountUserLeft(uid);
     // A tank game needs two players: the one left alone is offered only the way out.
-    if (global[g::tankgame] && global[g::playercount] <= 1) {
-        global[g::pause] = 1;
-        if (!b::instance_exists(o::obj_menu)) b::instance_create_layer(0, 0, "instances", o::obj_menu);
-        TSL_WITH(o::obj_menu) { self[v::mr_current] = self[v::mr_status_fail]; }
-    }
+    if (global[g::tankgame] && global[g::playercount] <= 1) ShowFailurePage();
     return 0;
 }

@@ -65,8 +65,8 @@ TSL_EVENT(obj_paintable_parent, Draw, 0) {
                        self[v::image_yscale], self[v::image_angle], self[v::col], 1);
 }
 
-// A parked car body tells a player on foot standing on it which car it is, and shows the prompt
-// to get in above that player.
+// A parked car body tells every player on foot standing on it which car it is, and shows the
+// prompt to get in above each of them.
 TSL_EVENT(obj_dummy_parent, Create, 0) {
     StillUnlessAnimated();
     self[v::xp] = self[v::x];
@@ -80,32 +80,55 @@ TSL_EVENT(obj_dummy_parent, Destroy, 0) {
     TSL_WITH(self[v::wheel2]) { b::instance_destroy(); }
 }
 
+namespace {
+
+// A driver on foot who stands on `body`.
+bool StandsOn(const Value& body) {
+    return self[v::playerstate] == 0 && Value(b::place_meeting(self[v::x], self[v::y], body)) > 0.5;
+}
+
+}  // namespace
+
+// The offer goes to each driver on the body, whatever else overlaps it: a car or another driver
+// beside him must not take it from him. `p`, `xp` and `yp` name the first of them.
 TSL_EVENT(obj_dummy_parent, Draw, 0) {
     b::draw_self();
-    self[v::p] = b::instance_place(self[v::x], self[v::y], o::obj_player);
-    Value p = self[v::p];
-    if (b::instance_exists(p)) {
-        if (at(p)[v::playerstate] == 0) {
-            at(p)[v::cartype] = self[v::cartype];
-            at(p)[v::dummy] = self[v::id];
-            self[v::xp] = at(p)[v::x];
-            self[v::yp] = at(p)[v::y];
-            self[v::draw] = 1;
+    const Value body = self[v::id];
+    const Value cartype = self[v::cartype];
+    Value first = -4, fx = self[v::xp], fy = self[v::yp];
+    TSL_WITH(o::obj_player) {
+        if (!StandsOn(body)) continue;
+        self[v::cartype] = cartype;
+        self[v::dummy] = body;
+        if (first == -4) {
+            first = self[v::id];
+            fx = self[v::x];
+            fy = self[v::y];
         }
-    } else {
-        self[v::draw] = -1;
     }
+    self[v::p] = first;
+    if (first == -4) {
+        self[v::draw] = -1;
+        return;
+    }
+    self[v::xp] = fx;
+    self[v::yp] = fy;
+    self[v::draw] = 1;
 }
 
 TSL_EVENT(obj_dummy_parent, Draw, 64) {
     if (self[v::draw] != 1) return;
+    const Value body = self[v::id];
     Value camera = global[g::view_camera][0];
-    Value gx = (self[v::xp] - b::camera_get_view_x(camera)) / global[g::ratio];
-    Value gy = (self[v::yp] - b::camera_get_view_y(camera)) / global[g::ratio];
     Value text = s::loc("dummies", "controlinfo", "to enter");
-    s::draw_text_boxed(gx, gy - 72, text, 65535, 0);
-    s::draw_key(gx, gy - 120, global[g::gp_key_carinout], global[g::kb_key_carinout], 0,
-                at(self[v::p])[v::playernr], 2, 0);
+    // A driver standing on two bodies takes the last one drawn, and is shown its prompt only.
+    TSL_WITH(o::obj_player) {
+        if (self[v::dummy] != body || !StandsOn(body)) continue;
+        Value gx = (self[v::x] - b::camera_get_view_x(camera)) / global[g::ratio];
+        Value gy = (self[v::y] - b::camera_get_view_y(camera)) / global[g::ratio];
+        s::draw_text_boxed(gx, gy - 72, text, 65535, 0);
+        s::draw_key(gx, gy - 120, global[g::gp_key_carinout], global[g::kb_key_carinout], 0, self[v::playernr], 2, 0);
+    }
 }
 
 TSL_EVENT(obj_checkpoint_parent, Create, 0) {

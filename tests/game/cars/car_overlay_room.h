@@ -30,6 +30,7 @@ protected:
         Value car = Join(0, x, 1100, 1);
         at(car)[v::donereleased] = 1;
         at(car)[v::giveupreleased] = 1;
+        at(car)[v::doorreleased] = 1;
         return car;
     }
 

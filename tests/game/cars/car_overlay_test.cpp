@@ -1,5 +1,6 @@
 // The car's overlay: the hold-to-confirm gauges filled by held actions, what a full gauge decides,
 // the hint box and the give-up prompt.
+#include <cctype>
 #include <functional>
 #include <set>
 
@@ -22,7 +23,8 @@ protected:
     // Runs the overlay once with the given keys held (the keyboard answers for them alone) and
     // gives what it drew and played.
     static std::vector<RecordedCall> DrawHolding(const Value& car, std::set<int> keys) {
-        CallRecorder spy({"keyboard_check", "draw_sprite_ext", "draw_text", "audio_play_sound", "audio_stop_sound"},
+        CallRecorder spy({"keyboard_check", "draw_sprite_ext", "draw_text", "draw_text_transformed_color",
+                          "audio_play_sound", "audio_stop_sound"},
                          {{"keyboard_check", [keys](const std::vector<Value>& a) {
                                return Value(!a.empty() && keys.count((int)a[0].Real()) ? 1.0 : 0.0);
                            }}});
@@ -158,6 +160,28 @@ TEST_F(CarOverlay, AHoldCarriedIntoTheCarCountsOnlyOnceTheKeyWasLetGo) {
     DrawHolding(car, held);
     EXPECT_NEAR(Real(car, v::readyimg), 0.3, 1e-9);
     EXPECT_NEAR(Real(car, v::giveupimg), 0.3, 1e-9);
+
+    // In the set-up room the door key that got the driver in is held on into the car: it fills
+    // nothing, and leaves him in, until it has been let go once in the car.
+    Party(true);
+    o::obj_control[v::race] = 0;
+    Value parked = car;
+    DrawHolding(parked, {});
+    at(parked)[v::readyimg] = 0;
+    at(parked)[v::doorreleased] = 0;
+    const std::set<int> door = {Key(g::kb_key_carinout)};
+    sends->calls.clear();
+    for (int frame = 0; frame < 40; ++frame) DrawHolding(parked, door);
+    EXPECT_EQ(Real(parked, v::readyimg), 0);
+    EXPECT_TRUE(Exists(parked)) << "still in his car";
+    {
+        CallRecorder none({"keyboard_check"}, {{"keyboard_check", [](const std::vector<Value>&) { return Value(0); }}});
+        TSL_WITH(parked) { b::event_perform(k::ev_step, 0); }
+    }
+    EXPECT_EQ(Real(parked, v::doorreleased), 1);
+    DrawHolding(parked, door);
+    EXPECT_NEAR(Real(parked, v::readyimg), 0.3, 1e-9) << "a hold begun in the car";
+    Party(false);
 }
 
 // The gauge gains 30 × the hold rate a second whatever the room speed; the campaign's race holds
@@ -372,6 +396,63 @@ TEST_F(CarOverlay, TheHintBoxShowsTheCarsHint) {
     at(car)[v::showinfo] = 1;
     at(car)[v::info] = 1;
     EXPECT_TRUE(Texts(DrawHolding(car, {})).empty()) << "outside the race room";
+}
+
+// The set-up room's call to the start stands over the start platform, centred; with the platform
+// out of view it keeps to the screen's edge on the platform's side, and it never leaves the screen.
+TEST_F(CarOverlay, TheCallToTheStartStandsOverThePlatform) {
+    Value car = Car(0);
+    Party(true);
+    global[g::draw_info] = 1;
+    at(car)[v::showinfo] = 1;
+    at(car)[v::draw_giveup] = 0;
+    // As the overlay writes it, in the language's own case.
+    auto lower = [](std::string t) {
+        for (char& ch : t) ch = (char)std::tolower((unsigned char)ch);
+        return t;
+    };
+    const std::string call = lower(Upper("proceed", "proceed to start") + " " + Upper("please", "please"));
+    // Where the call is drawn: the middle of its outlined copies, and their alignment.
+    auto drawn = [&](double& x, double& y) {
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (const RecordedCall& c : DrawHolding(car, {}))
+            if ((c.name == "draw_text" || c.name == "draw_text_transformed_color") && c.args.size() > 2 &&
+                c.args[2].Text() && call == lower(c.args[2].Text())) {
+                sx += c.Arg(0);
+                sy += c.Arg(1);
+                ++n;
+            }
+        if (n) x = sx / n, y = sy / n;
+        return n;
+    };
+    Value camera = global[g::view_camera][0];
+    const double vx = b::camera_get_view_x(camera).Real(), vy = b::camera_get_view_y(camera).Real();
+    const double gw = b::display_get_gui_width().Real(), gh = b::display_get_gui_height().Real();
+    Value platform = b::instance_create_layer(vx + 800, vy + 700, "instances", o::obj_platform_start);
+    struct Case {
+        const char* what;
+        double px, py;          // the platform's place in the GUI
+        double x, y;            // where the call stands
+    };
+    const Case cases[] = {
+        {"in view", 800, 700, 800, 700 - 220},
+        {"far to the right", gw + 3000, 700, gw - 460, 700 - 220},
+        {"far to the left", -3000, 700, 460, 700 - 220},
+        {"high above", 800, -2000, 800, 80},
+        {"far below", 800, gh + 2000, 800, gh - 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        at(platform)[v::x] = vx + c.px;
+        at(platform)[v::y] = vy + c.py;
+        double x = -1, y = -1;
+        ASSERT_GT(drawn(x, y), 0) << "no call to the start";
+        EXPECT_NEAR(x, c.x, 0.5);
+        EXPECT_NEAR(y, c.y, 0.5);
+    }
+    b::instance_destroy(platform);
+    Party(false);
 }
 
 // The checkpoint and finish signs grow and fade by 0.01 a drawn frame, in the player's colour.

@@ -74,6 +74,34 @@ TEST_F(Jumps, OnTheFlatItIsAnAirplane) {
     FourJumps(0, 61, 200, {25, 12, 8, 0}, "airplane!!", v::fly1trick);
 }
 
+// A car held at the start high above the course, as in the start funnel, and let go at "GO!!"
+// with no key pressed: its long drop is no flight of the driver's and pays nothing; a jump after
+// it has landed pays as any other.
+TEST_F(Jumps, TheDropAfterTheStartPaysNothing) {
+    global[g::racestart][0] = 1;
+    o::obj_control[v::race] = 1;
+    Value car = MakeCar(3, 600, -1600);
+    game.Step(5);
+    global[g::racestart][0] = 0;
+    int air = 0;
+    for (int f = 0; f < 400; ++f) {
+        game.Step(1);
+        if (Var(car, v::wheelcontact1) != Value(0) || Var(car, v::wheelcontact2) != Value(0)) break;
+        ++air;
+    }
+    ASSERT_GT(air, 61) << "a drop as long as an airplane's flight";
+    ASSERT_LT(air, 400) << "never landed";
+    game.Step(120);
+    EXPECT_EQ(Points(), Value(0));
+    EXPECT_EQ(Var(car, v::fly1trick), Value(0));
+    EXPECT_EQ(Var(car, v::fly2trick), Value(0));
+    EXPECT_EQ(ActionText(), "");
+
+    Flight flight = Jump(car);
+    EXPECT_GE(flight.steps, 61);
+    EXPECT_EQ(flight.paid, 25) << "the first airplane of this car";
+}
+
 TEST_F(Jumps, OntoALedgeItIsABird) {
     FourJumps(1040, 52, 60, {50, 25, 17, 0}, "is it a bird?", v::fly2trick);
 }

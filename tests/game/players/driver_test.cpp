@@ -543,4 +543,47 @@ TEST_F(Driver, WalkingToAParkedCarGettingInAndOutAgain) {
     EXPECT_EQ(global[g::player][0], driver);
 }
 
+// In the set-up room, with another player's driver on the same parked car: one press of the door
+// key gets in, the key held on from it keeps the player in his car, and a hold begun in the car
+// gets him out again into a body of the car's own model.
+TEST_F(Driver, OnePressGetsInAndTheKeyHeldOnDoesNotGetOut) {
+    MakePartyRoom();
+    Value parked = b::instance_create_layer(700, 1150, "instances", o::obj_cardummy_3);
+    Value d = Make(300, 1130);
+    Advance(20);
+    game.KeyDown('D');
+    for (int k = 0; k < 120 && Get(d, v::dummy) != parked; ++k) Advance(1);
+    game.KeyUp('D');
+    ASSERT_EQ(Get(d, v::dummy), parked);
+    // The second player's driver set down at the body's other end, on it too.
+    Value beside = Join(1, Get(parked, v::bbox_right).Real() - 12, Get(d, v::y).Real(), 0, 70);
+    Advance(2);
+    ASSERT_TRUE(Exists(beside));
+    EXPECT_EQ(Get(beside, v::dummy), parked) << "both are offered it";
+    ASSERT_EQ(Get(d, v::dummy), parked) << "offered the car with another driver on it";
+
+    game.KeyDown(13);
+    Advance(1);
+    Value car = global[g::player][0];
+    ASSERT_TRUE(Exists(car));
+    EXPECT_EQ(Get(car, v::playerstate), Value(1)) << "one press";
+    EXPECT_EQ(Get(car, v::cartype), Value(3));
+    Advance(90);
+    EXPECT_TRUE(Exists(car)) << "three seconds of the key held on";
+    EXPECT_EQ(Get(car, v::readyimg), Value(0));
+    EXPECT_EQ(b::instance_number(o::obj_cardummy_3), Value(0));
+    game.KeyUp(13);
+    Advance(2);
+
+    game.KeyDown(13);
+    Advance(60);
+    game.KeyUp(13);
+    Advance(1);
+    EXPECT_FALSE(Exists(car)) << "a hold begun in the car";
+    Value driver = global[g::player][0];
+    ASSERT_TRUE(Exists(driver));
+    EXPECT_EQ(Get(driver, v::playerstate), Value(0));
+    EXPECT_EQ(b::instance_number(o::obj_cardummy_3), Value(1)) << "the body of the car's own model";
+}
+
 }  // namespace

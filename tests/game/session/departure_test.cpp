@@ -199,27 +199,30 @@ TEST_F(Departure, NoPlayersOrTheLastOne) {
     }
 }
 
-// The round in progress: a ready player no longer counts, and a race turn still owed by the
-// departed player ends.
+// The round in progress: a ready player no longer counts, a race turn still owed by the
+// departed player is no longer awaited, and only the turn he drives ends: in the all-together
+// race, where the clock is everyone's, the race of those who stay goes on.
 TEST_F(Departure, TheRoundForgetsTheDepartedPlayer) {
     ToPlayRoom();
     const Value control = o::obj_control[v::id];
     struct Case {
         const char* what;
+        const char* mode;
         bool build, race, ready, present;
         double round;
         double readyAfter, raceturnAfter, turntimeAfter;
     };
     const Case cases[] = {
-        {"ready in the build phase", true, false, true, true, 0, 1, 5, 40},
-        {"not ready", true, false, false, true, 0, 2, 5, 40},
-        {"ready, but no player instance", true, false, true, false, 0, 2, 5, 40},
-        {"racing a turn ahead", false, true, false, true, 3, 2, 4, 0},
-        {"racing, no turn ahead", false, true, false, true, 2, 2, 5, 0},
-        {"a turn ahead, no player instance", false, true, false, false, 3, 2, 4, 40},
+        {"ready in the build phase", "alltogether", true, false, true, true, 0, 1, 5, 40},
+        {"not ready", "alltogether", true, false, false, true, 0, 2, 5, 40},
+        {"ready, but no player instance", "alltogether", true, false, true, false, 0, 2, 5, 40},
+        {"racing together a round ahead", "alltogether", false, true, false, true, 3, 2, 4, 40},
+        {"racing together, no round ahead", "alltogether", false, true, false, true, 2, 2, 5, 40},
+        {"a round ahead, no player instance", "alltogether", false, true, false, false, 3, 2, 4, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        global[g::gamemode] = c.mode;
         global[g::playercount] = 0;
         Join(0, 1);
         Value leaving = Join(1, 1);
@@ -240,6 +243,120 @@ TEST_F(Departure, TheRoundForgetsTheDepartedPlayer) {
         EXPECT_EQ(at(control)[v::turntime], Value(c.turntimeAfter));
         EXPECT_EQ(global[g::playercount], Value(1));
         b::instance_destroy(PlayerAt(0));
+        b::instance_destroy(o::obj_player_gui);
+    }
+}
+
+// The race's done marks go with their players: the one who stays keeps his own finish, time, done
+// mark and checkpoint, takes none of the departed one's, and the count of those done loses the
+// departed player only when he was done.
+TEST_F(Departure, ARacerWhoStaysKeepsHisOwnRace) {
+    ToPlayRoom();
+    const Value control = o::obj_control[v::id];
+    global[g::gamemode] = "alltogether";
+    struct Case {
+        const char* what;
+        int gone;             // the slot that leaves, of two
+        bool goneDone, stayerDone;
+        double doneAfter;     // playersdone afterwards
+    };
+    const Case cases[] = {
+        {"the lower slot leaves, the stayer done", 0, false, true, 1},
+        {"the lower slot leaves done, the stayer not", 0, true, false, 0},
+        {"the upper slot leaves done, the stayer too", 1, true, true, 1},
+        {"the upper slot leaves, nobody done", 1, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        global[g::playercount] = 0;
+        Join(0, 1);
+        Join(1, 2);
+        const int stayer = 1 - c.gone;
+        auto mark = [](int slot, bool done, double t, double checkpoint) {
+            global[g::finished][slot] = done ? 1 : 0;
+            global[g::time_check][slot] = done ? 1 : 0;
+            global[g::doneracing][slot] = done ? 1 : 0;
+            global[g::finishtime][slot] = done ? t : 0;
+            global[g::checkpointtime][slot] = t;
+            global[g::mycheckpoint][slot] = checkpoint;
+        };
+        mark(c.gone, c.goneDone, 11, 1);
+        mark(stayer, c.stayerDone, 22, 2);
+        at(control)[v::race] = 1;
+        at(control)[v::turntime] = 40;
+        at(control)[v::playersdone] = (c.goneDone ? 1 : 0) + (c.stayerDone ? 1 : 0);
+        global[g::current_gameround] = 1;
+        global[g::playerround][0] = 1;
+        global[g::playerround][1] = 1;
+        Remove(c.gone);
+        at(control)[v::race] = 0;
+        EXPECT_EQ(at(control)[v::turntime], Value(40)) << "the race goes on";
+        EXPECT_EQ(at(control)[v::playersdone], Value(c.doneAfter));
+        EXPECT_EQ(Value(global[g::finished][0]), Value(c.stayerDone ? 1 : 0));
+        EXPECT_EQ(Value(global[g::time_check][0]), Value(c.stayerDone ? 1 : 0));
+        EXPECT_EQ(Value(global[g::doneracing][0]), Value(c.stayerDone ? 1 : 0));
+        EXPECT_EQ(Value(global[g::finishtime][0]), Value(c.stayerDone ? 22 : 0));
+        EXPECT_EQ(Value(global[g::checkpointtime][0]), Value(22));
+        EXPECT_EQ(Value(global[g::mycheckpoint][0]), Value(2));
+        b::instance_destroy(PlayerAt(0));
+        b::instance_destroy(o::obj_player_gui);
+    }
+}
+
+// The turn-based race: the departed driver's turn ends, and the next one is started, without the
+// clock run down (its time-out would be read as that of the player moved into his slot, whose
+// start and time would be set from it); a departure below the driver in turn moves the turn down
+// with him, and any other leaves the turn alone.
+TEST_F(Departure, OnlyTheDepartedDriversTurnEnds) {
+    ToPlayRoom();
+    const Value control = o::obj_control[v::id];
+    struct Case {
+        const char* what;
+        const char* mode;
+        int gone, driver;
+        double driverAfter;
+        bool turnEnds;
+    };
+    const Case cases[] = {
+        {"take turns: the driver leaves", "farfaraway", 1, 1, 1, true},
+        {"take turns: another player leaves", "farfaraway", 2, 0, 0, false},
+        {"take turns: a player below the driver leaves", "farfaraway", 0, 2, 1, false},
+        {"hot seat: the driver leaves", "hotseat", 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        global[g::gamemode] = c.mode;
+        global[g::playercount] = 0;
+        global[g::current_gameround] = 1;
+        for (int i = 0; i < 3; ++i) {
+            Join(i, 1 + i);
+            global[g::death][i] = 0;
+            global[g::playerround][i] = i == c.driver ? 2 : 1;   // his turn is under way
+            global[g::startx][i] = 100 + i;
+            global[g::checkpointtime][i] = 30 + i;
+        }
+        at(control)[v::race] = 1;
+        at(control)[v::turntime] = 40;
+        at(control)[v::raceturn] = 1;
+        at(control)[v::ffa_pl] = c.driver;
+        at(control)[v::timeset] = 0;
+        at(control)[v::alarm][1] = -1;
+        Remove(c.gone);
+        at(control)[v::race] = 0;
+        EXPECT_EQ(global[g::playercount], Value(2));
+        EXPECT_EQ(at(control)[v::turntime], Value(40)) << "the clock is not run down";
+        EXPECT_EQ(at(control)[v::ffa_pl], Value(c.driverAfter));
+        EXPECT_EQ(at(control)[v::raceturn], Value(c.turnEnds ? 0 : 1));
+        EXPECT_EQ(at(control)[v::timeset], Value(c.turnEnds ? 1 : 0));
+        if (c.turnEnds) EXPECT_NE(at(control)[v::alarm][1], Value(-1)) << "the next turn comes";
+        else EXPECT_EQ(at(control)[v::alarm][1], Value(-1));
+        for (int i = 0; i < 2; ++i) {
+            const int was = i >= c.gone ? i + 1 : i;
+            EXPECT_EQ(Value(global[g::startx][i]), Value(100 + was)) << "slot " << i << "'s start is its player's";
+            EXPECT_EQ(Value(global[g::checkpointtime][i]), Value(30 + was));
+        }
+        at(control)[v::alarm][1] = -1;
+        for (int i = 0; i < 2; ++i) b::instance_destroy(PlayerAt(i));
         b::instance_destroy(o::obj_player_gui);
     }
 }

@@ -72,7 +72,7 @@ TEST_F(Parents, DebrisAndPaintedPartsDrawTinted) {
 }
 
 // A player on foot on a parked car body is handed the car and shown the prompt over them; a player
-// in a car is not.
+// in a car is not, and names no one the body offers itself to.
 TEST_F(Parents, CarBodyPrompt) {
     global[g::ratio] = 2;
     Value car = Make(o::obj_dummy_parent, 600, 400);
@@ -85,7 +85,7 @@ TEST_F(Parents, CarBodyPrompt) {
     CallSpy spy;
     game.Step(1);
     EXPECT_EQ(Var(car, v::draw), Value(-1)) << "in a car: no prompt";
-    EXPECT_EQ(Var(car, v::p), player);
+    EXPECT_EQ(Var(car, v::p), Value(-4));
     for (const Call& c : spy.Of("draw_text")) EXPECT_NE(c.args[2].Text() ? std::string(c.args[2].Text()) : "", "TO ENTER");
 
     TSL_WITH(player) { s::scr_init_player(70, 0, 2); }
@@ -111,15 +111,20 @@ TEST_F(Parents, CarBodyPrompt) {
         if (std::abs(c.Arg(2) - gx) <= 32 && std::abs(c.Arg(3) - (gy - 120)) <= 8) glyph = true;
     EXPECT_TRUE(glyph);
 
-    // Back in a car while still on the body: the prompt stays; off the body it goes.
+    // Back in a car while still on the body: the prompt goes, as it does off the body.
     TSL_WITH(player) { s::scr_init_player(70, 1, 2); }
     at(player)[v::sprite_index] = 409;
     at(player)[v::mask_index] = -1;
     game.Step(1);
-    EXPECT_EQ(Var(car, v::draw), Value(1));
-    at(player)[v::phy_position_x] = 5000;   // a car moves with its body
-    game.Step(1);
     EXPECT_EQ(Var(car, v::draw), Value(-1));
+    TSL_WITH(player) { s::scr_init_player(70, 0, 2); }
+    at(player)[v::sprite_index] = 409;
+    at(player)[v::mask_index] = -1;
+    game.Step(1);
+    EXPECT_EQ(Var(car, v::draw), Value(1));
+    at(player)[v::phy_position_x] = 5000;
+    game.Step(1);
+    EXPECT_EQ(Var(car, v::draw), Value(-1)) << "off the body";
 
     // The body takes its wheels with it; a wheel that is gone is no fault.
     Value wheel = Make(o::obj_wheel_parent), gone = Make(o::obj_wheel_parent);
@@ -128,6 +133,55 @@ TEST_F(Parents, CarBodyPrompt) {
     b::instance_destroy(gone);
     b::instance_destroy(car);
     EXPECT_FALSE(b::instance_exists(wheel));
+}
+
+// Another player overlapping the body too, a car or a driver, made before the driver or after
+// him: the driver on foot is offered the body all the same, a second driver on foot as well, and
+// each is shown one prompt.
+TEST_F(Parents, EveryDriverOnTheBodyIsOfferedItWhoeverStandsBeside) {
+    global[g::ratio] = 2;
+    struct Case {
+        const char* what;
+        int otherState;
+        bool otherFirst;
+    };
+    const Case cases[] = {
+        {"a car made first", 1, true},
+        {"a car made after", 1, false},
+        {"a driver made first", 0, true},
+        {"a driver made after", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value car = Make(o::obj_dummy_parent, 600, 400);
+        at(car)[v::sprite_index] = 409;
+        at(car)[v::cartype] = 7;
+        at(car)[v::wheel] = -4;
+        at(car)[v::wheel2] = -4;
+        auto join = [](double x, int state, int nr) {
+            Value p = Make(o::obj_player, x, 600);
+            TSL_WITH(p) { s::scr_init_player(70, state, nr); }
+            at(p)[v::sprite_index] = 409;
+            at(p)[v::mask_index] = -1;
+            return p;
+        };
+        Value other = -4, driver = -4;
+        if (c.otherFirst) other = join(640, c.otherState, 3);
+        driver = join(700, 0, 2);
+        if (!c.otherFirst) other = join(640, c.otherState, 3);
+        CallSpy spy;
+        game.Step(1);
+        EXPECT_EQ(Var(car, v::draw), Value(1));
+        EXPECT_EQ(Var(driver, v::dummy), car);
+        EXPECT_EQ(Var(driver, v::cartype), Value(7));
+        if (c.otherState == 0) EXPECT_EQ(Var(other, v::dummy), car) << "the second driver too";
+        int prompts = 0;
+        for (const Call& call : spy.Of("draw_text"))
+            if (call.args[2].Text() && std::string(call.args[2].Text()) == "TO ENTER") ++prompts;
+        EXPECT_EQ(prompts, c.otherState == 0 ? 2 : 1);
+        for (const Value& id : {car, driver, other}) b::instance_destroy(id);
+        game.Step(1);
+    }
 }
 
 TEST_F(Parents, CheckpointFreesItsCompanionsThroughItsBackground) {

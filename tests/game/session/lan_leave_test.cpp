@@ -1,0 +1,529 @@
+// A peer leaving a LAN match, two game processes over loopback on a port both games' options.ini
+// name: the joiner leaves during the count-down, or a second after "GO!!", or from the lower slot
+// once the host's car has finished; the host's car races on to the finish and the summary shows
+// its time. The host leaves with the joiner on the party page, in the set-up room or in the race:
+// the joiner shows the connection failure page within two seconds, and its one button leads to
+// the main menu. Both peers show the count-down's "3", "2", "1" and the "GO!!" together, the
+// joiner's level intro held back so that it is the slower. The players get into the match as the
+// level test's do (one Return to join, on foot into a parked car, set onto the start platform);
+// the games step as fast as they go except over the count-down, which both pace at the game's
+// speed so that what each shows can be set against the other's clock. The joiner tells the host
+// what it saw through peer_report.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "lan_peers_fixture.h"
+
+namespace session_test {
+namespace {
+
+using namespace tsl;
+
+constexpr int kSetupRoom = 3;
+constexpr int kMenuRoom = 1;
+constexpr int kReturn = 13;
+constexpr int kRightKey = 39;
+constexpr const char* kPortEnv = "LAN_LEAVE_PORT";
+constexpr const char* kSignalEnv = "LAN_LEAVE_SIGNAL";
+constexpr int kJoinFrames = 90;
+// How far apart in time the two peers may show the same second of the count-down: a frame or two
+// of the game's pace, and the loopback between them on a busy machine.
+constexpr double kTogetherMs = 200;
+// The failure page comes within this of the host's leaving.
+constexpr double kToldWithinMs = 2000;
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class LanLeave : public LanPeers {
+protected:
+    void Start(const std::string& firstPlayer, int lanPort) {
+        // Two rounds, a race of 40 s (its clock counts frames, which run faster than the game's pace
+        // here), and a finish's points win the match at once.
+        LanPeers::Start(firstPlayer, lanPort, "brief",
+                        "{\"name\": \"brief\", \"rounds\": 2, \"btime\": 10, \"rtime\": 40, \"pts\": 100, "
+                        "\"deathstart\": 1, \"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, "
+                        "\"keepinv\": 1, \"maxbtime\": 400}");
+    }
+    void Frame() {
+        if (paced) {
+            const auto next = lastFrame + std::chrono::microseconds(1000000 / 30);
+            std::this_thread::sleep_until(next);
+            lastFrame = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+        }
+        game.Step(1);
+        if (holdIntro) HoldIntroBack();
+        WatchTheCountDown();
+    }
+    bool StepUntil(const std::function<bool()>& done) {
+        return harness::PeerFramesUntil([this] { Frame(); }, done);
+    }
+    static Value RoomNow() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        return global[g::room];
+    }
+    static bool InLevel() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        return global[g::room] == global[g::gameroom] && b::instance_exists(o::obj_control) &&
+               b::instance_exists(o::obj_platform_startpos);
+    }
+    static double PlatformX() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        return Value(o::obj_platform_start[v::x]).Real();
+    }
+    static bool Control(VarId var, double value) {
+        return b::instance_exists(o::obj_control) && Value(o::obj_control[var]) == Value(value);
+    }
+    // The race is on: after "GO!!", nobody held at the start.
+    static bool Racing() {
+        return Control(v::race, 1) && Value(global[g::racestart][0]) == Value(0) && Value(global[g::pause]) == Value(0);
+    }
+    // The second of the count-down this peer shows, 0 when it shows none.
+    static int CountDownShown() {
+        if (!b::instance_exists(o::obj_togethermode_readytimer) || !b::instance_exists(o::obj_control)) return 0;
+        if (Value(o::obj_control[v::levelintro]) != Value(0)) return 0;
+        Value left = o::obj_togethermode_readytimer[v::alarm][0];
+        if (left == Value(-1)) return 0;
+        return (int)std::floor(left.Real() / Value(global[g::room_speed]).Real()) + 1;
+    }
+    // The first moment this peer showed each second of the count-down, and "GO!!" (as 0).
+    void WatchTheCountDown() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        if (!InLevel()) return;
+        const int second = CountDownShown();
+        if (second >= 1 && second <= 3 && !shown.count(second)) shown[second] = NowMs();
+        if (Control(v::drawgo, 1) && Control(v::race, 1) && !shown.count(0)) shown[0] = NowMs();
+    }
+    // The level intro kept at its first view, as a peer that entered the level late shows it.
+    static void HoldIntroBack() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        if (!InLevel() || Value(o::obj_control[v::levelintro]) != Value(1)) return;
+        Value camera = global[g::view_camera][0];
+        Value width = Value(global[g::room_width]) * 1.5;
+        b::camera_set_view_size(camera, width, width / 16 * 9);
+        b::camera_set_view_pos(camera, Value(global[g::room_width]) + 400, Value(global[g::room_height]) / 5);
+    }
+
+    // The host's LAN page up on `port`, the joiner started with `filter`, both on the party page.
+    void HostToParty(int port, const std::string& filter, std::unique_ptr<harness::PeerProcess>& joiner,
+                     std::vector<std::pair<std::string, std::string>> env = {}) {
+        Start("Ann", port);
+        if (HasFatalFailure()) return;
+        Choose(game, "multiplayer");
+        Choose(game, "LAN");
+        Choose(game, "host");
+        ASSERT_TRUE(game.StepToRoom(6, 5));
+        ASSERT_TRUE(StepUntil([] { return harness::SessionPort() > 0 || MenuShows(v::mr_status_fail); }));
+        ASSERT_FALSE(MenuShows(v::mr_status_fail)) << "port " << port << " was found free, then taken before the host bound it";
+        env.push_back({kPortEnv, std::to_string(port)});
+        joiner = std::make_unique<harness::PeerProcess>("lan_leave_peer", filter.c_str(), env);
+        ASSERT_TRUE(joiner->Started());
+        ASSERT_TRUE(StepUntil([] { return LobbyItems().size() == 5; })) << "the joiner never came";
+        Press(game, kAccept);
+        ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
+    }
+    // The "brief" rules under "Setup game", and "start game" on the party page's first level.
+    void SetUpAndStart() {
+        Choose(game, "Setup game");
+        ASSERT_TRUE(MenuShows(v::mr_setupgame));
+        Select(game, 1);
+        for (int k = 0; k < 12; ++k) {
+            Value menu = MenuHost();
+            Value names = game.Get(menu, v::loc_gameplaysettingsname);
+            if (Value(names[game.Get(menu, v::selectedgameplaysetting)]) == Value("brief")) break;
+            Press(game, kRightKey);
+        }
+        Choose(game, "Done");
+        ASSERT_TRUE(MenuShows(v::mr_party));
+        Choose(game, "start game");
+        ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
+        game.Step(2);
+    }
+    void JoinerToParty() {
+        Start("Bo", harness::PeerPort(kPortEnv));
+        if (HasFatalFailure()) return;
+        Choose(game, "multiplayer");
+        Choose(game, "LAN");
+        Select(game, 1);
+        Press(game, kAccept);
+        game.Type("127.0.0.1");
+        game.Step(1);
+        Press(game, kAccept);
+        Choose(game, "join");
+        ASSERT_TRUE(game.StepToRoom(6, 5));
+        ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
+    }
+
+    // One Return in the set-up room, and the player it made.
+    void JoinByOneReturn() {
+        game.KeyTap(kReturn);
+        int frames = 0;
+        StepUntil([&] { return static_cast<bool>(b::instance_exists(Mine())) || ++frames > kJoinFrames; });
+        ASSERT_TRUE(static_cast<bool>(b::instance_exists(Mine()))) << "one Return did not join";
+    }
+    // On foot to the nearest parked car and into it by one press of the door key.
+    void Board() {
+        int held = 0;
+        auto hold = [&](int key) {
+            if (key == held) return;
+            if (held) game.KeyUp(held);
+            if (key) game.KeyDown(key);
+            held = key;
+        };
+        const bool atCar = harness::PeerFramesUntil([&] {
+            tsl::Frame frame("test", nullptr, nullptr);
+            Value me = Mine(), car = -4;
+            if (b::instance_exists(me)) car = b::instance_nearest(at(me)[v::x], at(me)[v::y], o::obj_dummy_parent);
+            hold(b::instance_exists(car) ? (Value(at(car)[v::x]) > Value(at(me)[v::x]) ? 'D' : 'A') : 0);
+            Frame();
+        }, [] { return b::instance_exists(Mine()) && b::instance_exists(Value(at(Mine())[v::dummy])); });
+        hold(0);
+        ASSERT_TRUE(atCar) << "never reached a parked car";
+        game.KeyTap(kReturn);
+        ASSERT_TRUE(StepUntil([] { return MineVar(v::playerstate) == Value(1); })) << "never got in";
+    }
+    // The car and its wheels moved together to x on the start platform's level, at rest.
+    static void SetAt(double x) {
+        tsl::Frame frame("test", nullptr, nullptr);
+        Value car = Mine();
+        const double dx = x - Value(at(car)[v::phy_position_x]).Real();
+        const double dy = Value(o::obj_platform_start[v::y]).Real() - 90 - Value(at(car)[v::phy_position_y]).Real();
+        at(car)[v::phy_rotation] = 0;
+        for (const Value& part : {car, Value(at(car)[v::wheel]), Value(at(car)[v::wheel2])}) {
+            if (!b::instance_exists(part)) continue;
+            at(part)[v::phy_position_x] = Value(at(part)[v::phy_position_x]) + dx;
+            at(part)[v::phy_position_y] = Value(at(part)[v::phy_position_y]) + dy;
+            at(part)[v::phy_speed_x] = 0;
+            at(part)[v::phy_speed_y] = 0;
+            at(part)[v::phy_angular_velocity] = 0;
+        }
+    }
+    void SetOnThePlatform(double side) {
+        SetAt(PlatformX() + side);
+        ASSERT_TRUE(StepUntil([] { return MineVar(v::hitstart) == Value(1) || RoomNow() != Value(kSetupRoom); }))
+            << "the car never stood on the start platform";
+    }
+    // The set-up room as the peer that joins first plays it: in, a car, out of the way, and onto
+    // the platform once the other's car stands there.
+    void IntoTheLevelFirst() {
+        JoinByOneReturn();
+        if (HasFatalFailure()) return;
+        Board();
+        if (HasFatalFailure()) return;
+        SetAt(PlatformX() - 700);
+        for (int f = 0; f < 30; ++f) Frame();
+        Send({Value("first in")});
+        ASSERT_TRUE(StepUntil([] { return Reported("second on"); })) << "the other car never stood on the platform";
+        SetOnThePlatform(-130);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StepUntil([] { return InLevel(); })) << "the match never began";
+    }
+    void IntoTheLevelSecond() {
+        ASSERT_TRUE(StepUntil([] { return Reported("first in"); })) << "the other player never took a car";
+        JoinByOneReturn();
+        if (HasFatalFailure()) return;
+        Board();
+        if (HasFatalFailure()) return;
+        SetOnThePlatform(130);
+        if (HasFatalFailure()) return;
+        Send({Value("second on")});
+        ASSERT_TRUE(StepUntil([] { return InLevel(); })) << "the match never began";
+    }
+    void Pace() {
+        paced = true;
+        lastFrame = std::chrono::steady_clock::now();
+    }
+    // Paced from the level's start to a second past "GO!!".
+    void PacedToTheRace() {
+        Pace();
+        ASSERT_TRUE(StepUntil([this] { return shown.count(0) > 0; })) << "no GO!!";
+        for (int f = 0; f < 30; ++f) Frame();
+        paced = false;
+    }
+
+    // The host's car held to the right from "GO!!" until the summary: the race runs on, its clock
+    // with it, and no build round starts under it.
+    void DriveToTheSummary(int slot) {
+        bool built = false;
+        auto buildRound = [&] { return built = built || Control(v::build, 1); };
+        ASSERT_TRUE(StepUntil([&] { return buildRound() || Racing() || b::instance_exists(o::obj_game_summary); }))
+            << "no race";
+        ASSERT_FALSE(built) << "the race was given up for a build round";
+        EXPECT_GT(game.Get(o::obj_control, v::turntime), Value(0)) << "the race clock runs";
+        game.KeyDown('D');
+        const bool summary = StepUntil([&] {
+            buildRound();
+            return static_cast<bool>(b::instance_exists(o::obj_game_summary));
+        });
+        game.KeyUp('D');
+        ASSERT_TRUE(summary) << "no summary";
+        EXPECT_FALSE(built) << "a build round started under the race";
+        EXPECT_EQ(game.Global(g::playercount), Value(1));
+        EXPECT_EQ(Value(game.Global(g::finished)[slot]), Value(1)) << "the host's car finished";
+        EXPECT_GT(Value(game.Global(g::finishtime)[slot]), Value(0)) << "with its time";
+        ASSERT_TRUE(StepUntil([] { return SummaryShown() && MenuShows(v::mr_gamesum_mp); }));
+        tsl::Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(Value(at(b::instance_find(o::obj_game_summary, 0))[v::win]), Value(slot)) << "the host won";
+    }
+    static bool SummaryShown() {
+        if (!b::instance_exists(o::obj_game_summary)) return false;
+        Value summary = b::instance_find(o::obj_game_summary, 0);
+        return at(summary)[v::visible] == Value(1) && at(summary)[v::gray] == Value(1);
+    }
+    // The joiner's end: its game goes with its process once the host has read its last report.
+    void LeaveNow() {
+        const int read = harness::PeerReportsRead();
+        Send({Value("bye")});
+        StepUntil([read] { return harness::PeerReportsRead() > read; });
+    }
+    // The host's end: the moment it goes, for the joiner to measure from, then its game.
+    void HostLeaves(const std::string& signal) {
+        {
+            std::ofstream out(signal + ".tmp");
+            out.precision(17);
+            out << NowMs();
+        }
+        std::rename((signal + ".tmp").c_str(), signal.c_str());
+        game.Finish();
+    }
+    // The joiner told within two seconds of the host's leaving, wherever it is, and led to the
+    // main menu by the page's one button.
+    void ToldTheHostLeft() {
+        const char* signal = getenv(kSignalEnv);
+        ASSERT_TRUE(signal) << "started by the host test";
+        double toldAt = 0;
+        ASSERT_TRUE(StepUntil([&] {
+            if (MenuShows(v::mr_status_fail) && toldAt == 0) toldAt = NowMs();
+            return toldAt > 0 && std::ifstream(signal).good();
+        })) << "never told";
+        double leftAt = 0;
+        std::ifstream(signal) >> leftAt;
+        ASSERT_GT(leftAt, 0);
+        EXPECT_LT(toldAt - leftAt, kToldWithinMs) << "the failure page came late";
+        game.Step(1);
+        EXPECT_EQ(b::instance_number(o::obj_menu), Value(1));
+        const std::vector<std::string> items = MenuItems();
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[1], "button:Main menu");
+        Press(game, kAccept);
+        ASSERT_TRUE(game.StepToRoom(kMenuRoom, 10));
+        game.Step(2);
+        EXPECT_EQ(game.Global(g::g_rpc_net_is_active), Value(0));
+        EXPECT_EQ(game.Get(Net(), v::popup), Value(0));
+        ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_main); })) << "the main menu";
+    }
+
+    bool paced = false;
+    bool holdIntro = false;
+    std::chrono::steady_clock::time_point lastFrame;
+    std::map<int, double> shown;
+};
+
+// The host's half of each test: the joiner is started with the test's name and "Joiner" in place
+// of its first word, and the signal file it reads the host's leaving from.
+class LanLeaveHost : public LanLeave {
+protected:
+    void StartJoiner(const std::string& half) {
+        HostToParty(harness::FreeTcpPort(), "LanLeave.DISABLED_" + half, owned, {{kSignalEnv, signals.File("left")}});
+    }
+    void ToTheLevel() {
+        SetUpAndStart();
+        if (HasFatalFailure()) return;
+        IntoTheLevelFirst();
+    }
+    bool JoinerSucceeded() { return owned && owned->Succeeded(); }
+
+    TempDir signals;
+    std::unique_ptr<harness::PeerProcess> owned;
+};
+
+// The joiner goes as its count-down shows "2": the host's race runs on from "GO!!" to its car's
+// finish, and the summary shows its time.
+TEST_F(LanLeaveHost, TheJoinerLeavesInTheCountDownAndTheHostRacesOn) {
+    StartJoiner("LeavesInTheCountDown");
+    if (HasFatalFailure()) return;
+    ToTheLevel();
+    if (HasFatalFailure()) return;
+    // At the game's pace, so that the count-down still runs when the joiner's leaving comes.
+    Pace();
+    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
+    EXPECT_FALSE(Racing()) << "it left before GO!!";
+    EXPECT_TRUE(b::instance_exists(o::obj_togethermode_readytimer)) << "the count-down goes on";
+    paced = false;
+    DriveToTheSummary(0);
+    EXPECT_TRUE(JoinerSucceeded()) << "the joiner failed";
+}
+
+TEST_F(LanLeave, DISABLED_LeavesInTheCountDown) {
+    JoinerToParty();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
+    IntoTheLevelSecond();
+    if (HasFatalFailure()) return;
+    Pace();
+    ASSERT_TRUE(StepUntil([] { return CountDownShown() == 2; })) << "no count-down here";
+    Send({Value("leaving")});
+    LeaveNow();
+}
+
+// The joiner's intro is the slower: both show "3", "2", "1" and "GO!!" within a frame or two of
+// each other; the joiner goes a second after "GO!!", and the host's car races on to the finish.
+TEST_F(LanLeaveHost, BothCountDownTogetherAndTheJoinerLeavesAfterGo) {
+    StartJoiner("CountsDownSlowlyAndLeavesAfterGo");
+    if (HasFatalFailure()) return;
+    ToTheLevel();
+    if (HasFatalFailure()) return;
+    PacedToTheRace();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return Reported("shown"); }));
+    const std::vector<Value> theirs = Report("shown");
+    ASSERT_EQ(theirs.size(), 8u);
+    const char* names[] = {"GO!!", "1", "2", "3"};
+    for (int second = 0; second <= 3; ++second) {
+        SCOPED_TRACE(names[second]);
+        ASSERT_TRUE(shown.count(second)) << "the host never showed it";
+        const double there = Value(theirs[1 + second]).Real();
+        ASSERT_GT(there, 0) << "the joiner never showed it";
+        EXPECT_NEAR(there, shown[second], kTogetherMs);
+    }
+    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
+    DriveToTheSummary(0);
+    EXPECT_TRUE(JoinerSucceeded()) << "the joiner failed";
+}
+
+TEST_F(LanLeave, DISABLED_CountsDownSlowlyAndLeavesAfterGo) {
+    JoinerToParty();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
+    holdIntro = true;
+    IntoTheLevelSecond();
+    if (HasFatalFailure()) return;
+    PacedToTheRace();
+    if (HasFatalFailure()) return;
+    holdIntro = false;
+    auto at = [this](int second) { return shown.count(second) ? shown[second] : 0.0; };
+    Send({Value("shown"), at(0), at(1), at(2), at(3)});
+    Send({Value("leaving")});
+    LeaveNow();
+}
+
+// The lower slot leaves once the host's car has finished: the host, moved down into it, keeps his
+// own finish, time, done mark and checkpoint, is not counted done twice, and the race ends with
+// the summary naming him.
+TEST_F(LanLeaveHost, TheLowerSlotLeavesAndTheHostKeepsHisOwnRace) {
+    StartJoiner("JoinsFirstAndLeaves");
+    if (HasFatalFailure()) return;
+    SetUpAndStart();
+    if (HasFatalFailure()) return;
+    IntoTheLevelSecond();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Value(game.Global(g::playeruid)[1]), game.Global(g::g_rpc_net_local_uid)) << "the host in the upper slot";
+    ASSERT_TRUE(StepUntil([] { return Racing(); })) << "no race";
+    game.KeyDown('D');
+    ASSERT_TRUE(StepUntil([] { return Value(global[g::finished][1]) == Value(1) && Value(global[g::time_check][1]) != Value(0); }))
+        << "the host's car never finished";
+    game.KeyUp('D');
+    for (int f = 0; f < 10; ++f) Frame();
+    ASSERT_FALSE(b::instance_exists(o::obj_game_summary)) << "the joiner still races";
+    const Value finishtime = game.Global(g::finishtime)[1], checkpointtime = game.Global(g::checkpointtime)[1];
+    const Value checkpoint = game.Global(g::mycheckpoint)[1];
+    EXPECT_GT(finishtime, Value(0));
+    Send({Value("leave")});
+    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
+    EXPECT_EQ(Value(game.Global(g::finished)[0]), Value(1));
+    EXPECT_EQ(Value(game.Global(g::finishtime)[0]), finishtime);
+    EXPECT_EQ(Value(game.Global(g::checkpointtime)[0]), checkpointtime);
+    EXPECT_EQ(Value(game.Global(g::mycheckpoint)[0]), checkpoint);
+    EXPECT_NE(Value(game.Global(g::time_check)[0]), Value(0)) << "his done mark";
+    ASSERT_TRUE(StepUntil([] { return SummaryShown() && MenuShows(v::mr_gamesum_mp); })) << "no summary";
+    EXPECT_LE(game.Get(o::obj_control, v::playersdone), Value(1)) << "counted done once";
+    {
+        tsl::Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(Value(at(b::instance_find(o::obj_game_summary, 0))[v::win]), Value(0)) << "the host won";
+    }
+    EXPECT_TRUE(JoinerSucceeded()) << "the joiner failed";
+}
+
+TEST_F(LanLeave, DISABLED_JoinsFirstAndLeaves) {
+    JoinerToParty();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
+    IntoTheLevelFirst();
+    if (HasFatalFailure()) return;
+    // No key is pressed here: the car drops out of the start funnel onto the course at "GO!!",
+    // which is no flight of its driver's.
+    ASSERT_TRUE(StepUntil([] { return Racing(); }));
+    ASSERT_TRUE(StepUntil([] { return Reported("leave"); }));
+    EXPECT_EQ(MineVar(v::fly1trick), Value(0)) << "no airplane for the drop";
+    EXPECT_EQ(MineVar(v::fly2trick), Value(0)) << "no bird for the drop";
+    EXPECT_EQ(Value(game.Global(g::trickpts)[0]), Value(0));
+    LeaveNow();
+}
+
+// The host leaves: with the joiner on the party page, in the set-up room, in the race.
+TEST_F(LanLeaveHost, TheHostLeavesTheJoinerOnThePartyPage) {
+    StartJoiner("IsToldOnThePartyPage");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return Reported("party"); }));
+    HostLeaves(signals.File("left"));
+    EXPECT_TRUE(JoinerSucceeded()) << "the joiner was not told";
+}
+
+TEST_F(LanLeave, DISABLED_IsToldOnThePartyPage) {
+    JoinerToParty();
+    if (HasFatalFailure()) return;
+    Send({Value("party")});
+    ToldTheHostLeft();
+}
+
+TEST_F(LanLeaveHost, TheHostLeavesTheJoinerInTheSetUpRoom) {
+    StartJoiner("IsToldInTheSetUpRoom");
+    if (HasFatalFailure()) return;
+    SetUpAndStart();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return Reported("set-up room"); }));
+    HostLeaves(signals.File("left"));
+    EXPECT_TRUE(JoinerSucceeded()) << "the joiner was not told";
+}
+
+TEST_F(LanLeave, DISABLED_IsToldInTheSetUpRoom) {
+    JoinerToParty();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
+    game.Step(2);
+    Send({Value("set-up room")});
+    ToldTheHostLeft();
+}
+
+TEST_F(LanLeaveHost, TheHostLeavesTheJoinerInTheRace) {
+    StartJoiner("IsToldInTheRace");
+    if (HasFatalFailure()) return;
+    ToTheLevel();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return Reported("racing"); }));
+    HostLeaves(signals.File("left"));
+    EXPECT_TRUE(JoinerSucceeded()) << "the joiner was not told";
+}
+
+TEST_F(LanLeave, DISABLED_IsToldInTheRace) {
+    JoinerToParty();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
+    IntoTheLevelSecond();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepUntil([] { return Racing(); }));
+    Send({Value("racing")});
+    ToldTheHostLeft();
+}
+
+}  // namespace
+}  // namespace session_test
