@@ -566,8 +566,8 @@ struct PitCourse {
     double outX0, outX1;     // and out on the floor between these, above the lip
     int late = 0;            // the legs' key changes as late as the plain drive's
     // Where the pit's walls stand, for a pit whose floor must hold a car driven in at speed: the
-    // car never stands on its nose in it, nor gets below the lane's top beyond them (into a slot
-    // under the lane). Equal: not watched.
+    // car never stands on its nose in it, nor reaches past them below the lane's underside (into
+    // a slot under the lane). Equal: not watched.
     double wallX0 = 0, wallX1 = 0;
 };
 
@@ -613,14 +613,16 @@ TEST_F(CampaignPits, ACarInEachPitDrivesOutOfIt) {
             in = in || y > pit.inBelowY;
             out = in && y < T0 - 8 && x > pit.outX0 && x < pit.outX1;
             if (pit.wallX0 < pit.wallX1 && in && !out) {
-                // Nose down (or up): the car's length stood within 35 degrees of upright.
-                const double turned = std::fmod(std::fabs(CarVar(v::image_angle)), 180.0);
                 const std::string at = " frame " + std::to_string(k) + " at " + std::to_string((int)x) + "," +
                                        std::to_string((int)y);
-                if (onItsNose.empty() && turned > 55 && turned < 125)
+                // Nose down (or up): the car's length tilted more than 45 degrees from level.
+                const double turned = std::fmod(std::fabs(CarVar(v::image_angle)), 180.0);
+                if (onItsNose.empty() && std::min(turned, 180 - turned) > 45)
                     onItsNose = at + " turned " + std::to_string((int)CarVar(v::image_angle));
-                // Half a unit below the lane's top, beyond a wall: under the lane, not climbing over its lip.
-                if (underTheLane.empty() && y > T0 + 24 && (x < pit.wallX0 || x > pit.wallX1)) underTheLane = at;
+                // The car's box past a wall of the pit and more than a few pixels below the lane's
+                // underside, a unit under its top: part of the car in a slot under the lane.
+                const bool past = CarVar(v::bbox_right) > pit.wallX1 || CarVar(v::bbox_left) < pit.wallX0;
+                if (underTheLane.empty() && past && CarVar(v::bbox_bottom) > T0 + 48 + 4) underTheLane = at;
             }
             driver.BeforeStep(x, y);
             game.Step(1);
