@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,7 +113,7 @@ TEST(GameStart, ChangeResolutionSetsTheWindowsDisplayModeAtStart) {
 
 // The program started as a player starts it, with the environment given: what it printed on each
 // stream, and how it ended within `limitMs` (killed when it was still running then, or as soon as
-// its output holds `until`).
+// `until` holds of its output).
 struct Ended {
     bool exited = false;
     int code = -1;
@@ -120,7 +121,7 @@ struct Ended {
     std::string out, err;
 };
 Ended RunProgram(const std::vector<std::string>& args, const std::vector<std::pair<const char*, const char*>>& env,
-                 int limitMs, const char* until = nullptr) {
+                 int limitMs, const std::function<bool(const std::string& out)>& until = nullptr) {
     TempDir dir;
     const std::string outPath = dir.File("out"), errPath = dir.File("err");
     auto read = [](const std::string& path) {
@@ -157,7 +158,7 @@ Ended RunProgram(const std::vector<std::string>& args, const std::vector<std::pa
             e.code = e.exited ? WEXITSTATUS(status) : -1;
             break;
         }
-        if (e.ms > limitMs || (until && read(outPath).find(until) != std::string::npos)) {
+        if (e.ms > limitMs || (until && until(read(outPath)))) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;
@@ -218,19 +219,24 @@ TEST(GameStart, WithoutADisplayTheGameSaysSoAndEnds) {
         EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 1) << e.err;
         EXPECT_EQ(e.out, e.err);
     }
-    // -headless runs the game itself without a window, and needs no display: it steps (each step
-    // a frame of the input recording) and comes to its title menu, whose host says it is there.
+    // -headless runs the game itself without a window, and needs no display: it comes to its title
+    // menu, whose host says it is there, and steps on (each step a frame of the input recording).
     const std::string dataFile = std::filesystem::path(SCRIVLET_BINARY).parent_path() / "data.win";
     const std::string recording = dir.File("steps.rec");
+    auto steps = [&] {
+        std::error_code none;
+        const uintmax_t bytes = std::filesystem::file_size(recording, none);
+        return none ? 0 : bytes / IO_RECORD_FRAME_SIZE;
+    };
     Ended headless = RunProgram({"-headless", "-game", dataFile, "-record", recording}, {{"SDL_AUDIODRIVER", "dummy"}},
-                                20000, "menu is here");
+                                20000, [&](const std::string& out) {
+                                    return out.find("menu is here") != std::string::npos && steps() >= 10;
+                                });
     EXPECT_FALSE(headless.exited) << "the game runs until it is closed: " << headless.out << headless.err;
     EXPECT_EQ(headless.err.find("No display"), std::string::npos) << headless.err;
     EXPECT_EQ(headless.out.find("No display"), std::string::npos) << headless.out;
     EXPECT_NE(headless.out.find("Entering main loop."), std::string::npos) << headless.out;
     EXPECT_NE(headless.out.find("menu is here"), std::string::npos) << "the title menu within 20 s: " << headless.out;
-    std::error_code none;
-    const uintmax_t bytes = std::filesystem::file_size(recording, none);
-    EXPECT_GE(bytes / IO_RECORD_FRAME_SIZE, 2u) << "steps recorded: " << bytes << " bytes";
+    EXPECT_GE(steps(), 10u) << "steps recorded";
 }
 }  // namespace
