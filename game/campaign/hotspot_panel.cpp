@@ -1,5 +1,5 @@
 // A level's panel on the overworld, run from the hotspot's Draw GUI: the marker with its number and
-// medal, the best time (or the gold-medal requirement) while it is pointed at, the hover tick, and
+// medal, the best time under it (or the gold-medal requirement) while it is pointed at, the hover tick, and
 // the click, which starts a level never finished or opens the build choice of one finished before.
 // While that choice is open the same call reads its confirm and cancel input, and keeps the rest of
 // the map dimmed, still and hidden.
@@ -46,6 +46,19 @@ void MedalColours(Inst& self, const Value& t) {
         self[v::medal] = 1;
     }
     self[v::mcol][0] = colour;
+}
+
+// Where the best time's box starts, under the marker: the pointer, drawn from the mouse down, reaches
+// no lower than its sprite's height below the marker's bottom, wherever on the marker the mouse is,
+// so the time stands clear of it. (Beside the marker it ran under the pointer, or over the next one.)
+Value TimeTop(const Value& gy, const Value& half) {
+    Value reach = 0;
+    if (b::instance_exists(o::obj_menu_mouse)) {
+        Value pointer = o::obj_menu_mouse[v::sprite_index];
+        if (b::sprite_exists(pointer)) reach = b::sprite_get_height(pointer) - b::sprite_get_yoffset(pointer);
+    }
+    // The boxed text's box starts 4.5 above the y it is given.
+    return gy + half + b::max(reach, 0) + 4 + 4.5;
 }
 
 void Marker(Inst& self, const Value& gx, const Value& gy) {
@@ -174,9 +187,7 @@ TSL_SCRIPT(scr_levelhotspot_gui) {
     }
 
     if (!(self[v::buildchoice] == kOpenChoice) && self[v::notenoughmedals] == 0) {
-        b::draw_set_font(global[g::fnt][0]);
-        Value s = b::string_width(self[v::text1]);
-        s::draw_text_boxed(gx + s / 2, gy, self[v::text1], Value(self[v::mcol])[1], 0);
+        s::draw_text_boxed(gx, TimeTop(gy, half), self[v::text1], Value(self[v::mcol])[1], 0);
     } else if (self[v::notenoughmedals] == 1) {
         s::draw_text_boxed(gx, gy, s::loc("menu", "3 gold medals required", "3 gold medals required"), Colour(1), 0);
     }

@@ -105,7 +105,10 @@ bool LoadProgressFile(const char* name, Value* map) {
 
 void TakeProgressMap(GlobalId holder, const Value& loaded) {
     Value replaced = global[holder].Peek();
-    if (s::qs_exists(replaced, 1) && !Same(replaced, loaded)) s::qs_map_destroy(replaced);
+    // A held handle whose map was destroyed under it names a freed index, which the map just read
+    // may have taken: destroying through it would destroy the map being installed.
+    const bool sameIndex = s::qs_get_index(replaced) == s::qs_get_index(loaded);
+    if (s::qs_exists(replaced, 1) && !Same(replaced, loaded) && !sameIndex) s::qs_map_destroy(replaced);
     global[holder] = loaded;
 }
 

@@ -438,3 +438,48 @@ TEST_F(Geometry, SpriteAgainstSpriteGivesThePlainRulesAnswer) {
     EXPECT_GT(hits, cases / 10);
     EXPECT_LT(hits, cases * 9 / 10);
 }
+
+// Masks whose solid pixels reach the frame's last column, a width not a multiple of eight, some
+// rows solid only at their end: the solid box worked out for a rotated test ends at that column,
+// as a scan of the mask finds, and a pixel met only by that column is met.
+TEST_F(Geometry, ASolidLastColumnBelongsToTheSolidBox) {
+    for (int w : {13, 21}) {
+        SCOPED_TRACE("width " + std::to_string(w));
+        std::vector<std::string> rows(6, std::string((size_t)w, '.')), trimmed;
+        rows[0][0] = '#';
+        rows[2][3] = rows[2][(size_t)w - 1] = '#';
+        rows[3][(size_t)w - 1] = '#';
+        rows[5][(size_t)w - 1] = '#';
+        trimmed = rows;
+        for (std::string& r : trimmed) r.back() = '.';
+        const int spriteA = MakeSprite(rows, 0, 0, true), spriteT = MakeSprite(trimmed, 0, 0, true);
+        const int dot = MakeSprite({"#"}, 0, 0, true);
+        CSprite* a = Sprite_Get(spriteA);
+        CSprite* t = Sprite_Get(spriteT);
+        CSprite* d = Sprite_Get(dot);
+        int lastColumnOnly = 0;
+        for (float angle : {90.0f, 180.0f, 30.0f, 270.0f}) {
+            Placed pa(spriteA, 30, 30, 1, 1, angle), pt(spriteT, 30, 30, 1, 1, angle);
+            std::vector<int> ba4 = pa.Box(), bt4 = pt.Box();
+            const SpriteBox boxA{ba4[0], ba4[1], ba4[2], ba4[3]}, boxT{bt4[0], bt4[1], bt4[2], bt4[3]};
+            for (int by = 0; by < 60; ++by)
+                for (int bx = 0; bx < 60; ++bx) {
+                    Placed pd(dot, (float)bx, (float)by);
+                    std::vector<int> bd4 = pd.Box();
+                    const SpriteBox boxD{bd4[0], bd4[1], bd4[2], bd4[3]};
+                    const PlainSide sa{a, 30, 30, 1, 1, angle, 2}, st{t, 30, 30, 1, 1, angle, 2},
+                                    sd{d, bx, by, 1, 1, 0, 2};
+                    const bool expected = PlainPairMeets(sa, boxA, sd, boxD);
+                    lastColumnOnly += expected && !PlainPairMeets(st, boxT, sd, boxD);
+                    ASSERT_EQ(a->CollideSprite(0, boxA, 30, 30, 1, 1, angle, d, 0, boxD, bx, by, 1, 1, 0), expected)
+                        << "angle " << angle << ", the dot at " << bx << ", " << by;
+                }
+        }
+        EXPECT_GT(lastColumnOnly, 0) << "pixels met only by the last column";
+        ASSERT_TRUE(a->masks[0].solidKnown);
+        EXPECT_EQ((std::vector<int>{a->masks[0].solidLeft, a->masks[0].solidTop, a->masks[0].solidRight,
+                                    a->masks[0].solidBottom}),
+                  (std::vector<int>{0, 0, w - 1, 5}));
+        Sprite_FreeAll();
+    }
+}

@@ -558,3 +558,61 @@ TEST(PlaceQueries, AtTheCallersOwnPlaceTheBoxKeptIsTheBoxMadeAfresh) {
     }
     EXPECT_GT(hits, 200);
 }
+
+namespace {
+
+// One ask for the first of a wall or a crate at a crate whose scale changed without its box being
+// brought up to date (its entry in the index still the old box, which the place asked about lies
+// in): through the several-targets query (`together`) or by asking for each target in turn, as
+// instance_place (or collision_rectangle, with `rectangles`). The instance found and the target's
+// place.
+std::pair<int, int> AskAtABoxOutOfDate(bool together, bool rectangles) {
+    datafile::GameDesc game = Yard({});
+    std::mt19937 rng(5);
+    // Enough of each that both are searched through the index, all of them far from the place.
+    for (int object : {0, 1})
+        for (int k = 0; k < 30; ++k)
+            game.rooms[0].instances.push_back(At(object, 600 + (int)(rng() % 300), 600 + (int)(rng() % 300)));
+    game.rooms[0].instances.push_back(At(1, 200, 200));
+    game.rooms[0].instances.push_back(At(2, 0, 0));
+    GameHarness h{{}};
+    if (!StartGame(h, game)) return {-2, -2};
+    CInstance* mover = Instances(2)[0];
+    CInstance* crate = nullptr;
+    for (CInstance* c : Instances(1))
+        if (c->x == 200) crate = c;
+    // Both objects entered into the index, every box up to date.
+    Command_InstancePlace(mover, 0, 0, 0, nullptr);
+    Command_InstancePlace(mover, 0, 0, 1, nullptr);
+    crate->image_xscale = 2;
+    crate->flags |= INST_BBOX_DIRTY;
+    const int targets[] = {0, 1};
+    int which = -1;
+    CInstance* hit = nullptr;
+    if (together) {
+        hit = rectangles ? Command_CollisionRectangleFirst(mover, 203, 203, 206, 206, targets, 2, false, true, &which)
+                         : Command_InstancePlaceFirst(mover, 205, 205, targets, 2, &which);
+    } else {
+        for (int k = 0; k < 2 && !hit; ++k)
+            if ((hit = rectangles ? Command_CollisionRectangle(mover, 203, 203, 206, 206, targets[k], false, true, nullptr)
+                                  : Command_InstancePlace(mover, 205, 205, targets[k], nullptr)))
+                which = k;
+    }
+    const std::pair<int, int> answer{hit ? (hit == crate ? 1 : 0) : TARGET_NOONE, which};
+    // The box the query brought up to date is the crate's new one.
+    EXPECT_EQ(crate->bbox_right, 231) << (together ? "together" : "in turn");
+    return answer;
+}
+
+}  // namespace
+
+// A pass over several targets that meets an instance whose box is out of date stops, and the
+// targets are then searched one by one: the crate is found as the calls in turn find it.
+TEST(InstancePlaceFirst, APassThatMeetsABoxOutOfDateSearchesItsTargetsOneByOne) {
+    for (bool rectangles : {false, true}) {
+        SCOPED_TRACE(rectangles ? "collision_rectangle" : "instance_place");
+        const std::pair<int, int> inTurn = AskAtABoxOutOfDate(false, rectangles);
+        EXPECT_EQ(inTurn, std::make_pair(1, 1)) << "the crate, by the second target";
+        EXPECT_EQ(AskAtABoxOutOfDate(true, rectangles), inTurn);
+    }
+}

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "core/game_data.h"
 #include "core/options.h"
 #include "core/runner.h"
+#include "input/input.h"
 #include "harness/game_harness.h"
 #include "platform/window.h"
 
@@ -109,7 +112,8 @@ TEST(GameStart, ChangeResolutionSetsTheWindowsDisplayModeAtStart) {
 }
 
 // The program started as a player starts it, with the environment given: what it printed on each
-// stream, and how it ended within `limitMs` (killed when it was still running then).
+// stream, and how it ended within `limitMs` (killed when it was still running then, or as soon as
+// `until` holds of its output).
 struct Ended {
     bool exited = false;
     int code = -1;
@@ -117,9 +121,13 @@ struct Ended {
     std::string out, err;
 };
 Ended RunProgram(const std::vector<std::string>& args, const std::vector<std::pair<const char*, const char*>>& env,
-                 int limitMs) {
+                 int limitMs, const std::function<bool(const std::string& out)>& until = nullptr) {
     TempDir dir;
     const std::string outPath = dir.File("out"), errPath = dir.File("err");
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -150,17 +158,13 @@ Ended RunProgram(const std::vector<std::string>& args, const std::vector<std::pa
             e.code = e.exited ? WEXITSTATUS(status) : -1;
             break;
         }
-        if (e.ms > limitMs) {
+        if (e.ms > limitMs || (until && until(read(outPath)))) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    auto read = [](const std::string& path) {
-        std::ifstream in(path);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
     e.out = read(outPath);
     e.err = read(errPath);
     return e;
@@ -215,9 +219,24 @@ TEST(GameStart, WithoutADisplayTheGameSaysSoAndEnds) {
         EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 1) << e.err;
         EXPECT_EQ(e.out, e.err);
     }
-    // -headless runs without a window, and needs no display.
-    Ended headless = RunProgram({"-headless", "-game", gameFile}, {{"SDL_AUDIODRIVER", "dummy"}}, 800);
+    // -headless runs the game itself without a window, and needs no display: it comes to its title
+    // menu, whose host says it is there, and steps on (each step a frame of the input recording).
+    const std::string dataFile = std::filesystem::path(SCRIVLET_BINARY).parent_path() / "data.win";
+    const std::string recording = dir.File("steps.rec");
+    auto steps = [&] {
+        std::error_code none;
+        const uintmax_t bytes = std::filesystem::file_size(recording, none);
+        return none ? 0 : bytes / IO_RECORD_FRAME_SIZE;
+    };
+    Ended headless = RunProgram({"-headless", "-game", dataFile, "-record", recording}, {{"SDL_AUDIODRIVER", "dummy"}},
+                                20000, [&](const std::string& out) {
+                                    return out.find("menu is here") != std::string::npos && steps() >= 10;
+                                });
+    EXPECT_FALSE(headless.exited) << "the game runs until it is closed: " << headless.out << headless.err;
     EXPECT_EQ(headless.err.find("No display"), std::string::npos) << headless.err;
     EXPECT_EQ(headless.out.find("No display"), std::string::npos) << headless.out;
+    EXPECT_NE(headless.out.find("Entering main loop."), std::string::npos) << headless.out;
+    EXPECT_NE(headless.out.find("menu is here"), std::string::npos) << "the title menu within 20 s: " << headless.out;
+    EXPECT_GE(steps(), 10u) << "steps recorded";
 }
 }  // namespace

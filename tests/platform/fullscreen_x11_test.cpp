@@ -2,7 +2,8 @@
 // and without one: the window covers the display and shows the whole picture scaled with its
 // aspect kept (a 16:9 game on a 4:3 display: bars above and below, without the keep-aspect option),
 // and windowed mode gives the window its place and size back; Alt+Enter pressed on the window
-// switches between the two, and the header's display name titles the window.
+// switches between the two, and the header's display name titles the window (the game's own data
+// file's too).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -398,6 +400,46 @@ TEST_P(FullscreenX11, AltEnterTogglesFullScreenAndTheDisplayNameTitlesTheWindow)
         pointerAt(kGameW / 4, kGameH / 4, kGameW / 4, kGameH / 4);
     }
     EXPECT_EQ(x.Title(w), "Windowed Test");
+    h.Finish();
+}
+
+// The display name the game's own data says (data/game.json), as the packer put it in the file.
+std::string DataDisplayName() {
+    std::ifstream in(SCRIVLET_FIXTURES "/../../data/game.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "\"displayName\": \"";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size();
+    return text.substr(from, text.find('"', from) - from);
+}
+
+// The game itself, its build's data file, started in a real window: the X window is titled with
+// the display name that file carries, from the first window shown to the title menu.
+TEST_P(FullscreenX11, TheGamesOwnDataFileTitlesItsWindow) {
+    const bool managed = GetParam();
+    XServer x(managed);
+    if (!x.Up()) GTEST_SKIP() << "no X server (Xvfb) here";
+    if (managed && !x.Managed()) GTEST_SKIP() << "no window manager (openbox) here";
+    setenv("DISPLAY", x.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    const std::string name = DataDisplayName();
+    ASSERT_FALSE(name.empty()) << "data/game.json names the game";
+    GameHarness h;
+    h.UseWindow(true);
+    ASSERT_TRUE(h.Start()) << h.Error();
+    Window w = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            h.Step(1);
+            return (w = x.GameWindow()) != 0;
+        },
+        5000))
+        << "the game's window";
+    EXPECT_TRUE(SteppedUntil(h, [&] { return x.Title(w) == name; })) << "the window is titled \"" << x.Title(w) << "\"";
+    EXPECT_TRUE(h.StepToRoom(1, 30)) << "the title menu";
+    EXPECT_EQ(x.Title(w), name);
     h.Finish();
 }
 

@@ -565,6 +565,10 @@ struct PitCourse {
     double inBelowY;         // the car is in the pit below this
     double outX0, outX1;     // and out on the floor between these, above the lip
     int late = 0;            // the legs' key changes as late as the plain drive's
+    // Where the pit's walls stand, for a pit whose floor must hold a car driven in at speed: the
+    // car never stands on its nose in it, nor reaches past them below the lane's underside (into
+    // a slot under the lane). Equal: not watched.
+    double wallX0 = 0, wallX1 = 0;
 };
 
 const PitCourse kPits[] = {
@@ -572,7 +576,7 @@ const PitCourse kPits[] = {
     {1, {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {.dir = 1, .belowY = 1760}, {.dir = 1, .frames = 20},
          {.dir = -1, .frames = 25}, {.dir = 1, .frames = 8}, {.dir = 1, .frames = 30, .jump = 5}, {.dir = -1, .frames = 25},
          {.dir = 1, .frames = 12}, {.dir = 1, .frames = 30, .jump = 5}, {.dir = 1}},
-     1760, 6192, 7632},
+     1760, 6192, 7632, 0, 5712, 6192},
     // The pool, rolled into off its near lip; turned round, up the ramp and jumped out back onto the
     // start's side.
     {30, {{.dir = 1, .pastX = 2900}, {.dir = 0, .frames = 60}, {.dir = 1, .belowY = 1900}, {.dir = 1, .frames = 30}, {.dir = -1, .frames = 60, .turn = true},
@@ -602,18 +606,32 @@ TEST_F(CampaignPits, ACarInEachPitDrivesOutOfIt) {
                                  Value(game.Global(g::kb_key_carreverse)).Int()},
                                 pit.late);
         bool in = false, out = false;
-        std::string trail;
+        std::string trail, onItsNose, underTheLane;
         for (int k = 0; k < 30 * 30 && !out && Value(game.Global(g::death)[0]) != Value(1); ++k) {
             const double x = CarVar(v::x), y = CarVar(v::y);
             if (k % 15 == 0) trail += " " + std::to_string((int)x) + "," + std::to_string((int)y);
             in = in || y > pit.inBelowY;
             out = in && y < T0 - 8 && x > pit.outX0 && x < pit.outX1;
+            if (pit.wallX0 < pit.wallX1 && in && !out) {
+                const std::string at = " frame " + std::to_string(k) + " at " + std::to_string((int)x) + "," +
+                                       std::to_string((int)y);
+                // Nose down (or up): the car's length tilted more than 45 degrees from level.
+                const double turned = std::fmod(std::fabs(CarVar(v::image_angle)), 180.0);
+                if (onItsNose.empty() && std::min(turned, 180 - turned) > 45)
+                    onItsNose = at + " turned " + std::to_string((int)CarVar(v::image_angle));
+                // The car's box past a wall of the pit and more than a few pixels below the lane's
+                // underside, a unit under its top: part of the car in a slot under the lane.
+                const bool past = CarVar(v::bbox_right) > pit.wallX1 || CarVar(v::bbox_left) < pit.wallX0;
+                if (underTheLane.empty() && past && CarVar(v::bbox_bottom) > T0 + 48 + 4) underTheLane = at;
+            }
             driver.BeforeStep(x, y);
             game.Step(1);
         }
         driver.Release();
         EXPECT_TRUE(in) << "the car came down in the pit:" << trail;
         EXPECT_TRUE(out) << "and drove out of it:" << trail;
+        EXPECT_EQ(onItsNose, "") << "the car stood on its nose in the pit:" << trail;
+        EXPECT_EQ(underTheLane, "") << "the car got under the lane beside the pit:" << trail;
         TearDown();
     }
 }
@@ -802,7 +820,8 @@ protected:
         SCOPED_TRACE(c.room);
         constexpr int kTries = 3;
         bool finished = false;
-        for (int attempt = 0; attempt < kTries && !finished; ++attempt) {
+        int attempt = 0;
+        for (; attempt < kTries && !finished; ++attempt) {
             finished = TryLevel(c);
             if (HasFailure()) return -1;
             if (!finished) {
@@ -812,6 +831,7 @@ protected:
                 if (HasFatalFailure()) return -1;
             }
         }
+        tries_.push_back(attempt);
         EXPECT_TRUE(finished) << kTries << " tries, the last " << lastTrail_;
         if (!finished) return -1;
         double fintime = -1;
@@ -829,10 +849,12 @@ protected:
     }
     std::string lastTrail_;
     int retries_ = 0;
+    std::vector<int> tries_;   // of each level played in the last play-through, in order
 
     // New game to the end of the campaign; the result page's time of each level.
     std::vector<double> PlayThrough(uint32_t seed) {
         std::vector<double> times;
+        tries_.clear();
         Boot(seed);
         if (IsSkipped() || HasFatalFailure()) return times;
         NewGame();
@@ -855,6 +877,13 @@ TEST_F(WholeCampaign, NewGameToTheLastLevelWinsEveryLevelAndPlaysTheSameAgain) {
     if (IsSkipped() || HasFailure()) return;
     RecordProperty("levels_entered_again", retries_);
     ASSERT_EQ(first.size(), 43u);
+    // A level whose recording falls short is entered again; more than one in a play-through is a
+    // course or a recording that has drifted from the other.
+    const std::vector<int> firstTries = tries_;
+    std::string again;
+    for (size_t k = 0; k < firstTries.size(); ++k)
+        if (firstTries[k] > 1) again += " " + std::to_string(k + 1) + " (" + std::to_string(firstTries[k]) + " tries)";
+    EXPECT_LE(retries_, 1) << "levels entered again:" << again;
     EXPECT_EQ(Global(g::sp_room), Value(43)) << "every level won";
     // What the progress file holds, read back as "continue" reads it: each level's best time, the
     // one its run gave, within its bronze time, and a medal counted for each.
@@ -885,6 +914,7 @@ TEST_F(WholeCampaign, NewGameToTheLastLevelWinsEveryLevelAndPlaysTheSameAgain) {
     const std::vector<double> second = PlayThrough(kSeed);
     if (HasFailure()) return;
     EXPECT_EQ(second, first) << "the same seed, the same campaign";
+    EXPECT_EQ(tries_, firstTries) << "each level entered as often as the first time";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/progress_read.h"
 #include "campaign/progress_save.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
@@ -97,6 +98,39 @@ TEST_F(ProgressLoad, MetaFileKeysGoToTheirGlobals) {
     EXPECT_EQ(s::qs_map_find_value(global[g::gamestate], "roommap120.0040"), Value(1)) << "unknown keys stay";
     EXPECT_TRUE(files.Exists(kMeta));
 }
+
+// The held map destroyed before a load, through its handle or under it (its index freed, the
+// handle still naming it), and the map the load reads takes that index: the map installed is kept,
+// with the file's values, and not destroyed as the one it replaces.
+class ProgressMapReused : public ProgressLoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProgressMapReused, AMapReadIntoTheIndexOfTheDestroyedOneIsKept) {
+    Frame frame("test", nullptr, nullptr);
+    const bool underTheHandle = GetParam();
+    WriteSigned(kMeta, [](const Value& m) { s::qs_map_replace(m, "carwrecks", 12); });
+    const Value stale = global[g::gamestate].Peek();
+    ASSERT_TRUE(s::qs_exists(stale, 1)) << "the game holds a progress map";
+    const Value staleIndex = s::qs_get_index(stale);
+    if (underTheHandle) b::ds_map_destroy(staleIndex);
+    else s::qs_map_destroy(stale);
+    Value map;
+    ASSERT_TRUE(campaign::LoadProgressFile(kMeta, &map));
+    ASSERT_EQ(s::qs_get_index(map), staleIndex) << "the map read reuses the freed index";
+    campaign::TakeProgressMap(g::gamestate, map);
+    EXPECT_TRUE(s::qs_exists(global[g::gamestate], 1)) << "the map installed exists";
+    EXPECT_EQ(s::qs_map_find_value(global[g::gamestate], "carwrecks"), Value(12));
+    // The meta load itself, the held map destroyed the same way: its values are the file's.
+    if (underTheHandle) b::ds_map_destroy(s::qs_get_index(global[g::gamestate]));
+    else s::qs_map_destroy(global[g::gamestate].Peek());
+    global[g::carwrecks] = 0;
+    s::init_gamestate_mp();
+    EXPECT_EQ(Value(global[g::carwrecks]), Value(12));
+    EXPECT_TRUE(s::qs_exists(global[g::gamestate], 1));
+    EXPECT_EQ(s::qs_map_find_value(global[g::gamestate], "carwrecks"), Value(12));
+}
+
+INSTANTIATE_TEST_SUITE_P(Destroyed, ProgressMapReused, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "UnderItsHandle" : "ThroughItsHandle"; });
 
 // Older, shorter tables are completed with the cells later versions added; larger ones are cut to
 // the tables there are.

@@ -114,6 +114,43 @@ TEST_F(MenuScroller, LeftAndRightStepTheSelectedScrollerWithTheirClicks) {
     EXPECT_TRUE(fired.empty());
 }
 
+// Return and Space confirm a scroller only where its page asks for that (the language page's
+// third argument): on an ordinary scroller, as the options and set-up pages have, they change
+// nothing and fire nothing; on one that takes a confirm, each fires it with the step 0.
+TEST_F(MenuScroller, OnlyAScrollerThatAsksForItTakesAConfirm) {
+    std::vector<int> confirmed;
+    Open([&] {
+        if (s::mc_scroller(b::string(volume), "volume")) {
+            volume += Value(global[g::g_cmn_menu_result]).Int();
+            steps.push_back(Value(global[g::g_cmn_menu_result]).Int());
+        }
+        if (s::mc_scroller("english", "", 1)) confirmed.push_back(Value(global[g::g_cmn_menu_result]).Int());
+        if (s::mc_button("ok")) fired.push_back("ok");
+    });
+    const int kReturn = 13, kSpace = 32;
+    ASSERT_EQ(Value(game.Global(g::kb_key_spawn)).Int(), kReturn) << "Return is the accept key";
+    ASSERT_EQ(Select(), Value(0));
+    for (int key : {kReturn, kSpace}) {
+        SCOPED_TRACE(key == kReturn ? "Return" : "Space");
+        Hold({key}, 1);
+        EXPECT_EQ(Select(), Value(0)) << "the selection stays";
+        EXPECT_TRUE(steps.empty()) << "the ordinary scroller fires nothing";
+        EXPECT_EQ(volume, 5);
+        EXPECT_TRUE(confirmed.empty());
+        EXPECT_TRUE(fired.empty());
+    }
+    Hold({kDownKey}, 1);
+    ASSERT_EQ(Select(), Value(1));
+    for (int key : {kReturn, kSpace}) {
+        SCOPED_TRACE(key == kReturn ? "Return" : "Space");
+        confirmed.clear();
+        Hold({key}, 1);
+        EXPECT_EQ(confirmed, std::vector<int>({0})) << "the confirm fires with the step 0";
+        EXPECT_TRUE(steps.empty());
+        EXPECT_TRUE(fired.empty());
+    }
+}
+
 TEST_F(MenuScroller, ThePadsDpadStepsTheSelectedScroller) {
     int pad = game.AttachController();
     if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
