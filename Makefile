@@ -43,8 +43,9 @@ play: configure-play
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target scrivlet gamedata
 	cd $(BUILD_DIR) && ./scrivlet
 
+# An entry without a time limit of its own (the fuzz replays, the benchmarks' runs) ends at 600 s.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
