@@ -80,7 +80,7 @@ const CampaignCourse kCourses[] = {
     {4, "rm_sp4_loopings_flip_magnet", kNothing, {}, {},
      {{.dir = -1, .pastX = 810}, {.dir = 1}},
      {{.dir = 1}},
-     463, {292}, 15.4, {"star"}},
+     437, {292}, 14.53, {"star"}},
     // Two ramps up the ice wall; backed up for the star, then up the climb.
     {5, "rm_sp5_tut_build", kCrates, {},
      {{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}},
