@@ -141,5 +141,70 @@ TEST_F(AsAPersonPlays, ACarUnderAMagnetWithTheKeyHeldGetsFree) {
     }
 }
 
+// The start key pressed in the first frame that "player 1 ready?" shows, held as a person holds
+// a key (a tenth of a second), on the levels entered from the map as a first visit enters them:
+// the race runs once it is let go. Also pressed at each later frame of the loading screen's fade.
+TEST_F(AsAPersonPlays, TheStartKeyOnThePromptsFirstFrameStartsTheRace) {
+    for (int level : {1, 4, 5, 8}) {
+        for (int after : {0, 1, 2, 5, 30, 60, 99, 120}) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(after) + " frames into the prompt");
+            Boot(kPersonSeed);
+            if (IsSkipped() || HasFatalFailure()) return;
+            MapWith(level - 1, 3);
+            if (HasFatalFailure()) return;
+            game.Step(3);
+            const auto [hx, hy] = Gui(level);
+            Click(hx, hy);
+            ASSERT_TRUE(game.StepToRoom(LevelRoom(level - 1), 10));
+            ASSERT_TRUE(StepUntil([&] { return Value(Global(g::racestart)[0]) == Value(1); }, 60)) << "the prompt";
+            game.Step(after);
+            game.KeyDown(kEnter);
+            game.Step(3);
+            game.KeyUp(kEnter);
+            game.Step(1);
+            EXPECT_EQ(Value(Global(g::timing)), Value(1)) << "the race clock runs";
+            EXPECT_EQ(Value(Global(g::racestart)[0]), Value(0)) << "the prompt has gone";
+            TearDown();
+        }
+    }
+}
+
+// Level 5's climb built the other way round: the 3 x 1 ramp on the floor and the 3 x 3 on a unit
+// above it, edge to edge on the grid, with the 3 x 3's foot on the 3 x 1's top. The car driven up
+// them, the key held kPersonLate frames late, passes the joint in less than 0.3 s.
+TEST_F(AsAPersonPlays, Level5RampsEdgeToEdgeHoldTheCarLessThanAThirdOfASecond) {
+    struct Climb {
+        std::vector<Placement> plan;
+        double joint;   // the x where the lower ramp ends and the upper begins
+    };
+    const Climb climbs[] = {
+        {{{0, 1320, 1752, 0, true}, {1, 1464, 1656, 0, true}}, 1392},
+        {{{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}}, 1392},
+    };
+    for (const Climb& b : climbs) {
+        SCOPED_TRACE("the lower ramp at " + std::to_string(b.plan[0].x) + ", " + std::to_string(b.plan[0].y));
+        WalkIn(5, kPersonSeed);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ToTheBuildRound();
+        if (HasFatalFailure()) return;
+        Build(b.plan, true);
+        if (HasFatalFailure()) return;
+        drive::LegDriver driver = Driver({{.dir = 1}}, kPersonLate);
+        int near = 0, longest = 0;
+        std::string trail;
+        for (int f = 0; f < 20 * 30 && !Finished(); ++f) {
+            driver.BeforeStep(CarVar(v::x), CarVar(v::y));
+            game.Step(1);
+            near = std::abs(CarVar(v::x) - b.joint) < 48 ? near + 1 : 0;
+            longest = std::max(longest, near);
+            if (f % 6 == 0) trail += " " + std::to_string((int)CarVar(v::x)) + "," + std::to_string((int)CarVar(v::y));
+        }
+        driver.Release();
+        EXPECT_LT(longest, 9) << "frames at the joint:" << trail;
+        EXPECT_TRUE(Finished()) << trail;
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace campaign_test
