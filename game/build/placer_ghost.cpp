@@ -2,6 +2,7 @@
 
 #include "build/placer_tables.h"
 #include "build/placer_wand.h"
+#include "tools/tools.h"
 
 using namespace tsl;
 
@@ -11,6 +12,21 @@ namespace {
 using target::self;
 
 constexpr double kWhite = 16777215;
+
+const ObjectId kBlockers[] = {o::obj_static_parent,  o::obj_dynamic_parent, o::obj_destruct_parent,
+                              o::obj_nobuilding_parent, o::obj_special_parent, o::obj_indestructible_parent};
+
+// A wrecking ball smashes the first part it touches: put down with its ball or its chain in a part
+// it would be gone at once, with that part, before it ever swung. Its ball keeps a few pixels clear,
+// as a body resting against a part already touches it.
+bool BallHangsFree(const Value& x, const Value& y) {
+    Value ballY = y + tools::kBallRope;
+    for (ObjectId blocker : kBlockers) {
+        if (b::collision_circle(x, ballY, tools::kBallRadius + 4, blocker, true, false) != -4) return false;
+        if (b::collision_line(x, y, x, ballY, blocker, true, false) != -4) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -69,12 +85,15 @@ void PlacerFreeTest(void (*hand)(), bool (*mayGo)(const Value& cat, const Value&
         return;
     }
     Value x = self[v::x], y = self[v::y];
-    for (ObjectId blocker : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
-                             o::obj_nobuilding_parent, o::obj_special_parent, o::obj_indestructible_parent}) {
+    for (ObjectId blocker : kBlockers) {
         if (b::place_meeting(x, y, blocker)) {
             PlacerTint(false);
             return;
         }
+    }
+    if (IsPart(cat, part, 5, 0) && !BallHangsFree(x, y)) {
+        PlacerTint(false);
+        return;
     }
     PlacerTint(mayGo ? mayGo(cat, part) : true);
 }
@@ -103,6 +122,15 @@ void DrawPlacerGhost(bool drawSaw) {
         }
     } else {
         b::draw_sprite_ext(sprite, frame, x, y, xs, 1, self[v::rot], self[v::col], 0.7);
+    }
+    // The wrecking ball shows where its ball will hang, in the tint that says whether it may go.
+    if (cat == 5 && part == 0) {
+        Value ballY = y + tools::kBallRope;
+        Value col = self[v::col];
+        b::draw_set_alpha(0.7);
+        b::draw_line_width_color(x, y, x, ballY, 6, col, col);
+        b::draw_set_alpha(1);
+        b::draw_sprite_ext(tools::kBallSprite, 0, x, ballY, 1, 1, 0, col, 0.7);
     }
     if (cat == 5 && part == 1) {
         Value px = x + 128, py = y - 168;

@@ -6,6 +6,12 @@
 
 namespace tools {
 
+// The wrecking ball hangs this far below its anchor, and its body is a circle of this radius: the
+// placer puts a ball down only where the ball and its chain hang free as well as the anchor.
+constexpr double kBallRope = 192;
+constexpr double kBallRadius = 36;
+constexpr int kBallSprite = 121;
+
 // The running instance moved to (x, y): its body where it has one (the world writes the body's
 // place back over `x` and `y`), else its position.
 inline void MoveTo(const tsl::Value& x, const tsl::Value& y) {

@@ -11,7 +11,7 @@ namespace {
 
 using target::self;
 
-constexpr double kRope = 192;
+constexpr double kRope = tools::kBallRope;
 constexpr double kHang = 144;   // the anchor hangs where the placer showed it, below the helicopter
 
 bool HasBody() { return !is_undefined(self[v::phy_active]); }

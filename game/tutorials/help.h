@@ -15,6 +15,10 @@ void Chime();
 // that rolls on past the finish may still touch one: under the result page they draw nothing.
 bool ResultPageUp();
 
+// Whether a build-round tutorial sequence shows a step. The billboards draw their tips in the same
+// place on the screen: while a sequence shows, the tip under the helicopter waits.
+bool SequenceShowing();
+
 // The text at (x - (glyph width + 12) / 2, y), size class 3, in `shopcol`, and player 0's glyph of
 // the action 12 pixels right of it at y + 34, at size class 2. The width is the glyph's at size
 // class 3, so the line is centred a little wider than it is drawn.

@@ -95,6 +95,16 @@ namespace tutorials {
 
 void Chime() { b::audio_play_sound(kHelpChime, 1, false); }
 
+bool SequenceShowing() {
+    for (ObjectId sequence : {o::obj_build_help, o::obj_shop_help, o::obj_wrecking_help, o::obj_saw_help}) {
+        if (!b::instance_exists(sequence)) continue;
+        bool showing = false;
+        TSL_WITH(sequence) { showing = showing || self[v::active] == 1; }
+        if (showing) return true;
+    }
+    return false;
+}
+
 bool ResultPageUp() { return static_cast<bool>(b::instance_exists(o::obj_game_summary_sp)); }
 
 void HoldPrompt(const Value& x, const Value& y, const Value& pad, const Value& key, const char* textKey,
@@ -183,6 +193,22 @@ TSL_EVENT(obj_shop_help, Draw, 64) {
 
 // ---- The wrecking ball tutorial ----
 
+namespace {
+
+constexpr int kKeyboardPad = 69;
+
+// The ball swings after its helicopter, so the keys that swing it are the helicopter's: the four
+// movement keys on the keyboard, the left stick on a pad.
+Value SwingKeys() {
+    if (global[g::playerpad][0] != kKeyboardPad)
+        return s::loc("billboards", "wreckhelp5", "Fly with the left stick: the ball swings after the helicopter.");
+    Value keys = s::draw_chr(global[g::kb_key_up]) + " " + s::draw_chr(global[g::kb_key_left]) + " " +
+                 s::draw_chr(global[g::kb_key_down]) + " " + s::draw_chr(global[g::kb_key_right]);
+    return s::loc("billboards", "wreckhelp4", "Fly with") + " " + keys + s::loc("billboards", "wreckhelp6", ": the ball swings after the helicopter.");
+}
+
+}  // namespace
+
 TSL_EVENT(obj_wrecking_help, PreCreate, 0) { b::event_inherited(); }
 TSL_EVENT(obj_wrecking_help, Create, 0) { Initial(); }
 TSL_EVENT(obj_wrecking_help, Step, 0) { Activation(Building() && s::qs_list_size(Partslist()) > 0); }
@@ -205,6 +231,7 @@ TSL_EVENT(obj_wrecking_help, Draw, 64) {
     if (At(2)) {
         Lines(x, y1, y2, {"wreckhelp2", "Carefull now.", 3},
               {"wreckhelp3", "Swing the ball against the object you wish to demolish.", 2});
+        s::draw_text_outline_ext_a(x, y2 + 50, SwingKeys(), 2, global[g::shopcol], 1);
         Arm(0, 3);
     }
     AdvanceLock();

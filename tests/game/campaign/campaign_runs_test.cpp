@@ -87,8 +87,8 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 420}, {.dir = 1}},
      {{.dir = 1}},
      228, {217}, 7.57, {"star"}},
-    // The three balls swung from above the roof into the doors' blocks; backed up for the star and
-    // the key, then through the tunnel.
+    // The three balls swung in the tunnel into the doors' blocks; backed up for the star and the key,
+    // then through the tunnel.
     {6, "rm_sp6_tut_destroy", kCrates, {},
      {{0, 1602, T0 - 480, 0, false, {{1, 0, 30}}}, {0, 2466, T0 - 480, 0, false, {{1, 0, 30}}},
       {0, 3330, T0 - 480, 0, false, {{1, 0, 30}}}},
