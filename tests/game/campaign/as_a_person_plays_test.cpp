@@ -39,48 +39,74 @@ protected:
                                 late);
     }
     bool Finished() const { return Value(game.Global(g::finished)[0]) == Value(1); }
+
+    // The level entered from its marker as WalkIn does, with `car` taken on the map's car choice
+    // first (the choice's own steps: the model and its driverless body).
+    void WalkInWith(int level, int car) {
+        Boot(kPersonSeed);
+        if (IsSkipped() || HasFatalFailure()) return;
+        MapWith(level - 1, 3);
+        if (HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::playercartype][0] = car;
+            global[g::playerdummy][0] = Value(global[g::dummycar])[car];
+            global[g::carchosen][car] = 1;
+            global[g::carselected][0] = 1;
+        }
+        game.Step(3);
+        const auto [hx, hy] = Gui(level);
+        Click(hx, hy);
+        ASSERT_TRUE(game.StepToRoom(LevelRoom(level - 1), 10));
+        ASSERT_TRUE(StepUntil([&] { return Control(v::race) == Value(1); }, 20));
+        game.Step(2);
+    }
 };
 
 // Level 4 with the drive key taken `wait` frames after the prompt shows, the key itself starting
-// the race, and every key change after that kPersonLate frames late. Over its first second on the
-// start the car still rocks on its springs from coming down there, so each of these starts comes
-// into the looping, the kicker and the flippers a little differently and lands as it lands: no
-// magnet holds it for more than two seconds on any of them. A player who takes the key once the
-// car stands still (a second after the prompt, as one who reads it does) finishes within bronze.
+// the race, and every key change after that kPersonLate frames late, in each car a new player can
+// take on the map. Over its first second on the start the car still rocks on its springs from
+// coming down there, so each of these starts comes into the looping, the kicker and the flippers a
+// little differently and lands as it lands: no magnet holds it for more than two seconds on any of
+// them. A player who takes the key once the car stands still (a second after the prompt, as one
+// who reads it does) finishes within bronze.
 TEST_F(AsAPersonPlays, Level4HeldKeyGetsByTheMagnetAndFinishesWithinBronze) {
     constexpr int kAtRest = 30;
     const int waits[] = {0, 2, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 17, 30, 40, 60, 90};
-    for (int wait : waits) {
-        SCOPED_TRACE("the key taken " + std::to_string(wait) + " frames after the prompt");
-        WalkIn(4, kPersonSeed);
-        if (IsSkipped() || HasFatalFailure()) return;
-        std::vector<Leg> legs = {{.dir = 1}};
-        if (wait > 0) legs.insert(legs.begin(), Leg{.dir = 0, .frames = wait});
-        drive::LegDriver driver = Driver(legs, kPersonLate);
-        int held = 0, longest = 0, frames = 0;
-        std::string trail;
-        for (; frames < 40 * 30 && !Finished(); ++frames) {
-            driver.BeforeStep(CarVar(v::x), CarVar(v::y));
-            game.Step(1);
-            held = HeldByAMagnet() ? held + 1 : 0;
-            longest = std::max(longest, held);
-            if (frames % 30 == 0)
-                trail += " " + std::to_string(frames) + ":(" + std::to_string((int)CarVar(v::x)) + "," +
-                         std::to_string((int)CarVar(v::y)) + ")";
-        }
-        driver.Release();
-        game.Step(2);
-        EXPECT_LE(longest, kHeldAtMost) << "frames under the magnet at a stretch:" << trail;
-        if (wait >= kAtRest) {
-            EXPECT_TRUE(Finished()) << "the car is at " << CarVar(v::x) << ", " << CarVar(v::y) << trail;
-            if (Finished()) {
-                const double time = Value(game.Global(g::finishtime)[0]).Real();
-                ASSERT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "the result page";
-                const double bronze = Value(game.Get(o::obj_game_summary_sp, v::bronzetime)[3]).Real();
-                EXPECT_LE(time, bronze) << "a medal for the plain drive";
+    for (int car : {0, 1}) {
+        for (int wait : waits) {
+            SCOPED_TRACE("car " + std::to_string(car) + ", the key taken " + std::to_string(wait) +
+                         " frames after the prompt");
+            WalkInWith(4, car);
+            if (IsSkipped() || HasFatalFailure()) return;
+            std::vector<Leg> legs = {{.dir = 1}};
+            if (wait > 0) legs.insert(legs.begin(), Leg{.dir = 0, .frames = wait});
+            drive::LegDriver driver = Driver(legs, kPersonLate);
+            int held = 0, longest = 0, frames = 0;
+            std::string trail;
+            for (; frames < 40 * 30 && !Finished(); ++frames) {
+                driver.BeforeStep(CarVar(v::x), CarVar(v::y));
+                game.Step(1);
+                held = HeldByAMagnet() ? held + 1 : 0;
+                longest = std::max(longest, held);
+                if (frames % 30 == 0)
+                    trail += " " + std::to_string(frames) + ":(" + std::to_string((int)CarVar(v::x)) + "," +
+                             std::to_string((int)CarVar(v::y)) + ")";
             }
+            driver.Release();
+            game.Step(2);
+            EXPECT_LE(longest, kHeldAtMost) << "frames under the magnet at a stretch:" << trail;
+            if (wait >= kAtRest) {
+                EXPECT_TRUE(Finished()) << "the car is at " << CarVar(v::x) << ", " << CarVar(v::y) << trail;
+                if (Finished()) {
+                    const double time = Value(game.Global(g::finishtime)[0]).Real();
+                    ASSERT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "the result";
+                    const double bronze = Value(game.Get(o::obj_game_summary_sp, v::bronzetime)[3]).Real();
+                    EXPECT_LE(time, bronze) << "a medal for the plain drive";
+                }
+            }
+            TearDown();
         }
-        TearDown();
     }
 }
 
@@ -180,6 +206,8 @@ TEST_F(AsAPersonPlays, Level5RampsEdgeToEdgeHoldTheCarLessThanAThirdOfASecond) {
     const Climb climbs[] = {
         {{{0, 1320, 1752, 0, true}, {1, 1464, 1656, 0, true}}, 1392},
         {{{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}}, 1392},
+        {{{0, 1320, 1752, 0, true}, {1, 1440, 1656, 0, true}}, 1380},
+        {{{0, 1296, 1752, 0, true}, {1, 1440, 1656, 0, true}}, 1368},
     };
     for (const Climb& b : climbs) {
         SCOPED_TRACE("the lower ramp at " + std::to_string(b.plan[0].x) + ", " + std::to_string(b.plan[0].y));
@@ -204,6 +232,65 @@ TEST_F(AsAPersonPlays, Level5RampsEdgeToEdgeHoldTheCarLessThanAThirdOfASecond) {
         EXPECT_TRUE(Finished()) << trail;
         TearDown();
     }
+}
+
+// On the map the car is chosen with the car choice's own keys: the selection moved onto it with
+// the up key, the start key opening its row, the right key moving along the row and the start key
+// taking the car. The map's other keys (the arrows, the drive keys, the tab and the jump key), each
+// pressed as a person presses them, move the map's selection and leave the car as it was, taken
+// or not: the no-car picture blinks on its own while none is taken.
+TEST_F(AsAPersonPlays, TheMapsKeysLeaveTheChosenCarAsItWas) {
+    Boot(kPersonSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    MapWith(0, 0);
+    if (HasFatalFailure()) return;
+    game.Step(3);
+    const Value carSelect = First(o::obj_car_select);
+    ASSERT_NE(carSelect, Value(-4));
+    struct Car {
+        Value selected, type, chosen;
+        bool operator==(const Car& o) const { return selected == o.selected && type == o.type && chosen == o.chosen; }
+    };
+    auto car = [&] {
+        Frame frame("test", nullptr, nullptr);
+        return Car{Value(global[g::carselected])[0], Value(global[g::playercartype])[0], b::array_length_1d(global[g::carchosen]) > 1 ? Value(global[g::carchosen])[1] : Value(0)};
+    };
+    auto press = [&](int key) {
+        game.KeyDown(key);
+        game.Step(3);
+        game.KeyUp(key);
+        game.Step(8);
+    };
+    const int mapKeys[] = {37, 39, kLeftKey, kRightKey, 9, 38, 40, kUpKey, kDownKeyWasd, 32, 39, 37, 38, 38, 40};
+    auto pressTheMapsKeys = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const Car before = car();
+        bool opened = false;
+        for (int key : mapKeys) {
+            press(key);
+            opened = opened || game.Get(carSelect, v::active) == Value(1);
+            EXPECT_TRUE(car() == before) << "after key " << key;
+        }
+        EXPECT_FALSE(opened) << "the car choice's row stayed shut";
+    };
+    pressTheMapsKeys("no car taken");
+    EXPECT_EQ(Value(car().selected), Value(0));
+
+    // The selection onto the car choice, the row opened, the second car taken.
+    for (int k = 0; k < 8 && M(v::selected) != Value(game.Get(carSelect, v::menuindex)); ++k) press(38);
+    ASSERT_EQ(M(v::selected), game.Get(carSelect, v::menuindex)) << "the up key reaches the car choice";
+    press(kEnter);
+    ASSERT_EQ(game.Get(carSelect, v::active), Value(1)) << "the start key opens the row";
+    press(39);
+    ASSERT_EQ(Value(game.Get(carSelect, v::dropdownselected)[0]), Value(1)) << "the right key moves along the row";
+    press(kEnter);
+    EXPECT_EQ(game.Get(carSelect, v::active), Value(0)) << "the start key takes the car and shuts the row";
+    EXPECT_EQ(Value(car().selected), Value(1));
+    EXPECT_EQ(Value(car().type), Value(1));
+    // The selection off the car choice again, then the map's keys.
+    press(40);
+    pressTheMapsKeys("the second car taken");
+    EXPECT_EQ(Value(car().type), Value(1));
 }
 
 }  // namespace
