@@ -196,41 +196,50 @@ TEST_F(AsAPersonPlays, TheStartKeyOnThePromptsFirstFrameStartsTheRace) {
 }
 
 // Level 5's climb built the other way round: the 3 x 1 ramp on the floor and the 3 x 3 on a unit
-// above it, edge to edge on the grid, with the 3 x 3's foot on the 3 x 1's top. The car driven up
-// them, the key held kPersonLate frames late, passes the joint in less than 0.3 s.
+// above it, edge to edge on the grid with the 3 x 3's foot at the 3 x 1's top, against the ice wall
+// or a grid step short of it; and the climb the recorded run builds. The
+// car driven up them, in each of the first two cars with the key held kPersonLate frames late,
+// finishes and is nowhere on the climb held for 0.3 s (its x within a unit for nine frames).
 TEST_F(AsAPersonPlays, Level5RampsEdgeToEdgeHoldTheCarLessThanAThirdOfASecond) {
     struct Climb {
         std::vector<Placement> plan;
-        double joint;   // the x where the lower ramp ends and the upper begins
     };
     const Climb climbs[] = {
-        {{{0, 1320, 1752, 0, true}, {1, 1464, 1656, 0, true}}, 1392},
-        {{{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}}, 1392},
-        {{{0, 1320, 1752, 0, true}, {1, 1440, 1656, 0, true}}, 1380},
-        {{{0, 1296, 1752, 0, true}, {1, 1440, 1656, 0, true}}, 1368},
+        {{{0, 1320, 1752, 0, true}, {1, 1464, 1656, 0, true}}},
+        {{{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}}},
+        {{{0, 1296, 1752, 0, true}, {1, 1440, 1656, 0, true}}},
     };
-    for (const Climb& b : climbs) {
-        SCOPED_TRACE("the lower ramp at " + std::to_string(b.plan[0].x) + ", " + std::to_string(b.plan[0].y));
-        WalkIn(5, kPersonSeed);
-        if (IsSkipped() || HasFatalFailure()) return;
-        ToTheBuildRound();
-        if (HasFatalFailure()) return;
-        Build(b.plan, true);
-        if (HasFatalFailure()) return;
-        drive::LegDriver driver = Driver({{.dir = 1}}, kPersonLate);
-        int near = 0, longest = 0;
-        std::string trail;
-        for (int f = 0; f < 20 * 30 && !Finished(); ++f) {
-            driver.BeforeStep(CarVar(v::x), CarVar(v::y));
-            game.Step(1);
-            near = std::abs(CarVar(v::x) - b.joint) < 48 ? near + 1 : 0;
-            longest = std::max(longest, near);
-            if (f % 6 == 0) trail += " " + std::to_string((int)CarVar(v::x)) + "," + std::to_string((int)CarVar(v::y));
+    for (int car : {0, 1}) {
+        for (const Climb& c : climbs) {
+            SCOPED_TRACE("car " + std::to_string(car) + ", the lower ramp at " + std::to_string(c.plan[0].x) + ", " +
+                         std::to_string(c.plan[0].y) + ", the upper at " + std::to_string(c.plan[1].x));
+            WalkInWith(5, car);
+            if (IsSkipped() || HasFatalFailure()) return;
+            ToTheBuildRound();
+            if (HasFatalFailure()) return;
+            Build(c.plan, true);
+            if (HasFatalFailure()) return;
+            drive::LegDriver driver = Driver({{.dir = 1}}, kPersonLate);
+            int still = 0, longest = 0;
+            double from = CarVar(v::x);
+            std::string trail;
+            for (int f = 0; f < 20 * 30 && !Finished(); ++f) {
+                driver.BeforeStep(CarVar(v::x), CarVar(v::y));
+                game.Step(1);
+                const double x = CarVar(v::x);
+                if (std::abs(x - from) > 48 || x < 1200 || x > 1600) {
+                    from = x;
+                    still = 0;
+                } else {
+                    longest = std::max(longest, ++still);
+                }
+                if (f % 6 == 0) trail += " " + std::to_string((int)x) + "," + std::to_string((int)CarVar(v::y));
+            }
+            driver.Release();
+            EXPECT_LT(longest, 9) << "frames held on the climb:" << trail;
+            EXPECT_TRUE(Finished()) << trail;
+            TearDown();
         }
-        driver.Release();
-        EXPECT_LT(longest, 9) << "frames at the joint:" << trail;
-        EXPECT_TRUE(Finished()) << trail;
-        TearDown();
     }
 }
 
