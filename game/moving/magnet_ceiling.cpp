@@ -4,6 +4,8 @@
 // and the car with it, along the ceiling with the left stick, until the player jumps off or pushes
 // past an end; a cool-down of a third of a second follows each release, in which the platform
 // finds nobody. The two end together, whichever goes first.
+#include <cmath>
+
 #include "moving.h"
 
 using namespace tsl;
@@ -73,8 +75,12 @@ void Hold(Inst& self, const Value& host, const Value& carId) {
     TSL_WITH(carId) { b::physics_apply_force(self[v::x], self[v::y], xforce, yforce); }
 
     // Upside down (a turn from 45 to 225 degrees either way) the stick works the other way round.
-    const Value r = car[v::phy_rotation];
-    const bool reversed = (r >= -315 && r <= -135) || (r >= 45 && r <= 225);
+    // A car's rotation keeps counting through every somersault it has made (a flipper's, a
+    // looping's), so the turn is taken within one revolution: a car upside down after a full
+    // somersault and a half would otherwise slide the magnet against its own wheels and hang
+    // under the ceiling's end with the key held.
+    const double r = std::fmod(std::fmod(Value(car[v::phy_rotation]).Real(), 360.0) + 360.0, 360.0);
+    const bool reversed = r >= 45 && r <= 225;
     const Value player = car[v::playernr];
     bool left = false, right = false;
     if (reversed) {

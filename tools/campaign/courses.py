@@ -101,8 +101,11 @@ def level4():
     # quarter, which turns it out onto the lower lane under the looping (the looping board by its
     # foot). On the lower lane, checkpoint 1, then a jump whose flight passes two flippers, each a
     # half somersault: the car lands upright. Last a magnetic ceiling low over the lane lifts the
-    # car off the ground and lets it go at its end, before the finish. The star waits behind the
-    # start.
+    # car off the ground and lets it go at its end, before the finish. The ceiling stands far
+    # enough past the jump that the longest flight through the flippers has come down on the lane
+    # before it (a car still in the air struck its end and stood on its nose there), and near
+    # enough to the finish that a car let go at its end, a little up in the air, comes down on the
+    # finish and not past it. The star waits behind the start.
     c = Course(4, "rm_sp4_loopings_flip_magnet", 45, 8160, 2160)
     t = 1200                 # the bridge into the looping
     lo = t + 384             # the lower lane out of it
@@ -128,7 +131,7 @@ def level4():
     c.add("obj_flip", 4104, lo - 154)
     c.add("obj_flip", 4536, lo - 194)
     # the magnet
-    c.add("obj_platform_6x1_suck", 6192, lo - 120)
+    c.add("obj_platform_6x1_suck", 6480, lo - 120)
     c.block(7920, 8160, lo - 6 * U, lo + 2 * U)
     return c
 

@@ -49,6 +49,10 @@ struct Placement {
     // Frames of the right arrow key held by the part once it is down, a degree a frame: a force
     // field turns so (a negative count holds the left arrow).
     int adjust = 0;
+    // The part by its catalogue category and number, where a drop of several parts gives it: the
+    // order its crates are caught in, and so its slot, follows where chance drops them. With
+    // `cat` set the part is taken from the slot that holds it, whichever that is.
+    int cat = -1, part = -1;
 };
 
 // What the shop sells: a shelf and a place on it.
@@ -141,6 +145,15 @@ protected:
         return Value(s::qs_list_size(global[g::partslist][0])).Int();
     }
     int CratesLeft() const { return Count(o::obj_crate) + Count(o::obj_toolbox); }
+    // The inventory slot of player one that holds the part, or -1.
+    int SlotOf(int cat, int part) const {
+        Frame frame("test", nullptr, nullptr);
+        Value cats = global[g::cat_info][0], numbers = global[g::part_info][0];
+        const int n = Value(s::qs_list_size(global[g::partslist][0])).Int();
+        for (int i = 0; i < n; ++i)
+            if (s::qs_list_find_value(cats, i) == Value(cat) && s::qs_list_find_value(numbers, i) == Value(part)) return i;
+        return -1;
+    }
 
     // Flies into every crate and toolbox of the drop until all are open.
     void CatchTheCrates(int frames = 900) {
@@ -190,13 +203,15 @@ protected:
         SCOPED_TRACE("the part of slot " + std::to_string(p.slot) + " at " + std::to_string(p.x) + ", " +
                      std::to_string(p.y));
         const int before = InventorySize();
-        ASSERT_LT(p.slot, before) << "the inventory holds the slot";
+        const int slot = p.cat >= 0 ? SlotOf(p.cat, p.part) : p.slot;
+        ASSERT_GE(slot, 0) << "the inventory holds part " << p.cat << ", " << p.part;
+        ASSERT_LT(slot, before) << "the inventory holds the slot";
         // The cursor moves one slot a third of a second.
-        for (int k = 0; k < 120 && game.Get(Hud(), v::selected) != Value(p.slot); ++k) {
+        for (int k = 0; k < 120 && game.Get(Hud(), v::selected) != Value(slot); ++k) {
             Tap(kUiRight);
             game.Step(1);
         }
-        ASSERT_EQ(game.Get(Hud(), v::selected), Value(p.slot));
+        ASSERT_EQ(game.Get(Hud(), v::selected), Value(slot));
         // The place key, let go, takes up the selected part.
         for (int k = 0; k < 30 && game.Get(Hud(), v::partchosen) != Value(1); ++k) {
             Tap(kPlaceKey);

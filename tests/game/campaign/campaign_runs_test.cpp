@@ -80,7 +80,7 @@ const CampaignCourse kCourses[] = {
     {4, "rm_sp4_loopings_flip_magnet", kNothing, {}, {},
      {{.dir = -1, .pastX = 810}, {.dir = 1}},
      {{.dir = 1}},
-     463, {292}, 15.4, {"star"}},
+     437, {292}, 14.53, {"star"}},
     // Two ramps up the ice wall; backed up for the star, then up the climb.
     {5, "rm_sp5_tut_build", kCrates, {},
      {{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}},
@@ -114,17 +114,19 @@ const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
      290, {214}, 9.63, {"star"}},
-    // The drop's 6 x 1 platform across the gap at the edge; backed up for the star and the key,
+    // The drop's 6 x 1 platform (taken by its part: the drop's crates are caught in the order
+    // chance drops them) across the gap at the edge; backed up for the star and the key,
     // then over the hills and the bridge.
     {9, "rm_sp9_edge", kCrates, {},
-     {{0, 5856, 1800}},
+     {{.slot = 0, .x = 5856, .y = 1800, .cat = 0, .part = 3}},
      {{.dir = -1, .pastX = 460}, {.dir = 1}},
      {{.dir = 1}},
      383, {260}, 12.73, {"star", "key"}},
-    // The drop's 6 x 1 platform across the gap at the pool's rim; backed up for the star, then down
+    // The drop's 6 x 1 platform (taken by its part) across the gap at the pool's rim; backed up for
+    // the star, then down
     // into the pool, up its far side and over the bridge.
     {10, "rmsp_9poollift", kCrates, {},
-     {{1, 6864, 1608}},
+     {{.slot = 1, .x = 6864, .y = 1608, .cat = 0, .part = 3}},
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
      394, {225}, 13.1, {"star"}},

@@ -1,0 +1,306 @@
+// The campaign as a person at the keyboard plays it, where the recorded runs do not reach: level 4
+// driven with the drive key held from whenever the player takes it after the prompt (the car still
+// settling on the start or at rest), each key change late; a car hung upside down under a magnetic
+// ceiling with the key held; the start key pressed on the prompt's first frame; the map's keys and
+// the car chosen on the map; two ramps laid edge to edge on level 5.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "campaign_drive.h"
+
+namespace campaign_test {
+namespace {
+
+constexpr uint32_t kPersonSeed = 7;
+constexpr int kPersonLate = 9;          // frames a player's key change comes after its place
+constexpr int kHeldAtMost = 60;   // frames a magnet may hold a car that drives on: two seconds
+
+class AsAPersonPlays : public CampaignDrive {
+protected:
+    // Whether a magnet holds player one's car in this frame.
+    bool HeldByAMagnet() const {
+        Frame frame("test", nullptr, nullptr);
+        bool held = false;
+        Value car = global[g::player][0];
+        TSL_WITH(o::obj_sucker) {
+            if (target::self[v::car] == car && target::self[v::active] == 1) held = true;
+        }
+        return held;
+    }
+    Value Magnet() const {
+        Frame frame("test", nullptr, nullptr);
+        return b::instance_find(o::obj_sucker, 0);
+    }
+    drive::LegDriver Driver(const std::vector<Leg>& legs, int late) {
+        return drive::LegDriver(game, legs,
+                                {kRightKey, kLeftKey, Value(game.Global(g::kb_key_jump)).Int(),
+                                 Value(game.Global(g::kb_key_carreverse)).Int()},
+                                late);
+    }
+    bool Finished() const { return Value(game.Global(g::finished)[0]) == Value(1); }
+
+    // The level entered from its marker as WalkIn does, with `car` taken on the map's car choice
+    // first (the choice's own steps: the model and its driverless body).
+    void WalkInWith(int level, int car) {
+        Boot(kPersonSeed);
+        if (IsSkipped() || HasFatalFailure()) return;
+        MapWith(level - 1, 3);
+        if (HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::playercartype][0] = car;
+            global[g::playerdummy][0] = Value(global[g::dummycar])[car];
+            global[g::carchosen][car] = 1;
+            global[g::carselected][0] = 1;
+        }
+        game.Step(3);
+        const auto [hx, hy] = Gui(level);
+        Click(hx, hy);
+        ASSERT_TRUE(game.StepToRoom(LevelRoom(level - 1), 10));
+        ASSERT_TRUE(StepUntil([&] { return Control(v::race) == Value(1); }, 20));
+        game.Step(2);
+    }
+};
+
+// Level 4 with the drive key taken `wait` frames after the prompt shows, the key itself starting
+// the race, and every key change after that kPersonLate frames late, in each car a new player can
+// take on the map. Over its first second on the start the car still rocks on its springs from
+// coming down there, so each of these starts comes into the looping, the kicker and the flippers a
+// little differently and lands as it lands: no magnet holds it for more than two seconds on any of
+// them. A player who takes the key once the car stands still (a second after the prompt, as one
+// who reads it does) finishes within bronze.
+TEST_F(AsAPersonPlays, Level4HeldKeyGetsByTheMagnetAndFinishesWithinBronze) {
+    constexpr int kAtRest = 30;
+    const int waits[] = {0, 2, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 17, 30, 40, 60, 90};
+    for (int car : {0, 1}) {
+        for (int wait : waits) {
+            SCOPED_TRACE("car " + std::to_string(car) + ", the key taken " + std::to_string(wait) +
+                         " frames after the prompt");
+            WalkInWith(4, car);
+            if (IsSkipped() || HasFatalFailure()) return;
+            std::vector<Leg> legs = {{.dir = 1}};
+            if (wait > 0) legs.insert(legs.begin(), Leg{.dir = 0, .frames = wait});
+            drive::LegDriver driver = Driver(legs, kPersonLate);
+            int held = 0, longest = 0, frames = 0;
+            std::string trail;
+            for (; frames < 40 * 30 && !Finished(); ++frames) {
+                driver.BeforeStep(CarVar(v::x), CarVar(v::y));
+                game.Step(1);
+                held = HeldByAMagnet() ? held + 1 : 0;
+                longest = std::max(longest, held);
+                if (frames % 30 == 0)
+                    trail += " " + std::to_string(frames) + ":(" + std::to_string((int)CarVar(v::x)) + "," +
+                             std::to_string((int)CarVar(v::y)) + ")";
+            }
+            driver.Release();
+            game.Step(2);
+            EXPECT_LE(longest, kHeldAtMost) << "frames under the magnet at a stretch:" << trail;
+            if (wait >= kAtRest) {
+                EXPECT_TRUE(Finished()) << "the car is at " << CarVar(v::x) << ", " << CarVar(v::y) << trail;
+                if (Finished()) {
+                    const double time = Value(game.Global(g::finishtime)[0]).Real();
+                    ASSERT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "the result";
+                    const double bronze = Value(game.Get(o::obj_game_summary_sp, v::bronzetime)[3]).Real();
+                    EXPECT_LE(time, bronze) << "a medal for the plain drive";
+                }
+            }
+            TearDown();
+        }
+    }
+}
+
+// A car that comes under a magnetic ceiling upside down, its rotation counting a somersault and a
+// half, is slid along the ceiling by the drive key as its wheels drive it and let go at the end it
+// drives to, and gets away from the ceiling with the key held; an upright car as well. A third
+// flipper after level 4's two turns the car over, and a second ceiling stands where it comes down.
+TEST_F(AsAPersonPlays, ACarUnderAMagnetWithTheKeyHeldGetsFree) {
+    for (bool over : {true, false}) {
+        SCOPED_TRACE(over ? "upside down" : "upright");
+        WalkIn(4, kPersonSeed);
+        if (IsSkipped() || HasFatalFailure()) return;
+        const double hostX = 6000, hostY = 1464;
+        {
+            Frame frame("test", nullptr, nullptr);
+            if (over) b::instance_create_layer(5050, 1393, "instances", o::obj_flip);
+            b::instance_create_layer(hostX, hostY, "instances", o::obj_platform_6x1_suck);
+        }
+        game.KeyDown(kRightKey);
+        bool caught = false;
+        double rotation = 0;
+        int held = 0, longest = 0, away = 0;
+        double lean = 0;   // the magnet's place beside the car, summed over the frames it holds it
+        std::string trail;
+        for (int k = 0; k < 30 * 30 && away < 30; ++k) {
+            game.Step(1);
+            const bool now = HeldByAMagnet() && CarVar(v::x) < hostX + 200;
+            if (now && !caught) rotation = CarVar(v::phy_rotation);
+            caught = caught || now;
+            held = now ? held + 1 : 0;
+            if (now) {
+                Frame frame("test", nullptr, nullptr);
+                TSL_WITH(o::obj_sucker) {
+                    if (target::self[v::car] == global[g::player][0]) lean += Value(target::self[v::x]).Real() - CarVar(v::x);
+                }
+            }
+            longest = std::max(longest, held);
+            const double x = CarVar(v::x);
+            away = caught && (x < hostX - 160 || x > hostX + 160) ? away + 1 : 0;
+            if (k % 15 == 0)
+                trail += " " + std::to_string((int)x) + "," + std::to_string((int)CarVar(v::y)) + "," +
+                         std::to_string((int)CarVar(v::phy_rotation));
+        }
+        game.KeyUp(kRightKey);
+        ASSERT_TRUE(caught) << "the ceiling took the car:" << trail;
+        const double turn = std::fmod(std::fmod(rotation, 360) + 360, 360);
+        if (over) {
+            EXPECT_GT(std::abs(rotation), 360) << "a somersault and more counted";
+            EXPECT_TRUE(turn > 90 && turn < 270) << "upside down: " << rotation;
+            // The key drives the car along the ceiling backwards, and the magnet slides that way.
+            EXPECT_LT(lean, 0) << "the magnet leans the way the wheels drive the car:" << trail;
+        } else {
+            EXPECT_GT(lean, 0) << "the magnet leans the way the car drives:" << trail;
+        }
+        EXPECT_LE(longest, kHeldAtMost) << "frames held at a stretch:" << trail;
+        EXPECT_EQ(away, 30) << "a second clear of the ceiling:" << trail;
+        TearDown();
+    }
+}
+
+// The start key pressed in the first frame that "player 1 ready?" shows, held as a person holds
+// a key (a tenth of a second), on the levels entered from the map as a first visit enters them:
+// the race runs once it is let go. Also pressed at each later frame of the loading screen's fade.
+TEST_F(AsAPersonPlays, TheStartKeyOnThePromptsFirstFrameStartsTheRace) {
+    for (int level : {1, 4, 5, 8}) {
+        for (int after : {0, 1, 2, 5, 30, 60, 99, 120}) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(after) + " frames into the prompt");
+            Boot(kPersonSeed);
+            if (IsSkipped() || HasFatalFailure()) return;
+            MapWith(level - 1, 3);
+            if (HasFatalFailure()) return;
+            game.Step(3);
+            const auto [hx, hy] = Gui(level);
+            Click(hx, hy);
+            ASSERT_TRUE(game.StepToRoom(LevelRoom(level - 1), 10));
+            ASSERT_TRUE(StepUntil([&] { return Value(Global(g::racestart)[0]) == Value(1); }, 60)) << "the prompt";
+            game.Step(after);
+            game.KeyDown(kEnter);
+            game.Step(3);
+            game.KeyUp(kEnter);
+            game.Step(1);
+            EXPECT_EQ(Value(Global(g::timing)), Value(1)) << "the race clock runs";
+            EXPECT_EQ(Value(Global(g::racestart)[0]), Value(0)) << "the prompt has gone";
+            TearDown();
+        }
+    }
+}
+
+// Level 5's climb built the other way round: the 3 x 1 ramp on the floor and the 3 x 3 on a unit
+// above it, edge to edge on the grid with the 3 x 3's foot at the 3 x 1's top, against the ice wall
+// or a grid step short of it; and the climb the recorded run builds. The
+// car driven up them, in each of the first two cars with the key held kPersonLate frames late,
+// finishes and is nowhere on the climb held for 0.3 s (its x within a unit for nine frames).
+TEST_F(AsAPersonPlays, Level5RampsEdgeToEdgeHoldTheCarLessThanAThirdOfASecond) {
+    struct Climb {
+        std::vector<Placement> plan;
+    };
+    const Climb climbs[] = {
+        {{{0, 1320, 1752, 0, true}, {1, 1464, 1656, 0, true}}},
+        {{{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}}},
+        {{{0, 1296, 1752, 0, true}, {1, 1440, 1656, 0, true}}},
+    };
+    for (int car : {0, 1}) {
+        for (const Climb& c : climbs) {
+            SCOPED_TRACE("car " + std::to_string(car) + ", the lower ramp at " + std::to_string(c.plan[0].x) + ", " +
+                         std::to_string(c.plan[0].y) + ", the upper at " + std::to_string(c.plan[1].x));
+            WalkInWith(5, car);
+            if (IsSkipped() || HasFatalFailure()) return;
+            ToTheBuildRound();
+            if (HasFatalFailure()) return;
+            Build(c.plan, true);
+            if (HasFatalFailure()) return;
+            drive::LegDriver driver = Driver({{.dir = 1}}, kPersonLate);
+            int still = 0, longest = 0;
+            double from = CarVar(v::x);
+            std::string trail;
+            for (int f = 0; f < 20 * 30 && !Finished(); ++f) {
+                driver.BeforeStep(CarVar(v::x), CarVar(v::y));
+                game.Step(1);
+                const double x = CarVar(v::x);
+                if (std::abs(x - from) > 48 || x < 1200 || x > 1600) {
+                    from = x;
+                    still = 0;
+                } else {
+                    longest = std::max(longest, ++still);
+                }
+                if (f % 6 == 0) trail += " " + std::to_string((int)x) + "," + std::to_string((int)CarVar(v::y));
+            }
+            driver.Release();
+            EXPECT_LT(longest, 9) << "frames held on the climb:" << trail;
+            EXPECT_TRUE(Finished()) << trail;
+            TearDown();
+        }
+    }
+}
+
+// On the map the car is chosen with the car choice's own keys: the selection moved onto it with
+// the up key, the start key opening its row, the right key moving along the row and the start key
+// taking the car. The map's other keys (the arrows, the drive keys, the tab and the jump key), each
+// pressed as a person presses them, move the map's selection and leave the car as it was, taken
+// or not: the no-car picture blinks on its own while none is taken.
+TEST_F(AsAPersonPlays, TheMapsKeysLeaveTheChosenCarAsItWas) {
+    Boot(kPersonSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    MapWith(0, 0);
+    if (HasFatalFailure()) return;
+    game.Step(3);
+    const Value carSelect = First(o::obj_car_select);
+    ASSERT_NE(carSelect, Value(-4));
+    struct Car {
+        Value selected, type, chosen;
+        bool operator==(const Car& o) const { return selected == o.selected && type == o.type && chosen == o.chosen; }
+    };
+    auto car = [&] {
+        Frame frame("test", nullptr, nullptr);
+        return Car{Value(global[g::carselected])[0], Value(global[g::playercartype])[0], b::array_length_1d(global[g::carchosen]) > 1 ? Value(global[g::carchosen])[1] : Value(0)};
+    };
+    auto press = [&](int key) {
+        game.KeyDown(key);
+        game.Step(3);
+        game.KeyUp(key);
+        game.Step(8);
+    };
+    const int mapKeys[] = {37, 39, kLeftKey, kRightKey, 9, 38, 40, kUpKey, kDownKeyWasd, 32, 39, 37, 38, 38, 40};
+    auto pressTheMapsKeys = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const Car before = car();
+        bool opened = false;
+        for (int key : mapKeys) {
+            press(key);
+            opened = opened || game.Get(carSelect, v::active) == Value(1);
+            EXPECT_TRUE(car() == before) << "after key " << key;
+        }
+        EXPECT_FALSE(opened) << "the car choice's row stayed shut";
+    };
+    pressTheMapsKeys("no car taken");
+    EXPECT_EQ(Value(car().selected), Value(0));
+
+    // The selection onto the car choice, the row opened, the second car taken.
+    for (int k = 0; k < 8 && M(v::selected) != Value(game.Get(carSelect, v::menuindex)); ++k) press(38);
+    ASSERT_EQ(M(v::selected), game.Get(carSelect, v::menuindex)) << "the up key reaches the car choice";
+    press(kEnter);
+    ASSERT_EQ(game.Get(carSelect, v::active), Value(1)) << "the start key opens the row";
+    press(39);
+    ASSERT_EQ(Value(game.Get(carSelect, v::dropdownselected)[0]), Value(1)) << "the right key moves along the row";
+    press(kEnter);
+    EXPECT_EQ(game.Get(carSelect, v::active), Value(0)) << "the start key takes the car and shuts the row";
+    EXPECT_EQ(Value(car().selected), Value(1));
+    EXPECT_EQ(Value(car().type), Value(1));
+    // The selection off the car choice again, then the map's keys.
+    press(40);
+    pressTheMapsKeys("the second car taken");
+    EXPECT_EQ(Value(car().type), Value(1));
+}
+
+}  // namespace
+}  // namespace campaign_test
