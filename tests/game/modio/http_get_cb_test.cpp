@@ -122,8 +122,9 @@ TEST_F(HttpGetCb, RepliesReachTheCallbackAsTheRuntimeReportsThem) {
         {"a refused port, text", "", false, "HTTP 200", false, "<none>", 1},
         {"a refused port, download", "", true, "HTTP 200", false, "<none>", 1},
         {"an empty 301, download", HttpReplyBytes(301, ""), true, "HTTP 301", false, "<none>", -1},
-        {"a download cut short", HttpCutReplyBytes(200, "partial"), true, Value(), true, "partial", -1},
-        {"a text cut short", HttpCutReplyBytes(200, "partial"), false, Value(), true, "partial", -1},
+        // A reply that promised more than it sent is no reply: nothing of it is passed on or saved.
+        {"a download cut short", HttpCutReplyBytes(200, "partial"), true, "HTTP 200", false, "<none>", 1},
+        {"a text cut short", HttpCutReplyBytes(200, "partial"), false, "HTTP 200", false, "<none>", 1},
         {"a download advertising 17 MiB", HttpCutReplyBytes(200, "z", 17 * kMiB), true, "HTTP 200", false, "<none>",
          1},
         {"a download of 17 MiB with no length", HttpReplyBytes(200, seventeen, {}, false), true, "HTTP 200", false,
