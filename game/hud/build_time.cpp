@@ -21,7 +21,12 @@ TSL_SCRIPT(scr_gui_build_time) {
         s::draw_text_outline_ext_a(w - 200, 30, b::string(left), 3, global[g::colour][3], 0);
         Value pad = global[g::gp_key_copterdone], key = global[g::kb_key_copterdone];
         Value tx = w / 2 - (s::key_width(pad, key, -1, 2) + 12) / 2;
+        // The text is centred on tx whatever alignment earlier drawing left, so its right end,
+        // where the key sign starts, is half its width on.
+        Value halign = b::draw_get_halign();
+        b::draw_set_halign(1);
         Value tw = s::draw_text_outline_ext_a(tx, 30, done, 2, global[g::shopcol], 1);
+        b::draw_set_halign(halign);
         Value glyphX = tx + tw / 2 + 12;
         // The prompt shows the kinds of device the local players hold.
         Value devices = global[g::inputdevice];

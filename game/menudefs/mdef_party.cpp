@@ -6,6 +6,9 @@ using namespace tsl;
 
 namespace {
 
+// Room above a selector for its caption.
+constexpr int kCaptionRoom = 30;
+
 void RemovePointers() {
     if (b::instance_exists(o::obj_menu_mouse)) TSL_WITH(o::obj_menu_mouse) b::instance_destroy();
 }
@@ -68,6 +71,9 @@ TSL_SCRIPT(mdef_party) {
         RemovePointers();
         b::instance_destroy();
     }
+    // The hot-seat button of the room comes after the start in the keys' order.
+    if (!Value(global[g::g_rpc_net_is_active]) && b::instance_exists(o::obj_add_players_hs_input))
+        s::mc_object_link(b::instance_find(o::obj_add_players_hs_input, 0));
     if (s::mc_exit()) {
         s::rpc_net_reset();
         b::instance_destroy();
@@ -108,21 +114,26 @@ void ApplySetup(Inst& self) {
 
 TSL_SCRIPT(mdef_setupgame) {
     s::mc_header(s::loc("menu", "setup game", "setup game"));
+    // Each selector's caption stands above its box: the column leaves it room.
+    s::mc_gap(kCaptionRoom);
     if (s::mc_scroller(self[v::loc_gameplaysettingsname][self[v::selectedgameplaysetting]],
                        s::loc("menu", "gameplay settings", "Gameplay settings:")))
         self[v::selectedgameplaysetting] =
             s::mc_scroller_loop_array(self[v::loc_gameplaysettingsname], self[v::selectedgameplaysetting]);
     // Read after the gameplay scroller has moved, so a change shows or hides the next two at once.
     if (global[g::gameplaysettingsname][self[v::selectedgameplaysetting]] != "ultra noob") {
+        s::mc_gap(kCaptionRoom);
         if (s::mc_scroller(self[v::loc_shopsettingsname][self[v::selectedshopsetting]],
                            s::loc("menu", "shop settings", "Shop settings:")))
             self[v::selectedshopsetting] =
                 s::mc_scroller_loop_array(self[v::loc_shopsettingsname], self[v::selectedshopsetting]);
+        s::mc_gap(kCaptionRoom);
         if (s::mc_scroller(self[v::loc_cratesettingsname][self[v::selectedcratesetting]],
                            s::loc("menu", "crate settings", "Crate settings:")))
             self[v::selectedcratesetting] =
                 s::mc_scroller_loop_array(self[v::loc_cratesettingsname], self[v::selectedcratesetting]);
     }
+    if (global[g::freeride] == 0) s::mc_gap(kCaptionRoom);
     if (global[g::freeride] == 0 &&
         s::mc_scroller(self[v::modetext][self[v::selectedmode]], s::loc("menu", "racemodeselect", "Race mode:"))) {
         self[v::selectedmode] = s::mc_scroller_loop_array(self[v::modetext], self[v::selectedmode]);
