@@ -179,6 +179,7 @@ bool Listening(Inst& self) { return self[v::remapping] != -1 || self[v::conflict
 struct KeyPress {
     bool confirm = false;
     int band = -1, item = -1;
+    int questionRow = -1;   // the row an open question is about, read before the page may settle it
     bool Fires(int b, int i) const { return confirm && band == b && item == i; }
 };
 
@@ -212,11 +213,11 @@ KeyPress ReadKeys(Inst& self) {
         if (left) item = 0;
         if (right) item = 1;
         if (confirm) self[v::keyanswer] = item + 1;
+        press.questionRow = Value(self[v::conflictkey_a]).Int();
         self[v::keyband] = band;
         self[v::keyitem] = item;
         return press;
     }
-    if (band == kQuestion) band = kRows;
     if (self[v::remapping] != -1) {
         self[v::keyband] = band;
         self[v::keyitem] = item;
@@ -244,8 +245,11 @@ KeyPress ReadKeys(Inst& self) {
         if (right && item < kBack) ++item;
         if (up) band = kRows, item = n - 1;
     }
-    if (up || down || left || right) global[g::mouseactive] = 0;
-    if (band == kRows) ScrollRowIntoView(self, page, item);
+    // Only a move of the focus scrolls: the wheel and the pointer keep the list where they leave it.
+    if (up || down || left || right) {
+        global[g::mouseactive] = 0;
+        if (band == kRows) ScrollRowIntoView(self, page, item);
+    }
     self[v::keyband] = band;
     self[v::keyitem] = item;
     press.confirm = confirm && KeysLead();
@@ -373,7 +377,16 @@ TSL_EVENT(obj_controls_customizer, Draw, 64) {
     if (!listened && keys.Fires(kRows, row) && self[v::conflict] == 0 && row < RowCount(self, page) &&
         !(page == remap::kMousePage && remap::SameCode(self[v::m][row], "m_scroll")))
         remap::ChooseRow(self, page, row, true);
-    if (self[v::conflict] != 0) self[v::keyband] = kQuestion;
+    // A question settled in this frame gives the focus back to its row.
+    if (self[v::conflict] == 0 && self[v::keyband] == kQuestion) {
+        self[v::keyband] = kRows;
+        self[v::keyitem] = std::max(0, keys.questionRow);
+    }
+    // A question opened by the key just given starts on "proceed".
+    if (self[v::conflict] != 0 && self[v::keyband] != kQuestion) {
+        self[v::keyband] = kQuestion;
+        self[v::keyitem] = 0;
+    }
 
     // The focus frame, drawn while the keys lead.
     if (KeysLead()) {
