@@ -3,6 +3,7 @@
 #include "campaign/progress_save.h"
 #include "game_code.h"
 #include "levels/level_document.h"
+#include "menudefs/page_keys.h"
 
 using namespace tsl;
 
@@ -99,7 +100,7 @@ TSL_SCRIPT(mdef_leveledit) {
         // Escape and the master pad's back button close the pause menu and go back to editing,
         // once the page has been shown for a step: the key that opened it, or that came back to it
         // from the save page, does not close it too. The rest of this run still runs.
-        if (global[g::mc_back_pressed] && self[v::page_armed] && global[g::g_cmn_menu_trigger_index] < 0) {
+        if (menudefs::BackPressedNow() && self[v::page_armed] && global[g::g_cmn_menu_trigger_index] < 0) {
             b::instance_destroy();
             global[g::pause] = 0;
         }

@@ -6,7 +6,8 @@ using namespace tsl;
 
 namespace {
 
-// Room above a selector for its caption.
+// Room above each selector of the set-up page, whose selectors stand one under another, for its
+// caption.
 constexpr int kCaptionRoom = 30;
 
 void RemovePointers() {
@@ -114,28 +115,24 @@ void ApplySetup(Inst& self) {
 
 TSL_SCRIPT(mdef_setupgame) {
     s::mc_header(s::loc("menu", "setup game", "setup game"));
-    // Each selector's caption stands above its box: the column leaves it room.
-    s::mc_gap(kCaptionRoom);
     if (s::mc_scroller(self[v::loc_gameplaysettingsname][self[v::selectedgameplaysetting]],
-                       s::loc("menu", "gameplay settings", "Gameplay settings:")))
+                       s::loc("menu", "gameplay settings", "Gameplay settings:"), 0, kCaptionRoom))
         self[v::selectedgameplaysetting] =
             s::mc_scroller_loop_array(self[v::loc_gameplaysettingsname], self[v::selectedgameplaysetting]);
     // Read after the gameplay scroller has moved, so a change shows or hides the next two at once.
     if (global[g::gameplaysettingsname][self[v::selectedgameplaysetting]] != "ultra noob") {
-        s::mc_gap(kCaptionRoom);
         if (s::mc_scroller(self[v::loc_shopsettingsname][self[v::selectedshopsetting]],
-                           s::loc("menu", "shop settings", "Shop settings:")))
+                           s::loc("menu", "shop settings", "Shop settings:"), 0, kCaptionRoom))
             self[v::selectedshopsetting] =
                 s::mc_scroller_loop_array(self[v::loc_shopsettingsname], self[v::selectedshopsetting]);
-        s::mc_gap(kCaptionRoom);
         if (s::mc_scroller(self[v::loc_cratesettingsname][self[v::selectedcratesetting]],
-                           s::loc("menu", "crate settings", "Crate settings:")))
+                           s::loc("menu", "crate settings", "Crate settings:"), 0, kCaptionRoom))
             self[v::selectedcratesetting] =
                 s::mc_scroller_loop_array(self[v::loc_cratesettingsname], self[v::selectedcratesetting]);
     }
-    if (global[g::freeride] == 0) s::mc_gap(kCaptionRoom);
     if (global[g::freeride] == 0 &&
-        s::mc_scroller(self[v::modetext][self[v::selectedmode]], s::loc("menu", "racemodeselect", "Race mode:"))) {
+        s::mc_scroller(self[v::modetext][self[v::selectedmode]], s::loc("menu", "racemodeselect", "Race mode:"), 0,
+                       kCaptionRoom)) {
         self[v::selectedmode] = s::mc_scroller_loop_array(self[v::modetext], self[v::selectedmode]);
         global[g::gamemode] = self[v::mode][self[v::selectedmode]];
     }
