@@ -171,7 +171,8 @@ Value Input(const Kind& kind, const Field& f, const Value& value, const Value& p
                 b::audio_play_sound(kOpenClose, 1, 0);
                 return s::cmn_menu_trigger(global[g::keyboard_string]);
             }
-            if (b::keyboard_check_released(27)) {
+            // Escape, or the pad's back button, the pad's Escape, closes the field alone.
+            if (b::keyboard_check_released(27) || b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_b])) {
                 SetEntryState(2);
                 b::audio_play_sound(kOpenClose, 1, 0);
             }

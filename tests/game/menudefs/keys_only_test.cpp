@@ -64,8 +64,7 @@ protected:
     std::vector<Row> TitleRows();
     // Each row's page shown, its button reached with the arrows, the mouse nudged aside, the key
     // pressed and its outcome checked. With a pad (pad >= 0) its d-pad stands for the arrows, its
-    // confirm for Return and its back button for Escape; a field, which only Return or the confirm
-    // ends, is ended by the confirm.
+    // confirm for Return and its back button for Escape.
     void Walk(const std::vector<Row>& rows, int pad = -1) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
@@ -76,8 +75,7 @@ protected:
                     Press(key);
                     return;
                 }
-                bool typing = Command_InstanceNumber(o::obj_menu.index) == 1 && Entry() == Value(1);
-                PadTap(pad, key == kAccept || typing ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_B);
+                PadTap(pad, key == kAccept ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_B);
             };
             if (*row.kind) {
                 int index = IndexOf(row.kind, row.text);
@@ -500,7 +498,7 @@ TEST_F(KeysOnly, ALockedLevelIsRefusedAndThePageShowsTheLevelPlayed) {
     ASSERT_EQ(Var(v::lvlname), Value("locked 1"));
     ChooseAside(IndexOf("button", "Done"));
     EXPECT_TRUE(Shows(v::mr_levelselect)) << "Done refuses a locked level";
-    EXPECT_GE(IndexOf("label", "locked levels cannot be played yet"), 0) << testing::PrintToString(Lines());
+    EXPECT_GE(IndexOf("label", "LOCKED LEVELS CANNOT BE PLAYED YET"), 0) << testing::PrintToString(Lines());
     EXPECT_EQ(Var(v::lvlname), Value("locked 1")) << "and leaves it shown";
     MouseAside();
     Press(kBack);
@@ -510,7 +508,7 @@ TEST_F(KeysOnly, ALockedLevelIsRefusedAndThePageShowsTheLevelPlayed) {
     ChooseAside(IndexOf("button", "Level:"));
     ASSERT_TRUE(Shows(v::mr_levelselect));
     EXPECT_EQ(Var(v::lvlname), first) << "the page opens on it, not on the locked one";
-    EXPECT_LT(IndexOf("label", "locked levels cannot be played yet"), 0);
+    EXPECT_LT(IndexOf("label", "LOCKED LEVELS CANNOT BE PLAYED YET"), 0);
 }
 
 // After the group is switched the level named is always the one the match is played on, whatever

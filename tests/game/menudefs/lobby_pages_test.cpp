@@ -250,7 +250,7 @@ TEST_F(LobbyPages, TheLevelSelectorsMarkOrPassOverLevelsThatCannotBeRaced) {
         global[g::dl_lvl_ready] = Value::Array(0, 0, 0);
     }
     game.Step(2);
-    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button"}));
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button", "back"}));
 }
 
 // Two levels saved in the editor, one without a finish: the party's level page lists both under
