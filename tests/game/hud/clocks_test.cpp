@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "banner_room.h"
+#include "game/gui/draw_spy.h"
 #include "tank_language.h"
 
 namespace hud_banner_test {
@@ -68,6 +69,28 @@ TEST_F(Clocks, TheBuildClock) {
         }
         EXPECT_EQ(tick.starts, c.tick ? std::vector<int>{0} : std::vector<int>{}) << c.what;
     }
+}
+
+// The "done" prompt stands centred on its place whatever alignment earlier drawing left, so the
+// key sign, which starts half the prompt's width right of that place, never runs into it.
+TEST_F(Clocks, TheDonePromptEndsBeforeItsKeySign) {
+    hud_tank_test::Language language("scrcopterdrawinfo", {});
+    Phase(1, 0, 30);
+    global[g::inputdevice] = 0;
+    TickVoice tick(1000);
+    gui_test::DrawSpy spy;
+    Value after;
+    AsControl([&] {
+        b::draw_set_halign(0);   // left, as the drawing before it leaves it in a match
+        s::scr_gui_build_time();
+        after = b::draw_get_halign();
+    });
+    const gui_test::DrawCall* prompt = nullptr;
+    for (const gui_test::DrawCall& c : spy.calls)
+        if (c.name == "draw_text_transformed_color" && c.Text(2) == "done building? hold ") prompt = &c;
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->halign, 1) << "drawn centred";
+    EXPECT_EQ(after, Value(0)) << "and the alignment put back";
 }
 
 // Nothing of the build clock while the game is paused, during the start banner or outside a
