@@ -144,7 +144,9 @@ TSL_SCRIPT(mdef_setupgame) {
         self[v::mr_current] = self[v::mr_names];
         self[v::alarm][2] = global[g::room_speed] / 2;
     }
-    if (s::mc_button(s::loc("menu", "Done", "Done"))) {
+    // Escape and the pad's back are the way back too: the choice made so far is applied, as Done
+    // applies it.
+    if (s::mc_button(s::loc("menu", "Done", "Done")) || s::mc_exit()) {
         ApplySetup(self);
         self[v::mr_current] = self[v::mr_party];
     }
@@ -182,7 +184,11 @@ TSL_SCRIPT(mdef_getnames) {
         }
     }
 
-    if (s::mc_button(s::loc("menu", "Done", "Done"))) {
+    // The way back (Escape, the pad's back) does what Done does, but never while a name is typed:
+    // there the keys belong to the name.
+    bool done = static_cast<bool>(s::mc_button(s::loc("menu", "Done", "Done")));
+    if (s::mc_exit() && self[v::naming_save] == -1) done = true;
+    if (done) {
         self[v::blink] = 0;
         naming = self[v::naming];
         // Unlike Enter, "Done" keeps the name as typed.

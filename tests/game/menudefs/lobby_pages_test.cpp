@@ -53,7 +53,7 @@ TEST_F(LobbyPages, SetUpWithUltraNoobPlaysTheKioskAndTheBasicCrates) {
     Choose(2);
     ASSERT_TRUE(Shows(v::mr_setupgame));
     EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "scroller", "scroller", "button",
-                                                 "button"}));
+                                                 "button", "back"}));
     // Step the gameplay presets until "ultra noob": the shop and crate selectors go.
     for (int guard = 0; guard < 8 && Global(g::gameplaysettingsname, Value(Var(v::selectedgameplaysetting)).Int()) !=
                                          "ultra noob";
@@ -62,7 +62,7 @@ TEST_F(LobbyPages, SetUpWithUltraNoobPlaysTheKioskAndTheBasicCrates) {
         Press(kRight);
     }
     ASSERT_EQ(Global(g::gameplaysettingsname, Value(Var(v::selectedgameplaysetting)).Int()), "ultra noob");
-    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button", "button"}));
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button", "button", "back"}));
     Choose(4);
     ASSERT_TRUE(Shows(v::mr_party));
     EXPECT_EQ(Global(g::shopsettingsname, Value(Var(v::selectedshopsetting)).Int()), "Kiosk");
@@ -96,7 +96,7 @@ TEST_F(LobbyPages, PlayerNamesTakeEnterInLowerCaseAndDoneAsTyped) {
     Choose(2);
     Choose(IndexOf("button", "Player names"));
     ASSERT_TRUE(Shows(v::mr_names));
-    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "button", "button", "button", "button", "button"}));
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "button", "button", "button", "button", "button", "back"}));
 
     ASSERT_EQ(Selected(), 1);
     padAccept();
