@@ -39,11 +39,7 @@ void DrawHint(Inst& self, const Value& hx, const Value& hy, const Value& crate, 
             s::draw_text_boxed_alpha(bx, hy, done, kBlack, kWhite, 0.5);
             w = s::string_width_boxed(done, 1);
         } else {
-            // Centred on bx as the box is, whatever alignment earlier drawing left.
-            Value halign = b::draw_get_halign();
-            b::draw_set_halign(1);
             w = s::draw_text_outline_ext_a(bx, hy, done, 2, global[g::shopcol], 1);
-            b::draw_set_halign(halign);
         }
         s::draw_key(bx + (w / 2 + 12), hy, pad, key, 0, self[v::playernr], 2, -1);
     }
