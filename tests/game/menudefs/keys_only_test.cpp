@@ -62,6 +62,7 @@ protected:
         int key = kAccept;
     };
     std::vector<Row> TitleRows();
+    std::vector<Row> PartyRows(bool pad);
     // Each row's page shown, its button reached with the arrows, the mouse nudged aside, the key
     // pressed and its outcome checked. With a pad (pad >= 0) its d-pad stands for the arrows, its
     // confirm for Return and its back button for Escape.
@@ -275,12 +276,10 @@ TEST_F(KeysOnly, EveryTitlePageButtonTakesThePad) {
 }
 
 // The party page of a local game and the pages it leads to, each button pressed by Return with
-// the pointer resting beside the page; the start last, which leaves for the level.
-TEST_F(KeysOnly, EveryPartyPageButtonTakesTheKeys) {
-    Start(true);
-    EnterParty();
-    if (HasFatalFailure()) return;
-    const std::vector<Row> rows = {
+// the pointer resting beside the page; the start last, which leaves for the level. With a pad the
+// names are left out: only Return ends a name being typed, and the pad reaches Done instead.
+std::vector<KeysOnly::Row> KeysOnly::PartyRows(bool pad) {
+    std::vector<Row> rows = {
         {"party: setup game", {}, "button", "Setup game", Expect(v::mr_setupgame)},
         {"setup: player names", {}, "button", "Player names", Expect(v::mr_names)},
         {"names: the first name", {}, "button", "", [this] { EXPECT_EQ(Var(v::naming), Value(0)); }},
@@ -302,7 +301,36 @@ TEST_F(KeysOnly, EveryPartyPageButtonTakesTheKeys) {
         {"level select: Escape", {}, "", "", Expect(v::mr_party), kBack},
         {"party: start game", {}, "button", "start game", Started()},
     };
-    Walk(rows);
+    if (pad)
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [](const Row& row) {
+                                      std::string what = row.what;
+                                      return what.find("names") != std::string::npos || what == "party: setup game";
+                                  }),
+                   rows.end());
+    return rows;
+}
+
+TEST_F(KeysOnly, EveryPartyPageButtonTakesTheKeys) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    Walk(PartyRows(false));
+}
+
+// The same pages with a pad alone, after the keys led into the party page.
+TEST_F(KeysOnly, EveryPartyPageButtonTakesThePad) {
+    Start(true);
+    int pad = game.AttachController();
+    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = pad;
+    }
+    EnterParty();
+    if (HasFatalFailure()) return;
+    Walk(PartyRows(true), pad);
 }
 
 // Tank battle chosen on the party page with the keys, then its start.
