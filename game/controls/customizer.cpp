@@ -150,8 +150,6 @@ void ShowPage(Inst& self, VarId page) {
     self[v::scroll] = 0;
 }
 
-// Every keyboard and gamepad row must hold a code before the bindings are replaced; the mouse rows
-// may be left without a button.
 // The key focus's bands, top to bottom; the question band holds the focus while a question is open.
 enum Band { kTabs = 0, kRows = 1, kBottom = 2, kQuestion = 3 };
 enum BottomItem { kSave = 0, kReset = 1, kBack = 2 };
@@ -227,23 +225,38 @@ KeyPress ReadKeys(Inst& self) {
     if (static_cast<bool>(b::keyboard_check_pressed(9))) {
         int next = (TabOf(page) + 1) % 3;
         ShowPage(self, PageVar(next));
-        band = kTabs, item = next;
+        band = kTabs;
+        item = next;
     } else if (band == kTabs) {
         if (left && item > 0) --item;
         if (right && item < 2) ++item;
-        if (down) band = kRows, item = 0;
+        if (down) {
+            band = kRows;
+            item = 0;
+        }
     } else if (band == kRows) {
         if (up) {
-            if (item == 0) band = kTabs, item = TabOf(page);
-            else --item;
+            if (item == 0) {
+                band = kTabs;
+                item = TabOf(page);
+            } else {
+                --item;
+            }
         } else if (down) {
-            if (item == n - 1) band = kBottom, item = kSave;
-            else ++item;
+            if (item == n - 1) {
+                band = kBottom;
+                item = kSave;
+            } else {
+                ++item;
+            }
         }
     } else {
         if (left && item > kSave) --item;
         if (right && item < kBack) ++item;
-        if (up) band = kRows, item = n - 1;
+        if (up) {
+            band = kRows;
+            item = n - 1;
+        }
     }
     // Only a move of the focus scrolls: the wheel and the pointer keep the list where they leave it.
     if (up || down || left || right) {
@@ -270,6 +283,8 @@ bool Focused(Inst& self, int band, int item) {
     return KeysLead() && self[v::keyband] == band && self[v::keyitem] == item;
 }
 
+// Every keyboard and gamepad row must hold a code before the bindings are replaced; the mouse rows
+// may be left without a button.
 bool AllAssigned(Inst& self) {
     bool assigned = true;
     for (VarId codes : {v::kb, v::gp}) {

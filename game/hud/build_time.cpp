@@ -34,7 +34,8 @@ TSL_SCRIPT(scr_gui_build_time) {
         else if (devices == 1) s::draw_key(glyphX, 30, pad, key, 0, -2, 2, -1);
         else if (devices == 2) {
             s::draw_key(padX, 30, pad, key, 0, -1, 2, -1);
-            s::draw_key(tx + tw / 2 + 48, 50, pad, key, 0, -2, 2, -1);
+            // The keyboard's cap 36 pixels right of and 20 below the pad's glyph.
+            s::draw_key(padX + 36, 50, pad, key, 0, -2, 2, -1);
         }
     } else if (left > 0) {
         s::draw_text_outline_ext_a(w - 200, 30, b::string(left), 4, global[g::colour][2], 0);

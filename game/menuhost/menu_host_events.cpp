@@ -29,9 +29,9 @@ void DrawWebNotice(Inst& self) {
         self[v::web_notice_text] = "";
         return;
     }
+    // The outlined text takes its alignment as an argument and leaves it set.
     Value halign = b::draw_get_halign();
-    b::draw_set_halign(1);
-    s::draw_text_outline_ext_a(b::display_get_gui_width() / 2, 120, text, 2, 16777215, 0);
+    s::draw_text_outline_ext_a(b::display_get_gui_width() / 2, 120, text, 2, 16777215, 1);
     b::draw_set_halign(halign);
 }
 
@@ -61,11 +61,11 @@ TSL_EVENT(obj_menu, Step, 0) {
     bool wasModal = static_cast<bool>(self[v::modal_open]);
     self[v::modal_open] = modal ? 1 : 0;
     // One page takes the input in a step: the sub-menu while there is one.
-    if (modal || wasModal) {
-    } else if (!is_undefined(self[v::mr_submenu])) {
-        s::cmn_menu_step_auto(self[v::mr_submenu], self[v::mv_submenu_x], self[v::mv_submenu_y]);
-    } else {
-        s::cmn_menu_step_auto(self[v::mr_current]);
+    if (!modal && !wasModal) {
+        if (!is_undefined(self[v::mr_submenu]))
+            s::cmn_menu_step_auto(self[v::mr_submenu], self[v::mv_submenu_x], self[v::mv_submenu_y]);
+        else
+            s::cmn_menu_step_auto(self[v::mr_current]);
     }
 
     // A page switched during the step is updated and measured now, so this frame's draw shows it.

@@ -98,7 +98,7 @@ inline void ExpectedBuildClock(const char* seconds, bool red, Glyphs glyphs,
     if (glyphs == kPad || glyphs == kBoth) s::draw_key(padX, 30, pad, key, 0, -1, 2, -1);
     if (glyphs == kKeyboard) s::draw_key(tx + tw / 2 + 12, 30, pad, key, 0, -2, 2, -1);
     // The keyboard's glyph 36 pixels right of and 20 below the pad's.
-    if (glyphs == kBoth) s::draw_key(tx + tw / 2 + 48, 50, pad, key, 0, -2, 2, -1);
+    if (glyphs == kBoth) s::draw_key(padX + 36, 50, pad, key, 0, -2, 2, -1);
 }
 
 class BannerRoom : public rounds_test::RoundRoom {
