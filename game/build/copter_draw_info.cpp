@@ -41,7 +41,10 @@ void DrawHint(Inst& self, const Value& hx, const Value& hy, const Value& crate, 
         } else {
             w = s::draw_text_outline_ext_a(bx, hy, done, 2, global[g::shopcol], 1);
         }
-        s::draw_key(bx + (w / 2 + 12), hy, pad, key, 0, self[v::playernr], 2, -1);
+        // A key cap is drawn from its left edge, a pad glyph about its centre: the glyph goes half
+        // its width further, or it ran into the text.
+        bool padGlyph = global[g::os_type] == 21 || !(global[g::playerpad][self[v::playernr]] == 69);
+        s::draw_key(bx + (w / 2 + 12) + (padGlyph ? kw / 2 : Value(0)), hy, pad, key, 0, self[v::playernr], 2, -1);
     }
     b::draw_set_alpha(1);
 }

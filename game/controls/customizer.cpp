@@ -1,13 +1,16 @@
 // The controls screen: its set-up, the tabs that choose the keyboard, mouse or gamepad page, and
 // the Save & Exit and Reset defaults buttons that end an editing session. The pages edit working
 // copies of the bindings; only Save & Exit and Reset defaults reach the bindings and the file.
-#include "game_code.h"
+// Every button the pointer reaches is reached by the keys and the pad too: a key focus walks the
+// tabs, the page's rows, the bottom buttons and an open question, and is drawn while the keys lead.
+#include <algorithm>
+
+#include "remap_rows.h"
 
 using namespace tsl;
 
 namespace {
 
-const int kWhite = 16777215;
 const int kSavedSound = 150;
 const int kRefusedSound = 136;
 
@@ -121,7 +124,7 @@ void EndOpenRemap(Inst& self) {
         if (a != -1) {
             self[codes][a] = self[v::remapping];
             self[markA][a] = 0;
-            self[v::tcol][a] = kWhite;
+            self[v::tcol][a] = remap::kWhite;
         }
         Value holder = self[v::conflictkey_b];
         if (holder != -1) self[markB][holder] = 0;
@@ -145,6 +148,139 @@ void ShowPage(Inst& self, VarId page) {
     self[v::remap_m] = page.id == v::remap_m.id ? 1 : 0;
     self[v::remap_gpad] = page.id == v::remap_gpad.id ? 1 : 0;
     self[v::scroll] = 0;
+}
+
+// The key focus's bands, top to bottom; the question band holds the focus while a question is open.
+enum Band { kTabs = 0, kRows = 1, kBottom = 2, kQuestion = 3 };
+enum BottomItem { kSave = 0, kReset = 1, kBack = 2 };
+
+remap::Page ShownPage(Inst& self) {
+    if (self[v::remap_m] > 0.5) return remap::kMousePage;
+    if (self[v::remap_gpad] > 0.5) return remap::kGamepadPage;
+    return remap::kKeyboardPage;
+}
+
+VarId PageVar(int tab) { return tab == 1 ? v::remap_m : tab == 2 ? v::remap_gpad : v::remap_kb; }
+int TabOf(remap::Page page) { return page == remap::kMousePage ? 1 : page == remap::kGamepadPage ? 2 : 0; }
+
+int RowCount(Inst& self, remap::Page page) {
+    VarId codes = page == remap::kMousePage ? v::m : page == remap::kGamepadPage ? v::gp : v::kb;
+    return Value(b::array_length_1d(self[codes])).Int();
+}
+
+bool KeysLead() { return !static_cast<bool>(global[g::mouseactive]); }
+
+// A row waits for its new code, or a question waits for its answer: the keys belong to the page.
+bool Listening(Inst& self) { return self[v::remapping] != -1 || self[v::conflict] != 0; }
+
+// What the keys ask for in this frame; the bands' buttons act on it where the pointer's click acts.
+struct KeyPress {
+    bool confirm = false;
+    int band = -1, item = -1;
+    int questionRow = -1;   // the row an open question is about, read before the page may settle it
+    bool Fires(int b, int i) const { return confirm && band == b && item == i; }
+};
+
+// Scrolls a focused row into the band of the page in which rows are shown.
+void ScrollRowIntoView(Inst& self, remap::Page page, int row) {
+    Value h = b::display_get_gui_height();
+    Value bottom = page == remap::kMousePage ? h - 200 : h - 220;
+    Value y = 175 + 32 * row + self[v::scroll];
+    if (y < 170) self[v::scroll] = self[v::scroll] + (175 - y);
+    else if (y > bottom) self[v::scroll] = self[v::scroll] - (y - bottom);
+    if (self[v::scroll] > 0) self[v::scroll] = 0;
+}
+
+// Moves the focus by the menu directions (with their hold repeat) and Tab, which shows the next
+// page; answers the confirm, armed only once the confirm that opened the screen has passed.
+KeyPress ReadKeys(Inst& self) {
+    KeyPress press;
+    Value pressed = global[g::mc_dir_pressed];
+    bool right = pressed[0] == 1, up = pressed[1] == 1, left = pressed[2] == 1, down = pressed[3] == 1;
+    bool confirm = static_cast<bool>(self[v::keyready]) &&
+                   (static_cast<bool>(global[g::mc_accept_pressed]) || static_cast<bool>(global[g::mc_space_pressed]));
+    remap::Page page = ShownPage(self);
+    int n = RowCount(self, page);
+    int band = Value(self[v::keyband]).Int(), item = Value(self[v::keyitem]).Int();
+
+    if (self[v::conflict] != 0) {
+        if (band != kQuestion) {
+            band = kQuestion;
+            item = 0;
+        }
+        if (left) item = 0;
+        if (right) item = 1;
+        if (confirm) self[v::keyanswer] = item + 1;
+        press.questionRow = Value(self[v::conflictkey_a]).Int();
+        self[v::keyband] = band;
+        self[v::keyitem] = item;
+        return press;
+    }
+    if (self[v::remapping] != -1) {
+        self[v::keyband] = band;
+        self[v::keyitem] = item;
+        return press;
+    }
+    if (band == kRows) item = std::min(std::max(item, 0), n - 1);
+    if (static_cast<bool>(b::keyboard_check_pressed(9))) {
+        int next = (TabOf(page) + 1) % 3;
+        ShowPage(self, PageVar(next));
+        band = kTabs;
+        item = next;
+    } else if (band == kTabs) {
+        if (left && item > 0) --item;
+        if (right && item < 2) ++item;
+        if (down) {
+            band = kRows;
+            item = 0;
+        }
+    } else if (band == kRows) {
+        if (up) {
+            if (item == 0) {
+                band = kTabs;
+                item = TabOf(page);
+            } else {
+                --item;
+            }
+        } else if (down) {
+            if (item == n - 1) {
+                band = kBottom;
+                item = kSave;
+            } else {
+                ++item;
+            }
+        }
+    } else {
+        if (left && item > kSave) --item;
+        if (right && item < kBack) ++item;
+        if (up) {
+            band = kRows;
+            item = n - 1;
+        }
+    }
+    // Only a move of the focus scrolls: the wheel and the pointer keep the list where they leave it.
+    if (up || down || left || right) {
+        global[g::mouseactive] = 0;
+        if (band == kRows) ScrollRowIntoView(self, page, item);
+    }
+    self[v::keyband] = band;
+    self[v::keyitem] = item;
+    press.confirm = confirm && KeysLead();
+    press.band = band;
+    press.item = item;
+    return press;
+}
+
+// The focus frame: three lines round the focused button, in the selection colour.
+void DrawFocus(const Value& x1, const Value& y1, const Value& x2, const Value& y2) {
+    b::draw_set_alpha(1);
+    b::draw_set_colour(global[g::colour][1]);
+    for (int d = 0; d < 3; ++d) b::draw_rectangle(x1 - d, y1 - d, x2 + d, y2 + d, 1);
+    b::draw_set_colour(remap::kWhite);
+}
+
+bool Focused(Inst& self, int band, int item) {
+    return KeysLead() && self[v::keyband] == band && self[v::keyitem] == item;
 }
 
 // Every keyboard and gamepad row must hold a code before the bindings are replaced; the mouse rows
@@ -177,7 +313,7 @@ TSL_EVENT(obj_controls_customizer, Create, 0) {
     self[v::selected] = -1;
     for (int i = 0; i < 31; ++i) {
         self[v::overlap_ok][i] = 0;
-        self[v::tcol][i] = kWhite;
+        self[v::tcol][i] = remap::kWhite;
         self[v::alpha][i] = 100;
         self[v::conflictm_a][i] = 0;
         self[v::conflictm_b][i] = 0;
@@ -196,6 +332,10 @@ TSL_EVENT(obj_controls_customizer, Create, 0) {
     self[v::clickallowed] = 0;
     self[v::pad] = 0;
     self[v::back] = -4;
+    self[v::keyband] = kRows;
+    self[v::keyitem] = 0;
+    self[v::keyready] = 0;
+    self[v::keyanswer] = 0;
     FillLabels(self, v::t, kKeyboardLabels, 31, 30);
     FillLabels(self, v::tgp, kPadLabels, 28, 27);
     FillLabels(self, v::tm, kMouseLabels, 11, -1);
@@ -225,21 +365,69 @@ TSL_EVENT(obj_controls_customizer, Draw, 64) {
     // Measured in whatever font the earlier drawing left current.
     Value wk = b::string_width(keyboardTab) + 48;
     Value wm = b::string_width(mouseTab) + 48;
+    // Read before the page runs: the key that a row is given must not also move the focus.
+    bool listened = Listening(self);
+    KeyPress keys = ReadKeys(self);
     b::draw_set_alpha(1);
-    if (s::scr_draw_mbtn_ext(50, 20, keyboardTab, 1, self[v::remap_kb])) ShowPage(self, v::remap_kb);
-    if (s::scr_draw_mbtn_ext(50 + wk, 20, mouseTab, 1, self[v::remap_m])) ShowPage(self, v::remap_m);
-    if (s::scr_draw_mbtn_ext(50 + wk + wm, 20, padTab, 1, self[v::remap_gpad])) ShowPage(self, v::remap_gpad);
+    const Value tabX[3] = {50, 50 + wk, 50 + wk + wm};
+    const Value tabCaption[3] = {keyboardTab, mouseTab, padTab};
+    for (int tab = 0; tab < 3; ++tab) {
+        VarId page = PageVar(tab);
+        if (s::scr_draw_mbtn_ext(tabX[tab], 20, tabCaption[tab], 1, self[page]) || keys.Fires(kTabs, tab)) {
+            ShowPage(self, page);
+            if (keys.Fires(kTabs, tab)) {
+                self[v::keyband] = kTabs;
+                self[v::keyitem] = tab;
+            }
+        }
+    }
 
-    if (self[v::remap_kb] > 0.5) s::remap_keyboard();
-    if (self[v::remap_gpad] > 0.5) s::remap_gamepad();
-    if (self[v::remap_m] > 0.5) s::remap_mouse();
+    remap::Page page = ShownPage(self);
+    if (page == remap::kKeyboardPage) s::remap_keyboard();
+    if (page == remap::kGamepadPage) s::remap_gamepad();
+    if (page == remap::kMousePage) s::remap_mouse();
     b::draw_set_alpha(1);
+    // A row chosen by the keys listens from the next frame on, so the confirm is not its new key.
+    int row = Value(self[v::keyitem]).Int();
+    if (!listened && keys.Fires(kRows, row) && self[v::conflict] == 0 && row < RowCount(self, page) &&
+        !(page == remap::kMousePage && remap::SameCode(self[v::m][row], "m_scroll")))
+        remap::ChooseRow(self, page, row, true);
+    // A question settled in this frame gives the focus back to its row.
+    if (self[v::conflict] == 0 && self[v::keyband] == kQuestion) {
+        self[v::keyband] = kRows;
+        self[v::keyitem] = std::max(0, keys.questionRow);
+    }
+    // A question opened by the key just given starts on "proceed".
+    if (self[v::conflict] != 0 && self[v::keyband] != kQuestion) {
+        self[v::keyband] = kQuestion;
+        self[v::keyitem] = 0;
+    }
+
+    // The focus frame, drawn while the keys lead.
+    if (KeysLead()) {
+        int band = Value(self[v::keyband]).Int(), item = Value(self[v::keyitem]).Int();
+        if (band == kTabs) {
+            b::draw_set_font(global[g::fnts][0]);
+            Value tw = b::string_width(tabCaption[item]) + 48;
+            DrawFocus(tabX[item] - 7, 13, tabX[item] + tw - 3, 53);
+        } else if (band == kRows && Value(self[v::alpha][item]) > 0) {
+            Value y = 175 + 32 * item + self[v::scroll];
+            DrawFocus(44, y - 2, b::display_get_gui_width() / 2 + 54, y + 40);
+        }
+    }
 
     Value saveLabel = s::loc("ctrlcustom", "saveexit", "Save & Exit");
     Value resetLabel = s::loc("ctrlcustom", "defaults", "Reset defaults");
     b::draw_set_font(global[g::fnt][0]);
     Value ws = b::string_width(b::string_upper(saveLabel)) + 48;
-    if (s::scr_draw_mbtn_faleft(50, h - 70, saveLabel)) {
+    if (Focused(self, kBottom, kSave)) DrawFocus(41, h - 79, 50 + ws + 2, h - 28);
+    if (Focused(self, kBottom, kReset)) {
+        Value wr = b::string_width(b::string_upper(resetLabel)) + 48;
+        DrawFocus(91 + ws, h - 79, 100 + ws + wr + 2, h - 28);
+    }
+    // The back button fires itself on the confirm while it is drawn selected.
+    if (b::instance_exists(self[v::back])) at(self[v::back])[v::gpselected] = Focused(self, kBottom, kBack) ? 1 : 0;
+    if (s::scr_draw_mbtn_faleft(50, h - 70, saveLabel) || keys.Fires(kBottom, kSave)) {
         self[v::inputfail] = AllAssigned(self) ? 0 : 1;
         if (self[v::inputfail] == 0) {
             s::scr_set_controls_global();
@@ -253,7 +441,7 @@ TSL_EVENT(obj_controls_customizer, Draw, 64) {
             b::audio_play_sound(kRefusedSound, 1, false);
         }
     }
-    if (s::scr_draw_mbtn_faleft(100 + ws, h - 70, resetLabel)) {
+    if (s::scr_draw_mbtn_faleft(100 + ws, h - 70, resetLabel) || keys.Fires(kBottom, kReset)) {
         s::init_controls_defaults();
         s::reset_controls_array();
         s::scr_save_control_mapping();
@@ -265,4 +453,5 @@ TSL_EVENT(obj_controls_customizer, Draw, 64) {
         b::draw_set_halign(0);
         s::draw_text_outline_ext_a(50, h - 120, warning, 1, global[g::colour][2], 0);
     }
+    self[v::keyready] = 1;
 }

@@ -37,17 +37,11 @@ TSL_SCRIPT(remap_gamepad) {
     }
     b::draw_set_colour(kWhite);
 
-    // The d-pad is left to the row being remapped; the arrow keys, wheel and stick still scroll.
+    // The wheel scrolls; the arrow keys, the d-pad and the stick move the screen's key focus, which
+    // scrolls its row into view.
     Value pad = global[g::masterpad];
-    bool idle = self[v::remapping] == -1;
-    if ((b::mouse_wheel_down() || (idle && b::gamepad_button_check(pad, 32782)) || b::keyboard_check_direct(40) ||
-         b::gamepad_axis_value(pad, 32786) > 0.75) &&
-        self[v::scroll] > -limit)
-        self[v::scroll] -= 12;
-    if ((b::mouse_wheel_up() || (idle && b::gamepad_button_check(pad, 32781)) || b::keyboard_check_direct(38) ||
-         b::gamepad_axis_value(pad, 32786) < -0.75) &&
-        self[v::scroll] <= -12)
-        self[v::scroll] += 12;
+    if (b::mouse_wheel_down() && self[v::scroll] > -limit) self[v::scroll] -= 12;
+    if (b::mouse_wheel_up() && self[v::scroll] <= -12) self[v::scroll] += 12;
 
     Value y0 = 175 + self[v::scroll];
     for (int i = 0; i < n; ++i) {
@@ -65,15 +59,8 @@ TSL_SCRIPT(remap_gamepad) {
         Value code = self[v::gp][i];
         bool warn = code == 0 || Value(self[v::conflictgp_b][i]) == 1;
         if (s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn) &&
-            code != self[v::remapping] && self[v::conflict] == 0) {
-            self[v::remapping] = code;
-            self[v::tcol][i] = global[g::colour][1];
-            self[v::default_key] = global[g::defaultgp][i];
-            self[v::selected] = i;
-            self[v::canclick] = 0;
-            // Tank shoot reads class 0 as another row, but shares as a class-5 row when chosen.
-            self[v::use] = i == 27 ? Value(5) : Value(self[v::keyuse][i]);
-        }
+            code != self[v::remapping] && self[v::conflict] == 0)
+            remap::ChooseRow(self, remap::kGamepadPage, i, false);
         b::draw_set_halign(0);
         b::draw_set_font(global[g::fnts][fid]);
         if (self[v::remapping] == self[v::gp][i] && self[v::selected] == i && Value(self[v::conflictgp_a][i]) == 0)

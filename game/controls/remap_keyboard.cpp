@@ -34,17 +34,10 @@ TSL_SCRIPT(remap_keyboard) {
     }
     b::draw_set_colour(kWhite);
 
-    // The arrow keys and the d-pad are left to the row that listens; the wheel and the stick are not.
-    Value pad = global[g::masterpad];
-    bool idle = self[v::remapping] == -1;
-    if ((b::mouse_wheel_down() || (idle && b::gamepad_button_check(pad, 32782)) ||
-         (idle && b::keyboard_check_direct(40)) || b::gamepad_axis_value(pad, 32786) > 0.75) &&
-        self[v::scroll] > -limit)
-        self[v::scroll] -= 12;
-    if ((b::mouse_wheel_up() || (idle && b::gamepad_button_check(pad, 32781)) ||
-         (idle && b::keyboard_check_direct(38)) || b::gamepad_axis_value(pad, 32786) < -0.75) &&
-        self[v::scroll] <= -12)
-        self[v::scroll] += 12;
+    // The wheel scrolls; the arrow keys, the d-pad and the stick move the screen's key focus, which
+    // scrolls its row into view.
+    if (b::mouse_wheel_down() && self[v::scroll] > -limit) self[v::scroll] -= 12;
+    if (b::mouse_wheel_up() && self[v::scroll] <= -12) self[v::scroll] += 12;
 
     b::draw_set_font(global[g::fnts][fid]);
     Value choose = s::loc("ctrlcustom", "help1", "Choose new key");
@@ -67,13 +60,8 @@ TSL_SCRIPT(remap_keyboard) {
 
         Value code = self[v::kb][i];
         bool warn = code == 0 || Value(self[v::conflictkb_b][i]) == 1;
-        if (s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn) && self[v::conflict] == 0) {
-            self[v::remapping] = code;
-            self[v::tcol][i] = global[g::colour][1];
-            self[v::default_key] = global[g::defaultkb][i];
-            self[v::use] = self[v::keyuse][i];
-            self[v::selected] = i;
-        }
+        if (s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn) && self[v::conflict] == 0)
+            remap::ChooseRow(self, remap::kKeyboardPage, i, false);
         b::draw_set_font(global[g::fnts][fid]);
         if (self[v::remapping] == self[v::kb][i] && self[v::selected] == i && Value(self[v::conflictkb_a][i]) == 0)
             b::draw_text(k + 100, y, choose);

@@ -29,11 +29,9 @@ TSL_SCRIPT(remap_mouse) {
     Value clash = s::loc("ctrlcustomgp", "help2", "Button conflict!");
     Value share = s::loc("ctrlcustomgp", "help3", "Same Button allowed");
 
-    // The list keeps still while a row waits for its button.
-    if (self[v::remapping] == -1 && (b::mouse_wheel_up() || b::keyboard_check_direct(38)) && self[v::scroll] > -299)
-        self[v::scroll] -= 12;
-    if (self[v::remapping] == -1 && (b::mouse_wheel_down() || b::keyboard_check_direct(40)) && self[v::scroll] <= -12)
-        self[v::scroll] += 12;
+    // The list keeps still while a row waits for its button; the arrow keys move the key focus.
+    if (self[v::remapping] == -1 && b::mouse_wheel_up() && self[v::scroll] > -299) self[v::scroll] -= 12;
+    if (self[v::remapping] == -1 && b::mouse_wheel_down() && self[v::scroll] <= -12) self[v::scroll] += 12;
 
     const int n = 11;
     Value y0 = 175 + self[v::scroll];
@@ -52,13 +50,8 @@ TSL_SCRIPT(remap_mouse) {
         Value code = self[v::m][i];
         bool warn = SameCode(code, 0) || Value(self[v::conflictm_b][i]) == 1;
         if (s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn) && self[v::conflict] == 0 &&
-            !SameCode(code, "m_scroll") && self[v::selected] != i) {
-            self[v::remapping] = code;
-            self[v::tcol][i] = global[g::colour][1];
-            self[v::default_key] = global[g::defaultm][i];
-            self[v::selected] = i;
-            self[v::clickallowed] = 0;
-        }
+            !SameCode(code, "m_scroll") && self[v::selected] != i)
+            remap::ChooseRow(self, remap::kMousePage, i, false);
         b::draw_set_halign(0);
         b::draw_set_font(global[g::fnts][fid]);
         if (SameCode(self[v::remapping], self[v::m][i]) && self[v::selected] == i && Value(self[v::conflictm_a][i]) == 0)

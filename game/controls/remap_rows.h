@@ -23,6 +23,33 @@ inline bool ClassesShare(const tsl::Value& use, const tsl::Value& rowUse, int ro
     return use == 5 && rowUse != 0 && row != 3;
 }
 
+// The pages' rows by page: the keyboard page (1), the mouse page (2) or the gamepad page (3).
+enum Page { kKeyboardPage = 1, kMousePage = 2, kGamepadPage = 3 };
+
+// Row i of the page is chosen to take the next key, button or stick, as a click on its cap does.
+// The caller has checked that no question is open. A row chosen by the keys on the mouse page
+// has no choosing click to wait for.
+inline void ChooseRow(tsl::Inst& self, Page page, int i, bool byKeys) {
+    using namespace tsl;
+    if (page == kKeyboardPage) {
+        self[v::remapping] = self[v::kb][i];
+        self[v::default_key] = global[g::defaultkb][i];
+        self[v::use] = self[v::keyuse][i];
+    } else if (page == kGamepadPage) {
+        self[v::remapping] = self[v::gp][i];
+        self[v::default_key] = global[g::defaultgp][i];
+        self[v::canclick] = 0;
+        // Tank shoot reads class 0 as another row, but shares as a class-5 row when chosen.
+        self[v::use] = i == 27 ? Value(5) : Value(self[v::keyuse][i]);
+    } else {
+        self[v::remapping] = self[v::m][i];
+        self[v::default_key] = global[g::defaultm][i];
+        self[v::clickallowed] = byKeys ? 1 : 0;
+    }
+    self[v::tcol][i] = global[g::colour][1];
+    self[v::selected] = i;
+}
+
 // Whether two codes are the same: a text (the mouse page's "m_scroll") never equals a number.
 inline bool SameCode(const tsl::Value& a, const tsl::Value& b) {
     return tsl::is_string(a) == tsl::is_string(b) && a == b;
@@ -56,7 +83,8 @@ inline void TakeCapturedCode(tsl::Inst& self, int i, int searched, tsl::VarId co
 // The question that settles a code another row holds, drawn beside the chosen row a, the page's
 // `codes` row b (`conflictkey_b`) holding the same code: "proceed" gives a the code and leaves b
 // unassigned; "cancel" gives a the factory default from `defaults`, unchecked against the others.
-// Either way the marks `markA`, `markB` clear and the remap state takes its start values.
+// Either way the marks `markA`, `markB` clear and the remap state takes its start values. The keys
+// answer through `keyanswer` (1 proceed, 2 cancel), and the answer they lead to is drawn selected.
 inline void SettleQuestion(tsl::Inst& self, tsl::VarId codes, tsl::GlobalId defaults, tsl::VarId markA,
                            tsl::VarId markB, const tsl::Value& k, const tsl::Value& clash, const tsl::Value& fid) {
     using namespace tsl;
@@ -71,14 +99,19 @@ inline void SettleQuestion(tsl::Inst& self, tsl::VarId codes, tsl::GlobalId defa
     Value pw = b::string_width(proceed);
     Value xp = k + b::string_width(clash) + 50 + pw;
     bool settled = false;
-    if (s::scr_draw_mbtn_ext(xp, ya, proceed, 1, 0)) {
+    Value answer = self[v::keyanswer];
+    self[v::keyanswer] = 0;
+    bool keys = !static_cast<bool>(global[g::mouseactive]) && self[v::keyband] == 3;
+    Value onProceed = keys && self[v::keyitem] == 0 ? 1 : 0;
+    Value onCancel = keys && self[v::keyitem] == 1 ? 1 : 0;
+    if (s::scr_draw_mbtn_ext(xp, ya, proceed, 1, onProceed) || answer == 1) {
         self[codes][a] = self[v::key];
         self[codes][other] = 0;
         settled = true;
     }
     if (!settled) {
         Value cancel = s::loc("menu_update", "cancel", "cancel");
-        if (s::scr_draw_mbtn_ext(xp + pw + 50, ya, cancel, 1, 0)) {
+        if (s::scr_draw_mbtn_ext(xp + pw + 50, ya, cancel, 1, onCancel) || answer == 2) {
             self[codes][a] = global[defaults][a];
             self[v::tcol][a] = kWhite;
             settled = true;

@@ -87,5 +87,15 @@ TSL_SCRIPT(scr_editor_build_menu) {
         DrawButton(xj, yp, frame, kWhite, a);
         b::draw_sprite_ext(self[v::prt_spr][selected][self[v::image_index]], j, xj, yp, 1, 1, 0, kWhite, a);
     }
+
+    // The whole band of the menu holds the part in hand, the gaps between the buttons and the
+    // descriptions under them too: a click beside a button must not drop the part into the level
+    // behind the menu.
+    Value right = 200 - w / 2;
+    for (int i = 0; i < count; ++i)
+        if (i != 5) right = b::max(right, Value(positions[i]) + w / 2);
+    if (n > 0) right = b::max(right, x0 + 72 * (n - 1) + w / 2);
+    Value left = b::min(164, 200 - w / 2);
+    if (left <= mx && mx <= right && yp - h / 2 <= my && my <= b::display_get_gui_height()) self[v::selecting_stuff] = 1;
     return 0;
 }

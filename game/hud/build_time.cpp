@@ -20,16 +20,22 @@ TSL_SCRIPT(scr_gui_build_time) {
     if (left > kRedFrom) {
         s::draw_text_outline_ext_a(w - 200, 30, b::string(left), 3, global[g::colour][3], 0);
         Value pad = global[g::gp_key_copterdone], key = global[g::kb_key_copterdone];
-        Value tx = w / 2 - (s::key_width(pad, key, -1, 2) + 12) / 2;
+        Value padWidth = s::key_width(pad, key, -1, 2);
+        Value tx = w / 2 - (padWidth + 12) / 2;
         Value tw = s::draw_text_outline_ext_a(tx, 30, done, 2, global[g::shopcol], 1);
+        // The text is centred on tx: the key sign starts 12 pixels after its end. A key cap is
+        // drawn from its left edge there, a pad glyph about its centre, so the glyph goes half its
+        // width further; at the text's end it ran into the text.
         Value glyphX = tx + tw / 2 + 12;
+        Value padX = glyphX + padWidth / 2;
         // The prompt shows the kinds of device the local players hold.
         Value devices = global[g::inputdevice];
-        if (devices == 0) s::draw_key(glyphX, 30, pad, key, 0, -1, 2, -1);
+        if (devices == 0) s::draw_key(padX, 30, pad, key, 0, -1, 2, -1);
         else if (devices == 1) s::draw_key(glyphX, 30, pad, key, 0, -2, 2, -1);
         else if (devices == 2) {
-            s::draw_key(glyphX, 30, pad, key, 0, -1, 2, -1);
-            s::draw_key(tx + tw / 2 + 48, 50, pad, key, 0, -2, 2, -1);
+            s::draw_key(padX, 30, pad, key, 0, -1, 2, -1);
+            // The keyboard's cap 36 pixels right of and 20 below the pad's glyph.
+            s::draw_key(padX + 36, 50, pad, key, 0, -2, 2, -1);
         }
     } else if (left > 0) {
         s::draw_text_outline_ext_a(w - 200, 30, b::string(left), 4, global[g::colour][2], 0);

@@ -253,3 +253,22 @@ TSL_SCRIPT(mc_exit) {
         default: return Value();
     }
 }
+
+// A button object of the room (one that draws and fires itself) taken into the page's order: it
+// takes no room in the column and draws nothing of its own; while it is the selection and the keys
+// lead, the object is marked selected for its next step, in which it shows so and takes the
+// confirm itself. The object clears the mark once it has read it, so a page that no longer shows
+// the link leaves it unmarked.
+TSL_SCRIPT(mc_object_link) {
+    Value target = args[0];
+    switch (CurrentEvent()) {
+        case kRegister: return s::cmn_menu_add(si::mc_object_link, target);
+        case kHash: return Value("object link ") + b::string(target);
+        case kHeightQuery: return 0;
+        case kSelectableQuery: return b::instance_exists(target) ? 1 : 0;
+        case kDraw:
+            if (b::instance_exists(target)) at(target)[v::gpselected] = KeysLead() && IsActive() ? 1 : 0;
+            return Value();
+        default: return Value();
+    }
+}

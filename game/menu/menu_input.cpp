@@ -92,7 +92,11 @@ TSL_SCRIPT(scr_menu_ensure_custom) {
 TSL_SCRIPT(cmn_menu_step_auto) {
     Value menu = args[0];
     s::scr_menu_ensure_custom(menu);
-    Value d = global[g::mc_dir_pressed][3] - global[g::mc_dir_pressed][1];
+    // While a field is typed into the selection stays on it: the field drawn being edited is the
+    // one Return ends, never a button the arrows moved to behind it.
+    Value custom = s::cmn_menu_get_custom(menu);
+    bool typing = is_array(custom) && Value(custom[1]) == 1;
+    Value d = typing ? Value(0) : global[g::mc_dir_pressed][3] - global[g::mc_dir_pressed][1];
     if (d != 0 && s::cmn_menu_shift_select(menu, d)) {
         // One copy of the move sound: a quick second move cuts the first short.
         b::audio_stop_sound(171);

@@ -112,23 +112,28 @@ Value Pressed(int direction) { return Value(global[g::mc_dir_pressed][direction]
 }  // namespace
 
 // A page that passes a true third argument takes a confirm on the scroller too: it then fires
-// with the step 0.
+// with the step 0. A fourth argument is room left above the scroller for its caption, so that
+// scrollers one under another keep each caption clear of the box above it.
 TSL_SCRIPT(mc_scroller) {
     Value text = args[0];
     Value caption = args[1];
     const int kItemHeight = 80;
+    Value room = args.Count() > 3 ? Value(args[3]) : Value(0);
     switch (CurrentEvent()) {
         case kRegister:
+            if (args.Count() > 3) return s::cmn_menu_add(si::mc_scroller, text, caption, args[2], args[3]);
             if (args.Count() > 2) return s::cmn_menu_add(si::mc_scroller, text, caption, args[2]);
             return s::cmn_menu_add(si::mc_scroller, text, caption);
-        case kHeightQuery: return kItemHeight;
+        case kHeightQuery: return room + kItemHeight;
         case kDraw: {
+            AdvanceY(room);
             Value x = global[g::g_cmn_menu_x], y = global[g::g_cmn_menu_y];
             Draw(Measure(x, y, ValueBoxWidth()), text, caption, false);
             AdvanceY(kItemHeight);
             return Value();
         }
         case kInput: {
+            AdvanceY(room);
             Value x = global[g::g_cmn_menu_x], y = global[g::g_cmn_menu_y];
             Geometry g = Measure(x, y, ValueBoxWidth());
             if (Selected(x, y, g.valueWidth)) {

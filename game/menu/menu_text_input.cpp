@@ -14,6 +14,8 @@ const int kWhite = 16777215;
 const int kBlack = 0;
 const int kGrey = 8421504;
 const int kFieldBlue = 14120960;
+// An idle field: darker than a field being typed into, so the two are never taken for each other.
+const int kFieldIdle = 4210752;
 // The menus' own text size, for the outlined label of the older field.
 const int kLabelSize = 2;
 const int kKeyClick = 176;
@@ -139,7 +141,7 @@ void DrawField(Inst& self, const Kind& kind, const Field& f, const Value& label)
     b::draw_set_colour(kWhite);
     b::draw_text(f.x, f.y - 48, label);
     int textColour = f.placeholder ? kGrey : kWhite;
-    int fieldColour = f.highlighted ? (editing ? kFieldBlue : kBlack) : kFieldBlue;
+    int fieldColour = f.highlighted ? (editing ? kFieldBlue : kBlack) : kFieldIdle;
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     Value shown = b::string_upper(f.text);
     if (editing && CaretOn()) shown = shown + "_";
@@ -169,7 +171,8 @@ Value Input(const Kind& kind, const Field& f, const Value& value, const Value& p
                 b::audio_play_sound(kOpenClose, 1, 0);
                 return s::cmn_menu_trigger(global[g::keyboard_string]);
             }
-            if (b::keyboard_check_released(27)) {
+            // Escape, or the pad's back button, the pad's Escape, closes the field alone.
+            if (b::keyboard_check_released(27) || b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_b])) {
                 SetEntryState(2);
                 b::audio_play_sound(kOpenClose, 1, 0);
             }

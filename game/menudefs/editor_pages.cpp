@@ -3,6 +3,7 @@
 #include "campaign/progress_save.h"
 #include "game_code.h"
 #include "levels/level_document.h"
+#include "menudefs/page_keys.h"
 
 using namespace tsl;
 
@@ -96,9 +97,10 @@ TSL_SCRIPT(mdef_leveledit) {
         }
     }
     if (global[g::leveledit]) {
-        // The master pad's back button closes the pause menu and goes back to editing; the rest
-        // of this run still runs.
-        if (b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_b])) {
+        // Escape and the master pad's back button close the pause menu and go back to editing,
+        // once the page has been shown for a step: the key that opened it, or that came back to it
+        // from the save page, does not close it too. The rest of this run still runs.
+        if (menudefs::BackPressedNow() && self[v::page_armed] && global[g::g_cmn_menu_trigger_index] < 0) {
             b::instance_destroy();
             global[g::pause] = 0;
         }

@@ -152,6 +152,29 @@ void StepLevel(Inst& self) {
     }
 }
 
+// A built-in level past the unlocked ones is shown (by its number); the match would play level 0.
+bool ShowsLockedLevel(Inst& self) {
+    Value selected = self[v::selectedlevel];
+    return global[g::levelgroup] == 0 && is_real(selected) && selected >= global[g::mp_level_locked] &&
+           selected < Value(global[g::mp_levelname].Peek()).Length() && global[g::currentlevel] == 0;
+}
+
+// The selector's text worked out from the chosen group and level on every run, so that it never
+// names a level another page or group left in it: the level the match will be played on, or a
+// locked level's number while one is shown.
+void ShowChosenLevel(Inst& self) {
+    Value group = global[g::levelgroup], level = global[g::currentlevel];
+    if (ShowsLockedLevel(self)) {
+        self[v::lvlname] = s::loc("menu", "level locked", "locked") + " " +
+                           b::string(self[v::selectedlevel] - global[g::mp_level_locked] + 1);
+        return;
+    }
+    self[v::selectedlevel] = level;
+    if (group == 0 && level < Value(global[g::mp_levelname].Peek()).Length()) self[v::lvlname] = global[g::mp_levelname][level];
+    else if (group == 1 && level < OwnCount()) self[v::lvlname] = global[g::custom_levelname][level];
+    else if (group == 2 && level < DownloadCount()) self[v::lvlname] = global[g::dl_levelname][level];
+}
+
 // The chosen level's name, for the party page's level button.
 void FollowChoice(Inst& self) {
     Value group = global[g::levelgroup];
@@ -189,13 +212,24 @@ void ShowHeldLevel(Inst& self) {
 TSL_SCRIPT(mdef_levelselect) {
     Groups groups = Survey();
     s::mc_header(s::loc("menu", "select level", "select level"));
+    ShowChosenLevel(self);
     if (groups.mode > 0 && s::mc_scroller(global[g::levelgroupname][global[g::levelgroup]],
                                           s::loc("menu", "levelselect0", "level group:")))
         StepGroup(self, groups);
     if (s::mc_scroller(self[v::lvlname], s::loc("menu", "levelselect1", "level:"))) StepLevel(self);
     FollowChoice(self);
+    // A locked level is shown by its number but cannot be played: Done refuses it and says so,
+    // rather than playing the first level in its place.
+    bool locked = ShowsLockedLevel(self);
     bool refused = RefusesChosenLevel();
-    if (s::mc_button(s::loc("menu", "Done", "Done")) && !refused) {
+    if (locked) s::mc_label(s::loc("menu_update", "locked level start", "locked levels cannot be played yet"));
+    if (s::mc_button(s::loc("menu", "Done", "Done")) && !refused && !locked) {
+        s::scr_sync_level_choice();
+        self[v::mr_current] = self[v::mr_party];
+    }
+    // The way back keeps the level that will be played, which the page shows again next time.
+    if (s::mc_exit()) {
+        self[v::selectedlevel] = global[g::currentlevel];
         s::scr_sync_level_choice();
         self[v::mr_current] = self[v::mr_party];
     }
@@ -207,6 +241,7 @@ TSL_SCRIPT(mdef_levelselect_endgame) {
     Value x = b::display_get_gui_width() / 2;
     Value y = b::display_get_gui_height() / 2 + 100;
     s::mc_header(s::loc("menu", "select next level", "Select next level"));
+    ShowChosenLevel(self);
     // The level selector keeps its row when the group selector is absent.
     if (groups.mode > 0 && s::mc_scroller_flex_pos(x, y, global[g::levelgroupname][global[g::levelgroup]],
                                                    s::loc("menu", "levelselect0", "Level group:")))

@@ -6,6 +6,10 @@ using namespace tsl;
 
 namespace {
 
+// Room above each selector of the set-up page, whose selectors stand one under another, for its
+// caption.
+constexpr int kCaptionRoom = 30;
+
 void RemovePointers() {
     if (b::instance_exists(o::obj_menu_mouse)) TSL_WITH(o::obj_menu_mouse) b::instance_destroy();
 }
@@ -68,6 +72,9 @@ TSL_SCRIPT(mdef_party) {
         RemovePointers();
         b::instance_destroy();
     }
+    // The hot-seat button of the room comes after the start in the keys' order.
+    if (!Value(global[g::g_rpc_net_is_active]) && b::instance_exists(o::obj_add_players_hs_input))
+        s::mc_object_link(b::instance_find(o::obj_add_players_hs_input, 0));
     if (s::mc_exit()) {
         s::rpc_net_reset();
         b::instance_destroy();
@@ -109,22 +116,23 @@ void ApplySetup(Inst& self) {
 TSL_SCRIPT(mdef_setupgame) {
     s::mc_header(s::loc("menu", "setup game", "setup game"));
     if (s::mc_scroller(self[v::loc_gameplaysettingsname][self[v::selectedgameplaysetting]],
-                       s::loc("menu", "gameplay settings", "Gameplay settings:")))
+                       s::loc("menu", "gameplay settings", "Gameplay settings:"), 0, kCaptionRoom))
         self[v::selectedgameplaysetting] =
             s::mc_scroller_loop_array(self[v::loc_gameplaysettingsname], self[v::selectedgameplaysetting]);
     // Read after the gameplay scroller has moved, so a change shows or hides the next two at once.
     if (global[g::gameplaysettingsname][self[v::selectedgameplaysetting]] != "ultra noob") {
         if (s::mc_scroller(self[v::loc_shopsettingsname][self[v::selectedshopsetting]],
-                           s::loc("menu", "shop settings", "Shop settings:")))
+                           s::loc("menu", "shop settings", "Shop settings:"), 0, kCaptionRoom))
             self[v::selectedshopsetting] =
                 s::mc_scroller_loop_array(self[v::loc_shopsettingsname], self[v::selectedshopsetting]);
         if (s::mc_scroller(self[v::loc_cratesettingsname][self[v::selectedcratesetting]],
-                           s::loc("menu", "crate settings", "Crate settings:")))
+                           s::loc("menu", "crate settings", "Crate settings:"), 0, kCaptionRoom))
             self[v::selectedcratesetting] =
                 s::mc_scroller_loop_array(self[v::loc_cratesettingsname], self[v::selectedcratesetting]);
     }
     if (global[g::freeride] == 0 &&
-        s::mc_scroller(self[v::modetext][self[v::selectedmode]], s::loc("menu", "racemodeselect", "Race mode:"))) {
+        s::mc_scroller(self[v::modetext][self[v::selectedmode]], s::loc("menu", "racemodeselect", "Race mode:"), 0,
+                       kCaptionRoom)) {
         self[v::selectedmode] = s::mc_scroller_loop_array(self[v::modetext], self[v::selectedmode]);
         global[g::gamemode] = self[v::mode][self[v::selectedmode]];
     }
@@ -136,7 +144,9 @@ TSL_SCRIPT(mdef_setupgame) {
         self[v::mr_current] = self[v::mr_names];
         self[v::alarm][2] = global[g::room_speed] / 2;
     }
-    if (s::mc_button(s::loc("menu", "Done", "Done"))) {
+    // Escape and the pad's back are the way back too: the choice made so far is applied, as Done
+    // applies it.
+    if (s::mc_button(s::loc("menu", "Done", "Done")) || s::mc_exit()) {
         ApplySetup(self);
         self[v::mr_current] = self[v::mr_party];
     }
@@ -174,7 +184,11 @@ TSL_SCRIPT(mdef_getnames) {
         }
     }
 
-    if (s::mc_button(s::loc("menu", "Done", "Done"))) {
+    // The way back (Escape, the pad's back) does what Done does, but never while a name is typed:
+    // there the keys belong to the name.
+    bool done = static_cast<bool>(s::mc_button(s::loc("menu", "Done", "Done")));
+    if (s::mc_exit() && self[v::naming_save] == -1) done = true;
+    if (done) {
         self[v::blink] = 0;
         naming = self[v::naming];
         // Unlike Enter, "Done" keeps the name as typed.

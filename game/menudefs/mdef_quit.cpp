@@ -1,6 +1,7 @@
 // The pause menu shown over a running game.
 #include "campaign/progress_save.h"
 #include "game_code.h"
+#include "menudefs/page_keys.h"
 
 using namespace tsl;
 
@@ -80,10 +81,16 @@ TSL_SCRIPT(mdef_quit) {
 
     if (!online && !padLost) s::mc_header(s::loc("menu", "paused", "paused"));
     if (padLost) s::mc_header_image(489);
-    // The master pad's third face button continues whatever is selected.
+    // The master pad's third face button continues whatever is selected, and so do Escape and the
+    // pad's back, the way back from the page, once the key that opened the page has passed (one
+    // look a step: the page runs once more when an item fires).
+    bool back = menudefs::BackPressedNow() && static_cast<bool>(self[v::page_armed]) &&
+                global[g::g_cmn_menu_trigger_index] < 0;
     if (s::mc_button_flex_pos(s::loc("menu", "continue", "continue"), x, y) ||
-        b::gamepad_button_check_pressed(global[g::masterpad], kGpFace3))
+        b::gamepad_button_check_pressed(global[g::masterpad], kGpFace3) || back) {
         Continue();
+        return 0;
+    }
     Value leave = campaign ? s::loc("menu", "exittoworldmap", "Exit to worldmap")
                            : s::loc("menu", "exittomain", "Exit to main menu");
     if (s::mc_button_flex_pos(leave, x, y + 60)) {

@@ -68,6 +68,9 @@ void LeaveScreen(Inst& self) {
             if (kind == o::obj_shop_customiser.index || kind == o::obj_crate_customiser.index ||
                 kind == o::obj_adv_gameplay_settings.index)
                 at(menu)[v::mr_current] = at(menu)[v::mr_gameplay_options];
+            // Back from the controls screen shows the options page it was opened from.
+            else if (kind == o::obj_controls_customizer.index)
+                at(menu)[v::mr_current] = at(menu)[v::mr_options];
         }
     } else {
         if (room == kOverworldRoom) SaveCampaignProgress();

@@ -123,7 +123,10 @@ TSL_EVENT(obj_add_players_hs, Create, 0) {
     at(add)[v::btn] = self[v::btn];
     self[v::add] = add;
     self[v::btn] += 1;
-    Value rem = b::instance_create_depth(self[v::x], self[v::add_y] + 50, 500, o::obj_remove_player_hs_btn);
+    // A button's height and a small gap below add player: nearer, the add button's box covered half
+    // of the remove button.
+    Value rem = b::instance_create_depth(self[v::x], self[v::add_y] + b::sprite_get_height(kListButtonSprite) + 8, 500,
+                                         o::obj_remove_player_hs_btn);
     self[v::button][self[v::btn]] = rem;
     at(rem)[v::btn] = self[v::btn];
     self[v::rem] = rem;

@@ -30,7 +30,7 @@ void DrawLinkButton(Inst& self, bool inside, const char* url, const Value& ax, c
     if (inside) {
         s::mouse_over_btn();
         col = HoverColour();
-        if (s::scr_menu_clicked()) b::url_open(url);
+        if (s::scr_menu_clicked()) s::scr_open_web_page(url);
     }
     s::draw_text_outline_ext_a(ax, ay, b::string_hash_to_newline(caption), 1, kWhite, 1);
     b::draw_sprite_ext(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y], 1, 1, 0, col, 0.9);
@@ -164,6 +164,9 @@ TSL_EVENT(obj_add_players_hs_input, Step, 0) {
             self[v::textcol] = kBlack;
         }
     }
+    // The party page marks the button while its keys lead there; a mark read is cleared, so the
+    // button is selected only while the page keeps marking it.
+    self[v::gpselected] = 0;
     if (self[v::selected] == 1 && !b::instance_exists(o::obj_add_players_hs)) {
         self[v::cus] = b::instance_create_layer(b::display_get_gui_width(), 240, "foreground", o::obj_add_players_hs);
         at(self[v::cus])[v::creator] = self[v::id];
@@ -196,4 +199,19 @@ TSL_EVENT(obj_steam_btn, Draw, 64) {
     Value x = self[v::x], y = self[v::y], w = self[v::sprite_width], h = self[v::sprite_height];
     bool inside = mx > x - w / 2 - 4 && mx < x + w / 2 + 4 && my > y - h / 2 - 4 && my < y + h / 2 + 4;
     DrawLinkButton(self, inside, game_config::kStorePageUrl, x, y - 160, "Don't forget to # add kelvane to your Steam wishlist :)");
+}
+
+// ---- Web pages ----
+
+// The page opened in the player's browser. Where no opener can be started the runtime says so on
+// the console, and the menu shows the address for a while, so the player can type it in himself.
+TSL_SCRIPT(scr_open_web_page) {
+    Value url = args[0];
+    if (!(b::url_open(url) == 1)) return 1;
+    Value text = s::loc("menu_update", "web page not opened", "no web browser could be opened. the page is") + " " + url;
+    TSL_WITH(o::obj_menu) {
+        self[v::web_notice_text] = text;
+        self[v::web_notice_until] = global[g::current_time] + 10000;
+    }
+    return 0;
 }

@@ -166,6 +166,11 @@ TSL_EVENT(obj_menu, Create, 0) {
     else self[v::mr_current] = self[v::mr_main];
 
     self[v::mr_height] = 0;
+    self[v::page_shown] = Value();
+    self[v::page_armed] = 0;
+    self[v::modal_open] = 0;
+    self[v::web_notice_text] = "";
+    self[v::web_notice_until] = 0;
     self[v::col1] = 16777215;
     self[v::col2] = 0;
     self[v::next] = 1;

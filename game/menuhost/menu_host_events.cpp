@@ -5,6 +5,38 @@
 
 using namespace tsl;
 
+namespace {
+
+// A modal screen (the add-players pop-up, the unlock menu) lays its overlay over the page.
+bool ModalOpen() {
+    Value overlay = global[g::grayout];
+    return !(overlay == -4) && static_cast<bool>(b::instance_exists(overlay));
+}
+
+// A page shown anew opens with no field being typed into: an edit left open when the page was
+// left last time is not carried into this visit.
+void ClearEntryState(const Value& page) {
+    if (!is_array(page)) return;
+    Value custom = s::cmn_menu_get_custom(page);
+    if (is_array(custom) && !(Value(custom[1]) == 0)) Shared(custom)[1] = 0;
+}
+
+// The notice of a web page that could not be opened, at the top of the screen with its address.
+void DrawWebNotice(Inst& self) {
+    Value text = self[v::web_notice_text];
+    if (!is_string(text) || text == "") return;
+    if (global[g::current_time] >= self[v::web_notice_until]) {
+        self[v::web_notice_text] = "";
+        return;
+    }
+    // The outlined text takes its alignment as an argument and leaves it set.
+    Value halign = b::draw_get_halign();
+    s::draw_text_outline_ext_a(b::display_get_gui_width() / 2, 120, text, 2, 16777215, 1);
+    b::draw_set_halign(halign);
+}
+
+}  // namespace
+
 TSL_EVENT(obj_menu, Step, 0) {
     Value room = global[g::room];
     if (global[g::os_type] == 21 && (room == 1 || room == 6)) s::scr_switch_ensure_handheld();
@@ -15,23 +47,37 @@ TSL_EVENT(obj_menu, Step, 0) {
         self[v::game_info] = b::instance_create_layer(0, 0, "foreground", o::obj_game_info);
 
     Value shown = self[v::mr_current];
+    // A page's own key checks (Escape on the pause page) wait until it has been shown for a step:
+    // the key that opened it, or that left the page before, is not taken again.
+    self[v::page_armed] = Same(shown, self[v::page_shown]) ? 1 : 0;
+    if (!Same(shown, self[v::page_shown])) ClearEntryState(shown);
     s::cmn_menu_update(self[v::mr_current]);
     self[v::mr_height] = s::cmn_menu_get_height(self[v::mr_current]);
     if (!is_undefined(self[v::mr_submenu])) s::cmn_menu_update(self[v::mr_submenu]);
 
+    // While a modal screen lies over the page only the screen takes the keys, and in the step it
+    // closes the page takes none either: the key that closed it does not act on the page.
+    bool modal = ModalOpen();
+    bool wasModal = static_cast<bool>(self[v::modal_open]);
+    self[v::modal_open] = modal ? 1 : 0;
     // One page takes the input in a step: the sub-menu while there is one.
-    if (!is_undefined(self[v::mr_submenu]))
-        s::cmn_menu_step_auto(self[v::mr_submenu], self[v::mv_submenu_x], self[v::mv_submenu_y]);
-    else
-        s::cmn_menu_step_auto(self[v::mr_current]);
+    if (!modal && !wasModal) {
+        if (!is_undefined(self[v::mr_submenu]))
+            s::cmn_menu_step_auto(self[v::mr_submenu], self[v::mv_submenu_x], self[v::mv_submenu_y]);
+        else
+            s::cmn_menu_step_auto(self[v::mr_current]);
+    }
 
     // A page switched during the step is updated and measured now, so this frame's draw shows it.
     if (!Same(self[v::mr_current], shown)) {
         self[v::mr_submenu] = Value();
         self[v::drawloading] = 0;
+        self[v::page_armed] = 0;
+        ClearEntryState(self[v::mr_current]);
         s::cmn_menu_update(self[v::mr_current]);
         self[v::mr_height] = s::cmn_menu_get_height(self[v::mr_current]);
     }
+    self[v::page_shown] = self[v::mr_current];
     if (!is_undefined(self[v::mr_submenu])) {
         self[v::mv_submenu_x] = (double)(b::display_get_gui_width().Int64() / 2);
         self[v::mv_submenu_y] = 240;
@@ -50,7 +96,8 @@ TSL_EVENT(obj_menu, Draw, 64) {
     if (self[v::darkbackground] == 1)
         s::scr_rectangle(0, 0, b::display_get_gui_width(), b::display_get_gui_height(), 0.8, 0);
 
-    if (self[v::use_new_menu]) {
+    // The page under a modal screen is not drawn: the screen stands clear over the overlay.
+    if (self[v::use_new_menu] && !ModalOpen()) {
         bool submenu = !is_undefined(self[v::mr_submenu]);
         Value mouse = global[g::mouseactive];
         // The page under a sub-menu is drawn with the pointer off, so nothing on it lights up.
@@ -61,6 +108,8 @@ TSL_EVENT(obj_menu, Draw, 64) {
             s::cmn_menu_draw(self[v::mr_submenu], self[v::mv_submenu_x], self[v::mv_submenu_y]);
         }
     }
+
+    DrawWebNotice(self);
 
     if (!b::code_is_compiled() && !Value(global[g::debug_mode])) {
         Value font = b::draw_get_font();

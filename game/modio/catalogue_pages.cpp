@@ -50,7 +50,7 @@ TSL_SCRIPT(mdef_modio_catalogue) {
         s::scr_modio_get_all_mods(Value::Array(s::modio_filter_in("id", global[g::dl_level_id])));
         ListPages();
     }
-    if (!OnConsole() && s::mc_button(Text("web version"))) b::url_open(game_config::kModServiceWebPage);
+    if (!OnConsole() && s::mc_button(Text("web version"))) s::scr_open_web_page(game_config::kModServiceWebPage);
     if (global[g::g_modio_is_logged_in]) {
         if (s::mc_button(Text("log out"))) {
             self[v::mr_current] = s::cmn_menu_create(si::__lf_mdef_modio_catalogue_sure_log_out);

@@ -184,7 +184,7 @@ TSL_SCRIPT(mdef_modio_item_menu) {
     }
     if (!OnConsole() && s::mc_button(Text("Open mod webpage"))) {
         Value url = Field(record, {"profile_url"});
-        if (IsWebAddress(url)) b::url_open(url);
+        if (IsWebAddress(url)) s::scr_open_web_page(url);
     }
     if (s::mc_exit()) self[v::mr_submenu] = Value();
     return 0;

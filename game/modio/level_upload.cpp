@@ -33,7 +33,7 @@ void ShowOnMenus(int definition) {
 // The profile address is opened only when it is a web address.
 void OpenProfile() {
     Value url = global[g::modio_upload_url];
-    if (is_string(url) && url.Text() && url.Text()[0]) b::url_open(url);
+    if (is_string(url) && url.Text() && url.Text()[0]) s::scr_open_web_page(url);
 }
 
 // The pictures of the level's destructible terrain that its save wrote beside the level file

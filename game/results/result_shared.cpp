@@ -14,14 +14,20 @@ Value PraiseTexts() {
     static const char* const kDefaults[] = {
         "needs more coffee.",       "never look back!",       "mastered the arts of parking.",
         "loves the sound of metal.", "Next time on foot?",     "What have you been drinking?",
-        "Have I seen you before?.", "has a lovely smile.",    "keep on dancing!",
+        "Have I seen you before?",  "has a lovely smile.",    "keep on dancing!",
         "has a natural grace.",     "has jealous friends.",
     };
     Value texts = Value::Array();
     int k = 0;
     for (const char* text : kDefaults) {
         Value key = Value("r") + b::string(k + 1);
-        texts[k] = Value(" ") + s::loc("objgamesum", key, text);
+        // A line ending in a question or an exclamation takes no full stop after it.
+        Value line = s::loc("objgamesum", key, text);
+        Value n = b::string_length(line);
+        if (n >= 2 && b::string_char_at(line, n) == "." &&
+            (b::string_char_at(line, n - 1) == "?" || b::string_char_at(line, n - 1) == "!"))
+            line = b::string_copy(line, 1, n - 1);
+        texts[k] = Value(" ") + line;
         ++k;
     }
     return texts;

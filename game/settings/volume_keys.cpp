@@ -92,6 +92,6 @@ TSL_EVENT(obj_sound_control, Draw, 64) {
     b::draw_sprite_ext(kFrameSprite, self[v::image_index], x0, y0, 1, 1, 0, kBlack, alpha);
     b::draw_set_font(global[g::fnts][global[g::fntid]]);
     b::draw_set_colour(kWhite);
-    b::draw_text(b::display_get_gui_width() / 2, 20, label + b::string(volume));
+    b::draw_text(b::display_get_gui_width() / 2, 20, label + " " + b::string(volume));
     b::draw_set_alpha(1);
 }

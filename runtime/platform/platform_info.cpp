@@ -114,8 +114,9 @@ int Platform_OpenURL(const char* url) {
     const char* folder = Variable_WorkingDirectory();
     if (folder && !Support_DirectoryExists(folder)) folder = nullptr;
     if (Support_ShellOpen(target.c_str(), nullptr, folder)) return 0;
-    Console_Verbose("OpenURL: the opener could not be started.\n");
-    RuntimeError_Report("Could not launch openUrl", false);
+    // A machine without a desktop opener is no fault of the game's code: the player is told where
+    // the page is, and the caller learns that it did not open (1), so it can show the address.
+    Console_Main("Could not open the web page %s: no program to open it could be started.\n", target.c_str());
     return 1;
 }
 

@@ -138,6 +138,21 @@ TEST(PlatformInfo, UrlSlashesAreMendedBeforeOpening) {
     for (const Case& c : cases) EXPECT_EQ(Platform_NormaliseURL(c.in), c.out) << c.in;
 }
 
+// A machine with no web-page opener: the page is no report and no window, but one console line
+// with the address, and url_open answers 1 so that the game can show the address itself.
+TEST(PlatformInfo, AMissingOpenerIsAConsoleLineNotAReport) {
+    PlatformGame g;
+    TempDir bin;   // a PATH with no opener on it
+    EnvScope env;
+    env.Set("PATH", bin.path.c_str());
+    testing::internal::CaptureStdout();
+    double answer = CallReal(g.self, "url_open", {"https://example.com/mods"});
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer, 1);
+    EXPECT_NE(out.find("https://example.com/mods"), std::string::npos) << out;
+    g.harness.Finish();
+}
+
 TEST(PlatformInfo, AUrlReachesTheOpenerAsOneArgument) {
     PlatformGame g;
     TempDir bin;

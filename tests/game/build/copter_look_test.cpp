@@ -231,6 +231,41 @@ TEST_F(CopterLook, TheHintUnderTheHelicopter) {
     EXPECT_TRUE(outlined);
 }
 
+// The finish hint's key sign stands clear of its text for a pad player, whose glyph is drawn about
+// its centre (a keyboard player's cap is drawn from its left edge, where the text leaves room).
+// Outlined text is drawn through the builtins only the first time: one case is looked at.
+TEST_F(CopterLook, TheFinishHintsKeySignStandsClearOfItsText) {
+    Value id = Copter(1000, 600);
+    at(id)[v::info] = 2;
+    const struct {
+        const char* what;
+        double device;
+        int sprite;
+    } cases[] = {{"a pad", 0, 471}};
+    for (const auto& c : cases) {
+        global[g::playerpad][at(id)[v::playernr]] = c.device;
+        gui_test::DrawSpy spy;
+        TSL_WITH(id) { s::scr_copter_draw_info(); }
+        double textEnd = -1, left = -1;
+        for (const gui_test::DrawCall& call : spy.calls) {
+            bool text = call.name == "draw_text_transformed_color" || call.name == "draw_text";
+            if (text && Upper(call.Text(2)).find("DONE BUILDING") != std::string::npos) {
+                Value width;
+                {
+                    b::draw_set_font(call.font);
+                    width = b::string_width(call.Text(2).c_str());
+                }
+                textEnd = call.Arg(0) + width.Real() / 2;
+            }
+            if (call.name == "draw_sprite_ext" && call.Arg(0) == c.sprite)
+                left = call.Arg(2) - (c.sprite == 471 ? 32 * call.Arg(4) : 0);
+        }
+        ASSERT_GE(textEnd, 0) << c.what;
+        ASSERT_GE(left, 0) << c.what << ": no key sign";
+        EXPECT_GE(left, textEnd + 8) << c.what;
+    }
+}
+
 // A paused game, a player in the shop or ready, or a menu over the game: no hint, no gauge, no call,
 // also while the done control is held.
 TEST_F(CopterLook, NothingWhilePausedShoppingReadyOrUnderAMenu) {

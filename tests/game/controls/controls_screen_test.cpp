@@ -124,7 +124,7 @@ TEST_F(ScreenSession, EscapeAndBackLeaveWithoutApplyingButResetDefaultsHasApplie
     EXPECT_FALSE(ScreenOpen());
     EXPECT_FALSE(Exists(back));
     ASSERT_EQ(Menus(), 1);
-    EXPECT_TRUE(Shows(v::mr_main));
+    EXPECT_TRUE(Shows(v::mr_options)) << "back to the page the screen was opened from";
     EXPECT_EQ(game.Global(g::kb_key_jump), Value(32));
     EXPECT_EQ(SaveFile(kMapFile), file);
 

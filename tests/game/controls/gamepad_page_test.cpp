@@ -145,14 +145,16 @@ TEST_F(GamepadPage, SharingFollowsTheClassesWithTankShootAsClassFiveWhenChosen) 
 
 TEST_F(GamepadPage, ScrollingStopsPastTheLastRow) {
     if (IsSkipped() || HasFatalFailure()) return;
-    game.KeyDown(40);
-    game.Step(100);
-    game.KeyUp(40);
+    for (int i = 0; i < 100; ++i) {
+        game.Wheel(-1);
+        game.Step(1);
+    }
     game.Step(1);
     EXPECT_EQ(S(v::scroll), Value(-972));
-    game.KeyDown(38);
-    game.Step(100);
-    game.KeyUp(38);
+    for (int i = 0; i < 100; ++i) {
+        game.Wheel(1);
+        game.Step(1);
+    }
     game.Step(1);
     EXPECT_EQ(S(v::scroll), Value(0));
 }

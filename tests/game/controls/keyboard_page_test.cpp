@@ -21,6 +21,14 @@ protected:
         if (S(v::conflict) == Value(1)) ClickCaption("cancel");
         ASSERT_EQ(S(v::conflict), Value(0));
     }
+    // The wheel turned a notch a frame, down for a positive count, up for a negative one.
+    void WheelDown(int notches) {
+        for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+            game.Wheel(notches < 0 ? 1 : -1);
+            game.Step(1);
+        }
+        game.Step(1);
+    }
     std::vector<int> Shared() const {
         std::vector<int> rows;
         for (int i = 0; i < 31; ++i)
@@ -140,10 +148,7 @@ TEST_F(KeyboardPage, EnterOverACapChoosesAndIsTakenAndEitherControlIsStoredAsCon
 
 TEST_F(KeyboardPage, ScrollingStopsAtBothEndsAndWaitsForAnOpenQuestion) {
     if (IsSkipped() || HasFatalFailure()) return;
-    game.KeyDown(40);
-    game.Step(1);
-    game.KeyUp(40);
-    game.Step(1);
+    WheelDown(1);
     EXPECT_EQ(S(v::scroll), Value(-12));
     EXPECT_EQ(Row(v::alpha, 0), Value(0)) << "row 0 at y 163 is hidden";
     std::vector<DrawCall> calls = DrawnIn();
@@ -153,16 +158,20 @@ TEST_F(KeyboardPage, ScrollingStopsAtBothEndsAndWaitsForAnOpenQuestion) {
     ASSERT_NE(Text(calls, "scroll up for more"), nullptr);
     EXPECT_EQ(Text(calls, "scroll up for more")->Arg(1), 135);
 
-    game.KeyDown(40);
-    game.Step(100);
-    game.KeyUp(40);
-    game.Step(1);
+    WheelDown(100);
     EXPECT_EQ(S(v::scroll), Value(-1068));
-    game.KeyDown(38);
-    game.Step(100);
-    game.KeyUp(38);
-    game.Step(1);
+    WheelDown(-100);
     EXPECT_EQ(S(v::scroll), Value(0));
+
+    // The arrow keys move the key focus, which scrolls only as far as its row needs.
+    for (int i = 0; i < 30; ++i) {
+        game.KeyDown(40);
+        game.Step(1);
+        game.KeyUp(40);
+        game.Step(1);
+    }
+    EXPECT_EQ(S(v::keyitem), Value(30)) << "the focus on the last row";
+    EXPECT_EQ(S(v::scroll), Value(GuiH() - 220 - 175 - 32 * 30)) << "the last row shown at the bottom of the band";
 
     // While the question is open the arrow keys leave the list alone; the wheel still scrolls.
     Choose(5);

@@ -13,8 +13,10 @@ void ControlsScreen::Open(bool window) {
 void ControlsScreen::WalkToScreen() {
     // Away from every cap and button of the screen, so that the Enter that opens it chooses no row.
     PointAt(GuiW() - 60, 90);
-    ASSERT_TRUE(Shows(v::mr_main));
-    Choose(4);
+    if (!Shows(v::mr_options)) {
+        ASSERT_TRUE(Shows(v::mr_main));
+        Choose(4);
+    }
     ASSERT_TRUE(Shows(v::mr_options));
     Choose(1);
     ASSERT_TRUE(ScreenOpen());

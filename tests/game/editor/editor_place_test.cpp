@@ -227,6 +227,30 @@ TEST_F(EditorPlace, NothingGoesDownFromTheBuildMenu) {
     EXPECT_EQ(Count(o::obj_platform_1x1), 0);
 }
 
+// The whole band of the build menu keeps the part in hand, not only its buttons: a click between
+// the buttons, under them or beside the row of parts places nothing; just above the band it does.
+TEST_F(EditorPlace, TheBuildMenusEmptyBandPlacesNothing) {
+    struct Case {
+        double x, y;
+        int placed;
+        const char* what;
+    };
+    const Case cases[] = {
+        {236, 980, 0, "between two category buttons"},
+        {236, 920, 0, "between two parts"},
+        {200, 1050, 0, "under the category buttons"},
+        {170, 1020, 0, "on the description line"},
+        {236, 860, 1, "above the band"},
+    };
+    for (const Case& c : cases) {
+        PointAt(c.x, c.y);
+        int before = Count(o::obj_platform_1x1);
+        HoldAndClick(0, 0);
+        EXPECT_EQ(Count(o::obj_platform_1x1) - before, c.placed) << c.what;
+        game.Step(5);
+    }
+}
+
 // Each placement plays one of the three placing sounds, picked at random.
 TEST_F(EditorPlace, EachPlacementPlaysOneOfThreeSounds) {
     std::set<double> heard;

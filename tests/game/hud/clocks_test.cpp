@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "banner_room.h"
+#include "game/gui/draw_spy.h"
 #include "tank_language.h"
 
 namespace hud_banner_test {
@@ -67,6 +68,39 @@ TEST_F(Clocks, TheBuildClock) {
             EXPECT_FALSE(screen == recoloured) << c.what;
         }
         EXPECT_EQ(tick.starts, c.tick ? std::vector<int>{0} : std::vector<int>{}) << c.what;
+    }
+}
+
+// The "done" prompt and its key sign stand apart: the pad's glyph, drawn about its centre, starts
+// right of the prompt's end, as the keyboard's cap, drawn from its left edge, does.
+TEST_F(Clocks, TheDonePromptEndsBeforeItsKeySign) {
+    hud_tank_test::Language language("scrcopterdrawinfo", {});
+    Phase(1, 0, 30);
+    const struct {
+        const char* what;
+        double devices;
+        int sprite;   // what the key sign is drawn with: the pad glyphs or the key cap
+    } cases[] = {{"a pad", 0, 471}, {"the keyboard", 1, 494}};
+    for (const auto& c : cases) {
+        global[g::inputdevice] = c.devices;
+        gui_test::DrawSpy spy;
+        double textEnd = 0;
+        AsControl([&] {
+            s::scr_gui_build_time();
+            // The prompt is centred on its place, which leaves room for the pad's glyph after it.
+            Value pad = global[g::gp_key_copterdone], key = global[g::kb_key_copterdone];
+            Value place = Value(kGuiW / 2) - (s::key_width(pad, key, -1, 2) + 12) / 2;
+            s::draw_set_fnt_size(2, global[g::fntid]);
+            textEnd = (place + b::string_width(s::loc("scrcopterdrawinfo", "done", "done building? hold") + " ") / 2).Real();
+        });
+        double left = -1;
+        for (const gui_test::DrawCall& call : spy.calls) {
+            if (call.name != "draw_sprite_ext" || call.Arg(0) != c.sprite) continue;
+            double half = c.sprite == 471 ? 32 * call.Arg(4) : 0;
+            left = call.Arg(2) - half;
+        }
+        ASSERT_GE(left, 0) << c.what << ": no key sign drawn";
+        EXPECT_GE(left, textEnd + 8) << c.what;
     }
 }
 

@@ -109,9 +109,9 @@ TEST_F(Pause, EscapeStopsTheRaceClockAndContinueStartsItAgain) {
     EXPECT_EQ(game.Global(g::pausetime), total + 1000);
 }
 
-// A press while the page is open sets the same flags again but starts no second interval and makes
-// no second menu; a menu already up keeps its page.
-TEST_F(Pause, APressWhileOpenChangesNothingAndAMenuUpKeepsItsPage) {
+// A press while the page is open is the page's way back: the race goes on, with the paused time
+// counted from the first press, and no second menu is made; a menu already up keeps its page.
+TEST_F(Pause, APressWhileOpenContinuesAndAMenuUpKeepsItsPage) {
     game.KeyTap(kEscape);
     game.Step(1);
     ASSERT_TRUE(ShowsQuitPage());
@@ -120,11 +120,12 @@ TEST_F(Pause, APressWhileOpenChangesNothingAndAMenuUpKeepsItsPage) {
     game.KeyTap(kEscape);
     game.Step(1);
     EXPECT_EQ(game.Global(g::pausestarttime), started);
-    EXPECT_EQ(b::instance_number(o::obj_menu), Value(1));
-    EXPECT_EQ(game.Global(g::pausetime), game.Global(g::current_time) - started) << "counted from the first press";
+    EXPECT_FALSE(MenuUp()) << "Escape continues";
+    EXPECT_EQ(game.Global(g::playerpause), Value(0));
+    EXPECT_EQ(game.Get(o::obj_control, v::quiting), Value(0));
+    game.Step(3);
+    EXPECT_FALSE(MenuUp()) << "and opens no second page";
 
-    Choose(kContinue);
-    ASSERT_FALSE(MenuUp());
     Value menu = b::instance_create_layer(0, 0, "foreground", o::obj_menu);
     at(menu)[v::mr_current] = at(menu)[v::mr_main];
     game.KeyTap(kEscape);

@@ -190,9 +190,9 @@ TEST_F(MenuTextInput, APlaceholderShowsWhileTheFieldIsEmptyAndIsNeverPartOfTheTe
     }
 }
 
-// Moving the selection to another field while editing: the edit belongs to the page, so that
-// field shows and accepts the buffer.
-TEST_F(MenuTextInput, MovingToAnotherFieldWhileEditingKeepsTheEdit) {
+// The arrows while a field is typed into: the selection stays on the field being edited, so the
+// field drawn in its edit is the one Return ends, and no other item is fired behind it.
+TEST_F(MenuTextInput, TheArrowsKeepTheSelectionOnAFieldBeingTypedInto) {
     Open([&] {
         if (s::mc_input1("search:", "", 50, "Big mama")) results.push_back(Value("search:") + global[g::g_cmn_menu_result]);
         if (s::mc_input1("other:", "", 50)) results.push_back(Value("other:") + global[g::g_cmn_menu_result]);
@@ -202,11 +202,13 @@ TEST_F(MenuTextInput, MovingToAnotherFieldWhileEditingKeepsTheEdit) {
     Key(kEnter);
     TypeText("x");
     Key(kDown);
-    EXPECT_EQ(Select(), Value(1));
+    EXPECT_EQ(Select(), Value(0));
     EXPECT_EQ(Entry(), Value(1));
     Key(kEnter);
     EXPECT_EQ(Entry(), Value(0));
-    EXPECT_EQ(results, std::vector<Value>({"other:x"}));
+    EXPECT_EQ(results, std::vector<Value>({"search:x"}));
+    Key(kDown);
+    EXPECT_EQ(Select(), Value(1)) << "the arrows move the selection again once the edit is over";
 }
 
 TEST_F(MenuTextInput, AClickOpensAnUnselectedFieldAndAPressAnywhereAccepts) {
@@ -275,6 +277,42 @@ TEST_F(MenuTextInput, AnEmptyFieldIsDrawnAtItsSizeAndOpensOnAClickAndOnReturn) {
     PointAt(20, 20);
     Key(kEnter);
     EXPECT_EQ(Entry(), Value(1)) << "Return with the pointer resting beside the page";
+    EXPECT_TRUE(fired.empty());
+}
+
+// The field's fill tells its three states apart: idle and unselected, selected, and being typed
+// into; an idle field is never drawn in the blue of one being edited.
+TEST_F(MenuTextInput, AnIdleFieldIsNotDrawnAsOneBeingEdited) {
+    Open([&] {
+        if (s::mc_button("host")) fired.push_back("host");
+        if (s::mc_input1("host address:", "", 50)) results.push_back(global[g::g_cmn_menu_result]);
+    });
+    Step();
+    CallRecorder calls({"draw_set_colour", "draw_roundrect_ext"});
+    // The colour set last before the field's filled box in the next step.
+    auto fill = [&] {
+        calls.Clear();
+        Step();
+        double colour = -1, set = -1;
+        for (const RecordedCall& c : calls.calls) {
+            if (c.name == "draw_set_colour") set = c.Arg(0);
+            else if (c.Arg(6) == 0) colour = set;
+        }
+        return colour;
+    };
+    const double kEditBlue = 14120960;
+    double idle = fill();
+    EXPECT_NE(idle, kEditBlue) << "idle, the selection on the button";
+    EXPECT_NE(idle, 0);
+    Key(kDown);
+    ASSERT_EQ(Select(), Value(1));
+    EXPECT_EQ(fill(), 0) << "selected: black, with its rim";
+    Key(kEnter);
+    ASSERT_EQ(Entry(), Value(1));
+    EXPECT_EQ(fill(), kEditBlue) << "being typed into";
+    Key(kEnter);
+    Key(38);
+    EXPECT_EQ(fill(), idle) << "idle again once the edit is over";
     EXPECT_TRUE(fired.empty());
 }
 

@@ -61,20 +61,40 @@ protected:
         std::function<void()> pressed;
         int key = kAccept;
     };
+    std::vector<Row> TitleRows();
+    std::vector<Row> PartyRows(bool pad);
     // Each row's page shown, its button reached with the arrows, the mouse nudged aside, the key
-    // pressed and its outcome checked.
-    void Walk(const std::vector<Row>& rows) {
+    // pressed and its outcome checked. With a pad (pad >= 0) its d-pad stands for the arrows, its
+    // confirm for Return and its back button for Escape.
+    void Walk(const std::vector<Row>& rows, int pad = -1) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
             if (row.open) row.open();
             if (HasFatalFailure()) return;
+            auto press = [&](int key) {
+                if (pad < 0 || (key != kAccept && key != kBack)) {
+                    Press(key);
+                    return;
+                }
+                PadTap(pad, key == kAccept ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_B);
+            };
             if (*row.kind) {
                 int index = IndexOf(row.kind, row.text);
                 ASSERT_GE(index, 0) << "no " << row.kind << " " << row.text << " on the page: " << testing::PrintToString(Lines());
-                ChooseAside(index, row.key);
+                if (pad < 0) {
+                    Select(index);
+                } else {
+                    for (int guard = 0; guard < 20 && Selected() != index; ++guard)
+                        PadTap(pad, Selected() < index ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
+                    ASSERT_EQ(Selected(), index);
+                }
+                if (HasFatalFailure()) return;
+                MouseAside();
+                if (HasFatalFailure()) return;
+                press(row.key);
             } else {
                 MouseAside();
-                Press(row.key);
+                press(row.key);
             }
             if (HasFatalFailure()) return;
             row.pressed();
@@ -98,7 +118,10 @@ protected:
     }
     // The shown page is a record made from the definition script.
     bool ShowsDefinition(int script) const { return Value(Var(v::mr_current)[7]) == Value(script); }
-    Value Entry() const { return Value(Var(v::mr_current)[9])[1]; }
+    Value Entry() const {
+        Value custom = Var(v::mr_current)[9];
+        return is_array(custom) ? Value(custom[1]) : Value(0);
+    }
     // The party page of a local game, reached from the main page by the keys.
     void EnterParty() {
         ASSERT_TRUE(Shows(v::mr_main));
@@ -192,11 +215,10 @@ TEST_F(KeysOnly, TheLanguagePageFromTheOptionsIsLeftByEscapeAndThePadsBackUnchan
 // The title menu's pages that stay in the title room, each button pressed by Return (the back
 // item by Escape) with the pointer resting beside the page. The remapping screen, which removes
 // the menu, comes last.
-TEST_F(KeysOnly, EveryTitlePageButtonTakesTheKeys) {
-    Start(true);
+std::vector<KeysOnly::Row> KeysOnly::TitleRows() {
     auto entry = [this](int state) { return [this, state] { EXPECT_EQ(Entry(), Value(state)); }; };
     auto definition = [this](int script) { return [this, script] { EXPECT_TRUE(ShowsDefinition(script)); }; };
-    const std::vector<Row> rows = {
+    return {
         {"main: multiplayer", Page(v::mr_main), "button", "multiplayer", Expect(v::mr_multiplayer)},
         {"multiplayer: LAN", {}, "button", "LAN", Expect(v::mr_lan)},
         {"LAN: the empty address field", {}, "field", "host address:", entry(1)},
@@ -232,28 +254,83 @@ TEST_F(KeysOnly, EveryTitlePageButtonTakesTheKeys) {
              EXPECT_TRUE(Value(b::instance_exists(o::obj_controls_customizer)));
          }},
     };
-    Walk(rows);
+}
+
+TEST_F(KeysOnly, EveryTitlePageButtonTakesTheKeys) {
+    Start(true);
+    Walk(TitleRows());
+}
+
+// The same walk with a pad alone: its d-pad to each button, its confirm to press it and its back
+// button to go back.
+TEST_F(KeysOnly, EveryTitlePageButtonTakesThePad) {
+    Start(true);
+    int pad = game.AttachController();
+    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = pad;
+    }
+    Walk(TitleRows(), pad);
 }
 
 // The party page of a local game and the pages it leads to, each button pressed by Return with
-// the pointer resting beside the page; the start last, which leaves for the level.
-TEST_F(KeysOnly, EveryPartyPageButtonTakesTheKeys) {
-    Start(true);
-    EnterParty();
-    if (HasFatalFailure()) return;
-    const std::vector<Row> rows = {
+// the pointer resting beside the page; the start last, which leaves for the level. With a pad the
+// names are left out: only Return ends a name being typed, and the pad reaches Done instead.
+std::vector<KeysOnly::Row> KeysOnly::PartyRows(bool pad) {
+    std::vector<Row> rows = {
         {"party: setup game", {}, "button", "Setup game", Expect(v::mr_setupgame)},
         {"setup: player names", {}, "button", "Player names", Expect(v::mr_names)},
         {"names: the first name", {}, "button", "", [this] { EXPECT_EQ(Var(v::naming), Value(0)); }},
         {"names: the name taken", {}, "", "", [this] { EXPECT_EQ(Var(v::naming), Value(-1)); }, kAccept},
+        {"names: a name opened", {}, "button", "", [this] { EXPECT_EQ(Var(v::naming), Value(0)); }},
+        {"names: Escape while a name is typed", {}, "", "", Expect(v::mr_names), kBack},
+        {"names: the name taken again", {}, "", "", [this] { EXPECT_EQ(Var(v::naming), Value(-1)); }, kAccept},
+        {"names: Escape", {}, "", "", Expect(v::mr_party), kBack},
+        {"party: setup game for the names", {}, "button", "Setup game", Expect(v::mr_setupgame)},
+        {"setup: player names again", {}, "button", "Player names", Expect(v::mr_names)},
         {"names: done", {}, "button", "Done", Expect(v::mr_party)},
         {"party: setup game again", {}, "button", "Setup game", Expect(v::mr_setupgame)},
         {"setup: done", {}, "button", "Done", Expect(v::mr_party)},
         {"party: the level", {}, "button", "Level:", Expect(v::mr_levelselect)},
         {"level select: done", {}, "button", "Done", Expect(v::mr_party)},
+        {"party: setup game, once more", {}, "button", "Setup game", Expect(v::mr_setupgame)},
+        {"setup: Escape", {}, "", "", Expect(v::mr_party), kBack},
+        {"party: the level, once more", {}, "button", "Level:", Expect(v::mr_levelselect)},
+        {"level select: Escape", {}, "", "", Expect(v::mr_party), kBack},
         {"party: start game", {}, "button", "start game", Started()},
     };
-    Walk(rows);
+    if (pad)
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [](const Row& row) {
+                                      std::string what = row.what;
+                                      return what.find("names") != std::string::npos || what == "party: setup game";
+                                  }),
+                   rows.end());
+    return rows;
+}
+
+TEST_F(KeysOnly, EveryPartyPageButtonTakesTheKeys) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    Walk(PartyRows(false));
+}
+
+// The same pages with a pad alone, after the keys led into the party page.
+TEST_F(KeysOnly, EveryPartyPageButtonTakesThePad) {
+    Start(true);
+    int pad = game.AttachController();
+    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = pad;
+    }
+    EnterParty();
+    if (HasFatalFailure()) return;
+    Walk(PartyRows(true), pad);
 }
 
 // Tank battle chosen on the party page with the keys, then its start.
@@ -391,6 +468,206 @@ TEST_F(KeysOnly, TheUploadFormsNameFieldOpensOnAClickOnItsRim) {
     game.Step(1);
     EXPECT_EQ(Entry(), Value(1)) << "a click on the field's rim opens it";
     EXPECT_EQ(Selected(), field);
+}
+
+// ADD PLAYERS comes after the start in the party page's keys order, drawn selected there and fired
+// by Return. While its pop-up is open only the pop-up takes the keys, the page under it is not
+// drawn, and the Escape that closes the pop-up does not leave the party page too.
+TEST_F(KeysOnly, TheAddPlayersPopUpIsReachedByTheKeysAndTakesThemAlone) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    auto popUp = [] { return Command_InstanceNumber(o::obj_add_players_hs.index) == 1; };
+    Value button = game.Get(o::obj_add_players_hs_input, v::id);
+    int link = IndexOf("object link");
+    ASSERT_GE(link, 0) << testing::PrintToString(Kinds());
+    EXPECT_EQ(link, IndexOf("button", "start game") + 1) << "after the start";
+    Select(link);
+    if (HasFatalFailure()) return;
+    MouseAside();
+    game.Step(1);
+    EXPECT_EQ(game.Get(button, v::gpselected), Value(1)) << "drawn selected while the keys lead";
+    EXPECT_EQ(game.Get(button, v::menubutcol), Value(0));
+    Press(kAccept);
+    ASSERT_TRUE(popUp());
+    game.Step(15);   // the pop-up takes a confirm a third of a second after it came
+    Value screen = game.Get(o::obj_add_players_hs, v::id);
+    int players = Value(game.Global(g::playercount)).Int();
+    auto entry = [&] { return Value(game.Get(screen, v::selected)).Int(); };
+    auto entries = [&] { return (int)Value(game.Get(screen, v::button)).Length(); };
+
+    // The page under the pop-up keeps its selection and page whatever is pressed.
+    int selected = Selected();
+    Press(kUp);
+    game.Step(6);
+    EXPECT_TRUE(Shows(v::mr_party));
+    EXPECT_EQ(Selected(), selected);
+    EXPECT_EQ(entry(), entries() - 1) << "Up moved the pop-up's own selection, to its last entry";
+    Press(kUp);
+    game.Step(6);
+    ASSERT_EQ(entry(), entries() - 2) << "add player";
+    Press(kAccept);
+    game.Step(15);
+    EXPECT_EQ(Value(game.Global(g::playercount)).Int(), players + 1) << "add player pressed";
+    EXPECT_TRUE(Shows(v::mr_party)) << "the Return went to the pop-up alone";
+    EXPECT_EQ(Selected(), selected);
+    Press(kBack);
+    game.Step(2);
+    EXPECT_FALSE(popUp()) << "Escape closes the pop-up";
+    EXPECT_TRUE(Shows(v::mr_party)) << "and leaves the party page where it was";
+    EXPECT_EQ(game.Global(g::room), Value(6));
+    game.Step(2);
+    Press(kBack);
+    game.Step(2);
+    EXPECT_TRUE(Shows(v::mr_main)) << "the next Escape is the party page's own way back";
+}
+
+// On the party page's level page a locked level is refused with the reason, Escape goes back to
+// the party page, and the page opens again on the level that will be played.
+TEST_F(KeysOnly, ALockedLevelIsRefusedAndThePageShowsTheLevelPlayed) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    ChooseAside(IndexOf("button", "Level:"));
+    ASSERT_TRUE(Shows(v::mr_levelselect));
+    int unlocked = Value(game.Global(g::mp_level_locked)).Int();
+    Select(IndexOf("scroller"));
+    for (int i = 0; i < unlocked; ++i) Press(kRight);
+    ASSERT_EQ(Var(v::lvlname), Value("locked 1"));
+    ChooseAside(IndexOf("button", "Done"));
+    EXPECT_TRUE(Shows(v::mr_levelselect)) << "Done refuses a locked level";
+    EXPECT_GE(IndexOf("label", "LOCKED LEVELS CANNOT BE PLAYED YET"), 0) << testing::PrintToString(Lines());
+    EXPECT_EQ(Var(v::lvlname), Value("locked 1")) << "and leaves it shown";
+    MouseAside();
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_party)) << "Escape goes back";
+    Value first = game.Global(g::mp_levelname)[0];
+    EXPECT_EQ(Var(v::lselect), first) << "the party page names the level that will be played";
+    ChooseAside(IndexOf("button", "Level:"));
+    ASSERT_TRUE(Shows(v::mr_levelselect));
+    EXPECT_EQ(Var(v::lvlname), first) << "the page opens on it, not on the locked one";
+    EXPECT_LT(IndexOf("label", "LOCKED LEVELS CANNOT BE PLAYED YET"), 0);
+}
+
+// After the group is switched the level named is always the one the match is played on, whatever
+// name another page left behind.
+TEST_F(KeysOnly, TheNameShownAfterSwitchingGroupIsTheLevelPlayed) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::custom_levelname] = Value::Array("run1", "run2");
+        global[g::custom_lvl_ready] = Value::Array(1, 1);
+        global[g::custom_level_tot_count] = 2;
+        global[g::levelgroup] = 1;
+        global[g::currentlevel] = 1;
+        at(Host())[v::lvlname] = "left by another page";
+        at(Host())[v::mr_current] = at(Host())[v::mr_levelselect];
+    }
+    game.Step(2);
+    ASSERT_TRUE(Shows(v::mr_levelselect));
+    EXPECT_EQ(Var(v::lvlname), Value("run2")) << "the level held, not the name left behind";
+    int group = IndexOf("scroller", "");
+    ASSERT_GE(group, 0);
+    Select(group);
+    for (int k = 0; k < 3 && game.Global(g::levelgroup) != Value(0); ++k) Press(kRight);
+    ASSERT_EQ(game.Global(g::levelgroup), Value(0));
+    EXPECT_EQ(game.Global(g::currentlevel), Value(0));
+    EXPECT_EQ(Var(v::lvlname), Value(game.Global(g::mp_levelname)[0]));
+    ChooseAside(IndexOf("button", "Done"));
+    ASSERT_TRUE(Shows(v::mr_party));
+    EXPECT_EQ(Var(v::lselect), Value(game.Global(g::mp_levelname)[0]));
+    EXPECT_EQ(game.Global(g::gameroom), Value(game.Global(g::mplevel)[0])) << "the level named is the room entered";
+}
+
+// Escape is the way back on the pause page of a match; it does not close the page in the step
+// that opened it.
+TEST_F(KeysOnly, EscapeClosesThePausePage) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    ChooseAside(IndexOf("button", "start game"));
+    // The party set-up room, where the match begins and the quit key pauses it.
+    ASSERT_TRUE(game.StepToRoom(3, 30));
+    game.Step(5);
+    auto menus = [] { return Command_InstanceNumber(o::obj_menu.index); };
+    ASSERT_EQ(menus(), 0);
+    Press(kBack);
+    ASSERT_EQ(menus(), 1);
+    EXPECT_TRUE(Shows(v::mr_quit)) << "the pause page stays open after the Escape that opened it";
+    EXPECT_EQ(game.Global(g::pause), Value(1));
+    game.Step(5);
+    Press(kBack);
+    game.Step(2);
+    EXPECT_EQ(menus(), 0) << "Escape continues";
+    EXPECT_EQ(game.Global(g::playerpause), Value(0));
+}
+
+// Escape closes the editor's menu, and comes back to it from its save page without closing it.
+TEST_F(KeysOnly, EscapeClosesTheEditorsMenuAndComesBackFromItsSavePage) {
+    Start(true);
+    auto menus = [] { return Command_InstanceNumber(o::obj_menu.index); };
+    ChooseAside(IndexOf("button", "singleplayer"));
+    ChooseAside(IndexOf("button", "leveleditor"));
+    ChooseAside(IndexOf("button", "New"));
+    ChooseAside(IndexOf("button", "Start"));
+    for (int i = 0; i < 90 && Command_InstanceNumber(o::obj_level_editor.index) == 0; ++i) game.Step(1);
+    ASSERT_EQ(Command_InstanceNumber(o::obj_level_editor.index), 1);
+    game.Step(10);
+    ASSERT_EQ(menus(), 0);
+    Press(kBack);
+    ASSERT_EQ(menus(), 1);
+    ASSERT_TRUE(Shows(v::mr_leveledit));
+    Press(kBack);
+    EXPECT_EQ(menus(), 0) << "Escape goes back to editing";
+    EXPECT_EQ(game.Global(g::pause), Value(0));
+    game.Step(5);
+    Press(kBack);
+    ASSERT_EQ(menus(), 1);
+    ChooseAside(IndexOf("button", "Save"));
+    ASSERT_TRUE(Shows(v::mr_savelevel));
+    Press(kBack);
+    EXPECT_EQ(menus(), 1) << "back from the save page to the editor's menu, which stays";
+    EXPECT_TRUE(Shows(v::mr_leveledit));
+    Press(kBack);
+    EXPECT_EQ(menus(), 0);
+}
+
+// The LAN page's address field on every visit: an edit left open on an earlier visit is not
+// carried into this one, Return opens the field, the arrows keep the selection on it while it is
+// typed into, and Return ends it with the text.
+TEST_F(KeysOnly, TheLanAddressFieldOpensOnEveryVisitAndHoldsTheSelectionWhileTyped) {
+    Start(true);
+    ChooseAside(IndexOf("button", "multiplayer"));
+    ChooseAside(IndexOf("button", "LAN"));
+    ASSERT_TRUE(Shows(v::mr_lan));
+    int field = IndexOf("field", "host address:");
+    ChooseAside(field);
+    ASSERT_EQ(Entry(), Value(1));
+    {
+        // Left with the edit still open, as a press on the back box leaves it.
+        Frame frame("test", nullptr, nullptr);
+        at(Host())[v::mr_current] = at(Host())[v::mr_multiplayer];
+    }
+    game.Step(2);
+    ASSERT_TRUE(Shows(v::mr_multiplayer));
+    ChooseAside(IndexOf("button", "LAN"));
+    ASSERT_TRUE(Shows(v::mr_lan));
+    EXPECT_EQ(Entry(), Value(0)) << "the second visit opens with the field idle";
+    ChooseAside(field);
+    ASSERT_EQ(Entry(), Value(1)) << "Return opens it";
+    game.Type("10.0.0.7");
+    game.Step(2);
+    Press(kDown);
+    Press(kUp);
+    Press(kDown);
+    EXPECT_EQ(Selected(), field) << "the arrows leave the selection on the field being typed into";
+    Press(kAccept);
+    EXPECT_EQ(Entry(), Value(0));
+    EXPECT_EQ(Var(v::lan_address), Value("10.0.0.7"));
+    EXPECT_TRUE(Shows(v::mr_lan)) << "Return ended the edit and hosted nothing";
+    EXPECT_EQ(game.Global(g::room), Value(1));
 }
 
 }  // namespace

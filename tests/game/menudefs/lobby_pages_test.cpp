@@ -38,7 +38,8 @@ TEST_F(LobbyPages, ThePartyGameEntersTheLobbyWithTheFirstLevelAndItsItems) {
     EXPECT_EQ(game.Get(o::obj_control, v::playingcustom), Value(0));
     EXPECT_EQ(Var(v::gametype), Value(0));
     std::vector<Item> items = Items();
-    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button", "button", "button", "back"}));
+    ASSERT_EQ(Kinds(),
+              std::vector<std::string>({"header", "scroller", "button", "button", "button", "object link", "back"}));
     EXPECT_EQ(items[0].Text(), "party menu");
     EXPECT_EQ(items[1].Text(), "race");
     EXPECT_EQ(items[2].args[2], Value(" ")) << "the blank caption";
@@ -52,7 +53,7 @@ TEST_F(LobbyPages, SetUpWithUltraNoobPlaysTheKioskAndTheBasicCrates) {
     Choose(2);
     ASSERT_TRUE(Shows(v::mr_setupgame));
     EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "scroller", "scroller", "button",
-                                                 "button"}));
+                                                 "button", "back"}));
     // Step the gameplay presets until "ultra noob": the shop and crate selectors go.
     for (int guard = 0; guard < 8 && Global(g::gameplaysettingsname, Value(Var(v::selectedgameplaysetting)).Int()) !=
                                          "ultra noob";
@@ -61,7 +62,7 @@ TEST_F(LobbyPages, SetUpWithUltraNoobPlaysTheKioskAndTheBasicCrates) {
         Press(kRight);
     }
     ASSERT_EQ(Global(g::gameplaysettingsname, Value(Var(v::selectedgameplaysetting)).Int()), "ultra noob");
-    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button", "button"}));
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button", "button", "back"}));
     Choose(4);
     ASSERT_TRUE(Shows(v::mr_party));
     EXPECT_EQ(Global(g::shopsettingsname, Value(Var(v::selectedshopsetting)).Int()), "Kiosk");
@@ -95,7 +96,7 @@ TEST_F(LobbyPages, PlayerNamesTakeEnterInLowerCaseAndDoneAsTyped) {
     Choose(2);
     Choose(IndexOf("button", "Player names"));
     ASSERT_TRUE(Shows(v::mr_names));
-    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "button", "button", "button", "button", "button"}));
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "button", "button", "button", "button", "button", "back"}));
 
     ASSERT_EQ(Selected(), 1);
     padAccept();
@@ -138,7 +139,7 @@ TEST_F(LobbyPages, PlayerNamesTakeEnterInLowerCaseAndDoneAsTyped) {
 TEST_F(LobbyPages, LockedLevelsShowTheirNumberAndChooseTheFirstLevel) {
     EnterParty();
     Show(v::mr_levelselect);
-    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button"})) << "no group without own levels";
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button", "back"})) << "no group without own levels";
     int unlocked = Value(game.Global(g::mp_level_locked)).Int();
     ASSERT_EQ(Selected(), 1);
     for (int i = 1; i < unlocked; ++i) Press(kRight);
@@ -168,7 +169,7 @@ TEST_F(LobbyPages, TheOwnLevelSelectorShowsLevelsThatCannotBeRacedAsNotReady) {
         at(Host())[v::lvlname] = "broken";
     }
     Show(v::mr_levelselect);
-    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "label", "button"}));
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "label", "button", "back"}));
     Select(2);
     Press(kRight);
     EXPECT_EQ(Var(v::lvlname), Value("unfinished"));
@@ -196,7 +197,7 @@ TEST_F(LobbyPages, TheOwnLevelSelectorOffersOnlyWhatTheIndexHolds) {
         at(Host())[v::selectedlevel] = 0;
     }
     Show(v::mr_levelselect);
-    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button"}));
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button", "back"}));
     Select(2);
     std::vector<std::string> shown;
     for (int key : {kRight, kRight, kRight, kLeft, kLeft, kLeft}) {
@@ -224,7 +225,7 @@ TEST_F(LobbyPages, TheLevelSelectorsMarkOrPassOverLevelsThatCannotBeRaced) {
         global[g::dl_level_count] = 3;
     }
     Show(v::mr_levelselect);
-    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button"}));
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button", "back"}));
     auto shown = [&] { return std::string(Value(Var(v::lvlname)).Text()); };
     std::vector<std::string> seen;
     // The group and then the level, each stepped right: "My Levels" opens on its first level to
@@ -249,7 +250,7 @@ TEST_F(LobbyPages, TheLevelSelectorsMarkOrPassOverLevelsThatCannotBeRaced) {
         global[g::dl_lvl_ready] = Value::Array(0, 0, 0);
     }
     game.Step(2);
-    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button"}));
+    EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "button", "back"}));
 }
 
 // Two levels saved in the editor, one without a finish: the party's level page lists both under
@@ -271,7 +272,7 @@ TEST_F(LobbyPages, ALevelSavedWithoutAFinishIsListedAsNotReadyWithItsReason) {
     // The party page's level button indexes the levels folder and opens the level page.
     Choose(3);
     ASSERT_TRUE(Shows(v::mr_levelselect));
-    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button"})) << "My Levels offered";
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "button", "back"})) << "My Levels offered";
     Select(1);
     Press(kRight);
     EXPECT_EQ(Var(v::lvlname), Value("raced")) << "the group opens on the level that can be raced";
@@ -279,7 +280,7 @@ TEST_F(LobbyPages, ALevelSavedWithoutAFinishIsListedAsNotReadyWithItsReason) {
     Press(kRight);
     EXPECT_EQ(Var(v::lvlname), Value("unfinished"));
     std::vector<Item> items = Items();
-    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "label", "button"}));
+    ASSERT_EQ(Kinds(), std::vector<std::string>({"header", "scroller", "scroller", "label", "button", "back"}));
     EXPECT_EQ(items[3].Text(), "NOT READY: NO FINISH, SO IT CANNOT BE RACED");
     Choose(4);
     EXPECT_TRUE(Shows(v::mr_levelselect)) << "Done refuses the level";

@@ -20,6 +20,7 @@ const Kind kKinds[] = {
     {si::mc_button_image, "image button"}, {si::mc_exit, "back"},          {si::mc_scroller, "scroller"},
     {si::mc_scroller_flex_pos, "free scroller"}, {si::mc_input1, "field"}, {si::mc_toggle_flex_pos, "free toggle"},
     {si::mc_gap, "gap"},                 {si::mc_toggle_button_flex_pos, "toggle button"},
+    {si::mc_object_link, "object link"},
 };
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(HotSeatScreen, TheListHoldsTheCloseButtonACarSelectPerPlayerAndBothButton
         EXPECT_EQ(game.Get(car, v::creator), game.Get(screen, v::id));
     }
     EXPECT_EQ(game.Get(Entry(screen, 3), v::y), Value(480));
-    EXPECT_EQ(game.Get(Entry(screen, 4), v::y), Value(530));
+    EXPECT_EQ(game.Get(Entry(screen, 4), v::y), Value(552)) << "clear of the add button's 64-pixel box";
     game.Step(1);
 }
 
@@ -100,7 +100,7 @@ TEST_F(HotSeatScreen, PlayersAreAddedAndRemovedOneAtATime) {
     EXPECT_EQ(game.Get(added, v::creator), Value(-4)) << "an added car select heeds no blocking";
     EXPECT_EQ(game.Get(screen, v::selected), Value(3));
     EXPECT_EQ(game.Get(Entry(screen, 4), v::y), Value(552));
-    EXPECT_EQ(game.Get(Entry(screen, 5), v::y), Value(602));
+    EXPECT_EQ(game.Get(Entry(screen, 5), v::y), Value(624));
 
     {
         Frame frame("test", nullptr, nullptr);

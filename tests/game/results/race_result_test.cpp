@@ -1,5 +1,9 @@
 // The multiplayer race result: a local race on the frame clock to its result screen, the winner and
 // award rules one case a line, the client's hidden screen, and the tank match's result.
+#include <fstream>
+
+#include "data/save_area.h"
+#include "results/result_shared.h"
 #include "results_room.h"
 
 namespace results_test {
@@ -159,6 +163,38 @@ TEST_F(RaceResult, WinnerAndAwards) {
         b::instance_destroy(screen);
         for (const Value& q : queues) EXPECT_FALSE(s::qs_exists(q, 6)) << c.what << ": the queues go with the screen";
     }
+}
+
+// The award lines end with one mark: a question or an exclamation takes no full stop after it,
+// in the game's own texts and in a language document's alike.
+TEST_F(RaceResult, AnAwardLineEndsWithOneMark) {
+    struct Case {
+        const char* what;
+        const char* row;    // r7's text in the language document, or null for none
+        const char* line;   // the seventh line as the screen shows it
+    };
+    const Case cases[] = {
+        {"the game's own text", nullptr, " Have I seen you before?"},
+        {"a translation with both marks", "Kennen wir uns?.", " Kennen wir uns?"},
+        {"an exclamation with a stop", "Bis bald!.", " Bis bald!"},
+        {"a plain stop kept", "Bis bald.", " Bis bald."},
+    };
+    Value saved = global[g::loc_ini_file];
+    for (const Case& c : cases) {
+        global[g::loc_ini_file] = Value();
+        if (c.row) {
+            std::ofstream(std::string(LoadSave_SaveRoot()) + "award_lang.ini") << "[objgamesum]\nr7=\"" << c.row << "\"\n";
+            global[g::loc_ini_file] = s::file_ini_open("award_lang.ini");
+        }
+        Value lines = results::PraiseTexts();
+        if (c.row) s::file_ini_close(global[g::loc_ini_file]);
+        EXPECT_EQ(Value(lines[6]), Value(c.line)) << c.what;
+        for (int k = 0; k < lines.Length(); ++k) {
+            std::string line = Value(lines[k]).Text();
+            EXPECT_EQ(line.find("?."), std::string::npos) << c.what << ": " << line;
+        }
+    }
+    global[g::loc_ini_file] = saved;
 }
 
 // Nobody finished: the praise headline begins at the middle of the GUI at y 120, the table still

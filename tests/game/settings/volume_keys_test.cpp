@@ -70,7 +70,7 @@ TEST_F(VolumeKeys, MasterUpShowsTheOverlayThatFadesAndSaves) {
     EXPECT_EQ(Control(v::voltype), Value(0));
     Overlay o = Drawn();
     ASSERT_TRUE(o.label && o.fill && o.icon && o.frame);
-    EXPECT_EQ(o.label->Text(2), "Master volume0.52");
+    EXPECT_EQ(o.label->Text(2), "Master volume 0.52") << "a space between the label and the level";
     EXPECT_EQ(o.label->Arg(0), 960);
     EXPECT_EQ(o.label->colour, 16777215u);
     EXPECT_EQ((std::vector<double>{o.fill->Arg(0), o.fill->Arg(1), o.fill->Arg(2), o.fill->Arg(3)}),
