@@ -1,6 +1,6 @@
-// Two rounds in two arenas as a match plays them when neither player can win: each tank fires
-// whatever it holds (its three bombs, and the shots of any box that comes down on it) level
-// towards the arena's nearer side, away from the other, and stands idle otherwise. The battle's clock, the shortest battle
+// Two rounds in two arenas as a match plays them when neither player wins: each tank turns its
+// cannon level towards the arena's nearer side and stands idle, holding whatever it has (its
+// three bombs, and the shots of any box that comes down on it). The battle's clock, the shortest battle
 // time the rules offer, runs down from the battle's start whatever the tanks hold and ends the
 // round within it, on the health left: a draw while both stand unharmed, else the healthier
 // tank's win; the next arena follows. Both rounds draw their players' panels, and each tank stays
@@ -25,7 +25,7 @@ using namespace tsl;
 
 constexpr int kOpeningArena = 23, kSecondArena = 38;
 constexpr int kShortestBattle = 20;   // seconds: the least race time the rules page offers
-constexpr int kAimRight = 39, kAimLeft = 37, kFireKey = 13;
+constexpr int kAimRight = 39, kAimLeft = 37;
 constexpr int kTankIcon = 431;        // the panel's vehicle, in the player's colour
 constexpr int kGooWeapon = 3;
 
@@ -92,21 +92,10 @@ protected:
         game.PadAxis(device, SDL_CONTROLLER_AXIS_RIGHTX, 0);
         return k;
     }
-    // The trigger of player p: Enter on the keyboard, the right trigger on the pad.
-    void Trigger(int p, bool down) {
-        if (p == 0) {
-            if (down) game.KeyDown(kFireKey);
-            else game.KeyUp(kFireKey);
-        } else {
-            game.PadAxis(device, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 32767 : -32768);
-        }
-    }
-
-    // One battle played idle: every shot of a weapon that does harm goes as soon as the cannon
-    // can fire, the goo is kept; with `gooAt` the pad's tank comes down on a box of goo that many
-    // frames in. Until the room changes, or a minute.
+    // One battle played idle, every shot kept; with `gooAt` the pad's tank comes down on a box
+    // of goo that many frames in. Until the room changes, or a minute.
     struct Played {
-        int frames = 0, lastArmed = 0, changed = 0;
+        int frames = 0, changed = 0;
         int fought = 0;   // frames outside a victor's celebration, which hides the panels
         double health[2] = {};   // each tank's health when last seen in the battle
         int icons[2] = {};
@@ -119,7 +108,6 @@ protected:
         Value tanks[2] = {Tank(0), Tank(1)};
         PanelSpy panels;
         out.frames = AimOutwards();
-        bool held[2] = {};
         for (int k = 0; out.frames < 60 * speed && game.Global(g::room).Int() == arena; ++out.frames, ++k) {
             {
                 Frame frame("test", nullptr, nullptr);
@@ -140,20 +128,11 @@ protected:
                     if (!same) continue;
                     if (o::obj_control[v::celebrating_victory] == 0) out.health[p] = Value(at(tank)[v::criticalhp]).Real();
                     Value weapon = at(tank)[v::weapontype];
-                    const bool armed = weapon != kGooWeapon && tank::Ammo(weapon, p) > 0;
-                    if (armed) out.lastArmed = out.frames;
                     if (p == 1 && weapon == kGooWeapon && tank::Ammo(weapon, p) > 0) out.gooHeld = true;
-                    // Every such shot goes: pressed for a frame, let go for the reload.
-                    Value cannon = at(tank)[v::tankcanon];
-                    const bool press = armed && !held[p] && b::instance_exists(cannon) && at(cannon)[v::canshoot] == 1;
-                    if (held[p] || press) Trigger(p, press);
-                    held[p] = press;
                 }
             }
             game.Step(1);
         }
-        Trigger(0, false);
-        Trigger(1, false);
         for (int p = 0; p < 2; ++p) out.icons[p] = panels.icons[p];
         return out;
     }

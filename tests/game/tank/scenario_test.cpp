@@ -18,7 +18,7 @@ TEST_F(Scenario, FromTheAimToTheWreck) {
     // the tank 1200 px away.
     Make(o::obj_platform_6x1, 1000, kFloorTop - kStep + 24);
     // The wreck's blast breaks the floor under it: a ledge below catches the fragments.
-    for (double x = 1200; x < 2100; x += 288) Make(o::obj_platform_6x1, x, kLedge);
+    for (double x = 1600; x < 3000; x += 288) Make(o::obj_platform_6x1, x, kLedge);
     Value t0 = Tank(0, 1000, kRest - kStep), t1 = Tank(1, 2200);
 
     // The first end step mounts the cannon and sends nothing.
