@@ -145,6 +145,9 @@ TSL_SCRIPT(__lf_obj_tankcanon_step_end_) {
         // ground, or turning behind the calls): its limits then never push the barrel, and the
         // motor alone brings it on, at rest too once it lies more than the window away.
         const double angle = Value(b::physics_joint_get_value(joint, kJointAngle)).Real() * 180 / M_PI;
+        // Let go, the barrel stays where it is (the motor turns it a little ahead of `adjust`):
+        // brought back to `adjust`, it would swing back against the way it was turned.
+        if (released && !lower && !raise) self[v::adjust] = b::clamp(b::round(angle), -90, 90);
         const double adjust = Value(self[v::adjust]).Real();
         double motor = step * kMotor;
         if (step == 0 && std::fabs(adjust - angle) > window) motor = (adjust > angle ? kStep : -kStep) * kMotor;

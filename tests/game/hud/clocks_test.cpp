@@ -171,8 +171,8 @@ TEST_F(Clocks, TheTankBattleClock) {
         AsControl([&] { clock = Alone([] { s::scr_gui_race_time(); }); });
         auto expected = [](const char* seconds, bool red) {
             return Alone([&] {
-                s::draw_text_outline_ext_a(kGuiW - 300, 90, seconds, red ? 4 : 3, red ? kRed : kGreen, 0);
                 s::draw_text_outline_ext_a(kGuiW - 300, 150, "round 3/9", 2, kGreen, 0);
+                s::draw_text_outline_ext_a(kGuiW - 300, 90, seconds, red ? 4 : 3, red ? kRed : kGreen, 0);
             });
         };
         EXPECT_FALSE(clock.empty()) << "the clock shows";

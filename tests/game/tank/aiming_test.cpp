@@ -89,7 +89,8 @@ TEST_F(Aiming, DownToTheEndAndBack) {
 }
 
 // The joint's window and motor: +-8 around `adjust` and 2.4 a flag's way while turning, +-4 and 0
-// at rest; both flags raise. A release flag (either of the two) plays the stop sound at 0.6.
+// at rest; both flags raise. A release flag (either of the two) plays the stop sound at 0.6 and
+// leaves the barrel where it is.
 TEST_F(Aiming, WindowMotorAndRelease) {
     struct Case {
         const char* what;
@@ -104,16 +105,19 @@ TEST_F(Aiming, WindowMotorAndRelease) {
         {"raise", 0, 1, 0, 0, 0, 8, 2.4, {}},
         {"let go", 0, 0, 1, 0, 0, 4, 0, {kStop}},
         {"let go, the second flag", 0, 0, 0, 1, 0, 4, 0, {kStop}},
-        {"at rest", 0, 0, 0, 0, 0, 4, 0, {}},
+        {"at rest", 0, 0, 0, 0, NAN, 4, 0, {}},
     };
     for (const Case& c : cases) {
-        std::vector<double> sounds = Turn(c.lower, c.raise, c.release, c.release2);
-        EXPECT_EQ(sounds, c.sounds) << c.what;
-        EXPECT_EQ(Real(cannon, v::adjust), c.adjust) << c.what;
         b2RevoluteJoint* j = Joint(cannon);
         ASSERT_NE(j, nullptr);
-        EXPECT_NEAR(Degrees(j->GetLowerLimit()), c.adjust - c.window, 1e-3) << c.what;
-        EXPECT_NEAR(Degrees(j->GetUpperLimit()), c.adjust + c.window, 1e-3) << c.what;
+        // Let go, `adjust` takes the barrel's angle in whole degrees: the barrel stays put.
+        double adjust = c.release || c.release2 ? std::round(Degrees(j->GetJointAngle())) : c.adjust;
+        if (std::isnan(adjust)) adjust = Real(cannon, v::adjust);   // as it was
+        std::vector<double> sounds = Turn(c.lower, c.raise, c.release, c.release2);
+        EXPECT_EQ(sounds, c.sounds) << c.what;
+        EXPECT_EQ(Real(cannon, v::adjust), adjust) << c.what;
+        EXPECT_NEAR(Degrees(j->GetLowerLimit()), adjust - c.window, 1e-3) << c.what;
+        EXPECT_NEAR(Degrees(j->GetUpperLimit()), adjust + c.window, 1e-3) << c.what;
         EXPECT_NEAR(j->GetMotorSpeed(), c.motor, 1e-5) << c.what;
         if (c.lower || c.raise) EXPECT_EQ(Real(cannon, v::pressing), 1) << c.what;
     }
@@ -155,9 +159,10 @@ TEST_F(Aiming, TheControlsAndTheirFlags) {
     EXPECT_EQ(releases, 0) << "one release call";
     game.Wheel(-1);
     sends->calls.clear();
+    const double held = Real(cannon, v::adjust);   // where the barrel stood when let go
     Frames(1);
     EXPECT_EQ(SentFlags(), (std::vector<double>{0, 0, 1, 0, 0})) << "the wheel down raises";
-    EXPECT_EQ(Real(cannon, v::adjust), -3);
+    EXPECT_EQ(Real(cannon, v::adjust), held + 3);
 
     // A pad's stick: the value the pad reads, past the dead zone of 0.05 either way.
     global[g::playerpad][0] = 0;
