@@ -157,6 +157,7 @@ TEST_F(Clocks, TheTankBattleClock) {
     hud_tank_test::Language language("controldrawgui", {});
     global[g::tankgame] = 1;
     global[g::gameend] = 0;
+    global[g::gameroom] = global[g::room];   // the battle in its arena
     global[g::tankbattles] = 3;
     struct Case {
         double left;
