@@ -12,6 +12,10 @@ struct Point {
 
 // Hull outlines in the car sprite's pixels, clockwise on screen.
 constexpr Point kStandardHull[] = {{76, 48}, {108, 48}, {144, 64}, {144, 84}, {48, 84}, {48, 64}};
+// The tank's hull rides higher than a car's over its wheels, its ends cut away: a hull as low as a
+// car's, reaching past the wheels, set down on its corners in the arenas' dips and on the steps of
+// their ground, and held the tank there with its wheels turning in the air.
+constexpr Point kTankHull[] = {{76, 48}, {108, 48}, {144, 60}, {132, 68}, {60, 68}, {48, 60}};
 constexpr Point kModel8Front[] = {{64, 32}, {80, 32}, {88, 48}, {48, 64}};
 constexpr Point kModel8Rear[] = {{88, 48}, {128, 48}, {128, 72}, {88, 72}};
 
@@ -63,8 +67,8 @@ TSL_SCRIPT(init_car_physics) {
         self[v::myfix] = BindHull(self, kModel8Front, 0.9, 28);
         self[v::myfix1] = BindHull(self, kModel8Rear, 1, 28);
     } else {
-        self[v::myfix] = BindHull(self, kStandardHull, 0.7, 15);
-        if (args[0] == 99) self[v::myfix] = BindHull(self, kStandardHull, 0.7, 15);
+        self[v::myfix] = BindHull(self, args[0] == 99 ? kTankHull : kStandardHull, 0.7, 15);
+        if (args[0] == 99) self[v::myfix] = BindHull(self, kTankHull, 0.7, 15);
     }
     SetCarMass(self);
     return self[v::myfix];

@@ -32,6 +32,7 @@ TSL_SCRIPT(scr_init_general_globals) {
 
     global[g::tankgame] = 0;
     global[g::tankgame_end] = 0;
+    global[g::tankbattles] = 0;
     global[g::deaths] = Value::Array(0, 0, 0, 0);
     for (int p = 0; p < 4; ++p) global[g::ammo][0][p] = 3;
     for (int weapon = 1; weapon <= 4; ++weapon)

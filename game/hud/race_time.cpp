@@ -1,6 +1,7 @@
 // The race clock in the top right: the running race time as minutes, seconds and hundredths, and
 // under it the seconds left of the race turn, red and ticking in the last ten; in a tank battle
-// those last ten seconds alone.
+// the battle's seconds left in the same place, and under them the round's number in the match
+// against the most it can have.
 #include "game_code.h"
 #include "tank/battle_clock.h"
 
@@ -23,10 +24,15 @@ TSL_SCRIPT(scr_gui_race_time) {
     if (self[v::race] != 1 || b::instance_exists(o::obj_game_summary)) return 0;
     Value w = b::display_get_gui_width();
     Value left = self[v::turntime];
-    // A tank battle has no race time; its clock runs only while no tank can fire, and shows in
-    // its last seconds, before the round ends as a draw.
+    // A tank battle has no race time; its clock shows while it runs, so the players see when the
+    // health left will decide the round, and how many battles the match has still.
     const bool tankgame = static_cast<bool>(global[g::tankgame]);
-    if (tankgame && (left > kRedFrom || !tank::BattleClockRuns())) return 0;
+    if (tankgame && !tank::BattleClockRuns()) return 0;
+    if (tankgame) {
+        Value battle = s::loc("controldrawgui", "round", "round") + " " + b::string(global[g::tankbattles]) + "/" +
+                       b::string(tank::kMostBattles);
+        s::draw_text_outline_ext_a(w - 300, 150, battle, 2, global[g::colour][3], 0);
+    }
     if (!tankgame) {
         b::draw_set_font(global[g::fntl][global[g::fntid]]);
         b::draw_set_colour(global[g::colour][3]);

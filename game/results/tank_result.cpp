@@ -10,7 +10,13 @@ constexpr double kWhite = 16777215;
 constexpr int kIconSprite = 431;
 constexpr int kIconFrameSprite = 429;
 
-
+// Whether the match ended without five victories and another player has as many as `winner`.
+bool LevelAtTheTop(const Value& winner) {
+    if (global[g::victories][winner] == 5) return false;
+    for (Value i = 0; i < global[g::playercount]; ++i)
+        if (i != winner && global[g::victories][i] == global[g::victories][winner]) return true;
+    return false;
+}
 
 void DrawPanel(Inst& self, const Value& gw, const Value& gh) {
     s::scr_rectangle(0, 0, gw, gh, 0.8, 0);
@@ -44,15 +50,21 @@ void DrawPanel(Inst& self, const Value& gw, const Value& gh) {
 
 }  // namespace
 
-// The winner is the highest player number with exactly five victories, player 0 when nobody has
-// them; a client waits hidden for the server's choice.
+// The winner is the highest player number with exactly five victories or, when nobody has them
+// (the match's battles ran out), the one with the most, the highest player number among equals; a
+// client waits hidden for the server's choice.
 TSL_EVENT(obj_game_summary_tankgame, Create, 0) {
     self[v::gray] = 0;
     self[v::alarm][1] = global[g::room_speed] * 2;
     self[v::scale] = 1;
-    self[v::win] = 0;
+    self[v::win] = -1;
     for (Value i = 0; i < global[g::playercount]; ++i)
         if (global[g::victories][i] == 5) self[v::win] = i;
+    if (self[v::win] == -1) {
+        self[v::win] = 0;
+        for (Value i = 1; i < global[g::playercount]; ++i)
+            if (global[g::victories][i] >= global[g::victories][self[v::win]]) self[v::win] = i;
+    }
     if (global[g::g_rpc_net_is_server]) s::rpc_call_ns(self[v::win], si::__lf_obj_game_summary_tankgame_create_);
     else self[v::visible] = 0;
 }
@@ -74,11 +86,17 @@ TSL_EVENT(obj_game_summary_tankgame, Draw, 74) {
     if (b::instance_exists(o::obj_unlock_menu)) return;
     Value gw = b::display_get_gui_width(), gh = b::display_get_gui_height();
     if (self[v::gray] == 1) DrawPanel(self, gw, gh);
+    // Level leaders after the match's last battle: nobody has won it.
     Value headline = b::string(global[g::playername][self[v::win]]) + " " + s::loc("objgamesum", "win", "wins!");
+    Value colour = global[g::playercolour][self[v::win]];
+    if (LevelAtTheTop(self[v::win])) {
+        headline = s::loc("objgamesum", "tankdraw", "A draw!");
+        colour = kWhite;
+    }
     // Above the panel's tank pictures, which come with the panel two seconds later.
     Value below = results::SpriteTop(kIconSprite, results::TableTop(gh) - b::sprite_get_height(kIconFrameSprite) / 2);
     results::Headline place = results::PlaceHeadline(headline, results::HeadlineSize(true), below);
-    s::draw_text_outline_ext_a(gw / 2, place.y, headline, place.size, global[g::playercolour][self[v::win]], 1, 1);
+    s::draw_text_outline_ext_a(gw / 2, place.y, headline, place.size, colour, 1, 1);
     if (global[g::g_rpc_net_is_active] && !Value(global[g::g_rpc_net_is_server]))
         s::draw_text_outline_ext_a(gw / 2, gh - 160,
                                    s::loc("menu", "waiting2", "Please wait for the host to start the next game..."), 2,

@@ -14,6 +14,10 @@ using target::self;
 constexpr int kShootAction = 0;
 constexpr int kChargeMarker = 460;
 constexpr double kMarkerReach = 84;   // the barrel's end from the cannon's origin
+// The barrel's own inertia, about its origin: a 96 x 24 box of mass 0.07 turning about a point 12
+// from its end, some 0.23 in the world's units. The fixture's density alone would give it nearly
+// the tank's, and a motor strong enough to swing that would lever the tank over.
+constexpr double kBarrelInertia = 0.23;
 
 bool Exists(const Value& id) { return b::instance_exists(id) > 0.5; }
 
@@ -74,7 +78,7 @@ TSL_EVENT(obj_tankcanon, Create, 0) {
     for (int stage = 0; stage < 3; ++stage) self[v::canonspritemount][stage] = 100 + stage;
     self[v::phy_bullet] = 1;
     self[v::phy_rotation] = 90;
-    b::physics_mass_properties(0.07, 0, 0, self[v::phy_inertia]);
+    b::physics_mass_properties(0.07, 0, 0, kBarrelInertia);
 }
 
 TSL_EVENT(obj_tankcanon, Step, 2) {

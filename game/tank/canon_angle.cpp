@@ -4,6 +4,13 @@
 // each step as the angle call; the call on every peer steps the commanded angle `adjust`, moves
 // the joint's window round it, drives the joint's motor and plays the turning sounds. The angle
 // itself is never sent: each peer follows the flags of the cannon's own machine.
+//
+// The flags name what the barrel does: "raise" lifts a barrel that points ahead of its tank,
+// whichever way the tank faces, so on a tank facing left the flags turn the other way round. The
+// joint's window always takes in where the barrel is: a barrel that meets the ground or a wall
+// stops there, pressed on only by the motor, whose torque is a small part of what the tank's
+// weight holds; a window pressed on by the limits would lever the tank over by its barrel.
+#include <algorithm>
 #include <cmath>
 
 #include "tank/weapons.h"
@@ -19,12 +26,13 @@ constexpr double kDeadZone = 0.05;    // a stick value beyond this turns
 constexpr double kStep = 3;           // degrees a call turns
 constexpr double kMotor = 0.8;        // motor speed per degree of the step
 constexpr double kWindowTurning = 8, kWindowResting = 4;
-constexpr double kMaxTorque = 10000;
+constexpr double kMaxTorque = 4;       // the tank's weight holds some 30 about a track's end
+constexpr double kFacingLeft = 1;      // the tank's `flipx` when it faces left
 constexpr int kKeyboardWithWheel = 69;
 constexpr int kTurnSound = 347, kStopSound = 348, kEndSound = 349;
 
 // The joint's value fields.
-constexpr int kMotorSpeed = 7, kLowerLimit = 19, kUpperLimit = 20;
+constexpr int kMotorSpeed = 7, kJointAngle = 8, kLowerLimit = 19, kUpperLimit = 20;
 
 bool Exists(const Value& id) { return b::instance_exists(id) > 0.5; }
 bool Playing(const Value& sound) { return b::audio_is_playing(sound) > 0.5; }
@@ -129,12 +137,23 @@ TSL_SCRIPT(__lf_obj_tankcanon_step_end_) {
         double step = 0;
         if (lower) step = -kStep;
         if (raise) step = kStep;
+        if (at(player)[v::flipx] == kFacingLeft) step = -step;
         self[v::adjust] = b::clamp(self[v::adjust] + step, -90, 90);
         const double window = lower || raise ? kWindowTurning : kWindowResting;
         Value joint = self[v::tankjoint];
-        b::physics_joint_set_value(joint, kUpperLimit, self[v::adjust] + window);
-        b::physics_joint_set_value(joint, kLowerLimit, self[v::adjust] - window);
-        b::physics_joint_set_value(joint, kMotorSpeed, step * kMotor);
+        // The window about `adjust`, widened to take the barrel in where it lags (held by the
+        // ground, or turning behind the calls): its limits then never push the barrel, and the
+        // motor alone brings it on, at rest too once it lies more than the window away.
+        const double angle = Value(b::physics_joint_get_value(joint, kJointAngle)).Real() * 180 / M_PI;
+        // Let go, the barrel stays where it is (the motor turns it a little ahead of `adjust`):
+        // brought back to `adjust`, it would swing back against the way it was turned.
+        if (released && !lower && !raise) self[v::adjust] = b::clamp(b::round(angle), -90, 90);
+        const double adjust = Value(self[v::adjust]).Real();
+        double motor = step * kMotor;
+        if (step == 0 && std::fabs(adjust - angle) > window) motor = (adjust > angle ? kStep : -kStep) * kMotor;
+        b::physics_joint_set_value(joint, kUpperLimit, std::max(adjust + window, angle));
+        b::physics_joint_set_value(joint, kLowerLimit, std::min(adjust - window, angle));
+        b::physics_joint_set_value(joint, kMotorSpeed, motor);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "cars/race_args.h"
 #include "game_code.h"
 #include "players/physics_room.h"
+#include "tank/battle_clock.h"
 
 using namespace tsl;
 
@@ -52,6 +53,14 @@ TSL_SCRIPT(scr_tankgame_start_buildround) {
     for (int i = 0; i < 4; ++i) {
         global[g::monkeymagic][i] = 0;
         global[g::roundmagic][i] = 0;
+    }
+    // Every round's build starts with empty hands: what a tank picked up in the last battle, or a
+    // helicopter took and never set down, stays with that round.
+    for (int slot = 0; slot < 4; ++slot) {
+        for (GlobalId lists : {g::partslist, g::cat_info, g::part_info}) {
+            Value list = global[lists][slot];
+            if (s::qs_exists(list, 2)) s::qs_list_clear(list);
+        }
     }
     // Every slot with its device here, not only the first `playercount`.
     for (int slot = 0; slot < 4; ++slot) {
@@ -108,7 +117,8 @@ TSL_SCRIPT(__lf_scr_tankgame_start_battle_start) {
     TSL_WITH(o::obj_control) {
         self[v::playersdone] = 0;
         global[g::switching] = 1;
-        self[v::turntime] = global[g::racetime];
+        self[v::turntime] = tank::BattleSeconds();
+        global[g::tankbattles] += 1;
         global[g::pausetimeprev] = 0;
         global[g::pausetime] = 0;
         self[v::retryvote] = 0;
@@ -196,6 +206,7 @@ TSL_SCRIPT(__lf_scr_start_tankgame_mp) {
     for (int i = 0; i < 4; ++i) global[g::playercartype][i] = kTankModel;
     global[g::setuproom_nr] = kTankSetupRoom;
     global[g::tankgame] = 1;
+    global[g::tankbattles] = 0;
     b::audio_play_sound(kPartyStartSound, 1, -1);
     s::rpc_ffa_start();
     return 0;

@@ -1,7 +1,7 @@
 // The referee of a tank match: on the server, each step of the controller, the count of wrecked
-// tanks decides the round (a victor and its celebration, a draw, the match's fifth win, the end of
-// the warm-up battle in the party room), keeps the arena supplied with ammunition boxes and stops
-// a match with too few players. Every outcome goes to every peer as a call body, which draws the
+// tanks or the battle's clock decides the round (a victor and its celebration, a draw, the match's
+// fifth win or its last battle, the end of the warm-up battle in the party room), keeps the arena
+// supplied with ammunition boxes and stops a match with too few players. Every outcome goes to every peer as a call body, which draws the
 // next arena from the shared bag with the seed it carries.
 #include "cars/race_args.h"
 #include "game_code.h"
@@ -13,7 +13,9 @@ using namespace tsl;
 namespace {
 
 constexpr int kCheers = 14;          // cheer lines 0 to 14
-constexpr int kWinsToEndMatch = 5;
+constexpr int kDefaultBattle = 60;   // seconds, for rules that give no battle time
+constexpr int kLongestBattle = 120;  // seconds: the most the rules page offers
+using tank::kWinsToEndMatch;
 constexpr int kVictorySound = 358, kCheerSound = 51;
 
 bool Playing(int sound) { return b::audio_is_playing(sound) > 0.5; }
@@ -40,6 +42,25 @@ bool FromServer() {
            global[g::g_rpc_sender] == global[g::g_rpc_net_server_uid];
 }
 
+// The round's victor, told to every peer with a cheer of its own.
+void Crown(Inst& self, const Value& player) {
+    self[v::victory_txt] = b::irandom(kCheers);
+    s::rpc_call(player, self[v::victory_txt], si::__lf_scr_check_victory_2);
+}
+
+// The match's result page, once: `gameend` stops every later outcome of the round.
+void EndTheMatch() {
+    s::rpc_call(si::__lf_scr_race_end_tankgame_);
+    global[g::gameend] = 1;
+}
+
+// The victor's celebration is over: the next arena, or the result page after the fifth win or
+// the last battle.
+void AfterTheVictory(bool last) {
+    if (global[g::tankgame_end] == 1 || last) EndTheMatch();
+    else s::rpc_call(b::randomize(), si::__lf_scr_check_victory_3);
+}
+
 }  // namespace
 
 namespace tank {
@@ -47,19 +68,37 @@ namespace tank {
 bool BattleClockRuns() {
     if (!Value(global[g::tankgame]) || !b::instance_exists(o::obj_control)) return false;
     return o::obj_control[v::race] == 1 && global[g::room] == global[g::gameroom] && global[g::gameend] == 0 &&
-           o::obj_control[v::celebrating_victory] == 0 && global[g::racetime] > 0;
+           o::obj_control[v::celebrating_victory] == 0;
 }
 
-Value BattleTimeAfterASecond(const Value& left) {
+Value BattleSeconds() {
+    Value t = global[g::racetime];
+    if (!cars::FiniteNumber(t) || !(t > 0)) return kDefaultBattle;
+    return b::min(t, kLongestBattle);
+}
+
+Value BattleTimeAfterASecond(const Value& left) { return left - 1; }
+
+int LeaderOnHealth() {
+    int leader = -1;
+    double best = 0;
+    bool level = false;
     for (Value i = 0; i < global[g::playercount]; ++i) {
         Value tank = global[g::player][i];
         if (!b::instance_exists(tank) || global[g::death][i] != 0 || !(at(tank)[v::criticalhp] > 0)) continue;
-        // The goo holds a tank without harming it: shots of it win no round.
-        Value weapon = at(tank)[v::weapontype];
-        if (weapon != kGoo && Ammo(weapon, i) > 0) return global[g::racetime];
+        const double hp = Value(at(tank)[v::criticalhp]).Real();
+        if (leader < 0 || hp > best) {
+            leader = i.Int();
+            best = hp;
+            level = false;
+        } else if (hp == best) {
+            level = true;
+        }
     }
-    return left - 1;
+    return level ? -1 : leader;
 }
+
+bool LastBattle() { return global[g::tankbattles] >= kMostBattles; }
 
 }  // namespace tank
 
@@ -106,32 +145,36 @@ TSL_SCRIPT(scr_check_victory) {
         }
     }
 
+    const bool last = tank::LastBattle();
     if (global[g::deathcount] == count - 1 && global[g::gameend] == 0) {
         if (self[v::current_victor] == -1) {
             for (Value i = 0; i < count; ++i) {
-                if (b::instance_exists(global[g::player][i]) && global[g::death][i] == 0) {
-                    self[v::victory_txt] = b::irandom(kCheers);
-                    s::rpc_call(i, self[v::victory_txt], si::__lf_scr_check_victory_2);
-                }
+                if (b::instance_exists(global[g::player][i]) && global[g::death][i] == 0) Crown(self, i);
             }
         }
-        if (global[g::tankgame_end] == 0 && self[v::celebrating_victory] == 0) {
-            s::rpc_call(b::randomize(), si::__lf_scr_check_victory_3);
-        } else if (global[g::tankgame_end] == 1 && self[v::celebrating_victory] == 0) {
-            s::rpc_call(si::__lf_scr_race_end_tankgame_);
-            global[g::gameend] = 1;
-            return 0;
-        }
+        if (self[v::celebrating_victory] == 0) AfterTheVictory(last);
     }
 
-    if (global[g::deathcount] == count && global[g::gameend] == 0 && self[v::celebrating_victory] == 0)
-        s::rpc_call(b::randomize(), si::__lf_scr_check_victory_4);
+    // The last tank destroyed while the victor is celebrated: the win stays counted.
+    if (global[g::deathcount] == count && global[g::gameend] == 0 && self[v::celebrating_victory] == 0) {
+        if (last || global[g::tankgame_end] == 1) EndTheMatch();
+        else s::rpc_call(b::randomize(), si::__lf_scr_check_victory_4);
+    }
 
-    // No tank has had a shot to fire for the battle's whole time: the round can no longer be won,
-    // and ends as a draw does. The draw's body sets `gameend`, so the check's second run in the
-    // step sends none.
-    if (tank::BattleClockRuns() && self[v::turntime] <= 0 && self[v::current_victor] == -1)
-        s::rpc_call(b::randomize(), si::__lf_scr_check_victory_4);
+    // The battle's time is up with two or more tanks standing: the one with the most health left
+    // wins the round as a kill would, and level leaders draw. A victor decided in this step by a
+    // kill is not undone: the kill's outcome is sent above and its celebration stops the clock.
+    if (tank::BattleClockRuns() && self[v::turntime] <= 0 && global[g::deathcount] < count - 1) {
+        if (self[v::current_victor] == -1) {
+            const int leader = tank::LeaderOnHealth();
+            if (leader >= 0) Crown(self, leader);
+        }
+        if (self[v::celebrating_victory] == 0) {
+            if (self[v::current_victor] != -1) AfterTheVictory(last);
+            else if (last) EndTheMatch();
+            else s::rpc_call(b::randomize(), si::__lf_scr_check_victory_4);
+        }
+    }
     return 0;
 }
 
@@ -145,6 +188,7 @@ TSL_SCRIPT(__lf_scr_check_victory_1) {
     GoToArena();
     global[g::deathcount] = 0;
     for (Value i = 0; i < global[g::playercount]; ++i) global[g::death][i] = 0;
+    global[g::tankbattles] = 0;
     return 0;
 }
 
@@ -217,6 +261,7 @@ TSL_SCRIPT(__lf_mdef_tankgame_endgame_letsgo) {
     if (!SeedArgs("__lf_mdef_tankgame_endgame_letsgo", args)) return 0;
     if (!FromServer()) return 0;
     DrawArena(args[0]);
+    global[g::tankbattles] = 0;
     TSL_WITH(o::obj_menu) {
         TSL_WITH(o::obj_menu_mouse) { b::instance_destroy(); }
         TSL_WITH(o::obj_game_summary_sp) { b::instance_destroy(); }

@@ -18,6 +18,8 @@ std::set<std::pair<int, int>> Corners(b2Fixture* f) {
 }
 
 const std::set<std::pair<int, int>> kStandard{{-20, -16}, {12, -16}, {48, 0}, {48, 20}, {-48, 20}, {-48, 0}};
+// The tank's rides 16 px higher over its wheels at the middle, its ends cut away.
+const std::set<std::pair<int, int>> kTank{{-20, -16}, {12, -16}, {48, -4}, {36, 4}, {-36, 4}, {-48, -4}};
 
 TEST_F(CarSetup, HullsByModel) {
     struct Case {
@@ -28,7 +30,7 @@ TEST_F(CarSetup, HullsByModel) {
     const Case cases[] = {
         {3, {kStandard}, 15},
         {0, {kStandard}, 15},
-        {99, {kStandard, kStandard}, 15},
+        {99, {kTank, kTank}, 15},
         {8, {{{-32, -32}, {-16, -32}, {-8, -16}, {-48, 0}}, {{-8, -16}, {32, -16}, {32, 8}, {-8, 8}}}, 28},
     };
     double x = 400;

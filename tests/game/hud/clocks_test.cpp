@@ -184,6 +184,45 @@ TEST_F(Clocks, TheRaceClock) {
     }
 }
 
+// The tank battle's clock in the race clock's place without the race time: white down to 11
+// seconds, red and ticking from 10, with the round against the match's most under it; it rests
+// while a victory is celebrated.
+TEST_F(Clocks, TheTankBattleClock) {
+    hud_tank_test::Language language("controldrawgui", {});
+    global[g::tankgame] = 1;
+    global[g::gameend] = 0;
+    global[g::gameroom] = global[g::room];   // the battle in its arena
+    global[g::tankbattles] = 3;
+    struct Case {
+        double left;
+        const char* seconds;
+        bool red;
+    };
+    for (const Case& c : {Case{11, "11", false}, Case{10, "10", true}, Case{9, "9", true}}) {
+        SCOPED_TRACE(c.seconds);
+        Phase(0, 1, c.left);
+        TickVoice tick(1000);
+        std::vector<uint8_t> clock;
+        AsControl([&] { clock = Alone([] { s::scr_gui_race_time(); }); });
+        auto expected = [](const char* seconds, bool red) {
+            return Alone([&] {
+                s::draw_text_outline_ext_a(kGuiW - 300, 150, "round 3/9", 2, kGreen, 0);
+                s::draw_text_outline_ext_a(kGuiW - 300, 90, seconds, red ? 4 : 3, red ? kRed : kGreen, 0);
+            });
+        };
+        EXPECT_FALSE(clock.empty()) << "the clock shows";
+        EXPECT_TRUE(clock == expected(c.seconds, c.red));
+        EXPECT_FALSE(clock == expected(c.seconds, !c.red));
+        EXPECT_EQ(tick.starts, c.red ? std::vector<int>{0} : std::vector<int>{});
+    }
+    at(Control())[v::celebrating_victory] = 1;
+    std::vector<uint8_t> clock;
+    AsControl([&] { clock = Alone([] { s::scr_gui_race_time(); }); });
+    EXPECT_TRUE(clock.empty()) << "while the victor is celebrated";
+    at(Control())[v::celebrating_victory] = 0;
+    global[g::tankgame] = 0;
+}
+
 // The game summary hides the race clock and its seconds; outside a race there is none.
 TEST_F(Clocks, TheRaceClockHides) {
     TickVoice tick(1000);

@@ -4,9 +4,9 @@
 // the pad's player drives into the ammunition boxes while whoever holds a weapon not fired yet
 // tries it out, until all five have been fired; the cannons are turned with the mouse wheel and
 // the arrow keys, and with the pad's right stick; bombs and goo are charged. Then bombs are lobbed,
-// each charge worked out from a model of the flight, until a tank is wrecked. Arena follows arena
-// until a fifth win brings up the result page, whose "One more time" goes on in the next arena,
-// and the pause page goes back to the title menu. Only the players' input drives it, and the
+// each charge worked out from a model of the flight, until a tank is wrecked or the battle's clock
+// runs out. Arena follows arena until a fifth win or the ninth battle brings up the result page,
+// whose "One more time" goes on in the next arena, and the pause page goes back to the title menu. Only the players' input drives it, and the
 // record it keeps (rooms, shots, boxes, wrecks, wins) is the same for the same seed.
 #include <SDL2/SDL_gamecontroller.h>
 
@@ -113,8 +113,11 @@ protected:
         }
     }
     // The cannon turned clockwise (dir 1) or back: the keyboard's with a notch of the wheel each
-    // step or with the arrow keys, the pad's with its right stick.
+    // step or with the arrow keys, the pad's with its right stick. The controls lower the barrel
+    // towards the tank's front and raise it back, so on a tank facing left they turn the other way
+    // round.
     void Aim(int p, int dir) {
+        if (dir && Of(p, v::flipx) == 1) dir = -dir;
         if (p == 0 && wheel_) {
             if (dir) game.Wheel(dir > 0 ? 1 : -1);
             dir = 0;
@@ -401,7 +404,10 @@ protected:
     void Wreck(int p, int target, int tries) {
         const int room = Room();
         int idle = 0;   // bomb turns in a row that fired nothing (a cannon stuck in goo)
-        for (int k = 0; k < tries && idle < 3 && Room() == room && Alive(target) && Alive(p); ++k) {
+        // Until the round's outcome is acted on: the match's last ends on the result page, in the room.
+        for (int k = 0; k < tries && idle < 3 && Room() == room && game.Global(g::gameend) == Value(0) && Alive(target) &&
+                        Alive(p);
+             ++k) {
             if (Of(target, v::criticalhp) < 30 &&
                 StepUntil([&] { return !Alive(target) || Room() != room; }, 150))
                 break;
@@ -792,15 +798,15 @@ public:
         if (HasFatalFailure()) return;
         WarmUp();
         if (HasFatalFailure()) return;
-        // Arena after arena, each played whole (the weapons not fired yet tried, a tank wrecked),
-        // until one player's fifth win brings up the result screen: nine rounds at most between
-        // two players, and a round whose tanks both go counts for nobody.
+        // Arena after arena, each played whole (the weapons not fired yet tried, a tank wrecked or
+        // the clock run out), until one player's fifth win or the match's ninth battle brings up
+        // the result screen; a round whose tanks both go counts for nobody.
         for (int round = 0; round < kMostRounds && Command_InstanceNumber(o::obj_game_summary_tankgame.index) == 0;
              ++round) {
             Round();
             if (HasFatalFailure()) return;
         }
-        ASSERT_GT(Command_InstanceNumber(o::obj_game_summary_tankgame.index), 0) << "the fifth win's result screen";
+        ASSERT_GT(Command_InstanceNumber(o::obj_game_summary_tankgame.index), 0) << "the match's result screen";
         {
             std::string line = "arenas fired:";
             for (int w = 0; w < kWeapons; ++w)
@@ -846,11 +852,12 @@ protected:
         if (HasFatalFailure()) return;
         if (++rounds_ == 2) Shoot("tank_round2_hud.png");
         const int arena = Room();
-        // The battle's clock stands at its whole time while a tank has a shot to fire, and a tank
-        // cannot blow itself up: the keyboard's player, in the first arena, holds the self-destruct
-        // key for two seconds to no effect.
+        // The battle's clock starts at the battle's whole time, and a tank cannot blow itself up:
+        // the keyboard's player, in the first arena, holds the self-destruct key for two seconds to
+        // no effect.
         const Value clock = game.Get(o::obj_control, v::turntime);
         EXPECT_EQ(clock, game.Global(g::racetime)) << "the battle's time in room " << arena;
+        if (getenv("TANK_WALK_TRACE")) printf("CLOCK f%d %.0f s\n", frame_, clock.Real());
         if (!selfDestructTried_) {
             selfDestructTried_ = true;
             game.KeyDown(kControl);
@@ -882,18 +889,22 @@ protected:
                 if (!tried(u)) wanted.insert(u);
             if (!FetchOne(wanted, 1)) Step(30);
         }
-        // Player 0 wrecks player 1 with its bombs (or, had a box taken them, what it holds).
+        // Player 0 wrecks player 1 with its bombs (or, had a box taken them, what it holds), as
+        // long as the battle's clock leaves it time.
         wheel_ = true;
-        Wreck(0, 1, 60);
+        auto running = [&] {
+            return Room() == arena && game.Global(g::gameend) == Value(0) && game.Get(o::obj_control, v::turntime).Real() > 0;
+        };
+        if (running()) Wreck(0, 1, 60);
         // One that cannot fire at the other any more (its cannon torn off) leaves it to the other.
-        if (Alive(0) && Alive(1)) {
+        if (Alive(0) && Alive(1) && running()) {
             Note("p1 takes over");
             Wreck(1, 0, 60);
         }
-        ASSERT_TRUE(!Alive(0) || !Alive(1)) << "a tank wrecked in room " << arena;
-        if (Room() == arena && game.Get(o::obj_control, v::race) == Value(1)) {
-            EXPECT_GT(game.Get(o::obj_control, v::turntime).Real(), 0) << "the battle's clock ran out in room " << arena;
-        }
+        // The round ends on a wreck, or on the clock with the health left.
+        const bool wrecked = !Alive(0) || !Alive(1);
+        ASSERT_TRUE(wrecked || !running()) << "a tank wrecked in room " << arena << ", or its clock ran out";
+        if (!wrecked) Note("time up");
         ASSERT_TRUE(StepUntil([&] {
             return Room() != arena || Command_InstanceNumber(o::obj_game_summary_tankgame.index) > 0;
         }, 400)) << "the next arena, or the result screen";
@@ -903,7 +914,7 @@ protected:
         Note(line);
     }
 
-    // The result page after the fifth win, and its "One more time": the next arena, no wins.
+    // The result page at the match's end, and its "One more time": the next arena, no wins.
     void Results() {
         ASSERT_TRUE(StepUntil([&] { return Command_InstanceNumber(o::obj_menu.index) > 0; }, 900)) << "the result page";
         // The players let go of the controls as the fight ends: player 0 may have been firing,

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "harness/call_recorder.h"
+#include "physics/physics.h"
 #include "tank_room.h"
 
 namespace tank_test {
@@ -35,6 +36,9 @@ protected:
         for (const RecordedCall& c : rec.Of("audio_play_sound")) out.push_back(c.Arg(0));
         return out;
     }
+    // The world's step between two calls, as a peer takes one call of a cannon a step: the window
+    // never leaves the barrel behind, so the barrel must have turned for the next call to turn on.
+    static void PeerStep() { Physics_CurrentWorld()->Step(Value(global[g::room_speed]).Int(), false); }
     bool Turning() { return Value(b::audio_is_playing(at(cannon)[v::snd_adjust])).Real() > 0.5; }
     // The first angle call player 0's cannon sent.
     std::vector<double> SentFlags() {
@@ -59,6 +63,7 @@ TEST_F(Aiming, DownToTheEndAndBack) {
             if (s == kEnd) endAt.push_back(from);
             if (s == kTurn) turnStarts.push_back(from);
         }
+        PeerStep();
         adjusts.push_back(Real(cannon, v::adjust));
         EXPECT_EQ(Turning(), from > -87) << "after the call from " << from;
     }
@@ -75,6 +80,7 @@ TEST_F(Aiming, DownToTheEndAndBack) {
     for (int k = 0; k < 3; ++k) {
         const double from = Real(cannon, v::adjust);
         std::vector<double> started = Turn(0, 1);
+        PeerStep();
         back.push_back({from, std::find(started.begin(), started.end(), kTurn) != started.end()});
     }
     EXPECT_EQ(back, (std::vector<std::pair<double, bool>>{{-90, false}, {-87, false}, {-84, true}}));
@@ -83,7 +89,8 @@ TEST_F(Aiming, DownToTheEndAndBack) {
 }
 
 // The joint's window and motor: +-8 around `adjust` and 2.4 a flag's way while turning, +-4 and 0
-// at rest; both flags raise. A release flag (either of the two) plays the stop sound at 0.6.
+// at rest; both flags raise. A release flag (either of the two) plays the stop sound at 0.6 and
+// leaves the barrel where it is.
 TEST_F(Aiming, WindowMotorAndRelease) {
     struct Case {
         const char* what;
@@ -98,16 +105,19 @@ TEST_F(Aiming, WindowMotorAndRelease) {
         {"raise", 0, 1, 0, 0, 0, 8, 2.4, {}},
         {"let go", 0, 0, 1, 0, 0, 4, 0, {kStop}},
         {"let go, the second flag", 0, 0, 0, 1, 0, 4, 0, {kStop}},
-        {"at rest", 0, 0, 0, 0, 0, 4, 0, {}},
+        {"at rest", 0, 0, 0, 0, NAN, 4, 0, {}},
     };
     for (const Case& c : cases) {
-        std::vector<double> sounds = Turn(c.lower, c.raise, c.release, c.release2);
-        EXPECT_EQ(sounds, c.sounds) << c.what;
-        EXPECT_EQ(Real(cannon, v::adjust), c.adjust) << c.what;
         b2RevoluteJoint* j = Joint(cannon);
         ASSERT_NE(j, nullptr);
-        EXPECT_NEAR(Degrees(j->GetLowerLimit()), c.adjust - c.window, 1e-3) << c.what;
-        EXPECT_NEAR(Degrees(j->GetUpperLimit()), c.adjust + c.window, 1e-3) << c.what;
+        // Let go, `adjust` takes the barrel's angle in whole degrees: the barrel stays put.
+        double adjust = c.release || c.release2 ? std::round(Degrees(j->GetJointAngle())) : c.adjust;
+        if (std::isnan(adjust)) adjust = Real(cannon, v::adjust);   // as it was
+        std::vector<double> sounds = Turn(c.lower, c.raise, c.release, c.release2);
+        EXPECT_EQ(sounds, c.sounds) << c.what;
+        EXPECT_EQ(Real(cannon, v::adjust), adjust) << c.what;
+        EXPECT_NEAR(Degrees(j->GetLowerLimit()), adjust - c.window, 1e-3) << c.what;
+        EXPECT_NEAR(Degrees(j->GetUpperLimit()), adjust + c.window, 1e-3) << c.what;
         EXPECT_NEAR(j->GetMotorSpeed(), c.motor, 1e-5) << c.what;
         if (c.lower || c.raise) EXPECT_EQ(Real(cannon, v::pressing), 1) << c.what;
     }
@@ -149,9 +159,10 @@ TEST_F(Aiming, TheControlsAndTheirFlags) {
     EXPECT_EQ(releases, 0) << "one release call";
     game.Wheel(-1);
     sends->calls.clear();
+    const double held = Real(cannon, v::adjust);   // where the barrel stood when let go
     Frames(1);
     EXPECT_EQ(SentFlags(), (std::vector<double>{0, 0, 1, 0, 0})) << "the wheel down raises";
-    EXPECT_EQ(Real(cannon, v::adjust), -3);
+    EXPECT_EQ(Real(cannon, v::adjust), held + 3);
 
     // A pad's stick: the value the pad reads, past the dead zone of 0.05 either way.
     global[g::playerpad][0] = 0;
@@ -220,6 +231,33 @@ TEST_F(Aiming, CallsThatTurnNothing) {
     EXPECT_EQ(Turn(1, 0), (std::vector<double>{kEnd})) << "a torn-off cannon's call: the sounds only";
     EXPECT_EQ(Real(cannon, v::adjust), -88);
     EXPECT_EQ(Real(cannon, v::angleend), 1);
+}
+
+// Calls that come faster than the barrel turns (several in one step of the world, or a barrel
+// held by the ground): `adjust` steps on as the calls say, and the window about it widens to take
+// the barrel in, so its limits never force the barrel on; the motor alone turns it, with its
+// small torque, and at rest brings it back to `adjust`.
+TEST_F(Aiming, TheWindowAlwaysTakesTheBarrelIn) {
+    b2RevoluteJoint* j = Joint(cannon);
+    ASSERT_NE(j, nullptr);
+    for (int k = 0; k < 6; ++k) Turn(1, 0);
+    const double angle = Degrees(j->GetJointAngle());
+    EXPECT_EQ(Real(cannon, v::adjust), -18) << "six calls in one step";
+    EXPECT_NEAR(Degrees(j->GetLowerLimit()), -26, 1e-3);
+    EXPECT_NEAR(Degrees(j->GetUpperLimit()), angle, 1e-3) << "the barrel, 18 behind";
+    EXPECT_NEAR(j->GetMotorSpeed(), -2.4, 1e-5);
+    Turn(0, 0);
+    EXPECT_NEAR(Degrees(j->GetLowerLimit()), -22, 1e-3);
+    EXPECT_NEAR(Degrees(j->GetUpperLimit()), angle, 1e-3);
+    EXPECT_NEAR(j->GetMotorSpeed(), -2.4, 1e-5) << "at rest, on towards adjust";
+    for (int k = 0; k < 10; ++k) {
+        PeerStep();
+        Turn(0, 0);
+    }
+    EXPECT_NEAR(Degrees(j->GetJointAngle()), -18, 4) << "the barrel came on";
+    EXPECT_NEAR(Degrees(j->GetLowerLimit()), -22, 1e-3);
+    EXPECT_NEAR(Degrees(j->GetUpperLimit()), -14, 1e-3);
+    EXPECT_EQ(j->GetMotorSpeed(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Two rounds in two arenas as a match plays them when neither player can win: each tank fires
-// whatever it holds (its three bombs, and the shots of any box that comes down on it) level
-// towards the arena's middle, and stands idle otherwise. Once no tank has a shot left, the
-// battle's clock, the shortest battle time the rules offer, runs down and ends the round as a draw
-// within it: the next arena follows, and nobody's wins change. Both rounds draw their players'
-// panels, and each tank stays the instance the battle made, a tank, to its round's end.
+// Two rounds in two arenas as a match plays them when neither player wins: each tank turns its
+// cannon level towards the arena's nearer side and stands idle, holding whatever it has (its
+// three bombs, and the shots of any box that comes down on it). The battle's clock, the shortest battle
+// time the rules offer, runs down from the battle's start whatever the tanks hold and ends the
+// round within it, on the health left: a draw while both stand unharmed, else the healthier
+// tank's win; the next arena follows. Both rounds draw their players' panels, and each tank stays
+// the instance the battle made, a tank, to its round's end.
 #include <SDL2/SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using namespace tsl;
 
 constexpr int kOpeningArena = 23, kSecondArena = 38;
 constexpr int kShortestBattle = 20;   // seconds: the least race time the rules page offers
-constexpr int kAimRight = 39, kAimLeft = 37, kFireKey = 13;
+constexpr int kAimRight = 39, kAimLeft = 37;
 constexpr int kTankIcon = 431;        // the panel's vehicle, in the player's colour
 constexpr int kGooWeapon = 3;
 
@@ -58,18 +59,21 @@ protected:
         while (r <= -180) r += 360;
         return r;
     }
-    // The cannon turned level towards the arena's middle: player 0's with the arrow keys,
-    // player 1's with the right stick.
-    void AimInwards() {
-        for (int k = 0; k < 120; ++k) {
+    // The cannon turned level towards the arena's nearer side: player 0's with the arrow keys,
+    // player 1's with the right stick, whose "lower" turns the barrel towards the tank's front;
+    // the frames it took.
+    int AimOutwards() {
+        int k = 0;
+        for (; k < 120; ++k) {
             bool turning = false;
             {
                 Frame frame("test", nullptr, nullptr);
                 for (int p = 0; p < 2; ++p) {
                     const double x = Value(at(Tank(p))[v::x]).Real();
-                    const double goal = x < 960 ? 0 : 180;
+                    const double goal = x < 960 ? 180 : 0;
                     const double off = std::remainder(goal - Turn(p), 360);
-                    const int dir = std::abs(off) < 4 ? 0 : off > 0 ? 1 : -1;
+                    int dir = std::abs(off) < 4 ? 0 : off > 0 ? 1 : -1;
+                    if (Value(at(Tank(p))[v::flipx]).Real() == 1) dir = -dir;   // facing left
                     turning = turning || dir != 0;
                     if (p == 0) {
                         game.KeyUp(kAimRight);
@@ -86,22 +90,14 @@ protected:
         game.KeyUp(kAimRight);
         game.KeyUp(kAimLeft);
         game.PadAxis(device, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+        return k;
     }
-    // The trigger of player p: Enter on the keyboard, the right trigger on the pad.
-    void Trigger(int p, bool down) {
-        if (p == 0) {
-            if (down) game.KeyDown(kFireKey);
-            else game.KeyUp(kFireKey);
-        } else {
-            game.PadAxis(device, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 32767 : -32768);
-        }
-    }
-
-    // One battle played idle: every shot of a weapon that does harm goes as soon as the cannon
-    // can fire, the goo is kept; with `gooAt` the pad's tank comes down on a box of goo that many
-    // frames in. Until the room changes, or a minute.
+    // One battle played idle, every shot kept; with `gooAt` the pad's tank comes down on a box
+    // of goo that many frames in. Until the room changes, or a minute.
     struct Played {
-        int frames = 0, lastArmed = 0, changed = 0;
+        int frames = 0, changed = 0;
+        int fought = 0;   // frames outside a victor's celebration, which hides the panels
+        double health[2] = {};   // each tank's health when last seen in the battle
         int icons[2] = {};
         bool gooHeld = false;   // the pad's tank held shots of goo
     };
@@ -111,12 +107,12 @@ protected:
         const int speed = game.Global(g::room_speed).Int();
         Value tanks[2] = {Tank(0), Tank(1)};
         PanelSpy panels;
-        AimInwards();
-        bool held[2] = {};
-        for (; out.frames < 60 * speed && game.Global(g::room).Int() == arena; ++out.frames) {
+        out.frames = AimOutwards();
+        for (int k = 0; out.frames < 60 * speed && game.Global(g::room).Int() == arena; ++out.frames, ++k) {
             {
                 Frame frame("test", nullptr, nullptr);
-                if (out.frames == gooAt) {
+                if (o::obj_control[v::celebrating_victory] == 0) out.fought += 1;
+                if (k == gooAt) {
                     Value tank = Tank(1);
                     Value y = Value(at(tank)[v::y]) - 40;
                     b::instance_create_layer(at(tank)[v::x], y, "instances", o::obj_gooammo_box);
@@ -130,34 +126,29 @@ protected:
                     if (!same && out.changed++ == 0)
                         ADD_FAILURE() << "player " << p << "'s tank changed at frame " << out.frames;
                     if (!same) continue;
+                    if (o::obj_control[v::celebrating_victory] == 0) out.health[p] = Value(at(tank)[v::criticalhp]).Real();
                     Value weapon = at(tank)[v::weapontype];
-                    const bool armed = weapon != kGooWeapon && tank::Ammo(weapon, p) > 0;
-                    if (armed) out.lastArmed = out.frames;
                     if (p == 1 && weapon == kGooWeapon && tank::Ammo(weapon, p) > 0) out.gooHeld = true;
-                    // Every such shot goes: pressed for a frame, let go for the reload.
-                    Value cannon = at(tank)[v::tankcanon];
-                    const bool press = armed && !held[p] && b::instance_exists(cannon) && at(cannon)[v::canshoot] == 1;
-                    if (held[p] || press) Trigger(p, press);
-                    held[p] = press;
                 }
             }
             game.Step(1);
         }
-        Trigger(0, false);
-        Trigger(1, false);
         for (int p = 0; p < 2; ++p) out.icons[p] = panels.icons[p];
         return out;
     }
-    // The round just played ended as a draw on its clock, the clock having run from the last
-    // moment a tank could do harm.
+    // The round just played ended on its clock, run from the battle's start whatever the tanks
+    // held: a draw when both ended as healthy, else one win for the healthier.
     void EndedOnTheClock(const Played& r, int arena) {
         const int speed = game.Global(g::room_speed).Int();
+        const int celebration = 3;   // seconds of a victor's cheer before the next arena
         ASSERT_NE(game.Global(g::room).Int(), arena) << "the round went on " << r.frames << " frames";
-        EXPECT_LE(r.frames - r.lastArmed, (kShortestBattle + 2) * speed) << "the round ended on its clock";
-        EXPECT_GE(r.frames - r.lastArmed, (kShortestBattle - 1) * speed) << "no sooner than the clock ran out";
-        EXPECT_EQ(Value(game.Global(g::victories)[0]), Value(0)) << "a draw";
-        EXPECT_EQ(Value(game.Global(g::victories)[1]), Value(0)) << "a draw";
+        EXPECT_LE(r.frames, (kShortestBattle + celebration + 2) * speed) << "the round ended on its clock";
+        EXPECT_GE(r.frames, (kShortestBattle - 1) * speed) << "no sooner than the clock ran out";
+        const int wins = Value(game.Global(g::victories)[0]).Int() + Value(game.Global(g::victories)[1]).Int();
+        EXPECT_EQ(wins, r.health[0] == r.health[1] ? winsBefore : winsBefore + 1) << "the health left decides";
+        winsBefore = wins;
     }
+    int winsBefore = 0;
 
     GameHarness game;
     int device = -1, pad = -1;
@@ -172,14 +163,13 @@ TEST_F(IdleRounds, EachEndsOnItsClockWithItsPanelsAndItsTanks) {
         const Played r = PlayIdle();
         EndedOnTheClock(r, arena);
         for (int p = 0; p < 2; ++p)
-            EXPECT_GT(r.icons[p], r.frames * 9 / 10) << "player " << p << "'s panel drawn in every frame";
+            EXPECT_GT(r.icons[p], r.fought * 9 / 10) << "player " << p << "'s panel drawn in every frame";
         ASSERT_TRUE(game.StepToRoom(game.Global(g::gameroom).Int(), 5));
     }
     EXPECT_EQ(game.Unannounced(), "");
 }
 
-// A tank left with nothing but goo, which glues and does no harm, cannot win the round either:
-// the clock runs all the same.
+// A tank left with nothing but goo, which glues and does no harm: the clock runs all the same.
 TEST_F(IdleRounds, GooLeftWinsNoTime) {
     ASSERT_TRUE(EnterArena(game, kOpeningArena));
     const int arena = game.Global(g::room).Int();

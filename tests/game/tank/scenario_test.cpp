@@ -13,12 +13,13 @@ constexpr double kStep = 38;   // player 0 stands this much above the floor
 constexpr double kLedge = 1800;
 
 TEST_F(Scenario, FromTheAimToTheWreck) {
-    // A level barrel droops a few degrees on its joint's limit: from a step 38 px up, the bomb's
-    // arc comes down on the side of the tank 600 px away.
+    // A level barrel holds within a few degrees of level: from a step 38 px up, the bomb's arc
+    // clears the other tank's upright barrel from far enough away and comes down on the side of
+    // the tank 1200 px away.
     Make(o::obj_platform_6x1, 1000, kFloorTop - kStep + 24);
     // The wreck's blast breaks the floor under it: a ledge below catches the fragments.
-    for (double x = 1200; x < 2100; x += 288) Make(o::obj_platform_6x1, x, kLedge);
-    Value t0 = Tank(0, 1000, kRest - kStep), t1 = Tank(1, 1598);
+    for (double x = 1600; x < 3000; x += 288) Make(o::obj_platform_6x1, x, kLedge);
+    Value t0 = Tank(0, 1000, kRest - kStep), t1 = Tank(1, 2200);
 
     // The first end step mounts the cannon and sends nothing.
     Frames(1);
@@ -34,7 +35,7 @@ TEST_F(Scenario, FromTheAimToTheWreck) {
     EXPECT_NEAR(Degrees(joint->GetUpperLimit()), 90, 1e-3);
     EXPECT_TRUE(joint->IsLimitEnabled() && joint->IsMotorEnabled());
     EXPECT_EQ(joint->GetMotorSpeed(), 0);
-    EXPECT_EQ(joint->GetMaxMotorTorque(), 10000);
+    EXPECT_EQ(joint->GetMaxMotorTorque(), 4) << "a small share of what the tank's weight holds";
     EXPECT_FALSE(joint->GetCollideConnected());
     EXPECT_EQ(joint->GetBodyB(), Body(t0));
     EXPECT_TRUE(Sent(si::__lf_obj_tankcanon_step_end_).empty());

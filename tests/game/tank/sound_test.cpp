@@ -200,6 +200,10 @@ TEST_F(TankSound, DrivePitch) {
 // whatever `braking` says. A fading braking sound that reads silent stops.
 TEST_F(TankSound, Brakes) {
     auto t = at(tank);
+    // At rest and silent, whatever its landing left it.
+    t[v::phy_speed_x] = 0;
+    t[v::phy_speed_y] = 0;
+    StopAll({v::brake, v::brake1});
     t[v::braking] = 1;
     Sound();
     Voice brake1 = Of(v::brake1);

@@ -26,6 +26,8 @@ protected:
         o::obj_control[v::current_victor] = -1;
         o::obj_control[v::celebrating_victory] = 0;
         o::obj_control[v::alarm][9] = -1;
+        o::obj_control[v::turntime] = 60;
+        global[g::tankbattles] = 1;
         FreshBag();
     }
     static void FreshBag() {
@@ -422,6 +424,105 @@ TEST_F(Victory, OnlineOnlyTheServersOutcomesCount) {
     EXPECT_EQ(Value(global[g::tanklevel_listpos]), Value(0));
     EXPECT_TRUE(static_cast<bool>(s::qs_list_empty(global[g::tanklevel_list]))) << "no arena drawn";
     EXPECT_EQ(Count(o::obj_game_summary_tankgame), 0);
+}
+
+// The battle's clock at 0 decides the round whatever the tanks hold: the tank with the most health
+// left wins it as a kill would, level leaders draw, and a wreck counts for nothing; the match's
+// last battle, won or drawn, ends the match. A kill in the second the clock reaches 0 is the
+// round's outcome: its win counts and no draw is sent.
+TEST_F(Victory, TheClockAtZeroDecidesTheRoundOnTheHealthLeft) {
+    const int c497 = si::__lf_scr_check_victory_2, c498 = si::__lf_scr_check_victory_3,
+              c499 = si::__lf_scr_check_victory_4, c750 = si::__lf_scr_race_end_tankgame_;
+    struct Case {
+        const char* what;
+        int players;
+        std::vector<double> health;
+        std::vector<int> wrecked;
+        double turntime, battle;
+        std::vector<int> sent;
+        double victor;
+    };
+    const Case cases[] = {
+        {"time left: the battle goes on", 2, {100, 40}, {}, 1, 1, {}, -1},
+        {"time up: the healthier tank wins", 2, {100, 40}, {}, 0, 1, {c497}, 0},
+        {"time up: the shield counts as health", 2, {100, 150}, {}, 0, 1, {c497}, 1},
+        {"time up, level: a draw", 2, {70, 70}, {}, 0, 1, {c499}, -1},
+        {"time up, three standing, two level at the top: a draw", 3, {80, 80, 20}, {}, 0, 1, {c499}, -1},
+        {"time up, the wreck's health not counted", 3, {30, 90, 20}, {1}, 0, 1, {c497}, 0},
+        {"the last enemy wrecked as the clock reaches 0", 2, {100, 0}, {1}, 0, 1, {c497}, 0},
+        {"... and in the match's last battle", 2, {100, 0}, {1}, 0, 9, {c497}, 0},
+        {"time up in the last battle, level: the match ends", 2, {50, 50}, {}, 0, 9, {c750}, -1},
+        {"clock below 0 after a time-out draw was acted on", 2, {50, 50}, {}, -3, 1, {c499}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int n = 0; n < 4; ++n) global[g::victories][n] = 0;
+        Battle(c.players, c.wrecked);
+        for (int p = 0; p < c.players; ++p) at(tanks[p])[v::criticalhp] = c.health[p];
+        o::obj_control[v::current_victor] = -1;
+        o::obj_control[v::celebrating_victory] = 0;
+        o::obj_control[v::turntime] = c.turntime;
+        global[g::tankbattles] = c.battle;
+        global[g::tankgame_end] = 0;
+        global[g::gameend] = 0;
+        sends->calls.clear();
+        Check();
+        Check();   // the controller runs the check twice a step
+        EXPECT_EQ(Bodies(), c.sent);
+        EXPECT_EQ(Control(v::current_victor), c.victor);
+        if (c.victor >= 0) {
+            EXPECT_EQ(Value(global[g::victories][(int)c.victor]), Value(1)) << "the win counts";
+        }
+        TSL_WITH(o::obj_game_summary_tankgame) { b::instance_destroy(); }
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        global[g::gameroom] = global[g::room];
+    }
+    // The won round's celebration over, clock still at 0: the next arena, or in the last battle
+    // the result page.
+    for (double battle : {1.0, 9.0}) {
+        SCOPED_TRACE(battle);
+        Battle(2, {});
+        o::obj_control[v::current_victor] = 0;
+        o::obj_control[v::celebrating_victory] = 0;
+        o::obj_control[v::turntime] = -2;
+        global[g::tankbattles] = battle;
+        global[g::tankgame_end] = 0;
+        global[g::gameend] = 0;
+        sends->calls.clear();
+        Check();
+        Check();
+        EXPECT_EQ(Bodies(), std::vector<int>{battle == 9 ? c750 : c498});
+        TSL_WITH(o::obj_game_summary_tankgame) { b::instance_destroy(); }
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        global[g::gameroom] = global[g::room];
+    }
+}
+
+// The match's result page after its battles ran out: the most victories win it, and level
+// leaders are told it is a draw.
+TEST_F(Victory, TheResultPageAfterTheLastBattleNamesTheMostVictories) {
+    struct Case {
+        std::vector<double> wins;
+        double winner;
+        bool draw;
+    };
+    const Case cases[] = {{{5, 2}, 0, false}, {{3, 4}, 1, false}, {{2, 2}, 1, true}, {{0, 0}, 1, true}, {{4, 1, 4}, 2, true}};
+    for (const Case& c : cases) {
+        global[g::playercount] = (int)c.wins.size();
+        for (int p = 0; p < 4; ++p) global[g::victories][p] = p < (int)c.wins.size() ? c.wins[p] : 0;
+        Value page = b::instance_create_layer(0, 0, "foreground", o::obj_game_summary_tankgame);
+        EXPECT_EQ(Real(page, v::win), c.winner) << c.wins[0] << ":" << c.wins[1];
+        // Every outlined text measures itself when drawn.
+        CallRecorder rec({"string_width"});
+        Event(page, k::ev_draw, 74);
+        std::string text;
+        for (const RecordedCall& call : rec.calls) {
+            for (const Value& a : call.args)
+                if (is_string(a) && a.Text()) text += std::string(a.Text()) + "|";
+        }
+        EXPECT_EQ(text.find("A draw!") != std::string::npos, c.draw) << text;
+        b::instance_destroy(page);
+    }
 }
 
 }  // namespace

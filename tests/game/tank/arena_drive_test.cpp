@@ -1,0 +1,71 @@
+// Driving in every arena as players drive: from their starts once the battle is under way and
+// the tanks stand still, the keyboard's tank with D or A and the pad's with its stick held fully
+// over, each towards the arena's middle for two seconds. Over the arenas' ground, dips, slopes
+// and steps and all, each tank covers at least half its length.
+#include <SDL2/SDL_gamecontroller.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "game_code.h"
+#include "harness/game_harness.h"
+#include "script/code.h"
+#include "tank_match_start.h"
+
+namespace tank_test {
+namespace arena_drive {
+
+using namespace tsl;
+
+constexpr int kArenaFirst = 23, kArenaLast = 39;
+constexpr int kRightKey = 68, kLeftKey = 65;
+
+class ArenaDrive : public ::testing::TestWithParam<int> {};
+
+TEST_P(ArenaDrive, TwoSecondsFromRestFromItsStart) {
+    const int room = GetParam();
+    GameHarness game;
+    int device = -1;
+    ASSERT_GE(StartTankMatch(game, device), 0) << game.Error();
+    ASSERT_TRUE(EnterArena(game, room));
+    ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+    const int speed = game.Global(g::room_speed).Int();
+    auto x = [&](int p) { return game.Get(game.Global(g::player)[p], v::x).Real(); };
+    auto rest = [&] {
+        for (int k = 0; k < 6 * speed; ++k) {
+            const bool still = std::abs(game.Get(game.Global(g::player)[0], v::phy_speed).Real()) < 0.05 &&
+                               std::abs(game.Get(game.Global(g::player)[1], v::phy_speed).Real()) < 0.05;
+            if (still && k > 5) break;
+            game.Step(1);
+        }
+    };
+    rest();
+    const Value tank0 = game.Global(g::player)[0];
+    const double length = game.Get(tank0, v::bbox_right).Real() - game.Get(tank0, v::bbox_left).Real();
+    // Each towards the arena's middle, where its ground goes on.
+    const double w = game.Global(g::room_width).Real();
+    const int dir[2] = {x(0) < w / 2 ? 1 : -1, x(1) < w / 2 ? 1 : -1};
+    const double from[2] = {x(0), x(1)};
+    const int key = dir[0] > 0 ? kRightKey : kLeftKey;
+    game.KeyDown(key);
+    game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, dir[1] * 32767);
+    game.Step(2 * speed);
+    game.KeyUp(key);
+    game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    double moved[2];
+    // Past a side of the arena a tank comes in at the other.
+    for (int p = 0; p < 2; ++p) moved[p] = std::remainder(x(p) - from[p], w) * dir[p];
+    char line[128];
+    snprintf(line, sizeof line, "room %d: keys %.0f px, pad %.0f px", room, moved[0], moved[1]);
+    for (int p = 0; p < 2; ++p) EXPECT_GE(moved[p], length / 2) << "player " << p;
+    printf("%s (a tank %.0f px)\n", line, length);
+    EXPECT_EQ(game.Unannounced(), "");
+    game.Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryArena, ArenaDrive, ::testing::Range(kArenaFirst, kArenaLast + 1));
+
+}  // namespace arena_drive
+}  // namespace tank_test
