@@ -195,6 +195,49 @@ TEST_F(AsAPersonPlays, TheStartKeyOnThePromptsFirstFrameStartsTheRace) {
     }
 }
 
+// The race's clocks wait with the player at "player 1 ready?", however long he reads it, and on
+// however the level was come to: entered afresh, or after the level before was left for the map in
+// the first seconds of its build round, while the "TRACK BUILDING" banner still showed (its end,
+// six seconds on, had been carried into the next level and let the turn clock run under the
+// prompt). Both clocks start from the start key.
+TEST_F(AsAPersonPlays, TheRaceClocksWaitAtThePromptAndStartWithTheRace) {
+    for (int left : {-1, 5, 60, 150}) {
+        SCOPED_TRACE(left < 0 ? std::string("entered afresh")
+                              : "the level before left " + std::to_string(left) + " frames into its build round");
+        WalkIn(8, kPersonSeed);
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (left >= 0) {
+            ToTheBuildRound();
+            if (HasFatalFailure()) return;
+            game.Step(left);
+            LeaveForTheMap();
+            if (HasFatalFailure()) return;
+            game.Step(3);
+            const auto [hx, hy] = Gui(8);
+            Click(hx, hy);
+            ASSERT_TRUE(game.StepToRoom(LevelRoom(7), 10));
+            ASSERT_TRUE(StepUntil([&] { return Control(v::race) == Value(1); }, 20));
+        }
+        ASSERT_TRUE(StepUntil([&] { return Value(Global(g::racestart)[0]) == Value(1); }, 60)) << "the prompt";
+        const Value full = Global(g::racetime);
+        for (int second = 0; second < 20; ++second) {
+            game.Step(30);
+            ASSERT_EQ(Control(v::turntime), full) << "the turn clock after " << second + 1 << " s at the prompt";
+            ASSERT_EQ(Value(Global(g::racestart)[0]), Value(1)) << "still at the prompt";
+            ASSERT_EQ(Global(g::timing), Value(0)) << "the race clock";
+        }
+        game.KeyDown(kEnter);
+        game.Step(3);
+        game.KeyUp(kEnter);
+        game.Step(1);
+        EXPECT_EQ(Value(Global(g::racestart)[0]), Value(0)) << "the race runs";
+        EXPECT_EQ(Control(v::turntime), full) << "the turn clock's first second";
+        game.Step(2 * 30);
+        EXPECT_EQ(Control(v::turntime), full - 2) << "two seconds of race";
+        TearDown();
+    }
+}
+
 // Level 5's climb built the other way round: the 3 x 1 ramp on the floor and the 3 x 3 on a unit
 // above it, edge to edge on the grid with the 3 x 3's foot at the 3 x 1's top, against the ice wall
 // or a grid step short of it; and the climb the recorded run builds. The
