@@ -240,7 +240,8 @@ TEST_F(AsAPersonPlays, TheRaceClocksWaitAtThePromptAndStartWithTheRace) {
 
 // Level 5's climb built the other way round: the 3 x 1 ramp on the floor and the 3 x 3 on a unit
 // above it, edge to edge on the grid with the 3 x 3's foot at the 3 x 1's top, against the ice wall
-// or a grid step short of it; and the climb the recorded run builds. The
+// or a grid step short of it; the 3 x 3 first tried with its foot in over the 3 x 1's top, where it
+// would hang a step over the slope; and the climb the recorded run builds. The
 // car driven up them, in each of the first two cars with the key held kPersonLate frames late,
 // finishes and is nowhere on the climb held for 0.3 s (its x within a unit for nine frames).
 TEST_F(AsAPersonPlays, Level5RampsEdgeToEdgeHoldTheCarLessThanAThirdOfASecond) {
@@ -251,6 +252,12 @@ TEST_F(AsAPersonPlays, Level5RampsEdgeToEdgeHoldTheCarLessThanAThirdOfASecond) {
         {{{0, 1320, 1752, 0, true}, {1, 1464, 1656, 0, true}}},
         {{{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}}},
         {{{0, 1296, 1752, 0, true}, {1, 1440, 1656, 0, true}}},
+        // The 3 x 3 laid a grid step into the 3 x 1's top, and two steps: refused there, it goes
+        // down edge to edge a step or two to the right.
+        {{{0, 1320, 1752, 0, true},
+          {1, 1440, 1656, 0, true, {}, 0, -1, -1, true},
+          {1, 1416, 1656, 0, false, {}, 0, -1, -1, true},
+          {1, 1464, 1656, 0, false}}},
     };
     for (int car : {0, 1}) {
         for (const Climb& c : climbs) {
