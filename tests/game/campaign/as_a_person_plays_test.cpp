@@ -238,6 +238,23 @@ TEST_F(AsAPersonPlays, TheRaceClocksWaitAtThePromptAndStartWithTheRace) {
     }
 }
 
+// The done key held on from ending the first look, as a person holds it a second too long, leaves
+// the build round it opens running; let go and held again in the helicopter, it ends the round.
+TEST_F(AsAPersonPlays, TheDoneKeyHeldOnFromTheRaceLeavesTheBuildRound) {
+    WalkIn(8, kPersonSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    Tap(kEnter);
+    game.Step(1);
+    game.KeyDown(kShiftKey);
+    ASSERT_TRUE(StepUntil([&] { return Control(v::build) == Value(1); }, 300)) << "the race ended by the done key";
+    game.Step(5 * 30);
+    EXPECT_EQ(Control(v::build), Value(1)) << "still building with the key held on";
+    game.KeyUp(kShiftKey);
+    game.Step(3);
+    EXPECT_EQ(Control(v::build), Value(1));
+    EndTheBuildRound();
+}
+
 // Level 5's climb built the other way round: the 3 x 1 ramp on the floor and the 3 x 3 on a unit
 // above it, edge to edge on the grid with the 3 x 3's foot at the 3 x 1's top, against the ice wall
 // or a grid step short of it; the 3 x 3 first tried with its foot in over the 3 x 1's top, where it
