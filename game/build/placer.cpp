@@ -85,7 +85,11 @@ bool RampOverARampsSlope() {
     constexpr double kTouch = 3;   // pixels: what counts as lying on the other's height
     bool over = false;
     TSL_WITH(o::obj_static_parent) {
-        if (over || !StraightRamp(target::self[v::cat], target::self[v::part])) continue;
+        if (over) continue;
+        // A course's own parts and the level objects among the static parts carry no part number.
+        const Value id = target::self[v::id];
+        if (!b::variable_instance_exists(id, "cat") || !b::variable_instance_exists(id, "part")) continue;
+        if (!StraightRamp(target::self[v::cat], target::self[v::part])) continue;
         const double l = Value(target::self[v::bbox_left]).Real(), r = Value(target::self[v::bbox_right]).Real();
         const double t = Value(target::self[v::bbox_top]).Real(), b2 = Value(target::self[v::bbox_bottom]).Real();
         if (std::min(r, right) - std::max(l, left) <= kTouch) continue;
