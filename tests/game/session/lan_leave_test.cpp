@@ -29,11 +29,9 @@ using namespace tsl;
 
 constexpr int kSetupRoom = 3;
 constexpr int kMenuRoom = 1;
-constexpr int kReturn = 13;
 constexpr int kRightKey = 39;
 constexpr const char* kPortEnv = "LAN_LEAVE_PORT";
 constexpr const char* kSignalEnv = "LAN_LEAVE_SIGNAL";
-constexpr int kJoinFrames = 90;
 // How far apart in time the two peers may show the same second of the count-down: a frame or two
 // of the game's pace, and the loopback between them on a busy machine.
 constexpr double kTogetherMs = 200;
@@ -54,7 +52,7 @@ protected:
                         "\"deathstart\": 1, \"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, "
                         "\"keepinv\": 1, \"maxbtime\": 400}");
     }
-    void Frame() {
+    void Frame() override {
         if (paced) {
             const auto next = lastFrame + std::chrono::microseconds(1000000 / 30);
             std::this_thread::sleep_until(next);
@@ -64,21 +62,10 @@ protected:
         if (holdIntro) HoldIntroBack();
         WatchTheCountDown();
     }
-    bool StepUntil(const std::function<bool()>& done) {
-        return harness::PeerFramesUntil([this] { Frame(); }, done);
-    }
-    static Value RoomNow() {
-        tsl::Frame frame("test", nullptr, nullptr);
-        return global[g::room];
-    }
     static bool InLevel() {
         tsl::Frame frame("test", nullptr, nullptr);
         return global[g::room] == global[g::gameroom] && b::instance_exists(o::obj_control) &&
                b::instance_exists(o::obj_platform_startpos);
-    }
-    static double PlatformX() {
-        tsl::Frame frame("test", nullptr, nullptr);
-        return Value(o::obj_platform_start[v::x]).Real();
     }
     static bool Control(VarId var, double value) {
         return b::instance_exists(o::obj_control) && Value(o::obj_control[var]) == Value(value);
@@ -163,55 +150,6 @@ protected:
         ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
     }
 
-    // One Return in the set-up room, and the player it made.
-    void JoinByOneReturn() {
-        game.KeyTap(kReturn);
-        int frames = 0;
-        StepUntil([&] { return static_cast<bool>(b::instance_exists(Mine())) || ++frames > kJoinFrames; });
-        ASSERT_TRUE(static_cast<bool>(b::instance_exists(Mine()))) << "one Return did not join";
-    }
-    // On foot to the nearest parked car and into it by one press of the door key.
-    void Board() {
-        int held = 0;
-        auto hold = [&](int key) {
-            if (key == held) return;
-            if (held) game.KeyUp(held);
-            if (key) game.KeyDown(key);
-            held = key;
-        };
-        const bool atCar = harness::PeerFramesUntil([&] {
-            tsl::Frame frame("test", nullptr, nullptr);
-            Value me = Mine(), car = -4;
-            if (b::instance_exists(me)) car = b::instance_nearest(at(me)[v::x], at(me)[v::y], o::obj_dummy_parent);
-            hold(b::instance_exists(car) ? (Value(at(car)[v::x]) > Value(at(me)[v::x]) ? 'D' : 'A') : 0);
-            Frame();
-        }, [] { return b::instance_exists(Mine()) && b::instance_exists(Value(at(Mine())[v::dummy])); });
-        hold(0);
-        ASSERT_TRUE(atCar) << "never reached a parked car";
-        game.KeyTap(kReturn);
-        ASSERT_TRUE(StepUntil([] { return MineVar(v::playerstate) == Value(1); })) << "never got in";
-    }
-    // The car and its wheels moved together to x on the start platform's level, at rest.
-    static void SetAt(double x) {
-        tsl::Frame frame("test", nullptr, nullptr);
-        Value car = Mine();
-        const double dx = x - Value(at(car)[v::phy_position_x]).Real();
-        const double dy = Value(o::obj_platform_start[v::y]).Real() - 90 - Value(at(car)[v::phy_position_y]).Real();
-        at(car)[v::phy_rotation] = 0;
-        for (const Value& part : {car, Value(at(car)[v::wheel]), Value(at(car)[v::wheel2])}) {
-            if (!b::instance_exists(part)) continue;
-            at(part)[v::phy_position_x] = Value(at(part)[v::phy_position_x]) + dx;
-            at(part)[v::phy_position_y] = Value(at(part)[v::phy_position_y]) + dy;
-            at(part)[v::phy_speed_x] = 0;
-            at(part)[v::phy_speed_y] = 0;
-            at(part)[v::phy_angular_velocity] = 0;
-        }
-    }
-    void SetOnThePlatform(double side) {
-        SetAt(PlatformX() + side);
-        ASSERT_TRUE(StepUntil([] { return MineVar(v::hitstart) == Value(1) || RoomNow() != Value(kSetupRoom); }))
-            << "the car never stood on the start platform";
-    }
     // The set-up room as the peer that joins first plays it: in, a car, out of the way, and onto
     // the platform once the other's car stands there.
     void IntoTheLevelFirst() {

@@ -3,6 +3,7 @@
 // peer_report, and the player this peer plays.
 #pragma once
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,79 @@ protected:
         Value p = Mine();
         return b::instance_exists(p) ? Value(at(p)[var]) : Value(-1);
     }
+
+    // A frame of this peer's game; a test that watches something every frame steps its own way.
+    virtual void Frame() { game.Step(1); }
+    bool StepUntil(const std::function<bool()>& done) {
+        return harness::PeerFramesUntil([this] { Frame(); }, done);
+    }
+    static tsl::Value RoomNow() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        return tsl::global[g::room];
+    }
+    static double PlatformX() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        return tsl::Value(o::obj_platform_start[v::x]).Real();
+    }
+    // One Return in the set-up room, and the player it made, with no second press.
+    void JoinByOneReturn() {
+        using namespace tsl;
+        game.KeyTap(kReturnKey);
+        int frames = 0;
+        StepUntil([&] { return static_cast<bool>(b::instance_exists(Mine())) || ++frames > kJoinFrameLimit; });
+        ASSERT_TRUE(static_cast<bool>(b::instance_exists(Mine()))) << "one Return did not join";
+    }
+    // On foot to the nearest parked car and into it by one press of the door key.
+    void Board() {
+        using namespace tsl;
+        int held = 0;
+        auto hold = [&](int key) {
+            if (key == held) return;
+            if (held) game.KeyUp(held);
+            if (key) game.KeyDown(key);
+            held = key;
+        };
+        const bool atCar = harness::PeerFramesUntil([&] {
+            tsl::Frame frame("test", nullptr, nullptr);
+            Value me = Mine(), car = -4;
+            if (b::instance_exists(me)) car = b::instance_nearest(at(me)[v::x], at(me)[v::y], o::obj_dummy_parent);
+            hold(b::instance_exists(car) ? (Value(at(car)[v::x]) > Value(at(me)[v::x]) ? 'D' : 'A') : 0);
+            Frame();
+        }, [] { return b::instance_exists(Mine()) && b::instance_exists(Value(at(Mine())[v::dummy])); });
+        hold(0);
+        ASSERT_TRUE(atCar) << "never reached a parked car";
+        game.KeyTap(kReturnKey);
+        ASSERT_TRUE(StepUntil([] { return MineVar(v::playerstate) == Value(1); })) << "never got in";
+    }
+    // The car and its wheels moved together to x on the start platform's level, upright and at
+    // rest.
+    static void SetAt(double x) {
+        using namespace tsl;
+        tsl::Frame frame("test", nullptr, nullptr);
+        Value car = Mine();
+        const double dx = x - Value(at(car)[v::phy_position_x]).Real();
+        const double dy = Value(o::obj_platform_start[v::y]).Real() - 90 - Value(at(car)[v::phy_position_y]).Real();
+        at(car)[v::phy_rotation] = 0;
+        for (const Value& part : {car, Value(at(car)[v::wheel]), Value(at(car)[v::wheel2])}) {
+            if (!b::instance_exists(part)) continue;
+            at(part)[v::phy_position_x] = Value(at(part)[v::phy_position_x]) + dx;
+            at(part)[v::phy_position_y] = Value(at(part)[v::phy_position_y]) + dy;
+            at(part)[v::phy_speed_x] = 0;
+            at(part)[v::phy_speed_y] = 0;
+            at(part)[v::phy_angular_velocity] = 0;
+        }
+    }
+    // Onto the start platform, on this side of its middle.
+    void SetOnThePlatform(double side) {
+        using namespace tsl;
+        SetAt(PlatformX() + side);
+        ASSERT_TRUE(StepUntil([] { return MineVar(v::hitstart) == Value(1) || RoomNow() != Value(kSetUpRoom); }))
+            << "the car never stood on the start platform";
+    }
+    static constexpr int kSetUpRoom = 3;
+    static constexpr int kReturnKey = 13;
+    // Frames a join by one Return may take to come back from the host.
+    static constexpr int kJoinFrameLimit = 90;
 
     std::unique_ptr<SaveArea> save;
     GameHarness game;
