@@ -250,6 +250,15 @@ int Carved(const Value& terrain) {
 // compare across machines. The rasteriser's traffic through this core's caches is not what makes
 // cpu_ms higher on a processor with a smaller L2: rasterised on a thread of its own, the picture
 // then crosses cores to be read back and cpu_ms rose by 0.1 to 0.3 ms.
+// What the two weigh, by instructions, which do not follow the machine: under callgrind, the
+// difference between SCRIVLET_BENCH_FRAMES=200 and =100 over 100 gives Run_Frame 28.8 M a frame,
+// of which RecordingDevice::Flush (raster_ms) 24.4 M and the game's share 4.4 M. Sampled with
+// perf, the recording device's own work outside its rasteriser's clock (the read-back copy, texture
+// uploads, recording the draws) is about 8 % of cpu_ms. The game's share runs at about one
+// instruction a cycle, waiting on memory, so cpu_ms follows the load of the other cores, which
+// share the last-level cache and the memory with it, far more than BM_RawBox2DStep does: on one
+// machine, quiet, 0.86-0.97 ms beside 1.60 ms; at a load of 15 to 35, 1.24-1.97 beside 1.65-1.96.
+// Compare the two in the same minutes, with an older build run in turn beside them.
 void BM_ToolFrame(benchmark::State& state) {
     const int parts = (int)state.range(0);
     GameHarness game;

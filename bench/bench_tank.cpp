@@ -174,6 +174,13 @@ void BM_TankBattleFrame(benchmark::State& state) {
         }
     }
     game.Step(2);   // the cannons mount
+    // The battle's clock runs down whatever the tanks do, and at 0 the round is decided and the
+    // tanks go: it is put back every frame, untimed, so that a run of any length stays one battle.
+    double battleClock = 0;
+    {
+        Frame frame("bench", nullptr, nullptr);
+        battleClock = Value(o::obj_control[v::turntime]).Real();
+    }
 
     double lowest[kTankPlayers], highest[kTankPlayers];
     std::fill(lowest, lowest + kTankPlayers, 0);
@@ -236,6 +243,7 @@ void BM_TankBattleFrame(benchmark::State& state) {
         game.KeyDown(right ? kKeyRightStick : kKeyLeftStick);
         for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, right ? kStickPush : -kStickPush);
         Frame frame("bench", nullptr, nullptr);
+        o::obj_control[v::turntime] = battleClock;
         // The battle drops ammunition boxes anywhere above ground: one falling through the
         // volley's band blows up a bomb it meets, and the frame is then one of fewer shots. Taken
         // away untimed while they are above the band's foot; the special crates, which appear

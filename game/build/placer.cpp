@@ -1,6 +1,9 @@
 // The build-phase placer: the ghost of the part a player holds, one per player on every peer. It
 // follows the player's helicopter on the 24-pixel grid, shows the held part from the player's HUD,
 // sends the rotate and flip actions to every peer, and works out whether the part may go down.
+#include <algorithm>
+#include <cmath>
+
 #include "build/placer_ghost.h"
 #include "build/placer_tables.h"
 #include "game_code.h"
@@ -70,8 +73,37 @@ bool HeavyDutyFree() {
     return !PlacerNear(fin);
 }
 
-// Only the heavy-duty platform has a rule beyond what blocks it.
-bool HeavyDutyRule(const Value& cat, const Value& part) { return !IsPart(cat, part, 0, 10) || HeavyDutyFree(); }
+bool StraightRamp(const Value& cat, const Value& part) { return cat == 1 && part >= 0 && part <= 5; }
+
+// Two straight ramps where one lies on the other's top height and reaches in over its slope: their
+// shapes do not meet, so the place looks free, but the upper one's foot hangs over the lower one's
+// slope and a car driving up meets its edge as a step that holds it. Ramps meet edge to edge, or
+// the upper one stands clear of the lower one's top.
+bool RampOverARampsSlope() {
+    const double left = Value(self[v::bbox_left]).Real(), right = Value(self[v::bbox_right]).Real();
+    const double top = Value(self[v::bbox_top]).Real(), bottom = Value(self[v::bbox_bottom]).Real();
+    constexpr double kTouch = 3;   // pixels: what counts as lying on the other's height
+    bool over = false;
+    TSL_WITH(o::obj_static_parent) {
+        if (over) continue;
+        // A course's own parts and the level objects among the static parts carry no part number.
+        const Value id = target::self[v::id];
+        if (!b::variable_instance_exists(id, "cat") || !b::variable_instance_exists(id, "part")) continue;
+        if (!StraightRamp(target::self[v::cat], target::self[v::part])) continue;
+        const double l = Value(target::self[v::bbox_left]).Real(), r = Value(target::self[v::bbox_right]).Real();
+        const double t = Value(target::self[v::bbox_top]).Real(), b2 = Value(target::self[v::bbox_bottom]).Real();
+        if (std::min(r, right) - std::max(l, left) <= kTouch) continue;
+        over = std::abs(t - bottom) <= kTouch || std::abs(top - b2) <= kTouch;
+    }
+    return over;
+}
+
+// The heavy-duty platform keeps its distance from the finish; a straight ramp does not reach in
+// over another's slope.
+bool PlaceRule(const Value& cat, const Value& part) {
+    if (StraightRamp(cat, part) && RampOverARampsSlope()) return false;
+    return !IsPart(cat, part, 0, 10) || HeavyDutyFree();
+}
 
 // The hand over a placed part shows the open hand, and the place action takes the part back.
 void HandTest() {
@@ -95,7 +127,7 @@ void HandTest() {
                     si::__lf_obj_trackpart_placer_step_do_place);
 }
 
-void FreeTest() { build::PlacerFreeTest(HandTest, HeavyDutyRule); }
+void FreeTest() { build::PlacerFreeTest(HandTest, PlaceRule); }
 
 }  // namespace
 

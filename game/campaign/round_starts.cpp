@@ -103,6 +103,10 @@ TSL_SCRIPT(scr_sp_start_raceround) {
     global[g::ready] = 0;
     global[g::timing] = 0;
     global[g::passedtime] = 0;
+    // The controller goes from room to room with its alarms: the end of a build round's banner
+    // still pending from a level left for the map would lift the pause under the start prompt.
+    self[v::buildstart] = 0;
+    self[v::alarm][4] = -1;
     // A build start's first race ends at once: nobody waits at its start.
     if (global[g::startbuild] == 0) {
         global[g::racestart][0] = 1;

@@ -75,6 +75,8 @@ TSL_EVENT(obj_control, Alarm, 2) {
     if (self[v::race] != 1 && self[v::build] != 1) return;
     if (self[v::drawvote] != 0 || b::instance_exists(o::obj_game_summary)) return;
     if (global[g::room] == kOverworldRoom) return;
+    // The campaign's race time counts from the start key; the ready check arms the clock then.
+    if (Mode("sp_campaign") && self[v::race] == 1 && global[g::racestart][0] != 0) return;
     self[v::alarm][2] = global[g::room_speed];
     if (FollowsTheServer()) return;
     if (self[v::race] == 1 && global[g::tankgame]) self[v::turntime] = tank::BattleTimeAfterASecond(self[v::turntime]);

@@ -54,6 +54,60 @@ TEST(GraphicsFrame, RecordedClearsReadBackUnderLaterWrites) {
     EXPECT_EQ(read(), std::vector<uint32_t>(32, 0x80ff0000u)) << "a depth-only clear leaves the colour";
 }
 
+// A texture's first upload of all of it becomes its block at once; it must read back, and take
+// later part uploads, as one that was first filled and then written over a row at a time does:
+// a plain texture, a cleared render target and a texture with a pixel source each way.
+TEST(GraphicsFrame, AWholeFirstUploadReadsBackAsTheUploadRowByRow) {
+    constexpr int W = 5, H = 3;
+    std::vector<uint32_t> picture(W * H);
+    for (int i = 0; i < W * H; ++i) picture[i] = 0x01020304u * (uint32_t)(i + 1);
+    const uint32_t patch[2] = {0xaau, 0xbbu};
+    struct Case {
+        const char* name;
+        bool renderTarget, cleared, sourced;
+    };
+    const Case cases[] = {
+        {"a plain texture", false, false, false},
+        {"a cleared render target", true, true, false},
+        {"a texture with a pixel source", false, false, true},
+    };
+    auto source = [](const void*, uint32_t* out, int w, int h) {
+        for (int i = 0; i < w * h; ++i) out[i] = 0x77u;
+        return true;
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> read[2];
+        for (int whole = 0; whole < 2; ++whole) {
+            RecordingDevice device;
+            device.SetRecording(true);
+            DeviceTextureDesc desc{W, H, 1, TEXTURE_KIND_RGBA8, c.renderTarget, false};
+            uint32_t texture = device.CreateTexture(desc);
+            ASSERT_NE(texture, 0u) << c.name;
+            if (c.cleared) {
+                const uint32_t targets[4] = {texture, 0, 0, 0};
+                device.SetRenderTargets(targets, texture);
+                const float green[4] = {0, 1, 0, 1};
+                device.ClearTargets(true, green, false);
+            }
+            if (c.sourced) device.SetPixelSource(texture, source, nullptr, false);
+            if (whole) {
+                device.UploadTexture(texture, 0, 0, 0, W, H, picture.data());
+            } else {
+                for (int row = 0; row < H; ++row)
+                    device.UploadTexture(texture, 0, 0, row, W, 1, picture.data() + row * W);
+            }
+            device.UploadTexture(texture, 0, 3, 2, 2, 1, patch);
+            read[whole].assign(W * H, 0xdeadbeefu);
+            EXPECT_TRUE(device.ReadTexture(texture, 0, 0, W, H, read[whole].data())) << c.name;
+        }
+        std::vector<uint32_t> expected = picture;
+        expected[2 * W + 3] = patch[0];
+        expected[2 * W + 4] = patch[1];
+        EXPECT_EQ(read[0], expected) << c.name;
+        EXPECT_EQ(read[1], expected) << c.name;
+    }
+}
+
 TEST(GraphicsFrame, ViewBoundsTruncateTowardZero) {
     struct Case {
         const char* name;

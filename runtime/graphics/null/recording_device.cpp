@@ -177,9 +177,16 @@ void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, i
     Texture& t = textures[texture - 1];
     // A texture whose picture is not held here is left to its source, which has the change too.
     if (!recording && !t.desc.renderTarget && t.pixels.empty()) return;
-    PixelsOf(texture);
     t.uniform = -1;
     const uint32_t* src = (const uint32_t*)pixels;
+    // A texture's first upload, of all of it, as every new sprite frame's is: its block is the
+    // upload itself, not a block filled (from its clear or its source) only to be written over.
+    if (t.pixels.empty() && t.queue.empty() && x == 0 && y == 0 && w == t.desc.width && h == t.desc.height) {
+        t.pixels.assign(src, src + (size_t)w * h);
+        t.filled = false;
+        return;
+    }
+    PixelsOf(texture);
     // The columns of each row that land on the texture, a row at a time.
     const int from = std::max(x, 0), to = std::min(x + w, t.desc.width);
     if (from >= to) return;

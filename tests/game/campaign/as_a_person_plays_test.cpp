@@ -195,9 +195,70 @@ TEST_F(AsAPersonPlays, TheStartKeyOnThePromptsFirstFrameStartsTheRace) {
     }
 }
 
+// The race's clocks wait with the player at "player 1 ready?", however long he reads it, and on
+// however the level was come to: entered afresh, or after the level before was left for the map in
+// the first seconds of its build round, while the "TRACK BUILDING" banner still showed (its end,
+// six seconds on, had been carried into the next level and let the turn clock run under the
+// prompt). Both clocks start from the start key.
+TEST_F(AsAPersonPlays, TheRaceClocksWaitAtThePromptAndStartWithTheRace) {
+    for (int left : {-1, 5, 60, 150}) {
+        SCOPED_TRACE(left < 0 ? std::string("entered afresh")
+                              : "the level before left " + std::to_string(left) + " frames into its build round");
+        WalkIn(8, kPersonSeed);
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (left >= 0) {
+            ToTheBuildRound();
+            if (HasFatalFailure()) return;
+            game.Step(left);
+            LeaveForTheMap();
+            if (HasFatalFailure()) return;
+            game.Step(3);
+            const auto [hx, hy] = Gui(8);
+            Click(hx, hy);
+            ASSERT_TRUE(game.StepToRoom(LevelRoom(7), 10));
+            ASSERT_TRUE(StepUntil([&] { return Control(v::race) == Value(1); }, 20));
+        }
+        ASSERT_TRUE(StepUntil([&] { return Value(Global(g::racestart)[0]) == Value(1); }, 60)) << "the prompt";
+        const Value full = Global(g::racetime);
+        for (int second = 0; second < 20; ++second) {
+            game.Step(30);
+            ASSERT_EQ(Control(v::turntime), full) << "the turn clock after " << second + 1 << " s at the prompt";
+            ASSERT_EQ(Value(Global(g::racestart)[0]), Value(1)) << "still at the prompt";
+            ASSERT_EQ(Global(g::timing), Value(0)) << "the race clock";
+        }
+        game.KeyDown(kEnter);
+        game.Step(3);
+        game.KeyUp(kEnter);
+        game.Step(1);
+        EXPECT_EQ(Value(Global(g::racestart)[0]), Value(0)) << "the race runs";
+        EXPECT_EQ(Control(v::turntime), full) << "the turn clock's first second";
+        game.Step(2 * 30);
+        EXPECT_EQ(Control(v::turntime), full - 2) << "two seconds of race";
+        TearDown();
+    }
+}
+
+// The done key held on from ending the first look, as a person holds it a second too long, leaves
+// the build round it opens running; let go and held again in the helicopter, it ends the round.
+TEST_F(AsAPersonPlays, TheDoneKeyHeldOnFromTheRaceLeavesTheBuildRound) {
+    WalkIn(8, kPersonSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    Tap(kEnter);
+    game.Step(1);
+    game.KeyDown(kShiftKey);
+    ASSERT_TRUE(StepUntil([&] { return Control(v::build) == Value(1); }, 300)) << "the race ended by the done key";
+    game.Step(5 * 30);
+    EXPECT_EQ(Control(v::build), Value(1)) << "still building with the key held on";
+    game.KeyUp(kShiftKey);
+    game.Step(3);
+    EXPECT_EQ(Control(v::build), Value(1));
+    EndTheBuildRound();
+}
+
 // Level 5's climb built the other way round: the 3 x 1 ramp on the floor and the 3 x 3 on a unit
 // above it, edge to edge on the grid with the 3 x 3's foot at the 3 x 1's top, against the ice wall
-// or a grid step short of it; and the climb the recorded run builds. The
+// or a grid step short of it; the 3 x 3 first tried with its foot in over the 3 x 1's top, where it
+// would hang a step over the slope; and the climb the recorded run builds. The
 // car driven up them, in each of the first two cars with the key held kPersonLate frames late,
 // finishes and is nowhere on the climb held for 0.3 s (its x within a unit for nine frames).
 TEST_F(AsAPersonPlays, Level5RampsEdgeToEdgeHoldTheCarLessThanAThirdOfASecond) {
@@ -208,6 +269,12 @@ TEST_F(AsAPersonPlays, Level5RampsEdgeToEdgeHoldTheCarLessThanAThirdOfASecond) {
         {{{0, 1320, 1752, 0, true}, {1, 1464, 1656, 0, true}}},
         {{{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}}},
         {{{0, 1296, 1752, 0, true}, {1, 1440, 1656, 0, true}}},
+        // The 3 x 3 laid a grid step into the 3 x 1's top, and two steps: refused there, it goes
+        // down edge to edge a step or two to the right.
+        {{{0, 1320, 1752, 0, true},
+          {1, 1440, 1656, 0, true, {}, 0, -1, -1, true},
+          {1, 1416, 1656, 0, false, {}, 0, -1, -1, true},
+          {1, 1464, 1656, 0, false}}},
     };
     for (int car : {0, 1}) {
         for (const Climb& c : climbs) {

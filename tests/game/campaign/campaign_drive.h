@@ -53,6 +53,9 @@ struct Placement {
     // order its crates are caught in, and so its slot, follows where chance drops them. With
     // `cat` set the part is taken from the slot that holds it, whichever that is.
     int cat = -1, part = -1;
+    // A place the placer refuses: the part is shown there in the refusing tint and stays in hand
+    // (flipped or turned as the placement says), for the next placement to put down.
+    bool refused = false;
 };
 
 // What the shop sells: a shelf and a place on it.
@@ -261,6 +264,10 @@ protected:
         }
         ASSERT_EQ(Value(game.Get(placer, v::x)).Real(), p.x);
         ASSERT_EQ(Value(game.Get(placer, v::y)).Real(), p.y);
+        if (p.refused) {
+            EXPECT_EQ(game.Get(placer, v::free), Value(0)) << "the placer refuses the place";
+            return;
+        }
         ASSERT_EQ(game.Get(placer, v::free), Value(1)) << "the place is free";
         Tap(kPlaceKey);
         game.Step(2);
