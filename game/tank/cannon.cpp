@@ -67,6 +67,7 @@ TSL_EVENT(obj_tankcanon, Create, 0) {
     self[v::adjust] = 90;
     self[v::pressing] = 0;
     self[v::angleend] = 0;
+    self[v::aimsteps] = 0;
     self[v::death] = 0;
     self[v::col] = 16777215;
     self[v::col_g] = 250;

@@ -23,7 +23,13 @@ using target::self;
 
 constexpr double kMount = 28;         // the mount point above the tank's origin
 constexpr double kDeadZone = 0.05;    // a stick value beyond this turns
-constexpr double kStep = 3;           // degrees a call turns
+constexpr double kStep = 3;           // degrees a call turns once the turn is under way
+// The first calls of a turn take fine steps: a key tapped for a tenth of a second (three calls at
+// 30 steps a second) then moves the barrel a degree or two, where a shell's fall over the set-up
+// room's width changes by a tank's height. At full steps from the first call, a tap turned it 9
+// degrees and a keyboard player could not land a shot at all.
+constexpr double kFineStep = 0.5;
+constexpr int kFineCalls = 6;
 constexpr double kMotor = 0.8;        // motor speed per degree of the step
 constexpr double kWindowTurning = 8, kWindowResting = 4;
 constexpr double kMaxTorque = 4;       // the tank's weight holds some 30 about a track's end
@@ -134,9 +140,13 @@ TSL_SCRIPT(__lf_obj_tankcanon_step_end_) {
         } else if (Playing(self[v::snd_adjust])) {
             b::audio_stop_sound(self[v::snd_adjust]);
         }
+        // Counted on every peer from the calls themselves, so every peer steps alike.
+        if (lower || raise) self[v::aimsteps] += 1;
+        else self[v::aimsteps] = 0;
+        const double size = self[v::aimsteps] <= kFineCalls ? kFineStep : kStep;
         double step = 0;
-        if (lower) step = -kStep;
-        if (raise) step = kStep;
+        if (lower) step = -size;
+        if (raise) step = size;
         if (at(player)[v::flipx] == kFacingLeft) step = -step;
         self[v::adjust] = b::clamp(self[v::adjust] + step, -90, 90);
         const double window = lower || raise ? kWindowTurning : kWindowResting;

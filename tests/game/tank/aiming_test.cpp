@@ -50,14 +50,15 @@ protected:
     Value tank, cannon;
 };
 
-// Lowering from 0: -3, -6 ... -87, -90, -90; the turning sound from the first call on, the
+// Lowering from 0: six fine calls of half a degree, then -6, -9 ... -87, -90, -90; the turning
+// sound from the first call on, the
 // end-of-range sound once, in the call that starts at -87, which stops the turning sound. Back
 // from -90 with the raise flag: no turning sound in the calls that start at -90 and -87; the one
 // that starts at -84 starts it again.
 TEST_F(Aiming, DownToTheEndAndBack) {
     std::vector<double> adjusts;
     std::vector<double> endAt, turnStarts;
-    for (int k = 0; k < 32; ++k) {
+    for (int k = 0; k < 37; ++k) {
         const double from = Real(cannon, v::adjust);
         for (double s : Turn(1, 0)) {
             if (s == kEnd) endAt.push_back(from);
@@ -68,7 +69,8 @@ TEST_F(Aiming, DownToTheEndAndBack) {
         EXPECT_EQ(Turning(), from > -87) << "after the call from " << from;
     }
     std::vector<double> expected;
-    for (int k = 1; k <= 30; ++k) expected.push_back(-3 * k);
+    for (int k = 1; k <= 6; ++k) expected.push_back(-0.5 * k);
+    for (int k = 2; k <= 30; ++k) expected.push_back(-3 * k);
     expected.push_back(-90);
     expected.push_back(-90);
     EXPECT_EQ(adjusts, expected);
@@ -88,8 +90,8 @@ TEST_F(Aiming, DownToTheEndAndBack) {
     EXPECT_EQ(Real(cannon, v::adjust), -81);
 }
 
-// The joint's window and motor: +-8 around `adjust` and 2.4 a flag's way while turning, +-4 and 0
-// at rest; both flags raise. A release flag (either of the two) plays the stop sound at 0.6 and
+// The joint's window and motor: +-8 around `adjust` and, in a turn's first fine calls, 0.4 a
+// flag's way while turning, +-4 and 0 at rest; both flags raise. A release flag (either of the two) plays the stop sound at 0.6 and
 // leaves the barrel where it is.
 TEST_F(Aiming, WindowMotorAndRelease) {
     struct Case {
@@ -99,10 +101,10 @@ TEST_F(Aiming, WindowMotorAndRelease) {
         std::vector<double> sounds;
     };
     const Case cases[] = {
-        {"lower", 1, 0, 0, 0, -3, 8, -2.4, {kTurn}},
-        {"lower by wheel and stick", 2, 0, 0, 0, -6, 8, -2.4, {}},
-        {"both", 1, 1, 0, 0, -3, 8, 2.4, {}},
-        {"raise", 0, 1, 0, 0, 0, 8, 2.4, {}},
+        {"lower", 1, 0, 0, 0, -0.5, 8, -0.4, {kTurn}},
+        {"lower by wheel and stick", 2, 0, 0, 0, -1, 8, -0.4, {}},
+        {"both", 1, 1, 0, 0, -0.5, 8, 0.4, {}},
+        {"raise", 0, 1, 0, 0, 0, 8, 0.4, {}},
         {"let go", 0, 0, 1, 0, 0, 4, 0, {kStop}},
         {"let go, the second flag", 0, 0, 0, 1, 0, 4, 0, {kStop}},
         {"at rest", 0, 0, 0, 0, NAN, 4, 0, {}},
@@ -136,12 +138,12 @@ TEST_F(Aiming, TheControlsAndTheirFlags) {
     game.KeyDown(kRightKey);
     Frames(1);
     EXPECT_EQ(SentFlags(), (std::vector<double>{0, 1, 0, 0, 0}));
-    EXPECT_EQ(Real(cannon, v::adjust), -3);
+    EXPECT_EQ(Real(cannon, v::adjust), -0.5) << "a turn's first call is a fine step";
     sends->calls.clear();
     game.Wheel(1);
     Frames(1);
     EXPECT_EQ(SentFlags(), (std::vector<double>{0, 2, 0, 0, 0})) << "wheel and stick in one step";
-    EXPECT_EQ(Real(cannon, v::adjust), -6);
+    EXPECT_EQ(Real(cannon, v::adjust), -1);
     game.KeyUp(kRightKey);
     sends->calls.clear();
     {
@@ -162,7 +164,7 @@ TEST_F(Aiming, TheControlsAndTheirFlags) {
     const double held = Real(cannon, v::adjust);   // where the barrel stood when let go
     Frames(1);
     EXPECT_EQ(SentFlags(), (std::vector<double>{0, 0, 1, 0, 0})) << "the wheel down raises";
-    EXPECT_EQ(Real(cannon, v::adjust), held + 3);
+    EXPECT_EQ(Real(cannon, v::adjust), held + 0.5);
 
     // A pad's stick: the value the pad reads, past the dead zone of 0.05 either way.
     global[g::playerpad][0] = 0;
@@ -240,23 +242,23 @@ TEST_F(Aiming, CallsThatTurnNothing) {
 TEST_F(Aiming, TheWindowAlwaysTakesTheBarrelIn) {
     b2RevoluteJoint* j = Joint(cannon);
     ASSERT_NE(j, nullptr);
-    for (int k = 0; k < 6; ++k) Turn(1, 0);
+    for (int k = 0; k < 12; ++k) Turn(1, 0);
     const double angle = Degrees(j->GetJointAngle());
-    EXPECT_EQ(Real(cannon, v::adjust), -18) << "six calls in one step";
-    EXPECT_NEAR(Degrees(j->GetLowerLimit()), -26, 1e-3);
-    EXPECT_NEAR(Degrees(j->GetUpperLimit()), angle, 1e-3) << "the barrel, 18 behind";
+    EXPECT_EQ(Real(cannon, v::adjust), -21) << "twelve calls in one step: six fine, six whole";
+    EXPECT_NEAR(Degrees(j->GetLowerLimit()), -29, 1e-3);
+    EXPECT_NEAR(Degrees(j->GetUpperLimit()), angle, 1e-3) << "the barrel, 21 behind";
     EXPECT_NEAR(j->GetMotorSpeed(), -2.4, 1e-5);
     Turn(0, 0);
-    EXPECT_NEAR(Degrees(j->GetLowerLimit()), -22, 1e-3);
+    EXPECT_NEAR(Degrees(j->GetLowerLimit()), -25, 1e-3);
     EXPECT_NEAR(Degrees(j->GetUpperLimit()), angle, 1e-3);
     EXPECT_NEAR(j->GetMotorSpeed(), -2.4, 1e-5) << "at rest, on towards adjust";
     for (int k = 0; k < 10; ++k) {
         PeerStep();
         Turn(0, 0);
     }
-    EXPECT_NEAR(Degrees(j->GetJointAngle()), -18, 4) << "the barrel came on";
-    EXPECT_NEAR(Degrees(j->GetLowerLimit()), -22, 1e-3);
-    EXPECT_NEAR(Degrees(j->GetUpperLimit()), -14, 1e-3);
+    EXPECT_NEAR(Degrees(j->GetJointAngle()), -21, 4) << "the barrel came on";
+    EXPECT_NEAR(Degrees(j->GetLowerLimit()), -25, 1e-3);
+    EXPECT_NEAR(Degrees(j->GetUpperLimit()), -17, 1e-3);
     EXPECT_EQ(j->GetMotorSpeed(), 0);
 }
 

@@ -45,13 +45,13 @@ TEST_F(Scenario, FromTheAimToTheWreck) {
     ASSERT_EQ(angles.size(), 2u);
     EXPECT_EQ(Numbers(angles[0]), (std::vector<double>{0, 0, 0, 0, 0}));
 
-    // Thirty notches of the wheel up: 3 degrees each down to -90; the end-of-range sound once, in
-    // the call that starts at -87.
+    // Thirty-five notches of the wheel up, one a step: six fine ones of half a degree, then 3
+    // degrees each down to -90; the end-of-range sound once, in the call that starts at -87.
     std::vector<double> seen;
     int endAt = -1, ends = 0;
     {
         CallRecorder sounds({"audio_play_sound"});
-        for (int k = 0; k < 30; ++k) {
+        for (int k = 0; k < 35; ++k) {
             sends->calls.clear();
             sounds.Clear();
             const double before = Real(c0, v::adjust);
@@ -63,7 +63,7 @@ TEST_F(Scenario, FromTheAimToTheWreck) {
                 if (c.Arg(0) == 349) ++ends, endAt = (int)before;
         }
     }
-    EXPECT_EQ(seen.front(), -3);
+    EXPECT_EQ(seen.front(), -0.5);
     EXPECT_EQ(seen.back(), -90);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(endAt, -87);
