@@ -662,6 +662,56 @@ protected:
     }
 };
 
+// A person who knows the course and reacts as a person does: on the levels fitted for it, the
+// skilled line with every key change 6 frames late earns gold in the first car and silver or
+// better in the second; and the plain drive (each key change 9 frames late) has a medal but not
+// gold in the second car as in the first (whose plain drive the rows above race).
+TEST_F(MedalTolerance, ASkilledLineDrivenLateStillWinsAndAPlainDriveHasAMedal) {
+    constexpr int kPersonLate = 6;
+    struct Case {
+        int level, car;
+        bool skilled;    // the skilled line late, or the plain drive
+        int medalAtMost; // 1 gold, 2 silver, 3 bronze
+    };
+    const Case cases[] = {
+        {1, 0, true, 1}, {1, 1, true, 2}, {4, 0, true, 1}, {4, 1, true, 2}, {5, 0, true, 1}, {5, 1, true, 2},
+        {7, 0, true, 1}, {7, 1, true, 2}, {8, 0, true, 1}, {8, 1, true, 2}, {9, 0, true, 1}, {9, 1, true, 2},
+        // The second car's plain drive on levels 2, 3 and 10 is not yet within bronze.
+        {1, 1, false, 3}, {4, 1, false, 3}, {5, 1, false, 3}, {6, 1, false, 3}, {7, 1, false, 3},
+        {8, 1, false, 3}, {9, 1, false, 3},
+    };
+    for (const Case& k : cases) {
+        const CampaignCourse& c = RowOfLevel(k.level);
+        SCOPED_TRACE(std::string(c.room) + ", car " + std::to_string(k.car) +
+                     (k.skilled ? ", the skilled line late" : ", the plain drive"));
+        WalkIn(c.level, kSeed, false, k.car);
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (Gives(c)) {
+            ToTheBuildRound();
+            if (HasFatalFailure()) return;
+            Build(c.build, c.drop == kCrates, c.shop);
+            if (HasFatalFailure()) return;
+        }
+        CampaignRun run = Race(k.skilled ? &c.skilled : &c.plain, 60, k.skilled ? kPersonLate : kLate);
+        EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
+                                  << run.trail;
+        if (run.finished) {
+            EXPECT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "the result page";
+            Frame frame("test", nullptr, nullptr);
+            Value page = b::instance_find(o::obj_game_summary_sp, 0);
+            const int l = k.level - 1;
+            const double time = Value(at(page)[v::fintime]).Real();
+            const double limit = Value(at(page)[k.medalAtMost == 1   ? v::goldtime
+                                                : k.medalAtMost == 2 ? v::silvertime
+                                                                     : v::bronzetime][l])
+                                     .Real();
+            EXPECT_LE(time, limit) << "medal " << k.medalAtMost << " or better";
+            if (!k.skilled) EXPECT_GT(time, Value(at(page)[v::goldtime][l]).Real()) << "gold asks for more";
+        }
+        TearDown();
+    }
+}
+
 TEST_F(MedalTolerance, PrintsEachLevelsTimesAsAPersonDrives) {
     const char* on = getenv("SCRIVLET_CAMPAIGN_TOLERANCE");
     if (!on || !*on) GTEST_SKIP() << "SCRIVLET_CAMPAIGN_TOLERANCE=1 prints the table";
