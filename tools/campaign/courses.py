@@ -18,16 +18,20 @@ def course(fn):
 def level1():
     # Jump: a lane with two low walls and a pit, each cleared by a jump; the jump board and its hint
     # before the first wall, checkpoint 1 on the long flat after it. The star waits behind the
-    # start, for a player who looks around.
+    # start, for a player who looks around, near enough to it that the way back for it, at the
+    # slow speed a car has driven backwards, still pays a player who turns a little late there.
+    # The finish stands against the end wall, so that a car whose jump over the pit came late and
+    # flew far comes down on it, and the pit far enough past the second wall that the jump over it
+    # is taken once the car has settled from the landing.
     c = Course(1, "rm_sp1_tut_jump", 42, 7824, 2160)
-    px, pw = 5712, 480                               # the pit
+    px, pw = 5808, 480                               # the pit
     c.start(888, T)
     c.checkpoint(1, 3480, T)
-    c.finish(7320, T)
-    c.block(0, 192, T - 6 * U, T + 2 * U)            # the wall behind the start
-    c.star(384, T - 60)
+    c.finish(7464, T)
+    c.block(0, 240, T - 6 * U, T + 2 * U)            # the wall behind the start
+    c.star(432, T - 60)
     c.board("obj_stars_help", 528, T - 96)
-    c.floor(192, px, T)
+    c.floor(240, px, T)
     c.board("obj_jump_help", 1344, T - 96)
     c.board("obj_draw_jump", 1632, T - 96)
     c.block(2160, 2256, T - U, T)                    # first wall
@@ -37,8 +41,8 @@ def level1():
     # under the lane's edge on both sides, so that a car in it finds a step to jump out of, as at
     # the walls, and never a slot under the lane nor a depth to stand on its nose in.
     c.floor(px, px + pw, T + U)
-    c.floor(px + pw, 7632, T)
-    c.block(7632, 7824, T - 6 * U, T + 2 * U)        # the end wall
+    c.floor(px + pw, 7728, T)
+    c.block(7728, 7824, T - 6 * U, T + 2 * U)        # the end wall
     return c
 
 
@@ -48,13 +52,16 @@ def level2():
     # against the end wall, so the car crosses the finish once too early ("Missed checkpoint!"),
     # takes the checkpoint, turns round at the wall and comes back to the finish. The star and the
     # piggy bank wait behind the start, for a player who turns round there too. The start stands
-    # a unit above the lane: a car set off from rest on a flat lane keeps to its wheels' speed, a
-    # third below what a car coming down the step runs at. A car turned before the wall brakes to
-    # a standstill and starts again from rest, which the wall's rebound spares it: the lane is
+    # two units above the lane: a car set off from rest on a flat lane keeps to its wheels' speed, a
+    # third below what a car coming down the step runs at, and off a step of one unit only the
+    # first car a new player takes flies far enough to come down at that speed; off two, both do.
+    # The start stands near enough to the step that the first car, thrown off it faster than the
+    # second, still has no gold for a plain drive. A car turned before the wall brakes to a
+    # standstill and starts again from rest, which the wall's rebound spares it: the lane is
     # short enough that a player who turns a little early still has bronze.
     c = Course(2, "rm_sp2_tut_cp_switchdir", 43, 4608, 2160)
-    up = T - U
-    c.start(1320, up)
+    up = T - 2 * U
+    c.start(1080, up)
     c.finish(2904, T)
     c.checkpoint(1, 4104, T)
     c.block(0, 192, up - 6 * U, T + 2 * U)

@@ -102,11 +102,20 @@ protected:
     // frames until its race waits at the start. Level 10 asks for three gold medals. A level with
     // destructible terrain is played in a window: the build keeps the terrain as a picture, which
     // only a drawing device paints.
-    void WalkIn(int level, uint32_t seed, bool window = false) {
+    // `car` is the car taken on the map's car choice first (the choice's own steps: the model and
+    // its driverless body); 0 leaves the car a new player has.
+    void WalkIn(int level, uint32_t seed, bool window = false, int car = 0) {
         Boot(seed, window);
         if (IsSkipped() || HasFatalFailure()) return;
         MapWith(level - 1, 3);
         if (HasFatalFailure()) return;
+        if (car != 0) {
+            Frame frame("test", nullptr, nullptr);
+            global[g::playercartype][0] = car;
+            global[g::playerdummy][0] = Value(global[g::dummycar])[car];
+            global[g::carchosen][car] = 1;
+            global[g::carselected][0] = 1;
+        }
         game.Step(3);
         const auto [hx, hy] = Gui(level);
         Click(hx, hy);

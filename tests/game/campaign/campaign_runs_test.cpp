@@ -58,17 +58,17 @@ bool Gives(const CampaignCourse& c) { return c.drop == kCrates || !c.shop.empty(
 const CampaignCourse kCourses[] = {
     // Backed up to the star behind the start, then right, jumping each wall and the pit.
     {1, "rm_sp1_tut_jump", kNothing, {}, {},
-     {{-1, 1e9, 420}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3610}, {1, 1e9, 3710, 0, 3}, {1, 1e9, 5450},
-      {1, 1e9, 5550, 0, 3}, {1}},
-     {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {1, 1e9, 5000}, {1, 1e9, 0, 9, 3}, {1}},
-     367, {229}, 12.2, {"star"}},
+     {{-1, 1e9, 468}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3610}, {1, 1e9, 3710, 0, 3}, {1, 1e9, 5546},
+      {1, 1e9, 5646, 0, 3}, {1}},
+     {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {1, 1e9, 5096}, {1, 1e9, 0, 9, 3}, {1}},
+     357, {220}, 11.87, {"star"}},
     // Turned round at the start for the star and the piggy bank behind it, then out to checkpoint 1
     // at the end wall and, turned round again, back to the finish. The plain drive starts as a
     // player does, after a look at the start with the car at rest.
     {2, "rm_sp2_tut_cp_switchdir", kNothing, {}, {},
      {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 4100, .turn = true}, {.dir = -1, .turn = true}},
      {{.dir = 0, .frames = 60}, {.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
-     349, {245}, 11.6, {"piggy bank", "star"}},
+     333, {228}, 11.07, {"piggy bank", "star"}},
     // Backed up for the star and the key behind the start, then against the wall: a jump, and off
     // the wall a second one onto the upper floor.
     {3, "rm_sp3_tut_cp_walljump", kNothing, {}, {},
@@ -578,7 +578,7 @@ const PitCourse kPits[] = {
     {1, {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {.dir = 1, .belowY = 1760}, {.dir = 1, .frames = 20},
          {.dir = -1, .frames = 25}, {.dir = 1, .frames = 8}, {.dir = 1, .frames = 30, .jump = 5}, {.dir = -1, .frames = 25},
          {.dir = 1, .frames = 12}, {.dir = 1, .frames = 30, .jump = 5}, {.dir = 1}},
-     1760, 6192, 7632, 0, 5712, 6192},
+     1760, 6288, 7728, 0, 5808, 6288},
     // The pool, rolled into off its near lip; turned round, up the ramp and jumped out back onto the
     // start's side.
     {30, {{.dir = 1, .pastX = 2900}, {.dir = 0, .frames = 60}, {.dir = 1, .belowY = 1900}, {.dir = 1, .frames = 30}, {.dir = -1, .frames = 60, .turn = true},
@@ -635,6 +635,128 @@ TEST_F(CampaignPits, ACarInEachPitDrivesOutOfIt) {
         EXPECT_EQ(onItsNose, "") << "the car stood on its nose in the pit:" << trail;
         EXPECT_EQ(underTheLane, "") << "the car got under the lane beside the pit:" << trail;
         TearDown();
+    }
+}
+
+// How much a medal forgives: each of levels 1 to 10 in the two cars a new player can take, driven
+// plainly and along its skilled line with every key change late, as a person who knows the course
+// reacts. SCRIVLET_CAMPAIGN_TOLERANCE=1 prints the table; otherwise the test skips.
+class MedalTolerance : public CampaignRuns {
+protected:
+    // The result page's time of one race, or -1 where the car did not finish.
+    double Drive(const CampaignCourse& c, int car, const std::vector<Leg>& legs, int late) {
+        WalkIn(c.level, kSeed, false, car);
+        if (IsSkipped() || HasFatalFailure()) return -2;
+        if (Gives(c)) {
+            ToTheBuildRound();
+            if (HasFatalFailure()) return -2;
+            Build(c.build, c.drop == kCrates, c.shop);
+            if (HasFatalFailure()) return -2;
+        }
+        CampaignRun run = Race(&legs, 60, late);
+        if (const char* trail = getenv("SCRIVLET_CAMPAIGN_TRAIL"); trail && *trail)
+            printf("  level %d car %d late %d: %s frame %d%s\n", c.level, car, late, run.finished ? "finished" : "out",
+                   run.frames, run.trail.c_str());
+        TearDown();
+        return run.finished ? run.fintime : -1;
+    }
+};
+
+// A person who knows the course and reacts as a person does: on the levels fitted for it, the
+// skilled line with every key change 6 frames late earns gold in the first car and silver or
+// better in the second; and the plain drive (each key change 9 frames late) has a medal but not
+// gold in the second car as in the first (whose plain drive the rows above race).
+TEST_F(MedalTolerance, ASkilledLineDrivenLateStillWinsAndAPlainDriveHasAMedal) {
+    constexpr int kPersonLate = 6;
+    struct Case {
+        int level, car;
+        bool skilled;    // the skilled line late, or the plain drive
+        int medalAtMost; // 1 gold, 2 silver, 3 bronze
+    };
+    const Case cases[] = {
+        {1, 0, true, 1}, {1, 1, true, 2}, {2, 0, true, 1}, {2, 1, true, 2}, {4, 0, true, 1}, {4, 1, true, 2}, {5, 0, true, 1}, {5, 1, true, 2},
+        {7, 0, true, 1}, {7, 1, true, 2}, {8, 0, true, 1}, {8, 1, true, 2}, {9, 0, true, 1}, {9, 1, true, 2},
+        // The second car's plain drive on levels 3 and 10 is not yet within bronze.
+        {1, 1, false, 3}, {2, 1, false, 3}, {4, 1, false, 3}, {5, 1, false, 3}, {6, 1, false, 3}, {7, 1, false, 3},
+        {8, 1, false, 3}, {9, 1, false, 3},
+    };
+    for (const Case& k : cases) {
+        const CampaignCourse& c = RowOfLevel(k.level);
+        SCOPED_TRACE(std::string(c.room) + ", car " + std::to_string(k.car) +
+                     (k.skilled ? ", the skilled line late" : ", the plain drive"));
+        WalkIn(c.level, kSeed, false, k.car);
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (Gives(c)) {
+            ToTheBuildRound();
+            if (HasFatalFailure()) return;
+            Build(c.build, c.drop == kCrates, c.shop);
+            if (HasFatalFailure()) return;
+        }
+        CampaignRun run = Race(k.skilled ? &c.skilled : &c.plain, 60, k.skilled ? kPersonLate : kLate);
+        EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
+                                  << run.trail;
+        if (run.finished) {
+            EXPECT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "the result page";
+            Frame frame("test", nullptr, nullptr);
+            Value page = b::instance_find(o::obj_game_summary_sp, 0);
+            const int l = k.level - 1;
+            const double time = Value(at(page)[v::fintime]).Real();
+            const double limit = Value(at(page)[k.medalAtMost == 1   ? v::goldtime
+                                                : k.medalAtMost == 2 ? v::silvertime
+                                                                     : v::bronzetime][l])
+                                     .Real();
+            EXPECT_LE(time, limit) << "medal " << k.medalAtMost << " or better";
+            if (!k.skilled) EXPECT_GT(time, Value(at(page)[v::goldtime][l]).Real()) << "gold asks for more";
+        }
+        TearDown();
+    }
+}
+
+TEST_F(MedalTolerance, PrintsEachLevelsTimesAsAPersonDrives) {
+    const char* on = getenv("SCRIVLET_CAMPAIGN_TOLERANCE");
+    if (!on || !*on) GTEST_SKIP() << "SCRIVLET_CAMPAIGN_TOLERANCE=1 prints the table";
+    const char* only = getenv("SCRIVLET_CAMPAIGN_RUNS_ONLY");
+    struct Medals { double gold, silver, bronze; };
+    const Medals medals[] = {{7.85, 8.10, 8.50}, {7.11, 7.30, 7.60}, {4.75, 5.40, 5.70}, {10.70, 11.50, 11.80},
+                             {2.81, 3.00, 3.50}, {3.74, 4.80, 5.20}, {3.85, 4.30, 5.00}, {5.20, 6.30, 6.51},
+                             {8.40, 8.73, 10.20}, {8.71, 9.23, 10.56}};
+    auto medal = [&](int level, double t) {
+        const Medals& m = medals[level - 1];
+        if (t < 0) return "-";
+        return t <= m.gold + 1e-9 ? "G" : t <= m.silver + 1e-9 ? "S" : t <= m.bronze + 1e-9 ? "B" : "none";
+    };
+    printf("level car | plain(9 late) | skilled 0 | 3 late | 6 late | 9 late | gold silver bronze\n");
+    for (int level = 1; level <= 10; ++level) {
+        if (only && *only && atoi(only) != level) continue;
+        const CampaignCourse& c = RowOfLevel(level);
+        for (int car : {0, 1}) {
+            if (const char* cars = getenv("SCRIVLET_CAMPAIGN_CAR"); cars && *cars && atoi(cars) != car) continue;
+            std::string line;
+            char cell[64];
+            const double plain = Drive(c, car, c.plain, kLate);
+            if (HasFatalFailure()) return;
+            snprintf(cell, sizeof cell, "%5d %3d | %6.2f %-4s |", level, car, plain, medal(level, plain));
+            line += cell;
+            std::vector<int> lates = {0, 3, 6, 9};
+            if (const char* list = getenv("SCRIVLET_CAMPAIGN_LATES"); list && *list) {
+                lates.clear();
+                for (const char* p = list; *p;) {
+                    lates.push_back(atoi(p));
+                    while (*p && *p != ',') ++p;
+                    if (*p) ++p;
+                }
+            }
+            for (int late : lates) {
+                const double t = Drive(c, car, c.skilled, late);
+                if (HasFatalFailure()) return;
+                snprintf(cell, sizeof cell, " %6.2f %-4s |", t, medal(level, t));
+                line += cell;
+            }
+            const Medals& m = medals[level - 1];
+            snprintf(cell, sizeof cell, " %.2f %.2f %.2f", m.gold, m.silver, m.bronze);
+            printf("%s%s\n", line.c_str(), cell);
+            fflush(stdout);
+        }
     }
 }
 
