@@ -16,7 +16,15 @@ Value LevelRoom() { return global[g::splevel][global[g::current_splevel]]; }
 
 // The camera goes back where the level was left, and the level's round starts anew by the same
 // alarm as after a room change.
+// A level started again in place keeps its room and instances, but not the loose pieces the try
+// before broke off (a piggy bank's): a piece lying at rest never clatters its way out, so it would
+// lie in the next try's way.
+void ClearLoosePieces() {
+    TSL_WITH(o::obj_debris_parent) { b::instance_destroy(); }
+}
+
 void RestartInPlace(Inst& caller) {
+    ClearLoosePieces();
     b::camera_set_view_pos(global[g::view_camera][0], global[g::camposx], global[g::camposy]);
     if (caller.p) caller[v::alarm][1] = global[g::room_speed] / 6;
 }
@@ -84,6 +92,7 @@ TSL_SCRIPT(scr_start_level_sp) {
             // The result page runs this, so the controller's own alarm is set by name; the loading
             // picture is not shown.
             global[g::startinitialized] = 0;
+            ClearLoosePieces();
             b::camera_set_view_pos(global[g::view_camera][0], global[g::camposx], global[g::camposy]);
             TSL_WITH(o::obj_control) { self[v::alarm][1] = global[g::room_speed] / 6; }
         }

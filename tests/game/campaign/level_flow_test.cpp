@@ -128,6 +128,33 @@ TEST_F(LevelFlow, EachModeFromTheMapAndInPlace) {
     }
 }
 
+// Started again in place (a build start, "Improve race time", a try again), the level keeps its
+// room and instances but not the pieces a broken piggy bank left lying in the course.
+TEST_F(LevelFlow, AnInPlaceStartClearsTheLoosePiecesOfTheTryBefore) {
+    InLevel();
+    if (HasFatalFailure()) return;
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        Value marker;
+        {
+            Frame frame("test", nullptr, nullptr);
+            marker = b::instance_create_layer(0, 0, "instances", o::obj_start4);
+            for (ObjectId piece : {o::obj_piggybank_part, o::obj_piggybank_part1, o::obj_piggybank_part2,
+                                   o::obj_piggybank_part3})
+                b::instance_create_layer(600, 300, "instances", piece);
+            ASSERT_EQ(b::instance_number(o::obj_debris_parent), Value(4));
+            global[g::current_splevel] = kLevel;
+            AsControl([&] { s::scr_start_level_sp(mode, kLevel); });
+        }
+        game.Step(1);
+        Frame frame("test", nullptr, nullptr);
+        ASSERT_EQ(global[g::room], Value(LevelRoom(kLevel)));
+        EXPECT_TRUE(b::instance_exists(marker)) << "the level started again in place";
+        EXPECT_EQ(b::instance_number(o::obj_debris_parent), Value(0));
+        b::instance_destroy(marker);
+    }
+}
+
 // Only two levels take long enough to put back for an in-place try again to show the loading
 // picture; a mode no caller passes changes nothing.
 TEST_F(LevelFlow, AnInPlaceTryAgainShowsTheLoadingPictureAtSixAndTwentyOneOnly) {
