@@ -39,6 +39,18 @@ std::pair<Value, Value> BindSquare(const Value& inst, const Value& xo, const Val
     return BindPolygon(inst, {{xo, yo}, {xo + c - 1, yo}, {xo + c - 1, yo + c - 1}, {xo, yo + c - 1}});
 }
 
+// Removes the fixtures of the cell at grid point g, its square's and those of its first n
+// triangles, in that order.
+template <class T>
+void RemoveFixtures(const T& t, const Cells& cells, const Value& inst, const Value& g, const Value& n) {
+    b::physics_remove_fixture(inst, At(cells.bindfix, g));
+    t[v::bindfix][g] = -4;
+    for (Value k = 0; k < n; ++k) {
+        b::physics_remove_fixture(inst, At(cells.trianglebindfix, g, k));
+        t[v::trianglebindfix][g][k] = -4;
+    }
+}
+
 // Removes every fixture of the cells x1 <= i < x2, y1 <= j < y2 and forgets their triangles.
 template <class T>
 void StripCells(const T& t, const Cells& cells, const Value& inst, const Value& x1, const Value& y1, const Value& x2,
@@ -47,13 +59,8 @@ void StripCells(const T& t, const Cells& cells, const Value& inst, const Value& 
     for (Value i = x1; i < x2; ++i) {
         for (Value j = y1; j < y2; ++j) {
             Value g = i * rows + j;
-            b::physics_remove_fixture(inst, At(cells.bindfix, g));
-            t[v::bindfix][g] = -4;
             Value n = At(cells.polygons, g);
-            for (Value k = 0; k < n; ++k) {
-                b::physics_remove_fixture(inst, At(cells.trianglebindfix, g, k));
-                t[v::trianglebindfix][g][k] = -4;
-            }
+            RemoveFixtures(t, cells, inst, g, n);
             t[v::triangles] -= n;
             t[v::polygons][g] = 0;
         }
@@ -298,33 +305,29 @@ void CreateTriangles(const Terrain& t, const Cells& cells, const Value& dTL, con
     StoreShape(t, cells, Triangulate(dTL, dTR, dBL, dBR), i, j);
 }
 
-// Whether cell (i, j), grid point g, already holds `shape` as its triangles, each with its fixture,
-// and the square fixture exactly when the fixtures walk would bind one: a rebuild would remove
-// those fixtures and bind the same shapes again. A saw held in its cut, or moving through it,
-// reshapes a few cells of the square its hole reaches.
-bool HoldsShape(const Cells& cells, const CellShape& shape, const Value& c, const Value& i, const Value& j,
-                const Value& g, bool squareNow) {
+// Whether cell (i, j), grid point g, already stores `shape` as its triangles, to the bit.
+bool StoresShape(const Cells& cells, const CellShape& shape, const Value& c, const Value& i, const Value& j,
+                 const Value& g) {
     if (!(At(cells.polygons, g) == shape.count)) return false;
     for (int n = 0; n < shape.count; ++n) {
         const Value k = n;
         const auto& p = shape.corners[n];
-        if (At(cells.trianglebindfix, g, k) == -4) return false;
         if (!Same(At(cells.px1, g, k), (p[0].first + i) * c) || !Same(At(cells.py1, g, k), (p[0].second + j) * c) ||
             !Same(At(cells.px2, g, k), (p[1].first + i) * c) || !Same(At(cells.py2, g, k), (p[1].second + j) * c) ||
             !Same(At(cells.px3, g, k), (p[2].first + i) * c) || !Same(At(cells.py3, g, k), (p[2].second + j) * c))
             return false;
     }
-    const bool square = !(At(cells.bindfix, g) == -4);
-    return square == (shape.count == 0 && squareNow);
+    return true;
 }
 
 // Marching squares over a rectangle of cells: their fixtures go, their triangles are made again
-// and the rectangle joins the list the drawing repaints. With `keep`, for a caller that binds the
-// rectangle's fixtures again right after, a cell that already holds its shape and the fixtures of
-// that shape keeps them: removing them would only bind the same shapes again.
+// and the rectangle joins the list the drawing repaints. A cell that already stores the triangles
+// its corners make keeps them as they are (a saw held in its cut, or moving through it, reshapes
+// few cells of the square its hole reaches); its fixtures go all the same, in the order a strip
+// removes them, so the physics world sees what it saw when every cell was made again.
 template <class T>
 Value RebuildRegion(const T& t, const Value& inst, const Value& left, const Value& top, const Value& right,
-                    const Value& bottom, bool keep) {
+                    const Value& bottom) {
     Value x1 = b::max(b::round(left), 0), y1 = b::max(b::round(top), 0);
     Value x2 = b::min(b::round(right), t[v::width]), y2 = b::min(b::round(bottom), t[v::height]);
     const Value rows = Value(t[v::height]) + 1;
@@ -338,9 +341,9 @@ Value RebuildRegion(const T& t, const Value& inst, const Value& left, const Valu
             Value dBL = At(cells.density, g + 1);
             Value dBR = At(cells.density, g + rows + 1);
             const CellShape shape = Triangulate(dTL, dTR, dBL, dBR);
-            if (keep) {
-                const bool square = dTL >= 0.5 && dTR >= 0.5 && dBL >= 0.5 && dBR >= 0.5;
-                if (HoldsShape(cells, shape, c, i, j, g, square)) continue;
+            if (StoresShape(cells, shape, c, i, j, g)) {
+                RemoveFixtures(t, cells, inst, g, shape.count);
+                continue;
             }
             StripCells(t, cells, inst, i, j, i + 1, j + 1);
             StoreShape(t, cells, shape, i, j);
@@ -355,7 +358,7 @@ Value RebuildRegion(const T& t, const Value& inst, const Value& left, const Valu
 TSL_SCRIPT(destruct_update_region) {
     Value inst = args[0];
     return OnTerrain(self, inst,
-                     [&](const auto& t) { return RebuildRegion(t, inst, args[1], args[2], args[3], args[4], false); });
+                     [&](const auto& t) { return RebuildRegion(t, inst, args[1], args[2], args[3], args[4]); });
 }
 
 TSL_SCRIPT(destruct_update_region_dirty_only) {
@@ -408,8 +411,6 @@ TSL_SCRIPT(destruct_update_fixtures_region) {
         terrain::ForEachCellShape(
             t, cells, x1, y1, x2, y2,
             [&](const Value& g, const Value& k) {
-                // A triangle the region's rebuild kept still has its fixture.
-                if (!(At(cells.trianglebindfix, g, k) == -4)) return;
                 auto [fix, bound] = BindPolygon(inst, {{At(cells.px3, g, k), At(cells.py3, g, k)},
                                                        {At(cells.px2, g, k), At(cells.py2, g, k)},
                                                        {At(cells.px1, g, k), At(cells.py1, g, k)}});
@@ -471,11 +472,8 @@ Value MakeHole(const T& t, const Value& inst, const Value& x, const Value& y, co
         }
     }
     if (changed) t[v::reshaped] = 1;
-    // The region's rebuild, as destruct_update_region makes it. Outside the console build the
-    // fixtures are bound again at once, so the cells whose shape stayed keep theirs.
-    const bool rebind = global[g::os_type] != 21;
-    RebuildRegion(t, inst, x1, y1, x2, y2, rebind);
-    if (rebind) s::destruct_update_fixtures_region(inst, x1, y1, x2, y2);
+    s::destruct_update_region(inst, x1, y1, x2, y2);
+    if (global[g::os_type] != 21) s::destruct_update_fixtures_region(inst, x1, y1, x2, y2);
     return 0;
 }
 

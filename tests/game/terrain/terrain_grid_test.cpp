@@ -295,24 +295,13 @@ TEST_F(Grid, HoleFallOff) {
     EXPECT_EQ(Fixtures(t).size(), (size_t)ExpectedFixtures(t));
 }
 
-// A hole keeps the fixtures of the cells whose shape it leaves as they were and rebinds the rest:
-// what the body holds then is what a rebuild of every cell binds.
-TEST_F(Grid, HoleRebindsOnlyTheCellsItReshapes) {
-    // Every stored fixture id of the grid, by cell: the square's, then each triangle's.
-    auto ids = [](const Value& t) {
-        std::vector<double> out;
-        const int w = Var(t, v::width).Int(), h = Var(t, v::height).Int();
-        for (int i = 0; i < w; ++i)
-            for (int j = 0; j < h; ++j) {
-                Value g = at(t)[v::grid_index][i][j];
-                out.push_back(Value(at(t)[v::bindfix][g]).Real());
-                for (int k = 0; k < 3; ++k) out.push_back(Value(at(t)[v::trianglebindfix][g][k]).Real());
-            }
-        return out;
-    };
-    // What the body holds: each fixture's outline, sorted, and the cells' triangles.
-    auto shapes = [](const Value& t) {
-        std::vector<std::vector<std::pair<int, int>>> outlines;
+// A hole rebuilds the cells its square reaches as if each were made anew: the same triangles and
+// the same fixtures, removed and bound in the same order, whether or not a cell's shape changed.
+// The twin has the square cleared before each hole, so that every cell of it is made from nothing.
+TEST_F(Grid, AHoleRebuildsItsSquareAsFromNothing) {
+    // The body's fixtures in the physics world's order, each as its sorted outline.
+    auto fixtures = [](const Value& t) {
+        std::vector<std::vector<std::pair<int, int>>> out;
         const float scale = Run_Room->physicsWorld->scale;
         for (b2Fixture* f : Fixtures(t)) {
             const auto* shape = static_cast<const b2PolygonShape*>(f->GetShape());
@@ -321,40 +310,33 @@ TEST_F(Grid, HoleRebindsOnlyTheCellsItReshapes) {
                 points.push_back({(int)std::lround(shape->m_vertices[k].x / scale),
                                   (int)std::lround(shape->m_vertices[k].y / scale)});
             std::sort(points.begin(), points.end());
-            outlines.push_back(points);
+            out.push_back(points);
         }
-        std::sort(outlines.begin(), outlines.end());
-        return outlines;
+        return out;
     };
     auto triangles = [&](const Value& t) {
         std::vector<std::vector<double>> out;
-        const int w = Var(t, v::width).Int(), h = Var(t, v::height).Int();
-        for (int i = 0; i < w; ++i)
-            for (int j = 0; j < h; ++j)
+        for (int i = 0; i < 20; ++i)
+            for (int j = 0; j < 15; ++j)
                 for (int k = 0; k < Point(t, v::polygons, i, j).Int(); ++k) out.push_back(Triangle(t, i, j, k));
         return out;
     };
-    Value t = Terrain(0, 0, SolidSprite(480, 360));
+    Value t = Terrain(0, 0, SolidSprite(480, 360));   // 20 x 15 cells of 24
     Value twin = Terrain(0, 480, SolidSprite(480, 360));
-    // A saw's path: a cut, the same cut again, then steps along it.
-    const double path[][2] = {{240, 168}, {240, 168}, {246, 168}, {252, 171}, {300, 171}};
-    for (int step = 0; step < 5; ++step) {
-        SCOPED_TRACE(step);
-        const std::vector<double> before = ids(t);
-        s::destruct_make_hole(t, path[step][0], path[step][1], 48, 1);
-        s::destruct_make_hole(twin, path[step][0], path[step][1] + 480, 48, 1);
-        const std::vector<double> after = ids(t);
-        size_t kept = 0;
-        for (size_t n = 0; n < after.size(); ++n) kept += after[n] >= 0 && after[n] == before[n];
-        if (step == 1) EXPECT_EQ(after, before) << "the same cut again reshapes nothing";
-        if (step > 1) EXPECT_GT(kept, (size_t)ExpectedFixtures(t) / 2) << "most cells keep theirs";
-        // The twin's every cell rebuilt and bound anew.
-        s::destruct_update_region(twin, 0, 0, 20, 15);
-        s::destruct_update_fixtures_region(twin, 0, 0, 20, 15);
+    // A saw's path: a cut, the same cut again, steps along it and one into fresh ground.
+    const double path[][2] = {{240, 168}, {240, 168}, {246, 168}, {252, 171}, {300, 171}, {100, 60}};
+    for (const auto& [x, y] : path) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        // The square of a radius-48 hole: three cells of reach and one more each way.
+        const int cx = (int)std::floor(x / 24), cy = (int)std::floor(y / 24);
+        s::destruct_clear_region(twin, std::max(0, cx - 4), std::max(0, cy - 4), std::min(20, cx + 4),
+                                 std::min(15, cy + 4));
+        s::destruct_make_hole(twin, x, y + 480, 48, 1);
+        s::destruct_make_hole(t, x, y, 48, 1);
         EXPECT_EQ(triangles(t), triangles(twin));
-        EXPECT_EQ(shapes(t), shapes(twin));
-        EXPECT_EQ(Fixtures(t).size(), (size_t)ExpectedFixtures(t));
         EXPECT_EQ(Var(t, v::triangles), Var(twin, v::triangles));
+        EXPECT_EQ(fixtures(t), fixtures(twin));
+        EXPECT_EQ(Fixtures(t).size(), (size_t)ExpectedFixtures(t));
     }
 }
 
