@@ -340,6 +340,17 @@ Value RebuildRegion(const T& t, const Value& inst, const Value& left, const Valu
             Value dTR = At(cells.density, g + rows);
             Value dBL = At(cells.density, g + 1);
             Value dBR = At(cells.density, g + rows + 1);
+            if (At(cells.polygons, g) == 0) {
+                // Nothing stored to compare with: a whole or an empty cell has nothing to store
+                // either, and any other is made as it was made before.
+                const bool whole = dTL && dTR && dBL && dBR, empty = !dTL && !dTR && !dBL && !dBR;
+                if (whole || empty) RemoveFixtures(t, cells, inst, g, 0);
+                else {
+                    StripCells(t, cells, inst, i, j, i + 1, j + 1);
+                    CreateTriangles(t, cells, dTL, dTR, dBL, dBR, i, j);
+                }
+                continue;
+            }
             const CellShape shape = Triangulate(dTL, dTR, dBL, dBR);
             if (StoresShape(cells, shape, c, i, j, g)) {
                 RemoveFixtures(t, cells, inst, g, shape.count);
