@@ -253,7 +253,7 @@ int Carved(const Value& terrain) {
 // What the two weigh, by instructions, which do not follow the machine: under callgrind, the
 // difference between SCRIVLET_BENCH_FRAMES=200 and =100 over 100 gives Run_MainStep 28.9 M a
 // frame, of which RecordingDevice::Flush (raster_ms) 24.4 M and the game's share 4.5 M: the carving
-// (destruct_make_hole, its fixtures removed and bound again, 0.95 M), the draw (1.28 M, of which the
+// (destruct_make_hole, its fixtures removed and bound again, 0.94 M), the draw (1.28 M, of which the
 // four HUD panels' GUI draw 0.55 M), the physics step (0.63 M), the mask made from the picture read
 // back (0.57 M) and the placers, helicopters, ball and icicles. The game's share runs at well under
 // one instruction a cycle, waiting on memory: cachegrind with a 512 KB last level (the L2 of the
@@ -264,9 +264,10 @@ int Carved(const Value& terrain) {
 // own work outside its rasteriser's clock (the read-back copy, texture uploads, recording the
 // draws) is about 8 % of cpu_ms. So cpu_ms follows the load of the other cores, which share the
 // last-level cache and the memory with it, far more than BM_RawBox2DStep does: on one machine,
-// quiet, 0.86-0.97 ms beside 1.60 ms; on an AMD EPYC with 512 KB of L2, at a load of 12 to 16,
-// 1.35-1.63 beside 1.66-1.94. Compare the two in the same minutes, with an older build run in turn
-// beside them.
+// quiet, 0.86-0.97 ms beside 1.60 ms; on an AMD EPYC with 512 KB of L2, at a load of 9 to 24,
+// 1.03-2.30 beside 1.70-2.11, the same build's runs a minute apart differing by a third. Compare
+// the two in the same minutes, with an older build run in turn beside them, and the instruction
+// counts beside: they alone repeat.
 void BM_ToolFrame(benchmark::State& state) {
     const int parts = (int)state.range(0);
     GameHarness game;
