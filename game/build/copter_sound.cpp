@@ -40,7 +40,8 @@ TSL_SCRIPT(scr_sound_copter) {
     } else if (self[v::saw] == 1) {
         if (!moving)
             Keep(self, v::coptersound_ws, kToolIdle, {v::coptersound, v::coptersound_m, v::coptersound_ww, v::coptersound_wm}, false);
-        else if (b::place_meeting(self[v::x], self[v::y], o::obj_destruct_parent) && self[v::use] == 1)
+        // The tool at work is told by the use action first: the meeting test is the dearer.
+        else if (self[v::use] == 1 && b::place_meeting(self[v::x], self[v::y], o::obj_destruct_parent))
             Keep(self, v::coptersound_ww, kToolWorking, {v::coptersound, v::coptersound_m, v::coptersound_ws, v::coptersound_wm}, false);
         else
             Keep(self, v::coptersound_wm, kToolFlying, {v::coptersound, v::coptersound_m, v::coptersound_ws, v::coptersound_ww}, false);

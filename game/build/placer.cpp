@@ -85,15 +85,17 @@ bool RampOverARampsSlope() {
     constexpr double kTouch = 3;   // pixels: what counts as lying on the other's height
     bool over = false;
     TSL_WITH(o::obj_static_parent) {
-        if (over) continue;
         // A course's own parts and the level objects among the static parts carry no part number.
-        const Value id = target::self[v::id];
-        if (!b::variable_instance_exists(id, "cat") || !b::variable_instance_exists(id, "part")) continue;
-        if (!StraightRamp(target::self[v::cat], target::self[v::part])) continue;
-        const double l = Value(target::self[v::bbox_left]).Real(), r = Value(target::self[v::bbox_right]).Real();
-        const double t = Value(target::self[v::bbox_top]).Real(), b2 = Value(target::self[v::bbox_bottom]).Real();
+        // The numbers are peeked where they lie: a course holds hundreds of static parts and the
+        // held ramp asks every step. A number that is missing, or undefined, is no straight ramp.
+        const Inst piece = Frame::Current()->self;
+        const ValueRef cat = piece[v::cat].Peek(), number = piece[v::part].Peek();
+        if (is_undefined(cat) || is_undefined(number) || !StraightRamp(Value(cat), Value(number))) continue;
+        const double l = Value(piece[v::bbox_left]).Real(), r = Value(piece[v::bbox_right]).Real();
+        const double t = Value(piece[v::bbox_top]).Real(), b2 = Value(piece[v::bbox_bottom]).Real();
         if (std::min(r, right) - std::max(l, left) <= kTouch) continue;
         over = std::abs(t - bottom) <= kTouch || std::abs(top - b2) <= kTouch;
+        if (over) break;
     }
     return over;
 }

@@ -39,6 +39,18 @@ std::pair<Value, Value> BindSquare(const Value& inst, const Value& xo, const Val
     return BindPolygon(inst, {{xo, yo}, {xo + c - 1, yo}, {xo + c - 1, yo + c - 1}, {xo, yo + c - 1}});
 }
 
+// Removes the fixtures of the cell at grid point g, its square's and those of its first n
+// triangles, in that order.
+template <class T>
+void RemoveFixtures(const T& t, const Cells& cells, const Value& inst, const Value& g, const Value& n) {
+    b::physics_remove_fixture(inst, At(cells.bindfix, g));
+    t[v::bindfix][g] = -4;
+    for (Value k = 0; k < n; ++k) {
+        b::physics_remove_fixture(inst, At(cells.trianglebindfix, g, k));
+        t[v::trianglebindfix][g][k] = -4;
+    }
+}
+
 // Removes every fixture of the cells x1 <= i < x2, y1 <= j < y2 and forgets their triangles.
 template <class T>
 void StripCells(const T& t, const Cells& cells, const Value& inst, const Value& x1, const Value& y1, const Value& x2,
@@ -47,13 +59,8 @@ void StripCells(const T& t, const Cells& cells, const Value& inst, const Value& 
     for (Value i = x1; i < x2; ++i) {
         for (Value j = y1; j < y2; ++j) {
             Value g = i * rows + j;
-            b::physics_remove_fixture(inst, At(cells.bindfix, g));
-            t[v::bindfix][g] = -4;
             Value n = At(cells.polygons, g);
-            for (Value k = 0; k < n; ++k) {
-                b::physics_remove_fixture(inst, At(cells.trianglebindfix, g, k));
-                t[v::trianglebindfix][g][k] = -4;
-            }
+            RemoveFixtures(t, cells, inst, g, n);
             t[v::triangles] -= n;
             t[v::polygons][g] = 0;
         }
@@ -185,21 +192,30 @@ void CreateTriangle(const T& t, const Cells& cells, const Value& x1, const Value
     t[v::triangles] += 1;
 }
 
-// The marching-squares triangles of cell (i, j) from its corner densities.
-template <class Terrain>
-void CreateTriangles(const Terrain& t, const Cells& cells, const Value& dTL, const Value& dTR, const Value& dBL, const Value& dBR, const Value& i,
-                     const Value& j) {
+// The marching-squares triangles of a cell from its corner densities, corners in cell units.
+struct CellShape {
+    using P = std::pair<Value, Value>;
+    int count = 0;
+    P corners[3][3];
+    void Add(const P& a, const P& b, const P& c) {
+        corners[count][0] = a;
+        corners[count][1] = b;
+        corners[count][2] = c;
+        ++count;
+    }
+};
+
+CellShape Triangulate(const Value& dTL, const Value& dTR, const Value& dBL, const Value& dBR) {
+    CellShape shape;
     int solid = (dTL ? 8 : 0) + (dTR ? 4 : 0) + (dBR ? 2 : 0) + (dBL ? 1 : 0);
     // Edge points in cell units; only those a case names are worked out.
     auto T = [&] { return std::pair<Value, Value>(Interpolate(dTL, dTR), 0); };
     auto L = [&] { return std::pair<Value, Value>(0, Interpolate(dTL, dBL)); };
     auto R = [&] { return std::pair<Value, Value>(1, Interpolate(dTR, dBR)); };
     auto B = [&] { return std::pair<Value, Value>(Interpolate(dBL, dBR), 1); };
-    using P = std::pair<Value, Value>;
+    using P = CellShape::P;
     const P TL(0, 0), TR(1, 0), BL(0, 1), BR(1, 1);
-    auto tri = [&](const P& a, const P& b2, const P& c) {
-        CreateTriangle(t, cells, a.first, a.second, b2.first, b2.second, c.first, c.second, i, j);
-    };
+    auto tri = [&](const P& a, const P& b2, const P& c) { shape.Add(a, b2, c); };
     switch (solid) {
         case 1: tri(B(), L(), BL); break;
         case 2: tri(R(), B(), BR); break;
@@ -271,34 +287,89 @@ void CreateTriangles(const Terrain& t, const Cells& cells, const Value& dTL, con
         }
         default: break;   // 0 and 15: no triangles
     }
+    return shape;
 }
 
+// The triangles of cell (i, j) stored after those it has.
+template <class T>
+void StoreShape(const T& t, const Cells& cells, const CellShape& shape, const Value& i, const Value& j) {
+    for (int n = 0; n < shape.count; ++n) {
+        const auto& p = shape.corners[n];
+        CreateTriangle(t, cells, p[0].first, p[0].second, p[1].first, p[1].second, p[2].first, p[2].second, i, j);
+    }
+}
+
+template <class Terrain>
+void CreateTriangles(const Terrain& t, const Cells& cells, const Value& dTL, const Value& dTR, const Value& dBL,
+                     const Value& dBR, const Value& i, const Value& j) {
+    StoreShape(t, cells, Triangulate(dTL, dTR, dBL, dBR), i, j);
+}
+
+// Whether cell (i, j), grid point g, already stores `shape` as its triangles, to the bit.
+bool StoresShape(const Cells& cells, const CellShape& shape, const Value& c, const Value& i, const Value& j,
+                 const Value& g) {
+    if (!(At(cells.polygons, g) == shape.count)) return false;
+    for (int n = 0; n < shape.count; ++n) {
+        const Value k = n;
+        const auto& p = shape.corners[n];
+        if (!Same(At(cells.px1, g, k), (p[0].first + i) * c) || !Same(At(cells.py1, g, k), (p[0].second + j) * c) ||
+            !Same(At(cells.px2, g, k), (p[1].first + i) * c) || !Same(At(cells.py2, g, k), (p[1].second + j) * c) ||
+            !Same(At(cells.px3, g, k), (p[2].first + i) * c) || !Same(At(cells.py3, g, k), (p[2].second + j) * c))
+            return false;
+    }
+    return true;
+}
+
+// Marching squares over a rectangle of cells: their fixtures go, their triangles are made again
+// and the rectangle joins the list the drawing repaints. A cell that already stores the triangles
+// its corners make keeps them as they are (a saw held in its cut, or moving through it, reshapes
+// few cells of the square its hole reaches); its fixtures go all the same, in the order a strip
+// removes them, so the physics world sees what it saw when every cell was made again.
+template <class T>
+Value RebuildRegion(const T& t, const Value& inst, const Value& left, const Value& top, const Value& right,
+                    const Value& bottom) {
+    Value x1 = b::max(b::round(left), 0), y1 = b::max(b::round(top), 0);
+    Value x2 = b::min(b::round(right), t[v::width]), y2 = b::min(b::round(bottom), t[v::height]);
+    const Value rows = Value(t[v::height]) + 1;
+    const Cells cells(t);
+    const Value c = t[v::csize];
+    for (Value i = x1; i < x2; ++i) {
+        for (Value j = y1; j < y2; ++j) {
+            const Value g = i * rows + j;
+            Value dTL = At(cells.density, g);
+            Value dTR = At(cells.density, g + rows);
+            Value dBL = At(cells.density, g + 1);
+            Value dBR = At(cells.density, g + rows + 1);
+            if (At(cells.polygons, g) == 0) {
+                // Nothing stored to compare with: a whole or an empty cell has nothing to store
+                // either, and any other is made as it was made before.
+                const bool whole = dTL && dTR && dBL && dBR, empty = !dTL && !dTR && !dBL && !dBR;
+                if (whole || empty) RemoveFixtures(t, cells, inst, g, 0);
+                else {
+                    StripCells(t, cells, inst, i, j, i + 1, j + 1);
+                    CreateTriangles(t, cells, dTL, dTR, dBL, dBR, i, j);
+                }
+                continue;
+            }
+            const CellShape shape = Triangulate(dTL, dTR, dBL, dBR);
+            if (StoresShape(cells, shape, c, i, j, g)) {
+                RemoveFixtures(t, cells, inst, g, shape.count);
+                continue;
+            }
+            StripCells(t, cells, inst, i, j, i + 1, j + 1);
+            StoreShape(t, cells, shape, i, j);
+        }
+    }
+    s::__make_dirty(inst, x1, y1, x2, y2);
+    return Value(0);
+}
 
 }  // namespace
 
-// Marching squares over a rectangle of cells: their fixtures go, their triangles are made again
-// and the rectangle joins the list the drawing repaints.
 TSL_SCRIPT(destruct_update_region) {
     Value inst = args[0];
-    return OnTerrain(self, inst, [&](const auto& t) {
-        Value x1 = b::max(b::round(args[1]), 0), y1 = b::max(b::round(args[2]), 0);
-        Value x2 = b::min(b::round(args[3]), t[v::width]), y2 = b::min(b::round(args[4]), t[v::height]);
-        const Value rows = Value(t[v::height]) + 1;
-        const Cells cells(t);
-        for (Value i = x1; i < x2; ++i) {
-            for (Value j = y1; j < y2; ++j) {
-                StripCells(t, cells, inst, i, j, i + 1, j + 1);
-                const Value g = i * rows + j;
-                Value dTL = At(cells.density, g);
-                Value dTR = At(cells.density, g + rows);
-                Value dBL = At(cells.density, g + 1);
-                Value dBR = At(cells.density, g + rows + 1);
-                CreateTriangles(t, cells, dTL, dTR, dBL, dBR, i, j);
-            }
-        }
-        s::__make_dirty(inst, x1, y1, x2, y2);
-        return Value(0);
-    });
+    return OnTerrain(self, inst,
+                     [&](const auto& t) { return RebuildRegion(t, inst, args[1], args[2], args[3], args[4]); });
 }
 
 TSL_SCRIPT(destruct_update_region_dirty_only) {

@@ -247,6 +247,38 @@ TEST_F(PlacerFree, TheSawAndTheGlitchGoAnywhere) {
     (void)terrain;
 }
 
+// A straight ramp held so that its foot lies on a placed straight ramp's top height and reaches in
+// over it is refused, though the shapes do not meet; a static part that carries no part number, or
+// one that is no straight ramp, or one met edge to edge, leaves the place free.
+TEST_F(PlacerFree, AStraightRampDoesNotHangOverAnotherRampsSlope) {
+    Hold(1, 1);
+    Frames(1);
+    ASSERT_EQ(Free(), Value(1));
+    const double left = Value(at(placer)[v::bbox_left]).Real(), right = Value(at(placer)[v::bbox_right]).Real();
+    const double bottom = Value(at(placer)[v::bbox_bottom]).Real();
+    // A 1x1 platform's mask whose box starts a pixel below the ghost's, under its right half.
+    Value below = Thing(o::obj_static_parent, 0, 0, 237);
+    auto put = [&](double boxLeft) {
+        const double dx = boxLeft - Value(at(below)[v::bbox_left]).Real();
+        const double dy = bottom + 1 - Value(at(below)[v::bbox_top]).Real();
+        at(below)[v::x] = Value(at(below)[v::x]).Real() + dx;
+        at(below)[v::y] = Value(at(below)[v::y]).Real() + dy;
+        Frames(1);
+    };
+    put((left + right) / 2);
+    EXPECT_EQ(Free(), Value(1)) << "a static part without a part number";
+    at(below)[v::cat] = 0;
+    at(below)[v::part] = 1;
+    Frames(1);
+    EXPECT_EQ(Free(), Value(1)) << "a platform";
+    at(below)[v::cat] = 1;
+    Frames(1);
+    EXPECT_EQ(Free(), Value(0)) << "over a ramp's slope";
+    EXPECT_EQ(Col(), Value(kBlocked));
+    put(right - 2);
+    EXPECT_EQ(Free(), Value(1)) << "edge to edge";
+}
+
 // A part the placer has no ghost for (the elevator shaft, a course piece) shows the empty ghost
 // and never goes down.
 TEST_F(PlacerFree, APartWithoutAGhostIsNeverFree) {

@@ -295,6 +295,51 @@ TEST_F(Grid, HoleFallOff) {
     EXPECT_EQ(Fixtures(t).size(), (size_t)ExpectedFixtures(t));
 }
 
+// A hole rebuilds the cells its square reaches as if each were made anew: the same triangles and
+// the same fixtures, removed and bound in the same order, whether or not a cell's shape changed.
+// The twin has the square cleared before each hole, so that every cell of it is made from nothing.
+TEST_F(Grid, AHoleRebuildsItsSquareAsFromNothing) {
+    // The body's fixtures in the physics world's order, each as its sorted outline.
+    auto fixtures = [](const Value& t) {
+        std::vector<std::vector<std::pair<int, int>>> out;
+        const float scale = Run_Room->physicsWorld->scale;
+        for (b2Fixture* f : Fixtures(t)) {
+            const auto* shape = static_cast<const b2PolygonShape*>(f->GetShape());
+            std::vector<std::pair<int, int>> points;
+            for (int k = 0; k < shape->m_count; ++k)
+                points.push_back({(int)std::lround(shape->m_vertices[k].x / scale),
+                                  (int)std::lround(shape->m_vertices[k].y / scale)});
+            std::sort(points.begin(), points.end());
+            out.push_back(points);
+        }
+        return out;
+    };
+    auto triangles = [&](const Value& t) {
+        std::vector<std::vector<double>> out;
+        for (int i = 0; i < 20; ++i)
+            for (int j = 0; j < 15; ++j)
+                for (int k = 0; k < Point(t, v::polygons, i, j).Int(); ++k) out.push_back(Triangle(t, i, j, k));
+        return out;
+    };
+    Value t = Terrain(0, 0, SolidSprite(480, 360));   // 20 x 15 cells of 24
+    Value twin = Terrain(0, 480, SolidSprite(480, 360));
+    // A saw's path: a cut, the same cut again, steps along it and one into fresh ground.
+    const double path[][2] = {{240, 168}, {240, 168}, {246, 168}, {252, 171}, {300, 171}, {100, 60}};
+    for (const auto& [x, y] : path) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        // The square of a radius-48 hole: three cells of reach and one more each way.
+        const int cx = (int)std::floor(x / 24), cy = (int)std::floor(y / 24);
+        s::destruct_clear_region(twin, std::max(0, cx - 4), std::max(0, cy - 4), std::min(20, cx + 4),
+                                 std::min(15, cy + 4));
+        s::destruct_make_hole(twin, x, y + 480, 48, 1);
+        s::destruct_make_hole(t, x, y, 48, 1);
+        EXPECT_EQ(triangles(t), triangles(twin));
+        EXPECT_EQ(Var(t, v::triangles), Var(twin, v::triangles));
+        EXPECT_EQ(fixtures(t), fixtures(twin));
+        EXPECT_EQ(Fixtures(t).size(), (size_t)ExpectedFixtures(t));
+    }
+}
+
 // A box resting on a strip of terrain falls through a hole carved under it.
 TEST_F(Grid, BoxFallsThroughAHole) {
     Value strip = Terrain(0, 480, SolidSprite(480, 48));
