@@ -2,6 +2,7 @@
 // bounding boxes and collision masks made from them; loading from image files; copying, merging and
 // the other changes scripts ask for.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -196,6 +197,30 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
     }
     const int w = std::min(s->width, b->GetWidth()), h = std::min(s->height, b->GetHeight());
     const int bitmapWidth = b->GetWidth();
+    // Known alpha bits make the mask of tolerance 0 without reading the pixels: a byte for each bit.
+    if (tolerance == 0 && b->AlphaBits()) {
+        static const auto spread = [] {
+            std::array<uint64_t, 256> table{};
+            for (int v = 0; v < 256; ++v)
+                for (int bit = 0; bit < 8; ++bit)
+                    if (v >> bit & 1) table[(size_t)v] |= (uint64_t)1 << (8 * bit);
+            return table;
+        }();
+        const int words = (bitmapWidth + 63) / 64;
+        for (int y = 0; y < h; ++y) {
+            const uint64_t* bits = b->AlphaBits() + (size_t)y * words;
+            uint8_t* out = mask + (size_t)y * maskWidth;
+            int x = 0;
+            for (; x + 8 <= w; x += 8) {
+                const uint64_t bytes = spread[(size_t)(bits[x >> 6] >> (x & 63) & 0xff)];
+                memcpy(out + x, &bytes, 8);
+            }
+            for (; x < w; ++x) out[x] = (uint8_t)(bits[x >> 6] >> (x & 63) & 1);
+            if (!cleared) memset(out + w, 0, (size_t)(maskWidth - w));
+        }
+        if (!cleared && h < maskHeight) memset(mask + (size_t)std::max(h, 0) * maskWidth, 0, (size_t)(maskHeight - std::max(h, 0)) * maskWidth);
+        return;
+    }
     // Known spans leave the clear mask as it is outside them: no alpha there is above any tolerance.
     const BitmapRowSpan* spans = b->RowSpans();
     for (int y = 0; y < h; ++y) {

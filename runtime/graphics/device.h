@@ -141,6 +141,14 @@ public:
     virtual void DestroyTexture(uint32_t texture) = 0;
     // w x h RGBA8 words of level 0, rows top first; false when nothing could be read.
     virtual bool ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) = 0;
+    // For a reader that keeps a copy of a texture's picture: the rows of level 0 that may differ
+    // from what they were when `mark` was given (*first > *last when none; every row for a mark
+    // of 0 or one this texture did not give last), and in *next the mark to pass next time. False
+    // when the device cannot tell: the reader then reads the whole picture.
+    virtual bool ChangedRows(uint32_t texture, uint64_t mark, int* first, int* last, uint64_t* next) {
+        (void)texture, (void)mark, (void)first, (void)last, (void)next;
+        return false;
+    }
 
     // All zero binds the back buffer. The depth owner's depth buffer is used when non-zero.
     virtual void SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) = 0;

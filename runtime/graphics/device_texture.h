@@ -106,6 +106,9 @@ extern int Texture_GlobalScale;
 // Pixels of a texture, rows top first; none (null) when the area lies wholly outside.
 // Parts outside the texture are 0. The caller frees the block with free().
 uint32_t* GR_D3D_ReadTexturePixels(DeviceTexture* texture, int x, int y, int w, int h);
+// The rows of the texture that may have changed since `mark` (GraphicsDevice::ChangedRows), with
+// its draws so far taken in; false when the device cannot tell.
+bool GR_D3D_ChangedRows(DeviceTexture* texture, uint64_t mark, int* first, int* last, uint64_t* next);
 void GR_D3D_WriteTexturePixels(const uint32_t* pixels, DeviceTexture* texture, int x, int y, int w, int h);
 void GR_D3D_CopyTextureRegion(DeviceTexture* destination, int x, int y, DeviceTexture* source, int sx, int sy, int w,
                               int h);

@@ -288,10 +288,32 @@ BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height)
 
 // ---- CBitmap32 ----
 
-CBitmap32::~CBitmap32() { free(m_pixels); }
+CBitmap32::~CBitmap32() {
+    // A memo's bitmap unchanged since it was made goes back to the memo, which would write the
+    // same picture into a new block for the next.
+    if (std::shared_ptr<SmoothingMemoBin> bin = m_recycle.lock())
+        if (m_pixels && bin->Give(m_pixels, m_width, m_height, m_recycleSerial)) return;
+    free(m_pixels);
+}
+
+void CBitmap32::SetRecycling(const std::shared_ptr<SmoothingMemoBin>& bin, uint64_t serial) {
+    m_recycle = bin;
+    m_recycleSerial = serial;
+}
+
+void CBitmap32::Forget() {
+    m_rowSpans.clear();
+    m_alphaBits.clear();
+    m_recycle.reset();
+}
+
+void CBitmap32::SetAlphaBits(std::vector<uint64_t> bits) {
+    if (m_valid && bits.size() == (size_t)(m_width + 63) / 64 * m_height) m_alphaBits = std::move(bits);
+    else m_alphaBits.clear();
+}
 
 bool CBitmap32::Allocate(int width, int height) {
-    m_rowSpans.clear();
+    Forget();
     free(m_pixels);
     m_pixels = nullptr;
     m_valid = false;
@@ -449,7 +471,7 @@ CBitmap32* CBitmap32::Adopt(uint32_t* pixels, int width, int height) {
 
 void CBitmap32::ConvertInPlace(bool keepAlpha, bool removeBackground, bool smooth) {
     if (!m_valid) return;
-    m_rowSpans.clear();
+    Forget();
     if (!keepAlpha)
         for (int i = 0; i < m_width * m_height; ++i) m_pixels[i] |= 0xff000000u;
     if (removeBackground) RemoveBackground();
@@ -553,7 +575,7 @@ BitmapBounds CBitmap32::GetOpaqueBounds() const {
 
 void CBitmap32::SetAlphaFromBitmap(const CBitmap32* other) {
     if (!m_valid || !other || !other->m_valid) return;
-    m_rowSpans.clear();
+    Forget();
     int w = m_width < other->m_width ? m_width : other->m_width;
     int h = m_height < other->m_height ? m_height : other->m_height;
     for (int y = 0; y < h; ++y)
@@ -592,7 +614,7 @@ void CBitmap32::Resize(int width, int height) {
 
 void CBitmap32::RemoveBackground() {
     if (!m_valid) return;
-    m_rowSpans.clear();
+    Forget();
     const int w = m_width, h = m_height;
     uint32_t key = m_pixels[(size_t)(h - 1) * w] & 0xffffffu;
     for (int i = 0; i < w * h; ++i)
@@ -616,7 +638,7 @@ void CBitmap32::RemoveBackground() {
 
 void CBitmap32::Smooth() {
     if (!m_valid) return;
-    m_rowSpans.clear();
+    Forget();
     const int w = m_width, h = m_height;
     // Each transparent pixel, in reading order, fades the pixels about it that have an alpha of 32
     // or more; a pixel it fades to nothing fades the ones about it in its turn. A transparent
@@ -827,17 +849,20 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     m_spans[(size_t)y] = {first, last};
 }
 
-void SmoothingMemo::Smooth(CBitmap32* bitmap) {
-    if (!bitmap || !bitmap->IsValid()) return;
-    const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
-    uint32_t* pixels = bitmap->Pixels();
+bool SmoothingMemo::Update(int w, int h, int first, int count, const uint32_t* rows) {
     const bool whole = w != m_width || h != m_height;
+    if (w <= 0 || h <= 0 || first < 0 || count < 0 || first + count > h) return false;
+    if (whole && (first != 0 || count != h)) return false;
+    // Whatever this memo gave before is no longer its last picture.
+    ++m_serial;
+    m_bin->Drop();
+    m_bin->serial = m_serial;
     if (whole) {
         m_width = w;
         m_height = h;
         m_words = (w + 63) / 64;
         const size_t n = (size_t)m_words * h;
-        m_picture.assign(pixels, pixels + (size_t)w * h);
+        m_picture.assign(rows, rows + (size_t)w * h);
         for (auto* bits : {&m_clear, &m_fades, &m_multiple, &m_transparent, &m_solid}) bits->assign(n, 0);
         m_changes.assign((size_t)h, {});
         m_spans.assign((size_t)h, {w, -1});
@@ -845,8 +870,8 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
     const int last = m_words - 1;
     // The words of each row whose picture changed, then those whose transparent pixels did.
     std::vector<Words> read((size_t)h), reached((size_t)h);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* in = pixels + (size_t)y * w;
+    for (int y = first; y < first + count; ++y) {
+        const uint32_t* in = rows + (size_t)(y - first) * w;
         uint32_t* kept = &m_picture[(size_t)y * w];
         Words& r = read[(size_t)y];
         if (whole) {
@@ -869,16 +894,77 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
         if (whole) reached[(size_t)y] = {0, last};
     }
     m_rowsWorked = 0;
+    m_worked.assign((size_t)h, 0);
     for (int y = 0; y < h; ++y) {
         Words due = read[(size_t)y];
         for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy) due.Add(reached[(size_t)yy], last);
         if (due.Empty()) continue;
         SmoothRow(y, due.lo, due.hi);
+        m_worked[(size_t)y] = 1;
         ++m_rowsWorked;
     }
+    return true;
+}
+
+void SmoothingMemo::Smooth(CBitmap32* bitmap) {
+    if (!bitmap || !bitmap->IsValid()) return;
+    const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
+    uint32_t* pixels = bitmap->Pixels();
+    if (!Update(w, h, 0, h, pixels)) return;
     for (int y = 0; y < h; ++y) {
         uint32_t* out = pixels + (size_t)y * w;
         for (const Change& c : m_changes[(size_t)y]) out[c.x] = c.pixel;
     }
     bitmap->SetRowSpans(m_spans);
+    bitmap->SetAlphaBits(m_solid);
+}
+
+CBitmap32* SmoothingMemo::SmoothRows(int width, int height, int first, int count, const uint32_t* rows) {
+    if (!rows && count > 0) return nullptr;
+    // The block of the last bitmap given, when it came back unchanged: only the rows worked out
+    // again are written into it.
+    uint32_t* block = m_bin->Take(m_serial, width, height);
+    if (!Update(width, height, first, count, rows)) {
+        free(block);
+        return nullptr;
+    }
+    const bool fresh = block == nullptr;
+    if (fresh) block = (uint32_t*)malloc((size_t)width * height * 4);
+    if (!block) return nullptr;
+    for (int y = 0; y < height; ++y) {
+        if (!fresh && !m_worked[(size_t)y]) continue;
+        uint32_t* out = block + (size_t)y * width;
+        memcpy(out, &m_picture[(size_t)y * width], (size_t)width * 4);
+        for (const Change& c : m_changes[(size_t)y]) out[c.x] = c.pixel;
+    }
+    CBitmap32* b = CBitmap32::Adopt(block, width, height);
+    b->SetRowSpans(m_spans);
+    b->SetAlphaBits(m_solid);
+    if (b->IsValid()) b->SetRecycling(m_bin, m_serial);
+    return b;
+}
+
+// ---- the blocks given back ----
+
+void SmoothingMemoBin::Drop() {
+    free(block);
+    block = nullptr;
+}
+
+bool SmoothingMemoBin::Give(uint32_t* pixels, int w, int h, uint64_t made) {
+    if (made != serial || block) return false;
+    block = pixels;
+    width = w;
+    height = h;
+    return true;
+}
+
+uint32_t* SmoothingMemoBin::Take(uint64_t current, int w, int h) {
+    if (!block || serial != current || width != w || height != h) {
+        Drop();
+        return nullptr;
+    }
+    uint32_t* b = block;
+    block = nullptr;
+    return b;
 }

@@ -1,5 +1,6 @@
 #include "graphics/surface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -262,6 +263,19 @@ uint32_t* Surface_ReadPixels(int id, int x, int y, int width, int height) {
     uint32_t* pixels = GR_D3D_ReadTexturePixels(texture, x, y, width, height);
     if (!pixels && (int64_t)width * height <= (int64_t)1 << 28) pixels = (uint32_t*)calloc((size_t)width * height, 4);
     return pixels;
+}
+
+bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, int* first, int* last, uint64_t* next) {
+    if (!GR_Device()) return false;
+    GR_Batch_Flush();
+    DeviceTexture* texture = DeviceOf(Surface_Get(id));
+    if (!texture || texture->width <= 0 || texture->height <= 0) return false;
+    if (!GR_D3D_ChangedRows(texture, mark, first, last, next)) return false;
+    *width = texture->width;
+    *height = texture->height;
+    *first = std::max(*first, 0);
+    *last = std::min(*last, texture->height - 1);
+    return true;
 }
 
 CBitmap32* Surface_GrabBitmap(int id, int x, int y, int width, int height) {

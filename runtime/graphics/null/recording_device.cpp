@@ -85,6 +85,7 @@ std::vector<uint32_t>* RecordingDevice::Block(uint32_t handle) {
     if (!t.pixels.empty()) return &t.pixels;
     t.pixels.assign((size_t)t.desc.width * t.desc.height, t.filled ? t.fillWord : 0);
     if (!t.filled && t.source) {
+        t.Changed(0, t.desc.height - 1);
         const int64_t started = flushDepth_ ? ThreadCpuNanoseconds() : 0;
         if (!t.source(t.owner, t.pixels.data(), t.desc.width, t.desc.height))
             std::fill(t.pixels.begin(), t.pixels.end(), 0u);
@@ -138,6 +139,7 @@ void RecordingDevice::Flush(uint32_t target) {
     std::vector<RasterState> states = std::move(t->states);
     std::vector<RasterVertex> vertices = std::move(t->vertices);
     DropQueue(target);
+    int rows[2] = {1 << 30, -1};
     for (const Texture::Waiting& w : queue) {
         RasterTexture texture{nullptr, 0, 0};
         if (w.texture) {
@@ -159,10 +161,11 @@ void RecordingDevice::Flush(uint32_t target) {
         std::vector<uint32_t>* pixels = Block(target);
         RasterImage image{pixels->data(), t->desc.width, t->desc.height};
         Raster_Draw(image, states[w.state], w.textured ? &texture : nullptr, w.topology, vertices.data() + w.first,
-                    (int)w.count);
+                    (int)w.count, rows);
         ++rasterisedDraws;
     }
     t = &textures[target - 1];
+    if (rows[0] <= rows[1]) t->Changed(rows[0], rows[1]);
     t->uniform = -1;
     t->flushing = false;
     if (--flushDepth_ == 0) rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;
@@ -184,12 +187,14 @@ void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, i
     if (t.pixels.empty() && t.queue.empty() && x == 0 && y == 0 && w == t.desc.width && h == t.desc.height) {
         t.pixels.assign(src, src + (size_t)w * h);
         t.filled = false;
+        t.Changed(0, h - 1);
         return;
     }
     PixelsOf(texture);
     // The columns of each row that land on the texture, a row at a time.
     const int from = std::max(x, 0), to = std::min(x + w, t.desc.width);
     if (from >= to) return;
+    if (y < t.desc.height && y + h > 0) t.Changed(std::max(y, 0), std::min(y + h, t.desc.height) - 1);
     for (int row = 0; row < h; ++row) {
         if (y + row < 0 || y + row >= t.desc.height) continue;
         memcpy(t.pixels.data() + (size_t)(y + row) * t.desc.width + from, src + (size_t)row * w + (from - x),
@@ -226,6 +231,24 @@ bool RecordingDevice::ReadTexture(uint32_t texture, int x, int y, int w, int h, 
         else memcpy(line + (from - x), t->pixels.data() + (size_t)ty * t->desc.width + from, sizeof(uint32_t) * (size_t)(to - from));
         std::fill(line + (to - x), line + w, 0u);
     }
+    return true;
+}
+
+bool RecordingDevice::ChangedRows(uint32_t texture, uint64_t mark, int* first, int* last, uint64_t* next) {
+    if (!FindTexture(texture)) return false;
+    Flush(texture);
+    Texture& t = textures[texture - 1];
+    if (mark == 0 || mark != t.mark) {
+        *first = 0;
+        *last = t.desc.height - 1;
+    } else {
+        *first = t.changedFirst;
+        *last = t.changedLast;
+    }
+    // Marks are never given twice, so that a mark outlives neither its texture nor its handle.
+    t.mark = *next = ++lastMark_;
+    t.changedFirst = 1 << 30;
+    t.changedLast = -1;
     return true;
 }
 
@@ -266,6 +289,7 @@ void RecordingDevice::ClearTargets(bool colour, const float* rgba, bool depthSte
         t.filled = true;
         t.fillWord = word;
         t.uniform = -1;
+        t.Changed(0, t.desc.height - 1);
     }
 }
 

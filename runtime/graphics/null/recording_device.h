@@ -13,6 +13,7 @@
 // queues that sample it run, so every draw sees what it would have seen at once.
 #pragma once
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ public:
     void UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) override;
     void DestroyTexture(uint32_t texture) override;
     bool ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) override;
+    bool ChangedRows(uint32_t texture, uint64_t mark, int* first, int* last, uint64_t* next) override;
 
     void SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) override;
     void SetViewport(int x, int y, int w, int h) override;
@@ -183,6 +185,13 @@ public:
         std::vector<RasterVertex> vertices;
         std::vector<uint32_t> samples;
         bool flushing = false;
+        // The rows its pixels may have changed in since ChangedRows last gave `mark`.
+        uint64_t mark = 0;
+        int changedFirst = 1 << 30, changedLast = -1;
+        void Changed(int first, int last) {
+            changedFirst = std::min(changedFirst, first);
+            changedLast = std::max(changedLast, last);
+        }
     };
     std::vector<Texture> textures;   // by handle - 1
     const Texture* FindTexture(uint32_t handle) const;
@@ -222,6 +231,7 @@ private:
     int flushDepth_ = 0;
     int64_t decodeNanoseconds_ = 0;
     std::vector<RasterVertex> scratch_;
+    uint64_t lastMark_ = 0;
     // A draw's bytes are copied out of its buffer only when they are asked for, or before that part
     // of the buffer is written again: a frame records hundreds of kilobytes of vertices, and most
     // runs clear the records without reading them.
