@@ -5,6 +5,7 @@
 // numbers and each backend maps them onto its own API.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // Blend factors as D3D11_BLEND numbers, already normalised (invalid ones are 1, zero).
 struct BlendDesc {
@@ -142,11 +143,11 @@ public:
     // w x h RGBA8 words of level 0, rows top first; false when nothing could be read.
     virtual bool ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) = 0;
     // For a reader that keeps a copy of a texture's picture: the rows of level 0 that may differ
-    // from what they were when `mark` was given (*first > *last when none; every row for a mark
-    // of 0 or one this texture did not give last), and in *next the mark to pass next time. False
+    // from what they were when `mark` was given, as a byte a row set to 1 (every row for a mark of
+    // 0 or one this texture did not give last), and in *next the mark to pass next time. False
     // when the device cannot tell: the reader then reads the whole picture.
-    virtual bool ChangedRows(uint32_t texture, uint64_t mark, int* first, int* last, uint64_t* next) {
-        (void)texture, (void)mark, (void)first, (void)last, (void)next;
+    virtual bool ChangedRows(uint32_t texture, uint64_t mark, std::vector<uint8_t>* rows, uint64_t* next) {
+        (void)texture, (void)mark, (void)rows, (void)next;
         return false;
     }
 

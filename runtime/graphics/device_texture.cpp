@@ -705,13 +705,13 @@ DeviceTexture* GR_D3D_WhiteTexture() { return g_White; }
 int GR_GetMaxTextureSize() { return g_MaxSide; }
 void GR_SetMaxTextureSize(int side) { g_MaxSide = side > 0 ? side : 2048; }
 
-bool GR_D3D_ChangedRows(DeviceTexture* t, uint64_t mark, int* first, int* last, uint64_t* next) {
+bool GR_D3D_ChangedRows(DeviceTexture* t, uint64_t mark, std::vector<uint8_t>* rows, uint64_t* next) {
     GR_Batch_Flush();
     GraphicsDevice* device = GR_Device();
     if (!t || !device) return false;
     GR_D3D_EnsureResident(t, true, -1);
     if (!t->views) return false;
-    return device->ChangedRows(t->views->handle, mark, first, last, next);
+    return device->ChangedRows(t->views->handle, mark, rows, next);
 }
 
 uint32_t* GR_D3D_ReadTexturePixels(DeviceTexture* t, int x, int y, int w, int h) {

@@ -4,6 +4,7 @@
 // Also the render-target stack and the texture stages.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct DeviceTextureViews;
 
@@ -108,7 +109,7 @@ extern int Texture_GlobalScale;
 uint32_t* GR_D3D_ReadTexturePixels(DeviceTexture* texture, int x, int y, int w, int h);
 // The rows of the texture that may have changed since `mark` (GraphicsDevice::ChangedRows), with
 // its draws so far taken in; false when the device cannot tell.
-bool GR_D3D_ChangedRows(DeviceTexture* texture, uint64_t mark, int* first, int* last, uint64_t* next);
+bool GR_D3D_ChangedRows(DeviceTexture* texture, uint64_t mark, std::vector<uint8_t>* rows, uint64_t* next);
 void GR_D3D_WriteTexturePixels(const uint32_t* pixels, DeviceTexture* texture, int x, int y, int w, int h);
 void GR_D3D_CopyTextureRegion(DeviceTexture* destination, int x, int y, DeviceTexture* source, int sx, int sy, int w,
                               int h);

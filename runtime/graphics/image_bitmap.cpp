@@ -849,10 +849,15 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     m_spans[(size_t)y] = {first, last};
 }
 
-bool SmoothingMemo::Update(int w, int h, int first, int count, const uint32_t* rows) {
+bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) {
     const bool whole = w != m_width || h != m_height;
-    if (w <= 0 || h <= 0 || first < 0 || count < 0 || first + count > h) return false;
-    if (whole && (first != 0 || count != h)) return false;
+    if (w <= 0 || h <= 0 || runCount < 0 || (runCount > 0 && !runs)) return false;
+    for (int i = 0, from = 0; i < runCount; ++i) {
+        const PictureRows& r = runs[i];
+        if (r.first < from || r.count < 0 || r.count > h - r.first || (r.count > 0 && !r.pixels)) return false;
+        from = r.first + r.count;
+    }
+    if (whole && !(runCount == 1 && runs[0].first == 0 && runs[0].count == h)) return false;
     // Whatever this memo gave before is no longer its last picture.
     ++m_serial;
     m_bin->Drop();
@@ -862,7 +867,7 @@ bool SmoothingMemo::Update(int w, int h, int first, int count, const uint32_t* r
         m_height = h;
         m_words = (w + 63) / 64;
         const size_t n = (size_t)m_words * h;
-        m_picture.assign(rows, rows + (size_t)w * h);
+        m_picture.assign(runs[0].pixels, runs[0].pixels + (size_t)w * h);
         for (auto* bits : {&m_clear, &m_fades, &m_multiple, &m_transparent, &m_solid}) bits->assign(n, 0);
         m_changes.assign((size_t)h, {});
         m_spans.assign((size_t)h, {w, -1});
@@ -870,21 +875,23 @@ bool SmoothingMemo::Update(int w, int h, int first, int count, const uint32_t* r
     const int last = m_words - 1;
     // The words of each row whose picture changed, then those whose transparent pixels did.
     std::vector<Words> read((size_t)h), reached((size_t)h);
-    for (int y = first; y < first + count; ++y) {
-        const uint32_t* in = rows + (size_t)(y - first) * w;
-        uint32_t* kept = &m_picture[(size_t)y * w];
-        Words& r = read[(size_t)y];
-        if (whole) {
-            r = {0, last};
-        } else {
-            if (memcmp(in, kept, (size_t)w * 4) == 0) continue;
-            for (int k = 0; k <= last; ++k) {
-                const int x = k * 64, n = std::min(64, w - x);
-                if (memcmp(in + x, kept + x, (size_t)n * 4) != 0) r.Add(k);
+    for (int i = 0; i < runCount; ++i) {
+        for (int y = runs[i].first; y < runs[i].first + runs[i].count; ++y) {
+            const uint32_t* in = runs[i].pixels + (size_t)(y - runs[i].first) * w;
+            uint32_t* kept = &m_picture[(size_t)y * w];
+            Words& r = read[(size_t)y];
+            if (whole) {
+                r = {0, last};
+            } else {
+                if (memcmp(in, kept, (size_t)w * 4) == 0) continue;
+                for (int k = 0; k <= last; ++k) {
+                    const int x = k * 64, n = std::min(64, w - x);
+                    if (memcmp(in + x, kept + x, (size_t)n * 4) != 0) r.Add(k);
+                }
+                memcpy(kept + r.lo * 64, in + r.lo * 64, (size_t)(std::min(w, (r.hi + 1) * 64) - r.lo * 64) * 4);
             }
-            memcpy(kept + r.lo * 64, in + r.lo * 64, (size_t)(std::min(w, (r.hi + 1) * 64) - r.lo * 64) * 4);
+            Classify(y, r.lo, r.hi);
         }
-        Classify(y, r.lo, r.hi);
     }
     for (int y = 0; y < h; ++y) {
         Words due = read[(size_t)y];
@@ -910,7 +917,8 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
     if (!bitmap || !bitmap->IsValid()) return;
     const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
     uint32_t* pixels = bitmap->Pixels();
-    if (!Update(w, h, 0, h, pixels)) return;
+    const PictureRows all{0, h, pixels};
+    if (!Update(w, h, &all, 1)) return;
     for (int y = 0; y < h; ++y) {
         uint32_t* out = pixels + (size_t)y * w;
         for (const Change& c : m_changes[(size_t)y]) out[c.x] = c.pixel;
@@ -919,12 +927,11 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
     bitmap->SetAlphaBits(m_solid);
 }
 
-CBitmap32* SmoothingMemo::SmoothRows(int width, int height, int first, int count, const uint32_t* rows) {
-    if (!rows && count > 0) return nullptr;
+CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* runs, int runCount) {
     // The block of the last bitmap given, when it came back unchanged: only the rows worked out
     // again are written into it.
     uint32_t* block = m_bin->Take(m_serial, width, height);
-    if (!Update(width, height, first, count, rows)) {
+    if (!Update(width, height, runs, runCount)) {
         free(block);
         return nullptr;
     }

@@ -226,6 +226,12 @@ private:
     int width = 0, height = 0;
 };
 
+// Rows first..first+count-1 of a picture, `pixels` holding them one after another.
+struct PictureRows {
+    int first, count;
+    const uint32_t* pixels;
+};
+
 class SmoothingMemo {
 public:
     SmoothingMemo() : m_bin(std::make_shared<SmoothingMemoBin>()) {}
@@ -233,11 +239,11 @@ public:
     SmoothingMemo& operator=(const SmoothingMemo&) = delete;
     // Smooths the bitmap's pixels in place and gives it its row spans.
     void Smooth(CBitmap32* bitmap);
-    // The picture smoothed as a new bitmap with its row spans, from rows first..first+count-1 of
-    // it (count of them, width words each); every other row is as in the picture this memo
-    // smoothed last. Null when the rows do not make that picture (a size other than the last one's
-    // needs every row) or there is no memory.
-    CBitmap32* SmoothRows(int width, int height, int first, int count, const uint32_t* rows);
+    // The picture smoothed as a new bitmap with its row spans and alpha bits, from the runs of its
+    // rows given (in order, apart); every other row is as in the picture this memo smoothed last.
+    // Null when the rows do not make that picture (a size other than the last one's needs every
+    // row) or there is no memory.
+    CBitmap32* SmoothRows(int width, int height, const PictureRows* runs, int runCount);
     // The rows the last Smooth worked out again (all of them when the size changed).
     int RowsWorked() const { return m_rowsWorked; }
 
@@ -261,9 +267,9 @@ private:
             Add(o.hi < last ? o.hi + 1 : last);
         }
     };
-    // Takes rows first..first+count-1 of a width x height picture and works out again what
-    // smoothing makes of the rows they reach; false, nothing changed, when they cannot make it.
-    bool Update(int w, int h, int first, int count, const uint32_t* rows);
+    // Takes the runs of rows of a width x height picture and works out again what smoothing makes
+    // of the rows they reach; false, nothing changed, when they cannot make it.
+    bool Update(int w, int h, const PictureRows* runs, int runCount);
     void Classify(int y, int lo, int hi);
     Words TransparentRow(int y, int lo, int until);
     void SmoothRow(int y, int lo, int hi);

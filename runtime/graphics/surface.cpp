@@ -265,16 +265,14 @@ uint32_t* Surface_ReadPixels(int id, int x, int y, int width, int height) {
     return pixels;
 }
 
-bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, int* first, int* last, uint64_t* next) {
+bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, std::vector<uint8_t>* rows, uint64_t* next) {
     if (!GR_Device()) return false;
     GR_Batch_Flush();
     DeviceTexture* texture = DeviceOf(Surface_Get(id));
     if (!texture || texture->width <= 0 || texture->height <= 0) return false;
-    if (!GR_D3D_ChangedRows(texture, mark, first, last, next)) return false;
+    if (!GR_D3D_ChangedRows(texture, mark, rows, next) || rows->size() != (size_t)texture->height) return false;
     *width = texture->width;
     *height = texture->height;
-    *first = std::max(*first, 0);
-    *last = std::min(*last, texture->height - 1);
     return true;
 }
 

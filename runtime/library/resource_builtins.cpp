@@ -4,6 +4,7 @@
 // exact words of each message. The other families of the group are in resource_builtins_assets.cpp.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "assets/background.h"
 #include "assets/font.h"
@@ -229,16 +230,28 @@ SurfaceMemoEntry* SurfaceMemo(int surface) {
 // memo's last read are read; null when the device cannot tell which (the whole picture is then
 // read as for any rectangle).
 CBitmap32* SmoothedSurface(SurfaceMemoEntry* e, int surface, int width, int height) {
-    int w = 0, h = 0, first = 0, last = -1;
+    int w = 0, h = 0;
     uint64_t next = 0;
     const uint64_t mark = e->mark;
     e->mark = 0;
-    if (!Surface_ChangedRows(surface, mark, &w, &h, &first, &last, &next) || w != width || h != height) return nullptr;
-    const int count = last >= first ? last - first + 1 : 0;
-    uint32_t* rows = count > 0 ? Surface_ReadPixels(surface, 0, first, w, count) : nullptr;
-    if (count > 0 && !rows) return nullptr;
-    CBitmap32* b = e->memo.SmoothRows(w, h, first, count, rows);
-    free(rows);
+    std::vector<uint8_t> changed;
+    if (!Surface_ChangedRows(surface, mark, &w, &h, &changed, &next) || w != width || h != height) return nullptr;
+    std::vector<PictureRows> runs;
+    bool read = true;
+    for (int y = 0; y < h && read;) {
+        if (!changed[(size_t)y]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < h && changed[(size_t)end]) ++end;
+        const uint32_t* pixels = Surface_ReadPixels(surface, 0, y, w, end - y);
+        if (pixels) runs.push_back({y, end - y, pixels});
+        read = pixels != nullptr;
+        y = end;
+    }
+    CBitmap32* b = read ? e->memo.SmoothRows(w, h, runs.data(), (int)runs.size()) : nullptr;
+    for (const PictureRows& r : runs) free((void*)r.pixels);
     if (b) e->mark = next;
     return b;
 }

@@ -403,13 +403,15 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
         for (uint32_t& p : pixels) p = (random() % 5 ? 255u : alphas[random() % 12]) << 24 | (uint32_t)(random() & 0xffffff);
         if (last && picture % 2) {
             // Part of a picture of a new size cannot be worked out from the last one.
-            EXPECT_EQ(memo.SmoothRows(w, h, 0, 1, pixels.data()), nullptr);
+            const PictureRows one{0, 1, pixels.data()};
+            EXPECT_EQ(memo.SmoothRows(w, h, &one, 1), nullptr);
         }
-        last.reset(memo.SmoothRows(w, h, 0, h, pixels.data()));
+        const PictureRows all{0, h, pixels.data()};
+        last.reset(memo.SmoothRows(w, h, &all, 1));
         ASSERT_NE(last, nullptr);
         ASSERT_TRUE(std::equal(last->Pixels(), last->Pixels() + (size_t)w * h, whole(pixels, w, h).begin())) << picture;
         for (int change = 0; change < 14; ++change) {
-            int top = h, bottom = -1;
+            std::vector<uint8_t> changed((size_t)h, 0);
             const int rects = (int)(random() % 4);
             for (int n = 0; n < rects; ++n) {
                 // Edge rectangles: the first or the last rows or columns.
@@ -417,24 +419,28 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
                 if (random() % 3 == 0) x0 = random() % 2 ? 0 : std::max(0, w - 3);
                 if (random() % 3 == 0) y0 = random() % 2 ? 0 : std::max(0, h - 3);
                 const int x1 = std::min(w, x0 + 1 + (int)(random() % 20)), y1 = std::min(h, y0 + 1 + (int)(random() % 8));
-                for (int y = y0; y < y1; ++y)
+                for (int y = y0; y < y1; ++y) {
+                    changed[(size_t)y] = 1;
                     for (int x = x0; x < x1; ++x) {
                         uint32_t& q = pixels[(size_t)y * w + x];
                         q = (random() % 2 ? 0u : alphas[random() % 12]) << 24 | (q & 0xffffffu);
                     }
-                top = std::min(top, y0);
-                bottom = std::max(bottom, y1 - 1);
+                }
             }
-            // The rows given: the changed ones, sometimes more, sometimes every row.
+            // The rows given, in runs: the changed ones, sometimes a row more about each, sometimes
+            // every row.
             const int how = (int)(random() % 4);
-            if (how == 0) {
-                top = 0;
-                bottom = h - 1;
-            } else if (how == 1 && bottom >= 0) {
-                top = std::max(0, top - 2);
-                bottom = std::min(h - 1, bottom + 2);
-            }
-            const int count = bottom >= top ? bottom - top + 1 : 0;
+            std::vector<uint8_t> given = changed;
+            for (int y = 0; y < h; ++y)
+                if (how == 0 || (how == 1 && ((y > 0 && changed[(size_t)y - 1]) || (y + 1 < h && changed[(size_t)y + 1]))))
+                    given[(size_t)y] = 1;
+            std::vector<PictureRows> runs;
+            for (int y = 0; y < h; ++y)
+                if (given[(size_t)y]) {
+                    if (runs.empty() || runs.back().first + runs.back().count != y) runs.push_back({y, 0, pixels.data() + (size_t)y * w});
+                    ++runs.back().count;
+                }
+            const int top = runs.empty() ? -1 : runs.front().first, bottom = runs.empty() ? -1 : runs.back().first + runs.back().count - 1;
             const int keep = (int)(random() % 3);
             std::unique_ptr<CBitmap32> before;
             if (keep == 0) before = std::move(last);   // alive while the next is made
@@ -445,12 +451,12 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
                 last->ForgetRowSpans();
                 last.reset();
             }
-            last.reset(memo.SmoothRows(w, h, top, count, count ? pixels.data() + (size_t)top * w : nullptr));
+            last.reset(memo.SmoothRows(w, h, runs.data(), (int)runs.size()));
             ASSERT_NE(last, nullptr);
             const std::vector<uint32_t> want = whole(pixels, w, h);
             ASSERT_TRUE(std::equal(want.begin(), want.end(), last->Pixels()))
                 << "picture " << picture << " (" << w << " x " << h << "), change " << change << ", rows " << top << "-"
-                << bottom << ", before " << keep;
+                << bottom << " in " << runs.size() << " runs, before " << keep;
             ASSERT_NE(last->RowSpans(), nullptr);
             for (int y = 0; y < h; ++y) {
                 const int f = Bitmap_FirstAlphaAbove(want.data() + (size_t)y * w, w, 0);
@@ -475,12 +481,13 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
     // the block given back stale, and a bitmap changed through a conversion keeps its block.
     const int w = 50, h = 20;
     std::vector<uint32_t> pixels((size_t)w * h, 0xff102030u);
-    CBitmap32* a = memo.SmoothRows(w, h, 0, h, pixels.data());
+    const PictureRows all{0, h, pixels.data()};
+    CBitmap32* a = memo.SmoothRows(w, h, &all, 1);
     ASSERT_NE(a, nullptr);
     const uint32_t* block = a->Pixels();
     delete a;
     pixels[5 * w + 7] = 0;
-    std::unique_ptr<CBitmap32> b(memo.SmoothRows(w, h, 5, 1, pixels.data() + 5 * w));
+    std::unique_ptr<CBitmap32> b(memo.SmoothRows(w, h, std::vector<PictureRows>{{5, 1, pixels.data() + 5 * w}}.data(), 1));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->Pixels(), block) << "the block came back";
     EXPECT_TRUE(std::equal(b->Pixels(), b->Pixels() + w * h, whole(pixels, w, h).begin()));
@@ -488,13 +495,13 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
     std::unique_ptr<CBitmap32> other(CBitmap32::CreateFromPixels(pixels.data(), w, h));
     memo.Smooth(other.get());
     pixels[6 * w + 7] = 0;
-    b.reset(memo.SmoothRows(w, h, 6, 1, pixels.data() + 6 * w));
+    b.reset(memo.SmoothRows(w, h, std::vector<PictureRows>{{6, 1, pixels.data() + 6 * w}}.data(), 1));
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(std::equal(b->Pixels(), b->Pixels() + w * h, whole(pixels, w, h).begin())) << "after a whole smoothing";
     b->RemoveBackground();
     b.reset();
     pixels[6 * w + 7] = 0xff102030u;
-    b.reset(memo.SmoothRows(w, h, 6, 1, pixels.data() + 6 * w));
+    b.reset(memo.SmoothRows(w, h, std::vector<PictureRows>{{6, 1, pixels.data() + 6 * w}}.data(), 1));
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(std::equal(b->Pixels(), b->Pixels() + w * h, whole(pixels, w, h).begin())) << "after a conversion";
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "assets/sprite.h"
@@ -229,18 +230,30 @@ TEST(Surfaces, DrawingASurfaceUsesItsTexture) {
     EXPECT_FLOAT_EQ(v[2].u, 1.0f) << "a surface's texture is its exact size";
 }
 // The recording device tells a reader which rows of a surface changed since its mark: those its
-// draws and uploads reached (a conservative span), none when nothing did, every row for a mark of
-// none or one it did not give last, and for a clear.
+// draws and uploads reached, none when nothing did, every row for a mark of none or one it did
+// not give last, and for a clear.
 TEST(Surfaces, TheDeviceTellsTheRowsChangedSinceAMark) {
     DrawingDisplay display;
     const int w = 20, h = 16;
     int s = (int)Call("surface_create", {w, h}).Real();
-    int width = 0, height = 0, first = 0, last = 0;
+    int width = 0, height = 0;
     uint64_t mark = 0, next = 0;
-    ASSERT_TRUE(Surface_ChangedRows(s, 0, &width, &height, &first, &last, &mark));
-    EXPECT_EQ(std::make_tuple(width, height, first, last), std::make_tuple(w, h, 0, h - 1)) << "no mark yet";
-    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &first, &last, &next));
-    EXPECT_GT(first, last) << "nothing drawn";
+    std::vector<uint8_t> rows;
+    auto runs = [&] {
+        std::vector<std::pair<int, int>> out;
+        for (int y = 0; y < (int)rows.size(); ++y)
+            if (rows[(size_t)y]) {
+                if (out.empty() || out.back().second != y - 1) out.push_back({y, y});
+                out.back().second = y;
+            }
+        return out;
+    };
+    using Runs = std::vector<std::pair<int, int>>;
+    ASSERT_TRUE(Surface_ChangedRows(s, 0, &width, &height, &rows, &mark));
+    EXPECT_EQ(std::make_tuple(width, height), std::make_tuple(w, h));
+    EXPECT_EQ(runs(), (Runs{{0, h - 1}})) << "no mark yet";
+    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
+    EXPECT_EQ(runs(), Runs{}) << "nothing drawn";
     mark = next;
     uint32_t* read = Surface_ReadPixels(s, 0, 0, w, h);
     const std::vector<uint32_t> before(read, read + w * h);
@@ -249,28 +262,28 @@ TEST(Surfaces, TheDeviceTellsTheRowsChangedSinceAMark) {
     Call("draw_rectangle", {2, 3, 9, 5, 0});
     Call("draw_rectangle", {0, 12, 3, 16, 0});   // to the last row
     Call("surface_reset_target");
-    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &first, &last, &next));
+    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
     read = Surface_ReadPixels(s, 0, 0, w, h);
-    int top = h, bottom = -1;
+    std::vector<uint8_t> differ((size_t)h, 0);
     for (int i = 0; i < w * h; ++i)
-        if (read[i] != before[(size_t)i]) top = std::min(top, i / w), bottom = std::max(bottom, i / w);
+        if (read[i] != before[(size_t)i]) differ[(size_t)(i / w)] = 1;
     free(read);
-    EXPECT_EQ(std::make_tuple(top, bottom), std::make_tuple(3, h - 1)) << "the rows the draws changed";
-    EXPECT_EQ(std::make_tuple(first, last), std::make_tuple(top, bottom));
+    EXPECT_EQ(differ, rows) << "the rows the two draws changed";
+    EXPECT_EQ(runs(), (Runs{{3, 4}, {12, h - 1}}));
     const uint64_t stale = mark;
     mark = next;
     std::vector<uint32_t> row((size_t)w, 0xff0000ffu);
     GR_D3D_WriteTexturePixels(row.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 0, 7, w, 1);
-    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &first, &last, &next));
-    EXPECT_EQ(std::make_tuple(first, last), std::make_tuple(7, 7)) << "an upload of one row";
-    ASSERT_TRUE(Surface_ChangedRows(s, stale, &width, &height, &first, &last, &mark));
-    EXPECT_EQ(std::make_tuple(first, last), std::make_tuple(0, h - 1)) << "a mark given before the last";
+    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
+    EXPECT_EQ(runs(), (Runs{{7, 7}})) << "an upload of one row";
+    ASSERT_TRUE(Surface_ChangedRows(s, stale, &width, &height, &rows, &mark));
+    EXPECT_EQ(runs(), (Runs{{0, h - 1}})) << "a mark given before the last";
     Call("surface_set_target", {s});
     Call("draw_clear_alpha", {0, 0});
     Call("surface_reset_target");
-    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &first, &last, &next));
-    EXPECT_EQ(std::make_tuple(first, last), std::make_tuple(0, h - 1)) << "a clear";
-    EXPECT_FALSE(Surface_ChangedRows(99, 0, &width, &height, &first, &last, &next)) << "no such surface";
+    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
+    EXPECT_EQ(runs(), (Runs{{0, h - 1}})) << "a clear";
+    EXPECT_FALSE(Surface_ChangedRows(99, 0, &width, &height, &rows, &next)) << "no such surface";
 }
 
 // A smoothed sprite made from a whole surface, which reads only the rows changed since the last

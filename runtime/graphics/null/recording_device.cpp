@@ -139,7 +139,7 @@ void RecordingDevice::Flush(uint32_t target) {
     std::vector<RasterState> states = std::move(t->states);
     std::vector<RasterVertex> vertices = std::move(t->vertices);
     DropQueue(target);
-    int rows[2] = {1 << 30, -1};
+    touched_.assign((size_t)t->desc.height, 0);
     for (const Texture::Waiting& w : queue) {
         RasterTexture texture{nullptr, 0, 0};
         if (w.texture) {
@@ -161,11 +161,12 @@ void RecordingDevice::Flush(uint32_t target) {
         std::vector<uint32_t>* pixels = Block(target);
         RasterImage image{pixels->data(), t->desc.width, t->desc.height};
         Raster_Draw(image, states[w.state], w.textured ? &texture : nullptr, w.topology, vertices.data() + w.first,
-                    (int)w.count, rows);
+                    (int)w.count, touched_.data());
         ++rasterisedDraws;
     }
     t = &textures[target - 1];
-    if (rows[0] <= rows[1]) t->Changed(rows[0], rows[1]);
+    if (t->changed.empty()) t->changed.assign(touched_.size(), 0);
+    for (size_t y = 0; y < touched_.size(); ++y) t->changed[y] |= touched_[y];
     t->uniform = -1;
     t->flushing = false;
     if (--flushDepth_ == 0) rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;
@@ -234,21 +235,16 @@ bool RecordingDevice::ReadTexture(uint32_t texture, int x, int y, int w, int h, 
     return true;
 }
 
-bool RecordingDevice::ChangedRows(uint32_t texture, uint64_t mark, int* first, int* last, uint64_t* next) {
+bool RecordingDevice::ChangedRows(uint32_t texture, uint64_t mark, std::vector<uint8_t>* rows, uint64_t* next) {
     if (!FindTexture(texture)) return false;
     Flush(texture);
     Texture& t = textures[texture - 1];
-    if (mark == 0 || mark != t.mark) {
-        *first = 0;
-        *last = t.desc.height - 1;
-    } else {
-        *first = t.changedFirst;
-        *last = t.changedLast;
-    }
+    if (mark == 0 || mark != t.mark) rows->assign((size_t)t.desc.height, 1);
+    else if (t.changed.empty()) rows->assign((size_t)t.desc.height, 0);
+    else rows->swap(t.changed);
     // Marks are never given twice, so that a mark outlives neither its texture nor its handle.
     t.mark = *next = ++lastMark_;
-    t.changedFirst = 1 << 30;
-    t.changedLast = -1;
+    t.changed.clear();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -138,7 +139,7 @@ struct Primitive {
 
 class Rasteriser {
 public:
-    Rasteriser(const RasterImage& target, const RasterState& state, const RasterTexture* texture, int* rows)
+    Rasteriser(const RasterImage& target, const RasterState& state, const RasterTexture* texture, uint8_t* rows)
         : t_(target), s_(state), tex_(texture), kind_(KindOf(state.blend)), rows_(rows) {
         // The scissor is the viewport, cut to the target.
         x0_ = std::max(0, state.viewport[0]);
@@ -155,11 +156,9 @@ private:
     void Begin(Primitive* p, const Transformed* a, const Transformed* b, const Transformed* c, bool linear) const;
     void Shade(int px, int py, const Primitive& p, const float weight[3]);
     void Write(int px, int py, uint32_t src);
-    // Rows first..last may be written (the caller's rows, widened).
+    // Rows first..last (inside the scissor) may be written.
     void Touches(int64_t first, int64_t last) {
-        if (!rows_) return;
-        rows_[0] = std::min(rows_[0], (int)first);
-        rows_[1] = std::max(rows_[1], (int)last);
+        if (rows_) memset(rows_ + first, 1, (size_t)(last - first + 1));
     }
 
     RasterImage t_;
@@ -167,7 +166,7 @@ private:
     const RasterTexture* tex_;
     BlendKind kind_;
     int x0_, y0_, x1_, y1_;
-    int* rows_;
+    uint8_t* rows_;
 };
 
 void Rasteriser::Write(int px, int py, uint32_t srcWord) {
@@ -391,7 +390,7 @@ void Rasteriser::Point(const Transformed& a) {
 }  // namespace
 
 void Raster_Draw(const RasterImage& target, const RasterState& state, const RasterTexture* texture, int topology,
-                 const RasterVertex* vertices, int count, int* rows) {
+                 const RasterVertex* vertices, int count, uint8_t* rows) {
     if (!target.pixels || target.width <= 0 || target.height <= 0 || count <= 0) return;
     Rasteriser r(target, state, texture, rows);
     Transformed v[3];

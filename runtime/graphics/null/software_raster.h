@@ -43,7 +43,7 @@ struct RasterState {
     float alphaRef;         // a fragment whose alpha is at or below it is dropped
 };
 
-// Topology 1 points, 2 lines, 3 line strip, 4 triangles, 5 triangle strip. With `rows`, the first
-// and the last row of the target that the draw wrote a pixel into widen rows[0] and rows[1].
+// Topology 1 points, 2 lines, 3 line strip, 4 triangles, 5 triangle strip. With `rows` (a byte for
+// each row of the target), the rows the draw may have written a pixel into are set to 1.
 void Raster_Draw(const RasterImage& target, const RasterState& state, const RasterTexture* texture, int topology,
-                 const RasterVertex* vertices, int count, int* rows = nullptr);
+                 const RasterVertex* vertices, int count, uint8_t* rows = nullptr);
