@@ -705,7 +705,7 @@ DeviceTexture* GR_D3D_WhiteTexture() { return g_White; }
 int GR_GetMaxTextureSize() { return g_MaxSide; }
 void GR_SetMaxTextureSize(int side) { g_MaxSide = side > 0 ? side : 2048; }
 
-bool GR_D3D_ChangedRows(DeviceTexture* t, uint64_t mark, std::vector<uint8_t>* rows, uint64_t* next) {
+bool GR_D3D_ChangedRows(DeviceTexture* t, uint64_t mark, std::vector<ChangedSpan>* rows, uint64_t* next) {
     GR_Batch_Flush();
     GraphicsDevice* device = GR_Device();
     if (!t || !device) return false;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+struct ChangedSpan;
+
 struct DeviceTextureViews;
 
 // Record flags.
@@ -109,7 +111,7 @@ extern int Texture_GlobalScale;
 uint32_t* GR_D3D_ReadTexturePixels(DeviceTexture* texture, int x, int y, int w, int h);
 // The rows of the texture that may have changed since `mark` (GraphicsDevice::ChangedRows), with
 // its draws so far taken in; false when the device cannot tell.
-bool GR_D3D_ChangedRows(DeviceTexture* texture, uint64_t mark, std::vector<uint8_t>* rows, uint64_t* next);
+bool GR_D3D_ChangedRows(DeviceTexture* texture, uint64_t mark, std::vector<ChangedSpan>* rows, uint64_t* next);
 void GR_D3D_WriteTexturePixels(const uint32_t* pixels, DeviceTexture* texture, int x, int y, int w, int h);
 void GR_D3D_CopyTextureRegion(DeviceTexture* destination, int x, int y, DeviceTexture* source, int sx, int sy, int w,
                               int h);

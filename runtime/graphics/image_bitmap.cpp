@@ -855,9 +855,11 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
     for (int i = 0, from = 0; i < runCount; ++i) {
         const PictureRows& r = runs[i];
         if (r.first < from || r.count < 0 || r.count > h - r.first || (r.count > 0 && !r.pixels)) return false;
+        if (r.left < 0 || r.columns < 0 || r.columns > w - r.left || (r.columns == 0 && r.left != 0)) return false;
         from = r.first + r.count;
     }
-    if (whole && !(runCount == 1 && runs[0].first == 0 && runs[0].count == h)) return false;
+    const bool wholeRun = runCount == 1 && runs[0].first == 0 && runs[0].count == h && (runs[0].columns == 0 || runs[0].columns == w);
+    if (whole && !wholeRun) return false;
     // Whatever this memo gave before is no longer its last picture.
     ++m_serial;
     m_bin->Drop();
@@ -867,7 +869,7 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
         m_height = h;
         m_words = (w + 63) / 64;
         const size_t n = (size_t)m_words * h;
-        m_picture.assign(runs[0].pixels, runs[0].pixels + (size_t)w * h);
+        m_picture.resize((size_t)w * h);
         for (auto* bits : {&m_clear, &m_fades, &m_multiple, &m_transparent, &m_solid}) bits->assign(n, 0);
         m_changes.assign((size_t)h, {});
         m_spans.assign((size_t)h, {w, -1});
@@ -876,19 +878,24 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
     // The words of each row whose picture changed, then those whose transparent pixels did.
     std::vector<Words> read((size_t)h), reached((size_t)h);
     for (int i = 0; i < runCount; ++i) {
+        const int left = runs[i].left, columns = runs[i].columns ? runs[i].columns : w;
+        if (columns == 0) continue;
         for (int y = runs[i].first; y < runs[i].first + runs[i].count; ++y) {
-            const uint32_t* in = runs[i].pixels + (size_t)(y - runs[i].first) * w;
-            uint32_t* kept = &m_picture[(size_t)y * w];
+            // The row's given columns, `in` and `kept` both at column `left`.
+            const uint32_t* in = runs[i].pixels + (size_t)(y - runs[i].first) * columns;
+            uint32_t* kept = &m_picture[(size_t)y * w + left];
             Words& r = read[(size_t)y];
             if (whole) {
                 r = {0, last};
+                memcpy(kept, in, (size_t)w * 4);
             } else {
-                if (memcmp(in, kept, (size_t)w * 4) == 0) continue;
-                for (int k = 0; k <= last; ++k) {
-                    const int x = k * 64, n = std::min(64, w - x);
-                    if (memcmp(in + x, kept + x, (size_t)n * 4) != 0) r.Add(k);
+                if (memcmp(in, kept, (size_t)columns * 4) == 0) continue;
+                for (int k = left / 64; k <= (left + columns - 1) / 64; ++k) {
+                    const int x = std::max(k * 64, left), n = std::min((k + 1) * 64, left + columns) - x;
+                    if (memcmp(in + (x - left), kept + (x - left), (size_t)n * 4) != 0) r.Add(k);
                 }
-                memcpy(kept + r.lo * 64, in + r.lo * 64, (size_t)(std::min(w, (r.hi + 1) * 64) - r.lo * 64) * 4);
+                const int from = std::max(r.lo * 64, left), to = std::min((r.hi + 1) * 64, left + columns);
+                memcpy(kept + (from - left), in + (from - left), (size_t)(to - from) * 4);
             }
             Classify(y, r.lo, r.hi);
         }
@@ -901,13 +908,13 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
         if (whole) reached[(size_t)y] = {0, last};
     }
     m_rowsWorked = 0;
-    m_worked.assign((size_t)h, 0);
+    m_worked.assign((size_t)h, Words{});
     for (int y = 0; y < h; ++y) {
         Words due = read[(size_t)y];
         for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy) due.Add(reached[(size_t)yy], last);
         if (due.Empty()) continue;
         SmoothRow(y, due.lo, due.hi);
-        m_worked[(size_t)y] = 1;
+        m_worked[(size_t)y] = due;
         ++m_rowsWorked;
     }
     return true;
@@ -939,10 +946,14 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
     if (fresh) block = (uint32_t*)malloc((size_t)width * height * 4);
     if (!block) return nullptr;
     for (int y = 0; y < height; ++y) {
-        if (!fresh && !m_worked[(size_t)y]) continue;
+        // A block given back holds the last picture: only the words worked out again differ.
+        const Words& due = m_worked[(size_t)y];
+        if (!fresh && due.Empty()) continue;
+        const int from = fresh ? 0 : due.lo * 64, to = fresh ? width : std::min(width, (due.hi + 1) * 64);
         uint32_t* out = block + (size_t)y * width;
-        memcpy(out, &m_picture[(size_t)y * width], (size_t)width * 4);
-        for (const Change& c : m_changes[(size_t)y]) out[c.x] = c.pixel;
+        memcpy(out + from, &m_picture[(size_t)y * width + from], (size_t)(to - from) * 4);
+        for (const Change& c : m_changes[(size_t)y])
+            if (c.x >= from && c.x < to) out[c.x] = c.pixel;
     }
     CBitmap32* b = CBitmap32::Adopt(block, width, height);
     b->SetRowSpans(m_spans);

@@ -226,10 +226,12 @@ private:
     int width = 0, height = 0;
 };
 
-// Rows first..first+count-1 of a picture, `pixels` holding them one after another.
+// Rows first..first+count-1 of a picture, columns left..left+columns-1 of each, `pixels` holding
+// those one row after another; columns 0 is the whole row.
 struct PictureRows {
     int first, count;
     const uint32_t* pixels;
+    int left = 0, columns = 0;
 };
 
 class SmoothingMemo {
@@ -240,7 +242,7 @@ public:
     // Smooths the bitmap's pixels in place and gives it its row spans.
     void Smooth(CBitmap32* bitmap);
     // The picture smoothed as a new bitmap with its row spans and alpha bits, from the runs of its
-    // rows given (in order, apart); every other row is as in the picture this memo smoothed last.
+    // rows given (in order, apart); every other pixel is as in the picture this memo smoothed last.
     // Null when the rows do not make that picture (a size other than the last one's needs every
     // row) or there is no memory.
     CBitmap32* SmoothRows(int width, int height, const PictureRows* runs, int runCount);
@@ -283,7 +285,7 @@ private:
     std::vector<std::vector<Change>> m_changes;
     std::vector<Change> m_scratch;
     std::vector<BitmapRowSpan> m_spans;
-    std::vector<uint8_t> m_worked;   // by row: worked out again by the last update
+    std::vector<Words> m_worked;   // by row: the words the last update worked out again
     uint64_t m_serial = 0;
     std::shared_ptr<SmoothingMemoBin> m_bin;
 };

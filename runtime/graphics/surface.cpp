@@ -265,7 +265,8 @@ uint32_t* Surface_ReadPixels(int id, int x, int y, int width, int height) {
     return pixels;
 }
 
-bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, std::vector<uint8_t>* rows, uint64_t* next) {
+bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, std::vector<ChangedSpan>* rows,
+                         uint64_t* next) {
     if (!GR_Device()) return false;
     GR_Batch_Flush();
     DeviceTexture* texture = DeviceOf(Surface_Get(id));

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+struct ChangedSpan;
+
 class CBitmap32;
 
 struct Surface {
@@ -51,9 +53,11 @@ CBitmap32* Surface_GrabBitmap(int id, int x, int y, int width, int height);
 // is missing or nothing can be read.
 uint32_t* Surface_ReadPixels(int id, int x, int y, int width, int height);
 // For a reader that keeps a copy of the surface's whole picture: its size, and the rows that may
-// have changed since `mark` (a mark this call gave, 0 for none; every row then), a byte a row set
-// to 1; *next is the mark to pass next time. False when that cannot be told.
-bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, std::vector<uint8_t>* rows, uint64_t* next);
+// have changed since `mark` (a mark this call gave, 0 for none; all of every row then), the
+// columns of each that may have; *next is the mark to pass next time. False when that cannot be
+// told.
+bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, std::vector<ChangedSpan>* rows,
+                         uint64_t* next);
 
 // Drawing with a surface's texture; false for a missing id. Angles in degrees.
 bool Surface_DrawSimple(int id, float x, float y);

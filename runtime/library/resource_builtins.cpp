@@ -2,6 +2,7 @@
 // freed at run time. The builtins read their arguments and hand them to the asset tables; what they
 // decide is which names exist in which data-file generation, what a missing resource gives and the
 // exact words of each message. The other families of the group are in resource_builtins_assets.cpp.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/runtime_error.h"
 #include "data/save_area.h"
 #include "graphics/batch.h"
+#include "graphics/device.h"
 #include "graphics/device_texture.h"
 #include "graphics/frame.h"
 #include "graphics/image_bitmap.h"
@@ -234,19 +236,26 @@ CBitmap32* SmoothedSurface(SurfaceMemoEntry* e, int surface, int width, int heig
     uint64_t next = 0;
     const uint64_t mark = e->mark;
     e->mark = 0;
-    std::vector<uint8_t> changed;
+    std::vector<ChangedSpan> changed;
     if (!Surface_ChangedRows(surface, mark, &w, &h, &changed, &next) || w != width || h != height) return nullptr;
+    // Runs of rows whose changed columns are alike (a repainted rectangle's) are read as one.
     std::vector<PictureRows> runs;
     bool read = true;
     for (int y = 0; y < h && read;) {
-        if (!changed[(size_t)y]) {
+        ChangedSpan span = changed[(size_t)y];
+        span.first = std::max(span.first, 0);
+        span.last = std::min(span.last, w - 1);
+        if (!span.Any()) {
             ++y;
             continue;
         }
-        int end = y;
-        while (end < h && changed[(size_t)end]) ++end;
-        const uint32_t* pixels = Surface_ReadPixels(surface, 0, y, w, end - y);
-        if (pixels) runs.push_back({y, end - y, pixels});
+        int end = y + 1;
+        while (end < h && changed[(size_t)end].first == changed[(size_t)y].first &&
+               changed[(size_t)end].last == changed[(size_t)y].last)
+            ++end;
+        const int columns = span.last - span.first + 1;
+        const uint32_t* pixels = Surface_ReadPixels(surface, span.first, y, columns, end - y);
+        if (pixels) runs.push_back({y, end - y, pixels, span.first, columns});
         read = pixels != nullptr;
         y = end;
     }

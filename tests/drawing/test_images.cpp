@@ -412,6 +412,7 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
         ASSERT_TRUE(std::equal(last->Pixels(), last->Pixels() + (size_t)w * h, whole(pixels, w, h).begin())) << picture;
         for (int change = 0; change < 14; ++change) {
             std::vector<uint8_t> changed((size_t)h, 0);
+            int columnFirst = w, columnLast = -1;
             const int rects = (int)(random() % 4);
             for (int n = 0; n < rects; ++n) {
                 // Edge rectangles: the first or the last rows or columns.
@@ -419,6 +420,8 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
                 if (random() % 3 == 0) x0 = random() % 2 ? 0 : std::max(0, w - 3);
                 if (random() % 3 == 0) y0 = random() % 2 ? 0 : std::max(0, h - 3);
                 const int x1 = std::min(w, x0 + 1 + (int)(random() % 20)), y1 = std::min(h, y0 + 1 + (int)(random() % 8));
+                columnFirst = std::min(columnFirst, x0);
+                columnLast = std::max(columnLast, x1 - 1);
                 for (int y = y0; y < y1; ++y) {
                     changed[(size_t)y] = 1;
                     for (int x = x0; x < x1; ++x) {
@@ -428,7 +431,7 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
                 }
             }
             // The rows given, in runs: the changed ones, sometimes a row more about each, sometimes
-            // every row.
+            // every row, sometimes only the changed columns of the changed rows.
             const int how = (int)(random() % 4);
             std::vector<uint8_t> given = changed;
             for (int y = 0; y < h; ++y)
@@ -440,6 +443,18 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
                     if (runs.empty() || runs.back().first + runs.back().count != y) runs.push_back({y, 0, pixels.data() + (size_t)y * w});
                     ++runs.back().count;
                 }
+            // Or only the columns the rectangles reached, each run's rows packed at their width.
+            std::vector<std::vector<uint32_t>> packed;
+            if (how == 3 && columnLast >= 0) {
+                const int columns = columnLast - columnFirst + 1;
+                for (PictureRows& r : runs) {
+                    packed.emplace_back();
+                    for (int y = r.first; y < r.first + r.count; ++y)
+                        packed.back().insert(packed.back().end(), pixels.begin() + (ptrdiff_t)y * w + columnFirst,
+                                             pixels.begin() + (ptrdiff_t)y * w + columnFirst + columns);
+                    r = PictureRows{r.first, r.count, packed.back().data(), columnFirst, columns};
+                }
+            }
             const int top = runs.empty() ? -1 : runs.front().first, bottom = runs.empty() ? -1 : runs.back().first + runs.back().count - 1;
             const int keep = (int)(random() % 3);
             std::unique_ptr<CBitmap32> before;

@@ -2,6 +2,7 @@
 // builtins' errors.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -11,6 +12,7 @@
 
 #include "assets/sprite.h"
 #include "drawing/drawing_test_support.h"
+#include "graphics/device.h"
 #include "graphics/device_texture.h"
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
@@ -238,51 +240,53 @@ TEST(Surfaces, TheDeviceTellsTheRowsChangedSinceAMark) {
     int s = (int)Call("surface_create", {w, h}).Real();
     int width = 0, height = 0;
     uint64_t mark = 0, next = 0;
-    std::vector<uint8_t> rows;
-    auto runs = [&] {
-        std::vector<std::pair<int, int>> out;
-        for (int y = 0; y < (int)rows.size(); ++y)
-            if (rows[(size_t)y]) {
-                if (out.empty() || out.back().second != y - 1) out.push_back({y, y});
-                out.back().second = y;
-            }
+    std::vector<ChangedSpan> rows;
+    // Runs of rows with the same changed columns: first row, last row, first column, last column.
+    using Runs = std::vector<std::array<int, 4>>;
+    auto runsOf = [](const std::vector<ChangedSpan>& spans) {
+        Runs out;
+        for (int y = 0; y < (int)spans.size(); ++y) {
+            const ChangedSpan& c = spans[(size_t)y];
+            if (!c.Any()) continue;
+            if (!out.empty() && out.back()[1] == y - 1 && out.back()[2] == c.first && out.back()[3] == c.last) out.back()[1] = y;
+            else out.push_back({y, y, c.first, c.last});
+        }
         return out;
     };
-    using Runs = std::vector<std::pair<int, int>>;
     ASSERT_TRUE(Surface_ChangedRows(s, 0, &width, &height, &rows, &mark));
     EXPECT_EQ(std::make_tuple(width, height), std::make_tuple(w, h));
-    EXPECT_EQ(runs(), (Runs{{0, h - 1}})) << "no mark yet";
+    EXPECT_EQ(runsOf(rows), (Runs{{0, h - 1, 0, w - 1}})) << "no mark yet";
     ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
-    EXPECT_EQ(runs(), Runs{}) << "nothing drawn";
+    EXPECT_EQ(runsOf(rows), Runs{}) << "nothing drawn";
     mark = next;
     uint32_t* read = Surface_ReadPixels(s, 0, 0, w, h);
     const std::vector<uint32_t> before(read, read + w * h);
     free(read);
     Call("surface_set_target", {s});
     Call("draw_rectangle", {2, 3, 9, 5, 0});
-    Call("draw_rectangle", {0, 12, 3, 16, 0});   // to the last row
+    Call("draw_rectangle", {0, 12, 3, 16, 0});   // to the last row, from the first column
     Call("surface_reset_target");
     ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
     read = Surface_ReadPixels(s, 0, 0, w, h);
-    std::vector<uint8_t> differ((size_t)h, 0);
+    std::vector<ChangedSpan> differ((size_t)h);
     for (int i = 0; i < w * h; ++i)
-        if (read[i] != before[(size_t)i]) differ[(size_t)(i / w)] = 1;
+        if (read[i] != before[(size_t)i]) differ[(size_t)(i / w)].Add(i % w, i % w);
     free(read);
-    EXPECT_EQ(differ, rows) << "the rows the two draws changed";
-    EXPECT_EQ(runs(), (Runs{{3, 4}, {12, h - 1}}));
+    EXPECT_EQ(runsOf(rows), runsOf(differ)) << "the pixels the two draws changed";
+    EXPECT_EQ(runsOf(rows).size(), 2u);
     const uint64_t stale = mark;
     mark = next;
-    std::vector<uint32_t> row((size_t)w, 0xff0000ffu);
-    GR_D3D_WriteTexturePixels(row.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 0, 7, w, 1);
+    std::vector<uint32_t> part(3 * 2, 0xff0000ffu);
+    GR_D3D_WriteTexturePixels(part.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 17, 7, 3, 2);
     ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
-    EXPECT_EQ(runs(), (Runs{{7, 7}})) << "an upload of one row";
+    EXPECT_EQ(runsOf(rows), (Runs{{7, 8, 17, 19}})) << "an upload at the right edge";
     ASSERT_TRUE(Surface_ChangedRows(s, stale, &width, &height, &rows, &mark));
-    EXPECT_EQ(runs(), (Runs{{0, h - 1}})) << "a mark given before the last";
+    EXPECT_EQ(runsOf(rows), (Runs{{0, h - 1, 0, w - 1}})) << "a mark given before the last";
     Call("surface_set_target", {s});
     Call("draw_clear_alpha", {0, 0});
     Call("surface_reset_target");
     ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
-    EXPECT_EQ(runs(), (Runs{{0, h - 1}})) << "a clear";
+    EXPECT_EQ(runsOf(rows), (Runs{{0, h - 1, 0, w - 1}})) << "a clear";
     EXPECT_FALSE(Surface_ChangedRows(99, 0, &width, &height, &rows, &next)) << "no such surface";
 }
 

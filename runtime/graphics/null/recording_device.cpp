@@ -85,7 +85,7 @@ std::vector<uint32_t>* RecordingDevice::Block(uint32_t handle) {
     if (!t.pixels.empty()) return &t.pixels;
     t.pixels.assign((size_t)t.desc.width * t.desc.height, t.filled ? t.fillWord : 0);
     if (!t.filled && t.source) {
-        t.Changed(0, t.desc.height - 1);
+        t.Changed();
         const int64_t started = flushDepth_ ? ThreadCpuNanoseconds() : 0;
         if (!t.source(t.owner, t.pixels.data(), t.desc.width, t.desc.height))
             std::fill(t.pixels.begin(), t.pixels.end(), 0u);
@@ -139,7 +139,7 @@ void RecordingDevice::Flush(uint32_t target) {
     std::vector<RasterState> states = std::move(t->states);
     std::vector<RasterVertex> vertices = std::move(t->vertices);
     DropQueue(target);
-    touched_.assign((size_t)t->desc.height, 0);
+    touched_.assign((size_t)t->desc.height, ChangedSpan{});
     for (const Texture::Waiting& w : queue) {
         RasterTexture texture{nullptr, 0, 0};
         if (w.texture) {
@@ -165,8 +165,8 @@ void RecordingDevice::Flush(uint32_t target) {
         ++rasterisedDraws;
     }
     t = &textures[target - 1];
-    if (t->changed.empty()) t->changed.assign(touched_.size(), 0);
-    for (size_t y = 0; y < touched_.size(); ++y) t->changed[y] |= touched_[y];
+    for (size_t y = 0; y < touched_.size(); ++y)
+        if (touched_[y].Any()) t->Changed((int)y, (int)y, touched_[y].first, touched_[y].last);
     t->uniform = -1;
     t->flushing = false;
     if (--flushDepth_ == 0) rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;
@@ -188,14 +188,14 @@ void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, i
     if (t.pixels.empty() && t.queue.empty() && x == 0 && y == 0 && w == t.desc.width && h == t.desc.height) {
         t.pixels.assign(src, src + (size_t)w * h);
         t.filled = false;
-        t.Changed(0, h - 1);
+        t.Changed();
         return;
     }
     PixelsOf(texture);
     // The columns of each row that land on the texture, a row at a time.
     const int from = std::max(x, 0), to = std::min(x + w, t.desc.width);
     if (from >= to) return;
-    if (y < t.desc.height && y + h > 0) t.Changed(std::max(y, 0), std::min(y + h, t.desc.height) - 1);
+    if (y < t.desc.height && y + h > 0) t.Changed(std::max(y, 0), std::min(y + h, t.desc.height) - 1, from, to - 1);
     for (int row = 0; row < h; ++row) {
         if (y + row < 0 || y + row >= t.desc.height) continue;
         memcpy(t.pixels.data() + (size_t)(y + row) * t.desc.width + from, src + (size_t)row * w + (from - x),
@@ -235,12 +235,12 @@ bool RecordingDevice::ReadTexture(uint32_t texture, int x, int y, int w, int h, 
     return true;
 }
 
-bool RecordingDevice::ChangedRows(uint32_t texture, uint64_t mark, std::vector<uint8_t>* rows, uint64_t* next) {
+bool RecordingDevice::ChangedRows(uint32_t texture, uint64_t mark, std::vector<ChangedSpan>* rows, uint64_t* next) {
     if (!FindTexture(texture)) return false;
     Flush(texture);
     Texture& t = textures[texture - 1];
-    if (mark == 0 || mark != t.mark) rows->assign((size_t)t.desc.height, 1);
-    else if (t.changed.empty()) rows->assign((size_t)t.desc.height, 0);
+    if (mark == 0 || mark != t.mark) rows->assign((size_t)t.desc.height, ChangedSpan{0, t.desc.width - 1});
+    else if (t.changed.empty()) rows->assign((size_t)t.desc.height, ChangedSpan{});
     else rows->swap(t.changed);
     // Marks are never given twice, so that a mark outlives neither its texture nor its handle.
     t.mark = *next = ++lastMark_;
@@ -285,7 +285,7 @@ void RecordingDevice::ClearTargets(bool colour, const float* rgba, bool depthSte
         t.filled = true;
         t.fillWord = word;
         t.uniform = -1;
-        t.Changed(0, t.desc.height - 1);
+        t.Changed();
     }
 }
 

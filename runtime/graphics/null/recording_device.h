@@ -74,7 +74,7 @@ public:
     void UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) override;
     void DestroyTexture(uint32_t texture) override;
     bool ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) override;
-    bool ChangedRows(uint32_t texture, uint64_t mark, std::vector<uint8_t>* rows, uint64_t* next) override;
+    bool ChangedRows(uint32_t texture, uint64_t mark, std::vector<ChangedSpan>* rows, uint64_t* next) override;
 
     void SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) override;
     void SetViewport(int x, int y, int w, int h) override;
@@ -185,14 +185,15 @@ public:
         std::vector<RasterVertex> vertices;
         std::vector<uint32_t> samples;
         bool flushing = false;
-        // The rows its pixels may have changed in since ChangedRows last gave `mark` (a byte a
-        // row; empty for none).
+        // Where in each row its pixels may have changed since ChangedRows last gave `mark`
+        // (empty for nowhere).
         uint64_t mark = 0;
-        std::vector<uint8_t> changed;
-        void Changed(int first, int last) {
-            if (changed.empty()) changed.assign((size_t)desc.height, 0);
-            std::fill(changed.begin() + first, changed.begin() + last + 1, (uint8_t)1);
+        std::vector<ChangedSpan> changed;
+        void Changed(int top, int bottom, int left, int right) {
+            if (changed.empty()) changed.assign((size_t)desc.height, ChangedSpan{});
+            for (int y = top; y <= bottom; ++y) changed[(size_t)y].Add(left, right);
         }
+        void Changed() { Changed(0, desc.height - 1, 0, desc.width - 1); }
     };
     std::vector<Texture> textures;   // by handle - 1
     const Texture* FindTexture(uint32_t handle) const;
@@ -233,7 +234,7 @@ private:
     int64_t decodeNanoseconds_ = 0;
     std::vector<RasterVertex> scratch_;
     uint64_t lastMark_ = 0;
-    std::vector<uint8_t> touched_;
+    std::vector<ChangedSpan> touched_;
     // A draw's bytes are copied out of its buffer only when they are asked for, or before that part
     // of the buffer is written again: a frame records hundreds of kilobytes of vertices, and most
     // runs clear the records without reading them.
