@@ -242,8 +242,10 @@ bool RecordingDevice::ChangedRows(uint32_t texture, uint64_t mark, std::vector<C
     if (mark == 0 || mark != t.mark) rows->assign((size_t)t.desc.height, ChangedSpan{0, t.desc.width - 1});
     else if (t.changed.empty()) rows->assign((size_t)t.desc.height, ChangedSpan{});
     else rows->swap(t.changed);
-    // Marks are never given twice, so that a mark outlives neither its texture nor its handle.
-    t.mark = *next = ++lastMark_;
+    // Marks are never given twice, by this device or another made after it, so that a mark
+    // outlives neither its texture, nor its handle, nor its device.
+    static uint64_t lastMark = 0;
+    t.mark = *next = ++lastMark;
     t.changed.clear();
     return true;
 }
