@@ -288,6 +288,12 @@ TEST(Surfaces, TheDeviceTellsTheRowsChangedSinceAMark) {
     ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
     EXPECT_EQ(runsOf(rows), (Runs{{0, h - 1, 0, w - 1}})) << "a clear";
     EXPECT_FALSE(Surface_ChangedRows(99, 0, &width, &height, &rows, &next)) << "no such surface";
+    // A surface made where a freed one was (its texture's handle taken again) knows no old mark.
+    mark = next;
+    Call("surface_free", {s});
+    int again = (int)Call("surface_create", {w, h}).Real();
+    ASSERT_TRUE(Surface_ChangedRows(again, mark, &width, &height, &rows, &next));
+    EXPECT_EQ(runsOf(rows), (Runs{{0, h - 1, 0, w - 1}})) << "a new surface";
 }
 
 // A smoothed sprite made from a whole surface, which reads only the rows changed since the last
