@@ -160,6 +160,13 @@ public:
         (void)texture, (void)mark, (void)rows, (void)next;
         return false;
     }
+    // A device that keeps textures' pictures in memory: level 0 as it stands, every draw so far
+    // taken in, rows top first, of *width words, *height of them, to be read before anything else
+    // is asked of the device; null when it holds none (a reader then reads with ReadTexture).
+    virtual const uint32_t* HeldPixels(uint32_t texture, int* width, int* height) {
+        (void)texture, (void)width, (void)height;
+        return nullptr;
+    }
 
     // All zero binds the back buffer. The depth owner's depth buffer is used when non-zero.
     virtual void SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) = 0;

@@ -856,6 +856,7 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
         const PictureRows& r = runs[i];
         if (r.first < from || r.count < 0 || r.count > h - r.first || (r.count > 0 && !r.pixels)) return false;
         if (r.left < 0 || r.columns < 0 || r.columns > w - r.left || (r.columns == 0 && r.left != 0)) return false;
+        if (r.stride != 0 && r.stride < (r.columns ? r.columns : w)) return false;
         from = r.first + r.count;
     }
     const bool wholeRun = runCount == 1 && runs[0].first == 0 && runs[0].count == h && (runs[0].columns == 0 || runs[0].columns == w);
@@ -879,10 +880,10 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
     std::vector<Words> read((size_t)h), reached((size_t)h);
     for (int i = 0; i < runCount; ++i) {
         const int left = runs[i].left, columns = runs[i].columns ? runs[i].columns : w;
-        if (columns == 0) continue;
+        const size_t stride = runs[i].stride ? (size_t)runs[i].stride : (size_t)columns;
         for (int y = runs[i].first; y < runs[i].first + runs[i].count; ++y) {
             // The row's given columns, `in` and `kept` both at column `left`.
-            const uint32_t* in = runs[i].pixels + (size_t)(y - runs[i].first) * columns;
+            const uint32_t* in = runs[i].pixels + (size_t)(y - runs[i].first) * stride;
             uint32_t* kept = &m_picture[(size_t)y * w + left];
             Words& r = read[(size_t)y];
             if (whole) {

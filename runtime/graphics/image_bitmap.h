@@ -227,11 +227,13 @@ private:
 };
 
 // Rows first..first+count-1 of a picture, columns left..left+columns-1 of each, `pixels` holding
-// those one row after another; columns 0 is the whole row.
+// those, each row `stride` words after the one before (0: right after it); columns 0 is the
+// whole row.
 struct PictureRows {
     int first, count;
     const uint32_t* pixels;
     int left = 0, columns = 0;
+    int stride = 0;
 };
 
 class SmoothingMemo {

@@ -277,6 +277,13 @@ bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, std::ve
     return true;
 }
 
+const uint32_t* Surface_HeldPixels(int id) {
+    if (!GR_Device()) return nullptr;
+    GR_Batch_Flush();
+    DeviceTexture* texture = DeviceOf(Surface_Get(id));
+    return texture ? GR_D3D_HeldPixels(texture) : nullptr;
+}
+
 CBitmap32* Surface_GrabBitmap(int id, int x, int y, int width, int height) {
     uint32_t* pixels = Surface_ReadPixels(id, x, y, width, height);
     if (!pixels) return nullptr;

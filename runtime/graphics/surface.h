@@ -58,6 +58,9 @@ uint32_t* Surface_ReadPixels(int id, int x, int y, int width, int height);
 // told.
 bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, std::vector<ChangedSpan>* rows,
                          uint64_t* next);
+// The device's own copy of the surface's whole picture (rows of Surface_ChangedRows's width), to be
+// read before anything else draws or reads; null when it holds none (read with Surface_ReadPixels).
+const uint32_t* Surface_HeldPixels(int id);
 
 // Drawing with a surface's texture; false for a missing id. Angles in degrees.
 bool Surface_DrawSimple(int id, float x, float y);

@@ -238,7 +238,9 @@ CBitmap32* SmoothedSurface(SurfaceMemoEntry* e, int surface, int width, int heig
     e->mark = 0;
     std::vector<ChangedSpan> changed;
     if (!Surface_ChangedRows(surface, mark, &w, &h, &changed, &next) || w != width || h != height) return nullptr;
-    // Runs of rows whose changed columns are alike (a repainted rectangle's) are read as one.
+    // Runs of rows whose changed columns are alike (a repainted rectangle's) are read as one, from
+    // the device's own copy where it keeps one.
+    const uint32_t* held = Surface_HeldPixels(surface);
     std::vector<PictureRows> runs;
     bool read = true;
     for (int y = 0; y < h && read;) {
@@ -254,13 +256,18 @@ CBitmap32* SmoothedSurface(SurfaceMemoEntry* e, int surface, int width, int heig
                changed[(size_t)end].last == changed[(size_t)y].last)
             ++end;
         const int columns = span.last - span.first + 1;
-        const uint32_t* pixels = Surface_ReadPixels(surface, span.first, y, columns, end - y);
-        if (pixels) runs.push_back({y, end - y, pixels, span.first, columns});
-        read = pixels != nullptr;
+        if (held) {
+            runs.push_back({y, end - y, held + (size_t)y * w + span.first, span.first, columns, w});
+        } else {
+            const uint32_t* pixels = Surface_ReadPixels(surface, span.first, y, columns, end - y);
+            if (pixels) runs.push_back({y, end - y, pixels, span.first, columns});
+            read = pixels != nullptr;
+        }
         y = end;
     }
     CBitmap32* b = read ? e->memo.SmoothRows(w, h, runs.data(), (int)runs.size()) : nullptr;
-    for (const PictureRows& r : runs) free((void*)r.pixels);
+    if (!held)
+        for (const PictureRows& r : runs) free((void*)r.pixels);
     if (b) e->mark = next;
     return b;
 }

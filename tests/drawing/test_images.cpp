@@ -443,9 +443,15 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
                     if (runs.empty() || runs.back().first + runs.back().count != y) runs.push_back({y, 0, pixels.data() + (size_t)y * w});
                     ++runs.back().count;
                 }
-            // Or only the columns the rectangles reached, each run's rows packed at their width.
+            // Or only the columns the rectangles reached, each run's rows packed at their width or
+            // a whole row apart.
             std::vector<std::vector<uint32_t>> packed;
-            if (how == 3 && columnLast >= 0) {
+            if (how == 3 && columnLast >= 0 && random() % 2) {
+                // Pointing into the whole picture, a row's width apart.
+                for (PictureRows& r : runs)
+                    r = PictureRows{r.first, r.count, pixels.data() + (size_t)r.first * w + columnFirst, columnFirst,
+                                    columnLast - columnFirst + 1, w};
+            } else if (how == 3 && columnLast >= 0) {
                 const int columns = columnLast - columnFirst + 1;
                 for (PictureRows& r : runs) {
                     packed.emplace_back();

@@ -250,6 +250,17 @@ bool RecordingDevice::ChangedRows(uint32_t texture, uint64_t mark, std::vector<C
     return true;
 }
 
+const uint32_t* RecordingDevice::HeldPixels(uint32_t texture, int* width, int* height) {
+    if (!FindTexture(texture)) return nullptr;
+    Flush(texture);
+    // A picture kept as one colour or left to its source is read as ReadTexture reads it.
+    const Texture& t = textures[texture - 1];
+    if (t.pixels.empty()) return nullptr;
+    *width = t.desc.width;
+    *height = t.desc.height;
+    return t.pixels.data();
+}
+
 void RecordingDevice::SetRenderTargets(const uint32_t* colour4, uint32_t owner) {
     memcpy(renderTargets, colour4, sizeof renderTargets);
     depthOwner = owner;

@@ -75,6 +75,7 @@ public:
     void DestroyTexture(uint32_t texture) override;
     bool ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) override;
     bool ChangedRows(uint32_t texture, uint64_t mark, std::vector<ChangedSpan>* rows, uint64_t* next) override;
+    const uint32_t* HeldPixels(uint32_t texture, int* width, int* height) override;
 
     void SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) override;
     void SetViewport(int x, int y, int w, int h) override;
