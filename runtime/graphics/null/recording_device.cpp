@@ -165,8 +165,9 @@ void RecordingDevice::Flush(uint32_t target) {
         ++rasterisedDraws;
     }
     t = &textures[target - 1];
-    for (size_t y = 0; y < touched_.size(); ++y)
-        if (touched_[y].Any()) t->Changed((int)y, (int)y, touched_[y].first, touched_[y].last);
+    if (!t->allChanged)
+        for (size_t y = 0; y < touched_.size(); ++y)
+            if (touched_[y].Any()) t->Changed((int)y, (int)y, touched_[y].first, touched_[y].last);
     t->uniform = -1;
     t->flushing = false;
     if (--flushDepth_ == 0) rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;
@@ -239,7 +240,7 @@ bool RecordingDevice::ChangedRows(uint32_t texture, uint64_t mark, std::vector<C
     if (!FindTexture(texture)) return false;
     Flush(texture);
     Texture& t = textures[texture - 1];
-    if (mark == 0 || mark != t.mark) rows->assign((size_t)t.desc.height, ChangedSpan{0, t.desc.width - 1});
+    if (mark == 0 || mark != t.mark || t.allChanged) rows->assign((size_t)t.desc.height, ChangedSpan{0, t.desc.width - 1});
     else if (t.changed.empty()) rows->assign((size_t)t.desc.height, ChangedSpan{});
     else rows->swap(t.changed);
     // Marks are never given twice, by this device or another made after it, so that a mark
@@ -247,6 +248,7 @@ bool RecordingDevice::ChangedRows(uint32_t texture, uint64_t mark, std::vector<C
     static uint64_t lastMark = 0;
     t.mark = *next = ++lastMark;
     t.changed.clear();
+    t.allChanged = false;
     return true;
 }
 

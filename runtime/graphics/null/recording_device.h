@@ -187,14 +187,20 @@ public:
         std::vector<uint32_t> samples;
         bool flushing = false;
         // Where in each row its pixels may have changed since ChangedRows last gave `mark`
-        // (empty for nowhere).
+        // (empty for nowhere), or everywhere: a clear of a full-size target costs no walk of its
+        // rows.
         uint64_t mark = 0;
         std::vector<ChangedSpan> changed;
+        bool allChanged = false;
         void Changed(int top, int bottom, int left, int right) {
+            if (allChanged) return;
             if (changed.empty()) changed.assign((size_t)desc.height, ChangedSpan{});
             for (int y = top; y <= bottom; ++y) changed[(size_t)y].Add(left, right);
         }
-        void Changed() { Changed(0, desc.height - 1, 0, desc.width - 1); }
+        void Changed() {
+            allChanged = true;
+            changed.clear();
+        }
     };
     std::vector<Texture> textures;   // by handle - 1
     const Texture* FindTexture(uint32_t handle) const;
