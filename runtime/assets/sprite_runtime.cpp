@@ -211,6 +211,19 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
             const uint64_t* bits = b->AlphaBits() + (size_t)y * words;
             uint8_t* out = mask + (size_t)y * maskWidth;
             int x = 0;
+#if defined(__SSE2__)
+            // Sixteen bits at a time: each byte of the pair spread over eight lanes, each lane
+            // keeping its own bit, then 1 where it is set.
+            const __m128i lane = _mm_set_epi8((char)128, 64, 32, 16, 8, 4, 2, 1, (char)128, 64, 32, 16, 8, 4, 2, 1);
+            const __m128i one = _mm_set1_epi8(1);
+            for (; x + 16 <= w; x += 16) {
+                const uint32_t pair = (uint32_t)(bits[x >> 6] >> (x & 63)) & 0xffff;
+                const __m128i spreadBytes = _mm_set_epi64x((long long)(0x0101010101010101ull * (pair >> 8)),
+                                                           (long long)(0x0101010101010101ull * (pair & 0xff)));
+                const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spreadBytes, lane), lane);
+                _mm_storeu_si128((__m128i*)(out + x), _mm_and_si128(set, one));
+            }
+#endif
             for (; x + 8 <= w; x += 8) {
                 const uint64_t bytes = spread[(size_t)(bits[x >> 6] >> (x & 63) & 0xff)];
                 memcpy(out + x, &bytes, 8);
