@@ -207,7 +207,7 @@ private:
 // A reader that keeps track of which rows of its source changed (a surface the device tells it of)
 // gives only those rows to SmoothRows, which gives a new bitmap of the whole picture smoothed. The
 // block of the bitmap it gave last, deleted unchanged, comes back to the memo, which then writes
-// only the rows it worked out again into it instead of the whole picture into a new block.
+// only the words it worked out again into it instead of the whole picture into a new block.
 class SmoothingMemoBin {
 public:
     SmoothingMemoBin() = default;

@@ -296,6 +296,35 @@ TEST(Surfaces, TheDeviceTellsTheRowsChangedSinceAMark) {
     EXPECT_EQ(runsOf(rows), (Runs{{0, h - 1, 0, w - 1}})) << "a new surface";
 }
 
+// A surface drawn with another surface still waiting for its own draws: taking the first one's
+// changed rows runs the second's queue on the way, and each tells its own rows.
+TEST(Surfaces, ChangedRowsOfASurfaceDrawnFromAnotherWaitingOne) {
+    DrawingDisplay display;
+    int small = (int)Call("surface_create", {10, 4}).Real(), large = (int)Call("surface_create", {20, 40}).Real();
+    int width = 0, height = 0;
+    uint64_t smallMark = 0, largeMark = 0, next = 0;
+    std::vector<ChangedSpan> rows;
+    ASSERT_TRUE(Surface_ChangedRows(small, 0, &width, &height, &rows, &smallMark));
+    ASSERT_TRUE(Surface_ChangedRows(large, 0, &width, &height, &rows, &largeMark));
+    Call("surface_set_target", {small});
+    Call("draw_rectangle", {0, 1, 4, 3, 0});
+    Call("surface_reset_target");
+    Call("surface_set_target", {large});
+    Call("draw_surface", {small, 6, 30});
+    Call("surface_reset_target");
+    ASSERT_TRUE(Surface_ChangedRows(large, largeMark, &width, &height, &rows, &next));
+    ASSERT_EQ(rows.size(), 40u);
+    for (int y = 0; y < 40; ++y) {
+        EXPECT_EQ(rows[(size_t)y].Any(), y >= 30 && y < 34) << "row " << y;
+        if (rows[(size_t)y].Any()) {
+            EXPECT_EQ(std::make_pair(rows[(size_t)y].first, rows[(size_t)y].last), std::make_pair(6, 15)) << "row " << y;
+        }
+    }
+    ASSERT_TRUE(Surface_ChangedRows(small, smallMark, &width, &height, &rows, &next));
+    ASSERT_EQ(rows.size(), 4u);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(rows[(size_t)y].Any(), y >= 1 && y < 3) << "the small surface's row " << y;
+}
+
 // A smoothed sprite made from a whole surface, which reads only the rows changed since the last
 // one, holds what smoothing the whole picture read back gives, and its collision mask and box are
 // those of that picture: the surface uploaded whole, cut at its edges and corners, drawn by several

@@ -139,7 +139,9 @@ void RecordingDevice::Flush(uint32_t target) {
     std::vector<RasterState> states = std::move(t->states);
     std::vector<RasterVertex> vertices = std::move(t->vertices);
     DropQueue(target);
-    touched_.assign((size_t)t->desc.height, ChangedSpan{});
+    // The queue's draws may run other targets' queues on the way (those of the textures they
+    // sample), so the rows this one's draws reach are kept here.
+    std::vector<ChangedSpan> touched((size_t)t->desc.height);
     for (const Texture::Waiting& w : queue) {
         RasterTexture texture{nullptr, 0, 0};
         if (w.texture) {
@@ -161,13 +163,13 @@ void RecordingDevice::Flush(uint32_t target) {
         std::vector<uint32_t>* pixels = Block(target);
         RasterImage image{pixels->data(), t->desc.width, t->desc.height};
         Raster_Draw(image, states[w.state], w.textured ? &texture : nullptr, w.topology, vertices.data() + w.first,
-                    (int)w.count, touched_.data());
+                    (int)w.count, touched.data());
         ++rasterisedDraws;
     }
     t = &textures[target - 1];
     if (!t->allChanged)
-        for (size_t y = 0; y < touched_.size(); ++y)
-            if (touched_[y].Any()) t->Changed((int)y, (int)y, touched_[y].first, touched_[y].last);
+        for (size_t y = 0; y < touched.size(); ++y)
+            if (touched[y].Any()) t->Changed((int)y, (int)y, touched[y].first, touched[y].last);
     t->uniform = -1;
     t->flushing = false;
     if (--flushDepth_ == 0) rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;

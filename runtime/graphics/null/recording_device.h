@@ -240,7 +240,6 @@ private:
     int flushDepth_ = 0;
     int64_t decodeNanoseconds_ = 0;
     std::vector<RasterVertex> scratch_;
-    std::vector<ChangedSpan> touched_;
     // A draw's bytes are copied out of its buffer only when they are asked for, or before that part
     // of the buffer is written again: a frame records hundreds of kilobytes of vertices, and most
     // runs clear the records without reading them.
