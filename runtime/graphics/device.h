@@ -5,6 +5,7 @@
 // numbers and each backend maps them onto its own API.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // Blend factors as D3D11_BLEND numbers, already normalised (invalid ones are 1, zero).
 struct BlendDesc {
@@ -105,6 +106,16 @@ struct InputElementDesc {
 // Built-in shader sets: 1 and 2 for format 36 (unlit, lit), 3 for format 16, 4 for format 24.
 enum BuiltinShaderSet : int32_t { SHADER_SET_3D = 1, SHADER_SET_3D_LIT = 2, SHADER_SET_COLOUR = 3, SHADER_SET_TEXTURED = 4 };
 
+// Columns first..last of a row that may have changed; none when first > last.
+struct ChangedSpan {
+    int first = 1 << 30, last = -1;
+    bool Any() const { return first <= last; }
+    void Add(int from, int to) {
+        first = from < first ? from : first;
+        last = to > last ? to : last;
+    }
+};
+
 class GraphicsDevice {
 public:
     virtual ~GraphicsDevice() = default;
@@ -141,6 +152,21 @@ public:
     virtual void DestroyTexture(uint32_t texture) = 0;
     // w x h RGBA8 words of level 0, rows top first; false when nothing could be read.
     virtual bool ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) = 0;
+    // For a reader that keeps a copy of a texture's picture: the columns of each row of level 0
+    // that may differ from what they were when `mark` was given (all of every row for a mark of 0
+    // or one this texture did not give last), and in *next the mark to pass next time. False when
+    // the device cannot tell: the reader then reads the whole picture.
+    virtual bool ChangedRows(uint32_t texture, uint64_t mark, std::vector<ChangedSpan>* rows, uint64_t* next) {
+        (void)texture, (void)mark, (void)rows, (void)next;
+        return false;
+    }
+    // A device that keeps textures' pictures in memory: level 0 as it stands, every draw so far
+    // taken in, rows top first, of *width words, *height of them, to be read before anything else
+    // is asked of the device; null when it holds none (a reader then reads with ReadTexture).
+    virtual const uint32_t* HeldPixels(uint32_t texture, int* width, int* height) {
+        (void)texture, (void)width, (void)height;
+        return nullptr;
+    }
 
     // All zero binds the back buffer. The depth owner's depth buffer is used when non-zero.
     virtual void SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) = 0;

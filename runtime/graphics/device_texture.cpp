@@ -705,6 +705,26 @@ DeviceTexture* GR_D3D_WhiteTexture() { return g_White; }
 int GR_GetMaxTextureSize() { return g_MaxSide; }
 void GR_SetMaxTextureSize(int side) { g_MaxSide = side > 0 ? side : 2048; }
 
+bool GR_D3D_ChangedRows(DeviceTexture* t, uint64_t mark, std::vector<ChangedSpan>* rows, uint64_t* next) {
+    GR_Batch_Flush();
+    GraphicsDevice* device = GR_Device();
+    if (!t || !device) return false;
+    GR_D3D_EnsureResident(t, true, -1);
+    if (!t->views) return false;
+    return device->ChangedRows(t->views->handle, mark, rows, next);
+}
+
+const uint32_t* GR_D3D_HeldPixels(DeviceTexture* t) {
+    GR_Batch_Flush();
+    GraphicsDevice* device = GR_Device();
+    if (!t || !device) return nullptr;
+    GR_D3D_EnsureResident(t, true, -1);
+    int w = 0, h = 0;
+    const uint32_t* held = t->views ? device->HeldPixels(t->views->handle, &w, &h) : nullptr;
+    // Rows of another size than the record's are not the picture its reader takes.
+    return held && w == t->width && h == t->height ? held : nullptr;
+}
+
 uint32_t* GR_D3D_ReadTexturePixels(DeviceTexture* t, int x, int y, int w, int h) {
     GR_Batch_Flush();
     GraphicsDevice* device = GR_Device();

@@ -4,6 +4,9 @@
 // Also the render-target stack and the texture stages.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+struct ChangedSpan;
 
 struct DeviceTextureViews;
 
@@ -106,6 +109,12 @@ extern int Texture_GlobalScale;
 // Pixels of a texture, rows top first; none (null) when the area lies wholly outside.
 // Parts outside the texture are 0. The caller frees the block with free().
 uint32_t* GR_D3D_ReadTexturePixels(DeviceTexture* texture, int x, int y, int w, int h);
+// The rows of the texture that may have changed since `mark` (GraphicsDevice::ChangedRows), with
+// its draws so far taken in; false when the device cannot tell.
+bool GR_D3D_ChangedRows(DeviceTexture* texture, uint64_t mark, std::vector<ChangedSpan>* rows, uint64_t* next);
+// The device's own copy of the texture's picture (GraphicsDevice::HeldPixels) at the record's
+// size, or null.
+const uint32_t* GR_D3D_HeldPixels(DeviceTexture* texture);
 void GR_D3D_WriteTexturePixels(const uint32_t* pixels, DeviceTexture* texture, int x, int y, int w, int h);
 void GR_D3D_CopyTextureRegion(DeviceTexture* destination, int x, int y, DeviceTexture* source, int sx, int sy, int w,
                               int h);

@@ -288,10 +288,32 @@ BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height)
 
 // ---- CBitmap32 ----
 
-CBitmap32::~CBitmap32() { free(m_pixels); }
+CBitmap32::~CBitmap32() {
+    // A memo's bitmap unchanged since it was made goes back to the memo, which would write the
+    // same picture into a new block for the next.
+    if (std::shared_ptr<SmoothingMemoBin> bin = m_recycle.lock())
+        if (m_pixels && bin->Give(m_pixels, m_width, m_height, m_recycleSerial)) return;
+    free(m_pixels);
+}
+
+void CBitmap32::SetRecycling(const std::shared_ptr<SmoothingMemoBin>& bin, uint64_t serial) {
+    m_recycle = bin;
+    m_recycleSerial = serial;
+}
+
+void CBitmap32::Forget() {
+    m_rowSpans.clear();
+    m_alphaBits.clear();
+    m_recycle.reset();
+}
+
+void CBitmap32::SetAlphaBits(std::vector<uint64_t> bits) {
+    if (m_valid && bits.size() == (size_t)(m_width + 63) / 64 * m_height) m_alphaBits = std::move(bits);
+    else m_alphaBits.clear();
+}
 
 bool CBitmap32::Allocate(int width, int height) {
-    m_rowSpans.clear();
+    Forget();
     free(m_pixels);
     m_pixels = nullptr;
     m_valid = false;
@@ -449,7 +471,7 @@ CBitmap32* CBitmap32::Adopt(uint32_t* pixels, int width, int height) {
 
 void CBitmap32::ConvertInPlace(bool keepAlpha, bool removeBackground, bool smooth) {
     if (!m_valid) return;
-    m_rowSpans.clear();
+    Forget();
     if (!keepAlpha)
         for (int i = 0; i < m_width * m_height; ++i) m_pixels[i] |= 0xff000000u;
     if (removeBackground) RemoveBackground();
@@ -553,7 +575,7 @@ BitmapBounds CBitmap32::GetOpaqueBounds() const {
 
 void CBitmap32::SetAlphaFromBitmap(const CBitmap32* other) {
     if (!m_valid || !other || !other->m_valid) return;
-    m_rowSpans.clear();
+    Forget();
     int w = m_width < other->m_width ? m_width : other->m_width;
     int h = m_height < other->m_height ? m_height : other->m_height;
     for (int y = 0; y < h; ++y)
@@ -592,7 +614,7 @@ void CBitmap32::Resize(int width, int height) {
 
 void CBitmap32::RemoveBackground() {
     if (!m_valid) return;
-    m_rowSpans.clear();
+    Forget();
     const int w = m_width, h = m_height;
     uint32_t key = m_pixels[(size_t)(h - 1) * w] & 0xffffffu;
     for (int i = 0; i < w * h; ++i)
@@ -616,7 +638,7 @@ void CBitmap32::RemoveBackground() {
 
 void CBitmap32::Smooth() {
     if (!m_valid) return;
-    m_rowSpans.clear();
+    Forget();
     const int w = m_width, h = m_height;
     // Each transparent pixel, in reading order, fades the pixels about it that have an alpha of 32
     // or more; a pixel it fades to nothing fades the ones about it in its turn. A transparent
@@ -827,17 +849,28 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     m_spans[(size_t)y] = {first, last};
 }
 
-void SmoothingMemo::Smooth(CBitmap32* bitmap) {
-    if (!bitmap || !bitmap->IsValid()) return;
-    const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
-    uint32_t* pixels = bitmap->Pixels();
+bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) {
     const bool whole = w != m_width || h != m_height;
+    if (w <= 0 || h <= 0 || runCount < 0 || (runCount > 0 && !runs)) return false;
+    for (int i = 0, from = 0; i < runCount; ++i) {
+        const PictureRows& r = runs[i];
+        if (r.first < from || r.count < 0 || r.count > h - r.first || (r.count > 0 && !r.pixels)) return false;
+        if (r.left < 0 || r.columns < 0 || r.columns > w - r.left || (r.columns == 0 && r.left != 0)) return false;
+        if (r.stride != 0 && r.stride < (r.columns ? r.columns : w)) return false;
+        from = r.first + r.count;
+    }
+    const bool wholeRun = runCount == 1 && runs[0].first == 0 && runs[0].count == h && (runs[0].columns == 0 || runs[0].columns == w);
+    if (whole && !wholeRun) return false;
+    // Whatever this memo gave before is no longer its last picture.
+    ++m_serial;
+    m_bin->Drop();
+    m_bin->serial = m_serial;
     if (whole) {
         m_width = w;
         m_height = h;
         m_words = (w + 63) / 64;
         const size_t n = (size_t)m_words * h;
-        m_picture.assign(pixels, pixels + (size_t)w * h);
+        m_picture.resize((size_t)w * h);
         for (auto* bits : {&m_clear, &m_fades, &m_multiple, &m_transparent, &m_solid}) bits->assign(n, 0);
         m_changes.assign((size_t)h, {});
         m_spans.assign((size_t)h, {w, -1});
@@ -845,21 +878,28 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
     const int last = m_words - 1;
     // The words of each row whose picture changed, then those whose transparent pixels did.
     std::vector<Words> read((size_t)h), reached((size_t)h);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* in = pixels + (size_t)y * w;
-        uint32_t* kept = &m_picture[(size_t)y * w];
-        Words& r = read[(size_t)y];
-        if (whole) {
-            r = {0, last};
-        } else {
-            if (memcmp(in, kept, (size_t)w * 4) == 0) continue;
-            for (int k = 0; k <= last; ++k) {
-                const int x = k * 64, n = std::min(64, w - x);
-                if (memcmp(in + x, kept + x, (size_t)n * 4) != 0) r.Add(k);
+    for (int i = 0; i < runCount; ++i) {
+        const int left = runs[i].left, columns = runs[i].columns ? runs[i].columns : w;
+        const size_t stride = runs[i].stride ? (size_t)runs[i].stride : (size_t)columns;
+        for (int y = runs[i].first; y < runs[i].first + runs[i].count; ++y) {
+            // The row's given columns, `in` and `kept` both at column `left`.
+            const uint32_t* in = runs[i].pixels + (size_t)(y - runs[i].first) * stride;
+            uint32_t* kept = &m_picture[(size_t)y * w + left];
+            Words& r = read[(size_t)y];
+            if (whole) {
+                r = {0, last};
+                memcpy(kept, in, (size_t)w * 4);
+            } else {
+                if (memcmp(in, kept, (size_t)columns * 4) == 0) continue;
+                for (int k = left / 64; k <= (left + columns - 1) / 64; ++k) {
+                    const int x = std::max(k * 64, left), n = std::min((k + 1) * 64, left + columns) - x;
+                    if (memcmp(in + (x - left), kept + (x - left), (size_t)n * 4) != 0) r.Add(k);
+                }
+                const int from = std::max(r.lo * 64, left), to = std::min((r.hi + 1) * 64, left + columns);
+                memcpy(kept + (from - left), in + (from - left), (size_t)(to - from) * 4);
             }
-            memcpy(kept + r.lo * 64, in + r.lo * 64, (size_t)(std::min(w, (r.hi + 1) * 64) - r.lo * 64) * 4);
+            Classify(y, r.lo, r.hi);
         }
-        Classify(y, r.lo, r.hi);
     }
     for (int y = 0; y < h; ++y) {
         Words due = read[(size_t)y];
@@ -869,16 +909,81 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
         if (whole) reached[(size_t)y] = {0, last};
     }
     m_rowsWorked = 0;
+    m_worked.assign((size_t)h, Words{});
     for (int y = 0; y < h; ++y) {
         Words due = read[(size_t)y];
         for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, h - 1); ++yy) due.Add(reached[(size_t)yy], last);
         if (due.Empty()) continue;
         SmoothRow(y, due.lo, due.hi);
+        m_worked[(size_t)y] = due;
         ++m_rowsWorked;
     }
+    return true;
+}
+
+void SmoothingMemo::Smooth(CBitmap32* bitmap) {
+    if (!bitmap || !bitmap->IsValid()) return;
+    const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
+    uint32_t* pixels = bitmap->Pixels();
+    const PictureRows all{0, h, pixels};
+    if (!Update(w, h, &all, 1)) return;
     for (int y = 0; y < h; ++y) {
         uint32_t* out = pixels + (size_t)y * w;
         for (const Change& c : m_changes[(size_t)y]) out[c.x] = c.pixel;
     }
     bitmap->SetRowSpans(m_spans);
+    bitmap->SetAlphaBits(m_solid);
+}
+
+CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* runs, int runCount) {
+    // The block of the last bitmap given, when it came back unchanged: only the rows worked out
+    // again are written into it.
+    uint32_t* block = m_bin->Take(m_serial, width, height);
+    if (!Update(width, height, runs, runCount)) {
+        free(block);
+        return nullptr;
+    }
+    const bool fresh = block == nullptr;
+    if (fresh) block = (uint32_t*)malloc((size_t)width * height * 4);
+    if (!block) return nullptr;
+    for (int y = 0; y < height; ++y) {
+        // A block given back holds the last picture: only the words worked out again differ.
+        const Words& due = m_worked[(size_t)y];
+        if (!fresh && due.Empty()) continue;
+        const int from = fresh ? 0 : due.lo * 64, to = fresh ? width : std::min(width, (due.hi + 1) * 64);
+        uint32_t* out = block + (size_t)y * width;
+        memcpy(out + from, &m_picture[(size_t)y * width + from], (size_t)(to - from) * 4);
+        for (const Change& c : m_changes[(size_t)y])
+            if (c.x >= from && c.x < to) out[c.x] = c.pixel;
+    }
+    CBitmap32* b = CBitmap32::Adopt(block, width, height);
+    b->SetRowSpans(m_spans);
+    b->SetAlphaBits(m_solid);
+    if (b->IsValid()) b->SetRecycling(m_bin, m_serial);
+    return b;
+}
+
+// ---- the blocks given back ----
+
+void SmoothingMemoBin::Drop() {
+    free(block);
+    block = nullptr;
+}
+
+bool SmoothingMemoBin::Give(uint32_t* pixels, int w, int h, uint64_t made) {
+    if (made != serial || block) return false;
+    block = pixels;
+    width = w;
+    height = h;
+    return true;
+}
+
+uint32_t* SmoothingMemoBin::Take(uint64_t current, int w, int h) {
+    if (!block || serial != current || width != w || height != h) {
+        Drop();
+        return nullptr;
+    }
+    uint32_t* b = block;
+    block = nullptr;
+    return b;
 }

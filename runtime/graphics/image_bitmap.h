@@ -5,9 +5,12 @@
 // background creation use.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CStream;
+class SmoothingMemo;
+class SmoothingMemoBin;
 
 constexpr int BITMAP_HEADER_BYTES = 52;
 
@@ -166,16 +169,29 @@ public:
     // class that change pixels forget them; whoever writes through Pixels() calls ForgetRowSpans.
     const BitmapRowSpan* RowSpans() const { return m_rowSpans.empty() ? nullptr : m_rowSpans.data(); }
     void SetRowSpans(std::vector<BitmapRowSpan> spans);
-    void ForgetRowSpans() { m_rowSpans.clear(); }
+    void ForgetRowSpans() { Forget(); }
+    // Bit x % 64 of word x / 64 of each row ((width + 63) / 64 words a row) set where the pixel's
+    // alpha is not 0, as a maker of the bitmap knows them; null when not known. Forgotten as the
+    // row spans are.
+    const uint64_t* AlphaBits() const { return m_alphaBits.empty() ? nullptr : m_alphaBits.data(); }
+    void SetAlphaBits(std::vector<uint64_t> bits);
 
 private:
+    friend class SmoothingMemo;
     bool Allocate(int width, int height);
+    // What this bitmap's maker knows of its pixels goes with any change to them.
+    void Forget();
+    // A bitmap a memo made gives its block back to the memo when deleted unchanged (SmoothRows).
+    void SetRecycling(const std::shared_ptr<SmoothingMemoBin>& bin, uint64_t serial);
 
     bool m_valid = false;
     int m_width = 0, m_height = 0;
     int m_byteSize = 0;
     uint32_t* m_pixels = nullptr;
     std::vector<BitmapRowSpan> m_rowSpans;
+    std::vector<uint64_t> m_alphaBits;
+    std::weak_ptr<SmoothingMemoBin> m_recycle;
+    uint64_t m_recycleSerial = 0;
 };
 
 // Smoothing (CBitmap32::Smooth's result, byte for byte) of a picture read back again and again
@@ -187,10 +203,51 @@ private:
 // the rows from the first changed one are worked out again until a row's transparent pixels come
 // out as before with the picture the same below; the other rows keep what smoothing made of them.
 // What smoothing changed is kept as the few pixels it changed in each row.
+//
+// A reader that keeps track of which rows of its source changed (a surface the device tells it of)
+// gives only those rows to SmoothRows, which gives a new bitmap of the whole picture smoothed. The
+// block of the bitmap it gave last, deleted unchanged, comes back to the memo, which then writes
+// only the words it worked out again into it instead of the whole picture into a new block.
+class SmoothingMemoBin {
+public:
+    SmoothingMemoBin() = default;
+    SmoothingMemoBin(const SmoothingMemoBin&) = delete;
+    SmoothingMemoBin& operator=(const SmoothingMemoBin&) = delete;
+    ~SmoothingMemoBin() { Drop(); }
+    // Keeps a block given back by a bitmap made at `made`, when that is the memo's last one.
+    bool Give(uint32_t* pixels, int w, int h, uint64_t made);
+    // The kept block when it holds the memo's last picture (made at `current`) at this size, else null.
+    uint32_t* Take(uint64_t current, int w, int h);
+    void Drop();
+    uint64_t serial = 0;   // the memo's last picture
+
+private:
+    uint32_t* block = nullptr;
+    int width = 0, height = 0;
+};
+
+// Rows first..first+count-1 of a picture, columns left..left+columns-1 of each, `pixels` holding
+// those, each row `stride` words after the one before (0: right after it); columns 0 is the
+// whole row.
+struct PictureRows {
+    int first, count;
+    const uint32_t* pixels;
+    int left = 0, columns = 0;
+    int stride = 0;
+};
+
 class SmoothingMemo {
 public:
+    SmoothingMemo() : m_bin(std::make_shared<SmoothingMemoBin>()) {}
+    SmoothingMemo(const SmoothingMemo&) = delete;
+    SmoothingMemo& operator=(const SmoothingMemo&) = delete;
     // Smooths the bitmap's pixels in place and gives it its row spans.
     void Smooth(CBitmap32* bitmap);
+    // The picture smoothed as a new bitmap with its row spans and alpha bits, from the runs of its
+    // rows given (in order, apart); every other pixel is as in the picture this memo smoothed last.
+    // Null when the rows do not make that picture (a size other than the last one's needs every
+    // row) or there is no memory.
+    CBitmap32* SmoothRows(int width, int height, const PictureRows* runs, int runCount);
     // The rows the last Smooth worked out again (all of them when the size changed).
     int RowsWorked() const { return m_rowsWorked; }
 
@@ -214,6 +271,9 @@ private:
             Add(o.hi < last ? o.hi + 1 : last);
         }
     };
+    // Takes the runs of rows of a width x height picture and works out again what smoothing makes
+    // of the rows they reach; false, nothing changed, when they cannot make it.
+    bool Update(int w, int h, const PictureRows* runs, int runCount);
     void Classify(int y, int lo, int hi);
     Words TransparentRow(int y, int lo, int until);
     void SmoothRow(int y, int lo, int hi);
@@ -227,4 +287,7 @@ private:
     std::vector<std::vector<Change>> m_changes;
     std::vector<Change> m_scratch;
     std::vector<BitmapRowSpan> m_spans;
+    std::vector<Words> m_worked;   // by row: the words the last update worked out again
+    uint64_t m_serial = 0;
+    std::shared_ptr<SmoothingMemoBin> m_bin;
 };

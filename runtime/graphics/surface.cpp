@@ -1,5 +1,6 @@
 #include "graphics/surface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -262,6 +263,25 @@ uint32_t* Surface_ReadPixels(int id, int x, int y, int width, int height) {
     uint32_t* pixels = GR_D3D_ReadTexturePixels(texture, x, y, width, height);
     if (!pixels && (int64_t)width * height <= (int64_t)1 << 28) pixels = (uint32_t*)calloc((size_t)width * height, 4);
     return pixels;
+}
+
+bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, std::vector<ChangedSpan>* rows,
+                         uint64_t* next) {
+    if (!GR_Device()) return false;
+    GR_Batch_Flush();
+    DeviceTexture* texture = DeviceOf(Surface_Get(id));
+    if (!texture || texture->width <= 0 || texture->height <= 0) return false;
+    if (!GR_D3D_ChangedRows(texture, mark, rows, next) || rows->size() != (size_t)texture->height) return false;
+    *width = texture->width;
+    *height = texture->height;
+    return true;
+}
+
+const uint32_t* Surface_HeldPixels(int id) {
+    if (!GR_Device()) return nullptr;
+    GR_Batch_Flush();
+    DeviceTexture* texture = DeviceOf(Surface_Get(id));
+    return texture ? GR_D3D_HeldPixels(texture) : nullptr;
 }
 
 CBitmap32* Surface_GrabBitmap(int id, int x, int y, int width, int height) {

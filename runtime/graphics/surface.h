@@ -4,6 +4,9 @@
 // when the device is lost or graphics restart.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+struct ChangedSpan;
 
 class CBitmap32;
 
@@ -49,6 +52,15 @@ CBitmap32* Surface_GrabBitmap(int id, int x, int y, int width, int height);
 // w x h pixels (0xAABBGGRR, rows from the top) of the rectangle, malloc'd; null when the surface
 // is missing or nothing can be read.
 uint32_t* Surface_ReadPixels(int id, int x, int y, int width, int height);
+// For a reader that keeps a copy of the surface's whole picture: its size, and the rows that may
+// have changed since `mark` (a mark this call gave, 0 for none; all of every row then), the
+// columns of each that may have; *next is the mark to pass next time. False when that cannot be
+// told.
+bool Surface_ChangedRows(int id, uint64_t mark, int* width, int* height, std::vector<ChangedSpan>* rows,
+                         uint64_t* next);
+// The device's own copy of the surface's whole picture (rows of Surface_ChangedRows's width), to be
+// read before anything else draws or reads; null when it holds none (read with Surface_ReadPixels).
+const uint32_t* Surface_HeldPixels(int id);
 
 // Drawing with a surface's texture; false for a missing id. Angles in degrees.
 bool Surface_DrawSimple(int id, float x, float y);

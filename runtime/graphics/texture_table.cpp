@@ -13,6 +13,10 @@
 namespace {
 TextureEntry** g_Entries = nullptr;
 int g_Count = 0;
+// Every slot below it is in use, so the search for a free one starts there: a run's pages fill
+// the first hundreds of slots, and a carved terrain makes and frees a sprite's texture at every
+// conversion.
+int g_FirstFree = 0;
 int g_DebugLevel = 0;
 bool g_SurfaceDepth = true;
 const uint8_t* g_BuiltinTable = nullptr;
@@ -51,8 +55,9 @@ void LogLine(const char* verb, const DeviceTexture* t) {
 }  // namespace
 
 int TextureTable_AllocSlot() {
-    for (int i = 0; i < g_Count; ++i)
-        if (!g_Entries[i]->loaded) return i;
+    for (int i = g_FirstFree; i < g_Count; ++i)
+        if (!g_Entries[i]->loaded) return g_FirstFree = i;
+    g_FirstFree = g_Count;
     TextureEntry** grown = (TextureEntry**)realloc(g_Entries, sizeof(TextureEntry*) * (size_t)(g_Count + 1));
     if (!grown) abort();
     g_Entries = grown;
@@ -181,6 +186,7 @@ void GR_Texture_Free(int id) {
     GR_D3D_FreeTexture(e->texture);
     e->texture = nullptr;
     e->loaded = 0;
+    if (id < g_FirstFree) g_FirstFree = id;
 }
 
 TextureEntry* GR_Texture_Preload(int id) { return (id >= 0 && id < g_Count) ? g_Entries[id] : nullptr; }
@@ -196,6 +202,7 @@ void TextureTable_Reset() {
     free(g_Entries);
     g_Entries = nullptr;
     g_Count = 0;
+    g_FirstFree = 0;
 }
 
 void TextureTable_Shutdown() {

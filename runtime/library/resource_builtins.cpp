@@ -2,8 +2,10 @@
 // freed at run time. The builtins read their arguments and hand them to the asset tables; what they
 // decide is which names exist in which data-file generation, what a missing resource gives and the
 // exact words of each message. The other families of the group are in resource_builtins_assets.cpp.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "assets/background.h"
 #include "assets/font.h"
@@ -13,6 +15,7 @@
 #include "core/runtime_error.h"
 #include "data/save_area.h"
 #include "graphics/batch.h"
+#include "graphics/device.h"
 #include "graphics/device_texture.h"
 #include "graphics/frame.h"
 #include "graphics/image_bitmap.h"
@@ -197,43 +200,125 @@ void F_SpriteCreateFromScreen(BuiltinArgs& a) {
 // What smoothing made of the last few surfaces' pictures: a carved terrain makes a sprite of its
 // picture each time its shape changes, a few rows of it changed since the last time. The memo
 // compares the pictures themselves, so a surface freed and its id taken by another costs only
-// the whole smoothing.
-SmoothingMemo* SurfaceMemo(int surface) {
-    struct Entry {
-        int surface = -1;
-        uint64_t used = 0;
-        SmoothingMemo memo;
-    };
-    static Entry entries[4];
+// the whole smoothing. Where the device tells which rows of a surface changed since the memo last
+// read it (`mark`), only those rows are read and compared.
+struct SurfaceMemoEntry {
+    int surface = -1;
+    uint64_t used = 0;
+    uint64_t mark = 0;   // 0: the memo's picture is not known to be the surface's as last marked
+    SmoothingMemo memo;
+};
+
+SurfaceMemoEntry* SurfaceMemo(int surface) {
+    // Never freed: the bitmaps the memos made may outlive every static.
+    static SurfaceMemoEntry* entries = new SurfaceMemoEntry[4];
     static uint64_t clock = 0;
-    Entry* pick = &entries[0];
-    for (Entry& e : entries) {
+    SurfaceMemoEntry* pick = &entries[0];
+    for (int i = 0; i < 4; ++i) {
+        SurfaceMemoEntry& e = entries[i];
         if (e.used && e.surface == surface) {
             pick = &e;
             break;
         }
         if (e.used < pick->used) pick = &e;
     }
+    if (pick->surface != surface) pick->mark = 0;
     pick->surface = surface;
     pick->used = ++clock;
-    return &pick->memo;
+    return pick;
+}
+
+// The whole surface's picture smoothed, read through the memo: only the rows changed since the
+// memo's last read are read; null when the device cannot tell which (the whole picture is then
+// read as for any rectangle).
+CBitmap32* SmoothedSurface(SurfaceMemoEntry* e, int surface, int width, int height) {
+    int w = 0, h = 0;
+    uint64_t next = 0;
+    const uint64_t mark = e->mark;
+    e->mark = 0;
+    std::vector<ChangedSpan> changed;
+    if (!Surface_ChangedRows(surface, mark, &w, &h, &changed, &next) || w != width || h != height) return nullptr;
+    // Runs of rows whose changed columns are alike (a repainted rectangle's) are read as one, from
+    // the device's own copy where it keeps one.
+    const uint32_t* held = Surface_HeldPixels(surface);
+    std::vector<PictureRows> runs;
+    bool read = true;
+    for (int y = 0; y < h && read;) {
+        ChangedSpan span = changed[(size_t)y];
+        span.first = std::max(span.first, 0);
+        span.last = std::min(span.last, w - 1);
+        if (!span.Any()) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < h && changed[(size_t)end].first == changed[(size_t)y].first &&
+               changed[(size_t)end].last == changed[(size_t)y].last)
+            ++end;
+        const int columns = span.last - span.first + 1;
+        if (held) {
+            runs.push_back({y, end - y, held + (size_t)y * w + span.first, span.first, columns, w});
+        } else {
+            const uint32_t* pixels = Surface_ReadPixels(surface, span.first, y, columns, end - y);
+            if (pixels) runs.push_back({y, end - y, pixels, span.first, columns});
+            read = pixels != nullptr;
+        }
+        y = end;
+    }
+    CBitmap32* b = read ? e->memo.SmoothRows(w, h, runs.data(), (int)runs.size()) : nullptr;
+    if (!held)
+        for (const PictureRows& r : runs) free((void*)r.pixels);
+    if (b) e->mark = next;
+    return b;
 }
 
 void F_SpriteCreateFromSurface(BuiltinArgs& a) {
     const RValue* v = a.args;
     int slot = Sprite_CreateNew();
     a.SetReal(slot);
-    CBitmap32* b = Surface_GrabBitmap(a.Int(0), a.Int(1), a.Int(2), a.Int(3), a.Int(4));
-    // A picture of more than two million pixels is smoothed whole rather than kept.
-    const bool keep = b && b->IsValid() && (int64_t)b->GetWidth() * b->GetHeight() <= (int64_t)1 << 21;
-    SmoothingMemo* memo = keep ? SurfaceMemo(a.Int(0)) : nullptr;
+    const int surface = a.Int(0), x = a.Int(1), y = a.Int(2), w = a.Int(3), h = a.Int(4);
+    bool precise, remove, smooth, preload, copyUnchanged;
+    int ox, oy;
     if (a.argc >= 11) {
-        FillSpriteFromBitmap(slot, b, Arg_GetInt32(v, 5) > 0, Arg_GetInt32(v, 6) > 0, Arg_GetInt32(v, 7) > 0,
-                             Arg_GetInt32(v, 8) > 0, Arg_GetInt32(v, 9), Arg_GetInt32(v, 10), true, memo);
+        precise = Arg_GetInt32(v, 5) > 0;
+        remove = Arg_GetInt32(v, 6) > 0;
+        smooth = Arg_GetInt32(v, 7) > 0;
+        preload = Arg_GetInt32(v, 8) > 0;
+        ox = Arg_GetInt32(v, 9);
+        oy = Arg_GetInt32(v, 10);
+        copyUnchanged = true;
     } else {
-        bool remove = a.Int(5) > 0;
-        FillSpriteFromBitmap(slot, b, true, remove, a.Int(6) > 0, false, a.Int(7), a.Int(8), !remove, memo);
+        remove = a.Int(5) > 0;
+        precise = true;
+        smooth = a.Int(6) > 0;
+        preload = false;
+        ox = a.Int(7);
+        oy = a.Int(8);
+        copyUnchanged = !remove;
     }
+    // A picture of more than two million pixels is smoothed whole rather than kept.
+    const bool small = w > 0 && h > 0 && (int64_t)w * h <= (int64_t)1 << 21;
+    const bool memoised = small && copyUnchanged && !remove && smooth;
+    SurfaceMemoEntry* entry = nullptr;
+    if (memoised && x == 0 && y == 0 && w == Surface_GetWidth(surface) && h == Surface_GetHeight(surface)) {
+        entry = SurfaceMemo(surface);
+        if (CBitmap32* b = SmoothedSurface(entry, surface, w, h)) {
+            if (CSprite* s = b->IsValid() ? Sprite_Get(slot) : nullptr)
+                s->CreateFromBitmap32(b, precise, remove, smooth, preload, ox, oy);
+            else
+                delete b;
+            return;
+        }
+    }
+    CBitmap32* b = Surface_GrabBitmap(surface, x, y, w, h);
+    const bool keep = b && b->IsValid() && (int64_t)b->GetWidth() * b->GetHeight() <= (int64_t)1 << 21;
+    SmoothingMemo* memo = nullptr;
+    if (keep && memoised) {
+        if (!entry) entry = SurfaceMemo(surface);
+        entry->mark = 0;
+        memo = &entry->memo;
+    }
+    FillSpriteFromBitmap(slot, b, precise, remove, smooth, preload, ox, oy, copyUnchanged, memo);
 }
 
 void AddFrame(CSprite* s, CBitmap32* grabbed, bool remove, bool smooth) {

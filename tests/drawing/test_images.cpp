@@ -379,6 +379,154 @@ TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
     }
 }
 
+// Smoothing only the rows that changed, with the rest kept from the picture before, gives what
+// smoothing the whole picture gives, pixels and row spans: random pictures changed in one to three
+// rectangles (at the edges too) each time, the rows given the changed ones or more (every row, none
+// when nothing changed). The bitmap made before is kept alive, deleted as made (its block comes
+// back and only the rows worked out again are written into it) or changed and then deleted (its
+// block must not come back). Rows that cannot make the picture (part of one of another size) give
+// none.
+TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
+    std::mt19937 random(1403);
+    const uint32_t alphas[] = {0, 0, 255, 255, 32, 64, 96, 128, 160, 31, 1, 200};
+    auto whole = [](const std::vector<uint32_t>& p, int w, int h) {
+        std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromPixels(p.data(), w, h));
+        b->Smooth();
+        return std::vector<uint32_t>(b->Pixels(), b->Pixels() + (size_t)w * h);
+    };
+    SmoothingMemo memo;
+    std::unique_ptr<CBitmap32> last;
+    for (int picture = 0; picture < 12; ++picture) {
+        const int w = picture % 4 == 3 ? 130 + (int)(random() % 200) : 1 + (int)(random() % 90);
+        const int h = 1 + (int)(random() % 40);
+        std::vector<uint32_t> pixels((size_t)w * h);
+        for (uint32_t& p : pixels) p = (random() % 5 ? 255u : alphas[random() % 12]) << 24 | (uint32_t)(random() & 0xffffff);
+        if (last && picture % 2) {
+            // Part of a picture of a new size cannot be worked out from the last one.
+            const PictureRows one{0, 1, pixels.data()};
+            EXPECT_EQ(memo.SmoothRows(w, h, &one, 1), nullptr);
+        }
+        const PictureRows all{0, h, pixels.data()};
+        last.reset(memo.SmoothRows(w, h, &all, 1));
+        ASSERT_NE(last, nullptr);
+        ASSERT_TRUE(std::equal(last->Pixels(), last->Pixels() + (size_t)w * h, whole(pixels, w, h).begin())) << picture;
+        for (int change = 0; change < 14; ++change) {
+            std::vector<uint8_t> changed((size_t)h, 0);
+            int columnFirst = w, columnLast = -1;
+            const int rects = (int)(random() % 4);
+            for (int n = 0; n < rects; ++n) {
+                // Edge rectangles: the first or the last rows or columns.
+                int x0 = (int)(random() % (uint32_t)w), y0 = (int)(random() % (uint32_t)h);
+                if (random() % 3 == 0) x0 = random() % 2 ? 0 : std::max(0, w - 3);
+                if (random() % 3 == 0) y0 = random() % 2 ? 0 : std::max(0, h - 3);
+                const int x1 = std::min(w, x0 + 1 + (int)(random() % 20)), y1 = std::min(h, y0 + 1 + (int)(random() % 8));
+                columnFirst = std::min(columnFirst, x0);
+                columnLast = std::max(columnLast, x1 - 1);
+                for (int y = y0; y < y1; ++y) {
+                    changed[(size_t)y] = 1;
+                    for (int x = x0; x < x1; ++x) {
+                        uint32_t& q = pixels[(size_t)y * w + x];
+                        q = (random() % 2 ? 0u : alphas[random() % 12]) << 24 | (q & 0xffffffu);
+                    }
+                }
+            }
+            // The rows given, in runs: the changed ones, sometimes a row more about each, sometimes
+            // every row, sometimes only the changed columns of the changed rows.
+            const int how = (int)(random() % 4);
+            std::vector<uint8_t> given = changed;
+            for (int y = 0; y < h; ++y)
+                if (how == 0 || (how == 1 && ((y > 0 && changed[(size_t)y - 1]) || (y + 1 < h && changed[(size_t)y + 1]))))
+                    given[(size_t)y] = 1;
+            std::vector<PictureRows> runs;
+            for (int y = 0; y < h; ++y)
+                if (given[(size_t)y]) {
+                    if (runs.empty() || runs.back().first + runs.back().count != y) runs.push_back({y, 0, pixels.data() + (size_t)y * w});
+                    ++runs.back().count;
+                }
+            // Or only the columns the rectangles reached, each run's rows packed at their width or
+            // a whole row apart.
+            std::vector<std::vector<uint32_t>> packed;
+            if (how == 3 && columnLast >= 0 && random() % 2) {
+                // Pointing into the whole picture, a row's width apart.
+                for (PictureRows& r : runs)
+                    r = PictureRows{r.first, r.count, pixels.data() + (size_t)r.first * w + columnFirst, columnFirst,
+                                    columnLast - columnFirst + 1, w};
+            } else if (how == 3 && columnLast >= 0) {
+                const int columns = columnLast - columnFirst + 1;
+                for (PictureRows& r : runs) {
+                    packed.emplace_back();
+                    for (int y = r.first; y < r.first + r.count; ++y)
+                        packed.back().insert(packed.back().end(), pixels.begin() + (ptrdiff_t)y * w + columnFirst,
+                                             pixels.begin() + (ptrdiff_t)y * w + columnFirst + columns);
+                    r = PictureRows{r.first, r.count, packed.back().data(), columnFirst, columns};
+                }
+            }
+            const int top = runs.empty() ? -1 : runs.front().first, bottom = runs.empty() ? -1 : runs.back().first + runs.back().count - 1;
+            const int keep = (int)(random() % 3);
+            std::unique_ptr<CBitmap32> before;
+            if (keep == 0) before = std::move(last);   // alive while the next is made
+            else if (keep == 1) last.reset();           // deleted as made
+            else {
+                // Changed, then deleted: what it holds is no longer the memo's picture.
+                last->Pixels()[random() % ((uint32_t)w * h)] ^= 0xff000000u;
+                last->ForgetRowSpans();
+                last.reset();
+            }
+            last.reset(memo.SmoothRows(w, h, runs.data(), (int)runs.size()));
+            ASSERT_NE(last, nullptr);
+            const std::vector<uint32_t> want = whole(pixels, w, h);
+            ASSERT_TRUE(std::equal(want.begin(), want.end(), last->Pixels()))
+                << "picture " << picture << " (" << w << " x " << h << "), change " << change << ", rows " << top << "-"
+                << bottom << " in " << runs.size() << " runs, before " << keep;
+            ASSERT_NE(last->RowSpans(), nullptr);
+            for (int y = 0; y < h; ++y) {
+                const int f = Bitmap_FirstAlphaAbove(want.data() + (size_t)y * w, w, 0);
+                ASSERT_EQ(last->RowSpans()[y].first, f) << "picture " << picture << ", change " << change << ", row " << y;
+                if (f < w) {
+                    ASSERT_EQ(last->RowSpans()[y].last, Bitmap_LastAlphaAbove(want.data() + (size_t)y * w, w, 0));
+                }
+            }
+            // The alpha bits, from which a mask is made without reading the pixels.
+            ASSERT_NE(last->AlphaBits(), nullptr);
+            const int words = (w + 63) / 64;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(last->AlphaBits()[(size_t)y * words + x / 64] >> (x % 64) & 1, (want[(size_t)y * w + x] >> 24) != 0)
+                        << "picture " << picture << ", change " << change << ", pixel " << x << ", " << y;
+            if (rects == 0) {
+                EXPECT_EQ(memo.RowsWorked(), 0) << "nothing changed";
+            }
+        }
+    }
+    // A bitmap deleted as made gives its block back; the whole smoothing in between (Smooth) makes
+    // the block given back stale, and a bitmap changed through a conversion keeps its block.
+    const int w = 50, h = 20;
+    std::vector<uint32_t> pixels((size_t)w * h, 0xff102030u);
+    const PictureRows all{0, h, pixels.data()};
+    CBitmap32* a = memo.SmoothRows(w, h, &all, 1);
+    ASSERT_NE(a, nullptr);
+    const uint32_t* block = a->Pixels();
+    delete a;
+    pixels[5 * w + 7] = 0;
+    std::unique_ptr<CBitmap32> b(memo.SmoothRows(w, h, std::vector<PictureRows>{{5, 1, pixels.data() + 5 * w}}.data(), 1));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Pixels(), block) << "the block came back";
+    EXPECT_TRUE(std::equal(b->Pixels(), b->Pixels() + w * h, whole(pixels, w, h).begin()));
+    b.reset();
+    std::unique_ptr<CBitmap32> other(CBitmap32::CreateFromPixels(pixels.data(), w, h));
+    memo.Smooth(other.get());
+    pixels[6 * w + 7] = 0;
+    b.reset(memo.SmoothRows(w, h, std::vector<PictureRows>{{6, 1, pixels.data() + 6 * w}}.data(), 1));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(std::equal(b->Pixels(), b->Pixels() + w * h, whole(pixels, w, h).begin())) << "after a whole smoothing";
+    b->RemoveBackground();
+    b.reset();
+    pixels[6 * w + 7] = 0xff102030u;
+    b.reset(memo.SmoothRows(w, h, std::vector<PictureRows>{{6, 1, pixels.data() + 6 * w}}.data(), 1));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(std::equal(b->Pixels(), b->Pixels() + w * h, whole(pixels, w, h).begin())) << "after a conversion";
+}
+
 // The alpha scans that bounds and masks use, four pixels at a time, find what a pixel-by-pixel
 // scan finds: rows of every length to 40, thresholds at 0, mid and the top, alphas about them,
 // and the opaque bounds of random pictures with clear borders.

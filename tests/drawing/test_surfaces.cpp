@@ -2,12 +2,20 @@
 // builtins' errors.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "assets/sprite.h"
 #include "drawing/drawing_test_support.h"
+#include "graphics/device.h"
 #include "graphics/device_texture.h"
 #include "graphics/frame.h"
+#include "graphics/gpu_state.h"
 #include "graphics/image_bitmap.h"
 #include "graphics/image_codecs.h"
 #include "graphics/texture.h"
@@ -222,5 +230,216 @@ TEST(Surfaces, DrawingASurfaceUsesItsTexture) {
     EXPECT_FLOAT_EQ(v[2].x, 25);
     EXPECT_FLOAT_EQ(v[2].y, 14);
     EXPECT_FLOAT_EQ(v[2].u, 1.0f) << "a surface's texture is its exact size";
+}
+// The recording device tells a reader which rows of a surface changed since its mark: those its
+// draws and uploads reached, none when nothing did, every row for a mark of none or one it did
+// not give last, and for a clear.
+TEST(Surfaces, TheDeviceTellsTheRowsChangedSinceAMark) {
+    DrawingDisplay display;
+    const int w = 20, h = 16;
+    int s = (int)Call("surface_create", {w, h}).Real();
+    int width = 0, height = 0;
+    uint64_t mark = 0, next = 0;
+    std::vector<ChangedSpan> rows;
+    // Runs of rows with the same changed columns: first row, last row, first column, last column.
+    using Runs = std::vector<std::array<int, 4>>;
+    auto runsOf = [](const std::vector<ChangedSpan>& spans) {
+        Runs out;
+        for (int y = 0; y < (int)spans.size(); ++y) {
+            const ChangedSpan& c = spans[(size_t)y];
+            if (!c.Any()) continue;
+            if (!out.empty() && out.back()[1] == y - 1 && out.back()[2] == c.first && out.back()[3] == c.last) out.back()[1] = y;
+            else out.push_back({y, y, c.first, c.last});
+        }
+        return out;
+    };
+    ASSERT_TRUE(Surface_ChangedRows(s, 0, &width, &height, &rows, &mark));
+    EXPECT_EQ(std::make_tuple(width, height), std::make_tuple(w, h));
+    EXPECT_EQ(runsOf(rows), (Runs{{0, h - 1, 0, w - 1}})) << "no mark yet";
+    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
+    EXPECT_EQ(runsOf(rows), Runs{}) << "nothing drawn";
+    mark = next;
+    uint32_t* read = Surface_ReadPixels(s, 0, 0, w, h);
+    const std::vector<uint32_t> before(read, read + w * h);
+    free(read);
+    Call("surface_set_target", {s});
+    Call("draw_rectangle", {2, 3, 9, 5, 0});
+    Call("draw_rectangle", {0, 12, 3, 16, 0});   // to the last row, from the first column
+    Call("surface_reset_target");
+    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
+    read = Surface_ReadPixels(s, 0, 0, w, h);
+    std::vector<ChangedSpan> differ((size_t)h);
+    for (int i = 0; i < w * h; ++i)
+        if (read[i] != before[(size_t)i]) differ[(size_t)(i / w)].Add(i % w, i % w);
+    free(read);
+    EXPECT_EQ(runsOf(rows), runsOf(differ)) << "the pixels the two draws changed";
+    EXPECT_EQ(runsOf(rows).size(), 2u);
+    const uint64_t stale = mark;
+    mark = next;
+    std::vector<uint32_t> part(3 * 2, 0xff0000ffu);
+    GR_D3D_WriteTexturePixels(part.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 17, 7, 3, 2);
+    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
+    EXPECT_EQ(runsOf(rows), (Runs{{7, 8, 17, 19}})) << "an upload at the right edge";
+    ASSERT_TRUE(Surface_ChangedRows(s, stale, &width, &height, &rows, &mark));
+    EXPECT_EQ(runsOf(rows), (Runs{{0, h - 1, 0, w - 1}})) << "a mark given before the last";
+    Call("surface_set_target", {s});
+    Call("draw_clear_alpha", {0, 0});
+    Call("surface_reset_target");
+    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
+    EXPECT_EQ(runsOf(rows), (Runs{{0, h - 1, 0, w - 1}})) << "a clear";
+    EXPECT_FALSE(Surface_ChangedRows(99, 0, &width, &height, &rows, &next)) << "no such surface";
+    // A surface made where a freed one was (its texture's handle taken again) knows no old mark.
+    mark = next;
+    Call("surface_free", {s});
+    int again = (int)Call("surface_create", {w, h}).Real();
+    ASSERT_TRUE(Surface_ChangedRows(again, mark, &width, &height, &rows, &next));
+    EXPECT_EQ(runsOf(rows), (Runs{{0, h - 1, 0, w - 1}})) << "a new surface";
+}
+
+// A surface drawn with another surface still waiting for its own draws: taking the first one's
+// changed rows runs the second's queue on the way, and each tells its own rows.
+TEST(Surfaces, ChangedRowsOfASurfaceDrawnFromAnotherWaitingOne) {
+    DrawingDisplay display;
+    int small = (int)Call("surface_create", {10, 4}).Real(), large = (int)Call("surface_create", {20, 40}).Real();
+    int width = 0, height = 0;
+    uint64_t smallMark = 0, largeMark = 0, next = 0;
+    std::vector<ChangedSpan> rows;
+    ASSERT_TRUE(Surface_ChangedRows(small, 0, &width, &height, &rows, &smallMark));
+    ASSERT_TRUE(Surface_ChangedRows(large, 0, &width, &height, &rows, &largeMark));
+    Call("surface_set_target", {small});
+    Call("draw_rectangle", {0, 1, 4, 3, 0});
+    Call("surface_reset_target");
+    Call("surface_set_target", {large});
+    Call("draw_surface", {small, 6, 30});
+    Call("surface_reset_target");
+    ASSERT_TRUE(Surface_ChangedRows(large, largeMark, &width, &height, &rows, &next));
+    ASSERT_EQ(rows.size(), 40u);
+    for (int y = 0; y < 40; ++y) {
+        EXPECT_EQ(rows[(size_t)y].Any(), y >= 30 && y < 34) << "row " << y;
+        if (rows[(size_t)y].Any()) {
+            EXPECT_EQ(std::make_pair(rows[(size_t)y].first, rows[(size_t)y].last), std::make_pair(6, 15)) << "row " << y;
+        }
+    }
+    ASSERT_TRUE(Surface_ChangedRows(small, smallMark, &width, &height, &rows, &next));
+    ASSERT_EQ(rows.size(), 4u);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(rows[(size_t)y].Any(), y >= 1 && y < 3) << "the small surface's row " << y;
+}
+
+// A smoothed sprite made from a whole surface, which reads only the rows changed since the last
+// one, holds what smoothing the whole picture read back gives, and its collision mask and box are
+// those of that picture: the surface uploaded whole, cut at its edges and corners, drawn by several
+// draws between two sprites, uploaded in part, cleared, left as it was, and resized; the sprite
+// before deleted or kept, and a kept one still holds its own picture after the surface changed.
+TEST(Surfaces, ASpriteFromAWholeSurfaceHoldsTheWholeSmoothedPicture) {
+    DrawingDisplay display;
+    int w = 70, h = 30;
+    int s = (int)Call("surface_create", {w, h}).Real();
+    std::mt19937 random(151);
+    std::vector<uint32_t> start((size_t)w * h);
+    const uint32_t alphas[] = {255, 255, 255, 0, 32, 64, 128, 200};
+    for (uint32_t& p : start) p = alphas[random() % 8] << 24 | (uint32_t)(random() & 0xffffff);
+    GR_D3D_WriteTexturePixels(start.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 0, 0, w, h);
+    auto box = [&](int x1, int y1, int x2, int y2, double alpha) {
+        Call("surface_set_target", {s});
+        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 0);
+        Call("draw_set_alpha", {alpha});
+        Call("draw_set_colour", {0x40c020});
+        Call("draw_rectangle", {x1, y1, x2, y2, 0});
+        GR_Batch_Flush();
+        Call("draw_set_alpha", {1});
+        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
+        Call("surface_reset_target");
+    };
+    // What the whole path gives: the picture read back whole, smoothed whole.
+    auto whole = [&] {
+        uint32_t* read = Surface_ReadPixels(s, 0, 0, w, h);
+        std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromPixels(read, w, h));
+        free(read);
+        b->Smooth();
+        return std::vector<uint32_t>(b->Pixels(), b->Pixels() + (size_t)w * h);
+    };
+    auto make = [&] { return (int)Call("sprite_create_from_surface", {s, 0, 0, w, h, 0, 1, 0, 0}).Real(); };
+    auto check = [&](int sprite, const std::vector<uint32_t>& want, const char* what) {
+        CSprite* sp = Sprite_Get(sprite);
+        ASSERT_NE(sp, nullptr) << what;
+        ASSERT_EQ(sp->bitmapCount, 1) << what;
+        ASSERT_EQ(sp->bitmaps[0]->GetWidth(), w) << what;
+        ASSERT_EQ(sp->bitmaps[0]->GetHeight(), h) << what;
+        int wrong = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (sp->bitmaps[0]->Pixels()[i] != want[i] && ++wrong <= 3)
+                ADD_FAILURE() << what << ": pixel " << i % w << ", " << i / w << " is " << std::hex
+                              << sp->bitmaps[0]->Pixels()[i] << ", not " << want[i];
+        Call("sprite_collision_mask", {sprite, 0, 0, 0, 0, 0, 0, 0, 0});
+        sp = Sprite_Get(sprite);
+        ASSERT_TRUE(sp->masks && sp->masks[0].data) << what;
+        int left = w, top = h, right = -1, bottom = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool solid = want[(size_t)y * w + x] >> 24 != 0;
+                if (sp->masks[0].data[(size_t)y * w + x] != solid && ++wrong <= 3)
+                    ADD_FAILURE() << what << ": mask at " << x << ", " << y << " is not " << solid;
+                if (solid) {
+                    left = std::min(left, x), top = std::min(top, y);
+                    right = std::max(right, x), bottom = std::max(bottom, y);
+                }
+            }
+        if (right < 0) left = top = right = bottom = 0;
+        EXPECT_EQ(std::make_tuple(sp->bboxLeft, sp->bboxTop, sp->bboxRight, sp->bboxBottom),
+                  std::make_tuple(left, top, right, bottom))
+            << what;
+    };
+    int sprite = make();
+    check(sprite, whole(), "uploaded whole");
+    const struct {
+        int x1, y1, x2, y2;
+        double alpha;
+    } cuts[] = {{0, 0, 69, 1, 0}, {0, 0, 2, 2, 0.25}, {67, 27, 69, 29, 0}, {68, 5, 69, 20, 0.125}, {10, 28, 40, 29, 0}};
+    for (const auto& c : cuts) {
+        box(c.x1, c.y1, c.x2, c.y2, c.alpha);
+        Call("sprite_delete", {sprite});
+        sprite = make();
+        check(sprite, whole(), "cut at an edge, the sprite before deleted");
+    }
+    // Several draws between two sprites, the sprite before kept; then the surface changes again
+    // and the kept sprite still holds its picture.
+    box(5, 5, 20, 9, 0);
+    box(15, 7, 30, 12, 0.5);
+    box(0, 14, 69, 14, 0);
+    const std::vector<uint32_t> kept = whole();
+    int before = make();
+    check(before, kept, "several draws, the sprite before kept");
+    box(30, 0, 35, 29, 0);
+    Call("sprite_delete", {sprite});
+    sprite = make();
+    check(sprite, whole(), "changed after a sprite was made");
+    check(before, kept, "the sprite made before the change");
+    Call("sprite_delete", {before});
+    // An upload of part of it at a corner.
+    std::vector<uint32_t> part(8 * 4, 0x20ffffffu);
+    GR_D3D_WriteTexturePixels(part.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 0, 26, 8, 4);
+    Call("sprite_delete", {sprite});
+    sprite = make();
+    check(sprite, whole(), "uploaded in part");
+    // Nothing changed.
+    const std::vector<uint32_t> same = whole();
+    Call("sprite_delete", {sprite});
+    sprite = make();
+    check(sprite, same, "nothing changed");
+    Call("surface_set_target", {s});
+    Call("draw_clear_alpha", {0, 0});
+    Call("surface_reset_target");
+    Call("sprite_delete", {sprite});
+    sprite = make();
+    check(sprite, whole(), "cleared");
+    // Resized: the picture of another size is read whole.
+    ASSERT_TRUE(Call("surface_resize", {s, 40, 12}).Real() != 0);
+    w = 40, h = 12;
+    GR_D3D_WriteTexturePixels(start.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 0, 0, w, h);
+    box(3, 3, 6, 6, 0);
+    Call("sprite_delete", {sprite});
+    sprite = make();
+    check(sprite, whole(), "resized");
+    Call("sprite_delete", {sprite});
 }
 }  // namespace

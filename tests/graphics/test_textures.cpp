@@ -27,7 +27,7 @@ std::vector<uint8_t> RawBlock(int w, int h, uint32_t format) {
     return raw;
 }
 
-TEST(GraphicsTextureTable, FreeingTheThirdOfFiveThenCreatingGivesThreeThenFive) {
+TEST(GraphicsTextureTable, ANewTextureTakesTheLowestFreeSlot) {
     HeadlessDisplay display;
     TextureTable_Reset();   // ids from 0, without the white texture slot
     const uint32_t pixel = 0xffffffffu;
@@ -35,6 +35,16 @@ TEST(GraphicsTextureTable, FreeingTheThirdOfFiveThenCreatingGivesThreeThenFive) 
     GR_Texture_Free(3);
     EXPECT_EQ(GR_Texture_Create(1, 1, &pixel, 4), 3);
     EXPECT_EQ(GR_Texture_Create(1, 1, &pixel, 4), 5);
+    // The lowest free slot, whichever was freed first; a freed slot below the last one taken.
+    GR_Texture_Free(4);
+    GR_Texture_Free(1);
+    EXPECT_EQ(GR_Texture_Create(1, 1, &pixel, 4), 1);
+    EXPECT_EQ(GR_Texture_Create(1, 1, &pixel, 4), 4);
+    GR_Texture_Free(0);
+    EXPECT_EQ(GR_Texture_Create(1, 1, &pixel, 4), 0);
+    EXPECT_EQ(GR_Texture_Create(1, 1, &pixel, 4), 6);
+    TextureTable_Reset();
+    EXPECT_EQ(GR_Texture_Create(1, 1, &pixel, 4), 0) << "after a reset";
 }
 
 TEST(GraphicsTextureTable, PicturesArePaddedToPowersOfTwoWithTheEdgeRepeated) {

@@ -85,6 +85,7 @@ std::vector<uint32_t>* RecordingDevice::Block(uint32_t handle) {
     if (!t.pixels.empty()) return &t.pixels;
     t.pixels.assign((size_t)t.desc.width * t.desc.height, t.filled ? t.fillWord : 0);
     if (!t.filled && t.source) {
+        t.Changed();
         const int64_t started = flushDepth_ ? ThreadCpuNanoseconds() : 0;
         if (!t.source(t.owner, t.pixels.data(), t.desc.width, t.desc.height))
             std::fill(t.pixels.begin(), t.pixels.end(), 0u);
@@ -138,6 +139,9 @@ void RecordingDevice::Flush(uint32_t target) {
     std::vector<RasterState> states = std::move(t->states);
     std::vector<RasterVertex> vertices = std::move(t->vertices);
     DropQueue(target);
+    // The queue's draws may run other targets' queues on the way (those of the textures they
+    // sample), so the rows this one's draws reach are kept here.
+    std::vector<ChangedSpan> touched((size_t)t->desc.height);
     for (const Texture::Waiting& w : queue) {
         RasterTexture texture{nullptr, 0, 0};
         if (w.texture) {
@@ -159,10 +163,13 @@ void RecordingDevice::Flush(uint32_t target) {
         std::vector<uint32_t>* pixels = Block(target);
         RasterImage image{pixels->data(), t->desc.width, t->desc.height};
         Raster_Draw(image, states[w.state], w.textured ? &texture : nullptr, w.topology, vertices.data() + w.first,
-                    (int)w.count);
+                    (int)w.count, touched.data());
         ++rasterisedDraws;
     }
     t = &textures[target - 1];
+    if (!t->allChanged)
+        for (size_t y = 0; y < touched.size(); ++y)
+            if (touched[y].Any()) t->Changed((int)y, (int)y, touched[y].first, touched[y].last);
     t->uniform = -1;
     t->flushing = false;
     if (--flushDepth_ == 0) rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;
@@ -184,12 +191,14 @@ void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, i
     if (t.pixels.empty() && t.queue.empty() && x == 0 && y == 0 && w == t.desc.width && h == t.desc.height) {
         t.pixels.assign(src, src + (size_t)w * h);
         t.filled = false;
+        t.Changed();
         return;
     }
     PixelsOf(texture);
     // The columns of each row that land on the texture, a row at a time.
     const int from = std::max(x, 0), to = std::min(x + w, t.desc.width);
     if (from >= to) return;
+    if (y < t.desc.height && y + h > 0) t.Changed(std::max(y, 0), std::min(y + h, t.desc.height) - 1, from, to - 1);
     for (int row = 0; row < h; ++row) {
         if (y + row < 0 || y + row >= t.desc.height) continue;
         memcpy(t.pixels.data() + (size_t)(y + row) * t.desc.width + from, src + (size_t)row * w + (from - x),
@@ -229,6 +238,33 @@ bool RecordingDevice::ReadTexture(uint32_t texture, int x, int y, int w, int h, 
     return true;
 }
 
+bool RecordingDevice::ChangedRows(uint32_t texture, uint64_t mark, std::vector<ChangedSpan>* rows, uint64_t* next) {
+    if (!FindTexture(texture)) return false;
+    Flush(texture);
+    Texture& t = textures[texture - 1];
+    if (mark == 0 || mark != t.mark || t.allChanged) rows->assign((size_t)t.desc.height, ChangedSpan{0, t.desc.width - 1});
+    else if (t.changed.empty()) rows->assign((size_t)t.desc.height, ChangedSpan{});
+    else rows->swap(t.changed);
+    // Marks are never given twice, by this device or another made after it, so that a mark
+    // outlives neither its texture, nor its handle, nor its device.
+    static uint64_t lastMark = 0;
+    t.mark = *next = ++lastMark;
+    t.changed.clear();
+    t.allChanged = false;
+    return true;
+}
+
+const uint32_t* RecordingDevice::HeldPixels(uint32_t texture, int* width, int* height) {
+    if (!FindTexture(texture)) return nullptr;
+    Flush(texture);
+    // A picture kept as one colour or left to its source is read as ReadTexture reads it.
+    const Texture& t = textures[texture - 1];
+    if (t.pixels.empty()) return nullptr;
+    *width = t.desc.width;
+    *height = t.desc.height;
+    return t.pixels.data();
+}
+
 void RecordingDevice::SetRenderTargets(const uint32_t* colour4, uint32_t owner) {
     memcpy(renderTargets, colour4, sizeof renderTargets);
     depthOwner = owner;
@@ -266,6 +302,7 @@ void RecordingDevice::ClearTargets(bool colour, const float* rgba, bool depthSte
         t.filled = true;
         t.fillWord = word;
         t.uniform = -1;
+        t.Changed();
     }
 }
 

@@ -13,6 +13,7 @@
 // queues that sample it run, so every draw sees what it would have seen at once.
 #pragma once
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ public:
     void UploadTexture(uint32_t texture, int level, int x, int y, int w, int h, const void* pixels) override;
     void DestroyTexture(uint32_t texture) override;
     bool ReadTexture(uint32_t texture, int x, int y, int w, int h, uint32_t* out) override;
+    bool ChangedRows(uint32_t texture, uint64_t mark, std::vector<ChangedSpan>* rows, uint64_t* next) override;
+    const uint32_t* HeldPixels(uint32_t texture, int* width, int* height) override;
 
     void SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) override;
     void SetViewport(int x, int y, int w, int h) override;
@@ -183,6 +186,21 @@ public:
         std::vector<RasterVertex> vertices;
         std::vector<uint32_t> samples;
         bool flushing = false;
+        // Where in each row its pixels may have changed since ChangedRows last gave `mark`
+        // (empty for nowhere), or everywhere: a clear of a full-size target costs no walk of its
+        // rows.
+        uint64_t mark = 0;
+        std::vector<ChangedSpan> changed;
+        bool allChanged = false;
+        void Changed(int top, int bottom, int left, int right) {
+            if (allChanged) return;
+            if (changed.empty()) changed.assign((size_t)desc.height, ChangedSpan{});
+            for (int y = top; y <= bottom; ++y) changed[(size_t)y].Add(left, right);
+        }
+        void Changed() {
+            allChanged = true;
+            changed.clear();
+        }
     };
     std::vector<Texture> textures;   // by handle - 1
     const Texture* FindTexture(uint32_t handle) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -138,8 +139,8 @@ struct Primitive {
 
 class Rasteriser {
 public:
-    Rasteriser(const RasterImage& target, const RasterState& state, const RasterTexture* texture)
-        : t_(target), s_(state), tex_(texture), kind_(KindOf(state.blend)) {
+    Rasteriser(const RasterImage& target, const RasterState& state, const RasterTexture* texture, ChangedSpan* rows)
+        : t_(target), s_(state), tex_(texture), kind_(KindOf(state.blend)), rows_(rows) {
         // The scissor is the viewport, cut to the target.
         x0_ = std::max(0, state.viewport[0]);
         y0_ = std::max(0, state.viewport[1]);
@@ -155,12 +156,18 @@ private:
     void Begin(Primitive* p, const Transformed* a, const Transformed* b, const Transformed* c, bool linear) const;
     void Shade(int px, int py, const Primitive& p, const float weight[3]);
     void Write(int px, int py, uint32_t src);
+    // Columns left..right of rows top..bottom (inside the scissor) may be written.
+    void Touches(int64_t top, int64_t bottom, int64_t left, int64_t right) {
+        if (rows_)
+            for (int64_t y = top; y <= bottom; ++y) rows_[y].Add((int)left, (int)right);
+    }
 
     RasterImage t_;
     const RasterState& s_;
     const RasterTexture* tex_;
     BlendKind kind_;
     int x0_, y0_, x1_, y1_;
+    ChangedSpan* rows_;
 };
 
 void Rasteriser::Write(int px, int py, uint32_t srcWord) {
@@ -326,6 +333,7 @@ void Rasteriser::Triangle(const Transformed& a, const Transformed& b, const Tran
     Primitive prim;
     Begin(&prim, v[0], v[1], v[2], linear);
     if (prim.flat && prim.flatDropped) return;
+    Touches(pyFirst, pyLast, pxFirst, pxLast);
     const bool flatWrite = prim.flat && prim.depthInside;
     const double inv = 1.0 / (double)area;
     for (int64_t py = pyFirst; py <= pyLast; ++py) {
@@ -364,6 +372,7 @@ void Rasteriser::Line(const Transformed& a, const Transformed& b) {
         float along = xMajor ? a.y + ddy * t : a.x + ddx * t;
         int px = xMajor ? i : (int)std::floor(along), py = xMajor ? (int)std::floor(along) : i;
         if (px < x0_ || px >= x1_ || py < y0_ || py >= y1_) continue;
+        Touches(py, py, px, px);
         const float weight[3] = {1.0f - t, t, 0.0f};
         Shade(px, py, prim, weight);
     }
@@ -372,6 +381,7 @@ void Rasteriser::Line(const Transformed& a, const Transformed& b) {
 void Rasteriser::Point(const Transformed& a) {
     int px = (int)std::floor(a.x), py = (int)std::floor(a.y);
     if (px < x0_ || px >= x1_ || py < y0_ || py >= y1_) return;
+    Touches(py, py, px, px);
     Primitive prim;
     Begin(&prim, &a, &a, &a, s_.sampler.magLinear);
     const float weight[3] = {1.0f, 0.0f, 0.0f};
@@ -381,9 +391,9 @@ void Rasteriser::Point(const Transformed& a) {
 }  // namespace
 
 void Raster_Draw(const RasterImage& target, const RasterState& state, const RasterTexture* texture, int topology,
-                 const RasterVertex* vertices, int count) {
+                 const RasterVertex* vertices, int count, ChangedSpan* rows) {
     if (!target.pixels || target.width <= 0 || target.height <= 0 || count <= 0) return;
-    Rasteriser r(target, state, texture);
+    Rasteriser r(target, state, texture, rows);
     Transformed v[3];
     auto at = [&](int i, Transformed* out) { return Transform(state, vertices[i], out); };
     switch (topology) {

@@ -43,6 +43,7 @@ struct RasterState {
     float alphaRef;         // a fragment whose alpha is at or below it is dropped
 };
 
-// Topology 1 points, 2 lines, 3 line strip, 4 triangles, 5 triangle strip.
+// Topology 1 points, 2 lines, 3 line strip, 4 triangles, 5 triangle strip. With `rows` (one for
+// each row of the target), each row's span is widened by the columns the draw may have written.
 void Raster_Draw(const RasterImage& target, const RasterState& state, const RasterTexture* texture, int topology,
-                 const RasterVertex* vertices, int count);
+                 const RasterVertex* vertices, int count, ChangedSpan* rows = nullptr);

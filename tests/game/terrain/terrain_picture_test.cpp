@@ -383,5 +383,57 @@ TEST_F(ReadBack, OnlyAChangedShapeIsReadBack) {
     EXPECT_EQ(b::instance_position(120, 300, t), Value(-4));
 }
 
+// While a placer stands on it, the terrain makes its mask from its picture at every cut, reading
+// only what the repaint changed since the last read: at every step the converted picture and its
+// mask are what the whole picture read back and smoothed gives, and collisions follow the mask.
+// Cuts at the ground's corners and edges, two in one step, one cutting through another.
+TEST_F(ReadBack, EveryConversionGivesTheWholePicturesMask) {
+    Value t = Command_CreateInstance(0, 0, o::obj_destruct_aardbei.index)->id;
+    game.Step(1);
+    PlacerOver(Var(t, v::sprite_index).Int());
+    const int w = Var(t, v::width).Int() * Var(t, v::csize).Int(), h = Var(t, v::height).Int() * Var(t, v::csize).Int();
+    // The strawberry's ground reaches the picture's left edge and its last solid rows.
+    const std::vector<std::vector<std::array<double, 3>>> steps = {
+        {{240, 300, 48}},
+        {{0, 347, 40}},
+        {{467, 347, 40}, {300, 90, 30}},
+        {{0, 230, 60}},
+        {{250, 320, 60}},
+        {{240, 347, 36}, {467, 250, 36}},
+    };
+    CallRecorder reads({"sprite_create_from_surface"});
+    for (size_t step = 0; step < steps.size(); ++step) {
+        const size_t before = reads.calls.size();
+        for (const auto& cut : steps[step]) Carve(t, cut[0], cut[1], cut[2]);
+        game.Step(1);
+        SCOPED_TRACE("step " + std::to_string(step));
+        const Value sprite = Var(t, v::tempsprite);
+        ASSERT_TRUE(b::sprite_exists(sprite));
+        EXPECT_EQ(reads.calls.size(), before + 1) << "a conversion at every cut";
+        // The whole path: every pixel read back, smoothed.
+        uint32_t* read = Surface_ReadPixels(Var(t, v::surface).Int(), 0, 0, w, h);
+        ASSERT_NE(read, nullptr);
+        std::unique_ptr<CBitmap32> whole(CBitmap32::CreateFromPixels(read, w, h));
+        free(read);
+        whole->Smooth();
+        const CSprite* sp = Sprite_Get(sprite.Int());
+        ASSERT_TRUE(sp && sp->bitmapCount == 1 && sp->masks && sp->masks[0].data);
+        ASSERT_EQ(sp->bitmaps[0]->GetWidth(), w);
+        ASSERT_EQ(sp->bitmaps[0]->GetHeight(), h);
+        int wrongPixels = 0, wrongMask = 0;
+        for (int i = 0; i < w * h; ++i) {
+            wrongPixels += sp->bitmaps[0]->Pixels()[i] != whole->Pixels()[i];
+            wrongMask += sp->masks[0].data[i] != ((whole->Pixels()[i] >> 24) != 0);
+        }
+        EXPECT_EQ(wrongPixels, 0);
+        EXPECT_EQ(wrongMask, 0);
+        for (const auto& cut : steps[step]) {
+            const double x = std::min(std::max(cut[0], 1.0), w - 1.0), y = std::min(std::max(cut[1], 1.0), h - 1.0);
+            EXPECT_EQ(b::instance_position(x, y, t), Value(-4)) << "in the cut at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(b::instance_position(w / 2 + 100, h / 2, t), t) << "uncut ground still collides";
+}
+
 }  // namespace
 }  // namespace terrain_test
