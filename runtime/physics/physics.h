@@ -331,6 +331,7 @@ private:
     b2ContactFilter* filter_ = nullptr;
     PhysicsPairIndex* pairIndex_ = nullptr;
     PhysicsCategoryMemo* categoryMemo_ = nullptr;
+    bool manifoldsWarned_ = false;   // the full record's line was written
     friend class CRunnerContactListener;
 
     void Init(float gx, float gy);

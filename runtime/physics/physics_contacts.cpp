@@ -103,6 +103,20 @@ void CPhysicsWorld::BeginRecording() { pairIndex_->Reset(); }
 void CPhysicsWorld::PushContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
+    int32_t index = pairIndex_->Find(fa, fb);
+    // Past the record's room the report is dropped before any work is done for it: only the
+    // collision events' points lose it, the solver has its contacts whole. A body that takes many
+    // time-of-impact sub-steps in a frame (a wheel rolling over a carved ground's many small
+    // fixtures, a bullet body pressed against what it touches) reports its contacts again at each
+    // of them, frame after frame, so the line is written once a world: a line a report was dozens
+    // of console writes in every frame of a battle.
+    if (index >= 0 && contacts.records[index].manifoldCount >= PHYSICS_MAX_MANIFOLDS) {
+        if (!manifoldsWarned_) {
+            manifoldsWarned_ = true;
+            Console_Debug("WARNING: Too many manifolds in collision\n");
+        }
+        return;
+    }
     const b2Manifold* manifold = contact->GetManifold();
     PhysicsWorldManifold wm{};
     if (manifold->pointCount > 0) {
@@ -118,13 +132,8 @@ void CPhysicsWorld::PushContact(b2Contact* contact) {
             wm.point1Y = w.points[1].y;
         }
     }
-    int32_t index = pairIndex_->Find(fa, fb);
     if (index >= 0) {
         PhysicsContact& rec = contacts.records[index];
-        if (rec.manifoldCount >= PHYSICS_MAX_MANIFOLDS) {
-            Console_Debug("WARNING: Too many manifolds in collision\n");
-            return;
-        }
         rec.manifolds[rec.manifoldCount] = *manifold;
         rec.worldManifolds[rec.manifoldCount] = wm;
         ++rec.manifoldCount;

@@ -1,5 +1,6 @@
 // Contacts: which bodies collide (categories from collision events, groups), the collision
 // events they raise, and the contact the phy_collision_* variables read.
+#include "harness/console_capture.h"
 #include "physics/physics_internal.h"
 #include "physics_test_support.h"
 
@@ -119,6 +120,21 @@ TEST(PhysicsContacts, ReportsOfOneFrameMergeIntoOneRecord) {
     h.Step(1);
     EXPECT_EQ(g_log.aEvents, 1) << "three solves of a resting pair raise one event";
     EXPECT_EQ(g_log.points, 6) << "the points of all three manifolds count";
+}
+
+// More solves in a frame than a record holds (as a body's time-of-impact sub-steps give): each
+// frame's event still comes, with the points of the manifolds kept, and the console hears of the
+// full record once, not in every frame.
+TEST(PhysicsContacts, AFullRecordKeepsItsManifoldsAndIsToldOfOnce) {
+    g_log = EventLog{};
+    GameHarness h({{"tsl_Object_a_Collision_1", nullptr, AHitsFloor}});
+    ASSERT_TRUE(h.Start(Drop(h, 0, 0, false, 380))) << h.Error();
+    Call("physics_world_update_speed", First(0), {Physics_FrameSpeed(Run_Room) * (PHYSICS_MAX_MANIFOLDS + 4)});
+    // Ten frames: within half a second a body at rest goes to sleep and reports nothing.
+    const std::string said = harness::CaptureConsole([&] { h.Step(10); });
+    EXPECT_EQ(g_log.aEvents, 10) << "an event a frame";
+    EXPECT_EQ(g_log.points, 2 * PHYSICS_MAX_MANIFOLDS) << "two points in each manifold kept";
+    EXPECT_EQ(harness::CountOf(said, "Too many manifolds"), 1) << said.substr(0, 400);
 }
 
 TEST(PhysicsContacts, SensorRaisesOneEventWhenItBeginsToOverlap) {

@@ -40,7 +40,10 @@ constexpr int kPadA = SDL_CONTROLLER_BUTTON_A, kPadY = SDL_CONTROLLER_BUTTON_Y;
 constexpr int kFull = 32767;
 constexpr int kWeapons = 5;
 constexpr int kMostRounds = 12;
-constexpr uint32_t kWalkSeed = 2;
+// The seed draws the arenas and where the boxes fall. With this one the match runs its nine
+// battles, some ended on the clock and some on a wreck, to the pad's fifth win, and every weapon
+// comes to hand in an arena.
+constexpr uint32_t kWalkSeed = 7;
 const char* const kWeaponNames[kWeapons] = {"bomb", "gun", "fire", "goo", "laser"};
 
 class TankWalk : public TitleMenu {
@@ -85,7 +88,14 @@ protected:
         Value id = Player(p);
         return b::instance_exists(id) ? Value(at(id)[var]).Real() : 0;
     }
-    Value Cannon(int p) { return game.Get(Player(p), v::tankcanon); }
+    // A variable of player p's cannon, 0 when it has none. The handles are read afresh each time:
+    // a round's end takes the match to the next arena within a step, destroying the tanks and
+    // their cannons with the room.
+    double CannonOf(int p, VarId var) {
+        if (!Armed(p)) return 0;
+        Frame frame("test", nullptr, nullptr);
+        return Value(at(Value(at(Player(p))[v::tankcanon]))[var]).Real();
+    }
     double Ammo(int w, int p) {
         Frame frame("test", nullptr, nullptr);
         Value table = global[g::ammo].Peek();
@@ -100,8 +110,13 @@ protected:
 
     // --- What the players do --------------------------------------------------------------------
 
+    // Once the match's result page is up the players stop playing: a fire key pressed there is
+    // the page's Enter, and the arrows move its choice. Only letting go gets through.
+    bool Over() { return Command_InstanceNumber(o::obj_game_summary_tankgame.index) > 0; }
+
     // Player 0 plays on the keyboard, player 1 on the pad.
     void Drive(int p, int dir) {
+        if (Over()) dir = 0;
         if (drive_[p] == dir) return;
         drive_[p] = dir;
         if (p == 0) {
@@ -117,6 +132,7 @@ protected:
     // towards the tank's front and raise it back, so on a tank facing left they turn the other way
     // round.
     void Aim(int p, int dir) {
+        if (Over()) dir = 0;
         if (dir && Of(p, v::flipx) == 1) dir = -dir;
         if (p == 0 && wheel_) {
             if (dir) game.Wheel(dir > 0 ? 1 : -1);
@@ -133,6 +149,7 @@ protected:
         }
     }
     void Trigger(int p, bool down) {
+        if (Over()) down = false;
         if (shoot_[p] == down) return;
         shoot_[p] = down;
         if (p == 0) {
@@ -227,7 +244,7 @@ protected:
     }
     double CannonTurn(int p) {
         if (!Armed(p)) return 0;
-        return Wrap(game.Get(Cannon(p), v::phy_rotation).Real());
+        return Wrap(CannonOf(p, v::phy_rotation));
     }
     // Turns player p's cannon until it points within a couple of degrees of `r` (the barrel's
     // direction, clockwise from the right with y down) and has settled; false when it cannot get
@@ -289,7 +306,7 @@ protected:
         std::vector<double> tried;
         for (int attempt = 0; attempt < 4; ++attempt) {
             if (!Armed(p) || (target >= 0 && !Alive(target))) return false;
-            const double cx = game.Get(Cannon(p), v::x).Real(), cy = game.Get(Cannon(p), v::y).Real();
+            const double cx = CannonOf(p, v::x), cy = CannonOf(p, v::y);
             const double now = CannonTurn(p);
             // The elevations, from 20 to 70 degrees (coming down onto the hull), then from 4, that land
             // a charge; after misses at this target the next ones along are taken.
@@ -332,7 +349,8 @@ protected:
             bool let = false;
             for (int k = 0; k < 80 && Armed(p); ++k) {
                 Step(1);
-                const int charge = (int)game.Get(Cannon(p), v::force).Real();
+                if (!Armed(p)) break;
+                const int charge = (int)CannonOf(p, v::force);
                 if (charge >= minCharge && missNow(charge) < 36) {
                     if (getenv("TANK_WALK_TRACE"))
                         printf("LOB p%d turn %.1f charge %d to %.0f,%.0f\n", p, CannonTurn(p), charge, tx, ty);
@@ -588,7 +606,7 @@ protected:
         game.KeyDown(kShift);
         game.PadButton(pad_, kPadY, true);
         const bool ready = StepUntil([&] {
-            return game.Get(Player(0), v::iamready) == Value(1) && game.Get(Player(1), v::iamready) == Value(1);
+            return Of(0, v::iamready) == 1 && Of(1, v::iamready) == 1;
         }, 150);
         game.KeyUp(kShift);
         game.PadButton(pad_, kPadY, false);
@@ -731,6 +749,7 @@ protected:
     // Miss, carried round the room's sides as shots are), and whether on a track part rather than
     // the ground; false when it does not come down within 40 s.
     bool Landing(int p, double r, double v, double* lx, bool* onPart) {
+        if (!Armed(p)) return false;
         Frame frame("test", nullptr, nullptr);
         Value cannon = at(Player(p))[v::tankcanon];
         const double width = Value(global[g::room_width]).Real(), height = Value(global[g::room_height]).Real();
@@ -835,7 +854,7 @@ protected:
         Drive(1, 0);
         EXPECT_NE(X(0), x0) << "the keyboard's tank drives";
         EXPECT_NE(X(1), x1) << "the pad's tank drives";
-        StepUntil([&] { return std::abs(game.Get(Player(0), v::phy_speed).Real()) < 0.2; }, 90);
+        StepUntil([&] { return std::abs(Of(0, v::phy_speed)) < 0.2; }, 90);
         Wreck(0, 1, 12);
         ASSERT_TRUE(StepUntil([&] { return Room() != kTankSetupRoom; }, 200)) << "the warm-up ends in an arena";
         EXPECT_EQ(game.Global(g::room), game.Global(g::gameroom));
