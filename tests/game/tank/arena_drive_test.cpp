@@ -78,21 +78,24 @@ using namespace tsl;
 using arena_drive::kLeftKey;
 using arena_drive::kRightKey;
 
-// The arenas with force fields over a valley's bridge, and the way each player drives from its
-// start so that it crosses one: in 2b the keyboard's tank the left valley's and the pad's the
-// right one's, in 4a the pad's the middle one's.
+// The arenas with force fields over a valley's bridge, the way each player drives from its start
+// so that it crosses one (in 2b the keyboard's tank the left valley's and the pad's the right
+// one's, in 4a the pad's the middle one's and, held on, the keyboard's too) and for how long: held
+// on, a tank goes over the next hill at full speed and flies off it through the field.
 struct FieldDrive {
     int room;
     int dir[2];
+    int seconds;
 };
-const FieldDrive kFieldDrives[] = {{27, {1, 1}}, {31, {1, -1}}};
+const FieldDrive kFieldDrives[] = {{27, {1, 1}, 3}, {27, {1, 1}, 5}, {31, {1, -1}, 3}, {31, {1, -1}, 5}};
 
 class ArenaFields : public ::testing::TestWithParam<FieldDrive> {};
 
-// A tank driven over a valley with a force field crosses it on its bridge: a field reaching down
-// to a tank's roof threw it far over the room's top (y -1100) and round the sides for ten
-// seconds and more, and it came down into the other valley's field again.
-TEST_P(ArenaFields, ATankDrivesOverTheValleyUnderAFieldOnItsBridge) {
+// A tank driven over a valley with a force field crosses it on its bridge, and one that flies
+// through the field is not thrown far: a field reaching down to a tank's roof, or met in a jump
+// off a hill, pushed it every step it was in its mask, far over the room's top (y -800 to -1500)
+// and round the sides for ten seconds and more, down into the other valley's field again.
+TEST_P(ArenaFields, ATankDrivenOverTheValleyUnderAFieldIsNotThrownFar) {
     const FieldDrive drive = GetParam();
     GameHarness game;
     int device = -1;
@@ -109,14 +112,13 @@ TEST_P(ArenaFields, ATankDrivesOverTheValleyUnderAFieldOnItsBridge) {
         for (int k = 0; k < n; ++k) fields.push_back(Value(at(b::instance_find(o::obj_forcefield, k))[v::x]).Real());
     }
     ASSERT_FALSE(fields.empty());
-    const double from[2] = {pos(0, v::x), pos(1, v::x)};
     const int key = drive.dir[0] > 0 ? kRightKey : kLeftKey;
     game.KeyDown(key);
     game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, drive.dir[1] * 32767);
     double top[2] = {1e9, 1e9};
     bool crossed[2] = {};
-    for (int k = 0; k < 8 * speed; ++k) {
-        if (k == 3 * speed) {
+    for (int k = 0; k < (drive.seconds + 5) * speed; ++k) {
+        if (k == drive.seconds * speed) {
             game.KeyUp(key);
             game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, 0);
         }
@@ -129,15 +131,16 @@ TEST_P(ArenaFields, ATankDrivesOverTheValleyUnderAFieldOnItsBridge) {
         }
     }
     EXPECT_TRUE(crossed[0] || crossed[1]) << "neither tank drove over a field's valley on its bridge";
-    // Off a hill at full speed a tank flies up to y 100 or so; never over the room's top.
-    for (int p = 0; p < 2; ++p) EXPECT_GT(top[p], 0) << "player " << p << " thrown up to y " << top[p];
+    // Off a hill at full speed, the stick held on in the air, a tank flies up to y -100 or so.
+    for (int p = 0; p < 2; ++p) EXPECT_GT(top[p], -250) << "player " << p << " thrown up to y " << top[p];
     EXPECT_EQ(game.Unannounced(), "");
     game.Finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(FieldArenas, ArenaFields, ::testing::ValuesIn(kFieldDrives),
                          [](const ::testing::TestParamInfo<FieldDrive>& info) {
-                             return "Room" + std::to_string(info.param.room);
+                             return "Room" + std::to_string(info.param.room) + "For" +
+                                    std::to_string(info.param.seconds) + "s";
                          });
 
 }  // namespace arena_fields
