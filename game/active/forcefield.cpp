@@ -5,6 +5,8 @@
 // pushes its own world's bodies. Its prompt shows the turning control over whoever may turn it (in
 // the editor, over the pointer near it, with player 0's glyphs: the editor turns it with player 0's
 // stick).
+#include <algorithm>
+
 #include "crates/pickup_args.h"
 #include "build/adjust_prompt.h"
 #include "game_code.h"
@@ -17,6 +19,12 @@ using target::other;
 using target::self;
 
 constexpr double kCarPush = 60, kLoosePush = 80;
+// In the tank game a field pushes a tank only while it goes along the field's angle at under 10 px
+// a step, and never one coming against it: pushed every step it stays in the mask, a tank rising
+// through an upward field came out at 50 px a step, far over the arena's top and round its sides
+// for ten seconds and more, and one falling into it would be held bouncing there. One full push
+// gives a tank about 18 px a step; it is cut to what brings the tank up to the bound.
+constexpr double kTankFieldSpeed = 10, kTankSpeedPerPush = 18;
 constexpr double kDeadZone = 0.05;
 constexpr int kPushSound = 265, kTurnSound = 166;
 
@@ -24,6 +32,15 @@ bool Console() { return global[g::os_type] == 21; }
 
 void StopSnda() {
     if (b::audio_is_playing(self[v::snda])) b::audio_stop_sound(self[v::snda]);
+}
+
+// The push a field gives car `inst` along `angle`: the full one but in the tank game (above).
+double CarPush(const Value& inst, const Value& angle) {
+    if (!Value(global[g::tankgame])) return kCarPush;
+    const double along = Value(at(inst)[v::phy_speed_x]).Real() * b::lengthdir_x(1, angle).Real() +
+                         Value(at(inst)[v::phy_speed_y]).Real() * b::lengthdir_y(1, angle).Real();
+    if (along < 0 || along >= kTankFieldSpeed) return 0;
+    return std::min(kCarPush, (kTankFieldSpeed - along) * kCarPush / kTankSpeedPerPush);
 }
 
 // In the turning player's context, the field as the other instance: one voice of the loop on
@@ -73,9 +90,14 @@ void Pushing() {
     for (const Push& row : table) {
         Value inst = b::instance_place(self[v::x], self[v::y], row.object);
         if (inst == -4) continue;
-        if (row.object.index == o::obj_player.index && at(inst)[v::playerstate] != 1) continue;
-        self[v::impulsex] = b::lengthdir_x(row.length, self[v::image_angle]);
-        self[v::impulsey] = b::lengthdir_y(row.length, self[v::image_angle]);
+        double length = row.length;
+        if (row.object.index == o::obj_player.index) {
+            if (at(inst)[v::playerstate] != 1) continue;
+            length = CarPush(inst, self[v::image_angle]);
+            if (length <= 0) continue;
+        }
+        self[v::impulsex] = b::lengthdir_x(length, self[v::image_angle]);
+        self[v::impulsey] = b::lengthdir_y(length, self[v::image_angle]);
         TSL_WITH(inst) { b::physics_apply_impulse(self[v::x], self[v::y], other[v::impulsex], other[v::impulsey]); }
         if (!b::audio_is_playing(self[v::snd])) self[v::snd] = b::audio_play_sound_on(self[v::emitter], kPushSound, false, 1);
     }

@@ -147,7 +147,10 @@ TSL_EVENT(obj_menu, Create, 0) {
             s::scr_index_gameplay_settings();
             s::scr_index_shop_settings();
             s::scr_index_crate_settings();
-            s::scr_load_start_settings();
+            // The pause page over a match in play keeps the match's rules too: loading the start
+            // presets there put a tank match's 30 s build rounds back to the "Starter" preset's
+            // 90 for the rest of the match, and a party's rules to that preset's.
+            if (!static_cast<bool>(o::obj_control[v::quiting])) s::scr_load_start_settings();
         }
     }
 
