@@ -58,8 +58,8 @@ bool Gives(const CampaignCourse& c) { return c.drop == kCrates || !c.shop.empty(
 const CampaignCourse kCourses[] = {
     // Backed up to the star behind the start, then right, jumping each wall and the pit.
     {1, "rm_sp1_tut_jump", kNothing, {}, {},
-     {{-1, 1e9, 468}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3610}, {1, 1e9, 3710, 0, 3}, {1, 1e9, 5546},
-      {1, 1e9, 5646, 0, 3}, {1}},
+     {{-1, 1e9, 468}, {1, 1e9, 1450}, {1, 1e9, 1550, 0, 3}, {1, 1e9, 3610}, {1, 1e9, 3710, 0, 3}, {1, 1e9, 5450},
+      {1, 1e9, 5550, 0, 3}, {1}},
      {{1, 1e9, 1300}, {1, 1e9, 0, 9, 3}, {1, 1e9, 3460}, {1, 1e9, 0, 9, 3}, {1, 1e9, 5096}, {1, 1e9, 0, 9, 3}, {1}},
      357, {220}, 11.87, {"star"}},
     // Turned round at the start for the star and the piggy bank behind it, then out to checkpoint 1
