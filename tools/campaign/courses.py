@@ -52,16 +52,13 @@ def level2():
     # against the end wall, so the car crosses the finish once too early ("Missed checkpoint!"),
     # takes the checkpoint, turns round at the wall and comes back to the finish. The star and the
     # piggy bank wait behind the start, for a player who turns round there too. The start stands
-    # two units above the lane: a car set off from rest on a flat lane keeps to its wheels' speed, a
-    # third below what a car coming down the step runs at, and off a step of one unit only the
-    # first car a new player takes flies far enough to come down at that speed; off two, both do.
-    # The start stands near enough to the step that the first car, thrown off it faster than the
-    # second, still has no gold for a plain drive. A car turned before the wall brakes to a
-    # standstill and starts again from rest, which the wall's rebound spares it: the lane is
+    # a unit above the lane: a car set off from rest on a flat lane keeps to its wheels' speed, a
+    # third below what a car coming down the step runs at. A car turned before the wall brakes to
+    # a standstill and starts again from rest, which the wall's rebound spares it: the lane is
     # short enough that a player who turns a little early still has bronze.
     c = Course(2, "rm_sp2_tut_cp_switchdir", 43, 4608, 2160)
-    up = T - 2 * U
-    c.start(1080, up)
+    up = T - U
+    c.start(1320, up)
     c.finish(2904, T)
     c.checkpoint(1, 4104, T)
     c.block(0, 192, up - 6 * U, T + 2 * U)
