@@ -4,8 +4,10 @@
 // whole frame; every 120 frames the cars are put back at their starts, untimed.
 // BM_FourTankFrame: the same set-up with four tanks (model 99, tanks while the race runs), 500 px
 // apart and put back every 60 frames, each with the cannon its car rules make and mount: the
-// right-stick keys are held, to the right for 10 frames and then 20 each way in turn, so that
-// every cannon turns between -30 and 30 degrees, one angle call a cannon a frame; the shoot key
+// right-stick keys are held, to the right for 15 frames and then 30 each way in turn, so that
+// every cannon turns between -30 and 30 degrees (a turn's first calls take the fine aim's small
+// steps, so a turn needs more than 20 calls to cross the range), one angle call a cannon a
+// frame; the shoot key
 // is tapped every 30 frames, so that every cannon fires a bomb. A falling bomb goes, untimed, before it lands, so that the floor and the
 // tanks stay whole. A runtime report, a frame not run, a cannon that did not turn both ways or
 // fewer bombs than taps fail it.
@@ -175,7 +177,7 @@ void BM_FourTankFrame(benchmark::State& state) {
             for (int slot = 0; slot < 4; ++slot) Bench_PutCarBack(tanks[slot], kTankStart[slot], kRest);
         }
         steerCopies();
-        const bool right = (frames + 10) / 20 % 2 == 0;
+        const bool right = (frames + 15) / 30 % 2 == 0;
         game.KeyUp(right ? kKeyLeftStick : kKeyRightStick);
         game.KeyDown(right ? kKeyRightStick : kKeyLeftStick);
         if (frames % 30 == 0) {
