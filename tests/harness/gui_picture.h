@@ -18,6 +18,26 @@ namespace harness {
 
 using namespace tsl;
 
+// What `draw` draws onto a surface of width x height cleared to `ground`, read back (all 0 when the
+// surface cannot be made).
+template <class Draw>
+std::vector<uint32_t> DrawnOn(uint32_t ground, int width, int height, Draw&& draw) {
+    std::vector<uint32_t> pixels((size_t)width * height, 0);
+    int id = Surface_Create(width, height, -1);
+    EXPECT_GE(id, 0);
+    if (id < 0) return pixels;
+    EXPECT_TRUE(Surface_PushTarget(0, id));
+    Draw_Clear(ground);
+    draw();
+    EXPECT_TRUE(Surface_PopTarget());
+    uint32_t* p = Surface_ReadPixels(id, 0, 0, width, height);
+    EXPECT_NE(p, nullptr);
+    if (p) pixels.assign(p, p + pixels.size());
+    free(p);
+    Surface_Free(id, true);
+    return pixels;
+}
+
 class GuiPicture : public ::testing::Test {
 protected:
     static constexpr uint32_t kGrey = 0xff808080u;
@@ -38,24 +58,10 @@ protected:
         game.Finish();
     }
 
-    // What `draw` draws onto a grey surface of width x height, read back (all 0 when the surface
-    // cannot be made).
+    // What `draw` draws onto a grey surface of width x height, read back.
     template <class Draw>
     std::vector<uint32_t> OnGrey(int width, int height, Draw&& draw) {
-        std::vector<uint32_t> pixels((size_t)width * height, 0);
-        int id = Surface_Create(width, height, -1);
-        EXPECT_GE(id, 0);
-        if (id < 0) return pixels;
-        EXPECT_TRUE(Surface_PushTarget(0, id));
-        Draw_Clear(kGrey);
-        draw();
-        EXPECT_TRUE(Surface_PopTarget());
-        uint32_t* p = Surface_ReadPixels(id, 0, 0, width, height);
-        EXPECT_NE(p, nullptr);
-        if (p) pixels.assign(p, p + pixels.size());
-        free(p);
-        Surface_Free(id, true);
-        return pixels;
+        return DrawnOn(kGrey, width, height, draw);
     }
 
     GameHarness game;

@@ -11,6 +11,7 @@
 #include "graphics/draw_state.h"
 #include "graphics/surface.h"
 #include "harness/gl_probe.h"
+#include "harness/gui_picture.h"
 
 namespace hud_arrow_picture_test {
 namespace {
@@ -48,20 +49,7 @@ protected:
 
     // The arrow's draw-GUI event on a grey GUI-sized surface, read back.
     std::vector<uint32_t> Picture() {
-        std::vector<uint32_t> pixels((size_t)kGuiWidth * kGuiHeight, 0);
-        int id = Surface_Create(kGuiWidth, kGuiHeight, -1);
-        EXPECT_GE(id, 0);
-        if (id < 0) return pixels;
-        EXPECT_TRUE(Surface_PushTarget(0, id));
-        Draw_Clear(kGrey);
-        Perform(arrow, k::ev_draw, 64);
-        EXPECT_TRUE(Surface_PopTarget());
-        uint32_t* read = Surface_ReadPixels(id, 0, 0, kGuiWidth, kGuiHeight);
-        EXPECT_NE(read, nullptr);
-        if (read) pixels.assign(read, read + pixels.size());
-        free(read);
-        Surface_Free(id, true);
-        return pixels;
+        return harness::DrawnOn(kGrey, kGuiWidth, kGuiHeight, [&] { Perform(arrow, k::ev_draw, 64); });
     }
 
     // Where the arrow stands on the GUI layer.
