@@ -257,8 +257,9 @@ int Carved(const Value& terrain) {
 // painted), the carving (destruct_make_hole 0.48 M: the cells whose shape a hole leaves keep their
 // fixtures, so only the reshaped cells' are removed and bound again, 0.25 M of it), the physics
 // step (b2World::Step 0.44 M), the mask made from the picture read back (0.27 M), the placers
-// (0.23 M), the precise collision tests against the terrain's mask (0.18 M) and the helicopters,
-// ball and icicles. The read-back's copy and the smoothing's compare cover only the rectangles the
+// (0.23 M, nearly all of it their free-place test), the terrain's redraw of its changed cells
+// (0.16 M) and the helicopters, ball and icicles; the instance collision tests come to some 0.2 M
+// of the whole. The read-back's copy and the smoothing's compare cover only the rectangles the
 // repaint changed, which the recording device reports by row and column: some 0.1 M instructions
 // a frame in memcpy and memcmp under sprite_create_from_surface, where they were the largest share
 // of the frame's last-level misses while the whole picture was read. The game's share still runs
