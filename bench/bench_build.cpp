@@ -251,23 +251,26 @@ int Carved(const Value& terrain) {
 // cpu_ms higher on a processor with a smaller L2: rasterised on a thread of its own, the picture
 // then crosses cores to be read back and cpu_ms rose by 0.1 to 0.3 ms.
 // What the two weigh, by instructions, which do not follow the machine: under callgrind, the
-// difference between SCRIVLET_BENCH_FRAMES=200 and =100 over 100 gives Run_MainStep 28.9 M a
-// frame, of which RecordingDevice::Flush (raster_ms) 24.4 M and the game's share 4.5 M: the carving
-// (destruct_make_hole, its fixtures removed and bound again, 0.94 M), the draw (1.28 M, of which the
-// four HUD panels' GUI draw 0.55 M), the physics step (0.63 M), the mask made from the picture read
-// back (0.57 M) and the placers, helicopters, ball and icicles. The game's share runs at well under
-// one instruction a cycle, waiting on memory: cachegrind with a 512 KB last level (the L2 of the
-// machine of this note) counts some 63,000 last-level misses a frame, the rasteriser's and the
-// mixer's included, 28,000 of them in the read-back's copy of the 480 x 360 picture and in the
-// smoothing's compare of it with the last one (memcpy and memcmp under sprite_create_from_surface)
-// and 6,000 in the rasteriser's writes and texel reads. Sampled with perf, the recording device's
-// own work outside its rasteriser's clock (the read-back copy, texture uploads, recording the
-// draws) is about 8 % of cpu_ms. So cpu_ms follows the load of the other cores, which share the
-// last-level cache and the memory with it, far more than BM_RawBox2DStep does: on one machine,
-// quiet, 0.86-0.97 ms beside 1.60 ms; on an AMD EPYC with 512 KB of L2, at a load of 9 to 24,
-// 1.03-2.30 beside 1.70-2.11, the same build's runs a minute apart differing by a third. Compare
-// the two in the same minutes, with an older build run in turn beside them, and the instruction
-// counts beside: they alone repeat.
+// difference between SCRIVLET_BENCH_FRAMES=200 and =100 over 100 gives Run_MainStep 28.3 M a
+// frame, of which RecordingDevice::Flush (raster_ms) 24.5 M and the game's share 3.9 M: the draw
+// (1.26 M, of which the four HUD panels' GUI draw 0.53 M, nearly all of it text and sprites
+// painted), the carving (destruct_make_hole 0.48 M: the cells whose shape a hole leaves keep their
+// fixtures, so only the reshaped cells' are removed and bound again, 0.25 M of it), the physics
+// step (b2World::Step 0.44 M), the mask made from the picture read back (0.27 M), the placers
+// (0.23 M, nearly all of it their free-place test), the terrain's redraw of its changed cells
+// (0.16 M) and the helicopters, ball and icicles; the instance collision tests come to some 0.2 M
+// of the whole. The read-back's copy and the smoothing's compare cover only the rectangles the
+// repaint changed, which the recording device reports by row and column: some 0.1 M instructions
+// a frame in memcpy and memcmp under sprite_create_from_surface, where they were the largest share
+// of the frame's last-level misses while the whole picture was read. The game's share still runs
+// at about one instruction a cycle or less, waiting on memory, so cpu_ms follows the load of the
+// other cores, which share the last-level cache and the memory with it, far more than
+// BM_RawBox2DStep does: on an AMD EPYC with 512 KB of L2 a core, at a load of 3 to 8, seven runs
+// gave 0.95-1.60 ms (median 1.32) beside 1.67-1.73 ms, and an older build, from before the latest
+// changes to the carving and the picture's read-back, 1.43-1.85 (median 1.69) in turn with them;
+// at a load of 13 to 24 the same build's runs a minute apart differ by a third. Compare the
+// two in the same minutes, with an older build run in turn beside them, and the instruction counts
+// beside: they alone repeat.
 void BM_ToolFrame(benchmark::State& state) {
     const int parts = (int)state.range(0);
     GameHarness game;

@@ -139,9 +139,9 @@ TSL_EVENT(obj_player_gui, Draw, 64) {
     s::draw_text_outline_ext_a(x + 130, y + 86, b::string(global[g::playername_short][n]), 1, nameColour, 2);
 
     if (global[g::gamemode] != "alltogether" && !tank) {
-        Value warning = s::loc("objplayergui", "0", "FIRE WARNING");
-        Value advice = s::loc("objplayergui", "1", "find water or abort!");
         if (present && self[v::race] == 1 && at(pl)[v::fire] == 1) {
+            Value warning = s::loc("objplayergui", "0", "FIRE WARNING");
+            Value advice = s::loc("objplayergui", "1", "find water or abort!");
             Value w = b::display_get_gui_width(), h = b::display_get_gui_height();
             s::draw_text_outline_ext_a(w / 2, h / 2 + 200, warning, 3, global[g::colour][2], 1);
             s::draw_text_outline_ext_a(w / 2, h / 2 + 280, advice, 1, global[g::colour][2], 1);

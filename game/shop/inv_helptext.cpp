@@ -82,6 +82,8 @@ void PartStrip(Strip& strip, int kind) {
 
 }  // namespace
 
+// The part's words are kept in helptxt whether or not a strip is drawn; the others are looked up
+// only for the strip that shows them, since the panels draw this every frame.
 TSL_SCRIPT(scr_gui_inv_helptext) {
     self[v::helptxt][0] = s::loc("invhelptxt", "0", "place");
     self[v::helptxt][1] = self[v::helptxt][0];
@@ -91,11 +93,6 @@ TSL_SCRIPT(scr_gui_inv_helptext) {
     self[v::helptxt][5] = s::loc("invhelptxt", "5", "pick up");
     self[v::helptxt][6] = s::loc("invhelptxt", "6", "use");
     self[v::helptxt][7] = s::loc("invhelptxt", "7", "to saw (hold)");
-    Value choose = s::loc("invhelptxt", "1a", "choose");
-    Value select = s::loc("invhelptxt", "1b", "select");
-    Value buy = s::loc("invhelptxt", "2a", "buy");
-    Value sell = s::loc("invhelptxt", "2b", "sell");
-
     if (!Value(global[g::draw_info])) return 0;
     Value cat = self[v::cat], part = self[v::part];
     bool shop = (bool)self[v::shop];
@@ -104,7 +101,7 @@ TSL_SCRIPT(scr_gui_inv_helptext) {
         if (!shop) {
             Strip strip(self[v::x], self[v::y]);
             strip.Glyph(global[g::gp_key_confirm], global[g::kb_key_confirm]);
-            strip.Text(choose);
+            strip.Text(s::loc("invhelptxt", "1a", "choose"));
             strip.Gap(12);
             if (global[g::os_type] == kConsole) {
                 strip.Glyph(global[g::gp_key_select_prev], global[g::kb_key_uiright]);
@@ -113,24 +110,24 @@ TSL_SCRIPT(scr_gui_inv_helptext) {
             } else {
                 strip.Glyph(global[g::gp_axis_uihor], global[g::kb_key_uiright]);
             }
-            strip.Text(select);
+            strip.Text(s::loc("invhelptxt", "1b", "select"));
             return 0;
         }
         // The two modes exclude each other; each is tested on its own and starts the strip anew.
         if (self[v::buying]) {
             Strip strip(self[v::x], self[v::y]);
-            ConfirmAndSelect(strip, buy, select);
+            ConfirmAndSelect(strip, s::loc("invhelptxt", "2a", "buy"), s::loc("invhelptxt", "1b", "select"));
         }
         if (self[v::selling]) {
             Strip strip(self[v::x], self[v::y]);
-            ConfirmAndSelect(strip, sell, select);
+            ConfirmAndSelect(strip, s::loc("invhelptxt", "2b", "sell"), s::loc("invhelptxt", "1b", "select"));
         }
         return 0;
     }
     if (shop) return 0;
-    Strip strip(self[v::x], self[v::y]);
     int kind = HelpKind(cat, part);
     if (kind < 0) return 0;
+    Strip strip(self[v::x], self[v::y]);
     PartStrip(strip, kind);
     return 0;
 }

@@ -320,14 +320,27 @@ bool StoresShape(const Cells& cells, const CellShape& shape, const Value& c, con
     return true;
 }
 
+// Whether the fixtures cell g holds are those the fixtures walk binds for `count` stored triangles
+// (each its own, and no square) or, for none, the square exactly when all four corners are solid.
+// The walk binds every fixture alike (static, density 0, group 1, on the terrain's own body), so a
+// fixture of the same outline is the fixture it would bind.
+bool HoldsFixtures(const Cells& cells, const Value& g, int count, bool square) {
+    if (count == 0) return !(At(cells.bindfix, g) == -4) == square;
+    if (!(At(cells.bindfix, g) == -4)) return false;
+    for (int n = 0; n < count; ++n)
+        if (At(cells.trianglebindfix, g, Value(n)) == -4) return false;
+    return true;
+}
+
 // Marching squares over a rectangle of cells: their fixtures go, their triangles are made again
 // and the rectangle joins the list the drawing repaints. A cell that already stores the triangles
 // its corners make keeps them as they are (a saw held in its cut, or moving through it, reshapes
-// few cells of the square its hole reaches); its fixtures go all the same, in the order a strip
-// removes them, so the physics world sees what it saw when every cell was made again.
+// few cells of the square its hole reaches). With `keep`, for a caller that binds the rectangle's
+// fixtures right after, such a cell also keeps the fixtures of that shape: removing them would
+// only bind the same outlines again. Without it they go, and the caller binds them when it will.
 template <class T>
 Value RebuildRegion(const T& t, const Value& inst, const Value& left, const Value& top, const Value& right,
-                    const Value& bottom) {
+                    const Value& bottom, bool keep) {
     Value x1 = b::max(b::round(left), 0), y1 = b::max(b::round(top), 0);
     Value x2 = b::min(b::round(right), t[v::width]), y2 = b::min(b::round(bottom), t[v::height]);
     const Value rows = Value(t[v::height]) + 1;
@@ -344,8 +357,10 @@ Value RebuildRegion(const T& t, const Value& inst, const Value& left, const Valu
                 // Nothing stored to compare with: a whole or an empty cell has nothing to store
                 // either, and any other is made as it was made before.
                 const bool whole = dTL && dTR && dBL && dBR, empty = !dTL && !dTR && !dBL && !dBR;
-                if (whole || empty) RemoveFixtures(t, cells, inst, g, 0);
-                else {
+                if (whole || empty) {
+                    const bool square = dTL >= 0.5 && dTR >= 0.5 && dBL >= 0.5 && dBR >= 0.5;
+                    if (!keep || !HoldsFixtures(cells, g, 0, square)) RemoveFixtures(t, cells, inst, g, 0);
+                } else {
                     StripCells(t, cells, inst, i, j, i + 1, j + 1);
                     CreateTriangles(t, cells, dTL, dTR, dBL, dBR, i, j);
                 }
@@ -353,7 +368,8 @@ Value RebuildRegion(const T& t, const Value& inst, const Value& left, const Valu
             }
             const CellShape shape = Triangulate(dTL, dTR, dBL, dBR);
             if (StoresShape(cells, shape, c, i, j, g)) {
-                RemoveFixtures(t, cells, inst, g, shape.count);
+                if (!keep || !HoldsFixtures(cells, g, shape.count, false))
+                    RemoveFixtures(t, cells, inst, g, shape.count);
                 continue;
             }
             StripCells(t, cells, inst, i, j, i + 1, j + 1);
@@ -369,7 +385,7 @@ Value RebuildRegion(const T& t, const Value& inst, const Value& left, const Valu
 TSL_SCRIPT(destruct_update_region) {
     Value inst = args[0];
     return OnTerrain(self, inst,
-                     [&](const auto& t) { return RebuildRegion(t, inst, args[1], args[2], args[3], args[4]); });
+                     [&](const auto& t) { return RebuildRegion(t, inst, args[1], args[2], args[3], args[4], false); });
 }
 
 TSL_SCRIPT(destruct_update_region_dirty_only) {
@@ -422,6 +438,8 @@ TSL_SCRIPT(destruct_update_fixtures_region) {
         terrain::ForEachCellShape(
             t, cells, x1, y1, x2, y2,
             [&](const Value& g, const Value& k) {
+                // A triangle the region's rebuild kept still has its fixture.
+                if (!(At(cells.trianglebindfix, g, k) == -4)) return;
                 auto [fix, bound] = BindPolygon(inst, {{At(cells.px3, g, k), At(cells.py3, g, k)},
                                                        {At(cells.px2, g, k), At(cells.py2, g, k)},
                                                        {At(cells.px1, g, k), At(cells.py1, g, k)}});
@@ -483,8 +501,11 @@ Value MakeHole(const T& t, const Value& inst, const Value& x, const Value& y, co
         }
     }
     if (changed) t[v::reshaped] = 1;
-    s::destruct_update_region(inst, x1, y1, x2, y2);
-    if (global[g::os_type] != 21) s::destruct_update_fixtures_region(inst, x1, y1, x2, y2);
+    // The region's rebuild, as destruct_update_region makes it. Outside the console build the
+    // fixtures are bound again at once, so the cells whose shape stayed keep theirs.
+    const bool rebind = global[g::os_type] != 21;
+    RebuildRegion(t, inst, x1, y1, x2, y2, rebind);
+    if (rebind) s::destruct_update_fixtures_region(inst, x1, y1, x2, y2);
     return 0;
 }
 

@@ -217,7 +217,7 @@ const CampaignCourse kCourses[] = {
         {-1, 0, 20, true}}}},
      {{.dir = -1, .pastX = 480, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
-     258, {193}, 8.57, {"star"}},
+     264, {196}, 8.77, {"star"}},
     // The drop's tree turned a quarter to lie along the gap's near lip; turned round for the star
     // behind the start, then a jump from the tree's far end.
     {23, "rm_sp_23_trees1", kCrates, {},

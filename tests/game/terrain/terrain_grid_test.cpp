@@ -1,6 +1,9 @@
 // Destructible terrain's grid on the packed game: set-up, density editing, the marching-squares
 // case table, the fixtures bound from it and round holes, down to a box falling through one.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 #include "terrain_fixture.h"
 
@@ -296,12 +299,15 @@ TEST_F(Grid, HoleFallOff) {
 }
 
 // A hole rebuilds the cells its square reaches as if each were made anew: the same triangles and
-// the same fixtures, removed and bound in the same order, whether or not a cell's shape changed.
-// The twin has the square cleared before each hole, so that every cell of it is made from nothing.
+// the same fixtures, whether a cell kept the fixtures of a shape the hole left or had them bound
+// again. The twin has the square cleared before each hole, so that every cell of it is made from
+// nothing.
 TEST_F(Grid, AHoleRebuildsItsSquareAsFromNothing) {
-    // The body's fixtures in the physics world's order, each as its sorted outline.
+    // What each fixture of the body is, sorted (the physics world's order aside): its outline and
+    // every setting the walk gives it.
+    using Fixture = std::tuple<std::vector<std::pair<int, int>>, float, float, float, bool, int, int, int, int>;
     auto fixtures = [](const Value& t) {
-        std::vector<std::vector<std::pair<int, int>>> out;
+        std::vector<Fixture> out;
         const float scale = Run_Room->physicsWorld->scale;
         for (b2Fixture* f : Fixtures(t)) {
             const auto* shape = static_cast<const b2PolygonShape*>(f->GetShape());
@@ -310,8 +316,11 @@ TEST_F(Grid, AHoleRebuildsItsSquareAsFromNothing) {
                 points.push_back({(int)std::lround(shape->m_vertices[k].x / scale),
                                   (int)std::lround(shape->m_vertices[k].y / scale)});
             std::sort(points.begin(), points.end());
-            out.push_back(points);
+            const b2Filter& filter = f->GetFilterData();
+            out.emplace_back(points, f->GetDensity(), f->GetFriction(), f->GetRestitution(), f->IsSensor(),
+                             filter.categoryBits, filter.maskBits, filter.groupIndex, (int)f->GetBody()->GetType());
         }
+        std::sort(out.begin(), out.end());
         return out;
     };
     auto triangles = [&](const Value& t) {
@@ -321,18 +330,32 @@ TEST_F(Grid, AHoleRebuildsItsSquareAsFromNothing) {
                 for (int k = 0; k < Point(t, v::polygons, i, j).Int(); ++k) out.push_back(Triangle(t, i, j, k));
         return out;
     };
+    // Every stored fixture id of the grid, by cell: the square's, then each triangle's.
+    auto ids = [](const Value& t) {
+        std::vector<double> out;
+        for (int i = 0; i < 20; ++i)
+            for (int j = 0; j < 15; ++j) {
+                Value g = at(t)[v::grid_index][i][j];
+                out.push_back(Value(at(t)[v::bindfix][g]).Real());
+                for (int k = 0; k < 3; ++k) out.push_back(Value(at(t)[v::trianglebindfix][g][k]).Real());
+            }
+        return out;
+    };
     Value t = Terrain(0, 0, SolidSprite(480, 360));   // 20 x 15 cells of 24
     Value twin = Terrain(0, 480, SolidSprite(480, 360));
     // A saw's path: a cut, the same cut again, steps along it and one into fresh ground.
     const double path[][2] = {{240, 168}, {240, 168}, {246, 168}, {252, 171}, {300, 171}, {100, 60}};
-    for (const auto& [x, y] : path) {
+    for (size_t step = 0; step < std::size(path); ++step) {
+        const auto [x, y] = path[step];
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         // The square of a radius-48 hole: three cells of reach and one more each way.
         const int cx = (int)std::floor(x / 24), cy = (int)std::floor(y / 24);
         s::destruct_clear_region(twin, std::max(0, cx - 4), std::max(0, cy - 4), std::min(20, cx + 4),
                                  std::min(15, cy + 4));
         s::destruct_make_hole(twin, x, y + 480, 48, 1);
+        const std::vector<double> before = ids(t);
         s::destruct_make_hole(t, x, y, 48, 1);
+        if (step == 1) EXPECT_EQ(ids(t), before) << "the same cut again keeps every fixture";
         EXPECT_EQ(triangles(t), triangles(twin));
         EXPECT_EQ(Var(t, v::triangles), Var(twin, v::triangles));
         EXPECT_EQ(fixtures(t), fixtures(twin));
