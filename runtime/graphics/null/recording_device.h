@@ -13,7 +13,6 @@
 // queues that sample it run, so every draw sees what it would have seen at once.
 #pragma once
 #include <cstddef>
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>

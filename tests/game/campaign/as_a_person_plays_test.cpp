@@ -42,25 +42,7 @@ protected:
 
     // The level entered from its marker as WalkIn does, with `car` taken on the map's car choice
     // first (the choice's own steps: the model and its driverless body).
-    void WalkInWith(int level, int car) {
-        Boot(kPersonSeed);
-        if (IsSkipped() || HasFatalFailure()) return;
-        MapWith(level - 1, 3);
-        if (HasFatalFailure()) return;
-        {
-            Frame frame("test", nullptr, nullptr);
-            global[g::playercartype][0] = car;
-            global[g::playerdummy][0] = Value(global[g::dummycar])[car];
-            global[g::carchosen][car] = 1;
-            global[g::carselected][0] = 1;
-        }
-        game.Step(3);
-        const auto [hx, hy] = Gui(level);
-        Click(hx, hy);
-        ASSERT_TRUE(game.StepToRoom(LevelRoom(level - 1), 10));
-        ASSERT_TRUE(StepUntil([&] { return Control(v::race) == Value(1); }, 20));
-        game.Step(2);
-    }
+    void WalkInWith(int level, int car) { WalkInTaking(level, kPersonSeed, false, car); }
 };
 
 // Level 4 with the drive key taken `wait` frames after the prompt shows, the key itself starting

@@ -105,11 +105,15 @@ protected:
     // `car` is the car taken on the map's car choice first (the choice's own steps: the model and
     // its driverless body); 0 leaves the car a new player has.
     void WalkIn(int level, uint32_t seed, bool window = false, int car = 0) {
+        WalkInTaking(level, seed, window, car != 0 ? car : -1);
+    }
+    // WalkIn with `car` taken on the map's car choice whatever it is; -1 takes none.
+    void WalkInTaking(int level, uint32_t seed, bool window, int car) {
         Boot(seed, window);
         if (IsSkipped() || HasFatalFailure()) return;
         MapWith(level - 1, 3);
         if (HasFatalFailure()) return;
-        if (car != 0) {
+        if (car >= 0) {
             Frame frame("test", nullptr, nullptr);
             global[g::playercartype][0] = car;
             global[g::playerdummy][0] = Value(global[g::dummycar])[car];

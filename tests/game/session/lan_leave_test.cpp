@@ -29,7 +29,6 @@ using namespace tsl;
 
 constexpr int kSetupRoom = 3;
 constexpr int kMenuRoom = 1;
-constexpr int kRightKey = 39;
 constexpr const char* kPortEnv = "LAN_LEAVE_PORT";
 constexpr const char* kSignalEnv = "LAN_LEAVE_SIGNAL";
 // How far apart in time the two peers may show the same second of the count-down: a frame or two
@@ -47,10 +46,7 @@ protected:
     void Start(const std::string& firstPlayer, int lanPort) {
         // Two rounds, a race of 40 s (its clock counts frames, which run faster than the game's pace
         // here), and a finish's points win the match at once.
-        LanPeers::Start(firstPlayer, lanPort, "brief",
-                        "{\"name\": \"brief\", \"rounds\": 2, \"btime\": 10, \"rtime\": 40, \"pts\": 100, "
-                        "\"deathstart\": 1, \"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, "
-                        "\"keepinv\": 1, \"maxbtime\": 400}");
+        LanPeers::Start(firstPlayer, lanPort, "brief", BriefRules(40));
     }
     void Frame() override {
         if (paced) {
@@ -120,17 +116,8 @@ protected:
     }
     // The "brief" rules under "Setup game", and "start game" on the party page's first level.
     void SetUpAndStart() {
-        Choose(game, "Setup game");
-        ASSERT_TRUE(MenuShows(v::mr_setupgame));
-        Select(game, 1);
-        for (int k = 0; k < 12; ++k) {
-            Value menu = MenuHost();
-            Value names = game.Get(menu, v::loc_gameplaysettingsname);
-            if (Value(names[game.Get(menu, v::selectedgameplaysetting)]) == Value("brief")) break;
-            Press(game, kRightKey);
-        }
-        Choose(game, "Done");
-        ASSERT_TRUE(MenuShows(v::mr_party));
+        ChooseRules("brief");
+        if (HasFatalFailure()) return;
         Choose(game, "start game");
         ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
         game.Step(2);

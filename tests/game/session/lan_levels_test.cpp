@@ -33,10 +33,7 @@ class LanLevels : public LanPeers {
 protected:
     void Start(const std::string& firstPlayer, int lanPort) {
         // Two rounds, a race of 15 s, and a finish's points win the match at once.
-        LanPeers::Start(firstPlayer, lanPort, "brief",
-                        "{\"name\": \"brief\", \"rounds\": 2, \"btime\": 10, \"rtime\": 15, \"pts\": 100, "
-                        "\"deathstart\": 1, \"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, "
-                        "\"keepinv\": 1, \"maxbtime\": 400}");
+        LanPeers::Start(firstPlayer, lanPort, "brief", BriefRules(15));
     }
     void Frame() override {
         game.Step(1);
@@ -125,17 +122,8 @@ TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
     ASSERT_TRUE(StepUntil([] { return LobbyItems().size() == 5; })) << "the joiner never came";
     Press(game, kAccept);
     ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
-    Choose(game, "Setup game");
-    ASSERT_TRUE(MenuShows(v::mr_setupgame));
-    Select(game, 1);
-    for (int k = 0; k < 12; ++k) {
-        Value menu = MenuHost();
-        Value names = game.Get(menu, v::loc_gameplaysettingsname);
-        if (Value(names[game.Get(menu, v::selectedgameplaysetting)]) == Value("brief")) break;
-        Press(game, kRightKey);
-    }
-    Choose(game, "Done");
-    ASSERT_TRUE(MenuShows(v::mr_party));
+    ChooseRules("brief");
+    ASSERT_FALSE(HasFatalFailure());
     // The level button names the first level: the default the host keeps.
     const Value first = game.Global(g::mplevel)[0];
     const std::string firstName = Value(game.Global(g::mp_levelname)[0]).Text();

@@ -34,7 +34,6 @@ using namespace tsl;
 constexpr int kMatchSetupRoom = 3;
 constexpr int kMatchLevelRoom = 9;
 constexpr int kMatchJoinKey = 'X';
-constexpr int kMatchRightKey = 39;
 constexpr int kMatchCarKey = 13;
 // The set-up room's drive: past the drivers' starts, half the way from the start platform's
 // middle to its edge, near enough to a place, and the car's top speed there in pixels a step.
@@ -168,17 +167,8 @@ protected:
 
     // The party menu's set-up: "quick" under "Setup game", "Done", the first level, "start game".
     void SetUpAndStart() {
-        Choose(game, "Setup game");
-        ASSERT_TRUE(MenuShows(v::mr_setupgame));
-        Select(game, 1);
-        for (int k = 0; k < 12; ++k) {
-            Value menu = MenuHost();
-            Value names = game.Get(menu, v::loc_gameplaysettingsname);
-            if (Value(names[game.Get(menu, v::selectedgameplaysetting)]) == Value("quick")) break;
-            Press(game, kMatchRightKey);
-        }
-        Choose(game, "Done");
-        ASSERT_TRUE(MenuShows(v::mr_party));
+        ChooseRules("quick");
+        if (HasFatalFailure()) return;
         EXPECT_EQ(game.Global(g::gamerounds), Value(2));
         EXPECT_EQ(game.Global(g::racetime), Value(10));
         EXPECT_EQ(game.Global(g::buildtime), Value(10));

@@ -128,8 +128,32 @@ protected:
         ASSERT_TRUE(StepUntil([] { return MineVar(v::hitstart) == Value(1) || RoomNow() != Value(kSetUpRoom); }))
             << "the car never stood on the start platform";
     }
+    // The rules preset "brief": two rounds, a race of `raceSeconds`, and a finish's points win the
+    // match at once.
+    static std::string BriefRules(int raceSeconds) {
+        return "{\"name\": \"brief\", \"rounds\": 2, \"btime\": 10, \"rtime\": " + std::to_string(raceSeconds) +
+               ", \"pts\": 100, \"deathstart\": 1, \"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, "
+               "\"showinv\": -1, \"keepinv\": 1, \"maxbtime\": 400}";
+    }
+    // On the party page: the rules preset `preset` chosen under "Setup game", and "Done" back to the
+    // party page.
+    void ChooseRules(const char* preset) {
+        using namespace tsl;
+        Choose(game, "Setup game");
+        ASSERT_TRUE(MenuShows(v::mr_setupgame));
+        Select(game, 1);
+        for (int k = 0; k < 12; ++k) {
+            Value menu = MenuHost();
+            Value names = game.Get(menu, v::loc_gameplaysettingsname);
+            if (Value(names[game.Get(menu, v::selectedgameplaysetting)]) == Value(preset)) break;
+            Press(game, kRightArrowKey);
+        }
+        Choose(game, "Done");
+        ASSERT_TRUE(MenuShows(v::mr_party));
+    }
     static constexpr int kSetUpRoom = 3;
     static constexpr int kReturnKey = 13;
+    static constexpr int kRightArrowKey = 39;
     // Frames a join by one Return may take to come back from the host.
     static constexpr int kJoinFrameLimit = 90;
 
