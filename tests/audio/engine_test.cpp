@@ -116,6 +116,12 @@ TEST_F(Engine, AFadeReachesItsTargetOnTheFirstFrameAfterItsEnd) {
         Audio_SoundGain(0, (float)bad, 0);
         EXPECT_EQ(Audio_GetSoundGain(0), 0.0) << bad;
     }
+    // A fade of the sound begun after its last one ended runs by the clock as well.
+    Audio_SoundGain(0, 1.0f, 1000);
+    Tick(3500001);
+    EXPECT_NEAR(Audio_GetSoundGain(0), 0.5, 1e-6);
+    Tick(4000002);
+    EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(0), 1.0f);
 }
 
 // While audio is suspended the frame update does nothing: fades hold where they were, a soft stop
