@@ -259,6 +259,11 @@ void Result_SetRealArray(RValue& result, const double* values, int count) {
 }
 
 const char* Arg_GetAnyText(const RValue* args, int n) {
+    // A text is its own text: only other values are written out, into the buffer.
+    if (args[n].Kind() == VALUE_STRING) {
+        const char* text = RValue_GetText(&args[n]);
+        return text ? text : "";
+    }
     static char* buffer = nullptr;
     static int32_t capacity = 0;
     if (!buffer) {

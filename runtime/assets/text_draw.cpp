@@ -25,6 +25,16 @@ TextState g_text;
 // One list reused by every text call: drawing text allocates nothing once it has grown.
 TextLines g_lines;
 
+// The short text g_lines were last split from without a width limit: such a split follows from the
+// bytes alone (and the version's line breaks), and a HUD draws a text twice (its dark twin, then
+// the fill) and measures it, each time the same bytes.
+struct SplitMemo {
+    char text[128];
+    bool valid = false;
+    bool version2 = false;
+};
+SplitMemo g_splitMemo;
+
 constexpr uint32_t CR = 13, LF = 10, SPACE = 32;
 
 CFontTZ* DefaultFont() {
@@ -193,11 +203,25 @@ void Text_SplitLines(const char* text, int width, TextLines* lines) {
     }
 }
 
+namespace {
+// Splits the text into g_lines, unless they already hold its split.
+void SplitShared(const char* text, int width) {
+    SplitMemo& m = g_splitMemo;
+    if (width < 0 && m.valid && m.version2 == g_Version2 && strcmp(text, m.text) == 0) return;
+    Text_SplitLines(text, width, &g_lines);
+    const size_t n = strlen(text);
+    m.valid = width < 0 && n < sizeof m.text;
+    if (!m.valid) return;
+    memcpy(m.text, text, n + 1);
+    m.version2 = g_Version2;
+}
+}  // namespace
+
 void Text_Draw(float x, float y, const char* text, int separation, int width) {
     TimingMarkerScope marker(0x00FFFF00u, "Text");
     CFontTZ* font = Text_FontInUse();
     if (!font || !text) return;
-    Text_SplitLines(text, width, &g_lines);
+    SplitShared(text, width);
     if (separation < 0) separation = font->GetLineHeight();
     const int count = g_lines.count;
     y -= VerticalShift(separation, count);
@@ -215,7 +239,7 @@ void Text_DrawColour(float x, float y, const char* text, int separation, int wid
     TimingMarkerScope marker(0x00FFFF00u, "Text");
     CFontTZ* font = Text_FontInUse();
     if (!font || !text) return;
-    Text_SplitLines(text, width, &g_lines);
+    SplitShared(text, width);
     if (separation < 0) separation = font->GetLineHeight();
     const int count = g_lines.count;
     y -= VerticalShift(separation, count);
@@ -234,7 +258,7 @@ void DrawTransformedLines(float x, float y, const char* text, int separation, in
                           float angle, DrawLine drawLine) {
     CFontTZ* font = Text_FontInUse();
     if (!font || !text) return;
-    Text_SplitLines(text, width, &g_lines);
+    SplitShared(text, width);
     const float theta = angle * 3.1415927f / 180.0f;
     const float sn = std::sin(theta), cs = std::cos(theta);
     if (separation < 0) separation = font->GetLineHeight();
@@ -288,7 +312,7 @@ void Text_DrawTransformedColour(float x, float y, const char* text, int separati
 int Text_GetWidth(const char* text, int, int width) {
     CFontTZ* font = Text_FontInUse();
     if (!font || !text) return 0;
-    Text_SplitLines(text, width, &g_lines);
+    SplitShared(text, width);
     int widest = 0;
     for (int i = 0; i < g_lines.count; ++i) {
         int w = font->GetTextWidth(g_lines.Line(i));
@@ -300,7 +324,7 @@ int Text_GetWidth(const char* text, int, int width) {
 int Text_GetHeight(const char* text, int separation, int width) {
     CFontTZ* font = Text_FontInUse();
     if (!font || !text) return 0;
-    Text_SplitLines(text, width, &g_lines);
+    SplitShared(text, width);
     if (g_lines.count == 0) return 0;
     int lineHeight = font->GetLineHeight();
     if (separation < 0) separation = lineHeight;

@@ -204,6 +204,13 @@ void TimingMarker_Push(uint32_t colour, const char* name) {
     g_O.stack[g_O.top++] = index;
 }
 
+bool TimingMarker_PushShown(uint32_t colour, const char* name) {
+    if (!g_O.frameBegun) TimingMarker_BeginFrame();
+    if (!(g_Runner.debugFlags & DEBUG_OVERLAY_FPS)) return false;
+    TimingMarker_Push(colour, name);
+    return true;
+}
+
 void TimingMarker_Pop() {
     if (g_O.top <= 0) return;
     g_O.markers[g_O.stack[--g_O.top]].end = Now();

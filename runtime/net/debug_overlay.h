@@ -25,12 +25,23 @@ void TimingMarker_Pop();
 void TimingMarker_BeginFrame();
 bool TimingMarker_FrameBegun();
 
-// Brackets a scope with a marker.
+// Begins the marker frame if none is begun and pushes the marker when the timing bar is shown,
+// the only reader of markers but "Total"; true when it pushed.
+bool TimingMarker_PushShown(uint32_t colour, const char* name);
+
+// Brackets a scope with a marker, while the timing bar is shown: a frame draws a hundred texts,
+// each bracketed, and their clock reads and marker records were made for nothing otherwise. What
+// the scope pushed it pops, whatever the bar does meanwhile.
 struct TimingMarkerScope {
-    TimingMarkerScope(uint32_t colour, const char* name) { TimingMarker_Push(colour, name); }
-    ~TimingMarkerScope() { TimingMarker_Pop(); }
+    TimingMarkerScope(uint32_t colour, const char* name) : pushed_(TimingMarker_PushShown(colour, name)) {}
+    ~TimingMarkerScope() {
+        if (pushed_) TimingMarker_Pop();
+    }
     TimingMarkerScope(const TimingMarkerScope&) = delete;
     TimingMarkerScope& operator=(const TimingMarkerScope&) = delete;
+
+private:
+    bool pushed_;
 };
 
 // Graphics start-up's last step, and the overlay pass at the device's frame end (before the final

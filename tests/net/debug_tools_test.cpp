@@ -246,6 +246,30 @@ TEST(TimingMarkers, FrameRateFromTheTotalMarker) {
     DebugOverlay_SetClock(nullptr);
 }
 
+// A bracketed scope marks the frame only while the timing bar is shown, and a bar shown or hidden
+// inside the scope leaves the markers balanced: the frame's "Total" still spans the whole frame.
+TEST(TimingMarkers, ScopesMarkWhileTheBarIsShownAndPopWhatTheyPushed) {
+    HeadlessDisplay display(320, 200);
+    DebugOverlay_SetClock(FakeClock);
+    const int flags = g_Runner.debugFlags;
+    for (int before : {0, (int)DEBUG_OVERLAY_FPS}) {
+        DebugOverlay_Draw();   // ends any frame begun before
+        g_Runner.debugFlags = before;
+        g_now = 5000;
+        {
+            TimingMarkerScope scope(0xFF00FF00u, "inner");
+            EXPECT_TRUE(TimingMarker_FrameBegun()) << "the first scope begins the frame";
+            g_now += 1000;
+            g_Runner.debugFlags = before ^ DEBUG_OVERLAY_FPS;
+        }
+        g_now += 2000;
+        DebugOverlay_Draw();
+        EXPECT_FLOAT_EQ(DebugOverlay_FrameRate(), 1000000.0f / 3000.0f) << "bar shown before: " << before;
+    }
+    g_Runner.debugFlags = flags;
+    DebugOverlay_SetClock(nullptr);
+}
+
 TEST(DebugOverlay, TextMeasures) {
     HeadlessDisplay display;
     struct Case { float x, stop; };

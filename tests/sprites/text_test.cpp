@@ -93,6 +93,47 @@ TEST_F(Text, MeasuringLinesAndSeparations) {
     EXPECT_EQ(Call("string_width_ext", {"abc def", -1, 40}).Real(), 27);
 }
 
+// The drawing and measuring calls share one split of the last text; each call must still see its
+// own text's lines, whatever was split before it and in which data version.
+TEST_F(Text, EachCallMeasuresItsOwnTextWhateverWasSplitBefore) {
+    const int line = Text_FontInUse()->GetLineHeight();
+    char text[] = "abc def";
+    struct Step {
+        const char* text;   // null: the buffer above, as it stands
+        int width;
+        bool version2;
+        int lines;
+    };
+    const Step steps[] = {
+        {nullptr, -1, true, 1},
+        {nullptr, 40, true, 2},     // a limit splits anew
+        {nullptr, -1, true, 1},     // and the unlimited split after it too
+        {"a#b", -1, false, 2},      // older data: "#" breaks
+        {"a#b", -1, true, 1},       // the same bytes in version-2 data do not
+        {"a#b", -1, false, 2},
+        {"a\\#b", -1, false, 1},   // an escaped "#" does not
+    };
+    for (const Step& s : steps) {
+        g_Version2 = s.version2;
+        const char* t = s.text ? s.text : text;
+        EXPECT_EQ(Text_GetHeight(t, -1, s.width), s.lines * line) << t << " within " << s.width;
+    }
+    g_Version2 = true;
+    // The same buffer with other bytes in it, as a builtin's text buffer is reused.
+    EXPECT_EQ(Text_GetWidth(text, -1, -1), 63);
+    text[3] = '\n';
+    EXPECT_EQ(Text_GetWidth(text, -1, -1), 27);
+    EXPECT_EQ(Text_GetHeight(text, -1, -1), 2 * line);
+    // A text longer than any kept one, then a short one, then the long one again.
+    std::string longText(300, 'a');
+    longText[150] = '\n';
+    EXPECT_EQ(Text_GetHeight(longText.c_str(), -1, -1), 2 * line);
+    EXPECT_EQ(Text_GetHeight("a", -1, -1), line);
+    longText[150] = 'a';
+    EXPECT_EQ(Text_GetHeight(longText.c_str(), -1, -1), line);
+    EXPECT_EQ(Text_GetWidth(longText.c_str(), -1, -1), 300 * 9);
+}
+
 TEST_F(Text, DrawTextWithoutAFontDrawsTheDefaultFont) {
     display.Clear();
     Draw_SetColour(0x00FF00);
