@@ -56,6 +56,10 @@ struct CInstance : QxObjectBase {
     int32_t object_index = 0;
     int64_t creationStep = 0;
     CObject* object = nullptr;
+    // The body and the moved-list link sit by the flags: the physics step's passes over the bodies
+    // and the collision stage's over the moved instances read these with the flags and position.
+    CPhysicsObject* physicsObject = nullptr;   // the rigid body, in rooms with physics
+    CollisionListLink movedLink;
     float x = 0, y = 0, xprevious = 0, yprevious = 0;
     float hspeed = 0, vspeed = 0, friction = 0, gravity = 0;
     float image_index = 0, image_speed = 1;
@@ -74,7 +78,6 @@ struct CInstance : QxObjectBase {
     // alarm stage: the stage walks only objects whose pending bits (CObject::alarmsPending) say an
     // instance of theirs may have one running, and those writes keep the bits set.
     int32_t alarmSteps[12];
-    CPhysicsObject* physicsObject = nullptr;   // the rigid body, in rooms with physics
     CCode* creationCode = nullptr;
     CCode* preCreateCode = nullptr;
     CObject* previousObject = nullptr;
@@ -90,7 +93,7 @@ struct CInstance : QxObjectBase {
     // outside), bits 2-3 its change since the test before.
     uint16_t pointerOver = 2;
     InstListNode* objectNodes = nullptr;  // nodes of the object instance lists this instance is on
-    CollisionListLink dirtyLink, movedLink;
+    CollisionListLink dirtyLink;
 
     CInstance(float x, float y, int id, int objectIndex, bool link);
     ~CInstance() override;
