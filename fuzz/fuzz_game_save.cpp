@@ -161,7 +161,7 @@ void WriteSeeds(const char* folder) {
         RValue* hp = a->GetVarSlot(0);
         RValue_Free(hp);
         *hp = RValue_Real(3);
-        a->alarm[2] = 9;
+        a->SetAlarm(2, 9);
         a->StartPath(0, 2, 1, 0, false, 1);
         IO_AddVirtualKey(0, 0, 16, 16, 65);
     }

@@ -89,6 +89,12 @@ bool RampOverARampsSlope() {
         // The numbers are peeked where they lie: a course holds hundreds of static parts and the
         // held ramp asks every step. A number that is missing, or undefined, is no straight ramp.
         const Inst piece = Frame::Current()->self;
+        // Most parts stand beside the held one: a box already up to date (so that reading it
+        // refreshes nothing) that does not reach over it is passed before its numbers are looked
+        // up, whose storage is a cache line of each part's own.
+        if (piece.p && !(piece.p->flags & INST_BBOX_DIRTY) &&
+            std::min<double>(piece.p->bbox_right, right) - std::max<double>(piece.p->bbox_left, left) <= kTouch)
+            continue;
         const ValueRef cat = piece[v::cat].Peek(), number = piece[v::part].Peek();
         if (is_undefined(cat) || is_undefined(number) || !StraightRamp(Value(cat), Value(number))) continue;
         const double l = Value(piece[v::bbox_left]).Real(), r = Value(piece[v::bbox_right]).Real();

@@ -216,16 +216,28 @@ void Event_HandleStep(int subtype) { CommonWalk(EV_STEP, subtype); }
 void Event_HandleAlarms() {
     int64_t stamp = g_StageCounter++;
     for (int a = 0; a < 12; ++a) {
+        const uint16_t bit = (uint16_t)(1u << a);
         int count;
         const int32_t* objects = Event_ObjectList(EV_ALARM, a, &count);
         for (int k = 0; k < count; ++k) {
             CObject* obj = Object_FindByIndex(objects[k]);
-            if (!obj) continue;
+            // Most objects with the event have no instance with the alarm running: their lists
+            // are not walked, so a frame touches only the instances that count down.
+            if (!obj || !(obj->alarmsPending & bit)) continue;
+            // Cleared for the walk; an instance found still running sets it again, as does any
+            // alarm started during an event of this walk (SetAlarm), or an instance entering the list.
+            obj->alarmsPending &= (uint16_t)~bit;
             for (InstListNode* n = obj->ownInstances.first; n;) {
                 InstListNode* next = n->next;
                 CInstance* inst = n->inst;
-                if (inst->IsActive() && inst->creationStep <= stamp && inst->alarm[a] >= 0) {
-                    if (--inst->alarm[a] == 0) Instance_PerformEvent(inst, inst, EV_ALARM, a);
+                int32_t& steps = inst->alarmSteps[a];
+                if (steps >= 0) {
+                    bool counts = inst->IsActive() && inst->creationStep <= stamp;
+                    if (counts) --steps;
+                    // Noted before the event runs, which may destroy the instance; an alarm that
+                    // fires stays at 0 until the next frame takes it to -1.
+                    if (steps >= 0) obj->alarmsPending |= bit;
+                    if (counts && steps == 0) Instance_PerformEvent(inst, inst, EV_ALARM, a);
                 }
                 n = next;
             }

@@ -55,6 +55,7 @@ void CObject::Clear() {
     name = nullptr;
     InstList_Clear(ownInstances);
     InstList_Clear(allInstances);
+    alarmsPending = 0;
     // Only the events this object declares are freed; the map is cleared without looking at
     // the inherited entries, whose owners may already be gone.
     for (CEvent* e : ownEvents) {
@@ -224,6 +225,7 @@ static void InstList_RemoveNode(InstListNode* n) {
 void Object_AddInstance(CObject* obj, CInstance* inst) {
     if (!obj || !inst) return;
     InstList_Append(obj->ownInstances, inst);
+    obj->alarmsPending |= (uint16_t)inst->RunningAlarms();
     for (CObject* o = obj; o; o = o->parent) InstList_Append(o->allInstances, inst);
 }
 

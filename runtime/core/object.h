@@ -131,6 +131,10 @@ struct CObject {
     float physicsDensity = 0, physicsRestitution = 0, physicsLinearDamping = 0, physicsAngularDamping = 0,
           physicsFriction = 0.2f;
     int32_t physicsPointCount = 0;
+    // One bit for each alarm some instance on ownInstances may have running: the alarm stage walks
+    // only the lists with the bit set, and clears it when its walk finds none left. Set by every
+    // write that starts an alarm and by every entry to the list of an instance with one running.
+    uint16_t alarmsPending = 0;
     InstList ownInstances;
     InstList allInstances;
     uint32_t flags = OBJ_VISIBLE | OBJ_COLLISIONS_ENABLED;

@@ -311,7 +311,7 @@ void F_SetAlarm(BuiltinArgs& a) {
     int i = a.Int(1);
     if (!s || i < 0 || i > 11) return;
     int steps = a.Int(0);
-    if (Relative() && s->alarm[i] >= 0) steps += s->alarm[i];   // a stopped alarm (-1) is not added
+    if (Relative() && s->GetAlarm(i) >= 0) steps += s->GetAlarm(i);   // a stopped alarm (-1) is not added
     s->SetAlarm(i, steps);
 }
 void F_Sleep(BuiltinArgs& a) {

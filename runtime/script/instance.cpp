@@ -88,7 +88,7 @@ CInstance::CInstance(float nx, float ny, int newId, int objectIndex, bool link)
     objectKind = QX_KIND_INSTANCE;
     UseSlotLayout(SlotLayout_ForObject(objectIndex, slotCount));
     creationStep = g_StageCounter;
-    for (int i = 0; i < 12; ++i) alarm[i] = -1;
+    for (int i = 0; i < 12; ++i) alarmSteps[i] = -1;
     SetObjectIndex(objectIndex, link);
     x = nx;
     y = ny;
@@ -170,7 +170,8 @@ void CInstance::AssignFrom(const CInstance* other, bool link) {
     object_index = other->object_index;
     object = other->object;
     if (object && link) Object_AddInstance(object, this);
-    for (int i = 0; i < 12; ++i) alarm[i] = other->alarm[i];
+    for (int i = 0; i < 12; ++i) alarmSteps[i] = other->alarmSteps[i];
+    NoteAlarmsPending(RunningAlarms());
     InstanceVars_CopyFrom(this, other);
     flags = other->flags;
     if (flags & INST_BBOX_DIRTY) Collision_MarkBBoxDirty(this);
@@ -183,6 +184,12 @@ void CInstance::AssignFrom(const CInstance* other, bool link) {
     creationCode = other->creationCode;
     preCreateCode = other->preCreateCode;
     layerId = other->layerId;
+}
+
+void CInstance::NoteAlarmsPending(uint32_t bits) {
+    if (!bits) return;
+    if (object) object->alarmsPending |= (uint16_t)bits;
+    if (previousObject) previousObject->alarmsPending |= (uint16_t)bits;
 }
 
 void CInstance::SetPosition(float nx, float ny) {

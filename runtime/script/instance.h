@@ -56,6 +56,10 @@ struct CInstance : QxObjectBase {
     int32_t object_index = 0;
     int64_t creationStep = 0;
     CObject* object = nullptr;
+    // The body and the moved-list link sit by the flags: the physics step's passes over the bodies
+    // and the collision stage's over the moved instances read these with the flags and position.
+    CPhysicsObject* physicsObject = nullptr;   // the rigid body, in rooms with physics
+    CollisionListLink movedLink;
     float x = 0, y = 0, xprevious = 0, yprevious = 0;
     float hspeed = 0, vspeed = 0, friction = 0, gravity = 0;
     float image_index = 0, image_speed = 1;
@@ -70,8 +74,10 @@ struct CInstance : QxObjectBase {
     float xstart = 0, ystart = 0;
     float direction = 0, speed = 0, gravity_direction = 270;
     int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
-    int32_t alarm[12];
-    CPhysicsObject* physicsObject = nullptr;   // the rigid body, in rooms with physics
+    // Steps left on each alarm (-1 stopped). Written only through SetAlarm, AssignFrom and the
+    // alarm stage: the stage walks only objects whose pending bits (CObject::alarmsPending) say an
+    // instance of theirs may have one running, and those writes keep the bits set.
+    int32_t alarmSteps[12];
     CCode* creationCode = nullptr;
     CCode* preCreateCode = nullptr;
     CObject* previousObject = nullptr;
@@ -87,7 +93,7 @@ struct CInstance : QxObjectBase {
     // outside), bits 2-3 its change since the test before.
     uint16_t pointerOver = 2;
     InstListNode* objectNodes = nullptr;  // nodes of the object instance lists this instance is on
-    CollisionListLink dirtyLink, movedLink;
+    CollisionListLink dirtyLink;
 
     CInstance(float x, float y, int id, int objectIndex, bool link);
     ~CInstance() override;
@@ -115,8 +121,21 @@ struct CInstance : QxObjectBase {
     void SetVspeed(float v);
     void SetSpeed(float v);
     void SetDirection(float v);
-    int GetAlarm(int i) const { return (i < 0 || i > 11) ? -1 : alarm[i]; }
-    void SetAlarm(int i, int v) { if (i >= 0 && i <= 11) alarm[i] = v; }
+    int GetAlarm(int i) const { return (i < 0 || i > 11) ? -1 : alarmSteps[i]; }
+    void SetAlarm(int i, int v) {
+        if (i < 0 || i > 11) return;
+        alarmSteps[i] = v;
+        if (v >= 0) NoteAlarmsPending(1u << i);
+    }
+    // One bit for each alarm with steps left (0 counts: the stage still takes it to -1).
+    uint32_t RunningAlarms() const {
+        uint32_t bits = 0;
+        for (int i = 0; i < 12; ++i) bits |= (alarmSteps[i] >= 0 ? 1u : 0u) << i;
+        return bits;
+    }
+    // Sets the bits in the pending mask of every object whose own list may hold this instance:
+    // its object, and the one it leaves when a change of object is still to be relinked.
+    void NoteAlarmsPending(uint32_t bits);
     bool IsActive() const { return (flags & (INST_DEAD | INST_DEACTIVATED)) == 0; }
 
     // Path following (instance_path.cpp). The record is made on first use.

@@ -36,7 +36,7 @@ void CInstance::Serialise(IBuffer* buffer) {
     w.S32(bbox_top);
     w.S32(bbox_bottom);
     w.Bool((flags & INST_PERSISTENT) != 0);
-    for (int32_t a : alarm) w.S32(a);
+    for (int32_t a : alarmSteps) w.S32(a);
     w.Bool(pathTimeline != nullptr);
     if (const InstancePathTimeline* p = pathTimeline) {
         w.S32(p->pathIndex);
@@ -89,7 +89,8 @@ bool CInstance::Deserialise(IBuffer* buffer, bool link) {
     bbox_top = r.S32();
     bbox_bottom = r.S32();
     if (r.S32() != 0) flags |= INST_PERSISTENT; else flags &= ~(uint32_t)INST_PERSISTENT;
-    for (int32_t& a : alarm) a = r.S32();
+    for (int32_t& a : alarmSteps) a = r.S32();
+    NoteAlarmsPending(RunningAlarms());
     if (r.S32() != 0) {
         InstancePathTimeline* p = PathRecord();
         p->pathIndex = r.S32();

@@ -52,12 +52,12 @@ TEST(ActionBuiltins, RelativeMovesAndEachEventStartsAbsolute) {
     Call(g.self, "action_set_hspeed", {2});
     Call(g.self, "action_set_hspeed", {3});
     EXPECT_EQ(g.self->hspeed, 5);
-    g.self->alarm[0] = -1;
+    g.self->SetAlarm(0, -1);
     Call(g.self, "action_set_alarm", {5, 0});
-    EXPECT_EQ(g.self->alarm[0], 5);
-    g.self->alarm[1] = 3;
+    EXPECT_EQ(g.self->GetAlarm(0), 5);
+    g.self->SetAlarm(1, 3);
     Call(g.self, "action_set_alarm", {5, 1});
-    EXPECT_EQ(g.self->alarm[1], 8);
+    EXPECT_EQ(g.self->GetAlarm(1), 8);
     // Without a time-line record the position reads -1, so 10 relative gives 9.
     Call(g.self, "action_set_timeline_position", {10});
     ASSERT_NE(g.self->pathTimeline, nullptr);

@@ -18,6 +18,7 @@
 #include "core/runner.h"
 #include "graphics/texture.h"
 #include "harness/game_harness.h"
+#include "script/code.h"
 #include "script/instance.h"
 
 namespace {
@@ -76,9 +77,9 @@ TEST(Frame, AlarmsCountDownAndZeroNeverFires) {
     GameHarness h({
         {"tsl_Object_clock_Step_1", nullptr, ClockBegin},
         {"tsl_Object_a_Create_0", nullptr, +[](CInstance* s, CInstance*) {
-             s->alarm[0] = 1;
-             s->alarm[1] = 0;
-             s->alarm[2] = 3;
+             s->SetAlarm(0, 1);
+             s->SetAlarm(1, 0);
+             s->SetAlarm(2, 3);
          }},
         {"tsl_Object_a_Alarm_0", nullptr, +[](CInstance*, CInstance*) { Log("alarm 0"); }},
         {"tsl_Object_a_Alarm_1", nullptr, +[](CInstance*, CInstance*) { Log("alarm 1"); }},
@@ -88,8 +89,124 @@ TEST(Frame, AlarmsCountDownAndZeroNeverFires) {
     h.Step(5);
     EXPECT_EQ(g_log, (std::vector<std::string>{"f1 alarm 0", "f3 alarm 2"}));
     CInstance* a = Run_Room->active.last;
-    EXPECT_EQ(a->alarm[1], -1);
-    EXPECT_EQ(a->alarm[0], -1);
+    EXPECT_EQ(a->GetAlarm(1), -1);
+    EXPECT_EQ(a->GetAlarm(0), -1);
+}
+
+namespace {
+// The hooks of one alarm case; the room holds clock 100001, p 100002, q 100003, p 100004.
+struct AlarmCase {
+    const char* name;
+    void (*create)(CInstance* self);
+    void (*step)(CInstance* self);
+    void (*alarm)(CInstance* self, int alarm);
+    void (*begin)();
+    int frames;
+    std::vector<std::string> log;
+};
+const AlarmCase* g_alarmCase = nullptr;
+
+CInstance* Id(int id) { return Instance_FindById(id); }
+void Call(CInstance* self, const char* name, std::vector<RValue> args) {
+    std::vector<RValue*> argv;
+    for (RValue& a : args) argv.push_back(&a);
+    RValue result = RValue_Real(0);
+    Code_CallBuiltin(self, self, result, (int)argv.size(), Code_FindFunctionId(name), argv.data());
+    RValue_Free(&result);
+}
+void OnAlarm(CInstance* s, int a) {
+    Log(Name(s) + std::to_string(s->id) + " a" + std::to_string(a));
+    if (g_alarmCase->alarm) g_alarmCase->alarm(s, a);
+}
+}  // namespace
+
+// The alarm stage in the cases where which instances it visits matters: every instance's alarm 0
+// before any alarm 1, alarms started during the stage, instances made, changed, copied, put to
+// sleep and destroyed, and an alarm started again after it ran out.
+TEST(Frame, AlarmStageOrderAndTheAlarmsStartedOnTheWay) {
+    const std::vector<AlarmCase> cases = {
+        {"alarm 0 of every instance, objects in order, before any alarm 1",
+         [](CInstance* s) {
+             if (s->object_index == 3) return;
+             s->SetAlarm(0, 1);
+             s->SetAlarm(1, 1);
+         },
+         nullptr, nullptr, nullptr, 2,
+         {"f1 p100002 a0", "f1 p100004 a0", "f1 q100003 a0", "f1 p100002 a1", "f1 p100004 a1", "f1 q100003 a1"}},
+        {"an alarm started in an event counts in this stage if its list is still to be walked",
+         [](CInstance* s) { if (s->id == 100002) s->SetAlarm(0, 1); },
+         nullptr,
+         [](CInstance* s, int a) {
+             if (g_frame != 1 || a != 0) return;
+             if (s->id == 100002) {
+                 Id(100004)->SetAlarm(0, 1);   // later in the list being walked
+                 Id(100003)->SetAlarm(0, 1);   // an object still to come
+             } else if (s->id == 100003) {
+                 Id(100002)->SetAlarm(0, 2);   // a list already walked: from the next frame
+                 Id(100004)->SetAlarm(1, 1);   // an alarm still to come
+             }
+         },
+         nullptr, 4,
+         {"f1 p100002 a0", "f1 p100004 a0", "f1 q100003 a0", "f1 p100004 a1", "f3 p100002 a0"}},
+        {"an instance made during the stage counts from the next frame",
+         [](CInstance* s) { if (s->id == 100002 || s->id > 100004) s->SetAlarm(0, 1); },
+         nullptr,
+         [](CInstance* s, int) { if (s->id == 100002) Command_CreateInstance(0, 0, 2); },
+         nullptr, 3, {"f1 p100002 a0", "f2 q100005 a0"}},
+        {"a changed instance counts on under its new object, started before or after the change",
+         [](CInstance* s) { if (s->id == 100002) s->SetAlarm(2, 3); },
+         [](CInstance* s) {
+             if (g_frame != 1 || s->object_index != 1) return;
+             Command_ChangeInstance(s, 3, false);
+             if (s->id == 100004) s->SetAlarm(2, 1);
+         },
+         nullptr, nullptr, 4, {"f2 r100004 a2", "f3 r100002 a2"}},
+        {"a deactivated instance's alarm waits and runs on when it is back",
+         [](CInstance* s) { if (s->id == 100002) s->SetAlarm(0, 3); },
+         nullptr, nullptr,
+         [] {
+             if (g_frame == 1) Call(Id(100001), "instance_deactivate_object", {RValue_Real(100002)});
+             if (g_frame == 3) Call(Id(100001), "instance_activate_object", {RValue_Real(100002)});
+         },
+         6, {"f5 p100002 a0"}},
+        {"a copy keeps the steps left on its original's alarms",
+         [](CInstance* s) { if (s->id == 100002) s->SetAlarm(0, 2); },
+         [](CInstance* s) { if (g_frame == 1 && s->id == 100002) Call(s, "instance_copy", {RValue_Real(0)}); },
+         nullptr, nullptr, 3, {"f2 p100002 a0", "f2 p100005 a0"}},
+        {"an instance destroyed by an earlier alarm event does not fire",
+         [](CInstance* s) { if (s->object_index == 1) s->SetAlarm(0, 1); },
+         nullptr,
+         [](CInstance* s, int) { if (s->id == 100002) Command_DestroyInstance(Id(100004), false); },
+         nullptr, 2, {"f1 p100002 a0"}},
+        {"an alarm that ran out and was left starts again when set",
+         [](CInstance* s) { if (s->id == 100002) s->SetAlarm(0, 1); },
+         [](CInstance* s) { if (g_frame == 4 && s->id == 100002) s->SetAlarm(0, 1); },
+         nullptr, nullptr, 6, {"f1 p100002 a0", "f5 p100002 a0"}},
+    };
+    for (const AlarmCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        g_alarmCase = &c;
+        GameHarness h({
+            {"tsl_Object_clock_Step_1", nullptr, +[](CInstance*, CInstance*) {
+                 ++g_frame;
+                 if (g_alarmCase->begin) g_alarmCase->begin();
+             }},
+            {"tsl_Object_p_Create_0", nullptr, +[](CInstance* s, CInstance*) { if (g_alarmCase->create) g_alarmCase->create(s); }},
+            {"tsl_Object_q_Create_0", nullptr, +[](CInstance* s, CInstance*) { if (g_alarmCase->create) g_alarmCase->create(s); }},
+            {"tsl_Object_p_Step_0", nullptr, +[](CInstance* s, CInstance*) { if (g_alarmCase->step) g_alarmCase->step(s); }},
+            {"tsl_Object_p_Alarm_0", nullptr, +[](CInstance* s, CInstance*) { OnAlarm(s, 0); }},
+            {"tsl_Object_p_Alarm_1", nullptr, +[](CInstance* s, CInstance*) { OnAlarm(s, 1); }},
+            {"tsl_Object_p_Alarm_2", nullptr, +[](CInstance* s, CInstance*) { OnAlarm(s, 2); }},
+            {"tsl_Object_q_Alarm_0", nullptr, +[](CInstance* s, CInstance*) { OnAlarm(s, 0); }},
+            {"tsl_Object_q_Alarm_1", nullptr, +[](CInstance* s, CInstance*) { OnAlarm(s, 1); }},
+            {"tsl_Object_r_Alarm_2", nullptr, +[](CInstance* s, CInstance*) { OnAlarm(s, 2); }},
+        });
+        ASSERT_TRUE(h.Start(OneRoomGame(h, {"clock", "p", "q", "r"}, {0, 1, 2, 1}))) << h.Error();
+        h.Step(c.frames);
+        EXPECT_EQ(g_log, c.log);
+    }
+    g_alarmCase = nullptr;
 }
 
 TEST(Frame, ChangeAndDestroyInsideLoops) {

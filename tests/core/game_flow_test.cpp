@@ -56,7 +56,7 @@ LOGGED_EVENT(b_gameend, "GameEnd")
 
 void a_create(CInstance* self, CInstance*) {
     Log("Create", self);
-    self->alarm[0] = 2;
+    self->SetAlarm(0, 2);
 }
 void a_alarm0(CInstance* self, CInstance*) {
     Log("Alarm0", self);

@@ -77,7 +77,7 @@ TEST(EventBuiltins, AlarmsOutsideTheTwelveAreIgnored) {
         Call(g.lone, "alarm_set", {c.index, c.value});
         EXPECT_EQ(CallReal(g.lone, "alarm_get", {c.index}), c.read) << c.index;
     }
-    for (int i = 1; i < 11; ++i) EXPECT_EQ(g.lone->alarm[i], -1) << i;
+    for (int i = 1; i < 11; ++i) EXPECT_EQ(g.lone->GetAlarm(i), -1) << i;
     g.harness.Finish();
 }
 

@@ -74,7 +74,7 @@ void DumpInstance(std::string& s, CInstance* i) {
         i->xstart, i->ystart, i->xprevious, i->yprevious, i->direction, i->speed, i->friction, i->gravity_direction,
         i->gravity, i->hspeed, i->vspeed, i->bbox_left, i->bbox_top, i->bbox_right, i->bbox_bottom, i->layerId);
     s += "   alarms";
-    for (int32_t a : i->alarm) Add(s, " %d", a);
+    for (int a = 0; a < 12; ++a) Add(s, " %d", i->GetAlarm(a));
     s += "\n";
     if (const InstancePathTimeline* p = i->pathTimeline)
         Add(s, "   path %d %g %g %g %g %g %d %g %g tl %d %g %g %g\n", p->pathIndex, p->pathPosition,
@@ -268,7 +268,7 @@ struct SavedGame {
         tsl::Value list = Call(a, "array_create", {3, 7});
         SetVar(b, 0, list.v);
         SetVar(Variable_GlobalObject(), 0, RValue_Real(42));
-        a->alarm[3] = 7;
+        a->SetAlarm(3, 7);
         Call(a, "path_start", {0, 2, 0, false});
         b->flags &= ~(uint32_t)INST_VISIBLE;
         Call(a, "instance_deactivate_object", {tsl::Value(Instances(OBJ_B).back()->id)});
@@ -278,7 +278,7 @@ struct SavedGame {
         g_GameValues.health = 55.5;
         g_TransitionKind = 4;
         h.Step(3);
-        alarmLeft = a->alarm[3];
+        alarmLeft = a->GetAlarm(3);
         Command_RoomGoto(1);
         h.Step(2);
         if (CCamera* c = CCameraManager::GetCamera(Run_Room->views[0].cameraId)) c->x = 48;
@@ -346,7 +346,7 @@ TEST(GameSave, ASavedGameLoadsBackFieldByField) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(Text(a->FindSlot(1)), "\"alpha\"");
     EXPECT_EQ(a->PathIndex(), 0);
-    EXPECT_EQ(a->alarm[3], g.alarmLeft) << "a kept room's alarms wait for it";
+    EXPECT_EQ(a->GetAlarm(3), g.alarmLeft) << "a kept room's alarms wait for it";
     EXPECT_FALSE(First(OBJ_B)->flags & INST_VISIBLE);
     EXPECT_EQ(Run_Room->deactivated.count, 1);
     EXPECT_EQ(Instance_FindById(deactivated), Run_Room->deactivated.first);
