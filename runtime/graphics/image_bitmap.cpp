@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/memory.h"
 #include "data/memory_stream.h"
 #include "graphics/image_codecs.h"
 
@@ -291,9 +292,24 @@ BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height)
 CBitmap32::~CBitmap32() {
     // A memo's bitmap unchanged since it was made goes back to the memo, which would write the
     // same picture into a new block for the next.
-    if (std::shared_ptr<SmoothingMemoBin> bin = m_recycle.lock())
-        if (m_pixels && bin->Give(m_pixels, m_width, m_height, m_recycleSerial)) return;
+    std::shared_ptr<SmoothingMemoBin> bin = m_recycle.lock();
+    if (m_alphaMask && !(bin && bin->GiveMask(m_alphaMask, m_width, m_height, m_recycleSerial)))
+        MemoryManager_Free(m_alphaMask);
+    if (bin && m_pixels && bin->Give(m_pixels, m_width, m_height, m_recycleSerial)) return;
     free(m_pixels);
+}
+
+uint8_t* CBitmap32::TakeAlphaMask() {
+    uint8_t* mask = m_alphaMask;
+    m_alphaMask = nullptr;
+    return mask;
+}
+
+bool CBitmap32::GiveBackAlphaMask(uint8_t* mask) {
+    if (!mask || mask != m_maskNoted) return false;
+    m_maskNoted = nullptr;
+    std::shared_ptr<SmoothingMemoBin> bin = m_recycle.lock();
+    return bin && bin->GiveMask(mask, m_width, m_height, m_recycleSerial);
 }
 
 void CBitmap32::SetRecycling(const std::shared_ptr<SmoothingMemoBin>& bin, uint64_t serial) {
@@ -305,6 +321,9 @@ void CBitmap32::Forget() {
     m_rowSpans.clear();
     m_alphaBits.clear();
     m_recycle.reset();
+    MemoryManager_Free(m_alphaMask);
+    m_alphaMask = nullptr;
+    m_maskNoted = nullptr;
 }
 
 void CBitmap32::SetAlphaBits(std::vector<uint64_t> bits) {
@@ -719,6 +738,22 @@ void CBitmap32::Smooth() {
 
 namespace {
 inline int BitAt(const uint64_t* row, int x) { return (int)(row[x >> 6] >> (x & 63)) & 1; }
+
+// Bytes from..to-1 of a mask row, 1 where the row's bit is set; from is a multiple of 64.
+void SpreadBits(const uint64_t* bits, int from, int to, uint8_t* out) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i lane = _mm_set_epi8((char)128, 64, 32, 16, 8, 4, 2, 1, (char)128, 64, 32, 16, 8, 4, 2, 1);
+    const __m128i one = _mm_set1_epi8(1);
+    for (; x + 16 <= to; x += 16) {
+        const uint32_t pair = (uint32_t)(bits[x >> 6] >> (x & 63)) & 0xffff;
+        const __m128i spread = _mm_set_epi64x((long long)(0x0101010101010101ull * (pair >> 8)),
+                                              (long long)(0x0101010101010101ull * (pair & 0xff)));
+        _mm_storeu_si128((__m128i*)(out + x), _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(spread, lane), lane), one));
+    }
+#endif
+    for (; x < to; ++x) out[x] = (uint8_t)(bits[x >> 6] >> (x & 63) & 1);
+}
 }  // namespace
 
 // The three kinds of pixel of the row's words lo..hi, from the picture.
@@ -936,16 +971,21 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
 }
 
 CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* runs, int runCount) {
-    // The block of the last bitmap given, when it came back unchanged: only the rows worked out
-    // again are written into it.
+    // The block of the last bitmap given, when it came back unchanged, and the mask a sprite made
+    // of it: only the rows worked out again are written into them.
     uint32_t* block = m_bin->Take(m_serial, width, height);
+    uint8_t* mask = m_bin->TakeMask(m_serial, width, height);
     if (!Update(width, height, runs, runCount)) {
         free(block);
+        MemoryManager_Free(mask);
         return nullptr;
     }
     const bool fresh = block == nullptr;
     if (fresh) block = (uint32_t*)malloc((size_t)width * height * 4);
-    if (!block) return nullptr;
+    if (!block) {
+        MemoryManager_Free(mask);
+        return nullptr;
+    }
     for (int y = 0; y < height; ++y) {
         // A block given back holds the last picture: only the words worked out again differ.
         const Words& due = m_worked[(size_t)y];
@@ -955,11 +995,20 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
         memcpy(out + from, &m_picture[(size_t)y * width + from], (size_t)(to - from) * 4);
         for (const Change& c : m_changes[(size_t)y])
             if (c.x >= from && c.x < to) out[c.x] = c.pixel;
+        // Solid bits change only in the words worked out again (SmoothRow).
+        if (mask && !due.Empty())
+            SpreadBits(&m_solid[(size_t)y * m_words], due.lo * 64, std::min(width, (due.hi + 1) * 64),
+                       mask + (size_t)y * width);
     }
     CBitmap32* b = CBitmap32::Adopt(block, width, height);
     b->SetRowSpans(m_spans);
     b->SetAlphaBits(m_solid);
-    if (b->IsValid()) b->SetRecycling(m_bin, m_serial);
+    if (b->IsValid()) {
+        b->SetRecycling(m_bin, m_serial);
+        b->m_alphaMask = mask;
+    } else {
+        MemoryManager_Free(mask);
+    }
     return b;
 }
 
@@ -968,6 +1017,26 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
 void SmoothingMemoBin::Drop() {
     free(block);
     block = nullptr;
+    MemoryManager_Free(mask);
+    mask = nullptr;
+}
+
+bool SmoothingMemoBin::GiveMask(uint8_t* m, int w, int h, uint64_t made) {
+    if (made != serial || mask) return false;
+    mask = m;
+    maskWidth = w;
+    maskHeight = h;
+    return true;
+}
+
+uint8_t* SmoothingMemoBin::TakeMask(uint64_t current, int w, int h) {
+    uint8_t* m = mask;
+    mask = nullptr;
+    if (m && (serial != current || maskWidth != w || maskHeight != h)) {
+        MemoryManager_Free(m);
+        return nullptr;
+    }
+    return m;
 }
 
 bool SmoothingMemoBin::Give(uint32_t* pixels, int w, int h, uint64_t made) {
@@ -980,7 +1049,8 @@ bool SmoothingMemoBin::Give(uint32_t* pixels, int w, int h, uint64_t made) {
 
 uint32_t* SmoothingMemoBin::Take(uint64_t current, int w, int h) {
     if (!block || serial != current || width != w || height != h) {
-        Drop();
+        free(block);
+        block = nullptr;
         return nullptr;
     }
     uint32_t* b = block;

@@ -175,6 +175,17 @@ public:
     // row spans are.
     const uint64_t* AlphaBits() const { return m_alphaBits.empty() ? nullptr : m_alphaBits.data(); }
     void SetAlphaBits(std::vector<uint64_t> bits);
+    // The precise mask of tolerance 0 (a byte a pixel, 1 where AlphaBits has its bit, rows of the
+    // bitmap's width), made with the bitmap by its maker: a block of MemoryManager_Alloc that the
+    // taker owns. Null when there is none; forgotten as the row spans are.
+    bool HasAlphaMask() const { return m_alphaMask != nullptr; }
+    uint8_t* TakeAlphaMask();
+    // A sprite that made (or took) the mask of this bitmap's alpha bits says which block holds it,
+    // null when it no longer does: the memo that made the bitmap can then keep that block for the
+    // next picture's mask, rewriting only the rows that changed. GiveBackAlphaMask is true when
+    // the memo kept the block (the caller no longer owns it).
+    void NoteAlphaMask(const uint8_t* mask) const { m_maskNoted = mask; }
+    bool GiveBackAlphaMask(uint8_t* mask);
 
 private:
     friend class SmoothingMemo;
@@ -192,6 +203,8 @@ private:
     std::vector<uint64_t> m_alphaBits;
     std::weak_ptr<SmoothingMemoBin> m_recycle;
     uint64_t m_recycleSerial = 0;
+    uint8_t* m_alphaMask = nullptr;
+    mutable const uint8_t* m_maskNoted = nullptr;
 };
 
 // Smoothing (CBitmap32::Smooth's result, byte for byte) of a picture read back again and again
@@ -207,7 +220,9 @@ private:
 // A reader that keeps track of which rows of its source changed (a surface the device tells it of)
 // gives only those rows to SmoothRows, which gives a new bitmap of the whole picture smoothed. The
 // block of the bitmap it gave last, deleted unchanged, comes back to the memo, which then writes
-// only the words it worked out again into it instead of the whole picture into a new block.
+// only the words it worked out again into it instead of the whole picture into a new block; so
+// does the block of the precise mask a sprite made of that bitmap, which the next bitmap then
+// carries ready (TakeAlphaMask).
 class SmoothingMemoBin {
 public:
     SmoothingMemoBin() = default;
@@ -218,12 +233,17 @@ public:
     bool Give(uint32_t* pixels, int w, int h, uint64_t made);
     // The kept block when it holds the memo's last picture (made at `current`) at this size, else null.
     uint32_t* Take(uint64_t current, int w, int h);
+    // The same for the precise mask of that picture's alpha bits (a MemoryManager block).
+    bool GiveMask(uint8_t* mask, int w, int h, uint64_t made);
+    uint8_t* TakeMask(uint64_t current, int w, int h);
     void Drop();
     uint64_t serial = 0;   // the memo's last picture
 
 private:
     uint32_t* block = nullptr;
     int width = 0, height = 0;
+    uint8_t* mask = nullptr;
+    int maskWidth = 0, maskHeight = 0;
 };
 
 // Rows first..first+count-1 of a picture, columns left..left+columns-1 of each, `pixels` holding
