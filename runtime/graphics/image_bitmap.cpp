@@ -759,7 +759,7 @@ void SpreadBits(const uint64_t* bits, int from, int to, uint8_t* out) {
 // The three kinds of pixel of the row's words lo..hi, from the picture.
 void SmoothingMemo::Classify(int y, int lo, int hi) {
     const int w = m_width;
-    const uint32_t* row = &m_picture[(size_t)y * w];
+    const uint32_t* row = m_rows + (size_t)y * w;
     uint64_t* c = &m_clear[(size_t)y * m_words];
     uint64_t* f = &m_fades[(size_t)y * m_words];
     uint64_t* m = &m_multiple[(size_t)y * m_words];
@@ -801,7 +801,7 @@ SmoothingMemo::Words SmoothingMemo::TransparentRow(int y, int lo, int until) {
     const int w = m_width;
     uint64_t* t = &m_transparent[(size_t)y * m_words];
     const uint64_t* above = y > 0 ? &m_transparent[(size_t)(y - 1) * m_words] : nullptr;
-    const uint32_t* row = &m_picture[(size_t)y * w];
+    const uint32_t* row = m_rows + (size_t)y * w;
     Words changed;
     for (int k = lo; k < m_words; ++k) {
         uint64_t now = m_clear[(size_t)y * m_words + k];
@@ -830,7 +830,7 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     const uint64_t* rows[3] = {y > 0 ? &m_transparent[(size_t)(y - 1) * words] : nullptr,
                                &m_transparent[(size_t)y * words],
                                y + 1 < h ? &m_transparent[(size_t)(y + 1) * words] : nullptr};
-    const uint32_t* row = &m_picture[(size_t)y * w];
+    const uint32_t* row = m_rows + (size_t)y * w;
     uint64_t* solidRow = &m_solid[(size_t)y * words];
     std::vector<Change>& changes = m_changes[(size_t)y];
     // The changes left and right of the words worked out stay; the words' own are made again.
@@ -884,7 +884,7 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     m_spans[(size_t)y] = {first, last};
 }
 
-bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) {
+bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount, const uint32_t* source) {
     const bool whole = w != m_width || h != m_height;
     if (w <= 0 || h <= 0 || runCount < 0 || (runCount > 0 && !runs)) return false;
     for (int i = 0, from = 0; i < runCount; ++i) {
@@ -896,6 +896,9 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
     }
     const bool wholeRun = runCount == 1 && runs[0].first == 0 && runs[0].count == h && (runs[0].columns == 0 || runs[0].columns == w);
     if (whole && !wholeRun) return false;
+    // Rows left out are read from the memo's own copy, which a picture read from its source
+    // left behind.
+    if (!source && m_outside && !wholeRun) return false;
     // Whatever this memo gave before is no longer its last picture.
     ++m_serial;
     m_bin->Drop();
@@ -905,15 +908,34 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
         m_height = h;
         m_words = (w + 63) / 64;
         const size_t n = (size_t)m_words * h;
-        m_picture.resize((size_t)w * h);
         for (auto* bits : {&m_clear, &m_fades, &m_multiple, &m_transparent, &m_solid}) bits->assign(n, 0);
         m_changes.assign((size_t)h, {});
         m_spans.assign((size_t)h, {w, -1});
     }
     const int last = m_words - 1;
+    // A picture with its source is read from there: the runs tell where it changed, to the
+    // word. The memo's own copy is then no longer kept.
+    const bool reread = whole || m_outside;
+    if (source) {
+        m_outside = true;
+        std::vector<uint32_t>().swap(m_picture);
+        m_rows = source;
+    } else {
+        if (m_outside || m_picture.size() != (size_t)w * h) m_picture.assign((size_t)w * h, 0);
+        m_outside = false;
+        m_rows = m_picture.data();
+    }
     // The words of each row whose picture changed, then those whose transparent pixels did.
     std::vector<Words> read((size_t)h), reached((size_t)h);
-    for (int i = 0; i < runCount; ++i) {
+    for (int i = 0; source && i < runCount; ++i) {
+        const int left = runs[i].left, columns = runs[i].columns ? runs[i].columns : w;
+        for (int y = runs[i].first; y < runs[i].first + runs[i].count; ++y) {
+            Words& r = read[(size_t)y];
+            r = whole || wholeRun ? Words{0, last} : Words{left / 64, (left + columns - 1) / 64};
+            Classify(y, r.lo, r.hi);
+        }
+    }
+    for (int i = 0; !source && i < runCount; ++i) {
         const int left = runs[i].left, columns = runs[i].columns ? runs[i].columns : w;
         const size_t stride = runs[i].stride ? (size_t)runs[i].stride : (size_t)columns;
         for (int y = runs[i].first; y < runs[i].first + runs[i].count; ++y) {
@@ -921,7 +943,7 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
             const uint32_t* in = runs[i].pixels + (size_t)(y - runs[i].first) * stride;
             uint32_t* kept = &m_picture[(size_t)y * w + left];
             Words& r = read[(size_t)y];
-            if (whole) {
+            if (reread) {
                 r = {0, last};
                 memcpy(kept, in, (size_t)w * 4);
             } else {
@@ -970,12 +992,13 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
     bitmap->SetAlphaBits(m_solid);
 }
 
-CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* runs, int runCount) {
+CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* runs, int runCount,
+                                     const uint32_t* source) {
     // The block of the last bitmap given, when it came back unchanged, and the mask a sprite made
     // of it: only the rows worked out again are written into them.
     uint32_t* block = m_bin->Take(m_serial, width, height);
     uint8_t* mask = m_bin->TakeMask(m_serial, width, height);
-    if (!Update(width, height, runs, runCount)) {
+    if (!Update(width, height, runs, runCount, source)) {
         free(block);
         MemoryManager_Free(mask);
         return nullptr;
@@ -992,7 +1015,7 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
         if (!fresh && due.Empty()) continue;
         const int from = fresh ? 0 : due.lo * 64, to = fresh ? width : std::min(width, (due.hi + 1) * 64);
         uint32_t* out = block + (size_t)y * width;
-        memcpy(out + from, &m_picture[(size_t)y * width + from], (size_t)(to - from) * 4);
+        memcpy(out + from, m_rows + (size_t)y * width + from, (size_t)(to - from) * 4);
         for (const Change& c : m_changes[(size_t)y])
             if (c.x >= from && c.x < to) out[c.x] = c.pixel;
         // Solid bits change only in the words worked out again (SmoothRow).

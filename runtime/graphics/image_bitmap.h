@@ -266,8 +266,13 @@ public:
     // The picture smoothed as a new bitmap with its row spans and alpha bits, from the runs of its
     // rows given (in order, apart); every other pixel is as in the picture this memo smoothed last.
     // Null when the rows do not make that picture (a size other than the last one's needs every
-    // row) or there is no memory.
-    CBitmap32* SmoothRows(int width, int height, const PictureRows* runs, int runCount);
+    // row) or there is no memory. `source`, when given, is the whole picture (rows of `width`
+    // words), kept by the caller from one call to the next with every change since the last
+    // call within the runs given: the memo then reads it in place of a copy of its own, and
+    // takes every word the runs cover as changed. A call without a source after one with it
+    // must then give every row.
+    CBitmap32* SmoothRows(int width, int height, const PictureRows* runs, int runCount,
+                          const uint32_t* source = nullptr);
     // The rows the last Smooth worked out again (all of them when the size changed).
     int RowsWorked() const { return m_rowsWorked; }
 
@@ -293,13 +298,15 @@ private:
     };
     // Takes the runs of rows of a width x height picture and works out again what smoothing makes
     // of the rows they reach; false, nothing changed, when they cannot make it.
-    bool Update(int w, int h, const PictureRows* runs, int runCount);
+    bool Update(int w, int h, const PictureRows* runs, int runCount, const uint32_t* source = nullptr);
     void Classify(int y, int lo, int hi);
     Words TransparentRow(int y, int lo, int until);
     void SmoothRow(int y, int lo, int hi);
 
     int m_width = 0, m_height = 0, m_words = 0, m_rowsWorked = 0;
-    std::vector<uint32_t> m_picture;   // the last picture read, unsmoothed
+    std::vector<uint32_t> m_picture;   // the last picture read, unsmoothed, unless m_outside
+    bool m_outside = false;            // the last picture read was the caller's source
+    const uint32_t* m_rows = nullptr;  // the picture being worked on, rows of m_width words
     // A bit a pixel, rows of m_words words: alpha 0; alpha 32 or more; alpha 32, 64, 96 or 128
     // (the alphas up to four transparent pixels can take to nothing);
     // transparent when reached; alpha above 0 once smoothed.
