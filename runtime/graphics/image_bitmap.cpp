@@ -866,7 +866,7 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
             const int bit = __builtin_ctzll(todo), x = k * 64 + bit;
             const uint32_t n = (uint32_t)((p0 >> bit & 1) | (p1 >> bit & 1) << 1 | (p2 >> bit & 1) << 2 | (p3 >> bit & 1) << 3);
             const uint32_t a = row[x] >> 24, left = a - 32 * std::min(n, a >> 5);
-            fresh.push_back({x, (row[x] & 0xffffffu) | left << 24});
+            fresh.push_back({x, a, (row[x] & 0xffffffu) | left << 24});
             if (left == 0) clear |= (uint64_t)1 << bit;
         }
         const int valid = std::min(64, w - k * 64);
@@ -884,9 +884,37 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     m_spans[(size_t)y] = {first, last};
 }
 
-bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount, const uint32_t* source) {
+SmoothingMemo::Words SmoothingMemo::Differing(int y, int left, int columns, const uint32_t* source,
+                                              const uint32_t* before) const {
+    const size_t at = (size_t)y * m_width;
+    const std::vector<Change>& changes = m_changes[(size_t)y];
+    size_t c = 0;
+    while (c < changes.size() && changes[c].x < left) ++c;
+    Words r;
+    for (int k = left / 64; k <= (left + columns - 1) / 64; ++k) {
+        const int x0 = std::max(k * 64, left), x1 = std::min((k + 1) * 64, left + columns);
+        // Between the pixels smoothing changed the block holds the picture as it was; at them, the
+        // colour smoothing kept with the alpha it had.
+        int x = x0;
+        bool differs = false;
+        for (; c < changes.size() && changes[c].x < x1 && !differs; ++c) {
+            const int cx = changes[c].x;
+            differs = memcmp(source + at + x, before + at + x, (size_t)(cx - x) * 4) != 0 ||
+                      source[at + (size_t)cx] != ((changes[c].pixel & 0xffffffu) | (uint32_t)changes[c].was << 24);
+            x = cx + 1;
+        }
+        if (!differs) differs = memcmp(source + at + x, before + at + x, (size_t)(x1 - x) * 4) != 0;
+        while (c < changes.size() && changes[c].x < x1) ++c;
+        if (differs) r.Add(k);
+    }
+    return r;
+}
+
+bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount, const uint32_t* source,
+                           uint32_t* block) {
     const bool whole = w != m_width || h != m_height;
-    if (w <= 0 || h <= 0 || runCount < 0 || (runCount > 0 && !runs)) return false;
+    // Changes keep their column in 24 bits.
+    if (w <= 0 || h <= 0 || w >= 1 << 23 || runCount < 0 || (runCount > 0 && !runs)) return false;
     for (int i = 0, from = 0; i < runCount; ++i) {
         const PictureRows& r = runs[i];
         if (r.first < from || r.count < 0 || r.count > h - r.first || (r.count > 0 && !r.pixels)) return false;
@@ -927,11 +955,21 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount, 
     }
     // The words of each row whose picture changed, then those whose transparent pixels did.
     std::vector<Words> read((size_t)h), reached((size_t)h);
+    const bool copying = source && block && !whole;
+    m_copied.assign(copying ? (size_t)h : 0, Words{});
     for (int i = 0; source && i < runCount; ++i) {
         const int left = runs[i].left, columns = runs[i].columns ? runs[i].columns : w;
         for (int y = runs[i].first; y < runs[i].first + runs[i].count; ++y) {
             Words& r = read[(size_t)y];
-            r = whole || wholeRun ? Words{0, last} : Words{left / 64, (left + columns - 1) / 64};
+            if (whole) r = {0, last};
+            else if (copying) r = Differing(y, left, columns, source, block);
+            else r = {left / 64, (left + columns - 1) / 64};
+            if (r.Empty()) continue;
+            if (copying) {
+                const size_t at = (size_t)y * w + (size_t)r.lo * 64;
+                memcpy(block + at, source + at, (size_t)(std::min(w, (r.hi + 1) * 64) - r.lo * 64) * 4);
+                m_copied[(size_t)y] = r;
+            }
             Classify(y, r.lo, r.hi);
         }
     }
@@ -998,7 +1036,8 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
     // of it: only the rows worked out again are written into them.
     uint32_t* block = m_bin->Take(m_serial, width, height);
     uint8_t* mask = m_bin->TakeMask(m_serial, width, height);
-    if (!Update(width, height, runs, runCount, source)) {
+    if (!Update(width, height, runs, runCount, source, source ? block : nullptr)) {
+        // (A block compared with is still the last picture: Update fails before it copies.)
         free(block);
         MemoryManager_Free(mask);
         return nullptr;
@@ -1015,7 +1054,16 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
         if (!fresh && due.Empty()) continue;
         const int from = fresh ? 0 : due.lo * 64, to = fresh ? width : std::min(width, (due.hi + 1) * 64);
         uint32_t* out = block + (size_t)y * width;
-        memcpy(out + from, m_rows + (size_t)y * width + from, (size_t)(to - from) * 4);
+        const uint32_t* in = m_rows + (size_t)y * width;
+        // Words the update copied already are left out.
+        const Words copied = fresh || m_copied.empty() ? Words{} : m_copied[(size_t)y];
+        if (copied.Empty()) {
+            memcpy(out + from, in + from, (size_t)(to - from) * 4);
+        } else {
+            const int c0 = copied.lo * 64, c1 = std::min(width, (copied.hi + 1) * 64);
+            if (c0 > from) memcpy(out + from, in + from, (size_t)(c0 - from) * 4);
+            if (to > c1) memcpy(out + c1, in + c1, (size_t)(to - c1) * 4);
+        }
         for (const Change& c : m_changes[(size_t)y])
             if (c.x >= from && c.x < to) out[c.x] = c.pixel;
         // Solid bits change only in the words worked out again (SmoothRow).

@@ -269,16 +269,18 @@ public:
     // row) or there is no memory. `source`, when given, is the whole picture (rows of `width`
     // words), kept by the caller from one call to the next with every change since the last
     // call within the runs given: the memo then reads it in place of a copy of its own, and
-    // takes every word the runs cover as changed. A call without a source after one with it
-    // must then give every row.
+    // finds what changed by comparing it with the block given back (every word the runs cover
+    // when none came back). A call without a source after one with it must then give every row.
     CBitmap32* SmoothRows(int width, int height, const PictureRows* runs, int runCount,
                           const uint32_t* source = nullptr);
     // The rows the last Smooth worked out again (all of them when the size changed).
     int RowsWorked() const { return m_rowsWorked; }
 
 private:
+    // A pixel smoothing changed: where, its alpha before, the pixel after.
     struct Change {
-        int x;
+        int32_t x : 24;
+        uint32_t was : 8;
         uint32_t pixel;
     };
     // A run of a row's 64-pixel words, [lo, hi]; empty when lo > hi.
@@ -298,7 +300,14 @@ private:
     };
     // Takes the runs of rows of a width x height picture and works out again what smoothing makes
     // of the rows they reach; false, nothing changed, when they cannot make it.
-    bool Update(int w, int h, const PictureRows* runs, int runCount, const uint32_t* source = nullptr);
+    // `block`, with a source, is the last picture as smoothed (the block given back), which the
+    // runs are compared with; the words found changed are copied into it from the source at
+    // once, while both are at hand (m_copied), smoothing's changes still to be made.
+    bool Update(int w, int h, const PictureRows* runs, int runCount, const uint32_t* source = nullptr,
+                uint32_t* block = nullptr);
+    // The words of the row's columns [left, left + columns) where the source differs from the
+    // picture `before` smoothed, undoing smoothing's changes.
+    Words Differing(int y, int left, int columns, const uint32_t* source, const uint32_t* before) const;
     void Classify(int y, int lo, int hi);
     Words TransparentRow(int y, int lo, int until);
     void SmoothRow(int y, int lo, int hi);
@@ -315,6 +324,7 @@ private:
     std::vector<Change> m_scratch;
     std::vector<BitmapRowSpan> m_spans;
     std::vector<Words> m_worked;   // by row: the words the last update worked out again
+    std::vector<Words> m_copied;   // by row: the words the last update copied into the block
     uint64_t m_serial = 0;
     std::shared_ptr<SmoothingMemoBin> m_bin;
 };
