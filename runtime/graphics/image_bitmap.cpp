@@ -295,6 +295,7 @@ CBitmap32::~CBitmap32() {
     std::shared_ptr<SmoothingMemoBin> bin = m_recycle.lock();
     if (m_alphaMask && !(bin && bin->GiveMask(m_alphaMask, m_width, m_height, m_recycleSerial)))
         MemoryManager_Free(m_alphaMask);
+    if (bin) bin->GiveBits(m_alphaBits, m_rowSpans, m_recycleSerial);
     if (bin && m_pixels && bin->Give(m_pixels, m_width, m_height, m_recycleSerial)) return;
     free(m_pixels);
 }
@@ -327,6 +328,7 @@ void CBitmap32::Forget() {
 }
 
 void CBitmap32::SetAlphaBits(std::vector<uint64_t> bits) {
+    m_recycle.reset();   // a memo's bitmap is told its bits and spans before it is given out
     if (m_valid && bits.size() == (size_t)(m_width + 63) / 64 * m_height) m_alphaBits = std::move(bits);
     else m_alphaBits.clear();
 }
@@ -561,6 +563,7 @@ int Bitmap_LastAlphaAbove(const uint32_t* row, int n, uint32_t threshold) {
 }
 
 void CBitmap32::SetRowSpans(std::vector<BitmapRowSpan> spans) {
+    m_recycle.reset();
     if (m_valid && (int)spans.size() == m_height) m_rowSpans = std::move(spans);
     else m_rowSpans.clear();
 }
@@ -1036,12 +1039,17 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
     // of it: only the rows worked out again are written into them.
     uint32_t* block = m_bin->Take(m_serial, width, height);
     uint8_t* mask = m_bin->TakeMask(m_serial, width, height);
+    // So do its alpha bits and row spans, which change only in the words and rows worked out.
+    std::vector<uint64_t> bits;
+    std::vector<BitmapRowSpan> spans;
+    m_bin->TakeBits(m_serial, &bits, &spans);
     if (!Update(width, height, runs, runCount, source, source ? block : nullptr)) {
         // (A block compared with is still the last picture: Update fails before it copies.)
         free(block);
         MemoryManager_Free(mask);
         return nullptr;
     }
+    const bool keptBits = bits.size() == m_solid.size() && spans.size() == m_spans.size() && !bits.empty();
     const bool fresh = block == nullptr;
     if (fresh) block = (uint32_t*)malloc((size_t)width * height * 4);
     if (!block) {
@@ -1070,10 +1078,21 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
         if (mask && !due.Empty())
             SpreadBits(&m_solid[(size_t)y * m_words], due.lo * 64, std::min(width, (due.hi + 1) * 64),
                        mask + (size_t)y * width);
+        if (keptBits && !due.Empty()) {
+            std::copy(m_solid.begin() + (ptrdiff_t)((size_t)y * m_words + due.lo),
+                      m_solid.begin() + (ptrdiff_t)((size_t)y * m_words + due.hi + 1),
+                      bits.begin() + (ptrdiff_t)((size_t)y * m_words + due.lo));
+            spans[(size_t)y] = m_spans[(size_t)y];
+        }
     }
     CBitmap32* b = CBitmap32::Adopt(block, width, height);
-    b->SetRowSpans(m_spans);
-    b->SetAlphaBits(m_solid);
+    if (keptBits) {
+        b->SetRowSpans(std::move(spans));
+        b->SetAlphaBits(std::move(bits));
+    } else {
+        b->SetRowSpans(m_spans);
+        b->SetAlphaBits(m_solid);
+    }
     if (b->IsValid()) {
         b->SetRecycling(m_bin, m_serial);
         b->m_alphaMask = mask;
@@ -1086,6 +1105,9 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
 // ---- the blocks given back ----
 
 void SmoothingMemoBin::Drop() {
+    // (The alpha bits and spans keep their memory for the next ones given back.)
+    bits.clear();
+    spans.clear();
     free(block);
     block = nullptr;
     MemoryManager_Free(mask);
@@ -1098,6 +1120,21 @@ bool SmoothingMemoBin::GiveMask(uint8_t* m, int w, int h, uint64_t made) {
     maskWidth = w;
     maskHeight = h;
     return true;
+}
+
+void SmoothingMemoBin::GiveBits(std::vector<uint64_t>& alphaBits, std::vector<BitmapRowSpan>& rowSpans, uint64_t made) {
+    if (made != serial || alphaBits.empty() || rowSpans.empty() || !bits.empty()) return;
+    bits.swap(alphaBits);
+    spans.swap(rowSpans);
+}
+
+void SmoothingMemoBin::TakeBits(uint64_t current, std::vector<uint64_t>* alphaBits, std::vector<BitmapRowSpan>* rowSpans) {
+    if (serial == current) {
+        alphaBits->swap(bits);
+        rowSpans->swap(spans);
+    }
+    bits.clear();
+    spans.clear();
 }
 
 uint8_t* SmoothingMemoBin::TakeMask(uint64_t current, int w, int h) {

@@ -236,6 +236,9 @@ public:
     // The same for the precise mask of that picture's alpha bits (a MemoryManager block).
     bool GiveMask(uint8_t* mask, int w, int h, uint64_t made);
     uint8_t* TakeMask(uint64_t current, int w, int h);
+    // And for the bitmap's alpha bits and row spans (empty when not kept).
+    void GiveBits(std::vector<uint64_t>& alphaBits, std::vector<BitmapRowSpan>& rowSpans, uint64_t made);
+    void TakeBits(uint64_t current, std::vector<uint64_t>* alphaBits, std::vector<BitmapRowSpan>* rowSpans);
     void Drop();
     uint64_t serial = 0;   // the memo's last picture
 
@@ -244,6 +247,8 @@ private:
     int width = 0, height = 0;
     uint8_t* mask = nullptr;
     int maskWidth = 0, maskHeight = 0;
+    std::vector<uint64_t> bits;
+    std::vector<BitmapRowSpan> spans;
 };
 
 // Rows first..first+count-1 of a picture, columns left..left+columns-1 of each, `pixels` holding
