@@ -1044,7 +1044,6 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
     std::vector<BitmapRowSpan> spans;
     m_bin->TakeBits(m_serial, &bits, &spans);
     if (!Update(width, height, runs, runCount, source, source ? block : nullptr)) {
-        // (A block compared with is still the last picture: Update fails before it copies.)
         free(block);
         MemoryManager_Free(mask);
         return nullptr;

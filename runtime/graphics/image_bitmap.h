@@ -222,7 +222,7 @@ private:
 // block of the bitmap it gave last, deleted unchanged, comes back to the memo, which then writes
 // only the words it worked out again into it instead of the whole picture into a new block; so
 // does the block of the precise mask a sprite made of that bitmap, which the next bitmap then
-// carries ready (TakeAlphaMask).
+// carries ready (TakeAlphaMask), and so do the bitmap's alpha bits and row spans.
 class SmoothingMemoBin {
 public:
     SmoothingMemoBin() = default;
