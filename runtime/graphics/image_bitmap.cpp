@@ -1024,7 +1024,11 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
     const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
     uint32_t* pixels = bitmap->Pixels();
     const PictureRows all{0, h, pixels};
-    if (!Update(w, h, &all, 1)) return;
+    // A picture the memo cannot hold (a row too wide for its changes' columns) is smoothed plainly.
+    if (!Update(w, h, &all, 1)) {
+        bitmap->Smooth();
+        return;
+    }
     for (int y = 0; y < h; ++y) {
         uint32_t* out = pixels + (size_t)y * w;
         for (const Change& c : m_changes[(size_t)y]) out[c.x] = c.pixel;
