@@ -36,6 +36,10 @@ void ReleaseDrawingData(CSprite* s) {
         for (int i = 0; i < s->ownedEntryCount; ++i) PageEntry_Unregister(s->frames[i]);
     for (int i = 0; i < s->textureCount; ++i)
         if (s->textures[i] >= 0) GR_Texture_Free(s->textures[i]);
+    // The mask made of a memo's bitmap goes back with it, for the memo's next picture.
+    if (s->masksOwned && s->masks && s->maskCount == 1 && s->bitmapCount == 1 && s->bitmaps[0] &&
+        s->bitmaps[0]->GiveBackAlphaMask(s->masks[0].data))
+        s->masks[0].data = nullptr;
     for (int i = 0; i < s->bitmapCount; ++i) delete s->bitmaps[i];
 }
 
@@ -173,13 +177,14 @@ void CSprite::ComputeBoundingBox() {
 }
 
 namespace {
-// Masks whose every byte PreciseMask writes (uncleared) need no clearing first.
-void AllocateMasks(CSprite* s, int count, bool cleared = true) {
+// Masks whose every byte PreciseMask writes (uncleared) need no clearing first. `first`, when
+// given, is the first mask's block, made already.
+void AllocateMasks(CSprite* s, int count, bool cleared = true, uint8_t* first = nullptr) {
     size_t size = (size_t)std::max(s->width, 0) * (size_t)std::max(s->height, 0);
     s->masks = (SpriteMask*)MemoryManager_Alloc(sizeof(SpriteMask) * (size_t)std::max(count, 1), __FILE__, __LINE__, true);
     for (int i = 0; i < count; ++i) {
         s->masks[i].size = (int32_t)size;
-        s->masks[i].data = (uint8_t*)MemoryManager_Alloc(size ? size : 1, __FILE__, __LINE__, cleared);
+        s->masks[i].data = i == 0 && first ? first : (uint8_t*)MemoryManager_Alloc(size ? size : 1, __FILE__, __LINE__, cleared);
     }
     s->maskCount = count;
     s->masksOwned = 1;
@@ -279,8 +284,24 @@ bool RowSpan(const uint32_t* row, int width, uint32_t threshold, int* first, int
 }
 }  // namespace
 
+namespace {
+// Whatever a sprite's bitmaps were told of its masks no longer holds once they are made again.
+void ForgetNotedMasks(CSprite* s) {
+    for (int i = 0; i < s->bitmapCount; ++i)
+        if (s->bitmaps[i]) s->bitmaps[i]->NoteAlphaMask(nullptr);
+}
+
+// True when the one frame's precise mask of tolerance 0 is the spread of its bitmap's alpha bits.
+bool MaskIsAlphaBits(const CSprite* s, int maskKind, uint32_t tolerance) {
+    if (maskKind != MASK_PRECISE || tolerance != 0 || s->frameCount != 1 || s->bitmapCount != 1) return false;
+    const CBitmap32* b = s->bitmaps[0];
+    return Valid(b) && b->AlphaBits() && b->GetWidth() == s->width && b->GetHeight() == s->height;
+}
+}  // namespace
+
 void CSprite::CreateMasksFromBitmaps() {
     FreeMasks();
+    ForgetNotedMasks(this);
     if (kind != SPRITE_BITMAP || !precise || !transparent || frameCount < 1 || UsesChunkEntries(this)) return;
     const bool written = frameCount <= bitmapCount;
     AllocateMasks(this, frameCount, !written);
@@ -290,8 +311,12 @@ void CSprite::CreateMasksFromBitmaps() {
 void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box, int maskKind, uint32_t tolerance) {
     if (kind != SPRITE_BITMAP || UsesChunkEntries(this)) return;
     FreeMasks();
+    ForgetNotedMasks(this);
     const bool written = maskKind == MASK_PRECISE && frameCount <= bitmapCount;
-    AllocateMasks(this, frameCount, !written);
+    // A memo's bitmap may carry that mask made already.
+    const bool alphaMask = MaskIsAlphaBits(this, maskKind, tolerance);
+    uint8_t* ready = alphaMask && bitmaps[0]->HasAlphaMask() ? bitmaps[0]->TakeAlphaMask() : nullptr;
+    AllocateMasks(this, frameCount, !written, ready);
     // The one frame's box of pixels above the tolerance, when the automatic box finds it: the
     // solid box of its mask, which the first collision test would scan the mask for.
     bool solidFound = false;
@@ -375,13 +400,14 @@ void CSprite::CreateCollisionMask(bool separate, int mode, const SpriteBox& box,
         uint8_t* mask = masks[i].data;
         masks[i].solidKnown = solidFound;
         if (maskKind == MASK_PRECISE) {
-            if (i < bitmapCount) PreciseMask(this, bitmaps[i], tolerance, mask, !written);
+            if (i < bitmapCount && !(i == 0 && ready)) PreciseMask(this, bitmaps[i], tolerance, mask, !written);
         } else {
             Sprite_BuildShapeMask(mask, width, height, maskKind, b);
         }
         if (!separate && i > 0)
             for (int32_t k = 0; k < masks[i].size; ++k) mask[k] |= masks[0].data[k];
     }
+    if (alphaMask) bitmaps[0]->NoteAlphaMask(masks[0].data);
     separateMasks = separate;
 }
 

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/memory.h"
 #include "data/memory_stream.h"
 #include "graphics/image_codecs.h"
 
@@ -291,9 +292,25 @@ BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height)
 CBitmap32::~CBitmap32() {
     // A memo's bitmap unchanged since it was made goes back to the memo, which would write the
     // same picture into a new block for the next.
-    if (std::shared_ptr<SmoothingMemoBin> bin = m_recycle.lock())
-        if (m_pixels && bin->Give(m_pixels, m_width, m_height, m_recycleSerial)) return;
+    std::shared_ptr<SmoothingMemoBin> bin = m_recycle.lock();
+    if (m_alphaMask && !(bin && bin->GiveMask(m_alphaMask, m_width, m_height, m_recycleSerial)))
+        MemoryManager_Free(m_alphaMask);
+    if (bin) bin->GiveBits(m_alphaBits, m_rowSpans, m_recycleSerial);
+    if (bin && m_pixels && bin->Give(m_pixels, m_width, m_height, m_recycleSerial)) return;
     free(m_pixels);
+}
+
+uint8_t* CBitmap32::TakeAlphaMask() {
+    uint8_t* mask = m_alphaMask;
+    m_alphaMask = nullptr;
+    return mask;
+}
+
+bool CBitmap32::GiveBackAlphaMask(uint8_t* mask) {
+    if (!mask || mask != m_maskNoted) return false;
+    m_maskNoted = nullptr;
+    std::shared_ptr<SmoothingMemoBin> bin = m_recycle.lock();
+    return bin && bin->GiveMask(mask, m_width, m_height, m_recycleSerial);
 }
 
 void CBitmap32::SetRecycling(const std::shared_ptr<SmoothingMemoBin>& bin, uint64_t serial) {
@@ -305,9 +322,13 @@ void CBitmap32::Forget() {
     m_rowSpans.clear();
     m_alphaBits.clear();
     m_recycle.reset();
+    MemoryManager_Free(m_alphaMask);
+    m_alphaMask = nullptr;
+    m_maskNoted = nullptr;
 }
 
 void CBitmap32::SetAlphaBits(std::vector<uint64_t> bits) {
+    m_recycle.reset();   // a memo's bitmap is told its bits and spans before it is given out
     if (m_valid && bits.size() == (size_t)(m_width + 63) / 64 * m_height) m_alphaBits = std::move(bits);
     else m_alphaBits.clear();
 }
@@ -542,6 +563,7 @@ int Bitmap_LastAlphaAbove(const uint32_t* row, int n, uint32_t threshold) {
 }
 
 void CBitmap32::SetRowSpans(std::vector<BitmapRowSpan> spans) {
+    m_recycle.reset();
     if (m_valid && (int)spans.size() == m_height) m_rowSpans = std::move(spans);
     else m_rowSpans.clear();
 }
@@ -719,12 +741,28 @@ void CBitmap32::Smooth() {
 
 namespace {
 inline int BitAt(const uint64_t* row, int x) { return (int)(row[x >> 6] >> (x & 63)) & 1; }
+
+// Bytes from..to-1 of a mask row, 1 where the row's bit is set; from is a multiple of 64.
+void SpreadBits(const uint64_t* bits, int from, int to, uint8_t* out) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i lane = _mm_set_epi8((char)128, 64, 32, 16, 8, 4, 2, 1, (char)128, 64, 32, 16, 8, 4, 2, 1);
+    const __m128i one = _mm_set1_epi8(1);
+    for (; x + 16 <= to; x += 16) {
+        const uint32_t pair = (uint32_t)(bits[x >> 6] >> (x & 63)) & 0xffff;
+        const __m128i spread = _mm_set_epi64x((long long)(0x0101010101010101ull * (pair >> 8)),
+                                              (long long)(0x0101010101010101ull * (pair & 0xff)));
+        _mm_storeu_si128((__m128i*)(out + x), _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(spread, lane), lane), one));
+    }
+#endif
+    for (; x < to; ++x) out[x] = (uint8_t)(bits[x >> 6] >> (x & 63) & 1);
+}
 }  // namespace
 
 // The three kinds of pixel of the row's words lo..hi, from the picture.
 void SmoothingMemo::Classify(int y, int lo, int hi) {
     const int w = m_width;
-    const uint32_t* row = &m_picture[(size_t)y * w];
+    const uint32_t* row = m_rows + (size_t)y * w;
     uint64_t* c = &m_clear[(size_t)y * m_words];
     uint64_t* f = &m_fades[(size_t)y * m_words];
     uint64_t* m = &m_multiple[(size_t)y * m_words];
@@ -766,7 +804,7 @@ SmoothingMemo::Words SmoothingMemo::TransparentRow(int y, int lo, int until) {
     const int w = m_width;
     uint64_t* t = &m_transparent[(size_t)y * m_words];
     const uint64_t* above = y > 0 ? &m_transparent[(size_t)(y - 1) * m_words] : nullptr;
-    const uint32_t* row = &m_picture[(size_t)y * w];
+    const uint32_t* row = m_rows + (size_t)y * w;
     Words changed;
     for (int k = lo; k < m_words; ++k) {
         uint64_t now = m_clear[(size_t)y * m_words + k];
@@ -795,7 +833,7 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     const uint64_t* rows[3] = {y > 0 ? &m_transparent[(size_t)(y - 1) * words] : nullptr,
                                &m_transparent[(size_t)y * words],
                                y + 1 < h ? &m_transparent[(size_t)(y + 1) * words] : nullptr};
-    const uint32_t* row = &m_picture[(size_t)y * w];
+    const uint32_t* row = m_rows + (size_t)y * w;
     uint64_t* solidRow = &m_solid[(size_t)y * words];
     std::vector<Change>& changes = m_changes[(size_t)y];
     // The changes left and right of the words worked out stay; the words' own are made again.
@@ -831,7 +869,7 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
             const int bit = __builtin_ctzll(todo), x = k * 64 + bit;
             const uint32_t n = (uint32_t)((p0 >> bit & 1) | (p1 >> bit & 1) << 1 | (p2 >> bit & 1) << 2 | (p3 >> bit & 1) << 3);
             const uint32_t a = row[x] >> 24, left = a - 32 * std::min(n, a >> 5);
-            fresh.push_back({x, (row[x] & 0xffffffu) | left << 24});
+            fresh.push_back({x, a, (row[x] & 0xffffffu) | left << 24});
             if (left == 0) clear |= (uint64_t)1 << bit;
         }
         const int valid = std::min(64, w - k * 64);
@@ -849,9 +887,37 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     m_spans[(size_t)y] = {first, last};
 }
 
-bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) {
+SmoothingMemo::Words SmoothingMemo::Differing(int y, int left, int columns, const uint32_t* source,
+                                              const uint32_t* before) const {
+    const size_t at = (size_t)y * m_width;
+    const std::vector<Change>& changes = m_changes[(size_t)y];
+    size_t c = 0;
+    while (c < changes.size() && changes[c].x < left) ++c;
+    Words r;
+    for (int k = left / 64; k <= (left + columns - 1) / 64; ++k) {
+        const int x0 = std::max(k * 64, left), x1 = std::min((k + 1) * 64, left + columns);
+        // Between the pixels smoothing changed the block holds the picture as it was; at them, the
+        // colour smoothing kept with the alpha it had.
+        int x = x0;
+        bool differs = false;
+        for (; c < changes.size() && changes[c].x < x1 && !differs; ++c) {
+            const int cx = changes[c].x;
+            differs = memcmp(source + at + x, before + at + x, (size_t)(cx - x) * 4) != 0 ||
+                      source[at + (size_t)cx] != ((changes[c].pixel & 0xffffffu) | (uint32_t)changes[c].was << 24);
+            x = cx + 1;
+        }
+        if (!differs) differs = memcmp(source + at + x, before + at + x, (size_t)(x1 - x) * 4) != 0;
+        while (c < changes.size() && changes[c].x < x1) ++c;
+        if (differs) r.Add(k);
+    }
+    return r;
+}
+
+bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount, const uint32_t* source,
+                           uint32_t* block) {
     const bool whole = w != m_width || h != m_height;
-    if (w <= 0 || h <= 0 || runCount < 0 || (runCount > 0 && !runs)) return false;
+    // Changes keep their column in 24 bits.
+    if (w <= 0 || h <= 0 || w >= 1 << 23 || runCount < 0 || (runCount > 0 && !runs)) return false;
     for (int i = 0, from = 0; i < runCount; ++i) {
         const PictureRows& r = runs[i];
         if (r.first < from || r.count < 0 || r.count > h - r.first || (r.count > 0 && !r.pixels)) return false;
@@ -861,6 +927,9 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
     }
     const bool wholeRun = runCount == 1 && runs[0].first == 0 && runs[0].count == h && (runs[0].columns == 0 || runs[0].columns == w);
     if (whole && !wholeRun) return false;
+    // Rows left out are read from the memo's own copy, which a picture read from its source
+    // left behind.
+    if (!source && m_outside && !wholeRun) return false;
     // Whatever this memo gave before is no longer its last picture.
     ++m_serial;
     m_bin->Drop();
@@ -870,15 +939,44 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
         m_height = h;
         m_words = (w + 63) / 64;
         const size_t n = (size_t)m_words * h;
-        m_picture.resize((size_t)w * h);
         for (auto* bits : {&m_clear, &m_fades, &m_multiple, &m_transparent, &m_solid}) bits->assign(n, 0);
         m_changes.assign((size_t)h, {});
         m_spans.assign((size_t)h, {w, -1});
     }
     const int last = m_words - 1;
+    // A picture with its source is read from there: the runs tell where it changed, to the
+    // word. The memo's own copy is then no longer kept.
+    const bool reread = whole || m_outside;
+    if (source) {
+        m_outside = true;
+        std::vector<uint32_t>().swap(m_picture);
+        m_rows = source;
+    } else {
+        if (m_outside || m_picture.size() != (size_t)w * h) m_picture.assign((size_t)w * h, 0);
+        m_outside = false;
+        m_rows = m_picture.data();
+    }
     // The words of each row whose picture changed, then those whose transparent pixels did.
     std::vector<Words> read((size_t)h), reached((size_t)h);
-    for (int i = 0; i < runCount; ++i) {
+    const bool copying = source && block && !whole;
+    m_copied.assign(copying ? (size_t)h : 0, Words{});
+    for (int i = 0; source && i < runCount; ++i) {
+        const int left = runs[i].left, columns = runs[i].columns ? runs[i].columns : w;
+        for (int y = runs[i].first; y < runs[i].first + runs[i].count; ++y) {
+            Words& r = read[(size_t)y];
+            if (whole) r = {0, last};
+            else if (copying) r = Differing(y, left, columns, source, block);
+            else r = {left / 64, (left + columns - 1) / 64};
+            if (r.Empty()) continue;
+            if (copying) {
+                const size_t at = (size_t)y * w + (size_t)r.lo * 64;
+                memcpy(block + at, source + at, (size_t)(std::min(w, (r.hi + 1) * 64) - r.lo * 64) * 4);
+                m_copied[(size_t)y] = r;
+            }
+            Classify(y, r.lo, r.hi);
+        }
+    }
+    for (int i = 0; !source && i < runCount; ++i) {
         const int left = runs[i].left, columns = runs[i].columns ? runs[i].columns : w;
         const size_t stride = runs[i].stride ? (size_t)runs[i].stride : (size_t)columns;
         for (int y = runs[i].first; y < runs[i].first + runs[i].count; ++y) {
@@ -886,7 +984,7 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount) 
             const uint32_t* in = runs[i].pixels + (size_t)(y - runs[i].first) * stride;
             uint32_t* kept = &m_picture[(size_t)y * w + left];
             Words& r = read[(size_t)y];
-            if (whole) {
+            if (reread) {
                 r = {0, last};
                 memcpy(kept, in, (size_t)w * 4);
             } else {
@@ -926,7 +1024,11 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
     const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
     uint32_t* pixels = bitmap->Pixels();
     const PictureRows all{0, h, pixels};
-    if (!Update(w, h, &all, 1)) return;
+    // A picture the memo cannot hold (a row too wide for its changes' columns) is smoothed plainly.
+    if (!Update(w, h, &all, 1)) {
+        bitmap->Smooth();
+        return;
+    }
     for (int y = 0; y < h; ++y) {
         uint32_t* out = pixels + (size_t)y * w;
         for (const Change& c : m_changes[(size_t)y]) out[c.x] = c.pixel;
@@ -935,39 +1037,117 @@ void SmoothingMemo::Smooth(CBitmap32* bitmap) {
     bitmap->SetAlphaBits(m_solid);
 }
 
-CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* runs, int runCount) {
-    // The block of the last bitmap given, when it came back unchanged: only the rows worked out
-    // again are written into it.
+CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* runs, int runCount,
+                                     const uint32_t* source) {
+    // The block of the last bitmap given, when it came back unchanged, and the mask a sprite made
+    // of it: only the rows worked out again are written into them.
     uint32_t* block = m_bin->Take(m_serial, width, height);
-    if (!Update(width, height, runs, runCount)) {
+    uint8_t* mask = m_bin->TakeMask(m_serial, width, height);
+    // So do its alpha bits and row spans, which change only in the words and rows worked out.
+    std::vector<uint64_t> bits;
+    std::vector<BitmapRowSpan> spans;
+    m_bin->TakeBits(m_serial, &bits, &spans);
+    if (!Update(width, height, runs, runCount, source, source ? block : nullptr)) {
         free(block);
+        MemoryManager_Free(mask);
         return nullptr;
     }
+    const bool keptBits = bits.size() == m_solid.size() && spans.size() == m_spans.size() && !bits.empty();
     const bool fresh = block == nullptr;
     if (fresh) block = (uint32_t*)malloc((size_t)width * height * 4);
-    if (!block) return nullptr;
+    if (!block) {
+        MemoryManager_Free(mask);
+        return nullptr;
+    }
     for (int y = 0; y < height; ++y) {
         // A block given back holds the last picture: only the words worked out again differ.
         const Words& due = m_worked[(size_t)y];
         if (!fresh && due.Empty()) continue;
         const int from = fresh ? 0 : due.lo * 64, to = fresh ? width : std::min(width, (due.hi + 1) * 64);
         uint32_t* out = block + (size_t)y * width;
-        memcpy(out + from, &m_picture[(size_t)y * width + from], (size_t)(to - from) * 4);
+        const uint32_t* in = m_rows + (size_t)y * width;
+        // Words the update copied already are left out.
+        const Words copied = fresh || m_copied.empty() ? Words{} : m_copied[(size_t)y];
+        if (copied.Empty()) {
+            memcpy(out + from, in + from, (size_t)(to - from) * 4);
+        } else {
+            const int c0 = copied.lo * 64, c1 = std::min(width, (copied.hi + 1) * 64);
+            if (c0 > from) memcpy(out + from, in + from, (size_t)(c0 - from) * 4);
+            if (to > c1) memcpy(out + c1, in + c1, (size_t)(to - c1) * 4);
+        }
         for (const Change& c : m_changes[(size_t)y])
             if (c.x >= from && c.x < to) out[c.x] = c.pixel;
+        // Solid bits change only in the words worked out again (SmoothRow).
+        if (mask && !due.Empty())
+            SpreadBits(&m_solid[(size_t)y * m_words], due.lo * 64, std::min(width, (due.hi + 1) * 64),
+                       mask + (size_t)y * width);
+        if (keptBits && !due.Empty()) {
+            std::copy(m_solid.begin() + (ptrdiff_t)((size_t)y * m_words + due.lo),
+                      m_solid.begin() + (ptrdiff_t)((size_t)y * m_words + due.hi + 1),
+                      bits.begin() + (ptrdiff_t)((size_t)y * m_words + due.lo));
+            spans[(size_t)y] = m_spans[(size_t)y];
+        }
     }
     CBitmap32* b = CBitmap32::Adopt(block, width, height);
-    b->SetRowSpans(m_spans);
-    b->SetAlphaBits(m_solid);
-    if (b->IsValid()) b->SetRecycling(m_bin, m_serial);
+    if (keptBits) {
+        b->SetRowSpans(std::move(spans));
+        b->SetAlphaBits(std::move(bits));
+    } else {
+        b->SetRowSpans(m_spans);
+        b->SetAlphaBits(m_solid);
+    }
+    if (b->IsValid()) {
+        b->SetRecycling(m_bin, m_serial);
+        b->m_alphaMask = mask;
+    } else {
+        MemoryManager_Free(mask);
+    }
     return b;
 }
 
 // ---- the blocks given back ----
 
 void SmoothingMemoBin::Drop() {
+    // (The alpha bits and spans keep their memory for the next ones given back.)
+    bits.clear();
+    spans.clear();
     free(block);
     block = nullptr;
+    MemoryManager_Free(mask);
+    mask = nullptr;
+}
+
+bool SmoothingMemoBin::GiveMask(uint8_t* m, int w, int h, uint64_t made) {
+    if (made != serial || mask) return false;
+    mask = m;
+    maskWidth = w;
+    maskHeight = h;
+    return true;
+}
+
+void SmoothingMemoBin::GiveBits(std::vector<uint64_t>& alphaBits, std::vector<BitmapRowSpan>& rowSpans, uint64_t made) {
+    if (made != serial || alphaBits.empty() || rowSpans.empty() || !bits.empty()) return;
+    bits.swap(alphaBits);
+    spans.swap(rowSpans);
+}
+
+void SmoothingMemoBin::TakeBits(uint64_t current, std::vector<uint64_t>* alphaBits, std::vector<BitmapRowSpan>* rowSpans) {
+    if (serial == current) {
+        alphaBits->swap(bits);
+        rowSpans->swap(spans);
+    }
+    bits.clear();
+    spans.clear();
+}
+
+uint8_t* SmoothingMemoBin::TakeMask(uint64_t current, int w, int h) {
+    uint8_t* m = mask;
+    mask = nullptr;
+    if (m && (serial != current || maskWidth != w || maskHeight != h)) {
+        MemoryManager_Free(m);
+        return nullptr;
+    }
+    return m;
 }
 
 bool SmoothingMemoBin::Give(uint32_t* pixels, int w, int h, uint64_t made) {
@@ -980,7 +1160,8 @@ bool SmoothingMemoBin::Give(uint32_t* pixels, int w, int h, uint64_t made) {
 
 uint32_t* SmoothingMemoBin::Take(uint64_t current, int w, int h) {
     if (!block || serial != current || width != w || height != h) {
-        Drop();
+        free(block);
+        block = nullptr;
         return nullptr;
     }
     uint32_t* b = block;

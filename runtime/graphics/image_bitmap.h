@@ -175,6 +175,17 @@ public:
     // row spans are.
     const uint64_t* AlphaBits() const { return m_alphaBits.empty() ? nullptr : m_alphaBits.data(); }
     void SetAlphaBits(std::vector<uint64_t> bits);
+    // The precise mask of tolerance 0 (a byte a pixel, 1 where AlphaBits has its bit, rows of the
+    // bitmap's width), made with the bitmap by its maker: a block of MemoryManager_Alloc that the
+    // taker owns. Null when there is none; forgotten as the row spans are.
+    bool HasAlphaMask() const { return m_alphaMask != nullptr; }
+    uint8_t* TakeAlphaMask();
+    // A sprite that made (or took) the mask of this bitmap's alpha bits says which block holds it,
+    // null when it no longer does: the memo that made the bitmap can then keep that block for the
+    // next picture's mask, rewriting only the rows that changed. GiveBackAlphaMask is true when
+    // the memo kept the block (the caller no longer owns it).
+    void NoteAlphaMask(const uint8_t* mask) const { m_maskNoted = mask; }
+    bool GiveBackAlphaMask(uint8_t* mask);
 
 private:
     friend class SmoothingMemo;
@@ -192,6 +203,8 @@ private:
     std::vector<uint64_t> m_alphaBits;
     std::weak_ptr<SmoothingMemoBin> m_recycle;
     uint64_t m_recycleSerial = 0;
+    uint8_t* m_alphaMask = nullptr;
+    mutable const uint8_t* m_maskNoted = nullptr;
 };
 
 // Smoothing (CBitmap32::Smooth's result, byte for byte) of a picture read back again and again
@@ -207,7 +220,9 @@ private:
 // A reader that keeps track of which rows of its source changed (a surface the device tells it of)
 // gives only those rows to SmoothRows, which gives a new bitmap of the whole picture smoothed. The
 // block of the bitmap it gave last, deleted unchanged, comes back to the memo, which then writes
-// only the words it worked out again into it instead of the whole picture into a new block.
+// only the words it worked out again into it instead of the whole picture into a new block; so
+// does the block of the precise mask a sprite made of that bitmap, which the next bitmap then
+// carries ready (TakeAlphaMask), and so do the bitmap's alpha bits and row spans.
 class SmoothingMemoBin {
 public:
     SmoothingMemoBin() = default;
@@ -218,12 +233,22 @@ public:
     bool Give(uint32_t* pixels, int w, int h, uint64_t made);
     // The kept block when it holds the memo's last picture (made at `current`) at this size, else null.
     uint32_t* Take(uint64_t current, int w, int h);
+    // The same for the precise mask of that picture's alpha bits (a MemoryManager block).
+    bool GiveMask(uint8_t* mask, int w, int h, uint64_t made);
+    uint8_t* TakeMask(uint64_t current, int w, int h);
+    // And for the bitmap's alpha bits and row spans (empty when not kept).
+    void GiveBits(std::vector<uint64_t>& alphaBits, std::vector<BitmapRowSpan>& rowSpans, uint64_t made);
+    void TakeBits(uint64_t current, std::vector<uint64_t>* alphaBits, std::vector<BitmapRowSpan>* rowSpans);
     void Drop();
     uint64_t serial = 0;   // the memo's last picture
 
 private:
     uint32_t* block = nullptr;
     int width = 0, height = 0;
+    uint8_t* mask = nullptr;
+    int maskWidth = 0, maskHeight = 0;
+    std::vector<uint64_t> bits;
+    std::vector<BitmapRowSpan> spans;
 };
 
 // Rows first..first+count-1 of a picture, columns left..left+columns-1 of each, `pixels` holding
@@ -246,14 +271,21 @@ public:
     // The picture smoothed as a new bitmap with its row spans and alpha bits, from the runs of its
     // rows given (in order, apart); every other pixel is as in the picture this memo smoothed last.
     // Null when the rows do not make that picture (a size other than the last one's needs every
-    // row) or there is no memory.
-    CBitmap32* SmoothRows(int width, int height, const PictureRows* runs, int runCount);
+    // row) or there is no memory. `source`, when given, is the whole picture (rows of `width`
+    // words), kept by the caller from one call to the next with every change since the last
+    // call within the runs given: the memo then reads it in place of a copy of its own, and
+    // finds what changed by comparing it with the block given back (every word the runs cover
+    // when none came back). A call without a source after one with it must then give every row.
+    CBitmap32* SmoothRows(int width, int height, const PictureRows* runs, int runCount,
+                          const uint32_t* source = nullptr);
     // The rows the last Smooth worked out again (all of them when the size changed).
     int RowsWorked() const { return m_rowsWorked; }
 
 private:
+    // A pixel smoothing changed: where, its alpha before, the pixel after.
     struct Change {
-        int x;
+        int32_t x : 24;
+        uint32_t was : 8;
         uint32_t pixel;
     };
     // A run of a row's 64-pixel words, [lo, hi]; empty when lo > hi.
@@ -273,13 +305,22 @@ private:
     };
     // Takes the runs of rows of a width x height picture and works out again what smoothing makes
     // of the rows they reach; false, nothing changed, when they cannot make it.
-    bool Update(int w, int h, const PictureRows* runs, int runCount);
+    // `block`, with a source, is the last picture as smoothed (the block given back), which the
+    // runs are compared with; the words found changed are copied into it from the source at
+    // once, while both are at hand (m_copied), smoothing's changes still to be made.
+    bool Update(int w, int h, const PictureRows* runs, int runCount, const uint32_t* source = nullptr,
+                uint32_t* block = nullptr);
+    // The words of the row's columns [left, left + columns) where the source differs from the
+    // picture `before` smoothed, undoing smoothing's changes.
+    Words Differing(int y, int left, int columns, const uint32_t* source, const uint32_t* before) const;
     void Classify(int y, int lo, int hi);
     Words TransparentRow(int y, int lo, int until);
     void SmoothRow(int y, int lo, int hi);
 
     int m_width = 0, m_height = 0, m_words = 0, m_rowsWorked = 0;
-    std::vector<uint32_t> m_picture;   // the last picture read, unsmoothed
+    std::vector<uint32_t> m_picture;   // the last picture read, unsmoothed, unless m_outside
+    bool m_outside = false;            // the last picture read was the caller's source
+    const uint32_t* m_rows = nullptr;  // the picture being worked on, rows of m_width words
     // A bit a pixel, rows of m_words words: alpha 0; alpha 32 or more; alpha 32, 64, 96 or 128
     // (the alphas up to four transparent pixels can take to nothing);
     // transparent when reached; alpha above 0 once smoothed.
@@ -288,6 +329,7 @@ private:
     std::vector<Change> m_scratch;
     std::vector<BitmapRowSpan> m_spans;
     std::vector<Words> m_worked;   // by row: the words the last update worked out again
+    std::vector<Words> m_copied;   // by row: the words the last update copied into the block
     uint64_t m_serial = 0;
     std::shared_ptr<SmoothingMemoBin> m_bin;
 };

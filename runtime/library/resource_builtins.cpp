@@ -198,10 +198,11 @@ void F_SpriteCreateFromScreen(BuiltinArgs& a) {
 }
 
 // What smoothing made of the last few surfaces' pictures: a carved terrain makes a sprite of its
-// picture each time its shape changes, a few rows of it changed since the last time. The memo
-// compares the pictures themselves, so a surface freed and its id taken by another costs only
-// the whole smoothing. Where the device tells which rows of a surface changed since the memo last
-// read it (`mark`), only those rows are read and compared.
+// picture each time its shape changes, a few rows of it changed since the last time. Where the
+// device tells which rows of a surface changed since the memo last read it (`mark`), only those
+// rows are read: compared with the memo's copy, or, where the device keeps the picture itself,
+// read from there with no copy kept. A surface freed and its id taken by another knows no old
+// mark, so it costs only the whole smoothing.
 struct SurfaceMemoEntry {
     int surface = -1;
     uint64_t used = 0;
@@ -265,7 +266,7 @@ CBitmap32* SmoothedSurface(SurfaceMemoEntry* e, int surface, int width, int heig
         }
         y = end;
     }
-    CBitmap32* b = read ? e->memo.SmoothRows(w, h, runs.data(), (int)runs.size()) : nullptr;
+    CBitmap32* b = read ? e->memo.SmoothRows(w, h, runs.data(), (int)runs.size(), held) : nullptr;
     if (!held)
         for (const PictureRows& r : runs) free((void*)r.pixels);
     if (b) e->mark = next;

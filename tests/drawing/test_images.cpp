@@ -384,8 +384,9 @@ TEST(Bitmaps, SmoothingAgainGivesTheWholeSmoothing) {
 // rectangles (at the edges too) each time, the rows given the changed ones or more (every row, none
 // when nothing changed). The bitmap made before is kept alive, deleted as made (its block comes
 // back and only the rows worked out again are written into it) or changed and then deleted (its
-// block must not come back). Rows that cannot make the picture (part of one of another size) give
-// none.
+// block must not come back). The rows are read from the runs or, given the whole picture as their
+// source, from there. Rows that cannot make the picture (part of one of another size, or part of
+// one after a source when the memo kept no copy) give none.
 TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
     std::mt19937 random(1403);
     const uint32_t alphas[] = {0, 0, 255, 255, 32, 64, 96, 128, 160, 31, 1, 200};
@@ -410,6 +411,10 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
         last.reset(memo.SmoothRows(w, h, &all, 1));
         ASSERT_NE(last, nullptr);
         ASSERT_TRUE(std::equal(last->Pixels(), last->Pixels() + (size_t)w * h, whole(pixels, w, h).begin())) << picture;
+        // The whole picture given as the source the rows are read from: never, always, or now and
+        // then (a call without it after one with it then gives every row).
+        const int sourcing = picture % 3;
+        bool sourced = false;
         for (int change = 0; change < 14; ++change) {
             std::vector<uint8_t> changed((size_t)h, 0);
             int columnFirst = w, columnLast = -1;
@@ -472,12 +477,21 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
                 last->ForgetRowSpans();
                 last.reset();
             }
-            last.reset(memo.SmoothRows(w, h, runs.data(), (int)runs.size()));
+            const bool useSource = sourcing == 1 || (sourcing == 2 && random() % 2);
+            const bool wholeRun = runs.size() == 1 && runs[0].first == 0 && runs[0].count == h &&
+                                  (runs[0].columns == 0 || runs[0].columns == w);
+            const bool allGiven = sourced;   // the memo kept no copy to compare the rows with
+            if (sourced && !useSource && !wholeRun) {
+                EXPECT_EQ(memo.SmoothRows(w, h, runs.data(), (int)runs.size()), nullptr) << "rows the memo kept no copy of";
+                runs.assign(1, PictureRows{0, h, pixels.data()});
+            }
+            last.reset(memo.SmoothRows(w, h, runs.data(), (int)runs.size(), useSource ? pixels.data() : nullptr));
+            sourced = useSource;
             ASSERT_NE(last, nullptr);
             const std::vector<uint32_t> want = whole(pixels, w, h);
             ASSERT_TRUE(std::equal(want.begin(), want.end(), last->Pixels()))
                 << "picture " << picture << " (" << w << " x " << h << "), change " << change << ", rows " << top << "-"
-                << bottom << " in " << runs.size() << " runs, before " << keep;
+                << bottom << " in " << runs.size() << " runs, before " << keep << (useSource ? ", from the source" : "");
             ASSERT_NE(last->RowSpans(), nullptr);
             for (int y = 0; y < h; ++y) {
                 const int f = Bitmap_FirstAlphaAbove(want.data() + (size_t)y * w, w, 0);
@@ -493,7 +507,8 @@ TEST(Bitmaps, SmoothingTheChangedRowsGivesTheWholeSmoothing) {
                 for (int x = 0; x < w; ++x)
                     ASSERT_EQ(last->AlphaBits()[(size_t)y * words + x / 64] >> (x % 64) & 1, (want[(size_t)y * w + x] >> 24) != 0)
                         << "picture " << picture << ", change " << change << ", pixel " << x << ", " << y;
-            if (rects == 0) {
+            // (Read from a source, or after one, every row given counts as changed.)
+            if (rects == 0 && !useSource && !allGiven) {
                 EXPECT_EQ(memo.RowsWorked(), 0) << "nothing changed";
             }
         }

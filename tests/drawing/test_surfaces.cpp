@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -442,4 +443,107 @@ TEST(Surfaces, ASpriteFromAWholeSurfaceHoldsTheWholeSmoothedPicture) {
     check(sprite, whole(), "resized");
     Call("sprite_delete", {sprite});
 }
+// The mask of a sprite made from a whole surface, step by step as a carved terrain makes them:
+// each step paints, may delete the sprite before, makes the sprite and may ask for its mask (of
+// tolerance 0, or another, or twice). Each sprite's pixels, mask and box are what a sprite made
+// from the picture read back whole would hold, however the steps before asked for theirs.
+TEST(Surfaces, ASurfaceSpritesMaskFollowsEachChange) {
+    DrawingDisplay display;
+    const int w = 200, h = 40;
+    int s = (int)Call("surface_create", {w, h}).Real();
+    std::mt19937 random(1510);
+    std::vector<uint32_t> start((size_t)w * h);
+    const uint32_t alphas[] = {255, 255, 255, 0, 32, 64, 128, 200};
+    for (uint32_t& p : start) p = alphas[random() % 8] << 24 | (uint32_t)(random() & 0xffffff);
+    GR_D3D_WriteTexturePixels(start.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 0, 0, w, h);
+    auto box = [&](int x1, int y1, int x2, int y2, double alpha) {
+        Call("surface_set_target", {s});
+        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 0);
+        Call("draw_set_alpha", {alpha});
+        Call("draw_set_colour", {0x2080c0});
+        Call("draw_rectangle", {x1, y1, x2, y2, 0});
+        GR_Batch_Flush();
+        Call("draw_set_alpha", {1});
+        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
+        Call("surface_reset_target");
+    };
+    auto whole = [&] {
+        uint32_t* read = Surface_ReadPixels(s, 0, 0, w, h);
+        std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromPixels(read, w, h));
+        free(read);
+        b->Smooth();
+        return std::vector<uint32_t>(b->Pixels(), b->Pixels() + (size_t)w * h);
+    };
+    // The mask of the given tolerance (alpha bits above it) and its box, checked on the sprite.
+    auto checkMask = [&](int sprite, const std::vector<uint32_t>& want, uint32_t tolerance, const std::string& what) {
+        Call("sprite_collision_mask", {sprite, 0, 0, 0, 0, 0, 0, 0, (double)tolerance});
+        CSprite* sp = Sprite_Get(sprite);
+        ASSERT_TRUE(sp && sp->masks && sp->masks[0].data) << what;
+        int wrong = 0, left = w, top = h, right = -1, bottom = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool solid = (want[(size_t)y * w + x] >> 24) > tolerance;
+                if (sp->masks[0].data[(size_t)y * w + x] != solid && ++wrong <= 3)
+                    ADD_FAILURE() << what << ": mask at " << x << ", " << y << " is not " << solid;
+                if (solid) left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+            }
+        if (right < 0) left = top = right = bottom = 0;
+        EXPECT_EQ(std::make_tuple(sp->bboxLeft, sp->bboxTop, sp->bboxRight, sp->bboxBottom),
+                  std::make_tuple(left, top, right, bottom))
+            << what;
+    };
+    auto checkPixels = [&](int sprite, const std::vector<uint32_t>& want, const std::string& what) {
+        CSprite* sp = Sprite_Get(sprite);
+        ASSERT_TRUE(sp && sp->bitmapCount == 1 && sp->bitmaps[0]->GetWidth() == w && sp->bitmaps[0]->GetHeight() == h) << what;
+        int wrong = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (sp->bitmaps[0]->Pixels()[i] != want[i] && ++wrong <= 3)
+                ADD_FAILURE() << what << ": pixel " << i % w << ", " << i / w << " is " << std::hex << sp->bitmaps[0]->Pixels()[i];
+    };
+    enum Ask { NONE, ZERO, OTHER, OTHER_THEN_ZERO, ZERO_TWICE };
+    const struct {
+        int x1, y1, x2, y2;
+        double alpha;
+        bool deleteBefore;
+        Ask ask;
+    } steps[] = {
+        {0, 0, 199, 1, 0, true, ZERO},         {60, 5, 70, 12, 0.25, true, ZERO},    {61, 5, 69, 12, 0, true, ZERO},
+        {120, 20, 140, 30, 0, true, OTHER},    {130, 22, 135, 28, 0.5, true, ZERO},  {0, 30, 64, 39, 0, true, NONE},
+        {190, 0, 199, 39, 0.125, true, ZERO},  {10, 10, 20, 20, 0, false, ZERO},     {15, 15, 25, 25, 0, true, ZERO},
+        {100, 0, 110, 39, 1, true, OTHER_THEN_ZERO}, {101, 1, 108, 38, 0, true, ZERO}, {40, 15, 160, 16, 0, true, ZERO_TWICE},
+        {41, 14, 159, 17, 0.25, true, ZERO},   {0, 0, 199, 39, 1, true, ZERO},       {50, 10, 60, 20, 0, true, ZERO},
+    };
+    int sprite = (int)Call("sprite_create_from_surface", {s, 0, 0, w, h, 0, 1, 0, 0}).Real();
+    checkMask(sprite, whole(), 0, "first");
+    std::vector<std::pair<int, std::vector<uint32_t>>> kept;
+    int n = 0;
+    for (const auto& c : steps) {
+        const std::string what = "step " + std::to_string(n++);
+        box(c.x1, c.y1, c.x2, c.y2, c.alpha);
+        if (c.deleteBefore) Call("sprite_delete", {sprite});
+        else kept.push_back({sprite, {}});
+        sprite = (int)Call("sprite_create_from_surface", {s, 0, 0, w, h, 0, 1, 0, 0}).Real();
+        const std::vector<uint32_t> want = whole();
+        checkPixels(sprite, want, what);
+        if (c.ask == ZERO || c.ask == ZERO_TWICE) checkMask(sprite, want, 0, what);
+        if (c.ask == OTHER || c.ask == OTHER_THEN_ZERO) checkMask(sprite, want, 100, what + ", tolerance 100");
+        if (c.ask == OTHER_THEN_ZERO || c.ask == ZERO_TWICE) checkMask(sprite, want, 0, what + ", asked again");
+        // Kept sprites keep their pictures and masks: their bytes are never written again.
+        for (auto& [k, picture] : kept) {
+            if (picture.empty()) {
+                picture = std::vector<uint32_t>(Sprite_Get(k)->bitmaps[0]->Pixels(), Sprite_Get(k)->bitmaps[0]->Pixels() + (size_t)w * h);
+                checkMask(k, picture, 0, what + ", kept");
+            }
+            checkPixels(k, picture, what + ", kept");
+            const std::vector<uint8_t> before(Sprite_Get(k)->masks[0].data, Sprite_Get(k)->masks[0].data + (size_t)w * h);
+            int wrong = 0;
+            for (size_t i = 0; i < before.size(); ++i)
+                if (before[i] != ((picture[i] >> 24) != 0) && ++wrong <= 3) ADD_FAILURE() << what << ": kept mask byte " << i;
+        }
+    }
+    for (auto& [k, picture] : kept) Call("sprite_delete", {k});
+    Call("sprite_delete", {sprite});
+    Call("surface_free", {s});
+}
+
 }  // namespace
