@@ -104,9 +104,6 @@ struct AudioEngine {
     AudioListener* listener = nullptr;
     void* hardware = nullptr;
     uint64_t tickTime = 0;
-    // Set when a sound's gain starts a fade, cleared by the tick that finds none left: the tick
-    // then skips the sound tables, hundreds of records a frame of which almost none fade.
-    bool soundFades = false;
     // The engine's audio-suspended flag (Audio_SetSuspended).
     bool suspended = false;
 };

@@ -21,17 +21,9 @@ void Audio_Tick() {
     Audio_CheckError("Audio_Tick Start");
     OggPlayer_Tick();
     // Streams are not faded.
-    if (g_Audio.soundFades) {
-        bool fading = false;
-        for (auto* table : {&g_Audio.sounds, &g_Audio.bufferSounds, &g_Audio.queues})
-            for (AudioSound* s : *table)
-                if (s) {
-                    Audio_FadeStep(&s->gain, s->fadeStartGain, s->fadeTargetGain, &s->fadeStartTime, &s->fadeEndTime,
-                                   now);
-                    fading = fading || (s->fadeEndTime != 0 && (int64_t)s->fadeEndTime >= 0);
-                }
-        g_Audio.soundFades = fading;
-    }
+    for (auto* table : {&g_Audio.sounds, &g_Audio.bufferSounds, &g_Audio.queues})
+        for (AudioSound* s : *table)
+            if (s) Audio_FadeStep(&s->gain, s->fadeStartGain, s->fadeTargetGain, &s->fadeStartTime, &s->fadeEndTime, now);
     for (AudioVoice* v : g_Audio.voices) {
         if (!v->active) continue;
         if (v->stopCountdown != 0) {

@@ -470,7 +470,6 @@ void SetGain(int32_t id, float gain, int32_t milliseconds, FadeClock& clock) {
             s->fadeTargetGain = gain;
             s->fadeStartTime = now;
             s->fadeEndTime = now + (uint64_t)milliseconds * 1000;
-            g_Audio.soundFades = true;
             return;
         }
         if (gain == s->gain && s->fadeEndTime == 0) return;
