@@ -245,32 +245,25 @@ int Carved(const Value& terrain) {
 // makes it the mask every frame (sprite_create_from_surface of the 480 x 360 surface), so the
 // surface's waiting draws are rasterised every frame: that is raster_ms, the flushes' own thread
 // time less page decodes. cpu_ms is the rest of the thread's time: the mask made from the picture
-// read back, the carving, the draw, the physics and the other steps. Run beside
-// BM_RawBox2DStep/500 (bench_physics), whose time follows the machine as the game's does, the two
-// compare across machines. The rasteriser's traffic through this core's caches is not what makes
-// cpu_ms higher on a processor with a smaller L2: rasterised on a thread of its own, the picture
-// then crosses cores to be read back and cpu_ms rose by 0.1 to 0.3 ms.
-// What the two weigh, by instructions, which do not follow the machine: under callgrind, the
-// difference between SCRIVLET_BENCH_FRAMES=200 and =100 over 100 gives Run_MainStep 28.3 M a
-// frame, of which RecordingDevice::Flush (raster_ms) 24.5 M and the game's share 3.9 M: the draw
-// (1.26 M, of which the four HUD panels' GUI draw 0.53 M, nearly all of it text and sprites
-// painted), the carving (destruct_make_hole 0.48 M: the cells whose shape a hole leaves keep their
-// fixtures, so only the reshaped cells' are removed and bound again, 0.25 M of it), the physics
-// step (b2World::Step 0.44 M), the mask made from the picture read back (0.27 M), the placers
-// (0.23 M, nearly all of it their free-place test), the terrain's redraw of its changed cells
-// (0.16 M) and the helicopters, ball and icicles; the instance collision tests come to some 0.2 M
-// of the whole. The read-back's copy and the smoothing's compare cover only the rectangles the
-// repaint changed, which the recording device reports by row and column: some 0.1 M instructions
-// a frame in memcpy and memcmp under sprite_create_from_surface, where they were the largest share
-// of the frame's last-level misses while the whole picture was read. The game's share still runs
-// at about one instruction a cycle or less, waiting on memory, so cpu_ms follows the load of the
-// other cores, which share the last-level cache and the memory with it, far more than
-// BM_RawBox2DStep does: on an AMD EPYC with 512 KB of L2 a core, at a load of 3 to 8, seven runs
-// gave 0.95-1.60 ms (median 1.32) beside 1.67-1.73 ms, and an older build, from before the latest
-// changes to the carving and the picture's read-back, 1.43-1.85 (median 1.69) in turn with them;
-// at a load of 13 to 24 the same build's runs a minute apart differ by a third. Compare the
-// two in the same minutes, with an older build run in turn beside them, and the instruction counts
-// beside: they alone repeat.
+// read back, the carving, the draw, the physics and the other steps. BM_RawBox2DStep/500
+// (bench_physics), run beside it, gives the processor's own pace.
+// What the two weigh, by instructions and cache lines, which do not follow the machine: under
+// callgrind with its cache simulation at this machine's sizes (--cache-sim=yes --LL=524288,8,64
+// --D1=32768,8,64 --I1=32768,8,64), the difference between SCRIVLET_BENCH_FRAMES=200 and =100 over
+// 100 gives Run_Frame 28.2 M instructions a frame, of which RecordingDevice::Flush (raster_ms)
+// 24.5 M and the game's share 3.7 M: the draw (1.23 M, of which the four HUD panels' GUI draw
+// 0.51 M, nearly all of it text and sprites painted), the carving (destruct_make_hole 0.48 M), the
+// physics step (0.5 M), the mask made from the picture read back (0.36 M), the placers (0.19 M)
+// and the helicopters, ball and icicles. What the game's share waits on is the lines it brings in
+// from beyond its core's 512 KB: some 11 K lines of code and 24 K of data a frame. A frame's code
+// and data are several times the L2, so each stage fetches its lines afresh every frame, and at a
+// few tens of nanoseconds a line that is the whole of cpu_ms. It runs at under one instruction a
+// cycle, and its time follows whatever else shares the last-level cache and the memory: the same
+// build gave 0.93 ms and 2.5 ms within the hour, at loads from 1 to 30, while BM_RawBox2DStep/500,
+// whose world fits in the L2, held at 1.7-1.9 ms. The rasteriser is not what the game waits on:
+// rasterised on a thread of its own, kept off the game thread's processor, the draw and the
+// steps after the read-back took as long as before. Compare builds in the same minutes, run in
+// turn, with the line counts beside: they alone repeat.
 void BM_ToolFrame(benchmark::State& state) {
     const int parts = (int)state.range(0);
     GameHarness game;
