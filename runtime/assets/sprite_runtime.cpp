@@ -2,7 +2,6 @@
 // bounding boxes and collision masks made from them; loading from image files; copying, merging and
 // the other changes scripts ask for.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -204,36 +203,10 @@ void PreciseMask(const CSprite* s, const CBitmap32* b, uint32_t tolerance, uint8
     const int bitmapWidth = b->GetWidth();
     // Known alpha bits make the mask of tolerance 0 without reading the pixels: a byte for each bit.
     if (tolerance == 0 && b->AlphaBits()) {
-        static const auto spread = [] {
-            std::array<uint64_t, 256> table{};
-            for (int v = 0; v < 256; ++v)
-                for (int bit = 0; bit < 8; ++bit)
-                    if (v >> bit & 1) table[(size_t)v] |= (uint64_t)1 << (8 * bit);
-            return table;
-        }();
         const int words = (bitmapWidth + 63) / 64;
         for (int y = 0; y < h; ++y) {
-            const uint64_t* bits = b->AlphaBits() + (size_t)y * words;
             uint8_t* out = mask + (size_t)y * maskWidth;
-            int x = 0;
-#if defined(__SSE2__)
-            // Sixteen bits at a time: each byte of the pair spread over eight lanes, each lane
-            // keeping its own bit, then 1 where it is set.
-            const __m128i lane = _mm_set_epi8((char)128, 64, 32, 16, 8, 4, 2, 1, (char)128, 64, 32, 16, 8, 4, 2, 1);
-            const __m128i one = _mm_set1_epi8(1);
-            for (; x + 16 <= w; x += 16) {
-                const uint32_t pair = (uint32_t)(bits[x >> 6] >> (x & 63)) & 0xffff;
-                const __m128i spreadBytes = _mm_set_epi64x((long long)(0x0101010101010101ull * (pair >> 8)),
-                                                           (long long)(0x0101010101010101ull * (pair & 0xff)));
-                const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spreadBytes, lane), lane);
-                _mm_storeu_si128((__m128i*)(out + x), _mm_and_si128(set, one));
-            }
-#endif
-            for (; x + 8 <= w; x += 8) {
-                const uint64_t bytes = spread[(size_t)(bits[x >> 6] >> (x & 63) & 0xff)];
-                memcpy(out + x, &bytes, 8);
-            }
-            for (; x < w; ++x) out[x] = (uint8_t)(bits[x >> 6] >> (x & 63) & 1);
+            Bitmap_SpreadBits(b->AlphaBits() + (size_t)y * words, 0, w, out);
             if (!cleared) memset(out + w, 0, (size_t)(maskWidth - w));
         }
         if (!cleared && h < maskHeight) memset(mask + (size_t)std::max(h, 0) * maskWidth, 0, (size_t)(maskHeight - std::max(h, 0)) * maskWidth);

@@ -742,8 +742,9 @@ void CBitmap32::Smooth() {
 namespace {
 inline int BitAt(const uint64_t* row, int x) { return (int)(row[x >> 6] >> (x & 63)) & 1; }
 
-// Bytes from..to-1 of a mask row, 1 where the row's bit is set; from is a multiple of 64.
-void SpreadBits(const uint64_t* bits, int from, int to, uint8_t* out) {
+}  // namespace
+
+void Bitmap_SpreadBits(const uint64_t* bits, int from, int to, uint8_t* out) {
     int x = from;
 #if defined(__SSE2__)
     const __m128i lane = _mm_set_epi8((char)128, 64, 32, 16, 8, 4, 2, 1, (char)128, 64, 32, 16, 8, 4, 2, 1);
@@ -757,7 +758,6 @@ void SpreadBits(const uint64_t* bits, int from, int to, uint8_t* out) {
 #endif
     for (; x < to; ++x) out[x] = (uint8_t)(bits[x >> 6] >> (x & 63) & 1);
 }
-}  // namespace
 
 // The three kinds of pixel of the row's words lo..hi, from the picture.
 void SmoothingMemo::Classify(int y, int lo, int hi) {
@@ -1079,7 +1079,7 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
             if (c.x >= from && c.x < to) out[c.x] = c.pixel;
         // Solid bits change only in the words worked out again (SmoothRow).
         if (mask && !due.Empty())
-            SpreadBits(&m_solid[(size_t)y * m_words], due.lo * 64, std::min(width, (due.hi + 1) * 64),
+            Bitmap_SpreadBits(&m_solid[(size_t)y * m_words], due.lo * 64, std::min(width, (due.hi + 1) * 64),
                        mask + (size_t)y * width);
         if (keptBits && !due.Empty()) {
             std::copy(m_solid.begin() + (ptrdiff_t)((size_t)y * m_words + due.lo),

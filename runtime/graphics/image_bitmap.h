@@ -111,6 +111,9 @@ BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height)
 // row of a picture read back each time a carved terrain changes.
 int Bitmap_FirstAlphaAbove(const uint32_t* row, int n, uint32_t threshold);
 int Bitmap_LastAlphaAbove(const uint32_t* row, int n, uint32_t threshold);
+// Bytes from..to-1 of a mask row, 1 where the row's bit is set (bit x & 63 of word x >> 6); from
+// is a multiple of 64.
+void Bitmap_SpreadBits(const uint64_t* bits, int from, int to, uint8_t* out);
 
 struct BitmapBounds {
     int left, top, right, bottom;

@@ -36,6 +36,40 @@ void ResetAll() {
     while (Surface_StackDepth() > 0) Call("surface_reset_target");
 }
 
+// A surface of random pixels of a few alphas, rectangles painted into it unblended, and what a
+// sprite made from the whole of it must hold: the picture read back whole and smoothed whole.
+struct NoisySurface {
+    int s = -1, w, h;
+    uint32_t colour;
+    std::vector<uint32_t> start;
+    NoisySurface(int width, int height, unsigned seed, uint32_t boxColour)
+        : w(width), h(height), colour(boxColour), start((size_t)width * height) {
+        s = (int)Call("surface_create", {w, h}).Real();
+        std::mt19937 random(seed);
+        const uint32_t alphas[] = {255, 255, 255, 0, 32, 64, 128, 200};
+        for (uint32_t& p : start) p = alphas[random() % 8] << 24 | (uint32_t)(random() & 0xffffff);
+        GR_D3D_WriteTexturePixels(start.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 0, 0, w, h);
+    }
+    void Box(int x1, int y1, int x2, int y2, double alpha) const {
+        Call("surface_set_target", {s});
+        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 0);
+        Call("draw_set_alpha", {alpha});
+        Call("draw_set_colour", {(double)colour});
+        Call("draw_rectangle", {x1, y1, x2, y2, 0});
+        GR_Batch_Flush();
+        Call("draw_set_alpha", {1});
+        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
+        Call("surface_reset_target");
+    }
+    std::vector<uint32_t> Whole() const {
+        uint32_t* read = Surface_ReadPixels(s, 0, 0, w, h);
+        std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromPixels(read, w, h));
+        free(read);
+        b->Smooth();
+        return std::vector<uint32_t>(b->Pixels(), b->Pixels() + (size_t)w * h);
+    }
+};
+
 TEST(Surfaces, IdsComeFromACounter) {
     DrawingDisplay display;
     EXPECT_EQ(Call("surface_create", {8, 8}).Real(), 0);
@@ -333,32 +367,13 @@ TEST(Surfaces, ChangedRowsOfASurfaceDrawnFromAnotherWaitingOne) {
 // before deleted or kept, and a kept one still holds its own picture after the surface changed.
 TEST(Surfaces, ASpriteFromAWholeSurfaceHoldsTheWholeSmoothedPicture) {
     DrawingDisplay display;
-    int w = 70, h = 30;
-    int s = (int)Call("surface_create", {w, h}).Real();
-    std::mt19937 random(151);
-    std::vector<uint32_t> start((size_t)w * h);
-    const uint32_t alphas[] = {255, 255, 255, 0, 32, 64, 128, 200};
-    for (uint32_t& p : start) p = alphas[random() % 8] << 24 | (uint32_t)(random() & 0xffffff);
-    GR_D3D_WriteTexturePixels(start.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 0, 0, w, h);
-    auto box = [&](int x1, int y1, int x2, int y2, double alpha) {
-        Call("surface_set_target", {s});
-        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 0);
-        Call("draw_set_alpha", {alpha});
-        Call("draw_set_colour", {0x40c020});
-        Call("draw_rectangle", {x1, y1, x2, y2, 0});
-        GR_Batch_Flush();
-        Call("draw_set_alpha", {1});
-        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
-        Call("surface_reset_target");
-    };
+    NoisySurface n(70, 30, 151, 0x40c020);
+    const int s = n.s;
+    int &w = n.w, &h = n.h;
+    const std::vector<uint32_t>& start = n.start;
+    auto box = [&](int x1, int y1, int x2, int y2, double alpha) { n.Box(x1, y1, x2, y2, alpha); };
     // What the whole path gives: the picture read back whole, smoothed whole.
-    auto whole = [&] {
-        uint32_t* read = Surface_ReadPixels(s, 0, 0, w, h);
-        std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromPixels(read, w, h));
-        free(read);
-        b->Smooth();
-        return std::vector<uint32_t>(b->Pixels(), b->Pixels() + (size_t)w * h);
-    };
+    auto whole = [&] { return n.Whole(); };
     auto make = [&] { return (int)Call("sprite_create_from_surface", {s, 0, 0, w, h, 0, 1, 0, 0}).Real(); };
     auto check = [&](int sprite, const std::vector<uint32_t>& want, const char* what) {
         CSprite* sp = Sprite_Get(sprite);
@@ -449,31 +464,10 @@ TEST(Surfaces, ASpriteFromAWholeSurfaceHoldsTheWholeSmoothedPicture) {
 // from the picture read back whole would hold, however the steps before asked for theirs.
 TEST(Surfaces, ASurfaceSpritesMaskFollowsEachChange) {
     DrawingDisplay display;
-    const int w = 200, h = 40;
-    int s = (int)Call("surface_create", {w, h}).Real();
-    std::mt19937 random(1510);
-    std::vector<uint32_t> start((size_t)w * h);
-    const uint32_t alphas[] = {255, 255, 255, 0, 32, 64, 128, 200};
-    for (uint32_t& p : start) p = alphas[random() % 8] << 24 | (uint32_t)(random() & 0xffffff);
-    GR_D3D_WriteTexturePixels(start.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 0, 0, w, h);
-    auto box = [&](int x1, int y1, int x2, int y2, double alpha) {
-        Call("surface_set_target", {s});
-        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 0);
-        Call("draw_set_alpha", {alpha});
-        Call("draw_set_colour", {0x2080c0});
-        Call("draw_rectangle", {x1, y1, x2, y2, 0});
-        GR_Batch_Flush();
-        Call("draw_set_alpha", {1});
-        GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
-        Call("surface_reset_target");
-    };
-    auto whole = [&] {
-        uint32_t* read = Surface_ReadPixels(s, 0, 0, w, h);
-        std::unique_ptr<CBitmap32> b(CBitmap32::CreateFromPixels(read, w, h));
-        free(read);
-        b->Smooth();
-        return std::vector<uint32_t>(b->Pixels(), b->Pixels() + (size_t)w * h);
-    };
+    const NoisySurface surface(200, 40, 1510, 0x2080c0);
+    const int s = surface.s, w = surface.w, h = surface.h;
+    auto box = [&](int x1, int y1, int x2, int y2, double alpha) { surface.Box(x1, y1, x2, y2, alpha); };
+    auto whole = [&] { return surface.Whole(); };
     // The mask of the given tolerance (alpha bits above it) and its box, checked on the sprite.
     auto checkMask = [&](int sprite, const std::vector<uint32_t>& want, uint32_t tolerance, const std::string& what) {
         Call("sprite_collision_mask", {sprite, 0, 0, 0, 0, 0, 0, 0, (double)tolerance});
