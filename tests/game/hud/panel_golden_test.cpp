@@ -23,17 +23,12 @@ using namespace tsl;
 
 constexpr int kWidth = 1920, kHeight = 124;   // the row of four panels
 
-class RacePanelImage : public shop_test::PanelRoom {
+class RacePanelImage : public shop_test::WindowedPanelRoom {
 protected:
     void SetUp() override {
-        game.UseWindow(true);
-        if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
-        PanelRoom::SetUp();
-        if (HasFatalFailure()) return;
-        global[g::gameend] = 1;
+        WindowedPanelRoom::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         global[g::gamemode] = "farfaraway";
-        global[g::tankgame] = 0;
-        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
         s::loc_check_font();
         global[g::fntid] = 0;
         b::draw_set_halign(0);

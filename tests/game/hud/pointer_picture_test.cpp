@@ -30,17 +30,12 @@ bool Drawn(uint32_t p) {
     return std::abs(c.r - 128) + std::abs(c.g - 128) + std::abs(c.b - 128) > 24;
 }
 
-class ArrowPicture : public shop_test::PanelRoom {
+class ArrowPicture : public shop_test::WindowedPanelRoom {
 protected:
     void SetUp() override {
-        game.UseWindow(true);
-        if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
-        PanelRoom::SetUp();
-        if (HasFatalFailure()) return;
-        global[g::gameend] = 1;
-        global[g::tankgame] = 0;
+        WindowedPanelRoom::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         global[g::shoppointer] = 1;
-        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
         Helicopters(1);
         heli = global[g::player][0];
         arrow = Var(heli, v::s_pointer);

@@ -5,6 +5,7 @@
 #pragma once
 #include "game/players/player_room.h"
 #include "harness/call_recorder.h"
+#include "harness/gl_probe.h"
 #include "harness/pending_script.h"
 
 namespace shop_test {
@@ -87,6 +88,22 @@ protected:
     void Tap(int key) {
         Hold(key, 1);
         game.Step(1);
+    }
+};
+
+// The same room drawn in a real window on the OpenGL device (skipped where no context can be
+// made), the match in its build phase of a race party, the menu gone: for tests of the pictures
+// the panels and pointers draw.
+class WindowedPanelRoom : public PanelRoom {
+protected:
+    void SetUp() override {
+        game.UseWindow(true);
+        if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        PanelRoom::SetUp();
+        if (HasFatalFailure()) return;
+        global[g::gameend] = 1;
+        global[g::tankgame] = 0;
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
     }
 };
 
