@@ -875,7 +875,10 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
         const int valid = std::min(64, w - k * 64);
         solidRow[k] = ~clear & (valid == 64 ? ~(uint64_t)0 : ((uint64_t)1 << valid) - 1);
     }
-    while (n0 < changes.size() && changes[n0].x < to) ++n0;
+    // With the block given back kept up word by word, the pixels whose old changes go are put back
+    // as the picture has them (SmoothRows) rather than the words worked out copied again whole.
+    for (; n0 < changes.size() && changes[n0].x < to; ++n0)
+        if (m_keepUndone) m_undone.push_back({y, (int32_t)changes[n0].x});
     fresh.insert(fresh.end(), changes.begin() + (ptrdiff_t)n0, changes.end());
     changes.swap(fresh);
     int first = w, last = -1;
@@ -960,6 +963,8 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount, 
     std::vector<Words> read((size_t)h), reached((size_t)h);
     const bool copying = source && block && !whole;
     m_copied.assign(copying ? (size_t)h : 0, Words{});
+    m_keepUndone = copying;
+    m_undone.clear();
     for (int i = 0; source && i < runCount; ++i) {
         const int left = runs[i].left, columns = runs[i].columns ? runs[i].columns : w;
         for (int y = runs[i].first; y < runs[i].first + runs[i].count; ++y) {
@@ -1059,6 +1064,7 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
         MemoryManager_Free(mask);
         return nullptr;
     }
+    size_t undone = 0;
     for (int y = 0; y < height; ++y) {
         // A block given back holds the last picture: only the words worked out again differ.
         const Words& due = m_worked[(size_t)y];
@@ -1066,14 +1072,16 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
         const int from = fresh ? 0 : due.lo * 64, to = fresh ? width : std::min(width, (due.hi + 1) * 64);
         uint32_t* out = block + (size_t)y * width;
         const uint32_t* in = m_rows + (size_t)y * width;
-        // Words the update copied already are left out.
-        const Words copied = fresh || m_copied.empty() ? Words{} : m_copied[(size_t)y];
-        if (copied.Empty()) {
+        if (fresh || m_copied.empty()) {
             memcpy(out + from, in + from, (size_t)(to - from) * 4);
         } else {
-            const int c0 = copied.lo * 64, c1 = std::min(width, (copied.hi + 1) * 64);
-            if (c0 > from) memcpy(out + from, in + from, (size_t)(c0 - from) * 4);
-            if (to > c1) memcpy(out + c1, in + c1, (size_t)(to - c1) * 4);
+            // The update copied the words whose picture changed; every other pixel of the block
+            // holds the picture but where smoothing changed it before: those are put back.
+            for (; undone < m_undone.size() && m_undone[undone].first < y; ++undone) {}
+            for (; undone < m_undone.size() && m_undone[undone].first == y; ++undone) {
+                const int x = m_undone[undone].second;
+                out[x] = in[x];
+            }
         }
         for (const Change& c : m_changes[(size_t)y])
             if (c.x >= from && c.x < to) out[c.x] = c.pixel;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CStream;
@@ -223,7 +224,8 @@ private:
 // A reader that keeps track of which rows of its source changed (a surface the device tells it of)
 // gives only those rows to SmoothRows, which gives a new bitmap of the whole picture smoothed. The
 // block of the bitmap it gave last, deleted unchanged, comes back to the memo, which then writes
-// only the words it worked out again into it instead of the whole picture into a new block; so
+// into it only the words whose picture changed and the pixels whose smoothing did, instead of the
+// whole picture into a new block; so
 // does the block of the precise mask a sprite made of that bitmap, which the next bitmap then
 // carries ready (TakeAlphaMask), and so do the bitmap's alpha bits and row spans.
 class SmoothingMemoBin {
@@ -333,6 +335,10 @@ private:
     std::vector<BitmapRowSpan> m_spans;
     std::vector<Words> m_worked;   // by row: the words the last update worked out again
     std::vector<Words> m_copied;   // by row: the words the last update copied into the block
+    // While it does, the row and column of each change of smoothing's that the update dropped from
+    // the words it worked out again, in row order.
+    bool m_keepUndone = false;
+    std::vector<std::pair<int32_t, int32_t>> m_undone;
     uint64_t m_serial = 0;
     std::shared_ptr<SmoothingMemoBin> m_bin;
 };

@@ -93,7 +93,7 @@ TEST_F(Engine, The129thVoiceStealsTheFirstLowestPriorityBelowItsOwn) {
 }
 
 TEST_F(Engine, AFadeReachesItsTargetOnTheFirstFrameAfterItsEnd) {
-    Start({WaveSound("loop", Tone(100))});
+    Start({WaveSound("loop", Tone(100)), WaveSound("hum", Tone(100))});
     Tick(1000000);
     int32_t voice = Audio_PlaySoundSimple(0, 1, true);
     Audio_SoundGain(voice, 0.0f, 1000);
@@ -122,6 +122,21 @@ TEST_F(Engine, AFadeReachesItsTargetOnTheFirstFrameAfterItsEnd) {
     EXPECT_NEAR(Audio_GetSoundGain(0), 0.5, 1e-6);
     Tick(4000002);
     EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(0), 1.0f);
+    // Two sounds' fades: the one that ends first leaves the other running by the clock.
+    Audio_SoundGain(0, 0.0f, 1000);
+    Audio_SoundGain(1, 0.0f, 3000);
+    Tick(5000003);
+    EXPECT_EQ(Audio_GetSoundGain(0), 0.0);
+    EXPECT_NEAR(Audio_GetSoundGain(1), 2.0 / 3.0, 1e-6);
+    Tick(6000002);
+    EXPECT_NEAR(Audio_GetSoundGain(1), 1.0 / 3.0, 1e-6);
+    Tick(7000003);
+    EXPECT_EQ(Audio_GetSoundGain(1), 0.0);
+    // And a fade begun once none runs is taken up again.
+    Tick(8000000);
+    Audio_SoundGain(1, 1.0f, 1000);
+    Tick(8500000);
+    EXPECT_NEAR(Audio_GetSoundGain(1), 0.5, 1e-6);
 }
 
 // While audio is suspended the frame update does nothing: fades hold where they were, a soft stop

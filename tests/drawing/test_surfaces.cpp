@@ -266,9 +266,9 @@ TEST(Surfaces, DrawingASurfaceUsesItsTexture) {
     EXPECT_FLOAT_EQ(v[2].y, 14);
     EXPECT_FLOAT_EQ(v[2].u, 1.0f) << "a surface's texture is its exact size";
 }
-// The recording device tells a reader which rows of a surface changed since its mark: those its
-// draws and uploads reached, none when nothing did, every row for a mark of none or one it did
-// not give last, and for a clear.
+// The recording device tells a reader which rows of a surface changed since its mark: the pixels
+// its draws changed (not those drawn over with the value they held) and what its uploads reached,
+// none when nothing did, every row for a mark of none or one it did not give last, and for a clear.
 TEST(Surfaces, TheDeviceTellsTheRowsChangedSinceAMark) {
     DrawingDisplay display;
     const int w = 20, h = 16;
@@ -309,6 +309,41 @@ TEST(Surfaces, TheDeviceTellsTheRowsChangedSinceAMark) {
     free(read);
     EXPECT_EQ(runsOf(rows), runsOf(differ)) << "the pixels the two draws changed";
     EXPECT_EQ(runsOf(rows).size(), 2u);
+    // A pixel drawn over with the value it holds has not changed: the first rectangle drawn again
+    // changes nothing, and a red one reaching over another red one changes only what it adds.
+    auto picture = [&] {
+        uint32_t* p = Surface_ReadPixels(s, 0, 0, w, h);
+        std::vector<uint32_t> out(p, p + w * h);
+        free(p);
+        return out;
+    };
+    auto differing = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        std::vector<ChangedSpan> out((size_t)h);
+        for (int i = 0; i < w * h; ++i)
+            if (a[(size_t)i] != b[(size_t)i]) out[(size_t)(i / w)].Add(i % w, i % w);
+        return runsOf(out);
+    };
+    mark = next;
+    Call("surface_set_target", {s});
+    Call("draw_rectangle", {2, 3, 9, 5, 0});
+    Call("surface_reset_target");
+    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
+    EXPECT_EQ(runsOf(rows), Runs{}) << "a rectangle drawn again as it stands";
+    std::vector<uint32_t> was = picture();
+    Call("surface_set_target", {s});
+    Call("draw_set_colour", {0x0000ff});
+    Call("draw_rectangle", {1, 4, 5, 13, 0});
+    Call("surface_reset_target");
+    ASSERT_TRUE(Surface_ChangedRows(s, next, &width, &height, &rows, &mark));
+    std::vector<uint32_t> now = picture();
+    EXPECT_EQ(runsOf(rows), differing(was, now)) << "a red rectangle";
+    Call("surface_set_target", {s});
+    Call("draw_rectangle", {1, 8, 8, 10, 0});
+    Call("draw_set_colour", {0xffffff});
+    Call("surface_reset_target");
+    ASSERT_TRUE(Surface_ChangedRows(s, mark, &width, &height, &rows, &next));
+    EXPECT_EQ(runsOf(rows), differing(now, picture())) << "a red rectangle reaching over another";
+    EXPECT_EQ(runsOf(rows), (Runs{{8, 9, 5, 7}})) << "only the columns it adds";
     const uint64_t stale = mark;
     mark = next;
     std::vector<uint32_t> part(3 * 2, 0xff0000ffu);
@@ -349,10 +384,11 @@ TEST(Surfaces, ChangedRowsOfASurfaceDrawnFromAnotherWaitingOne) {
     Call("surface_reset_target");
     ASSERT_TRUE(Surface_ChangedRows(large, largeMark, &width, &height, &rows, &next));
     ASSERT_EQ(rows.size(), 40u);
+    // The small surface's rectangle, where it lands; the clear pixels about it change nothing.
     for (int y = 0; y < 40; ++y) {
-        EXPECT_EQ(rows[(size_t)y].Any(), y >= 30 && y < 34) << "row " << y;
+        EXPECT_EQ(rows[(size_t)y].Any(), y >= 31 && y < 33) << "row " << y;
         if (rows[(size_t)y].Any()) {
-            EXPECT_EQ(std::make_pair(rows[(size_t)y].first, rows[(size_t)y].last), std::make_pair(6, 15)) << "row " << y;
+            EXPECT_EQ(std::make_pair(rows[(size_t)y].first, rows[(size_t)y].last), std::make_pair(6, 9)) << "row " << y;
         }
     }
     ASSERT_TRUE(Surface_ChangedRows(small, smallMark, &width, &height, &rows, &next));

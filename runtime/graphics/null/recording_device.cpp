@@ -170,6 +170,17 @@ void RecordingDevice::Flush(uint32_t target) {
     if (!t->allChanged)
         for (size_t y = 0; y < touched.size(); ++y)
             if (touched[y].Any()) t->Changed((int)y, (int)y, touched[y].first, touched[y].last);
+    // The queue's memory goes back to the target, which fills about as much again next frame:
+    // grown afresh each time, its vertices would be copied over at every doubling. (A queue of
+    // more than a quarter of the bound is let go.)
+    if (t->queue.empty() && vertices.capacity() <= (size_t)1 << 18) {
+        queue.clear();
+        states.clear();
+        vertices.clear();
+        t->queue.swap(queue);
+        t->states.swap(states);
+        t->vertices.swap(vertices);
+    }
     t->uniform = -1;
     t->flushing = false;
     if (--flushDepth_ == 0) rasterNanoseconds += ThreadCpuNanoseconds() - started - decodeNanoseconds_;

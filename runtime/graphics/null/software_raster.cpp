@@ -155,11 +155,6 @@ private:
     void Begin(Primitive* p, const Transformed* a, const Transformed* b, const Transformed* c, bool linear) const;
     void Shade(int px, int py, const Primitive& p, const float weight[3]);
     void Write(int px, int py, uint32_t src);
-    // Columns left..right of rows top..bottom (inside the scissor) may be written.
-    void Touches(int64_t top, int64_t bottom, int64_t left, int64_t right) {
-        if (rows_)
-            for (int64_t y = top; y <= bottom; ++y) rows_[y].Add((int)left, (int)right);
-    }
 
     RasterImage t_;
     const RasterState& s_;
@@ -197,13 +192,14 @@ void Rasteriser::Write(int px, int py, uint32_t srcWord) {
             break;
     }
     uint32_t mask = s_.blend.writeMask & 15;
-    if (mask == 15) {
-        dst = Pack(out);
-        return;
-    }
-    for (int c = 0; c < 4; ++c)
-        if (!((mask >> c) & 1)) out[c] = old[c];
-    dst = Pack(out);
+    if (mask != 15)
+        for (int c = 0; c < 4; ++c)
+            if (!((mask >> c) & 1)) out[c] = old[c];
+    const uint32_t word = Pack(out);
+    // Only a pixel whose value the draw changed is told of: a reader of the changes then looks at
+    // what changed, not at every pixel a shape covers again unchanged.
+    if (rows_ && word != dst) rows_[py].Add(px, px);
+    dst = word;
 }
 
 void Rasteriser::Begin(Primitive* p, const Transformed* a, const Transformed* b, const Transformed* c,
@@ -332,7 +328,6 @@ void Rasteriser::Triangle(const Transformed& a, const Transformed& b, const Tran
     Primitive prim;
     Begin(&prim, v[0], v[1], v[2], linear);
     if (prim.flat && prim.flatDropped) return;
-    Touches(pyFirst, pyLast, pxFirst, pxLast);
     const bool flatWrite = prim.flat && prim.depthInside;
     const double inv = 1.0 / (double)area;
     for (int64_t py = pyFirst; py <= pyLast; ++py) {
@@ -371,7 +366,6 @@ void Rasteriser::Line(const Transformed& a, const Transformed& b) {
         float along = xMajor ? a.y + ddy * t : a.x + ddx * t;
         int px = xMajor ? i : (int)std::floor(along), py = xMajor ? (int)std::floor(along) : i;
         if (px < x0_ || px >= x1_ || py < y0_ || py >= y1_) continue;
-        Touches(py, py, px, px);
         const float weight[3] = {1.0f - t, t, 0.0f};
         Shade(px, py, prim, weight);
     }
@@ -380,7 +374,6 @@ void Rasteriser::Line(const Transformed& a, const Transformed& b) {
 void Rasteriser::Point(const Transformed& a) {
     int px = (int)std::floor(a.x), py = (int)std::floor(a.y);
     if (px < x0_ || px >= x1_ || py < y0_ || py >= y1_) return;
-    Touches(py, py, px, px);
     Primitive prim;
     Begin(&prim, &a, &a, &a, s_.sampler.magLinear);
     const float weight[3] = {1.0f, 0.0f, 0.0f};

@@ -44,6 +44,7 @@ struct RasterState {
 };
 
 // Topology 1 points, 2 lines, 3 line strip, 4 triangles, 5 triangle strip. With `rows` (one for
-// each row of the target), each row's span is widened by the columns the draw may have written.
+// each row of the target), each row's span is widened by the columns whose pixels the draw changed
+// (a pixel written with the value it had is left out).
 void Raster_Draw(const RasterImage& target, const RasterState& state, const RasterTexture* texture, int topology,
                  const RasterVertex* vertices, int count, ChangedSpan* rows = nullptr);
