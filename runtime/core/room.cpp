@@ -244,7 +244,9 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int obj
 void CRoom::RemoveInstance(CInstance* inst) {
     Layer_RemoveInstance(this, inst);
     if (Instance_FindById(inst->id) == inst) InstanceIdMap_Remove(inst->id);
-    DepthList_Remove((inst->flags & INST_DEACTIVATED) ? &deactivated : &active, inst);
+    // The list it is on: a deactivation or an activation waits with the deferred changes (a
+    // loaded save may hold an instance whose change still waited).
+    DepthList_Remove((inst->flags & INST_ON_INACTIVE_LIST) ? &deactivated : &active, inst);
     delete inst;
 }
 

@@ -206,6 +206,33 @@ TEST(InstanceBuiltins, ActivationChangesCountOnceWithinAndAfterTheStage) {
     g.harness.Finish();
 }
 
+// A destroyed instance whose deactivation still waits (a loaded save may hold one: the flag is
+// saved, the move to the other list is not) is on the active list when the frame removes it: it
+// leaves that list, and both lists keep their links and counts to the room's end.
+TEST(InstanceBuiltins, ADestroyedInstanceLeavesTheListItIsOnWhateverItsFlagsSay) {
+    Game g;
+    const int gone = g.b1->id, kept = g.b2->id;
+    Call(g.a, "instance_deactivate_object", {kept});
+    g.harness.Step(1);
+    Call(g.a, "instance_destroy", {gone});
+    g.b1->flags |= INST_DEACTIVATED;   // as a load leaves it: no change queued
+    g.harness.Step(1);
+    auto walk = [](const InstanceDepthList& list) {
+        std::vector<int> ids;
+        for (CInstance* i = list.first; i && ids.size() < 10; i = i->next) ids.push_back(i->id);
+        return ids;
+    };
+    EXPECT_EQ(walk(Run_Room->active), std::vector<int>{g.a->id});
+    EXPECT_EQ(Run_Room->active.count, 1);
+    EXPECT_EQ(walk(Run_Room->deactivated), std::vector<int>{kept});
+    EXPECT_EQ(Run_Room->deactivated.count, 1);
+    Call(g.a, "instance_activate_all");
+    g.harness.Step(1);
+    EXPECT_EQ(CallReal(g.a, "instance_number", {-3}), 2);
+    EXPECT_FALSE(CallReal(g.a, "instance_exists", {gone}));
+    g.harness.Finish();
+}
+
 TEST(InstanceBuiltins, RegionsTestBoxesOrPositions) {
     Game g;
     // obj_b has no sprite: the region tests their positions. Touching the edge counts as inside.
