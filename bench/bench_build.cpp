@@ -250,19 +250,23 @@ int Carved(const Value& terrain) {
 // What the two weigh, by instructions and cache lines, which do not follow the machine: under
 // callgrind with its cache simulation at this machine's sizes (--cache-sim=yes --LL=524288,8,64
 // --D1=32768,8,64 --I1=32768,8,64), the difference between SCRIVLET_BENCH_FRAMES=200 and =100 over
-// 100 gives Run_Frame 28.2 M instructions a frame, of which RecordingDevice::Flush (raster_ms)
-// 24.5 M and the game's share 3.7 M: the draw (1.23 M, of which the four HUD panels' GUI draw
+// 100 gives Run_Frame 29.6 M instructions a frame, of which RecordingDevice::Flush (raster_ms)
+// 26.0 M and the game's share 3.65 M: the draw (1.23 M, of which the four HUD panels' GUI draw
 // 0.51 M, nearly all of it text and sprites painted), the carving (destruct_make_hole 0.48 M), the
-// physics step (0.5 M), the mask made from the picture read back (0.36 M), the placers (0.19 M)
+// physics step (0.5 M), the mask made from the picture read back (0.32 M), the placers (0.19 M)
 // and the helicopters, ball and icicles. What the game's share waits on is the lines it brings in
-// from beyond its core's 512 KB: some 11 K lines of code and 24 K of data a frame. A frame's code
+// from beyond its core's 512 KB: some 11 K lines of code and 20 K of data a frame. A frame's code
 // and data are several times the L2, so each stage fetches its lines afresh every frame, and at a
 // few tens of nanoseconds a line that is the whole of cpu_ms. It runs at under one instruction a
 // cycle, and its time follows whatever else shares the last-level cache and the memory: the same
-// build gave 0.93 ms and 2.5 ms within the hour, at loads from 1 to 30, while BM_RawBox2DStep/500,
-// whose world fits in the L2, held at 1.7-1.9 ms. The rasteriser is not what the game waits on:
-// rasterised on a thread of its own, kept off the game thread's processor, the draw and the
-// steps after the read-back took as long as before. Compare builds in the same minutes, run in
+// build gave 0.9 ms and 2.5 ms within the hour, at loads from 1 to 30, every stage of the frame
+// slower by the same factor, while BM_RawBox2DStep/500, whose world fits in the L2, held at
+// 1.6-2.0 ms. Nor is the time spread evenly over a cycle of 60 frames: the 40 or so frames in which
+// the tools carve the terrain and the placer's step converts it take two to three times the others
+// (in one run, 0.6-0.9 ms at the cycle's start and end, 1.5-2.6 ms in its middle, one frame of 5 ms
+// where the carved terrain rebuilds itself from its mask). The rasteriser is not what the game
+// waits on: rasterised on a thread of its own, kept off the game thread's processor, the draw and
+// the steps after the read-back took as long as before. Compare builds in the same minutes, run in
 // turn, with the line counts beside: they alone repeat.
 void BM_ToolFrame(benchmark::State& state) {
     const int parts = (int)state.range(0);
