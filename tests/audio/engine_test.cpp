@@ -1,5 +1,6 @@
 // The audio engine on a threadless device with a clock the test moves: channels, ids, voices and
 // their stealing, fades, soft stops, emitters and falloff, and the builtins' registration.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "audio/audio_internal.h"
@@ -132,11 +133,17 @@ TEST_F(Engine, AFadeReachesItsTargetOnTheFirstFrameAfterItsEnd) {
     EXPECT_NEAR(Audio_GetSoundGain(1), 1.0 / 3.0, 1e-6);
     Tick(7000003);
     EXPECT_EQ(Audio_GetSoundGain(1), 0.0);
-    // And a fade begun once none runs is taken up again.
+    // And a fade begun once none runs is taken up again; one begun anew every frame, as an
+    // engine's hum follows its speed, goes on from where the last one had come.
     Tick(8000000);
     Audio_SoundGain(1, 1.0f, 1000);
     Tick(8500000);
     EXPECT_NEAR(Audio_GetSoundGain(1), 0.5, 1e-6);
+    for (int frame = 1; frame <= 30; ++frame) {
+        Audio_SoundGain(1, 0.0f, 1000);
+        Tick(8500000 + frame * 10000);
+    }
+    EXPECT_NEAR(Audio_GetSoundGain(1), 0.5 * std::pow(0.99, 30), 1e-5);
 }
 
 // While audio is suspended the frame update does nothing: fades hold where they were, a soft stop
