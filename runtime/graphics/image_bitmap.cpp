@@ -878,7 +878,7 @@ void SmoothingMemo::SmoothRow(int y, int lo, int hi) {
     // With the block given back kept up word by word, the pixels whose old changes go are put back
     // as the picture has them (SmoothRows) rather than the words worked out copied again whole.
     for (; n0 < changes.size() && changes[n0].x < to; ++n0)
-        if (m_keepUndone) m_undone.push_back({y, (int32_t)changes[n0].x});
+        if (m_copying) m_undone.push_back({y, (int32_t)changes[n0].x});
     fresh.insert(fresh.end(), changes.begin() + (ptrdiff_t)n0, changes.end());
     changes.swap(fresh);
     int first = w, last = -1;
@@ -962,8 +962,7 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount, 
     // The words of each row whose picture changed, then those whose transparent pixels did.
     std::vector<Words> read((size_t)h), reached((size_t)h);
     const bool copying = source && block && !whole;
-    m_copied.assign(copying ? (size_t)h : 0, Words{});
-    m_keepUndone = copying;
+    m_copying = copying;
     m_undone.clear();
     for (int i = 0; source && i < runCount; ++i) {
         const int left = runs[i].left, columns = runs[i].columns ? runs[i].columns : w;
@@ -976,7 +975,6 @@ bool SmoothingMemo::Update(int w, int h, const PictureRows* runs, int runCount, 
             if (copying) {
                 const size_t at = (size_t)y * w + (size_t)r.lo * 64;
                 memcpy(block + at, source + at, (size_t)(std::min(w, (r.hi + 1) * 64) - r.lo * 64) * 4);
-                m_copied[(size_t)y] = r;
             }
             Classify(y, r.lo, r.hi);
         }
@@ -1072,7 +1070,7 @@ CBitmap32* SmoothingMemo::SmoothRows(int width, int height, const PictureRows* r
         const int from = fresh ? 0 : due.lo * 64, to = fresh ? width : std::min(width, (due.hi + 1) * 64);
         uint32_t* out = block + (size_t)y * width;
         const uint32_t* in = m_rows + (size_t)y * width;
-        if (fresh || m_copied.empty()) {
+        if (fresh || !m_copying) {
             memcpy(out + from, in + from, (size_t)(to - from) * 4);
         } else {
             // The update copied the words whose picture changed; every other pixel of the block

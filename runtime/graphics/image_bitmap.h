@@ -225,9 +225,9 @@ private:
 // gives only those rows to SmoothRows, which gives a new bitmap of the whole picture smoothed. The
 // block of the bitmap it gave last, deleted unchanged, comes back to the memo, which then writes
 // into it only the words whose picture changed and the pixels whose smoothing did, instead of the
-// whole picture into a new block; so
-// does the block of the precise mask a sprite made of that bitmap, which the next bitmap then
-// carries ready (TakeAlphaMask), and so do the bitmap's alpha bits and row spans.
+// whole picture into a new block; so does the block of the precise mask a sprite made of that
+// bitmap, which the next bitmap then carries ready (TakeAlphaMask), and so do the bitmap's alpha
+// bits and row spans.
 class SmoothingMemoBin {
 public:
     SmoothingMemoBin() = default;
@@ -312,7 +312,7 @@ private:
     // of the rows they reach; false, nothing changed, when they cannot make it.
     // `block`, with a source, is the last picture as smoothed (the block given back), which the
     // runs are compared with; the words found changed are copied into it from the source at
-    // once, while both are at hand (m_copied), smoothing's changes still to be made.
+    // once, while both are at hand (m_copying), smoothing's changes still to be made.
     bool Update(int w, int h, const PictureRows* runs, int runCount, const uint32_t* source = nullptr,
                 uint32_t* block = nullptr);
     // The words of the row's columns [left, left + columns) where the source differs from the
@@ -334,10 +334,10 @@ private:
     std::vector<Change> m_scratch;
     std::vector<BitmapRowSpan> m_spans;
     std::vector<Words> m_worked;   // by row: the words the last update worked out again
-    std::vector<Words> m_copied;   // by row: the words the last update copied into the block
-    // While it does, the row and column of each change of smoothing's that the update dropped from
-    // the words it worked out again, in row order.
-    bool m_keepUndone = false;
+    // The last update copied the words whose picture changed into the block given back; it then
+    // notes the row and column of each change of smoothing's that it dropped from the words it
+    // worked out again, in row order, for SmoothRows to put back.
+    bool m_copying = false;
     std::vector<std::pair<int32_t, int32_t>> m_undone;
     uint64_t m_serial = 0;
     std::shared_ptr<SmoothingMemoBin> m_bin;
