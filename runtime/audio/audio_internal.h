@@ -20,6 +20,8 @@ struct AudioSound {
     float fadeStartGain = 0, fadeTargetGain = 0;
     uint64_t fadeStartTime = 0, fadeEndTime = 0;
     bool streamed = false, compressed = false, decompressOnLoad = false, destroyed = false;
+    // The sound's id is in AudioEngine::fadingSounds.
+    bool fadeListed = false;
     const uint8_t* oggData = nullptr;
     int32_t oggSize = 0;
     char* streamPath = nullptr;
@@ -101,6 +103,12 @@ struct AudioEngine {
     // Counts every change of the sound table or of a sound's group, for the index of each group's
     // sounds (Audio_GroupSetGain).
     uint64_t soundGroupChanges = 0;
+    // Counts every setting that changed a sound's gain or started its fade, for a group's setting
+    // known to change nothing (Audio_GroupSetGain).
+    uint64_t soundGainChanges = 0;
+    // The sounds (assets, buffer sounds and queues) whose fade may still run, by id: the frame
+    // update steps these alone. A fade starts only in a gain setting, which adds its sound once.
+    std::vector<int32_t> fadingSounds;
     AudioListener* listener = nullptr;
     void* hardware = nullptr;
     uint64_t tickTime = 0;

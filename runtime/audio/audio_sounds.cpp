@@ -291,7 +291,12 @@ void Sound_FreeAll_Engine() {
     AudioGroup_DestroyTable();
     for (AudioEmitter* e : g_Audio.emitters) delete e;
     delete g_Audio.listener;
+    // The counts go on from where they were: what was worked out from the old tables (each
+    // group's sounds) must not pass for the new ones'.
+    const uint64_t groupChanges = g_Audio.soundGroupChanges, gainChanges = g_Audio.soundGainChanges;
     g_Audio = AudioEngine{};
+    g_Audio.soundGroupChanges = groupChanges + 1;
+    g_Audio.soundGainChanges = gainChanges + 1;
 }
 
 AudioSound* Audio_SoundRecord(int32_t id) {

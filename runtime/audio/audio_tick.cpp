@@ -20,10 +20,20 @@ void Audio_Tick() {
     if (g_Audio.listener) Audio_ListenerUpdate();
     Audio_CheckError("Audio_Tick Start");
     OggPlayer_Tick();
-    // Streams are not faded.
-    for (auto* table : {&g_Audio.sounds, &g_Audio.bufferSounds, &g_Audio.queues})
-        for (AudioSound* s : *table)
-            if (s) Audio_FadeStep(&s->gain, s->fadeStartGain, s->fadeTargetGain, &s->fadeStartTime, &s->fadeEndTime, now);
+    // The sounds whose fade may run; each leaves the list once its fade has ended or it has gone.
+    // An id whose sound was freed and made again may come twice: a step is the same done twice.
+    std::vector<int32_t>& fading = g_Audio.fadingSounds;
+    for (size_t k = 0; k < fading.size();) {
+        AudioSound* s = Audio_SoundRecord(fading[k]);
+        if (s) Audio_FadeStep(&s->gain, s->fadeStartGain, s->fadeTargetGain, &s->fadeStartTime, &s->fadeEndTime, now);
+        if (s && s->fadeEndTime != 0) {
+            ++k;
+            continue;
+        }
+        if (s) s->fadeListed = false;
+        fading[k] = fading.back();
+        fading.pop_back();
+    }
     for (AudioVoice* v : g_Audio.voices) {
         if (!v->active) continue;
         if (v->stopCountdown != 0) {

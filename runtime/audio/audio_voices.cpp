@@ -465,14 +465,26 @@ void SetGain(int32_t id, float gain, int32_t milliseconds, FadeClock& clock) {
         AudioSound* s = Audio_SoundRecord(id);
         if (!s) return;
         if (milliseconds > 0) {
+            // A fade to the gain the sound has, while no fade runs or one that holds that gain
+            // throughout, leaves every gain as it was: the games fade whole groups to the gain
+            // they have in every step, and a fade begun anew each time would never end.
+            if (gain == s->gain && (s->fadeEndTime == 0 || (s->fadeStartGain == gain && s->fadeTargetGain == gain)))
+                return;
             const uint64_t now = clock.Now();
             s->fadeStartGain = s->gain;
             s->fadeTargetGain = gain;
             s->fadeStartTime = now;
             s->fadeEndTime = now + (uint64_t)milliseconds * 1000;
+            ++g_Audio.soundGainChanges;
+            // Streams are not faded.
+            if (!s->fadeListed && id < AUDIO_STREAM_BASE) {
+                s->fadeListed = true;
+                g_Audio.fadingSounds.push_back(id);
+            }
             return;
         }
         if (gain == s->gain && s->fadeEndTime == 0) return;
+        ++g_Audio.soundGainChanges;
         s->gain = gain;
         s->fadeEndTime = 0;
         ForVoicesOf(id, [&](AudioVoice* v) {
@@ -651,10 +663,18 @@ namespace {
 // The sounds of each group in the order of the sound table: the sound control sets the gain of a
 // dozen groups in every step, and a walk over the whole table for each cost more than the rest of
 // its step. Made again after any change of the table or of a sound's group.
+// With it, each group's last setting that changed none of its sounds: the same setting changes
+// none of them either while no setting has changed a sound since, so it need not visit them.
+struct UnchangingSetting {
+    float gain;
+    bool fades;
+    uint64_t gainChanges;
+};
 struct GroupIndex {
     bool made = false;
     uint64_t changes = 0;
     std::unordered_map<int32_t, std::vector<int32_t>> members;
+    std::unordered_map<int32_t, UnchangingSetting> unchanging;
 };
 GroupIndex g_groupIndex;
 
@@ -662,6 +682,7 @@ const std::vector<int32_t>* GroupMembers(int32_t group) {
     GroupIndex& index = g_groupIndex;
     if (!index.made || index.changes != g_Audio.soundGroupChanges) {
         index.members.clear();
+        index.unchanging.clear();
         for (size_t i = 0; i < g_Audio.sounds.size(); ++i)
             if (const AudioSound* s = g_Audio.sounds[i]) index.members[s->group].push_back((int32_t)i);
         index.made = true;
@@ -674,9 +695,19 @@ const std::vector<int32_t>* GroupMembers(int32_t group) {
 
 void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds) {
     if (!Audio_NewEngine()) return;
+    const std::vector<int32_t>* members = GroupMembers(group);
+    if (!members) return;
+    const bool fades = milliseconds > 0;
+    auto& unchanging = g_groupIndex.unchanging;
+    auto last = unchanging.find(group);
+    if (last != unchanging.end() && last->second.gain == gain && last->second.fades == fades &&
+        last->second.gainChanges == g_Audio.soundGainChanges)
+        return;
+    const uint64_t before = g_Audio.soundGainChanges;
     FadeClock clock;
-    if (const std::vector<int32_t>* members = GroupMembers(group))
-        for (int32_t id : *members) SetGain(id, gain, milliseconds, clock);
+    for (int32_t id : *members) SetGain(id, gain, milliseconds, clock);
+    if (g_Audio.soundGainChanges == before) unchanging[group] = UnchangingSetting{gain, fades, before};
+    else if (last != unchanging.end()) unchanging.erase(last);
 }
 
 void Audio_FadeStep(float* gain, float start, float target, uint64_t* startTime, uint64_t* endTime, uint64_t now) {

@@ -146,6 +146,40 @@ TEST_F(Engine, AFadeReachesItsTargetOnTheFirstFrameAfterItsEnd) {
     EXPECT_NEAR(Audio_GetSoundGain(1), 0.5 * std::pow(0.99, 30), 1e-5);
 }
 
+// A group faded in every step to the gain its sounds have, as the sound control fades its groups,
+// changes no gain and leaves no fade running for the frame update; a sound of it set apart is
+// faded back by the clock, and a fade to another gain reaches every sound and ends.
+TEST_F(Engine, AGroupFadedEveryStepToTheGainItHasLeavesNoFadeRunning) {
+    Start({WaveSound("a", Tone(100)), WaveSound("b", Tone(100)), WaveSound("c", Tone(100))});
+    Tick(1000000);
+    for (int frame = 1; frame <= 40; ++frame) {
+        Audio_GroupSetGain(0, 1.0f, 1000);
+        Tick(1000000 + frame * 33333);
+        for (int id = 0; id < 3; ++id) ASSERT_EQ(Audio_GetSoundGain(id), 1.0) << frame;
+    }
+    for (int id = 0; id < 3; ++id) EXPECT_EQ(g_Audio.sounds[id]->fadeEndTime, 0u) << id;
+    EXPECT_TRUE(g_Audio.fadingSounds.empty());
+    Audio_SoundGain(1, 0.5f, 0);
+    Tick(3000000);
+    Audio_GroupSetGain(0, 1.0f, 1000);
+    Tick(3500000);
+    EXPECT_NEAR(Audio_GetSoundGain(1), 0.75, 1e-6);
+    EXPECT_EQ(Audio_GetSoundGain(0), 1.0);
+    Tick(4000001);
+    EXPECT_EQ(Audio_GetSoundGain(1), 1.0);
+    Audio_GroupSetGain(0, 0.25f, 1000);
+    Audio_GroupSetGain(0, 0.25f, 1000);   // the same fade again at once: it runs on unchanged
+    Tick(4500001);
+    for (int id = 0; id < 3; ++id) EXPECT_NEAR(Audio_GetSoundGain(id), 0.625, 1e-6) << id;
+    Tick(5000002);
+    for (int id = 0; id < 3; ++id) EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(id), 0.25f) << id;
+    EXPECT_TRUE(g_Audio.fadingSounds.empty());
+    // A setting at once, with none running, and the same one again.
+    Audio_GroupSetGain(0, 0.5f, 0);
+    Audio_GroupSetGain(0, 0.5f, 0);
+    for (int id = 0; id < 3; ++id) EXPECT_EQ(Audio_GetSoundGain(id), 0.5) << id;
+}
+
 // While audio is suspended the frame update does nothing: fades hold where they were, a soft stop
 // waits, no gain reaches the source; once it is lifted the update goes on by the clock.
 TEST_F(Engine, TheFrameUpdateDoesNothingWhileAudioIsSuspended) {

@@ -136,6 +136,30 @@ TEST_F(RuntimeSounds, ABufferSoundFromA16BitBufferPlaysAndEnds) {
     EXPECT_EQ(CallAudio("audio_free_buffer_sound", {Real(sound)}), 0);
 }
 
+// A buffer sound freed in the middle of its fade takes the fade with it: the sound made next in
+// its place keeps its own gain, and fades by the clock when it is faded itself.
+TEST_F(RuntimeSounds, ABufferSoundFreedInItsFadeLeavesNoFadeToTheNextInItsPlace) {
+    int32_t data = SampleBuffer(std::vector<int16_t>(1600, 8000));
+    auto make = [&] {
+        return (int32_t)CallAudio("audio_create_buffer_sound",
+                                  {Real(data), Real(BUFFER_S16), Real(16000), Real(0), Real(0), Real(0)});
+    };
+    int32_t sound = make();
+    ASSERT_EQ(sound, AUDIO_BUFFER_SOUND_BASE);
+    CallAudio("audio_sound_gain", {Real(sound), Real(0), Real(1000)});
+    Step();
+    EXPECT_LT(CallAudio("audio_sound_get_gain", {Real(sound)}), 1.0);
+    EXPECT_EQ(CallAudio("audio_free_buffer_sound", {Real(sound)}), 1);
+    ASSERT_EQ(make(), sound);
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(CallAudio("audio_sound_get_gain", {Real(sound)}), 1.0);
+    CallAudio("audio_sound_gain", {Real(sound), Real(0.5), Real(1000)});
+    for (int i = 0; i < 31; ++i) Step();   // 31 steps of 1/30 s: past the fade's end
+    EXPECT_FLOAT_EQ((float)CallAudio("audio_sound_get_gain", {Real(sound)}), 0.5f);
+    EXPECT_TRUE(g_Audio.fadingSounds.empty());
+    EXPECT_EQ(CallAudio("audio_free_buffer_sound", {Real(sound)}), 1);
+}
+
 TEST_F(RuntimeSounds, BufferSoundRatesPartsAndRefusals) {
     int32_t data = SampleBuffer(std::vector<int16_t>(1000, 100));   // 2000 bytes
     struct Case { int32_t type, rate, offset, length, layout; double seconds; const char* report; };
