@@ -457,19 +457,16 @@ struct FadeClock {
     }
 };
 
+// No number, a negative one or one past a float's range (a script's product of volumes read from a
+// file) is silence; an infinite gain would make every fade from it infinite too.
+float SaneGain(float gain) { return !(gain >= 0) || std::isinf(gain) ? 0.0f : gain; }
+
 void SetGain(int32_t id, float gain, int32_t milliseconds, FadeClock& clock) {
-    // No number, a negative one or one past a float's range (a script's product of volumes read
-    // from a file) is silence; an infinite gain would make every fade from it infinite too.
-    if (!(gain >= 0) || std::isinf(gain)) gain = 0;
+    gain = SaneGain(gain);
     if (id >= 0 && id < AUDIO_VOICE_BASE) {
         AudioSound* s = Audio_SoundRecord(id);
         if (!s) return;
         if (milliseconds > 0) {
-            // A fade to the gain the sound has, while no fade runs or one that holds that gain
-            // throughout, leaves every gain as it was: the games fade whole groups to the gain
-            // they have in every step, and a fade begun anew each time would never end.
-            if (gain == s->gain && (s->fadeEndTime == 0 || (s->fadeStartGain == gain && s->fadeTargetGain == gain)))
-                return;
             const uint64_t now = clock.Now();
             s->fadeStartGain = s->gain;
             s->fadeTargetGain = gain;
@@ -705,7 +702,17 @@ void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds) {
         return;
     const uint64_t before = g_Audio.soundGainChanges;
     FadeClock clock;
-    for (int32_t id : *members) SetGain(id, gain, milliseconds, clock);
+    const float sane = SaneGain(gain);
+    for (int32_t id : *members) {
+        // A fade to the gain the sound has, while no fade runs or one that holds that gain
+        // throughout, leaves every gain as it was: the sound control fades every group to its gain
+        // in every step, and fades begun anew each time would never end.
+        const AudioSound* s = fades ? Audio_SoundRecord(id) : nullptr;
+        if (s && sane == s->gain &&
+            (s->fadeEndTime == 0 || (s->fadeStartGain == sane && s->fadeTargetGain == sane)))
+            continue;
+        SetGain(id, gain, milliseconds, clock);
+    }
     if (g_Audio.soundGainChanges == before) unchanging[group] = UnchangingSetting{gain, fades, before};
     else if (last != unchanging.end()) unchanging.erase(last);
 }
