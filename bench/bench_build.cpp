@@ -251,20 +251,26 @@ int Carved(const Value& terrain) {
 // callgrind with its cache simulation at this machine's sizes (--cache-sim=yes --LL=524288,8,64
 // --D1=32768,8,64 --I1=32768,8,64), the difference between SCRIVLET_BENCH_FRAMES=200 and =100 over
 // 100 gives Run_Frame 29.6 M instructions a frame, of which RecordingDevice::Flush (raster_ms)
-// 26.0 M and the game's share 3.65 M: the draw (1.23 M, of which the four HUD panels' GUI draw
+// 26.0 M and the game's share 3.62 M: the draw (1.23 M, of which the four HUD panels' GUI draw
 // 0.51 M, nearly all of it text and sprites painted), the carving (destruct_make_hole 0.48 M), the
 // physics step (0.5 M), the mask made from the picture read back (0.32 M), the placers (0.19 M)
 // and the helicopters, ball and icicles. What the game's share waits on is the lines it brings in
-// from beyond its core's 512 KB: some 11 K lines of code and 20 K of data a frame. A frame's code
+// from beyond its core's 512 KB: some 11 K lines of code and 19.7 K of data a frame. A frame's code
 // and data are several times the L2, so each stage fetches its lines afresh every frame, and at a
 // few tens of nanoseconds a line that is the whole of cpu_ms. It runs at under one instruction a
 // cycle, and its time follows whatever else shares the last-level cache and the memory: the same
 // build gave 0.9 ms and 2.5 ms within the hour, at loads from 1 to 30, every stage of the frame
 // slower by the same factor, while BM_RawBox2DStep/500, whose world fits in the L2, held at
-// 1.6-2.0 ms. Nor is the time spread evenly over a cycle of 60 frames: the 40 or so frames in which
-// the tools carve the terrain and the placer's step converts it take two to three times the others
-// (in one run, 0.6-0.9 ms at the cycle's start and end, 1.5-2.6 ms in its middle, one frame of 5 ms
-// where the carved terrain rebuilds itself from its mask). The rasteriser is not what the game
+// 1.6-2.0 ms; in one quiet quarter hour it gave 0.85-0.98 ms in five runs of seven, with
+// BM_RawBox2DStep/500 at 1.61-1.71 ms. The code's lines weigh as much as its instructions: built
+// with profile feedback (GCC's -fprofile-use, trained on this program) the same code brings in
+// 8.1 K lines of code a frame instead of 10.9 K, its cold paths laid apart, and ran 11 % faster
+// in alternating runs; the code put on huge pages ran no faster, and built for AVX2 it ran 1 %
+// fewer instructions for 5 % more lines. Nor is the time spread evenly over a cycle of 60
+// frames: the 40 or so frames in which the tools carve the terrain and the placer's step converts
+// it take two to three times the others (in one run, 0.6-0.9 ms at the cycle's start and end,
+// 1.5-2.6 ms in its middle, one frame of 5 ms where the carved terrain rebuilds itself from its
+// mask). The rasteriser is not what the game
 // waits on: rasterised on a thread of its own, kept off the game thread's processor, the draw and
 // the steps after the read-back took as long as before. Compare builds in the same minutes, run in
 // turn, with the line counts beside: they alone repeat.
