@@ -466,13 +466,15 @@ void SetGain(int32_t id, float gain, int32_t milliseconds, FadeClock& clock) {
     if (id >= 0 && id < AUDIO_VOICE_BASE) {
         AudioSound* s = Audio_SoundRecord(id);
         if (!s) return;
+        // Only a setting to another gain is counted: one to the gain the sound has (a fade that
+        // holds it, or the end of a fade) leaves a sound that sat at a group's gain sitting there.
+        if (gain != s->gain) ++g_Audio.soundGainChanges;
         if (milliseconds > 0) {
             const uint64_t now = clock.Now();
             s->fadeStartGain = s->gain;
             s->fadeTargetGain = gain;
             s->fadeStartTime = now;
             s->fadeEndTime = now + (uint64_t)milliseconds * 1000;
-            ++g_Audio.soundGainChanges;
             // Streams are not faded.
             if (!s->fadeListed && id < AUDIO_STREAM_BASE) {
                 s->fadeListed = true;
@@ -481,7 +483,6 @@ void SetGain(int32_t id, float gain, int32_t milliseconds, FadeClock& clock) {
             return;
         }
         if (gain == s->gain && s->fadeEndTime == 0) return;
-        ++g_Audio.soundGainChanges;
         s->gain = gain;
         s->fadeEndTime = 0;
         ForVoicesOf(id, [&](AudioVoice* v) {

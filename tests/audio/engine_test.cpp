@@ -174,6 +174,18 @@ TEST_F(Engine, AGroupFadedEveryStepToTheGainItHasLeavesNoFadeRunning) {
     Tick(5000002);
     for (int id = 0; id < 3; ++id) EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(id), 0.25f) << id;
     EXPECT_TRUE(g_Audio.fadingSounds.empty());
+    // A sound of the group faded by itself to the gain it has, as the music's silent layers are in
+    // every step, keeps it; set apart after that, the group's next fade still takes it back.
+    Audio_SoundGain(2, 0.25f, 500);
+    Audio_GroupSetGain(0, 0.25f, 1000);
+    Tick(5200000);
+    EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(2), 0.25f);
+    Audio_SoundGain(2, 0.75f, 0);
+    Audio_GroupSetGain(0, 0.25f, 1000);
+    Tick(5700000);
+    EXPECT_NEAR(Audio_GetSoundGain(2), 0.5, 1e-6);
+    Tick(6200001);
+    EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(2), 0.25f);
     // A setting at once, with none running, and the same one again.
     Audio_GroupSetGain(0, 0.5f, 0);
     Audio_GroupSetGain(0, 0.5f, 0);
