@@ -103,8 +103,8 @@ struct AudioEngine {
     // Counts every change of the sound table or of a sound's group, for the index of each group's
     // sounds (Audio_GroupSetGain).
     uint64_t soundGroupChanges = 0;
-    // Counts every setting that changed a sound's gain or started its fade, for a group's setting
-    // known to change nothing (Audio_GroupSetGain).
+    // Counts every setting that gives a sound another gain, now or by a fade, for a group's setting
+    // known to change nothing (Audio_GroupSetGain); one to the gain a sound has is not counted.
     uint64_t soundGainChanges = 0;
     // The sounds (assets, buffer sounds and queues) whose fade may still run, by id: the frame
     // update steps these alone. A fade starts only in a gain setting, which adds its sound once.
