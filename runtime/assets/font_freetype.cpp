@@ -165,6 +165,12 @@ GlyphPageCell* TakeCell(CFontTZ* font, int width, int32_t frame) {
         Evict(font, page->last, frame);
         if ((x = FitInRow(page, page->rows[(size_t)freed], width)) >= 0) rowIndex = freed;
     }
+    // A page narrower than a glyph and its gaps (a script may ask for pages of a few pixels) holds
+    // that glyph alone, cut at the page's edge.
+    if (x < 0) {
+        x = page->gapX;
+        rowIndex = 0;
+    }
     GlyphPageCell* cell;
     if (!page->spare.empty()) {
         cell = page->spare.back();

@@ -497,6 +497,19 @@ TEST_F(FreeTypeFonts, PackedGlyphsKeepToTheirOwnPlaces) {
         }
     }
     EXPECT_GT(Font_RasterisedGlyphCount() - before, (int64_t)characters.size()) << "the page was full and cells went";
+    // Pages of a few pixels, which a script may ask for, hold one glyph at a time, cut.
+    for (int tiny : {1, 4, 9}) {
+        Font_DefaultTextureSize = tiny;
+        CFontTZ* small = Font_Get(Font_Add("sans.ttf", size, false, false, 32, 127));
+        Font_DefaultTextureSize = 1024;
+        ASSERT_NE(small, nullptr);
+        const uint32_t text[] = {'W', 'i', '!', 'W', 0};
+        small->Draw(0, 0, text, 0xFFFFFF, 1);
+        Font_AdvanceFrame();
+        small->Draw(0, 0, text, 0xFFFFFF, 1);
+        EXPECT_NE(Peek(small, 'W')->x, -1) << tiny;
+        EXPECT_EQ(Peek(small, 'i')->x, -1) << tiny;
+    }
     GR_Batch_Flush();
     for (char c : characters) {
         const FontGlyph* g = Peek(font, (uint32_t)c);
