@@ -4,7 +4,9 @@
 // cover, target clears) stays as it was in the first minute, or the first race, and the frame
 // counter reads the frames each second of the game's clock ran.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
