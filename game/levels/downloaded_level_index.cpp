@@ -23,6 +23,15 @@ Value LoadText(const Value& path) {
 
 bool Invalid(const Value& decoded) { return is_real(decoded) && decoded == -1; }
 
+// The record the index stored under the id, destroyed: the map keeps only the handle, so emptying
+// it or storing another record under the same id would leave the record (and every map nested in
+// it) held by the data-structure table for the rest of the run, a set for every rebuild. Two folders
+// of one id store under it twice; the second visit finds the record gone.
+void DropRecord(const Value& id) {
+    Value record = s::qs_map_find_value(global[g::modio_config_map], id);
+    if (s::qs_exists(record, 1)) s::qs_map_destroy(record);
+}
+
 // The service's name of the level in its record, cut as the mod screens cut it; undefined when the
 // record has none that shows anything.
 Value ServiceName(const Value& config) {
@@ -59,6 +68,8 @@ TSL_SCRIPT(scr_index_downloaded_levels) {
     Value previous = global[g::dl_level];
     if (previous.Length() > 0) {
         for (Value i = 0; i < previous.Length(); ++i) s::qs_map_destroy(previous[i]);
+        Value ids = global[g::dl_level_id];
+        for (Value i = 0; i < ids.Length(); ++i) DropRecord(ids[i]);
         s::qs_map_clear(global[g::modio_config_map]);
     }
     global[g::dl_level] = Value::Array();
@@ -121,6 +132,11 @@ TSL_SCRIPT(scr_index_downloaded_levels) {
             continue;
         }
         Value id = b::real(entry);
+        for (Value i = 0; i < count; ++i)
+            if (global[g::dl_level_id][i] == id) {
+                DropRecord(id);
+                break;
+            }
         s::qs_map_set(global[g::modio_config_map], id, config);
         global[g::dl_level][count] = level;
         Value shown = ServiceName(config);

@@ -133,6 +133,9 @@ void Font_Shutdown();
 // is only reused after a batch flush. The frame's end advances it.
 void Font_AdvanceFrame();
 int32_t Font_CurrentFrame();
+// Glyph images drawn into the glyph pages of rasterised fonts so far: a glyph drawn again after
+// its cell went to another counts again.
+int64_t Font_RasterisedGlyphCount();
 
 int UTF32_Length(const uint32_t* characters);
 

@@ -1,8 +1,12 @@
 // Fonts rasterised at run time with FreeType: the glyph table from the face's character map (a
 // glyph's metrics read from the face the first time it is looked up: faces of tens of thousands of
 // glyphs are added at start-up and few of their glyphs are ever drawn), and the glyph page, a
-// square texture of equal cells given to glyphs as they are first drawn or measured, least
-// recently assigned cell first.
+// square texture given to glyphs as they are first drawn or measured. The page is rows of the
+// font's line height, and a glyph takes as much of a row as its own image is wide: a cell as wide
+// as the face's widest advance (a dash or a symbol three letters wide) left room for a handful of
+// letters of a large font, fewer than one caption needs, and every glyph it drew took the cell of
+// another that the same caption drew again. When no row has room, cells go least recently
+// assigned first until one has.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -15,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,28 +35,38 @@
 struct GlyphPageCell {
     GlyphPageCell* next;
     GlyphPageCell* previous;
-    int32_t glyph;   // index into the font's glyph table, -1 when free
+    int32_t glyph;   // index into the font's glyph table
     int32_t x, y;
     int32_t frame;   // the frame it was last used in
+    int32_t width;   // of its part of the row, the gaps round it not counted
+    int32_t row;
 };
 
 struct GlyphPage {
-    GlyphPageCell* first;   // most recently assigned
-    GlyphPageCell* last;
-    GlyphPageCell* storage;
-    DeviceTexture* texture;
-    int32_t textureId;
-    int32_t cellCount;
-    FT_Face face;
-    int32_t cellWidth, cellHeight;
-    int32_t width, height;
-    int32_t gapX, gapY;
-    uint8_t* metricsPending;   // parallel to the font's glyphs: 1 until the metrics are read
-    bool blanked;              // the whole page filled with blank pixels
+    GlyphPageCell* first = nullptr;   // the cells in use, most recently assigned first
+    GlyphPageCell* last = nullptr;
+    DeviceTexture* texture = nullptr;
+    int32_t textureId = -1;
+    FT_Face face = nullptr;
+    int32_t cellHeight = 1;   // the line height: every row is as tall
+    int32_t width = 0, height = 0;
+    int32_t gapX = 2, gapY = 2;
+    // Each row's cells from left to right; `holes` says a row has room between them (a cell went),
+    // so that a row filled only at its end is asked only about its end.
+    struct Row {
+        std::vector<GlyphPageCell*> cells;
+        bool holes = false;
+    };
+    std::vector<Row> rows;
+    std::vector<std::unique_ptr<GlyphPageCell>> records;
+    std::vector<GlyphPageCell*> spare;
+    std::vector<uint8_t> metricsPending;   // parallel to the font's glyphs: 1 until the metrics are read
+    bool blanked = false;                  // the whole page filled with blank pixels
 };
 
 namespace {
 FT_Library g_library = nullptr;
+int64_t g_rasterised = 0;
 constexpr uint32_t kBlank = 0x00FFFFFFu;   // white, alpha 0
 
 int16_t Clamp16(long v) { return (int16_t)std::max(-32768L, std::min(32767L, v)); }
@@ -78,48 +93,101 @@ int Coverage(const FT_Bitmap& b, const uint8_t* row, int column) {
     }
 }
 
-GlyphPage* CreatePage(int size, FT_Face face, int glyphCount) {
-    GlyphPage* page = (GlyphPage*)calloc(1, sizeof(GlyphPage));
+GlyphPage* CreatePage(int size, FT_Face face) {
+    GlyphPage* page = new GlyphPage;
     page->face = face;
-    page->cellWidth = std::max(1, Pixels26(face->size->metrics.max_advance));
     page->cellHeight = std::max(1, Pixels26(face->size->metrics.height));
-    page->gapX = page->gapY = 2;
     page->width = page->height = size;
-    int64_t columns = std::max(0, (size - 4) / (page->cellWidth + 2));
-    int64_t rows = std::max(0, (size - 4) / (page->cellHeight + 2));
-    page->cellCount = (int32_t)std::max<int64_t>(1, std::min<int64_t>(glyphCount, columns * rows));
+    // A line taller than the page still gets its one row, cut at the page's bottom.
+    page->rows.resize((size_t)std::max(1, (size - 2 * page->gapY) / (page->cellHeight + page->gapY)));
     // The page's pixel block is made when the page is first blanked or set up on the device.
     page->textureId = GR_Texture_CreateOnDemand(size, size);
     page->texture = GR_Texture_GetHandle(page->textureId);
     // Each cell is blanked when a glyph is put in it, and the whole page only when the texture
     // is handed out: most fonts added at start-up are never drawn, and a megapixel fill each was
     // most of their cost.
-    page->storage = (GlyphPageCell*)calloc((size_t)page->cellCount, sizeof(GlyphPageCell));
-    int x = 2, y = 2;
-    for (int i = 0; i < page->cellCount; ++i) {
-        GlyphPageCell* c = &page->storage[i];
-        c->glyph = -1;
-        c->x = x;
-        c->y = y;
-        c->frame = -1;
-        c->previous = page->last;
-        if (page->last) page->last->next = c; else page->first = c;
-        page->last = c;
-        x += page->cellWidth + 2;
-        if (x > page->width - page->cellWidth) {
-            x = 2;
-            y += page->cellHeight + 2;
-        }
-    }
     return page;
 }
 
 void FreePage(GlyphPage* page) {
     if (!page) return;
     if (page->textureId >= 0) GR_Texture_Free(page->textureId);
-    free(page->storage);
-    free(page->metricsPending);
-    free(page);
+    delete page;
+}
+
+// Where in the row a part `width` wide fits, with the gaps round it inside the page: the leftmost
+// room, or -1.
+int FitInRow(const GlyphPage* page, const GlyphPage::Row& row, int width) {
+    const int gap = page->gapX, end = page->width - gap;
+    int x = gap;
+    if (row.holes) {
+        for (const GlyphPageCell* c : row.cells) {
+            if (x + width + gap <= c->x) return x;
+            x = c->x + c->width + gap;
+        }
+    } else if (!row.cells.empty()) {
+        x = row.cells.back()->x + row.cells.back()->width + gap;
+    }
+    return x + width <= end ? x : -1;
+}
+
+// The least recently assigned cell gives its room up: its glyph is out of the page.
+void Evict(CFontTZ* font, GlyphPageCell* cell, int32_t frame) {
+    GlyphPage* page = font->page;
+    // Vertices still waiting in the batch sample this cell.
+    if (cell->frame == frame) GR_Batch_Flush();
+    if (cell->glyph >= 0 && cell->glyph < font->glyphCount) {
+        font->glyphs[cell->glyph].x = -1;
+        font->glyphs[cell->glyph].y = -1;
+        font->cells[cell->glyph] = nullptr;
+    }
+    if (cell->previous) cell->previous->next = cell->next; else page->first = cell->next;
+    if (cell->next) cell->next->previous = cell->previous; else page->last = cell->previous;
+    GlyphPage::Row& row = page->rows[(size_t)cell->row];
+    auto at = std::find(row.cells.begin(), row.cells.end(), cell);
+    if (at + 1 != row.cells.end()) row.holes = true;
+    row.cells.erase(at);
+    if (row.cells.empty()) row.holes = false;
+    page->spare.push_back(cell);
+}
+
+// A cell `width` wide, at the front of the list: in the first row with room, after as many of the
+// least recently assigned cells went as it takes to make some.
+GlyphPageCell* TakeCell(CFontTZ* font, int width, int32_t frame) {
+    GlyphPage* page = font->page;
+    width = std::max(1, std::min(width, page->width - 2 * page->gapX));
+    int rowIndex = -1, x = -1;
+    for (size_t r = 0; r < page->rows.size() && x < 0; ++r)
+        if ((x = FitInRow(page, page->rows[r], width)) >= 0) rowIndex = (int)r;
+    // Only the row of a cell that went has more room than before.
+    while (x < 0 && page->last) {
+        int freed = page->last->row;
+        Evict(font, page->last, frame);
+        if ((x = FitInRow(page, page->rows[(size_t)freed], width)) >= 0) rowIndex = freed;
+    }
+    // A page narrower than a glyph and its gaps (a script may ask for pages of a few pixels) holds
+    // that glyph alone, cut at the page's edge.
+    if (x < 0) {
+        x = page->gapX;
+        rowIndex = 0;
+    }
+    GlyphPageCell* cell;
+    if (!page->spare.empty()) {
+        cell = page->spare.back();
+        page->spare.pop_back();
+    } else {
+        page->records.push_back(std::make_unique<GlyphPageCell>());
+        cell = page->records.back().get();
+    }
+    *cell = GlyphPageCell{page->first, nullptr, -1, x, page->gapY + rowIndex * (page->cellHeight + page->gapY), -1,
+                          width, rowIndex};
+    if (page->first) page->first->previous = cell; else page->last = cell;
+    page->first = cell;
+    GlyphPage::Row& row = page->rows[(size_t)rowIndex];
+    row.cells.insert(std::upper_bound(row.cells.begin(), row.cells.end(), cell,
+                                      [](const GlyphPageCell* a, const GlyphPageCell* b) { return a->x < b->x; }),
+                     cell);
+    return cell;
 }
 
 // Reads a glyph's width, height, shift and offset from the face. A glyph the face cannot load keeps
@@ -313,11 +381,10 @@ void CFontTZ::LoadFreeType(const char* fileName) {
     int64_t cellArea = (int64_t)(Pixels26(face->size->metrics.max_advance) + 4) * (Pixels26(face->size->metrics.height) + 4);
     if (cellArea < 1) cellArea = 1;
     while (pageSize > 1 && (int64_t)pageSize * pageSize / cellArea > 4 * (int64_t)glyphCount) pageSize /= 2;
-    page = CreatePage(pageSize, face, glyphCount);
+    page = CreatePage(pageSize, face);
     cells = (GlyphPageCell**)calloc((size_t)glyphCount, sizeof(GlyphPageCell*));
     // Every glyph but the made-up space (the first 32 after the stable sort) reads its metrics later.
-    page->metricsPending = (uint8_t*)malloc((size_t)std::max(glyphCount, 1));
-    std::fill(page->metricsPending, page->metricsPending + glyphCount, (uint8_t)1);
+    page->metricsPending.assign((size_t)glyphCount, 1);
     FontGlyph* madeUpSpace = std::lower_bound(glyphs, glyphs + glyphCount, (uint16_t)32,
                                               [](const FontGlyph& g, uint16_t c) { return g.character < c; });
     if (madeUpSpace != glyphs + glyphCount) page->metricsPending[madeUpSpace - glyphs] = 0;
@@ -339,7 +406,7 @@ void CFontTZ::LoadFreeType(const char* fileName) {
 
 void GlyphPage_LoadMetrics(CFontTZ* font, int glyphIndex) {
     GlyphPage* page = font->page;
-    if (!page || !page->metricsPending || !page->metricsPending[glyphIndex]) return;
+    if (!page || (size_t)glyphIndex >= page->metricsPending.size() || !page->metricsPending[glyphIndex]) return;
     page->metricsPending[glyphIndex] = 0;
     if (page->face) ReadMetrics(page->face, font->glyphs[glyphIndex]);
 }
@@ -353,26 +420,17 @@ void GlyphPage_Blank(CFontTZ* font) {
 
 void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool antialias) {
     GlyphPage* page = font->page;
-    if (!page || !page->last) return;
-    GlyphPageCell* cell = page->last;
-    if (cell != page->first) {
-        page->last = cell->previous;
-        page->last->next = nullptr;
-        cell->previous = nullptr;
-        cell->next = page->first;
-        page->first->previous = cell;
-        page->first = cell;
-    }
-    if (cell->glyph >= 0) {
-        // Vertices still waiting in the batch sample this cell.
-        if (cell->frame == frame) GR_Batch_Flush();
-        if (cell->glyph < font->glyphCount) {
-            font->glyphs[cell->glyph].x = -1;
-            font->glyphs[cell->glyph].y = -1;
-            font->cells[cell->glyph] = nullptr;
-        }
-    }
+    if (!page) return;
     FontGlyph& g = font->glyphs[glyphIndex];
+    // The image first: the cell is as wide as the image, or as the glyph's box when that is wider
+    // (a glyph is drawn from its box and one pixel round it).
+    FT_Face face = page->face;
+    const bool rendered = face && FT_Load_Glyph(face, FT_Get_Char_Index(face, g.character), FT_LOAD_DEFAULT) == 0 &&
+                          FT_Render_Glyph(face->glyph, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0;
+    const FT_Bitmap* b = rendered ? &face->glyph->bitmap : nullptr;
+    ++g_rasterised;
+    const int top = rendered ? std::max(0, Pixels26(face->size->metrics.ascender - face->glyph->metrics.horiBearingY)) : 0;
+    GlyphPageCell* cell = TakeCell(font, std::max<int>(g.width, b ? (int)b->width : 0), frame);
     cell->glyph = glyphIndex;
     font->cells[glyphIndex] = cell;
     g.x = (int16_t)cell->x;
@@ -380,35 +438,32 @@ void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool ant
     // The cell is blanked with the gap round it, which filtering at its edges reads, rather than
     // the whole page at its first glyph: a page is megapixels, and most of it is never used.
     const int gx = cell->x - page->gapX, gy = cell->y - page->gapY;
-    const int gw = page->cellWidth + 2 * page->gapX, gh = page->cellHeight + 2 * page->gapY;
+    const int gw = cell->width + 2 * page->gapX, gh = page->cellHeight + 2 * page->gapY;
     FillRect(page->texture, gx, gy, gw, gh, kBlank);
 
-    FT_Face face = page->face;
-    if (face && FT_Load_Glyph(face, FT_Get_Char_Index(face, g.character), FT_LOAD_DEFAULT) == 0 &&
-        FT_Render_Glyph(face->glyph, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0 && page->texture &&
-        page->texture->pixels) {
-        const FT_Bitmap& b = face->glyph->bitmap;
-        int top = std::max(0, Pixels26(face->size->metrics.ascender - face->glyph->metrics.horiBearingY));
+    if (b && page->texture && page->texture->pixels) {
         // The image is kept inside its cell: a glyph larger than the cell would spill into its
         // neighbours (or past the page).
-        int columns = std::min((int)b.width, page->cellWidth);
-        int rows = std::min((int)b.rows, page->cellHeight - top);
+        int columns = std::min((int)b->width, cell->width);
+        int rows = std::min((int)b->rows, page->cellHeight - top);
         DeviceTexture* t = page->texture;
-        const uint8_t* firstRow = b.buffer;
-        if (b.pitch < 0) firstRow += (size_t)(-b.pitch) * (b.rows ? b.rows - 1 : 0);
-        for (int r = 0; r < rows && b.buffer; ++r) {
+        const uint8_t* firstRow = b->buffer;
+        if (b->pitch < 0) firstRow += (size_t)(-b->pitch) * (b->rows ? b->rows - 1 : 0);
+        for (int r = 0; r < rows && b->buffer; ++r) {
             int py = cell->y + top + r;
             if (py < 0 || py >= t->height) continue;
-            const uint8_t* row = firstRow + (ptrdiff_t)r * b.pitch;
+            const uint8_t* row = firstRow + (ptrdiff_t)r * b->pitch;
             for (int col = 0; col < columns; ++col) {
                 int px = cell->x + col;
                 if (px < 0 || px >= t->width) continue;
-                t->pixels[(size_t)py * t->width + px] = ((uint32_t)Coverage(b, row, col) << 24) | 0xFFFFFFu;
+                t->pixels[(size_t)py * t->width + px] = ((uint32_t)Coverage(*b, row, col) << 24) | 0xFFFFFFu;
             }
         }
     }
     GR_D3D_UpdateTextureRect(page->texture, gx, gy, gw, gh);
 }
+
+int64_t Font_RasterisedGlyphCount() { return g_rasterised; }
 
 void GlyphPage_Touch(CFontTZ* font, int glyphIndex, int32_t frame) {
     if (GlyphPageCell* c = font->cells ? font->cells[glyphIndex] : nullptr) c->frame = frame;

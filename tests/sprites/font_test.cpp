@@ -426,6 +426,103 @@ TEST_F(FreeTypeFonts, GlyphPageCellsAreReusedLeastRecentFirst) {
     EXPECT_EQ(Peek(font, victim)->x, -1);
     EXPECT_EQ(display.device->draws.size(), draws) << "a cell from an earlier frame was reused with a flush";
 }
+// A caption of a large font, drawn as the outlined texts draw it (the ring of copies, then the
+// fill): its glyphs all fit the page, so the first frame rasterises each once and later frames none.
+// Cells as wide as the face's widest advance left room for fewer glyphs than the caption has, and
+// each copy of the ring then rasterised the whole caption again.
+TEST_F(FreeTypeFonts, ALargeCaptionFitsItsPageAndIsRasterisedOnce) {
+    CFontTZ* font = Font_Get(Font_Add("sans.ttf", 145, true, false, 32, 127));
+    ASSERT_NE(font, nullptr);
+    ASSERT_GT(font->lineHeight, 200);
+    DeviceTexture* page = GR_Texture_GetHandle(font->ownTexture);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->width, 1024);
+    auto text = [](const char* s) {
+        std::vector<uint32_t> t(s, s + strlen(s));
+        t.push_back(0);
+        return t;
+    };
+    const std::vector<uint32_t> lines[] = {text("NEXT LEVEL"), text("UNLOCKED!!")};
+    auto frame = [&] {
+        const int64_t before = Font_RasterisedGlyphCount();
+        for (int copy = 0; copy < 9; ++copy)
+            for (size_t l = 0; l < 2; ++l) font->Draw(copy % 3, 230 * l + copy / 3, lines[l].data(), 0, 1);
+        Font_AdvanceFrame();
+        return Font_RasterisedGlyphCount() - before;
+    };
+    display.Clear();
+    // N E X T L V U O C K D ! and the face's own space (the made-up one has no image), each once.
+    EXPECT_LE(frame(), 13);
+    EXPECT_EQ(frame(), 0);
+    for (const char* c = "NEXTLVUOCKD!"; *c; ++c) EXPECT_NE(Peek(font, (uint32_t)*c)->x, -1) << *c;
+}
+
+// Glyphs of all widths over many frames on a small page, with cells going to new glyphs all along:
+// no glyph's drawn box (its image and the pixel round it) reaches another's or past the page, and
+// each glyph in the page shows the image it was drawn with, as a page of its own shows it.
+TEST_F(FreeTypeFonts, PackedGlyphsKeepToTheirOwnPlaces) {
+    const int size = 24;
+    Font_DefaultTextureSize = 128;
+    CFontTZ* font = Font_Get(Font_Add("sans.ttf", size, false, false, 32, 127));
+    Font_DefaultTextureSize = 1024;
+    CFontTZ* alone = Font_Get(Font_Add("sans.ttf", size, false, false, 32, 127));
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(alone, nullptr);
+    DeviceTexture* page = GR_Texture_GetHandle(font->ownTexture);
+    DeviceTexture* reference = GR_Texture_GetHandle(alone->ownTexture);
+    ASSERT_EQ(page->width, 128);
+    display.Clear();
+    const std::string characters = "iIl!.,:WMm@%QwABCDEFGHjkpqy0123456789";
+    std::mt19937 random(7);
+    const int64_t before = Font_RasterisedGlyphCount();
+    for (int step = 0; step < 400; ++step) {
+        const uint32_t text[] = {(uint32_t)characters[random() % characters.size()], 0};
+        font->Draw(0, 0, text, 0xFFFFFF, 1);
+        if (step % 5 == 4) Font_AdvanceFrame();
+        struct Box {
+            uint32_t c;
+            int left, right, y;
+        };
+        std::vector<Box> boxes;
+        for (int i = 0; i < font->glyphCount; ++i) {
+            const FontGlyph& g = font->glyphs[i];
+            if (g.x == -1 || g.character == 32) continue;
+            ASSERT_GE(g.x - 1, 0) << (char)g.character;
+            ASSERT_LE(g.x + g.width + 1, page->width) << (char)g.character;
+            ASSERT_LE(g.y + font->lineHeight, page->height) << (char)g.character;
+            for (const Box& b : boxes)
+                ASSERT_FALSE(b.y == g.y && b.left < g.x + g.width + 1 && g.x - 1 < b.right)
+                    << (char)b.c << " and " << (char)g.character << " share pixels at step " << step;
+            boxes.push_back({g.character, g.x - 1, g.x + g.width + 1, g.y});
+        }
+    }
+    EXPECT_GT(Font_RasterisedGlyphCount() - before, (int64_t)characters.size()) << "the page was full and cells went";
+    // Pages of a few pixels, which a script may ask for, hold one glyph at a time, cut.
+    for (int tiny : {1, 4, 9}) {
+        Font_DefaultTextureSize = tiny;
+        CFontTZ* small = Font_Get(Font_Add("sans.ttf", size, false, false, 32, 127));
+        Font_DefaultTextureSize = 1024;
+        ASSERT_NE(small, nullptr);
+        const uint32_t text[] = {'W', 'i', '!', 'W', 0};
+        small->Draw(0, 0, text, 0xFFFFFF, 1);
+        Font_AdvanceFrame();
+        small->Draw(0, 0, text, 0xFFFFFF, 1);
+        EXPECT_NE(Peek(small, 'W')->x, -1) << tiny;
+        EXPECT_EQ(Peek(small, 'i')->x, -1) << tiny;
+    }
+    GR_Batch_Flush();
+    for (char c : characters) {
+        const FontGlyph* g = Peek(font, (uint32_t)c);
+        if (g->x == -1) continue;
+        const FontGlyph* r = alone->FindGlyph((uint32_t)c);
+        for (int y = 0; y < font->lineHeight; ++y)
+            for (int x = -1; x <= g->width; ++x)
+                ASSERT_EQ(page->pixels[(size_t)(g->y + y) * page->width + g->x + x],
+                          reference->pixels[(size_t)(r->y + y) * reference->width + r->x + x])
+                    << c << " at " << x << ", " << y;
+    }
+}
+
 // A face of tens of thousands of glyphs: a glyph's metrics are read from the face when first looked
 // up, and a width measured before drawing is the width after, and FreeType's own for that glyph.
 TEST_F(FreeTypeFonts, LargeFaceMetricsAreReadOnFirstLookup) {

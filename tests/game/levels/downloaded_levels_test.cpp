@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ds_table.h"
 #include "game/levels/level_room.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
@@ -197,6 +198,38 @@ TEST_F(DownloadedLevels, ALevelIsListedByItsServiceNameElseByItsFileName) {
             EXPECT_EQ(s::qs_map_find_value(global[g::dl_level][i], "levelname"), Value("WALKB1")) << "the level keeps its own";
         }
     }
+}
+
+// Each rebuild destroys what the last one made: the level maps and the records, with the maps nested
+// in them, and the record of a folder whose id another folder took too. The data-structure table
+// holds as many maps after ten rebuilds as after one, and after the last level goes, as before the
+// first came.
+TEST_F(DownloadedLevels, RebuildsLeaveNoMapsOfTheirOwnBehind) {
+    auto liveMaps = [] {
+        int live = 0;
+        for (int32_t i = 0; i < g_DsMaps.count; ++i) live += g_DsMaps.Get(i) != nullptr;
+        return live;
+    };
+    const std::string record = "{\"id\":12,\"name\":\"docks\",\"modfile\":{\"filehash\":{\"md5\":\"a\"}}}";
+    global[g::modio_config_map] = s::qs_map_create();
+    const int before = liveMaps();
+    Install("12", record, Level("docks", "107"));
+    Install("012", record, Level("docks again", "107"));
+    Install("20", "{\"id\":20,\"stats\":{\"mod_id\":20}}", Level("snow", "108"));
+    Install("21", record, Level("nowhere", "999"));   // refused: its maps go at once
+    Index();
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"12 docks 107", "12 docks 107", "20 snow 108"}));
+    const int once = liveMaps();
+    EXPECT_GT(once, before);
+    for (int rebuild = 2; rebuild <= 10; ++rebuild) {
+        Index();
+        EXPECT_EQ(liveMaps(), once) << "rebuild " << rebuild;
+    }
+    EXPECT_EQ(s::qs_map_find_value(s::qs_map_find_value(global[g::modio_config_map], 20), "id"), Value(20));
+    for (const char* folder : {"12", "012", "20", "21"}) fs::remove_all(files.Path(std::string("modio/mods/") + folder));
+    Index();
+    EXPECT_EQ(global[g::dl_level_count], Value(0));
+    EXPECT_EQ(liveMaps(), before) << "every map the index made is gone with its level";
 }
 
 TEST_F(DownloadedLevels, WithoutTheModsFolderNothingChanges) {

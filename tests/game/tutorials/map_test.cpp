@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "collectibles_room.h"
+#include "assets/font.h"
 #include "game/gui/draw_spy.h"
 
 namespace tutorials_test {
@@ -88,6 +89,34 @@ TEST_F(MapTaken, UnlocksALevelAndFliesThePlane) {
     Frames(1);
     EXPECT_FALSE(Exists(plane)) << "gone at its 61st step";
     s::loc_init();
+}
+
+// The caption is drawn in the largest size as a ring of copies of the bold font under the regular
+// fill, in the font of the animation's phase, which turns every eight frames: each glyph of the
+// caption (its letters, the "!" and the space) is rasterised once in each of the six fonts, in the
+// first frame that font draws it, and the frames of the phases' second turn rasterise none.
+TEST_F(MapTaken, ThePlanesCaptionIsRasterisedOnceAGlyph) {
+    constexpr int64_t kGlyphs = 13, kFonts = 6;
+    global[g::mp_level_locked] = 6;
+    Place(o::obj_map, 1500);
+    Car(0, 1500);
+    Frames(1);
+    ASSERT_EQ(Count(o::obj_paperplane), 0) << "the plane comes in the next frame";
+    std::vector<int64_t> perFrame;
+    int64_t total = 0;
+    do {
+        const int64_t before = Font_RasterisedGlyphCount();
+        Frames(1);
+        perFrame.push_back(Font_RasterisedGlyphCount() - before);
+        total += perFrame.back();
+    } while (Count(o::obj_paperplane) > 0 && perFrame.size() < 70);
+    ASSERT_EQ(perFrame.size(), 61u) << "the plane's 60 frames and the one it goes in";
+    EXPECT_GT(total, 0);
+    EXPECT_LE(total, kGlyphs * kFonts);
+    for (size_t f = 0; f < perFrame.size(); ++f) {
+        EXPECT_LE(perFrame[f], 2 * kGlyphs) << "frame " << f;
+        if (f >= 24) EXPECT_EQ(perFrame[f], 0) << "frame " << f << ", in the phases' second turn";
+    }
 }
 
 }  // namespace
