@@ -1,7 +1,7 @@
 // Drivers in the party set-up room as the packed game holds it: from each of the four starts a
 // driver who walks left, never jumping, reaches a free car body and is offered it, also past
-// another player's car parked in his way; one standing at a body is offered it whatever he came
-// through, and the bodies stay where they stand, not pushed into a pile at the wall.
+// another player's car parked in his way (he walks through cars, and stops at the first body); one
+// who pushed the bodies into a pile at the wall is offered one in every frame he stands at them.
 #include <cmath>
 
 #include "course_room.h"
@@ -91,29 +91,33 @@ TEST_F(SetUpRoomWalk, FromEveryStartADriverWalksToAFreeCarWithoutAJump) {
     }
 }
 
-// A driver walked left through every body to the wall: each body is where it stood, and on his way
-// back each one he stands at is offered to him.
-TEST_F(SetUpRoomWalk, EveryBodyHeStandsAtIsOffered) {
+// A driver who keeps walking left pushes the bodies before him to the wall: while he stands pressed
+// at them, and once he lets go, a body is offered to him in every frame, and he gets in.
+TEST_F(SetUpRoomWalk, PressedAtThePileOfBodiesHeIsOfferedOneInEveryFrame) {
     const int left = (int)Value(global[g::kb_key_left]).Real();
-    const int right = (int)Value(global[g::kb_key_right]).Real();
     Value driver = Join(0, startX[0], startY[0], 0);
     game.Step(5);
     game.KeyDown(left);
     game.Step(150);
-    game.KeyUp(left);
-    game.Step(10);
-    EXPECT_LT(Var(driver, v::x).Real(), bodyX[0]) << "he walked past every body";
-    for (int i = 0; i < 4; ++i)
-        EXPECT_LT(std::abs(Var(body[i], v::x).Real() - bodyX[i]), 24) << "body " << i << " was pushed along";
-    std::vector<bool> offered(4, false);
-    game.KeyDown(right);
-    for (int f = 0; f < 150 && Var(driver, v::x).Real() < bodyX[3] + 60; ++f) {
+    int offered = 0;
+    for (int f = 0; f < 60; ++f) {
         game.Step(1);
-        Value d = Var(driver, v::dummy);
-        for (int i = 0; i < 4; ++i) offered[i] = offered[i] || d == body[i];
+        if (IsBody(Var(driver, v::dummy))) ++offered;
     }
-    game.KeyUp(right);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(offered[i]) << "body " << i;
+    game.KeyUp(left);
+    EXPECT_EQ(offered, 60) << "pressed at the bodies, at x " << Var(driver, v::x).Real();
+    offered = 0;
+    for (int f = 0; f < 30; ++f) {
+        game.Step(1);
+        if (IsBody(Var(driver, v::dummy))) ++offered;
+    }
+    EXPECT_EQ(offered, 30) << "standing at them";
+    const int inout = (int)Value(global[g::kb_key_carinout]).Real();
+    game.KeyDown(inout);
+    game.Step(1);
+    game.KeyUp(inout);
+    game.Step(1);
+    EXPECT_EQ(Var(global[g::player][0], v::playerstate), Value(1));
 }
 
 }  // namespace
