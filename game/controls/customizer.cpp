@@ -170,6 +170,12 @@ int RowCount(Inst& self, remap::Page page) {
 
 bool KeysLead() { return !static_cast<bool>(global[g::mouseactive]); }
 
+// A click the pointer reports counts once the screen's first frame is over: the accept that
+// opened the screen is no click on what it finds under the pointer.
+bool PointerChose(Inst& self, const Value& reported) {
+    return static_cast<bool>(reported) && static_cast<bool>(self[v::keyready]);
+}
+
 // A row waits for its new code, or a question waits for its answer: the keys belong to the page.
 bool Listening(Inst& self) { return self[v::remapping] != -1 || self[v::conflict] != 0; }
 
@@ -373,7 +379,8 @@ TSL_EVENT(obj_controls_customizer, Draw, 64) {
     const Value tabCaption[3] = {keyboardTab, mouseTab, padTab};
     for (int tab = 0; tab < 3; ++tab) {
         VarId page = PageVar(tab);
-        if (s::scr_draw_mbtn_ext(tabX[tab], 20, tabCaption[tab], 1, self[page]) || keys.Fires(kTabs, tab)) {
+        if (PointerChose(self, s::scr_draw_mbtn_ext(tabX[tab], 20, tabCaption[tab], 1, self[page])) ||
+            keys.Fires(kTabs, tab)) {
             ShowPage(self, page);
             if (keys.Fires(kTabs, tab)) {
                 self[v::keyband] = kTabs;
@@ -427,7 +434,7 @@ TSL_EVENT(obj_controls_customizer, Draw, 64) {
     }
     // The back button fires itself on the confirm while it is drawn selected.
     if (b::instance_exists(self[v::back])) at(self[v::back])[v::gpselected] = Focused(self, kBottom, kBack) ? 1 : 0;
-    if (s::scr_draw_mbtn_faleft(50, h - 70, saveLabel) || keys.Fires(kBottom, kSave)) {
+    if (PointerChose(self, s::scr_draw_mbtn_faleft(50, h - 70, saveLabel)) || keys.Fires(kBottom, kSave)) {
         self[v::inputfail] = AllAssigned(self) ? 0 : 1;
         if (self[v::inputfail] == 0) {
             s::scr_set_controls_global();
@@ -435,13 +442,20 @@ TSL_EVENT(obj_controls_customizer, Draw, 64) {
             b::audio_play_sound(kSavedSound, 1, false);
             b::instance_destroy();
             if (b::instance_exists(self[v::back])) b::instance_destroy(self[v::back]);
-            if (!b::instance_exists(o::obj_menu))
-                b::instance_create_layer(self[v::x], self[v::y], "instances", o::obj_menu);
+            Value menu = b::instance_exists(o::obj_menu)
+                             ? b::instance_find(o::obj_menu, 0)
+                             : b::instance_create_layer(self[v::x], self[v::y], "instances", o::obj_menu);
+            // Saved or not, the screen is left for the options page it was opened from, as its
+            // back button leaves it.
+            at(menu)[v::mr_current] = at(menu)[v::mr_options];
         } else {
             b::audio_play_sound(kRefusedSound, 1, false);
         }
     }
-    if (s::scr_draw_mbtn_faleft(100 + ws, h - 70, resetLabel) || keys.Fires(kBottom, kReset)) {
+    if (PointerChose(self, s::scr_draw_mbtn_faleft(100 + ws, h - 70, resetLabel)) || keys.Fires(kBottom, kReset)) {
+        // A row left waiting for its code would wait on a code the defaults replaced, and hold the
+        // keys for ever.
+        EndOpenRemap(self);
         s::init_controls_defaults();
         s::reset_controls_array();
         s::scr_save_control_mapping();

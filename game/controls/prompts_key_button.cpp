@@ -66,8 +66,11 @@ TSL_SCRIPT(draw_key_button) {
     }
     int w = glyph > -1 ? 5 : 7;
     if (!(visibility > 0)) return 0;
-    bool hovered = static_cast<bool>(b::point_in_rectangle(global[g::mouse_gui_x], global[g::mouse_gui_y], x - 10 * w,
-                                                           y + 2, x + 10 * w, y + 38));
+    // The pointer hovers only while it leads: one resting where the mouse left it, or where it was
+    // made when the mouse never came into the window, is not what the keys or the pad chose.
+    bool leads = static_cast<bool>(global[g::mouseactive]) || static_cast<bool>(b::mouse_check_button_pressed(1));
+    bool hovered = leads && static_cast<bool>(b::point_in_rectangle(global[g::mouse_gui_x], global[g::mouse_gui_y],
+                                                                    x - 10 * w, y + 2, x + 10 * w, y + 38));
     Value textColour = 0, boxColour = kWhite;
     if (hovered) {
         textColour = kWhite;

@@ -58,7 +58,7 @@ TSL_SCRIPT(remap_gamepad) {
 
         Value code = self[v::gp][i];
         bool warn = code == 0 || Value(self[v::conflictgp_b][i]) == 1;
-        if (s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn) &&
+        if (remap::CapClicked(self, s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn)) &&
             code != self[v::remapping] && self[v::conflict] == 0)
             remap::ChooseRow(self, remap::kGamepadPage, i, false);
         b::draw_set_halign(0);
@@ -82,6 +82,11 @@ TSL_SCRIPT(remap_gamepad) {
         }
         if (self[v::canclick] != 1 || self[v::conflict] != 0) continue;
         listened = true;
+        // The accept button that chose the row, held on, is no new code.
+        if (self[v::clickallowed] == 0) {
+            if (b::gamepad_button_check(pad, global[g::gp_key_a])) continue;
+            self[v::clickallowed] = 1;
+        }
         self[v::key] = s::gamepad_key(pad);
         if (self[v::key] == -1) continue;
         remap::TakeCapturedCode(self, i, n, v::gp, v::conflictgp_a, v::conflictgp_b);

@@ -45,6 +45,9 @@ TSL_SCRIPT(remap_keyboard) {
     Value share = s::loc("ctrlcustom", "help3", "Same key allowed");
 
     Value y0 = 175 + self[v::scroll];
+    // A row chosen in this frame listens from the next one on: a key that chose it (Return over
+    // the pointer) is never its new key.
+    int chosenNow = -1;
     for (int i = 0; i < n; ++i) {
         self[v::overlap_ok][i] = 0;
         Value y = 175 + 32 * i + self[v::scroll];
@@ -60,8 +63,11 @@ TSL_SCRIPT(remap_keyboard) {
 
         Value code = self[v::kb][i];
         bool warn = code == 0 || Value(self[v::conflictkb_b][i]) == 1;
-        if (s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn) && self[v::conflict] == 0)
+        if (remap::CapClicked(self, s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn)) &&
+            self[v::conflict] == 0) {
             remap::ChooseRow(self, remap::kKeyboardPage, i, false);
+            chosenNow = i;
+        }
         b::draw_set_font(global[g::fnts][fid]);
         if (self[v::remapping] == self[v::kb][i] && self[v::selected] == i && Value(self[v::conflictkb_a][i]) == 0)
             b::draw_text(k + 100, y, choose);
@@ -79,7 +85,7 @@ TSL_SCRIPT(remap_keyboard) {
             self[v::tcol][i] = kWhite;
             continue;
         }
-        if (self[v::conflict] != 0) continue;
+        if (self[v::conflict] != 0 || i == chosenNow) continue;
         if (b::keyboard_check_pressed(1)) self[v::key] = global[g::keyboard_key];
         if (self[v::key] == -1) continue;
         // Either Control key is stored as the one both sides answer to.

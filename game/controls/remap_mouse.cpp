@@ -49,7 +49,8 @@ TSL_SCRIPT(remap_mouse) {
 
         Value code = self[v::m][i];
         bool warn = SameCode(code, 0) || Value(self[v::conflictm_b][i]) == 1;
-        if (s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn) && self[v::conflict] == 0 &&
+        if (remap::CapClicked(self, s::draw_key_button(k, y, code, self[v::alpha][i], self[v::selected] == i, warn)) &&
+            self[v::conflict] == 0 &&
             !SameCode(code, "m_scroll") && self[v::selected] != i)
             remap::ChooseRow(self, remap::kMousePage, i, false);
         b::draw_set_halign(0);

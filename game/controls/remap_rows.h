@@ -23,6 +23,13 @@ inline bool ClassesShare(const tsl::Value& use, const tsl::Value& rowUse, int ro
     return use == 5 && rowUse != 0 && row != 3;
 }
 
+// A cap's click counts once the screen's first frame is over: the accept that opened the screen
+// chooses no row under the pointer.
+inline bool CapClicked(tsl::Inst& self, const tsl::Value& reported) {
+    using namespace tsl;
+    return static_cast<bool>(reported) && static_cast<bool>(self[v::keyready]);
+}
+
 // The pages' rows by page: the keyboard page (1), the mouse page (2) or the gamepad page (3).
 enum Page { kKeyboardPage = 1, kMousePage = 2, kGamepadPage = 3 };
 
@@ -39,6 +46,8 @@ inline void ChooseRow(tsl::Inst& self, Page page, int i, bool byKeys) {
         self[v::remapping] = self[v::gp][i];
         self[v::default_key] = global[g::defaultgp][i];
         self[v::canclick] = 0;
+        // The pad's accept button that chose the row is let go before a code is taken.
+        self[v::clickallowed] = 0;
         // Tank shoot reads class 0 as another row, but shares as a class-5 row when chosen.
         self[v::use] = i == 27 ? Value(5) : Value(self[v::keyuse][i]);
     } else {

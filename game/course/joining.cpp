@@ -177,6 +177,12 @@ TSL_EVENT(obj_players_spawn, Create, 0) {
         b::instance_destroy();
         return;
     }
+    // The room's players are those who join at this point, each counted by his join: a count the
+    // menus left (the players the add-players screen added) would be counted a second time, and
+    // the start platform would wait for cars that never come.
+    global[g::playercount] = 0;
+    for (int k = 0; k < 4; ++k)
+        if (global[g::player][k] != -4 && b::instance_exists(global[g::player][k])) global[g::playercount] += 1;
     self[v::alertcol] = global[g::shopcol];
     if (global[g::os_type] == 21) self[v::alarm][0] = global[g::room_speed] * 2;
     self[v::spawning] = 1;

@@ -129,24 +129,43 @@ TSL_EVENT(obj_platform_start, Create, 0) {
     self[v::flip] = 0;
 }
 
-// The cars register on the platform themselves (`count`); once every player's car stands on it
-// and every player is in a car, the match starts a tenth of a second later.
+namespace {
+
+// The players in the room, whatever slots they hold: a slot freed before a later one (a pad pulled
+// out) leaves no gap in the count.
+int PresentPlayers() {
+    int present = 0;
+    for (int k = 0; k < 4; ++k)
+        if (Exists(global[g::player][k])) ++present;
+    return present;
+}
+
+// Every player present stands on the platform in his car.
+bool AllOnThePlatform() {
+    int present = PresentPlayers();
+    if (present == 0 || self[v::count] != present) return false;
+    int inCars = 0;
+    for (int k = 0; k < 4; ++k) {
+        Value p = global[g::player][k];
+        if (Exists(p) && at(p)[v::playerstate] == 1) ++inCars;
+    }
+    return inCars == present;
+}
+
+}  // namespace
+
+// The cars register on the platform themselves (`count`); once the car of every player present
+// stands on it, the match starts a tenth of a second later.
 TSL_EVENT(obj_platform_start, Step, 0) {
     s::scr_sync_parked_cars();
-    if (self[v::count] != global[g::playercount] || !b::instance_exists(o::obj_player)) return;
-    Value ready = 0;
-    for (Value i = 0; i < global[g::playercount]; ++i) {
-        Value p = global[g::player][i];
-        if (Exists(p) && at(p)[v::playerstate] == 1) ready += 1;
-    }
-    if (ready != self[v::count]) return;
+    if (!AllOnThePlatform()) return;
     o::obj_control[v::loading] = 1;
     if (self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed] / 10;
 }
 
 // Only the server starts the match, and only while every car still stands on the platform.
 TSL_EVENT(obj_platform_start, Alarm, 0) {
-    if (self[v::count] != global[g::playercount] || !b::instance_exists(o::obj_player)) return;
+    if (!AllOnThePlatform()) return;
     if (!Value(global[g::g_rpc_net_is_server])) return;
     s::rpc_call(global[g::gameroom], si::__lf_obj_platform_start_alarm0_);
 }

@@ -34,8 +34,11 @@ TSL_EVENT(obj_trackpart_parent, Collision, 265) {}
 TSL_EVENT(obj_trackpart_parent, Collision, 275) {}
 
 // Parked car bodies rest on the ground pieces; destructible terrain holds up everything movable.
+// A driver on foot, out of the shared group in a set-up room, is stopped by a body he walks into
+// (and pushes it), so he stands at the first free car he comes to.
 TSL_EVENT(obj_dummy_parent, Collision, 266) {}
 TSL_EVENT(obj_dummy_parent, Collision, 265) {}
+TSL_EVENT(obj_dummy_parent, Collision, 98) {}
 TSL_EVENT(obj_destruct_parent, Collision, 266) {}
 
 // Cars drive on the course's own pieces (start, start position, checkpoints, finish): their wheels

@@ -9,6 +9,13 @@ namespace {
 
 const int kWhite = 16777215;
 
+// The pointer hovers only while it leads (the mouse moved or clicked, or the pad's stick pushed it):
+// one left resting while the keys or the pad lead is no choice of theirs, and Return must not fire
+// what lies under it.
+bool PointerLeads() {
+    return static_cast<bool>(global[g::mouseactive]) || static_cast<bool>(b::mouse_check_button_pressed(1));
+}
+
 struct BoxButton {
     GlobalId font;
     bool upper;
@@ -27,8 +34,8 @@ Value DrawBoxButton(const BoxButton& b_, const Value& x, const Value& y, const V
     Value s = b_.scale;
     Value x1 = b_.centred ? x - w / 2 : x;
     Value n = b::ceil(w / (20 * s));
-    bool over = static_cast<bool>(b::point_in_rectangle(global[g::mouse_gui_x], global[g::mouse_gui_y], x1 - 5, y,
-                                                        x1 - 5 + w, y + 30));
+    bool over = PointerLeads() && static_cast<bool>(b::point_in_rectangle(global[g::mouse_gui_x], global[g::mouse_gui_y],
+                                                                          x1 - 5, y, x1 - 5 + w, y + 30));
     bool isSelected = static_cast<bool>(selected);
     bool hot = over || (b_.selectedHovers && isSelected);
     Value captionColour = 0, tint = kWhite;
@@ -67,8 +74,8 @@ TSL_SCRIPT(scr_draw_mbtn_ext) { return DrawBoxButton(kSmall, args[0], args[1], a
 
 TSL_SCRIPT(scr_draw_updown_btn) {
     Value x = args[0], y = args[1], dir = args[2];
-    bool over = static_cast<bool>(
-        b::point_in_rectangle(global[g::mouse_gui_x], global[g::mouse_gui_y], x, y, x + 40, y + 40));
+    bool over = PointerLeads() && static_cast<bool>(b::point_in_rectangle(global[g::mouse_gui_x],
+                                                                          global[g::mouse_gui_y], x, y, x + 40, y + 40));
     Value tint = global[g::colour][1];
     if (over) {
         tint = global[g::shopcol];

@@ -71,7 +71,13 @@ TSL_SCRIPT(mdef_multiplayer) {
             }
         } else if (!console) {
             // Without Steam a desktop still plays online: over TCP on the local network.
-            if (s::mc_button(s::loc("menu_update", "mp_lan", "LAN"))) self[v::mr_current] = self[v::mr_lan];
+            if (s::mc_button(s::loc("menu_update", "mp_lan", "LAN"))) {
+                // Every visit opens as the first, on the address field: a selection the last visit
+                // left on the join button, greyed while no address is typed, took Return and the
+                // typing nowhere.
+                s::cmn_menu_set_select(self[v::mr_lan], -1);
+                self[v::mr_current] = self[v::mr_lan];
+            }
         }
     }
     if (s::mc_exit()) self[v::mr_current] = self[v::mr_main];

@@ -175,7 +175,10 @@ TSL_SCRIPT(mdef_getnames) {
     if (naming != -1) self[v::blnk][naming] = self[v::blink] ? "_" : " ";
     if (naming > -1) {
         global[g::typing] = 1;
-        self[v::name][naming] = s::get_typing(self[v::name][naming], 8);
+        // The press that opened the name (Space fires its button as Return does) types nothing
+        // into it; the editor still takes the character, so no later press adds it.
+        Value typed = s::get_typing(self[v::name][naming], 8);
+        if (self[v::naming_save] == naming) self[v::name][naming] = typed;
         if (b::keyboard_check_pressed(13) && self[v::naming_save] > -1) {
             Value typed = self[v::name][naming];
             global[g::playername][naming] = b::string_lower(typed != "" ? typed : Value(self[v::sname][naming]));

@@ -101,7 +101,11 @@ TSL_SCRIPT(init_driver_physics) {
     for (const auto& p : kPoints) b::physics_fixture_add_point(fix, p[0] - ox, p[1] - oy);
     b::physics_fixture_set_density(fix, 2.0);
     b::physics_fixture_set_restitution(fix, 0.1);
-    b::physics_fixture_set_collision_group(fix, 1);
+    // In a set-up room a driver walks through the cars and the other drivers: a car parked in his
+    // way stopped him short of the free cars behind it, and a car driving by pushed him about. Out
+    // of the shared group he meets only what the player object has collision events with: the
+    // floors, the start platform and the parked bodies, the first of which stops him at it.
+    b::physics_fixture_set_collision_group(fix, b::instance_exists(o::obj_players_spawn) ? 0 : 1);
     b::physics_fixture_set_linear_damping(fix, 0.1);
     b::physics_fixture_set_angular_damping(fix, 15);
     b::physics_fixture_set_friction(fix, 1.8);

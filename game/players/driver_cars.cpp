@@ -9,6 +9,9 @@ using namespace tsl;
 
 namespace {
 
+// How far beside a body a driver standing still is at it.
+constexpr int kReachStanding = 8;
+
 // The first `count` arguments are numbers, whole and finite where `whole` marks them; anything
 // else drops the call with one warning naming the body.
 bool NumbersIn(const Args& args, std::initializer_list<bool> whole, const char* body) {
@@ -69,10 +72,24 @@ bool BodyOfModel(GlobalId table, const Value& model, ObjectId parent, const char
 
 }  // namespace
 
+// Whether the driver (self) stands at the body: on it, or, standing still, beside it. A driver who
+// walked into a body and lets go of the key stops a few pixels off it while the pushed body slides
+// on, where the masks no longer meet; he stands at the car all the same. A walking driver meets a
+// body when the masks do.
+TSL_SCRIPT(scr_driver_at_body) {
+    const Value body = args[0];
+    const Value x = self[v::x], y = self[v::y];
+    if (Value(b::place_meeting(x, y, body)) > 0.5) return 1;
+    if (static_cast<bool>(self[v::left]) || static_cast<bool>(self[v::right])) return 0;
+    for (int dx : {-kReachStanding, kReachStanding})
+        if (Value(b::place_meeting(x + dx, y, body)) > 0.5) return 1;
+    return 0;
+}
+
 TSL_SCRIPT(scr_driver_takecar) {
     Value body = self[v::dummy];
     if (self[v::is_remote] || !b::instance_exists(body)) return 0;
-    if (!(Value(b::place_meeting(self[v::x], self[v::y], body)) > 0.5)) return 0;
+    if (!(s::scr_driver_at_body(body) > 0.5)) return 0;
     Value nr = self[v::playernr];
     self[v::Y] = s::player_pressed(nr, 15);
     if (self[v::Y]) {

@@ -82,10 +82,8 @@ TSL_EVENT(obj_dummy_parent, Destroy, 0) {
 
 namespace {
 
-// A driver on foot who stands on `body`.
-bool StandsOn(const Value& body) {
-    return self[v::playerstate] == 0 && Value(b::place_meeting(self[v::x], self[v::y], body)) > 0.5;
-}
+// A driver on foot who stands at `body`: on it or pressed against it.
+bool StandsOn(const Value& body) { return self[v::playerstate] == 0 && s::scr_driver_at_body(body) > 0.5; }
 
 }  // namespace
 

@@ -74,7 +74,7 @@ TEST_F(ScreenSession, ChangeJumpSaveAndFindItOnTheNextStart) {
     EXPECT_FALSE(Exists(back));
     EXPECT_TRUE(Playing(150));
     ASSERT_EQ(Menus(), 1);
-    EXPECT_TRUE(Shows(v::mr_main));
+    EXPECT_TRUE(Shows(v::mr_options)) << "back on the page the screen was opened from";
     EXPECT_EQ(game.Global(g::kb_key_jump), Value(74));
     std::map<std::string, std::string> after = Members(SaveFile(kMapFile));
     ASSERT_EQ(after.size(), 72u);
@@ -83,8 +83,8 @@ TEST_F(ScreenSession, ChangeJumpSaveAndFindItOnTheNextStart) {
         if (name == "kbjump") continue;
         EXPECT_EQ(after[name], value) << name;
     }
-    Choose(4);
-    EXPECT_TRUE(Shows(v::mr_options)) << "the menu host works again";
+    Press(kBack);
+    EXPECT_TRUE(Shows(v::mr_main)) << "the menu host works again";
 
     // A second start over the same save area reads the change back; the defaults stay the defaults.
     game.Finish();

@@ -59,12 +59,23 @@ TEST_F(GamepadPage, ListeningBeginsAThirdOfASecondAfterTheChoice) {
     Button(SDL_CONTROLLER_BUTTON_START, false);
     EXPECT_EQ(game.Get(S(v::back), v::blocked), Value(0));
 
-    // A button still held when the delay ends is taken then, and not before.
+    // The accept button that chose the row, still held when the delay ends, is not taken; once let
+    // go, a button held when the delay ends is taken then, and not before.
     SetRow(v::gp, 3, 32769);
     PointAt(CapX(), RowY(3) + 16);
     game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
     game.Step(1);
     ASSERT_EQ(S(v::selected), Value(3));
+    game.Step(30);
+    EXPECT_EQ(S(v::selected), Value(3)) << "the held accept is no new button";
+    Button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(S(v::selected), Value(3));
+    SetRow(v::gp, 3, 32770);
+    PointAt(CapX(), RowY(3) + 16);
+    game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
+    game.Step(1);
+    game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, false);
+    game.PadButton(pad, SDL_CONTROLLER_BUTTON_START, true);
     int steps = 0;
     while (S(v::selected) == Value(3) && steps < 30) {
         game.Step(1);
@@ -72,8 +83,8 @@ TEST_F(GamepadPage, ListeningBeginsAThirdOfASecondAfterTheChoice) {
     }
     EXPECT_GE(steps, 9);
     EXPECT_LE(steps, 11);
-    EXPECT_EQ(Row(v::gp, 3), Value(32769));
-    Button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(Row(v::gp, 3), Value(32778));
+    Button(SDL_CONTROLLER_BUTTON_START, false);
 }
 
 TEST_F(GamepadPage, TheBackButtonsPadButtonBecomesTheCodeAndSticksGiveAxisCodes) {

@@ -126,17 +126,22 @@ TEST_F(KeyboardPage, ProceedTakesTheKeyFromTheOtherRowCancelGivesTheFactoryKey) 
     EXPECT_EQ(S(v::selected), Value(-1));
 }
 
-TEST_F(KeyboardPage, EnterOverACapChoosesAndIsTakenAndEitherControlIsStoredAsControl) {
+TEST_F(KeyboardPage, EnterOverACapChoosesButIsNotTakenAndEitherControlIsStoredAsControl) {
     if (IsSkipped() || HasFatalFailure()) return;
-    // The rows above 17 were tested for sharing before the choice: start (Enter too) is named.
+    // The Enter that chose the row is not its new key: no question about start, which holds Enter.
+    SetRow(v::kb, 17, 81);
     PointAt(CapX(), RowY(17) + 16);
     Tap(13);
-    EXPECT_EQ(S(v::conflict), Value(1));
-    EXPECT_EQ(S(v::conflictkey_a), Value(17));
-    EXPECT_EQ(S(v::conflictkey_b), Value(0));
+    game.Step(1);
+    EXPECT_EQ(S(v::selected), Value(17));
+    EXPECT_EQ(S(v::conflict), Value(0));
+    EXPECT_EQ(Row(v::kb, 17), Value(81));
+    // The next Enter, away from the cap, is, shared with start's factory Enter.
+    PointAt(GuiW() - 60, 90);
+    Tap(13);
+    EXPECT_EQ(S(v::conflict), Value(0));
     EXPECT_EQ(Row(v::kb, 17), Value(13));
-    Settle();
-    if (HasFatalFailure()) return;
+    EXPECT_EQ(S(v::selected), Value(-1));
     for (int side : {162, 163}) {
         SetRow(v::kb, 9, 81);
         Choose(9);

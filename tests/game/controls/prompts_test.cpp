@@ -299,6 +299,7 @@ TEST_F(KeyButton, HoverClickAndVisibility) {
         {65, 430, 202, true},  {65, 570, 238, true},  {65, 500, 201.5, false}, {65, 570.5, 220, false},
         {32769, 450, 220, true}, {32769, 449.5, 220, false}, {"m_scroll", 500, 220, true},
     };
+    global[g::mouseactive] = 1;
     for (const Case& c : cases) {
         global[g::mouse_gui_x] = c.x;
         global[g::mouse_gui_y] = c.y;
@@ -321,7 +322,15 @@ TEST_F(KeyButton, HoverClickAndVisibility) {
     frame = new Frame("test", nullptr, nullptr);
     global[g::mouse_gui_x] = 500;
     global[g::mouse_gui_y] = 220;
+    global[g::mouseactive] = 1;
     EXPECT_EQ(s::draw_key_button(500, 200, 65, 1, false, false), Value(1));
+    // While the keys lead the pointer resting there is over nothing: Return clicks no cap.
+    global[g::mouseactive] = 0;
+    o::obj_menu_mouse[v::over] = 0;
+    spy->Clear();
+    EXPECT_EQ(s::draw_key_button(500, 200, 65, 1, false, false), Value(0));
+    EXPECT_EQ(Sprites().at(0).Arg(7), kWhite);
+    EXPECT_EQ(o::obj_menu_mouse[v::over], Value(0));
     spy->Clear();
     o::obj_menu_mouse[v::over] = 0;
     b::draw_set_halign(2);

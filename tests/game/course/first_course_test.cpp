@@ -80,7 +80,7 @@ TEST_F(FirstCourse, AKeyboardPlayerTakesACarAndDrivesOntoTheStartPlatform) {
     ASSERT_TRUE(Exists(driver));
     EXPECT_EQ(Var(driver, v::playerstate), Value(0)) << "a driver on foot";
     EXPECT_LT(std::abs(Var(driver, v::x).Real() - Var(start, v::x).Real()), 48) << "at the first start";
-    // He collides as his body: the body he walks into, pushed ahead of him, offers itself.
+    // He walks into the nearest body, which offers itself while he stands at it.
     for (int k = 0; k < 90 && !Exists(Var(driver, v::dummy)); ++k) game.Step(1);
     ASSERT_TRUE(Exists(Var(driver, v::dummy))) << "a car body is offered at x " << Var(driver, v::x).Real();
     game.KeyUp(left);

@@ -43,6 +43,8 @@ protected:
         b::draw_set_alpha(1);
         global[g::mouse_gui_x] = -1000;
         global[g::mouse_gui_y] = -1000;
+        // The pointer the test places leads, as the mouse moving it there makes it.
+        global[g::mouseactive] = 1;
     }
     void TearDown() override { delete frame; }
 
@@ -128,6 +130,7 @@ TEST_F(GoldenImages, ButtonStates) {
     game.KeyUp(13);
     frame = new Frame("test", nullptr, nullptr);
     global[g::fntid] = 0;
+    global[g::mouseactive] = 1;
     global[g::mouse_gui_x] = 40;
     global[g::mouse_gui_y] = 30;
     Value pressed;

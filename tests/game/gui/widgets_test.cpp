@@ -7,9 +7,11 @@ namespace {
 
 class Widgets : public GuiGame {
 protected:
+    // The pointer placed, and leading: the mouse moved it there.
     void Point(double x, double y) {
         global[g::mouse_gui_x] = x;
         global[g::mouse_gui_y] = y;
+        global[g::mouseactive] = 1;
     }
     // Runs a frame with Enter held down, so that in the test's calls after it the confirm input
     // was pressed in this step.
@@ -163,6 +165,15 @@ TEST_F(Widgets, ConfirmCountsOnlyOverTheButtonOrWhileSelected) {
     EXPECT_EQ(s::scr_draw_mbtn_over(400, 300, "ok", 1), Value(1)) << "selected confirms wherever the pointer is";
     EXPECT_EQ(spy->Of("draw_text").at(0).colour, 16777215u);
     EXPECT_EQ(PointerOver(), Value(1));
+    // A pointer left resting there while the keys lead is over nothing: the confirm fires nothing
+    // and the button is not drawn hovered.
+    global[g::mouseactive] = 0;
+    spy->Clear();
+    o::obj_menu_mouse[v::over] = 0;
+    EXPECT_EQ(s::scr_draw_mbtn(400, 300, "ok"), Value(0));
+    EXPECT_EQ(spy->Of("draw_text").at(0).colour, 0u);
+    EXPECT_EQ(PointerOver(), Value(0));
+    TSL_WITH(o::obj_control) { EXPECT_EQ(s::scr_draw_updown_btn(395, 300, 1), Value(0)); }
     // Without the confirm input nothing fires.
     delete frame;
     game.Step(1);

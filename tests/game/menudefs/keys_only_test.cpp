@@ -670,5 +670,48 @@ TEST_F(KeysOnly, TheLanAddressFieldOpensOnEveryVisitAndHoldsTheSelectionWhileTyp
     EXPECT_EQ(game.Global(g::room), Value(1));
 }
 
+// The LAN page on three visits in one run, left each time by Escape twice for the main page: every
+// visit opens on the address field whatever the last one left selected (the join button, greyed
+// while no address is typed, the first time), and Return opens it and takes the address typed.
+TEST_F(KeysOnly, TheLanPageOpensOnItsFieldOnEveryVisitAndTakesTheAddressTyped) {
+    Start(true);
+    const char* const addresses[] = {"10.0.0.7", "192.168.1.20", "10.1.2.3"};
+    for (int visit = 0; visit < 3; ++visit) {
+        SCOPED_TRACE(visit + 1);
+        ASSERT_TRUE(Shows(v::mr_main));
+        ChooseAside(IndexOf("button", "multiplayer"));
+        ChooseAside(IndexOf("button", "LAN"));
+        ASSERT_TRUE(Shows(v::mr_lan));
+        int field = IndexOf("field", "host address:");
+        EXPECT_EQ(Selected(), field) << "the field is selected on arrival";
+        EXPECT_EQ(Entry(), Value(0));
+        if (visit == 0) {
+            Select(IndexOf("button", "join"));
+            if (HasFatalFailure()) return;
+        } else {
+            Press(kAccept);
+            ASSERT_EQ(Entry(), Value(1)) << "Return opens the field";
+            game.Type(addresses[visit]);
+            game.Step(2);
+            Press(kAccept);
+            EXPECT_EQ(Entry(), Value(0));
+            EXPECT_EQ(Var(v::lan_address), Value(addresses[visit]));
+            // Now join can be chosen: the selection is left on it for the next visit.
+            Select(IndexOf("button", "join"));
+            if (HasFatalFailure()) return;
+            {
+                // The next visit starts with no address, as a player who clears it.
+                Frame frame("test", nullptr, nullptr);
+                at(Host())[v::lan_address] = "";
+            }
+            game.Step(1);
+        }
+        MouseAside();
+        Press(kBack);
+        Press(kBack);
+    }
+    EXPECT_TRUE(Shows(v::mr_main));
+}
+
 }  // namespace
 }  // namespace title_menu_test

@@ -1,5 +1,8 @@
 // The party lobby and the pages it leads to, the single-player page, the pause menu and the
 // multiplayer summary, on the host of a local game.
+#include <cctype>
+#include <functional>
+
 #include "game/levels/level_room.h"
 #include "title_menu_fixture.h"
 
@@ -134,6 +137,101 @@ TEST_F(LobbyPages, PlayerNamesTakeEnterInLowerCaseAndDoneAsTyped) {
     EXPECT_NE(names.find("p1=\"ann\""), std::string::npos) << names;
     EXPECT_NE(names.find("p2=\"BOB\""), std::string::npos) << names;
     EXPECT_NE(names.find("p4="), std::string::npos) << names;
+}
+
+// Names typed by the keys alone, as a player types them: capitals with either Shift, Control and
+// Tab pressed among the letters, keys held one step or several, the name opened by Return or by
+// Space. Each name is what was typed, and Return keeps it in lower case.
+TEST_F(LobbyPages, TypedNamesKeepEachCharacterOnce) {
+    EnterParty();
+    Choose(2);
+    Choose(IndexOf("button", "Player names"));
+    ASSERT_TRUE(Shows(v::mr_names));
+    ASSERT_EQ(Selected(), 1);
+    int hold = 1;
+    // A key and the text it types, held `hold` steps.
+    auto key = [&](int code, const char* text) {
+        game.KeyDown(code);
+        if (text) game.Type(text);
+        game.Step(hold);
+        game.KeyUp(code);
+        game.Step(1);
+    };
+    auto down = [&](int code) {
+        game.KeyDown(code);
+        game.Step(1);
+    };
+    auto up = [&](int code) {
+        game.KeyUp(code);
+        game.Step(1);
+    };
+    auto annLee = [&](int leftShift, int rightShift) {
+        down(leftShift);
+        key('A', "A");
+        up(leftShift);
+        key('N', "n");
+        key('N', "n");
+        key(32, " ");
+        down(rightShift);
+        key('L', "L");
+        up(rightShift);
+        key('E', "e");
+        key('E', "e");
+    };
+    struct Case {
+        const char* what;
+        int opener;   // the key that opens the name
+        int hold;
+        std::function<void()> type;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Shift of either side, one step", 13, 1, [&] { annLee(160, 161); }, "Ann Lee"},
+        {"Shift of either side, several steps", 13, 4, [&] { annLee(161, 160); }, "Ann Lee"},
+        {"opened by Space", 32, 2, [&] { annLee(160, 160); }, "Ann Lee"},
+        {"Control and Tab among the letters", 13, 1,
+         [&] {
+             key('B', "b");
+             key(162, nullptr);
+             key('O', "o");
+             key(9, nullptr);
+             key(163, nullptr);
+             // A letter with Control held types nothing.
+             down(17);
+             key('X', nullptr);
+             up(17);
+             key('B', "b");
+         },
+         "bob"},
+        {"a blank first", 13, 3,
+         [&] {
+             key(32, " ");
+             key('J', "j");
+         },
+         " j"},
+    };
+    for (const Case& c : cases) {
+        hold = 1;
+        key(c.opener, c.opener == 32 ? " " : nullptr);
+        ASSERT_EQ(Var(v::naming), Value(0)) << c.what;
+        {
+            Frame frame("test", nullptr, nullptr);
+            at(Host())[v::name][0] = "";
+        }
+        hold = c.hold;
+        c.type();
+        EXPECT_EQ(Value(Var(v::name)[0]).Text(), std::string(c.name)) << c.what;
+        hold = 1;
+        key(13, nullptr);
+        EXPECT_EQ(Var(v::naming), Value(-1)) << c.what;
+        std::string lower = c.name;
+        for (char& ch : lower) ch = (char)std::tolower((unsigned char)ch);
+        EXPECT_EQ(Global(g::playername, 0), lower) << c.what;
+    }
+    Choose(5);
+    ASSERT_TRUE(Shows(v::mr_party));
+    std::string names = SaveFile("settings/general/names.ini");
+    EXPECT_NE(names.find("p1=\" j\""), std::string::npos) << names;
 }
 
 TEST_F(LobbyPages, LockedLevelsShowTheirNumberAndChooseTheFirstLevel) {

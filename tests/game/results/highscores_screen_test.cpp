@@ -38,6 +38,8 @@ protected:
         {
             Frame frame("test", nullptr, nullptr);
             Value cx = b::display_get_gui_width() / 2;
+            // The mouse leads: it put the pointer over the button.
+            global[g::mouseactive] = 1;
             if (b::instance_exists(o::obj_menu_mouse.index)) {
                 o::obj_menu_mouse[v::x] = cx - 400 + 20;
                 o::obj_menu_mouse[v::y] = 265;
