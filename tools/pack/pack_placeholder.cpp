@@ -1,6 +1,7 @@
 #include "pack_placeholder.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "font_raster.h"
@@ -8,21 +9,22 @@
 
 namespace {
 
-// The label font, rasterised once per run; null when no font file is to be had (no text then).
-const fontraster::Picture* LabelFont() {
-    static std::unique_ptr<fontraster::Picture> font = [] {
-        std::string path = Pack_FindFontFile("", "DejaVuSans-Bold.ttf");
-        fontraster::Options options;
-        options.size = 9;
-        options.first = 32;
-        options.last = 126;
-        options.pictureWidth = 512;
-        auto picture = std::make_unique<fontraster::Picture>();
-        std::string error;
-        if (path.empty() || !fontraster::Render(path, options, picture.get(), &error)) picture.reset();
-        return picture;
-    }();
-    return font.get();
+// The label font at a size, rasterised once per run and size; null when no font file is to be had
+// (no text then).
+const fontraster::Picture* LabelFont(int size = 9) {
+    static std::map<int, std::unique_ptr<fontraster::Picture>> fonts;
+    auto found = fonts.find(size);
+    if (found != fonts.end()) return found->second.get();
+    std::string path = Pack_FindFontFile("", "DejaVuSans-Bold.ttf");
+    fontraster::Options options;
+    options.size = (float)size;
+    options.first = 32;
+    options.last = 126;
+    options.pictureWidth = 1024;
+    auto picture = std::make_unique<fontraster::Picture>();
+    std::string error;
+    if (path.empty() || !fontraster::Render(path, options, picture.get(), &error)) picture.reset();
+    return (fonts[size] = std::move(picture)).get();
 }
 
 const fontraster::Glyph* GlyphOf(const fontraster::Picture& font, char c) {
@@ -60,6 +62,43 @@ uint32_t Darker(uint32_t colour) {
     return 0xff000000u | b << 16 | g << 8 | r;
 }
 
+// The lines of a label: its text cut at each line break.
+std::vector<std::string> LinesOf(const std::string& label) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t cut = label.find('\n', start);
+        lines.push_back(label.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+        if (cut == std::string::npos) return lines;
+        start = cut + 1;
+    }
+}
+
+// The label as large as the frame holds it inside its outline, each line centred, the block
+// centred on the frame; false when even the smallest size does not fit.
+bool DrawFittedLabel(std::vector<uint32_t>& pixels, const std::vector<uint8_t>& shape, int width, int height,
+                     int thickness, const std::string& label, uint32_t colour) {
+    const std::vector<std::string> lines = LinesOf(label);
+    const int room = 2 * (thickness + 2);
+    for (int size = 48; size >= 6; --size) {
+        const fontraster::Picture* font = LabelFont(size);
+        if (!font) return false;
+        int widest = 0;
+        for (const std::string& line : lines) widest = std::max(widest, TextWidth(*font, line));
+        // Lines stand a little closer than the font's own spacing: the capitals need no more.
+        const int step = font->lineHeight * 4 / 5;
+        const int block = step * ((int)lines.size() - 1) + font->lineHeight;
+        if (widest + room > width || block + room > height) continue;
+        int top = (height - block) / 2;
+        for (const std::string& line : lines) {
+            DrawText(pixels, shape, width, height, *font, line, (width - TextWidth(*font, line)) / 2, top, colour);
+            top += step;
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 uint32_t Pack_PlaceholderColour(const std::string& name) {
@@ -69,7 +108,7 @@ uint32_t Pack_PlaceholderColour(const std::string& name) {
 }
 
 std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, int width, int height,
-                                            const std::vector<uint8_t>& shape) {
+                                            const std::vector<uint8_t>& shape, const std::string& label) {
     const size_t pixels = (size_t)width * (size_t)height;
     std::vector<uint32_t> out(pixels, 0u);
     if (width <= 0 || height <= 0 || shape.size() < pixels) return out;
@@ -91,6 +130,8 @@ std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, 
             dst[x] = edge ? dark : fill;
         }
     }
+    // A frame that stands for something of its own (a pad button's glyph) shows what, large.
+    if (!label.empty() && DrawFittedLabel(out, shape, width, height, thickness, label, dark)) return out;
     const fontraster::Picture* font = LabelFont();
     if (!font) return out;
     const int line = font->lineHeight;
