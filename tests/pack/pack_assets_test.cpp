@@ -69,18 +69,19 @@ TEST(PackPlaceholders, FramesDifferAndShowOutlineAndLabel) {
 }
 
 // A frame that stands for something (a pad button's glyph) shows its label as large as the frame
-// holds it, on one line or two, in place of the sprite's name and the frame number; a label list
-// of the wrong length, or over art, is refused.
+// holds it, on one line or two, arrows too, in place of the sprite's name and the frame number; a
+// label list of the wrong length, or of other than texts, is refused.
 TEST(PackPlaceholders, FrameLabelsAreShownLargeInPlaceOfTheName) {
     DataDir dir;
     WriteText(dir.File("sprites.json"),
-              R"([{"name": "spr_pad", "width": 64, "height": 64, "frames": 3, "frameLabels": ["A", "D-PAD\nUP", ""]}])");
+              R"([{"name": "spr_pad", "width": 64, "height": 64, "frames": 5,
+                    "frameLabels": ["A", "D-PAD\nUP", "", "D\u2191", "D?"]}])");
     std::vector<datafile::SpriteDesc> sprites;
     std::map<std::string, int> names;
     std::string error;
     ASSERT_TRUE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << error;
     const datafile::SpriteDesc& s = sprites[0];
-    ASSERT_EQ(s.pictures.size(), 3u);
+    ASSERT_EQ(s.pictures.size(), 5u);
     const uint32_t fill = Pack_PlaceholderColour("spr_pad");
     // The box round the label's pixels (the outline's colour inside the 2-pixel rim).
     struct Box { int left = 64, top = 64, right = -1, bottom = -1; };
@@ -108,6 +109,9 @@ TEST(PackPlaceholders, FrameLabelsAreShownLargeInPlaceOfTheName) {
     // An empty label leaves the frame as every placeholder is: the name, small, in the middle.
     EXPECT_LT(unlabelled.bottom - unlabelled.top, a.bottom - a.top);
     EXPECT_NE(s.pictures[0], s.pictures[2]);
+    // A d-pad direction's arrow, written in UTF-8, is drawn as the arrow, not as a missing "?".
+    EXPECT_NE(s.pictures[3], s.pictures[4]);
+    EXPECT_GE(inked(3).bottom - inked(3).top, 20);
 
     for (const char* bad : {R"([{"name": "spr_pad", "width": 64, "height": 64, "frames": 2, "frameLabels": ["A"]}])",
                             R"([{"name": "spr_pad", "width": 64, "height": 64, "frameLabels": [1]}])"}) {

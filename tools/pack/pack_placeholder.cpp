@@ -9,6 +9,15 @@
 
 namespace {
 
+// The characters labels are drawn with: printable ASCII, and the four arrows a d-pad direction's
+// glyph shows.
+std::vector<uint32_t> LabelCharacters() {
+    std::vector<uint32_t> out;
+    for (uint32_t c = 32; c <= 126; ++c) out.push_back(c);
+    for (uint32_t c = 0x2190; c <= 0x2193; ++c) out.push_back(c);
+    return out;
+}
+
 // The label font at a size, rasterised once per run and size; null when no font file is to be had
 // (no text then).
 const fontraster::Picture* LabelFont(int size = 9) {
@@ -18,8 +27,7 @@ const fontraster::Picture* LabelFont(int size = 9) {
     std::string path = Pack_FindFontFile("", "DejaVuSans-Bold.ttf");
     fontraster::Options options;
     options.size = (float)size;
-    options.first = 32;
-    options.last = 126;
+    options.characters = LabelCharacters();
     options.pictureWidth = 1024;
     auto picture = std::make_unique<fontraster::Picture>();
     std::string error;
@@ -27,15 +35,33 @@ const fontraster::Picture* LabelFont(int size = 9) {
     return (fonts[size] = std::move(picture)).get();
 }
 
-const fontraster::Glyph* GlyphOf(const fontraster::Picture& font, char c) {
-    uint32_t code = (unsigned char)c;
-    if (code < 32 || code > 126) code = '?';
-    return &font.glyphs[code - 32];
+// The text's characters, read as UTF-8; a byte that starts no character stands for itself.
+std::vector<uint32_t> CodesOf(const std::string& text) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        uint32_t code = extra == 0 ? c : c & (0x3F >> extra);
+        size_t j = i + 1;
+        for (int k = 0; k < extra && j < text.size() && ((unsigned char)text[j] & 0xC0) == 0x80; ++k, ++j)
+            code = code << 6 | ((unsigned char)text[j] & 0x3F);
+        if (j != i + 1 + (size_t)extra) code = c;
+        out.push_back(code);
+        i = j;
+    }
+    return out;
+}
+
+// A character's glyph; one the label font lacks is drawn as "?".
+const fontraster::Glyph* GlyphOf(const fontraster::Picture& font, uint32_t code) {
+    for (const fontraster::Glyph& g : font.glyphs)
+        if (g.character == code) return &g;
+    return &font.glyphs['?' - 32];
 }
 
 int TextWidth(const fontraster::Picture& font, const std::string& text) {
     int w = 0;
-    for (char c : text) w += GlyphOf(font, c)->shift;
+    for (uint32_t c : CodesOf(text)) w += GlyphOf(font, c)->shift;
     return w;
 }
 
@@ -43,7 +69,7 @@ int TextWidth(const fontraster::Picture& font, const std::string& text) {
 void DrawText(std::vector<uint32_t>& pixels, const std::vector<uint8_t>& shape, int width, int height,
               const fontraster::Picture& font, const std::string& text, int x, int y, uint32_t colour) {
     int pen = x;
-    for (char c : text) {
+    for (uint32_t c : CodesOf(text)) {
         const fontraster::Glyph& g = *GlyphOf(font, c);
         for (int row = 0; row < g.height; ++row)
             for (int col = 0; col < g.width; ++col) {
