@@ -4,6 +4,8 @@
 // only once a checked archive is in: until then the level is what it was (not installed, or the
 // old version), and every page says its archive is on its way, with what has come of it. A failed
 // download or archive is told, and the page that offered the install comes back offering it again.
+#include <string>
+
 #include "game_code.h"
 #include "modio/level_downloads.h"
 #include "modio/mod_install.h"
@@ -113,6 +115,34 @@ void Fail(const Value& id, const char* what, const Value& reason) {
     if (ShownAsSubPage(wait)) ShowFreshLevelPage();
 }
 
+// A failure told on the level page, in lines as wide as the page's column between the list and the
+// level's details panel (the column's half-width left of the panel, whose left edge lies 680
+// pixels from the GUI's right edge): on one line a long reason ran under the panel's picture and
+// its "Failed to load" text.
+void FailureLines(const Value& failure) {
+    Value previous = b::draw_get_font();
+    s::draw_set_fnt_size(2, global[g::fntid]);
+    Value column = 2 * (b::display_get_gui_width() - 680 - 20 - b::display_get_gui_width() / 2);
+    std::string text = failure.Text() ? failure.Text() : "";
+    std::string line;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t cut = text.find(' ', start);
+        std::string word = text.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+        std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && b::string_width(b::string_upper(Value(longer.c_str()))) > column) {
+            s::mc_label(Value(line.c_str()));
+            line = word;
+        } else {
+            line = longer;
+        }
+        if (cut == std::string::npos) break;
+        start = cut + 1;
+    }
+    if (!line.empty()) s::mc_label(Value(line.c_str()));
+    b::draw_set_font(previous);
+}
+
 // The two labels of a download under way.
 void ShowDownload(const Value& id) {
     s::mc_label("Downloading...");
@@ -164,7 +194,7 @@ TSL_SCRIPT(mdef_modio_item_menu) {
         ShowDownload(id);
     } else {
         Value failure = modio::InstallFailure(id);
-        if (failure != "") s::mc_label(failure);
+        if (failure != "") FailureLines(failure);
         if (is_undefined(installed)) {
             if (s::mc_button(Text("Install"))) download = true;
         } else {

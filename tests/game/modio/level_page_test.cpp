@@ -107,6 +107,20 @@ protected:
         return "";
     }
 
+    // The shown page's lines with a failure told over several labels (wrapped to the page's column)
+    // read as one: the labels before the page's first button or its "(up to date)".
+    std::vector<std::string> FailureJoined() const {
+        std::vector<std::string> lines = Lines(), out;
+        bool told = false;
+        for (const std::string& line : lines) {
+            bool part = line.rfind("label:", 0) == 0 && line != "label:(UP TO DATE)" && out.size() <= 1 &&
+                        (out.empty() || told);
+            if (part && told) out.back() += " " + line.substr(6);
+            else out.push_back(line);
+            told = part;
+        }
+        return out;
+    }
     // The level page of an installed, current level.
     bool ShowsInstalledPage() const {
         return SubPage() == si::mdef_modio_item_menu &&
@@ -221,7 +235,7 @@ TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
                                       {"Download failed for mod 12345: the download was cut off before the archive was whole"}));
             game.Step(1);
             EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
-            EXPECT_EQ(Lines(),
+            EXPECT_EQ(FailureJoined(),
                       std::vector<std::string>({"label:DOWNLOAD FAILED: THE DOWNLOAD WAS CUT OFF BEFORE THE ARCHIVE WAS WHOLE",
                                                 "button:Install", "button:Open mod webpage", "back"}));
             EXPECT_EQ(InstalledMd5(), "(none)");
@@ -294,8 +308,8 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
         EXPECT_EQ(Messages(), std::vector<std::string>({c.message}));
         game.Step(1);
         EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
-        EXPECT_EQ(Lines(), std::vector<std::string>({c.label, "button:Install", "button:Open mod webpage", "back"}));
-        EXPECT_EQ(Selected(), 1) << "the install is the page's first choice";
+        EXPECT_EQ(FailureJoined(), std::vector<std::string>({c.label, "button:Install", "button:Open mod webpage", "back"}));
+        EXPECT_EQ(Selected(), IndexOf("button:Install")) << "the install is the page's first choice";
         EXPECT_FALSE(SaveExists(kDir));
         EXPECT_TRUE(TempClean());
 
@@ -427,7 +441,7 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
         std::transform(label.begin(), label.end(), label.begin(), [](unsigned char ch) { return (char)std::toupper(ch); });
         label.replace(0, 6, "label:");
         EXPECT_EQ(SubPage(), si::mdef_modio_item_menu) << "the level page comes back in the wait page's place";
-        EXPECT_EQ(Lines(), std::vector<std::string>({label, "button:Update", "button:Remove", "button:Open mod webpage", "back"}));
+        EXPECT_EQ(FailureJoined(), std::vector<std::string>({label, "button:Update", "button:Remove", "button:Open mod webpage", "back"}));
         EXPECT_EQ(game.Unannounced(), "") << "no \"Version 14 only\" nor any other report";
         TearDown();
         SetUp();
@@ -498,6 +512,30 @@ TEST_F(LevelPage, TheFrameTheStateChangesInShowsTheNewStatesButtons) {
     EXPECT_EQ(Selected(), webpage) << "Up walks the new buttons";
     Press(kUp);
     EXPECT_EQ(Selected(), IndexOf("button:Install"));
+}
+
+// A failure told on the level page stands clear of the level's details panel and of the page's
+// buttons, however long its reason: it is told in lines as wide as the page's column.
+TEST_F(LevelPage, AFailureToldOnThePageStandsClearOfItsTexts) {
+    List("aa11");
+    service.Reply("GET", "/files/12345.zip", HttpCutReplyBytes(200, "PK", 4096));
+    Begin();
+    ToPage();
+    Choose("button:Install");
+    ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
+    game.Step(2);
+    ASSERT_EQ(SubPage(), si::mdef_modio_item_menu);
+    gui_test::DrawnBoxes drawn;
+    game.Step(1);
+    EXPECT_FALSE(drawn.TextsWith("CUT OFF").empty());
+    EXPECT_FALSE(drawn.TextsWith("Failed to load").empty()) << "the panel's picture box tells its state";
+    EXPECT_EQ(drawn.Overlapping(), std::vector<std::string>());
+    // Nor across the panel's picture box.
+    std::vector<gui_test::DrawnBox> page;
+    for (const gui_test::DrawnBox& t : drawn.Texts())
+        if (t.text.find("FAILED") != std::string::npos || t.text.find("WHOLE") != std::string::npos) page.push_back(t);
+    for (const gui_test::DrawnBox& b : drawn.SpritesOf({492}))
+        for (const gui_test::DrawnBox& t : page) EXPECT_FALSE(t.Meets(b)) << t.Name() << " across " << b.Name();
 }
 
 // A page that cannot be opened leaves its address on the level page, clear of every text there:
