@@ -38,11 +38,13 @@ struct GlyphRow {
     int frame;
 };
 
-// The cap's own glyph numbering: one d-pad glyph for all four directions, then the stick clicks.
+// The glyph sprite's frames as the action prompts number them: each d-pad direction has a frame
+// of its own (right, left, up, down) and the stick clicks come after them, so that a cap shows the
+// very button the row is bound to.
 const GlyphRow kGlyphs[] = {
     {32769, 0}, {32770, 1},  {32771, 2},  {32772, 3},  {32785, 4},  {32786, 4},  {32787, 5},  {32788, 5},
-    {32774, 6}, {32773, 7},  {32775, 8},  {32776, 9},  {32778, 10}, {32777, 11}, {32781, 12}, {32782, 12},
-    {32783, 12}, {32784, 12}, {32779, 13}, {32780, 14},
+    {32774, 6}, {32773, 7},  {32775, 8},  {32776, 9},  {32778, 10}, {32777, 11}, {32784, 12}, {32783, 13},
+    {32781, 14}, {32782, 15}, {32779, 16}, {32780, 17},
 };
 
 }  // namespace

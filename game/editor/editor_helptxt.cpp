@@ -15,12 +15,26 @@ constexpr int kPlaceKey = 1, kPickUpKey = 2;  // the mouse buttons of the keyboa
 // One row of the line, drawn from x0 to the right, each element where the last one ended.
 struct Row {
     Value x, y;
-    void Prompt(const Value& pad, const Value& key) { x = x + s::draw_key(x, y, pad, key, 0, 0, 2, -1); }
+    // A key cap stands from x; a glyph (a mouse button, or any pad button) hangs from its centre,
+    // so it is drawn half its width further and what follows starts past its whole width: from x
+    // its left half lay over the text before it and its right half under the icon after it.
+    void Prompt(const Value& pad, const Value& key) {
+        bool keys = !editor::IsConsole() && global[g::playerpad][0] == 69;
+        if (keys && !(key == 1 || key == 2 || key == 3)) {
+            x = x + s::draw_key(x, y, pad, key, 0, 0, 2, -1);
+            return;
+        }
+        Value glyph = keys ? global[g::ms_btn][global[g::fntid]] : global[g::gpbtn][global[g::fntid]];
+        s::draw_key(x + b::sprite_get_xoffset(glyph), y, pad, key, 0, 0, 2, -1);
+        x = x + b::sprite_get_width(glyph) + 6;
+    }
     void Text(const Value& text) { x = x + s::draw_text_outline_ext_a(x, y, text, 2, kWhite, 0); }
     void Gap() { x = x + 12; }
-    // The icon stands at x; what follows starts 68 pixels after it.
+    // The icon's left edge stands at x, whatever its origin (the icons hang from their centre,
+    // which put half of one over the key cap before it); what follows starts 68 pixels after it.
     void Icon(int frame) {
-        b::draw_sprite_ext(global[g::spcico][global[g::fntid]], frame, x, y, 1, 1, 0, kWhite, 1);
+        Value icon = global[g::spcico][global[g::fntid]];
+        b::draw_sprite_ext(icon, frame, x + b::sprite_get_xoffset(icon), y, 1, 1, 0, kWhite, 1);
         x = x + 68;
     }
 };

@@ -26,6 +26,16 @@ bool HasCaption(const Value& caption) { return !NumberIs(caption, 0); }
 
 int ButtonHeight(const Value& caption) { return HasCaption(caption) ? 80 : 60; }
 
+// How far a button's caption stands above the button by the language alone, and the font it is
+// drawn in.
+int CaptionOffset() { return IdeographLanguage() ? 26 : 30; }
+Value CaptionFont() {
+    return global[g::lang] == "Arabic" ? global[g::fnts][global[g::fntid]] : global[g::fnt][global[g::fntid]];
+}
+Value RoomAbove(const Value& caption) {
+    return HasCaption(caption) ? CaptionRoom(caption, CaptionFont(), CaptionOffset()) : Value(0);
+}
+
 // A press counts for a button when keys lead and it is the selected item, or when the pointer
 // presses (or confirms) inside its box, selected or not.
 bool KeyPress() { return KeyConfirm(); }
@@ -91,8 +101,9 @@ TSL_SCRIPT(mc_button) {
     switch (CurrentEvent()) {
         case kRegister: return s::cmn_menu_add(si::mc_button, text, style, caption);
         case kHash: return text;
-        case kHeightQuery: return ButtonHeight(caption);
+        case kHeightQuery: return RoomAbove(caption) + ButtonHeight(caption);
         case kDraw: {
+            AdvanceY(RoomAbove(caption));
             Value x = global[g::g_cmn_menu_x], y = global[g::g_cmn_menu_y];
             bool leftAligned = NumberIs(style, 2);
             Value w = s::string_width_boxed(text, 0);
@@ -111,14 +122,14 @@ TSL_SCRIPT(mc_button) {
             }
             s::draw_text_boxed(x, y, text, textColour, boxColour, leftAligned ? 0 : 1);
             if (HasCaption(caption)) {
-                int raise = IdeographLanguage() ? 26 : 30;
                 if (global[g::lang] == "Arabic") b::draw_set_font(global[g::fnts][global[g::fntid]]);
-                b::draw_text(x, y - raise, caption);
+                b::draw_text(x, y - CaptionRaise(caption, b::draw_get_font(), CaptionOffset()), caption);
             }
             AdvanceY(ButtonHeight(caption));
             return Value();
         }
         case kInput: {
+            AdvanceY(RoomAbove(caption));
             if (NumberIs(style, 4)) {
                 AdvanceY(ButtonHeight(caption));
                 return 0;
@@ -225,7 +236,7 @@ TSL_SCRIPT(mc_exit) {
     switch (CurrentEvent()) {
         case kRegister: return s::cmn_menu_add(si::mc_exit, text);
         case kHeightQuery: return 0;
-        case kSelectableQuery: return 0;
+        // The arrows reach it after the page's last item, as they reach every other button.
         case kDraw: {
             Value w, x, y;
             CornerBox(text, &w, &x, &y);
@@ -241,7 +252,7 @@ TSL_SCRIPT(mc_exit) {
             // page with what was typed on it stays.
             Value custom = s::cmn_menu_get_custom(global[g::g_cmn_menu_current_menu]);
             bool typing = is_array(custom) && !(Value(custom[1]) == 0);
-            bool fire = static_cast<bool>(global[g::mc_back_pressed]) && !typing;
+            bool fire = (static_cast<bool>(global[g::mc_back_pressed]) || KeyPress()) && !typing;
             Value w, x, y;
             CornerBox(text, &w, &x, &y);
             // Measured whether or not it fires: a pointer on it is a pointer on an item.

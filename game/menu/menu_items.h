@@ -76,6 +76,25 @@ inline bool IdeographLanguage() {
     return lang == "Chinese" || lang == "Korean" || lang == "Japanese";
 }
 
+// How far a caption stands above its item's row: the language's raise, or more where the caption's
+// font draws it taller, so that it ends 2 pixels over the item's box (whose top lies 4.5 pixels
+// above the row). Measured in the font given, the one the caption is drawn in.
+inline Value CaptionRaise(const Value& caption, const Value& font, int raise) {
+    Value previous = b::draw_get_font();
+    b::draw_set_font(font);
+    Value height = b::string_height(caption);
+    b::draw_set_font(previous);
+    return b::max(raise, height + 6.5);
+}
+
+// The room a captioned item leaves above its row, so that a caption raised past what the layout's
+// rows allow stays clear of the box of the item above (80 pixels higher, 49.5 deep): none for a
+// caption that shows nothing.
+inline Value CaptionRoom(const Value& caption, const Value& font, int raise) {
+    if (!is_string(caption) || b::string_replace_all(caption, " ", "") == "") return 0;
+    return b::max(0, b::ceil(CaptionRaise(caption, font, raise) - 28.5));
+}
+
 // Starts the sound again from its beginning, so a quick second press never doubles it.
 inline void PlayRestarted(int sound) {
     if (b::audio_is_playing(sound)) b::audio_stop_sound(sound);

@@ -27,6 +27,17 @@ struct Arrow {
 };
 const Arrow kArrows[2] = {{"<", -1, kLeft, kLeftClick}, {">", 1, kRight, kRightClick}};
 
+// How far the caption stands above the scroller by the language alone.
+int CaptionOffset() {
+    if (global[g::lang] == "Arabic") return 30;
+    return IdeographLanguage() ? 26 : 30;
+}
+
+// The font a column scroller's caption is drawn in.
+Value CaptionFont() {
+    return global[g::lang] == "Arabic" ? global[g::fnts][global[g::fntid]] : global[g::fnt][global[g::fntid]];
+}
+
 // Where a scroller's boxes lie around (x, y): the value box, as wide as the marker text whatever
 // the value, and each arrow box beside it.
 struct Geometry {
@@ -84,10 +95,8 @@ void Draw(const Geometry& g, const Value& text, const Value& caption, bool free)
         // The value box is drawn after each arrow, so the right arrow's hover lights it too.
         s::draw_text_boxed_scroller(g.x, g.y, text, selected ? kWhite : kBlack, selected ? kBlack : kWhite);
     }
-    int offset = IdeographLanguage() ? 26 : 30;
-    if (global[g::lang] == "Arabic") offset = 30;
     if (free || global[g::lang] == "Arabic") b::draw_set_font(global[g::fnts][global[g::fntid]]);
-    b::draw_text(g.x, g.y - offset, caption);
+    b::draw_text(g.x, g.y - CaptionRaise(caption, b::draw_get_font(), CaptionOffset()), caption);
 }
 
 // The step a pointer press (or accept while the pointer leads) on an arrow reports, with its
@@ -113,12 +122,15 @@ Value Pressed(int direction) { return Value(global[g::mc_dir_pressed][direction]
 
 // A page that passes a true third argument takes a confirm on the scroller too: it then fires
 // with the step 0. A fourth argument is room left above the scroller for its caption, so that
-// scrollers one under another keep each caption clear of the box above it.
+// scrollers one under another keep each caption clear of the box above it; a caption taller than
+// the rows allow takes the room it needs whatever the page gives.
 TSL_SCRIPT(mc_scroller) {
     Value text = args[0];
     Value caption = args[1];
     const int kItemHeight = 80;
     Value room = args.Count() > 3 ? Value(args[3]) : Value(0);
+    if (CurrentEvent() == kHeightQuery || CurrentEvent() == kDraw || CurrentEvent() == kInput)
+        room = b::max(room, CaptionRoom(caption, CaptionFont(), CaptionOffset()));
     switch (CurrentEvent()) {
         case kRegister:
             if (args.Count() > 3) return s::cmn_menu_add(si::mc_scroller, text, caption, args[2], args[3]);

@@ -1,6 +1,7 @@
 // The pages that end a game: the buttons over the tank game's result screen, and the report of a
 // failed or lost connection.
 #include "game_code.h"
+#include "menudefs/page_keys.h"
 
 using namespace tsl;
 
@@ -32,7 +33,11 @@ TSL_SCRIPT(mdef_rpc_status_fail) {
     Value message = 0;
     if (b::instance_exists(o::obj_net_control)) message = o::obj_net_control[v::popup_message];
     s::mc_header(message);
-    if (s::mc_button(s::loc("menu", "main menu", "Main menu"))) {
+    // Escape and the pad's back lead to the main menu as its button does, once the page has been
+    // shown for a step (one look a step: the page runs once more when an item fires).
+    bool back = menudefs::BackPressedNow() && static_cast<bool>(self[v::page_armed]) &&
+                global[g::g_cmn_menu_trigger_index] < 0;
+    if (s::mc_button(s::loc("menu", "main menu", "Main menu")) || back) {
         s::scr_restart_game();
         b::instance_destroy();
     }

@@ -49,6 +49,9 @@ TSL_SCRIPT(mdef_party) {
         if (s::mc_button(self[v::lselect], 0, s::loc("menu", "levelselect1", "Level:"))) {
             s::scr_index_custom_levels();
             s::scr_index_downloaded_levels();
+            // The page opens on its first selector, whatever was chosen when it was left last:
+            // Left and Right change the level at once.
+            s::cmn_menu_set_select(self[v::mr_levelselect], -1);
             self[v::mr_current] = self[v::mr_levelselect];
         }
     }

@@ -123,7 +123,10 @@ TSL_EVENT(obj_car_select, Draw, 75) {
             else
                 text = Value(global[g::playername])[pl];
         }
-        s::draw_text_outline_ext_a(sx - 36, sy - 70, text, 2, Value(global[g::colour])[2], 0);
+        // Beside the slot, ending 8 pixels short of its left edge and centred on its height: rows
+        // stand 72 pixels apart, and a name over the slot lay across the slot of the row above.
+        s::draw_text_outline_ext_a(sx - w / 2 - 8, sy, text, 2, Value(global[g::colour])[2], 2, 1);
+        b::draw_set_halign(0);
         b::draw_set_colour(kWhite);
         if (!holdsCar) {
             // Without a car the player drives car 0 until one is taken.

@@ -1,6 +1,8 @@
 // The hot-seat add-players screen: an overlay that lists a close button, one car select per
 // player and the add-player and remove-player buttons, walks that list with the pad, the keys and
 // the wheel, and adds or removes one player at a time. The entries draw and act by themselves.
+#include <vector>
+
 #include "game_code.h"
 
 using namespace tsl;
@@ -20,6 +22,21 @@ const int kMaxPlayers = 4;
 // half a slot.
 Value CarSelectColumn(const Value& x) {
     return x - b::sprite_get_width(kListButtonSprite) / 2 + b::sprite_get_width(kSlotSprite) / 2;
+}
+
+// The list's indexes in the order the entries are drawn, top to bottom: the car choices, add
+// player, remove player, then the close button at the foot of the screen. An entry the list names
+// again (the remove-player button after a removal) is walked once, at its first index.
+std::vector<Value> WalkOrder(const Value& list) {
+    std::vector<Value> order;
+    Value count = b::array_length_1d(list);
+    for (Value i = 1; i < count; ++i) {
+        bool again = false;
+        for (const Value& j : order) again = again || Same(Value(list[j]), Value(list[i]));
+        if (!again) order.push_back(i);
+    }
+    if (count > 0) order.push_back(0);
+    return order;
 }
 
 void PlaySelectionSound() {
@@ -82,8 +99,13 @@ void PlayerButtonDraw(Inst& self, const char* key, const char* label) {
     Value w = b::sprite_get_width(kListButtonSprite);
     b::draw_set_colour(0);
     Value text = s::loc("inputs", key, label);
+    // In the middle of the button: hung from 4 pixels above its top it lay across the box's edge.
+    Value h = b::sprite_get_height(kListButtonSprite);
+    Value valign = b::draw_get_valign();
     b::draw_set_halign(1);
-    b::draw_text(self[v::x] + w / 2, self[v::y] - 4, text);
+    b::draw_set_valign(1);
+    b::draw_text(self[v::x] + w / 2, self[v::y] + h / 2, text);
+    b::draw_set_valign(valign);
 }
 
 }  // namespace
@@ -228,17 +250,20 @@ TSL_EVENT(obj_add_players_hs, Step, 0) {
     bool padUp = stick < -0.75 || b::gamepad_button_check_pressed(pad, 32781);
     bool down = b::keyboard_check_pressed(global[g::kb_key_uidown]) || padDown || wheel > 0;
     bool up = b::keyboard_check_pressed(global[g::kb_key_uiup]) || padUp || wheel < 0;
-    if (self[v::canscroll] == 1 && down) {
-        self[v::selected] = self[v::selected] < count - 1 ? self[v::selected] + 1 : Value(0);
-        self[v::canscroll] = 0;
-    }
-    if (self[v::canscroll] == 1 && up) {
-        self[v::selected] = self[v::selected] > 0 ? self[v::selected] - 1 : count - 1;
+    if (self[v::canscroll] == 1 && (down || up)) {
+        std::vector<Value> order = WalkOrder(list);
+        const int n = (int)order.size();
+        int pos = 0;
+        for (int k = 0; k < n; ++k)
+            if (Same(Value(list[order[k]]), Value(list[self[v::selected]]))) pos = k;
+        self[v::selected] = order[(pos + (down ? 1 : n - 1)) % n];
         self[v::canscroll] = 0;
     }
     for (Value i = 0; i < count; ++i)
         if (at(list[i])[v::mselected]) self[v::selected] = i;
-    for (Value i = 0; i < count; ++i) at(list[i])[v::gpselected] = i == self[v::selected] ? 1 : 0;
+    // Marked by entry, not by index: an entry the list names twice is marked once, as selected.
+    Value chosen = list[self[v::selected]];
+    for (Value i = 0; i < count; ++i) at(list[i])[v::gpselected] = Same(Value(list[i]), chosen) ? 1 : 0;
 }
 
 TSL_EVENT(obj_add_players_hs, Alarm, 0) { self[v::canselect] = 1; }

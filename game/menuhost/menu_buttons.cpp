@@ -129,9 +129,11 @@ TSL_EVENT(obj_add_players_hs_input, Alarm, 0) { self[v::canselect] = 1; }
 namespace {
 
 // The hot-seat players are added to a match of this machine alone: while a session is joined or
-// hosted, or its failure page is up, the lobby room's button is neither shown nor pressed.
+// hosted, or its failure page is up, the lobby room's button is neither shown nor pressed. It
+// belongs to the party page: the pages the party page opens (set-up, names, level) show none.
 bool HotSeatOffered() {
     if (global[g::g_rpc_net_is_active]) return false;
+    if (b::instance_exists(o::obj_menu) && !Same(o::obj_menu[v::mr_current], o::obj_menu[v::mr_party])) return false;
     return !(b::instance_exists(o::obj_net_control) && o::obj_net_control[v::popup] == 1);
 }
 

@@ -21,7 +21,9 @@ void ClearEntryState(const Value& page) {
     if (is_array(custom) && !(Value(custom[1]) == 0)) Shared(custom)[1] = 0;
 }
 
-// The notice of a web page that could not be opened, at the top of the screen with its address.
+// The notice of a web page that could not be opened, with its address, low on the screen above
+// the back item's row: where no page puts its items, so that it lies across none of them (at the
+// top it covered the mod level page's details, the level's size, date, tags and author).
 void DrawWebNotice(Inst& self) {
     Value text = self[v::web_notice_text];
     if (!is_string(text) || text == "") return;
@@ -31,7 +33,7 @@ void DrawWebNotice(Inst& self) {
     }
     // The outlined text takes its alignment as an argument and leaves it set.
     Value halign = b::draw_get_halign();
-    s::draw_text_outline_ext_a(b::display_get_gui_width() / 2, 120, text, 2, 16777215, 1);
+    s::draw_text_outline_ext_a(b::display_get_gui_width() / 2, b::display_get_gui_height() - 150, text, 2, 16777215, 1);
     b::draw_set_halign(halign);
 }
 
@@ -47,6 +49,7 @@ TSL_EVENT(obj_menu, Step, 0) {
         self[v::game_info] = b::instance_create_layer(0, 0, "foreground", o::obj_game_info);
 
     Value shown = self[v::mr_current];
+    Value shownSub = self[v::mr_submenu];
     // A page's own key checks (Escape on the pause page) wait until it has been shown for a step:
     // the key that opened it, or that left the page before, is not taken again.
     self[v::page_armed] = Same(shown, self[v::page_shown]) ? 1 : 0;
@@ -76,6 +79,9 @@ TSL_EVENT(obj_menu, Step, 0) {
         ClearEntryState(self[v::mr_current]);
         s::cmn_menu_update(self[v::mr_current]);
         self[v::mr_height] = s::cmn_menu_get_height(self[v::mr_current]);
+    } else if (!is_undefined(self[v::mr_submenu]) && !Same(self[v::mr_submenu], shownSub)) {
+        // So is a sub-menu put in place during the step (a level page after its level changed).
+        s::cmn_menu_update(self[v::mr_submenu]);
     }
     self[v::page_shown] = self[v::mr_current];
     if (!is_undefined(self[v::mr_submenu])) {

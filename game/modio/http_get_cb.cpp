@@ -113,7 +113,11 @@ TSL_SCRIPT(http_get_cb_lf) {
     if (toFile) NoteProgress(record.Peek(3), nullptr);
     Value data = record.Peek(1);
     if (status == -1) {
-        CallScriptIndex(callback, Value("HTTP ") + b::string(b::ds_map_find_value(map, "http_status")), Value(), data);
+        // A failed download names why after its status ("HTTP 200 stalled", "HTTP 200 cut short").
+        Value error = Value("HTTP ") + b::string(b::ds_map_find_value(map, "http_status"));
+        Value failure = b::ds_map_find_value(map, "failure");
+        if (is_string(failure) && failure != "") error += Value(" ") + failure;
+        CallScriptIndex(callback, error, Value(), data);
         return 1;
     }
     Value httpStatus = b::ds_map_find_value(map, "http_status");

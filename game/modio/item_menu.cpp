@@ -4,6 +4,8 @@
 // only once a checked archive is in: until then the level is what it was (not installed, or the
 // old version), and every page says its archive is on its way, with what has come of it. A failed
 // download or archive is told, and the page that offered the install comes back offering it again.
+#include <string>
+
 #include "game_code.h"
 #include "modio/level_downloads.h"
 #include "modio/mod_install.h"
@@ -43,7 +45,20 @@ bool IsWebAddress(const Value& url) {
     return b::string_pos("https://", lower) == 1 || b::string_pos("http://", lower) == 1;
 }
 
-void CloseSubPage() { o::obj_menu[v::mr_submenu] = Value(); }
+// Whether the menu shows this page as its sub-page.
+bool ShownAsSubPage(const Value& page) {
+    return b::instance_exists(o::obj_menu) && Same(o::obj_menu[v::mr_submenu], page);
+}
+
+// A fresh level page in place of the sub-page shown, laid out at once: the frame in which the
+// level's state changes already shows the buttons of its new state.
+void ShowFreshLevelPage() {
+    TSL_WITH(o::obj_menu) {
+        Value page = s::cmn_menu_create(si::mdef_modio_item_menu);
+        target::self[v::mr_submenu] = page;
+        s::cmn_menu_update(page);
+    }
+}
 
 // The entry of a list of [id, ...] arrays held in a global whose id is `id`; undefined for none.
 Value EntryOf(GlobalId list, const Value& id) {
@@ -69,12 +84,16 @@ void SetEntry(GlobalId list, const Value& id, const Value* entry) {
     global[list] = kept;
 }
 
-// Why a download failed, from the callback's error text: the runtime reports a reply that never
-// came, stopped or was refused for its size as one without a body, under the status it had.
+// Why a download failed, from the callback's error text: the runtime reports a reply without a
+// whole body under the status it had and, after it, why the body is not whole (it stalled, was cut
+// short or was refused for its size); a reply that never began names no more.
 Value DownloadReason(const Value& error) {
     if (is_string(error) && b::string_pos("HTTP ", error) == 1) {
-        Value digits = b::string_digits(error);
-        if (digits != "" && b::real(digits) >= 300) return Value("the service answered ") + digits;
+        Value status = b::string_digits(b::string_copy(error, 6, 3));
+        if (status != "" && b::real(status) >= 300) return Value("the service answered ") + status;
+        if (b::string_pos(" stalled", error) > 0) return "the download stalled: the service stopped sending the archive";
+        if (b::string_pos(" cut short", error) > 0) return "the download was cut off before the archive was whole";
+        if (b::string_pos(" too large", error) > 0) return "the archive is larger than a level may be";
         return "no archive came from the service";
     }
     if (error == "Malformed redirect") return "the service sent it nowhere";
@@ -93,10 +112,35 @@ void Fail(const Value& id, const char* what, const Value& reason) {
     SetEntry(g::modio_install_failures, id, &failure);
     b::show_message(Value(what) + " failed for mod " + b::string(id) + ": " + reason);
     if (!is_array(wait)) return;
-    TSL_WITH(o::obj_menu) {
-        Value shown = target::self[v::mr_submenu];
-        if (Same(shown, wait)) target::self[v::mr_submenu] = s::cmn_menu_create(si::mdef_modio_item_menu);
+    if (ShownAsSubPage(wait)) ShowFreshLevelPage();
+}
+
+// A failure told on the level page, in lines as wide as the page's column between the list and the
+// level's details panel (the column's half-width left of the panel, whose left edge lies 680
+// pixels from the GUI's right edge): on one line a long reason ran under the panel's picture and
+// its "Failed to load" text.
+void FailureLines(const Value& failure) {
+    Value previous = b::draw_get_font();
+    s::draw_set_fnt_size(2, global[g::fntid]);
+    Value column = 2 * (b::display_get_gui_width() - 680 - 20 - b::display_get_gui_width() / 2);
+    std::string text = failure.Text() ? failure.Text() : "";
+    std::string line;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t cut = text.find(' ', start);
+        std::string word = text.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+        std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && b::string_width(b::string_upper(Value(longer.c_str()))) > column) {
+            s::mc_label(Value(line.c_str()));
+            line = word;
+        } else {
+            line = longer;
+        }
+        if (cut == std::string::npos) break;
+        start = cut + 1;
     }
+    if (!line.empty()) s::mc_label(Value(line.c_str()));
+    b::draw_set_font(previous);
 }
 
 // The two labels of a download under way.
@@ -150,7 +194,7 @@ TSL_SCRIPT(mdef_modio_item_menu) {
         ShowDownload(id);
     } else {
         Value failure = modio::InstallFailure(id);
-        if (failure != "") s::mc_label(failure);
+        if (failure != "") FailureLines(failure);
         if (is_undefined(installed)) {
             if (s::mc_button(Text("Install"))) download = true;
         } else {
@@ -164,7 +208,9 @@ TSL_SCRIPT(mdef_modio_item_menu) {
             if (!download && s::mc_button(Text("Remove"))) {
                 if (modio::RemoveLevel(id)) s::scr_index_downloaded_levels();
                 SetEntry(g::modio_install_failures, id, nullptr);
-                self[v::mr_submenu] = Value();
+                // The page stays, offering what a level not installed offers: the menu host lays
+                // the fresh page out in this step, so the frame shows "Install" at once.
+                self[v::mr_submenu] = s::cmn_menu_create(si::mdef_modio_item_menu);
             }
         }
     }
@@ -217,10 +263,14 @@ TSL_SCRIPT(__lf_mdef_modio_item_menu_zip_dl) {
     bool installed = modio::InstallArchive(id, path, data.Peek(kText), &why);
     b::file_delete(path);
     if (installed) {
+        Value entry = EntryOf(g::modio_downloading, id);
+        Value wait = is_array(entry) ? Value(entry.Peek(kEntryWait)) : Value();
         SetEntry(g::modio_downloading, id, nullptr);
         SetEntry(g::modio_install_failures, id, nullptr);
         s::scr_index_downloaded_levels();
-        CloseSubPage();
+        // The page the player waits on (the wait page, or the level page reopened) shows the
+        // installed level's buttons in this frame; a player who left it is not called back.
+        if (is_array(wait) && ShownAsSubPage(wait)) ShowFreshLevelPage();
     } else {
         Fail(id, "Extraction", why);
     }

@@ -28,7 +28,7 @@ void DrawTable(Inst& self, const Value& gh) {
     results::AdvancePulse(self);
     static const char* const kRows[][2] = {
         {"stars", "stars (5 bonus secs)"}, {"ftime", "finish time"},          {"ttime", "total time"},
-        {"tpartsb", "track parts build"},  {"tpartsd", "track parts destroyed"}, {"crates", "crates collected"},
+        {"tpartsb", "track parts built"},  {"tpartsd", "track parts destroyed"}, {"crates", "crates collected"},
         {"trap", "trap attacks"},          {"pts1", "points from traps"},     {"pts2", "points from tricks"},
     };
     Value labels[9];

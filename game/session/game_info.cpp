@@ -16,6 +16,10 @@ TSL_EVENT(obj_game_info, Draw, 64) {
     if (self[v::online] == 1 && !Value(global[g::g_rpc_net_is_server]))
         s::draw_text_outline_ext_a(gw / 2, 320, waiting, 2, white, 1);
     if (o::obj_menu[v::mr_current] != o::obj_menu[v::mr_party]) return;
+    // The settings are the party page's lines: a pop-up over the page (the add-players screen)
+    // hides them with the page, rather than standing its entries over them.
+    Value overlay = global[g::grayout];
+    if (!(overlay == -4) && b::instance_exists(overlay)) return;
     if (global[g::tankgame]) {
         Value line = s::loc("menu_update", "gamemode setting", "Game mode:") + Value(" ") +
                      s::loc("menu_update", "gamemode setting_tg", "Tank battle");

@@ -175,8 +175,12 @@ TSL_EVENT(obj_shop_help, Draw, 64) {
         if (b::instance_exists(hud) && at(hud)[v::shelf] == 1 && self[v::cannext]) Advance();
     }
     if (At(1)) {
-        Lines(x, y1, y2, {"shophelp2", "Ok. Now you know what's for sale.", 6},
-              {"shophelp3", "You have 200 points. Spend them wise.", 6});
+        Draw(x, y1, {"shophelp2", "Ok. Now you know what's for sale.", 6});
+        // The points named are the player's own, as the shop's counter shows them: a campaign
+        // carries its points from level to level, so the text's 200 is seldom what the player has.
+        Value points = b::string(b::floor(global[g::points][0]));
+        Value have = b::string_replace_all(s::loc("billboards", "shophelp3", "You have 200 points. Spend them wise."), "200", points);
+        s::draw_text_outline_ext_a(x, y2, have, 6, global[g::shopcol], 1);
         if (s::qs_list_size(Partslist()) > 0 && self[v::cannext]) Advance();
     }
     if (At(2)) {

@@ -62,6 +62,11 @@ int32_t HttpReq_BodySize(const HTTP_REQ_CONTEXT* req);
 // Whether the transfer ended without error; a body cut short by a stall or a dropped connection
 // is not the whole reply.
 bool HttpReq_Complete(const HTTP_REQ_CONTEXT* req);
+// Why a transfer that is not whole ended, in a word: "too large" (its body was refused for its
+// size), "stalled" (the peer accepted no connection or sent nothing for the stall limit), "cut
+// short" (a reply began and its connection ended before it was whole); null for a whole reply and
+// for one that never began (refused, unreachable).
+const char* HttpReq_Failure(const HTTP_REQ_CONTEXT* req);
 
 // The http_* builtins, in their fixed order (the file group registers them after INI).
 void Http_RegisterFunctions();

@@ -41,10 +41,13 @@ int FinishReply(HTTP_REQ_CONTEXT* req, void* userData, int* mapIndex) {
     double status = size > 0 && whole ? 0 : -1;
     if (reply->kind == REPLY_FILE) {
         bool written = whole && size > 0 && LoadSave_WriteFile(reply->file.c_str(), body, size);
-        *mapIndex = DsMap_CreateFromArgs(6, "id", (double)req->id, (const char*)nullptr, "url", 0.0, url, "result", 0.0,
+        // A download that failed says why, so that a stalled one and one cut off can be told apart.
+        const char* failure = HttpReq_Failure(req);
+        *mapIndex = DsMap_CreateFromArgs(7, "id", (double)req->id, (const char*)nullptr, "url", 0.0, url, "result", 0.0,
                                          reply->file.c_str(), "http_status", (double)req->status, (const char*)nullptr,
                                          "response_headers", (double)req->headerMap, (const char*)nullptr, "status",
-                                         written ? 0.0 : -1.0, (const char*)nullptr);
+                                         written ? 0.0 : -1.0, (const char*)nullptr, "failure", 0.0,
+                                         written || !failure ? "" : failure);
     } else if (reply->kind == REPLY_BUFFER) {
         double position = 0;
         if (IBuffer* b = Buffer_Get(reply->buffer)) {

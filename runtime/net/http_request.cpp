@@ -49,6 +49,8 @@ struct HttpRequest : HTTP_REQ_CONTEXT {
     int64_t bodyLimit = kMaxBody;   // a body past this ends the request with none
     bool tooLarge = false;       // the body was refused: the request ends as one without a reply
     bool complete = false;       // the transfer ended without error: the body is the whole reply
+    bool timedOut = false;       // the peer accepted no connection or sent nothing for the stall limit
+    bool cut = false;            // a reply began and its connection ended before the reply was whole
     CURL* easy = nullptr;         // the worker's transfer while it runs
     std::thread worker;
     std::atomic<bool> ended{false};
@@ -272,6 +274,8 @@ void Perform(HttpRequest* r) {
 
     CURLcode result = curl_easy_perform(easy);
     r->complete = result == CURLE_OK && !r->tooLarge;
+    r->timedOut = !r->complete && !r->tooLarge && result == CURLE_OPERATION_TIMEDOUT;
+    r->cut = !r->complete && !r->tooLarge && !r->timedOut && (result == CURLE_PARTIAL_FILE || r->gotResponse);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t length = -1;
@@ -466,4 +470,12 @@ int32_t HttpReq_BodySize(const HTTP_REQ_CONTEXT* req) { return req->received; }
 bool HttpReq_Complete(const HTTP_REQ_CONTEXT* req) {
     const HttpRequest* r = dynamic_cast<const HttpRequest*>(req);
     return r && r->complete;
+}
+const char* HttpReq_Failure(const HTTP_REQ_CONTEXT* req) {
+    const HttpRequest* r = dynamic_cast<const HttpRequest*>(req);
+    if (!r || r->complete) return nullptr;
+    if (r->tooLarge) return "too large";
+    if (r->timedOut) return "stalled";
+    if (r->cut) return "cut short";
+    return nullptr;
 }

@@ -353,6 +353,44 @@ TEST_F(HttpGameTest, AReplyCutShortByAStallIsAFailureForEveryKind) {
     if (f) fclose(f);
 }
 
+// A file download that does not come whole says why in its "failure" entry, so that a game can
+// tell the player which it was: a reply cut short, a peer that stalled, a body refused for its
+// size; a whole reply, and one that never began, name nothing.
+TEST_F(HttpGameTest, AFailedFileDownloadNamesWhy) {
+    HttpReq_SetStallSeconds(1);
+    struct StallBack { ~StallBack() { HttpReq_SetStallSeconds(0); } } stallBack;
+    const std::string stalling = HttpReplyBytes(200, std::string(140000, 's'));
+    struct Case {
+        const char* what;
+        std::string path, reply;
+        size_t hold;   // bytes sent before the peer stalls; 0 for none
+        const char* failure;
+        double status;
+    };
+    const Case cases[] = {
+        {"whole", "/whole", HttpReplyBytes(200, "LEVEL"), 0, "", 0},
+        {"cut short", "/cut", HttpCutReplyBytes(200, "PK", 4096), 0, "cut short", -1},
+        {"stalled", "/stall", stalling, stalling.size() - 140000 + 1, "stalled", -1},
+        {"too large", "/large", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), 0, "too large", -1},
+    };
+    std::vector<int> ids;
+    for (const Case& c : cases) {
+        server.Route(c.path, [&c](const SeenHttpRequest&) { return c.reply; });
+        if (c.hold) server.Hold(c.path, c.hold);
+        ids.push_back(CallInt("http_get_file", {server.Url(c.path).c_str(), "downloads/why.dat"}));
+    }
+    ids.push_back(CallInt("http_get_file",
+                          {("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x").c_str(), "downloads/none.dat"}));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const char* what = i < 4 ? cases[i].what : "refused";
+        const HttpEvent* e = WaitFor(62, ids[i]);
+        ASSERT_NE(e, nullptr) << what;
+        EXPECT_EQ(e->Real("status"), i < 4 ? cases[i].status : -1) << what;
+        EXPECT_EQ(e->Text("failure"), i < 4 ? cases[i].failure : "") << what;
+    }
+    server.Release();
+}
+
 TEST(HttpUrls, RequestedForm) {
     struct Case { const char* given; const char* requested; };
     const Case cases[] = {

@@ -68,6 +68,61 @@ TEST(PackPlaceholders, FramesDifferAndShowOutlineAndLabel) {
     EXPECT_EQ(sprites[0].pictures[0][0], 0u);   // outside the ellipse
 }
 
+// A frame that stands for something (a pad button's glyph) shows its label as large as the frame
+// holds it, on one line or two, arrows too, in place of the sprite's name and the frame number; a
+// label list of the wrong length, or of other than texts, is refused.
+TEST(PackPlaceholders, FrameLabelsAreShownLargeInPlaceOfTheName) {
+    DataDir dir;
+    WriteText(dir.File("sprites.json"),
+              R"([{"name": "spr_pad", "width": 64, "height": 64, "frames": 5,
+                    "frameLabels": ["A", "D-PAD\nUP", "", "D\u2191", "D?"]}])");
+    std::vector<datafile::SpriteDesc> sprites;
+    std::map<std::string, int> names;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << error;
+    const datafile::SpriteDesc& s = sprites[0];
+    ASSERT_EQ(s.pictures.size(), 5u);
+    const uint32_t fill = Pack_PlaceholderColour("spr_pad");
+    // The box round the label's pixels (the outline's colour inside the 2-pixel rim).
+    struct Box { int left = 64, top = 64, right = -1, bottom = -1; };
+    auto inked = [&](int frame) {
+        const std::vector<uint32_t>& p = s.pictures[(size_t)frame];
+        const uint32_t outline = p[0];
+        Box b;
+        for (int y = 2; y < 62; ++y)
+            for (int x = 2; x < 62; ++x)
+                if (p[(size_t)y * 64 + (size_t)x] != fill && p[(size_t)y * 64 + (size_t)x] == outline) {
+                    b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+                    b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+                }
+        return b;
+    };
+    const Box a = inked(0), up = inked(1), unlabelled = inked(2);
+    // One letter fills most of the frame's height, centred; nothing in the number's corner.
+    EXPECT_GE(a.bottom - a.top, 30) << "the letter is large";
+    EXPECT_LE(std::abs((a.left + a.right) - 63), 3) << "centred across";
+    EXPECT_LE(std::abs((a.top + a.bottom) - 63), 6) << "centred down";
+    EXPECT_GT(a.left, 12) << "no frame number in the corner";
+    // Two lines: both within the frame, the block spanning most of it.
+    EXPECT_GE(up.right - up.left, 40);
+    EXPECT_GE(up.bottom - up.top, 24);
+    // An empty label leaves the frame as every placeholder is: the name, small, in the middle.
+    EXPECT_LT(unlabelled.bottom - unlabelled.top, a.bottom - a.top);
+    EXPECT_NE(s.pictures[0], s.pictures[2]);
+    // A d-pad direction's arrow, written in UTF-8, is drawn as the arrow, not as a missing "?".
+    EXPECT_NE(s.pictures[3], s.pictures[4]);
+    EXPECT_GE(inked(3).bottom - inked(3).top, 20);
+
+    for (const char* bad : {R"([{"name": "spr_pad", "width": 64, "height": 64, "frames": 2, "frameLabels": ["A"]}])",
+                            R"([{"name": "spr_pad", "width": 64, "height": 64, "frameLabels": [1]}])"}) {
+        WriteText(dir.File("sprites.json"), bad);
+        sprites.clear();
+        names.clear();
+        EXPECT_FALSE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << bad;
+        EXPECT_NE(error.find("frameLabels"), std::string::npos) << error;
+    }
+}
+
 TEST(PackPlaceholders, PolygonMasksAndFrameBoxes) {
     DataDir dir;
     WriteText(dir.File("sprites.json"), R"([

@@ -1,6 +1,7 @@
 #include "pack_placeholder.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "font_raster.h"
@@ -8,32 +9,59 @@
 
 namespace {
 
-// The label font, rasterised once per run; null when no font file is to be had (no text then).
-const fontraster::Picture* LabelFont() {
-    static std::unique_ptr<fontraster::Picture> font = [] {
-        std::string path = Pack_FindFontFile("", "DejaVuSans-Bold.ttf");
-        fontraster::Options options;
-        options.size = 9;
-        options.first = 32;
-        options.last = 126;
-        options.pictureWidth = 512;
-        auto picture = std::make_unique<fontraster::Picture>();
-        std::string error;
-        if (path.empty() || !fontraster::Render(path, options, picture.get(), &error)) picture.reset();
-        return picture;
-    }();
-    return font.get();
+// The characters labels are drawn with: printable ASCII, and the four arrows a d-pad direction's
+// glyph shows.
+std::vector<uint32_t> LabelCharacters() {
+    std::vector<uint32_t> out;
+    for (uint32_t c = 32; c <= 126; ++c) out.push_back(c);
+    for (uint32_t c = 0x2190; c <= 0x2193; ++c) out.push_back(c);
+    return out;
 }
 
-const fontraster::Glyph* GlyphOf(const fontraster::Picture& font, char c) {
-    uint32_t code = (unsigned char)c;
-    if (code < 32 || code > 126) code = '?';
-    return &font.glyphs[code - 32];
+// The label font at a size, rasterised once per run and size; null when no font file is to be had
+// (no text then).
+const fontraster::Picture* LabelFont(int size = 9) {
+    static std::map<int, std::unique_ptr<fontraster::Picture>> fonts;
+    auto found = fonts.find(size);
+    if (found != fonts.end()) return found->second.get();
+    std::string path = Pack_FindFontFile("", "DejaVuSans-Bold.ttf");
+    fontraster::Options options;
+    options.size = (float)size;
+    options.characters = LabelCharacters();
+    options.pictureWidth = 1024;
+    auto picture = std::make_unique<fontraster::Picture>();
+    std::string error;
+    if (path.empty() || !fontraster::Render(path, options, picture.get(), &error)) picture.reset();
+    return (fonts[size] = std::move(picture)).get();
+}
+
+// The text's characters, read as UTF-8; a byte that starts no character stands for itself.
+std::vector<uint32_t> CodesOf(const std::string& text) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        uint32_t code = extra == 0 ? c : c & (0x3F >> extra);
+        size_t j = i + 1;
+        for (int k = 0; k < extra && j < text.size() && ((unsigned char)text[j] & 0xC0) == 0x80; ++k, ++j)
+            code = code << 6 | ((unsigned char)text[j] & 0x3F);
+        if (j != i + 1 + (size_t)extra) code = c;
+        out.push_back(code);
+        i = j;
+    }
+    return out;
+}
+
+// A character's glyph; one the label font lacks is drawn as "?".
+const fontraster::Glyph* GlyphOf(const fontraster::Picture& font, uint32_t code) {
+    for (const fontraster::Glyph& g : font.glyphs)
+        if (g.character == code) return &g;
+    return &font.glyphs['?' - 32];
 }
 
 int TextWidth(const fontraster::Picture& font, const std::string& text) {
     int w = 0;
-    for (char c : text) w += GlyphOf(font, c)->shift;
+    for (uint32_t c : CodesOf(text)) w += GlyphOf(font, c)->shift;
     return w;
 }
 
@@ -41,7 +69,7 @@ int TextWidth(const fontraster::Picture& font, const std::string& text) {
 void DrawText(std::vector<uint32_t>& pixels, const std::vector<uint8_t>& shape, int width, int height,
               const fontraster::Picture& font, const std::string& text, int x, int y, uint32_t colour) {
     int pen = x;
-    for (char c : text) {
+    for (uint32_t c : CodesOf(text)) {
         const fontraster::Glyph& g = *GlyphOf(font, c);
         for (int row = 0; row < g.height; ++row)
             for (int col = 0; col < g.width; ++col) {
@@ -60,6 +88,43 @@ uint32_t Darker(uint32_t colour) {
     return 0xff000000u | b << 16 | g << 8 | r;
 }
 
+// The lines of a label: its text cut at each line break.
+std::vector<std::string> LinesOf(const std::string& label) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t cut = label.find('\n', start);
+        lines.push_back(label.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+        if (cut == std::string::npos) return lines;
+        start = cut + 1;
+    }
+}
+
+// The label as large as the frame holds it inside its outline, each line centred, the block
+// centred on the frame; false when even the smallest size does not fit.
+bool DrawFittedLabel(std::vector<uint32_t>& pixels, const std::vector<uint8_t>& shape, int width, int height,
+                     int thickness, const std::string& label, uint32_t colour) {
+    const std::vector<std::string> lines = LinesOf(label);
+    const int room = 2 * (thickness + 2);
+    for (int size = 48; size >= 6; --size) {
+        const fontraster::Picture* font = LabelFont(size);
+        if (!font) return false;
+        int widest = 0;
+        for (const std::string& line : lines) widest = std::max(widest, TextWidth(*font, line));
+        // Lines stand a little closer than the font's own spacing: the capitals need no more.
+        const int step = font->lineHeight * 4 / 5;
+        const int block = step * ((int)lines.size() - 1) + font->lineHeight;
+        if (widest + room > width || block + room > height) continue;
+        int top = (height - block) / 2;
+        for (const std::string& line : lines) {
+            DrawText(pixels, shape, width, height, *font, line, (width - TextWidth(*font, line)) / 2, top, colour);
+            top += step;
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 uint32_t Pack_PlaceholderColour(const std::string& name) {
@@ -69,7 +134,7 @@ uint32_t Pack_PlaceholderColour(const std::string& name) {
 }
 
 std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, int width, int height,
-                                            const std::vector<uint8_t>& shape) {
+                                            const std::vector<uint8_t>& shape, const std::string& label) {
     const size_t pixels = (size_t)width * (size_t)height;
     std::vector<uint32_t> out(pixels, 0u);
     if (width <= 0 || height <= 0 || shape.size() < pixels) return out;
@@ -91,6 +156,8 @@ std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, 
             dst[x] = edge ? dark : fill;
         }
     }
+    // A frame that stands for something of its own (a pad button's glyph) shows what, large.
+    if (!label.empty() && DrawFittedLabel(out, shape, width, height, thickness, label, dark)) return out;
     const fontraster::Picture* font = LabelFont();
     if (!font) return out;
     const int line = font->lineHeight;

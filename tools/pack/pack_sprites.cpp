@@ -205,6 +205,21 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
             frameBoxes.push_back(fb);
         }
     }
+    // Placeholder frames may each name what they stand for ("frameLabels", one text per frame),
+    // which they then show in place of the sprite's name.
+    std::vector<std::string> frameLabels;
+    json_object* labels;
+    if (json_object_object_get_ex(o, "frameLabels", &labels)) {
+        if (!frames.empty()) return Fail(error, where + "frameLabels are for sprites without art");
+        if (!json_object_is_type(labels, json_type_array) || (int)json_object_array_length(labels) != d->frames)
+            return Fail(error, where + "frameLabels must give one text per frame");
+        for (size_t f = 0; f < json_object_array_length(labels); ++f) {
+            json_object* text = json_object_array_get_idx(labels, f);
+            if (!json_object_is_type(text, json_type_string))
+                return Fail(error, where + "frameLabels must give one text per frame");
+            frameLabels.push_back(json_object_get_string(text));
+        }
+    }
     // Polygon masks: "points", one list for every frame or, with separateMasks, a list per frame.
     bool separate = GetBool(o, "separateMasks", false) && d->frames > 1;
     std::vector<std::vector<std::pair<float, float>>> polygons;
@@ -276,7 +291,8 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
         d->pictures = std::move(pictures);
     } else if (d->frames > 0 && pixels * (size_t)d->frames <= (size_t)1 << 26) {
         for (int f = 0; f < d->frames; ++f)
-            d->pictures.push_back(Pack_PlaceholderFrame(d->name, f, d->width, d->height, frameShapes[varies ? (size_t)f : 0]));
+            d->pictures.push_back(Pack_PlaceholderFrame(d->name, f, d->width, d->height, frameShapes[varies ? (size_t)f : 0],
+                                                        frameLabels.empty() ? std::string() : frameLabels[(size_t)f]));
     }
     return true;
 }

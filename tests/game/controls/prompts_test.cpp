@@ -252,11 +252,11 @@ TEST_F(KeyButton, LabelsGlyphsAndBoxes) {
         {17, false, false, "CTRL", -1, 7, kWhite, 0},
         {160, false, false, "LSH", -1, 7, kWhite, 0},
         {2, false, false, "RMB", -1, 7, kWhite, 0},
-        {32781, false, false, nullptr, 12, 5, kWhite, 0},
+        {32781, false, false, nullptr, 14, 5, kWhite, 0},
         {32784, false, false, nullptr, 12, 5, kWhite, 0},
         {32786, false, false, nullptr, 4, 5, kWhite, 0},
         {32774, true, true, nullptr, 6, 5, Colour(2), kGrey},
-        {32780, false, false, nullptr, 14, 5, kWhite, 0},
+        {32780, false, false, nullptr, 17, 5, kWhite, 0},
         {"m_scroll", true, true, "SCROLL", -1, 7, kGrey, kGrey},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "editor_room.h"
+#include "game/gui/drawn_boxes.h"
 
 namespace editor_test {
 namespace help_line {
@@ -40,11 +41,12 @@ protected:
     struct Layout {
         double x = kLineX;
         std::vector<Shown> out;
-        // A mouse button's glyph hangs 4 pixels above the line at this size.
+        // A mouse button's glyph hangs 4 pixels above the line at this size, its left edge at the
+        // element's place; what follows starts 6 pixels past it.
         void Mouse(int frame) {
             Value sprite = global[g::ms_btn][global[g::fntid]];
-            out.push_back({false, sprite.Real(), (double)frame, x, kLineY - 4, ""});
-            x += Value(b::sprite_get_width(sprite)).Real() - 12;
+            out.push_back({false, sprite.Real(), (double)frame, x + Value(b::sprite_get_xoffset(sprite)).Real(), kLineY - 4, ""});
+            x += Value(b::sprite_get_width(sprite)).Real() + 6;
         }
         // A key's cap is centred on its own width, 28 + 20 per character of its label.
         void Key(const Value& key) {
@@ -59,8 +61,10 @@ protected:
             x += Value(b::string_width(words)).Real();
         }
         void Gap() { x += 12; }
+        // An icon's left edge stands at the element's place: it is drawn at its origin from there.
         void Icon(int frame) {
-            out.push_back({false, Value(global[g::spcico][global[g::fntid]]).Real(), (double)frame, x, kLineY, ""});
+            Value icon = global[g::spcico][global[g::fntid]];
+            out.push_back({false, icon.Real(), (double)frame, x + Value(b::sprite_get_xoffset(icon)).Real(), kLineY, ""});
             x += 68;
         }
     };
@@ -140,7 +144,7 @@ TEST_F(EditorHelpLine, EachHelpKindOfTheHeldPart) {
     const double rotIcon = Value(global[g::spcico][0]).Real();
     double iconX = -1, capLeft = -1;
     for (const Shown& e : line) {
-        if (e.sprite == rotIcon && e.frame == kRotateFrame) iconX = e.x;
+        if (e.sprite == rotIcon && e.frame == kRotateFrame) iconX = e.x - Value(b::sprite_get_xoffset(rotIcon)).Real();
         if (e.sprite == kKeyCap && iconX >= 0 && capLeft < 0) capLeft = e.x - (28 + 20 * (e.frame + 1)) / 2;
     }
     EXPECT_EQ(capLeft, iconX + 68);
@@ -199,6 +203,36 @@ TEST_F(EditorHelpLine, TheChooseAndPickUpLines) {
     }
     global[g::parthelptxt][1][2] = kept;
     at(editor)[v::pickingup] = 0;
+}
+
+// Every prompt and icon of the line stands clear of the others, on the keyboard and on a pad, for
+// the kinds that put icons after their prompts (the texts between them are placed by their widths,
+// which the layout test above checks).
+TEST_F(EditorHelpLine, EachElementStandsClearOfTheOthers) {
+    const std::set<double> kElements = {494, 468, 469, 470, 471, 472, 473, 475, 476, 477};
+    Hold(1, 2);
+    const Value kept = global[g::parthelptxt][1][2];
+    const Value device = global[g::playerpad][0];
+    for (double pad : {69.0, 0.0}) {
+        global[g::playerpad][0] = pad;
+        for (int kind : {1, 2, 8}) {
+            SCOPED_TRACE((pad == 69 ? "keyboard, kind " : "pad, kind ") + std::to_string(kind));
+            global[g::parthelptxt][1][2] = kind;
+            std::vector<gui_test::DrawnBox> line;
+            {
+                gui_test::DrawnBoxes drawn;
+                game.Step(1);
+                for (const gui_test::DrawnBox& b : drawn.SpritesOf(kElements))
+                    if (b.top <= kLineY + 16 && b.bottom >= kLineY + 16) line.push_back(b);
+            }
+            EXPECT_EQ(line.size(), kind == 2 ? 5u : 3u) << "the prompts and icons";
+            for (size_t i = 0; i < line.size(); ++i)
+                for (size_t j = i + 1; j < line.size(); ++j)
+                    EXPECT_FALSE(line[i].Meets(line[j], 1)) << line[i].Name() << " over " << line[j].Name();
+        }
+    }
+    global[g::playerpad][0] = device;
+    global[g::parthelptxt][1][2] = kept;
 }
 
 TEST_F(EditorHelpLine, ThePadsAButtonTakesPlayerOneOntoThePad) {

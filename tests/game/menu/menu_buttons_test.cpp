@@ -61,7 +61,8 @@ TEST_F(MenuButtons, KeysMoveTheSelectionAndAcceptFiresOnlyTheSelectedButton) {
         if (s::mc_exit()) fired.push_back("back");
     });
     EXPECT_EQ(Select(), Value(0));
-    EXPECT_EQ(Height(), Value(60 + 80 + 60)) << "a caption makes a row of 80; the back item takes none";
+    EXPECT_EQ(Height(), Value(60 + 80 + CaptionRoom("more") + 60))
+        << "a caption makes a row of 80 and the room it rises past it; the back item takes none";
 
     game.KeyDown(kDown);
     Tick();
@@ -75,8 +76,12 @@ TEST_F(MenuButtons, KeysMoveTheSelectionAndAcceptFiresOnlyTheSelectedButton) {
     EXPECT_EQ(Copies(171), 1) << "a second move restarts the move sound";
     game.KeyUp(kDown);
     Tick();
-    // The back item is never reached by moving.
+    // The back item comes after the last item, and no further.
     Press(kDown);
+    EXPECT_EQ(Select(), Value(3));
+    Press(kDown);
+    EXPECT_EQ(Select(), Value(3));
+    Press(kUp);
     EXPECT_EQ(Select(), Value(2));
 
     StopSounds();
@@ -101,12 +106,14 @@ TEST_F(MenuButtons, TheBackKeyFiresTheBackItemWhereverTheSelectionIs) {
         if (s::mc_button("quit")) fired.push_back("quit");
     });
     Press(kDown);
-    EXPECT_EQ(Select(), Value(2)) << "the move passes over the back item";
+    EXPECT_EQ(Select(), Value(1)) << "the arrows reach the back item as any button";
+    Press(kDown);
+    EXPECT_EQ(Select(), Value(2));
     StopSounds();
     Press(back);
     EXPECT_EQ(fired, std::vector<std::string>({"back"}));
     EXPECT_EQ(Copies(150), 1);
-    // Accept with the pointer inactive fires the selected button, never the back item.
+    // Accept with the pointer inactive fires the selected button, not the back item.
     Press(accept);
     EXPECT_EQ(fired, std::vector<std::string>({"back", "quit"}));
 }

@@ -4,6 +4,8 @@
 // The page's definition and its items are scripts of the test's own, added to the game's script
 // table, because the core calls them by their index.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,6 +72,17 @@ protected:
     Value HostVar(VarId var) { return game.Get(host, var); }
     bool Playing(int sound);
     Value Select() { return Slot(menu, 5); }
+    // The room a column item leaves above its row for its caption: what the caption, drawn in the
+    // menu font to end 2 pixels over the item's box, rises past the 80-pixel rows (none for a
+    // caption that fits them).
+    static int CaptionRoom(const char* caption) {
+        Frame frame("test", nullptr, nullptr);
+        Value font = b::draw_get_font();
+        b::draw_set_font(global[g::fnt][global[g::fntid]]);
+        double height = Value(b::string_height(caption)).Real();
+        b::draw_set_font(font);
+        return std::max(0, (int)std::ceil(std::max(30.0, height + 6.5) - 28.5));
+    }
     // Names the definition saw fire, in order.
     std::vector<std::string> fired;
     Value host;

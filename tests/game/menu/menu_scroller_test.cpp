@@ -166,21 +166,23 @@ TEST_F(MenuScroller, ThePadsDpadStepsTheSelectedScroller) {
 
 TEST_F(MenuScroller, AClickOnAnArrowStepsAnyScrollerAndOneOnTheValueNothing) {
     OpenVolumePage();
-    // The column scroller's row starts at the menu position (400, 100); the free one at (900, 700).
+    // The column scroller's row starts at the menu position (400, 100) and the room its caption
+    // takes above it; the free one at (900, 700).
     int w = Width("*maximumwidthx*", true);
     int a = Width("<", false);
+    const int r = CaptionRoom("volume");
     struct Case {
         const char* what;
         int x, y;
         int step;
     } cases[] = {
-        {"left arrow of the column scroller", ArrowCentre(400, false), 120, -1},
-        {"right edge of its right arrow", ArrowCentre(400, true) + a / 2, 150, 1},
-        {"left edge of its right arrow", ArrowCentre(400, true) - a / 2, 100, 1},
-        {"left edge of its left arrow", ArrowCentre(400, false) - a / 2, 100, -1},
-        {"its value box", 400, 120, 0},
-        {"between its value box and an arrow", 400 + w / 2 + 5, 120, 0},
-        {"below its arrows", ArrowCentre(400, true), 151, 0},
+        {"left arrow of the column scroller", ArrowCentre(400, false), 120 + r, -1},
+        {"right edge of its right arrow", ArrowCentre(400, true) + a / 2, 150 + r, 1},
+        {"left edge of its right arrow", ArrowCentre(400, true) - a / 2, 100 + r, 1},
+        {"left edge of its left arrow", ArrowCentre(400, false) - a / 2, 100 + r, -1},
+        {"its value box", 400, 120 + r, 0},
+        {"between its value box and an arrow", 400 + w / 2 + 5, 120 + r, 0},
+        {"below its arrows", ArrowCentre(400, true), 151 + r, 0},
         {"right arrow of the unselected free scroller", ArrowCentre(900, true), 720, 10},
         {"left arrow of the free scroller", ArrowCentre(900, false), 700, -10},
     };
@@ -196,7 +198,7 @@ TEST_F(MenuScroller, AClickOnAnArrowStepsAnyScrollerAndOneOnTheValueNothing) {
     }
     // Accept with the pointer leading acts like a click.
     steps.clear();
-    PointAt(ArrowCentre(400, true), 110);
+    PointAt(ArrowCentre(400, true), 110 + r);
     Hold({Value(game.Global(g::kb_key_spawn)).Int()}, 1);
     EXPECT_EQ(steps, std::vector<int>({1}));
     Tick(true);   // the pointer on an arrow lights it; every part draws
@@ -213,7 +215,8 @@ TEST_F(MenuScroller, HeightsAndTheWrapAroundIndex) {
         s::mc_scroller("b", "caption");
     });
     AsHost([&] {
-        EXPECT_EQ(s::cmn_menu_get_height(menu), Value(160));
+        EXPECT_EQ(s::cmn_menu_get_height(menu), Value(160 + CaptionRoom("caption")))
+            << "a caption taller than the rows allow takes room above its scroller";
         EXPECT_EQ(s::cmn_menu_get_height_until(menu, 1), Value(80));
     });
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "draw_spy.h"
+#include "game/gui/drawn_boxes.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
 
@@ -50,6 +51,13 @@ TEST(WebNotice, APageThatCannotOpenShowsItsAddressInTheMenu) {
             drawn |= (c.name == "draw_text" || c.name == "draw_text_transformed_color") &&
                      c.Text(2).find(url) != std::string::npos;
         EXPECT_TRUE(drawn) << "the menu shows the address";
+    }
+    {
+        // Clear of the title menu's header and buttons.
+        gui_test::DrawnBoxes boxes;
+        game.Step(1);
+        EXPECT_EQ(boxes.TextsWith(url).size(), 1u);
+        EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>());
     }
     game.Step(330);   // past ten seconds at the title's 30 frames a second
     EXPECT_EQ(game.Get(o::obj_menu, v::web_notice_text), Value("")) << "the notice goes after ten seconds";

@@ -135,9 +135,12 @@ TEST_F(LevelExchange, FromTheLoginToARaceOnTheLevelAndBack) {
     Press(kDown);
     EXPECT_EQ(game.Global(g::mouseactive), Value(0));
     Choose("button:Install");
-    ASSERT_TRUE(StepUntil([&] { return SubPage() == -1; }));
+    // The level page shows the installed level's buttons once it is in.
+    ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
+    EXPECT_EQ(Lines(), std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
     EXPECT_EQ(SaveFile("modio/mods/12345/data/level.dat"), docks.level);
-    EXPECT_EQ(game.Global(g::dl_level_count), Value(1));
+    Press(kBack);
+    ASSERT_EQ(SubPage(), -1);
     Press(kBack);
     ASSERT_TRUE(Shows(si::mdef_modio_catalogue));
     Press(kBack);
@@ -209,9 +212,12 @@ TEST_F(LevelExchange, FromTheLoginToARaceOnTheLevelAndBack) {
     ASSERT_EQ(SubPage(), si::mdef_modio_item_menu);
     EXPECT_EQ(Lines(), std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
     Choose("button:Remove");
-    EXPECT_EQ(SubPage(), -1);
+    EXPECT_EQ(Lines(), std::vector<std::string>({"button:Install", "button:Open mod webpage", "back"}))
+        << "the page offers the install again";
     EXPECT_EQ(game.Global(g::dl_level_count), Value(0));
     EXPECT_FALSE(SaveExists("modio/mods/12345"));
+    Press(kBack);
+    ASSERT_EQ(SubPage(), -1);
     Press(kBack);
     ASSERT_TRUE(Shows(si::mdef_modio_catalogue));
     Press(kBack);

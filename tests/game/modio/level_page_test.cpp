@@ -7,6 +7,7 @@
 #include <cctype>
 #include <set>
 
+#include "game/gui/drawn_boxes.h"
 #include "level_archive.h"
 #include "net/http.h"
 #include "saved_level.h"
@@ -106,6 +107,26 @@ protected:
         return "";
     }
 
+    // The shown page's lines with a failure told over several labels (wrapped to the page's column)
+    // read as one: the labels before the page's first button or its "(up to date)".
+    std::vector<std::string> FailureJoined() const {
+        std::vector<std::string> lines = Lines(), out;
+        bool told = false;
+        for (const std::string& line : lines) {
+            bool part = line.rfind("label:", 0) == 0 && line != "label:(UP TO DATE)" && out.size() <= 1 &&
+                        (out.empty() || told);
+            if (part && told) out.back() += " " + line.substr(6);
+            else out.push_back(line);
+            told = part;
+        }
+        return out;
+    }
+    // The level page of an installed, current level.
+    bool ShowsInstalledPage() const {
+        return SubPage() == si::mdef_modio_item_menu &&
+               Lines() == std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"});
+    }
+
     std::vector<std::pair<std::string, std::string>> preset;
     std::string name = "docks";   // the level's name on the service
 };
@@ -155,16 +176,19 @@ TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
     Begin();
     ToPage();
     Choose("button:Install");
-    ASSERT_TRUE(StepUntil([&] { return SubPage() == -1; }));
+    // The page the player waited on shows the installed level's buttons once the level is in.
+    ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
+    EXPECT_TRUE(ShowsInstalledPage()) << ::testing::PrintToString(Lines());
     EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("docks"));
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"binary_url\""), std::string::npos);
     EXPECT_FALSE(SaveExists(kDir + "/data.zip"));
     EXPECT_TRUE(TempClean());
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
     EXPECT_TRUE(Messages().empty());
+    Press(kBack);
     Choose("level:docks");
     game.Step(1);
-    EXPECT_EQ(Lines(), std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
+    EXPECT_TRUE(ShowsInstalledPage()) << "opened again";
 }
 
 // Left at once and reopened while the archive is on its way, the page and the level's tile say the
@@ -203,19 +227,17 @@ TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
         if (arrives) {
             ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
             EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
-            Choose("level:docks");
-            game.Step(1);
-            EXPECT_EQ(Lines(),
-                      std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
+            EXPECT_TRUE(ShowsInstalledPage()) << "the reopened page shows the level installed";
         } else {
             ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
-            // The promised archive never came whole: the download failed.
-            EXPECT_EQ(Messages(),
-                      std::vector<std::string>({"Download failed for mod 12345: no archive came from the service"}));
+            // The promised archive never came whole: the download was cut off, and says so.
+            EXPECT_EQ(Messages(), std::vector<std::string>(
+                                      {"Download failed for mod 12345: the download was cut off before the archive was whole"}));
             game.Step(1);
             EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
-            EXPECT_EQ(Lines(), std::vector<std::string>({"label:DOWNLOAD FAILED: NO ARCHIVE CAME FROM THE SERVICE",
-                                                         "button:Install", "button:Open mod webpage", "back"}));
+            EXPECT_EQ(FailureJoined(),
+                      std::vector<std::string>({"label:DOWNLOAD FAILED: THE DOWNLOAD WAS CUT OFF BEFORE THE ARCHIVE WAS WHOLE",
+                                                "button:Install", "button:Open mod webpage", "back"}));
             EXPECT_EQ(InstalledMd5(), "(none)");
         }
         TearDown();
@@ -232,7 +254,8 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
     const std::string reply = HttpReplyBytes(200, SavedZip("docks"), {{"Content-Type", "application/zip"}});
     const size_t headers = reply.find("\r\n\r\n") + 4;
     const size_t half = (reply.size() - headers) / 2;
-    const char* kNothingCame = "Download failed for mod 12345: no archive came from the service";
+    const char* kStalled = "Download failed for mod 12345: the download stalled: the service stopped sending the archive";
+    const char* kStalledLabel = "label:DOWNLOAD FAILED: THE DOWNLOAD STALLED: THE SERVICE STOPPED SENDING THE ARCHIVE";
     struct Case {
         const char* what;
         size_t sent;   // bytes of the body sent before the stall
@@ -240,13 +263,10 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
         const char* message;
         const char* label;
     } cases[] = {
-        {"nothing after the headers, on the wait page", 0, false, kNothingCame,
-         "label:DOWNLOAD FAILED: NO ARCHIVE CAME FROM THE SERVICE"},
-        {"nothing after the headers, the page reopened", 0, true, kNothingCame,
-         "label:DOWNLOAD FAILED: NO ARCHIVE CAME FROM THE SERVICE"},
+        {"nothing after the headers, on the wait page", 0, false, kStalled, kStalledLabel},
+        {"nothing after the headers, the page reopened", 0, true, kStalled, kStalledLabel},
         // What came before the stall is no whole reply, so nothing reaches the extraction.
-        {"half the archive, then nothing", half, false, kNothingCame,
-         "label:DOWNLOAD FAILED: NO ARCHIVE CAME FROM THE SERVICE"},
+        {"half the archive, then nothing", half, false, kStalled, kStalledLabel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,14 +308,14 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
         EXPECT_EQ(Messages(), std::vector<std::string>({c.message}));
         game.Step(1);
         EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
-        EXPECT_EQ(Lines(), std::vector<std::string>({c.label, "button:Install", "button:Open mod webpage", "back"}));
-        EXPECT_EQ(Selected(), 1) << "the install is the page's first choice";
+        EXPECT_EQ(FailureJoined(), std::vector<std::string>({c.label, "button:Install", "button:Open mod webpage", "back"}));
+        EXPECT_EQ(Selected(), IndexOf("button:Install")) << "the install is the page's first choice";
         EXPECT_FALSE(SaveExists(kDir));
         EXPECT_TRUE(TempClean());
 
         service.Release();
         Choose("button:Install");
-        ASSERT_TRUE(StepUntil([&] { return SubPage() == -1; }));
+        ASSERT_TRUE(StepUntil([&] { return ShowsInstalledPage(); }));
         EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
         EXPECT_EQ(InstalledMd5(), "aa11");
         TearDown();
@@ -316,8 +336,10 @@ TEST_F(LevelPage, AnInstalledLevelIsListedByItsServiceName) {
     Choose("level:Stand-in Ramp Run");
     game.Step(1);
     Choose("button:Install");
-    ASSERT_TRUE(StepUntil([&] { return SubPage() == -1; }));
+    ASSERT_TRUE(StepUntil([&] { return ShowsInstalledPage(); }));
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 Stand-in Ramp Run / WALKB1"}));
+    Press(kBack);
+    EXPECT_EQ(SubPage(), -1);
     Press(kBack);
     ASSERT_TRUE(Shows(si::mdef_modio_catalogue));
     Press(kBack);
@@ -341,7 +363,7 @@ TEST_F(LevelPage, UpdateKeepsTheOldLevelUntilTheNewOneIsIn) {
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"0ld\""), std::string::npos);
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / old docks"})) << "the old level stays listed meanwhile";
     service.Release();
-    ASSERT_TRUE(StepUntil([&] { return SubPage() == -1; }));
+    ASSERT_TRUE(StepUntil([&] { return ShowsInstalledPage(); }));
     EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("new docks"));
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"aa11\""), std::string::npos);
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / new docks"}));
@@ -357,7 +379,7 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
     for (int i = 0; i < 65; ++i) many.push_back({"l" + std::to_string(i) + ".dat", good});
     const std::string whole = SavedZip("new docks");
     // What the message box says after "... failed for mod 12345: ", and the page after "... failed: ".
-    const std::string kNothingCame = "no archive came from the service";
+    const std::string kTooLarge = "the archive is larger than a level may be";
     const std::string kNoArchive = "the file is no whole level archive";
     const std::string kOverMiB = "a file in the archive is over 1 MiB";
     const std::string kUnsafe = "the archive holds a file that cannot be unpacked safely";
@@ -368,8 +390,8 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
         std::string reason;
     } cases[] = {
         {"an empty 404", HttpReplyBytes(404, ""), true, "the service answered 404"},
-        {"17 MiB advertised", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), true, kNothingCame},
-        {"17 MiB sent with no length", HttpReplyBytes(200, std::string(17 * 1024 * 1024, 'z'), {}, false), true, kNothingCame},
+        {"17 MiB advertised", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), true, kTooLarge},
+        {"17 MiB sent with no length", HttpReplyBytes(200, std::string(17 * 1024 * 1024, 'z'), {}, false), true, kTooLarge},
         {"a 404 page", HttpReplyBytes(404, "<html>no such file</html>"), false, kNoArchive},
         {"an archive cut short", HttpReplyBytes(200, whole.substr(0, whole.size() / 2)), false, kNoArchive},
         {"65 entries", HttpReplyBytes(200, Archive(many)), false, "the archive holds more than 64 files"},
@@ -419,20 +441,22 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
         std::transform(label.begin(), label.end(), label.begin(), [](unsigned char ch) { return (char)std::toupper(ch); });
         label.replace(0, 6, "label:");
         EXPECT_EQ(SubPage(), si::mdef_modio_item_menu) << "the level page comes back in the wait page's place";
-        EXPECT_EQ(Lines(), std::vector<std::string>({label, "button:Update", "button:Remove", "button:Open mod webpage", "back"}));
+        EXPECT_EQ(FailureJoined(), std::vector<std::string>({label, "button:Update", "button:Remove", "button:Open mod webpage", "back"}));
         EXPECT_EQ(game.Unannounced(), "") << "no \"Version 14 only\" nor any other report";
         TearDown();
         SetUp();
     }
 }
 
-TEST_F(LevelPage, RemoveDeletesTheFolderAndWithoutOneOnlyCloses) {
+TEST_F(LevelPage, RemoveDeletesTheFolderAndWithoutOneOnlyOffersTheInstall) {
+    const std::vector<std::string> offered = {"button:Install", "button:Open mod webpage", "back"};
     Installed("aa11", "docks");
     List("aa11");
     Begin();
     ToPage();
     Choose("button:Remove");
-    EXPECT_EQ(SubPage(), -1);
+    EXPECT_EQ(SubPage(), si::mdef_modio_item_menu) << "the page stays";
+    EXPECT_EQ(Lines(), offered);
     EXPECT_FALSE(SaveExists(kDir));
     EXPECT_EQ(game.Global(g::dl_level_count), Value(0));
     TearDown();
@@ -444,8 +468,93 @@ TEST_F(LevelPage, RemoveDeletesTheFolderAndWithoutOneOnlyCloses) {
     ToPage();
     std::filesystem::remove_all(SavePath(kDir));
     Choose("button:Remove");
-    EXPECT_EQ(SubPage(), -1);
+    EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
     EXPECT_EQ(game.Global(g::dl_level_count), Value(1)) << "no index run";
+}
+
+// The frame in which the level's state changes already shows the buttons of its new state: the
+// one whose async stage puts the installed level in shows "(up to date)", "Remove" and the web
+// page's button; the one in which "Remove" is pressed shows "Install", and Up reaches the buttons.
+TEST_F(LevelPage, TheFrameTheStateChangesInShowsTheNewStatesButtons) {
+    List("aa11");
+    Serve(SavedZip("docks"));
+    Begin();
+    ToPage();
+    Choose("button:Install");
+    auto drawn = std::make_unique<gui_test::DrawnBoxes>();
+    auto shows = [&](const char* text) { return !drawn->TextsWith(text).empty(); };
+    ASSERT_TRUE(StepUntil([&] {
+        if (game.Global(g::dl_level_count) == Value(1)) return true;
+        drawn->Clear();
+        return false;
+    }));
+    EXPECT_TRUE(shows("(UP TO DATE)"));
+    EXPECT_TRUE(shows("REMOVE"));
+    EXPECT_TRUE(shows("OPEN MOD WEBPAGE"));
+    EXPECT_FALSE(shows("DOWNLOADING"));
+    EXPECT_TRUE(ShowsInstalledPage());
+
+    Select(IndexOf("button:Remove"));
+    drawn->Clear();
+    game.KeyDown(kAccept);
+    game.Step(1);
+    game.KeyUp(kAccept);
+    EXPECT_FALSE(SaveExists(kDir)) << "removed in this frame";
+    EXPECT_TRUE(shows("INSTALL"));
+    EXPECT_FALSE(shows("REMOVE"));
+    EXPECT_TRUE(shows("OPEN MOD WEBPAGE"));
+    drawn.reset();
+    game.Step(1);
+    EXPECT_EQ(Lines(), std::vector<std::string>({"button:Install", "button:Open mod webpage", "back"}));
+    const int webpage = IndexOf("button:Open mod webpage");
+    Select(webpage + 1);
+    Press(kUp);
+    EXPECT_EQ(Selected(), webpage) << "Up walks the new buttons";
+    Press(kUp);
+    EXPECT_EQ(Selected(), IndexOf("button:Install"));
+}
+
+// A failure told on the level page stands clear of the level's details panel and of the page's
+// buttons, however long its reason: it is told in lines as wide as the page's column.
+TEST_F(LevelPage, AFailureToldOnThePageStandsClearOfItsTexts) {
+    List("aa11");
+    service.Reply("GET", "/files/12345.zip", HttpCutReplyBytes(200, "PK", 4096));
+    Begin();
+    ToPage();
+    Choose("button:Install");
+    ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
+    game.Step(2);
+    ASSERT_EQ(SubPage(), si::mdef_modio_item_menu);
+    gui_test::DrawnBoxes drawn;
+    game.Step(1);
+    EXPECT_FALSE(drawn.TextsWith("CUT OFF").empty());
+    EXPECT_FALSE(drawn.TextsWith("Failed to load").empty()) << "the panel's picture box tells its state";
+    EXPECT_EQ(drawn.Overlapping(), std::vector<std::string>());
+    // Nor across the panel's picture box.
+    std::vector<gui_test::DrawnBox> page;
+    for (const gui_test::DrawnBox& t : drawn.Texts())
+        if (t.text.find("FAILED") != std::string::npos || t.text.find("WHOLE") != std::string::npos) page.push_back(t);
+    for (const gui_test::DrawnBox& b : drawn.SpritesOf({492}))
+        for (const gui_test::DrawnBox& t : page) EXPECT_FALSE(t.Meets(b)) << t.Name() << " across " << b.Name();
+}
+
+// A page that cannot be opened leaves its address on the level page, clear of every text there:
+// the level's name, its size, date and tags, its author, the page's buttons.
+TEST_F(LevelPage, TheWebNoticeStandsClearOfThePagesTexts) {
+    List("aa11");
+    Begin();
+    ToPage();
+    {
+        // No program opens a page on this machine.
+        CallRecorder noOpener({"url_open"}, {{"url_open", [](const std::vector<Value>&) { return Value(1); }}});
+        Choose("button:Open mod webpage");
+    }
+    gui_test::DrawnBoxes drawn;
+    game.Step(1);
+    std::vector<gui_test::DrawnBox> notice = drawn.TextsWith(service.Url("/m/12345"));
+    ASSERT_EQ(notice.size(), 1u) << "the notice names the page";
+    EXPECT_FALSE(drawn.TextsWith("by ann").empty()) << "the level's details are shown";
+    EXPECT_EQ(drawn.Overlapping(), std::vector<std::string>());
 }
 
 TEST_F(LevelPage, OpensOnlyAWebAddress) {

@@ -11,6 +11,7 @@
 #include "core/room.h"
 #include "core/run.h"
 #include "graphics/image_bitmap.h"
+#include "game/gui/drawn_boxes.h"
 #include "game_code.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
@@ -288,14 +289,14 @@ TEST_F(Driver, WaterFootstepsJumpAndLandingSounds) {
 // "grab a car" shows under a new driver until a driverless body names itself at it, and stays
 // gone when the driver walks away; the name shows while the texts are on.
 TEST_F(Driver, TheHintShowsUntilABodyNamesItself) {
-    Spy({"string_upper"});
+    Spy({"draw_text"});
     Value d = Make(300, 1130);
     global[g::playername][0] = "ann";
     auto hints = [&] {
         spy->Clear();
         TSL_WITH(d) s::scr_driver_draw_info();
         int n = 0;
-        for (const auto& c : spy->Of("string_upper")) n += c.args[0] == Value("grab a car");
+        for (const auto& c : spy->Of("draw_text")) n += c.args[2] == Value("GRAB A CAR");
         return n;
     };
     Advance(30);
@@ -328,6 +329,45 @@ TEST_F(Driver, TheHintShowsUntilABodyNamesItself) {
     b::instance_destroy(body);
     Advance(2);
     EXPECT_EQ(hints(), 0) << "the driver keeps the body it last stood at";
+}
+
+// Drivers side by side at the start each show their name and "grab a car", and none draws over
+// another's: the later players' stand under the earlier's. Drivers apart show theirs at their own
+// place, all at one height.
+TEST_F(Driver, DriversSideBySideShowTheirHintsApart) {
+    // The title's language page left its preview font in the menu fonts; the language's own come
+    // back, whose outlined names are drawn afresh every frame.
+    s::loc_check_font();
+    for (double gap : {600.0, 40.0}) {
+        SCOPED_TRACE(gap);
+        for (int p = 0; p < 3; ++p) {
+            global[g::playername][p] = Value(("player " + std::to_string(p + 1)).c_str());
+            Make(300 + gap * p, 1130, p);
+        }
+        Advance(30);
+        std::vector<gui_test::DrawnBox> shown;
+        {
+            gui_test::DrawnBoxes drawn;
+            game.Step(1);
+            for (const gui_test::DrawnBox& t : drawn.Texts())
+                if (t.text == "GRAB A CAR" || t.text.rfind("player ", 0) == 0) shown.push_back(t);
+            for (const gui_test::DrawnBox& box : drawn.SpritesOf({452, 453, 454})) shown.push_back(box);
+        }
+        ASSERT_EQ(shown.size(), 9u) << "three names, three hints and their boxes";
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                // A hint stands in its own box.
+                if (shown[i].Holds(shown[j], 1) || shown[j].Holds(shown[i], 1)) continue;
+                EXPECT_FALSE(shown[i].Meets(shown[j], 1)) << shown[i].Name() << " over " << shown[j].Name();
+            }
+        std::vector<double> tops(3, -1);
+        for (const gui_test::DrawnBox& t : shown)
+            if (t.text.rfind("player ", 0) == 0) tops[(size_t)(t.text.back() - '1')] = t.top;
+        if (gap > 500) EXPECT_TRUE(tops[0] == tops[1] && tops[1] == tops[2]) << "apart, at one height";
+        else EXPECT_TRUE(tops[0] < tops[1] && tops[1] < tops[2]) << "side by side, one under the other";
+        TSL_WITH(o::obj_player) { b::instance_destroy(); }
+        game.Step(2);
+    }
 }
 
 // Any peer may send any body: a call that names no player, no driverless body or no car model,

@@ -96,7 +96,7 @@ TEST_F(RaceResult, LocalTwoPlayerRace) {
     // The nine labels, white and right-aligned on the label column, row r at 240 + 40r; the column
     // ends 50 right of the widest of them and "slower".
     const char* const labels[] = {"stars (5 bonus secs)", "finish time",      "total time",
-                                  "track parts build",    "track parts destroyed", "crates collected",
+                                  "track parts built",    "track parts destroyed", "crates collected",
                                   "trap attacks",         "points from traps", "points from tricks"};
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     double widest = b::string_width("slower").Real();

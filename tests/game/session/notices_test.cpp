@@ -2,6 +2,8 @@
 // names its status, a lost host says "Disconnected! " (or ends the developer pair's game), the
 // failure page comes once no menu object hides it and leads back to a fresh controller, and a
 // departure shows for six seconds from its first drawing.
+#include <SDL2/SDL_gamecontroller.h>
+
 #include <chrono>
 
 #include "harness/call_recorder.h"
@@ -100,6 +102,43 @@ TEST_F(Notices, TheFailurePageComesOnceTheMenuGoesAndLeadsToAFreshController) {
     game.Step(30 * 20);
     EXPECT_EQ(NetVar(v::popup), Value(0));
 }
+
+// Escape and the pad's back leave the failure page as its button does, for a fresh controller on
+// the title.
+class FailurePageBack : public Notices {
+protected:
+    void Leave(bool pad) {
+        StepToTitle(game);
+        int slot = -1;
+        if (pad) {
+            slot = game.AttachController();
+            if (slot < 0) GTEST_SKIP() << "no pad subsystem here";
+            game.Step(1);
+            global[g::masterpad] = slot;
+        }
+        s::rpc_net_join("S", 0);
+        s::rpc_adapter_connected_to_server(0, "S");
+        Receive("S", "42 05");
+        game.Step(3);
+        b::instance_destroy(MenuHost());
+        game.Step(2);
+        ASSERT_TRUE(MenuShows(v::mr_status_fail));
+        if (pad) {
+            game.PadButton(slot, SDL_CONTROLLER_BUTTON_B, true);
+            game.Step(1);
+            game.PadButton(slot, SDL_CONTROLLER_BUTTON_B, false);
+        } else {
+            Press(game, kBack);
+        }
+        ASSERT_TRUE(game.StepToRoom(1, 10)) << "back to the title";
+        game.Step(2);
+        EXPECT_FALSE(MenuShows(v::mr_status_fail));
+        EXPECT_EQ(NetVar(v::popup), Value(0));
+    }
+};
+
+TEST_F(FailurePageBack, Escape) { Leave(false); }
+TEST_F(FailurePageBack, ThePadsBack) { Leave(true); }
 
 // A join the host turns away because its match has started, as a late joiner meets it in the
 // lobby room: the failure page says so in words and offers only its way back; the room's

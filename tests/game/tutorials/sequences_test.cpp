@@ -259,6 +259,8 @@ protected:
         Frames(1);
         ASSERT_TRUE(Exists(hud));
         at(hud)[v::shelf] = 0;
+        // A campaign's points carry over from level to level: the shop's counter reads 300 here.
+        global[g::points][0] = 300;
         help = Help(o::obj_shop_help, 0, 0, 1);
     }
     void InShop(double in) { at(car)[v::shop] = in; }
@@ -267,7 +269,7 @@ protected:
 
 const char* const kShopLines[4][2] = {
     {"Nice! You've found the shop.", "Explore the shop. Scroll down (twice)."},
-    {"Ok. Now you know what's for sale.", "You have 200 points. Spend them wise."},
+    {"Ok. Now you know what's for sale.", "You have 300 points. Spend them wise."},
     {"You can SELL stuff too.", "Just switch back up to your inventory."},
     {"When you have the parts you need...", "Go fix the track. Goodluck."},
 };
@@ -291,6 +293,10 @@ TEST_F(ShopTutorial, TheShelfThePartAndTheTimersInAndOutOfTheShop) {
     Seen browsed = Next();
     ExpectShopStep(browsed, 1);
     EXPECT_EQ(browsed.chimes, 1);
+    // The points the hint names are the counter's, as they are now.
+    global[g::points][0] = 250;
+    EXPECT_TRUE(Next().Text("You have 250 points. Spend them wise."));
+    global[g::points][0] = 300;
     Frames(20);
     GivePart();
     Seen bought = Next();
