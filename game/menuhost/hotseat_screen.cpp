@@ -266,6 +266,18 @@ TSL_EVENT(obj_add_players_hs, Step, 0) {
     for (Value i = 0; i < count; ++i) at(list[i])[v::gpselected] = Same(Value(list[i]), chosen) ? 1 : 0;
 }
 
+// The players counted here play a hot-seat match, which takes turns at one machine. Every other
+// match counts its players where they join, in the set-up room, each with his own key, so the
+// screen says that those it lists do not take part there.
+TSL_EVENT(obj_add_players_hs, Draw, 64) {
+    if (global[g::gamemode] == "hotseat") return;
+    Value halign = b::draw_get_halign();
+    Value note = s::loc("inputs", "hs_joinnote",
+                        "for hot-seat play: in this match each player joins in the set-up room with his own key");
+    s::draw_text_outline_ext_a(self[v::x], self[v::y] - 50, note, 1, kWhite, 1, 1);
+    b::draw_set_halign(halign);
+}
+
 TSL_EVENT(obj_add_players_hs, Alarm, 0) { self[v::canselect] = 1; }
 
 TSL_EVENT(obj_add_players_hs, Alarm, 1) { self[v::canscroll] = 1; }

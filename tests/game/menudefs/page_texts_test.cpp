@@ -205,5 +205,24 @@ TEST_F(AddPlayersPopUp, KeysWalkTheButtonsAsDrawnAndEachAddShowsItsPlayer) {
     EXPECT_EQ(up, drawnUp);
 }
 
+// The pop-up's players take part only in a hot-seat match; in a match whose players join in the
+// set-up room the pop-up says so, and in hot-seat play it does not.
+TEST_F(AddPlayersPopUp, SaysWhereThePlayersOfTheMatchJoin) {
+    Open();
+    if (HasFatalFailure()) return;
+    const std::string note = "joins in the set-up room";
+    for (const char* mode : {"alltogether", "farfaraway", "tank", "hotseat"}) {
+        SCOPED_TRACE(mode);
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::gamemode] = mode;
+        }
+        Capture();
+        EXPECT_EQ(boxes->TextsWith(note).size(), std::string(mode) == "hotseat" ? 0u : 1u);
+        ExpectClear("with the note");
+        boxes.reset();
+    }
+}
+
 }  // namespace
 }  // namespace title_menu_test
