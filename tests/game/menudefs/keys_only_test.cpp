@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "game/gui/draw_spy.h"
 #include "harness/peer_process.h"
 #include "pages_fixture.h"
 #include "title_menu_fixture.h"
@@ -520,6 +521,81 @@ TEST_F(KeysOnly, TheAddPlayersPopUpIsReachedByTheKeysAndTakesThemAlone) {
     Press(kBack);
     game.Step(2);
     EXPECT_TRUE(Shows(v::mr_main)) << "the next Escape is the party page's own way back";
+}
+
+// While the pop-up is open the party page under it is not drawn; the step after the Escape that
+// closed it the page still takes no key (a Down pressed then leaves its selection where it was),
+// and the page takes the keys again after that.
+TEST_F(KeysOnly, ThePageUnderThePopUpIsNotDrawnAndTakesNoKeyAsItCloses) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    auto popUp = [] { return Command_InstanceNumber(o::obj_add_players_hs.index) == 1; };
+    // The page's own texts drawn in a frame, the buttons' captions as the page gave them.
+    auto pageTextsDrawn = [&] {
+        std::vector<std::string> captions;
+        for (const Item& item : Items())
+            if (item.kind == "button")
+                for (const Value& arg : item.args)
+                    if (is_string(arg) && *arg.Text()) captions.push_back(arg.Text());
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        int drawn = 0;
+        for (const gui_test::DrawCall& c : spy.calls) {
+            std::string text = c.Text(2);
+            for (const std::string& caption : captions)
+                if (!text.empty() && strcasecmp(text.c_str(), caption.c_str()) == 0) ++drawn;
+        }
+        return drawn;
+    };
+    EXPECT_GT(pageTextsDrawn(), 0) << "the page is drawn while no pop-up is open";
+    Select(IndexOf("object link"));
+    if (HasFatalFailure()) return;
+    MouseAside();
+    Press(kAccept);
+    ASSERT_TRUE(popUp());
+    game.Step(15);
+    EXPECT_EQ(pageTextsDrawn(), 0) << "the page is not drawn under the pop-up";
+
+    const int selected = Selected();
+    game.KeyDown(kBack);
+    game.Step(1);
+    game.KeyUp(kBack);
+    ASSERT_FALSE(popUp()) << "Escape closes the pop-up";
+    // The host saw the overlay in the step that closed it: the next step is the first without it.
+    ASSERT_EQ(Var(v::modal_open), Value(1));
+    game.KeyDown(kUp);
+    game.Step(1);
+    game.KeyUp(kUp);
+    game.Step(1);
+    EXPECT_EQ(Selected(), selected) << "a key pressed as the pop-up closed does not move the page";
+    EXPECT_TRUE(Shows(v::mr_party));
+    EXPECT_GT(pageTextsDrawn(), 0) << "the page is drawn again";
+    Press(kUp);
+    EXPECT_NE(Selected(), selected) << "and takes the keys again";
+}
+
+// The page's link marks the add-players button while it is the selection: moved off the link, the
+// button is no longer marked, and the Return that chooses another button opens no pop-up.
+TEST_F(KeysOnly, TheAddPlayersButtonIsMarkedOnlyWhileTheLinkIsSelected) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    Value button = game.Get(o::obj_add_players_hs_input, v::id);
+    Select(IndexOf("object link"));
+    if (HasFatalFailure()) return;
+    MouseAside();
+    game.Step(1);
+    ASSERT_EQ(game.Get(button, v::gpselected), Value(1));
+    Select(IndexOf("button", "Level:"));
+    if (HasFatalFailure()) return;
+    game.Step(1);
+    EXPECT_EQ(game.Get(button, v::gpselected), Value(0)) << "no mark once the selection has moved on";
+    MouseAside();
+    Press(kAccept);
+    EXPECT_TRUE(Shows(v::mr_levelselect));
+    game.Step(5);
+    EXPECT_EQ(Command_InstanceNumber(o::obj_add_players_hs.index), 0) << "the Return opened no pop-up";
 }
 
 // On the party page's level page a locked level is refused with the reason, Escape goes back to
