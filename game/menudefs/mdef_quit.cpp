@@ -82,10 +82,10 @@ TSL_SCRIPT(mdef_quit) {
     if (!online && !padLost) s::mc_header(s::loc("menu", "paused", "paused"));
     if (padLost) s::mc_header_image(489);
     // The master pad's third face button continues whatever is selected, and so do Escape and the
-    // pad's back, the way back from the page, once the key that opened the page has passed (one
-    // look a step: the page runs once more when an item fires).
-    bool back = menudefs::BackPressedNow() && static_cast<bool>(self[v::page_armed]) &&
-                global[g::g_cmn_menu_trigger_index] < 0;
+    // pad's back, the way back from the page (one look a step: the page runs once more when an item
+    // fires). The key that paused has passed by the page's first step: the pause makes its menu
+    // anew, and a menu made in a step first runs in the next.
+    bool back = menudefs::BackPressedNow() && global[g::g_cmn_menu_trigger_index] < 0;
     if (s::mc_button_flex_pos(s::loc("menu", "continue", "continue"), x, y) ||
         b::gamepad_button_check_pressed(global[g::masterpad], kGpFace3) || back) {
         Continue();

@@ -50,9 +50,11 @@ TSL_EVENT(obj_menu, Step, 0) {
 
     Value shown = self[v::mr_current];
     Value shownSub = self[v::mr_submenu];
-    // A page's own key checks (Escape on the pause page) wait until it has been shown for a step:
-    // the key that opened it, or that left the page before, is not taken again.
-    self[v::page_armed] = Same(shown, self[v::page_shown]) ? 1 : 0;
+    // A page's own key checks (Escape on the editor's page) skip the step that switches to it
+    // (below): the Escape that came back to it from another page is not taken again. A page shown
+    // between steps is a new menu's first page (the pause or the editor's page), whose first step
+    // comes a frame after the press that made the menu, when that press has passed.
+    self[v::page_armed] = 1;
     if (!Same(shown, self[v::page_shown])) ClearEntryState(shown);
     s::cmn_menu_update(self[v::mr_current]);
     self[v::mr_height] = s::cmn_menu_get_height(self[v::mr_current]);

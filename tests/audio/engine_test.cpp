@@ -186,6 +186,12 @@ TEST_F(Engine, AGroupFadedEveryStepToTheGainItHasLeavesNoFadeRunning) {
     EXPECT_NEAR(Audio_GetSoundGain(2), 0.5, 1e-6);
     Tick(6200001);
     EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(2), 0.25f);
+    // A sound whose own fade away from the group's gain has just begun, still at that gain: the
+    // group's fade in the same tick takes it back all the same.
+    Audio_SoundGain(1, 0.75f, 1000);
+    Audio_GroupSetGain(0, 0.25f, 1000);
+    Tick(7300000);
+    EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(1), 0.25f);
     // A setting at once, with none running, and the same one again.
     Audio_GroupSetGain(0, 0.5f, 0);
     Audio_GroupSetGain(0, 0.5f, 0);

@@ -484,6 +484,19 @@ TEST(Surfaces, ASpriteFromAWholeSurfaceHoldsTheWholeSmoothedPicture) {
     Call("sprite_delete", {sprite});
     sprite = make();
     check(sprite, whole(), "cleared");
+    // A grab of the surface's own size but one pixel in, between two whole ones: the memo it
+    // filled holds another picture, and the next whole grab takes none of it for unchanged rows.
+    const std::vector<uint32_t> noise(start.begin(), start.begin() + (size_t)w * h);
+    GR_D3D_WriteTexturePixels(noise.data(), GR_Texture_GetHandle(Surface_GetTexture(s)), 0, 0, w, h);
+    Call("sprite_delete", {sprite});
+    sprite = make();
+    check(sprite, whole(), "uploaded whole again");
+    const int shifted = (int)Call("sprite_create_from_surface", {s, 1, 0, w, h, 0, 1, 0, 0}).Real();
+    box(40, 10, 42, 11, 0);
+    Call("sprite_delete", {sprite});
+    sprite = make();
+    check(sprite, whole(), "a few pixels drawn after a grab one pixel in");
+    Call("sprite_delete", {shifted});
     // Resized: the picture of another size is read whole.
     ASSERT_TRUE(Call("surface_resize", {s, 40, 12}).Real() != 0);
     w = 40, h = 12;

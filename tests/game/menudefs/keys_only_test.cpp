@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 
+#include "game/gui/draw_spy.h"
 #include "harness/peer_process.h"
 #include "pages_fixture.h"
 #include "title_menu_fixture.h"
@@ -63,6 +65,7 @@ protected:
     };
     std::vector<Row> TitleRows();
     std::vector<Row> PartyRows(bool pad);
+    std::vector<Row> OptionsRows();
     // Each row's page shown, its button reached with the arrows, the mouse nudged aside, the key
     // pressed and its outcome checked. With a pad (pad >= 0) its d-pad stands for the arrows, its
     // confirm for Return and its back button for Escape.
@@ -138,6 +141,8 @@ protected:
         }
         game.Step(1);
     }
+
+    std::string saveAs_;   // the preset file the last name given will be saved as
 
 private:
     int moves_ = 0;
@@ -273,6 +278,111 @@ TEST_F(KeysOnly, EveryTitlePageButtonTakesThePad) {
         global[g::masterpad] = pad;
     }
     Walk(TitleRows(), pad);
+}
+
+// The sound page, the gameplay hub and the rule, crate and shop pages it leads to, every item of
+// each pressed by the keys with the pointer resting beside the page: each scroller stepped by the
+// right arrow and each toggle by Return changes its rule; each page's preset named in its field
+// and saved by "save & exit", and each left by Escape. The weights and stock of the crate and shop
+// screens beside their pages are the pointer's tiles: they are given here as a click gives them.
+std::vector<KeysOnly::Row> KeysOnly::OptionsRows() {
+    auto entry = [this](int state) { return [this, state] { EXPECT_EQ(Entry(), Value(state)); }; };
+    // A row pressing the item and finding its rule changed.
+    auto changes = [this](const char* what, const char* kind, const char* caption, GlobalId rule, int key) {
+        auto before = std::make_shared<Value>();
+        return Row{what, [this, rule, before] { *before = game.Global(rule); }, kind, caption,
+                   [this, rule, before] { EXPECT_NE(game.Global(rule), *before) << "the rule changed"; }, key};
+    };
+    auto named = [this](const char* file) {
+        return [this, file] {
+            EXPECT_EQ(Entry(), Value(0));
+            EXPECT_EQ(Var(v::confirmedsavename), Value(1));
+            saveAs_ = std::string(file) + Value(Var(v::custom_setup_name)).Text() + ".dat";
+        };
+    };
+    auto saved = [this] {
+        EXPECT_TRUE(Shows(v::mr_gameplay_options));
+        EXPECT_FALSE(SaveFile(saveAs_).empty()) << saveAs_ << " written";
+    };
+    // The screen's next step finds something chosen, and the page then offers the name.
+    auto weighted = [this] {
+        {
+            Frame frame("test", nullptr, nullptr);
+            ASSERT_TRUE(static_cast<bool>(b::instance_exists(o::obj_crate_customiser)));
+            CallScriptIndex(si::__lf_obj_crate_customiser_step_, 0);
+            CallScriptIndex(si::__lf_obj_crate_customiser_step_1, 0, 0);
+        }
+        game.Step(2);
+    };
+    auto stocked = [this] {
+        {
+            Frame frame("test", nullptr, nullptr);
+            ASSERT_TRUE(static_cast<bool>(b::instance_exists(o::obj_shop_customiser)));
+            CallScriptIndex(si::__lf_obj_shop_customiser_step_, 0, 0, 1);
+        }
+        game.Step(2);
+    };
+    auto gone = [this](ObjectId screen) {
+        return [this, screen] {
+            EXPECT_TRUE(Shows(v::mr_gameplay_options));
+            EXPECT_EQ(Command_InstanceNumber(screen.index), 0);
+        };
+    };
+    std::vector<Row> rows = {
+        {"main: options", Page(v::mr_main), "button", "options", Expect(v::mr_options)},
+        {"options: sound", {}, "button", "sound", Expect(v::mr_sound_options)},
+        changes("sound: master volume", "scroller", "Master volume", g::mastervol, kRight),
+        changes("sound: sfx volume", "scroller", "Sfx volume", g::maxsfxvol, kRight),
+        changes("sound: music volume", "scroller", "Music volume", g::maxmuvol, kRight),
+        {"sound: back", {}, "", "",
+         [this] {
+             EXPECT_TRUE(Shows(v::mr_options));
+             const std::string ini = SaveFile("settings/general/vol.ini");
+             EXPECT_NE(ini.find("master=\"" + std::string(Value(b::string(game.Global(g::mastervol))).Text())),
+                       std::string::npos)
+                 << ini;
+         },
+         kBack},
+        {"options: gameplay", {}, "button", "gameplay", Expect(v::mr_gameplay_options)},
+        {"gameplay: general", {}, "button", "general", Expect(v::mr_gameplay_settings)},
+        changes("general: lose car", "toggle button", "lose car = lose checkpoint:", g::death_restart, kAccept),
+        changes("general: empty inventory", "toggle button", "empty inventory after build:", g::keepinvitems, kAccept),
+        changes("general: shop arrow", "toggle button", "shop/crate direction arrow:", g::shoppointer, kAccept),
+        changes("general: checkpoint arrow", "toggle button", "checkpoint direction arrow:", g::checkpointer, kAccept),
+        changes("general: autoselect", "toggle button", "autoselect inventory items:", g::autoselectinv, kAccept),
+        changes("general: controls info", "toggle button", "show controls info:", g::draw_info, kAccept),
+        changes("general: rounds", "free scroller", "max (build) rounds:", g::gamerounds, kRight),
+        changes("general: race time", "free scroller", "race time limit:", g::racetime, kRight),
+        changes("general: build time", "free scroller", "build time limit (round):", g::buildtime, kRight),
+        changes("general: game build time", "free scroller", "build time limit (game):", g::maxbuildtime, kRight),
+        changes("general: points", "free scroller", "starting points:", g::startingpoints, kRight),
+        {"general: the name field", {}, "field", "save settings:", entry(1)},
+        {"general: the name taken", {}, "", "", named("settings/"), kAccept},
+        {"general: save & exit", {}, "button", "save & exit", saved},
+        {"gameplay: general again", {}, "button", "general", Expect(v::mr_gameplay_settings)},
+        {"general: back", {}, "", "", Expect(v::mr_gameplay_options), kBack},
+        {"gameplay: crates", {}, "button", "crates", Expect(v::mr_crate_settings)},
+        changes("crates: extra crates", "free scroller", "extra / less crate(s):", g::extracrates, kRight),
+        changes("crates: parts in a crate", "free scroller", "max parts in crate:", g::maxpartsincrate, kRight),
+        {"crates: the name field", weighted, "field", "save settings:", entry(1)},
+        {"crates: the name taken", {}, "", "", named("settings/crates/"), kAccept},
+        {"crates: save & exit", {}, "button", "save & exit", saved},
+        {"gameplay: crates again", {}, "button", "crates", Expect(v::mr_crate_settings)},
+        {"crates: back", {}, "", "", gone(o::obj_crate_customiser), kBack},
+        {"gameplay: shop", {}, "button", "shop", Expect(v::mr_shop_settings)},
+        {"shop: the name field", stocked, "field", "save settings:", entry(1)},
+        {"shop: the name taken", {}, "", "", named("settings/shop/"), kAccept},
+        {"shop: save & exit", {}, "button", "save & exit", saved},
+        {"gameplay: shop again", {}, "button", "shop", Expect(v::mr_shop_settings)},
+        {"shop: back", {}, "", "", gone(o::obj_shop_customiser), kBack},
+        {"gameplay: back", {}, "", "", Expect(v::mr_options), kBack},
+    };
+    return rows;
+}
+
+TEST_F(KeysOnly, EveryOptionsPageButtonTakesTheKeys) {
+    Start(true);
+    Walk(OptionsRows());
 }
 
 // The party page of a local game and the pages it leads to, each button pressed by Return with
@@ -520,6 +630,81 @@ TEST_F(KeysOnly, TheAddPlayersPopUpIsReachedByTheKeysAndTakesThemAlone) {
     Press(kBack);
     game.Step(2);
     EXPECT_TRUE(Shows(v::mr_main)) << "the next Escape is the party page's own way back";
+}
+
+// While the pop-up is open the party page under it is not drawn; the step after the Escape that
+// closed it the page still takes no key (a Down pressed then leaves its selection where it was),
+// and the page takes the keys again after that.
+TEST_F(KeysOnly, ThePageUnderThePopUpIsNotDrawnAndTakesNoKeyAsItCloses) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    auto popUp = [] { return Command_InstanceNumber(o::obj_add_players_hs.index) == 1; };
+    // The page's own texts drawn in a frame, the buttons' captions as the page gave them.
+    auto pageTextsDrawn = [&] {
+        std::vector<std::string> captions;
+        for (const Item& item : Items())
+            if (item.kind == "button")
+                for (const Value& arg : item.args)
+                    if (is_string(arg) && *arg.Text()) captions.push_back(arg.Text());
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        int drawn = 0;
+        for (const gui_test::DrawCall& c : spy.calls) {
+            std::string text = c.Text(2);
+            for (const std::string& caption : captions)
+                if (!text.empty() && strcasecmp(text.c_str(), caption.c_str()) == 0) ++drawn;
+        }
+        return drawn;
+    };
+    EXPECT_GT(pageTextsDrawn(), 0) << "the page is drawn while no pop-up is open";
+    Select(IndexOf("object link"));
+    if (HasFatalFailure()) return;
+    MouseAside();
+    Press(kAccept);
+    ASSERT_TRUE(popUp());
+    game.Step(15);
+    EXPECT_EQ(pageTextsDrawn(), 0) << "the page is not drawn under the pop-up";
+
+    const int selected = Selected();
+    game.KeyDown(kBack);
+    game.Step(1);
+    game.KeyUp(kBack);
+    ASSERT_FALSE(popUp()) << "Escape closes the pop-up";
+    // The host saw the overlay in the step that closed it: the next step is the first without it.
+    ASSERT_EQ(Var(v::modal_open), Value(1));
+    game.KeyDown(kUp);
+    game.Step(1);
+    game.KeyUp(kUp);
+    game.Step(1);
+    EXPECT_EQ(Selected(), selected) << "a key pressed as the pop-up closed does not move the page";
+    EXPECT_TRUE(Shows(v::mr_party));
+    EXPECT_GT(pageTextsDrawn(), 0) << "the page is drawn again";
+    Press(kUp);
+    EXPECT_NE(Selected(), selected) << "and takes the keys again";
+}
+
+// The page's link marks the add-players button while it is the selection: moved off the link, the
+// button is no longer marked, and the Return that chooses another button opens no pop-up.
+TEST_F(KeysOnly, TheAddPlayersButtonIsMarkedOnlyWhileTheLinkIsSelected) {
+    Start(true);
+    EnterParty();
+    if (HasFatalFailure()) return;
+    Value button = game.Get(o::obj_add_players_hs_input, v::id);
+    Select(IndexOf("object link"));
+    if (HasFatalFailure()) return;
+    MouseAside();
+    game.Step(1);
+    ASSERT_EQ(game.Get(button, v::gpselected), Value(1));
+    Select(IndexOf("button", "Level:"));
+    if (HasFatalFailure()) return;
+    game.Step(1);
+    EXPECT_EQ(game.Get(button, v::gpselected), Value(0)) << "no mark once the selection has moved on";
+    MouseAside();
+    Press(kAccept);
+    EXPECT_TRUE(Shows(v::mr_levelselect));
+    game.Step(5);
+    EXPECT_EQ(Command_InstanceNumber(o::obj_add_players_hs.index), 0) << "the Return opened no pop-up";
 }
 
 // On the party page's level page a locked level is refused with the reason, Escape goes back to

@@ -1,8 +1,10 @@
 // The party lobby and the pages it leads to, the single-player page, the pause menu and the
 // multiplayer summary, on the host of a local game.
+#include <algorithm>
 #include <cctype>
 #include <functional>
 
+#include "game/gui/draw_spy.h"
 #include "game/levels/level_room.h"
 #include "title_menu_fixture.h"
 
@@ -71,6 +73,52 @@ TEST_F(LobbyPages, SetUpWithUltraNoobPlaysTheKioskAndTheBasicCrates) {
     EXPECT_EQ(Global(g::shopsettingsname, Value(Var(v::selectedshopsetting)).Int()), "Kiosk");
     EXPECT_EQ(Global(g::cratesettingsname, Value(Var(v::selectedcratesetting)).Int()), "Basic");
     EXPECT_EQ(game.Global(g::easycrates), Value(2));
+}
+
+// The set-up page's selectors stand one under another, each with its caption above its box: every
+// caption stands clear of the box above it, with room to spare, whichever selectors the rules show
+// (all four, or the gameplay rules and the race mode alone for "ultra noob").
+TEST_F(LobbyPages, TheSetUpPagesCaptionsStandClearOfTheBoxesAbove) {
+    EnterParty();
+    Choose(2);
+    ASSERT_TRUE(Shows(v::mr_setupgame));
+    double boxHeight = 0;
+    {
+        Frame frame("test", nullptr, nullptr);
+        boxHeight = b::sprite_get_height(global[g::textbox][0]).Real() * 1.5;
+    }
+    const std::vector<std::string> all = {"Gameplay settings:", "Shop settings:", "Crate settings:", "Race mode:"};
+    auto check = [&](const std::vector<std::string>& captions) {
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        // Each selector's value is written in the middle of its box.
+        std::vector<double> middles;
+        std::vector<std::pair<std::string, double>> drawn;
+        for (const gui_test::DrawCall& c : spy.Of("draw_text")) {
+            if (c.valign == 1) middles.push_back(c.Arg(1));
+            if (std::find(all.begin(), all.end(), c.Text(2)) != all.end()) drawn.push_back({c.Text(2), c.Arg(1)});
+        }
+        std::vector<std::string> names;
+        for (const auto& [name, top] : drawn) names.push_back(name);
+        ASSERT_EQ(names, captions);
+        for (size_t i = 1; i < drawn.size(); ++i) {
+            const double top = drawn[i].second;
+            double above = -1;
+            for (double m : middles)
+                if (m < top) above = std::max(above, m);
+            ASSERT_GE(above, 0) << drawn[i].first;
+            // A caption on the box above's edge reads as that box's.
+            EXPECT_GE(top - (above + boxHeight / 2), 20) << drawn[i].first << " clear of the box above";
+        }
+    };
+    check(all);
+    for (int guard = 0; guard < 8 && Global(g::gameplaysettingsname, Value(Var(v::selectedgameplaysetting)).Int()) !=
+                                         "ultra noob";
+         ++guard) {
+        ASSERT_EQ(Selected(), 1);
+        Press(kRight);
+    }
+    check({"Gameplay settings:", "Race mode:"});
 }
 
 // Enter is the keyboard's accept as well, so an entry is opened and "Done" chosen with the pad.

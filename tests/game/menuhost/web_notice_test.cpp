@@ -59,7 +59,13 @@ TEST(WebNotice, APageThatCannotOpenShowsItsAddressInTheMenu) {
         EXPECT_EQ(boxes.TextsWith(url).size(), 1u);
         EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>());
     }
-    game.Step(330);   // past ten seconds at the title's 30 frames a second
+    // Drawn again, the outlined text is replayed from its first drawing, past the builtins the spy
+    // watches: the notice's draw keeps its text until its time is up, and drops it then.
+    game.Step(267);   // nine seconds in, at the title's 30 frames a second
+    const Value kept = game.Get(o::obj_menu, v::web_notice_text);
+    EXPECT_EQ(std::string(is_string(kept) ? kept.Text() : ""), std::string(text.Text()))
+        << "still shown at nine seconds, time to type it in";
+    game.Step(62);    // past ten seconds
     EXPECT_EQ(game.Get(o::obj_menu, v::web_notice_text), Value("")) << "the notice goes after ten seconds";
     game.Finish();
 }

@@ -82,6 +82,17 @@ protected:
     }
     // What the level's downloads left under "modio/temp/".
     bool TempClean() const { return !SaveExists("modio/temp/12345") && !SaveExists("modio/temp/12345.zip"); }
+    // The progress notes of downloads into the level's files: a download's goes when it ends.
+    int ProgressNotes() const {
+        Value notes = game.Global(g::http_file_progress);
+        int n = 0;
+        if (is_array(notes))
+            for (int32_t i = 0; i < notes.Length(); ++i) {
+                Value file = Value(notes.Peek(i)).Peek(0);
+                if (is_string(file) && std::string(file.Text()).find("12345") != std::string::npos) ++n;
+            }
+        return n;
+    }
 
     // The first line of the active tile's info block this frame, "<none>" when none was drawn.
     std::string TileSizeLine() {
@@ -185,6 +196,7 @@ TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
     EXPECT_TRUE(TempClean());
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
     EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(ProgressNotes(), 0) << "the download's progress note went with it";
     Press(kBack);
     Choose("level:docks");
     game.Step(1);
@@ -312,9 +324,17 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
         EXPECT_EQ(Selected(), IndexOf("button:Install")) << "the install is the page's first choice";
         EXPECT_FALSE(SaveExists(kDir));
         EXPECT_TRUE(TempClean());
+        EXPECT_EQ(ProgressNotes(), 0) << "the failed download's progress note went with it";
 
+        // The second install counts from nothing, not from where the first one stopped.
         service.Release();
+        service.Hold("/files/12345.zip");
         Choose("button:Install");
+        ASSERT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_wait);
+        std::vector<std::string> lines = Lines();
+        ASSERT_GE(lines.size(), 2u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[1].rfind("label:0KB, ", 0), 0u) << lines[1];
+        service.Release();
         ASSERT_TRUE(StepUntil([&] { return ShowsInstalledPage(); }));
         EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
         EXPECT_EQ(InstalledMd5(), "aa11");
@@ -390,6 +410,7 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
         std::string reason;
     } cases[] = {
         {"an empty 404", HttpReplyBytes(404, ""), true, "the service answered 404"},
+        {"an empty 300", HttpReplyBytes(300, ""), true, "the service answered 300"},
         {"17 MiB advertised", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), true, kTooLarge},
         {"17 MiB sent with no length", HttpReplyBytes(200, std::string(17 * 1024 * 1024, 'z'), {}, false), true, kTooLarge},
         {"a 404 page", HttpReplyBytes(404, "<html>no such file</html>"), false, kNoArchive},
@@ -443,6 +464,56 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
         EXPECT_EQ(SubPage(), si::mdef_modio_item_menu) << "the level page comes back in the wait page's place";
         EXPECT_EQ(FailureJoined(), std::vector<std::string>({label, "button:Update", "button:Remove", "button:Open mod webpage", "back"}));
         EXPECT_EQ(game.Unannounced(), "") << "no \"Version 14 only\" nor any other report";
+        TearDown();
+        SetUp();
+    }
+}
+
+// A first install whose archive cannot be unpacked leaves no level behind: no folder, nothing
+// listed, nothing recorded as installed, the archive gone; the failure is told, and the level's
+// page offers the install again, first.
+TEST_F(LevelPage, AFirstInstallFromAnArchiveThatFailsLeavesNoLevel) {
+    const std::string good = SavedFile("docks");
+    const std::string whole = SavedZip("docks");
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::string reason;
+    } cases[] = {
+        {"an archive cut short", HttpReplyBytes(200, whole.substr(0, whole.size() / 2)),
+         "the file is no whole level archive"},
+        {"an escaping name", HttpReplyBytes(200, Archive({{"level.dat", good}, {"../x.dat", good}})),
+         "the archive holds a file that cannot be unpacked safely"},
+        {"no level file", HttpReplyBytes(200, Archive({{"readme.txt", "hello"}})), "the archive holds no level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        List("aa11");
+        service.Reply("GET", "/files/12345.zip", c.reply);
+        Begin();
+        ToPage();
+        Choose("button:Install");
+        ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
+        game.Step(2);
+        EXPECT_EQ(Messages(), std::vector<std::string>({"Extraction failed for mod 12345: " + c.reason}));
+        EXPECT_FALSE(SaveExists(kDir)) << "no half-made level folder";
+        EXPECT_FALSE(SaveExists("modio/x.dat"));
+        EXPECT_FALSE(SaveExists("modio/mods/x.dat"));
+        EXPECT_TRUE(TempClean());
+        EXPECT_EQ(InstalledMd5(), "(none)");
+        EXPECT_EQ(ProgressNotes(), 0);
+        {
+            Frame frame("test", nullptr, nullptr);
+            s::scr_index_downloaded_levels();
+        }
+        EXPECT_TRUE(Listed().empty()) << ::testing::PrintToString(Listed());
+        std::string label = "label:EXTRACTION FAILED: " + c.reason;
+        std::transform(label.begin() + 6, label.end(), label.begin() + 6,
+                       [](unsigned char ch) { return (char)std::toupper(ch); });
+        EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
+        EXPECT_EQ(FailureJoined(), std::vector<std::string>({label, "button:Install", "button:Open mod webpage", "back"}));
+        EXPECT_EQ(Selected(), IndexOf("button:Install")) << "the install is the page's first choice";
+        EXPECT_EQ(game.Unannounced(), "");
         TearDown();
         SetUp();
     }

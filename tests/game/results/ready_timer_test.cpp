@@ -219,6 +219,39 @@ TEST_F(ReadyTimer, EndBodyRunTwice) {
     EXPECT_EQ(global[g::racestart][0], Value(1));
 }
 
+// The first peer's count-down to end starts the race everywhere: a count-down still running here
+// goes with it, so none draws its last second over the "GO!!". A start that comes once the race
+// has ended, over the build round, starts nothing.
+TEST_F(ReadyTimer, TheFirstStartEndsTheOtherCountDownsAndNoneStartsABuildRound) {
+    o::obj_control[v::alarm][2] = -1;
+    global[g::timing] = 0;
+    // The room's start made one; a second stands for another count-down still running.
+    b::instance_create_layer(0, 0, "instances", o::obj_togethermode_readytimer);
+    ASSERT_EQ(b::instance_number(o::obj_togethermode_readytimer), Value(2));
+    s::__lf_obj_togethermode_readytimer_alarm0_();
+    EXPECT_EQ(b::instance_number(o::obj_togethermode_readytimer), Value(0)) << "this peer's count-down goes";
+    EXPECT_EQ(global[g::timing], Value(1));
+    spy->Clear();
+    game.Step(1);
+    EXPECT_EQ(Seconds(), "") << "no second drawn after the start";
+
+    // The race over and the build round begun: a late start changes nothing.
+    o::obj_control[v::race] = 0;
+    o::obj_control[v::build] = 1;
+    o::obj_control[v::drawgo] = 0;
+    o::obj_control[v::alarm][11] = -1;
+    global[g::timing] = 0;
+    global[g::starttime] = 1234;
+    for (int p = 0; p < 3; ++p) global[g::racestart][p] = 1;
+    s::__lf_obj_togethermode_readytimer_alarm0_();
+    EXPECT_EQ(global[g::timing], Value(0));
+    EXPECT_EQ(global[g::starttime], Value(1234));
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(global[g::racestart][p], Value(1)) << p;
+    EXPECT_EQ(o::obj_control[v::drawgo], Value(0));
+    EXPECT_EQ(Value(o::obj_control[v::alarm][11]), Value(-1));
+    o::obj_control[v::build] = 0;
+}
+
 // Offline a quit abandons the count-down without starting the race; online it only hides it.
 // During the level intro nothing is drawn but the seconds run.
 TEST_F(ReadyTimer, QuitAndIntro) {

@@ -43,9 +43,17 @@ TEST_F(RoundStarts, ABuildRoundGivesEveryPlayerAHelicopter) {
     // A shop placement still pending from before is called off.
     Value spawner = b::instance_create_layer(1000, 500, "instances", o::obj_shop_spawner);
     at(spawner)[v::alarm][0] = 50;
+    // The race ended under a count-down still running and its "GO!!" still shown.
+    at(Control())[v::startposoff] = Value::Array(0, 0, 0, 0);
+    b::instance_create_layer(0, 0, "instances", o::obj_togethermode_readytimer);
+    at(Control())[v::drawgo] = 1;
+    at(Control())[v::alarm][11] = 40;
     game.WaitForAudioGroups();
     Watch({"audio_play_sound"});
     BuildStart();
+    EXPECT_EQ(Number(o::obj_togethermode_readytimer), 0) << "no count-down over the build round";
+    EXPECT_EQ(C(v::drawgo), Value(0));
+    EXPECT_EQ(Value(at(Control())[v::alarm][11]), Value(-1));
     EXPECT_EQ(Value(at(spawner)[v::alarm][0]), Value(-1));
     EXPECT_EQ(global[g::current_gameround], Value(1));
     EXPECT_EQ(C(v::build), Value(1));

@@ -319,6 +319,9 @@ TEST_F(Departure, OnlyTheDepartedDriversTurnEnds) {
     };
     const Case cases[] = {
         {"take turns: the driver leaves", "farfaraway", 1, 1, 1, true},
+        // The top slot's driver: the next turn starts from the last player left, not a slot past
+        // the players.
+        {"take turns: the driver in the top slot leaves", "farfaraway", 2, 2, 1, true},
         {"take turns: another player leaves", "farfaraway", 2, 0, 0, false},
         {"take turns: a player below the driver leaves", "farfaraway", 0, 2, 1, false},
         {"hot seat: the driver leaves", "hotseat", 0, 0, 0, true},

@@ -1,23 +1,24 @@
 // A peer leaving a LAN match, two game processes over loopback on a port both games' options.ini
-// name: the joiner leaves during the count-down, or a second after "GO!!", or from the lower slot
-// once the host's car has finished; the host's car races on to the finish and the summary shows
-// its time. The host leaves with the joiner on the party page, in the set-up room or in the race:
-// the joiner shows the connection failure page within two seconds, and its one button leads to
-// the main menu. Both peers show the count-down's "3", "2", "1" and the "GO!!" together, the
-// joiner's level intro held back so that it is the slower. The players get into the match as the
+// name: the joiner leaves during the count-down, and the match goes on without him, the race run
+// out by its clock into the next round's build and race; or the joiner leaves a second after
+// "GO!!", or from the lower slot once the host's car has finished, and the host's car races on to
+// the finish and the summary shows its time. The host leaves with the joiner on the party page, in
+// the set-up room or in the race: the joiner shows the connection failure page within two seconds
+// of its own game's pace, and its one button leads to the main menu. Both peers show the
+// count-down's "3", "2", "1" and the "GO!!" together, the joiner's level intro held back so that it
+// is the slower: as each peer first shows one it tells the other, which shows the same as the word
+// comes, and from "GO!!" on neither shows a count-down. The players get into the match as the
 // level test's do (one Return to join, on foot into a parked car, set onto the start platform);
-// the games step as fast as they go except over the count-down, which both pace at the game's
-// speed so that what each shows can be set against the other's clock. The joiner tells the host
-// what it saw through peer_report.
+// the games step as fast as they go except over the count-down and the wait for the failure page,
+// which they pace at the game's speed. The joiner tells the host what it saw through peer_report.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
+#include <memory>
 #include <thread>
 
 #include "lan_peers_fixture.h"
@@ -31,21 +32,19 @@ constexpr int kSetupRoom = 3;
 constexpr int kMenuRoom = 1;
 constexpr const char* kPortEnv = "LAN_LEAVE_PORT";
 constexpr const char* kSignalEnv = "LAN_LEAVE_SIGNAL";
-// How far apart in time the two peers may show the same second of the count-down: a frame or two
-// of the game's pace, and the loopback between them on a busy machine.
-constexpr double kTogetherMs = 200;
-// The failure page comes within this of the host's leaving.
-constexpr double kToldWithinMs = 2000;
-
-double NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+// The failure page comes within this many of the joiner's own frames, two seconds of the game's
+// pace, of its seeing the host gone: a peer that falls behind on a busy machine runs fewer frames
+// in that time, not more.
+constexpr int kToldWithinFrames = 60;
+// What a peer shows of the count-down: its second, "GO!!", or neither.
+constexpr int kGo = 0;
+constexpr int kNeither = -1;
 
 class LanLeave : public LanPeers {
 protected:
     void Start(const std::string& firstPlayer, int lanPort) {
-        // Two rounds, a race of 40 s (its clock counts frames, which run faster than the game's pace
-        // here), and a finish's points win the match at once.
+        // Two rounds and a race of 40 s (its clock counts frames, which run faster than the game's
+        // pace here); a finish ends the match at once.
         LanPeers::Start(firstPlayer, lanPort, "brief", BriefRules(40));
     }
     void Frame() override {
@@ -55,6 +54,7 @@ protected:
             lastFrame = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
         }
         game.Step(1);
+        ++frames;
         if (holdIntro) HoldIntroBack();
         WatchTheCountDown();
     }
@@ -78,13 +78,31 @@ protected:
         if (left == Value(-1)) return 0;
         return (int)std::floor(left.Real() / Value(global[g::room_speed]).Real()) + 1;
     }
-    // The first moment this peer showed each second of the count-down, and "GO!!" (as 0).
+    // The count-down's second this peer shows (3 to 1), "GO!!" (kGo) or neither.
+    static int ShownNow() {
+        const int second = CountDownShown();
+        if (second >= 1 && second <= 3) return second;
+        if (second == 0 && Control(v::drawgo, 1) && Control(v::race, 1)) return kGo;
+        return kNeither;
+    }
+    // The frame in which this peer first showed each second of the count-down and "GO!!" (told to
+    // the other peer when `tellShown`), what it showed as each of the other's first showings was
+    // read, and whether a count-down still ran here after its "GO!!".
     void WatchTheCountDown() {
         tsl::Frame frame("test", nullptr, nullptr);
         if (!InLevel()) return;
-        const int second = CountDownShown();
-        if (second >= 1 && second <= 3 && !shown.count(second)) shown[second] = NowMs();
-        if (Control(v::drawgo, 1) && Control(v::race, 1) && !shown.count(0)) shown[0] = NowMs();
+        const int now = ShownNow();
+        if (now != kNeither && !shown.count(now)) {
+            shown[now] = frames;
+            if (tellShown) Send({Value("shows"), now});
+        }
+        if (shown.count(kGo) && (b::instance_exists(o::obj_togethermode_readytimer) || CountDownShown() > 0))
+            countingAfterGo = true;
+        const std::vector<std::vector<Value>>& reports = harness::PeerReports();
+        for (; reportsSeen < reports.size(); ++reportsSeen) {
+            const std::vector<Value>& r = reports[reportsSeen];
+            if (r.size() > 1 && r[0] == Value("shows") && !theirs.count(r[1].Int())) theirs[r[1].Int()] = now;
+        }
     }
     // The level intro kept at its first view, as a peer that entered the level late shows it.
     static void HoldIntroBack() {
@@ -170,7 +188,7 @@ protected:
     // Paced from the level's start to a second past "GO!!".
     void PacedToTheRace() {
         Pace();
-        ASSERT_TRUE(StepUntil([this] { return shown.count(0) > 0; })) << "no GO!!";
+        ASSERT_TRUE(StepUntil([this] { return shown.count(kGo) > 0; })) << "no GO!!";
         for (int f = 0; f < 30; ++f) Frame();
         paced = false;
     }
@@ -210,30 +228,27 @@ protected:
         Send({Value("bye")});
         StepUntil([read] { return harness::PeerReportsRead() > read; });
     }
-    // The host's end: the moment it goes, for the joiner to measure from, then its game.
+    // The host's end: its game, then the word for the joiner to count from.
     void HostLeaves(const std::string& signal) {
-        {
-            std::ofstream out(signal + ".tmp");
-            out.precision(17);
-            out << NowMs();
-        }
-        std::rename((signal + ".tmp").c_str(), signal.c_str());
         game.Finish();
+        std::ofstream(signal + ".tmp") << "left";
+        std::rename((signal + ".tmp").c_str(), signal.c_str());
     }
-    // The joiner told within two seconds of the host's leaving, wherever it is, and led to the
-    // main menu by the page's one button.
+    // The joiner, at the game's pace, told within two seconds of its frames from seeing the host
+    // gone, wherever it is, and led to the main menu by the page's one button.
     void ToldTheHostLeft() {
         const char* signal = getenv(kSignalEnv);
         ASSERT_TRUE(signal) << "started by the host test";
-        double toldAt = 0;
+        Pace();
+        int since = -1, toldAfter = -1;
         ASSERT_TRUE(StepUntil([&] {
-            if (MenuShows(v::mr_status_fail) && toldAt == 0) toldAt = NowMs();
-            return toldAt > 0 && std::ifstream(signal).good();
+            if (since < 0 && std::ifstream(signal).good()) since = 0;
+            else if (since >= 0) ++since;
+            if (MenuShows(v::mr_status_fail) && toldAfter < 0) toldAfter = std::max(since, 0);
+            return toldAfter >= 0 && since >= 0;
         })) << "never told";
-        double leftAt = 0;
-        std::ifstream(signal) >> leftAt;
-        ASSERT_GT(leftAt, 0);
-        EXPECT_LT(toldAt - leftAt, kToldWithinMs) << "the failure page came late";
+        paced = false;
+        EXPECT_LE(toldAfter, kToldWithinFrames) << "the failure page came late";
         game.Step(1);
         EXPECT_EQ(b::instance_number(o::obj_menu), Value(1));
         const std::vector<std::string> items = MenuItems();
@@ -249,8 +264,13 @@ protected:
 
     bool paced = false;
     bool holdIntro = false;
+    bool tellShown = false;
+    bool countingAfterGo = false;
     std::chrono::steady_clock::time_point lastFrame;
-    std::map<int, double> shown;
+    int frames = 0;
+    std::map<int, int> shown;    // second (kGo for "GO!!") -> this peer's frame
+    std::map<int, int> theirs;   // the other's second -> what this peer showed as word of it came
+    size_t reportsSeen = 0;
 };
 
 // The host's half of each test: the joiner is started with the test's name and "Joiner" in place
@@ -271,9 +291,11 @@ protected:
     std::unique_ptr<harness::PeerProcess> owned;
 };
 
-// The joiner goes as its count-down shows "2": the host's race runs on from "GO!!" to its car's
-// finish, and the summary shows its time.
-TEST_F(LanLeaveHost, TheJoinerLeavesInTheCountDownAndTheHostRacesOn) {
+// The joiner goes as its count-down shows "2": the host's count-down goes on to "GO!!", and the
+// match goes on without him. The host's car left standing, the opening race runs out by its clock
+// with nobody through, and the match goes into its next round: the build with the host's
+// helicopter, then the race, which his car drives to the finish, and the summary that names him.
+TEST_F(LanLeaveHost, TheJoinerLeavesInTheCountDownAndTheMatchGoesOnIntoTheNextRound) {
     StartJoiner("LeavesInTheCountDown");
     if (HasFatalFailure()) return;
     ToTheLevel();
@@ -284,6 +306,16 @@ TEST_F(LanLeaveHost, TheJoinerLeavesInTheCountDownAndTheHostRacesOn) {
     EXPECT_FALSE(Racing()) << "it left before GO!!";
     EXPECT_TRUE(b::instance_exists(o::obj_togethermode_readytimer)) << "the count-down goes on";
     paced = false;
+    ASSERT_TRUE(StepUntil([] { return Racing() || b::instance_exists(o::obj_game_summary); })) << "no race";
+    ASSERT_FALSE(b::instance_exists(o::obj_game_summary));
+    EXPECT_EQ(game.Global(g::current_gameround), Value(0)) << "the opening race";
+    ASSERT_TRUE(StepUntil([] { return Control(v::build, 1) || b::instance_exists(o::obj_game_summary); }))
+        << "the race never ran out";
+    ASSERT_FALSE(b::instance_exists(o::obj_game_summary)) << "the match ended with nobody through";
+    EXPECT_EQ(game.Global(g::current_gameround), Value(1)) << "the next round";
+    EXPECT_EQ(game.Global(g::playercount), Value(1));
+    EXPECT_EQ(MineVar(v::playerstate), Value(2)) << "the host builds in his helicopter";
+    ASSERT_TRUE(StepUntil([] { return Racing() || b::instance_exists(o::obj_game_summary); })) << "no race after it";
     DriveToTheSummary(0);
     EXPECT_TRUE(JoinerSucceeded()) << "the joiner failed";
 }
@@ -300,26 +332,31 @@ TEST_F(LanLeave, DISABLED_LeavesInTheCountDown) {
     LeaveNow();
 }
 
-// The joiner's intro is the slower: both show "3", "2", "1" and "GO!!" within a frame or two of
-// each other; the joiner goes a second after "GO!!", and the host's car races on to the finish.
+// The joiner's intro is the slower: both show "3", "2", "1" and "GO!!" together, each showing
+// what the other does as its word of it comes, and from "GO!!" on neither shows a count-down; the
+// joiner goes a second after "GO!!", and the host's car races on to the finish.
 TEST_F(LanLeaveHost, BothCountDownTogetherAndTheJoinerLeavesAfterGo) {
     StartJoiner("CountsDownSlowlyAndLeavesAfterGo");
     if (HasFatalFailure()) return;
+    tellShown = true;
     ToTheLevel();
     if (HasFatalFailure()) return;
     PacedToTheRace();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return Reported("shown"); }));
-    const std::vector<Value> theirs = Report("shown");
-    ASSERT_EQ(theirs.size(), 8u);
+    ASSERT_TRUE(StepUntil([] { return Reported("after go"); }));
+    // The joiner's count-down starts a frame or so behind the host's, at the host's race start:
+    // as each of its seconds first shows there, the host still shows the same one.
     const char* names[] = {"GO!!", "1", "2", "3"};
-    for (int second = 0; second <= 3; ++second) {
+    for (int second = kGo; second <= 3; ++second) {
         SCOPED_TRACE(names[second]);
         ASSERT_TRUE(shown.count(second)) << "the host never showed it";
-        const double there = Value(theirs[1 + second]).Real();
-        ASSERT_GT(there, 0) << "the joiner never showed it";
-        EXPECT_NEAR(there, shown[second], kTogetherMs);
+        ASSERT_TRUE(theirs.count(second)) << "the joiner never showed it";
+        EXPECT_EQ(theirs[second], second) << "what the host showed as the joiner's word came";
     }
+    const std::vector<Value> joiner = Report("after go");
+    EXPECT_EQ(joiner[1], Value(kGo)) << "what the joiner showed as the host's GO!! came";
+    EXPECT_EQ(joiner[2], Value(0)) << "a count-down still ran on the joiner after its GO!!";
+    EXPECT_FALSE(countingAfterGo) << "a count-down still ran on the host after its GO!!";
     ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
     DriveToTheSummary(0);
     EXPECT_TRUE(JoinerSucceeded()) << "the joiner failed";
@@ -330,13 +367,14 @@ TEST_F(LanLeave, DISABLED_CountsDownSlowlyAndLeavesAfterGo) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
     holdIntro = true;
+    tellShown = true;
     IntoTheLevelSecond();
     if (HasFatalFailure()) return;
     PacedToTheRace();
     if (HasFatalFailure()) return;
     holdIntro = false;
-    auto at = [this](int second) { return shown.count(second) ? shown[second] : 0.0; };
-    Send({Value("shown"), at(0), at(1), at(2), at(3)});
+    ASSERT_TRUE(theirs.count(kGo)) << "no word of the host's GO!!";
+    Send({Value("after go"), theirs[kGo], countingAfterGo ? 1 : 0});
     Send({Value("leaving")});
     LeaveNow();
 }

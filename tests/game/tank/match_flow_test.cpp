@@ -151,6 +151,31 @@ TEST_F(MatchFlow, TheBattleStartMakesEveryPlayerATankAtItsStart) {
     EXPECT_EQ(Value(global[g::pause]), Value(0));
 }
 
+// The battle's clock is the rules' race time, up to the rules page's longest battle; rules with no
+// usable time give the default battle.
+TEST_F(MatchFlow, TheBattleClockIsTheRaceTimeUpToTheLongestBattle) {
+    global[g::playerpad][0] = kKeyboard;
+    global[g::playercount] = 1;
+    const struct {
+        const char* what;
+        Value racetime;
+        double clock;
+    } cases[] = {
+        {"the shortest battle", 20, 20},       {"just under the longest", 119, 119},
+        {"the longest battle", 120, 120},      {"longer rules", 180, 120},
+        {"no time", Value(), 60},              {"a text", Value("90"), 60},
+        {"no time left", 0, 60},               {"a negative time", -30, 60},
+        {"not a number", std::nan(""), 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        global[g::racetime] = c.racetime;
+        o::obj_control[v::turntime] = -1;
+        AsControl(si::__lf_scr_tankgame_start_battle_start);
+        EXPECT_EQ(Value(o::obj_control[v::turntime]), Value(c.clock));
+    }
+}
+
 // A peer that already holds the driverless tank its delivery left (a client: the server removed
 // its own) has it removed as the new tank is made at the start.
 TEST_F(MatchFlow, TheBodyRemovesADriverlessTankLeftOnAPeer) {

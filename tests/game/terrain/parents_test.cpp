@@ -184,6 +184,35 @@ TEST_F(Parents, EveryDriverOnTheBodyIsOfferedItWhoeverStandsBeside) {
     }
 }
 
+// A driver on foot over two parked bodies takes one of them: he is shown one prompt, and the car
+// he is offered is the body he would enter.
+TEST_F(Parents, ADriverOverTwoBodiesIsShownOnePrompt) {
+    global[g::ratio] = 2;
+    Value bodies[2];
+    for (int k = 0; k < 2; ++k) {
+        bodies[k] = Make(o::obj_dummy_parent, 600 + 80 * k, 400);
+        at(bodies[k])[v::sprite_index] = 409;
+        at(bodies[k])[v::cartype] = 7 + k;
+        at(bodies[k])[v::wheel] = -4;
+        at(bodies[k])[v::wheel2] = -4;
+    }
+    Value driver = Make(o::obj_player, 700, 600);
+    TSL_WITH(driver) { s::scr_init_player(70, 0, 2); }
+    at(driver)[v::sprite_index] = 409;
+    at(driver)[v::mask_index] = -1;
+    CallSpy spy;
+    game.Step(1);
+    for (const Value& body : bodies) EXPECT_EQ(Var(body, v::draw), Value(1)) << "he stands on both";
+    const Value his = Var(driver, v::dummy);
+    ASSERT_TRUE(his == bodies[0] || his == bodies[1]);
+    EXPECT_EQ(Var(driver, v::cartype), Var(his, v::cartype)) << "the car offered is the body he takes";
+    int prompts = 0;
+    for (const Call& call : spy.Of("draw_text"))
+        if (call.args[2].Text() && std::string(call.args[2].Text()) == "TO ENTER") ++prompts;
+    EXPECT_EQ(prompts, 1);
+    for (const Value& id : {bodies[0], bodies[1], driver}) b::instance_destroy(id);
+}
+
 TEST_F(Parents, CheckpointFreesItsCompanionsThroughItsBackground) {
     struct Case { const char* name; bool withBg, bgGone, maskGone, freed; };
     const Case cases[] = {
