@@ -357,7 +357,7 @@ public:
         // The stages' distances ahead: the container, its entries, what they name, its entries.
         constexpr int32_t kContainer = 16, kEntries = 10, kInner = 5, kInnerEntries = 2;
         const int32_t size = list->Size();
-        for (int32_t i = -kContainer; i < size; ++i) {
+        for (int32_t i = -std::min(kContainer, size); i < size; ++i) {
             if (i + kContainer < size) PrefetchContainer(list->Get(i + kContainer));
             if (i + kEntries >= 0 && i + kEntries < size) PrefetchEntries(list->Get(i + kEntries));
             if (i + kInner >= 0 && i + kInner < size) PrefetchInner(list->Get(i + kInner), PrefetchContainer);
