@@ -516,6 +516,17 @@ DsMapNode* CDS_Map::FindFirst() const {
     return b < 0 ? nullptr : m_buckets[b].head;
 }
 
+void CDS_Map::PrefetchEntries() const {
+    if (m_used || !m_blocks) {
+        if (DsMapNode* first = FindFirst()) __builtin_prefetch(first);
+        return;
+    }
+    const char* from = (const char*)m_blocks;
+    const char* to = (const char*)(m_blocks->nodes + m_blockUsed);
+    for (const char* p = from; p < to; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(to - 1);
+}
+
 DsMapNode* CDS_Map::FindLast() const {
     if (!m_used) return m_tail;
     int32_t b = UsedUpTo(m_mask);

@@ -53,6 +53,9 @@ public:
     DsMapNode* FindPrevious(const RValue* key) const;
     // The entry after node in iteration order.
     DsMapNode* Next(const DsMapNode* node) const;
+    // Starts the loads of a small map's entries (all of them lie in its newest block), for a
+    // reader about to walk many maps whose storage the heap scattered.
+    void PrefetchEntries() const;
 
     int32_t Size() const { return m_count; }
     bool Empty() const { return m_count == 0; }

@@ -1,5 +1,6 @@
 #include "data/json.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -279,26 +280,46 @@ namespace {
 // Json_EncodeMap makes (spaced: "{ "a": 1.000000, "b": [ ] }"), without making the tree: on a
 // level-sized document the tree cost four times what writing it out did.
 // A decoded document's containers lie wherever the heap put them, one chain of loads from the
-// next (the table's slot, the container, its entries): written one after another, a level's
-// thousands of small maps each waited for memory. These start those loads ahead of the writing.
-void PrefetchContainer(const RValue* v) {
+// next (the table's slot, the container, its entries, the containers its entries name): written
+// one after another, a level's thousands of small maps each waited for memory. The list writer
+// starts each link of that chain some elements ahead, one link a stage, so that by the time an
+// element is written its storage has arrived.
+const CDS_Map* MarkedMap(const RValue* v) {
     int32_t index;
-    if ((v->kind & DS_MARK_MAP) && MarkedIndex(v, &index)) {
-        if (const CDS_Map* map = g_DsMaps.Get(index)) __builtin_prefetch(map);
-    } else if ((v->kind & DS_MARK_LIST) && MarkedIndex(v, &index)) {
-        if (const CDS_List* list = g_DsLists.Get(index)) __builtin_prefetch(list);
+    return (v->kind & DS_MARK_MAP) && MarkedIndex(v, &index) ? g_DsMaps.Get(index) : nullptr;
+}
+const CDS_List* MarkedList(const RValue* v) {
+    int32_t index;
+    return (v->kind & DS_MARK_LIST) && MarkedIndex(v, &index) ? g_DsLists.Get(index) : nullptr;
+}
+
+void PrefetchObject(const void* p, size_t size) {
+    __builtin_prefetch(p);
+    __builtin_prefetch((const char*)p + size - 1);
+}
+
+// The container a value names.
+void PrefetchContainer(const RValue* v) {
+    if (const CDS_Map* map = MarkedMap(v)) PrefetchObject(map, sizeof(CDS_Map));
+    else if (const CDS_List* list = MarkedList(v)) PrefetchObject(list, sizeof(CDS_List));
+}
+
+// Once the container has arrived: its entries.
+void PrefetchEntries(const RValue* v) {
+    if (const CDS_Map* map = MarkedMap(v)) {
+        map->PrefetchEntries();
+    } else if (const CDS_List* list = MarkedList(v)) {
+        if (const RValue* first = list->Get(0)) PrefetchObject(first, sizeof(RValue) * (size_t)std::min(list->Size(), 4));
     }
 }
 
-// The second step, once the container itself has arrived: its first entries.
-void PrefetchEntries(const RValue* v) {
-    int32_t index;
-    if ((v->kind & DS_MARK_MAP) && MarkedIndex(v, &index)) {
-        if (const CDS_Map* map = g_DsMaps.Get(index))
-            if (const DsMapNode* first = map->FindFirst()) __builtin_prefetch(first);
-    } else if ((v->kind & DS_MARK_LIST) && MarkedIndex(v, &index)) {
-        if (const CDS_List* list = g_DsLists.Get(index))
-            if (const RValue* first = list->Get(0)) __builtin_prefetch(first);
+// Once the entries have arrived: the containers they name, and (a stage later) their entries.
+void PrefetchInner(const RValue* v, void (*step)(const RValue*)) {
+    if (const CDS_Map* map = MarkedMap(v)) {
+        int32_t n = 0;
+        for (const DsMapNode* e = map->FindFirst(); e && n < 16; e = map->Next(e), ++n) step(&e->value);
+    } else if (const CDS_List* list = MarkedList(v)) {
+        for (int32_t i = 0; i < list->Size() && i < 16; ++i) step(list->Get(i));
     }
 }
 
@@ -333,12 +354,16 @@ public:
         EncodeLevel level;
         if (!level.entered) return Put("null", 4);
         Put('[');
-        constexpr int32_t kAhead = 8;
+        // The stages' distances ahead: the container, its entries, what they name, its entries.
+        constexpr int32_t kContainer = 16, kEntries = 10, kInner = 5, kInnerEntries = 2;
         const int32_t size = list->Size();
-        for (int32_t i = 0; i < size && i < kAhead; ++i) PrefetchContainer(list->Get(i));
-        for (int32_t i = 0; i < size; ++i) {
-            if (i + kAhead < size) PrefetchContainer(list->Get(i + kAhead));
-            if (i + kAhead / 2 < size) PrefetchEntries(list->Get(i + kAhead / 2));
+        for (int32_t i = -std::min(kContainer, size); i < size; ++i) {
+            if (i + kContainer < size) PrefetchContainer(list->Get(i + kContainer));
+            if (i + kEntries >= 0 && i + kEntries < size) PrefetchEntries(list->Get(i + kEntries));
+            if (i + kInner >= 0 && i + kInner < size) PrefetchInner(list->Get(i + kInner), PrefetchContainer);
+            if (i + kInnerEntries >= 0 && i + kInnerEntries < size)
+                PrefetchInner(list->Get(i + kInnerEntries), PrefetchEntries);
+            if (i < 0) continue;
             Put(i ? ", " : " ", i ? 2 : 1);
             Value(list->Get(i));
         }

@@ -390,14 +390,12 @@ RValue* ApplyInt64Right(RValue* result, const RValue* a, int64_t b, CompoundOper
 
 }  // namespace
 
-RValue* RValue_Add(RValue* result, const RValue* a, const RValue* b) {
-    // The two commonest sums skip the temporary copy of the left operand.
-    if (a->Kind() == VALUE_REAL && b->Kind() == VALUE_REAL) {
-        result->real = a->real + b->real;
-        result->flags = a->flags;
-        result->kind = a->kind;
-        return result;
-    }
+namespace {
+
+// Every sum but of two reals, out of line: inlined, the texts' join and the copy of the left
+// operand gave the sum of two reals a stack frame of their own, saved and restored on every call.
+[[gnu::noinline]] RValue* AddOther(RValue* result, const RValue* a, const RValue* b) {
+    // Two texts skip the temporary copy of the left operand.
     if (a->Kind() == VALUE_STRING && b->Kind() == VALUE_STRING) {
         result->str = ConcatRecords(a->str, b->str);
         result->flags = a->flags;
@@ -405,6 +403,19 @@ RValue* RValue_Add(RValue* result, const RValue* a, const RValue* b) {
         return result;
     }
     return Apply(result, a, b, RValue_AddAssign);
+}
+
+}  // namespace
+
+RValue* RValue_Add(RValue* result, const RValue* a, const RValue* b) {
+    // The commonest sum, two reals, skips the temporary copy of the left operand.
+    if (a->Kind() == VALUE_REAL && b->Kind() == VALUE_REAL) {
+        result->real = a->real + b->real;
+        result->flags = a->flags;
+        result->kind = a->kind;
+        return result;
+    }
+    return AddOther(result, a, b);
 }
 
 RValue* RValue_Sub(RValue* result, const RValue* a, const RValue* b) { return Apply(result, a, b, RValue_SubAssign); }

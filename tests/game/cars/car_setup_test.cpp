@@ -61,9 +61,21 @@ TEST_F(CarSetup, HullsByModel) {
 
 // The standard hull keeps the polygon's own inertia at density 0.7 about the origin: 2.2371e6
 // pixels to the fourth power (x^2 + y^2 over its 2944 square pixels), 3.646 kg m2 at 0.0390625 metres to the pixel.
-TEST_F(CarSetup, StandardHullInertia) {
-    Value car = MakeCar(3, 600, 1000);
-    EXPECT_NEAR(Body(car)->GetInertia(), 0.7 * 2.2371e6 * std::pow(kScale, 4), 0.01);
+// The tank, whose two low hulls would give it 0.81e6 each, turns as heavily as two standard hulls
+// made it: with its own, it pitched over the arenas' bumps.
+TEST_F(CarSetup, HullInertia) {
+    const double standard = 0.7 * 2.2371e6 * std::pow(kScale, 4);
+    const struct {
+        int model;
+        double inertia;
+    } cases[] = {{3, standard}, {99, 2 * standard}};
+    double x = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        Value car = MakeCar(c.model, x, 1000);
+        x += 600;
+        EXPECT_NEAR(Body(car)->GetInertia(), c.inertia, 0.01);
+    }
 }
 
 TEST_F(CarSetup, WheelPlacesByModelAndFacing) {

@@ -41,9 +41,9 @@ constexpr int kFull = 32767;
 constexpr int kWeapons = 5;
 constexpr int kMostRounds = 12;
 // The seed draws the arenas and where the boxes fall. With this one the match runs its nine
-// battles (4a's force field among them), most ended on the clock, some drawn, one on a wreck, to
-// the ninth battle's result with the pad ahead 3:2, and every weapon comes to hand in an arena.
-constexpr uint32_t kWalkSeed = 8;
+// battles (4a's force field among them, won on a wreck), four of them drawn, to the ninth
+// battle's result with the keyboard ahead 3:2, and every weapon comes to hand in an arena.
+constexpr uint32_t kWalkSeed = 5;
 const char* const kWeaponNames[kWeapons] = {"bomb", "gun", "fire", "goo", "laser"};
 
 class TankWalk : public TitleMenu {
