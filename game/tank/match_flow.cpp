@@ -54,6 +54,10 @@ TSL_SCRIPT(scr_tankgame_start_buildround) {
         global[g::monkeymagic][i] = 0;
         global[g::roundmagic][i] = 0;
     }
+    // Each round is won or drawn afresh: a victor kept by the draw after its celebration (its
+    // wreck ended the round) would keep the next round's survivor from being crowned.
+    self[v::current_victor] = -1;
+    self[v::draw_banner] = 0;
     // Every round's build starts with empty hands: what a tank picked up in the last battle, or a
     // helicopter took and never set down, stays with that round.
     for (int slot = 0; slot < 4; ++slot) {
