@@ -23,6 +23,7 @@ constexpr int kCarState = 1;
 constexpr int kTankSetupRoom = 1;
 constexpr double kBagAbovePlayer = 96;
 constexpr double kServerUid = 1;
+constexpr int kHintSeconds = 6;   // the banner's 3 and 3 more
 
 bool Playing(const Value& sound) { return b::audio_is_playing(sound) > 0.5; }
 
@@ -160,6 +161,9 @@ TSL_SCRIPT(__lf_scr_tankgame_start_battle_start) {
                 self[v::flipx] = -facing;
                 self[v::image_xscale] = facing;
                 s::scr_flip_car();
+                // The hint box, which names the key that lifts the barrel, stands through the
+                // round-start banner and the battle's first seconds.
+                self[v::alarm][2] = global[g::room_speed] * kHintSeconds;
             }
         }
 
