@@ -116,8 +116,9 @@ TEST_F(Victory, EachStateOfTheRoundSendsItsOutcome) {
         EXPECT_EQ(Value(global[g::victories][0]).Real(), c.winsOf0);
         EXPECT_EQ(Value(global[g::gameend]).Real(), c.gameendAfter);
         EXPECT_EQ(Control(v::draw_banner), c.bannerAfter);
-        if (!c.sent.empty() && c.sent[0] == told)
+        if (!c.sent.empty() && c.sent[0] == told) {
             EXPECT_EQ(Control(v::draw_timer), 3 * Value(global[g::room_speed]).Real()) << "as long as a cheer";
+        }
         if (!c.sent.empty() && c.sent[0] == c497) {
             EXPECT_EQ(Control(v::celebrating_victory), 1);
             const double cheer = Numbers(sends->Of(c497)[0])[1];
