@@ -236,8 +236,9 @@ void BM_TankBattleFrame(benchmark::State& state) {
         game.KeyUp(ahead ? kKeyA : kKeyD);
         game.KeyDown(ahead ? kKeyD : kKeyA);
         for (int pad : pads) game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, ahead ? kStickPush : -kStickPush);
-        // Half a turn first: from the mount's 0 the barrel then swings -30 to 30, both ways of
-        // its rest, 3 degrees a call.
+        // Half a turn first: its first six calls take fine steps, so from the mount's 0 the
+        // barrel then swings -15 to 45, both ways of its rest, 3 degrees a call (the controls
+        // turn it the same way whichever way the tank faces).
         const bool right = (frames + 10) / 20 % 2 == 0;
         game.KeyUp(right ? kKeyLeftStick : kKeyRightStick);
         game.KeyDown(right ? kKeyRightStick : kKeyLeftStick);
@@ -286,7 +287,7 @@ void BM_TankBattleFrame(benchmark::State& state) {
         for (int i = 0; i < kTankPlayers; ++i) {
             Value cannon = b::instance_exists(tanks[i]) ? Value(at(tanks[i])[v::tankcanon]) : Value(-4);
             whole = whole && b::instance_exists(cannon) && Value(at(cannon)[v::tankjoint]) != -1;
-            turned = turned && lowest[i] <= -27 && highest[i] >= 27;
+            turned = turned && lowest[i] <= -12 && highest[i] >= 42;
         }
     }
     const int64_t frames = (int64_t)state.iterations();

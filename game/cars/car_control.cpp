@@ -1,6 +1,7 @@
 // The car's per-step driving: stick and reverse button to a signed wheel speed, the wheel motors,
 // the push along the body while the wheels grip, and the caps on the body's speed.
 #include "car_flight.h"
+#include "cars/tank_tracks.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -145,30 +146,38 @@ TSL_SCRIPT(scr_car_control) {
     Coast(self, stepscale);
 
     Value flat = self[v::flat];
-    Value pushboth, pushone;
-    if (self[v::right]) {
-        pushboth = self[v::phy_speed] * stepscale * (4 - flat / 2);
-        pushone = self[v::phy_speed] * stepscale * (2 - flat / 2);
-    }
-    if (self[v::left]) {
-        pushboth = -(self[v::phy_speed] * stepscale) * (4 - flat / 2);
-        pushone = -(self[v::phy_speed] * stepscale) * (2 - flat / 2);
-    }
+    const bool tank = self[v::tank] == 1;
     Value c1 = self[v::wheelcontact1], c2 = self[v::wheelcontact2], motor = self[v::motor];
-    bool underCap = b::abs(self[v::phy_speed]) < step.speedcap;
-    if (c1 == 1 && c2 == 1 && motor == 1 && underCap) b::physics_apply_local_force(0, 0, pushboth, 0);
-    // Only the second wheel alone is held to the cap.
-    if ((c1 == 1 && c2 == 0 && motor == 1) || (c1 == 0 && c2 == 1 && motor == 1 && underCap))
-        b::physics_apply_local_force(0, 0, pushone, 0);
+    // The push along the body while the wheels grip; a tank is driven by its track wheels alone.
+    if (!tank && (self[v::right] || self[v::left])) {
+        Value pushboth, pushone;
+        if (self[v::right]) {
+            pushboth = self[v::phy_speed] * stepscale * (4 - flat / 2);
+            pushone = self[v::phy_speed] * stepscale * (2 - flat / 2);
+        }
+        if (self[v::left]) {
+            pushboth = -(self[v::phy_speed] * stepscale) * (4 - flat / 2);
+            pushone = -(self[v::phy_speed] * stepscale) * (2 - flat / 2);
+        }
+        bool underCap = b::abs(self[v::phy_speed]) < step.speedcap;
+        if (c1 == 1 && c2 == 1 && motor == 1 && underCap) b::physics_apply_local_force(0, 0, pushboth, 0);
+        // Only the second wheel alone is held to the cap.
+        if ((c1 == 1 && c2 == 0 && motor == 1) || (c1 == 0 && c2 == 1 && motor == 1 && underCap))
+            b::physics_apply_local_force(0, 0, pushone, 0);
+    }
 
     if (self[v::flying] == 0 && b::instance_exists(self[v::wheel]) && b::instance_exists(self[v::wheel2])) {
-        Value motorSpeed = self[v::spd] * (4 - flat / 2);
+        Value motorSpeed = self[v::spd] * (tank ? Value(cars::kTankGear) : 4 - flat / 2);
         b::physics_joint_set_value(self[v::wheeljoint1], k::phy_joint_motor_speed, motorSpeed);
         b::physics_joint_set_value(self[v::wheeljoint2], k::phy_joint_motor_speed, motorSpeed);
     }
 
+    if (tank) cars::Tank_TrackStep(self, stepscale, c1 == 1, c2 == 1);
+
     cars::Car_FlightSteps(self, stepscale);
 
+    // A tank's pace: at a car's, it flew off every crest of the arenas' hills.
+    if (tank) step.speedcap = Value(cars::kTankTopSpeed) / stepscale;
     CapVelocity(self, step);
     if (self[v::tank] == 1) s::scr_car_control_tank_swap();
     return 0;

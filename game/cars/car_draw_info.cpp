@@ -18,6 +18,9 @@ const double kFull = 5;
 const double kGaugeRise = 64;   // GUI pixels above the car
 const double kPromptKeyRise = 72;
 const double kPromptTopRise = 120;
+const int kConsole = 21;
+const int kKeyboardLayout = 69;
+const int kFacingLeft = 1;   // a car's `flipx` facing left
 
 // Player actions sampled here.
 const int kActionDone = 12;
@@ -82,11 +85,31 @@ void DrawProceed(const Texts& t) {
     s::draw_text_outline_ext_a(gx, gy, text, 3, global[g::colour][2], align);
 }
 
+// A tank's hint names the control that lifts its barrel. The controls turn the barrel the same
+// way on the screen whichever way the tank faces, so lifting a barrel that points ahead takes the
+// left one on a tank facing right and the right one on a tank facing left. The texts are looked up
+// only for a hint drawn.
+void DrawRaiseHint(Inst& self, const Value& gx, const Value& gy) {
+    const char* section = "scrcardrawinfo";
+    const bool facingLeft = self[v::flipx] == kFacingLeft;
+    Value nr = self[v::playernr];
+    Value control;
+    if (global[g::os_type] != kConsole && global[g::playerpad][nr] == kKeyboardLayout) {
+        control = s::draw_chr(facingLeft ? global[g::kb_key_uiright] : global[g::kb_key_uileft]);
+    } else {
+        control = facingLeft ? s::loc(section, "stickright", "stick right") : s::loc(section, "stickleft", "stick left");
+    }
+    Value text = s::loc(section, "raisebarrel", "raise barrel:") + " " + control;
+    s::draw_text_boxed(gx, gy - kPromptKeyRise, text, kBlack, kWhite);
+}
+
 void DrawHintBox(Inst& self, const Texts& t, const Value& gx, const Value& gy) {
     if (s::check_partyroom() && global[g::draw_info] && !Value(global[g::tankgame])) DrawProceed(t);
     if (!(global[g::room] == global[g::gameroom] || global[g::leveledit])) return;
     Value info = self[v::info];
-    if (info == 1) {
+    if (self[v::tank] == 1 && !(info == 1 || info == 3 || info == 4 || info == 5 || info == 6 || info == 7)) {
+        DrawRaiseHint(self, gx, gy);
+    } else if (info == 1) {
         s::draw_text_boxed(gx, gy - kPromptKeyRise, t.missed, global[g::colour][2], kBlack);
     } else if (info == 3 || info == 4) {
         self[v::actiondrawscale] += 0.01;

@@ -34,11 +34,12 @@ void ForcedHalfTurns(Inst& self) {
 }
 
 // The stick straightens a tilted car but cannot roll it over, and pushes it along its own axis
-// only while it is no more than a quarter turn from upright.
+// only while it is no more than a quarter turn from upright. A tank has no push in the air: held
+// on over the arenas' hills, it drove itself across the room in the air from every crest.
 void AirControl(Inst& self, const Value& stepscale) {
     if (!Set(self[v::flying])) return;
     Value airturn = Value(4) / stepscale;
-    Value airpush = 40;
+    Value airpush = self[v::tank] == 1 ? 0 : 40;
     if (Set(self[v::right])) {
         if (s::angle_in_range(self[v::phy_rotation], -135, 0)) self[v::phy_rotation] += airturn;
         if (s::angle_in_range(self[v::phy_rotation], -90, 90)) b::physics_apply_local_force(-96, 0, airpush, 0);

@@ -2,6 +2,7 @@
 // sensors that ride on it.
 #include <cmath>
 
+#include "cars/tank_tracks.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -14,10 +15,11 @@ struct Point {
 
 // Hull outlines in the car sprite's pixels, clockwise on screen.
 constexpr Point kStandardHull[] = {{76, 48}, {108, 48}, {144, 64}, {144, 84}, {48, 84}, {48, 64}};
-// The tank's hull rides higher than a car's over its wheels, its ends cut away: a hull as low as a
-// car's, reaching past the wheels, set down on its corners in the arenas' dips and on the steps of
-// their ground, and held the tank there with its wheels turning in the air.
-constexpr Point kTankHull[] = {{76, 48}, {108, 48}, {144, 60}, {132, 68}, {60, 68}, {48, 60}};
+// The tank's hull stops short of its track wheels at either end, its ends upright: a wheel meets a
+// slope or a face before the hull does and climbs it, and two tanks meet end to end and push. A
+// hull reaching past the wheels set down on its corners in the arenas' dips and held the tank there
+// with its wheels turning in the air; one with sloped ends was a ramp the other tank drove up.
+constexpr Point kTankHull[] = {{76, 48}, {108, 48}, {136, 56}, {136, 84}, {56, 84}, {56, 56}};
 constexpr Point kModel8Front[] = {{64, 32}, {80, 32}, {88, 48}, {48, 64}};
 constexpr Point kModel8Rear[] = {{88, 48}, {128, 48}, {128, 72}, {88, 72}};
 
@@ -138,6 +140,12 @@ TSL_SCRIPT(create_wheels) {
     if (model == 0) {
         first = {30, 212};
         second = {30, 328};
+    } else if (model == 99) {
+        // The track wheels, at either end below the hull.
+        const double length = std::hypot(cars::kTankWheelAhead, cars::kTankWheelBelow);
+        const double below = std::atan2(cars::kTankWheelBelow, cars::kTankWheelAhead) * 180 / M_PI;
+        first = {length, 180 + below};
+        second = {length, 360 - below};
     } else if (model == 8) {
         // The traction wheel is always `wheel`; any facing but -1 takes the mirrored layout.
         firstObject = o::obj_wheel_trac;
@@ -151,6 +159,7 @@ TSL_SCRIPT(create_wheels) {
     }
     self[v::wheel] = MakeWheel(self, firstObject, first, v::wheeljoint1);
     self[v::wheel2] = MakeWheel(self, secondObject, second, v::wheeljoint2);
+    if (model == 99) cars::Tank_MakeTrackWheels(self);
     return 0;
 }
 
@@ -175,6 +184,8 @@ TSL_SCRIPT(scr_init_car) {
                       v::spring, v::cloudtimer, v::cloudjumping, v::bounces, v::airarmed})
         self[var] = 0;
     self[v::canstuck] = 1;
+    self[v::trackface] = 0;
+    self[v::trackbelly] = 0;
     self[v::closecall] = 0;
     self[v::carangle] = 0;
     self[v::flipperdeflip] = 1;

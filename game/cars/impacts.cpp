@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "cars/tank_tracks.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -52,6 +53,7 @@ TSL_SCRIPT(scr_car_collision) {
     // A sensor's overlap (the elevator's shaft, a fake platform) has no contact point: nothing was
     // hit, and there is no point to throw sparks from.
     if (self[v::phy_collision_points] == 0) return 0;
+    if (self[v::tank] == 1 && self[v::playerstate] == 1) cars::Tank_NoteHullContact(self);
     Value remote = self[v::is_remote];
     if (self[v::phy_speed] > 1 || other[v::phy_speed] > 1) {
         // One bang for each new face met; the normal is forgotten half a second after the last

@@ -2,6 +2,7 @@
 // frame, a flat tyre's sparks, and the punctures that turn a tyre flat on every peer.
 #include <cmath>
 
+#include "cars/tank_tracks.h"
 #include "game_code.h"
 #include "utilities/instance_queries.h"
 
@@ -64,12 +65,15 @@ void Probe(Inst& self, Kind kind) {
         b::instance_destroy();
         return;
     }
-    if (kind == Kind::kTyre && at(creator)[v::object_index] == o::obj_player.index && at(creator)[v::tank] == 1)
-        self[v::col] = global[g::playercolour][at(creator)[v::playernr]];
+    const bool track = kind == Kind::kTyre && at(creator)[v::object_index] == o::obj_player.index && at(creator)[v::tank] == 1;
+    if (track) self[v::col] = global[g::playercolour][at(creator)[v::playernr]];
     self[v::fire] = at(creator)[v::fire];
     self[v::angle] = -at(creator)[v::phy_rotation] - 90;
-    self[v::contactx] = self[v::phy_position_x] + b::lengthdir_x(16, self[v::angle]);
-    self[v::contacty] = self[v::phy_position_y] + b::lengthdir_y(16, self[v::angle]);
+    // The probe lies a little past the rim below the axle, a track wheel's rim further out.
+    const double probe = track ? cars::kTankWheelProbe : 16;
+    self[v::contactx] = self[v::phy_position_x] + b::lengthdir_x(probe, self[v::angle]);
+    self[v::contacty] = self[v::phy_position_y] + b::lengthdir_y(probe, self[v::angle]);
+    if (track) cars::Tank_ProbeFaceAhead(self, at(creator));
     Value cx = self[v::contactx], cy = self[v::contacty];
 
     if (GroundAt(kind, cx, cy, creator)) {

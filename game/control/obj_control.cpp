@@ -141,6 +141,8 @@ TSL_EVENT(obj_control, Create, 0) {
     self[v::celebrating_victory] = 0;
     self[v::victory_timer] = global[g::room_speed] * 3;
     self[v::victory_txt] = 0;
+    self[v::draw_banner] = 0;
+    self[v::draw_timer] = 0;
     self[v::ffa_pl] = 0;
     self[v::buildstart] = 0;
     self[v::firstbuildstart] = 0;

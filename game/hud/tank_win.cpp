@@ -1,7 +1,8 @@
 // The tank battle's victory celebration, drawn by the controller every frame while it runs: the
 // view zooms onto the winning tank, the HUD panels step aside, the GUI darkens under a cheer line
 // in the winner's colour and a row of five win markers, whose new one lights halfway with a sound.
-// The countdown that ends the celebration lives here too.
+// The countdown that ends the celebration lives here too, and so do a drawn battle's banner and
+// its countdown.
 #include "game_code.h"
 
 using namespace tsl;
@@ -134,5 +135,22 @@ TSL_SCRIPT(scr_gui_tank_win) {
                                gy - kMarkerRise, 1, 1, 0, colour, 1);
     }
     if (!Value(self[v::celebrating_victory])) ShowPanels(true);
+    return 0;
+}
+
+// A battle that ended without a winner: "A draw!" over the arena for as long as a victor's cheer
+// stands, the panels with every player's victories left in view. When its time is up the banner
+// has stood, and the referee goes on to the next arena.
+TSL_SCRIPT(scr_gui_tank_draw) {
+    if (self[v::draw_banner] != 1) return 0;
+    if (self[v::draw_timer] > 0) {
+        self[v::draw_timer] -= 1;
+    } else {
+        self[v::draw_banner] = 2;
+        return 0;
+    }
+    Value guiW = b::display_get_gui_width(), guiH = b::display_get_gui_height();
+    Value line = s::loc("objgamesum", "tankdraw", "A draw!");
+    s::draw_text_outline_ext_a(guiW / 2, guiH - guiH / 3, line, kLineSize, global[g::colour][1], 1);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The player object: its events only dispatch to the scripts of the mode it is in (driver on
 // foot, car or tank, build-phase helicopter) and, on the peer that controls the player, send the
 // player's state to the others every step.
+#include "cars/tank_tracks.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -122,6 +123,8 @@ TSL_EVENT(obj_player, Step, 0) {
 
 TSL_EVENT(obj_player, Step, 2) {
     if (self[v::playerstate] != 1) return;
+    // The step's physics may have tipped a tank past its lean; it is seen and drawn held to it.
+    if (self[v::tank] == 1) cars::Tank_HoldLean(self);
     self[v::speed_previous] = self[v::phy_speed];
     self[v::angle_prev] = self[v::angle];
     self[v::phyrotprev] = self[v::phy_rotation];

@@ -39,6 +39,7 @@ TSL_EVENT(obj_control, Draw, 64) {
     if (global[g::tankgame]) {
         if (self[v::celebrating_victory]) s::scr_gui_tank_win();
         else WholeRoomView();
+        s::scr_gui_tank_draw();
     }
     if (Mode("sp_campaign")) {
         s::scr_gui_sp_campaign();

@@ -5,11 +5,13 @@
 // the joint's window round it, drives the joint's motor and plays the turning sounds. The angle
 // itself is never sent: each peer follows the flags of the cannon's own machine.
 //
-// The flags name what the barrel does: "raise" lifts a barrel that points ahead of its tank,
-// whichever way the tank faces, so on a tank facing left the flags turn the other way round. The
-// joint's window always takes in where the barrel is: a barrel that meets the ground or a wall
-// stops there, pressed on only by the motor, whose torque is a small part of what the tank's
-// weight holds; a window pressed on by the limits would lever the tank over by its barrel.
+// The controls turn the barrel the same way on the screen whichever way the tank faces: the
+// stick or key to the left turns it anticlockwise ("raise", the commanded angle rising), the one to
+// the right clockwise. So the key that lifts a barrel pointing ahead depends on the facing, and the
+// tank's hint box names it (scr_car_draw_info). The joint's window always takes in where the
+// barrel is: a barrel that meets the ground or a wall stops there, pressed on only by the motor,
+// whose torque is a small part of what the tank's weight holds; a window pressed on by the limits
+// would lever the tank over by its barrel.
 #include <algorithm>
 #include <cmath>
 
@@ -33,7 +35,6 @@ constexpr int kFineCalls = 6;
 constexpr double kMotor = 0.8;        // motor speed per degree of the step
 constexpr double kWindowTurning = 8, kWindowResting = 4;
 constexpr double kMaxTorque = 4;       // the tank's weight holds some 30 about a track's end
-constexpr double kFacingLeft = 1;      // the tank's `flipx` when it faces left
 constexpr int kKeyboardWithWheel = 69;
 constexpr int kTurnSound = 347, kStopSound = 348, kEndSound = 349;
 
@@ -147,7 +148,6 @@ TSL_SCRIPT(__lf_obj_tankcanon_step_end_) {
         double step = 0;
         if (lower) step = -size;
         if (raise) step = size;
-        if (at(player)[v::flipx] == kFacingLeft) step = -step;
         self[v::adjust] = b::clamp(self[v::adjust] + step, -90, 90);
         const double window = lower || raise ? kWindowTurning : kWindowResting;
         Value joint = self[v::tankjoint];

@@ -23,6 +23,7 @@ constexpr int kCarState = 1;
 constexpr int kTankSetupRoom = 1;
 constexpr double kBagAbovePlayer = 96;
 constexpr double kServerUid = 1;
+constexpr int kHintSeconds = 6;   // the banner's 3 and 3 more
 
 bool Playing(const Value& sound) { return b::audio_is_playing(sound) > 0.5; }
 
@@ -54,6 +55,10 @@ TSL_SCRIPT(scr_tankgame_start_buildround) {
         global[g::monkeymagic][i] = 0;
         global[g::roundmagic][i] = 0;
     }
+    // Each round is won or drawn afresh: a victor kept by the draw after its celebration (its
+    // wreck ended the round) would keep the next round's survivor from being crowned.
+    self[v::current_victor] = -1;
+    self[v::draw_banner] = 0;
     // Every round's build starts with empty hands: what a tank picked up in the last battle, or a
     // helicopter took and never set down, stays with that round.
     for (int slot = 0; slot < 4; ++slot) {
@@ -156,6 +161,9 @@ TSL_SCRIPT(__lf_scr_tankgame_start_battle_start) {
                 self[v::flipx] = -facing;
                 self[v::image_xscale] = facing;
                 s::scr_flip_car();
+                // The hint box, which names the key that lifts the barrel, stands through the
+                // round-start banner and the battle's first seconds.
+                self[v::alarm][2] = global[g::room_speed] * kHintSeconds;
             }
         }
 

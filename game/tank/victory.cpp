@@ -27,8 +27,10 @@ bool SeedArgs(const char* body, const Args& args) {
     return false;
 }
 
-// The next arena from the bag, alike on every peer given the same seed.
+// The next arena from the bag, alike on every peer given the same seed. A draw's banner stays
+// with the battle it told.
 void DrawArena(const Value& seed) {
+    TSL_WITH(o::obj_control) { target::self[v::draw_banner] = 0; }
     s::scr_random_tanklevel(seed);
     global[g::currentlevel] = s::qs_list_find_value(global[g::tanklevel_list], global[g::tanklevel_listpos]);
     global[g::gameroom] = global[g::tanklevel][global[g::currentlevel]];
@@ -61,6 +63,19 @@ void AfterTheVictory(bool last) {
     else s::rpc_call(b::randomize(), si::__lf_scr_check_victory_3);
 }
 
+// The round over without a win to celebrate: the next arena, or the result page after the fifth
+// win or the last battle.
+void AfterTheDraw(bool last) {
+    if (last || global[g::tankgame_end] == 1) EndTheMatch();
+    else s::rpc_call(b::randomize(), si::__lf_scr_check_victory_4);
+}
+
+// A battle that ended without a winner is told on every peer for as long as a victor's
+// celebration lasts; the round goes on once its banner has stood.
+void TellTheDraw(Inst& self) {
+    if (self[v::draw_banner] == 0) s::rpc_call(si::__lf_scr_check_victory_draw);
+}
+
 }  // namespace
 
 namespace tank {
@@ -68,7 +83,7 @@ namespace tank {
 bool BattleClockRuns() {
     if (!Value(global[g::tankgame]) || !b::instance_exists(o::obj_control)) return false;
     return o::obj_control[v::race] == 1 && global[g::room] == global[g::gameroom] && global[g::gameend] == 0 &&
-           o::obj_control[v::celebrating_victory] == 0;
+           o::obj_control[v::celebrating_victory] == 0 && o::obj_control[v::draw_banner] == 0;
 }
 
 Value BattleSeconds() {
@@ -146,6 +161,11 @@ TSL_SCRIPT(scr_check_victory) {
     }
 
     const bool last = tank::LastBattle();
+    // A draw told: nothing that happens in the arena after it changes the round's outcome.
+    if (self[v::draw_banner] != 0) {
+        if (self[v::draw_banner] == 2 && global[g::gameend] == 0) AfterTheDraw(last);
+        return 0;
+    }
     if (global[g::deathcount] == count - 1 && global[g::gameend] == 0) {
         if (self[v::current_victor] == -1) {
             for (Value i = 0; i < count; ++i) {
@@ -155,10 +175,11 @@ TSL_SCRIPT(scr_check_victory) {
         if (self[v::celebrating_victory] == 0) AfterTheVictory(last);
     }
 
-    // The last tank destroyed while the victor is celebrated: the win stays counted.
+    // No tank left: a draw, told first; the last tank destroyed while the victor is celebrated
+    // leaves the win counted and the round goes on at the celebration's end.
     if (global[g::deathcount] == count && global[g::gameend] == 0 && self[v::celebrating_victory] == 0) {
-        if (last || global[g::tankgame_end] == 1) EndTheMatch();
-        else s::rpc_call(b::randomize(), si::__lf_scr_check_victory_4);
+        if (self[v::current_victor] == -1) TellTheDraw(self);
+        else AfterTheDraw(last);
     }
 
     // The battle's time is up with two or more tanks standing: the one with the most health left
@@ -171,8 +192,7 @@ TSL_SCRIPT(scr_check_victory) {
         }
         if (self[v::celebrating_victory] == 0) {
             if (self[v::current_victor] != -1) AfterTheVictory(last);
-            else if (last) EndTheMatch();
-            else s::rpc_call(b::randomize(), si::__lf_scr_check_victory_4);
+            else TellTheDraw(self);
         }
     }
     return 0;
@@ -225,6 +245,21 @@ TSL_SCRIPT(__lf_scr_check_victory_3) {
         TSL_WITH(o::obj_control) { self[v::loading] = 1; }
         GoToArena();
         global[g::gameend] = 1;
+    }
+    return 0;
+}
+
+// (): the battle ended without a winner; its banner stands on every peer as long as a victor's
+// celebration would.
+TSL_SCRIPT(__lf_scr_check_victory_draw) {
+    if (!FromServer()) return 0;
+    if (args.Count() != 0) {
+        s::rpc_warn("__lf_scr_check_victory_draw: ignored a call that carries arguments");
+        return 0;
+    }
+    TSL_WITH(o::obj_control) {
+        self[v::draw_banner] = 1;
+        self[v::draw_timer] = global[g::room_speed] * 3;
     }
     return 0;
 }

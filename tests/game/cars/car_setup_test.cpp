@@ -1,4 +1,5 @@
 // A player instance made a car: its hull, mass, wheels, sprung joints and companions.
+#include <cmath>
 #include <set>
 
 #include "car_room.h"
@@ -18,8 +19,8 @@ std::set<std::pair<int, int>> Corners(b2Fixture* f) {
 }
 
 const std::set<std::pair<int, int>> kStandard{{-20, -16}, {12, -16}, {48, 0}, {48, 20}, {-48, 20}, {-48, 0}};
-// The tank's rides 16 px higher over its wheels at the middle, its ends cut away.
-const std::set<std::pair<int, int>> kTank{{-20, -16}, {12, -16}, {48, -4}, {36, 4}, {-36, 4}, {-48, -4}};
+// The tank's stops short of its track wheels, its ends upright.
+const std::set<std::pair<int, int>> kTank{{-20, -16}, {12, -16}, {40, -8}, {40, 20}, {-40, 20}, {-40, -8}};
 
 TEST_F(CarSetup, HullsByModel) {
     struct Case {
@@ -91,6 +92,9 @@ TEST_F(CarSetup, WheelPlacesByModelAndFacing) {
         {8, -1, o::obj_wheel_trac, o::obj_wheel1, 28, 200, 32, 330},
         {8, 1, o::obj_wheel_trac, o::obj_wheel1, 28, 340, 32, 210},
         {8, 0.5, o::obj_wheel_trac, o::obj_wheel1, 28, 340, 32, 210},
+        // The tank's track wheels at (-44, 16) and (44, 16).
+        {99, -1, o::obj_wheel1, o::obj_wheel1, std::hypot(44, 16), 180 + std::atan2(16, 44) * 180 / M_PI,
+         std::hypot(44, 16), 360 - std::atan2(16, 44) * 180 / M_PI},
     };
     double x = 400;
     for (const Case& c : cases) {
@@ -151,6 +155,19 @@ TEST_F(CarSetup, WheelBodies) {
         EXPECT_EQ(Var(wheel, v::creator), Value(-4));
         EXPECT_EQ(Var(wheel, v::flat), Value(c.object.index == o::obj_wheel1_flat.index ? 1 : 0));
     }
+    // A tank's wheels: larger, of the tank wheels' own collision group, on motors of a torque its
+    // weight answers.
+    Value tank = MakeCar(99, 1500, 900);
+    for (VarId w : {v::wheel, v::wheel2}) {
+        std::vector<b2Fixture*> f = Fixtures(Var(tank, w));
+        ASSERT_EQ(f.size(), 1u);
+        EXPECT_NEAR(f[0]->GetShape()->m_radius / kScale, 16, 1e-4);
+        EXPECT_EQ(f[0]->GetFilterData().groupIndex, -2);
+        EXPECT_FLOAT_EQ(f[0]->GetFriction(), 30);
+        EXPECT_NEAR(Body(Var(tank, w))->GetMass(), 0.4, 1e-6);
+    }
+    for (VarId joint : {v::wheeljoint1, v::wheeljoint2})
+        EXPECT_NEAR(b::physics_joint_get_value(Var(tank, joint), k::phy_joint_max_motor_torque).Real(), 25, 1e-4);
 }
 
 // Both joints: 25 Hz, ratio 0.9, 200 N m, made into a spring from both masses when made.

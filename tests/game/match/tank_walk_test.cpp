@@ -128,12 +128,10 @@ protected:
         }
     }
     // The cannon turned clockwise (dir 1) or back: the keyboard's with a notch of the wheel each
-    // step or with the arrow keys, the pad's with its right stick. The controls lower the barrel
-    // towards the tank's front and raise it back, so on a tank facing left they turn the other way
-    // round.
+    // step or with the arrow keys, the pad's with its right stick, which turn it the same way on
+    // the screen whichever way the tank faces.
     void Aim(int p, int dir) {
         if (Over()) dir = 0;
-        if (dir && Of(p, v::flipx) == 1) dir = -dir;
         if (p == 0 && wheel_) {
             if (dir) game.Wheel(dir > 0 ? 1 : -1);
             dir = 0;

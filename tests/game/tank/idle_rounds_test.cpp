@@ -60,8 +60,8 @@ protected:
         return r;
     }
     // The cannon turned level towards the arena's nearer side: player 0's with the arrow keys,
-    // player 1's with the right stick, whose "lower" turns the barrel towards the tank's front;
-    // the frames it took.
+    // player 1's with the right stick, either of which turns the barrel clockwise to the right
+    // whichever way the tank faces; the frames it took.
     int AimOutwards() {
         int k = 0;
         for (; k < 120; ++k) {
@@ -72,8 +72,7 @@ protected:
                     const double x = Value(at(Tank(p))[v::x]).Real();
                     const double goal = x < 960 ? 180 : 0;
                     const double off = std::remainder(goal - Turn(p), 360);
-                    int dir = std::abs(off) < 4 ? 0 : off > 0 ? 1 : -1;
-                    if (Value(at(Tank(p))[v::flipx]).Real() == 1) dir = -dir;   // facing left
+                    const int dir = std::abs(off) < 4 ? 0 : off > 0 ? 1 : -1;
                     turning = turning || dir != 0;
                     if (p == 0) {
                         game.KeyUp(kAimRight);

@@ -15,11 +15,11 @@ constexpr double kLedge = 1800;
 TEST_F(Scenario, FromTheAimToTheWreck) {
     // A level barrel holds within a few degrees of level: from a step 38 px up, the bomb's arc
     // clears the other tank's upright barrel from far enough away and comes down on the side of
-    // the tank 1200 px away.
+    // the tank 950 px away.
     Make(o::obj_platform_6x1, 1000, kFloorTop - kStep + 24);
     // The wreck's blast breaks the floor under it: a ledge below catches the fragments.
     for (double x = 1600; x < 3000; x += 288) Make(o::obj_platform_6x1, x, kLedge);
-    Value t0 = Tank(0, 1000, kRest - kStep), t1 = Tank(1, 2200);
+    Value t0 = Tank(0, 1000, kRest - kStep), t1 = Tank(1, 1950);
 
     // The first end step mounts the cannon and sends nothing.
     Frames(1);

@@ -1,7 +1,7 @@
 // A tank as its player aims and drives it, on the cars' room's floor, on a ramp and beside a wall:
 // turning the cannon through its whole range and back, from either facing, never turns the tank
-// over; "raise" lifts a barrel that points ahead whichever way the tank faces, and "lower" drops
-// it; and the drive keys held for two seconds from rest carry the tank at least its own length.
+// over; the tank's hint names the key that lifts a barrel pointing ahead, and that key lifts it;
+// and the drive keys held for two seconds from rest carry the tank at least its own length.
 #include <cstdio>
 #include <string>
 
@@ -10,7 +10,8 @@
 namespace tank_test {
 namespace on_its_tracks {
 
-constexpr int kLowerKey = 39, kRaiseKey = 37;   // the keyboard layout's right-stick keys
+constexpr int kRightArrow = 39, kLeftArrow = 37;   // the keyboard layout's right-stick keys
+constexpr int kLowerKey = kRightArrow, kRaiseKey = kLeftArrow;   // as a tank facing right takes them
 constexpr int kRightKey = 68, kLeftKey = 65;    // D and A
 constexpr double kMuzzle = 84;                  // the barrel's end from the cannon's origin
 
@@ -48,6 +49,17 @@ protected:
         }
         game.KeyUp(key);
         return most;
+    }
+    // The text of the tank's hint box as its interface draws it (a boxed text is upper-cased).
+    static std::string Hint(const Value& tank) {
+        CallRecorder rec({"string_upper"});
+        Event(tank, k::ev_draw, 64);
+        for (const RecordedCall& c : rec.calls)
+            if (!c.args.empty() && is_string(c.args[0]) && c.args[0].Text()) {
+                std::string t = c.args[0].Text();
+                if (t.find("raise barrel") != std::string::npos) return t;
+            }
+        return "";
     }
     // A static piece whose box's foot stands on the floor, its left side at `left`.
     static Value OnTheFloor(ObjectId piece, double left) {
@@ -91,8 +103,10 @@ TEST_F(TankOnItsTracks, TheWholeRangeAgainstFlatGroundASlopeAndAWall) {
             Frames(2);
             Face(tank, left);
             Frames(30);
-            for (int k = 0; k < 300 && std::abs(Real(tank, v::phy_speed)) > 0.01; ++k) Frames(1);
-            ASSERT_LT(std::abs(Real(tank, v::phy_speed)), 0.01) << "the tank came to rest";
+            // At rest on its track wheels the body keeps a creep of a fiftieth of a pixel a step
+            // (a pixel in some 3 seconds).
+            for (int k = 0; k < 300 && std::abs(Real(tank, v::phy_speed)) > 0.05; ++k) Frames(1);
+            ASSERT_LT(std::abs(Real(tank, v::phy_speed)), 0.05) << "the tank came to rest";
             const double rest = Tilt(tank);
             double most = 0;
             for (int sweep = 0; sweep < 2; ++sweep) {
@@ -111,26 +125,42 @@ TEST_F(TankOnItsTracks, TheWholeRangeAgainstFlatGroundASlopeAndAWall) {
     }
 }
 
-// Facing right and facing left: "lower" turns the barrel from straight up towards the tank's
-// front and down, "raise" lifts it back.
-TEST_F(TankOnItsTracks, RaiseRaisesTheBarrelFacingLeftAndRight) {
+// The tank's hint names the control that lifts its barrel: the left arrow key on a tank facing
+// right and the right one on a tank facing left (the keys turn the barrel the same way on the
+// screen whichever way the tank faces), the stick's direction for a pad's tank. With the barrel
+// turned ahead by the other key, the key named lifts it.
+TEST_F(TankOnItsTracks, TheHintNamesTheKeyThatRaisesTheBarrel) {
+    global[g::gameroom] = global[g::room];
     for (bool left : {false, true}) {
         SCOPED_TRACE(left ? "facing left" : "facing right");
         Value tank = Tank(0, left ? 1400 : 2400);
+        Value pads = Tank(1, left ? 2000 : 3000);
         Frames(2);
         Face(tank, left);
+        Face(pads, left);
         Frames(20);
+        at(tank)[v::showinfo] = 1;
+        at(tank)[v::info] = 0;
+        at(pads)[v::showinfo] = 1;
+        at(pads)[v::info] = 0;
+        EXPECT_EQ(Hint(tank), std::string("raise barrel: ") + (left ? "Rght" : "Lft"));
+        EXPECT_EQ(Hint(pads), std::string("raise barrel: stick ") + (left ? "right" : "left"));
+        const int raise = left ? kRightArrow : kLeftArrow, lower = left ? kLeftArrow : kRightArrow;
         Value cannon = Cannon(tank);
         const double upY = MuzzleY(cannon);
-        Hold(tank, kLowerKey, 20, 0);
+        Hold(tank, lower, 20, 0);
         Frames(10);
-        const double lowX = MuzzleX(cannon) - Real(cannon, v::x), lowY = MuzzleY(cannon);
-        EXPECT_GT(lowY, upY + 20) << "lowered";
-        EXPECT_GT(left ? -lowX : lowX, 40) << "towards the front";
-        Hold(tank, kRaiseKey, 10, 0);
+        const double aheadX = MuzzleX(cannon) - Real(cannon, v::x), aheadY = MuzzleY(cannon);
+        EXPECT_GT(aheadY, upY + 20) << "turned down";
+        EXPECT_GT(left ? -aheadX : aheadX, 40) << "towards the front";
+        Hold(tank, raise, 10, 0);
         Frames(10);
-        EXPECT_LT(MuzzleY(cannon), lowY - 10) << "raised";
+        EXPECT_LT(MuzzleY(cannon), aheadY - 10) << "lifted by the key the hint names";
+        // A hint of another kind is not covered by it.
+        at(tank)[v::info] = 5;
+        EXPECT_EQ(Hint(tank).find("raise barrel"), std::string::npos);
         b::instance_destroy(tank);
+        b::instance_destroy(pads);
         global[g::playercount] = 0;
     }
 }

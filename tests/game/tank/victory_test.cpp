@@ -25,6 +25,7 @@ protected:
         for (int n = 0; n < 4; ++n) global[g::victories][n] = 0;
         o::obj_control[v::current_victor] = -1;
         o::obj_control[v::celebrating_victory] = 0;
+        o::obj_control[v::draw_banner] = 0;
         o::obj_control[v::alarm][9] = -1;
         o::obj_control[v::turntime] = 60;
         global[g::tankbattles] = 1;
@@ -51,7 +52,7 @@ protected:
     std::vector<int> Bodies() const {
         const std::set<int> outcomes = {si::__lf_scr_check_victory_1, si::__lf_scr_check_victory_2,
                                         si::__lf_scr_check_victory_3, si::__lf_scr_check_victory_4,
-                                        si::__lf_scr_race_end_tankgame_};
+                                        si::__lf_scr_race_end_tankgame_, si::__lf_scr_check_victory_draw};
         std::vector<int> out;
         for (int b : sends->Bodies())
             if (outcomes.count(b)) out.push_back(b);
@@ -74,22 +75,27 @@ TEST_F(Victory, EachStateOfTheRoundSendsItsOutcome) {
         const char* what;
         int players;
         std::vector<int> wrecked;
-        double victor, celebrating, matchWon, gameend;
+        double victor, celebrating, matchWon, gameend, banner;
         std::vector<int> sent;
-        double victorAfter, winsOf0, gameendAfter;
+        double victorAfter, winsOf0, gameendAfter, bannerAfter;
     };
     const int c497 = si::__lf_scr_check_victory_2, c498 = si::__lf_scr_check_victory_3,
-              c499 = si::__lf_scr_check_victory_4, c750 = si::__lf_scr_race_end_tankgame_;
+              c499 = si::__lf_scr_check_victory_4, c750 = si::__lf_scr_race_end_tankgame_,
+              told = si::__lf_scr_check_victory_draw;
     const Case cases[] = {
-        {"one tank left: its victory, celebrated", 2, {1}, -1, 0, 0, 0, {c497}, 0, 1, 0},
-        {"the last two wrecked in one step: a draw", 2, {0, 1}, -1, 0, 0, 0, {c499}, -1, 0, 1},
-        {"the victor wrecked while celebrating: nothing yet", 2, {0, 1}, 0, 1, 0, 0, {}, 0, 0, 0},
-        {"... and after the celebration: a draw, the victor kept", 2, {0, 1}, 0, 0, 0, 0, {c499}, 0, 0, 1},
-        {"still celebrating", 2, {1}, 0, 1, 0, 0, {}, 0, 0, 0},
-        {"celebration over, the match goes on", 2, {1}, 0, 0, 0, 0, {c498}, -1, 0, 1},
-        {"celebration over, the match won", 2, {1}, 0, 0, 1, 0, {c750}, 0, 0, 1},
-        {"the round's outcome already acted on", 2, {1}, -1, 0, 0, 1, {}, -1, 0, 1},
-        {"all four fighting", 4, {}, -1, 0, 0, 0, {}, -1, 0, 0},
+        {"one tank left: its victory, celebrated", 2, {1}, -1, 0, 0, 0, 0, {c497}, 0, 1, 0, 0},
+        {"the last two wrecked in one step: a draw, told", 2, {0, 1}, -1, 0, 0, 0, 0, {told}, -1, 0, 0, 1},
+        {"... while its banner stands: nothing", 2, {0, 1}, -1, 0, 0, 0, 1, {}, -1, 0, 0, 1},
+        {"... once it has stood: the next arena", 2, {0, 1}, -1, 0, 0, 0, 2, {c499}, -1, 0, 1, 0},
+        {"... once it has stood, the match won before: its end", 2, {0, 1}, -1, 0, 1, 0, 2, {c750}, -1, 0, 1, 2},
+        {"a tank wrecked while a draw's banner stands: no victory", 2, {1}, -1, 0, 0, 0, 1, {}, -1, 0, 0, 1},
+        {"the victor wrecked while celebrating: nothing yet", 2, {0, 1}, 0, 1, 0, 0, 0, {}, 0, 0, 0, 0},
+        {"... and after the celebration: the next arena, the victor kept", 2, {0, 1}, 0, 0, 0, 0, 0, {c499}, 0, 0, 1, 0},
+        {"still celebrating", 2, {1}, 0, 1, 0, 0, 0, {}, 0, 0, 0, 0},
+        {"celebration over, the match goes on", 2, {1}, 0, 0, 0, 0, 0, {c498}, -1, 0, 1, 0},
+        {"celebration over, the match won", 2, {1}, 0, 0, 1, 0, 0, {c750}, 0, 0, 1, 0},
+        {"the round's outcome already acted on", 2, {1}, -1, 0, 0, 1, 0, {}, -1, 0, 1, 0},
+        {"all four fighting", 4, {}, -1, 0, 0, 0, 0, {}, -1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,6 +106,7 @@ TEST_F(Victory, EachStateOfTheRoundSendsItsOutcome) {
         Battle(c.players, c.wrecked);
         o::obj_control[v::current_victor] = c.victor;
         o::obj_control[v::celebrating_victory] = c.celebrating;
+        o::obj_control[v::draw_banner] = c.banner;
         global[g::tankgame_end] = c.matchWon;
         global[g::gameend] = c.gameend;
         sends->calls.clear();
@@ -108,6 +115,10 @@ TEST_F(Victory, EachStateOfTheRoundSendsItsOutcome) {
         EXPECT_EQ(Control(v::current_victor), c.victorAfter);
         EXPECT_EQ(Value(global[g::victories][0]).Real(), c.winsOf0);
         EXPECT_EQ(Value(global[g::gameend]).Real(), c.gameendAfter);
+        EXPECT_EQ(Control(v::draw_banner), c.bannerAfter);
+        if (!c.sent.empty() && c.sent[0] == told) {
+            EXPECT_EQ(Control(v::draw_timer), 3 * Value(global[g::room_speed]).Real()) << "as long as a cheer";
+        }
         if (!c.sent.empty() && c.sent[0] == c497) {
             EXPECT_EQ(Control(v::celebrating_victory), 1);
             const double cheer = Numbers(sends->Of(c497)[0])[1];
@@ -115,13 +126,30 @@ TEST_F(Victory, EachStateOfTheRoundSendsItsOutcome) {
             EXPECT_EQ(Control(v::victory_txt), cheer);
         }
         if (!c.sent.empty() && c.sent[0] == c750) EXPECT_EQ(Count(o::obj_game_summary_tankgame), 1);
-        if (!c.sent.empty() && c.sent[0] != c497 && c.sent[0] != c750) {
+        if (!c.sent.empty() && c.sent[0] != c497 && c.sent[0] != c750 && c.sent[0] != told) {
             EXPECT_EQ(Value(global[g::gameroom]), Value(global[g::tanklevel][global[g::currentlevel]]))
                 << "the next arena drawn";
         }
         global[g::gameroom] = global[g::room];
         TSL_WITH(o::obj_game_summary_tankgame) { b::instance_destroy(); }
     }
+}
+
+// The victor of a round that ended with its own wreck is kept by the draw's body; the next round's
+// build round forgets it and the draw told, so that round's last tank standing is crowned.
+TEST_F(Victory, TheNextRoundCrownsItsOwnVictor) {
+    o::obj_control[v::current_victor] = 0;
+    o::obj_control[v::draw_banner] = 2;
+    TSL_WITH(o::obj_control) { s::scr_tankgame_start_buildround(); }
+    EXPECT_EQ(Control(v::current_victor), -1);
+    EXPECT_EQ(Control(v::draw_banner), 0);
+    TSL_WITH(o::obj_player) { b::instance_destroy(); }
+    Battle(2, {0});
+    global[g::gameend] = 0;
+    sends->calls.clear();
+    Check();
+    ASSERT_EQ(Bodies(), std::vector<int>{si::__lf_scr_check_victory_2});
+    EXPECT_EQ(Numbers(sends->Of(si::__lf_scr_check_victory_2)[0])[0], 1);
 }
 
 // Off the server, paused, or outside the arena, the check sends nothing; in the arena it keeps an
@@ -385,6 +413,7 @@ TEST_F(Victory, MisfitOutcomeCallsAreToldInOneLineAndIgnored) {
         {si::__lf_scr_check_victory_2, {0, 1.5}},
         {si::__lf_scr_check_victory_2, {0}},
         {si::__lf_scr_check_victory_2, {"0", 1}},
+        {si::__lf_scr_check_victory_draw, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -400,6 +429,7 @@ TEST_F(Victory, MisfitOutcomeCallsAreToldInOneLineAndIgnored) {
         EXPECT_EQ(Value(global[g::tanklevel_listpos]).Real(), pos);
         for (int p = 0; p < 4; ++p) EXPECT_EQ(Value(global[g::victories][p]), Value(0));
         EXPECT_EQ(Control(v::current_victor), -1);
+        EXPECT_EQ(Control(v::draw_banner), 0);
     }
 }
 
@@ -415,10 +445,12 @@ TEST_F(Victory, OnlineOnlyTheServersOutcomesCount) {
     CallScriptIndex(si::__lf_scr_check_victory_2, 0, 3);
     CallScriptIndex(si::__lf_scr_check_victory_3, 5);
     CallScriptIndex(si::__lf_scr_check_victory_4, 5);
+    CallScriptIndex(si::__lf_scr_check_victory_draw);
     TSL_WITH(o::obj_control) { CallScriptIndex(si::__lf_scr_race_end_tankgame_); }
     global[g::g_rpc_net_is_active] = 0;
     EXPECT_EQ(Value(global[g::victories][0]), Value(0));
     EXPECT_EQ(Control(v::current_victor), -1);
+    EXPECT_EQ(Control(v::draw_banner), 0) << "no draw told";
     EXPECT_EQ(Value(global[g::gameend]), Value(0));
     EXPECT_EQ(Value(global[g::gameroom]), room);
     EXPECT_EQ(Value(global[g::tanklevel_listpos]), Value(0));
@@ -432,7 +464,8 @@ TEST_F(Victory, OnlineOnlyTheServersOutcomesCount) {
 // round's outcome: its win counts and no draw is sent.
 TEST_F(Victory, TheClockAtZeroDecidesTheRoundOnTheHealthLeft) {
     const int c497 = si::__lf_scr_check_victory_2, c498 = si::__lf_scr_check_victory_3,
-              c499 = si::__lf_scr_check_victory_4, c750 = si::__lf_scr_race_end_tankgame_;
+              c499 = si::__lf_scr_check_victory_4, c750 = si::__lf_scr_race_end_tankgame_,
+              told = si::__lf_scr_check_victory_draw;
     struct Case {
         const char* what;
         int players;
@@ -446,13 +479,13 @@ TEST_F(Victory, TheClockAtZeroDecidesTheRoundOnTheHealthLeft) {
         {"time left: the battle goes on", 2, {100, 40}, {}, 1, 1, {}, -1},
         {"time up: the healthier tank wins", 2, {100, 40}, {}, 0, 1, {c497}, 0},
         {"time up: the shield counts as health", 2, {100, 150}, {}, 0, 1, {c497}, 1},
-        {"time up, level: a draw", 2, {70, 70}, {}, 0, 1, {c499}, -1},
-        {"time up, three standing, two level at the top: a draw", 3, {80, 80, 20}, {}, 0, 1, {c499}, -1},
+        {"time up, level: a draw, told", 2, {70, 70}, {}, 0, 1, {told}, -1},
+        {"time up, three standing, two level at the top: a draw", 3, {80, 80, 20}, {}, 0, 1, {told}, -1},
         {"time up, the wreck's health not counted", 3, {30, 90, 20}, {1}, 0, 1, {c497}, 0},
         {"the last enemy wrecked as the clock reaches 0", 2, {100, 0}, {1}, 0, 1, {c497}, 0},
         {"... and in the match's last battle", 2, {100, 0}, {1}, 0, 9, {c497}, 0},
-        {"time up in the last battle, level: the match ends", 2, {50, 50}, {}, 0, 9, {c750}, -1},
-        {"clock below 0 after a time-out draw was acted on", 2, {50, 50}, {}, -3, 1, {c499}, -1},
+        {"time up in the last battle, level: a draw, told", 2, {50, 50}, {}, 0, 9, {told}, -1},
+        {"clock below 0 after a time-out", 2, {50, 50}, {}, -3, 1, {told}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -461,6 +494,7 @@ TEST_F(Victory, TheClockAtZeroDecidesTheRoundOnTheHealthLeft) {
         for (int p = 0; p < c.players; ++p) at(tanks[p])[v::criticalhp] = c.health[p];
         o::obj_control[v::current_victor] = -1;
         o::obj_control[v::celebrating_victory] = 0;
+        o::obj_control[v::draw_banner] = 0;
         o::obj_control[v::turntime] = c.turntime;
         global[g::tankbattles] = c.battle;
         global[g::tankgame_end] = 0;
@@ -477,21 +511,27 @@ TEST_F(Victory, TheClockAtZeroDecidesTheRoundOnTheHealthLeft) {
         TSL_WITH(o::obj_menu) { b::instance_destroy(); }
         global[g::gameroom] = global[g::room];
     }
-    // The won round's celebration over, clock still at 0: the next arena, or in the last battle
-    // the result page.
-    for (double battle : {1.0, 9.0}) {
-        SCOPED_TRACE(battle);
+    // The won round's celebration over, or the drawn round's banner stood, clock still at 0: the
+    // next arena, or in the last battle the result page.
+    struct After {
+        double battle;
+        bool won;
+        int sent;
+    };
+    for (After a : {After{1, true, c498}, After{1, false, c499}, After{9, true, c750}, After{9, false, c750}}) {
+        SCOPED_TRACE(std::to_string(a.battle) + (a.won ? " won" : " drawn"));
         Battle(2, {});
-        o::obj_control[v::current_victor] = 0;
+        o::obj_control[v::current_victor] = a.won ? 0 : -1;
         o::obj_control[v::celebrating_victory] = 0;
+        o::obj_control[v::draw_banner] = a.won ? 0 : 2;
         o::obj_control[v::turntime] = -2;
-        global[g::tankbattles] = battle;
+        global[g::tankbattles] = a.battle;
         global[g::tankgame_end] = 0;
         global[g::gameend] = 0;
         sends->calls.clear();
         Check();
         Check();
-        EXPECT_EQ(Bodies(), std::vector<int>{battle == 9 ? c750 : c498});
+        EXPECT_EQ(Bodies(), std::vector<int>{a.sent});
         TSL_WITH(o::obj_game_summary_tankgame) { b::instance_destroy(); }
         TSL_WITH(o::obj_menu) { b::instance_destroy(); }
         global[g::gameroom] = global[g::room];

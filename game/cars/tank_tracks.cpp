@@ -1,0 +1,134 @@
+// A tank on its tracks. Its two wheels stand at the ends of its hull, ahead of the hull's ends and
+// below them, like the end wheels of a track, so that a slope or a face is met by a wheel rather
+// than by the hull. Their motors are held to a torque that its weight answers: a motor as strong
+// as a car's turned a wheel held by a face or another tank into a lever that stood the tank on its
+// tail. The tank is never let lean past a limit, so neither a bump at speed, nor a blast, nor the
+// other tank turns it over: it may stop, push or bounce back. Where its wheels cannot roll up a
+// face (the walls of the holes shells cut), the tracks crawl up it at a walking pace, and a tank
+// lying by its belly on a crest with its wheels in the air is pushed along off it.
+#include "cars/tank_tracks.h"
+
+#include <cmath>
+
+#include "utilities/instance_queries.h"
+
+using namespace tsl;
+
+namespace cars {
+
+namespace {
+
+using target::self;
+
+// The track wheels' body: a tyre's, larger.
+constexpr double kWheelDensity = 0.6, kWheelRestitution = 0.8, kWheelFriction = 30, kWheelMass = 0.4;
+// A negative group: fixtures of the same one never meet.
+constexpr double kTrackWheelGroup = -2;
+constexpr double kMotorTorque = 25;
+
+// The lean: past the first angle the turn further over is stopped and turned back, harder the
+// further past; the second is never passed.
+constexpr double kLeanEased = 40, kLeanTurnBack = 80, kLeanMost = 55;   // degrees, degrees a second per degree
+
+// The crawl, in pixels a step at game speed 30: up a face met at less than the slow speed, and off
+// a crest.
+constexpr double kSlow = 3, kCrawlUp = 4, kCrawlOn = 4, kBellyPush = 2;
+
+// Where a face ahead of a wheel is looked for: level with its axle a little past its rim, and
+// lower down, where a wheel meets the lip of a hole's rim.
+constexpr double kFaceAhead = 16, kLipAhead = 12, kLipBelow = 8;
+
+// A hull contact this far below the origin lies on the hull's underside.
+constexpr double kUnderside = 12;
+
+void MakeTrackWheelBody() {
+    b::physics_remove_fixture(self[v::id], self[v::myfix]);
+    self[v::fix] = b::physics_fixture_create();
+    b::physics_fixture_set_circle_shape(self[v::fix], kTankWheelRadius);
+    b::physics_fixture_set_density(self[v::fix], kWheelDensity);
+    b::physics_fixture_set_restitution(self[v::fix], kWheelRestitution);
+    b::physics_fixture_set_linear_damping(self[v::fix], 0);
+    b::physics_fixture_set_angular_damping(self[v::fix], 0);
+    b::physics_fixture_set_friction(self[v::fix], kWheelFriction);
+    b::physics_fixture_set_collision_group(self[v::fix], kTrackWheelGroup);
+    self[v::myfix] = b::physics_fixture_bind(self[v::fix], self[v::id]);
+    b::physics_fixture_delete(self[v::fix]);
+    b::physics_mass_properties(kWheelMass, 0, 0, self[v::phy_inertia]);
+}
+
+bool LevelAt(const Value& x, const Value& y) {
+    return utilities::PlaceAny(x, y, {o::obj_static_parent, o::obj_destruct_parent, o::obj_indestructible_parent});
+}
+
+// The way the player drives the tank: 1 right, -1 left, 0 not at all.
+template <class Car>
+int Ahead(const Car& car) {
+    if (car[v::right] == 1) return 1;
+    if (car[v::left] == 1) return -1;
+    return 0;
+}
+
+}  // namespace
+
+void Tank_MakeTrackWheels(Inst& car) {
+    for (VarId wheel : {v::wheel, v::wheel2}) {
+        Value id = car[wheel];
+        if (!b::instance_exists(id)) continue;
+        TSL_WITH(id) { MakeTrackWheelBody(); }
+    }
+    for (VarId joint : {v::wheeljoint1, v::wheeljoint2})
+        b::physics_joint_set_value(car[joint], k::phy_joint_max_motor_torque, kMotorTorque);
+}
+
+void Tank_ProbeFaceAhead(Inst& wheel, const TargetRef& car) {
+    if (car[v::motor] != 1) return;
+    const int ahead = Ahead(car);
+    if (ahead == 0) return;
+    const Value stepscale = o::obj_control[v::gamespeed] / 30;
+    if (!(b::abs(car[v::phy_speed]) < Value(kSlow) / stepscale)) return;
+    Value x = wheel[v::phy_position_x], y = wheel[v::phy_position_y];
+    if (LevelAt(x + ahead * kFaceAhead, y) || LevelAt(x + ahead * kLipAhead, y + kLipBelow)) car[v::trackface] = ahead;
+}
+
+void Tank_NoteHullContact(Inst& car) {
+    // The contact point in the tank's own frame: how far below its origin.
+    const double dx = Value(car[v::phy_collision_x]).Real() - Value(car[v::x]).Real();
+    const double dy = Value(car[v::phy_collision_y]).Real() - Value(car[v::y]).Real();
+    const double r = Value(car[v::phy_rotation]).Real() * M_PI / 180;
+    if (-dx * std::sin(r) + dy * std::cos(r) >= kUnderside) car[v::trackbelly] = 1;
+}
+
+void Tank_TrackStep(Inst& self, const Value& stepscale, bool c1, bool c2) {
+    const int ahead = Ahead(self);
+    const double scale = Value(stepscale).Real();
+    if (ahead != 0 && self[v::trackface] == ahead && Value(self[v::phy_speed]).Real() < kSlow / scale) {
+        // The body and both wheels together, or the suspension would hold the body down.
+        for (Value part : {Value(self[v::id]), Value(self[v::wheel]), Value(self[v::wheel2])}) {
+            if (!b::instance_exists(part)) continue;
+            if (at(part)[v::phy_speed_y] > -kCrawlUp / scale) at(part)[v::phy_speed_y] = -kCrawlUp / scale;
+            at(part)[v::phy_speed_x] = ahead * kCrawlOn / scale;
+        }
+    }
+    if (ahead != 0 && !c1 && !c2 && self[v::trackbelly] == 1 && self[v::phy_speed_x] * ahead < kBellyPush / scale)
+        self[v::phy_speed_x] = ahead * kBellyPush / scale;
+    self[v::trackface] = 0;
+    self[v::trackbelly] = 0;
+
+    const double tilt = std::remainder(Value(self[v::phy_rotation]).Real(), 360.0);
+    if (std::abs(tilt) <= kLeanEased) return;
+    const double over = tilt > 0 ? 1 : -1;
+    double turn = Value(self[v::phy_angular_velocity]).Real();
+    if (turn * over > 0) turn = 0;
+    turn -= over * (std::abs(tilt) - kLeanEased) * kLeanTurnBack;
+    self[v::phy_angular_velocity] = turn;
+    Tank_HoldLean(self);
+}
+
+void Tank_HoldLean(Inst& self) {
+    const double tilt = std::remainder(Value(self[v::phy_rotation]).Real(), 360.0);
+    if (std::abs(tilt) <= kLeanMost) return;
+    const double over = tilt > 0 ? 1 : -1;
+    self[v::phy_rotation] = Value(self[v::phy_rotation]).Real() - over * (std::abs(tilt) - kLeanMost);
+}
+
+}  // namespace cars

@@ -1,0 +1,140 @@
+// The hands a tank match's players start each build round with, under the party page's tank
+// rules (a part taken is chosen at once): after a warm-up in the set-up room and after battles in
+// which both players took parts and chose them, the first build, the second and a later one start
+// with nothing in any player's inventory and nothing chosen on any player's panel, through the
+// build's first second.
+#include <SDL2/SDL_gamecontroller.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game_code.h"
+#include "harness/game_harness.h"
+#include "script/code.h"
+#include "tank_match_start.h"
+
+namespace tank_test {
+namespace empty_hands {
+
+using namespace tsl;
+using target::self;
+
+constexpr int kTankSetupRoom = 4;
+constexpr int kJoinKey = 68;   // D: any key joins the keyboard's player
+constexpr int kJunk = 4, kLog = 3;   // a part whose help line is "drop"
+
+int Held(int p) {
+    int n = 0;
+    for (GlobalId lists : {g::partslist, g::cat_info, g::part_info}) {
+        Value list = global[lists][p];
+        if (s::qs_exists(list, 2)) n += Value(s::qs_list_size(list)).Int();
+    }
+    return n;
+}
+
+// A part in each player's hand as a crate gives one, and chosen on the player's panel where there
+// is one.
+void TakeParts() {
+    for (int p = 0; p < 2; ++p) {
+        s::qs_list_add(global[g::partslist][p], global[g::trackpart][kJunk][kLog]);
+        s::qs_list_add(global[g::cat_info][p], kJunk);
+        s::qs_list_add(global[g::part_info][p], kLog);
+    }
+    TSL_WITH(o::obj_player_gui) {
+        self[v::partchosen] = 1;
+        self[v::cat] = kJunk;
+        self[v::part] = kLog;
+        self[v::curpart] = global[g::trackpart][kJunk][kLog];
+    }
+}
+
+// What any player holds or has chosen, empty when nothing: "player p holds n", "player p chose".
+std::string Hands() {
+    std::string out;
+    for (int p = 0; p < 2; ++p)
+        if (Held(p) > 0) out += "player " + std::to_string(p) + " holds " + std::to_string(Held(p)) + "; ";
+    TSL_WITH(o::obj_player_gui) {
+        if (self[v::partchosen] != 0 && self[v::cat] != 99)
+            out += "player " + std::to_string(Value(self[v::playernr]).Int()) + " chose; ";
+    }
+    return out;
+}
+
+class EmptyHands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GE(StartTankMatch(game, device), 0) << game.Error();
+        Frame frame("test", nullptr, nullptr);
+        global[g::autoselectinv] = 1;   // as the party page sets it for a tank match
+        global[g::playercount] = 0;
+        global[g::playerpad] = Value::Array(-1, -1, -1, -1);
+        global[g::room] = kTankSetupRoom;
+    }
+    void TearDown() override { game.Finish(); }
+
+    // The build's first second, as every frame of it shows the hands.
+    void FirstSecondOfTheBuild(const char* which) {
+        SCOPED_TRACE(which);
+        for (int k = 0; k < 60 && !static_cast<bool>(game.Get(o::obj_control, v::build)); ++k) game.Step(1);
+        ASSERT_EQ(game.Get(o::obj_control, v::build), Value(1)) << "no build round";
+        std::string seen;
+        const int speed = game.Global(g::room_speed).Int();
+        for (int k = 0; k < speed && seen.empty(); ++k) {
+            Frame frame("test", nullptr, nullptr);
+            seen = Hands();
+            if (!seen.empty()) seen = "frame " + std::to_string(k) + ": " + seen;
+            game.Step(1);
+        }
+        EXPECT_EQ(seen, "");
+    }
+    // A battle in which both players take and choose parts, ended by its clock: the next arena.
+    void BattleWithPartsTaken() {
+        const int arena = game.Global(g::room).Int();
+        ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+        {
+            Frame frame("test", nullptr, nullptr);
+            TakeParts();
+            o::obj_control[v::turntime] = 1;
+        }
+        const int speed = game.Global(g::room_speed).Int();
+        for (int k = 0; k < 10 * speed && game.Global(g::room).Int() == arena; ++k) game.Step(1);
+        ASSERT_NE(game.Global(g::room).Int(), arena) << "the battle went on";
+        ASSERT_TRUE(game.StepToRoom(game.Global(g::gameroom).Int(), 5));
+    }
+
+    GameHarness game;
+    int device = -1;
+};
+
+TEST_F(EmptyHands, EveryBuildStartsWithNothingInHandOrChosen) {
+    // The warm-up: both join, take parts, and it ends on the pad's tank's wreck.
+    ASSERT_TRUE(game.StepToRoom(kTankSetupRoom, 5));
+    game.Step(5);
+    game.KeyTap(kJoinKey);
+    game.Step(10);
+    game.PadButton(device, SDL_CONTROLLER_BUTTON_A, true);
+    game.Step(2);
+    game.PadButton(device, SDL_CONTROLLER_BUTTON_A, false);
+    game.Step(30);
+    ASSERT_EQ(game.Global(g::playercount), Value(2)) << "both players joined";
+    {
+        Frame frame("test", nullptr, nullptr);
+        TakeParts();
+        at(global[g::player][1])[v::criticalhp] = 0;
+    }
+    const int speed = game.Global(g::room_speed).Int();
+    for (int k = 0; k < 10 * speed && game.Global(g::room).Int() == kTankSetupRoom; ++k) game.Step(1);
+    ASSERT_NE(game.Global(g::room).Int(), kTankSetupRoom) << "the warm-up went on";
+    ASSERT_TRUE(game.StepToRoom(game.Global(g::gameroom).Int(), 5));
+
+    FirstSecondOfTheBuild("the first build, after the warm-up");
+    BattleWithPartsTaken();
+    FirstSecondOfTheBuild("the second build");
+    BattleWithPartsTaken();
+    BattleWithPartsTaken();
+    FirstSecondOfTheBuild("the fourth build");
+    EXPECT_EQ(game.Unannounced(), "");
+}
+
+}  // namespace empty_hands
+}  // namespace tank_test

@@ -1,0 +1,254 @@
+// A tank on its tracks, driven as players drive it, with the key or the stick held all the way:
+// out of the crater a bomb cut, its own or the other tank's, on flat ground and on a slope, within
+// three seconds either way; over every arena's ground from either start for nine seconds (over the
+// hills, across the valleys and the room's sides, into the other tank); and head
+// on into the other tank, or into it standing. It never leans past 60 degrees, and it ends on its
+// tracks.
+#include <SDL2/SDL_gamecontroller.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game_code.h"
+#include "harness/game_harness.h"
+#include "script/code.h"
+#include "tank_match_start.h"
+#include "tank_room.h"
+
+namespace tank_test {
+namespace tracks {
+
+using namespace tsl;
+
+constexpr int kRightKey = 68, kLeftKey = 65;
+constexpr double kMostLean = 60;
+
+double Tilt(const Value& tank) { return std::remainder(Value(at(tank)[v::phy_rotation]).Real(), 360.0); }
+
+// Upright within the lean: on its wheels, or on its belly across a crest, which the drive pushes it
+// off.
+bool OnItsTracks(const Value& tank) { return std::abs(Tilt(tank)) <= kMostLean; }
+
+// The top of the ground under x: the first solid grid point of a terrain block from above.
+double GroundY(double x) {
+    double top = 1e9;
+    const int n = Value(b::instance_number(o::obj_destruct_parent)).Int();
+    for (int k = 0; k < n; ++k) {
+        auto t = at(b::instance_find(o::obj_destruct_parent, k));
+        const double c = Value(t[v::csize]).Real(), x0 = Value(t[v::x]).Real(), y0 = Value(t[v::y]).Real();
+        const int i = (int)std::lround((x - x0) / c);
+        if (i < 0 || i > Value(t[v::width]).Int()) continue;
+        for (int j = 0; j <= Value(t[v::height]).Int(); ++j) {
+            if (Value(t[v::density][Value(t[v::grid_index][i][j])]).Real() > 0.5) {
+                top = std::min(top, y0 + j * c);
+                break;
+            }
+        }
+    }
+    return top;
+}
+
+// ---- Out of a crater ----
+
+// The tank, its cannon and its wheels moved together to put the tank at (x, y), level and still.
+void Put(Value tank, double x, double y) {
+    const double dx = x - Value(at(tank)[v::x]).Real(), dy = y - Value(at(tank)[v::y]).Real();
+    const Value parts[] = {tank, at(tank)[v::tankcanon], at(tank)[v::wheel], at(tank)[v::wheel2]};
+    for (const Value& id : parts) {
+        at(id)[v::phy_position_x] = Value(at(id)[v::phy_position_x]).Real() + dx;
+        at(id)[v::phy_position_y] = Value(at(id)[v::phy_position_y]).Real() + dy;
+        at(id)[v::phy_speed_x] = 0;
+        at(id)[v::phy_speed_y] = 0;
+    }
+    at(tank)[v::phy_rotation] = 0;
+}
+
+struct Crater {
+    const char* ground;
+    int arena;
+    double x;        // where the bomb comes down
+    int shooter;     // 0 the tank's own, 1 the other's
+    int key;
+};
+
+class CraterExit : public ::testing::TestWithParam<Crater> {};
+
+// The bridges and the other parts over the arena's ground are taken away first, so that the hole
+// is the ground's alone. The tank is let down into it from above and comes to rest at its bottom.
+TEST_P(CraterExit, WithinThreeSecondsWithTheKeyHeld) {
+    const Crater c = GetParam();
+    GameHarness game;
+    int device = -1;
+    ASSERT_GE(StartTankMatch(game, device), 0) << game.Error();
+    ASSERT_TRUE(EnterArena(game, c.arena));
+    ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+    const int speed = game.Global(g::room_speed).Int();
+    double ground = 0, rim = 0;
+    {
+        Frame frame("test", nullptr, nullptr);
+        std::vector<Value> parts;
+        for (ObjectId kind : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_ammobox_parent})
+            for (int k = 0; k < Value(b::instance_number(kind)).Int(); ++k) parts.push_back(b::instance_find(kind, k));
+        for (const Value& id : parts) b::instance_destroy(id);
+        // The other tank far off, out of the bomb's way (the keyboard's stands at its start).
+        const double away = c.x > 960 ? -700 : 700;
+        Put(global[g::player][1], c.x + away, GroundY(c.x + away) - 60);
+    }
+    game.Step(speed / 2);
+    {
+        Frame frame("test", nullptr, nullptr);
+        ground = GroundY(c.x);
+        rim = GroundY(c.x + (c.key == kRightKey ? 150 : -150));
+        // A bomb from straight above, through the shot call.
+        CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, c.x, ground - 150, c.shooter, 90, 1, 20, 0, 0);
+    }
+    for (int k = 0; k < speed; ++k) {
+        game.Step(1);
+        Frame frame("test", nullptr, nullptr);
+        if (b::instance_number(o::obj_tankbomb) == 0) break;
+    }
+    const Value tank = game.Global(g::player)[0];
+    {
+        Frame frame("test", nullptr, nullptr);
+        ASSERT_GT(GroundY(c.x), ground + 100) << "the bomb cut no crater";
+        Put(tank, c.x, ground - 60);
+    }
+    for (int k = 0; k < 5 * speed; ++k) {
+        game.Step(1);
+        if (k > 10 && std::abs(game.Get(tank, v::phy_speed).Real()) < 0.2) break;
+    }
+    ASSERT_GT(game.Get(tank, v::y).Real(), ground) << "the tank lies in the crater";
+    game.KeyDown(c.key);
+    int out = -1;
+    for (int k = 0; k < 3 * speed && out < 0; ++k) {
+        game.Step(1);
+        const double x = game.Get(tank, v::x).Real(), y = game.Get(tank, v::y).Real();
+        if (std::abs(std::remainder(x - c.x, game.Global(g::room_width).Real())) > 160 && y < rim) out = k;
+    }
+    game.KeyUp(c.key);
+    EXPECT_GE(out, 0) << "still in the crater after 3 s, at " << game.Get(tank, v::x).Real() << ","
+                      << game.Get(tank, v::y).Real() << ", leaning " << Tilt(tank);
+    for (int k = 0; k < 3 * speed && std::abs(game.Get(tank, v::phy_speed).Real()) > 0.5; ++k) game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_TRUE(OnItsTracks(tank)) << "leaning " << Tilt(tank);
+    }
+    EXPECT_EQ(game.Unannounced(), "");
+    game.Finish();
+}
+
+std::vector<Crater> Craters() {
+    std::vector<Crater> out;
+    // Arena 23's ground is level about x 756, arena 28's falls to the right about x 1260.
+    for (const auto& [ground, arena, x] :
+         {std::tuple<const char*, int, double>{"Flat", 23, 756}, {"Slope", 28, 1260}})
+        for (int shooter : {0, 1})
+            for (int key : {kRightKey, kLeftKey}) out.push_back({ground, arena, x, shooter, key});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnAndOthers, CraterExit, ::testing::ValuesIn(Craters()),
+                         [](const ::testing::TestParamInfo<Crater>& info) {
+                             return std::string(info.param.ground) + (info.param.shooter == 0 ? "OwnBomb" : "OthersBomb") +
+                                    (info.param.key == kRightKey ? "Right" : "Left");
+                         });
+
+// ---- Over every arena's ground ----
+
+class OverTheGround : public ::testing::TestWithParam<int> {};
+
+// The keyboard's tank drives from its start towards the arena's middle, the pad's from its own
+// away from it, round the room's side.
+TEST_P(OverTheGround, NineSecondsAtFullSpeedFromEachStart) {
+    GameHarness game;
+    int device = -1;
+    ASSERT_GE(StartTankMatch(game, device), 0) << game.Error();
+    ASSERT_TRUE(EnterArena(game, GetParam()));
+    ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+    const int speed = game.Global(g::room_speed).Int();
+    const Value tanks[2] = {game.Global(g::player)[0], game.Global(g::player)[1]};
+    const double w = game.Global(g::room_width).Real();
+    int dir[2];
+    for (int p = 0; p < 2; ++p) dir[p] = (game.Get(tanks[p], v::x).Real() < w / 2 ? 1 : -1) * (p == 0 ? 1 : -1);
+    const int key = dir[0] > 0 ? kRightKey : kLeftKey;
+    game.KeyDown(key);
+    game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, dir[1] * 32767);
+    // Nine seconds held, then three let go, in which it comes to rest.
+    double most[2] = {};
+    for (int k = 0; k < 12 * speed; ++k) {
+        if (k == 9 * speed) {
+            game.KeyUp(key);
+            game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, 0);
+        }
+        game.Step(1);
+        Frame frame("test", nullptr, nullptr);
+        for (int p = 0; p < 2; ++p) most[p] = std::max(most[p], std::abs(Tilt(tanks[p])));
+    }
+    Frame frame("test", nullptr, nullptr);
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE("player " + std::to_string(p));
+        EXPECT_LE(most[p], kMostLean);
+        EXPECT_TRUE(OnItsTracks(tanks[p])) << "leaning " << Tilt(tanks[p]);
+    }
+    EXPECT_EQ(game.Unannounced(), "");
+    game.Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryArena, OverTheGround, ::testing::Range(23, 40),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Room" + std::to_string(info.param); });
+
+// ---- Into the other tank ----
+
+// On the cars' room's floor, the keyboard's tank and a pad's 700 px apart, facing each other.
+class IntoTheOther : public TankRoom, public ::testing::WithParamInterface<int> {};
+
+TEST_P(IntoTheOther, AtFullSpeedItPushesOrStopsOnItsTracks) {
+    const int mode = GetParam();   // 0 both drive, 1 the keyboard's into the standing pad's, 2 the other way
+    const int device = game.AttachController();
+    ASSERT_GE(device, 0);
+    Frames(2);
+    int pad = -1;
+    for (int k = 0; k < 12 && pad < 0; ++k)
+        if (static_cast<bool>(b::gamepad_is_connected(k))) pad = k;
+    ASSERT_GE(pad, 0);
+    Value mine = Tank(0, 1200), theirs = Tank(1, 1900);
+    global[g::playerpad][1] = pad;
+    at(theirs)[v::pad] = pad;
+    global[g::playercount] = 2;
+    Frames(20);
+    if (mode != 2) game.KeyDown(kRightKey);
+    if (mode != 1) game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    double most[2] = {}, fastest[2] = {};
+    const int speed = Value(global[g::room_speed]).Int();
+    for (int k = 0; k < 5 * speed; ++k) {
+        Frames(1);
+        for (int p = 0; p < 2; ++p) {
+            const Value& t = p ? theirs : mine;
+            most[p] = std::max(most[p], std::abs(Tilt(t)));
+            fastest[p] = std::max(fastest[p], std::abs(Real(t, v::phy_speed)));
+        }
+    }
+    game.KeyUp(kRightKey);
+    game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    for (int k = 0; k < 3 * speed && (std::abs(Real(mine, v::phy_speed)) > 0.5 || std::abs(Real(theirs, v::phy_speed)) > 0.5); ++k)
+        Frames(1);
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE("player " + std::to_string(p));
+        const bool driven = mode == 0 || mode == p + 1;
+        if (driven) {
+            EXPECT_GT(fastest[p], 7) << "at full speed";
+        }
+        EXPECT_LE(most[p], kMostLean);
+        EXPECT_TRUE(OnItsTracks(p ? theirs : mine)) << "leaning " << Tilt(p ? theirs : mine);
+    }
+    EXPECT_LT(Real(mine, v::x), Real(theirs, v::x)) << "neither drove over the other";
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadOnAndIntoOneStanding, IntoTheOther, ::testing::Values(0, 1, 2));
+
+}  // namespace tracks
+}  // namespace tank_test
