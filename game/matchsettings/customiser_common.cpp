@@ -71,11 +71,17 @@ void ToggleHelp(Inst& self) {
     ForgetConfirmedName();
 }
 
-bool HelpButton(Inst& self) {
+// The pointer leads on the help button at (GUI width − 60, 60).
+bool HelpHovered() {
     Value w = b::sprite_get_width(kTileSprite), h = b::sprite_get_height(kTileSprite);
     Value cx = b::display_get_gui_width() - 60, cy = 60;
-    bool hovered = PointerLeads() && Inside(global[g::mouse_gui_x], global[g::mouse_gui_y], cx - w / 2, cy - h / 2,
-                                            cx + w / 2, cy + h / 2);
+    return PointerLeads() &&
+           Inside(global[g::mouse_gui_x], global[g::mouse_gui_y], cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2);
+}
+
+bool HelpButton(Inst& self) {
+    Value cx = b::display_get_gui_width() - 60, cy = 60;
+    bool hovered = HelpHovered();
     bool lit = hovered || Focused(self, -1, 0);
     Value tint = lit ? Value(global[g::colour][1]) : self[v::help] ? Value(kHelpBlue) : Value(kWhite);
     b::draw_sprite_ext(kTileSprite, 0, cx, cy, 1, 1, 0, tint, 1);
@@ -90,7 +96,8 @@ namespace {
 constexpr int kMoveSound = 171;   // the menu's own move tick
 
 // The keys lead on the screen: its link was the page's selection in the page's last draw (the mark
-// is read here and cleared, as a link's mark is) and the pointer rests.
+// is read here and cleared, as a link's mark is) and the pointer rests. While the pointer leads the
+// screen looks and answers as it always has: the confirm is the pointer's click.
 bool KeysLeadHere(Inst& self, bool readMark) {
     bool marked = self[v::gpselected] == 1;
     if (readMark) self[v::gpselected] = 0;

@@ -81,8 +81,8 @@ struct KeyChoice {
 };
 
 // The focus kept on a tile the rows hold (the nearest one when its own went), moved by the menu's
-// arrows and answering the confirm while the keys lead on the screen. With the help shown only
-// the help button takes the focus.
+// arrows and answering the confirm while the keys lead on the screen: the screen is the page's
+// selection and the pointer rests. With the help shown only the help button takes the focus.
 KeyChoice FocusByKeys(tsl::Inst& self, const TileRows& rows, bool helpShown);
 // The focus is shown on the tile at (row, offset), as the pointer's hover is: the keys lead and the
 // page's selection is the screen.
