@@ -540,6 +540,43 @@ TEST_F(KeysOnly, TheCrateScreenTakesTheKeysAlone) {
     EXPECT_EQ(game.Global(g::mouseactive), Value(0)) << "the mouse never came in";
 }
 
+// A pad plays the crate screen both ways: its d-pad moves the keys' focus and its confirm steps the
+// focused tile, and once its stick pushes the pointer onto another tile the pointer leads, hovers
+// it and takes the confirm as its click, the focus left alone.
+TEST_F(KeysOnly, ThePadWorksTheCrateTilesByItsDpadAndByThePointer) {
+    Start(true);
+    int pad = game.AttachController();
+    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = pad;
+    }
+    OpenByKeys("crates");
+    if (HasFatalFailure()) return;
+    game.Step(21);
+    auto crate = [this](VarId var) { return game.Get(o::obj_crate_customiser, var); };
+    PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(crate(v::cat_chance)[0], Value(1));
+    PadTap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(crate(v::part_chance)[0][0], Value(1));
+
+    // The pointer rests at the GUI's middle, in the fourth row; the stick takes it left onto that
+    // row's category tile.
+    const double x = crate(v::x).Real();
+    ASSERT_EQ(game.Global(g::mouse_gui_y), Value(540));
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, -32767);
+    for (int guard = 0; guard < 60 && Value(game.Global(g::mouse_gui_x)).Real() > x + 20; ++guard) game.Step(1);
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    game.Step(2);
+    ASSERT_EQ(game.Global(g::mouseactive), Value(1)) << "the stick makes the pointer lead";
+    EXPECT_EQ(crate(v::over)[3], Value(1));
+    PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(crate(v::cat_chance)[3], Value(1)) << "the pointer's click";
+    EXPECT_EQ(crate(v::part_chance)[0][0], Value(1)) << "the focus took no confirm";
+}
+
 // The shop screen by the keys alone, the mouse never in the window: Return on the focused catalogue
 // part adds one as a click does (a second Return within the click lock refused), Left reaches the
 // shelf slot it went to, whose Return takes one back, the last one taking the slot away and the
