@@ -212,9 +212,11 @@ TSL_SCRIPT(mdef_shop_settings) {
     if (b::instance_exists(o::obj_shop_customiser)) fail = o::obj_shop_customiser[v::fail];
     self[v::darkbackground] = 1;
     bool console = IsConsole();
+    // Ahead of the cursor move, so that the save item that follows a confirmed name is the
+    // selection after it, as it is on the crate page.
+    LinkTheCustomiser(o::obj_shop_customiser);
     s::mc_reposition(b::display_get_gui_width() / 2, b::display_get_gui_height() - (console ? 70 : 100));
     Value saveText = SaveText();
-    LinkTheCustomiser(o::obj_shop_customiser);
 
     if (!fail) {
         if (self[v::confirmedsavename] == 1) {

@@ -202,6 +202,8 @@ protected:
         std::string file = folder + Value(Var(v::custom_setup_name)).Text() + ".dat";
         int save = IndexOf("button", "save & exit");
         ASSERT_GE(save, 0);
+        // The save item takes the field's place, and the selection with it: Return saves.
+        EXPECT_EQ(Selected(), save);
         Select(save);
         if (HasFatalFailure()) return;
         Press(kAccept);

@@ -179,14 +179,14 @@ TEST_F(SettingsPages, TheShopPageNamesThePresetOnlyWhileTheShopHoldsStock) {
         customiser = b::instance_create_depth(0, 0, 0, o::obj_shop_customiser);
     }
     Tick();
-    EXPECT_EQ(Items(), Lines({cursor, "link", "back"})) << "an empty shop cannot be saved";
+    EXPECT_EQ(Items(), Lines({"link", cursor, "back"})) << "an empty shop cannot be saved";
     {
         Frame frame("test", nullptr, nullptr);
         at(customiser)[v::stock][0][0] = 1;
     }
     Tick();
     std::string proposal = "custom_" + std::to_string(Value(HostVar(v::shopsettingscount) + 1).Int());
-    EXPECT_EQ(Items(), Lines({cursor, "link", "input:save settings:=" + proposal + "/20", "back"}));
+    EXPECT_EQ(Items(), Lines({"link", cursor, "input:save settings:=" + proposal + "/20", "back"}));
     EXPECT_EQ(HostVar(v::darkbackground), Value(1));
     Press(back);
     EXPECT_TRUE(Showing(v::mr_gameplay_options));

@@ -204,7 +204,7 @@ TEST_F(TitleMenu, TheOptionsPagesAndBack) {
     Choose(3);
     ASSERT_TRUE(Shows(v::mr_shop_settings));
     EXPECT_EQ(game.Get(o::obj_shop_customiser, v::fail), Value(1));
-    EXPECT_EQ(Lines(), std::vector<std::string>({"at " + at(w / 2, h - 100), "link", "back"}));
+    EXPECT_EQ(Lines(), std::vector<std::string>({"link", "at " + at(w / 2, h - 100), "back"}));
     Press(kBack);
     ASSERT_TRUE(Shows(v::mr_gameplay_options));
     {
