@@ -148,7 +148,8 @@ TSL_EVENT(obj_crate_customiser, Step, 0) {
     if (self[v::help] == 1) return;
     // The confirm on a focused tile is its click, made before the rows are read as a click in
     // them is.
-    if (keys.row >= 0) ClickTile(keys.row, keys.offset == 0 ? -1 : (int)std::lround((keys.offset - kPartsRight) / kGridStep));
+    if (keys.row >= 0)
+        ClickTile(keys.row, keys.offset == 0 ? -1 : (int)std::lround((keys.offset - kPartsRight) / kGridStep));
 
     // A pointer resting while the keys lead hovers nothing, and the Return of the keys clicks
     // nothing under it.
@@ -244,7 +245,8 @@ TSL_EVENT(obj_crate_customiser, Draw, 75) {
                      s::loc("objcratecustom", "h3",
                             "The colours indicate the chance. Do the same for the item types in the crates.") +
                      // Where the text names the mouse, it names the keys too.
-                     " " + s::loc("objcratecustom", "h4", "With the keys, the arrows pick an icon and Return raises its chance.");
+                     " " +
+                     s::loc("objcratecustom", "h4", "With the keys, the arrows pick an icon and Return raises its chance.");
         b::draw_set_font(global[g::fnt][global[g::fntid]]);
         Value w = b::string_width_ext(text, -1, kHelpWrap);
         if (w > kHelpWrap) w = kHelpWrap;

@@ -293,7 +293,8 @@ TSL_EVENT(obj_shop_customiser, Draw, 75) {
     Value shelfTint = global[g::colour][1];
     for (int s = 0; s < kShelves; ++s)
         for (int k = 0; k < kSlots; ++k)
-            b::draw_sprite_ext(kTileSprite, 0, x + kShelvesLeft + kGridStep * k, y + kGridStep * s, 1, 1, 0, shelfTint, 0.2);
+            b::draw_sprite_ext(kTileSprite, 0, x + kShelvesLeft + kGridStep * k, y + kGridStep * s, 1, 1, 0, shelfTint,
+                               0.2);
 
     // The icon variant follows the object's own one-frame sprite: 0 unless the data gives it more.
     Value variant = b::floor(self[v::image_index]);

@@ -74,6 +74,7 @@ TSL_SCRIPT(mdef_gameplay_options) {
         Value customiser = b::instance_create_layer(self[v::x], self[v::y], "instances", o::obj_shop_customiser);
         at(customiser)[v::pad] = global[g::masterpad];
         at(customiser)[v::shopsettingscount] = self[v::shopsettingscount];
+        // Led as the button was chosen, as the crate screen is.
     }
     if (s::mc_exit()) self[v::mr_current] = self[v::mr_options];
     return 0;

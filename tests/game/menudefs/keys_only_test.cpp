@@ -472,7 +472,9 @@ TEST_F(KeysOnly, TheCrateScreenTakesTheKeysAlone) {
     EXPECT_EQ(Selected(), IndexOf("object link")) << "the page opens on its screen";
     auto crate = [this](VarId var) { return game.Get(o::obj_crate_customiser, var); };
     const double x = crate(v::x).Real(), y = crate(v::y).Real();
-    auto tile = [&](int row, int part) { return std::make_pair(part < 0 ? x : x + 100 + 72 * part, y + 32 + 72 * row); };
+    auto tile = [&](int row, int part) {
+        return std::make_pair(part < 0 ? x : x + 100 + 72 * part, y + 32 + 72 * row);
+    };
     using Frames = std::vector<std::pair<double, double>>;
     EXPECT_EQ(HoverFrames(), Frames({tile(0, -1)})) << "the focus starts on the first category";
     {
@@ -527,6 +529,11 @@ TEST_F(KeysOnly, TheCrateScreenTakesTheKeysAlone) {
     Press(kAccept);
     EXPECT_EQ(crate(v::help), Value(1));
     EXPECT_EQ(Var(v::hide), Value(1));
+    // The help hides the page but its back item, which Down reaches and Up leaves for the button.
+    Press(kDown);
+    EXPECT_EQ(Selected(), IndexOf("back"));
+    Press(kUp);
+    EXPECT_EQ(Selected(), IndexOf("object link"));
     Press(kAccept);
     EXPECT_EQ(crate(v::help), Value(0));
     EXPECT_EQ(Var(v::hide), Value(0));
