@@ -3,6 +3,8 @@
 // reaching every peer's screen through a call body; saving turns the weights into a crate preset
 // whose lists repeat each category and part as often as its weight. Its drawing, with the help
 // button and the help panel, follows its state.
+#include <cmath>
+
 #include "customiser_common.h"
 
 using namespace tsl;
@@ -48,6 +50,31 @@ void BuildWeightedLists(Inst& self) {
 
 void DestroyIfAlive(const Value& list) {
     if (s::qs_exists(list, 2)) s::qs_list_destroy(list);
+}
+
+// The tiles as drawn, for the keys: each category's own, then its parts while it weighs something.
+constexpr double kPartsRight = 100;
+TileRows GridRows(Inst& self) {
+    TileRows rows(kCategories);
+    for (int i = 0; i < kCategories; ++i) {
+        rows[i].push_back(0);
+        if (!(self[v::cat_chance][i] > 0)) continue;
+        for (int j = 0; j < Parts(i); ++j) rows[i].push_back(kPartsRight + kGridStep * j);
+    }
+    return rows;
+}
+
+// A click on category c, or on part p of it: the server sends the change to every peer.
+void ClickTile(int c, int p) {
+    if (!Value(global[g::g_rpc_net_is_server])) return;
+    if (p < 0) s::rpc_call(c, si::__lf_obj_crate_customiser_step_);
+    else s::rpc_call(c, p, si::__lf_obj_crate_customiser_step_1);
+    ForgetConfirmedName();
+}
+
+// The help shown or hidden, and the page's controls with it.
+void SwitchHelp() {
+    TSL_WITH(o::obj_menu) { target::self[v::hide] = target::self[v::hide] ? 0 : 1; }
 }
 
 }  // namespace
@@ -97,6 +124,10 @@ TSL_EVENT(obj_crate_customiser, Create, 0) {
     self[v::time] = 0;
     // Only whoever performs Alarm 1 names a creator; until then Alarm 1 tells nobody.
     self[v::creator] = -4;
+    // The keys start on the first category.
+    self[v::keyrow] = 0;
+    self[v::keyx] = 0;
+    self[v::gpselected] = 0;
 }
 
 TSL_EVENT(obj_crate_customiser, Step, 0) {
@@ -108,39 +139,46 @@ TSL_EVENT(obj_crate_customiser, Step, 0) {
     }
     Value w = b::sprite_get_width(kTileSprite), h = b::sprite_get_height(kTileSprite);
     Value mx = global[g::mouse_gui_x], my = global[g::mouse_gui_y];
+    KeyChoice keys = FocusByKeys(self, GridRows(self), self[v::help] == 1);
+    if (keys.help) {
+        ToggleHelp(self);
+        SwitchHelp();
+    }
     // The help panel hides the grid: hover, clicks and fail stay as they are.
     if (self[v::help] == 1) return;
+    // The confirm on a focused tile is its click, made before the rows are read as a click in
+    // them is.
+    if (keys.row >= 0)
+        ClickTile(keys.row, keys.offset == 0 ? -1 : (int)std::lround((keys.offset - kPartsRight) / kGridStep));
 
+    // A pointer resting while the keys lead hovers nothing, and the Return of the keys clicks
+    // nothing under it.
+    bool pointer = PointerLeads();
+    bool clicked = pointer && s::scr_menu_clicked();
     Value x = self[v::x], y = self[v::y];
     for (int i = 0; i < kCategories; ++i) {
         Value top = y + kGridStep * i;
         self[v::ycur][i] = top;
         // The tiles hang down from the row's top and are centred on their column.
-        if (Inside(mx, my, x - w / 2, top, x + w / 2, top + h)) {
+        if (pointer && Inside(mx, my, x - w / 2, top, x + w / 2, top + h)) {
             self[v::over][i] = 1;
             s::mouse_over_btn();
-            if (s::scr_menu_clicked() && global[g::g_rpc_net_is_server]) {
-                s::rpc_call(i, si::__lf_obj_crate_customiser_step_);
-                ForgetConfirmedName();
-            }
+            if (clicked) ClickTile(i, -1);
         } else {
             self[v::over][i] = 0;
         }
         // Read after the category's own click, so that a weight wrapping to 0 clears its parts
         // in the same step.
         for (int j = 0; j < Parts(i); ++j) {
-            Value column = x + 100 + kGridStep * j;
+            Value column = x + kPartsRight + kGridStep * j;
             self[v::xx][j] = column;
             if (self[v::cat_chance][i] <= 0) {
                 self[v::part_chance][i][j] = 0;
                 continue;
             }
-            if (Inside(mx, my, column - w / 2, top, column + w / 2, top + h)) {
+            if (pointer && Inside(mx, my, column - w / 2, top, column + w / 2, top + h)) {
                 self[v::overp][i][j] = 1;
-                if (s::scr_menu_clicked() && global[g::g_rpc_net_is_server]) {
-                    s::rpc_call(i, j, si::__lf_obj_crate_customiser_step_1);
-                    ForgetConfirmedName();
-                }
+                if (clicked) ClickTile(i, j);
             } else {
                 self[v::overp][i][j] = 0;
             }
@@ -197,9 +235,7 @@ TSL_EVENT(obj_crate_customiser, Draw, 75) {
     Value titleHeight = b::string_height(title) + 5;
     s::draw_text_outline_ext_a(x, y - titleHeight, title, 3, global[g::colour][3], 0);
 
-    if (HelpButton(self)) {
-        TSL_WITH(o::obj_menu) { self[v::hide] = self[v::hide] ? 0 : 1; }
-    }
+    if (HelpButton(self)) SwitchHelp();
 
     if (self[v::help]) {
         Value text = s::loc("objcratecustom", "h1", "Set the spawn chance for each crate type.") + " " +
@@ -207,7 +243,10 @@ TSL_EVENT(obj_crate_customiser, Draw, 75) {
                             "Spawn chances increase by clicking (multiple times) on a crate type icon.") +
                      " " +
                      s::loc("objcratecustom", "h3",
-                            "The colours indicate the chance. Do the same for the item types in the crates.");
+                            "The colours indicate the chance. Do the same for the item types in the crates.") +
+                     // Where the text names the mouse, it names the keys too.
+                     " " +
+                     s::loc("objcratecustom", "h4", "With the keys, the arrows pick an icon and Return raises its chance.");
         b::draw_set_font(global[g::fnt][global[g::fntid]]);
         Value w = b::string_width_ext(text, -1, kHelpWrap);
         if (w > kHelpWrap) w = kHelpWrap;
@@ -224,16 +263,17 @@ TSL_EVENT(obj_crate_customiser, Draw, 75) {
         self[v::ycur][i] = row;
         Value weight = self[v::cat_chance][i];
         b::draw_sprite_ext(kTileSprite, 0, x, row, 1, 1, 0, self[v::col][weight], 1);
-        if (self[v::over][i]) b::draw_sprite_ext(kTileSprite, 1, x, row, 1, 1, 0, kWhite, 1);
+        if (self[v::over][i] || Focused(self, i, 0)) b::draw_sprite_ext(kTileSprite, 1, x, row, 1, 1, 0, kWhite, 1);
         b::draw_sprite_ext(catSheet, i, x, row, 1, 1, 0, kWhite, 1);
         if (!(weight > 0)) continue;
         Value partSheet = self[v::prt_spr][i][variant];
         for (int j = 0; j < Parts(i); ++j) {
-            Value column = x + 100 + kGridStep * j;
+            Value column = x + kPartsRight + kGridStep * j;
             self[v::xx][j] = column;
             Value tint = self[v::col][self[v::part_chance][i][j]];
             b::draw_sprite_ext(kTileSprite, 0, column, row, 1, 1, 0, tint, 1);
-            if (self[v::overp][i][j]) b::draw_sprite_ext(kTileSprite, 1, column, row, 1, 1, 0, kWhite, 1);
+            if (self[v::overp][i][j] || Focused(self, i, kPartsRight + kGridStep * j))
+                b::draw_sprite_ext(kTileSprite, 1, column, row, 1, 1, 0, kWhite, 1);
             b::draw_sprite_ext(partSheet, j, column, row, 1, 1, 0, tint, 1);
             Value locked = global[g::part_locked][i][j];
             if (locked >= 2) b::draw_sprite_ext(kLockedMore, variant, column, row, 1, 1, 0, kWhite, 1);

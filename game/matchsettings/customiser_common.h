@@ -3,6 +3,8 @@
 // the server guard and argument checks of those bodies, and the help button both customisers draw
 // in the top right corner of the GUI.
 #pragma once
+#include <vector>
+
 #include "game_code.h"
 
 namespace customisers {
@@ -52,9 +54,38 @@ bool IsNumber(const tsl::Value& value);
 bool OfferedPart(const tsl::Value& category, const tsl::Value& part);
 void Ignore(const char* body, const char* why);
 
-// The help button at (GUI width − 60, 60), drawn tinted by hover first, then by `help`; a click
-// inverts `help`, plays the help sound and forgets the confirmed name. Returns whether it was
-// clicked; the caller then updates the menu's `hide`.
+// The pointer leads (the mouse moved or clicked, or the pad's stick pushed it): only then does it
+// hover and click. One left resting while the keys lead is no choice of theirs.
+bool PointerLeads();
+
+// The help button at (GUI width − 60, 60), drawn tinted by hover (or the keys' focus) first, then
+// by `help`; a pointer click inverts the help (ToggleHelp). Returns whether it was clicked; the
+// caller then updates the menu's `hide`.
 bool HelpButton(tsl::Inst& self);
+// What a click on the help button does: `help` inverted, the help sound, the confirmed name forgotten.
+void ToggleHelp(tsl::Inst& self);
+
+// The keys' focus over a customiser, for a player without a pointer. The screen is an item of the
+// page beside it (a link that takes the arrows): while it is the page's selection and the keys lead,
+// the arrows move the focus over its rows of tiles as drawn and up to the help button, Down past the
+// last row hands the selection on to the page's next item, and the confirm acts on the focused tile
+// as a click on it does. The focus is `keyrow` (-1 the help button) and `keyx`, the focused tile's
+// centre right of the screen's x; a row lists its tiles' centres so, from left to right.
+using TileRows = std::vector<std::vector<double>>;
+
+// What the keys' confirm chose in a step: the help button, the tile at (row, offset), or nothing.
+struct KeyChoice {
+    bool help = false;
+    int row = -1;
+    double offset = 0;
+};
+
+// The focus kept on a tile the rows hold (the nearest one when its own went), moved by the menu's
+// arrows and answering the confirm while the keys lead on the screen: the screen is the page's
+// selection and the pointer rests. With the help shown only the help button takes the focus.
+KeyChoice FocusByKeys(tsl::Inst& self, const TileRows& rows, bool helpShown);
+// The focus is shown on the tile at (row, offset), as the pointer's hover is: the keys lead and the
+// page's selection is the screen.
+bool Focused(tsl::Inst& self, int row, double offset);
 
 }  // namespace customisers

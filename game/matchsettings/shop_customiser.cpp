@@ -2,6 +2,8 @@
 // ten shelves of four slots from the part catalogue, one unit a click, and takes units back from
 // the shelves; each edit reaches every peer's screen through a call body, and saving writes the
 // shelves as a shop preset. Its drawing, with the help button and the help panel, follows its state.
+#include <cmath>
+
 #include "customiser_common.h"
 
 using namespace tsl;
@@ -60,6 +62,47 @@ int ShelvesInUse(Inst& self) {
     return used;
 }
 
+constexpr double kShelvesLeft = -340;   // slot 0's centre, right of x
+constexpr double kPartsRight = 100;     // part 0's centre
+
+// The tiles as drawn, for the keys: each shelf's filled slots on the left, and beside the first
+// six shelves the catalogue row of that number on the right.
+TileRows GridRows(Inst& self) {
+    TileRows rows(kShelves);
+    for (int s = 0; s < kShelves; ++s) {
+        int slots = Value(s::qs_list_size(self[v::temp_shelfcatlist][s])).Int();
+        for (int k = 0; k < slots; ++k) rows[s].push_back(kShelvesLeft + kGridStep * k);
+        if (s >= kCategories) continue;
+        for (int p = 0; p < Parts(s); ++p) rows[s].push_back(kPartsRight + kGridStep * p);
+    }
+    return rows;
+}
+
+int ColumnOf(double offset, double first) { return (int)std::lround((offset - first) / kGridStep); }
+
+// A click on catalogue part (c, p): one more of it, while the click lock is off, the part is
+// free and not at its most.
+void AddOne(Inst& self, int c, int p) {
+    if (global[g::g_rpc_net_is_server] && self[v::canclick] == 1 && self[v::stock][c][p] < kMostUnits &&
+        global[g::part_locked][c][p] <= 0) {
+        s::rpc_call(c, p, self[v::stock][c][p] + 1, si::__lf_obj_shop_customiser_step_);
+        ForgetConfirmedName();
+    }
+}
+
+// A click on slot k of shelf s: one unit back, while the click lock is off.
+void TakeOne(Inst& self, int s, int k) {
+    if (global[g::g_rpc_net_is_server] && self[v::canclick] == 1) {
+        s::rpc_call(s, k, si::__lf_obj_shop_customiser_step_1);
+        ForgetConfirmedName();
+    }
+}
+
+// The help shown or hidden; the menu page hides while it shows.
+void SwitchHelp() {
+    TSL_WITH(o::obj_menu) { target::self[v::hide] = target::other[v::help]; }
+}
+
 // The edits' common start on a peer: the item sound and the click lock.
 void Edited(Inst& self) {
     ItemSound();
@@ -103,6 +146,10 @@ TSL_EVENT(obj_shop_customiser, Create, 0) {
     self[v::scount] = 0;
     // Only whoever performs Alarm 1 names a creator; until then Alarm 1 tells nobody.
     self[v::creator] = -4;
+    // The keys start on the catalogue's first part.
+    self[v::keyrow] = 0;
+    self[v::keyx] = kPartsRight;
+    self[v::gpselected] = 0;
     b::audio_play_sound(kOpenSound, 1, 0);
     self[v::alarm][2] = global[g::room_speed] / 6;
 }
@@ -116,39 +163,44 @@ TSL_EVENT(obj_shop_customiser, Step, 0) {
     Value w = b::sprite_get_width(kTileSprite), h = b::sprite_get_height(kTileSprite);
     Value mx = global[g::mouse_gui_x], my = global[g::mouse_gui_y];
     Value x = self[v::x], y = self[v::y];
-    // The help panel hides the grids, but the tiles under it go on reacting.
-    bool clicked = s::scr_menu_clicked() > 0.5;
+    // The keys reach only what is drawn: while the help hides the grids, the help button alone.
+    KeyChoice keys = FocusByKeys(self, GridRows(self), self[v::help] == 1);
+    if (keys.help) {
+        ToggleHelp(self);
+        SwitchHelp();
+    } else if (keys.row >= 0 && keys.offset < 0) {
+        TakeOne(self, keys.row, ColumnOf(keys.offset, kShelvesLeft));
+    } else if (keys.row >= 0) {
+        AddOne(self, keys.row, ColumnOf(keys.offset, kPartsRight));
+    }
+    // The help panel hides the grids, but the tiles under it go on reacting to the pointer. A
+    // pointer resting while the keys lead hovers nothing, and their Return clicks nothing under it.
+    bool pointer = PointerLeads();
+    bool clicked = pointer && s::scr_menu_clicked() > 0.5;
     auto hovered = [&](const Value& cx, const Value& cy) {
-        return Inside(mx, my, cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2);
+        return pointer && Inside(mx, my, cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2);
     };
 
     for (int c = 0; c < kCategories; ++c) {
         Value row = y + kGridStep * c;
         for (int p = 0; p < Parts(c); ++p) {
-            if (!hovered(x + 100 + kGridStep * p, row)) {
+            if (!hovered(x + kPartsRight + kGridStep * p, row)) {
                 self[v::overp][c][p] = 0;
                 continue;
             }
             self[v::overp][c][p] = 1;
             s::mouse_over_btn();
-            if (clicked && global[g::g_rpc_net_is_server] && self[v::canclick] == 1 &&
-                self[v::stock][c][p] < kMostUnits && global[g::part_locked][c][p] <= 0) {
-                s::rpc_call(c, p, self[v::stock][c][p] + 1, si::__lf_obj_shop_customiser_step_);
-                ForgetConfirmedName();
-            }
+            if (clicked) AddOne(self, c, p);
         }
     }
 
     for (int s = 0; s < kShelves; ++s) {
         // The size is read again after each slot: a take-back may have removed one.
         for (int k = 0; k < s::qs_list_size(self[v::temp_shelfcatlist][s]); ++k) {
-            bool over = hovered(x - 340 + kGridStep * k, y + kGridStep * s);
+            bool over = hovered(x + kShelvesLeft + kGridStep * k, y + kGridStep * s);
             self[v::shopover][s][k] = over ? 1 : 0;
             if (over) s::mouse_over_btn();
-            if (over && global[g::g_rpc_net_is_server] && clicked && self[v::canclick] == 1) {
-                s::rpc_call(s, k, si::__lf_obj_shop_customiser_step_1);
-                ForgetConfirmedName();
-            }
+            if (over && clicked) TakeOne(self, s, k);
         }
     }
 
@@ -225,9 +277,7 @@ TSL_EVENT(obj_shop_customiser, Draw, 75) {
                                global[g::colour][3], 0);
 
     // The menu page hides while the help panel shows.
-    if (HelpButton(self)) {
-        TSL_WITH(o::obj_menu) { self[v::hide] = other[v::help]; }
-    }
+    if (HelpButton(self)) SwitchHelp();
 
     if (self[v::help] == 1) {
         Value text = s::loc("objshopcustom", "h1", "Select track parts (right) to add to the shop shelves (left).") +
@@ -243,7 +293,8 @@ TSL_EVENT(obj_shop_customiser, Draw, 75) {
     Value shelfTint = global[g::colour][1];
     for (int s = 0; s < kShelves; ++s)
         for (int k = 0; k < kSlots; ++k)
-            b::draw_sprite_ext(kTileSprite, 0, x - 340 + kGridStep * k, y + kGridStep * s, 1, 1, 0, shelfTint, 0.2);
+            b::draw_sprite_ext(kTileSprite, 0, x + kShelvesLeft + kGridStep * k, y + kGridStep * s, 1, 1, 0, shelfTint,
+                               0.2);
 
     // The icon variant follows the object's own one-frame sprite: 0 unless the data gives it more.
     Value variant = b::floor(self[v::image_index]);
@@ -253,9 +304,10 @@ TSL_EVENT(obj_shop_customiser, Draw, 75) {
         Value counts = self[v::temp_shelfpartcountlist][s];
         Value size = s::qs_list_size(cats);
         for (int k = 0; k < size; ++k) {
-            Value cx = x - 340 + kGridStep * k, cy = y + kGridStep * s;
+            Value cx = x + kShelvesLeft + kGridStep * k, cy = y + kGridStep * s;
             b::draw_sprite_ext(kTileSprite, 0, cx, cy, 1, 1, 0, shelfTint, 1);
-            if (self[v::shopover][s][k] == 1) b::draw_sprite_ext(kTileSprite, 1, cx, cy, 1, 1, 0, kWhite, 1);
+            if (self[v::shopover][s][k] == 1 || Focused(self, s, kShelvesLeft + kGridStep * k))
+                b::draw_sprite_ext(kTileSprite, 1, cx, cy, 1, 1, 0, kWhite, 1);
             Value sheet = self[v::prt_spr][s::qs_list_find_value(cats, k)][variant];
             b::draw_sprite(sheet, s::qs_list_find_value(parts, k), cx, cy);
             b::draw_set_font(global[g::fnts][global[g::fntid]]);
@@ -271,9 +323,10 @@ TSL_EVENT(obj_shop_customiser, Draw, 75) {
         b::draw_sprite_ext(catSheet, c, x, row, 1, 1, 0, kWhite, 1);
         Value partSheet = self[v::prt_spr][c][variant];
         for (int p = 0; p < Parts(c); ++p) {
-            Value column = x + 100 + kGridStep * p;
+            Value column = x + kPartsRight + kGridStep * p;
             b::draw_sprite_ext(kTileSprite, 0, column, row, 1, 1, 0, kWhite, 1);
-            if (self[v::overp][c][p] == 1) b::draw_sprite_ext(kTileSprite, 1, column, row, 1, 1, 0, kWhite, 1);
+            if (self[v::overp][c][p] == 1 || Focused(self, c, kPartsRight + kGridStep * p))
+                b::draw_sprite_ext(kTileSprite, 1, column, row, 1, 1, 0, kWhite, 1);
             b::draw_sprite_ext(partSheet, p, column, row, 1, 1, 0, kWhite, 1);
             Value locked = global[g::part_locked][c][p];
             if (locked >= 2) b::draw_sprite_ext(kLockedMore, variant, column, row, 1, 1, 0, kWhite, 1);

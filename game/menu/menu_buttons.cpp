@@ -269,11 +269,14 @@ TSL_SCRIPT(mc_exit) {
 // takes no room in the column and draws nothing of its own; while it is the selection and the keys
 // lead, the object is marked selected for its next step, in which it shows so and takes the
 // confirm itself. The object clears the mark once it has read it, so a page that no longer shows
-// the link leaves it unmarked.
+// the link leaves it unmarked. Given a true second argument, the object also takes Up and Down while
+// it is the selection, to move a focus of its own, and moves the page's selection on itself.
 TSL_SCRIPT(mc_object_link) {
     Value target = args[0];
     switch (CurrentEvent()) {
-        case kRegister: return s::cmn_menu_add(si::mc_object_link, target);
+        case kRegister:
+            return args.Count() > 1 ? s::cmn_menu_add(si::mc_object_link, target, args[1])
+                                    : s::cmn_menu_add(si::mc_object_link, target);
         case kHash: return Value("object link ") + b::string(target);
         case kHeightQuery: return 0;
         case kSelectableQuery: return b::instance_exists(target) ? 1 : 0;

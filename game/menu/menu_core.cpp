@@ -365,6 +365,21 @@ TSL_SCRIPT(cmn_menu_shift_select) {
     return 0;
 }
 
+// The selected item links an object of the room that moves a focus of its own with the arrows
+// (`mc_object_link` given a true second argument), and the object is still there: Up and Down
+// are the object's while it is the selection, and the object hands the selection on itself.
+TSL_SCRIPT(cmn_menu_link_takes_arrows) {
+    Value menu = args[0];
+    int select = Value(menu[kSelect]).Int();
+    if (select < 0 || select >= Value(menu[kCount]).Int()) return 0;
+    Value calls = menu[kCalls];
+    int pos = 0;
+    for (int i = 0; i < select; ++i) pos += 2 + Value(calls.Peek(pos + 1)).Int();
+    if (!(Value(calls.Peek(pos)) == si::mc_object_link) || Value(calls.Peek(pos + 1)).Int() < 2) return 0;
+    Value target = calls.Peek(pos + 2), takes = calls.Peek(pos + 3);
+    return static_cast<bool>(takes) && static_cast<bool>(b::instance_exists(target)) ? 1 : 0;
+}
+
 // ---- Input pass and accessors ----
 
 TSL_SCRIPT(cmn_menu_get_select) { return args[0][kSelect]; }

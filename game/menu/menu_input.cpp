@@ -97,6 +97,8 @@ TSL_SCRIPT(cmn_menu_step_auto) {
     Value custom = s::cmn_menu_get_custom(menu);
     bool typing = is_array(custom) && Value(custom[1]) == 1;
     Value d = typing ? Value(0) : global[g::mc_dir_pressed][3] - global[g::mc_dir_pressed][1];
+    // A linked object with a focus of its own (a customiser's tiles) takes Up and Down itself.
+    if (d != 0 && s::cmn_menu_link_takes_arrows(menu)) d = 0;
     if (d != 0 && s::cmn_menu_shift_select(menu, d)) {
         // One copy of the move sound: a quick second move cuts the first short.
         b::audio_stop_sound(171);

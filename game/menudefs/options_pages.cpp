@@ -64,7 +64,8 @@ TSL_SCRIPT(mdef_gameplay_options) {
         // Written after the customiser's own create event, so these values replace its own.
         at(customiser)[v::pad] = global[g::masterpad];
         at(customiser)[v::cratesettingscount] = self[v::cratesettingscount];
-        global[g::mouseactive] = 1;
+        // The screen is led as the button was chosen: a pointer that rests while the keys chose it
+        // is not made to lead, or it would light and click the tile it happens to rest on.
     }
     if (s::mc_button(s::loc("menu", "gamplaysettings3", "shop"))) {
         self[v::confirmedsavename] = 0;
@@ -73,7 +74,7 @@ TSL_SCRIPT(mdef_gameplay_options) {
         Value customiser = b::instance_create_layer(self[v::x], self[v::y], "instances", o::obj_shop_customiser);
         at(customiser)[v::pad] = global[g::masterpad];
         at(customiser)[v::shopsettingscount] = self[v::shopsettingscount];
-        global[g::mouseactive] = 1;
+        // Led as the button was chosen, as the crate screen is.
     }
     if (s::mc_exit()) self[v::mr_current] = self[v::mr_options];
     return 0;

@@ -47,6 +47,13 @@ void ConsoleNameButton(Inst& self) {
         self[v::tempname] = b::get_string_async(NamePrompt(), self[v::custom_setup_name]);
 }
 
+// The customiser beside the page comes first in the page's keys order, its tiles above the page's
+// items: while it is the selection the arrows move its own focus over them, and Down from its
+// last row comes on to the page's first item.
+void LinkTheCustomiser(ObjectId customiser) {
+    if (b::instance_exists(customiser)) s::mc_object_link(b::instance_find(customiser, 0), 1);
+}
+
 // Leaving a customiser page: the pending name goes, and the next visit starts by naming again.
 void ResetSaveName(Inst& self) {
     self[v::custom_setup_name] = "custom";
@@ -153,6 +160,7 @@ TSL_SCRIPT(mdef_crate_settings) {
     Value parts = global[g::maxpartsincrate];
     if (parts == 0) parts = s::loc("inputs", "maxpartshelp", "0 = random (max 4)");
 
+    LinkTheCustomiser(o::obj_crate_customiser);
     if (self[v::hide] == 0) {
         if (s::mc_scroller_flex_pos(x, y, global[g::extracrates], s::loc("inputs", "crates", "extra / less crate(s):")))
             global[g::extracrates] = Stepped(global[g::extracrates], -1, 3, 1);
@@ -204,6 +212,9 @@ TSL_SCRIPT(mdef_shop_settings) {
     if (b::instance_exists(o::obj_shop_customiser)) fail = o::obj_shop_customiser[v::fail];
     self[v::darkbackground] = 1;
     bool console = IsConsole();
+    // Ahead of the cursor move, so that the save item that follows a confirmed name is the
+    // selection after it, as it is on the crate page.
+    LinkTheCustomiser(o::obj_shop_customiser);
     s::mc_reposition(b::display_get_gui_width() / 2, b::display_get_gui_height() - (console ? 70 : 100));
     Value saveText = SaveText();
 

@@ -163,7 +163,8 @@ TEST_F(CustomiserDrawing, CrateHelpButtonSwapsTheGridForThePanel) {
     EXPECT_EQ(HostVar(v::hide), Value(1));
     // Shown in the frame of the click, the button still under the pointer.
     ExpectHelpPanel("Set the spawn chance for each crate type. Spawn chances increase by clicking (multiple times) on "
-                    "a crate type icon. The colours indicate the chance. Do the same for the item types in the crates.",
+                    "a crate type icon. The colours indicate the chance. Do the same for the item types in the crates. "
+                    "With the keys, the arrows pick an icon and Return raises its chance.",
                     kCrateTop + 20);
     EXPECT_EQ(TileTint(kHelpX, kHelpY), kYellow);
     EXPECT_EQ(TileTint(kAtX, kCrateTop + 32), -1) << "no grid under the panel";

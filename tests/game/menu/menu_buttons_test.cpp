@@ -99,6 +99,30 @@ TEST_F(MenuButtons, KeysMoveTheSelectionAndAcceptFiresOnlyTheSelectedButton) {
     EXPECT_EQ(Copies(175), 0);
 }
 
+// A link whose object moves a focus of its own keeps Up and Down from the page while it is the
+// selection (the object hands the selection on itself); a plain link is passed as any item is.
+TEST_F(MenuButtons, ALinkThatTakesTheArrowsKeepsUpAndDownWhileSelected) {
+    Value target;
+    AsHost([&] { target = b::instance_find(o::obj_menu_mouse, 0); });
+    for (bool takes : {false, true}) {
+        SCOPED_TRACE(takes ? "taking the arrows" : "a plain link");
+        Open([&, takes] {
+            s::mc_button("play");
+            if (takes) s::mc_object_link(target, 1);
+            else s::mc_object_link(target);
+            s::mc_button("quit");
+            s::mc_exit();
+        });
+        Press(kDown);
+        ASSERT_EQ(Select(), Value(1)) << "the arrows come onto the link";
+        Press(kDown);
+        EXPECT_EQ(Select(), Value(takes ? 1 : 2));
+        if (!takes) Press(kUp);
+        Press(kUp);
+        EXPECT_EQ(Select(), Value(takes ? 1 : 0));
+    }
+}
+
 TEST_F(MenuButtons, TheBackKeyFiresTheBackItemWhereverTheSelectionIs) {
     Open([&] {
         if (s::mc_button("play")) fired.push_back("play");

@@ -142,6 +142,75 @@ protected:
         game.Step(1);
     }
 
+    // The menu pointer put on a GUI point, as the mouse may have left it there before it went out
+    // of the window; the mouse itself is never moved, so the pointer rests and the keys lead.
+    void RestPointerOn(double gx, double gy) {
+        {
+            Frame frame("test", nullptr, nullptr);
+            Value pointer = b::instance_find(o::obj_menu_mouse, 0);
+            at(pointer)[v::x] = gx;
+            at(pointer)[v::y] = gy;
+        }
+        game.Step(1);
+        ASSERT_EQ(game.Global(g::mouse_gui_x), Value(gx));
+        ASSERT_EQ(game.Global(g::mouseactive), Value(0));
+    }
+    // The centres at which the next frame draws a tile's hover frame (the tile sprite's frame 1).
+    std::vector<std::pair<double, double>> HoverFrames() {
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        std::vector<std::pair<double, double>> at;
+        for (const gui_test::DrawCall& c : spy.Of("draw_sprite_ext"))
+            if (c.Arg(0) == 424 && c.Arg(1) == 1) at.emplace_back(c.Arg(2), c.Arg(3));
+        return at;
+    }
+    // The tint the next frame draws the help button's tile in.
+    double HelpTint() {
+        double centre;
+        {
+            Frame frame("test", nullptr, nullptr);
+            centre = Value(b::display_get_gui_width()).Real() - 60;
+        }
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        for (const gui_test::DrawCall& c : spy.Of("draw_sprite_ext"))
+            if (c.Arg(0) == 424 && c.Arg(1) == 0 && c.Arg(2) == centre && c.Arg(3) == 60) return c.Arg(7);
+        return -1;
+    }
+    // From the main page, or the gameplay hub, to a screen of the hub by the arrows and Return alone.
+    void OpenByKeys(const char* button) {
+        for (const char* item : {"options", "gameplay", button}) {
+            if (Shows(v::mr_gameplay_options) && item != button) continue;
+            int index = IndexOf("button", item);
+            ASSERT_GE(index, 0) << item << ": " << testing::PrintToString(Lines());
+            Select(index);
+            if (HasFatalFailure()) return;
+            Press(kAccept);
+        }
+    }
+    // The preset named as the page proposes and saved, by the keys: the name field opened and
+    // confirmed with Return, then "save & exit".
+    void SaveByKeys(const std::string& folder) {
+        int field = IndexOf("field", "save settings:");
+        ASSERT_GE(field, 0) << "the page offers no name: " << testing::PrintToString(Lines());
+        Select(field);
+        if (HasFatalFailure()) return;
+        Press(kAccept);
+        ASSERT_EQ(Entry(), Value(1));
+        Press(kAccept);
+        ASSERT_EQ(Var(v::confirmedsavename), Value(1));
+        std::string file = folder + Value(Var(v::custom_setup_name)).Text() + ".dat";
+        int save = IndexOf("button", "save & exit");
+        ASSERT_GE(save, 0);
+        // The save item takes the field's place, and the selection with it: Return saves.
+        EXPECT_EQ(Selected(), save);
+        Select(save);
+        if (HasFatalFailure()) return;
+        Press(kAccept);
+        EXPECT_TRUE(Shows(v::mr_gameplay_options));
+        EXPECT_FALSE(SaveFile(file).empty()) << file << " written";
+    }
+
     std::string saveAs_;   // the preset file the last name given will be saved as
 
 private:
@@ -283,8 +352,8 @@ TEST_F(KeysOnly, EveryTitlePageButtonTakesThePad) {
 // The sound page, the gameplay hub and the rule, crate and shop pages it leads to, every item of
 // each pressed by the keys with the pointer resting beside the page: each scroller stepped by the
 // right arrow and each toggle by Return changes its rule; each page's preset named in its field
-// and saved by "save & exit", and each left by Escape. The weights and stock of the crate and shop
-// screens beside their pages are the pointer's tiles: they are given here as a click gives them.
+// and saved by "save & exit", and each left by Escape. The crate and shop screens beside their pages
+// come first in the pages' keys order: their tiles are weighted and stocked by the keys too.
 std::vector<KeysOnly::Row> KeysOnly::OptionsRows() {
     auto entry = [this](int state) { return [this, state] { EXPECT_EQ(Entry(), Value(state)); }; };
     // A row pressing the item and finding its rule changed.
@@ -304,22 +373,24 @@ std::vector<KeysOnly::Row> KeysOnly::OptionsRows() {
         EXPECT_TRUE(Shows(v::mr_gameplay_options));
         EXPECT_FALSE(SaveFile(saveAs_).empty()) << saveAs_ << " written";
     };
-    // The screen's next step finds something chosen, and the page then offers the name.
+    // Up from the page's items to the screen above them, whose keys come back to its last row: Return
+    // on the last category's tile and, Right, on its first part. The screen's next step finds
+    // something chosen, and the page then offers the name.
     auto weighted = [this] {
-        {
-            Frame frame("test", nullptr, nullptr);
-            ASSERT_TRUE(static_cast<bool>(b::instance_exists(o::obj_crate_customiser)));
-            CallScriptIndex(si::__lf_obj_crate_customiser_step_, 0);
-            CallScriptIndex(si::__lf_obj_crate_customiser_step_1, 0, 0);
-        }
+        for (int guard = 0; guard < 5 && Selected() != IndexOf("object link"); ++guard) Press(kUp);
+        ASSERT_EQ(Selected(), IndexOf("object link"));
+        for (int key : {kAccept, kRight, kAccept}) Press(key);
+        EXPECT_EQ(game.Get(o::obj_crate_customiser, v::cat_chance)[5], Value(1));
+        EXPECT_EQ(game.Get(o::obj_crate_customiser, v::part_chance)[5][0], Value(1));
         game.Step(2);
     };
+    // The shop page opens on its screen, whose keys start on the catalogue's first part: the arrows
+    // take the lead back from the mouse, and Return on the part once the opening's click lock is over.
     auto stocked = [this] {
-        {
-            Frame frame("test", nullptr, nullptr);
-            ASSERT_TRUE(static_cast<bool>(b::instance_exists(o::obj_shop_customiser)));
-            CallScriptIndex(si::__lf_obj_shop_customiser_step_, 0, 0, 1);
-        }
+        ASSERT_EQ(Selected(), IndexOf("object link"));
+        game.Step(Value(game.Global(g::room_speed) / 6).Int());
+        for (int key : {kRight, kLeft, kAccept}) Press(key);
+        EXPECT_EQ(game.Get(o::obj_shop_customiser, v::stock)[0][0], Value(1));
         game.Step(2);
     };
     auto gone = [this](ObjectId screen) {
@@ -383,6 +454,215 @@ std::vector<KeysOnly::Row> KeysOnly::OptionsRows() {
 TEST_F(KeysOnly, EveryOptionsPageButtonTakesTheKeys) {
     Start(true);
     Walk(OptionsRows());
+}
+
+// The crate screen by the keys alone, the mouse never in the window. The page opens on the screen,
+// whose focus is drawn as the pointer's hover is and moves over the tiles as drawn; Return steps
+// the focused tile's weight as a click does (a locked part refused, a category wrapped to 0 taking
+// its parts away), Up from the first row reaches the help button, Return opens and closes the
+// help, Down past the last row comes on to the page's items, where a preset is named and saved,
+// and Escape leaves. A pointer left resting on a tile hovers nothing and takes no Return.
+TEST_F(KeysOnly, TheCrateScreenTakesTheKeysAlone) {
+    Start(true);
+    OpenByKeys("crates");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Shows(v::mr_crate_settings));
+    ASSERT_EQ(game.Global(g::mouseactive), Value(0));
+    game.Step(21);   // the slide-in done
+    EXPECT_EQ(Selected(), IndexOf("object link")) << "the page opens on its screen";
+    auto crate = [this](VarId var) { return game.Get(o::obj_crate_customiser, var); };
+    const double x = crate(v::x).Real(), y = crate(v::y).Real();
+    auto tile = [&](int row, int part) {
+        return std::make_pair(part < 0 ? x : x + 100 + 72 * part, y + 32 + 72 * row);
+    };
+    using Frames = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(HoverFrames(), Frames({tile(0, -1)})) << "the focus starts on the first category";
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::part_locked][0][1] = 1;
+        o::obj_menu[v::confirmedsavename] = 1;
+    }
+    // Left where the mouse last was, on the second category's tile.
+    RestPointerOn(x, y + 72 + 33);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(crate(v::over)[1], Value(0)) << "a resting pointer hovers nothing";
+
+    struct Step {
+        const char* what;
+        int key;
+        int row, part;   // the focus after the key (row -1: the help button)
+        double category, part0, part1;   // category 0's weight and its first two parts'
+    };
+    const Step steps[] = {
+        {"Return on the category", kAccept, 0, -1, 1, 0, 0},
+        {"Right to its first part", kRight, 0, 0, 1, 0, 0},
+        {"Return on the part", kAccept, 0, 0, 1, 1, 0},
+        {"Right to the locked part", kRight, 0, 1, 1, 1, 0},
+        {"Return on the locked part is refused", kAccept, 0, 1, 1, 1, 0},
+        {"Down to the next category, whose parts are hidden", kDown, 1, -1, 1, 1, 0},
+        {"Up comes back to the nearest tile", kUp, 0, -1, 1, 1, 0},
+        {"Return", kAccept, 0, -1, 2, 1, 0},
+        {"Return", kAccept, 0, -1, 3, 1, 0},
+        {"Return", kAccept, 0, -1, 4, 1, 0},
+        {"Return wraps the category to 0 and clears its parts", kAccept, 0, -1, 0, 0, 0},
+        {"Right finds no part", kRight, 0, -1, 0, 0, 0},
+        {"Return", kAccept, 0, -1, 1, 0, 0},
+        {"Right", kRight, 0, 0, 1, 0, 0},
+        {"Return", kAccept, 0, 0, 1, 1, 0},
+        {"Up to the help button", kUp, -1, 0, 1, 1, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Press(step.key);
+        EXPECT_EQ(crate(v::cat_chance)[0], Value(step.category));
+        EXPECT_EQ(crate(v::part_chance)[0][0], Value(step.part0));
+        EXPECT_EQ(crate(v::part_chance)[0][1], Value(step.part1));
+        EXPECT_EQ(crate(v::cat_chance)[1], Value(0)) << "nothing under the resting pointer";
+        EXPECT_EQ(crate(v::over)[1], Value(0));
+        EXPECT_EQ(HoverFrames(), step.row < 0 ? Frames() : Frames({tile(step.row, step.part)}));
+        EXPECT_TRUE(Shows(v::mr_crate_settings));
+    }
+    EXPECT_EQ(Var(v::confirmedsavename), Value(0)) << "an edit asks for the name again";
+    EXPECT_EQ(crate(v::fail), Value(0));
+
+    EXPECT_EQ(HelpTint(), Value(game.Global(g::colour)[1]).Real()) << "the focused help button is lit as a hovered one";
+    Press(kAccept);
+    EXPECT_EQ(crate(v::help), Value(1));
+    EXPECT_EQ(Var(v::hide), Value(1));
+    // The help hides the page but its back item, which Down reaches and Up leaves for the button.
+    Press(kDown);
+    EXPECT_EQ(Selected(), IndexOf("back"));
+    Press(kUp);
+    EXPECT_EQ(Selected(), IndexOf("object link"));
+    Press(kAccept);
+    EXPECT_EQ(crate(v::help), Value(0));
+    EXPECT_EQ(Var(v::hide), Value(0));
+
+    SaveByKeys("settings/crates/");
+    if (HasFatalFailure()) return;
+    OpenByKeys("crates");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Shows(v::mr_crate_settings));
+    Press(kBack);
+    EXPECT_TRUE(Shows(v::mr_gameplay_options));
+    EXPECT_EQ(Command_InstanceNumber(o::obj_crate_customiser.index), 0);
+    EXPECT_EQ(game.Global(g::mouseactive), Value(0)) << "the mouse never came in";
+}
+
+// A pad plays the crate screen both ways: its d-pad moves the keys' focus and its confirm steps the
+// focused tile, and once its stick pushes the pointer onto another tile the pointer leads, hovers
+// it and takes the confirm as its click, the focus left alone.
+TEST_F(KeysOnly, ThePadWorksTheCrateTilesByItsDpadAndByThePointer) {
+    Start(true);
+    int pad = game.AttachController();
+    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = pad;
+    }
+    OpenByKeys("crates");
+    if (HasFatalFailure()) return;
+    game.Step(21);
+    auto crate = [this](VarId var) { return game.Get(o::obj_crate_customiser, var); };
+    PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(crate(v::cat_chance)[0], Value(1));
+    PadTap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(crate(v::part_chance)[0][0], Value(1));
+
+    // The pointer rests at the GUI's middle, in the fourth row; the stick takes it left onto that
+    // row's category tile.
+    const double x = crate(v::x).Real();
+    ASSERT_EQ(game.Global(g::mouse_gui_y), Value(540));
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, -32767);
+    for (int guard = 0; guard < 60 && Value(game.Global(g::mouse_gui_x)).Real() > x + 20; ++guard) game.Step(1);
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    game.Step(2);
+    ASSERT_EQ(game.Global(g::mouseactive), Value(1)) << "the stick makes the pointer lead";
+    EXPECT_EQ(crate(v::over)[3], Value(1));
+    PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(crate(v::cat_chance)[3], Value(1)) << "the pointer's click";
+    EXPECT_EQ(crate(v::part_chance)[0][0], Value(1)) << "the focus took no confirm";
+}
+
+// The shop screen by the keys alone, the mouse never in the window: Return on the focused catalogue
+// part adds one as a click does (a second Return within the click lock refused), Left reaches the
+// shelf slot it went to, whose Return takes one back, the last one taking the slot away and the
+// focus on to the nearest tile; the help opens and closes on its button, a preset is saved and
+// Escape leaves. A pointer left resting on another part hovers nothing and takes no Return.
+TEST_F(KeysOnly, TheShopScreenTakesTheKeysAlone) {
+    Start(true);
+    OpenByKeys("shop");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Shows(v::mr_shop_settings));
+    game.Step(21);   // the slide-in and the opening's click lock over
+    EXPECT_EQ(Selected(), IndexOf("object link")) << "the page opens on its screen";
+    auto shop = [this](VarId var) { return game.Get(o::obj_shop_customiser, var); };
+    auto slots = [&](int shelf) {
+        Frame frame("test", nullptr, nullptr);
+        return Value(s::qs_list_size(shop(v::temp_shelfcatlist)[shelf])).Int();
+    };
+    const double x = shop(v::x).Real(), y = shop(v::y).Real();
+    using Frames = std::vector<std::pair<double, double>>;
+    const Frames part0 = {{x + 100, y}}, slot0 = {{x - 340, y}};
+    EXPECT_EQ(HoverFrames(), part0) << "the focus starts on the catalogue's first part";
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::part_locked][0][0] = 0;
+        global[g::part_locked][0][1] = 0;
+    }
+    RestPointerOn(x + 172, y);
+    if (HasFatalFailure()) return;
+
+    struct Step {
+        const char* what;
+        int key;
+        int wait;   // steps waited before the key
+        Frames focus;
+        double stock;   // of part 0
+        int slots;      // on shelf 0
+    };
+    const Step steps[] = {
+        {"Return on the part", kAccept, 0, part0, 1, 1},
+        {"Return again within the click lock", kAccept, 0, part0, 1, 1},
+        {"Return after it", kAccept, 5, part0, 2, 1},
+        {"Left to the slot it went to", kLeft, 0, slot0, 2, 1},
+        {"Return takes one back", kAccept, 5, slot0, 1, 1},
+        {"Return takes the last, and the slot", kAccept, 5, part0, 0, 0},
+        {"Return adds one again", kAccept, 5, part0, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        game.Step(step.wait);
+        Press(step.key);
+        EXPECT_EQ(shop(v::stock)[0][0], Value(step.stock));
+        EXPECT_EQ(slots(0), step.slots);
+        EXPECT_EQ(shop(v::stock)[0][1], Value(0)) << "nothing under the resting pointer";
+        EXPECT_EQ(shop(v::overp)[0][1], Value(0));
+        EXPECT_EQ(HoverFrames(), step.focus);
+    }
+    EXPECT_EQ(shop(v::fail), Value(0));
+
+    Press(kUp);
+    EXPECT_EQ(HoverFrames(), Frames()) << "up from the first row, on the help button";
+    EXPECT_EQ(HelpTint(), Value(game.Global(g::colour)[1]).Real());
+    Press(kAccept);
+    EXPECT_EQ(shop(v::help), Value(1));
+    EXPECT_EQ(Var(v::hide), Value(1));
+    Press(kAccept);
+    EXPECT_EQ(shop(v::help), Value(0));
+    EXPECT_EQ(Var(v::hide), Value(0));
+
+    SaveByKeys("settings/shop/");
+    if (HasFatalFailure()) return;
+    OpenByKeys("shop");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Shows(v::mr_shop_settings));
+    Press(kBack);
+    EXPECT_TRUE(Shows(v::mr_gameplay_options));
+    EXPECT_EQ(Command_InstanceNumber(o::obj_shop_customiser.index), 0);
+    EXPECT_EQ(game.Global(g::mouseactive), Value(0)) << "the mouse never came in";
 }
 
 // The party page of a local game and the pages it leads to, each button pressed by Return with

@@ -113,6 +113,7 @@ std::vector<std::string> ItemLines(const Value& record) {
         {si::mc_exit, "back"},             {si::mc_scroller, "scroller"},
         {si::mc_scroller_flex_pos, "scroller@"}, {si::mc_input1, "input"},
         {si::mc_reposition, "at"},         {si::mc_gap, "gap"},
+        {si::mc_object_link, "link"},
     };
     Value calls = record[0];
     int count = Value(record[6]).Int();

@@ -155,11 +155,12 @@ TEST_F(SettingsPages, TheCratePageWrapsItsRulesAndSavesOnlyBesideAReadyCustomise
     }
     Tick();
     std::string proposal = "custom_" + std::to_string(Value(HostVar(v::cratesettingscount) + 1).Int());
-    EXPECT_EQ(Items()[3], "input:save settings:=" + proposal + "/18");
-    // The customiser's help leaves the back item alone.
+    EXPECT_EQ(Items()[0], "link") << "the customiser's tiles come first in the keys order";
+    EXPECT_EQ(Items()[4], "input:save settings:=" + proposal + "/18");
+    // The customiser's help leaves the back item alone, and the help button the keys close it by.
     AsHost([](Inst& self) { self[v::hide] = 1; });
     Tick();
-    EXPECT_EQ(Items(), Lines({"back"}));
+    EXPECT_EQ(Items(), Lines({"link", "back"}));
     Press(back);
     EXPECT_TRUE(Showing(v::mr_gameplay_options));
     EXPECT_EQ(HostVar(v::custom_setup_name), Value("custom"));
@@ -178,14 +179,14 @@ TEST_F(SettingsPages, TheShopPageNamesThePresetOnlyWhileTheShopHoldsStock) {
         customiser = b::instance_create_depth(0, 0, 0, o::obj_shop_customiser);
     }
     Tick();
-    EXPECT_EQ(Items(), Lines({cursor, "back"})) << "an empty shop cannot be saved";
+    EXPECT_EQ(Items(), Lines({"link", cursor, "back"})) << "an empty shop cannot be saved";
     {
         Frame frame("test", nullptr, nullptr);
         at(customiser)[v::stock][0][0] = 1;
     }
     Tick();
     std::string proposal = "custom_" + std::to_string(Value(HostVar(v::shopsettingscount) + 1).Int());
-    EXPECT_EQ(Items(), Lines({cursor, "input:save settings:=" + proposal + "/20", "back"}));
+    EXPECT_EQ(Items(), Lines({"link", cursor, "input:save settings:=" + proposal + "/20", "back"}));
     EXPECT_EQ(HostVar(v::darkbackground), Value(1));
     Press(back);
     EXPECT_TRUE(Showing(v::mr_gameplay_options));

@@ -185,14 +185,14 @@ TEST_F(TitleMenu, TheOptionsPagesAndBack) {
     EXPECT_EQ(Var(v::darkbackground), Value(0));
     EXPECT_EQ(Lines(), gameplayHub);
 
-    // The crate and shop pages open beside a new customiser; with nothing chosen in it they offer
-    // no save, and back removes the customiser.
+    // The crate and shop pages open beside a new customiser, which their keys reach first; with
+    // nothing chosen in it they offer no save, and back removes the customiser.
     Choose(2);
     ASSERT_TRUE(Shows(v::mr_crate_settings));
     EXPECT_EQ(game.Get(o::obj_crate_customiser, v::fail), Value(1));
     // The Balanced crate preset: one extra crate, one part in each.
     EXPECT_EQ(Lines(), std::vector<std::string>(
-                           {"scroller@" + at(w / 2, h - 150) + ":extra / less crate(s):=1",
+                           {"link", "scroller@" + at(w / 2, h - 150) + ":extra / less crate(s):=1",
                             "scroller@" + at(w / 2, h - 70) + ":max parts in crate:=1",
                             "at " + at(w - 400, h - 110), "back"}));
     Press(kBack);
@@ -204,7 +204,7 @@ TEST_F(TitleMenu, TheOptionsPagesAndBack) {
     Choose(3);
     ASSERT_TRUE(Shows(v::mr_shop_settings));
     EXPECT_EQ(game.Get(o::obj_shop_customiser, v::fail), Value(1));
-    EXPECT_EQ(Lines(), std::vector<std::string>({"at " + at(w / 2, h - 100), "back"}));
+    EXPECT_EQ(Lines(), std::vector<std::string>({"link", "at " + at(w / 2, h - 100), "back"}));
     Press(kBack);
     ASSERT_TRUE(Shows(v::mr_gameplay_options));
     {
