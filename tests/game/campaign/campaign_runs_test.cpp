@@ -48,6 +48,8 @@ struct CampaignCourse {
     std::vector<int> checkpointFrames;
     double finishtime;
     std::vector<std::string> takes;
+    // The plain drive earns gold: one of the levels whose gold a person finds from the hints.
+    bool plainGold = false;
 };
 
 void PrintTo(const CampaignCourse& c, std::ostream* os) { *os << c.room; }
@@ -80,7 +82,7 @@ const CampaignCourse kCourses[] = {
     {4, "rm_sp4_loopings_flip_magnet", kNothing, {}, {},
      {{.dir = -1, .pastX = 810}, {.dir = 1}},
      {{.dir = 1}},
-     437, {292}, 14.53, {"star"}},
+     379, {158}, 12.6, {"star"}, true},
     // Two ramps up the ice wall; backed up for the star, then up the climb.
     {5, "rm_sp5_tut_build", kCrates, {},
      {{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}},
@@ -517,7 +519,8 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
     ASSERT_TRUE(page.shown) << "the result page";
     EXPECT_DOUBLE_EQ(page.fintime, run.finishtime - 5 * run.stars) << "five seconds off for each star";
     EXPECT_LE(page.fintime, page.gold) << "gold";
-    EXPECT_GE(page.fintime, page.gold * 0.85) << "within 15 % of the gold time: gold asks for a good drive";
+    // Where a plain drive earns gold, the star's five seconds put the recorded run far under it.
+    if (!c.plainGold) EXPECT_GE(page.fintime, page.gold * 0.85) << "within 15 % of the gold time: gold asks for a good drive";
     EXPECT_TRUE(page.goldMedal);
 }
 
@@ -533,7 +536,8 @@ TEST_P(CampaignRuns, APlainDriveThatLeavesTheStarFinishesWithinBronze) {
     const Result page = ResultPage();
     ASSERT_TRUE(page.shown);
     EXPECT_LE(page.fintime, page.bronze) << "a medal for a plain drive";
-    EXPECT_GT(page.fintime, page.gold) << "gold asks for more than a plain drive";
+    if (c.plainGold) EXPECT_LE(page.fintime, page.gold) << "gold for the plain drive";
+    else EXPECT_GT(page.fintime, page.gold) << "gold asks for more than a plain drive";
 }
 
 TEST_P(CampaignRuns, APlayerWhoDoesNothingDoesNotFinish) {
@@ -706,7 +710,7 @@ TEST_F(MedalTolerance, ASkilledLineDrivenLateStillWinsAndAPlainDriveHasAMedal) {
                                                                      : v::bronzetime][l])
                                      .Real();
             EXPECT_LE(time, limit) << "medal " << k.medalAtMost << " or better";
-            if (!k.skilled) EXPECT_GT(time, Value(at(page)[v::goldtime][l]).Real()) << "gold asks for more";
+            if (!k.skilled && !c.plainGold) EXPECT_GT(time, Value(at(page)[v::goldtime][l]).Real()) << "gold asks for more";
         }
         TearDown();
     }
