@@ -55,22 +55,23 @@ def level2():
     # a unit above the lane: a car set off from rest on a flat lane keeps to its wheels' speed, a
     # third below what a car coming down the step runs at. A car turned before the wall brakes to
     # a standstill and starts again from rest, which the wall's rebound spares it: the lane is
-    # short enough that a player who turns a little early still has bronze.
-    c = Course(2, "rm_sp2_tut_cp_switchdir", 43, 4608, 2160)
+    # short enough that a player who turns a little early still has bronze, and one who turns at
+    # the wall as the turn-around hint says, each key a little late, has gold.
+    c = Course(2, "rm_sp2_tut_cp_switchdir", 43, 4320, 2160)
     up = T - U
     c.start(1320, up)
     c.finish(2904, T)
-    c.checkpoint(1, 4104, T)
+    c.checkpoint(1, 3816, T)
     c.block(0, 192, up - 6 * U, T + 2 * U)
     c.star(288, up - 60)
     c.collectible("obj_piggy_bank", 528, up - 36)
     c.floor(192, 1584, up)
-    c.floor(1584, 4368, T)
+    c.floor(1584, 4080, T)
     c.board("obj_checkpoint_help1", 1776, T - 96)
     c.board("obj_checkpoint_help", 2904, T - 96)
-    c.board("obj_draw_switch_direction", 3912, T - 96)
-    c.board("obj_switchdir_help", 4152, T - 96)
-    c.block(4368, 4608, T - 6 * U, T + 2 * U)
+    c.board("obj_draw_switch_direction", 3624, T - 96)
+    c.board("obj_switchdir_help", 3864, T - 96)
+    c.block(4080, 4320, T - 6 * U, T + 2 * U)
     return c
 
 
@@ -96,6 +97,7 @@ def level3():
     c.floor(2688, 4512, up)
     c.block(4512, 4752, up - 6 * U, T + 2 * U)
     return c
+
 
 
 @course
@@ -241,20 +243,21 @@ def level8():
     # The shop: a gap eleven units wide under a low roof, which no jump clears and no car at speed
     # flies across, over a shaft out of the room. The level gives no crates; its shop sells the
     # platforms and ramps to bridge it (its 2 x 1, 3 x 1 and 6 x 1 platforms side by side are the
-    # gap's width). Checkpoint 1 beyond the gap. The star waits behind the start.
-    c = Course(8, "rm_sp8_tut_shop", 49, 6240, 2160)
+    # gap's width). Checkpoint 1 beyond the gap and the finish right after it: the level's plain
+    # line (the bridge built, then the drive key held) earns gold. The star waits behind the start.
+    c = Course(8, "rm_sp8_tut_shop", 49, 4464, 2160)
     c.start(888, T)
     c.checkpoint(1, 3432, T)
-    c.finish(5448, T)
+    c.finish(3960, T)
     c.add("obj_shop_help", 0, 0)
     c.add("obj_shop_spawner", 3120, 240)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     c.star(480, T - 60)
     c.board("obj_stars_help", 576, T - 96)
     c.floor(192, 2400, T)
-    c.floor(2928, 6000, T)
+    c.floor(2928, 4224, T)
     c.row(2208, 3120, T - 3 * U)                  # the roof over the gap
-    c.block(6000, 6240, T - 6 * U, T + 2 * U)
+    c.block(4224, 4464, T - 6 * U, T + 2 * U)
     return c
 
 

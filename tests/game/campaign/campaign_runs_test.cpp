@@ -68,9 +68,9 @@ const CampaignCourse kCourses[] = {
     // at the end wall and, turned round again, back to the finish. The plain drive starts as a
     // player does, after a look at the start with the car at rest.
     {2, "rm_sp2_tut_cp_switchdir", kNothing, {}, {},
-     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 4100, .turn = true}, {.dir = -1, .turn = true}},
-     {{.dir = 0, .frames = 60}, {.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
-     349, {245}, 11.6, {"piggy bank", "star"}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 3812, .turn = true}, {.dir = -1, .turn = true}},
+     {{.dir = 0, .frames = 60}, {.dir = 1, .pastX = 3902}, {.dir = -1, .turn = true}},
+     327, {234}, 10.87, {"piggy bank", "star"}, true},
     // Backed up for the star and the key behind the start, then against the wall: a jump, and off
     // the wall a second one onto the upper floor.
     {3, "rm_sp3_tut_cp_walljump", kNothing, {}, {},
@@ -115,7 +115,7 @@ const CampaignCourse kCourses[] = {
      {{0, 2448, 1800}, {0, 2568, 1800}, {0, 2784, 1800}},
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
-     290, {214}, 9.63, {"star"}},
+     236, {214}, 7.83, {"star"}, true},
     // The drop's 6 x 1 platform (taken by its part: the drop's crates are caught in the order
     // chance drops them) across the gap at the edge; backed up for the star and the key,
     // then over the hills and the bridge.
