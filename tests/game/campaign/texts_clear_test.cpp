@@ -1,5 +1,6 @@
 // Texts that stand clear of each other: the stars board behind the start waits while a build round
-// opens with its banner and its hint to the crates or the shop.
+// opens with its banner and its hint to the crates or the shop; the map's gold gate at level 10 keeps
+// its boxes inside the window and names the levels whose gold is still to win.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -62,6 +63,59 @@ TEST_F(TextsClear, TheStarsBoardWaitsWhileABuildRoundOpens) {
         EXPECT_GT(onBoard, 0) << "the board shows to the helicopter on it once the opening has gone";
         TearDown();
     }
+}
+
+// Level 10 pointed at on a map with two golds: "3 gold medals required", and under it the levels
+// before the gate without gold, each box inside the window though the marker stands near its right
+// edge.
+TEST_F(TextsClear, TheGoldGateStaysInsideTheWindowAndNamesTheLevelsStillToGiveGold) {
+    Boot();
+    if (IsSkipped() || HasFatalFailure()) return;
+    MapWith(9, 2);
+    if (HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        // Gold on levels 2 and 5, silver on 3, bronze on 4, the rest finished without a medal or not
+        // at all.
+        const double times[9] = {9.0, 7.0, 5.3, 11.7, 2.8, 0, 0, 6.6, 12.0};
+        for (int l = 0; l < 9; ++l) global[g::sp_leveltime][l] = times[l];
+    }
+    game.Step(3);
+    const auto [gx, gy] = Gui(10);
+    PointAt(gx, gy);
+    gui_test::DrawSpy spy;
+    game.Step(1);
+    const double guiW = [] {
+        Frame frame("test", nullptr, nullptr);
+        return Value(b::display_get_gui_width()).Real();
+    }();
+    auto inside = [&](const std::string& text) {
+        for (const gui_test::DrawCall& c : spy.Of("draw_text")) {
+            if (c.Text(2) != text) continue;
+            Frame frame("test", nullptr, nullptr);
+            b::draw_set_font(global[g::fnt][global[g::fntid]]);
+            const double half = Value(b::string_width(text.c_str())).Real() / 2;
+            EXPECT_GE(c.Arg(0) - half, 0) << text << " at " << c.Arg(0);
+            EXPECT_LE(c.Arg(0) + half, guiW) << text << " at " << c.Arg(0);
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(inside("3 GOLD MEDALS REQUIRED"));
+    EXPECT_TRUE(inside("GOLD STILL TO WIN ON 1 3 4 6 7 8 9")) << "the levels still to give gold";
+    // The boxes behind them: each frame of the box sprite is drawn from its left edge, 30 pixels a
+    // frame at half a width either side of the text's centre.
+    Frame frame("test", nullptr, nullptr);
+    const double box = Value(global[g::textbox][global[g::fntid]]).Real();
+    int boxes = 0;
+    for (const gui_test::DrawCall& c : spy.Of("draw_sprite_ext")) {
+        if (c.Arg(0) != box || c.Arg(3) < gy - 20 || c.Arg(3) > gy + 120) continue;
+        const double left = c.Arg(2), width = 30 * c.Arg(1);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + width, guiW);
+        ++boxes;
+    }
+    EXPECT_EQ(boxes, 2);
 }
 
 }  // namespace
