@@ -103,6 +103,9 @@ TSL_SCRIPT(scr_place_trackpart) {
         }
     }
     if (!pressed || self[v::curpart] == 99 || !Value(self[v::partchosen])) return Value();
+    // A press while a tool drives the helicopter is the tool's: the saw cuts with it.
+    Value heli = global[g::player][self[v::playernr]];
+    if (b::instance_exists(heli) && b::variable_instance_exists(heli, "saw") && at(heli)[v::saw] == 1) return Value();
     auto p = at(placer);
     if (p[v::free])
         s::rpc_call(self[v::cat], self[v::part], self[v::playernr], self[v::selected], p[v::x], p[v::y], p[v::rot],

@@ -2,6 +2,7 @@
 // out over its last second and a half, and a hint that points at the level's crates or its shop.
 // The controller's alarm 4, armed here on the first frame, ends the screen.
 #include "game_code.h"
+#include "tutorials/help.h"
 
 using namespace tsl;
 
@@ -10,8 +11,11 @@ namespace {
 constexpr double kWhite = 16777215;
 constexpr int kLongBanner = 16;   // characters: a banner this long is drawn as plain outlined text
 
-// A help billboard in play hides the hints; the banner still shows.
-bool HelpActive() { return b::instance_exists(o::obj_help_parent) && o::obj_help_parent[v::active] == 1; }
+// A tutorial sequence showing its step hides the hints; the banner still shows. A billboard waits
+// for the hints to go (tutorials::BuildOpeningShowing), so one in play does not hide them: on a
+// level whose first help object is a billboard, whose `active` only says it has not finished yet,
+// the hints never showed.
+bool HelpActive() { return tutorials::SequenceShowing(); }
 
 void Hint(const Value& x, const Value& y2, const Value& y3, const char* key, const char* text, const char* arrowKey,
           const char* arrow) {

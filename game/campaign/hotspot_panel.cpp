@@ -71,6 +71,38 @@ void Marker(Inst& self, const Value& gx, const Value& gy) {
     }
 }
 
+// Half the width of the box draw_text_boxed puts round a text: its frames grow 30 pixels at a time
+// with the upper-cased text, up to the widest.
+Value BoxedHalfWidth(const Value& text) {
+    b::draw_set_font(global[g::fnt][global[g::fntid]]);
+    Value w = b::string_width(b::string_hash_to_newline(b::string_upper(text)));
+    Value frames = b::sprite_get_number(global[g::textbox][0]);
+    return 30 * b::min(b::ceil(w / 30) + 1, frames - 1) / 2;
+}
+
+// A boxed line centred as near x as keeps its box inside the GUI, a little in from either edge.
+void BoxedInside(const Value& x, const Value& y, const Value& text, const Value& colour) {
+    constexpr double kEdge = 16;
+    Value half = BoxedHalfWidth(text);
+    Value cx = b::clamp(x, half + kEdge, b::max(half + kEdge, b::display_get_gui_width() - half - kEdge));
+    s::draw_text_boxed(cx, y, text, colour, 0);
+}
+
+// The gold gate's box: the requirement, and under it the levels before the gate whose gold is not
+// won yet, where the golds it asks for are still to be had.
+void GateBox(Inst& self, const Value& gx, const Value& gy) {
+    BoxedInside(gx, gy, s::loc("menu", "3 gold medals required", "3 gold medals required"), Colour(1));
+    Value levels = "";
+    for (int level = 1; level < self[v::level]; ++level) {
+        Value t = global[g::sp_leveltime][level - 1];
+        if (t != 0 && t <= Value(self[v::goldtime])[level - 1]) continue;
+        levels = levels + (levels == "" ? "" : " ") + b::string(level);
+    }
+    if (levels == "") return;
+    Value lineStep = b::sprite_get_height(global[g::textbox][0]) * 1.5 + 8;
+    BoxedInside(gx, gy + lineStep, s::loc("menu", "gold still to win", "gold still to win on") + " " + levels, kWhite);
+}
+
 void HoverTick() {
     if (b::audio_is_playing(kTickSound)) b::audio_stop_sound(kTickSound);
     b::audio_play_sound(kTickSound, 1, false);
@@ -189,7 +221,7 @@ TSL_SCRIPT(scr_levelhotspot_gui) {
     if (!(self[v::buildchoice] == kOpenChoice) && self[v::notenoughmedals] == 0) {
         s::draw_text_boxed(gx, TimeTop(gy, half), self[v::text1], Value(self[v::mcol])[1], 0);
     } else if (self[v::notenoughmedals] == 1) {
-        s::draw_text_boxed(gx, gy, s::loc("menu", "3 gold medals required", "3 gold medals required"), Colour(1), 0);
+        GateBox(self, gx, gy);
     }
     s::mouse_over_btn();
     if (self[v::fcol] != kWhite) {

@@ -3,6 +3,8 @@
 // jump counter's call body lives here too, since only the ground jump sends it.
 #include "car_flight.h"
 
+#include <cmath>
+
 #include "../effects/call_args.h"
 
 using namespace tsl;
@@ -79,12 +81,43 @@ void ClearTrickState(Inst& self) {
     for (VarId var : {v::walljumpcount, v::wjumpscore1, v::wjumpscore2, v::upsidedown}) self[var] = 0;
 }
 
+// Turned more than this from upright, a car that hardly moves has no way on of its own: stood on its
+// nose or its tail, or on its roof with a wheel against a wall (where the roof kick, which wants
+// both wheels free, does nothing).
+constexpr double kTippedOver = 60;
+
+// How far a tipped car may rock and still count as held where it lies: with the drive key held it
+// shakes on the wheel it stands on, at more than half a pixel a step.
+constexpr double kHeldWithin = 24;
+
+// round() takes halves to the even neighbour, so up to half a pixel a step counts as still.
+bool Still(Inst& self) { return b::round(self[v::phy_speed]) == 0; }
+
+bool TippedOver(Inst& self) {
+    const double turn = std::fmod(std::fmod(Value(self[v::phy_rotation]).Real(), 360.0) + 360.0, 360.0);
+    return turn > kTippedOver && turn < 360 - kTippedOver;
+}
+
+// A tipped car still within reach of where it came to lie. The place is taken again whenever the
+// car is upright or has got away from it.
+bool HeldTipped(Inst& self) {
+    const bool tipped = TippedOver(self);
+    const bool near = tipped && b::variable_instance_exists(self[v::id], "stuckx") &&
+                      std::hypot(Value(self[v::x] - self[v::stuckx]).Real(), Value(self[v::y] - self[v::stucky]).Real()) <=
+                          kHeldWithin;
+    if (!near) {
+        self[v::stuckx] = self[v::x];
+        self[v::stucky] = self[v::y];
+    }
+    return near;
+}
+
 void RoofTimerAndWallJumps(Inst& self) {
     Value resetTime = global[g::room_speed] * 3;
+    const bool heldTipped = HeldTipped(self);
     if (self[v::wheelcontact1] == 0 && self[v::wheelcontact2] == 0) {
         Value roof = RoofContact(self);
-        // round() takes halves to the even neighbour, so up to half a pixel a step counts as still.
-        if (b::round(self[v::phy_speed]) == 0 && self[v::upsidedowntimer] > 0 && roof == 1) {
+        if (self[v::upsidedowntimer] > 0 && ((Still(self) && roof == 1) || heldTipped)) {
             self[v::upsidedowntimer] -= 1;
         } else {
             self[v::upsidedowntimer] = resetTime;
@@ -106,6 +139,11 @@ void RoofTimerAndWallJumps(Inst& self) {
                 self[v::walljumpcount] += 1;
             }
         }
+    } else if (heldTipped) {
+        // A wheel on the track does not get a tipped car anywhere: the count goes on, and the
+        // prompt stays up, as on its roof.
+        if (self[v::upsidedowntimer] > 0) self[v::upsidedowntimer] -= 1;
+        ClearTrickState(self);
     } else {
         self[v::upsidedowntimer] = resetTime;
         ArmGiveUpAlarm(self);

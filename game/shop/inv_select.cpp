@@ -21,6 +21,14 @@ Value InventoryEntry(GlobalId lists, const Value& n, const Value& slot) {
 
 bool Is(const Value& v, double n) { return !is_undefined(v) && v == n; }
 
+// While a saw or a wrecking ball drives the player's helicopter the place action is the tool's (the
+// saw cuts while it is held): letting it go takes no part up, which the next press would put down
+// as a second tool where the helicopter happens to be.
+bool ToolDrives(const Value& n) {
+    Value heli = global[g::player][n];
+    return b::instance_exists(heli) && b::variable_instance_exists(heli, "saw") && at(heli)[v::saw] == 1;
+}
+
 }  // namespace
 
 TSL_SCRIPT(scr_gui_inv_select) {
@@ -40,7 +48,7 @@ TSL_SCRIPT(scr_gui_inv_select) {
         backward = stick < -0.75;
     }
 
-    Value use = self[v::caninvselect] ? s::player_released(n, kPlaceAction) : Value(0);
+    Value use = self[v::caninvselect] && !ToolDrives(n) ? s::player_released(n, kPlaceAction) : Value(0);
 
     // The forward move's body sets `next` to -1 here too, so one move a step, forward first.
     if (forward && self[v::next] == 1) {

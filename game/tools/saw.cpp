@@ -14,6 +14,10 @@ namespace {
 using target::self;
 
 constexpr double kSawRadius = 48;
+// A cut that passes within this of a terrain's bottom edge (the saw's radius, two cells of its grid)
+// takes the rest down to it: the edge is where the terrain stands on the road, and the strip a saw
+// flown a little high left there was a lip that held a car.
+constexpr double kSliver = 48;
 
 // Whether the circle of `radius` about (x, y) reaches the running terrain's grid. The grid, not the
 // mask, decides: a carved mask follows the carving a frame or more later, at a time each peer
@@ -81,6 +85,10 @@ TSL_SCRIPT(__lf_obj_saw_step_end_) {
         TSL_WITH(o::obj_destruct_parent) {
             if (!GridWithin(px, py, kSawRadius)) continue;
             s::destruct_make_hole(self[v::id], x, y, kSawRadius, 1);
+            const double bottom = Value(self[v::y] + self[v::height] * self[v::csize]).Real();
+            const double above = bottom - (py + kSawRadius);
+            if (above > 0 && above <= kSliver)
+                s::destruct_make_hole(self[v::id], x, bottom - kSawRadius + 8, kSawRadius, 1);
             self[v::sculpted] = 1;
             cut = true;
         }

@@ -51,7 +51,7 @@ bool DrawBoard(const Board& board, bool backwardsOnly = false) {
     if (tutorials::ResultPageUp()) return false;
     if (!board.whilePaused && global[g::pause]) return false;
     if (self[v::active] != 1) return false;
-    if (tutorials::SequenceShowing()) return false;
+    if (tutorials::SequenceShowing() || tutorials::BuildOpeningShowing()) return false;
     Value touching = Toucher();
     if (touching == -4) return false;
     if (backwardsOnly && at(touching)[v::bwd] != 1) return false;

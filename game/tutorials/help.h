@@ -19,6 +19,11 @@ bool ResultPageUp();
 // place on the screen: while a sequence shows, the tip under the helicopter waits.
 bool SequenceShowing();
 
+// Whether a campaign build round opens with its banner and its hint to the crates or the shop (its
+// first six seconds). They stand in the top half of the screen, where the billboards draw their
+// tips: a billboard under the helicopter waits until they have gone.
+bool BuildOpeningShowing();
+
 // The text at (x - (glyph width + 12) / 2, y), size class 3, in `shopcol`, and player 0's glyph of
 // the action 12 pixels right of it at y + 34, at size class 2. The width is the glyph's at size
 // class 3, so the line is centred a little wider than it is drawn.

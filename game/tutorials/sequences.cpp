@@ -105,6 +105,11 @@ bool SequenceShowing() {
     return false;
 }
 
+bool BuildOpeningShowing() {
+    if (!b::instance_exists(o::obj_control) || global[g::gamemode] != "sp_campaign") return false;
+    return o::obj_control[v::buildstart] == 1 && o::obj_control[v::race] == 0;
+}
+
 bool ResultPageUp() { return static_cast<bool>(b::instance_exists(o::obj_game_summary_sp)); }
 
 void HoldPrompt(const Value& x, const Value& y, const Value& pad, const Value& key, const char* textKey,

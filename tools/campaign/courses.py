@@ -55,22 +55,23 @@ def level2():
     # a unit above the lane: a car set off from rest on a flat lane keeps to its wheels' speed, a
     # third below what a car coming down the step runs at. A car turned before the wall brakes to
     # a standstill and starts again from rest, which the wall's rebound spares it: the lane is
-    # short enough that a player who turns a little early still has bronze.
-    c = Course(2, "rm_sp2_tut_cp_switchdir", 43, 4608, 2160)
+    # short enough that a player who turns a little early still has bronze, and one who turns at
+    # the wall as the turn-around hint says, each key a little late, has gold.
+    c = Course(2, "rm_sp2_tut_cp_switchdir", 43, 4320, 2160)
     up = T - U
     c.start(1320, up)
     c.finish(2904, T)
-    c.checkpoint(1, 4104, T)
+    c.checkpoint(1, 3816, T)
     c.block(0, 192, up - 6 * U, T + 2 * U)
     c.star(288, up - 60)
     c.collectible("obj_piggy_bank", 528, up - 36)
     c.floor(192, 1584, up)
-    c.floor(1584, 4368, T)
+    c.floor(1584, 4080, T)
     c.board("obj_checkpoint_help1", 1776, T - 96)
     c.board("obj_checkpoint_help", 2904, T - 96)
-    c.board("obj_draw_switch_direction", 3912, T - 96)
-    c.board("obj_switchdir_help", 4152, T - 96)
-    c.block(4368, 4608, T - 6 * U, T + 2 * U)
+    c.board("obj_draw_switch_direction", 3624, T - 96)
+    c.board("obj_switchdir_help", 3864, T - 96)
+    c.block(4080, 4320, T - 6 * U, T + 2 * U)
     return c
 
 
@@ -98,45 +99,56 @@ def level3():
     return c
 
 
+
 @course
 def level4():
-    # Loopings, a flip and a magnet. The way in ends at a shaft, which a car at speed hops over onto
-    # the short bridge into the looping; round it, the car drops down the shaft into the lower
-    # quarter, which turns it out onto the lower lane under the looping (the looping board by its
-    # foot). On the lower lane, checkpoint 1, then a jump whose flight passes two flippers, each a
-    # half somersault: the car lands upright. Last a magnetic ceiling low over the lane lifts the
-    # car off the ground and lets it go at its end, before the finish. The ceiling stands far
-    # enough past the jump that the longest flight through the flippers has come down on the lane
-    # before it (a car still in the air struck its end and stood on its nose there), and near
-    # enough to the finish that a car let go at its end, a little up in the air, comes down on the
-    # finish and not past it. The star waits behind the start.
-    c = Course(4, "rm_sp4_loopings_flip_magnet", 45, 8160, 2160)
+    # A looping and a magnet, and the run down to the finish. The way in, under a low roof that keeps
+    # a car jumping off the start from flying over checkpoint 1, passes under a magnetic ceiling that
+    # lifts the car and lets it go at its end, and over checkpoint 1 to a shaft, which a car at speed
+    # hops over onto the short bridge into the looping; round it the car drops down the shaft into
+    # the lower quarter, which turns it out into a tunnel of ramps under ramps turned over, down to
+    # the finish under a roof too low for a car to stand on its end. The magnet stands where every
+    # car still comes upright, and nothing after the looping is level but the finish: a car that
+    # comes out of the looping on its roof slides down the tunnel onto the finish, and a car thrown
+    # about in the tunnel cannot fly over it. The top of the looping's left quarter is turned a
+    # little past upright, so that a car drops down the shaft with its wheels to the lower quarter's
+    # curve; the lower quarter stands flush against the way in, so that no ledge beside it holds a
+    # car that falls there. The star waits behind the start.
+    c = Course(4, "rm_sp4_loopings_flip_magnet", 45, 4464, 2160)
     t = 1200                 # the bridge into the looping
-    lo = t + 384             # the lower lane out of it
+    lo = t + 384             # the lane out of it
     cx, cy = 2880, t - 288   # the looping's centre; its arcs have a radius of 288
-    c.start(1176, t - 48)
-    c.checkpoint(1, 3336, lo)
-    c.finish(7416, lo)
-    c.block(0, 192, t - 48 - 6 * U, t - 48 + 2 * U)
-    c.star(768, t - 48 - 60)
-    c.board("obj_stars_help", 768, t - 48 - 96)
-    c.floor(192, cx - 432, t - 48)   # the way in, up to the shaft, a unit above the bridge
-    c.floor(cx - 144, cx, t)          # the bridge between the shaft and the looping
+    wayin = t - U
+    shaft = cx - 432         # the shaft between the way in and the bridge
+    c.start(1176, wayin)
+    c.checkpoint(1, shaft - 264, wayin)
+    c.block(0, 192, wayin - 6 * U, lo + 2 * U)
+    c.star(768, wayin - 60)
+    c.board("obj_stars_help", 768, wayin - 96)
+    c.block(192, shaft, wayin, lo + 2 * U)
+    c.add("obj_platform_6x1_suck", 1872, wayin - 120)
+    c.row(1056, shaft, wayin - 4 * U)               # the roof over the way in
+    c.floor(cx - 144, cx, t)                        # the bridge
     c.add("obj_bowl_7x7", cx + 168, cy + 168)
     c.add("obj_bowl_7x7", cx + 168, cy - 168, angle=90)
-    c.add("obj_bowl_7x7", cx - 168, cy - 168, angle=180)
-    # the lower quarter stands a unit to the left, so that the car dropping down the shaft clears
-    # its top and comes down on its curve
-    c.add("obj_bowl_7x7", cx - U - 168, cy + 384 + 168, angle=270)
-    c.board("obj_loopings_help", 2496, t - 48 - 96)
-    c.floor(cx - U, 7920, lo)
-    # the kicker after checkpoint 1, and the flippers over its jump
-    c.ramp("6x2", 3744, lo, rising=True)
-    c.add("obj_flip", 4104, lo - 154)
-    c.add("obj_flip", 4536, lo - 194)
-    # the magnet
-    c.add("obj_platform_6x1_suck", 6480, lo - 120)
-    c.block(7920, 8160, lo - 6 * U, lo + 2 * U)
+    c.add("obj_bowl_7x7", cx - 168, cy - 168, angle=185)
+    c.add("obj_bowl_7x7", shaft + 168, cy + 384 + 168, angle=270)
+    c.board("obj_loopings_help", 2496, wayin - 96)
+    # The run down: three 6 x 2 ramps under three turned over a unit above them.
+    x, top = shaft + 336, lo
+    for k in range(3):
+        c.ramp("6x2", x, top + 2 * U, rising=False)
+        c.add("obj_ramp_6x2", x + 144, top - U - U, angle=180)
+        x += 288
+        top += 2 * U
+    c.finish(x + 264, top)
+    roof = top - 2 * U                              # the finish's roof, two units over it
+    c.add("obj_platform_6x1", x + 144, roof - 24)
+    c.add("obj_platform_3x1", x + 360, roof - 24)
+    c.add("obj_platform_2x1", x + 480, roof - 24)
+    x += 528
+    for y in range(roof - 6 * U, 2112, 6 * U):     # the end wall
+        c.add("obj_platform_6x6", x + 144, y + 144)
     return c
 
 
@@ -231,20 +243,21 @@ def level8():
     # The shop: a gap eleven units wide under a low roof, which no jump clears and no car at speed
     # flies across, over a shaft out of the room. The level gives no crates; its shop sells the
     # platforms and ramps to bridge it (its 2 x 1, 3 x 1 and 6 x 1 platforms side by side are the
-    # gap's width). Checkpoint 1 beyond the gap. The star waits behind the start.
-    c = Course(8, "rm_sp8_tut_shop", 49, 6240, 2160)
+    # gap's width). Checkpoint 1 beyond the gap and the finish right after it: the level's plain
+    # line (the bridge built, then the drive key held) earns gold. The star waits behind the start.
+    c = Course(8, "rm_sp8_tut_shop", 49, 4464, 2160)
     c.start(888, T)
     c.checkpoint(1, 3432, T)
-    c.finish(5448, T)
+    c.finish(3960, T)
     c.add("obj_shop_help", 0, 0)
     c.add("obj_shop_spawner", 3120, 240)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     c.star(480, T - 60)
     c.board("obj_stars_help", 576, T - 96)
     c.floor(192, 2400, T)
-    c.floor(2928, 6000, T)
+    c.floor(2928, 4224, T)
     c.row(2208, 3120, T - 3 * U)                  # the roof over the gap
-    c.block(6000, 6240, T - 6 * U, T + 2 * U)
+    c.block(4224, 4464, T - 6 * U, T + 2 * U)
     return c
 
 

@@ -1,8 +1,9 @@
 // The campaign as a person at the keyboard plays it, where the recorded runs do not reach: level 4
 // driven with the drive key held from whenever the player takes it after the prompt (the car still
-// settling on the start or at rest), each key change late; a car hung upside down under a magnetic
-// ceiling with the key held; the start key pressed on the prompt's first frame; the map's keys and
-// the car chosen on the map; two ramps laid edge to edge on level 5.
+// settling on the start or at rest), each key change late (the whole table of starts, jumps and cars
+// is level4_held_key_test.cpp; a car under a magnetic ceiling at any count of turns,
+// magnet_turn_test.cpp); the start key pressed on the prompt's first frame; the map's keys and the
+// car chosen on the map; two ramps laid edge to edge on level 5.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -48,10 +49,10 @@ protected:
 // Level 4 with the drive key taken `wait` frames after the prompt shows, the key itself starting
 // the race, and every key change after that kPersonLate frames late, in each car a new player can
 // take on the map. Over its first second on the start the car still rocks on its springs from
-// coming down there, so each of these starts comes into the looping, the kicker and the flippers a
-// little differently and lands as it lands: no magnet holds it for more than two seconds on any of
-// them. A player who takes the key once the car stands still (a second after the prompt, as one
-// who reads it does) finishes within bronze.
+// coming down there, so each of these starts comes under the magnet and into the looping a little
+// differently: no magnet holds it for more than two seconds on any of them. A player who takes the
+// key once the car stands still (a second after the prompt, as one who reads it does) finishes
+// within bronze.
 TEST_F(AsAPersonPlays, Level4HeldKeyGetsByTheMagnetAndFinishesWithinBronze) {
     constexpr int kAtRest = 30;
     const int waits[] = {0, 2, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 17, 30, 40, 60, 90};
@@ -89,63 +90,6 @@ TEST_F(AsAPersonPlays, Level4HeldKeyGetsByTheMagnetAndFinishesWithinBronze) {
             }
             TearDown();
         }
-    }
-}
-
-// A car that comes under a magnetic ceiling upside down, its rotation counting a somersault and a
-// half, is slid along the ceiling by the drive key as its wheels drive it and let go at the end it
-// drives to, and gets away from the ceiling with the key held; an upright car as well. A third
-// flipper after level 4's two turns the car over, and a second ceiling stands where it comes down.
-TEST_F(AsAPersonPlays, ACarUnderAMagnetWithTheKeyHeldGetsFree) {
-    for (bool over : {true, false}) {
-        SCOPED_TRACE(over ? "upside down" : "upright");
-        WalkIn(4, kPersonSeed);
-        if (IsSkipped() || HasFatalFailure()) return;
-        const double hostX = 6000, hostY = 1464;
-        {
-            Frame frame("test", nullptr, nullptr);
-            if (over) b::instance_create_layer(5050, 1393, "instances", o::obj_flip);
-            b::instance_create_layer(hostX, hostY, "instances", o::obj_platform_6x1_suck);
-        }
-        game.KeyDown(kRightKey);
-        bool caught = false;
-        double rotation = 0;
-        int held = 0, longest = 0, away = 0;
-        double lean = 0;   // the magnet's place beside the car, summed over the frames it holds it
-        std::string trail;
-        for (int k = 0; k < 30 * 30 && away < 30; ++k) {
-            game.Step(1);
-            const bool now = HeldByAMagnet() && CarVar(v::x) < hostX + 200;
-            if (now && !caught) rotation = CarVar(v::phy_rotation);
-            caught = caught || now;
-            held = now ? held + 1 : 0;
-            if (now) {
-                Frame frame("test", nullptr, nullptr);
-                TSL_WITH(o::obj_sucker) {
-                    if (target::self[v::car] == global[g::player][0]) lean += Value(target::self[v::x]).Real() - CarVar(v::x);
-                }
-            }
-            longest = std::max(longest, held);
-            const double x = CarVar(v::x);
-            away = caught && (x < hostX - 160 || x > hostX + 160) ? away + 1 : 0;
-            if (k % 15 == 0)
-                trail += " " + std::to_string((int)x) + "," + std::to_string((int)CarVar(v::y)) + "," +
-                         std::to_string((int)CarVar(v::phy_rotation));
-        }
-        game.KeyUp(kRightKey);
-        ASSERT_TRUE(caught) << "the ceiling took the car:" << trail;
-        const double turn = std::fmod(std::fmod(rotation, 360) + 360, 360);
-        if (over) {
-            EXPECT_GT(std::abs(rotation), 360) << "a somersault and more counted";
-            EXPECT_TRUE(turn > 90 && turn < 270) << "upside down: " << rotation;
-            // The key drives the car along the ceiling backwards, and the magnet slides that way.
-            EXPECT_LT(lean, 0) << "the magnet leans the way the wheels drive the car:" << trail;
-        } else {
-            EXPECT_GT(lean, 0) << "the magnet leans the way the car drives:" << trail;
-        }
-        EXPECT_LE(longest, kHeldAtMost) << "frames held at a stretch:" << trail;
-        EXPECT_EQ(away, 30) << "a second clear of the ceiling:" << trail;
-        TearDown();
     }
 }
 

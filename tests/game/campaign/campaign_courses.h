@@ -33,6 +33,8 @@ struct CampaignCourse {
     std::vector<int> checkpointFrames;
     double finishtime;
     std::vector<std::string> takes;
+    // The plain drive earns gold: one of the levels whose gold a person finds from the hints.
+    bool plainGold = false;
 };
 
 inline void PrintTo(const CampaignCourse& c, std::ostream* os) { *os << c.room; }
@@ -51,21 +53,21 @@ inline const CampaignCourse kCourses[] = {
     // at the end wall and, turned round again, back to the finish. The plain drive starts as a
     // player does, after a look at the start with the car at rest.
     {2, "rm_sp2_tut_cp_switchdir", kNothing, {}, {},
-     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 4100, .turn = true}, {.dir = -1, .turn = true}},
-     {{.dir = 0, .frames = 60}, {.dir = 1, .pastX = 4190}, {.dir = -1, .turn = true}},
-     349, {245}, 11.6, {"piggy bank", "star"}},
+     {{.dir = -1, .pastX = 420, .turn = true}, {.dir = 1, .pastX = 3812, .turn = true}, {.dir = -1, .turn = true}},
+     {{.dir = 0, .frames = 60}, {.dir = 1, .pastX = 3902}, {.dir = -1, .turn = true}},
+     327, {234}, 10.87, {"piggy bank", "star"}, true},
     // Backed up for the star and the key behind the start, then against the wall: a jump, and off
     // the wall a second one onto the upper floor.
     {3, "rm_sp3_tut_cp_walljump", kNothing, {}, {},
      {{.dir = -1, .pastX = 1520}, {.dir = 1, .pastX = 2000}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
      {{.dir = 1, .frames = 11}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
      284, {261}, 9.43, {"star", "key"}},
-    // Backed up for the star behind the start, then right the whole way: round the looping, off
-    // the kicker through the flippers and under the magnet.
+    // Backed up for the star behind the start, then right the whole way: under the magnet, round
+    // the looping and through the tunnel to the finish.
     {4, "rm_sp4_loopings_flip_magnet", kNothing, {}, {},
      {{.dir = -1, .pastX = 810}, {.dir = 1}},
      {{.dir = 1}},
-     437, {292}, 14.53, {"star"}},
+     379, {158}, 12.6, {"star"}, true},
     // Two ramps up the ice wall; backed up for the star, then up the climb.
     {5, "rm_sp5_tut_build", kCrates, {},
      {{2, 1320, 1704, 0, true}, {0, 1464, 1608, 0, true}},
@@ -98,7 +100,7 @@ inline const CampaignCourse kCourses[] = {
      {{0, 2448, 1800}, {0, 2568, 1800}, {0, 2784, 1800}},
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
-     290, {214}, 9.63, {"star"}},
+     236, {214}, 7.83, {"star"}, true},
     // The drop's 6 x 1 platform (taken by its part: the drop's crates are caught in the order
     // chance drops them) across the gap at the edge; backed up for the star and the key,
     // then over the hills and the bridge.

@@ -154,7 +154,8 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
     ASSERT_TRUE(page.shown) << "the result page";
     EXPECT_DOUBLE_EQ(page.fintime, run.finishtime - 5 * run.stars) << "five seconds off for each star";
     EXPECT_LE(page.fintime, page.gold) << "gold";
-    EXPECT_GE(page.fintime, page.gold * 0.85) << "within 15 % of the gold time: gold asks for a good drive";
+    // Where a plain drive earns gold, the star's five seconds put the recorded run far under it.
+    if (!c.plainGold) EXPECT_GE(page.fintime, page.gold * 0.85) << "within 15 % of the gold time: gold asks for a good drive";
     EXPECT_TRUE(page.goldMedal);
 }
 
@@ -170,7 +171,8 @@ TEST_P(CampaignRuns, APlainDriveThatLeavesTheStarFinishesWithinBronze) {
     const Result page = ResultPage();
     ASSERT_TRUE(page.shown);
     EXPECT_LE(page.fintime, page.bronze) << "a medal for a plain drive";
-    EXPECT_GT(page.fintime, page.gold) << "gold asks for more than a plain drive";
+    if (c.plainGold) EXPECT_LE(page.fintime, page.gold) << "gold for the plain drive";
+    else EXPECT_GT(page.fintime, page.gold) << "gold asks for more than a plain drive";
 }
 
 TEST_P(CampaignRuns, APlayerWhoDoesNothingDoesNotFinish) {
@@ -317,7 +319,7 @@ TEST_F(MedalTolerance, ASkilledLineDrivenLateStillWinsAndAPlainDriveHasAMedal) {
                                                                      : v::bronzetime][l])
                                      .Real();
             EXPECT_LE(time, limit) << "medal " << k.medalAtMost << " or better";
-            if (!k.skilled) EXPECT_GT(time, Value(at(page)[v::goldtime][l]).Real()) << "gold asks for more";
+            if (!k.skilled && !c.plainGold) EXPECT_GT(time, Value(at(page)[v::goldtime][l]).Real()) << "gold asks for more";
         }
         TearDown();
     }

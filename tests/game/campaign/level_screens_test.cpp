@@ -338,8 +338,8 @@ TEST_F(LevelScreens, TheOverworldPanelFollowsThePointer) {
 }
 
 // The build start: the banner boxed under 16 characters and fading, outlined and opaque from 16;
-// crates win over the shop; an active help billboard hides the hint; the first frame arms the
-// six seconds unless they run already.
+// crates win over the shop; a tutorial sequence showing its step hides the hint, a billboard waiting
+// in the level does not; the first frame arms the six seconds unless they run already.
 TEST_F(LevelScreens, TheBuildStartBannerAndHints) {
     Set(v::build, 1);
     Set(v::buildstart, 1);
@@ -385,19 +385,25 @@ TEST_F(LevelScreens, TheBuildStartBannerAndHints) {
     EXPECT_TRUE(Drew(spy, "Get the crate!", 960, kGuiH * 0.2)) << "crates win over the shop";
     EXPECT_TRUE(Drew(spy, "Follow the little white arrow to the nearest crate.", 960, kGuiH * 0.165));
     EXPECT_FALSE(DrewText(spy, "Let's go shopping"));
-    // The hints read the first help object: the level's own tutorials go, so that it is this one.
+    // A tutorial sequence showing a step hides the hints; a billboard waiting in the level (its
+    // `active` 1 until it finishes) does not, for it waits for them. The level's own go first.
     TSL_WITH(o::obj_help_parent) { b::instance_destroy(); }
-    Value help = b::instance_create_layer(0, 0, "instances", o::obj_jump_help);
+    Value board = b::instance_create_layer(0, 0, "instances", o::obj_jump_help);
+    at(board)[v::active] = 1;
+    spy.Clear();
+    Screen();
+    EXPECT_TRUE(DrewText(spy, "Get the crate!")) << "a billboard in play";
+    Value help = b::instance_create_layer(0, 0, "instances", o::obj_build_help);
     at(help)[v::active] = 1;
     spy.Clear();
     Screen();
-    EXPECT_FALSE(DrewText(spy, "Get the crate!"));
+    EXPECT_FALSE(DrewText(spy, "Get the crate!")) << "a sequence showing";
     EXPECT_TRUE(DrewText(spy, "TRACK BUILDING")) << "the banner stays";
     at(help)[v::active] = 0;
     spy.Clear();
     Screen();
     EXPECT_TRUE(DrewText(spy, "Get the crate!"));
-    for (const Value& made : {bag, toolbox, help}) b::instance_destroy(made);
+    for (const Value& made : {bag, toolbox, help, board}) b::instance_destroy(made);
 }
 
 // The exit choice shows restart-or-leave. Its restart starts the level again to be built, or as a

@@ -1,0 +1,122 @@
+// Texts that stand clear of each other: the stars board behind the start waits while a build round
+// opens with its banner and its hint to the crates or the shop; the map's gold gate at level 10 keeps
+// its boxes inside the window and names the levels whose gold is still to win.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "campaign_drive.h"
+
+namespace campaign_test {
+namespace {
+
+class TextsClear : public CampaignDrive {
+protected:
+    // The texts one frame draws, with where.
+    std::vector<gui_test::DrawCall> DrawnTexts() {
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        return spy.Of("draw_text");
+    }
+    static bool Has(const std::vector<gui_test::DrawCall>& texts, const std::string& text) {
+        for (const gui_test::DrawCall& c : texts)
+            if (c.Text(2) == text) return true;
+        return false;
+    }
+};
+
+// Levels 6, 8 and 9 open their build rounds with "Get the crate!" or "Let's go shopping" and the
+// arrow line under it, for six seconds; the helicopter flown onto the stars board meanwhile does not
+// bring up "A star!" among them. Once they have gone, the board shows to the helicopter on it.
+TEST_F(TextsClear, TheStarsBoardWaitsWhileABuildRoundOpens) {
+    const std::vector<std::string> board = {"A star!", "Reduces your finish time by 5 seconds "};
+    const std::vector<std::string> hints = {"Get the crate!", "Follow the little white arrow to the nearest crate.",
+                                            "Let's go shopping", "Follow the little blue arrow to the nearest shop."};
+    for (int level : {6, 8, 9}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        WalkIn(level, 7);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ToTheBuildRound();
+        if (HasFatalFailure()) return;
+        double bx, by;
+        {
+            Frame frame("test", nullptr, nullptr);
+            Value stars = b::instance_find(o::obj_stars_help, 0);
+            bx = Value(at(stars)[v::x]).Real();
+            by = Value(at(stars)[v::y]).Real();
+        }
+        int hinted = 0, boardOverHints = 0, onBoard = 0;
+        for (int k = 0; k < 8 * 30; ++k) {
+            Steer(bx, by, 6);
+            const std::vector<gui_test::DrawCall> texts = DrawnTexts();
+            bool hint = false, tip = false;
+            for (const std::string& t : hints) hint = hint || Has(texts, t);
+            for (const std::string& t : board) tip = tip || Has(texts, t);
+            hinted += hint;
+            boardOverHints += hint && tip;
+            const bool there = std::abs(CarVar(v::x) - bx) < 12 && std::abs(CarVar(v::y) - by) < 12;
+            if (there && !hint && Control(v::buildstart) == Value(0)) onBoard += tip;
+        }
+        StopSteering();
+        EXPECT_GT(hinted, 60) << "the opening's hint shows";
+        EXPECT_EQ(boardOverHints, 0) << "frames with the stars board among the opening's hints";
+        EXPECT_GT(onBoard, 0) << "the board shows to the helicopter on it once the opening has gone";
+        TearDown();
+    }
+}
+
+// Level 10 pointed at on a map with two golds: "3 gold medals required", and under it the levels
+// before the gate without gold, each box inside the window though the marker stands near its right
+// edge.
+TEST_F(TextsClear, TheGoldGateStaysInsideTheWindowAndNamesTheLevelsStillToGiveGold) {
+    Boot();
+    if (IsSkipped() || HasFatalFailure()) return;
+    MapWith(9, 2);
+    if (HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        // Gold on levels 2 and 5, silver on 3, bronze on 4, the rest finished without a medal or not
+        // at all.
+        const double times[9] = {9.0, 7.0, 5.3, 11.7, 2.8, 0, 0, 6.6, 12.0};
+        for (int l = 0; l < 9; ++l) global[g::sp_leveltime][l] = times[l];
+    }
+    game.Step(3);
+    const auto [gx, gy] = Gui(10);
+    PointAt(gx, gy);
+    gui_test::DrawSpy spy;
+    game.Step(1);
+    const double guiW = [] {
+        Frame frame("test", nullptr, nullptr);
+        return Value(b::display_get_gui_width()).Real();
+    }();
+    auto inside = [&](const std::string& text) {
+        for (const gui_test::DrawCall& c : spy.Of("draw_text")) {
+            if (c.Text(2) != text) continue;
+            Frame frame("test", nullptr, nullptr);
+            b::draw_set_font(global[g::fnt][global[g::fntid]]);
+            const double half = Value(b::string_width(text.c_str())).Real() / 2;
+            EXPECT_GE(c.Arg(0) - half, 0) << text << " at " << c.Arg(0);
+            EXPECT_LE(c.Arg(0) + half, guiW) << text << " at " << c.Arg(0);
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(inside("3 GOLD MEDALS REQUIRED"));
+    EXPECT_TRUE(inside("GOLD STILL TO WIN ON 1 3 4 6 7 8 9")) << "the levels still to give gold";
+    // The boxes behind them: each frame of the box sprite is drawn from its left edge, 30 pixels a
+    // frame at half a width either side of the text's centre.
+    Frame frame("test", nullptr, nullptr);
+    const double box = Value(global[g::textbox][global[g::fntid]]).Real();
+    int boxes = 0;
+    for (const gui_test::DrawCall& c : spy.Of("draw_sprite_ext")) {
+        if (c.Arg(0) != box || c.Arg(3) < gy - 20 || c.Arg(3) > gy + 120) continue;
+        const double left = c.Arg(2), width = 30 * c.Arg(1);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + width, guiW);
+        ++boxes;
+    }
+    EXPECT_EQ(boxes, 2);
+}
+
+}  // namespace
+}  // namespace campaign_test
