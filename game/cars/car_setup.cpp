@@ -162,6 +162,7 @@ TSL_SCRIPT(scr_init_car) {
     self[v::canstuck] = 1;
     self[v::trackface] = 0;
     self[v::trackbelly] = 0;
+    self[v::trackcrawl] = 0;
     self[v::closecall] = 0;
     self[v::carangle] = 0;
     self[v::flipperdeflip] = 1;
