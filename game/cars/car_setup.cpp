@@ -45,32 +45,8 @@ Value BindHull(Inst& self, const Point (&points)[N], double density, double angu
     return bound;
 }
 
-// The hull's second moment of area about the sprite's origin, in pixels: what the physics world
-// makes of a polygon's inertia at a density, but for the density and the world's scale.
-template <size_t N>
-double SecondMoment(const Point (&points)[N], double xo, double yo) {
-    double sum = 0;
-    for (size_t i = 0; i < N; ++i) {
-        const double x0 = points[i].x - xo, y0 = points[i].y - yo;
-        const double x1 = points[(i + 1) % N].x - xo, y1 = points[(i + 1) % N].y - yo;
-        sum += (x0 * y1 - x1 * y0) * (x0 * x0 + x0 * x1 + x1 * x1 + y0 * y0 + y0 * y1 + y1 * y1);
-    }
-    return std::fabs(sum) / 12;
-}
-
-// Mass and centre are the same for every model; the polygon's own inertia stays, but for the
-// tank's: its low hull has about a third of the car hull's, and at the car's mass it pitched over
-// every bump of the arenas, its wheels off the ground and its hull struck again and again, so it
-// keeps the inertia the car's hull gave it.
-void SetCarMass(Inst& self, bool tank) {
-    double inertia = Value(self[v::phy_inertia]).Real();
-    if (tank) {
-        const double xo = Value(b::sprite_get_xoffset(self[v::sprite_index])).Real();
-        const double yo = Value(b::sprite_get_yoffset(self[v::sprite_index])).Real();
-        inertia *= SecondMoment(kStandardHull, xo, yo) / SecondMoment(kTankHull, xo, yo);
-    }
-    b::physics_mass_properties(1.9, 0, 8, inertia);
-}
+// Mass and centre are the same for every model; the polygon's own inertia stays.
+void SetCarMass(Inst& self) { b::physics_mass_properties(1.9, 0, 8, self[v::phy_inertia]); }
 
 // Takes the earlier car's companions and hull parts away, so that a car set up again carries one
 // roof sensor, one front/rear sensor, one pointer and one hull.
@@ -98,7 +74,7 @@ TSL_SCRIPT(init_car_physics) {
         self[v::myfix] = BindHull(self, args[0] == 99 ? kTankHull : kStandardHull, 0.7, 15);
         if (args[0] == 99) self[v::myfix] = BindHull(self, kTankHull, 0.7, 15);
     }
-    SetCarMass(self, args[0] == 99);
+    SetCarMass(self);
     return self[v::myfix];
 }
 
@@ -186,6 +162,7 @@ TSL_SCRIPT(scr_init_car) {
     self[v::canstuck] = 1;
     self[v::trackface] = 0;
     self[v::trackbelly] = 0;
+    self[v::trackcrawl] = 0;
     self[v::closecall] = 0;
     self[v::carangle] = 0;
     self[v::flipperdeflip] = 1;

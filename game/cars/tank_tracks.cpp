@@ -4,8 +4,9 @@
 // as a car's turned a wheel held by a face or another tank into a lever that stood the tank on its
 // tail. The tank is never let lean past a limit, so neither a bump at speed, nor a blast, nor the
 // other tank turns it over: it may stop, push or bounce back. Where its wheels cannot roll up a
-// face (the walls of the holes shells cut), the tracks crawl up it at a walking pace, and a tank
-// lying by its belly on a crest with its wheels in the air is pushed along off it.
+// face (the walls of the holes shells cut), the tracks crawl up it at a walking pace and stop
+// climbing where it ends, and a tank lying by its belly on a crest with its wheels in the air is
+// pushed along off it.
 #include "cars/tank_tracks.h"
 
 #include <cmath>
@@ -30,9 +31,9 @@ constexpr double kMotorTorque = 25;
 // further past; the second is never passed.
 constexpr double kLeanEased = 40, kLeanTurnBack = 80, kLeanMost = 55;   // degrees, degrees a second per degree
 
-// The crawl, in pixels a step at game speed 30: up a face met at less than the slow speed, and off
-// a crest.
-constexpr double kSlow = 3, kCrawlUp = 4, kCrawlOn = 4, kBellyPush = 2;
+// The crawl, in pixels a step at game speed 30: up a face met at less than the slow speed while
+// falling no faster than the fall speed, and off a crest.
+constexpr double kSlow = 3, kFall = 1, kCrawlUp = 4, kCrawlOn = 4, kBellyPush = 2;
 
 // Where a face ahead of a wheel is looked for: level with its axle a little past its rim, and
 // lower down, where a wheel meets the lip of a hole's rim.
@@ -84,8 +85,12 @@ void Tank_ProbeFaceAhead(Inst& wheel, const TargetRef& car) {
     if (car[v::motor] != 1) return;
     const int ahead = Ahead(car);
     if (ahead == 0) return;
+    // Looked for all the while the tank crawls; otherwise only while it is slow and not falling: a
+    // wheel landing sinks into the ground ahead of its foot, which is no face.
     const Value stepscale = o::obj_control[v::gamespeed] / 30;
-    if (!(b::abs(car[v::phy_speed]) < Value(kSlow) / stepscale)) return;
+    if (car[v::trackcrawl] != 1 &&
+        !(b::abs(car[v::phy_speed]) < Value(kSlow) / stepscale && car[v::phy_speed_y] < Value(kFall) / stepscale))
+        return;
     Value x = wheel[v::phy_position_x], y = wheel[v::phy_position_y];
     if (LevelAt(x + ahead * kFaceAhead, y) || LevelAt(x + ahead * kLipAhead, y + kLipBelow)) car[v::trackface] = ahead;
 }
@@ -101,13 +106,24 @@ void Tank_NoteHullContact(Inst& car) {
 void Tank_TrackStep(Inst& self, const Value& stepscale, bool c1, bool c2) {
     const int ahead = Ahead(self);
     const double scale = Value(stepscale).Real();
-    if (ahead != 0 && self[v::trackface] == ahead && Value(self[v::phy_speed]).Real() < kSlow / scale) {
+    const Value parts[] = {self[v::id], self[v::wheel], self[v::wheel2]};
+    if (ahead != 0 && self[v::trackface] == ahead &&
+        (self[v::trackcrawl] == 1 || Value(self[v::phy_speed]).Real() < kSlow / scale)) {
         // The body and both wheels together, or the suspension would hold the body down.
-        for (Value part : {Value(self[v::id]), Value(self[v::wheel]), Value(self[v::wheel2])}) {
+        for (const Value& part : parts) {
             if (!b::instance_exists(part)) continue;
             if (at(part)[v::phy_speed_y] > -kCrawlUp / scale) at(part)[v::phy_speed_y] = -kCrawlUp / scale;
             at(part)[v::phy_speed_x] = ahead * kCrawlOn / scale;
         }
+        self[v::trackcrawl] = 1;
+    } else if (self[v::trackcrawl] == 1) {
+        // The climb ends with the face: kept, the crawl's lift threw the tank high over the rim it
+        // had reached, and lifted a slow tank landing on the ground back into the air.
+        for (const Value& part : parts) {
+            if (!b::instance_exists(part)) continue;
+            if (at(part)[v::phy_speed_y] < 0) at(part)[v::phy_speed_y] = 0;
+        }
+        self[v::trackcrawl] = 0;
     }
     if (ahead != 0 && !c1 && !c2 && self[v::trackbelly] == 1 && self[v::phy_speed_x] * ahead < kBellyPush / scale)
         self[v::phy_speed_x] = ahead * kBellyPush / scale;

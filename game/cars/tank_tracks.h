@@ -21,8 +21,9 @@ inline constexpr double kTankGear = 2, kTankTopSpeed = 8;
 // push rather than ride up each other's wheels), and the motors' torque.
 void Tank_MakeTrackWheels(tsl::Inst& car);
 
-// In the wheel's end step, with `car` its tank: whether the tank, driven slowly, meets a face just
-// ahead of this wheel that it cannot roll up, which the next drive step crawls up.
+// In the wheel's end step, with `car` its tank: whether the tank, driven slowly or crawling already,
+// meets a face just ahead of this wheel that it cannot roll up, which the next drive step crawls
+// up; the step after the last face seen ends the climb.
 void Tank_ProbeFaceAhead(tsl::Inst& wheel, const tsl::TargetRef& car);
 
 // In the tank's collision events with the level: whether its hull's underside lies on it.

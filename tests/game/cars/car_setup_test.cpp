@@ -62,14 +62,14 @@ TEST_F(CarSetup, HullsByModel) {
 
 // The standard hull keeps the polygon's own inertia at density 0.7 about the origin: 2.2371e6
 // pixels to the fourth power (x^2 + y^2 over its 2944 square pixels), 3.646 kg m2 at 0.0390625 metres to the pixel.
-// The tank, whose two low hulls would give it 0.81e6 each, turns as heavily as two standard hulls
-// made it: with its own, it pitched over the arenas' bumps.
+// The tank's two hulls keep theirs too, 1.6229e6 each (over 2688 square pixels): standing on its
+// track wheels 88 px apart, it needs no heavier turn to keep from pitching over the arenas' bumps.
 TEST_F(CarSetup, HullInertia) {
-    const double standard = 0.7 * 2.2371e6 * std::pow(kScale, 4);
+    const double scale4 = std::pow(kScale, 4);
     const struct {
         int model;
         double inertia;
-    } cases[] = {{3, standard}, {99, 2 * standard}};
+    } cases[] = {{3, 0.7 * 2.2371e6 * scale4}, {99, 2 * 0.7 * 1.6229e6 * scale4}};
     double x = 600;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);

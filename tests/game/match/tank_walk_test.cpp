@@ -41,8 +41,8 @@ constexpr int kFull = 32767;
 constexpr int kWeapons = 5;
 constexpr int kMostRounds = 12;
 // The seed draws the arenas and where the boxes fall. With this one the match runs its nine
-// battles (4a's force field among them, won on a wreck), four of them drawn, to the ninth
-// battle's result with the keyboard ahead 3:2, and every weapon comes to hand in an arena.
+// battles, seven ended on a wreck (one of them drawn) and two on the clock, to a drawn match at
+// 4:4, and every weapon comes to hand in an arena.
 constexpr uint32_t kWalkSeed = 5;
 const char* const kWeaponNames[kWeapons] = {"bomb", "gun", "fire", "goo", "laser"};
 

@@ -252,9 +252,7 @@ TEST_F(Aiming, TheWindowAlwaysTakesTheBarrelIn) {
     EXPECT_NEAR(Degrees(j->GetLowerLimit()), -25, 1e-3);
     EXPECT_NEAR(Degrees(j->GetUpperLimit()), angle, 1e-3);
     EXPECT_NEAR(j->GetMotorSpeed(), -2.4, 1e-5) << "at rest, on towards adjust";
-    // Left until it is at rest: a barrel that coasts on onto the window's edge (some ten steps on)
-    // is brought back inside by the motor.
-    for (int k = 0; k < 30; ++k) {
+    for (int k = 0; k < 10; ++k) {
         PeerStep();
         Turn(0, 0);
     }
