@@ -17,7 +17,7 @@ constexpr uint32_t kSawSeed = 7;
 constexpr double kBananaLeft = 1920, kBananaRight = 2400;   // level 7's banana, standing on the road
 constexpr double kRoad = 1776;
 
-class SawCut : public CampaignDrive {
+class SawCut : public CampaignDrive, public ::testing::WithParamInterface<double> {
 protected:
     // Every saw out, as (x, y).
     std::vector<std::pair<double, double>> Saws() const {
@@ -43,9 +43,9 @@ protected:
     }
 };
 
-TEST_F(SawCut, FlownDownThroughTheRoofAndAlongTheRoadItCutsAPassageACarDrivesThroughAtSpeed) {
-    // The saw over the road: touching it (its radius is 48), and up to nearly a radius higher.
-    for (double high : {0.0, 25.0, 45.0}) {
+TEST_P(SawCut, FlownDownThroughTheRoofAndAlongTheRoadItCutsAPassageACarDrivesThroughAtSpeed) {
+    const double high = GetParam();
+    {
         SCOPED_TRACE("the saw " + std::to_string((int)high) + " pixels over the road");
         WalkIn(7, kSawSeed, true);
         if (IsSkipped() || HasFatalFailure()) return;
@@ -108,9 +108,14 @@ TEST_F(SawCut, FlownDownThroughTheRoofAndAlongTheRoadItCutsAPassageACarDrivesThr
         EXPECT_TRUE(finished) << trail;
         EXPECT_GT(before, 15) << "at speed before the banana:" << trail;
         EXPECT_GT(slowest, before * 0.6) << "through the cut without stopping:" << trail;
-        TearDown();
     }
 }
+
+// The saw over the road: touching it (its radius is 48), and up to nearly a radius higher.
+INSTANTIATE_TEST_SUITE_P(Heights, SawCut, ::testing::Values(0.0, 25.0, 45.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return "Over" + std::to_string((int)info.param);
+                         });
 
 }  // namespace
 }  // namespace campaign_test
