@@ -596,6 +596,38 @@ TEST_F(FreeTypeFonts, AKeptDrawingIsRefusedOnceItsGlyphsCellHoldsAnother) {
                 << "A's image at " << x << ", " << y;
 }
 
+// The page handed out to a script (font_get_texture) is blank wherever no glyph is, and keeps the
+// glyphs drawn or measured before.
+TEST_F(FreeTypeFonts, HandingThePageOutKeepsTheGlyphsOnIt) {
+    const int index = Font_Add("sans.ttf", 20, false, false, 32, 127);
+    CFontTZ* font = Font_Get(index);
+    ASSERT_NE(font, nullptr);
+    DeviceTexture* page = GR_Texture_GetHandle(font->ownTexture);
+    const uint32_t text[] = {'W', 'g', 0};
+    display.Clear();
+    font->Draw(0, 0, text, 0xFFFFFF, 1);
+    GR_Batch_Flush();
+    std::vector<std::vector<uint32_t>> before;
+    for (uint32_t c : {'W', 'g'}) {
+        const FontGlyph* g = Peek(font, c);
+        ASSERT_NE(g->x, -1);
+        std::vector<uint32_t> box;
+        for (int y = 0; y < font->lineHeight; ++y)
+            for (int x = -1; x <= g->width; ++x) box.push_back(page->pixels[(size_t)(g->y + y) * page->width + g->x + x]);
+        before.push_back(box);
+    }
+    CallAs(nullptr, "font_get_texture", {index});
+    size_t k = 0;
+    for (uint32_t c : {'W', 'g'}) {
+        const FontGlyph* g = Peek(font, c);
+        std::vector<uint32_t> box;
+        for (int y = 0; y < font->lineHeight; ++y)
+            for (int x = -1; x <= g->width; ++x) box.push_back(page->pixels[(size_t)(g->y + y) * page->width + g->x + x]);
+        EXPECT_EQ(box, before[k++]) << (char)c << " kept its image";
+    }
+    EXPECT_EQ(page->pixels[(size_t)(page->height - 1) * page->width + page->width - 1], 0x00FFFFFFu) << "blank elsewhere";
+}
+
 // A face of tens of thousands of glyphs: a glyph's metrics are read from the face when first looked
 // up, and a width measured before drawing is the width after, and FreeType's own for that glyph.
 TEST_F(FreeTypeFonts, LargeFaceMetricsAreReadOnFirstLookup) {
