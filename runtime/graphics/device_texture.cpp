@@ -781,6 +781,7 @@ void GR_D3D_WriteTexturePixels(const uint32_t* pixels, DeviceTexture* t, int x, 
     if (cw <= 0 || rows <= 0) return;
     GR_D3D_EnsureResident(t, true, -1);
     if (!t->views) return;
+    GR_Texture_ContentsChanged(t);
     if (cw == w && rows == h) {
         device->UploadTexture(t->views->handle, 0, x, y, w, h, pixels);
         return;

@@ -12,9 +12,9 @@ struct TextureEntry {
     float inverseHeight;
     uint8_t loaded;
     // Stands for what the slot's texture shows where: new for every texture put in the slot and
-    // whenever its pixels are written over in place (a glyph page's cell given to another glyph),
-    // never the same twice in the process. What was drawn from the slot's texture under one
-    // value may be given again exactly while the value stays.
+    // whenever its pixels are written over from the CPU (a glyph page's cell given to another
+    // glyph), never the same twice in the process. Vertices made for the slot's texture under one
+    // value may be given again as they are while the value stays.
     uint64_t contents;
 };
 
@@ -59,7 +59,7 @@ inline TextureEntry* GR_Texture_EntryOf(int id) {
     return id >= 0 && id < g_TextureEntryCount && g_TextureEntries[id]->loaded ? g_TextureEntries[id] : nullptr;
 }
 DeviceTexture* GR_Texture_GetHandle(int id);
-// The texture's pixels were written over where they stood: its slot's `contents` changes.
+// The texture's pixels were written over from the CPU: its slot's `contents` changes.
 void GR_Texture_ContentsChanged(const DeviceTexture* texture);
 float GR_Texture_GetUVWidth(int id);
 float GR_Texture_GetUVHeight(int id);

@@ -386,6 +386,7 @@ TEST_F(BatchRecordings, AReplayIsRefusedOnceItsTexturesAreGoneOrWrittenOver) {
         {"a new device", [] { GR_D3D_NewDeviceGeneration(); }},
         {"part of its texture written over", [&] { GR_D3D_UpdateTextureRect(b, 2, 2, 3, 3); }},
         {"its texture given new pixels", [&] { GR_D3D_SetPixels(b, 8, 8, pixels.data()); }},
+        {"pixels written into its texture on the device", [&] { GR_D3D_WriteTexturePixels(pixels.data(), b, 1, 1, 4, 4); }},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(GR_Batch_BeginRecording(recording)) << c.name;
