@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/run.h"
 #include "game_code.h"
 #include "graphics/batch.h"
 
@@ -19,6 +20,9 @@ namespace {
 // and colours stay (a HUD's lines): a ring met a second time has its vertices kept, and from then
 // on they are given to the batcher again instead of being laid out anew, glyph by glyph, a hundred
 // times. Texts that change every frame (a clock) are never kept: only a ring seen before is.
+// The rings are the game's: the next game (a restart, or another game of the same process) starts
+// without any, and without the texts seen before. A kept ring is refused by the batcher when a
+// texture it samples shows other pixels since (a glyph page whose cell went to another glyph).
 struct RingKey {
     std::string text;
     double numbers[16];
@@ -39,6 +43,13 @@ struct RingKeyHash {
 
 class RingCache {
 public:
+    // Empty unless it was filled in the game that runs.
+    void KeepToGame(uint64_t game) {
+        if (game == game_) return;
+        while (!entries_.empty()) Release(entries_.begin());
+        seen_.clear();
+        game_ = game;
+    }
     // The kept ring of the key, or null.
     BatchRecording* Find(const RingKey& key) {
         auto it = index_.find(key);
@@ -89,6 +100,7 @@ private:
     std::unordered_map<RingKey, std::list<Entry>::iterator, RingKeyHash> index_;
     std::unordered_set<size_t> seen_;
     size_t bytes_ = 0;
+    uint64_t game_ = 0;
 };
 
 RingCache& Rings() {
@@ -263,6 +275,7 @@ TSL_SCRIPT(draw_text_colour_outline) {
     Value distance = args[9], steps = args[10], xscale = args[11], yscale = args[12], angle = args[13];
     RingKey key;
     const bool keyed = MakeRingKey(args, text, &key);
+    Rings().KeepToGame(Run_GameNumber());
     if (keyed) {
         if (BatchRecording* kept = Rings().Find(key)) {
             if (GR_Batch_Replay(kept)) return 0;

@@ -415,7 +415,31 @@ void GlyphPage_Blank(CFontTZ* font) {
     GlyphPage* page = font->page;
     if (!page || page->blanked) return;
     page->blanked = true;
-    FillRect(page->texture, 0, 0, page->width, page->height, kBlank);
+    DeviceTexture* t = page->texture;
+    if (!GR_D3D_TexturePixels(t)) return;
+    // The glyphs already on the page stay where their cells are (each cell was blanked with the
+    // gaps round it when its glyph came): only the room outside the cells is blanked.
+    struct Kept {
+        int x0, y0, x1, y1;
+        std::vector<uint32_t> pixels;
+    };
+    std::vector<Kept> kept;
+    for (const GlyphPageCell* c = page->first; c; c = c->next) {
+        Kept k{std::max(0, c->x - page->gapX), std::max(0, c->y - page->gapY),
+               std::min(t->width, c->x + c->width + page->gapX), std::min(t->height, c->y + page->cellHeight + page->gapY),
+               {}};
+        if (k.x1 <= k.x0 || k.y1 <= k.y0) continue;
+        for (int y = k.y0; y < k.y1; ++y)
+            k.pixels.insert(k.pixels.end(), t->pixels + (size_t)y * t->width + k.x0, t->pixels + (size_t)y * t->width + k.x1);
+        kept.push_back(std::move(k));
+    }
+    FillRect(t, 0, 0, page->width, page->height, kBlank);
+    for (const Kept& k : kept) {
+        const uint32_t* from = k.pixels.data();
+        for (int y = k.y0; y < k.y1; ++y, from += k.x1 - k.x0)
+            std::copy(from, from + (k.x1 - k.x0), t->pixels + (size_t)y * t->width + k.x0);
+    }
+    GR_D3D_UpdateTextureRect(t, 0, 0, page->width, page->height);
 }
 
 void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool antialias) {

@@ -42,6 +42,7 @@ struct Carried {
     bool hasLayerName;
 };
 std::vector<Carried> g_carried;
+uint64_t g_gameNumber = 0;
 }
 
 static void DestroyCarried() {
@@ -59,7 +60,10 @@ CRoom* Run_RoomSlot(int index) {
 
 void Run_SetRoomSlots(CRoom* const* rooms, int count) { g_roomSlots.assign(rooms, rooms + count); }
 
+uint64_t Run_GameNumber() { return g_gameNumber; }
+
 void Run_BeginGame() {
+    ++g_gameNumber;
     if (g_Version2) {
         g_Options.drawColour = g_Options.initialDrawColour;
         g_GameSpeed.SetFPS(g_Header.hasGameSpeed ? g_Header.gameSpeed : g_GameSpeed.fps);

@@ -77,6 +77,9 @@ void Run_ClearActivationChanges();
 
 void Run_Start();
 void Run_BeginGame();
+// The games begun in this process so far, a restart one more: what is kept outside the game's
+// variables for the game that runs (the outlined texts' rings) knows by it when that game is over.
+uint64_t Run_GameNumber();
 void StartRoom(int index, bool gameStart);
 void EndRoom(bool gameEnd);
 void SwitchRoom(int index);

@@ -55,6 +55,7 @@ struct BatchRecording {
         int type;
         DeviceTexture* texture;
         int32_t textureId;
+        uint64_t contents;   // the slot's, when the recording ended
         int format;
         uint32_t stride;
         uint32_t count;
@@ -96,7 +97,7 @@ void SealPending() {
     } else {
         int32_t id = g_pending.texture ? g_pending.texture->textureId : -1;
         if (g_pending.texture && id < 0) r.replayable = false;
-        r.segments.push_back({g_pending.type, g_pending.texture, id, g_pending.format, g_pending.stride,
+        r.segments.push_back({g_pending.type, g_pending.texture, id, 0, g_pending.format, g_pending.stride,
                               g_pending.count, r.bytes.size()});
     }
     r.bytes.insert(r.bytes.end(), g_pending.data, g_pending.data + n);
@@ -702,6 +703,14 @@ bool GR_Batch_BeginRecording(BatchRecording* recording) {
 bool GR_Batch_EndRecording() {
     if (!g_recording) return false;
     SealPending();
+    // What each texture shows now: a glyph put on its page while the text was drawn is part of the
+    // drawing. A cell given up meanwhile was not drawn in this frame (that would have flushed).
+    for (BatchRecording::Segment& s : g_recording->segments) {
+        if (!s.texture) continue;
+        const TextureEntry* e = GR_Texture_GetEntry(s.textureId);
+        if (!e || e->texture != s.texture) g_recording->replayable = false;
+        else s.contents = e->contents;
+    }
     bool replayable = g_recording->replayable;
     g_recording = nullptr;
     g_BatchRecording = false;
@@ -710,11 +719,13 @@ bool GR_Batch_EndRecording() {
 
 bool GR_Batch_Replay(const BatchRecording* recording) {
     if (!recording || !recording->replayable || recording->generation != GR_D3D_DeviceGeneration()) return false;
-    // Only pointers are compared: a texture that went may have left its record freed.
+    // The slots are asked, never the textures: a texture that went may have left its record
+    // freed. A texture made since at the same address has other contents, as has one whose pixels
+    // were written over (a glyph page whose cell now holds another glyph).
     for (const BatchRecording::Segment& s : recording->segments) {
         if (!s.texture) continue;
         const TextureEntry* e = GR_Texture_GetEntry(s.textureId);
-        if (!e || e->texture != s.texture) return false;
+        if (!e || e->texture != s.texture || e->contents != s.contents) return false;
     }
     for (const BatchRecording::Segment& s : recording->segments) {
         void* p = GR_Batch_Alloc(s.type, s.texture, s.format, (int)s.count);

@@ -132,7 +132,8 @@ bool GR_Batch_BeginRecording(BatchRecording* recording);
 // drawing state between its draws, a draw outside the batcher, a texture outside the texture table.
 bool GR_Batch_EndRecording();
 // Gives the kept vertices to the batcher; false, drawing nothing, for a recording that cannot be
-// given again or one whose textures are no longer those of their slots (or of this device).
+// given again or one whose textures are no longer those of their slots (or of this device), or
+// show something else since (their slots' `contents` changed).
 bool GR_Batch_Replay(const BatchRecording* recording);
 // The bytes of vertices the recording holds.
 size_t GR_Batch_RecordingBytes(const BatchRecording* recording);

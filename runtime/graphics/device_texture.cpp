@@ -365,12 +365,15 @@ uint32_t* GR_D3D_TexturePixels(DeviceTexture* t) {
 bool GR_D3D_SetPixels(DeviceTexture* t, int width, int height, const uint32_t* pixels) {
     if (!t || !pixels || t->kind == TEXTURE_KIND_RGB565 || !GR_D3D_TexturePixels(t)) return true;
     CopyPicture(t, width, height, pixels);
+    GR_Texture_ContentsChanged(t);
     if (t->views && t->views->generation == g_Generation && GR_Device())
         GR_Device()->UploadTexture(t->views->handle, 0, 0, 0, t->width, t->height, t->pixels);
     return true;
 }
 
 bool GR_D3D_UpdateTextureRect(DeviceTexture* t, int x, int y, int width, int height) {
+    // The caller wrote the pixels over: whatever was drawn from them before may show otherwise now.
+    GR_Texture_ContentsChanged(t);
     if (!GR_D3D_TexturePixels(t)) return false;
     if (!t->views || t->views->generation != g_Generation || !GR_Device()) return true;
     int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
@@ -778,6 +781,7 @@ void GR_D3D_WriteTexturePixels(const uint32_t* pixels, DeviceTexture* t, int x, 
     if (cw <= 0 || rows <= 0) return;
     GR_D3D_EnsureResident(t, true, -1);
     if (!t->views) return;
+    GR_Texture_ContentsChanged(t);
     if (cw == w && rows == h) {
         device->UploadTexture(t->views->handle, 0, x, y, w, h, pixels);
         return;

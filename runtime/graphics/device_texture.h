@@ -66,11 +66,14 @@ DeviceTexture* GR_D3D_CreateTextureFromPixels(const uint32_t* pixels, int width,
 DeviceTexture* GR_D3D_CreateTextureFromPicture(const uint32_t* pixels, int width, int height);
 // Null for data that is neither a RAW block nor a PNG stream. The data must outlive the texture.
 DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, int size, TextureCreateInfo* info, bool scalable);
+// The pixels copied over the texture's (its slot's `contents` changes).
 bool GR_D3D_SetPixels(DeviceTexture* texture, int width, int height, const uint32_t* pixels);
 // The texture's CPU pixels, made now for a texture made with DTC_PIXELS_ON_DEMAND (zeros) or from a
 // picture kept by its maker (GR_D3D_CreateTextureFromPicture); null for
 // textures without (or when the block cannot be had).
 uint32_t* GR_D3D_TexturePixels(DeviceTexture* texture);
+// The device's copy of the rectangle made again from the CPU pixels, which the caller wrote over:
+// the texture's slot's `contents` changes.
 bool GR_D3D_UpdateTextureRect(DeviceTexture* texture, int x, int y, int width, int height);
 // Mip modes: -1 keep whatever it has, 0 none, 1 always, 2 when marked.
 void SetupD3DTexture(DeviceTexture* texture, int mipMode);

@@ -11,6 +11,11 @@ struct TextureEntry {
     float inverseWidth;       // 1 / the device texture's allocated width
     float inverseHeight;
     uint8_t loaded;
+    // Stands for what the slot's texture shows where: new for every texture put in the slot and
+    // whenever its pixels are written over from the CPU (a glyph page's cell given to another
+    // glyph), never the same twice in the process. Vertices made for the slot's texture under one
+    // value may be given again as they are while the value stays.
+    uint64_t contents;
 };
 
 // The placement of a picture on a texture page, as the TPAG chunk stores it.
@@ -54,6 +59,8 @@ inline TextureEntry* GR_Texture_EntryOf(int id) {
     return id >= 0 && id < g_TextureEntryCount && g_TextureEntries[id]->loaded ? g_TextureEntries[id] : nullptr;
 }
 DeviceTexture* GR_Texture_GetHandle(int id);
+// The texture's pixels were written over from the CPU: its slot's `contents` changes.
+void GR_Texture_ContentsChanged(const DeviceTexture* texture);
 float GR_Texture_GetUVWidth(int id);
 float GR_Texture_GetUVHeight(int id);
 void GR_Texture_Free(int id);

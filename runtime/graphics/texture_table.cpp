@@ -19,6 +19,9 @@ int g_Count = 0;
 int g_FirstFree = 0;
 int g_DebugLevel = 0;
 bool g_SurfaceDepth = true;
+// The last `contents` handed out. Never reset: a texture made in a later game at the address and
+// slot of one of an earlier game's is still known for another.
+uint64_t g_Contents = 0;
 const uint8_t* g_BuiltinTable = nullptr;
 uint64_t g_BuiltinTableSize = 0;
 
@@ -36,6 +39,7 @@ TextureEntry* Fill(int id, DeviceTexture* t, int width, int height, float invW, 
     e->inverseWidth = invW;
     e->inverseHeight = invH;
     e->loaded = 1;
+    e->contents = ++g_Contents;
     t->textureId = id;
     return e;
 }
@@ -169,6 +173,11 @@ const int& g_TextureEntryCount = g_Count;
 bool GR_Texture_Exists(int id) { return id >= 0 && id < g_Count && g_Entries[id]->loaded; }
 TextureEntry* GR_Texture_GetEntry(int id) { return GR_Texture_Exists(id) ? g_Entries[id] : nullptr; }
 DeviceTexture* GR_Texture_GetHandle(int id) { return GR_Texture_Exists(id) ? g_Entries[id]->texture : nullptr; }
+
+void GR_Texture_ContentsChanged(const DeviceTexture* texture) {
+    if (!texture) return;
+    if (TextureEntry* e = GR_Texture_GetEntry(texture->textureId); e && e->texture == texture) e->contents = ++g_Contents;
+}
 
 float GR_Texture_GetUVWidth(int id) {
     TextureEntry* e = GR_Texture_GetEntry(id);

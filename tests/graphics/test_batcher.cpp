@@ -373,14 +373,20 @@ TEST_F(BatchRecordings, WhatAReplayCouldNotRepeatLeavesNoReplay) {
     GR_D3D_FreeTexture(outside);
 }
 
-TEST_F(BatchRecordings, AReplayIsRefusedOnceItsTexturesAreGone) {
+// A texture written over where it stands may show something else where the recording samples it
+// (a glyph page whose cell went to another glyph).
+TEST_F(BatchRecordings, AReplayIsRefusedOnceItsTexturesAreGoneOrWrittenOver) {
     struct Case {
         const char* name;
         std::function<void()> change;
     };
+    const std::vector<uint32_t> pixels(64, 0xff00ff00u);
     const Case cases[] = {
         {"its texture's slot freed", [&] { GR_Texture_Free(slotB); }},
         {"a new device", [] { GR_D3D_NewDeviceGeneration(); }},
+        {"part of its texture written over", [&] { GR_D3D_UpdateTextureRect(b, 2, 2, 3, 3); }},
+        {"its texture given new pixels", [&] { GR_D3D_SetPixels(b, 8, 8, pixels.data()); }},
+        {"pixels written into its texture on the device", [&] { GR_D3D_WriteTexturePixels(pixels.data(), b, 1, 1, 4, 4); }},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(GR_Batch_BeginRecording(recording)) << c.name;

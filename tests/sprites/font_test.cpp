@@ -3,12 +3,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 #include "assets/font_private.h"
+#include "graphics/batch.h"
 #include "graphics/device_texture.h"
 #include "sprite_test_support.h"
 
@@ -521,6 +523,109 @@ TEST_F(FreeTypeFonts, PackedGlyphsKeepToTheirOwnPlaces) {
                           reference->pixels[(size_t)(r->y + y) * reference->width + r->x + x])
                     << c << " at " << x << ", " << y;
     }
+}
+
+// A drawing the batcher kept (the outlined texts keep their rings so) is given again only while the
+// page it samples shows what it showed: once the cell of its glyph went to another glyph, the kept
+// UVs would show that glyph, and the replay is refused. Drawn anew, the text samples its own glyph
+// in its new cell.
+TEST_F(FreeTypeFonts, AKeptDrawingIsRefusedOnceItsGlyphsCellHoldsAnother) {
+    Font_DefaultTextureSize = 64;
+    CFontTZ* font = Font_Get(Font_Add("sans.ttf", 12, false, false, 32, 127));
+    Font_DefaultTextureSize = 1024;
+    CFontTZ* alone = Font_Get(Font_Add("sans.ttf", 12, false, false, 32, 127));
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(alone, nullptr);
+    DeviceTexture* page = GR_Texture_GetHandle(font->ownTexture);
+    ASSERT_NE(page, nullptr);
+    auto bytes = [](const std::vector<VertexTextured>& v) { return std::string((const char*)v.data(), v.size() * sizeof v[0]); };
+    const uint32_t a[] = {'A', 0};
+    display.Clear();
+    font->Draw(10, 10, a, 0xFFFFFF, 1);
+    const std::string fresh = bytes(display.Vertices<VertexTextured>());
+    ASSERT_FALSE(fresh.empty());
+
+    struct Kept {
+        BatchRecording* r = GR_Batch_NewRecording();
+        ~Kept() { GR_Batch_FreeRecording(r); }
+    } kept;
+    display.Clear();
+    ASSERT_TRUE(GR_Batch_BeginRecording(kept.r));
+    font->Draw(10, 10, a, 0xFFFFFF, 1);
+    ASSERT_TRUE(GR_Batch_EndRecording());
+    display.Clear();
+    ASSERT_TRUE(GR_Batch_Replay(kept.r));
+    EXPECT_EQ(bytes(display.Vertices<VertexTextured>()), fresh) << "given again while the page stays";
+
+    // Letters of later frames until another glyph stands where A stood.
+    const FontGlyph was = *Peek(font, 'A');
+    auto placeTaken = [&] {
+        for (int i = 0; i < font->glyphCount; ++i)
+            if (font->glyphs[i].character != 'A' && font->glyphs[i].x == was.x && font->glyphs[i].y == was.y) return true;
+        return false;
+    };
+    uint32_t c = 'B';
+    for (; c < 'z' && !(Peek(font, 'A')->x == -1 && placeTaken()); ++c) {
+        Font_AdvanceFrame();
+        const uint32_t one[] = {c, 0};
+        font->Draw(0, 0, one, 0xFFFFFF, 1);
+    }
+    ASSERT_LT(c, (uint32_t)'z') << "A's cell never went to another glyph";
+    display.Clear();
+    EXPECT_FALSE(GR_Batch_Replay(kept.r));
+    EXPECT_TRUE(display.Draws().empty()) << "a refused replay draws nothing";
+
+    font->Draw(10, 10, a, 0xFFFFFF, 1);
+    const std::vector<VertexTextured> anew = display.Vertices<VertexTextured>();
+    ASSERT_EQ(anew.size() * sizeof anew[0], fresh.size());
+    const FontGlyph* g = Peek(font, 'A');
+    ASSERT_NE(g->x, -1);
+    float u = 1, v = 1;
+    for (const VertexTextured& p : anew) {
+        u = std::min(u, p.u);
+        v = std::min(v, p.v);
+    }
+    EXPECT_FLOAT_EQ(u * (float)page->width, (float)(g->x - 1));
+    EXPECT_FLOAT_EQ(v * (float)page->height, (float)(g->y - 1));
+    const FontGlyph* r = alone->FindGlyph('A');
+    DeviceTexture* reference = GR_Texture_GetHandle(alone->ownTexture);
+    for (int y = 0; y < font->lineHeight; ++y)
+        for (int x = -1; x <= g->width; ++x)
+            ASSERT_EQ(page->pixels[(size_t)(g->y + y) * page->width + g->x + x],
+                      reference->pixels[(size_t)(r->y + y) * reference->width + r->x + x])
+                << "A's image at " << x << ", " << y;
+}
+
+// The page handed out to a script (font_get_texture) is blank wherever no glyph is, and keeps the
+// glyphs drawn or measured before.
+TEST_F(FreeTypeFonts, HandingThePageOutKeepsTheGlyphsOnIt) {
+    const int index = Font_Add("sans.ttf", 20, false, false, 32, 127);
+    CFontTZ* font = Font_Get(index);
+    ASSERT_NE(font, nullptr);
+    DeviceTexture* page = GR_Texture_GetHandle(font->ownTexture);
+    const uint32_t text[] = {'W', 'g', 0};
+    display.Clear();
+    font->Draw(0, 0, text, 0xFFFFFF, 1);
+    GR_Batch_Flush();
+    std::vector<std::vector<uint32_t>> before;
+    for (uint32_t c : {'W', 'g'}) {
+        const FontGlyph* g = Peek(font, c);
+        ASSERT_NE(g->x, -1);
+        std::vector<uint32_t> box;
+        for (int y = 0; y < font->lineHeight; ++y)
+            for (int x = -1; x <= g->width; ++x) box.push_back(page->pixels[(size_t)(g->y + y) * page->width + g->x + x]);
+        before.push_back(box);
+    }
+    CallAs(nullptr, "font_get_texture", {index});
+    size_t k = 0;
+    for (uint32_t c : {'W', 'g'}) {
+        const FontGlyph* g = Peek(font, c);
+        std::vector<uint32_t> box;
+        for (int y = 0; y < font->lineHeight; ++y)
+            for (int x = -1; x <= g->width; ++x) box.push_back(page->pixels[(size_t)(g->y + y) * page->width + g->x + x]);
+        EXPECT_EQ(box, before[k++]) << (char)c << " kept its image";
+    }
+    EXPECT_EQ(page->pixels[(size_t)(page->height - 1) * page->width + page->width - 1], 0x00FFFFFFu) << "blank elsewhere";
 }
 
 // A face of tens of thousands of glyphs: a glyph's metrics are read from the face when first looked

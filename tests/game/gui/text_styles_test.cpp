@@ -5,6 +5,7 @@
 #include "graphics/batch.h"
 #include "graphics/null/recording_device.h"
 #include "gui_fixture.h"
+#include "harness/call_builtin.h"
 
 namespace gui_test {
 namespace {
@@ -174,6 +175,54 @@ TEST_F(OutlinedText, ARingMetAgainIsGivenAgainFromItsKeptVertices) {
                             Change{"another text", 200, 65280, 2, "Lap 3/3"}})
         EXPECT_EQ(draw(c.x, c.colour, c.text, c.size).textDraws, 101u) << c.name;
     device->ClearRecords();
+}
+
+// The kept rings are the game's own: after a restart, where the device and the game's textures
+// stay, and in the next game of the same process, whose textures may take the addresses of the
+// last game's, a ring is laid out anew at its first two meetings and given again from its third,
+// as in the first game.
+TEST_F(OutlinedText, RingsKeptInOneGameAreNotGivenAgainInTheNext) {
+    auto meetings = [&] {
+        // A language whose fonts were added at run time: fnt[0] is no longer font 0.
+        for (int i = 0; i < 3; ++i) global[g::fnt][i] = 18;
+        std::vector<size_t> textDraws;
+        for (int k = 0; k < 3; ++k) {
+            spy->Clear();
+            s::draw_text_outline_ext_a(200, 100, "Lap 2/3", 2, 65280, 1);
+            GR_Batch_Flush();
+            textDraws.push_back(spy->Of("draw_text_transformed_color").size());
+        }
+        return textDraws;
+    };
+    const std::vector<size_t> asInTheFirstGame = {101, 101, 0};
+    ASSERT_EQ(meetings(), asInTheFirstGame);
+    // The test's frame and spy go with the game they were made in.
+    auto next = [&](bool restart) {
+        delete spy;
+        spy = nullptr;
+        if (restart) {
+            harness::CallBuiltin("game_restart");
+            delete frame;
+            frame = nullptr;
+            game.Step(1);
+        } else {
+            delete frame;
+            frame = nullptr;
+            game.Finish();
+            ASSERT_TRUE(game.Start()) << game.Error();
+        }
+        game.Step(2);
+        frame = new Frame("test", nullptr, nullptr);
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        s::loc_check_font();
+        global[g::fntid] = 0;
+        spy = new DrawSpy();
+    };
+    for (bool restart : {true, false}) {
+        next(restart);
+        ASSERT_NE(spy, nullptr);
+        EXPECT_EQ(meetings(), asInTheFirstGame) << (restart ? "after a restart" : "in the next game");
+    }
 }
 
 TEST_F(OutlinedText, RingMembersPlaceTheirCopies) {

@@ -59,8 +59,9 @@ TEST(WebNotice, APageThatCannotOpenShowsItsAddressInTheMenu) {
         EXPECT_EQ(boxes.TextsWith(url).size(), 1u);
         EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>());
     }
-    // Drawn again, the outlined text is replayed from its first drawing, past the builtins the spy
-    // watches: the notice's draw keeps its text until its time is up, and drops it then.
+    // From its third drawing on, the outlined text is replayed from the ring kept at its second,
+    // past the builtins the spy watches: the notice's draw keeps its text until its time is up, and
+    // drops it then.
     game.Step(267);   // nine seconds in, at the title's 30 frames a second
     const Value kept = game.Get(o::obj_menu, v::web_notice_text);
     EXPECT_EQ(std::string(is_string(kept) ? kept.Text() : ""), std::string(text.Text()))
