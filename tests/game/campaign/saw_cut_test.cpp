@@ -27,10 +27,12 @@ protected:
         return out;
     }
     // The helicopter steered towards (x, y) with the place key held, until it is there; every frame
-    // the saw is checked to hang where the helicopter is.
+    // the saw is checked to hang where the helicopter is. Steered by the keys, the helicopter comes
+    // to rest up to 5 px off some heights (at 1708 for 1703), so "there" is within 6: with 4, each
+    // leg to such a height flew its 600 frames out.
     void CutTowards(double x, double y, std::string* away) {
         for (int k = 0; k < 600; ++k) {
-            const bool there = Steer(x, y, 4);
+            const bool there = Steer(x, y, 6);
             game.Step(1);
             const auto saws = Saws();
             if (away->empty() && (saws.size() != 1 || std::abs(saws[0].first - CarVar(v::x)) > 24 ||
