@@ -77,12 +77,7 @@ TEST_F(NoWayOn, ACarOnItsNoseItsTailOrItsRoofIsOfferedTheGiveUpAndTheDoneKeyEnds
         }
         const double x0 = CarVar(v::x);
         int waited = 0;
-        std::string speeds;
-        for (; waited <= kStuckGiveUpSteps + 1 && !Offered(); ++waited) {
-            game.Step(1);
-            if (getenv("H163_SPEEDS")) speeds += " " + std::to_string(CarVar(v::phy_speed)).substr(0, 4) + "/" + std::to_string((int)CarVar(v::upsidedowntimer));
-        }
-        if (getenv("H163_SPEEDS")) printf("%s:%s\n", c.what, speeds.c_str());
+        for (; waited <= kStuckGiveUpSteps + 1 && !Offered(); ++waited) game.Step(1);
         EXPECT_TRUE(Offered()) << "no give-up after " << waited << " frames at rest at " << CarVar(v::x) << ", "
                                << CarVar(v::y) << " turned " << CarVar(v::phy_rotation);
         EXPECT_LT(std::abs(CarVar(v::x) - x0), 48) << "the drive key did not get it anywhere";
