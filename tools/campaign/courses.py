@@ -245,8 +245,13 @@ def level8():
     # platforms and ramps to bridge it (its 2 x 1, 3 x 1 and 6 x 1 platforms side by side are the
     # gap's width). Checkpoint 1 beyond the gap and the finish right after it: the level's plain
     # line (the bridge built, then the drive key held) earns gold. The star waits behind the start.
+    # A car set off from rest tips onto its front wheel at about the wheels' own speed, some 20
+    # pixels a step; one set off while it still rocks from its drop onto the start may stay on both
+    # wheels up to the body's cap of 30. The start stands far enough on that the slower car too has
+    # gold, with room to spare for a race clock that runs on real time: the key taken at any moment
+    # of the prompt earns it.
     c = Course(8, "rm_sp8_tut_shop", 49, 4464, 2160)
-    c.start(888, T)
+    c.start(1176, T)
     c.checkpoint(1, 3432, T)
     c.finish(3960, T)
     c.add("obj_shop_help", 0, 0)

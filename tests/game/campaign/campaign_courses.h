@@ -95,12 +95,13 @@ inline const CampaignCourse kCourses[] = {
      {{.dir = 1}},
      260, {218}, 8.63, {"star", "map"}},
     // The 2 x 1, 3 x 1 and 6 x 1 platforms bought and laid across the gap; backed up for the star,
-    // then over the bridge.
+    // then over the bridge. The plain drive starts as a player does, after a look at the start with
+    // the car at rest.
     {8, "rm_sp8_tut_shop", kNothing, {{0, 0}, {0, 1}, {0, 2}},
      {{0, 2448, 1800}, {0, 2568, 1800}, {0, 2784, 1800}},
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
-     {{.dir = 1}},
-     236, {214}, 7.83, {"star"}, true},
+     {{.dir = 0, .frames = 60}, {.dir = 1}},
+     279, {258}, 9.27, {"star"}, true},
     // The drop's 6 x 1 platform (taken by its part: the drop's crates are caught in the order
     // chance drops them) across the gap at the edge; backed up for the star and the key,
     // then over the hills and the bridge.
