@@ -33,10 +33,11 @@ TSL_SCRIPT(mdef_rpc_status_fail) {
     Value message = 0;
     if (b::instance_exists(o::obj_net_control)) message = o::obj_net_control[v::popup_message];
     s::mc_header(message);
-    // Escape and the pad's back lead to the main menu as its button does, once the page has been
-    // shown for a step (one look a step: the page runs once more when an item fires).
-    bool back = menudefs::BackPressedNow() && static_cast<bool>(self[v::page_armed]) &&
-                global[g::g_cmn_menu_trigger_index] < 0;
+    // Escape and the pad's back lead to the main menu as its button does (one look a step: the
+    // page runs once more when an item fires). The page is only ever put in place by the network's
+    // callbacks, its controller's drawing and the tank battle's step, never inside the menu's own
+    // step, so the key that made a page in place is never read here.
+    bool back = menudefs::BackPressedNow() && global[g::g_cmn_menu_trigger_index] < 0;
     if (s::mc_button(s::loc("menu", "main menu", "Main menu")) || back) {
         s::scr_restart_game();
         b::instance_destroy();
