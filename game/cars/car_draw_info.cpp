@@ -2,6 +2,9 @@
 // hold-to-confirm gauges (give up, ready) with the decisions a full gauge carries out. Only the
 // machine that controls the player sees its holds, so only that machine fills a gauge; the others
 // follow it through the gauge bodies.
+#include <algorithm>
+#include <vector>
+
 #include "game_code.h"
 
 using namespace tsl;
@@ -87,39 +90,130 @@ void DrawProceed(const Texts& t) {
 
 // A tank's hint names the control that lifts its barrel. The controls turn the barrel the same
 // way on the screen whichever way the tank faces, so lifting a barrel that points ahead takes the
-// left one on a tank facing right and the right one on a tank facing left. The texts are looked up
-// only for a hint drawn.
-void DrawRaiseHint(Inst& self, const Value& gx, const Value& gy) {
+// left one on a tank facing right and the right one on a tank facing left.
+Value RaiseHint(const Value& car) {
     const char* section = "scrcardrawinfo";
-    const bool facingLeft = self[v::flipx] == kFacingLeft;
-    Value nr = self[v::playernr];
+    const bool facingLeft = at(car)[v::flipx] == kFacingLeft;
+    Value nr = at(car)[v::playernr];
     Value control;
     if (global[g::os_type] != kConsole && global[g::playerpad][nr] == kKeyboardLayout) {
         control = s::draw_chr(facingLeft ? global[g::kb_key_uiright] : global[g::kb_key_uileft]);
     } else {
         control = facingLeft ? s::loc(section, "stickright", "stick right") : s::loc(section, "stickleft", "stick left");
     }
-    Value text = s::loc(section, "raisebarrel", "raise barrel:") + " " + control;
-    s::draw_text_boxed(gx, gy - kPromptKeyRise, text, kBlack, kWhite);
+    return s::loc(section, "raisebarrel", "raise barrel:") + " " + control;
+}
+
+// The boxed hint a car shows over it this frame, if any: its words and colours. The texts are
+// looked up only for a hint shown.
+struct Hint {
+    Value text, textColour, boxColour;
+    Value left, top, right, bottom;   // the box on the screen
+};
+
+bool HintOf(const Value& car, const Texts& t, Hint* out) {
+    if (!(at(car)[v::showinfo] == 1)) return false;
+    if (!(global[g::room] == global[g::gameroom] || global[g::leveledit])) return false;
+    Value info = at(car)[v::info];
+    if (at(car)[v::tank] == 1 && !(info == 1 || info == 3 || info == 4 || info == 5 || info == 6 || info == 7)) {
+        *out = {RaiseHint(car), kBlack, kWhite};
+    } else if (info == 1) {
+        *out = {t.missed, global[g::colour][2], kBlack};
+    } else if (info == 5 || info == 6 || info == 7) {
+        *out = {info == 5 ? t.comeOn[0] : info == 6 ? t.comeOn[1] : t.comeOn[2], kBlack, kWhite};
+    } else {
+        return false;
+    }
+    // The box as draw_text_boxed lays it: whole 30-pixel steps about x, from 4.5 over its row.
+    Value camera = global[g::view_camera][0];
+    Value gx = (at(car)[v::x] - b::camera_get_view_x(camera)) / global[g::ratio];
+    Value gy = (at(car)[v::y] - b::camera_get_view_y(camera)) / global[g::ratio];
+    Value font = b::draw_get_font();
+    b::draw_set_font(global[g::fnt][global[g::fntid]]);
+    Value w = b::string_width(b::string_hash_to_newline(b::string_upper(out->text)));
+    b::draw_set_font(font);
+    Value first = global[g::textbox][0];
+    Value k = b::min(b::ceil(w / 30) + 1, b::sprite_get_number(first) - 1);
+    Value half = b::max(15 * k, w / 2);
+    out->left = gx - half;
+    out->right = gx + half;
+    out->top = gy - kPromptKeyRise - 4.5;
+    out->bottom = out->top + b::sprite_get_height(first) * 1.5;
+    return true;
+}
+
+bool Meet(const Hint& a, const Hint& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+void Shift(Hint& h, const Value& dx, const Value& dy) {
+    h.left += dx, h.right += dx, h.top += dy, h.bottom += dy;
+}
+
+// Keeps a box inside the view, with room to spare.
+constexpr double kHintMargin = 8;
+void KeepInView(Hint& h) {
+    Value gw = b::display_get_gui_width(), gh = b::display_get_gui_height();
+    if (h.left < kHintMargin) Shift(h, kHintMargin - h.left, 0);
+    else if (h.right > gw - kHintMargin) Shift(h, gw - kHintMargin - h.right, 0);
+    if (h.top < kHintMargin) Shift(h, 0, kHintMargin - h.top);
+    else if (h.bottom > gh - kHintMargin) Shift(h, 0, gh - kHintMargin - h.bottom);
+}
+
+// Where this car's hint box stands: inside the view, and clear of the boxes of the cars before it
+// by player number, each of which was placed the same way. Tanks side by side would draw one's hint
+// over the other's: a later one stands over an earlier one's it meets, or under it where there is
+// no room above.
+bool PlacedHint(const Value& car, const Texts& t, Hint* out) {
+    struct Placed {
+        double nr;
+        Hint hint;
+    };
+    const double mine = Value(at(car)[v::playernr]).Real();
+    std::vector<Placed> cars;
+    for (Value i = 0; i < b::instance_number(o::obj_player); ++i) {
+        Value other = b::instance_find(o::obj_player, i);
+        if (!(at(other)[v::playerstate] == 1) || at(other)[v::iamready]) continue;
+        Placed p{Value(at(other)[v::playernr]).Real(), {}};
+        if (p.nr < mine && HintOf(other, t, &p.hint)) cars.push_back(p);
+    }
+    Placed self{mine, {}};
+    if (!HintOf(car, t, &self.hint)) return false;
+    cars.push_back(self);
+    std::sort(cars.begin(), cars.end(), [](const Placed& a, const Placed& b) { return a.nr < b.nr; });
+    for (size_t k = 0; k < cars.size(); ++k) {
+        Hint& h = cars[k].hint;
+        KeepInView(h);
+        // Each move clears the box it met; a box is met at most once from each side.
+        for (size_t tries = 0; tries < 2 * cars.size(); ++tries) {
+            const Hint* met = nullptr;
+            for (size_t j = 0; j < k && !met; ++j)
+                if (Meet(h, cars[j].hint)) met = &cars[j].hint;
+            if (!met) break;
+            Value up = met->top - 4 - h.bottom;
+            if (h.top + up >= kHintMargin) Shift(h, 0, up);
+            else Shift(h, 0, met->bottom + 4 - h.top);
+        }
+    }
+    *out = cars.back().hint;
+    for (const Placed& p : cars)
+        if (p.nr == mine) *out = p.hint;
+    return true;
 }
 
 void DrawHintBox(Inst& self, const Texts& t, const Value& gx, const Value& gy) {
     if (s::check_partyroom() && global[g::draw_info] && !Value(global[g::tankgame])) DrawProceed(t);
     if (!(global[g::room] == global[g::gameroom] || global[g::leveledit])) return;
     Value info = self[v::info];
-    if (self[v::tank] == 1 && !(info == 1 || info == 3 || info == 4 || info == 5 || info == 6 || info == 7)) {
-        DrawRaiseHint(self, gx, gy);
-    } else if (info == 1) {
-        s::draw_text_boxed(gx, gy - kPromptKeyRise, t.missed, global[g::colour][2], kBlack);
+    Hint hint;
+    if (PlacedHint(self.Id(), t, &hint)) {
+        s::draw_text_boxed((hint.left + hint.right) / 2, hint.top + 4.5, hint.text, hint.textColour, hint.boxColour);
     } else if (info == 3 || info == 4) {
         self[v::actiondrawscale] += 0.01;
         self[v::actiondrawalpha] -= 0.01;
         Value scale = self[v::actiondrawscale];
         b::draw_sprite_ext(info == 3 ? kCheckpointSign : kFinishSign, self[v::image_index], gx, gy, scale, scale, 0,
                            global[g::playercolour][self[v::playernr]], self[v::actiondrawalpha]);
-    } else if (info == 5 || info == 6 || info == 7) {
-        const Value& text = info == 5 ? t.comeOn[0] : info == 6 ? t.comeOn[1] : t.comeOn[2];
-        s::draw_text_boxed(gx, gy - kPromptKeyRise, text, kBlack, kWhite);
     }
 }
 

@@ -1,7 +1,7 @@
 // Action prompts: the picture that tells one player which control performs an action on the
 // device that player uses (a key cap with its label, the arrow-keys glyph, a mouse-button or a
 // gamepad-button glyph), and the widths screens reserve for them before drawing.
-#include "game_code.h"
+#include "controls/prompts.h"
 
 using namespace tsl;
 
@@ -110,6 +110,21 @@ TSL_SCRIPT(draw_key) {
     b::draw_sprite_ext(sprite, frame, x + offset, glyphY, scale, scale, 0, kWhite, alpha);
     return (b::sprite_get_width(sprite) - 12) * scale;
 }
+
+namespace prompts {
+
+Value DrawFrom(const Value& x, const Value& y, const Value& pad, const Value& key, const Value& player,
+               const Value& size) {
+    if (KeyboardDevice(player) && !(key == 1 || key == 2 || key == 3)) return s::draw_key(x, y, pad, key, 0, player, size, -1);
+    if (!KeyboardDevice(player) && PadFrame(pad) < 0) return 0;
+    Value id = global[g::fntid];
+    Value glyph = KeyboardDevice(player) ? global[g::ms_btn][id] : global[g::gpbtn][id];
+    Value scale = ScaleOf(size);
+    if (s::draw_key(x + b::sprite_get_xoffset(glyph) * scale, y, pad, key, 0, player, size, -1) == 0) return 0;
+    return b::sprite_get_width(glyph) * scale + 6;
+}
+
+}  // namespace prompts
 
 TSL_SCRIPT(key_width) {
     Value pad = args[0], key = args[1], player = args[2], size = args[3];

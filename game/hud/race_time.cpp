@@ -11,6 +11,25 @@ namespace {
 
 constexpr int kTickSound = 139;
 constexpr double kRedFrom = 10;   // seconds left
+constexpr double kSecondsY = 90, kRoundY = 150;
+constexpr double kSecondsSize = 3, kLastSecondsSize = 4, kRoundSize = 2;
+
+// Where the round's line stands: at its height, or lower so that it starts under the seconds as
+// tall as they are drawn with their outlines (the last ten's big digits reached over it), in the
+// alignment in effect.
+Value RoundY(const Value& left, const Value& round) {
+    if (left <= 0) return kRoundY;
+    Value font = b::draw_get_font();
+    Value va = b::draw_get_valign();
+    Value rim = s::draw_set_fnt_size(left > kRedFrom ? kSecondsSize : kLastSecondsSize, global[g::fntid]);
+    Value seconds = b::string_height(b::string(left)) + (is_real(rim) ? rim : Value(0));
+    rim = s::draw_set_fnt_size(kRoundSize, global[g::fntid]);
+    Value line = b::string_height(round);
+    Value lineRim = is_real(rim) ? rim : Value(0);
+    b::draw_set_font(font);
+    Value secondsBottom = kSecondsY + seconds * (1 - va / 2);
+    return b::max(kRoundY, secondsBottom + 4 + lineRim + line * va / 2);
+}
 
 // Minutes always carry a leading zero, seconds and hundredths only below ten.
 Value Clock(const Value& mins, const Value& secs, const Value& msecs) {
@@ -31,7 +50,7 @@ TSL_SCRIPT(scr_gui_race_time) {
     if (tankgame) {
         Value battle = s::loc("controldrawgui", "round", "round") + " " + b::string(global[g::tankbattles]) + "/" +
                        b::string(tank::kMostBattles);
-        s::draw_text_outline_ext_a(w - 300, 150, battle, 2, global[g::colour][3], 0);
+        s::draw_text_outline_ext_a(w - 300, RoundY(left, battle), battle, kRoundSize, global[g::colour][3], 0);
     }
     if (!tankgame) {
         b::draw_set_font(global[g::fntl][global[g::fntid]]);
@@ -41,9 +60,9 @@ TSL_SCRIPT(scr_gui_race_time) {
     }
 
     if (left > kRedFrom) {
-        s::draw_text_outline_ext_a(w - 300, 90, b::string(left), 3, global[g::colour][3], 0);
+        s::draw_text_outline_ext_a(w - 300, kSecondsY, b::string(left), kSecondsSize, global[g::colour][3], 0);
     } else if (left > 0) {
-        s::draw_text_outline_ext_a(w - 300, 90, b::string(left), 4, global[g::colour][2], 0);
+        s::draw_text_outline_ext_a(w - 300, kSecondsY, b::string(left), kLastSecondsSize, global[g::colour][2], 0);
         if (!b::audio_is_playing(kTickSound) && global[g::pause] == 0) b::audio_play_sound(kTickSound, 1, false);
     }
     return 0;

@@ -1,6 +1,7 @@
 // The prompt strip above a player's HUD panel: the glyph of the key the player has to use, on the
 // player's own device, and a short action word, for the part in hand, the inventory or the shop.
 #include "build/placer_tables.h"
+#include "controls/prompts.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -11,20 +12,23 @@ using target::self;
 
 constexpr int kConsole = 21;
 constexpr double kWhite = 16777215;
+constexpr double kIconStep = 68;
 
 // A strip drawn from left to right at one height; each element starts where the last one ended.
 class Strip {
 public:
     Strip(const Value& x, const Value& y) : cx_(x + 12), y_(y - 22) {}
 
-    void Glyph(const Value& pad, const Value& key) {
-        cx_ += s::draw_key(cx_, y_, pad, key, 0, self[v::playernr], 2, -1);
-    }
+    // Every prompt stands from where the strip has come to, a pad's glyph as well as a key cap.
+    void Glyph(const Value& pad, const Value& key) { cx_ += prompts::DrawFrom(cx_, y_, pad, key, self[v::playernr], 2); }
     void Text(const Value& text) { cx_ += s::draw_text_outline_ext_a(cx_, y_, text, 2, kWhite, -1); }
     void Gap(double n) { cx_ += n; }
-    // The icon sits in the gap after a glyph; the strip does not move on.
+    // The icon's left edge stands where the strip has come to (it hangs from its centre, which put
+    // half of it over the glyph before it); what follows starts 68 pixels on.
     void Icon(int frame) {
-        b::draw_sprite_ext(global[g::spcico][global[g::fntid]], frame, cx_, y_, 1, 1, 0, kWhite, 1);
+        Value icon = global[g::spcico][global[g::fntid]];
+        b::draw_sprite_ext(icon, frame, cx_ + b::sprite_get_xoffset(icon), y_, 1, 1, 0, kWhite, 1);
+        cx_ += kIconStep;
     }
     // The console's select prompt: a dash between the two buttons, the strip moving on by the
     // width of " + " rather than of the dash.
@@ -73,8 +77,6 @@ void PartStrip(Strip& strip, int kind) {
         strip.Glyph(global[g::gp_key_rotate], global[g::kb_key_rotate]);
         strip.Icon(1);
         if (kind == 1) return;
-        // The rotate icon sits in these 68 pixels.
-        strip.Gap(68);
     }
     strip.Glyph(global[g::gp_key_flip], global[g::kb_key_flip]);
     strip.Icon(0);

@@ -1,11 +1,13 @@
 // The build and race clocks and the level title through the controller's interface drawing: the
 // seconds left green with the "done" prompt or red and ticking, the prompt's glyphs by device, the
 // race time's leading zeros, the pause and the game summary, and the title's size by its length.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "banner_room.h"
 #include "game/gui/draw_spy.h"
+#include "game/gui/drawn_boxes.h"
 #include "tank_language.h"
 
 namespace hud_banner_test {
@@ -185,28 +187,41 @@ TEST_F(Clocks, TheRaceClock) {
 }
 
 // The tank battle's clock in the race clock's place without the race time: white down to 11
-// seconds, red and ticking from 10, with the round against the match's most under it; it rests
-// while a victory is celebrated.
+// seconds, red and ticking from 10, with the round against the match's most under it (under the
+// big red digits, lower than under the white ones); it rests while a victory is celebrated.
 TEST_F(Clocks, TheTankBattleClock) {
     hud_tank_test::Language language("controldrawgui", {});
     global[g::tankgame] = 1;
     global[g::gameend] = 0;
     global[g::gameroom] = global[g::room];   // the battle in its arena
-    global[g::tankbattles] = 3;
     struct Case {
-        double left;
+        double left, battle;
         const char* seconds;
+        const char* round;
         bool red;
     };
-    for (const Case& c : {Case{11, "11", false}, Case{10, "10", true}, Case{9, "9", true}}) {
+    for (const Case& c : {Case{11, 3, "11", "round 3/9", false}, Case{10, 4, "10", "round 4/9", true},
+                          Case{9, 5, "9", "round 5/9", true}}) {
         SCOPED_TRACE(c.seconds);
+        static double whiteY = 0;
+        global[g::tankbattles] = c.battle;
         Phase(0, 1, c.left);
         TickVoice tick(1000);
         std::vector<uint8_t> clock;
-        AsControl([&] { clock = Alone([] { s::scr_gui_race_time(); }); });
-        auto expected = [](const char* seconds, bool red) {
+        double roundY = -1;
+        {
+            gui_test::DrawnBoxes drawn;
+            AsControl([&] { clock = Alone([] { s::scr_gui_race_time(); }); });
+            // The text itself is drawn last, over its rim.
+            for (const gui_test::DrawnBox& t : drawn.texts)
+                if (t.text.find("round") != std::string::npos) roundY = t.top;
+        }
+        EXPECT_GE(roundY, 150);
+        if (!c.red) whiteY = roundY;
+        else EXPECT_GT(roundY, whiteY) << "under the big digits";
+        auto expected = [&](const char* seconds, bool red) {
             return Alone([&] {
-                s::draw_text_outline_ext_a(kGuiW - 300, 150, "round 3/9", 2, kGreen, 0);
+                s::draw_text_outline_ext_a(kGuiW - 300, roundY, c.round, 2, kGreen, 0);
                 s::draw_text_outline_ext_a(kGuiW - 300, 90, seconds, red ? 4 : 3, red ? kRed : kGreen, 0);
             });
         };
@@ -220,6 +235,47 @@ TEST_F(Clocks, TheTankBattleClock) {
     AsControl([&] { clock = Alone([] { s::scr_gui_race_time(); }); });
     EXPECT_TRUE(clock.empty()) << "while the victor is celebrated";
     at(Control())[v::celebrating_victory] = 0;
+    global[g::tankgame] = 0;
+}
+
+// The battle's seconds and the round's line, read as boxes, stand clear of each other and inside
+// the GUI, white or red, at the first round and the last.
+TEST_F(Clocks, TheBattleSecondsStandClearOfTheRound) {
+    hud_tank_test::Language language("controldrawgui", {});
+    global[g::tankgame] = 1;
+    global[g::gameend] = 0;
+    global[g::gameroom] = global[g::room];
+    struct Case {
+        double left, battle;
+        const char* seconds;
+    };
+    // Each case's texts its own: an outlined text met again at one place is replayed past the reader.
+    for (const Case& c : {Case{59, 1, "59"}, Case{11, 2, "11"}, Case{10, 9, "10"}, Case{8, 4, "8"}, Case{1, 9, "1"}}) {
+        SCOPED_TRACE(c.seconds);
+        global[g::tankbattles] = c.battle;
+        Phase(0, 1, c.left);
+        TickVoice tick(1000);
+        std::vector<gui_test::DrawnBox> texts;
+        {
+            gui_test::DrawnBoxes drawn;
+            AsControl([&] { Alone([] { s::scr_gui_race_time(); }); });
+            // Each text with its whole rim, which rings the big digits wider than the reader's
+            // nearness takes as one text.
+            for (const gui_test::DrawnBox& t : drawn.texts) {
+                auto same = std::find_if(texts.begin(), texts.end(), [&](const auto& o) { return o.text == t.text; });
+                if (same == texts.end()) {
+                    texts.push_back(t);
+                    continue;
+                }
+                same->left = std::min(same->left, t.left), same->top = std::min(same->top, t.top);
+                same->right = std::max(same->right, t.right), same->bottom = std::max(same->bottom, t.bottom);
+            }
+        }
+        ASSERT_EQ(texts.size(), 2u) << "the seconds and the round";
+        EXPECT_FALSE(texts[0].Meets(texts[1], 1)) << texts[0].Name() << " over " << texts[1].Name();
+        const gui_test::DrawnBox gui{0, 0, kGuiW, kGuiH};
+        for (const gui_test::DrawnBox& t : texts) EXPECT_TRUE(gui.Holds(t)) << t.Name();
+    }
     global[g::tankgame] = 0;
 }
 

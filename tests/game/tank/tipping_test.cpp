@@ -50,16 +50,18 @@ protected:
         game.KeyUp(key);
         return most;
     }
-    // The text of the tank's hint box as its interface draws it (a boxed text is upper-cased).
+    // The text of the tank's hint box as its interface draws it (a boxed text is upper-cased; the
+    // last is the one drawn, after those of the boxes it keeps clear of).
     static std::string Hint(const Value& tank) {
         CallRecorder rec({"string_upper"});
         Event(tank, k::ev_draw, 64);
+        std::string hint;
         for (const RecordedCall& c : rec.calls)
             if (!c.args.empty() && is_string(c.args[0]) && c.args[0].Text()) {
                 std::string t = c.args[0].Text();
-                if (t.find("raise barrel") != std::string::npos) return t;
+                if (t.find("raise barrel") != std::string::npos) hint = t;
             }
-        return "";
+        return hint;
     }
     // A static piece whose box's foot stands on the floor, its left side at `left`.
     static Value OnTheFloor(ObjectId piece, double left) {

@@ -1,0 +1,15 @@
+// Action prompts laid out in a strip, from left to right.
+#pragma once
+#include "game_code.h"
+
+namespace prompts {
+
+// Draws `player`'s prompt for the binding with its left edge at x and gives how far the strip
+// moves on. `draw_key` stands a key cap from x but hangs a mouse or pad glyph from its centre, so
+// a strip that placed every prompt at x put half of each glyph over what came before it; here the
+// glyph is drawn half its width further on, and what follows starts 6 pixels past it. A binding
+// with nothing to draw moves the strip on by nothing.
+tsl::Value DrawFrom(const tsl::Value& x, const tsl::Value& y, const tsl::Value& pad, const tsl::Value& key,
+                    const tsl::Value& player, const tsl::Value& size);
+
+}  // namespace prompts
