@@ -39,6 +39,9 @@ constexpr double kSlow = 3, kFall = 1, kCrawlUp = 4, kCrawlOn = 4, kBellyPush = 
 // lower down, where a wheel meets the lip of a hole's rim.
 constexpr double kFaceAhead = 16, kLipAhead = 12, kLipBelow = 8;
 
+// How far ahead of a tank another one holds it back.
+constexpr double kOtherAhead = 8;
+
 // A hull contact this far below the origin lies on the hull's underside.
 constexpr double kUnderside = 12;
 
@@ -59,6 +62,17 @@ void MakeTrackWheelBody() {
 
 bool LevelAt(const Value& x, const Value& y) {
     return utilities::PlaceAny(x, y, {o::obj_static_parent, o::obj_destruct_parent, o::obj_indestructible_parent});
+}
+
+// Whether the running tank, moved a little the way it drives, meets another player's car.
+bool OtherCarAhead(Inst& self, int ahead) {
+    const Value x = self[v::x] + ahead * kOtherAhead, y = self[v::y];
+    const Value count = b::instance_number(o::obj_player);
+    for (int i = 0; i < count.Int(); ++i) {
+        const Value other = b::instance_find(o::obj_player, i);
+        if (other != self[v::id] && b::place_meeting(x, y, other)) return true;
+    }
+    return false;
 }
 
 // The way the player drives the tank: 1 right, -1 left, 0 not at all.
@@ -107,8 +121,17 @@ void Tank_TrackStep(Inst& self, const Value& stepscale, bool c1, bool c2) {
     const int ahead = Ahead(self);
     const double scale = Value(stepscale).Real();
     const Value parts[] = {self[v::id], self[v::wheel], self[v::wheel2]};
+    // A tank held back by another is not held by a face, even where its wheels meet one (on a
+    // hill's steep flank the slope reads as a face to a tank slowed there): the crawl's lift, which
+    // no push holds back, carried the other up on its nose and threw it.
+    const bool heldBack = ahead != 0 && OtherCarAhead(self, ahead);
+    if (heldBack) {
+        // Nor do its wheels turn against the other: the other tank's hull, met by a track wheel at
+        // its axle's height, was climbed like a face, both tanks lifted over each other's wheels.
+        for (VarId joint : {v::wheeljoint1, v::wheeljoint2}) b::physics_joint_set_value(self[joint], k::phy_joint_motor_speed, 0);
+    }
     if (ahead != 0 && self[v::trackface] == ahead &&
-        (self[v::trackcrawl] == 1 || Value(self[v::phy_speed]).Real() < kSlow / scale)) {
+        (self[v::trackcrawl] == 1 || Value(self[v::phy_speed]).Real() < kSlow / scale) && !heldBack) {
         // The body and both wheels together, or the suspension would hold the body down.
         for (const Value& part : parts) {
             if (!b::instance_exists(part)) continue;

@@ -2,7 +2,8 @@
 // out of the crater a bomb cut, its own or the other tank's, on flat ground and on a slope, within
 // three seconds either way; over every arena's ground from either start for nine seconds (over the
 // hills, across the valleys and the room's sides, into the other tank); and head
-// on into the other tank, or into it standing. It never leans past 60 degrees, and it ends on its
+// on into the other tank, or into it standing, on flat ground and on a hill. It never leans past 60
+// degrees, it is not thrown up off the ground, and it ends on its
 // tracks.
 #include <SDL2/SDL_gamecontroller.h>
 #include <gtest/gtest.h>
@@ -48,6 +49,37 @@ double GroundY(double x) {
                 break;
             }
         }
+    }
+    return top;
+}
+
+// The ground's surface under x, between the terrain's grid points as its outline runs: on each
+// column either side the density's crossing of one half, taken from above, and between them along
+// the line joining them.
+double SurfaceY(double x) {
+    double top = 1e9;
+    const int n = Value(b::instance_number(o::obj_destruct_parent)).Int();
+    for (int k = 0; k < n; ++k) {
+        auto t = at(b::instance_find(o::obj_destruct_parent, k));
+        const double c = Value(t[v::csize]).Real(), x0 = Value(t[v::x]).Real(), y0 = Value(t[v::y]).Real();
+        const int w = Value(t[v::width]).Int(), h = Value(t[v::height]).Int();
+        const double at_i = (x - x0) / c;
+        const int i0 = (int)std::floor(at_i);
+        if (i0 < 0 || i0 + 1 > w) continue;
+        auto density = [&](int i, int j) { return Value(t[v::density][Value(t[v::grid_index][i][j])]).Real(); };
+        auto column = [&](int i) {
+            for (int j = 0; j <= h; ++j) {
+                const double d = density(i, j);
+                if (d <= 0.5) continue;
+                if (j == 0) return y0;
+                const double above = density(i, j - 1);
+                return y0 + c * (j - 1 + (0.5 - above) / (d - above));
+            }
+            return 1e9;
+        };
+        const double a = column(i0), b = column(i0 + 1), f = at_i - i0;
+        if (a > 1e8 || b > 1e8) top = std::min(top, std::min(a, b));
+        else top = std::min(top, a + (b - a) * f);
     }
     return top;
 }
@@ -203,11 +235,45 @@ INSTANTIATE_TEST_SUITE_P(EveryArena, OverTheGround, ::testing::Range(23, 40),
 
 // ---- Into the other tank ----
 
-// On the cars' room's floor, the keyboard's tank and a pad's 700 px apart, facing each other.
-class IntoTheOther : public TankRoom, public ::testing::WithParamInterface<int> {};
+// Where two tanks meet: on the cars' room's floor, or on a hill of the arenas' ground (the piece
+// the hill is the peak of set down on the floor, its peak at x 1240). The keyboard's tank starts at
+// `mine` and drives right, a pad's at `theirs` and drives left; in mode 0 both drive, in mode 1
+// the keyboard's into the standing pad's, in 2 the other way.
+struct Ram {
+    const char* name;
+    bool hill;
+    double mine, theirs;
+    int mode;
+};
+
+constexpr double kHillLeft = 1000, kHillTop = 1020, kPeak = 1240;
+// How high over the ground under it a tank's lowest point may be, and for how many steps running:
+// a tank thrown up by the other rises far past it for a second and more.
+constexpr double kMostRise = 24;
+constexpr int kMostStepsRisen = 6;
+
+class IntoTheOther : public TankRoom, public ::testing::WithParamInterface<Ram> {
+protected:
+    // How far the tank is above the ground: the least height over the ground's surface straight
+    // below of its wheels' rims and the underside of its hull (which lies on a sharp crest between
+    // its wheels).
+    static double Rise(const Value& tank) {
+        const double r = Real(tank, v::phy_rotation) * M_PI / 180;
+        const double x = Real(tank, v::x), y = Real(tank, v::y);
+        double least = 1e9;
+        auto over = [&](double px, double py) { least = std::min(least, std::min(SurfaceY(px), kFloorTop) - py); };
+        for (double along = -40; along <= 40; along += 10)
+            over(x + along * std::cos(r) - 20 * std::sin(r), y + along * std::sin(r) + 20 * std::cos(r));
+        for (VarId wheel : {v::wheel, v::wheel2}) {
+            const Value w = at(tank)[wheel];
+            if (Exists(w)) over(Real(w, v::phy_position_x), Real(w, v::phy_position_y) + 16);   // the rim
+        }
+        return least;
+    }
+};
 
 TEST_P(IntoTheOther, AtFullSpeedItPushesOrStopsOnItsTracks) {
-    const int mode = GetParam();   // 0 both drive, 1 the keyboard's into the standing pad's, 2 the other way
+    const Ram ram = GetParam();
     const int device = game.AttachController();
     ASSERT_GE(device, 0);
     Frames(2);
@@ -215,14 +281,18 @@ TEST_P(IntoTheOther, AtFullSpeedItPushesOrStopsOnItsTracks) {
     for (int k = 0; k < 12 && pad < 0; ++k)
         if (static_cast<bool>(b::gamepad_is_connected(k))) pad = k;
     ASSERT_GE(pad, 0);
-    Value mine = Tank(0, 1200), theirs = Tank(1, 1900);
+    // The piece stands deep enough for its feet to meet the floor.
+    if (ram.hill) Make(o::obj_destruct_beasttale, kHillLeft, kHillTop);
+    auto restAt = [&](double x) { return std::min(GroundY(x), kFloorTop) - 60; };
+    Value mine = Tank(0, ram.mine, restAt(ram.mine)), theirs = Tank(1, ram.theirs, restAt(ram.theirs));
     global[g::playerpad][1] = pad;
     at(theirs)[v::pad] = pad;
     global[g::playercount] = 2;
-    Frames(20);
-    if (mode != 2) game.KeyDown(kRightKey);
-    if (mode != 1) game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, -32767);
-    double most[2] = {}, fastest[2] = {};
+    Frames(45);
+    if (ram.mode != 2) game.KeyDown(kRightKey);
+    if (ram.mode != 1) game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    double most[2] = {}, fastest[2] = {}, highest[2] = {};
+    int risen[2] = {}, longest[2] = {};
     const int speed = Value(global[g::room_speed]).Int();
     for (int k = 0; k < 5 * speed; ++k) {
         Frames(1);
@@ -230,6 +300,10 @@ TEST_P(IntoTheOther, AtFullSpeedItPushesOrStopsOnItsTracks) {
             const Value& t = p ? theirs : mine;
             most[p] = std::max(most[p], std::abs(Tilt(t)));
             fastest[p] = std::max(fastest[p], std::abs(Real(t, v::phy_speed)));
+            const double rise = Rise(t);
+            highest[p] = std::max(highest[p], rise);
+            risen[p] = rise > kMostRise ? risen[p] + 1 : 0;
+            longest[p] = std::max(longest[p], risen[p]);
         }
     }
     game.KeyUp(kRightKey);
@@ -238,17 +312,32 @@ TEST_P(IntoTheOther, AtFullSpeedItPushesOrStopsOnItsTracks) {
         Frames(1);
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE("player " + std::to_string(p));
-        const bool driven = mode == 0 || mode == p + 1;
+        const Value& t = p ? theirs : mine;
+        const bool driven = ram.mode == 0 || ram.mode == p + 1;
         if (driven) {
-            EXPECT_GT(fastest[p], 7) << "at full speed";
+            // Up a hill's flank from a short run a tank makes 5 to 7 px a step.
+            EXPECT_GT(fastest[p], ram.hill ? 5 : 7) << "at full speed";
         }
         EXPECT_LE(most[p], kMostLean);
-        EXPECT_TRUE(OnItsTracks(p ? theirs : mine)) << "leaning " << Tilt(p ? theirs : mine);
+        EXPECT_LE(longest[p], kMostStepsRisen) << "thrown up, " << highest[p] << " px at the highest";
+        EXPECT_TRUE(OnItsTracks(t)) << "leaning " << Tilt(t);
+        EXPECT_LE(Rise(t), kMostRise) << "not on the ground";
     }
     EXPECT_LT(Real(mine, v::x), Real(theirs, v::x)) << "neither drove over the other";
+    EXPECT_GE(Real(theirs, v::x) - Real(mine, v::x), 72) << "one lies on the other";
 }
 
-INSTANTIATE_TEST_SUITE_P(HeadOnAndIntoOneStanding, IntoTheOther, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(
+    HeadOnAndIntoOneStanding, IntoTheOther,
+    ::testing::Values(Ram{"Flat", false, 1200, 1900, 0}, Ram{"FlatIntoStanding", false, 1200, 1900, 1},
+                      Ram{"FlatIntoStandingLeft", false, 1200, 1900, 2},
+                      // Meeting on the peak, up the hill into the one standing there, and up its
+                      // other flank into one standing on it.
+                      Ram{"HillPeak", true, kPeak - 160, kPeak + 160, 0},
+                      Ram{"UpHillIntoOneOnThePeak", true, kPeak - 360, kPeak + 40, 1},
+                      Ram{"UpTheSlopeIntoOneStanding", true, kPeak, kPeak + 300, 2}),
+    [](const ::testing::TestParamInfo<Ram>& info) { return std::string(info.param.name); });
 
 }  // namespace tracks
 }  // namespace tank_test
+
