@@ -2,6 +2,7 @@
 // overworld: 1 rebuild after a failed race, 2 restart or leave the level, 3 the overworld panel's
 // restart, improve and cancel. The screen holds the player while it shows; its keys are read by
 // the ready check (1), the exit choice (2, below) and the overworld's choice input (3).
+#include "controls/prompts.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -26,7 +27,8 @@ void Rebuild(const Value& w, const Value& h) {
     Value k = s::key_width(global[g::gp_key_b], kControlKey, 0, 2);
     Value lx = w / 2 - (12 + k) / 2, ly = h * 0.63;
     Value tw = s::draw_text_outline_ext_a(lx, ly + 220, rebuild, 3, global[g::colour][2], 1);
-    s::draw_key(lx + tw / 2 + 12, ly + 210, global[g::gp_key_b], kControlKey, 0, 0, 2, -1);
+    // The glyph stands from 12 pixels past the label, a pad's as well as a key cap.
+    prompts::DrawFrom(lx + tw / 2 + 12, ly + 210, global[g::gp_key_b], kControlKey, 0, 2);
     b::draw_set_valign(0);
 }
 

@@ -2,6 +2,7 @@
 // build start screens, the start prompt of the player at the start line, and the race and build
 // clocks. It keeps nothing between frames and reads no input: the prompts stand for actions the
 // ready check and the build helicopter poll.
+#include "controls/prompts.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -33,7 +34,8 @@ Value Clock(Inst& self) {
 }
 
 // One text and its key glyph, centred together on xc: the text's centre, then the glyph 12 pixels
-// past the text's right edge.
+// past the text's right edge. The glyph stands from there, a pad's as well as a key cap: a pad's
+// drawn about that point covered the end of the text.
 Value LineCentre(const Value& xc, const Value& glyphWidth) { return xc - (12 + glyphWidth) / 2; }
 
 // The start prompt of player `who` at the start line; the rows lie in the same place for every
@@ -62,19 +64,19 @@ void StartPrompt(Inst& self, const Value& who, const Value& xc, const Value& h) 
     Value startPad = global[g::gp_key_start1], startKey = global[g::kb_key_start1];
     Value k1 = LineCentre(xc, s::key_width(startPad, startKey, 0, 3));
     Value t1 = s::draw_text_outline_ext_a(k1, ky + 50, press, 3, kWhite, 1);
-    s::draw_key(k1 + t1 / 2 + 12, ky + 84, startPad, startKey, 0, who, 2, -1);
+    prompts::DrawFrom(k1 + t1 / 2 + 12, ky + 84, startPad, startKey, who, 2);
     if (tryAgain) return;
 
     Value lookPad = global[g::gp_axis_uihor], lookKey = global[g::kb_key_uiright];
     Value k2 = LineCentre(xc, s::key_width(lookPad, lookKey, 0, 2));
     Value t2 = s::draw_text_outline_ext_a(k2, ky + 150, s::loc("controldrawgui", "lookwith", "look around with"), 2,
                                           kWhite, 1);
-    s::draw_key(k2 + t2 / 2 + 12, ky + 150, lookPad, lookKey, 0, who, 2, -1);
+    prompts::DrawFrom(k2 + t2 / 2 + 12, ky + 150, lookPad, lookKey, who, 2);
     Value zoomPad = global[g::gp_key_zoom], zoomKey = global[g::kb_key_zoom];
     Value k3 = LineCentre(xc, s::key_width(zoomPad, zoomKey, 0, 2));
     Value t3 = s::draw_text_outline_ext_a(k3, ky + 220, s::loc("controldrawgui", "zoomwith", "zoom camera"), 2,
                                           kWhite, 1);
-    s::draw_key(k3 + t3 / 2 + 12, ky + 220, zoomPad, zoomKey, 0, who, 2, -1);
+    prompts::DrawFrom(k3 + t3 / 2 + 12, ky + 220, zoomPad, zoomKey, who, 2);
 }
 
 void RaceHud(Inst& self, const Value& w) {
@@ -102,11 +104,13 @@ void BuildHud(Inst& self, const Value& w, const Value& xc) {
                                               2, global[g::shopcol], 1);
         Value gx = kx + tw / 2 + 12;
         Value devices = global[g::inputdevice];
-        if (devices == 0) s::draw_key(gx, 30, pad, key, 0, -1, 3, -1);
-        else if (devices == 1) s::draw_key(gx, 30, pad, key, 0, -2, 3, -1);
+        if (devices == 0) prompts::DrawFrom(gx, 30, pad, key, -1, 3);
+        else if (devices == 1) prompts::DrawFrom(gx, 30, pad, key, -2, 3);
         else if (devices == 2) {
-            s::draw_key(gx, 30, pad, key, 0, -1, 2, -1);
-            s::draw_key(kx + tw / 2 + 48, 50, pad, key, 0, -2, 2, -1);
+            prompts::DrawFrom(gx, 30, pad, key, -1, 2);
+            // The keyboard's cap 36 pixels right of and 20 below the pad glyph's centre.
+            Value padCentre = gx + b::sprite_get_width(global[g::gpbtn][global[g::fntid]]) / 2;
+            prompts::DrawFrom(padCentre + 36, 50, pad, key, -2, 2);
         }
     } else if (left > 0) {
         s::draw_text_outline_ext_a(w - 200, 30, b::string(left), 4, Colour(2), 0);

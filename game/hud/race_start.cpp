@@ -1,6 +1,9 @@
 // What a player waiting at the start sees until confirming it: the round banner, the name with
 // "ready?", and the start and look-around prompts. Each prompt row is centred on the width of
-// player 0's prompt, so the rows of every player sit at the same place.
+// player 0's prompt, so the rows of every player sit at the same place. Each glyph stands from 12
+// pixels past its text, a pad's as well as a key cap (a pad's drawn about that point covered the
+// text's end).
+#include "controls/prompts.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -38,12 +41,12 @@ TSL_SCRIPT(scr_gui_racestart) {
         Value kx = x - (s::key_width(startPad, startKey, 0, 3) + 12) / 2;
         Value ky = y - 30;
         Value w = s::draw_text_outline_ext_a(kx, ky + 50, press, 3, kWhite, 1);
-        s::draw_key(kx + w / 2 + 12, ky + 84, startPad, startKey, 0, i, 2, -1);
+        prompts::DrawFrom(kx + w / 2 + 12, ky + 84, startPad, startKey, i, 2);
 
         Value lookPad = global[g::gp_axis_uihor], lookKey = global[g::kb_key_uiright];
         Value kx2 = x - (s::key_width(lookPad, lookKey, 0, 2) + 12) / 2;
         Value w2 = s::draw_text_outline_ext_a(kx2, ky + 150, lookWith, 2, kWhite, 1);
-        s::draw_key(kx2 + w2 / 2 + 12, ky + 150, lookPad, lookKey, 0, i, 2, -1);
+        prompts::DrawFrom(kx2 + w2 / 2 + 12, ky + 150, lookPad, lookKey, i, 2);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // The shop indicator: while a player shops, a faint marker flies from the bag the player used
 // into the player's HUD panel, and the shop sign with the exit prompt floats over the helicopter.
+#include "controls/prompts.h"
 #include "hud_common.h"
 
 using namespace tsl;
@@ -72,12 +73,12 @@ TSL_EVENT(obj_shop_indicator, Draw, 64) {
     b::draw_sprite(self[v::sprite_index], self[v::image_index], px, py - 30);
     Value gp = global[g::gp_key_shopinout], kb = global[g::kb_key_shopinout];
     // The text and the glyph after it are centred together on the player, by the gamepad glyph's
-    // width.
+    // width; the glyph stands from 12 pixels past the text.
     Value kw = s::key_width(gp, kb, -1, 2);
     Value text = s::loc("obj_shopindicator", "exit", "Exit shop");
     Value tx = px - (kw + 12) / 2;
     Value tw = s::draw_text_outline_ext_a(tx, py, text, 3, global[g::shopcol], 1);
-    s::draw_key(tx + tw / 2 + 12, py + 34, gp, kb, 0, pl, 2, -1);
+    prompts::DrawFrom(tx + tw / 2 + 12, py + 34, gp, kb, pl, 2);
 }
 
 TSL_EVENT(obj_shop_indicator, CleanUp, 0) { b::path_delete(self[v::mypath]); }

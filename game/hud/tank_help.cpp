@@ -2,6 +2,7 @@
 // the centre) and how to shoot (right of it), each label followed by the prompts of its binding.
 // Which prompts show follows the devices of this very frame: gamepad and keyboard while a gamepad
 // is connected, the keyboard alone without one, and only gamepad buttons on the console.
+#include "controls/prompts.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -11,24 +12,26 @@ namespace {
 constexpr double kWhite = 16777215;
 constexpr double kRise = 80;       // the lines' height above the bottom of the GUI
 constexpr double kGap = 12;        // between a label and its first prompt
-constexpr double kSecondX = 48;    // the keyboard prompt under the gamepad's: further right...
+constexpr double kSecondX = 36;    // the keyboard prompt under the gamepad's: right of its centre...
 constexpr double kSecondY = 30;    // ...and one line lower
 constexpr double kPromptSize = 2;
-constexpr double kFromX = -1;      // prompts and the joining dash start at their x
+constexpr double kFromX = -1;      // the joining dash starts at its x
 constexpr double kPad = -1, kKeys = -2;
 
 enum DrawControl { kConsole = 0, kPadAndKeys = 1, kKeysOnly = 2 };
 
 // The prompts after a label whose right end lies `labelEnd`: the gamepad's first, the keyboard's
-// under it when both are in use.
+// under it when both are in use. Each stands from its x, a pad's glyph as well as a key cap: a
+// pad's drawn about the point 12 past the label covered the label's end.
 void Prompts(int layout, const Value& labelEnd, const Value& y, const Value& pad, const Value& key) {
     Value k = labelEnd + kGap;
     if (layout == kKeysOnly) {
-        s::draw_key(k, y, pad, key, 0, kKeys, kPromptSize, kFromX);
+        prompts::DrawFrom(k, y, pad, key, kKeys, kPromptSize);
         return;
     }
-    s::draw_key(k, y, pad, key, 0, kPad, kPromptSize, kFromX);
-    if (layout == kPadAndKeys) s::draw_key(labelEnd + kSecondX, y + kSecondY, pad, key, 0, kKeys, kPromptSize, kFromX);
+    prompts::DrawFrom(k, y, pad, key, kPad, kPromptSize);
+    Value padCentre = k + b::sprite_get_width(global[g::gpbtn][global[g::fntid]]) / 2;
+    if (layout == kPadAndKeys) prompts::DrawFrom(padCentre + kSecondX, y + kSecondY, pad, key, kKeys, kPromptSize);
 }
 
 }  // namespace
@@ -56,12 +59,11 @@ TSL_SCRIPT(scr_tankgame_control_help) {
     if (layout == kConsole) {
         // The console aims with two shoulder buttons, shown joined: "prev - next".
         Value k = lx + d / 2 + kGap;
-        Value p = s::draw_key(k, y, global[g::gp_key_select_prev], global[g::kb_key_uiright], 0, kPad, kPromptSize,
-                              kFromX);
+        Value p = prompts::DrawFrom(k, y, global[g::gp_key_select_prev], global[g::kb_key_uiright], kPad, kPromptSize);
         s::draw_text_outline_ext_a(k + p, y, "-", 2, kWhite, kFromX);
         Value joint = b::string_width(" + ");   // in the font the dash left set
-        s::draw_key(k + p + joint, y, global[g::gp_key_select_next], global[g::kb_key_uiright], 0, kPad, kPromptSize,
-                    kFromX);
+        prompts::DrawFrom(k + p + joint, y, global[g::gp_key_select_next], global[g::kb_key_uiright], kPad,
+                          kPromptSize);
     } else {
         Prompts(layout, lx + d / 2, y, global[g::gp_axis_uihor], global[g::kb_key_uiright]);
     }

@@ -3,6 +3,7 @@
 // shows one step at a time on the GUI layer for player 0 and moves on when the player does what
 // the step asks or a timer runs out; the last step ends it for good. Their Draw GUI events draw,
 // take the advances and arm the timers; their Step events decide whether they show.
+#include "controls/prompts.h"
 #include "tutorials/help.h"
 
 using namespace tsl;
@@ -117,7 +118,8 @@ void HoldPrompt(const Value& x, const Value& y, const Value& pad, const Value& k
     Value kw = s::key_width(pad, key, 0, 3);
     Value px = x - (kw + 12) / 2;
     Value tw = s::draw_text_outline_ext_a(px, y, s::loc("billboards", textKey, text), 3, global[g::shopcol], 1);
-    s::draw_key(px + tw / 2 + 12, y + 34, pad, key, 0, 0, 2, -1);
+    // The glyph stands from 12 pixels past the text, a pad's as well as a key cap.
+    prompts::DrawFrom(px + tw / 2 + 12, y + 34, pad, key, 0, 2);
 }
 
 }  // namespace tutorials

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/prompts.h"
 #include "game/hud/tank_draw_records.h"
 #include "harness/save_area_files.h"
 #include "title_menu_fixture.h"
@@ -189,16 +190,16 @@ inline void ExpectedPrompt(const Prompt& p) {
     Value gp = global[g::gp_key_start1], kb = global[g::kb_key_start1];
     Value k1 = xc - (12 + s::key_width(gp, kb, 0, 3)) / 2;
     Value t1 = s::draw_text_outline_ext_a(k1, ky + 50, p.press.c_str(), 3, kWhite, 1);
-    s::draw_key(k1 + t1 / 2 + 12, ky + 84, gp, kb, 0, p.who, 2, -1);
+    prompts::DrawFrom(k1 + t1 / 2 + 12, ky + 84, gp, kb, p.who, 2);
     if (p.tryAgain) return;
     Value lgp = global[g::gp_axis_uihor], lkb = global[g::kb_key_uiright];
     Value k2 = xc - (12 + s::key_width(lgp, lkb, 0, 2)) / 2;
     Value t2 = s::draw_text_outline_ext_a(k2, ky + 150, "look around with", 2, kWhite, 1);
-    s::draw_key(k2 + t2 / 2 + 12, ky + 150, lgp, lkb, 0, p.who, 2, -1);
+    prompts::DrawFrom(k2 + t2 / 2 + 12, ky + 150, lgp, lkb, p.who, 2);
     Value zgp = global[g::gp_key_zoom], zkb = global[g::kb_key_zoom];
     Value k3 = xc - (12 + s::key_width(zgp, zkb, 0, 2)) / 2;
     Value t3 = s::draw_text_outline_ext_a(k3, ky + 220, "zoom camera", 2, kWhite, 1);
-    s::draw_key(k3 + t3 / 2 + 12, ky + 220, zgp, zkb, 0, p.who, 2, -1);
+    prompts::DrawFrom(k3 + t3 / 2 + 12, ky + 220, zgp, zkb, p.who, 2);
 }
 
 // The build start banner, boxed at 8.8 % of the height, at an opacity.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "campaign_level.h"
+#include "controls/prompts.h"
 #include "game/gui/draw_spy.h"
 #include "game/hud/tank_language.h"
 #include "harness/call_recorder.h"
@@ -126,11 +127,13 @@ TEST_F(LevelScreens, TheBuildClockAndItsDonePrompt) {
     auto prompt = [&](double devices) {
         Value kx = Value(kGuiW / 2) - (12 + s::key_width(pad, key, -1, 2)) / 2;
         Value tw = s::draw_text_outline_ext_a(kx, 30, "done building? hold ", 2, kShopBlue, 1);
-        if (devices == 0) s::draw_key(kx + tw / 2 + 12, 30, pad, key, 0, -1, 3, -1);
-        if (devices == 1) s::draw_key(kx + tw / 2 + 12, 30, pad, key, 0, -2, 3, -1);
+        // Each glyph stands from 12 pixels past the text; with both devices the keyboard's cap 36
+        // pixels right of and 20 below the pad glyph's centre.
+        if (devices == 0) prompts::DrawFrom(kx + tw / 2 + 12, 30, pad, key, -1, 3);
+        if (devices == 1) prompts::DrawFrom(kx + tw / 2 + 12, 30, pad, key, -2, 3);
         if (devices == 2) {
-            s::draw_key(kx + tw / 2 + 12, 30, pad, key, 0, -1, 2, -1);
-            s::draw_key(kx + tw / 2 + 48, 50, pad, key, 0, -2, 2, -1);
+            prompts::DrawFrom(kx + tw / 2 + 12, 30, pad, key, -1, 2);
+            prompts::DrawFrom(kx + tw / 2 + 12 + 32 + 36, 50, pad, key, -2, 2);
         }
     };
     struct Case {
@@ -265,7 +268,7 @@ TEST_F(LevelScreens, TheBuildChoiceInTheLevel) {
         Value k = s::key_width(global[g::gp_key_b], kControl, 0, 2);
         Value lx = Value(kGuiW / 2) - (12 + k) / 2;
         Value w = s::draw_text_outline_ext_a(lx, Value(kGuiH) * 0.63 + 220, "rebuild track", 3, kRed, 1);
-        s::draw_key(lx + w / 2 + 12, Value(kGuiH) * 0.63 + 210, global[g::gp_key_b], kControl, 0, 0, 2, -1);
+        prompts::DrawFrom(lx + w / 2 + 12, Value(kGuiH) * 0.63 + 210, global[g::gp_key_b], kControl, 0, 2);
         b::draw_set_valign(0);
         b::draw_set_alpha(1);
     }));

@@ -2,6 +2,7 @@
 // sign with the exit prompt over the helicopter, and when it goes.
 #include <cmath>
 
+#include "controls/prompts.h"
 #include "pop_room.h"
 
 namespace hud_test {
@@ -45,7 +46,7 @@ protected:
             Value kw = s::key_width(gp, kb, -1, 2);
             Value tx = px - (kw + 12) / 2;
             Value tw = s::draw_text_outline_ext_a(tx, py, "Exit shop", 3, kShopBlue, 1);
-            s::draw_key(tx + tw / 2 + 12, py + 34, gp, kb, 0, n, 2, -1);
+            prompts::DrawFrom(tx + tw / 2 + 12, py + 34, gp, kb, n, 2);
         });
     }
     Value heli;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "banner_room.h"
+#include "controls/prompts.h"
 #include "tank_language.h"
 
 namespace hud_banner_test {
@@ -55,11 +56,11 @@ void ExpectedPlayer(int player, const char* name, const char* press, const char*
     Value startPad = global[g::gp_key_start1], startKey = global[g::kb_key_start1];
     Value kx = Value(kCentreX) - (s::key_width(startPad, startKey, 0, 3) + 12) / 2;
     Value w = s::draw_text_outline_ext_a(kx, y + 20, press, 3, kWhite, 1);
-    s::draw_key(kx + w / 2 + 12, y + 54, startPad, startKey, 0, player, 2, -1);
+    prompts::DrawFrom(kx + w / 2 + 12, y + 54, startPad, startKey, player, 2);
     Value lookPad = global[g::gp_axis_uihor], lookKey = global[g::kb_key_uiright];
     Value kx2 = Value(kCentreX) - (s::key_width(lookPad, lookKey, 0, 2) + 12) / 2;
     Value w2 = s::draw_text_outline_ext_a(kx2, y + 120, look, 2, kWhite, 1);
-    s::draw_key(kx2 + w2 / 2 + 12, y + 120, lookPad, lookKey, 0, player, 2, -1);
+    prompts::DrawFrom(kx2 + w2 / 2 + 12, y + 120, lookPad, lookKey, player, 2);
 }
 
 TEST_F(RaceStart, EachWaitingPlayerIsAskedToStart) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/prompts.h"
 #include "game/course/join_room.h"
 #include "tank_draw_records.h"
 #include "tank_language.h"
@@ -92,7 +93,8 @@ TEST_F(TankJoinScreen, TheBannerInvitesWhileADeviceIsFree) {
 }
 
 // The control lines as the routines draw them alone, worked out from the label widths in the
-// normal font and the widths the labels and prompts really take at the prompt size.
+// normal font and the widths the labels and prompts really take at the prompt size. Each prompt
+// stands from its x; the keyboard's cap under a pad glyph 36 pixels right of the glyph's centre.
 void ExpectedHelp(const char* aim, const char* shoot, bool pads, double valign) {
     const Value uiPad = global[g::gp_axis_uihor], uiKey = global[g::kb_key_uiright];
     const Value shotPad = global[g::gp_key_tankshoot], shotKey = global[g::kb_key_tankshoot];
@@ -101,14 +103,14 @@ void ExpectedHelp(const char* aim, const char* shoot, bool pads, double valign) 
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     Value aimLeft = Value(kCentreX) - b::string_width(aim) - (s::key_width(uiPad, uiKey, 0, 2) + 12) / 2;
     Value aimEnd = aimLeft + s::draw_text_outline_ext_a(aimLeft, kHelpY, aim, 2, kWhite, 1, valign, 1) / 2;
-    s::draw_key(aimEnd + 12, kHelpY, uiPad, uiKey, 0, device, 2, -1);
-    if (pads) s::draw_key(aimEnd + 48, kHelpY + 30, uiPad, uiKey, 0, -2, 2, -1);
+    prompts::DrawFrom(aimEnd + 12, kHelpY, uiPad, uiKey, device, 2);
+    if (pads) prompts::DrawFrom(aimEnd + 80, kHelpY + 30, uiPad, uiKey, -2, 2);
 
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     Value shootX = Value(kCentreX) + b::string_width(shoot) + s::key_width(shotPad, shotKey, 0, 2) + 12;
     Value shootEnd = shootX + s::draw_text_outline_ext_a(shootX, kHelpY, shoot, 2, kWhite, 1, valign, 1) / 2;
-    s::draw_key(shootEnd + 12, kHelpY, shotPad, shotKey, 0, device, 2, -1);
-    if (pads) s::draw_key(shootEnd + 48, kHelpY + 30, shotPad, shotKey, 0, -2, 2, -1);
+    prompts::DrawFrom(shootEnd + 12, kHelpY, shotPad, shotKey, device, 2);
+    if (pads) prompts::DrawFrom(shootEnd + 80, kHelpY + 30, shotPad, shotKey, -2, 2);
 }
 
 // The desktop build's os_type cannot change here, so the console's layout (gamepad buttons only,
