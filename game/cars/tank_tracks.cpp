@@ -6,7 +6,7 @@
 // other tank turns it over: it may stop, push or bounce back. Where its wheels cannot roll up a
 // face (the walls of the holes shells cut), the tracks crawl up it at a walking pace and stop
 // climbing where it ends, and a tank lying by its belly on a crest with its wheels in the air is
-// pushed along off it.
+// pushed along off it. Driven over a crest, its tracks hold it down onto the falling ground beyond.
 #include "cars/tank_tracks.h"
 
 #include <cmath>
@@ -38,6 +38,10 @@ constexpr double kSlow = 3, kFall = 1, kCrawlUp = 4, kCrawlOn = 4, kBellyPush = 
 // Where a face ahead of a wheel is looked for: level with its axle a little past its rim, and
 // lower down, where a wheel meets the lip of a hole's rim.
 constexpr double kFaceAhead = 16, kLipAhead = 12, kLipBelow = 8;
+
+// The tracks' hold on falling ground, in pixels a step per step at game speed 30, while ground lies
+// within the reach below the origin.
+constexpr double kHug = 0.6, kHugReach = 96;
 
 // How far ahead of a tank another one holds it back.
 constexpr double kOtherAhead = 8;
@@ -81,6 +85,12 @@ int Ahead(const Car& car) {
     if (car[v::right] == 1) return 1;
     if (car[v::left] == 1) return -1;
     return 0;
+}
+
+// Whether the wheel ahead, the way the tank is driven, stands on the ground.
+bool LeadingWheelDown(Inst& self, int ahead, bool c1, bool c2) {
+    if (!b::instance_exists(self[v::wheel]) || !b::instance_exists(self[v::wheel2])) return c1 || c2;
+    return (at(self[v::wheel])[v::x] - at(self[v::wheel2])[v::x]) * ahead > 0 ? c1 : c2;
 }
 
 }  // namespace
@@ -147,6 +157,19 @@ void Tank_TrackStep(Inst& self, const Value& stepscale, bool c1, bool c2) {
             if (at(part)[v::phy_speed_y] < 0) at(part)[v::phy_speed_y] = 0;
         }
         self[v::trackcrawl] = 0;
+    }
+    // Driven over a crest, the hull (its turn damped hard) did not tip forward onto the slope
+    // beyond: the tank sailed on level, its leading wheel far above the falling ground, and landed
+    // on the other tank down there or on its nose. While its leading wheel finds no ground and the
+    // ground is near, the tracks are drawn down to it: the leading end drops first, the trailing
+    // wheel on the crest holding the rest, and a tank off both wheels comes down short of the far
+    // side. A tank thrown high, crawling or held back is left alone.
+    if (ahead != 0 && self[v::trackcrawl] != 1 && !heldBack && !LeadingWheelDown(self, ahead, c1, c2) &&
+        LevelAt(self[v::x], self[v::y] + kHugReach)) {
+        for (const Value& part : parts) {
+            if (!b::instance_exists(part)) continue;
+            at(part)[v::phy_speed_y] = at(part)[v::phy_speed_y] + kHug / (scale * scale);
+        }
     }
     if (ahead != 0 && !c1 && !c2 && self[v::trackbelly] == 1 && self[v::phy_speed_x] * ahead < kBellyPush / scale)
         self[v::phy_speed_x] = ahead * kBellyPush / scale;

@@ -247,6 +247,7 @@ struct Ram {
 };
 
 constexpr double kHillLeft = 1000, kHillTop = 1020, kPeak = 1240;
+constexpr double kWheelAhead = 44;   // a track wheel's axle ahead of the tank's origin
 // How high over the ground under it a tank's lowest point may be, and for how many steps running:
 // a tank thrown up by the other rises far past it for a second and more.
 constexpr double kMostRise = 24;
@@ -283,7 +284,13 @@ TEST_P(IntoTheOther, AtFullSpeedItPushesOrStopsOnItsTracks) {
     ASSERT_GE(pad, 0);
     // The piece stands deep enough for its feet to meet the floor.
     if (ram.hill) Make(o::obj_destruct_beasttale, kHillLeft, kHillTop);
-    auto restAt = [&](double x) { return std::min(GroundY(x), kFloorTop) - 60; };
+    // Let down from over the ground under its middle and under either wheel: on a flank, from over
+    // its middle alone, the wheel uphill began inside the hill and stayed caught there.
+    auto restAt = [&](double x) {
+        double top = kFloorTop;
+        for (double along : {-kWheelAhead, 0.0, kWheelAhead}) top = std::min(top, GroundY(x + along));
+        return top - 60;
+    };
     Value mine = Tank(0, ram.mine, restAt(ram.mine)), theirs = Tank(1, ram.theirs, restAt(ram.theirs));
     global[g::playerpad][1] = pad;
     at(theirs)[v::pad] = pad;
@@ -335,7 +342,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // other flank into one standing on it.
                       Ram{"HillPeak", true, kPeak - 160, kPeak + 160, 0},
                       Ram{"UpHillIntoOneOnThePeak", true, kPeak - 360, kPeak + 40, 1},
-                      Ram{"UpTheSlopeIntoOneStanding", true, kPeak, kPeak + 300, 2}),
+                      Ram{"UpTheSlopeIntoOneStanding", true, kPeak, kPeak + 300, 2},
+                      // The same from the other side, meeting on the flank, and down it into one
+                      // standing below.
+                      Ram{"UpHillIntoOneOnThePeakLeft", true, kPeak - 40, kPeak + 360, 2},
+                      Ram{"Slope", true, kPeak, kPeak + 300, 0},
+                      Ram{"DownTheSlopeIntoOneStanding", true, kPeak, kPeak + 200, 1}),
     [](const ::testing::TestParamInfo<Ram>& info) { return std::string(info.param.name); });
 
 }  // namespace tracks
