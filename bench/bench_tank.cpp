@@ -96,7 +96,10 @@ void UntimeBodies() {
 void BM_TankBattleFrame(benchmark::State& state) {
     ReturningPlayer player;
     GameHarness game;
-    game.Seed(21);
+    // Arena 23 with every seed; the seed draws the battle's own chances (its drops), and with 21 a
+    // bomb of the 31st volley came back over the edge into something and went, the frame then one
+    // of seven bombs.
+    game.Seed(22);
     if (!game.Start()) {
         state.SkipWithError(game.Error().c_str());
         return;
