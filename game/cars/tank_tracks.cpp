@@ -68,13 +68,16 @@ bool LevelAt(const Value& x, const Value& y) {
     return utilities::PlaceAny(x, y, {o::obj_static_parent, o::obj_destruct_parent, o::obj_indestructible_parent});
 }
 
-// Whether the running tank, moved a little the way it drives, meets another player's car.
+// Whether the running tank, moved a little the way it drives, meets another player's car that
+// lies that way. Two tanks already lying on each other meet both ways; each is held back only
+// towards the other, so either can drive off it.
 bool OtherCarAhead(Inst& self, int ahead) {
     const Value x = self[v::x] + ahead * kOtherAhead, y = self[v::y];
     const Value count = b::instance_number(o::obj_player);
     for (int i = 0; i < count.Int(); ++i) {
         const Value other = b::instance_find(o::obj_player, i);
-        if (other != self[v::id] && b::place_meeting(x, y, other)) return true;
+        if (other == self[v::id] || !b::place_meeting(x, y, other)) continue;
+        if ((Value(at(other)[v::x]).Real() - Value(self[v::x]).Real()) * ahead > 0) return true;
     }
     return false;
 }

@@ -350,6 +350,46 @@ INSTANTIATE_TEST_SUITE_P(
                       Ram{"DownTheSlopeIntoOneStanding", true, kPeak, kPeak + 200, 1}),
     [](const ::testing::TestParamInfo<Ram>& info) { return std::string(info.param.name); });
 
+// Two tanks that came to lie against each other, side by side or one on the other's roof,
+// driven apart: each drives off the other (the check that stops a tank against the other found
+// the other both ways once their masks met, and neither could leave).
+struct Apart {
+    const char* name;
+    double mine, theirs, theirsAbove;   // the pad's tank let down this far over the keyboard's
+};
+
+class DrivenApart : public TankRoom, public ::testing::WithParamInterface<Apart> {};
+
+TEST_P(DrivenApart, EachDrivesOffTheOther) {
+    const Apart a = GetParam();
+    const int device = game.AttachController();
+    ASSERT_GE(device, 0);
+    Frames(2);
+    int pad = -1;
+    for (int k = 0; k < 12 && pad < 0; ++k)
+        if (static_cast<bool>(b::gamepad_is_connected(k))) pad = k;
+    ASSERT_GE(pad, 0);
+    Value mine = Tank(0, a.mine), theirs = Tank(1, a.theirs, kRest - a.theirsAbove);
+    global[g::playerpad][1] = pad;
+    at(theirs)[v::pad] = pad;
+    global[g::playercount] = 2;
+    Frames(45);
+    const double gap = Real(theirs, v::x) - Real(mine, v::x);
+    ASSERT_LT(gap, 110) << "the two lie against each other";
+    game.KeyDown(kLeftKey);
+    game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    Frames(60);
+    game.KeyUp(kLeftKey);
+    game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    EXPECT_GT(Real(theirs, v::x) - Real(mine, v::x), gap + 150) << "driven apart for two seconds";
+    EXPECT_TRUE(OnItsTracks(mine)) << "leaning " << Tilt(mine);
+    EXPECT_TRUE(OnItsTracks(theirs)) << "leaning " << Tilt(theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(LyingAgainstEachOther, DrivenApart,
+                         ::testing::Values(Apart{"SideBySide", 1200, 1290, 0}, Apart{"OneOnTheOthersRoof", 1200, 1220, 120}),
+                         [](const ::testing::TestParamInfo<Apart>& info) { return std::string(info.param.name); });
+
 }  // namespace tracks
 }  // namespace tank_test
 
