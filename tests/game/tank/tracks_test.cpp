@@ -253,7 +253,26 @@ constexpr double kWheelAhead = 44;   // a track wheel's axle ahead of the tank's
 constexpr double kMostRise = 24;
 constexpr int kMostStepsRisen = 6;
 
-class IntoTheOther : public TankRoom, public ::testing::WithParamInterface<Ram> {
+// Two tanks, the keyboard's in slot 0 and a pad's in slot 1.
+class KeysAndPad : public TankRoom {
+protected:
+    void AttachPad() {
+        device_ = game.AttachController();
+        ASSERT_GE(device_, 0);
+        Frames(2);
+        for (int k = 0; k < 12 && pad_ < 0; ++k)
+            if (static_cast<bool>(b::gamepad_is_connected(k))) pad_ = k;
+        ASSERT_GE(pad_, 0);
+    }
+    void GivePadTo(const Value& tank) {
+        global[g::playerpad][1] = pad_;
+        at(tank)[v::pad] = pad_;
+        global[g::playercount] = 2;
+    }
+    int device_ = -1, pad_ = -1;
+};
+
+class IntoTheOther : public KeysAndPad, public ::testing::WithParamInterface<Ram> {
 protected:
     // How far the tank is above the ground: the least height over the ground's surface straight
     // below of its wheels' rims and the underside of its hull (which lies on a sharp crest between
@@ -275,13 +294,8 @@ protected:
 
 TEST_P(IntoTheOther, AtFullSpeedItPushesOrStopsOnItsTracks) {
     const Ram ram = GetParam();
-    const int device = game.AttachController();
-    ASSERT_GE(device, 0);
-    Frames(2);
-    int pad = -1;
-    for (int k = 0; k < 12 && pad < 0; ++k)
-        if (static_cast<bool>(b::gamepad_is_connected(k))) pad = k;
-    ASSERT_GE(pad, 0);
+    AttachPad();
+    if (HasFatalFailure()) return;
     // The piece stands deep enough for its feet to meet the floor.
     if (ram.hill) Make(o::obj_destruct_beasttale, kHillLeft, kHillTop);
     // Let down from over the ground under its middle and under either wheel: on a flank, from over
@@ -292,12 +306,10 @@ TEST_P(IntoTheOther, AtFullSpeedItPushesOrStopsOnItsTracks) {
         return top - 60;
     };
     Value mine = Tank(0, ram.mine, restAt(ram.mine)), theirs = Tank(1, ram.theirs, restAt(ram.theirs));
-    global[g::playerpad][1] = pad;
-    at(theirs)[v::pad] = pad;
-    global[g::playercount] = 2;
+    GivePadTo(theirs);
     Frames(45);
     if (ram.mode != 2) game.KeyDown(kRightKey);
-    if (ram.mode != 1) game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    if (ram.mode != 1) game.PadAxis(device_, SDL_CONTROLLER_AXIS_LEFTX, -32767);
     double most[2] = {}, fastest[2] = {}, highest[2] = {};
     int risen[2] = {}, longest[2] = {};
     const int speed = Value(global[g::room_speed]).Int();
@@ -314,7 +326,7 @@ TEST_P(IntoTheOther, AtFullSpeedItPushesOrStopsOnItsTracks) {
         }
     }
     game.KeyUp(kRightKey);
-    game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    game.PadAxis(device_, SDL_CONTROLLER_AXIS_LEFTX, 0);
     for (int k = 0; k < 3 * speed && (std::abs(Real(mine, v::phy_speed)) > 0.5 || std::abs(Real(theirs, v::phy_speed)) > 0.5); ++k)
         Frames(1);
     for (int p = 0; p < 2; ++p) {
@@ -358,29 +370,22 @@ struct Apart {
     double mine, theirs, theirsAbove;   // the pad's tank let down this far over the keyboard's
 };
 
-class DrivenApart : public TankRoom, public ::testing::WithParamInterface<Apart> {};
+class DrivenApart : public KeysAndPad, public ::testing::WithParamInterface<Apart> {};
 
 TEST_P(DrivenApart, EachDrivesOffTheOther) {
     const Apart a = GetParam();
-    const int device = game.AttachController();
-    ASSERT_GE(device, 0);
-    Frames(2);
-    int pad = -1;
-    for (int k = 0; k < 12 && pad < 0; ++k)
-        if (static_cast<bool>(b::gamepad_is_connected(k))) pad = k;
-    ASSERT_GE(pad, 0);
+    AttachPad();
+    if (HasFatalFailure()) return;
     Value mine = Tank(0, a.mine), theirs = Tank(1, a.theirs, kRest - a.theirsAbove);
-    global[g::playerpad][1] = pad;
-    at(theirs)[v::pad] = pad;
-    global[g::playercount] = 2;
+    GivePadTo(theirs);
     Frames(45);
     const double gap = Real(theirs, v::x) - Real(mine, v::x);
     ASSERT_LT(gap, 110) << "the two lie against each other";
     game.KeyDown(kLeftKey);
-    game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    game.PadAxis(device_, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     Frames(60);
     game.KeyUp(kLeftKey);
-    game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    game.PadAxis(device_, SDL_CONTROLLER_AXIS_LEFTX, 0);
     EXPECT_GT(Real(theirs, v::x) - Real(mine, v::x), gap + 150) << "driven apart for two seconds";
     EXPECT_TRUE(OnItsTracks(mine)) << "leaning " << Tilt(mine);
     EXPECT_TRUE(OnItsTracks(theirs)) << "leaning " << Tilt(theirs);
