@@ -12,11 +12,7 @@ namespace {
 class BackKeys : public TitleMenu {
 protected:
     void Open(VarId page) {
-        {
-            Frame frame("test", nullptr, nullptr);
-            at(Host())[v::mr_current] = Var(page);
-        }
-        game.Step(2);
+        ShowPage(page, 2);
         ASSERT_TRUE(Shows(page));
         // The mouse rests beside the items: the keys lead.
         game.MouseMove(2, 2);

@@ -134,14 +134,6 @@ protected:
         ASSERT_EQ(game.Global(g::room), Value(6));
         ASSERT_TRUE(Shows(v::mr_party));
     }
-    void ShowPage(VarId page) {
-        {
-            Frame frame("test", nullptr, nullptr);
-            at(Host())[v::mr_current] = Var(page);
-        }
-        game.Step(1);
-    }
-
     // The menu pointer put on a GUI point, as the mouse may have left it there before it went out
     // of the window; the mouse itself is never moved, so the pointer rests and the keys lead.
     void RestPointerOn(double gx, double gy) {

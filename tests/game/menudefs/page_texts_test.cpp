@@ -18,11 +18,7 @@ const std::set<double> kBoxSprites = {452, 453, 454, 433, 424, 493};
 class PageTexts : public TitleMenu {
 protected:
     void Open(VarId page) {
-        {
-            Frame frame("test", nullptr, nullptr);
-            at(Host())[v::mr_current] = Var(page);
-        }
-        game.Step(2);
+        ShowPage(page, 2);
         ASSERT_TRUE(Shows(page));
     }
     // The party page of a local game, reached from the main page as a player reaches it.

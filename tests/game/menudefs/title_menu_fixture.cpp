@@ -95,6 +95,14 @@ void TitleMenu::Press(int key, int frames) {
     game.Step(frames);
 }
 
+void TitleMenu::ShowPage(VarId page, int frames) {
+    {
+        Frame frame("test", nullptr, nullptr);
+        at(Host())[v::mr_current] = Var(page);
+    }
+    game.Step(frames);
+}
+
 void TitleMenu::Select(int index) {
     for (int guard = 0; guard < 20 && Selected() != index; ++guard) Press(Selected() < index ? kDown : kUp);
     ASSERT_EQ(Selected(), index);

@@ -53,6 +53,8 @@ protected:
     void Select(int index);
     // The same, then fires it.
     void Choose(int index);
+    // The host turned to `page` straight away, and the frames that run it.
+    void ShowPage(VarId page, int frames = 1);
     std::string SaveFile(const std::string& name) const;
     // Where a file of the save area lies.
     std::string SavePath(const std::string& name) const;
