@@ -19,31 +19,9 @@ int JumpInFile(const std::string& text) {
     return std::regex_search(text, m, jump) ? std::stoi(m[1]) : -1;
 }
 
-enum FocusBand { kTabBand = 0, kRowBand = 1, kBottomBand = 2, kQuestionBand = 3 };
-
 class KeysFocus : public ControlsScreen {
 protected:
     void SetUp() override { Open(); }
-    // A key held through one frame, then a frame with it up, as a player taps it.
-    void Key(int key) {
-        game.KeyDown(key);
-        game.Step(1);
-        game.KeyUp(key);
-        game.Step(1);
-    }
-    int Band() const { return S(v::keyband).Int(); }
-    int Item() const { return S(v::keyitem).Int(); }
-    // The arrow pressed until the focus stands on (band, item).
-    void WalkTo(int band, int item) {
-        for (int guard = 0; guard < 45 && !(Band() == band && Item() == item); ++guard) {
-            int key = kDown;
-            if (Band() == band) key = Item() < item ? (band == kRowBand ? kDown : kRight) : (band == kRowBand ? kUp : kLeft);
-            else if (Band() > band) key = kUp;
-            Key(key);
-        }
-        ASSERT_EQ(Band(), band);
-        ASSERT_EQ(Item(), item);
-    }
     // The focus frame drawn in the next frame: the top of its outermost rectangle, or -1.
     int FocusTop() {
         int top = -1;

@@ -12,8 +12,6 @@
 namespace controls_screen_test {
 namespace {
 
-enum Strip { kTabStrip = 0, kRowStrip = 1, kButtonStrip = 2 };
-
 class RestingPointer : public ControlsScreen {
 protected:
     // From the title menu to the controls screen by the keys, the mouse never moved.
@@ -24,24 +22,6 @@ protected:
         ASSERT_TRUE(Shows(v::mr_options));
         Choose(1);
         ASSERT_TRUE(ScreenOpen());
-    }
-    void Key(int key, int held = 1) {
-        game.KeyDown(key);
-        game.Step(held);
-        game.KeyUp(key);
-        game.Step(1);
-    }
-    int Band() const { return S(v::keyband).Int(); }
-    int Item() const { return S(v::keyitem).Int(); }
-    void WalkTo(int band, int item) {
-        for (int guard = 0; guard < 45 && !(Band() == band && Item() == item); ++guard) {
-            int key = kDown;
-            if (Band() == band) key = Item() < item ? (band == kRowStrip ? kDown : kRight) : (band == kRowStrip ? kUp : kLeft);
-            else if (Band() > band) key = kUp;
-            Key(key);
-        }
-        ASSERT_EQ(Band(), band);
-        ASSERT_EQ(Item(), item);
     }
     std::vector<Value> Codes(VarId array) const {
         std::vector<Value> out;
@@ -101,7 +81,7 @@ TEST_F(RestingPointer, WhereTheMouseNeverCameReturnChoosesTheFocusedRowAlone) {
     const std::vector<int> free = FreeKeys(2);
     ASSERT_EQ(free.size(), 2u);
     for (int row = 0; row < 31; ++row) {
-        WalkTo(kRowStrip, row);
+        WalkTo(kRowBand, row);
         if (HasFatalFailure()) return;
         std::vector<Value> before = Codes(v::kb);
         Key(kAccept, row % 3 + 1);   // held one step and several
@@ -169,12 +149,12 @@ TEST_F(RestingPointer, OnAnyCapTheScreenOpensWithNoQuestion) {
 TEST_F(RestingPointer, ResetTheTabsAndSaveActOnThemselvesAlone) {
     OpenByKeys();
     if (IsSkipped() || HasFatalFailure()) return;
-    WalkTo(kRowStrip, 3);
+    WalkTo(kRowBand, 3);
     if (HasFatalFailure()) return;
     Key(kAccept);
     Key(74);
     ASSERT_EQ(Row(v::kb, 3), Value(74));
-    WalkTo(kButtonStrip, 1);
+    WalkTo(kBottomBand, 1);
     if (HasFatalFailure()) return;
     Key(kAccept);
     EXPECT_EQ(S(v::conflict), Value(0)) << "no question on the cap under the pointer";
@@ -183,7 +163,7 @@ TEST_F(RestingPointer, ResetTheTabsAndSaveActOnThemselvesAlone) {
     EXPECT_EQ(game.Global(g::kb_key_start1), GlobalRow(g::defaultkb, 0));
     EXPECT_TRUE(Keyless().empty());
 
-    WalkTo(kTabStrip, 2);
+    WalkTo(kTabBand, 2);
     if (HasFatalFailure()) return;
     Key(kAccept);
     ASSERT_EQ(S(v::remap_gpad), Value(1));
@@ -192,7 +172,7 @@ TEST_F(RestingPointer, ResetTheTabsAndSaveActOnThemselvesAlone) {
     EXPECT_EQ(S(v::selected), Value(-1));
     EXPECT_EQ(Codes(v::gp), Defaults(g::defaultgp, 28));
 
-    WalkTo(kButtonStrip, 0);
+    WalkTo(kBottomBand, 0);
     if (HasFatalFailure()) return;
     Key(kAccept);
     EXPECT_FALSE(ScreenOpen());
@@ -243,7 +223,7 @@ TEST_F(RestingPointer, ThePadAloneActsOnTheFocusedItem) {
     EXPECT_EQ(S(v::selected), Value(-1)) << "the tab sets no row listening";
     tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    ASSERT_EQ(Band(), kRowStrip);
+    ASSERT_EQ(Band(), kRowBand);
     ASSERT_EQ(Item(), 1);
     hold(SDL_CONTROLLER_BUTTON_A, 16);
     EXPECT_EQ(S(v::selected), Value(1)) << "still listening: the held accept is not its button";
@@ -254,8 +234,8 @@ TEST_F(RestingPointer, ThePadAloneActsOnTheFocusedItem) {
     EXPECT_EQ(S(v::selected), Value(-1));
 
     // RESET DEFAULTS, then SAVE & EXIT, by the d-pad and the accept.
-    for (int guard = 0; guard < 40 && Band() != kButtonStrip; ++guard) tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    ASSERT_EQ(Band(), kButtonStrip);
+    for (int guard = 0; guard < 40 && Band() != kBottomBand; ++guard) tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    ASSERT_EQ(Band(), kBottomBand);
     tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     ASSERT_EQ(Item(), 1);
     tap(SDL_CONTROLLER_BUTTON_A);

@@ -17,6 +17,9 @@ using gui_test::DrawSpy;
 
 const int kWhite = 16777215;
 
+// The key focus's bands: the tabs, the rows, the bottom buttons, an open question.
+enum FocusBand { kTabBand = 0, kRowBand = 1, kBottomBand = 2, kQuestionBand = 3 };
+
 class ControlsScreen : public title_menu_test::TitleMenu {
 protected:
     void TearDown() override {
@@ -40,6 +43,27 @@ protected:
     void Click(int gx, int gy);
     // A key pressed for one frame and let go.
     void Tap(int key);
+    // A key held through `held` frames, then a frame with it up, as a player taps it.
+    void Key(int key, int held = 1) {
+        game.KeyDown(key);
+        game.Step(held);
+        game.KeyUp(key);
+        game.Step(1);
+    }
+    // Where the key focus stands.
+    int Band() const { return S(v::keyband).Int(); }
+    int Item() const { return S(v::keyitem).Int(); }
+    // The arrow pressed until the focus stands on (band, item).
+    void WalkTo(int band, int item) {
+        for (int guard = 0; guard < 45 && !(Band() == band && Item() == item); ++guard) {
+            int key = kDown;
+            if (Band() == band) key = Item() < item ? (band == kRowBand ? kDown : kRight) : (band == kRowBand ? kUp : kLeft);
+            else if (Band() > band) key = kUp;
+            Key(key);
+        }
+        ASSERT_EQ(Band(), band);
+        ASSERT_EQ(Item(), item);
+    }
     // The key cap of a row of the shown page, at its scroll.
     void ClickCap(int row) { Click(CapX(), RowY(row) + 16); }
     int CapX() const { return GuiW() / 2 - 20; }
