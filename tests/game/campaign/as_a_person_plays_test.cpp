@@ -19,16 +19,6 @@ constexpr int kHeldAtMost = 60;   // frames a magnet may hold a car that drives 
 
 class AsAPersonPlays : public CampaignDrive {
 protected:
-    // Whether a magnet holds player one's car in this frame.
-    bool HeldByAMagnet() const {
-        Frame frame("test", nullptr, nullptr);
-        bool held = false;
-        Value car = global[g::player][0];
-        TSL_WITH(o::obj_sucker) {
-            if (target::self[v::car] == car && target::self[v::active] == 1) held = true;
-        }
-        return held;
-    }
     Value Magnet() const {
         Frame frame("test", nullptr, nullptr);
         return b::instance_find(o::obj_sucker, 0);

@@ -156,6 +156,16 @@ protected:
         for (int key : {kRightKey, kLeftKey, kDownKeyWasd, kUpKey}) game.KeyUp(key);
     }
 
+    // Whether a magnet holds player one's car in this frame.
+    bool HeldByAMagnet() const {
+        Frame frame("test", nullptr, nullptr);
+        bool held = false;
+        Value car = global[g::player][0];
+        TSL_WITH(o::obj_sucker) {
+            if (target::self[v::car] == car && target::self[v::active] == 1) held = true;
+        }
+        return held;
+    }
     int InventorySize() const {
         Frame frame("test", nullptr, nullptr);
         return Value(s::qs_list_size(global[g::partslist][0])).Int();

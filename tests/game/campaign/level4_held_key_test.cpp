@@ -37,16 +37,6 @@ void PrintTo(const HeldKeyCase& c, std::ostream* os) { *os << "car " << c.car <<
 
 class Level4HeldKey : public CampaignDrive, public ::testing::WithParamInterface<HeldKeyCase> {
 protected:
-    // Whether the magnet holds player one's car in this frame.
-    bool Held() const {
-        Frame frame("test", nullptr, nullptr);
-        bool held = false;
-        Value car = global[g::player][0];
-        TSL_WITH(o::obj_sucker) {
-            if (target::self[v::car] == car && target::self[v::active] == 1) held = true;
-        }
-        return held;
-    }
     bool Finished() const { return Value(game.Global(g::finished)[0]) == Value(1); }
 };
 
@@ -76,7 +66,7 @@ TEST_P(Level4HeldKey, PassesTheMagnetUprightAndFinishesWithinBronze) {
         for (int frames = 0; frames < 30 * 30 && !Finished(); ++frames) {
             driver.BeforeStep(CarVar(v::x), CarVar(v::y));
             game.Step(1);
-            const bool now = Held();
+            const bool now = HeldByAMagnet();
             if (now && !caught) turnWhenCaught = std::remainder(CarVar(v::phy_rotation), 360.0);
             caught = caught || now;
             held = now ? held + 1 : 0;
