@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_code.h"
+#include "gui/boxed_text.h"
 
 using namespace tsl;
 
@@ -124,21 +125,14 @@ bool HintOf(const Value& car, const Texts& t, Hint* out) {
     } else {
         return false;
     }
-    // The box as draw_text_boxed lays it: whole 30-pixel steps about x, from 4.5 over its row.
     Value camera = global[g::view_camera][0];
     Value gx = (at(car)[v::x] - b::camera_get_view_x(camera)) / global[g::ratio];
     Value gy = (at(car)[v::y] - b::camera_get_view_y(camera)) / global[g::ratio];
-    Value font = b::draw_get_font();
-    b::draw_set_font(global[g::fnt][global[g::fntid]]);
-    Value w = b::string_width(b::string_hash_to_newline(b::string_upper(out->text)));
-    b::draw_set_font(font);
-    Value first = global[g::textbox][0];
-    Value k = b::min(b::ceil(w / 30) + 1, b::sprite_get_number(first) - 1);
-    Value half = b::max(15 * k, w / 2);
-    out->left = gx - half;
-    out->right = gx + half;
-    out->top = gy - kPromptKeyRise - 4.5;
-    out->bottom = out->top + b::sprite_get_height(first) * 1.5;
+    const boxed_text::Box box = boxed_text::Centred(gx, gy - kPromptKeyRise, out->text);
+    out->left = box.left;
+    out->right = box.right;
+    out->top = box.top;
+    out->bottom = box.bottom;
     return true;
 }
 

@@ -2,6 +2,8 @@
 // font variant, frame k being a box 20·k pixels wide at scale 1 with its origin at its top-left
 // corner. The main member centres the text in a box of whole 30-pixel steps; the others place
 // the box from the text's edges.
+#include "boxed_text.h"
+
 #include "game_code.h"
 
 using namespace tsl;
@@ -77,6 +79,21 @@ const EdgeStyle kLargeExtStyle = {Layout::Aligned, g::fntl, false, 2.2, 1, 3, 48
 const EdgeStyle kLargeExtAlphaStyle = {Layout::Aligned, g::fntl, false, 2.2, 2, 3, 48, BoxAlpha::ArgumentLess};
 
 }  // namespace
+
+namespace boxed_text {
+
+Box Centred(const Value& x, const Value& y, const Value& text) {
+    Value font = b::draw_get_font();
+    b::draw_set_font(global[g::fnt][global[g::fntid]]);
+    Value w = b::string_width(b::string_hash_to_newline(b::string_upper(text)));
+    b::draw_set_font(font);
+    Value first = global[g::textbox][0];
+    Value k = b::min(b::ceil(w / 30) + 1, b::sprite_get_number(first) - 1);
+    Value half = b::max(15 * k, w / 2), top = y - 4.5;
+    return {x - half, top, x + half, top + b::sprite_get_height(first) * 1.5};
+}
+
+}  // namespace boxed_text
 
 TSL_SCRIPT(draw_text_boxed) {
     Value x = args[0], y = args[1], text = args[2], textColour = args[3];

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game_code.h"
+#include "gui/boxed_text.h"
 
 using namespace tsl;
 
@@ -36,15 +37,12 @@ bool ShownBy(const Value& driver, Shown* out) {
     s::draw_set_fnt_size(2, global[g::fntid]);
     Value name = global[g::playername][at(driver)[v::playernr]];
     Value half = b::string_width(name) / 2, bottom = out->gy + 10 + b::string_height(name);
-    if (at(driver)[v::dummy] == -4) {
-        // The hint's box as draw_text_boxed lays it: whole 30-pixel steps, from 4.5 over its row.
-        b::draw_set_font(global[g::fnt][global[g::fntid]]);
-        Value w = b::string_width(b::string_upper(s::loc("driver", "grabcar", "grab a car")));
-        Value k = b::min(b::ceil(w / 30) + 1, b::sprite_get_number(global[g::textbox][0]) - 1);
-        half = b::max(half, 15 * k);
-        bottom = out->gy + 58 - 4.5 + b::sprite_get_height(global[g::textbox][0]) * 1.5;
-    }
     b::draw_set_font(font);
+    if (at(driver)[v::dummy] == -4) {
+        const boxed_text::Box hint = boxed_text::Centred(out->gx, out->gy + 58, s::loc("driver", "grabcar", "grab a car"));
+        half = b::max(half, out->gx - hint.left);
+        bottom = hint.bottom;
+    }
     out->left = out->gx - half;
     out->right = out->gx + half;
     out->top = out->gy + 10;
