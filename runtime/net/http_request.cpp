@@ -46,6 +46,7 @@ struct HttpRequest : HTTP_REQ_CONTEXT {
     std::string error;           // "%s: %s\n" once something failed
     std::string rawHeaders;      // the header lines of the latest response
     bool gotResponse = false;    // a final response's status was read
+    bool bodyBegun = false;      // the final response's first body bytes came
     int64_t bodyLimit = kMaxBody;   // a body past this ends the request with none
     bool tooLarge = false;       // the body was refused: the request ends as one without a reply
     bool complete = false;       // the transfer ended without error: the body is the whole reply
@@ -103,8 +104,9 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
     HttpRequest* r = (HttpRequest*)user;
     size_t n = size * count;
     if (n == 0) return 0;
-    if (!r->gotResponse) {
+    if (!r->bodyBegun) {
         // The first body bytes of the final response: its headers are in, the body is on its way.
+        r->bodyBegun = true;
         r->gotResponse = true;
         curl_off_t length = -1;
         curl_easy_getinfo(r->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -144,6 +146,17 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
     return n;
 }
 
+bool HasHeader(const std::string& text, const char* name) {
+    size_t n = strlen(name), start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end - start > n && strncasecmp(text.c_str() + start, name, n) == 0 && text[start + n] == ':') return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
     HttpRequest* r = (HttpRequest*)user;
     size_t n = size * count;
@@ -155,6 +168,15 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
         return 0;
     }
     r->rawHeaders.append(bytes, n);
+    // The blank line ends a head. A final response's head (not an interim 1xx one's, nor that of a
+    // redirect the library follows) begins the reply: a connection that ends after it cut the
+    // reply short, body or none.
+    if (n <= 2 && (bytes[0] == '\r' || bytes[0] == '\n')) {
+        long code = 0;
+        curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &code);
+        const bool followed = code >= 300 && code < 400 && HasHeader(r->rawHeaders, "Location");
+        if (code >= 200 && !followed) r->gotResponse = true;
+    }
     return n;
 }
 
@@ -165,17 +187,6 @@ bool IsTokenText(const std::string& s) {
     for (unsigned char c : s)
         if (c <= ' ' || c >= 127 || strchr("\"(),/:;<=>?@[\\]{}", c)) return false;
     return true;
-}
-
-bool HasHeader(const std::string& text, const char* name) {
-    size_t n = strlen(name), start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        if (end - start > n && strncasecmp(text.c_str() + start, name, n) == 0 && text[start + n] == ':') return true;
-        start = end + 1;
-    }
-    return false;
 }
 
 void Perform(HttpRequest* r) {

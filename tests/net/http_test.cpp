@@ -354,39 +354,55 @@ TEST_F(HttpGameTest, AReplyCutShortByAStallIsAFailureForEveryKind) {
 }
 
 // A file download that does not come whole says why in its "failure" entry, so that a game can
-// tell the player which it was: a reply cut short, a peer that stalled, a body refused for its
-// size; a whole reply, and one that never began, name nothing.
+// tell the player which it was: a reply cut short (its connection closed early or reset after its
+// head, in its body, or in a chunked body), a peer that stalled, a body refused for its size; a
+// whole reply, and one that never began (the one a redirect leads to among them), name nothing.
 TEST_F(HttpGameTest, AFailedFileDownloadNamesWhy) {
     HttpReq_SetStallSeconds(1);
     struct StallBack { ~StallBack() { HttpReq_SetStallSeconds(0); } } stallBack;
     const std::string stalling = HttpReplyBytes(200, std::string(140000, 's'));
+    // A head that promises 4096 bytes, and a chunked body that ends in its second chunk.
+    const std::string head = HttpCutReplyBytes(200, "", 4096);
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n100\r\n" +
+                                std::string(256, 'c') + "\r\n100\r\n" + std::string(100, 'c');
     struct Case {
         const char* what;
         std::string path, reply;
         size_t hold;   // bytes sent before the peer stalls; 0 for none
+        bool reset;    // the connection is reset once the reply is sent
         const char* failure;
         double status;
     };
     const Case cases[] = {
-        {"whole", "/whole", HttpReplyBytes(200, "LEVEL"), 0, "", 0},
-        {"cut short", "/cut", HttpCutReplyBytes(200, "PK", 4096), 0, "cut short", -1},
-        {"stalled", "/stall", stalling, stalling.size() - 140000 + 1, "stalled", -1},
-        {"too large", "/large", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), 0, "too large", -1},
+        {"whole", "/whole", HttpReplyBytes(200, "LEVEL"), 0, false, "", 0},
+        {"cut short", "/cut", HttpCutReplyBytes(200, "PK", 4096), 0, false, "cut short", -1},
+        {"reset after the head", "/reset-head", head, 0, true, "cut short", -1},
+        {"reset in the body", "/reset-body", head + std::string(100, 'b'), 0, true, "cut short", -1},
+        {"a chunked body cut short", "/chunked-cut", chunked, 0, false, "cut short", -1},
+        {"a chunked body reset", "/chunked-reset", chunked, 0, true, "cut short", -1},
+        {"stalled", "/stall", stalling, stalling.size() - 140000 + 1, false, "stalled", -1},
+        {"too large", "/large", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), 0, false, "too large", -1},
+        // The redirect is followed, and the reply it leads to never begins.
+        {"moved to nowhere", "/moved",
+         HttpReplyBytes(302, "", {{"Location", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x"}}), 0, false, "",
+         -1},
     };
+    const size_t n = std::size(cases);
     std::vector<int> ids;
     for (const Case& c : cases) {
         server.Route(c.path, [&c](const SeenHttpRequest&) { return c.reply; });
         if (c.hold) server.Hold(c.path, c.hold);
+        if (c.reset) server.Reset(c.path);
         ids.push_back(CallInt("http_get_file", {server.Url(c.path).c_str(), "downloads/why.dat"}));
     }
     ids.push_back(CallInt("http_get_file",
                           {("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x").c_str(), "downloads/none.dat"}));
     for (size_t i = 0; i < ids.size(); ++i) {
-        const char* what = i < 4 ? cases[i].what : "refused";
+        const char* what = i < n ? cases[i].what : "refused";
         const HttpEvent* e = WaitFor(62, ids[i]);
         ASSERT_NE(e, nullptr) << what;
-        EXPECT_EQ(e->Real("status"), i < 4 ? cases[i].status : -1) << what;
-        EXPECT_EQ(e->Text("failure"), i < 4 ? cases[i].failure : "") << what;
+        EXPECT_EQ(e->Real("status"), i < n ? cases[i].status : -1) << what;
+        EXPECT_EQ(e->Text("failure"), i < n ? cases[i].failure : "") << what;
     }
     server.Release();
 }

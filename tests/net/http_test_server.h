@@ -117,6 +117,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         dropped_.insert(path);
     }
+    // The path's connections are reset where the rest of the reply would be sent: after what a
+    // hold let through, once it is released, or after the whole reply when it is not held.
+    void Reset(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reset_.insert(path);
+    }
     // The route sends the first `after` bytes of its reply, then the rest only once Release() is
     // called.
     void Hold(const std::string& path, size_t after = 0) { HoldPieces(path, {after}); }
@@ -215,7 +221,7 @@ private:
         Handler handler;
         std::vector<size_t> cuts;
         int advancedAtStart = 0;
-        bool drop = false;
+        bool drop = false, reset = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             seen_.push_back(req);
@@ -226,6 +232,7 @@ private:
             if (held != held_.end()) cuts = held->second;
             advancedAtStart = advanced_[req.path];
             drop = dropped_.count(req.path) > 0;
+            reset = reset_.count(req.path) > 0;
         }
         if (drop) {
             close(c);
@@ -250,7 +257,14 @@ private:
             --waiting_;
             if (held_.count(req.path) == 0) break;
         }
-        sendUpTo(reply.size());
+        if (!reset || cuts.empty()) sendUpTo(reply.size());
+        if (reset) {
+            // Closed at once with nothing left to linger: the peer reads a reset, not an end.
+            linger now{1, 0};
+            setsockopt(c, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            close(c);
+            return;
+        }
         shutdown(c, SHUT_WR);
         // Wait for the client to close, so the reply is never cut by a reset.
         char sink[256];
@@ -269,7 +283,7 @@ private:
     std::condition_variable gate_;
     std::vector<std::thread> connections_;
     std::map<std::pair<std::string, std::string>, Handler> routes_;
-    std::set<std::string> dropped_;
+    std::set<std::string> dropped_, reset_;
     std::map<std::string, std::vector<size_t>> held_;
     std::map<std::string, int> advanced_;
     std::vector<SeenHttpRequest> seen_;

@@ -123,6 +123,26 @@ TEST(PackPlaceholders, FrameLabelsAreShownLargeInPlaceOfTheName) {
     }
 }
 
+// Each of the four arrows a d-pad direction's glyph shows is drawn as itself: not as the "?" of a
+// character the label font lacks, and no two alike.
+TEST(PackPlaceholders, EachDpadArrowIsDrawnAsItself) {
+    DataDir dir;
+    WriteText(dir.File("sprites.json"),
+              R"([{"name": "spr_pad", "width": 64, "height": 64, "frames": 5,
+                    "frameLabels": ["D?", "D\u2190", "D\u2191", "D\u2192", "D\u2193"]}])");
+    std::vector<datafile::SpriteDesc> sprites;
+    std::map<std::string, int> names;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << error;
+    const std::vector<std::vector<uint32_t>>& frames = sprites[0].pictures;
+    ASSERT_EQ(frames.size(), 5u);
+    const char* const arrows[] = {"", "left (U+2190)", "up (U+2191)", "right (U+2192)", "down (U+2193)"};
+    for (size_t a = 1; a < 5; ++a) {
+        EXPECT_TRUE(frames[a] != frames[0]) << "the arrow " << arrows[a] << " is drawn as a missing \"?\"";
+        for (size_t b = 1; b < a; ++b) EXPECT_TRUE(frames[a] != frames[b]) << arrows[a] << " is drawn as " << arrows[b];
+    }
+}
+
 TEST(PackPlaceholders, PolygonMasksAndFrameBoxes) {
     DataDir dir;
     WriteText(dir.File("sprites.json"), R"([

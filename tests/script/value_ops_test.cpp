@@ -227,6 +227,10 @@ TEST(ValuesOperators, BinaryFormsLeaveOperandsUnchanged) {
         {"add reals", RValue_Add, Real(1), Real(2), Real(3)},
         {"add strings", RValue_Add, Str("ab"), Str("cd"), Str("abcd")},
         {"add int32 and real", RValue_Add, I32(3), Real(2.5), Real(5.5)},
+        // A real on the left with another kind on the right: the right is read as a number.
+        {"add real and int32", RValue_Add, Real(1), I32(2), Real(3)},
+        {"add real and int64", RValue_Add, Real(1), I64(0x100000002LL), Real(4294967299.0)},
+        {"add real and text", RValue_Add, Real(1), Str("2"), Real(3)},
         {"sub texts", RValue_Sub, Str("5"), Str("2"), Real(3)},
         {"mul repeat", RValue_Mul, Real(3), Str("ab"), Str("ababab")},
         {"div ints", RValue_Div, I32(7), I32(2), I32(3)},

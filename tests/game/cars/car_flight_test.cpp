@@ -295,6 +295,32 @@ TEST_F(Flight, GiveUpCount) {
     at(wheel)[v::contact] = 0;
 }
 
+// Stood on its nose in the corner of a step, its front wheel against the step's face and the drive
+// key held, a car rocks on that wheel and gets nowhere: the count to the give-up prompt runs as on
+// its roof, and the prompt comes within three seconds.
+TEST_F(Flight, OnItsNoseWithTheFrontWheelOnTheTrackTheGiveUpCountRuns) {
+    // A step 48 pixels high, its face at x 900; the car set down on its nose against it.
+    Make(o::obj_platform_6x1, 900 - 144, kFloorTop - 24);
+    Value car = MakeCar(3, 930, kFloorTop - 52, -90);
+    const int threeSeconds = 3 * Value(global[g::room_speed]).Int();
+    const int settle = 10;   // set down a few pixels over the floor, it comes to rest in these
+    game.KeyDown(68);
+    int prompt = -1, frontOff = 0, rearOn = 0;
+    for (int f = 1; f <= settle + threeSeconds && prompt < 0; ++f) {
+        game.Step(1);
+        if (f > settle) frontOff += Var(car, v::wheelcontact2) != Value(1);
+        rearOn += Var(car, v::wheelcontact1) == Value(1);
+        if (Var(car, v::draw_giveup) == Value(1)) prompt = f;
+    }
+    game.KeyUp(68);
+    EXPECT_NEAR(Var(car, v::phy_rotation).Real(), 90, 10) << "on its nose";
+    EXPECT_NEAR(Var(car, v::x).Real(), 930, 8) << "the drive key got it nowhere";
+    EXPECT_EQ(frontOff, 0) << "the front wheel on the track throughout";
+    EXPECT_EQ(rearOn, 0) << "the rear wheel on nothing";
+    EXPECT_GT(prompt, 0) << "no give-up prompt within three seconds at rest; the count stood at "
+                         << Var(car, v::upsidedowntimer).Real();
+}
+
 // On its roof and nearly still, a press kicks the car up 60 pixels right of its origin; moving at 3
 // or more, or off its roof, it does not.
 TEST_F(Flight, RoofKick) {
@@ -461,3 +487,4 @@ TEST_F(Flight, UpsideDown) {
 
 }  // namespace
 }  // namespace cars_test
+

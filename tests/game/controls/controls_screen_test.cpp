@@ -1,6 +1,7 @@
 // The controls screen on the packed game, reached from the title menu as a player reaches it: its
 // set-up and label tables, its working arrays, the back button it keeps, and the ways out (Save &
 // Exit, the back button, Escape) with what each leaves in the bindings and the control-mapping file.
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -282,6 +283,97 @@ TEST_F(ScreenSession, ATabClickEndsARemapOrAQuestionLeftOpen) {
     ClickCaption("SAVE & EXIT");
     if (HasFatalFailure()) return;
     EXPECT_FALSE(ScreenOpen());
+}
+
+// RESET DEFAULTS while a row waits for its code, or while the question about a taken key is open,
+// ends them with the rest: no row listens and no question is left, and the next key pressed is no
+// row's code.
+TEST_F(ScreenSession, ResetDefaultsEndsARemapOrAQuestionLeftOpen) {
+    Open();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::vector<Value> defaults;
+    for (int i = 0; i < 31; ++i) defaults.push_back(GlobalRow(g::defaultkb, i));
+    int free = -1;
+    for (int k : {121, 122, 118, 119, 120})
+        if (free < 0 && std::find(defaults.begin(), defaults.end(), Value(k)) == defaults.end()) free = k;
+    ASSERT_GT(free, 0) << "a key no row holds";
+    struct Case {
+        const char* what;
+        int row;
+        int key;   // the key given to the row before the reset; 0 for none
+    };
+    const Case cases[] = {{"a row listening", 3, 0}, {"the question open", 5, 65}};   // A: move left's key
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickCap(c.row);
+        ASSERT_EQ(S(v::selected), Value(c.row));
+        if (c.key) {
+            Tap(c.key);
+            game.Step(1);
+            ASSERT_EQ(S(v::conflict), Value(1));
+        }
+        ClickCaption("RESET DEFAULTS");
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(S(v::selected), Value(-1)) << "no row listens after the reset";
+        EXPECT_EQ(S(v::remapping), Value(-1)) << "no row listens after the reset";
+        EXPECT_EQ(S(v::conflict), Value(0)) << "no question after the reset";
+        Tap(free);
+        game.Step(2);
+        for (int i = 0; i < 31; ++i) EXPECT_EQ(Row(v::kb, i), defaults[i]) << "row " << i << ": the next key is no row's";
+        EXPECT_EQ(S(v::conflict), Value(0));
+        EXPECT_EQ(game.Global(g::kb_key_jump), defaults[3]);
+    }
+}
+
+// The mouse left the pointer off the options page's items, where one of the screen's buttons will
+// lie, and Return accepts the selection there, "Controls": the screen opens under the leading
+// pointer, and the Return that opened it is no click on the button under it. The screen stays, on
+// the keyboard page, and nothing is reset.
+TEST_F(ScreenSession, TheReturnThatOpensTheScreenFiresNoButtonUnderTheLeadingPointer) {
+    Open();
+    if (IsSkipped() || HasFatalFailure()) return;
+    struct Spot {
+        const char* caption;
+        int x = 0, y = 0;
+    };
+    Spot spots[] = {{"Mouse controls"}, {"SAVE & EXIT"}, {"RESET DEFAULTS"}};
+    const std::vector<DrawCall> calls = DrawnIn();
+    for (Spot& spot : spots) {
+        const DrawCall* c = Text(calls, spot.caption);
+        ASSERT_NE(c, nullptr) << spot.caption;
+        spot.x = static_cast<int>(c->Arg(0));
+        spot.y = static_cast<int>(c->Arg(1)) + 12;
+    }
+    Tap(27);
+    game.Step(1);
+    ASSERT_TRUE(Shows(v::mr_options));
+    // A binding of the player's own, which a reset would take back.
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::kb_key_jump] = 74;
+        s::scr_save_control_mapping();
+    }
+    const std::string file = SaveFile("settings/general/controls_map.dat");
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(std::string("the pointer where ") + spot.caption + " lies");
+        Select(1);
+        if (HasFatalFailure()) return;
+        PointAt(spot.x, spot.y);
+        ASSERT_EQ(game.Global(g::mouseactive), Value(1)) << "the pointer leads";
+        ASSERT_EQ(Selected(), 1);
+        Key(kAccept);
+        EXPECT_TRUE(ScreenOpen()) << "Return opened the screen, and it stays";
+        if (!ScreenOpen()) continue;
+        EXPECT_EQ(S(v::remap_kb), Value(1)) << "on the keyboard page";
+        EXPECT_EQ(Row(v::kb, 3), Value(74)) << "nothing is reset";
+        EXPECT_EQ(game.Global(g::kb_key_jump), Value(74)) << "nothing is reset";
+        EXPECT_TRUE(SaveFile("settings/general/controls_map.dat") == file) << "the control-mapping file as it was";
+        game.Step(2);
+        ASSERT_TRUE(ScreenOpen());
+        Tap(27);
+        game.Step(1);
+        ASSERT_TRUE(Shows(v::mr_options));
+    }
 }
 
 // The screen's set-up, made with the test's own language documents.

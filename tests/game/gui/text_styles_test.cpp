@@ -4,6 +4,7 @@
 
 #include "graphics/batch.h"
 #include "graphics/null/recording_device.h"
+#include "gui/boxed_text.h"
 #include "gui_fixture.h"
 #include "harness/call_builtin.h"
 
@@ -338,6 +339,36 @@ TEST_F(BoxedText, TheBoxIsWholeThirtyPixelStepsFittedToTheText) {
         EXPECT_EQ(texts[0].font, font);
     }
     EXPECT_EQ(b::draw_get_colour(), Value(16777215));
+}
+
+// The box the hints keep clear of each other by is the box draw_text_boxed draws, and a text too
+// wide for the widest frame, which overruns it, is boxed by its own width.
+TEST_F(BoxedText, TheBoxLaidForACentredTextIsTheOneDrawnOrTheTextsOwnWidth) {
+    const std::string wide(60, 'W');
+    for (const std::string& text : {std::string("go"), std::string("grab a car"), std::string(""), wide}) {
+        SCOPED_TRACE(text);
+        spy->Clear();
+        const boxed_text::Box box = boxed_text::Centred(500, 300, text.c_str());
+        s::draw_text_boxed(500, 300, text.c_str(), 255, 16777215);
+        auto sprites = spy->Of("draw_sprite_ext");
+        auto texts = spy->Of("draw_text");
+        ASSERT_EQ(sprites.size(), 1u);
+        ASSERT_EQ(texts.size(), 1u);
+        const DrawCall& drawn = sprites[0];
+        const double frameWidth = 30 * drawn.Arg(1);   // frame k is 20·k wide, drawn at 1.5
+        const double textWidth = WidthIn(texts[0].font, texts[0].Text(2));
+        EXPECT_DOUBLE_EQ(box.top.Real(), drawn.Arg(3));
+        EXPECT_DOUBLE_EQ(box.bottom.Real(), drawn.Arg(3) + 1.5 * Value(b::sprite_get_height(drawn.Arg(0))).Real());
+        EXPECT_DOUBLE_EQ(box.left.Real() + box.right.Real(), 1000) << "centred on x";
+        EXPECT_LE(box.left.Real(), 500 - textWidth / 2) << "the box holds the text";
+        EXPECT_GE(box.right.Real(), 500 + textWidth / 2) << "the box holds the text";
+        if (textWidth <= frameWidth) {
+            EXPECT_DOUBLE_EQ(box.left.Real(), drawn.Arg(2)) << "the frame drawn";
+            EXPECT_DOUBLE_EQ(box.right.Real(), drawn.Arg(2) + frameWidth) << "the frame drawn";
+        } else {
+            EXPECT_DOUBLE_EQ(box.right.Real() - box.left.Real(), textWidth) << "wider than the widest frame";
+        }
+    }
 }
 
 TEST_F(BoxedText, DefaultsAndLineBreaks) {

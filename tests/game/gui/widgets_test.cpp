@@ -165,15 +165,16 @@ TEST_F(Widgets, ConfirmCountsOnlyOverTheButtonOrWhileSelected) {
     EXPECT_EQ(s::scr_draw_mbtn_over(400, 300, "ok", 1), Value(1)) << "selected confirms wherever the pointer is";
     EXPECT_EQ(spy->Of("draw_text").at(0).colour, 16777215u);
     EXPECT_EQ(PointerOver(), Value(1));
-    // A pointer left resting there while the keys lead is over nothing: the confirm fires nothing
-    // and the button is not drawn hovered.
+    // A pointer left resting over the button while the keys lead is over nothing: the confirm
+    // fires nothing and the button is not drawn hovered.
+    Point(400, 310);
     global[g::mouseactive] = 0;
     spy->Clear();
     o::obj_menu_mouse[v::over] = 0;
-    EXPECT_EQ(s::scr_draw_mbtn(400, 300, "ok"), Value(0));
-    EXPECT_EQ(spy->Of("draw_text").at(0).colour, 0u);
+    EXPECT_EQ(s::scr_draw_mbtn(400, 300, "ok"), Value(0)) << "the resting pointer fires nothing";
+    EXPECT_EQ(spy->Of("draw_text").at(0).colour, 0u) << "nor is the button drawn hovered";
     EXPECT_EQ(PointerOver(), Value(0));
-    TSL_WITH(o::obj_control) { EXPECT_EQ(s::scr_draw_updown_btn(395, 300, 1), Value(0)); }
+    TSL_WITH(o::obj_control) { EXPECT_EQ(s::scr_draw_updown_btn(395, 300, 1), Value(0)) << "the arrow under it"; }
     // Without the confirm input nothing fires.
     delete frame;
     game.Step(1);

@@ -261,8 +261,10 @@ TEST_F(LobbyPages, TypedNamesKeepEachCharacterOnce) {
     };
     for (const Case& c : cases) {
         hold = 1;
+        const std::string before = Value(Var(v::name)[0]).Text();
         key(c.opener, c.opener == 32 ? " " : nullptr);
         ASSERT_EQ(Var(v::naming), Value(0)) << c.what;
+        EXPECT_EQ(Value(Var(v::name)[0]).Text(), before) << c.what << ": the press that opened the name typed into it";
         {
             Frame frame("test", nullptr, nullptr);
             at(Host())[v::name][0] = "";

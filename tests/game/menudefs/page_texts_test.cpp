@@ -2,6 +2,10 @@
 // of the others and of the edges of the boxes it is drawn with, at the GUI the window shows in
 // every mode the graphics page offers (in a window and full screen alike the GUI is 1920 x 1080).
 // The texts the pages show say what is so: the party page's button is on the party page alone.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "game/gui/drawn_boxes.h"
 #include "title_menu_fixture.h"
 
@@ -118,6 +122,22 @@ protected:
         int kind = Value(at(entry)[v::object_index]).Int();
         return {kind, kind == kCar ? Value(at(entry)[v::pl]).Int() : -1};
     }
+    // The entries drawn marked, each once however often the list names it, as (kind, player).
+    std::vector<std::pair<int, int>> Marked() const {
+        Frame frame("test", nullptr, nullptr);
+        Value list = at(Screen())[v::button];
+        std::vector<std::pair<int, int>> marked;
+        std::vector<Value> seen;
+        for (int i = 0; i < list.Length(); ++i) {
+            Value entry = list[i];
+            if (std::find(seen.begin(), seen.end(), entry) != seen.end()) continue;
+            seen.push_back(entry);
+            if (!static_cast<bool>(at(entry)[v::gpselected])) continue;
+            int kind = Value(at(entry)[v::object_index]).Int();
+            marked.push_back({kind, kind == kCar ? Value(at(entry)[v::pl]).Int() : -1});
+        }
+        return marked;
+    }
     // A key as the pop-up takes it: pressed, then the sixth of a second it waits before the next.
     void Key(int key) {
         game.KeyDown(key);
@@ -194,11 +214,21 @@ TEST_F(AddPlayersPopUp, KeysWalkTheButtonsAsDrawnAndEachAddShowsItsPlayer) {
     for (int k = 0; k < players + 4; ++k) {
         Key(kUp);
         up.push_back(On());
+        // The entry the selection is on is the one drawn marked, and the only one.
+        const std::vector<std::pair<int, int>> alone = {up.back()};
+        EXPECT_EQ(Marked(), alone) << "after Up " << k + 1;
     }
     drawnUp = {{kRemove, -1}, {kAdd, -1}};
     for (int p = players; p >= 0; --p) drawnUp.push_back({kCar, p});
     drawnUp.push_back({kClose, -1});
     EXPECT_EQ(up, drawnUp);
+    // Walked to again, the remove button takes Return.
+    Key(kUp);
+    ASSERT_EQ(On().first, kRemove);
+    const std::vector<std::pair<int, int>> remove = {{kRemove, -1}};
+    EXPECT_EQ(Marked(), remove) << "the remove button drawn marked";
+    Key(kAccept);
+    EXPECT_EQ(Players(), players) << "Return on the remove button removes a player";
 }
 
 // The pop-up's players take part only in a hot-seat match; in a match whose players join in the

@@ -113,6 +113,14 @@ TEST_F(HotSeatScreen, PlayersAreAddedAndRemovedOneAtATime) {
         << "the list keeps its length; its tail names the remove-player button again";
     EXPECT_EQ(game.Get(screen, v::btn), Value(4));
     EXPECT_EQ(game.Get(screen, v::selected), Value(3));
+    // Selected, the remove button the list names twice is drawn marked, and no other entry is.
+    {
+        Frame frame("test", nullptr, nullptr);
+        at(screen)[v::selected] = 4;
+    }
+    game.Step(1);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(game.Get(Entry(screen, i), v::gpselected), Value(i >= 4 ? 1 : 0)) << "entry " << i;
     Frame frame("test", nullptr, nullptr);
     EXPECT_EQ(Value(global[g::carchosen])[5], Value(0)) << "the removed player's car is free again";
     EXPECT_FALSE(static_cast<bool>(b::instance_exists(added)));

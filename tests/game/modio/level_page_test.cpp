@@ -206,10 +206,24 @@ TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
 // Left at once and reopened while the archive is on its way, the page and the level's tile say the
 // level downloads and how far it has come, and offer neither removing it nor installing it again;
 // once the archive is in, the level is installed and current. A reply that promised more bytes
-// than it sent is a failed download: the page tells the failure and offers "Install" again.
+// than it sent is a failed download: the page tells the failure and offers "Install" again. A
+// player who left the wait page for the list and stays there is not called back to the level's
+// page when the download ends, whichever way it ends.
 TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
-    for (bool arrives : {true, false}) {
-        SCOPED_TRACE(arrives ? "the archive arrives" : "the download stops short");
+    struct Case {
+        const char* what;
+        bool arrives;   // the archive comes whole, or the download stops short
+        bool reopen;    // the level's page opened again from the list before the end
+    };
+    const Case cases[] = {
+        {"the archive arrives, the page reopened", true, true},
+        {"the download stops short, the page reopened", false, true},
+        {"the archive arrives, the player stays on the list", true, false},
+        {"the download stops short, the player stays on the list", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool arrives = c.arrives;
         List("aa11");
         if (arrives) Serve(SavedZip("docks"));
         else service.Reply("GET", "/files/12345.zip", HttpCutReplyBytes(200, "PK", 4096));
@@ -227,6 +241,17 @@ TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
         EXPECT_EQ(SubPage(), -1);
         const std::string tile = TileSizeLine();
         EXPECT_EQ(tile.rfind("Downloading 0KB, ", 0), 0u) << tile;
+        if (!c.reopen) {
+            service.Release();
+            if (arrives) ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
+            else ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
+            game.Step(2);
+            EXPECT_EQ(SubPage(), -1) << "no level page opens over the list";
+            if (arrives) EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
+            TearDown();
+            SetUp();
+            continue;
+        }
         Choose("level:docks");
         game.Step(1);
         lines = Lines();

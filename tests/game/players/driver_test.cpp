@@ -583,6 +583,36 @@ TEST_F(Driver, WalkingToAParkedCarGettingInAndOutAgain) {
     EXPECT_EQ(global[g::player][0], driver);
 }
 
+// A driver standing still a few pixels beside a body, where the masks do not meet (as one who walked
+// into it stops while the pushed body slides on), is offered it, and at the car key is in the car.
+TEST_F(Driver, StandingStillBesideABodyHeIsOfferedItAndGetsIn) {
+    Value parked = b::instance_create_layer(700, 1150, "instances", o::obj_cardummy_3);
+    Value d = Make(300, 1130);
+    Advance(20);
+    // Its mask's right edge 4 pixels short of the body's left one: apart, within the reach of 8.
+    const double gap = Get(parked, v::bbox_left).Real() - Get(d, v::bbox_right).Real();
+    at(d)[v::phy_position_x] = Get(d, v::phy_position_x).Real() + gap - 4;
+    Advance(2);
+    ASSERT_EQ(Get(parked, v::bbox_left).Real() - Get(d, v::bbox_right).Real(), 4) << "standing where he was put";
+    bool apart = false, reached = false;
+    TSL_WITH(d) {
+        const Value x = target::self[v::x], y = target::self[v::y];
+        apart = !static_cast<bool>(b::place_meeting(x, y, parked));
+        reached = static_cast<bool>(b::place_meeting(x + 8, y, parked));
+    }
+    ASSERT_TRUE(apart) << "the masks do not meet";
+    ASSERT_TRUE(reached) << "the body within the reach of a driver standing still";
+    EXPECT_EQ(Get(d, v::dummy), parked) << "offered the body";
+    game.KeyTap(13);
+    Advance(1);
+    EXPECT_FALSE(Exists(d)) << "the driver got in";
+    Value car = global[g::player][0];
+    ASSERT_TRUE(Exists(car));
+    EXPECT_EQ(Get(car, v::playerstate), Value(1)) << "in the car";
+    EXPECT_EQ(Get(car, v::cartype), Value(3));
+    EXPECT_FALSE(Exists(parked));
+}
+
 // In the set-up room, with another player's driver on the same parked car: one press of the door
 // key gets in, the key held on from it keeps the player in his car, and a hold begun in the car
 // gets him out again into a body of the car's own model.
