@@ -5,10 +5,11 @@
 // the frame's own sprites, with and without the mark: a mark under an opaque icon changes nothing.
 #include <SDL2/SDL_gamecontroller.h>
 
-#include <cstdlib>
+#include <optional>
 
 #include "editor_room.h"
 #include "game/gui/drawn_picture.h"
+#include "harness/background_pads.h"
 #include "harness/gl_probe.h"
 
 namespace editor_test {
@@ -28,21 +29,12 @@ protected:
     void TearDown() override {
         boxes_.reset();
         EditorRoom::TearDown();
-        if (!backgroundPads_) return;
-        if (hadPads_) setenv(kBackgroundPads, padsBefore_.c_str(), 1);
-        else unsetenv(kBackgroundPads);
+        backgroundPads_.reset();
     }
     // The editor in a window, its lock-outs passed, the pointer over the level away from the menu;
     // with `withPad` a pad joined as the menus' pad (skipped where none can be made).
     void Open(bool withPad) {
-        if (withPad) {
-            // The test's window never has the focus, and the window system gives a pad's input
-            // only to the window that has it, unless told otherwise for the test's run.
-            backgroundPads_ = true;
-            hadPads_ = getenv(kBackgroundPads) != nullptr;
-            if (hadPads_) padsBefore_ = getenv(kBackgroundPads);
-            setenv(kBackgroundPads, "1", 1);
-        }
+        if (withPad) backgroundPads_.emplace();
         game.UseWindow(true);
         if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
         Enter(kSmallRoom);
@@ -134,9 +126,7 @@ protected:
 
     std::unique_ptr<DrawnBoxes> boxes_;
     int pad_ = -1;
-    static constexpr const char* kBackgroundPads = "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS";
-    bool backgroundPads_ = false, hadPads_ = false;
-    std::string padsBefore_;
+    std::optional<BackgroundPads> backgroundPads_;
 };
 
 TEST_F(BuildMenuSeen, TheSelectionIsSeenOverTheIconsAfterEachKey) {

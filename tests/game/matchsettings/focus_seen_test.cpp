@@ -5,11 +5,12 @@
 // and without the mark: a mark drawn under an opaque icon changes nothing a player can see.
 #include <SDL2/SDL_gamecontroller.h>
 
-#include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "customiser_fixture.h"
 #include "game/gui/drawn_picture.h"
+#include "harness/background_pads.h"
 
 namespace matchsettings_test {
 namespace {
@@ -27,21 +28,12 @@ protected:
     void TearDown() override {
         boxes_.reset();
         Customiser::TearDown();
-        if (!padsInTheBackground_) return;
-        if (hadBackgroundPads_) setenv(kBackgroundPads, backgroundPadsBefore_.c_str(), 1);
-        else unsetenv(kBackgroundPads);
+        backgroundPads_.reset();
     }
     // The screen opened by the menu keys in a window, slid in, the keys leading on it; with
     // `withPad`, a pad joined first as the menus' pad (skipped where no pad can be made).
     void Open(const char* button, bool withPad = false) {
-        // The test's window never has the focus, and the window system gives a pad's input only
-        // to the window that has it, unless told otherwise for the test's run.
-        if (withPad) {
-            padsInTheBackground_ = true;
-            hadBackgroundPads_ = getenv(kBackgroundPads) != nullptr;
-            if (hadBackgroundPads_) backgroundPadsBefore_ = getenv(kBackgroundPads);
-            setenv(kBackgroundPads, "1", 1);
-        }
+        if (withPad) backgroundPads_.emplace();
         StartOnTitle(true);
         if (IsSkipped() || HasFatalFailure()) return;
         if (withPad) {
@@ -120,9 +112,7 @@ protected:
 
     bool crate_ = true;
     int pad_ = -1;
-    static constexpr const char* kBackgroundPads = "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS";
-    bool padsInTheBackground_ = false, hadBackgroundPads_ = false;
-    std::string backgroundPadsBefore_;
+    std::optional<BackgroundPads> backgroundPads_;
     std::unique_ptr<DrawnBoxes> boxes_;
 };
 
