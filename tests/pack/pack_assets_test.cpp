@@ -7,6 +7,7 @@
 
 #include "assets/font.h"
 #include "assets/sprite.h"
+#include "graphics/image_codecs.h"
 #include "pack_code_names.h"
 #include "pack_fonts.h"
 #include "pack_included.h"
@@ -140,6 +141,79 @@ TEST(PackPlaceholders, EachDpadArrowIsDrawnAsItself) {
     for (size_t a = 1; a < 5; ++a) {
         EXPECT_TRUE(frames[a] != frames[0]) << "the arrow " << arrows[a] << " is drawn as a missing \"?\"";
         for (size_t b = 1; b < a; ++b) EXPECT_TRUE(frames[a] != frames[b]) << arrows[a] << " is drawn as " << arrows[b];
+    }
+}
+
+// A placeholder a text is drawn over ("plain") shows its shape and outline and no name or number;
+// one kept to a box of its frame ("pictureBox") is clear round the box, its name or label within
+// the box, its mask and collision box those of the whole frame still. Both are refused for art,
+// a box outside the frame, and plain with labels.
+TEST(PackPlaceholders, PlainFramesAndPictureBoxes) {
+    DataDir dir;
+    WriteText(dir.File("sprites.json"), R"([
+        {"name": "spr_box", "width": 120, "height": 40, "frames": 2, "plain": true},
+        {"name": "spr_icon", "width": 64, "height": 64, "collision": "precise", "pictureBox": [12, 12, 51, 51]},
+        {"name": "spr_mark", "width": 64, "height": 64, "pictureBox": [12, 34, 51, 51], "frameLabels": ["KEY"]},
+        {"name": "spr_full", "width": 64, "height": 64, "collision": "precise"}])");
+    std::vector<datafile::SpriteDesc> sprites;
+    std::map<std::string, int> names;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << error;
+    ASSERT_EQ(sprites.size(), 4u);
+    // Plain: inside the two-pixel rim every pixel is the fill.
+    const uint32_t boxFill = Pack_PlaceholderColour("spr_box");
+    for (const std::vector<uint32_t>& p : sprites[0].pictures)
+        for (int y = 2; y < 38; ++y)
+            for (int x = 2; x < 118; ++x) ASSERT_EQ(p[(size_t)y * 120 + (size_t)x], boxFill) << x << "," << y;
+    EXPECT_EQ(sprites[0].pictures[0], sprites[0].pictures[1]) << "no frame number tells them apart";
+
+    // The picture box: clear outside, the outline on its edge.
+    struct Inked { int left = 64, top = 64, right = -1, bottom = -1; };
+    auto at = [&](int s, int x, int y) { return sprites[(size_t)s].pictures[0][(size_t)y * 64 + (size_t)x]; };
+    int misplaced = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) misplaced += ((at(1, x, y) >> 24) != 0) != (x >= 12 && x <= 51 && y >= 12 && y <= 51);
+    EXPECT_EQ(misplaced, 0) << "pixels drawn outside the box or left clear inside it";
+    const uint32_t iconFill = Pack_PlaceholderColour("spr_icon");
+    EXPECT_NE(at(1, 12, 12), iconFill) << "the outline runs on the box's edge";
+    EXPECT_EQ(at(1, 16, 40), iconFill);
+    // The label of a mark kept to the lower part of its frame is centred in that part.
+    const uint32_t markOutline = at(2, 12, 34);
+    Inked label;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (x > 14 && x < 49 && y > 36 && y < 49 && at(2, x, y) == markOutline) {
+                label.left = std::min(label.left, x), label.right = std::max(label.right, x);
+                label.top = std::min(label.top, y), label.bottom = std::max(label.bottom, y);
+            }
+    ASSERT_GE(label.right, 0) << "the label is drawn in the box";
+    EXPECT_LE(std::abs((label.left + label.right) - 63), 4) << "centred across the box";
+    EXPECT_LE(std::abs((label.top + label.bottom) - (34 + 51)), 4) << "centred down the box";
+    // The mask and the box of the whole frame, as without the picture box.
+    EXPECT_EQ(sprites[1].masks, sprites[3].masks);
+    EXPECT_EQ(sprites[1].bboxLeft, sprites[3].bboxLeft);
+    EXPECT_EQ(sprites[1].bboxTop, sprites[3].bboxTop);
+    EXPECT_EQ(sprites[1].bboxRight, sprites[3].bboxRight);
+    EXPECT_EQ(sprites[1].bboxBottom, sprites[3].bboxBottom);
+
+    {
+        std::vector<uint32_t> red(64, 0xff0000ffu);
+        uint8_t* png = nullptr;
+        size_t size = 0;
+        ASSERT_TRUE(Image_EncodePNG(red.data(), 8, 8, &png, &size));
+        std::ofstream(dir.File("art.png"), std::ios::binary).write((const char*)png, (std::streamsize)size);
+        free(png);
+    }
+    for (const char* bad : {R"([{"name": "spr_a", "width": 64, "height": 64, "pictureBox": [12, 12, 64, 51]}])",
+                            R"([{"name": "spr_a", "width": 64, "height": 64, "pictureBox": [12, 12, 51]}])",
+                            R"([{"name": "spr_a", "width": 64, "height": 64, "pictureBox": [40, 12, 20, 51]}])",
+                            R"([{"name": "spr_a", "png": "art.png", "pictureBox": [1, 1, 6, 6]}])",
+                            R"([{"name": "spr_a", "png": "art.png", "plain": true}])",
+                            R"([{"name": "spr_a", "width": 64, "height": 64, "plain": true, "frameLabels": ["A"]}])"}) {
+        WriteText(dir.File("sprites.json"), bad);
+        sprites.clear();
+        names.clear();
+        EXPECT_FALSE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << bad;
     }
 }
 

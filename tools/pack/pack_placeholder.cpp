@@ -100,10 +100,17 @@ std::vector<std::string> LinesOf(const std::string& label) {
     }
 }
 
-// The label as large as the frame holds it inside its outline, each line centred, the block
-// centred on the frame; false when even the smallest size does not fit.
+// The box the shape's pixels fill, in frame pixels, corners included.
+struct Bounds {
+    int left, top, right, bottom;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+// The label as large as the shape's box holds it inside its outline, each line centred, the block
+// centred on the box; false when even the smallest size does not fit.
 bool DrawFittedLabel(std::vector<uint32_t>& pixels, const std::vector<uint8_t>& shape, int width, int height,
-                     int thickness, const std::string& label, uint32_t colour) {
+                     const Bounds& box, int thickness, const std::string& label, uint32_t colour) {
     const std::vector<std::string> lines = LinesOf(label);
     const int room = 2 * (thickness + 2);
     for (int size = 48; size >= 6; --size) {
@@ -114,10 +121,11 @@ bool DrawFittedLabel(std::vector<uint32_t>& pixels, const std::vector<uint8_t>& 
         // Lines stand a little closer than the font's own spacing: the capitals need no more.
         const int step = font->lineHeight * 4 / 5;
         const int block = step * ((int)lines.size() - 1) + font->lineHeight;
-        if (widest + room > width || block + room > height) continue;
-        int top = (height - block) / 2;
+        if (widest + room > box.Width() || block + room > box.Height()) continue;
+        int top = box.top + (box.Height() - block) / 2;
         for (const std::string& line : lines) {
-            DrawText(pixels, shape, width, height, *font, line, (width - TextWidth(*font, line)) / 2, top, colour);
+            DrawText(pixels, shape, width, height, *font, line, box.left + (box.Width() - TextWidth(*font, line)) / 2,
+                     top, colour);
             top += step;
         }
         return true;
@@ -134,7 +142,8 @@ uint32_t Pack_PlaceholderColour(const std::string& name) {
 }
 
 std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, int width, int height,
-                                            const std::vector<uint8_t>& shape, const std::string& label) {
+                                            const std::vector<uint8_t>& shape, const std::string& label,
+                                            bool plain) {
     const size_t pixels = (size_t)width * (size_t)height;
     std::vector<uint32_t> out(pixels, 0u);
     if (width <= 0 || height <= 0 || shape.size() < pixels) return out;
@@ -156,20 +165,30 @@ std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, 
             dst[x] = edge ? dark : fill;
         }
     }
+    if (plain) return out;
+    // Texts are placed on the shape's box, which a placeholder kept to a part of its frame fills
+    // only in part.
+    Bounds box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (shape[(size_t)y * width + (size_t)x])
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    if (box.right < 0) return out;
     // A frame that stands for something of its own (a pad button's glyph) shows what, large.
-    if (!label.empty() && DrawFittedLabel(out, shape, width, height, thickness, label, dark)) return out;
+    if (!label.empty() && DrawFittedLabel(out, shape, width, height, box, thickness, label, dark)) return out;
     const fontraster::Picture* font = LabelFont();
     if (!font) return out;
     const int line = font->lineHeight;
     // The frame number in the top-left corner, the name centred, each only where it fits inside.
     std::string number = std::to_string(frame);
     int numberWidth = TextWidth(*font, number);
-    if (numberWidth + 2 * thickness + 2 <= width && line + 2 * thickness + 2 <= height)
-        DrawText(out, shape, width, height, *font, number, thickness + 1, thickness + 1, dark);
+    if (numberWidth + 2 * thickness + 2 <= box.Width() && line + 2 * thickness + 2 <= box.Height())
+        DrawText(out, shape, width, height, *font, number, box.left + thickness + 1, box.top + thickness + 1, dark);
     int labelWidth = TextWidth(*font, name);
-    int labelLeft = (width - labelWidth) / 2, labelTop = (height - line) / 2;
+    int labelLeft = (box.Width() - labelWidth) / 2, labelTop = (box.Height() - line) / 2;
     bool clearOfNumber = labelTop >= thickness + line + 2 || labelLeft >= thickness + numberWidth + 3;
-    if (labelLeft >= thickness + 1 && labelTop >= thickness && labelTop + line + thickness <= height && clearOfNumber)
-        DrawText(out, shape, width, height, *font, name, labelLeft, labelTop, dark);
+    if (labelLeft >= thickness + 1 && labelTop >= thickness && labelTop + line + thickness <= box.Height() &&
+        clearOfNumber)
+        DrawText(out, shape, width, height, *font, name, box.left + labelLeft, box.top + labelTop, dark);
     return out;
 }

@@ -8,9 +8,11 @@
 // One frame: the shape (width x height bytes, 1 inside) filled flat in the sprite's colour, a
 // darker outline round it, the name as a label where it fits and the frame number in a corner.
 // A frame label, when given, is drawn instead of both, as large as the frame holds it (a line
-// break starts a second line): the placeholder of a glyph shows what the glyph stands for.
+// break starts a second line): the placeholder of a glyph shows what the glyph stands for. A
+// plain frame, one a text is drawn over, shows none of them.
 std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, int width, int height,
-                                            const std::vector<uint8_t>& shape, const std::string& label = "");
+                                            const std::vector<uint8_t>& shape, const std::string& label = "",
+                                            bool plain = false);
 
 // The colour a sprite's placeholder is filled with (0xAABBGGRR, opaque), told apart by the name.
 uint32_t Pack_PlaceholderColour(const std::string& name);

@@ -220,6 +220,22 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
             frameLabels.push_back(json_object_get_string(text));
         }
     }
+    // A placeholder that a text or another picture is drawn over shows no name or number of its
+    // own ("plain"); one drawn on a tile of its own may keep to a box inside its frame
+    // ("pictureBox"), transparent round it, so that the tile and the tile's marks show about it.
+    // Neither changes the mask.
+    const bool plain = GetBool(o, "plain", false);
+    if (json_object_object_get_ex(o, "plain", nullptr) && !frames.empty())
+        return Fail(error, where + "plain is for sprites without art");
+    if (plain && !frameLabels.empty()) return Fail(error, where + "a plain sprite has no frameLabels");
+    SpriteBox pictureBox = full;
+    if (json_object_object_get_ex(o, "pictureBox", nullptr)) {
+        if (!frames.empty()) return Fail(error, where + "pictureBox is for sprites without art");
+        if (!GetBox(o, "pictureBox", &pictureBox) || pictureBox.left > pictureBox.right ||
+            pictureBox.top > pictureBox.bottom || pictureBox.left < 0 || pictureBox.top < 0 ||
+            pictureBox.right >= d->width || pictureBox.bottom >= d->height)
+            return Fail(error, where + "pictureBox must give [left, top, right, bottom] inside the frame");
+    }
     // Polygon masks: "points", one list for every frame or, with separateMasks, a list per frame.
     bool separate = GetBool(o, "separateMasks", false) && d->frames > 1;
     std::vector<std::vector<std::pair<float, float>>> polygons;
@@ -290,9 +306,16 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
     if (!pictures.empty()) {
         d->pictures = std::move(pictures);
     } else if (d->frames > 0 && pixels * (size_t)d->frames <= (size_t)1 << 26) {
-        for (int f = 0; f < d->frames; ++f)
-            d->pictures.push_back(Pack_PlaceholderFrame(d->name, f, d->width, d->height, frameShapes[varies ? (size_t)f : 0],
-                                                        frameLabels.empty() ? std::string() : frameLabels[(size_t)f]));
+        for (int f = 0; f < d->frames; ++f) {
+            std::vector<uint8_t> drawn = frameShapes[varies ? (size_t)f : 0];
+            for (int y = 0; y < d->height; ++y)
+                for (int x = 0; x < d->width; ++x)
+                    if (x < pictureBox.left || x > pictureBox.right || y < pictureBox.top || y > pictureBox.bottom)
+                        drawn[(size_t)y * d->width + (size_t)x] = 0;
+            d->pictures.push_back(Pack_PlaceholderFrame(d->name, f, d->width, d->height, drawn,
+                                                        frameLabels.empty() ? std::string() : frameLabels[(size_t)f],
+                                                        plain));
+        }
     }
     return true;
 }

@@ -26,6 +26,9 @@ struct DrawnBox {
     double left = 0, top = 0, right = 0, bottom = 0;
     std::string text;        // a text's words; empty for a sprite
     double sprite = -1, frame = 0;
+    // A sprite's builtin and its arguments, to draw it again (drawn_picture.h).
+    std::string call;
+    std::vector<double> args;
     double Width() const { return right - left; }
     double Height() const { return bottom - top; }
     bool Meets(const DrawnBox& o, double slack = 0) const {
@@ -156,6 +159,8 @@ private:
         DrawnBox box;
         box.sprite = Real(args[0]);
         box.frame = Real(args[1]);
+        box.call = name;
+        for (int i = 0; i < argc; ++i) box.args.push_back(Real(args[i]));
         double x = Real(args[2]), y = Real(args[3]);
         std::string n = name;
         if (n == "draw_sprite_stretched" || n == "draw_sprite_stretched_ext") {

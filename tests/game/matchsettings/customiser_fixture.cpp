@@ -10,9 +10,9 @@ void Customiser::TearDown() {
     TitleMenu::TearDown();
 }
 
-void Customiser::StartOnTitle() {
-    Start(true);
-    if (HasFatalFailure()) return;
+void Customiser::StartOnTitle(bool window) {
+    Start(true, window);
+    if (IsSkipped() || HasFatalFailure()) return;
     calls_ = std::make_unique<CallRecorder>(std::vector<std::string>{"audio_play_sound"});
     // Measures the window-to-GUI mapping now, so that later points each take one frame.
     PointAway();
@@ -66,6 +66,20 @@ void Customiser::SaveAs(const std::string& name) {
 }
 
 void Customiser::PointAt(double gx, double gy) {
+    if (!TryPointAt(gx, gy) && !HasFatalFailure())
+        FAIL() << "no window pixel maps to " << gx << "," << gy << " (scale " << scaleX_ << ", " << scaleY_
+               << ", offset " << offX_ << ", " << offY_ << ")";
+}
+
+void Customiser::PointNear(double gx, double gy) {
+    if (TryPointAt(gx, gy) || HasFatalFailure()) return;
+    game.MouseMove((int)std::lround((gx - offX_) / scaleX_), (int)std::lround((gy - offY_) / scaleY_));
+    game.Step(1);
+    EXPECT_NEAR(game.Global(g::mouse_gui_x).Real(), gx, scaleX_);
+    EXPECT_NEAR(game.Global(g::mouse_gui_y).Real(), gy, scaleY_);
+}
+
+bool Customiser::TryPointAt(double gx, double gy) {
     if (scaleX_ == 0) {
         double gui[2][2];
         const int probes[2] = {100, 300};
@@ -80,8 +94,9 @@ void Customiser::PointAt(double gx, double gy) {
         scaleY_ = (gui[1][1] - gui[0][1]) / (probes[1] - probes[0]);
         offX_ = gui[0][0] - scaleX_ * probes[0];
         offY_ = gui[0][1] - scaleY_ * probes[0];
-        ASSERT_GT(scaleX_, 0);
-        ASSERT_GT(scaleY_, 0);
+        EXPECT_GT(scaleX_, 0);
+        EXPECT_GT(scaleY_, 0);
+        if (!(scaleX_ > 0 && scaleY_ > 0)) return false;
     }
     // The GUI position is the mapped one rounded down: the first window pixel at or past the
     // point, or its neighbours where the measured mapping is a shade off.
@@ -90,10 +105,10 @@ void Customiser::PointAt(double gx, double gy) {
         for (int dy : {0, -1, 1}) {
             game.MouseMove(wx + dx, wy + dy);
             game.Step(1);
-            if (game.Global(g::mouse_gui_x) == Value(gx) && game.Global(g::mouse_gui_y) == Value(gy)) return;
+            if (game.Global(g::mouse_gui_x) == Value(gx) && game.Global(g::mouse_gui_y) == Value(gy)) return true;
         }
     }
-    FAIL() << "no window pixel maps to " << gx << "," << gy << " (scale " << scaleX_ << ", " << scaleY_ << ", offset " << offX_ << ", " << offY_ << ")";
+    return false;
 }
 
 void Customiser::Click() {

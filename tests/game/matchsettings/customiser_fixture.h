@@ -26,8 +26,9 @@ constexpr int kItemSound = 181;
 class Customiser : public title_menu_test::TitleMenu {
 protected:
     void TearDown() override;
-    // A later start on the main page, the sounds recorded from then on.
-    void StartOnTitle();
+    // A later start on the main page, the sounds recorded from then on; with `window`, on the
+    // real device (skipped where no OpenGL context can be made).
+    void StartOnTitle(bool window = false);
     // The walk from the main page: "options", "gameplay", then the gameplay hub's `button`
     // ("crates" or "shop"); the customiser the button made is `screen`. `onTheHub` runs just
     // before the button is chosen.
@@ -43,10 +44,13 @@ protected:
     // The test window is 1280 wide for a GUI of 1920: GUI values 2 past a multiple of 3 are never
     // reached, which the tests' points avoid.
     void PointAt(double gx, double gy);
+    // The pointer on the point, or on the nearest the window reaches (a window of another size
+    // than the test window's reaches fewer GUI points).
+    void PointNear(double gx, double gy);
     // A left click where the pointer is: the press is taken in the step of its frame.
     void Click();
     // The pointer where no tile and no button lies.
-    void PointAway() { PointAt(100, 1041); }
+    void PointAway() { PointNear(100, 1041); }
 
     Value Var(VarId var) const { return game.Get(screen, var); }
     Value HostVar(VarId var) const { return TitleMenu::Var(var); }
@@ -62,6 +66,8 @@ protected:
     Value screen = -4;
 
 private:
+    // The pointer exactly on the point; false when no window pixel maps to it.
+    bool TryPointAt(double gx, double gy);
     std::unique_ptr<CallRecorder> calls_;
     double scaleX_ = 0, scaleY_ = 0, offX_ = 0, offY_ = 0;
 };

@@ -168,7 +168,7 @@ TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
         uint32_t seed;
         uint64_t digest;
     };
-    for (Case c : {Case{5, 0xc4d8ca7131da3601ull}, Case{6, 0x9d1cf85480024cbdull}}) {
+    for (Case c : {Case{5, 0x1b735642c179b412ull}, Case{6, 0xaf30e113f50197a5ull}}) {
         uint64_t digest = BurningCarDigest(c.seed, 240);
         if (HasFatalFailure()) return;
         EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;
