@@ -52,9 +52,6 @@ void DrawHint(Inst& self, const Value& hx, const Value& hy, const Value& crate, 
 }  // namespace
 
 TSL_SCRIPT(scr_copter_draw_info) {
-    // The done hold counts only once it began in this helicopter: the car's done key is the same
-    // key, and one held on from ending the race before would end the build round it opened.
-    if (global[g::network] == 0 && !s::player_check(self[v::playernr], kActionCopterDone)) self[v::donereleased] = 1;
     if (Skipped(self)) return 0;
     Value camera = global[g::view_camera][0];
     Value cx = b::camera_get_view_x(camera), cy = b::camera_get_view_y(camera);
@@ -64,8 +61,10 @@ TSL_SCRIPT(scr_copter_draw_info) {
     Value ry = (self[v::y] - kGaugeRise - cy) / r;
     Value nr = self[v::playernr];
 
+    // The done key is the car's done key too: one held on from ending the race was spent when the
+    // build round began (controls/spent_controls.h), and counts here only once pressed again.
     if (global[g::network] == 0) self[v::Y] = s::player_check(nr, kActionCopterDone);
-    const bool held = static_cast<bool>(self[v::Y]) && (global[g::network] != 0 || static_cast<bool>(self[v::donereleased]));
+    const bool held = static_cast<bool>(self[v::Y]);
 
     const char* section = "scrcopterdrawinfo";
     Value crate = s::loc(section, "crate", "collect a crate");

@@ -1,5 +1,6 @@
 // The level editor's camera: panning by the pointer at the screen's edges and by the direction
 // keys, and the switch between the close view and the room-wide view.
+#include "controls/spent_controls.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -53,8 +54,9 @@ TSL_SCRIPT(scr_cam_leveledit) {
     Pan(x, y, w, h, left, right, up, down);
     b::camera_set_view_pos(camera, x, y);
 
-    if (b::keyboard_check_pressed(global[g::kb_key_zoom]) ||
-        b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_zoom]))
+    // The panning keys are a drive of the view and read as held; the zoom press is an action, and
+    // one spent on closing the editor's page does not zoom.
+    if (controls::Key(global[g::kb_key_zoom], 1) || controls::Pad(global[g::masterpad], global[g::gp_key_zoom], 1))
         self[v::zm] = self[v::zm] == 0 ? 1 : 0;
     if (self[v::zm] == 0) {
         self[v::set_cam_width] = 1920;

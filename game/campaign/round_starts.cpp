@@ -1,6 +1,7 @@
 // The two rounds of a campaign level, opened by the controller's alarms 0 and 1 after the level's
 // state is put back: the build round with the helicopter and the level's shop, the race round with
 // the car at the start. Player one is the campaign's only player.
+#include "controls/spent_controls.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -61,6 +62,9 @@ TSL_SCRIPT(scr_sp_start_buildround) {
     s::scr_load_sp_shop(global[g::current_splevel]);
     Value firstDrop = global[g::room_speed] * 2;
     TSL_WITH(o::obj_shop_spawner) { self[v::alarm][0] = firstDrop; }
+    // A hold carried on from the race acts in the build round only once let go and pressed again:
+    // the race's try-again and give-up key is the helicopter's "done building".
+    controls::SpendHeldControls();
     self[v::buildstart] = 1;
     self[v::race] = 0;
     self[v::build] = 1;
@@ -99,6 +103,8 @@ TSL_SCRIPT(scr_sp_start_raceround) {
         TSL_WITH(o::obj_checkpoint_parent) { self[v::curplayer] = 0; }
         TSL_WITH(o::obj_camera) { self[v::curplayer] = 0; }
     }
+    // A hold carried on from the build round acts in the race only once let go and pressed again.
+    controls::SpendHeldControls();
     self[v::race] = 1;
     global[g::ready] = 0;
     global[g::timing] = 0;

@@ -2,6 +2,7 @@
 // this rectangle or resting on a button, how far did the wheel turn, which pad button went down.
 // The console reads neither the left mouse button, Enter nor the wheel; a new touch of the screen
 // accepts there instead.
+#include "controls/spent_controls.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -14,12 +15,13 @@ bool IsConsole() { return global[g::os_type] == 21; }
 
 // An accept press in this step: the master pad's accept button on every platform, else the left
 // button or Enter, or on the console a new touch. Enter counts wherever the pointer is; the caller's
-// hover test ties a press to its control.
+// hover test ties a press to its control. A press spent on closing a page is no click on what lay
+// under it (controls/spent_controls.h).
 TSL_SCRIPT(scr_menu_clicked) {
-    if (b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_a])) return 1;
+    if (controls::Pad(global[g::masterpad], global[g::gp_key_a], 1)) return 1;
     if (!IsConsole()) {
-        if (b::mouse_check_button_pressed(1)) return 1;
-        if (b::keyboard_check_pressed(13)) return 1;
+        if (controls::Mouse(1, 1)) return 1;
+        if (controls::Key(13, 1)) return 1;
         return 0;
     }
     return b::device_mouse_check_button_pressed(0, 1) ? 1 : 0;

@@ -6,6 +6,7 @@
 // takes 70 as no device at all: every action reads false and every axis 0, before any input
 // builtin is asked. Both readings are kept as they are: the summary only chooses which prompts
 // the HUD shows, and a seat without a device must never act.
+#include "controls/spent_controls.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -68,7 +69,7 @@ bool IsRemote(const Value& player) {
 }
 
 // One key or mouse button in the asked state; an unbound 0 never counts, although the runtime
-// reads key 0 and button 0 as held while nothing is.
+// reads key 0 and button 0 as held while nothing is. A spent one reads up.
 bool KeyPart(const Value& code, int mode, bool mouse) {
     Value down;
     if (mouse) {
@@ -80,13 +81,17 @@ bool KeyPart(const Value& code, int mode, bool mouse) {
              : mode == -1 ? b::keyboard_check_released(code)
                           : b::keyboard_check(Value((double)code.Int64()));
     }
-    return static_cast<bool>(down) && code != 0;
+    if (!static_cast<bool>(down) || code == 0) return false;
+    return mouse ? !controls::MouseSpent(code) : !controls::KeySpent(code);
 }
 
+// A spent pad button reads up.
 Value PadCheck(const Value& device, const Value& button, int mode) {
-    return mode == 1 ? b::gamepad_button_check_pressed(device, button)
-         : mode == -1 ? b::gamepad_button_check_released(device, button)
-                      : b::gamepad_button_check(device, button);
+    Value on = mode == 1 ? b::gamepad_button_check_pressed(device, button)
+             : mode == -1 ? b::gamepad_button_check_released(device, button)
+                          : b::gamepad_button_check(device, button);
+    if (static_cast<bool>(on) && controls::PadSpent(device, button)) return 0;
+    return on;
 }
 
 // The binding globals of the four axes: keys for +1 and -1, the stick, the d-pad for +1 and -1.

@@ -3,33 +3,30 @@
 // and the pieces of the controller's events that live in files of their own.
 #pragma once
 
+#include "controls/spent_controls.h"
 #include "game_code.h"
 
 namespace editor {
 
 inline bool IsConsole() { return tsl::global[g::os_type] == 21; }
 
-// A button of the binding `binding` pressed this step on the master pad.
+// A button of the binding `binding` pressed this step on the master pad. Like every input below, a
+// control spent on closing the editor's page (controls/spent_controls.h) reads up: the press that
+// closed the page acts on nothing in the level.
 inline bool PadPressed(tsl::GlobalId binding) {
     using namespace tsl;
-    return static_cast<bool>(b::gamepad_button_check_pressed(global[g::masterpad], global[binding]));
+    return controls::Pad(global[g::masterpad], global[binding], 1);
 }
 
 // The key of the binding `binding` pressed this step; never on the console build.
 inline bool KeyPressed(tsl::GlobalId binding) {
     using namespace tsl;
-    return !IsConsole() && static_cast<bool>(b::keyboard_check_pressed(global[binding]));
+    return !IsConsole() && controls::Key(global[binding], 1);
 }
 
-inline bool MousePressed(int button) {
-    using namespace tsl;
-    return !IsConsole() && static_cast<bool>(b::mouse_check_button_pressed(button));
-}
+inline bool MousePressed(int button) { return !IsConsole() && controls::Mouse(button, 1); }
 
-inline bool MouseHeld(int button) {
-    using namespace tsl;
-    return !IsConsole() && static_cast<bool>(b::mouse_check_button(button));
-}
+inline bool MouseHeld(int button) { return !IsConsole() && controls::Mouse(button, 0); }
 
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;

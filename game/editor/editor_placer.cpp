@@ -46,8 +46,7 @@ void TurnSound() {
 }
 
 bool RotatePressed() {
-    return static_cast<bool>(b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_rotate])) ||
-           editor::KeyPressed(g::kb_key_rotate);
+    return editor::PadPressed(g::gp_key_rotate) || editor::KeyPressed(g::kb_key_rotate);
 }
 
 // The hand over a placed catalogue part grips it, and the place action hands that part's

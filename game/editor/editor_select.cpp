@@ -34,7 +34,7 @@ bool Stick(double axis, bool positive) {
 
 bool Direction(double axis, bool positive, double padButton, GlobalId key) {
     if (Stick(axis, positive)) return true;
-    if (b::gamepad_button_check_pressed(global[g::masterpad], padButton)) return true;
+    if (controls::Pad(global[g::masterpad], padButton, 1)) return true;
     return editor::KeyPressed(key);
 }
 
@@ -68,8 +68,7 @@ TSL_SCRIPT(scr_gui_editor_select) {
     bool left = Direction(kStickRight, false, kPadLeft, g::kb_key_uileft);
     bool down = Direction(kStickDown, true, kPadDown, g::kb_key_uidown);
     bool up = Direction(kStickDown, false, kPadUp, g::kb_key_uiup);
-    bool confirm = static_cast<bool>(b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_a])) ||
-                   editor::MouseHeld(editor::kLeftButton);
+    bool confirm = controls::Pad(global[g::masterpad], global[g::gp_key_a], 1) || editor::MouseHeld(editor::kLeftButton);
 
     // The row switch takes the move of this step: no left or right follows it.
     if ((down || up) && self[v::next] == 1) {

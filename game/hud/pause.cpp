@@ -1,6 +1,7 @@
 // The quit and pause handling of a match: the quit key or the master pad's select button opens the
 // pause page (or the level editor's page), and the paused time is counted so that the race clock
 // leaves it out.
+#include "controls/spent_controls.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -16,7 +17,11 @@ constexpr double kGpStart = 32778;
 
 bool Console() { return global[g::os_type] == kConsole; }
 
-bool QuitKeyPressed() { return !Console() && b::keyboard_check_pressed(global[g::kb_key_quit]); }
+// The quit key and the pads' pause buttons; one spent on closing the pause page does not open it
+// again (controls/spent_controls.h).
+bool QuitKeyPressed() { return !Console() && controls::Key(global[g::kb_key_quit], 1); }
+
+bool PadPausePressed(const Value& pad, double button) { return controls::Pad(pad, button, 1); }
 
 // A menu already up keeps its page: the pause asks for one only when none is shown. Its create
 // event builds every page record; the new menu is then turned to the page asked for.
@@ -32,7 +37,7 @@ bool MatchPausePressed() {
     if (Console()) {
         bool pressed = false;
         for (int pad = 0; pad < kPadSlots; ++pad) {
-            if (!b::gamepad_button_check_pressed(pad, kGpSelect) && !b::gamepad_button_check_pressed(pad, kGpStart))
+            if (!PadPausePressed(pad, kGpSelect) && !PadPausePressed(pad, kGpStart))
                 continue;
             pressed = true;
             global[g::masterpad] = pad;
@@ -46,8 +51,8 @@ bool MatchPausePressed() {
         }
         return pressed;
     }
-    if (b::gamepad_button_check_pressed(global[g::masterpad], kGpSelect)) return true;
-    if (b::keyboard_check_pressed(global[g::kb_key_quit])) return true;
+    if (PadPausePressed(global[g::masterpad], kGpSelect)) return true;
+    if (QuitKeyPressed()) return true;
     // In the campaign a lost master pad holds the pause page open until it is back.
     return global[g::gamemode] == "sp_campaign" && global[g::masterpad] != kKeyboardPad &&
            !Value(b::gamepad_is_connected(global[g::masterpad]));
@@ -82,7 +87,7 @@ void HandleMatch(Inst& self) {
 }
 
 void HandleLevelEditor() {
-    if (!b::gamepad_button_check_pressed(global[g::masterpad], kGpSelect) && !QuitKeyPressed()) return;
+    if (!PadPausePressed(global[g::masterpad], kGpSelect) && !QuitKeyPressed()) return;
     global[g::pause] = 1;
     if (!MenuMade()) return;
     TSL_WITH(o::obj_menu) {

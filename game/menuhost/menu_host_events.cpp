@@ -1,6 +1,7 @@
 // The menu host's frame: the step runs the shown page (and a sub-menu over it) through the menu
 // framework, the GUI draw shows them, the alarms release the input locks and blink, the room
 // start keeps the host only in the menu rooms, and destroy and clean-up free what it owns.
+#include "controls/spent_controls.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -157,6 +158,10 @@ TSL_EVENT(obj_menu, Other, 4) {
 
 TSL_EVENT(obj_menu, Destroy, 0) {
     b::show_debug_message("menu is gone");
+    // The press that closed the menu was the menu's: what lies under it (the level editor, a
+    // race, a build round, a tank battle) does not take it as well, in this step or while it is
+    // held.
+    controls::SpendHeldControls();
     if (b::instance_exists(self[v::game_info])) b::instance_destroy(self[v::game_info]);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/spent_controls.h"
 #include "rounds/round_args.h"
 #include "rounds/rounds.h"
 
@@ -223,6 +224,9 @@ TSL_SCRIPT(scr_hs_start_buildround) {
         global[g::death][builder] = 0;
         at(copter)[v::iamready] = 0;
     }
+    // A hold carried on from the race acts in the build round only once let go and pressed again:
+    // the race's try-again and give-up key is the helicopter's "done building".
+    controls::SpendHeldControls();
     TSL_WITH(o::obj_shop_spawner) { self[v::alarm][0] = -1; }
     self[v::build] = 1;
     self[v::race] = 0;

@@ -1,6 +1,7 @@
 // Readiness at the race start: the start signal of the player in turn starts the race clock; in
 // the all-together race and the tank game the ready countdown does it.
 #include "cars/race_args.h"
+#include "controls/spent_controls.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -64,9 +65,9 @@ TSL_SCRIPT(scr_check_player_ready_sp) {
     if (!s::race_only_lvl() && self[v::tryagain] == 1) {
         self[v::buildchoice] = 1;
         if (global[g::os_type] != 21 && global[g::playerpad][0] == kKeyboardLayout)
-            restart = static_cast<bool>(b::keyboard_check_pressed(kControlKey));
+            restart = controls::Key(kControlKey, 1);
         else
-            restart = static_cast<bool>(b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_b]));
+            restart = controls::Pad(global[g::masterpad], global[g::gp_key_b], 1);
     }
     if (!start && !restart) return 0;
     if (start) {

@@ -1,6 +1,7 @@
 // The phase starts of the online party modes: the build round of the turn-based and all-together
 // modes, and one race turn of the turn-based mode, which the host picks and every peer applies.
 #include "cars/race_args.h"
+#include "controls/spent_controls.h"
 #include "game_code.h"
 #include "rounds/rounds.h"
 
@@ -38,6 +39,8 @@ void rounds::StartRaceClock(Inst& self) {
 }
 
 void rounds::HoldRaceAtStart(Inst& self) {
+    // A hold carried on from the build round acts in the race only once let go and pressed again.
+    controls::SpendHeldControls();
     self[v::race] = 1;
     global[g::ready] = 0;
     global[g::timing] = 0;
@@ -109,6 +112,9 @@ TSL_SCRIPT(scr_ffa_start_buildround) {
         at(copter)[v::iamready] = 0;
     }
     self[v::i] = 4;
+    // A hold carried on from the race acts in the build round only once let go and pressed again:
+    // the race's try-again and give-up key is the helicopter's "done building".
+    controls::SpendHeldControls();
     TSL_WITH(o::obj_shop_spawner) { self[v::alarm][0] = -1; }
     self[v::build] = 1;
     self[v::race] = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cars/race_args.h"
+#include "controls/spent_controls.h"
 #include "game_code.h"
 #include "players/physics_room.h"
 #include "tank/battle_clock.h"
@@ -82,6 +83,9 @@ TSL_SCRIPT(scr_tankgame_start_buildround) {
         global[g::death][i] = 0;
         at(copter)[v::iamready] = 0;
     }
+    // A hold carried on from the race acts in the build round only once let go and pressed again:
+    // a key of the battle is a key of the helicopter too.
+    controls::SpendHeldControls();
     TSL_WITH(o::obj_shop_spawner) { self[v::alarm][0] = -1; }
     self[v::build] = 1;
     self[v::race] = 0;
@@ -180,6 +184,8 @@ TSL_SCRIPT(__lf_scr_tankgame_start_battle_start) {
             global[g::ammo][3][i] = 0;
             if (b::instance_exists(global[g::player][i])) at(global[g::player][i])[v::weapontype] = 0;
         }
+        // A hold carried on from the build round acts in the battle only once let go and pressed again.
+        controls::SpendHeldControls();
         self[v::race] = 1;
         global[g::ready] = 0;
         self[v::playersdone] = 0;

@@ -117,9 +117,12 @@ TEST_F(EditorWalk, InAndOutWithTheKeysAndThePointer) {
     ChooseItem("Continue");
     EXPECT_EQ(Count(o::obj_menu), 0);
     EXPECT_EQ(game.Global(g::pause), Value(0));
-    // The Enter that chose "Continue" reached the editor too, as its put-back: the hand is empty.
-    EXPECT_EQ(Ed(v::partchosen), Value(0));
+    // The Enter that chose "Continue" was the page's: it is no put-back in the editor, and the hand
+    // still holds the part. Enter pressed again puts it back.
+    EXPECT_EQ(Ed(v::partchosen), Value(1));
     game.Step(4);
+    Tap(kAccept, 1);
+    EXPECT_EQ(Ed(v::partchosen), Value(0));
     pointer.At(960, 801);
     EXPECT_EQ(game.Get(b::instance_find(o::obj_platform_1x1, 0), v::image_blend), Value(255)) << "editing again";
 
