@@ -312,9 +312,9 @@ BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecon
 // thread (with the driver's work on it: vertices and binning), process_ms every thread of the
 // process (the rasteriser threads with it), wall_ms the frame, and ps_invocations the frame's
 // pixel-shader invocations by the driver's pipeline statistics (0 when it keeps none). With
-// SCRIVLET_BENCH_PICTURES=<folder> the window's picture of every 50th timed frame is written there
-// as frame_<n>.png (untimed), so that two builds' pictures of the same seeded frames can be
-// compared pixel for pixel.
+// SCRIVLET_BENCH_PICTURES=<folder> the window's picture of every 50th timed frame (every n-th with
+// SCRIVLET_BENCH_PICTURES_EVERY=n) is written there as frame_<n>.png (untimed), so that two
+// builds' pictures of the same seeded frames can be compared pixel for pixel.
 bool WindowExtension(const char* name) {
     GLint count = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);
@@ -350,6 +350,8 @@ double ProcessNanoseconds() {
 
 bool TimeWindowFrames(benchmark::State& state, GameHarness& game, const std::function<void(int)>& between) {
     const char* folder = getenv("SCRIVLET_BENCH_PICTURES");
+    const char* every = getenv("SCRIVLET_BENCH_PICTURES_EVERY");
+    const int interval = every && atoi(every) > 0 ? atoi(every) : 50;
     const bool statistics = WindowExtension("GL_ARB_pipeline_statistics_query");
     GLuint query = 0;
     if (statistics) glGenQueries(1, &query);
@@ -374,7 +376,7 @@ bool TimeWindowFrames(benchmark::State& state, GameHarness& game, const std::fun
             glGetQueryObjectui64v(query, GL_QUERY_RESULT, &n);
             invocations += (double)n;
         }
-        if (folder && frames % 50 == 0) written = WriteWindowPicture(folder, frames) && written;
+        if (folder && frames % interval == 0) written = WriteWindowPicture(folder, frames) && written;
         state.ResumeTiming();
         ++frames;
     }

@@ -2,28 +2,31 @@
 # The race frame in a real window (bench_match's BM_MatchWindowFrame) under Xvfb with Mesa's
 # software driver on two rasteriser threads, for one build or two side by side:
 #
-#     bench/window_race.sh [-p PAIRS] [-o FOLDER] BUILD [OTHER_BUILD]
+#     bench/window_race.sh [-p PAIRS] [-o FOLDER] [-e EVERY] BUILD [OTHER_BUILD]
 #
 # Each run prints the benchmark's counters a frame (cpu_ms the game's thread, process_ms the whole
 # process with the driver's threads, ps_invocations the pixel-shader invocations); with two builds
 # the runs alternate, PAIRS times (default 3), and the medians end with the second build's figures
-# over the first's. The window's pictures of the seeded frames (every 50th timed frame) of each
-# build's first run go to FOLDER/<n>/ (default a temporary folder, removed), and with two builds
-# they are compared pixel for pixel: the script ends with 1 when any differs or a run fails.
+# over the first's. The window's pictures of the seeded frames (every EVERY-th timed frame, 50 by
+# default) of each build's first run go to FOLDER/<n>/ (default a temporary folder, removed), and
+# with two builds they are compared pixel for pixel: the script ends with 1 when any differs or a
+# run fails.
 set -eu
 
 pairs=3
 out=""
-while getopts p:o: opt; do
+every=50
+while getopts p:o:e: opt; do
     case $opt in
         p) pairs=$OPTARG ;;
         o) out=$OPTARG ;;
-        *) echo "usage: $0 [-p PAIRS] [-o FOLDER] BUILD [OTHER_BUILD]" >&2; exit 2 ;;
+        e) every=$OPTARG ;;
+        *) echo "usage: $0 [-p PAIRS] [-o FOLDER] [-e EVERY] BUILD [OTHER_BUILD]" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-    echo "usage: $0 [-p PAIRS] [-o FOLDER] BUILD [OTHER_BUILD]" >&2
+    echo "usage: $0 [-p PAIRS] [-o FOLDER] [-e EVERY] BUILD [OTHER_BUILD]" >&2
     exit 2
 fi
 for build in "$@"; do
@@ -65,7 +68,7 @@ run() {
     json="$work/run.json"
     if [ -n "$pictures" ]; then
         mkdir -p "$pictures"
-        set -- env SCRIVLET_BENCH_PICTURES="$pictures"
+        set -- env SCRIVLET_BENCH_PICTURES="$pictures" SCRIVLET_BENCH_PICTURES_EVERY="$every"
     else
         set -- env
     fi
