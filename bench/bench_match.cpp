@@ -395,6 +395,9 @@ bool TimeWindowFrames(benchmark::State& state, GameHarness& game, const std::fun
 }
 
 void BM_MatchWindowFrame(benchmark::State& state) {
+    // SDL's offscreen windows (the smoke run's) never take the keyboard focus, and SDL drops a
+    // pad's changes while no window of the program has it: the sticks would never reach the game.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
     if (!GlContextAvailable()) {
         state.SkipWithError("no OpenGL 3.3 core context can be made here");
         return;
