@@ -29,6 +29,9 @@
 // two on each: the host's and the joiner's frames, over a course of moving, joint and prop parts
 // whose every sync path runs (the cars, the props near them, the parts' walks), each process timing
 // its own frames.
+// BM_MatchWindowFrame: the same race come from the party set-up room, drawn in a real window on the
+// OpenGL device, with the process's CPU time and the driver's pixel-shader invocations a frame
+// (bench/window_race.sh runs it under Xvfb with Mesa's software driver, two builds side by side).
 // Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
 // (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
 // BM_SoundControlFrame times the sound controller's step and draw-GUI events alone in the same
@@ -44,6 +47,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,7 +56,14 @@
 #include "game_bench.h"
 #include "sound_control_bench.h"
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
 #include "core/run.h"
+#include "graphics/device_texture.h"
+#include "graphics/frame.h"
+#include "graphics/image_codecs.h"
+#include "harness/gl_probe.h"
 #include "graphics/null/recording_device.h"
 #include "game_code.h"
 #include "harness/call_builtin.h"
@@ -66,6 +77,7 @@ using namespace tsl;
 namespace {
 
 constexpr int kCourseRoom = 9;
+constexpr int kPartySetupRoom = 3;
 constexpr int kParts = 40;
 constexpr int kWarmUp = 60;
 constexpr int kPutBack = 60;
@@ -138,15 +150,17 @@ bool LiquidBasin(GameHarness& game, benchmark::State& state) {
 // their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames and,
 // as it does, fails the benchmark (false) when the game raised a report or ran short. A first
 // start (no language chosen yet) keeps the language page's preview fonts, which have no bold
-// twins, into the match: every outlined text is then a ring of a hundred copies.
+// twins, into the match: every outlined text is then a ring of a hundred copies. With `window` the
+// game draws in a real window on the OpenGL device instead of the recording device.
 using FrameTimer = std::function<bool(GameHarness&, const std::function<void(int)>&)>;
 void MatchFrames(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& after,
                  const std::function<void()>& done, int putBack = kPutBack,
                  const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr,
-                 bool firstStart = false) {
+                 bool firstStart = false, bool window = false) {
     std::unique_ptr<ReturningPlayer> player;
     if (!firstStart) player = std::make_unique<ReturningPlayer>();
     GameHarness game;
+    game.UseWindow(window);
     game.Seed(1);
     if (!game.Start()) {
         state.SkipWithError(game.Error().c_str());
@@ -156,6 +170,19 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
     int pads[3];
     for (int& pad : pads) pad = game.AttachController();
     game.Step(2);
+    // A window's match comes from the party set-up room, as a player's does: its view control
+    // leaves the application surface and the GUI at the size the course is then drawn at.
+    if (window) {
+        {
+            Frame frame("bench", nullptr, nullptr);
+            global[g::room] = kPartySetupRoom;
+        }
+        if (!game.StepToRoom(kPartySetupRoom, 10)) {
+            state.SkipWithError("the game does not reach the party set-up room");
+            return;
+        }
+        game.Step(5);
+    }
     {
         Frame frame("bench", nullptr, nullptr);
         global[g::gamemode] = "alltogether";
@@ -277,6 +304,111 @@ void BM_MatchFrame(benchmark::State& state, bool firstStart) {
 }
 BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+
+// The match frame in a real window on the OpenGL device: the window's whole cost, the graphics
+// driver's included. Run under an X server with Mesa's software driver (SDL_VIDEODRIVER=x11,
+// LP_NUM_THREADS=2; the smoke run takes SDL's offscreen driver), it counts what the driver's
+// rasteriser threads do for a frame beside what the game's thread does: cpu_ms is the game's
+// thread (with the driver's work on it: vertices and binning), process_ms every thread of the
+// process (the rasteriser threads with it), wall_ms the frame, and ps_invocations the frame's
+// pixel-shader invocations by the driver's pipeline statistics (0 when it keeps none). With
+// SCRIVLET_BENCH_PICTURES=<folder> the window's picture of every 50th timed frame (every n-th with
+// SCRIVLET_BENCH_PICTURES_EVERY=n) is written there as frame_<n>.png (untimed), so that two
+// builds' pictures of the same seeded frames can be compared pixel for pixel.
+bool WindowExtension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i)
+        if (const char* e = (const char*)glGetStringi(GL_EXTENSIONS, (GLuint)i); e && !strcmp(e, name)) return true;
+    return false;
+}
+
+bool WriteWindowPicture(const std::string& folder, int frame) {
+    DeviceTexture* screen = GR_D3D_ScreenTexture();
+    if (!screen) return false;
+    int w = screen->width, h = screen->height;
+    uint32_t* pixels = GR_ReadScreenPixels(0, 0, &w, &h);
+    if (!pixels) return false;
+    uint8_t* png = nullptr;
+    size_t size = 0;
+    bool ok = Image_EncodePNG(pixels, w, h, &png, &size);
+    free(pixels);
+    if (!ok) return false;
+    const std::string path = folder + "/frame_" + std::to_string(frame) + ".png";
+    FILE* f = fopen(path.c_str(), "wb");
+    ok = f && fwrite(png, 1, size, f) == size;
+    if (f) ok = fclose(f) == 0 && ok;
+    free(png);
+    return ok;
+}
+
+double ProcessNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+bool TimeWindowFrames(benchmark::State& state, GameHarness& game, const std::function<void(int)>& between) {
+    const char* folder = getenv("SCRIVLET_BENCH_PICTURES");
+    const char* every = getenv("SCRIVLET_BENCH_PICTURES_EVERY");
+    const int interval = every && atoi(every) > 0 ? atoi(every) : 50;
+    const bool statistics = WindowExtension("GL_ARB_pipeline_statistics_query");
+    GLuint query = 0;
+    if (statistics) glGenQueries(1, &query);
+    double cpu = 0, process = 0, wall = 0, invocations = 0;
+    int frames = 0;
+    int64_t ran = 0;
+    bool written = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        between(frames);
+        state.ResumeTiming();
+        const double c0 = ThreadNanoseconds(), p0 = ProcessNanoseconds(), w0 = WallNanoseconds();
+        if (statistics) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+        ran += game.Step(1);
+        if (statistics) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        cpu += ThreadNanoseconds() - c0;
+        process += ProcessNanoseconds() - p0;
+        wall += WallNanoseconds() - w0;
+        state.PauseTiming();
+        if (statistics) {
+            GLuint64 n = 0;
+            glGetQueryObjectui64v(query, GL_QUERY_RESULT, &n);
+            invocations += (double)n;
+        }
+        if (folder && frames % interval == 0) written = WriteWindowPicture(folder, frames) && written;
+        state.ResumeTiming();
+        ++frames;
+    }
+    if (query) glDeleteQueries(1, &query);
+    if (!Bench_GameRan(state, game, ran)) return false;
+    if (!written) {
+        state.SkipWithError("a picture of the window could not be written");
+        return false;
+    }
+    const double n = (double)state.iterations();
+    state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
+    state.counters["process_ms"] = n > 0 ? process / n / 1e6 : 0;
+    state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+    state.counters["ps_invocations"] = n > 0 ? invocations / n : 0;
+    return true;
+}
+
+void BM_MatchWindowFrame(benchmark::State& state) {
+    // SDL's offscreen windows (the smoke run's) never take the keyboard focus, and SDL drops a
+    // pad's changes while no window of the program has it: the sticks would never reach the game.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
+    if (!GlContextAvailable()) {
+        state.SkipWithError("no OpenGL 3.3 core context can be made here");
+        return;
+    }
+    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr,
+                [&](GameHarness& game, const std::function<void(int)>& between) {
+                    return TimeWindowFrames(state, game, between);
+                },
+                false, true);
+}
+BENCHMARK(BM_MatchWindowFrame)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(300));
 
 void BM_SoundControlFrame(benchmark::State& state) {
     MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr,

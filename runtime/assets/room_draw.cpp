@@ -245,8 +245,12 @@ void LayerInstance_Draw(CInstance* inst) {
     LayerInstance_Draw(inst, memo);
 }
 
-// A background element without a sprite fills the whole target with its colour.
+// A background element without a sprite fills the whole target with its colour. An opaque one is
+// mostly the first thing a view draws, over the whole application surface: a clear does that for
+// no pixel shading, where the device state lets it write the same pixels.
 void FillTarget(uint32_t blend, float alpha) {
+    const uint32_t colour = Colour_WithAlpha(blend, alpha);
+    if (GR_D3D_ClearForOpaqueFill(colour)) return;
     float world[16], view[16], projection[16], identity[16];
     GR_GetMatrix(MATRIX_WORLD, world);
     GR_GetMatrix(MATRIX_VIEW, view);
@@ -255,7 +259,6 @@ void FillTarget(uint32_t blend, float alpha) {
     GR_SetMatrices(identity, identity, identity);
     GPUState_Push();
     GPUState_SetRenderState(RS_CULLMODE, 0);
-    uint32_t colour = Colour_WithAlpha(blend, alpha);
     auto* v = (VertexColour*)GR_Batch_Alloc(PRIMITIVE_TRIANGLESTRIP, GR_Texture_GetHandle(GR_WhiteTextureId()),
                                             VERTEX_FORMAT_COLOUR, 4);
     const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};

@@ -673,6 +673,19 @@ void GR_D3D_ClearTargets(uint32_t colour, float depth, uint32_t stencil, uint32_
     StateManager_RestoreStates();
 }
 
+bool GR_D3D_ClearForOpaqueFill(uint32_t colour) {
+    if (!GR_Device() || (colour >> 24) != 0xFFu || g_BatchRecording) return false;
+    if ((Shader_IsDirty() ? Shader_PendingId() : Shader_CurrentId()) != -1) return false;
+    for (int slot = 1; slot < 4; ++slot)
+        if (GR_GetRenderTarget(slot)) return false;
+    // The state the fill would be drawn with: the earlier batch's, then what is pending.
+    GR_Batch_Flush();
+    if (!StateManager_OpaqueDrawIsPlainWrite()) return false;
+    // A viewport smaller than the target is cleared by a draw inside it, as the fill would be.
+    GR_D3D_ClearTargets(colour, 1.0f, 0, 1);
+    return true;
+}
+
 // ---- Recordings ----
 
 BatchRecording* GR_Batch_NewRecording() { return new BatchRecording; }

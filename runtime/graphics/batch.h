@@ -153,6 +153,12 @@ void D3DVertexBuffer_Update(D3DVertexBuffer* vb, const void* data, uint32_t leng
 
 // Colour 0xAABBGGRR; flags bit 0 clears colour, bit 1 depth and stencil.
 void GR_D3D_ClearTargets(uint32_t colour, float depth, uint32_t stencil, uint32_t flags);
+// Fills the current target's viewport with `colour` (0xAABBGGRR) by a colour clear, when a draw
+// of a quad over it would write the same pixels: the colour opaque, no user shader, one colour
+// target, the device state a plain write (StateManager_OpaqueDrawIsPlainWrite) and no recording
+// under way. A clear of the whole target costs the device no pixel shading. False, with nothing
+// drawn, otherwise (the earlier batch is flushed either way).
+bool GR_D3D_ClearForOpaqueFill(uint32_t colour);
 
 // Slots 0 view, 1 projection, 2 world; 3 and 4 follow from them.
 void GR_SetMatrix(int slot, const float* matrix);

@@ -363,6 +363,18 @@ void StateManager_FlagGroups(uint32_t groups) { g_Manager.flags |= groups; }
 uint32_t StateManager_FlaggedGroups() { return g_Manager.flags; }
 bool StateManager_LightingEnabled() { return g_Manager.lightingEnable; }
 
+bool StateManager_OpaqueDrawIsPlainWrite() {
+    const StateBlock& b = g_Manager.block;
+    if (b.depthEnable || b.stencilEnable || b.alphaTestEnable || b.fogEnable) return false;
+    if (b.fillMode == 1 || b.fillMode == 2 || ((uint32_t)b.colourWriteMask & 15u) != 15u) return false;
+    if (!b.blendEnable) return true;
+    // With source alpha 1: a source factor of one and a destination factor of zero.
+    auto one = [](int32_t f) { return f == 2 || f == 5; };
+    auto zero = [](int32_t f) { return f == 1 || f == 6; };
+    return one(ColourFactor(b.srcBlend)) && zero(ColourFactor(b.destBlend)) && one(AlphaFactor(b.srcBlendAlpha)) &&
+           zero(AlphaFactor(b.destBlendAlpha));
+}
+
 void StateManager_SetLightBuffer(const void* data) {
     memcpy(g_Manager.lights, data, LIGHT_BUFFER_BYTES);
     g_Manager.flags |= GROUP_VS_LIGHTS;

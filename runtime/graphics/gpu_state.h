@@ -108,5 +108,10 @@ void StateManager_ReleaseStateObjects();
 void StateManager_ReleaseAll();
 // The copies the built-in shader selection reads.
 bool StateManager_LightingEnabled();
+// Whether a built-in draw of an opaque colour (alpha 1) with the device state now set writes
+// exactly that colour, in all four channels, into every pixel it covers and leaves depth and
+// stencil alone: what a clear of the target to that colour writes. Pending cache changes count
+// once applied (a flush applies them).
+bool StateManager_OpaqueDrawIsPlainWrite();
 // Ambient colour and the two light tables as the lit shader reads them.
 void StateManager_SetLightBuffer(const void* data);

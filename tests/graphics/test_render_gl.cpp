@@ -171,6 +171,80 @@ TEST_F(GraphicsRenderGL, DepthRunsFromZeroToOneInClipSpace) {
     }
 }
 
+// Views and frames clear depth whether or not anything drew with it; a clear that finds the buffer
+// as the last one left it may be left out, but never after a draw that wrote depth.
+TEST_F(GraphicsRenderGL, DepthIsClearedAgainOnceADrawWroteIt) {
+    int surface = Surface_Create(16, 16, -1);
+    ASSERT_TRUE(Surface_PushTarget(0, surface));
+    GR_SetViewport(0, 0, 16, 16);
+    float identity[16];
+    Matrix_SetIdentity(identity);
+    GR_SetMatrices(identity, identity, identity);
+    auto quad = [](float z, uint32_t colour) {
+        VertexColour* v = (VertexColour*)GR_Batch_Alloc(PRIMITIVE_TRIANGLESTRIP, nullptr, VERTEX_FORMAT_COLOUR, 4);
+        v[0] = {-1, -1, z, colour};
+        v[1] = {-1, 1, z, colour};
+        v[2] = {1, -1, z, colour};
+        v[3] = {1, 1, z, colour};
+        GR_Batch_Flush();
+    };
+    GPUState_SetRenderState(RS_ZENABLE, 1);
+    GPUState_SetRenderState(RS_ZWRITEENABLE, 1);
+    GPUState_SetRenderState(RS_ZFUNC, 2);   // less
+    GR_D3D_ClearTargets(0xff000000u, 1.0f, 0, 7);
+    GR_D3D_ClearTargets(0xff000000u, 1.0f, 0, 7);
+    quad(0.5f, 0xff0000ffu);
+    GR_D3D_ClearTargets(0xff000000u, 1.0f, 0, 7);
+    quad(0.7f, 0xff00ff00u);   // behind what the first quad wrote, in front of a cleared buffer
+    GPUState_SetRenderState(RS_ZENABLE, 0);
+    GPUState_SetRenderState(RS_ZWRITEENABLE, 0);
+    GR_Batch_Flush();
+    Surface_PopTarget();
+    uint32_t* p = GR_Texture_ReadPixels(Surface_GetTexture(surface), 0, 0, 16, 16);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[8 * 16 + 8], 0xff00ff00u);
+    free(p);
+    Surface_Free(surface, true);
+}
+
+// Draws with fog or the alpha test take the sets' full programs, the others programs without
+// them: each draw keeps its own, whichever came before.
+TEST_F(GraphicsRenderGL, FogAndTheAlphaTestHoldBetweenDrawsWithout) {
+    float identity[16];
+    Matrix_SetIdentity(identity);
+    GR_SetMatrices(identity, identity, identity);
+    GPUState_SetRenderState(RS_ALPHAREF, 128);
+    GPUState_SetRenderState(RS_FOGCOLOR, 0xff0000u);   // blue
+    GPUState_SetRenderStateFloat(RS_FOGSTART, 0.0f);
+    GPUState_SetRenderStateFloat(RS_FOGEND, 1.0f);
+    struct Case {
+        const char* name;
+        bool alphaTest, fog;
+        uint32_t colour;
+        uint32_t expected;   // each channel within 1
+    };
+    for (const Case& c : {Case{"plain", false, false, 0xff00ff00u, 0xff00ff00u},
+                          Case{"alpha at the reference is discarded", true, false, 0x8000ff00u, 0xff0000ffu},
+                          Case{"alpha above the reference is drawn", true, false, 0xff00ff00u, 0xff00ff00u},
+                          Case{"fog halfway mixes in half its colour", false, true, 0xff00ff00u, 0xff808000u},
+                          Case{"plain again", false, false, 0xff00ff00u, 0xff00ff00u}}) {
+        GR_D3D_ClearTargets(0xff0000ffu, 1.0f, 0, 7);   // red
+        GPUState_SetRenderState(RS_ALPHATESTENABLE, c.alphaTest ? 1 : 0);
+        GPUState_SetRenderState(RS_FOGENABLE, c.fog ? 1 : 0);
+        VertexColour* v = (VertexColour*)GR_Batch_Alloc(PRIMITIVE_TRIANGLESTRIP, nullptr, VERTEX_FORMAT_COLOUR, 4);
+        v[0] = {-1, -1, 0.5f, c.colour};
+        v[1] = {-1, 1, 0.5f, c.colour};
+        v[2] = {1, -1, 0.5f, c.colour};
+        v[3] = {1, 1, 0.5f, c.colour};
+        std::vector<uint32_t> p = Screen();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR((double)Channel(p[32 * SIZE + 32], i), (double)Channel(c.expected, i), 1.0)
+                << c.name << ", channel " << i;
+    }
+    GPUState_SetRenderState(RS_ALPHATESTENABLE, 0);
+    GPUState_SetRenderState(RS_FOGENABLE, 0);
+}
+
 TEST_F(GraphicsRenderGL, TheDisplayPassesTheStartCheckWhateverSdlReports) {
     // The offscreen driver reports 24-bit colour in 32-bit pixels and no refresh rate.
     EXPECT_EQ(Display_GetColourDepth(), 32);

@@ -74,6 +74,8 @@ TEST(RoomDrawModes, PreDrawOfAVersion2RoomSeesTwoDimensions) {
         EXPECT_EQ(g_seen[3], 1) << "the room itself draws in 3D";
         EXPECT_TRUE(Graphics_Is3DMode()) << "the mode is back after the frame";
         h.Finish();
+        // The mode outlives the game in this process: the next test's game starts in 2D.
+        Graphics_Set3DMode(false);
     }
 }
 

@@ -9,10 +9,14 @@
 #include "core/runtime_error.h"
 #include "graphics/draw_state.h"
 #include "graphics/frame.h"
+#include "graphics/gpu_state.h"
+#include "graphics/null/recording_device.h"
 #include "graphics/surface.h"
+#include "graphics/texture.h"
 #include "harness/game_harness.h"
 #include "harness/gl_probe.h"
 #include "rooms/rooms_test_support.h"
+#include "assets/sprite.h"
 #include "script/value.h"
 
 using namespace rooms_test;
@@ -217,4 +221,123 @@ TEST(RoomDrawRender, LayersThroughTwoViewsReadBackAsPlaced) {
     EXPECT_EQ(Draw_GetPixel(232, 85), SPRITE);      // window (132, 35)
     g_ViewCurrent = 0;
     h.Finish();
+}
+
+namespace {
+constexpr uint32_t RED = 0xFF0000FF, GREEN = 0xFF00FF00;
+
+// The instance's own sprite, then additive blending for what the room draws after it.
+void DrawThenAdd(CInstance* self, CInstance*) {
+    if (CSprite* s = Sprite_Get(self->sprite_index)) s->DrawInstance(self);
+    GPUState_SetRenderState(RS_DESTBLEND, 2);
+}
+
+struct FillCase {
+    const char* name;
+    uint32_t colour;       // the colour layer's, alpha in the top byte
+    bool add;              // the instance below it leaves additive blending on
+    bool twoViews;         // two ports side by side, the instance above the colour in the left one
+    bool cleared;          // the fill is a clear of the whole application surface
+    uint32_t Expected(int x, int y) const;
+};
+
+// A red 20 x 20 box at (10, 10) under the colour (over it with two views).
+uint32_t FillCase::Expected(int x, int y) const {
+    const bool box = x >= 10 && x < 30 && y >= 10 && y < 30;
+    if (twoViews) return box ? RED : colour;
+    if (add) return box ? 0xFF00FFFF : colour;
+    const uint32_t a = colour >> 24, under = box ? RED : 0xFF000000;
+    uint32_t c = 0xFF000000;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t src = (colour >> (8 * i)) & 0xFF, dst = (under >> (8 * i)) & 0xFF;
+        c |= ((src * a + dst * (255 - a) + 127) / 255) << (8 * i);
+    }
+    return c;
+}
+}  // namespace
+
+// A background layer without a sprite fills the whole target with its colour; an opaque one
+// under the plain drawing state is a clear, which must leave the picture as the fill draws it:
+// not where it is translucent, where the blending adds, or where a port is only part of the
+// target. The pictures on the OpenGL device; on the recording device, whether the fill was the
+// clear.
+TEST(RoomDrawRender, AColourLayerLeavesThePictureItsFillDraws) {
+    const FillCase cases[] = {
+        {"opaque", GREEN, false, false, true},
+        {"translucent", 0x8000FF00, false, false, false},
+        {"opaque under additive blending", GREEN, true, false, false},
+        {"opaque through two ports", GREEN, false, true, false},
+    };
+    for (bool window : {false, true}) {
+        if (window && !GlContextAvailable()) break;
+        for (const FillCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (window ? ", OpenGL" : ", recording device"));
+            GameHarness h(c.add ? std::vector<CodeScriptEntry>{{"tsl_Object_o_Draw_0", nullptr, DrawThenAdd}}
+                                : std::vector<CodeScriptEntry>{});
+            datafile::GameDesc game = OneObjectGame(200, 100);
+            game.sprites = {SolidSprite("box", 20, 20, RED)};
+            game.objects[0].sprite = 0;
+            datafile::RoomDesc& room = game.rooms[0];
+            room.instances[0].x = room.instances[0].y = 10;
+            if (c.twoViews) {
+                room.viewsEnabled = true;
+                room.views = {View(0, 0, 100, 100, 0, 0), View(200, 0, 100, 100, 100, 0)};
+            } else {
+                room.width = 200;
+                room.height = 100;
+            }
+            datafile::LayerDesc fill;
+            fill.name = "fill";
+            fill.id = 1;
+            fill.type = datafile::LAYER_BACKGROUND;
+            fill.depth = 100;
+            fill.bgColour = c.colour;
+            datafile::LayerDesc instances;
+            instances.name = "instances";
+            instances.id = 2;
+            instances.depth = c.twoViews ? 0 : 200;
+            instances.instances = {0};
+            room.layers = {instances, fill};
+            h.BindEvents(game);
+            h.UseWindow(window);
+            ASSERT_TRUE(h.Start(game)) << h.Error();
+            h.Step(1);
+            RecordingDevice* device = RecordingDevice_Get();
+            if (device) {
+                device->ClearRecords();
+                device->SetRecording(true);
+            }
+            h.Step(1);
+            if (window) {
+                // The room's picture, in the application surface (the recording device keeps no
+                // pixels of the frame's own targets: there the records tell).
+                uint32_t* pixels =
+                    GR_Texture_ReadPixels(Surface_GetTexture(Surface_GetApplicationSurface()), 0, 0, 200, 100);
+                ASSERT_NE(pixels, nullptr);
+                int wrong = 0;
+                for (int y = 0; y < 100; ++y)
+                    for (int x = 0; x < 200; ++x) {
+                        const uint32_t got = pixels[(size_t)y * 200 + (size_t)x], expected = c.Expected(x, y);
+                        bool same = true;
+                        for (int i = 0; i < 3; ++i) {
+                            const int d = (int)((got >> (8 * i)) & 0xFF) - (int)((expected >> (8 * i)) & 0xFF);
+                            same = same && d >= -1 && d <= 1;
+                        }
+                        if (!same && wrong++ < 5)
+                            ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got << " instead of "
+                                          << expected;
+                    }
+                EXPECT_EQ(wrong, 0);
+                free(pixels);
+            }
+            if (device) {
+                int colourClears = 0;
+                for (const RecordedClear& r : device->clears)
+                    colourClears += r.colour && r.rgba[0] == 0 && r.rgba[1] == 1 && r.rgba[2] == 0 && r.rgba[3] == 1;
+                EXPECT_EQ(colourClears, c.cleared ? 1 : 0) << "clears of the layer's colour";
+                device->SetRecording(false);
+            }
+            h.Finish();
+        }
+    }
 }

@@ -162,6 +162,8 @@ private:
         GLuint msColour = 0, msDepth = 0;
         int width = 0, height = 0, kind = 0;
         bool live = false;
+        // The depth-stencil buffer holds what a clear left and nothing has written it since.
+        bool depthCleared = false;
     };
     struct Buffer {
         GLuint id = 0;
@@ -180,6 +182,8 @@ private:
     void ApplyTargetOrientation();
     void ApplyViewport();
     void SetAttributes(int shaderSet, GLuint buffer, uintptr_t base);
+    bool* DepthCleared();
+    void NoteDepthWrites();
 
     SDL_Window* window_;
     SDL_GLContext context_ = nullptr;
@@ -192,12 +196,22 @@ private:
     std::vector<Texture> textures_;
     std::vector<Buffer> buffers_;
     GLuint programs_[5] = {};
+    // The same sets' programs without fog and alpha test, used while the pixel material has neither.
+    GLuint plainPrograms_[5] = {};
+    bool plainPixels_ = false;
+    GLuint SetProgram(int set) const {
+        return plainPixels_ && plainPrograms_[set] ? plainPrograms_[set] : programs_[set];
+    }
     GLuint currentProgram_ = 0;
     GLuint ubos_[CONSTANTS_SLOT_COUNT + 1] = {};
     GLuint vao_ = 0;
     GLuint drawFbo_ = 0, readFbo_ = 0;
     GLuint samplers_[8] = {};
     bool toTexture_ = false;
+    // The texture whose depth-stencil buffer is bound while drawing into textures (0: none), and
+    // whether the window's holds what a clear left.
+    uint32_t depthOwner_ = 0;
+    bool windowDepthCleared_ = false;
     int backWidth_ = 0, backHeight_ = 0;
     int viewport_[4] = {};
     // Until the state manager's first apply: what a fresh context does.
@@ -250,6 +264,8 @@ GLDevice::~GLDevice() {
     for (Buffer& b : buffers_)
         if (b.id) glDeleteBuffers(1, &b.id);
     for (GLuint p : programs_)
+        if (p) glDeleteProgram(p);
+    for (GLuint p : plainPrograms_)
         if (p) glDeleteProgram(p);
     for (GLuint p : userPrograms_)
         if (p) glDeleteProgram(p);
@@ -317,6 +333,10 @@ bool GLDevice::BuildPrograms() {
     programs_[SHADER_SET_3D_LIT] = Link(lit, kGLPixelShaderTextured, "3D lit");
     programs_[SHADER_SET_COLOUR] = Link(kGLVertexShaderColour, kGLPixelShaderColour, "colour");
     programs_[SHADER_SET_TEXTURED] = Link(kGLVertexShaderTextured, kGLPixelShaderTextured, "textured");
+    plainPrograms_[SHADER_SET_3D] = Link(kGLVertexShader3D, kGLPixelShaderTexturedPlain, "3D plain");
+    plainPrograms_[SHADER_SET_3D_LIT] = Link(lit, kGLPixelShaderTexturedPlain, "3D lit plain");
+    plainPrograms_[SHADER_SET_COLOUR] = Link(kGLVertexShaderColour, kGLPixelShaderColourPlain, "colour plain");
+    plainPrograms_[SHADER_SET_TEXTURED] = Link(kGLVertexShaderTextured, kGLPixelShaderTexturedPlain, "textured plain");
     for (int set = 1; set <= 4; ++set)
         if (!programs_[set]) return false;
     return true;
@@ -398,6 +418,7 @@ void GLDevice::SetupBackBuffer(int width, int height) {
     SDL_GL_GetDrawableSize(window_, &w, &h);
     backWidth_ = w > 0 ? w : width;
     backHeight_ = h > 0 ? h : height;
+    windowDepthCleared_ = false;
     ApplyViewport();
 }
 
@@ -409,6 +430,8 @@ bool GLDevice::Present(int syncInterval) {
         if (taken) swapInterval_ = syncInterval;
     }
     SDL_GL_SwapWindow(window_);
+    // What the window's buffers hold after a swap is the window system's business.
+    windowDepthCleared_ = false;
     return taken;
 }
 
@@ -484,6 +507,8 @@ void GLDevice::UploadTexture(uint32_t handle, int level, int x, int y, int w, in
 void GLDevice::DestroyTexture(uint32_t handle) {
     Texture* t = Find(handle);
     if (!t) return;
+    // A texture made later in the same slot is not what the bound framebuffer holds.
+    if (depthOwner_ == handle) depthOwner_ = 0;
     glDeleteTextures(1, &t->id);
     if (t->depth) glDeleteRenderbuffers(1, &t->depth);
     if (t->msColour) glDeleteRenderbuffers(1, &t->msColour);
@@ -540,6 +565,7 @@ void GLDevice::SetRenderTargets(const uint32_t* colour4, uint32_t depthOwner) {
         Texture* owner = Find(depthOwner);
         glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   owner ? (owner->msDepth ? owner->msDepth : owner->depth) : 0);
+        depthOwner_ = owner && (owner->msDepth || owner->depth) ? depthOwner : 0;
         toTexture_ = true;
     }
     ApplyTargetOrientation();
@@ -570,7 +596,27 @@ void GLDevice::SetViewport(int x, int y, int w, int h) {
     ApplyViewport();
 }
 
+bool* GLDevice::DepthCleared() {
+    if (!toTexture_) return &windowDepthCleared_;
+    Texture* owner = Find(depthOwner_);
+    return owner ? &owner->depthCleared : nullptr;
+}
+
+// A draw that may write depth or stencil spoils what the last clear left there.
+void GLDevice::NoteDepthWrites() {
+    if (!(depthStencil_.depthEnable && depthStencil_.depthWrite) && !depthStencil_.stencilEnable) return;
+    if (bool* cleared = DepthCleared()) *cleared = false;
+}
+
 void GLDevice::ClearTargets(bool colour, const float* rgba, bool depthStencil) {
+    // Views and the frame clear depth and stencil whether or not anything drew with them: a
+    // buffer that still holds the clear values is left alone, which spares a software driver
+    // writing the whole buffer again.
+    bool* cleared = DepthCleared();
+    if (depthStencil && cleared) {
+        if (*cleared) depthStencil = false;
+        else *cleared = true;
+    }
     GLbitfield bits = 0;
     glDisable(GL_SCISSOR_TEST);
     if (colour) {
@@ -648,6 +694,12 @@ void GLDevice::SetSampler(int stage, const SamplerDesc& d) {
 
 void GLDevice::SetConstants(int slot, const void* data, uint32_t bytes) {
     if (slot < 0 || slot >= CONSTANTS_SLOT_COUNT) return;
+    if (slot == CONSTANTS_PS_MATERIAL && bytes >= 20) {
+        int32_t fog, alphaTest;
+        memcpy(&fog, data, 4);
+        memcpy(&alphaTest, (const uint8_t*)data + 16, 4);
+        plainPixels_ = fog == 0 && alphaTest == 0;
+    }
     glBindBuffer(GL_UNIFORM_BUFFER, ubos_[slot]);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, bytes, data);
 }
@@ -739,14 +791,15 @@ void GLDevice::Draw(int topology, int shaderSet, uint32_t buffer, uint32_t byteO
                     uint32_t vertexCount) {
     GLuint id = BufferId(buffer);
     if (!id || shaderSet < 1 || shaderSet > 4 || vertexCount == 0 || stride == 0) return;
-    if (programs_[shaderSet] != currentProgram_) {
-        currentProgram_ = programs_[shaderSet];
+    if (SetProgram(shaderSet) != currentProgram_) {
+        currentProgram_ = SetProgram(shaderSet);
         glUseProgram(currentProgram_);
     }
     // The attributes point at the batch itself and the draw starts at vertex 0. Drawing
     // from a later first vertex instead read the wrong vertices on Mesa once a context
     // had been made and destroyed before in the process.
     SetAttributes(shaderSet, id, byteOffset);
+    NoteDepthWrites();
     glDrawArrays(TopologyOf(topology), 0, (GLsizei)vertexCount);
 }
 }  // namespace
@@ -869,7 +922,7 @@ void GLDevice::DrawProgram(int topology, uint32_t program, uint32_t layout, uint
 void GLDevice::DrawSetWithLayout(int topology, int shaderSet, uint32_t layout, uint32_t buffer, uint32_t byteOffset,
                                  uint32_t stride, uint32_t vertexCount) {
     if (shaderSet < 1 || shaderSet > 4) return;
-    DrawLayout(topology, programs_[shaderSet], layout, BufferId(buffer), byteOffset, stride, vertexCount);
+    DrawLayout(topology, SetProgram(shaderSet), layout, BufferId(buffer), byteOffset, stride, vertexCount);
 }
 
 void GLDevice::DrawLayout(int topology, GLuint p, uint32_t layout, GLuint id, uint32_t byteOffset, uint32_t stride,
@@ -904,6 +957,7 @@ void GLDevice::DrawLayout(int topology, GLuint p, uint32_t layout, GLuint id, ui
     // The built-in programs set their attributes up again after this.
     attribBuffer_ = 0;
     attribSet_ = 0;
+    NoteDepthWrites();
     glDrawArrays(TopologyOf(topology), 0, (GLsizei)vertexCount);
     for (const InputElementDesc& e : layouts_[layout - 1])
         if (e.location > ATTR_NORMAL) glDisableVertexAttribArray(e.location);

@@ -105,3 +105,20 @@ const char* const kGLPixelShaderTextured =
 const char* const kGLPixelShaderColour =
     PS_COMMON
     "void main() { out_Colour = Finish(v_Colour); }\n";
+
+// The same two without fog and alpha test, for the draws that have neither (nearly all): a software
+// driver shades their pixels with less work.
+#define PS_PLAIN                                                                         \
+    "#version 330 core\n"                                                                \
+    "in vec4 v_Colour;\n"                                                                \
+    "in vec2 v_Texcoord;\n"                                                              \
+    "out vec4 out_Colour;\n"
+
+const char* const kGLPixelShaderTexturedPlain =
+    PS_PLAIN
+    "uniform sampler2D simpleTexture;\n"
+    "void main() { out_Colour = texture(simpleTexture, v_Texcoord) * v_Colour; }\n";
+
+const char* const kGLPixelShaderColourPlain =
+    PS_PLAIN
+    "void main() { out_Colour = v_Colour; }\n";

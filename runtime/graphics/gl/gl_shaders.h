@@ -6,3 +6,6 @@ extern const char* const kGLVertexShaderColour;    // set 3
 extern const char* const kGLVertexShaderTextured;  // set 4
 extern const char* const kGLPixelShaderTextured;
 extern const char* const kGLPixelShaderColour;
+// Without fog and alpha test.
+extern const char* const kGLPixelShaderTexturedPlain;
+extern const char* const kGLPixelShaderColourPlain;
