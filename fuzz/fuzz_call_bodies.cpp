@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "call_journal.h"
+#include "core/room.h"
 #include "core/run.h"
 #include "data/buffer.h"
 #include "fuzz_game_support.h"
@@ -1445,11 +1446,21 @@ void FreshScene() {
 
 int RunCall(const uint8_t* data, size_t size);
 
+// The instances a call or its scene destroyed are freed at the next step of the room, which a
+// call without a frame never reaches: freed here, they go with the input that made them, and the
+// input leaves the game holding no more than the scene it found.
+void ReleaseTheDestroyed() {
+    if (Run_Room) Run_Room->RemoveDestroyedInstances();
+}
+
 void PlaySequence(const uint8_t* data, size_t size) {
     FreshScene();
     for (const auto& [call, length] : call_journal::Calls(data, size))
         // A sequence inside a sequence is not played: the calls are what a peer sends.
-        if (length <= kMaxInput && !call_journal::IsSequence(call, length)) RunCall(call, length);
+        if (length <= kMaxInput && !call_journal::IsSequence(call, length)) {
+            RunCall(call, length);
+            ReleaseTheDestroyed();
+        }
     FreshScene();
 }
 
@@ -1477,7 +1488,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_sceneCalls == kSceneCalls) FreshScene();
     ++g_sceneCalls;
     g_journal.Add(data, size);
-    return RunCall(data, size);
+    const int result = RunCall(data, size);
+    ReleaseTheDestroyed();
+    return result;
 }
 
 namespace {

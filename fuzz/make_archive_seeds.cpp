@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "seed_file.h"
+
 namespace {
 
 void WriteText(const std::string& path, const std::string& text) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
+    WriteSeedFile(path, text.data(), text.size());
 }
 
 struct Entry {
@@ -28,7 +27,14 @@ struct Entry {
 void WriteZip(const std::string& path, const std::vector<Entry>& entries) {
     int error = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!za) return;
+    if (!za) {
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, error);
+        fprintf(stderr, "%s: %s\n", path.c_str(), zip_error_strerror(&reason));
+        zip_error_fini(&reason);
+        g_SeedFileFailed = true;
+        return;
+    }
     for (const Entry& e : entries) {
         zip_int64_t index;
         if (!e.name.empty() && e.name.back() == '/') {
@@ -42,7 +48,11 @@ void WriteZip(const std::string& path, const std::vector<Entry>& entries) {
         if (e.symlink)
             zip_file_set_external_attributes(za, (zip_uint64_t)index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
     }
-    zip_close(za);
+    if (zip_close(za) != 0) {
+        fprintf(stderr, "%s: %s\n", path.c_str(), zip_strerror(za));
+        zip_discard(za);
+        g_SeedFileFailed = true;
+    }
 }
 
 }  // namespace
@@ -76,5 +86,5 @@ int main(int argc, char** argv) {
                               {"ok/../fine.txt", "in"}, {"..\\win.txt", "out"}});
     WriteZip(z + "symlink", {{"link", "/etc/passwd", false, true}, {"real.txt", "real"}});
     WriteZip(z + "large", {{"zeros.bin", std::string(200000, '\0')}});
-    return 0;
+    return SeedFilesExitCode();
 }

@@ -8,6 +8,7 @@
 
 #include "fuzz_chunk_file.h"
 #include "game_writer.h"
+#include "seed_file.h"
 
 namespace {
 void Write(const std::string& path, const std::vector<uint8_t>& game) {
@@ -16,10 +17,7 @@ void Write(const std::string& path, const std::vector<uint8_t>& game) {
         fprintf(stderr, "%s: the EXTN body no longer lies at %u: move kFuzzExtensionBody\n", path.c_str(), (unsigned)kFuzzExtensionBody);
         exit(1);
     }
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    WriteSeedFile(path, bytes.data(), bytes.size());
 }
 
 datafile::ExtensionFunctionDesc Function(const char* name, int id, std::vector<int> types, int result) {
@@ -66,5 +64,5 @@ int main(int argc, char** argv) {
     wexo.files = {wexoFile};
     game.extensions = {hole, package, wexo};
     Write(dir + "/packages", datafile::WriteGame(game));
-    return 0;
+    return SeedFilesExitCode();
 }

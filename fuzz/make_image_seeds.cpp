@@ -4,14 +4,10 @@
 #include <string>
 
 #include "drawing/image_fixtures.h"
+#include "seed_file.h"
 
 namespace {
-void Write(const std::string& path, const Bytes& bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
+void Write(const std::string& path, const Bytes& bytes) { WriteSeedFile(path, bytes.data(), bytes.size()); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,5 +27,5 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < indices.size(); ++i) indices[i] = (uint8_t)(i % 8);
     Write(root + "/image_gif/transparent", EncodeGif(6, 5, 0, 0, 6, 5, indices, palette, 3));
     Write(root + "/image_gif/interlaced_offset", EncodeGif(8, 8, 2, 3, 6, 5, indices, palette, -1, true));
-    return 0;
+    return SeedFilesExitCode();
 }

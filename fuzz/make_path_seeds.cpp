@@ -7,6 +7,7 @@
 
 #include "fuzz_chunk_file.h"
 #include "game_writer.h"
+#include "seed_file.h"
 
 namespace {
 void Write(const std::string& path, const std::vector<uint8_t>& game) {
@@ -15,10 +16,7 @@ void Write(const std::string& path, const std::vector<uint8_t>& game) {
         fprintf(stderr, "%s: the PATH body no longer lies at %u: move kFuzzPathBody\n", path.c_str(), (unsigned)kFuzzPathBody);
         exit(1);
     }
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    WriteSeedFile(path, bytes.data(), bytes.size());
 }
 
 datafile::PathDesc Path(const char* name, int kind, bool closed, int precision,
@@ -49,5 +47,5 @@ int main(int argc, char** argv) {
     smooth.paths = {Path("path_arc", 1, false, 8, {{0, 0, 100}, {48, -180, 100}, {96, -240, 80}, {192, 0, 100}}),
                     gap, Path("path_loop", 1, true, 3, {{300, 800, 100}, {960, 950, 100}, {1620, 800, 100}})};
     Write(dir + "/smooth", datafile::WriteGame(smooth));
-    return 0;
+    return SeedFilesExitCode();
 }

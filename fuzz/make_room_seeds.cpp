@@ -9,15 +9,11 @@
 #include "background_writer.h"
 #include "data_writer.h"
 #include "layer_writer.h"
+#include "seed_file.h"
 #include "sprite_writer.h"
 
 namespace {
-void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
+void Write(const std::string& path, const std::vector<uint8_t>& bytes) { WriteSeedFile(path, bytes.data(), bytes.size()); }
 
 datafile::BackgroundDesc TileSet(int tile, int count, int frames) {
     datafile::BackgroundDesc b;
@@ -95,5 +91,5 @@ int main(int argc, char** argv) {
     Write(root + "/background/v2_tile_set", Backgrounds(true));
     Write(root + "/background/v1_plain", Backgrounds(false));
     Write(root + "/room_layers/every_type", Layers());
-    return 0;
+    return SeedFilesExitCode();
 }

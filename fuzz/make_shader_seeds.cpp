@@ -6,6 +6,7 @@
 
 #include "data_writer.h"
 #include "game_writer.h"
+#include "seed_file.h"
 
 namespace {
 const char* const kVertex =
@@ -24,12 +25,18 @@ void Write(const std::string& path, const std::vector<datafile::ShaderDesc>& sha
     datafile::GameDesc game;
     game.shaders = shaders;
     std::string error;
-    if (!datafile::WriteFileAtomic(path, datafile::WriteGame(game), &error)) fprintf(stderr, "%s\n", error.c_str());
+    if (!datafile::WriteFileAtomic(path, datafile::WriteGame(game), &error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        g_SeedFileFailed = true;
+    }
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return 1;
+    if (argc < 2) {
+        fprintf(stderr, "usage: make_shader_seeds <corpus folder>\n");
+        return 1;
+    }
     std::string dir = argv[1];
     datafile::ShaderDesc a;
     a.name = "sh_a";
@@ -44,5 +51,5 @@ int main(int argc, char** argv) {
     typeOne.type = 1;
     Write(dir + "/shaders.win", {a, failed, typeOne});
     Write(dir + "/one.win", {a});
-    return 0;
+    return SeedFilesExitCode();
 }

@@ -8,6 +8,7 @@
 
 #include "data_writer.h"
 #include "game_writer.h"
+#include "seed_file.h"
 #include "vm/vm_assembler.h"
 
 using namespace vmasm;
@@ -16,7 +17,10 @@ namespace {
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string error;
-    if (!datafile::WriteFileAtomic(path, bytes, &error)) fprintf(stderr, "%s\n", error.c_str());
+    if (!datafile::WriteFileAtomic(path, bytes, &error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        g_SeedFileFailed = true;
+    }
 }
 
 std::vector<std::vector<uint8_t>> Blocks() {
@@ -202,5 +206,5 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < blocks.size(); ++i) Write(std::string(argv[1]) + "/block" + std::to_string(i), blocks[i]);
     Write(std::string(argv[2]) + "/new_format.win", datafile::WriteGame(ChunkGame(17)));
     Write(std::string(argv[2]) + "/old_format.win", datafile::WriteGame(ChunkGame(14)));
-    return 0;
+    return SeedFilesExitCode();
 }

@@ -87,11 +87,18 @@ void CopterCleanUp() {
         StopIfPlaying(self[sound]);
 }
 
-// Each flame type draws its shrink rate before its lift, so the ten differ from each other.
+// Each flame type draws its shrink rate before its lift, so the ten differ from each other. The
+// types they replace are destroyed first: every wreck and every room change destroys player
+// instances, and ten new types each time grew the game's memory for the whole session. A new type
+// takes the slot its predecessor left, so the flames already burning carry on as the new type.
 void RemakeFlameTypes() {
     self[v::i] = 0;
     while (self[v::i] < 5) {
         Value i = self[v::i];
+        for (GlobalId flames : {g::flamered, g::flameyel}) {
+            Value old = is_array(global[flames].Peek()) ? Value(global[flames][i]) : Value(-1);
+            if (b::part_type_exists(old)) b::part_type_destroy(old);
+        }
         Value shrink = b::choose(-0.015, -0.012, -0.01);
         Value lift = b::choose(0.14, 0.11, 0.07, 0.09);
         global[g::flamered][i] = s::scr_create_part_type_sprite(574, 0, 35, 80, 0.6, 1, shrink, 90, lift);

@@ -30,7 +30,7 @@ struct PadGame : testing::Test {
     GameHarness h{std::vector<CodeScriptEntry>{{"tsl_Object_p_Other_75", nullptr, OnSystemEvent}}};
     void Start(uint64_t optionMask, std::vector<std::string> args = {}) {
         // Support is SDL's to decide, asked of SDL itself; where it has it, the game must say so.
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << "no game controller support here";
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         g_events.clear();
         datafile::GameDesc game = Game({Object("p")}, {At(0, 0, 0)});

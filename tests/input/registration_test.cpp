@@ -82,7 +82,7 @@ TEST(LegacyJoysticks, TheFirstTwoJoysticksAnswerTheBuiltinsAndRaiseEvents) {
     EXPECT_EQ(Real("joystick_direction", {1}), 101) << "no joystick";
     EXPECT_EQ(Real("joystick_pov", {1}), -1);
     int pad = h.AttachJoystick(0x1111, 0x2222, "Old Stick", 2, 4, 0);
-    if (pad < 0) GTEST_SKIP() << "no joystick support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     h.Step(1);
     EXPECT_EQ(Real("joystick_exists", {1}), 1);
     EXPECT_EQ(Real("joystick_exists", {3}), 1) << "any id but 2 is the first joystick";

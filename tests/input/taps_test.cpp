@@ -137,7 +137,7 @@ constexpr int GP_FACE1 = 32769, GP_PADU = 32781;
 struct PadTapGame : testing::Test {
     GameHarness h{std::vector<CodeScriptEntry>{}};
     void SetUp() override {
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << "no game controller support here";
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         datafile::GameDesc game = Game({Object("p")}, {At(0, 0, 0)});
         game.optionMask = 4;

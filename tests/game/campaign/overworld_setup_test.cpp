@@ -180,7 +180,7 @@ TEST_F(OverworldSetup, ThePadTheOpenEntryAndThePointer) {
     MapWith(5);
     if (HasFatalFailure()) return;
     const int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pads here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(2);
     {
         Frame frame("test", nullptr, nullptr);
@@ -244,7 +244,7 @@ TEST_F(OverworldSetup, TheFirstPadUsedBecomesTheMasterPad) {
     if (HasFatalFailure()) return;
     std::vector<int> pads;
     for (int k = 0; k < 4; ++k) pads.push_back(game.AttachController());
-    if (pads[3] < 0) GTEST_SKIP() << "no pads here";
+    if (pads[3] < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(2);
     struct Case {
         std::vector<int> pushed;

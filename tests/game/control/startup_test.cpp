@@ -232,7 +232,7 @@ TEST_F(StartUp, ASecondControllerRemovesItselfAndLeavesTheLiveState) {
 
 TEST_F(StartUp, APadConnectedLaterBecomesTheMasterPad) {
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(2);
     Frame frame("test", nullptr, nullptr);
     EXPECT_EQ(Value(global[g::masterpad_set]), Value(0)) << "a pad that does nothing is not chosen";

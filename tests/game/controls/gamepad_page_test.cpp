@@ -14,11 +14,11 @@ protected:
         Open();
         if (IsSkipped() || HasFatalFailure()) return;
         pad = game.AttachController();
-        if (pad < 0) GTEST_SKIP() << "no game controller support here";
+        if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
         game.Step(1);
         {
             Frame frame("test", nullptr, nullptr);
-            if (!b::gamepad_is_connected(0)) GTEST_SKIP() << "the pad did not connect";
+            if (!b::gamepad_is_connected(0)) FAIL() << "the attached pad did not connect";
             global[g::masterpad] = 0;
         }
         ClickCaption("Gamepad controls");

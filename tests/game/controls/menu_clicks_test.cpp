@@ -82,7 +82,7 @@ TEST_F(MenuClicks, TheLeftButtonAndEnterAcceptInTheStepTheyGoDown) {
 }
 
 TEST_F(MenuClicks, TheMasterPadsAcceptButtonClicks) {
-    if (!Pad()) GTEST_SKIP() << "no game controller support here";
+    if (!Pad()) FAIL() << "no pad could be attached (SDL's virtual pads)";
     // With masterpad 0, its start value, the first pad's accept button (gp_key_a) counts.
     game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
     game.Step(1);
@@ -200,7 +200,7 @@ TEST_F(MenuClicks, TheWheelGivesOneStepsTurn) {
 TEST_F(MenuClicks, TheFirstPadButtonPressedIsTheLowestCode) {
     EXPECT_EQ(AnyButton(69), Value(0)) << "the keyboard is no pad";
     EXPECT_EQ(AnyButton(70), Value(0)) << "nor is no device";
-    if (!Pad()) GTEST_SKIP() << "no game controller support here";
+    if (!Pad()) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     EXPECT_EQ(AnyButton(0), Value(0)) << "nothing pressed";
 

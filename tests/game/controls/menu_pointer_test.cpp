@@ -104,7 +104,7 @@ TEST_F(MenuPointer, AMousePressActivatesOnlyAfterTheFirstSecond) {
 }
 
 TEST_F(MenuPointer, TheMasterPadsRightStickPushesItWithinTheEdges) {
-    if (!Pad()) GTEST_SKIP() << "no game controller support here";
+    if (!Pad()) FAIL() << "no pad could be attached (SDL's virtual pads)";
     Value x0 = X(), y0 = Y();
     game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
     game.Step(1);
@@ -147,7 +147,7 @@ TEST_F(MenuPointer, TheMasterPadsRightStickPushesItWithinTheEdges) {
 }
 
 TEST_F(MenuPointer, ThePadsAcceptButtonClicksAndAPadAloneFadesThePointer) {
-    if (!Pad()) GTEST_SKIP() << "no game controller support here";
+    if (!Pad()) FAIL() << "no pad could be attached (SDL's virtual pads)";
     // The accept button is the control map's gp_key_a: face button 1 by default.
     {
         Frame frame("test", nullptr, nullptr);

@@ -144,7 +144,7 @@ TEST_F(Polling, KeyboardAxes) {
 
 TEST_F(Polling, AVirtualPad) {
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     Frame frame("test", nullptr, nullptr);
     ASSERT_EQ(b::gamepad_is_connected(0), Value(1)) << "the attached pad must connect";
@@ -254,7 +254,7 @@ TEST_F(Polling, TheMasterDevice) {
 
 TEST_F(Polling, PadConnectionsReachTheController) {
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     global[g::masterpad] = 0;
     global[g::masterpad_set] = 1;
     Value mode = global[g::gamemode];

@@ -43,11 +43,11 @@ TEST_F(RemapLookups, TheArrowKeyOfEachQuarterTurn) {
 TEST_F(RemapLookups, TheOneControlHeldOnAPad) {
     EXPECT_EQ(PadKey(0), Value(-1)) << "no pad in the slot";
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     {
         Frame frame("test", nullptr, nullptr);
-        if (!b::gamepad_is_connected(0)) GTEST_SKIP() << "the pad did not connect";
+        if (!b::gamepad_is_connected(0)) FAIL() << "the attached pad did not connect";
     }
     EXPECT_EQ(PadKey(0), Value(-1)) << "nothing held";
     struct Input {

@@ -187,11 +187,11 @@ TEST_F(RestingPointer, ThePadAloneActsOnTheFocusedItem) {
     Start(true);
     if (IsSkipped() || HasFatalFailure()) return;
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     {
         Frame frame("test", nullptr, nullptr);
-        if (!b::gamepad_is_connected(0)) GTEST_SKIP() << "the pad did not connect";
+        if (!b::gamepad_is_connected(0)) FAIL() << "the attached pad did not connect";
         global[g::masterpad] = 0;
     }
     auto hold = [&](int button, int frames) {

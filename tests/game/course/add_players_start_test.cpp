@@ -158,7 +158,7 @@ TEST_F(AddPlayersStart, TheTankGame) {
     ASSERT_EQ(game.Global(g::playercount), Value(1));
     EXPECT_EQ(game.Get(o::obj_players_spawn, v::startbattle), Value(0)) << "one tank is no battle";
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(2);
     game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
     game.Step(1);

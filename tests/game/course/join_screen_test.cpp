@@ -55,7 +55,7 @@ using Slots = std::vector<std::vector<std::string>>;
 
 TEST_F(JoinScreen, OnePromptForEveryFreeDevice) {
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     at(spawn)[v::gpcount] = 9;
     // The keyboard and one pad: the keyboard's prompt first, then the pad's, then no device left.

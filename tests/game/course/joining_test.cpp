@@ -77,7 +77,7 @@ TEST_F(Joining, AKeyJoinsPlayerZeroOnce) {
 // pulled out offline takes its player along and frees the slot.
 TEST_F(Joining, PadsJoinInPadOrderAndLeaveWhenPulled) {
     int first = game.AttachController();
-    if (first < 0) GTEST_SKIP() << "no game controller support here";
+    if (first < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     int second = game.AttachController();
     ASSERT_GE(second, 0);
     game.Step(1);
@@ -128,7 +128,7 @@ TEST_F(Joining, PadsJoinInPadOrderAndLeaveWhenPulled) {
 // Online a pulled pad leaves its player in the match.
 TEST_F(Joining, APadPulledOnlineChangesNothing) {
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
     game.Step(1);

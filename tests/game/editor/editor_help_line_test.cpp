@@ -237,7 +237,7 @@ TEST_F(EditorHelpLine, EachElementStandsClearOfTheOthers) {
 
 TEST_F(EditorHelpLine, ThePadsAButtonTakesPlayerOneOntoThePad) {
     const int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     global[g::gp_key_a] = 32769;  // the pad's bottom face button
     global[g::masterpad] = 3;

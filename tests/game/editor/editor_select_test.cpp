@@ -99,7 +99,7 @@ TEST_F(EditorSelect, TheRowSwitchTakesTheStepsMove) {
 // it moves nothing, and the d-pad still does.
 TEST_F(EditorSelect, TheStickRepeatsAndTheZoomButtonHoldsIt) {
     int pad = Pad();
-    if (pad < 0) GTEST_SKIP() << "no pads on this machine";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     ASSERT_EQ(Value(global[g::masterpad]), Value(0));
     game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
     std::vector<double> seen;

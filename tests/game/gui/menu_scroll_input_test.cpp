@@ -111,7 +111,7 @@ TEST_F(ScrollInput, TheWheelAnswersTwoScriptsEachWay) {
 }
 
 TEST_F(ScrollInput, TheMasterPadsDpadIsAnEdgeAndItsStickALevel) {
-    if (!Pad()) GTEST_SKIP() << "no game controller support here";
+    if (!Pad()) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     EXPECT_EQ(Answers(), "") << "stick centred";
 

@@ -184,7 +184,7 @@ TEST_F(TankJoinScreen, TheJoinPointDrawsTheBannerWhileADeviceIsFree) {
 TEST_F(TankJoinScreen, AGamepadPluggedInChangesTheLinesAtOnce) {
     Language language("playerspawn_new", {});
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     // The frames that take the pad in are no battle: a battle's step would look for a winner.
     global[g::tankgame] = 0;
     game.Step(1);

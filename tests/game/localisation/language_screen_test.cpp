@@ -365,7 +365,7 @@ TEST_F(LanguageScreen, ScrollStepsMoveTheHighlightAndWrap) {
 
 TEST_F(LanguageScreen, TheMasterPadScrollsWhileItsStickIsHeld) {
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     Open();
     {
         Frame frame("test", nullptr, nullptr);

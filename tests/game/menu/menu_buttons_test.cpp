@@ -144,7 +144,7 @@ TEST_F(MenuButtons, TheBackKeyFiresTheBackItemWhereverTheSelectionIs) {
 
 TEST_F(MenuButtons, TheMasterPadMovesAcceptsAndGoesBack) {
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     Open([&] {
         if (s::mc_button("play")) fired.push_back("play");
         if (s::mc_button("options")) fired.push_back("options");

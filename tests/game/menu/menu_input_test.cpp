@@ -121,7 +121,7 @@ TEST_F(MenuInput, AltWithReturnSwitchesFullScreenAndAcceptsNothing) {
 
 TEST_F(MenuInput, TheMasterPadsStickCountsOnlyPastThreeQuarters) {
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     struct {
         int raw;

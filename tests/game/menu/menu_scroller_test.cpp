@@ -153,7 +153,7 @@ TEST_F(MenuScroller, OnlyAScrollerThatAsksForItTakesAConfirm) {
 
 TEST_F(MenuScroller, ThePadsDpadStepsTheSelectedScroller) {
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     OpenVolumePage();
     Tick();
     game.PadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);

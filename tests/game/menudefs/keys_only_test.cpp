@@ -218,7 +218,7 @@ void KeysOnly::ConfirmTheFirstLanguage(int key) {
         << "no way back before a language is chosen";
     ASSERT_EQ(Selected(), 1) << "the name is selected";
     int pad = key ? -1 : game.AttachController();
-    if (!key && pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    if (!key && pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     MouseAside();
     if (key) {
         Press(key, 0);
@@ -332,7 +332,7 @@ TEST_F(KeysOnly, EveryTitlePageButtonTakesTheKeys) {
 TEST_F(KeysOnly, EveryTitlePageButtonTakesThePad) {
     Start(true);
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     {
         Frame frame("test", nullptr, nullptr);
@@ -547,7 +547,7 @@ TEST_F(KeysOnly, TheCrateScreenTakesTheKeysAlone) {
 TEST_F(KeysOnly, ThePadWorksTheCrateTilesByItsDpadAndByThePointer) {
     Start(true);
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     {
         Frame frame("test", nullptr, nullptr);
@@ -704,7 +704,7 @@ TEST_F(KeysOnly, EveryPartyPageButtonTakesTheKeys) {
 TEST_F(KeysOnly, EveryPartyPageButtonTakesThePad) {
     Start(true);
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     {
         Frame frame("test", nullptr, nullptr);

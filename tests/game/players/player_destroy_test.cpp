@@ -1,6 +1,9 @@
 // A player instance going away in the empty room: what each mode cleans up, the tank and love car
 // undone, and in a party room the wrecked car's return or, with its gamepad gone, the body it
 // leaves. Pad 0 is a plugged-in gamepad, pad 1 an unplugged one.
+#include <set>
+
+#include "assets/particles.h"
 #include "wreck_room.h"
 
 namespace players_test {
@@ -159,13 +162,10 @@ TEST_F(PlayerDestroy, EachModeCleansUpWhatItOwns) {
     }
     at(car)[v::emitter] = b::audio_emitter_create();
     Value emitter = at(car)[v::emitter];
-    Value red = global[g::flamered][0], yellow = global[g::flameyel][4];
     b::instance_destroy(car);
     EXPECT_EQ(Stopped(), (std::vector<double>{9000, 9001, 9002, 9004, 9005, 9006}));
     for (const Value& thing : owned) EXPECT_FALSE(Exists(thing));
     EXPECT_FALSE(b::audio_emitter_exists(emitter));
-    EXPECT_NE(global[g::flamered][0], red);
-    EXPECT_NE(global[g::flameyel][4], yellow);
 
     // Run as an event of a live instance, it leaves its loop counter at 5.
     Value kept = Car(400, 600, 1, 69);
@@ -199,6 +199,38 @@ TEST_F(PlayerDestroy, EachModeCleansUpWhatItOwns) {
         for (GlobalId list : {g::partslist, g::cat_info, g::part_info})
             EXPECT_EQ(s::qs_list_size(global[list][1]), Value(keep == 1 ? 0 : 1)) << "keep " << keep;
     }
+}
+
+// Every destroyed player makes the ten flame types anew, each with its own shrink and lift, in the
+// places of the ten it replaces: wreck after wreck the game holds as many particle types as it
+// did, and flames of the old types burn on as the new ones.
+TEST_F(PlayerDestroy, TheFlameTypesAreMadeAnewInTheirOwnPlaces) {
+    PartyRoom(false);
+    Value first = Car(400, 600, 1, 69);
+    b::instance_destroy(first);
+    std::vector<double> places;
+    for (GlobalId flames : {g::flamered, g::flameyel})
+        for (int i = 0; i < 5; ++i) places.push_back(Value(global[flames][i]).Real());
+    const int inUse = ParticleType_CountInUse();
+    std::set<std::vector<double>> settings;
+    for (int wreck = 0; wreck < 20; ++wreck) {
+        SCOPED_TRACE(wreck);
+        Value car = Car(400, 600, 1, 69);
+        b::instance_destroy(car);
+        EXPECT_EQ(ParticleType_CountInUse(), inUse) << "the replaced types are gone";
+        std::vector<double> now, drawn;
+        for (GlobalId flames : {g::flamered, g::flameyel})
+            for (int i = 0; i < 5; ++i) {
+                now.push_back(Value(global[flames][i]).Real());
+                const ParticleType* t = ParticleType_Get(Value(global[flames][i]).Int());
+                ASSERT_NE(t, nullptr);
+                drawn.push_back(t->sizeIncrement);
+                drawn.push_back(t->gravityAmount);
+            }
+        EXPECT_EQ(now, places) << "each type in the place of the one it replaces";
+        settings.insert(drawn);
+    }
+    EXPECT_GT(settings.size(), 1u) << "each wreck draws the flames' shrink and lift again";
 }
 
 // Offline any sender's respawn and left-behind body count. In a session only the peer that

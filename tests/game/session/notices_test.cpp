@@ -112,7 +112,7 @@ protected:
         int slot = -1;
         if (pad) {
             slot = game.AttachController();
-            if (slot < 0) GTEST_SKIP() << "no pad subsystem here";
+            if (slot < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
             game.Step(1);
             global[g::masterpad] = slot;
         }

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(ShopTiming, AHeldStickRepeatsAfterTenStepsThenElevenEach) {
-    if (!Pad()) GTEST_SKIP() << "no game controller support here";
+    if (!Pad()) FAIL() << "no pad could be attached (SDL's virtual pads)";
     EXPECT_EQ(MovesWhileHeld(24576, 40), (std::vector<int>{})) << "0.75 is not past the threshold";
     EXPECT_EQ(MovesWhileHeld(26214, 40), (std::vector<int>{0, 10, 21, 32})) << "0.8";
     EXPECT_EQ(Value(Hud(0)[v::selected]), Value(0)) << "four moves to the right wrap to place 0";
