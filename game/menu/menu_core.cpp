@@ -53,13 +53,6 @@ Value CallItem(const Value& script, const Value& calls, int pos, int n) {
 
 Value CallFunc(const Args& args, int n) { return CallItem(args[0], args[1], args[2].Int(), n); }
 
-// A hash none of the page's last items had.
-bool RenamedInPlace(const Value& hash, const Value& oldHashes, int oldCount) {
-    for (int i = 0; i < oldCount; ++i)
-        if (oldHashes.Peek(i) == hash) return false;
-    return true;
-}
-
 }  // namespace
 
 TSL_SCRIPT(cmn_menu_call_funcs_cf) { return CallFunc(args, 0); }
@@ -235,9 +228,7 @@ TSL_SCRIPT(cmn_menu_update) {
     s::cmn_menu_dispatch(menu, kEventHash, global[g::f_cmn_menu_update_set_hash]);
 
     // The selection follows its item by hash; when the item is gone it falls back to the nearest
-    // earlier item that is still there. An item whose text changed in its place (a name being
-    // typed, its cursor blinking) is the same item: on a page of as many items as before, the
-    // selected place holding a hash the page did not have keeps the selection.
+    // earlier item that is still there.
     if (menu[kSelect] < 0) {
         s::cmn_menu_shift_select(menu, 1);
     } else {
@@ -260,9 +251,6 @@ TSL_SCRIPT(cmn_menu_update) {
                 if (r < select && !s::cmn_menu_can_select(menu, p)) s::cmn_menu_shift_select(menu, 1);
                 break;
             }
-            if (r == select && count == oldCount && select < count && RenamedInPlace(hashes.Peek(select), cache, oldCount) &&
-                s::cmn_menu_can_select(menu, select))
-                break;
             --r;
         }
         if (r < 0) {

@@ -178,7 +178,10 @@ TSL_SCRIPT(mdef_getnames) {
     s::mc_header(s::loc("menu", "Player names", "Player names"));
     Value pad = global[g::masterpad];
     for (int i = 0; i < 4; ++i) {
-        if (s::mc_button(self[v::name][i] + self[v::blnk][i]) && !endedNow) {
+        // Named by its place: typing into the name and its cursor's blinking change the text, and
+        // the selection stays on the name.
+        if (s::mc_button(self[v::name][i] + self[v::blnk][i], 0, 0, Value("player name ") + b::string(i)) &&
+            !endedNow) {
             bool padAccept = static_cast<bool>(b::gamepad_button_check_pressed(pad, global[g::gp_key_a]));
             if (padAccept && self[v::naming_pad] == 1 && self[v::naming_save] == i) {
                 EndNameKept(self, i);

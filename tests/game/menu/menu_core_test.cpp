@@ -132,35 +132,6 @@ TEST_F(MenuCore, TheSelectionFollowsItsItemAcrossRebuilds) {
     EXPECT_EQ(TestPage().trueAt.size(), runs);
 }
 
-// An item whose text changes in its place (a name typed into, its cursor blinking) keeps the
-// selection; when the page also gained or lost an item, the selection falls back as for a gone item.
-TEST_F(MenuCore, AnItemRenamedInItsPlaceKeepsTheSelection) {
-    TestPage().items = {Fixed("title"), Sel("ann"), Sel("bob"), Sel("cy"), Sel("done")};
-    Value menu = NewMenu();
-    Update(menu);
-    {
-        Frame frame("test", nullptr, nullptr);
-        s::cmn_menu_set_select(menu, 3);
-    }
-    for (const char* typed : {"cy_", "cy ", "cya_"}) {
-        TestPage().items = {Fixed("title"), Sel("ann"), Sel("bob"), Sel(typed), Sel("done")};
-        Update(menu);
-        EXPECT_EQ(Select(menu), Value(3)) << typed;
-    }
-    // In its place now a text the page had: the items moved, and the selection goes to the
-    // nearest earlier item still there, "bob".
-    TestPage().items = {Fixed("title"), Sel("ann"), Sel("done"), Sel("bob"), Sel("x")};
-    Update(menu);
-    EXPECT_EQ(Select(menu), Value(3));
-    {
-        Frame frame("test", nullptr, nullptr);
-        s::cmn_menu_set_select(menu, 4);
-    }
-    TestPage().items = {Fixed("title"), Sel("ann"), Sel("done"), Sel("bob"), Sel("y"), Sel("z")};
-    Update(menu);
-    EXPECT_EQ(Select(menu), Value(3)) << "one item more: the nearest earlier item still there, bob";
-}
-
 TEST_F(MenuCore, SelectionMoves) {
     // Items 0 to 3 with only 1 and 3 selectable.
     TestPage().items = {Fixed("a"), Sel("b"), Fixed("c"), Sel("d")};
