@@ -461,6 +461,9 @@ TSL_EVENT(obj_controls_customizer, Draw, 64) {
         s::scr_save_control_mapping();
     }
     Value warning = s::loc("menu_update", "missing input", "please make sure all keys are assigned before saving.");
+    // The refusal stands only while an action still has no code: once every row has one again,
+    // nothing is left to assign.
+    if (self[v::inputfail] == 1 && self[v::conflict] == 0 && AllAssigned(self)) self[v::inputfail] = 0;
     if (self[v::inputfail] == 1) {
         b::draw_set_alpha(1);
         b::draw_set_font(global[g::fnt][global[g::fntid]]);

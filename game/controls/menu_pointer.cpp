@@ -56,6 +56,8 @@ TSL_EVENT(obj_menu_mouse, Create, 0) {
     self[v::startup] = 0;
     self[v::mouse_last_gui_x] = b::device_mouse_x_to_gui(0);
     self[v::mouse_last_gui_y] = b::device_mouse_y_to_gui(0);
+    self[v::mouse_last_desktop_x] = b::display_mouse_get_x();
+    self[v::mouse_last_desktop_y] = b::display_mouse_get_y();
     self[v::locchecked] = 0;
     if (IsConsole()) {
         // The console's pad object writes the halves of a newly found pad here and marks a lost one.
@@ -136,15 +138,27 @@ TSL_EVENT(obj_menu_mouse, Step, 1) {
 
     if (!IsConsole() || b::device_mouse_check_button(0, 1)) {
         Value gx = b::device_mouse_x_to_gui(0), gy = b::device_mouse_y_to_gui(0);
+        // The mouse moved when it moved on the desktop. The window's word of where a resting
+        // mouse lies (a window opened or moved under it, which the window system may send frames
+        // after the game began) and a GUI of another size change its GUI place, but lead nothing;
+        // a pointer that stood on the mouse goes on standing on it.
+        Value dx = b::display_mouse_get_x(), dy = b::display_mouse_get_y();
+        bool moved = dx != self[v::mouse_last_desktop_x] || dy != self[v::mouse_last_desktop_y];
+        bool changed = false;
         if (gx != self[v::mouse_last_gui_x]) {
+            if (moved || self[v::x] == self[v::mouse_last_gui_x]) self[v::x] = gx;
             self[v::mouse_last_gui_x] = gx;
-            self[v::x] = gx;
-            global[g::mouseactive] = 1;
+            changed = true;
         }
         if (gy != self[v::mouse_last_gui_y]) {
+            if (moved || self[v::y] == self[v::mouse_last_gui_y]) self[v::y] = gy;
             self[v::mouse_last_gui_y] = gy;
-            self[v::y] = gy;
-            global[g::mouseactive] = 1;
+            changed = true;
+        }
+        if (changed) {
+            if (moved) global[g::mouseactive] = 1;
+            self[v::mouse_last_desktop_x] = dx;
+            self[v::mouse_last_desktop_y] = dy;
         }
     }
 

@@ -94,13 +94,17 @@ void CornerBox(const Value& text, Value* w, Value* x, Value* y) {
 
 }  // namespace
 
+// A fourth argument names the button for the selection to follow in place of its text, for a
+// button whose text changes while it is the selection (a name being typed, its cursor blinking).
 TSL_SCRIPT(mc_button) {
     Value text = args[0];
     Value style = ArgOr(args, 1, 0);
     Value caption = ArgOr(args, 2, 0);
     switch (CurrentEvent()) {
-        case kRegister: return s::cmn_menu_add(si::mc_button, text, style, caption);
-        case kHash: return text;
+        case kRegister:
+            if (args.Count() > 3) return s::cmn_menu_add(si::mc_button, text, style, caption, args[3]);
+            return s::cmn_menu_add(si::mc_button, text, style, caption);
+        case kHash: return args.Count() > 3 ? Value(args[3]) : text;
         case kHeightQuery: return RoomAbove(caption) + ButtonHeight(caption);
         case kDraw: {
             AdvanceY(RoomAbove(caption));

@@ -35,6 +35,33 @@ void SetEntryState(int state) {
     Shared(custom)[1] = state;
 }
 
+// A field opened on a value it keeps from before (the LAN page's address) holds that value as a
+// selected text: the first key typed replaces it, a deletion clears it, and the accept keeps it.
+// The kept text lies in element 2 of the page's custom array while it is selected.
+Value KeptText() {
+    Value custom = s::cmn_menu_get_custom(global[g::g_cmn_menu_current_menu]);
+    return custom.Length() > 2 ? Value(custom[2]) : Value();
+}
+
+void SetKeptText(const Value& text) {
+    Value custom = s::cmn_menu_get_custom(global[g::g_cmn_menu_current_menu]);
+    Shared(custom)[2] = text;
+}
+
+// The typed-text buffer once a key has been pressed on a selected kept text: the characters typed
+// after it, or nothing for a deletion. True while the kept text is still selected.
+bool SettleKeptText() {
+    Value kept = KeptText();
+    if (!is_string(kept)) return false;
+    Value typed = global[g::keyboard_string];
+    if (typed == kept) return true;
+    Value n = b::string_length(kept);
+    bool added = b::string_length(typed) > n && b::string_copy(typed, 1, n) == kept;
+    global[g::keyboard_string] = added ? b::string_delete(typed, 1, n) : Value("");
+    SetKeptText(Value());
+    return false;
+}
+
 // A field keeps at least the size of a short name and one line, so that an empty one, or one
 // holding a letter or two, can still be seen and clicked. Measured in the current font.
 Value MinimumWidth() { return b::string_width("MMMMMMMM"); }
@@ -45,6 +72,7 @@ struct Field {
     Value text = "";
     bool placeholder = false;
     bool editing = false;   // the selected field while the page edits
+    bool keptSelected = false;   // editing, with the kept value still selected
     bool hovered = false;
     bool highlighted = false;
     Value w, h;
@@ -71,6 +99,7 @@ Field Prepare(const Kind& kind, const Value& value, const Value& maxLength, cons
         if (!kind.boxed) b::draw_set_font(font);
         // Runs in the input and the draw pass alike, so a key sounds twice in its step.
         if (b::keyboard_check_pressed(1)) b::audio_play_sound(kKeyClick, 1, 0);
+        f.keptSelected = SettleKeptText();
         if (kind.upperAndCut) {
             Value typed = b::string_upper(global[g::keyboard_string]);
             if (b::string_length(typed) < maxLength) {
@@ -78,6 +107,7 @@ Field Prepare(const Kind& kind, const Value& value, const Value& maxLength, cons
             } else {
                 f.text = b::string_copy(typed, 0, maxLength);
                 global[g::keyboard_string] = f.text;
+                if (f.keptSelected) SetKeptText(f.text);
             }
             // A field being typed into shows its placeholder while nothing is typed; the
             // placeholder is only shown, never part of the text.
@@ -142,9 +172,14 @@ void DrawField(Inst& self, const Kind& kind, const Field& f, const Value& label)
     b::draw_text(f.x, f.y - 48, label);
     int textColour = f.placeholder ? kGrey : kWhite;
     int fieldColour = f.highlighted ? (editing ? kFieldBlue : kBlack) : kFieldIdle;
+    // A kept text that the next key replaces is shown selected, in the field's colours turned round.
+    if (f.keptSelected) {
+        textColour = kFieldBlue;
+        fieldColour = kWhite;
+    }
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     Value shown = b::string_upper(f.text);
-    if (editing && CaretOn()) shown = shown + "_";
+    if (editing && CaretOn() && !f.keptSelected) shown = shown + "_";
     s::draw_text_in_field_center(f.x, f.y, shown, 2, -1, 1200, 0.5, textColour, fieldColour, MinimumWidth());
     // The selected field's dark fill vanishes on a dark scene, and an empty one has no text to
     // show it by: a white rim marks it, around the field as drawn.
@@ -160,7 +195,7 @@ void DrawField(Inst& self, const Kind& kind, const Field& f, const Value& label)
 
 // The input pass: accept or close an open edit, or open one. The answer, or undefined after the
 // cursor's move.
-Value Input(const Kind& kind, const Field& f, const Value& value, const Value& placeholder) {
+Value Input(const Kind& kind, const Field& f, const Value& value, const Value& placeholder, bool selectKept) {
     bool accept = static_cast<bool>(global[g::mc_accept_pressed]);
     bool click = static_cast<bool>(global[g::mc_mouse_pressed]);
     if (EntryState() != 0) {
@@ -183,6 +218,7 @@ Value Input(const Kind& kind, const Field& f, const Value& value, const Value& p
         if (f.hovered) s::cmn_menu_set_select(global[g::g_cmn_menu_current_menu], global[g::g_cmn_menu_current_index]);
         // The edit starts from the value; an empty one starts empty, whatever its placeholder.
         global[g::keyboard_string] = kind.upperAndCut ? value : b::string(value);
+        SetKeptText(selectKept && is_string(value) && !IsEmptyText(value) ? Value(global[g::keyboard_string]) : Value());
         SetEntryState(1);
     }
     AdvanceY(kAdvance);
@@ -191,14 +227,18 @@ Value Input(const Kind& kind, const Field& f, const Value& value, const Value& p
 
 }  // namespace
 
+// A true fifth argument opens the field with the value it holds selected: typing replaces it.
 TSL_SCRIPT(mc_input1) {
     Value label = args[0];
     Value value = args[1];
     Value maxLength = args[2];
     Value placeholder = ArgOr(args, 3, Value());
+    bool selectKept = static_cast<bool>(ArgOr(args, 4, 0));
     int event = CurrentEvent();
     switch (event) {
-        case kRegister: return s::cmn_menu_add(si::mc_input1, label, value, maxLength, placeholder);
+        case kRegister:
+            if (selectKept) return s::cmn_menu_add(si::mc_input1, label, value, maxLength, placeholder, 1);
+            return s::cmn_menu_add(si::mc_input1, label, value, maxLength, placeholder);
         case kHash: return label;
         case kHeightQuery: return kFieldHeight;
         case kDraw: {
@@ -207,7 +247,7 @@ TSL_SCRIPT(mc_input1) {
             AdvanceY(kAdvance);
             return Value();
         }
-        case kInput: return Input(kInput1, Prepare(kInput1, value, maxLength, placeholder), value, placeholder);
+        case kInput: return Input(kInput1, Prepare(kInput1, value, maxLength, placeholder), value, placeholder, selectKept);
         default: return Value();
     }
 }
@@ -226,7 +266,7 @@ TSL_SCRIPT(mc_input) {
             AdvanceY(kAdvance);
             return Value();
         }
-        case kInput: return Input(kInputOld, Prepare(kInputOld, value, Value(), placeholder), value, placeholder);
+        case kInput: return Input(kInputOld, Prepare(kInputOld, value, Value(), placeholder), value, placeholder, false);
         default: return Value();
     }
 }

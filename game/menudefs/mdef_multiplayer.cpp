@@ -94,7 +94,9 @@ TSL_SCRIPT(__lf_mdef_multiplayer_pleasewait) {
 // that two games on one machine, or a machine whose 5394 is taken, can still meet.
 TSL_SCRIPT(mdef_lan) {
     s::mc_header(s::loc("menu_update", "lan header", "Play on a local network"));
-    if (s::mc_input1(s::loc("menu_update", "lan address", "host address:"), self[v::lan_address], 50))
+    // The address kept from the last visit is selected when the field opens: typed again, it
+    // replaces itself rather than running on after itself.
+    if (s::mc_input1(s::loc("menu_update", "lan address", "host address:"), self[v::lan_address], 50, Value(), 1))
         self[v::lan_address] = global[g::g_cmn_menu_result];
     if (s::mc_button(s::loc("menu_update", "lan host", "host"))) {
         global[g::g_rpc_net_local_name] = LanName();

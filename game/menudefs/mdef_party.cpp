@@ -156,6 +156,18 @@ TSL_SCRIPT(mdef_setupgame) {
     return 0;
 }
 
+namespace {
+
+// The name being typed ends as it stands, as "Done" keeps it: the default name for an empty one.
+void EndNameKept(Inst& self, int i) {
+    Value typed = self[v::name][i];
+    global[g::playername][i] = typed != "" ? typed : Value(self[v::sname][i]);
+    self[v::naming] = -1;
+    global[g::typing] = 0;
+}
+
+}  // namespace
+
 TSL_SCRIPT(mdef_getnames) {
     // Return both presses the selected name and ends the name being typed: the press that opens a
     // name does not end it, and the press that ends one does not open it again. The name being
@@ -164,11 +176,22 @@ TSL_SCRIPT(mdef_getnames) {
     if (global[g::g_cmn_menu_trigger_index] < 0) self[v::naming_save] = self[v::naming];
     bool endedNow = self[v::naming_save] > -1 && self[v::naming] == -1;
     s::mc_header(s::loc("menu", "Player names", "Player names"));
+    Value pad = global[g::masterpad];
     for (int i = 0; i < 4; ++i) {
-        if (s::mc_button(self[v::name][i] + self[v::blnk][i]) && !endedNow) {
-            self[v::lastname][i] = self[v::name][i];
-            global[g::keyboard_string] = self[v::lastname][i];
-            self[v::naming] = i;
+        // Named by its place: typing into the name and its cursor's blinking change the text, and
+        // the selection stays on the name.
+        if (s::mc_button(self[v::name][i] + self[v::blnk][i], 0, 0, Value("player name ") + b::string(i)) &&
+            !endedNow) {
+            bool padAccept = static_cast<bool>(b::gamepad_button_check_pressed(pad, global[g::gp_key_a]));
+            if (padAccept && self[v::naming_pad] == 1 && self[v::naming_save] == i) {
+                EndNameKept(self, i);
+            } else {
+                self[v::lastname][i] = self[v::name][i];
+                global[g::keyboard_string] = self[v::lastname][i];
+                self[v::naming] = i;
+                // A pad types nothing: a name it opens is ended by its accept and its back too.
+                self[v::naming_pad] = padAccept ? 1 : 0;
+            }
         }
         // The cursor leaves the entries that are not being edited.
         if (self[v::naming] != i) self[v::blnk][i] = "";
@@ -187,6 +210,9 @@ TSL_SCRIPT(mdef_getnames) {
             global[g::playername][naming] = b::string_lower(typed != "" ? typed : Value(self[v::sname][naming]));
             self[v::naming] = -1;
             global[g::typing] = 0;
+        } else if (self[v::naming_pad] == 1 && self[v::naming_save] == naming &&
+                   b::gamepad_button_check_pressed(pad, global[g::gp_key_b])) {
+            EndNameKept(self, naming.Int());
         }
     }
 

@@ -52,6 +52,7 @@ void SetPageState(Inst& self) {
     self[v::savename] = s::loc("menu", "mylevel", "mylevel");
     self[v::lastsavename] = s::loc("menu", "mylevel", "mylevel");
     self[v::naming_save] = 0;
+    self[v::naming_pad] = 0;
     self[v::savebtn][0] = s::loc("menu", "Save", "Save");
     self[v::savebtn][1] = s::loc("menu", "Overwrite?", "Overwrite?");
     self[v::savebtn][2] = s::loc("menu", "Saved", "Saved");

@@ -15,6 +15,7 @@
 #include "graphics/shader.h"
 #include "graphics/surface.h"
 #include "graphics/vertex_format.h"
+#include "input/input.h"
 #include "platform/window.h"
 
 namespace {
@@ -465,13 +466,16 @@ int Display_GetFrequency() {
     return Platform_GetDisplayMode(&mode) ? mode.refreshRate : -1;
 }
 
+// A replayed frame has the desktop pointer of its recording, as it has the window's mouse.
 int Display_GetMouseX() {
+    if (IO_PlayingBack()) return IO_GetStepInput().cursorScreenX;
     int x, y;
     Platform_GetGlobalMouse(&x, &y);
     return x;
 }
 
 int Display_GetMouseY() {
+    if (IO_PlayingBack()) return IO_GetStepInput().cursorScreenY;
     int x, y;
     Platform_GetGlobalMouse(&x, &y);
     return y;

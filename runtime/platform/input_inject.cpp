@@ -20,6 +20,8 @@ bool g_keyNow[256];
 bool g_keyWentDown[256];
 bool g_numLock = false;
 int g_mouseX = 0, g_mouseY = 0;
+bool g_desktopSet = false;
+int g_desktopX = 0, g_desktopY = 0;
 
 struct InjectedPad {
     bool live = false;
@@ -120,6 +122,11 @@ void Platform_InjectText(const char* utf8) {
 }
 
 void Platform_InjectMouseMove(int x, int y) {
+    Platform_InjectDesktopPointer(Window_GetClientX() + x, Window_GetClientY() + y);
+    Platform_InjectPointerReport(x, y);
+}
+
+void Platform_InjectPointerReport(int x, int y) {
     g_mouseX = x;
     g_mouseY = y;
     WindowEvent e{};
@@ -127,6 +134,19 @@ void Platform_InjectMouseMove(int x, int y) {
     e.x = x;
     e.y = y;
     g_queue.push_back(e);
+}
+
+void Platform_InjectDesktopPointer(int x, int y) {
+    g_desktopSet = true;
+    g_desktopX = x;
+    g_desktopY = y;
+}
+
+bool Inject_DesktopPointer(int* x, int* y) {
+    if (!g_desktopSet) return false;
+    *x = g_desktopX;
+    *y = g_desktopY;
+    return true;
 }
 
 void Platform_InjectMouseButton(int button, bool down) {
@@ -183,6 +203,7 @@ void Platform_InjectReset() {
     memset(g_keyWentDown, 0, sizeof g_keyWentDown);
     g_numLock = false;
     g_mouseX = g_mouseY = 0;
+    g_desktopSet = false;
     for (size_t i = 0; i < g_pads.size(); ++i) Platform_InjectPadDetach((int)i);
     g_pads.clear();
 }

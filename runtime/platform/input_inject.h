@@ -19,7 +19,15 @@ bool Platform_NumLockOn();
 void Platform_InjectKey(int virtualKey, bool down, bool repeat = false);
 // Typed characters (UTF-8), one character event each.
 void Platform_InjectText(const char* utf8);
+// The mouse moved to (x, y) of the window's client area: the desktop pointer (what
+// display_mouse_get_x reads) moves with it, from then on taken from here, not the window system.
 void Platform_InjectMouseMove(int x, int y);
+// The desktop pointer put at (x, y) of the screen without a word to the window, as a mouse resting
+// where the window will open lies; kept (not queued) until reset, and set before a game starts.
+void Platform_InjectDesktopPointer(int x, int y);
+// The window system telling the window where a pointer lies that did not move: the window opened
+// or moved under it. The window's mouse place changes, the desktop pointer does not.
+void Platform_InjectPointerReport(int x, int y);
 // Button 1 left, 2 right, 3 middle, at the last position moved to.
 void Platform_InjectMouseButton(int button, bool down);
 // Positive: away from the player.

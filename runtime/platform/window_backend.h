@@ -16,6 +16,8 @@ bool WindowBackend_HasWindowManager(void* sdlWindow);
 uint32_t WindowBackend_DecodeUtf8(const char*& p);
 // Injected events handed to the window's event handling (at every pump).
 void Inject_Drain();
+// The desktop pointer's place that input injection set, if it set one.
+bool Inject_DesktopPointer(int* x, int* y);
 // The keyboard's present state: a key seen going down or up (generic code and, for the modifiers,
 // the side code 160 to 165, else 0).
 void PlatformKeys_Note(int generic, int side, bool down, bool repeat);

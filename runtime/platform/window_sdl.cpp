@@ -609,7 +609,20 @@ bool Platform_SetDisplayMode(int width, int height, int frequency, int bits) {
 
 void Platform_GetGlobalMouse(int* x, int* y) {
     *x = *y = 0;
-    if (g_VideoStarted) SDL_GetGlobalMouseState(x, y);
+    if (Inject_DesktopPointer(x, y)) return;
+    if (!g_VideoStarted) return;
+    // The window system's desktop pointer is read again only on raw motion, which a pointer put
+    // in place by another program never sends; while the pointer is over the window, its place
+    // there, which every motion keeps, says where it is on the desktop.
+    if (g_SdlWindow && SDL_GetMouseFocus() == g_SdlWindow) {
+        int wx = 0, wy = 0, mx = 0, my = 0;
+        SDL_GetWindowPosition(g_SdlWindow, &wx, &wy);
+        SDL_GetMouseState(&mx, &my);
+        *x = wx + mx;
+        *y = wy + my;
+        return;
+    }
+    SDL_GetGlobalMouseState(x, y);
 }
 
 void Platform_WarpMouseGlobal(int x, int y) {

@@ -25,6 +25,7 @@
 #include "data_writer.h"
 #include "script/scripts.h"
 #include "platform/input_inject.h"
+#include "platform/window.h"
 
 namespace {
 std::vector<CodeScriptEntry> g_scripts;
@@ -416,6 +417,10 @@ void GameHarness::KeyTap(int key) {
 }
 void GameHarness::Type(const std::string& utf8) { Platform_InjectText(utf8.c_str()); }
 void GameHarness::MouseMove(int x, int y) { Platform_InjectMouseMove(x, y); }
+void GameHarness::MouseRestsAt(int x, int y) {
+    Platform_InjectDesktopPointer(Window_GetClientX() + x, Window_GetClientY() + y);
+}
+void GameHarness::MouseReported(int x, int y) { Platform_InjectPointerReport(x, y); }
 void GameHarness::MouseDown(int button) { Platform_InjectMouseButton(button, true); }
 void GameHarness::MouseUp(int button) { Platform_InjectMouseButton(button, false); }
 void GameHarness::Wheel(int delta) { Platform_InjectWheel(delta); }

@@ -120,7 +120,14 @@ public:
     // Down and up before the next frame.
     void KeyTap(int key);
     void Type(const std::string& utf8);
+    // The mouse moved to (x, y) of the window, on the desktop as in the window.
     void MouseMove(int x, int y);
+    // A mouse resting at (x, y) of the window that the window system has not reported yet, as one
+    // lies where the window opens (given before Start, it rests there since the start).
+    void MouseRestsAt(int x, int y);
+    // The window system's word, frames after the window opened under it, of where that resting
+    // mouse lies: the window's mouse place changes, the mouse did not move.
+    void MouseReported(int x, int y);
     void MouseDown(int button);
     void MouseUp(int button);
     void Wheel(int delta);

@@ -181,11 +181,15 @@ TEST_F(ScreenSession, AnUnassignedRowRefusesTheSaveUntilItIsAssigned) {
         if (c.Text(2) == warning && c.Arg(0) == 50 && c.Arg(1) == 960) drawn = true;
     EXPECT_TRUE(drawn) << "the warning above the buttons";
 
-    // Reset defaults assigns every row, yet the warning stays until the next press.
+    // Reset defaults assigns every row: nothing is left to assign, and the warning goes.
     ClickCaption("RESET DEFAULTS");
     if (HasFatalFailure()) return;
     EXPECT_EQ(Row(v::gp, 5), Value(32784));
-    EXPECT_EQ(S(v::inputfail), Value(1));
+    EXPECT_EQ(S(v::inputfail), Value(0));
+    bool still = false;
+    for (const DrawCall& c : DrawnIn())
+        if (c.Text(2) == warning) still = true;
+    EXPECT_FALSE(still) << "no warning once every row has a code";
     SetRow(v::gp, 5, 0);
     ClickCaption("SAVE & EXIT");
     if (HasFatalFailure()) return;

@@ -154,6 +154,46 @@ TEST_F(GamepadPage, SharingFollowsTheClassesWithTankShootAsClassFiveWhenChosen) 
     }
 }
 
+// "proceed" on a question takes the button from the other row, which is left with none: SAVE & EXIT
+// is refused with the warning. Once that row has a button again, nothing is left to assign and the
+// warning goes; SAVE & EXIT then saves.
+TEST_F(GamepadPage, TheMissingButtonWarningGoesOnceEveryRowHasOne) {
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string warning = "please make sure all keys are assigned before saving.";
+    auto warned = [&] {
+        for (const DrawCall& c : DrawnIn())
+            if (c.Text(2) == warning) return true;
+        return false;
+    };
+    Listen(3);
+    if (HasFatalFailure()) return;
+    Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+    ASSERT_EQ(S(v::conflict), Value(1));
+    ASSERT_EQ(S(v::conflictkey_b), Value(2));
+    ClickCaption("proceed");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Row(v::gp, 2), Value(0)) << "the other row's button was taken";
+    ClickCaption("SAVE & EXIT");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ScreenOpen()) << "refused while a row has no button";
+    EXPECT_EQ(S(v::inputfail), Value(1));
+    EXPECT_TRUE(warned());
+
+    Listen(2);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(warned()) << "still a row without a button while it listens";
+    Button(SDL_CONTROLLER_BUTTON_LEFTSTICK, true);
+    Button(SDL_CONTROLLER_BUTTON_LEFTSTICK, false);
+    ASSERT_EQ(S(v::conflict), Value(0));
+    ASSERT_EQ(Row(v::gp, 2), Value(32779));
+    EXPECT_EQ(S(v::inputfail), Value(0));
+    EXPECT_FALSE(warned()) << "every row has its button";
+    ClickCaption("SAVE & EXIT");
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(ScreenOpen()) << "saved";
+}
+
 TEST_F(GamepadPage, ScrollingStopsPastTheLastRow) {
     if (IsSkipped() || HasFatalFailure()) return;
     for (int i = 0; i < 100; ++i) {

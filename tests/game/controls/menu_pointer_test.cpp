@@ -1,6 +1,6 @@
-// The menu pointer on the packed game: the mouse moves it in GUI pixels, the master pad's right
-// stick pushes it, and its first second keeps stick pushes and mouse presses from making it the
-// active way of choosing.
+// The menu pointer on the packed game: the mouse moves it in GUI pixels (a mouse that did not move
+// leads nothing, wherever it is reported), the master pad's right stick pushes it, and its first
+// second keeps stick pushes and mouse presses from making it the active way of choosing.
 #include <SDL2/SDL_gamecontroller.h>
 
 #include "controls_fixture.h"
@@ -85,6 +85,56 @@ TEST_F(MenuPointer, FollowsTheMouseInGuiPixelsOnlyWhenItMoves) {
         EXPECT_EQ(X(), b::device_mouse_x_to_gui(0));
     }
     EXPECT_GT(X(), Value(w - 20)) << "the mouse may take the pointer past the stick's limit";
+}
+
+// The mouse rests where the window opened: the window system tells the window where it lies only
+// later, and again when the window is moved under it, and a GUI of another size puts it on other
+// GUI pixels. None of these is a move: the pointer leads nothing, and one that stood on the mouse
+// goes on standing on it. The mouse that then moves leads at once.
+TEST_F(MenuPointer, AMouseThatDidNotMoveLeadsNothingWhereverItIsReported) {
+    game.MouseRestsAt(300, 120);
+    {
+        Frame frame("test", nullptr, nullptr);
+        b::instance_destroy(pointer);
+        pointer = b::instance_create_depth(200, 150, -100, o::obj_menu_mouse);
+    }
+    game.Step(1);
+    game.MouseReported(300, 120);
+    game.Step(1);
+    EXPECT_EQ(Active(), Value(0)) << "the window's first word of the resting mouse";
+    EXPECT_EQ(X(), Value(200)) << "the pointer keeps its creator's place";
+    EXPECT_EQ(Y(), Value(150));
+    game.MouseReported(310, 96);
+    game.Step(1);
+    EXPECT_EQ(Active(), Value(0)) << "the window moved under the mouse";
+    EXPECT_EQ(X(), Value(200));
+
+    game.MouseMove(320, 140);
+    game.Step(1);
+    EXPECT_EQ(Active(), Value(1)) << "the mouse moved";
+    Value was[2], moved;
+    {
+        Frame frame("test", nullptr, nullptr);
+        moved = b::device_mouse_x_to_gui(0);
+        EXPECT_EQ(X(), moved);
+        global[g::mouseactive] = 0;   // as an arrow key leaves it
+        was[0] = b::display_get_gui_width();
+        was[1] = b::display_get_gui_height();
+        b::display_set_gui_size(was[0] / 2, was[1] / 2);
+    }
+    // The GUI's mapping is taken at the next drawing.
+    game.Step(2);
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(Active(), Value(0)) << "a GUI of another size";
+        EXPECT_NE(X(), moved);
+        EXPECT_EQ(X(), b::device_mouse_x_to_gui(0)) << "the pointer stays on the mouse";
+        EXPECT_EQ(Y(), b::device_mouse_y_to_gui(0));
+        b::display_set_gui_size(was[0], was[1]);
+    }
+    game.Step(2);
+    EXPECT_EQ(Active(), Value(0));
+    EXPECT_EQ(X(), moved);
 }
 
 TEST_F(MenuPointer, AMousePressActivatesOnlyAfterTheFirstSecond) {

@@ -235,6 +235,35 @@ TEST_F(MenuButtons, TheSelectionFollowsItsButtonAcrossRebuilds) {
     EXPECT_EQ(Select(), Value(1));
 }
 
+// A button whose text changes while it is selected (a name typed into) loses the selection to the
+// button before it; named by its fourth argument, it keeps it.
+TEST_F(MenuButtons, AButtonNamedApartFromItsTextKeepsTheSelectionAsItsTextChanges) {
+    std::string typed = "ann";
+    bool named = false;
+    Open([&] {
+        if (s::mc_button("bob")) fired.push_back("bob");
+        bool pressed = named ? static_cast<bool>(s::mc_button(typed.c_str(), 0, 0, "second name"))
+                             : static_cast<bool>(s::mc_button(typed.c_str()));
+        if (pressed) fired.push_back("second");
+        if (s::mc_exit()) fired.push_back("back");
+    });
+    Press(kDown);
+    ASSERT_EQ(Select(), Value(1));
+    typed = "ann_";
+    Tick();
+    EXPECT_EQ(Select(), Value(0)) << "by its text the button is gone";
+    named = true;
+    Press(kDown);
+    ASSERT_EQ(Select(), Value(1));
+    for (const char* text : {"ann ", "anna_", "x"}) {
+        typed = text;
+        Tick();
+        EXPECT_EQ(Select(), Value(1)) << text;
+    }
+    Press(accept);
+    EXPECT_EQ(fired, std::vector<std::string>({"second"}));
+}
+
 TEST_F(MenuButtons, FreePositionItemsTakeNoRoomAndFireWhenSelected) {
     bool on = false;
     Open([&] {

@@ -715,6 +715,69 @@ TEST_F(KeysOnly, EveryPartyPageButtonTakesThePad) {
     Walk(PartyRows(true), pad);
 }
 
+// PLAYER NAMES by a pad alone, which can type nothing: its accept opens the selected name and its
+// accept or its back ends it again, the name kept as it stood; the back that ended a name leaves
+// the page only when pressed again, as Done. A name Return opened is still ended by Return alone.
+TEST_F(KeysOnly, ThePadsAcceptAndBackEndTheNameItOpened) {
+    Start(true);
+    int pad = game.AttachController();
+    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = pad;
+    }
+    EnterParty();
+    if (HasFatalFailure()) return;
+    auto padTo = [&](int index) {
+        for (int guard = 0; guard < 20 && Selected() != index; ++guard)
+            PadTap(pad, Selected() < index ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
+        ASSERT_EQ(Selected(), index);
+    };
+    padTo(IndexOf("button", "Setup game"));
+    if (HasFatalFailure()) return;
+    PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+    padTo(IndexOf("button", "Player names"));
+    if (HasFatalFailure()) return;
+    PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(Shows(v::mr_names));
+    const Value first = game.Global(g::playername)[0], second = game.Global(g::playername)[1];
+    struct Case {
+        const char* what;
+        int entry;
+        int ending;   // the pad's button that ends the name
+    } cases[] = {{"the first name, ended by A", 0, SDL_CONTROLLER_BUTTON_A},
+                 {"the second name, ended by B", 1, SDL_CONTROLLER_BUTTON_B},
+                 {"the first name again, ended by B", 0, SDL_CONTROLLER_BUTTON_B}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        padTo(1 + c.entry);
+        if (HasFatalFailure()) return;
+        PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+        ASSERT_EQ(Var(v::naming), Value(c.entry)) << "A opens the name";
+        EXPECT_EQ(game.Global(g::typing), Value(1));
+        PadTap(pad, c.ending);
+        EXPECT_EQ(Var(v::naming), Value(-1)) << "the pad ended the name";
+        EXPECT_EQ(game.Global(g::typing), Value(0));
+        EXPECT_TRUE(Shows(v::mr_names)) << "ending the name leaves the page where it is";
+        EXPECT_EQ(Selected(), 1 + c.entry);
+        EXPECT_EQ(game.Global(g::playername)[0], first) << "kept as it stood";
+        EXPECT_EQ(game.Global(g::playername)[1], second);
+    }
+    // Opened by Return, the pad's accept does not end it; Return does.
+    padTo(1);
+    if (HasFatalFailure()) return;
+    Press(kAccept);
+    ASSERT_EQ(Var(v::naming), Value(0));
+    PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Var(v::naming), Value(0));
+    Press(kAccept);
+    EXPECT_EQ(Var(v::naming), Value(-1));
+    PadTap(pad, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_TRUE(Shows(v::mr_party)) << "B with no name open leaves as Done does";
+    EXPECT_NE(SaveFile("settings/general/names.ini").find("p1="), std::string::npos);
+}
+
 // Tank battle chosen on the party page with the keys, then its start.
 TEST_F(KeysOnly, TheTankBattlesStartTakesTheKeys) {
     Start(true);
@@ -1168,6 +1231,79 @@ TEST_F(KeysOnly, TheLanPageOpensOnItsFieldOnEveryVisitAndTakesTheAddressTyped) {
         Press(kBack);
     }
     EXPECT_TRUE(Shows(v::mr_main));
+}
+
+// The LAN page on three visits in one run, the host's address typed by the keys each time, as a
+// player who does not know the field keeps it does. The kept address is shown selected when the
+// field opens; typed again it replaces itself (on the second visit after a Backspace, which clears
+// it), Return keeps what the field shows, and on the third visit join reaches the host there: a
+// listener of the test's own on a loopback port the system chose.
+TEST_F(KeysOnly, TheAddressTypedAgainReplacesTheKeptOneAndTheThirdVisitJoins) {
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(listener, (sockaddr*)&at, sizeof at), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, (sockaddr*)&at, &size), 0);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{listener};
+    Start(true, false, harness::LanPortIni(ntohs(at.sin_port)));
+    if (HasFatalFailure()) return;
+    const char* const address = "127.0.0.1";
+    const double kFieldBlue = 14120960;
+    for (int visit = 0; visit < 3; ++visit) {
+        SCOPED_TRACE(visit + 1);
+        ASSERT_TRUE(Shows(v::mr_main));
+        ChooseAside(IndexOf("button", "multiplayer"));
+        ChooseAside(IndexOf("button", "LAN"));
+        ASSERT_TRUE(Shows(v::mr_lan));
+        ASSERT_EQ(Selected(), IndexOf("field", "host address:"));
+        Press(kAccept);
+        ASSERT_EQ(Entry(), Value(1)) << "Return opens the field";
+        if (visit > 0) {
+            gui_test::DrawSpy spy;
+            game.Step(1);
+            bool selected = false;
+            for (const gui_test::DrawCall& c : spy.Of("draw_text_ext"))
+                if (c.Text(2) == address && c.colour == kFieldBlue) selected = true;
+            EXPECT_TRUE(selected) << "the kept address is shown selected";
+        }
+        if (visit == 1) {
+            Press(8);
+            {
+                Frame frame("test", nullptr, nullptr);
+                EXPECT_EQ(Value(global[g::keyboard_string]), Value("")) << "Backspace clears the kept address";
+            }
+        }
+        game.Type(address);
+        game.Step(2);
+        Press(kAccept);
+        ASSERT_EQ(Entry(), Value(0));
+        ASSERT_EQ(Var(v::lan_address), Value(address)) << "typed again, not run on after itself";
+        if (visit < 2) {
+            MouseAside();
+            Press(kBack);
+            Press(kBack);
+            continue;
+        }
+        Select(IndexOf("button", "join"));
+        if (HasFatalFailure()) return;
+        MouseAside();
+        Press(kAccept);
+        int joined = -1;
+        harness::PeerFramesUntil([&] { game.Step(1); },
+                                 [&] {
+                                     joined = accept(listener, nullptr, nullptr);
+                                     return joined >= 0;
+                                 });
+        EXPECT_GE(joined, 0) << "the join reached the host at " << address;
+        if (joined >= 0) close(joined);
+    }
 }
 
 }  // namespace
