@@ -73,6 +73,8 @@ TSL_EVENT(obj_game_summary_sp, Draw, 74) {
 
     b::draw_set_halign(2);
     for (Value i = 0; i < global[g::stars][0]; ++i) b::draw_sprite(504, self[v::image_index], l + 60 + 15 * i, 280);
+    // A run without a star shows none: the row says so in the column's figures.
+    if (!(global[g::stars][0] > 0)) b::draw_text(l + 180, 280, "0");
     b::draw_text(l + 180, 320, s::string_of_time(self[v::fintime]));
     if (self[v::prevtime] != 0) {
         b::draw_text(l + 180, 360, s::string_of_time(self[v::prevtime]));

@@ -375,6 +375,28 @@ TEST_F(LevelResult, TheDifferenceIsThatOfTheShownTimes) {
     }
 }
 
+// The stars row has a figure in every run: the stars drawn, or "0" in the times' column for a run
+// without one (the row stood empty); Escape on the page goes back to the map, as Continue does.
+TEST_F(LevelResult, TheStarsRowShowsNoStarAsZeroAndEscapeGoesBackToTheMap) {
+    Value screen = Finish(19.0, 0, true);
+    ASSERT_EQ(at(screen)[v::showsum], Value(1));
+    StepScreen(1);
+    const DrawCall* finish = Drawn("finish time");
+    ASSERT_NE(finish, nullptr);
+    const DrawCall* zero = Drawn("0");
+    ASSERT_NE(zero, nullptr) << "the stars row's figure";
+    EXPECT_EQ((std::vector<double>{zero->Arg(0), zero->Arg(1), (double)zero->halign}),
+              (std::vector<double>{finish->Arg(0) + 180, 280, 2}));
+    StepScreen(29);
+    ASSERT_TRUE(b::instance_exists(o::obj_menu));
+    ASSERT_TRUE(Same(o::obj_menu[v::mr_current], o::obj_menu[v::mr_gamesum_sp]));
+    game.MouseMove(2, 2);
+    game.KeyDown(27);
+    StepScreen(1);
+    game.KeyUp(27);
+    EXPECT_TRUE(game.StepToRoom(41, 10)) << "the map";
+}
+
 // A medal is presented first: the page comes after one second, the panel after three.
 TEST_F(LevelResult, MedalPhaseHoldsThePanel) {
     Finish(7.0, 0, true);
