@@ -8,6 +8,7 @@
 
 #include "copter_room.h"
 #include "game/gui/draw_spy.h"
+#include "game/gui/drawn_boxes.h"
 #include "harness/call_recorder.h"
 
 namespace copter_test {
@@ -263,6 +264,44 @@ TEST_F(CopterLook, TheFinishHintsKeySignStandsClearOfItsText) {
         ASSERT_GE(textEnd, 0) << c.what;
         ASSERT_GE(left, 0) << c.what << ": no key sign";
         EXPECT_GE(left, textEnd + 8) << c.what;
+    }
+}
+
+// A helicopter at either edge of the view keeps its hint whole inside it, text, box and key sign,
+// by the keys and by a pad ("done building? hold" was cut to "one building? hold" on the left); one
+// in the middle keeps it centred under itself.
+TEST_F(CopterLook, TheHintStandsInsideTheViewAtItsEdges) {
+    // The language's own fonts, whose outlined texts are drawn afresh every frame.
+    s::loc_check_font();
+    const double guiW = Value(b::display_get_gui_width()).Real();
+    const Value camera = global[g::view_camera][0];
+    const double left = Value(b::camera_get_view_x(camera)).Real();
+    const std::set<double> glyphs = {471, 472, 473, 474, 494};
+    for (double device : {69.0, 0.0}) {
+        for (double info : {0.0, 1.0, 2.0}) {
+            for (double at_ : {left + 4, left + guiW / 2, left + guiW - 4}) {
+                SCOPED_TRACE(std::string(device == 69 ? "keys" : "pad") + ", hint " + std::to_string((int)info) + " at " +
+                             std::to_string((int)at_));
+                Value id = Copter(at_, 600);
+                global[g::playerpad][at(id)[v::playernr]] = device;
+                at(id)[v::info] = info;
+                gui_test::DrawnBoxes boxes;
+                TSL_WITH(id) { s::scr_copter_draw_info(); }
+                std::vector<gui_test::DrawnBox> shown = boxes.Texts();
+                for (const gui_test::DrawnBox& g : boxes.SpritesOf(glyphs)) shown.push_back(g);
+                ASSERT_FALSE(boxes.Texts().empty());
+                double lo = 1e9, hi = -1e9;
+                for (const gui_test::DrawnBox& b : shown) {
+                    EXPECT_GE(b.left, 0) << b.Name();
+                    EXPECT_LE(b.right, guiW) << b.Name();
+                    lo = std::min(lo, b.left);
+                    hi = std::max(hi, b.right);
+                }
+                if (at_ == left + guiW / 2) EXPECT_NEAR((lo + hi) / 2, guiW / 2, 40) << "centred under the helicopter";
+                global[g::playerpad][at(id)[v::playernr]] = 69;
+                b::instance_destroy(id);
+            }
+        }
     }
 }
 
