@@ -1,5 +1,6 @@
-// The helicopter's overlay in the GUI layer: the hint under it and the hold-to-confirm gauge above
-// it that declares the player done building on every peer. Only the peer that controls the
+// The helicopter's overlay in the GUI layer: the hint under it (the finish hint only where the build
+// clock does not show the same prompt) and the hold-to-confirm gauge above it that declares the
+// player done building on every peer. Only the peer that controls the
 // player sees the hold, so only that peer fills the gauge; the others follow its calls.
 #include "game_code.h"
 
@@ -15,12 +16,25 @@ const double kFillStep = 0.2;
 const double kHintDrop = 48;     // room pixels under the helicopter
 const double kGaugeRise = 120;   // room pixels above it
 const int kActionCopterDone = 10;
-const double kHintMargin = 8;   // GUI pixels between a hint and the GUI's edge
+const double kHintMargin = 8;         // GUI pixels between a hint and the GUI's edge
+const double kClockPromptAbove = 5;   // seconds left: the build clock's prompt gives way below
 
 bool Skipped(Inst& self) {
     return global[g::pause] == 1 || static_cast<bool>(self[v::iamready]) || self[v::shop] == 1 ||
            b::instance_exists(o::obj_game_summary) || b::instance_exists(o::obj_game_summary_sp) ||
            b::instance_exists(o::obj_menu);
+}
+
+// Whether the build clock at the top shows the done prompt this frame (the match's clock, or the
+// campaign's after its first build start), above its last five seconds: the helicopter's own
+// finish hint then would say it a second time.
+bool ClockShowsDonePrompt() {
+    if (!b::instance_exists(o::obj_control)) return false;
+    TargetRef control = at(b::instance_find(o::obj_control, 0));
+    if (global[g::room] != global[g::gameroom] || control[v::quiting]) return false;
+    if (control[v::build] != 1 || global[g::pause] != 0 || control[v::buildstart] != 0) return false;
+    if (global[g::gamemode] == "sp_campaign" && control[v::firstbuildstart] != 0) return false;
+    return control[v::turntime] > kClockPromptAbove;
 }
 
 // The centre x of a hint `width` wide under a helicopter at hx, moved in so that the whole hint
@@ -41,7 +55,7 @@ void DrawHint(Inst& self, const Value& helicopterX, const Value& hy, const Value
     } else if (info == 1) {
         s::draw_text_boxed_alpha(InView(helicopterX, s::string_width_boxed(shopping, 1)), hy, shopping, kBlack, kWhite,
                                  0.5);
-    } else if (info == 2) {
+    } else if (info == 2 && !ClockShowsDonePrompt()) {
         Value pad = global[g::gp_key_copterdone], key = global[g::kb_key_copterdone];
         // The sign of the player's own device: a keyboard's cap is twice a pad glyph's width.
         Value kw = s::key_width(pad, key, self[v::playernr], 2);

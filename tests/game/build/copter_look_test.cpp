@@ -305,6 +305,44 @@ TEST_F(CopterLook, TheHintStandsInsideTheViewAtItsEdges) {
     }
 }
 
+// The done prompt is drawn once a frame: while the build clock at the top shows it the helicopter's
+// finish hint leaves it to the clock, and in the clock's last five seconds, where the clock shows
+// only its red seconds, the hint shows it. In the campaign the hint gives way alike.
+TEST_F(CopterLook, TheDonePromptIsDrawnOnce) {
+    s::loc_check_font();
+    global[g::gameroom] = global[g::room];
+    global[g::pause] = 0;
+    Value control = b::instance_find(o::obj_control, 0);
+    at(control)[v::build] = 1;
+    at(control)[v::buildstart] = 0;
+    at(control)[v::firstbuildstart] = 0;
+    at(control)[v::quiting] = 0;
+    Value id = Copter(1000, 600);
+    struct Case {
+        const char* mode;
+        double left;
+        bool hint;   // the helicopter's hint shows the prompt
+    } cases[] = {{"alltogether", 30, false}, {"alltogether", 3, true}, {"sp_campaign", 30, false}, {"sp_campaign", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + ", " + std::to_string((int)c.left) + " s left");
+        global[g::gamemode] = c.mode;
+        at(control)[v::turntime] = c.left;
+        at(id)[v::info] = 2;
+        // The campaign's clock is part of its level HUD, which the whole level runs: there the
+        // helicopter's hint alone is read; the match's clock is drawn beside it.
+        const bool campaign = std::string(c.mode) == "sp_campaign";
+        gui_test::DrawnBoxes boxes;
+        if (!campaign) TSL_WITH(control) { s::scr_gui_build_time(); }
+        const size_t byClock = boxes.Texts().size();
+        TSL_WITH(id) { s::scr_copter_draw_info(); }
+        int prompts = 0;
+        for (const gui_test::DrawnBox& t : boxes.Texts()) prompts += Upper(t.text).find("DONE BUILDING") != std::string::npos;
+        if (!campaign) EXPECT_EQ(prompts, 1);
+        EXPECT_EQ(boxes.Texts().size() > byClock, c.hint) << "the helicopter's hint";
+    }
+    global[g::gamemode] = "alltogether";
+}
+
 // A paused game, a player in the shop or ready, or a menu over the game: no hint, no gauge, no call,
 // also while the done control is held.
 TEST_F(CopterLook, NothingWhilePausedShoppingReadyOrUnderAMenu) {
