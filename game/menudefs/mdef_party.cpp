@@ -141,8 +141,8 @@ TSL_SCRIPT(mdef_setupgame) {
     }
     if (self[v::online] == 0 && !Value(global[g::freeride]) && global[g::os_type] != 21 &&
         s::mc_button(s::loc("menu", "pnames", "Player names"))) {
-        // The choice made so far is applied on the way, so that the rules the match runs do not
-        // wait on this page's Done; the names page comes back here.
+        // The names page returns to the party page, not here: the choice made so far is applied on
+        // the way, so that the party page shows the rules the match runs.
         ApplySetup(self);
         self[v::mr_current] = self[v::mr_names];
         self[v::alarm][2] = global[g::room_speed] / 2;
@@ -207,8 +207,7 @@ TSL_SCRIPT(mdef_getnames) {
         const char* keys[] = {"p1", "p2", "p3", "p4"};
         for (int i = 0; i < 4; ++i) b::ini_write_string("names", keys[i], b::string(global[g::playername][i]));
         b::ini_close();
-        // Back to the page the names were opened from, the set-up page, as its way back leads.
-        self[v::mr_current] = self[v::mr_setupgame];
+        self[v::mr_current] = self[v::mr_party];
     }
     return 0;
 }

@@ -202,7 +202,7 @@ TEST_F(MatchWalk, HotSeatStartsFromTheSetupPagesRulesOnTheKeyboard) {
     EXPECT_EQ(game.Global(g::room), room);
 }
 
-// The set-up page left through "Player names": the names page returns to the set-up page, and the
+// The set-up page left through "Player names": the names page returns to the party page, and the
 // rules chosen on the way are the ones the party page names and the match runs.
 TEST_F(MatchWalk, TheRulesChosenBeforePlayerNamesAreTheOnesThePartyPageShowsAndTheMatchRuns) {
     StartWithQuickPreset();
@@ -217,9 +217,6 @@ TEST_F(MatchWalk, TheRulesChosenBeforePlayerNamesAreTheOnesThePartyPageShowsAndT
     ScrollTo(1, v::selectedgameplaysetting, g::gameplaysettingsname, "quick");
     Choose(IndexOf("button", "Player names"));
     ASSERT_TRUE(Shows(v::mr_names));
-    Choose(IndexOf("button", "Done"));
-    ASSERT_TRUE(Shows(v::mr_setupgame));
-    EXPECT_EQ(game.Global(g::gamerounds), Value(2)) << "the rules apply on the way to the names";
     Choose(IndexOf("button", "Done"));
     ASSERT_TRUE(Shows(v::mr_party));
     EXPECT_EQ(Value(Var(v::loc_gameplaysettingsname)[Value(Var(v::selectedgameplaysetting)).Int()]), Value("quick"))

@@ -669,9 +669,11 @@ std::vector<KeysOnly::Row> KeysOnly::PartyRows(bool pad) {
         {"names: a name opened", {}, "button", "", [this] { EXPECT_EQ(Var(v::naming), Value(0)); }},
         {"names: Escape while a name is typed", {}, "", "", Expect(v::mr_names), kBack},
         {"names: the name taken again", {}, "", "", [this] { EXPECT_EQ(Var(v::naming), Value(-1)); }, kAccept},
-        {"names: Escape, back to the set-up page", {}, "", "", Expect(v::mr_setupgame), kBack},
+        {"names: Escape", {}, "", "", Expect(v::mr_party), kBack},
+        {"party: setup game for the names", {}, "button", "Setup game", Expect(v::mr_setupgame)},
         {"setup: player names again", {}, "button", "Player names", Expect(v::mr_names)},
-        {"names: done, back to the set-up page", {}, "button", "Done", Expect(v::mr_setupgame)},
+        {"names: done", {}, "button", "Done", Expect(v::mr_party)},
+        {"party: setup game again", {}, "button", "Setup game", Expect(v::mr_setupgame)},
         {"setup: done", {}, "button", "Done", Expect(v::mr_party)},
         {"party: the level", {}, "button", "Level:", Expect(v::mr_levelselect)},
         {"level select: done", {}, "button", "Done", Expect(v::mr_party)},
@@ -685,7 +687,7 @@ std::vector<KeysOnly::Row> KeysOnly::PartyRows(bool pad) {
         rows.erase(std::remove_if(rows.begin(), rows.end(),
                                   [](const Row& row) {
                                       std::string what = row.what;
-                                      return what.find("names") != std::string::npos;
+                                      return what.find("names") != std::string::npos || what == "party: setup game";
                                   }),
                    rows.end());
     return rows;

@@ -179,7 +179,7 @@ TEST_F(LobbyPages, PlayerNamesTakeEnterInLowerCaseAndDoneAsTyped) {
         s::cmn_menu_set_select(Var(v::mr_current), 5);
     }
     padAccept();
-    ASSERT_TRUE(Shows(v::mr_setupgame)) << "Done leads back to the page the names were opened from";
+    ASSERT_TRUE(Shows(v::mr_party));
     EXPECT_EQ(Global(g::playername, 1), "BOB") << "Done keeps the name as typed";
     EXPECT_EQ(Var(v::blink), Value(0));
     std::string names = SaveFile("settings/general/names.ini");
@@ -280,7 +280,7 @@ TEST_F(LobbyPages, TypedNamesKeepEachCharacterOnce) {
         EXPECT_EQ(Global(g::playername, 0), lower) << c.what;
     }
     Choose(5);
-    ASSERT_TRUE(Shows(v::mr_setupgame));
+    ASSERT_TRUE(Shows(v::mr_party));
     std::string names = SaveFile("settings/general/names.ini");
     EXPECT_NE(names.find("p1=\" j\""), std::string::npos) << names;
 }
