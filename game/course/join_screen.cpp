@@ -1,6 +1,7 @@
-// The join screen over the join point's empty slots: one prompt for every local device still free,
-// "add gamepad" where none is left, the console's blinking line, or the tank game's banner. It is
-// worked out again at every draw, so it follows joins and lost gamepads at once.
+// The join screen over the join point's empty slots: one prompt for every local device still free
+// (the keyboard's names its start key, the pad's its start button), "add gamepad" where none is
+// left, the console's blinking line, or the tank game's banner. It is worked out again at every
+// draw, so it follows joins and lost gamepads at once.
 #include "game_code.h"
 
 using namespace tsl;
@@ -15,7 +16,8 @@ bool OnConsole() { return global[g::os_type] == 21; }
 
 TSL_EVENT(obj_players_spawn, Draw, 64) {
     b::draw_set_font(global[g::fnts][0]);
-    Value keyboardPrompt = s::loc("playerspawn", "presskb", "press start");
+    // A keyboard has no start button: its prompt names the key that starts (Enter, unless remapped).
+    Value keyboardPrompt = s::loc("playerspawn", "presskb", Value("press ") + s::draw_chr(global[g::kb_key_start1]));
     Value padPrompt = s::loc("playerspawn", "pressxbcont", "press start");
     Value noDevice = s::loc("playerspawn", "addxbcont", "add gamepad");
     Value h = b::string_height(b::string_upper(keyboardPrompt)) + 2;

@@ -97,8 +97,10 @@ void PlacedPartPhase() {
     if (b::instance_exists(self[v::tempprev])) {
         Untint(self[v::tempprev]);
         self[v::tempprev] = -4;
-        self[v::pickingup] = 0;
     }
+    // No part under the pointer offers no pick-up, also when the part last hovered is gone: a test
+    // drive puts the level back in new instances, and the pick-up line stood over nothing.
+    self[v::pickingup] = 0;
     if (PickUpPressed() && self[v::caninvselect] == 1 && self[v::partchosen]) {
         self[v::partchosen] = 0;
         self[v::cat] = 99;

@@ -42,7 +42,11 @@ TSL_EVENT(obj_action_text, Alarm, 0) { global[g::pointaction] = 0; }
 
 TSL_EVENT(obj_action_text, Draw, 64) {
     if (global[g::pointaction] != 1) return;
-    if (b::instance_exists(o::obj_control) && o::obj_control[v::celebrating_victory] != 0) return;
+    // The battle's end stands alone: a victor's cheer, or the draw's banner, which a trick of the
+    // last second ("close call" as the clock ran out) lay over.
+    if (b::instance_exists(o::obj_control) &&
+        (o::obj_control[v::celebrating_victory] != 0 || o::obj_control[v::draw_banner] == 1))
+        return;
     // Three or four panels leave less room above each: the medium family instead of the large.
     Value size = global[g::playercount] > 2 ? 6 : 3;
     s::draw_text_outline_ext_a(self[v::x], self[v::y], global[g::actiontxt], size, global[g::colour][1], 1);

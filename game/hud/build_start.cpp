@@ -33,7 +33,10 @@ TSL_SCRIPT(scr_gui_buildstart) {
         Value round = global[g::current_gameround];
         Value line;
         if (round == global[g::gamerounds]) line = lastRound;
-        else if (round != 0) line = roundLabel + b::string(round);
+        // The label and the number one blank apart: a translation that ends in its blank keeps it.
+        else if (round != 0)
+            line = (b::string_char_at(roundLabel, b::string_length(roundLabel)) == " " ? roundLabel : roundLabel + " ") +
+                   b::string(round);
         if (!is_undefined(line)) s::draw_text_boxed_large_ext(x, h * 0.2, 0, line, global[g::colour][3], 0, 0);
 
         // The hot-seat rules run their own timers.

@@ -16,7 +16,10 @@ TSL_SCRIPT(mdef_gamesum_tank) {
             s::rpc_call(b::randomize(), si::__lf_mdef_tankgame_endgame_letsgo);
         y += 60;
     }
-    if (s::mc_button_flex_pos(s::loc("menu", "main menu", "Main menu"), x, y)) {
+    // Escape and the pad's back lead to the main menu as its button does (one look a step: the
+    // page runs once more when an item fires); the page is put in place by the result screen.
+    bool back = menudefs::BackPressedNow() && global[g::g_cmn_menu_trigger_index] < 0;
+    if (s::mc_button_flex_pos(s::loc("menu", "main menu", "Main menu"), x, y) || back) {
         if (global[g::g_rpc_net_is_active]) {
             s::rpc_call(si::__lf_mdef_gamesum_mp_);
         } else {

@@ -1,5 +1,6 @@
 // The buttons under the result screens of a campaign level and of a multiplayer game.
 #include "game_code.h"
+#include "menudefs/page_keys.h"
 
 using namespace tsl;
 
@@ -22,9 +23,12 @@ void OpenUnlockMenu() {
 TSL_SCRIPT(mdef_gamesum_sp) {
     Value x = b::display_get_gui_width() / 2;
     Value h = b::display_get_gui_height();
-    // The master pad's third face button continues whatever is selected.
+    // The master pad's third face button continues whatever is selected, and so do Escape and the
+    // pad's back, the way back to the map (one look a step: the page runs once more when an item
+    // fires). The page is put in place by the result screen's alarm, never by a key.
+    bool back = menudefs::BackPressedNow() && global[g::g_cmn_menu_trigger_index] < 0;
     if (s::mc_button_flex_pos(s::loc("menu", "continue", "Continue"), x, h - 200) ||
-        b::gamepad_button_check_pressed(global[g::masterpad], kGpFace3)) {
+        b::gamepad_button_check_pressed(global[g::masterpad], kGpFace3) || back) {
         o::obj_control[v::race] = 0;
         o::obj_control[v::build] = 0;
         s::scr_save_sp_track_json(global[g::current_splevel], 1, 1);
@@ -76,7 +80,11 @@ TSL_SCRIPT(mdef_gamesum_mp) {
             s::rpc_call(si::__lf_mdef_gamesum_mp_1);
         y += 60;
     }
-    if (s::mc_button_flex_pos(s::loc("menu", "main menu", "Main menu"), x, y)) {
+    // Escape and the pad's back lead to the main menu as its button does, the page's way out (one
+    // look a step: the page runs once more when an item fires). The page is put in place by the
+    // result screen's alarm, never by a key.
+    bool back = menudefs::BackPressedNow() && global[g::g_cmn_menu_trigger_index] < 0;
+    if (s::mc_button_flex_pos(s::loc("menu", "main menu", "Main menu"), x, y) || back) {
         if (global[g::g_rpc_net_is_active]) {
             s::rpc_call(winner ? si::__lf_mdef_gamesum_mp_ : si::__lf_mdef_gamesum_mp_2);
         } else {

@@ -80,7 +80,12 @@ TSL_SCRIPT(mdef_multiplayer) {
             }
         }
     }
-    if (s::mc_exit()) self[v::mr_current] = self[v::mr_main];
+    if (s::mc_exit()) {
+        // Left by its way back, the page comes back on its first item: a selection left on BACK
+        // took the next Return straight back to the main menu.
+        s::cmn_menu_set_select(self[v::mr_multiplayer], -1);
+        self[v::mr_current] = self[v::mr_main];
+    }
     return 0;
 }
 

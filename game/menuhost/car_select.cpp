@@ -22,6 +22,12 @@ bool InFrame(const Value& mx, const Value& my, const Value& cx, const Value& cy,
     return mx > cx - w / 2 && mx < cx + w / 2 && my > cy - h / 2 && my < cy + h / 2;
 }
 
+// A label and the word after it with one blank between: the English label ends in its own.
+Value Spaced(const Value& label) {
+    Value text = b::string(label);
+    return b::string_char_at(text, b::string_length(text)) == " " ? text : text + " ";
+}
+
 Value HostOrNone(Inst& self) {
     Value host = self[v::creator];
     return b::instance_exists(host) ? host : Value(-4);
@@ -118,14 +124,20 @@ TSL_EVENT(obj_car_select, Draw, 75) {
             b::draw_set_font(Value(global[g::fnt])[global[g::fntid]]);
             b::draw_set_colour(kWhite);
             if (self[v::gpselected] || self[v::mselected])
-                text = s::loc("objcarselectsp", "changecar", "change car ") + " " + Value(global[g::playername])[pl] +
+                text = Spaced(s::loc("objcarselectsp", "changecar", "change car ")) + Value(global[g::playername])[pl] +
                        s::loc("objcarselectsp", "?", " ?");
             else
                 text = Value(global[g::playername])[pl];
         }
-        // Beside the slot, ending 8 pixels short of its left edge and centred on its height: rows
-        // stand 72 pixels apart, and a name over the slot lay across the slot of the row above.
-        s::draw_text_outline_ext_a(sx - w / 2 - 8, sy, text, 2, Value(global[g::colour])[2], 2, 1);
+        // On the add-players screen beside the slot, ending 8 pixels short of its left edge and
+        // centred on its height: rows stand 72 pixels apart, and a name over the slot lay across the
+        // slot of the row above. The map's one slot stands in the foot's row of buttons, left of
+        // which the text lay over the unlock button: there it stands over the slot, from 36 pixels
+        // left of its centre.
+        if (!b::instance_exists(o::obj_overworld_control))
+            s::draw_text_outline_ext_a(sx - w / 2 - 8, sy, text, 2, Value(global[g::colour])[2], 2, 1);
+        else
+            s::draw_text_outline_ext_a(sx - 36, sy - 70, text, 2, Value(global[g::colour])[2], 0, 1);
         b::draw_set_halign(0);
         b::draw_set_colour(kWhite);
         if (!holdsCar) {

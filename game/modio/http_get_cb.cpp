@@ -109,14 +109,21 @@ TSL_SCRIPT(http_get_cb_lf) {
         }
         return -1;
     }
+    // The bytes the download's progress counted last: a stall comes seconds after the last of them,
+    // so they are all counted by then.
+    double bytes = 0, length = -1;
+    const bool counted = toFile && modio::FileDownloadSoFar(record.Peek(3), &bytes, &length);
     // The request ends here, well or not; a followed redirect starts its count afresh.
     if (toFile) NoteProgress(record.Peek(3), nullptr);
     Value data = record.Peek(1);
     if (status == -1) {
-        // A failed download names why after its status ("HTTP 200 stalled", "HTTP 200 cut short").
+        // A failed download names why after its status ("HTTP 200 stalled", "HTTP 200 cut short"),
+        // and a stall whether none of its body had come by then ("HTTP 200 stalled, nothing
+        // came"): the status of a reply that never began is the one every request starts with.
         Value error = Value("HTTP ") + b::string(b::ds_map_find_value(map, "http_status"));
         Value failure = b::ds_map_find_value(map, "failure");
         if (is_string(failure) && failure != "") error += Value(" ") + failure;
+        if (failure == "stalled" && (!counted || bytes <= 0)) error += ", nothing came";
         CallScriptIndex(callback, error, Value(), data);
         return 1;
     }

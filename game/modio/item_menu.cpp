@@ -86,12 +86,16 @@ void SetEntry(GlobalId list, const Value& id, const Value* entry) {
 
 // Why a download failed, from the callback's error text: the runtime reports a reply without a
 // whole body under the status it had and, after it, why the body is not whole (it stalled, was cut
-// short or was refused for its size); a reply that never began names no more.
+// short or was refused for its size) and whether none of it came; a reply that never began names
+// no more.
 Value DownloadReason(const Value& error) {
     if (is_string(error) && b::string_pos("HTTP ", error) == 1) {
         Value status = b::string_digits(b::string_copy(error, 6, 3));
         if (status != "" && b::real(status) >= 300) return Value("the service answered ") + status;
-        if (b::string_pos(" stalled", error) > 0) return "the download stalled: the service stopped sending the archive";
+        // A stall before any of the body came stopped nothing that had begun.
+        if (b::string_pos(" stalled", error) > 0)
+            return b::string_pos(", nothing came", error) > 0 ? "the download never began: nothing of the archive came"
+                                                               : "the download stalled: the service stopped sending the archive";
         if (b::string_pos(" cut short", error) > 0) return "the download was cut off before the archive was whole";
         if (b::string_pos(" too large", error) > 0) return "the archive is larger than a level may be";
         return "no archive came from the service";

@@ -1,5 +1,7 @@
 // The campaign level's result screen: the panel over the level, the result page of the menu host
 // and the level's leaderboard request.
+#include <cmath>
+
 #include "game_code.h"
 
 using namespace tsl;
@@ -9,6 +11,12 @@ namespace {
 constexpr double kWhite = 16777215;
 
 bool OnConsole() { return global[g::os_type] == 21; }
+
+// A time in whole hundredths as the clock shows it: its seconds and its hundredths, each cut off.
+double ShownHundredths(const Value& time) {
+    Value t = time < 0 ? Value(0) : time;
+    return Value(b::floor(t)).Real() * 100 + Value(b::floor((t % 1) * 100)).Real();
+}
 
 }  // namespace
 
@@ -65,18 +73,28 @@ TSL_EVENT(obj_game_summary_sp, Draw, 74) {
 
     b::draw_set_halign(2);
     for (Value i = 0; i < global[g::stars][0]; ++i) b::draw_sprite(504, self[v::image_index], l + 60 + 15 * i, 280);
+    // A run without a star shows none: the row says so in the column's figures.
+    if (!(global[g::stars][0] > 0)) b::draw_text(l + 180, 280, "0");
     b::draw_text(l + 180, 320, s::string_of_time(self[v::fintime]));
     if (self[v::prevtime] != 0) {
         b::draw_text(l + 180, 360, s::string_of_time(self[v::prevtime]));
-        Value word = slower;
-        if (self[v::improved] == 1) {
+        // The distance between the two times as they stand above it, so that 0:05.00 against
+        // 0:04.83 reads 0:00.17 whatever lies under the shown hundredths; the half hundredth
+        // keeps the last digit from falling one short in the division. Two times shown alike
+        // are neither slower nor faster.
+        double apart = ShownHundredths(self[v::fintime]) - ShownHundredths(self[v::prevtime]);
+        Value shown = s::string_of_time((std::fabs(apart) + 0.5) / 100);
+        if (apart == 0) {
+            b::draw_set_colour(kWhite);
+        } else if (self[v::improved] == 1) {
             b::draw_set_colour(global[g::shopcol]);
-            word = faster;
+            shown = shown + " " + faster;
         } else {
             b::draw_set_colour(colours[2]);
+            shown = shown + " " + slower;
         }
         b::draw_set_halign(0);
-        b::draw_text(l + 210, 360, s::string_of_time(self[v::timediv]) + " " + word);
+        b::draw_text(l + 210, 360, shown);
         b::draw_set_colour(kWhite);
     }
 

@@ -49,6 +49,8 @@ void DrawTable(Inst& self, const Value& gh) {
         b::draw_sprite_ext(kCarSprite, global[g::playercartype][i], x0 + 100, top + 20, s, s, 0, global[g::playercolour][i],
                            1);
         for (Value k = 0; k < global[g::stars][i]; ++k) b::draw_sprite(504, self[v::image_index], x0 + 60 + 15 * k, top + 40);
+        // A player without a star shows none: the row says so in the column's figures.
+        if (!(global[g::stars][i] > 0)) b::draw_text(x0 + 180, top + 40, "0");
         Value finish = global[g::finishtime][i];
         Value total = finish - 5 * global[g::stars][i];
         if (total < 0) total = 0;

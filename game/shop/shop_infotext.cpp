@@ -1,6 +1,6 @@
-// The HUD panel's info line: on the left what the selected place or slot holds (or why it cannot
-// be bought), on the right the price, "/" and the player's points, ending at x + 460. It tests the
-// buyer's own conditions again, so a refused purchase shows its reason here.
+// The HUD panel's info line: on the left, past the portrait, what the selected place or slot holds
+// (or why it cannot be bought), on the right the price, "/" and the player's points, ending at
+// x + 460. It tests the buyer's own conditions again, so a refused purchase shows its reason here.
 #include "game_code.h"
 #include "shop/shop_checks.h"
 
@@ -9,6 +9,7 @@ using namespace tsl;
 namespace {
 
 constexpr double kWhite = 16777215;
+constexpr double kInfoLeft = 48 + 32 + 8;
 
 }  // namespace
 
@@ -86,7 +87,9 @@ TSL_SCRIPT(scr_gui_shop_infotext) {
 
     Value x = self[v::x], y = self[v::y];
     Value shopColour = global[g::shopcol];
-    s::draw_text_outline_ext_a(x + 18, y + 21, info, 1, textColour, 0);
+    // From 8 pixels right of the panel's portrait (the car picture, 64 wide about x + 48): from
+    // x + 18 the line lay over it.
+    s::draw_text_outline_ext_a(x + kInfoLeft, y + 21, info, 1, textColour, 0);
     s::draw_text_outline_ext_a(x + 460 - wPoints - wSlash - wPrice, y + 20, price, 2, shopColour, 0);
     if (price != " ") s::draw_text_outline_ext_a(x + 460 - wPoints - wSlash, y + 20, "/", 2, shopColour, 0);
     s::draw_text_outline_ext_a(x + 460 - wPoints, y + 20, points, 2, pointsColour, 0);

@@ -12,6 +12,8 @@ namespace {
 using target::self;
 
 constexpr int kJumpAction = 11;
+constexpr int kKeyboardPad = 69;
+constexpr double kPromptScale = 1.4;   // a prompt of size 3
 // The start-build board's big line and the hold line under it: their outlines (4 and 6 pixels)
 // and a gap of 4 between the two rims.
 constexpr int kHoldLineClearance = 4 + 6 + 4;
@@ -66,7 +68,20 @@ bool DrawBoard(const Board& board, bool backwardsOnly = false) {
     s::draw_text_outline_ext_a(x, y1, Text(board.first), board.first.size, global[g::shopcol], 1);
     if (board.second.key)
         s::draw_text_outline_ext_a(x, y2, Text(board.second), board.second.size, global[g::shopcol], 1);
-    if (board.promptDy != 0) s::draw_key(x, y2 + board.promptDy, global[board.pad], global[board.key], 0, 0, 3, 0);
+    if (board.promptDy != 0) {
+        // A key cap stands down from its y, a pad's or a mouse button's glyph hangs about its
+        // centre: the glyph goes half its height lower, so that it too stands under the line (the
+        // pad's A hung over "jumping").
+        Value key = global[board.key];
+        bool cap = global[g::os_type] != 21 && global[g::playerpad][0] == kKeyboardPad && !(key == 1 || key == 2 || key == 3);
+        Value py = y2 + board.promptDy;
+        if (!cap) {
+            Value glyph = global[g::playerpad][0] == kKeyboardPad && global[g::os_type] != 21 ? global[g::ms_btn][global[g::fntid]]
+                                                                                                : global[g::gpbtn][global[g::fntid]];
+            py += b::sprite_get_yoffset(glyph) * kPromptScale;
+        }
+        s::draw_key(x, py, global[board.pad], key, 0, 0, 3, 0);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "copter_room.h"
 #include "game/gui/draw_spy.h"
+#include "game/gui/drawn_boxes.h"
 #include "harness/call_recorder.h"
 
 namespace copter_test {
@@ -264,6 +265,82 @@ TEST_F(CopterLook, TheFinishHintsKeySignStandsClearOfItsText) {
         ASSERT_GE(left, 0) << c.what << ": no key sign";
         EXPECT_GE(left, textEnd + 8) << c.what;
     }
+}
+
+// A helicopter at either edge of the view keeps its hint whole inside it, text, box and key sign,
+// by the keys and by a pad ("done building? hold" was cut to "one building? hold" on the left); one
+// in the middle keeps it centred under itself.
+TEST_F(CopterLook, TheHintStandsInsideTheViewAtItsEdges) {
+    // The language's own fonts, whose outlined texts are drawn afresh every frame.
+    s::loc_check_font();
+    const double guiW = Value(b::display_get_gui_width()).Real();
+    const Value camera = global[g::view_camera][0];
+    const double left = Value(b::camera_get_view_x(camera)).Real();
+    const std::set<double> glyphs = {471, 472, 473, 474, 494};
+    for (double device : {69.0, 0.0}) {
+        for (double info : {0.0, 1.0, 2.0}) {
+            for (double at_ : {left + 4, left + guiW / 2, left + guiW - 4}) {
+                SCOPED_TRACE(std::string(device == 69 ? "keys" : "pad") + ", hint " + std::to_string((int)info) + " at " +
+                             std::to_string((int)at_));
+                Value id = Copter(at_, 600);
+                global[g::playerpad][at(id)[v::playernr]] = device;
+                at(id)[v::info] = info;
+                gui_test::DrawnBoxes boxes;
+                TSL_WITH(id) { s::scr_copter_draw_info(); }
+                std::vector<gui_test::DrawnBox> shown = boxes.Texts();
+                for (const gui_test::DrawnBox& g : boxes.SpritesOf(glyphs)) shown.push_back(g);
+                ASSERT_FALSE(boxes.Texts().empty());
+                double lo = 1e9, hi = -1e9;
+                for (const gui_test::DrawnBox& b : shown) {
+                    EXPECT_GE(b.left, 0) << b.Name();
+                    EXPECT_LE(b.right, guiW) << b.Name();
+                    lo = std::min(lo, b.left);
+                    hi = std::max(hi, b.right);
+                }
+                if (at_ == left + guiW / 2) EXPECT_NEAR((lo + hi) / 2, guiW / 2, 40) << "centred under the helicopter";
+                global[g::playerpad][at(id)[v::playernr]] = 69;
+                b::instance_destroy(id);
+            }
+        }
+    }
+}
+
+// The done prompt is drawn once a frame: while the build clock at the top shows it the helicopter's
+// finish hint leaves it to the clock, and in the clock's last five seconds, where the clock shows
+// only its red seconds, the hint shows it. In the campaign the hint gives way alike.
+TEST_F(CopterLook, TheDonePromptIsDrawnOnce) {
+    s::loc_check_font();
+    global[g::gameroom] = global[g::room];
+    global[g::pause] = 0;
+    Value control = b::instance_find(o::obj_control, 0);
+    at(control)[v::build] = 1;
+    at(control)[v::buildstart] = 0;
+    at(control)[v::firstbuildstart] = 0;
+    at(control)[v::quiting] = 0;
+    Value id = Copter(1000, 600);
+    struct Case {
+        const char* mode;
+        double left;
+        bool hint;   // the helicopter's hint shows the prompt
+    } cases[] = {{"alltogether", 30, false}, {"alltogether", 3, true}, {"sp_campaign", 30, false}, {"sp_campaign", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + ", " + std::to_string((int)c.left) + " s left");
+        global[g::gamemode] = c.mode;
+        at(control)[v::turntime] = c.left;
+        at(id)[v::info] = 2;
+        // The campaign's clock is part of its level HUD, which the whole level runs: there the
+        // helicopter's hint alone is read; the match's clock is drawn beside it.
+        const bool campaign = std::string(c.mode) == "sp_campaign";
+        gui_test::DrawnBoxes boxes;
+        if (!campaign) TSL_WITH(control) { s::scr_gui_build_time(); }
+        const size_t byClock = boxes.Texts().size();
+        TSL_WITH(id) { s::scr_copter_draw_info(); }
+        int prompts = 0;
+        for (const gui_test::DrawnBox& t : boxes.Texts()) prompts += Upper(t.text).find("DONE BUILDING") != std::string::npos;
+        if (!campaign) EXPECT_EQ(prompts, 1);
+        EXPECT_EQ(boxes.Texts().size() > byClock, c.hint) << "the helicopter's hint";
+    }
+    global[g::gamemode] = "alltogether";
 }
 
 // A paused game, a player in the shop or ready, or a menu over the game: no hint, no gauge, no call,

@@ -1,11 +1,13 @@
 // Texts that stand clear of each other: the stars board behind the start waits while a build round
 // opens with its banner and its hint to the crates or the shop; the map's gold gate at level 10 keeps
-// its boxes inside the window and names the levels whose gold is still to win.
+// its boxes inside the window and names the levels whose gold is still to win; the map's car slot
+// names its choice clear of the foot's buttons.
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "campaign_drive.h"
+#include "game/gui/drawn_boxes.h"
 
 namespace campaign_test {
 namespace {
@@ -116,6 +118,49 @@ TEST_F(TextsClear, TheGoldGateStaysInsideTheWindowAndNamesTheLevelsStillToGiveGo
         ++boxes;
     }
     EXPECT_EQ(boxes, 2);
+}
+
+// The map's car slot stands in the foot's row, right of the unlock button: "choose a car player 1"
+// while the player holds no car, "change car player 1 ?" while the keys stand on it, each clear of
+// the unlock button's words and of every box's edge (it lay over the button, across its edge).
+TEST_F(TextsClear, TheMapsCarSlotNamesItsChoiceClearOfTheFootsButtons) {
+    Boot();
+    if (IsSkipped() || HasFatalFailure()) return;
+    MapWith(3);
+    if (HasFatalFailure()) return;
+    game.MouseMove(2, 2);
+    game.Step(2);
+    struct Case {
+        const char* what;
+        bool car;
+        const char* text;
+    } cases[] = {{"no car", false, "choose a car player 1"}, {"a car, the keys on the slot", true, "change car player 1 ?"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::carselected][0] = c.car ? 1 : 0;
+            global[g::playercartype][0] = 0;
+        }
+        // The keys walk the foot's row to the slot.
+        const Value slot = First(o::obj_car_select);
+        for (int guard = 0; c.car && guard < 12 && !(game.Get(slot, v::gpselected) == Value(1)); ++guard) {
+            Tap(kDownKey);
+            game.Step(8);
+        }
+        if (c.car) ASSERT_EQ(game.Get(slot, v::gpselected), Value(1)) << "the keys reach the car slot";
+        game.Step(1);
+        gui_test::DrawnBoxes boxes;
+        game.Step(1);
+        EXPECT_EQ(boxes.TextsWith(c.text).size(), 1u) << c.text;
+        EXPECT_TRUE(boxes.TextsWith("  ").empty()) << "one blank between words";
+        EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>());
+        // The key count stands on the unlock button's corner as its badge: only the slot's text is read.
+        std::vector<std::string> across;
+        for (const std::string& a : boxes.AcrossEdges(boxes.SpritesOf({452, 424})))
+            if (a.find(c.text) != std::string::npos) across.push_back(a);
+        EXPECT_EQ(across, std::vector<std::string>());
+    }
 }
 
 }  // namespace

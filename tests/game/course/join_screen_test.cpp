@@ -5,6 +5,7 @@
 #include <map>
 
 #include "game/gui/draw_spy.h"
+#include "game/gui/drawn_boxes.h"
 #include "join_room.h"
 
 namespace course_test {
@@ -43,7 +44,8 @@ protected:
             }
             std::string text = c.Text(2);
             const std::string name = Value(b::string_upper(global[g::playername][slot])).Text();
-            bool expectedColours = text == kAdd ? c.colour == 16777215u : c.colour == 0u;
+            const bool add = text == kAdd || text == "ADD GAMEPAD";
+            bool expectedColours = add ? c.colour == 16777215u : c.colour == 0u;
             EXPECT_TRUE(expectedColours) << text << " in colour " << c.colour;
             slots[slot].push_back(text == name ? kName : text);
         }
@@ -103,6 +105,30 @@ TEST_F(JoinScreen, ARemotePlayerUsesNoLocalDevice) {
     global[g::g_rpc_net_local_uid] = 0;
     EXPECT_EQ(remote, (Slots{{}, {kName, kKeyboard}, {kAdd}, {kAdd}}));
     EXPECT_EQ(local, (Slots{{}, {kAdd}, {kAdd}, {kAdd}}));
+}
+
+// In English the keyboard's prompt names the key that starts, as bound (a keyboard has no start
+// button: "press start" told its player of none), and the pad's its start; each box stands clear of
+// the slot's name box above it.
+TEST_F(JoinScreen, TheKeyboardsPromptNamesItsStartKey) {
+    global[g::loc_debug] = 0;
+    int pad = game.AttachController();
+    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    game.Step(1);
+    struct Case {
+        double key;
+        const char* keyboard;
+    } cases[] = {{13, "PRESS ENTER"}, {32, "PRESS SPC"}, {75, "PRESS K"}};
+    const double bound = Value(global[g::kb_key_start1]).Real();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyboard);
+        global[g::kb_key_start1] = c.key;
+        EXPECT_EQ(Screen(), (Slots{{kName, c.keyboard}, {kName, "PRESS START"}, {"ADD GAMEPAD"}, {"ADD GAMEPAD"}}));
+        gui_test::DrawnBoxes boxes;
+        TSL_WITH(spawn) { b::event_perform(k::ev_draw, 64); }
+        EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>());
+    }
+    global[g::kb_key_start1] = bound;
 }
 
 }  // namespace

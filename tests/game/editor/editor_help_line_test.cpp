@@ -155,16 +155,17 @@ TEST_F(EditorHelpLine, TheChooseAndPickUpLines) {
     struct Case {
         const char* name;
         int partchosen, cat;
-        bool pickingup;
+        bool under;   // a placed part under the pointer
         bool choose, part, pickup;
     };
-    // The held part (1, 2) is of kind 1 here: place, then the rotate prompt.
+    // The held part (1, 2) is of kind 1 here: place, then the rotate prompt. A placed part under
+    // the pointer is picked up only with nothing held.
     const Case cases[] = {
         {"nothing held", 0, 99, false, true, false, false},
         {"a part named but not held", 0, 1, false, true, true, false},
         {"held", 1, 1, false, false, true, false},
-        {"picking up a held part", 1, 1, true, false, false, true},
-        {"picking up with nothing held", 0, 99, true, false, false, true},
+        {"a placed part under the pointer, one held", 1, 1, true, false, true, false},
+        {"a placed part under the pointer, nothing held", 0, 99, true, false, false, true},
     };
     const Value kept = global[g::parthelptxt][1][2];
     global[g::parthelptxt][1][2] = 1;
@@ -172,7 +173,10 @@ TEST_F(EditorHelpLine, TheChooseAndPickUpLines) {
         Hold(1, 2);
         at(editor)[v::partchosen] = c.partchosen;
         at(editor)[v::cat] = c.cat;
-        at(editor)[v::pickingup] = c.pickingup ? 1 : 0;
+        Value placed = -4;
+        if (c.under)
+            placed = Place(o::obj_platform_6x1, Value(global[g::mouse_game_x]).Real(), Value(global[g::mouse_game_y]).Real(), 0, 3);
+        if (c.under) game.Step(1);
         // Each line starts at the line's start, the one after the other.
         std::vector<Shown> want;
         if (c.choose) {
@@ -200,9 +204,12 @@ TEST_F(EditorHelpLine, TheChooseAndPickUpLines) {
             want.insert(want.end(), l.out.begin(), l.out.end());
         }
         EXPECT_EQ(DrawnLine(), want) << c.name;
+        if (c.under) {
+            b::instance_destroy(placed);
+            game.Step(1);
+        }
     }
     global[g::parthelptxt][1][2] = kept;
-    at(editor)[v::pickingup] = 0;
 }
 
 // Every prompt and icon of the line stands clear of the others, on the keyboard and on a pad, for

@@ -152,6 +152,43 @@ TEST_F(TestPlay, InAndOutWithTheLevelAsItStood) {
     EXPECT_EQ(Levels(), levels);
 }
 
+// A part under the pointer as the drive begins offers its pick-up line; the drive puts the level
+// back with new instances of the parts, and the pointer over no part afterwards offers the choose
+// line again (the pick-up line stood, "pick up" and "delete" over nothing).
+TEST_F(TestPlay, AfterADriveThePointerOverNoPartOffersNoPickUp) {
+    Settle();
+    Course();
+    game.Step(2);
+    PointAt(900, 300);
+    game.Step(1);
+    const double gx = Value(global[g::mouse_game_x]).Real(), gy = Value(global[g::mouse_game_y]).Real();
+    Place(o::obj_platform_6x1, gx, gy, 0, 3);
+    game.Step(2);
+    ASSERT_EQ(Ed(v::pickingup), Value(1)) << "the part under the pointer offers its pick-up";
+    Tap(kKeyE);
+    ASSERT_EQ(Ed(v::testing), Value(1));
+    game.Step(2);
+    Tap(kKeyE);
+    ASSERT_EQ(Ed(v::testing), Value(0));
+    // Away from the part, and from the tool column, whose hover hides the line.
+    PointAt(1500, 150);
+    game.Step(2);
+    ASSERT_EQ(Value(s::instance_place_either(global[g::mouse_game_x], global[g::mouse_game_y], o::obj_static_parent,
+                                             o::obj_dynamic_parent, o::obj_special_parent, o::obj_checkpoint_parent,
+                                             o::obj_indestructible_parent, o::obj_particle_parent)),
+              Value(-4))
+        << "the pointer over no part";
+    EXPECT_EQ(Ed(v::pickingup), Value(0));
+    CallRecorder measured({"string_width"});
+    game.Step(1);
+    std::set<std::string> words;
+    for (const RecordedCall& c : measured.calls)
+        if (c.self == editor.Real() && is_string(c.args[0])) words.insert(Value(c.args[0]).Text());
+    EXPECT_EQ(words.count("pick up"), 0u);
+    EXPECT_EQ(words.count("delete"), 0u);
+    EXPECT_EQ(words.count("choose"), 1u) << "the choose line";
+}
+
 TEST_F(TestPlay, EveryModelLockedTakesModelZero) {
     Settle();
     Course();

@@ -97,7 +97,7 @@ TEST_F(BuildStart, TheFirstFrameStartsTheRoundTimersAndTheBannerCountsDown) {
             std::string left = Value(b::string(C(v::turntime))).Text();
             std::vector<uint8_t> expected = Alone([&] {
                 if (!s.banner) ExpectedBuildClock(left.c_str(), false, kKeyboard);
-                if (s.banner) ExpectedBanner("TRACK BUILDING", true, "round2");
+                if (s.banner) ExpectedBanner("TRACK BUILDING", true, "round 2");
                 ExpectedCountdown(s.seconds, s.go);
             });
             EXPECT_TRUE(screen == expected) << "frame " << frame << ": " << screen.size() << " and "
@@ -106,7 +106,7 @@ TEST_F(BuildStart, TheFirstFrameStartsTheRoundTimersAndTheBannerCountsDown) {
                 // The records tell one number from the next.
                 std::vector<uint8_t> other = Alone([&] {
                     if (!s.banner) ExpectedBuildClock(left.c_str(), false, kKeyboard);
-                    if (s.banner) ExpectedBanner("TRACK BUILDING", true, "round2");
+                    if (s.banner) ExpectedBanner("TRACK BUILDING", true, "round 2");
                     ExpectedCountdown(s.seconds + 1, s.go);
                 });
                 EXPECT_FALSE(screen == other) << "frame " << frame;
@@ -142,14 +142,15 @@ TEST_F(BuildStart, TheTitleAndTheRoundLine) {
         const char* line;   // null: none
     };
     const Case cases[] = {
-        {"a middle round: the label and the number without a blank", {}, 0, 2, 5, "TRACK BUILDING", true, "round2"},
+        {"a middle round: the label and the number one blank apart", {}, 0, 2, 5, "TRACK BUILDING", true, "round 2"},
         {"the last round", {}, 0, 5, 5, "TRACK BUILDING", true, "last chance"},
         {"the last round, translated", lastRound, 0, 5, 5, "TRACK BUILDING", true, "letzte Chance"},
         {"round 0 of a match of rounds: no line", {}, 0, 0, 5, "TRACK BUILDING", true, nullptr},
         {"round 0 of a match of no rounds is its last", {}, 0, 0, 0, "TRACK BUILDING", true, "last chance"},
-        {"a title of 15 characters is boxed", fifteen, 0, 3, 5, "STRECKE BAUEN!!", true, "round3"},
-        {"a title of 16 characters has no box", sixteen, 0, 3, 5, "STRECKE BAUEN!!!", false, "Runde 3"},
-        {"the tank game's title", {}, 1, 1, 5, "PREPARE FOR BATTLE", false, "round1"},
+        {"a title of 15 characters is boxed", fifteen, 0, 3, 5, "STRECKE BAUEN!!", true, "round 3"},
+        {"a title of 16 characters has no box; a label with its own blank keeps one", sixteen, 0, 3, 5, "STRECKE BAUEN!!!", false,
+         "Runde 3"},
+        {"the tank game's title", {}, 1, 1, 5, "PREPARE FOR BATTLE", false, "round 1"},
     };
     for (const Case& c : cases) {
         // The tank game's title has a section of its own; both sections hold the same rows.

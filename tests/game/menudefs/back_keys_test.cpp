@@ -34,9 +34,10 @@ protected:
             Press(key);
             return;
         }
-        int button = key == kDown ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
-                     : key == kUp ? SDL_CONTROLLER_BUTTON_DPAD_UP
-                                  : SDL_CONTROLLER_BUTTON_A;
+        int button = key == kDown   ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                     : key == kUp   ? SDL_CONTROLLER_BUTTON_DPAD_UP
+                     : key == kBack ? SDL_CONTROLLER_BUTTON_B
+                                    : SDL_CONTROLLER_BUTTON_A;
         game.PadButton(pad, button, true);
         game.Step(1);
         game.PadButton(pad, button, false);
@@ -121,6 +122,53 @@ TEST_F(BackKeys, ThePartysLevelPageOpensOnItsSelector) {
         Press(kAccept);
         ASSERT_TRUE(Shows(v::mr_party));
     }
+}
+
+// The Multiplayer page left by its way back comes back on its first item, however it was left: BACK
+// by Return, Escape from an item, the pad's B; left forward through LAN, it comes back from the LAN
+// page on LAN, the item it was left from. A selection left on BACK took the next Return straight
+// back to the main menu.
+TEST_F(BackKeys, TheMultiplayerPageComesBackOnTheItemLeftFromOrItsFirst) {
+    Start(true);
+    int pad = PadOrKeys(true);
+    if (pad == -2) GTEST_SKIP() << "no game controller support here";
+    game.MouseMove(2, 2);
+    game.Step(1);
+    auto open = [&] {
+        ASSERT_TRUE(Shows(v::mr_main));
+        Choose(1);
+        ASSERT_TRUE(Shows(v::mr_multiplayer));
+    };
+    auto first = [&] { return Items()[Selected()].Text() == "party game"; };
+    struct Case {
+        const char* what;
+        int on;   // the item the player stands on: 0 the first, 1 the second, 2 BACK
+        int key;  // the way back: Return on BACK, Escape, or -1 the pad's B
+    } cases[] = {{"Return on BACK", 2, kAccept}, {"Escape on LAN", 1, kBack}, {"Escape on party game", 0, kBack},
+                 {"the pad's B on LAN", 1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(first()) << "opens on its first item";
+        for (int k = 0; k < c.on; ++k) Press(kDown);
+        if (c.key == -1) Tap(kBack, pad);
+        else Press(c.key);
+        ASSERT_TRUE(Shows(v::mr_main));
+        open();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(first()) << "back on " << Items()[Selected()].kind << " " << Items()[Selected()].Text();
+        Press(kBack);
+    }
+    // Left forward through LAN and back from the LAN page: on LAN.
+    open();
+    Press(kDown);
+    ASSERT_EQ(Items()[Selected()].Text(), "LAN");
+    Press(kAccept);
+    ASSERT_TRUE(Shows(v::mr_lan));
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_multiplayer));
+    EXPECT_EQ(Items()[Selected()].Text(), "LAN");
 }
 
 }  // namespace

@@ -250,5 +250,29 @@ TEST_F(AddPlayersPopUp, SaysWhereThePlayersOfTheMatchJoin) {
     }
 }
 
+// A player's row with the keys on it, the player holding a car, asks to change it in words one
+// blank apart ("change car ann lee ?": the label's own trailing blank and the one put after it made
+// two).
+TEST_F(AddPlayersPopUp, ACarRowOnTheKeysAsksToChangeTheCarOneBlankBetweenWords) {
+    Open();
+    if (HasFatalFailure()) return;
+    if (Players() == 0) {
+        while (On().first != kAdd) Key(kDown);
+        Key(kAccept);
+        ASSERT_EQ(Players(), 1);
+    }
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::playername][0] = "ann lee";
+        global[g::carselected][0] = 1;
+    }
+    for (int guard = 0; guard < 8 && On() != std::make_pair(kCar, 0); ++guard) Key(kDown);
+    ASSERT_EQ(On(), std::make_pair(kCar, 0));
+    Capture();
+    EXPECT_EQ(boxes->TextsWith("change car ann lee ?").size(), 1u);
+    EXPECT_TRUE(boxes->TextsWith("  ").empty()) << "no two blanks together";
+    ExpectClear("the keys on a car row");
+}
+
 }  // namespace
 }  // namespace title_menu_test

@@ -282,35 +282,40 @@ TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
     }
 }
 
-// A reply that stops after its headers, or after part of the archive, until the runtime gives it
-// up (its stall limit made short here): while it lasts no page says the level is installed and
-// nothing is listed, and the bytes so far and the seconds show it under way; then the failure is
-// told on the page the player waits on, or on the level page reopened, which offers "Install"
-// again, and that installs the level.
+// A reply that never comes, that stops after its headers, or after part of the archive, until the
+// runtime gives it up (its stall limit made short here): while it lasts no page says the level is
+// installed and nothing is listed, and the bytes so far and the seconds show it under way; then the
+// failure is told, as it was (nothing of the archive came, or the service stopped sending it), on
+// the page the player waits on, or on the level page reopened, which offers "Install" again, and
+// that installs the level.
 TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain) {
     const std::string reply = HttpReplyBytes(200, SavedZip("docks"), {{"Content-Type", "application/zip"}});
     const size_t headers = reply.find("\r\n\r\n") + 4;
     const size_t half = (reply.size() - headers) / 2;
+    const char* kNothing = "Download failed for mod 12345: the download never began: nothing of the archive came";
+    const char* kNothingLabel = "label:DOWNLOAD FAILED: THE DOWNLOAD NEVER BEGAN: NOTHING OF THE ARCHIVE CAME";
     const char* kStalled = "Download failed for mod 12345: the download stalled: the service stopped sending the archive";
     const char* kStalledLabel = "label:DOWNLOAD FAILED: THE DOWNLOAD STALLED: THE SERVICE STOPPED SENDING THE ARCHIVE";
     struct Case {
         const char* what;
-        size_t sent;   // bytes of the body sent before the stall
+        bool head;     // the reply's headers are sent
+        size_t sent;   // bytes of the body sent after them before the stall
         bool leave;    // the wait page left and the level page reopened
         const char* message;
         const char* label;
     } cases[] = {
-        {"nothing after the headers, on the wait page", 0, false, kStalled, kStalledLabel},
-        {"nothing after the headers, the page reopened", 0, true, kStalled, kStalledLabel},
+        {"no reply at all, on the wait page", false, 0, false, kNothing, kNothingLabel},
+        {"nothing after the headers, on the wait page", true, 0, false, kNothing, kNothingLabel},
+        {"nothing after the headers, the page reopened", true, 0, true, kNothing, kNothingLabel},
         // What came before the stall is no whole reply, so nothing reaches the extraction.
-        {"half the archive, then nothing", half, false, kStalled, kStalledLabel},
+        {"half the archive, then nothing", true, half, false, kStalled, kStalledLabel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HttpReq_SetStallSeconds(2);
         List("aa11");
         service.Reply("GET", "/files/12345.zip", reply);
-        service.server.Hold("/v1/files/12345.zip", headers + c.sent);
+        service.server.Hold("/v1/files/12345.zip", c.head ? headers + c.sent : 0);
         Begin();
         ToPage();
         Choose("button:Install");

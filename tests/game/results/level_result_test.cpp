@@ -310,17 +310,20 @@ TEST_F(LevelResult, PanelAndPageAfterAFirstCompletion) {
 }
 
 // With a previous time the third row shows the old time and the difference, faster in the shop
-// colour and slower (an equal time too) in the second colour.
+// colour and slower in the second colour; an equal time is neither, in white with no word.
 TEST_F(LevelResult, PreviousTimeRow) {
+    enum Tint { kShop, kSecond, kPlain };
     struct Case {
         const char* what;
         double time;
-        const char* word;
-        bool shopColour;
-    } cases[] = {{"faster", 9.0, "faster", true}, {"equal", 10.0, "slower", false}, {"slower", 11.0, "slower", false}};
+        const char* shown;
+        Tint tint;
+    } cases[] = {{"faster", 9.0, "0:01.00 faster", kShop},
+                 {"equal", 10.0, "0:00.00", kPlain},
+                 {"slower", 11.0, "0:01.00 slower", kSecond}};
     for (const Case& c : cases) {
         global[g::sp_leveltime][0] = 10.0;
-        Value screen = Finish(c.time, 0, c.shopColour);
+        Value screen = Finish(c.time, 0, c.tint == kShop);
         ASSERT_EQ(at(screen)[v::showsum], Value(1)) << c.what;
         spy->Clear();
         StepScreen(1);
@@ -331,34 +334,67 @@ TEST_F(LevelResult, PreviousTimeRow) {
         const DrawCall* old = Drawn(Value(s::string_of_time(10.0)).Text());
         ASSERT_NE(old, nullptr) << c.what;
         EXPECT_EQ(old->Arg(0), l + 180) << c.what;
-        Value diff = s::string_of_time(std::fabs(c.time - 10.0)) + " " + c.word;
-        const DrawCall* d = Drawn(diff.Text());
-        ASSERT_NE(d, nullptr) << c.what << ": " << diff.Text();
+        const DrawCall* d = Drawn(c.shown);
+        ASSERT_NE(d, nullptr) << c.what << ": " << c.shown;
         EXPECT_EQ(d->Arg(0), l + 210) << c.what;
         EXPECT_EQ(d->halign, 0) << c.what;
-        double expected = c.shopColour ? Real(global[g::shopcol]) : Real(Value(global[g::colour])[2]);
+        double expected = c.tint == kShop     ? Real(global[g::shopcol])
+                          : c.tint == kSecond ? Real(Value(global[g::colour])[2])
+                                              : kWhite;
         EXPECT_EQ(d->colour, (uint32_t)expected) << c.what;
         b::instance_destroy(screen);
         TSL_WITH(o::obj_menu) { b::instance_destroy(); }
     }
 }
 
-// The difference is the times' own, cut to the hundredth as the clock's times are, not rounded:
-// 12.288 to 10.179 is "0:02.10 faster", 9.991 to 35.758 "0:25.76 slower".
-TEST_F(LevelResult, TheDifferenceIsCutToTheHundredth) {
+// The difference is that of the two times as the row shows them, each cut to the hundredth as the
+// clock's times are: 0:04.83 to 0:05.00 is "0:00.17 slower" (the doubles' own difference is
+// 0.16999...), 0:12.28 to 0:10.17 "0:02.11 faster", 0:09.99 to 0:35.75 "0:25.76 slower"; two times
+// shown alike, 0:07.41 and 0:07.41, differ by nothing.
+TEST_F(LevelResult, TheDifferenceIsThatOfTheShownTimes) {
     struct Case {
         double prev, time;
         const char* shown;
-    } cases[] = {{12.288, 10.179, "0:02.10 faster"}, {9.991, 35.758, "0:25.76 slower"}};
+    } cases[] = {{4.83, 5.0, "0:00.17 slower"},
+                 {5.0, 4.83, "0:00.17 faster"},
+                 {12.288, 10.179, "0:02.11 faster"},
+                 {9.991, 35.758, "0:25.76 slower"},
+                 {1.0, 1.29, "0:00.29 slower"},
+                 {7.414, 7.411, "0:00.00"},
+                 {61.5, 59.49, "0:02.01 faster"}};
     for (const Case& c : cases) {
         global[g::sp_leveltime][0] = c.prev;
         Value screen = Finish(c.time, 0, c.time < c.prev);
+        // A medal's time shows its medal first: the panel comes after it.
+        for (int k = 0; k < 4 * 30 && !Value(at(screen)[v::showsum]); ++k) StepScreen(1);
         spy->Clear();
         StepScreen(1);
         EXPECT_NE(Drawn(c.shown), nullptr) << c.shown;
         b::instance_destroy(screen);
         TSL_WITH(o::obj_menu) { b::instance_destroy(); }
     }
+}
+
+// The stars row has a figure in every run: the stars drawn, or "0" in the times' column for a run
+// without one (the row stood empty); Escape on the page goes back to the map, as Continue does.
+TEST_F(LevelResult, TheStarsRowShowsNoStarAsZeroAndEscapeGoesBackToTheMap) {
+    Value screen = Finish(19.0, 0, true);
+    ASSERT_EQ(at(screen)[v::showsum], Value(1));
+    StepScreen(1);
+    const DrawCall* finish = Drawn("finish time");
+    ASSERT_NE(finish, nullptr);
+    const DrawCall* zero = Drawn("0");
+    ASSERT_NE(zero, nullptr) << "the stars row's figure";
+    EXPECT_EQ((std::vector<double>{zero->Arg(0), zero->Arg(1), (double)zero->halign}),
+              (std::vector<double>{finish->Arg(0) + 180, 280, 2}));
+    StepScreen(29);
+    ASSERT_TRUE(b::instance_exists(o::obj_menu));
+    ASSERT_TRUE(Same(o::obj_menu[v::mr_current], o::obj_menu[v::mr_gamesum_sp]));
+    game.MouseMove(2, 2);
+    game.KeyDown(27);
+    StepScreen(1);
+    game.KeyUp(27);
+    EXPECT_TRUE(game.StepToRoom(41, 10)) << "the map";
 }
 
 // A medal is presented first: the page comes after one second, the panel after three.

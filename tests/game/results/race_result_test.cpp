@@ -109,6 +109,12 @@ TEST_F(RaceResult, LocalTwoPlayerRace) {
                   (std::vector<double>{labelX, 240.0 + 40 * row, 16777215, 2}))
             << labels[row - 1];
     }
+    // The stars row has a figure in each column: player 1's star, and "0" for player 0, who has
+    // none (the row stood empty there).
+    std::vector<double> zeros;
+    for (const DrawCall& c : spy->Of("draw_text"))
+        if (c.Text(2) == "0" && c.Arg(1) == 240 + 40) zeros.push_back(c.Arg(0));
+    EXPECT_EQ(zeros, std::vector<double>({labelX + 180}));
     const DrawCall* counted = Drawn(Value(s::string_of_time(7.4)).Text());
     ASSERT_NE(counted, nullptr);
     EXPECT_EQ(counted->Arg(0), labelX + 360) << "player 1's column";

@@ -123,7 +123,7 @@ TEST_F(ShopInfoLine, EachStateDrawsItsTextsInTheirColours) {
             b::draw_set_font(global[g::fnt][global[g::fntid]]);
             Value price = c.price ? c.price : " ";
             Value wPoints = b::string_width(c.points), wPrice = b::string_width(price), wSlash = b::string_width("/");
-            s::draw_text_outline_ext_a(kX + 18, kY + 21, c.info, 1, c.infoColour, 0);
+            s::draw_text_outline_ext_a(kX + 88, kY + 21, c.info, 1, c.infoColour, 0);
             s::draw_text_outline_ext_a(kX + 460 - wPoints - wSlash - wPrice, kY + 20, price, 2, kShopBlue, 0);
             if (c.price) s::draw_text_outline_ext_a(kX + 460 - wPoints - wSlash, kY + 20, "/", 2, kShopBlue, 0);
             s::draw_text_outline_ext_a(kX + 460 - wPoints, kY + 20, c.points, 2, c.pointsColour, 0);
@@ -132,9 +132,9 @@ TEST_F(ShopInfoLine, EachStateDrawsItsTextsInTheirColours) {
         EXPECT_TRUE(line == expected) << c.what << ": " << line.size() << " and " << expected.size() << " bytes";
         // The records tell the colours apart: the same texts with the other info colour differ.
         std::vector<uint8_t> recoloured = Drawn([&] {
-            s::draw_text_outline_ext_a(kX + 18, kY + 21, c.info, 1, c.infoColour == kWhite ? kWarning : kWhite, 0);
+            s::draw_text_outline_ext_a(kX + 88, kY + 21, c.info, 1, c.infoColour == kWhite ? kWarning : kWhite, 0);
         });
-        std::vector<uint8_t> infoAlone = Drawn([&] { s::draw_text_outline_ext_a(kX + 18, kY + 21, c.info, 1, c.infoColour, 0); });
+        std::vector<uint8_t> infoAlone = Drawn([&] { s::draw_text_outline_ext_a(kX + 88, kY + 21, c.info, 1, c.infoColour, 0); });
         EXPECT_FALSE(recoloured == infoAlone) << c.what;
     }
     global[g::part_locked][1][2] = lockedBefore;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game_code.h"
+#include "game/gui/drawn_boxes.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
 #include "script/code.h"
@@ -100,6 +101,63 @@ TEST(ToldDraw, TheClockEndsOnLevelHealthAndADrawStandsAsLongAsACheer) {
     EXPECT_EQ(marks.won[1], 0);
     EXPECT_EQ(marks.open[1], 5);
     EXPECT_EQ(game.Get(o::obj_control, v::draw_banner), Value(0));
+    EXPECT_EQ(game.Unannounced(), "");
+    game.Finish();
+}
+
+// Whether an outlined text of these words was drawn among the calls recorded.
+bool Told(const CallRecorder& texts, const char* words) {
+    for (const RecordedCall& call : texts.calls)
+        for (const Value& a : call.args)
+            if (is_string(a) && a.Text() && std::string(a.Text()) == words) return true;
+    return false;
+}
+
+// A trick the battle's last second scored ("close call": time up above the void) waits, as it waits
+// for a victor's cheer: "A draw!" stands alone over the arena, no text over it (an outlined text
+// drawn again is replayed whole, so its boxes are read in the banner's first frame).
+TEST(ToldDraw, ADrawStandsClearOfTheLastSecondsTrickText) {
+    GameHarness game;
+    int device = -1;
+    ASSERT_GE(StartTankMatch(game, device), 0) << game.Error();
+    ASSERT_TRUE(EnterArena(game, kOpeningArena, kNextArena));
+    ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+    const int speed = game.Global(g::room_speed).Int();
+    {
+        Frame frame("test", nullptr, nullptr);
+        o::obj_control[v::turntime] = 1;
+    }
+    int told = 0, trick = 0;
+    for (int frames = 0; frames < 8 * speed && game.Global(g::room).Int() == kOpeningArena; ++frames) {
+        if (game.Get(o::obj_control, v::draw_banner) == Value(1)) {
+            // The trick's announcement, as the points call makes it.
+            Frame frame("test", nullptr, nullptr);
+            global[g::actiontxt] = "close call";
+            global[g::pointaction] = 1;
+            TSL_WITH(o::obj_action_text) { target::self[v::pl] = 0; }
+        }
+        CallRecorder texts({"string_width"});
+        gui_test::DrawnBoxes boxes;
+        game.Step(1);
+        if (!Told(texts, "A draw!")) continue;
+        trick += Told(texts, "close call");
+        if (told++ > 0) continue;
+        std::vector<std::string> over;
+        for (const gui_test::DrawnBox& t : boxes.Texts()) {
+            if (t.text == "A draw!") continue;
+            // Against the banner's own boxes: its large outline rings it wider apart than the
+            // copies of one text are told apart by.
+            for (const gui_test::DrawnBox& banner : boxes.TextsWith("A draw!"))
+                if (t.Meets(banner, 1)) {
+                    over.push_back(t.Name());
+                    break;
+                }
+        }
+        EXPECT_FALSE(boxes.TextsWith("A draw!").empty()) << "the banner's first frame is drawn, not replayed";
+        EXPECT_EQ(over, std::vector<std::string>()) << "over the banner";
+    }
+    EXPECT_NEAR(told, 3 * speed, 2) << "the draw told";
+    EXPECT_EQ(trick, 0) << "frames of the banner with the trick's text";
     EXPECT_EQ(game.Unannounced(), "");
     game.Finish();
 }

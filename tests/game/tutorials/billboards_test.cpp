@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gui/drawn_boxes.h"
 #include "help_room.h"
 
 namespace tutorials_test {
@@ -110,6 +111,43 @@ TEST_F(Billboards, EachBoardsLinesChimeAndPause) {
         EXPECT_EQ(back.chimes, 0) << "once per billboard";
         b::instance_destroy(board);
     }
+}
+
+// Level 3's boards with a prompt, by the keyboard and by a pad: the key cap or the pad's glyph
+// stands under the lines, clear of them (the pad's A hung over "jumping"), and the lines clear of
+// each other.
+TEST_F(Billboards, APromptsGlyphStandsClearOfTheBoardsLines) {
+    s::loc_check_font();
+    global[g::fntid] = 0;
+    const std::pair<const char*, ObjectId> boards[] = {{"wall jump", o::obj_walljump_help}, {"jump", o::obj_jump_help}};
+    const double keyboard = Value(global[g::playerpad][0]).Real();
+    for (bool pad : {false, true}) {
+        global[g::playerpad][0] = pad ? 0 : keyboard;
+        for (const auto& [name, object] : boards) {
+            SCOPED_TRACE(std::string(name) + (pad ? ", by a pad" : ", by the keys"));
+            Value board = Board(object);
+            OnTheCar(board);
+            Next();
+            gui_test::DrawnBoxes boxes;
+            Frames(1);
+            const std::vector<gui_test::DrawnBox> glyphs = boxes.SpritesOf(
+                {494, Value(global[g::gpbtn][0]).Real(), Value(global[g::gpbtn][1]).Real(), Value(global[g::gpbtn][2]).Real()});
+            ASSERT_EQ(glyphs.size(), 1u) << "the prompt's one glyph";
+            EXPECT_EQ(glyphs[0].sprite == 494, !pad) << glyphs[0].Name();
+            // The cap's own label is centred in it.
+            const gui_test::DrawnBox& g = glyphs[0];
+            std::vector<std::string> under;
+            for (const gui_test::DrawnBox& t : boxes.Texts()) {
+                const double cx = (t.left + t.right) / 2, cy = (t.top + t.bottom) / 2;
+                const bool label = cx > g.left && cx < g.right && cy > g.top && cy < g.bottom;
+                if (t.Meets(g, 1) && !label) under.push_back(t.Name());
+            }
+            EXPECT_EQ(under, std::vector<std::string>()) << glyphs[0].Name();
+            EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>());
+            b::instance_destroy(board);
+        }
+    }
+    global[g::playerpad][0] = keyboard;
 }
 
 // The wall-jump and missed-checkpoint boards end once the first player has passed a checkpoint,
