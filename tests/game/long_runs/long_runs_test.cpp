@@ -154,9 +154,9 @@ void ExpectTimeFlat(const DrawWork& first, const DrawWork& later, const std::str
 }
 
 // What the process holds of the game's structures: the live lists, maps and grids, the instances,
-// the surfaces and the texture slots in use.
+// the surfaces, the texture slots in use, the sound emitters and the paths.
 struct Held {
-    int lists = 0, maps = 0, grids = 0, instances = 0, surfaces = 0, textures = 0;
+    int lists = 0, maps = 0, grids = 0, instances = 0, surfaces = 0, textures = 0, emitters = 0, paths = 0;
     static Held Now() {
         auto live = [](const auto& table) {
             int n = 0;
@@ -170,12 +170,17 @@ struct Held {
         h.instances = Command_InstanceNumber(-3);
         h.surfaces = Surface_Count();
         for (int id = 0; id < TextureTable_Count(); ++id) h.textures += GR_Texture_Exists(id);
+        Frame frame("test", nullptr, nullptr);
+        for (int id = 0; id < 4096; ++id) {
+            h.emitters += b::audio_emitter_exists(id) == Value(1);
+            h.paths += b::path_exists(id) == Value(1);
+        }
         return h;
     }
     std::string Text() const {
         return "lists " + std::to_string(lists) + ", maps " + std::to_string(maps) + ", grids " + std::to_string(grids) +
                ", instances " + std::to_string(instances) + ", surfaces " + std::to_string(surfaces) + ", textures " +
-               std::to_string(textures);
+               std::to_string(textures) + ", emitters " + std::to_string(emitters) + ", paths " + std::to_string(paths);
     }
     bool operator==(const Held&) const = default;
     friend void PrintTo(const Held& h, std::ostream* os) { *os << h.Text(); }
