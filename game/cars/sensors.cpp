@@ -53,3 +53,9 @@ TSL_EVENT(obj_frontrearcol, Step, 2) {
 TSL_EVENT(obj_frontrearcol, Destroy, 0) {
     if (s::qs_exists(self[v::statcollist], 2)) s::qs_list_destroy(self[v::statcollist]);
 }
+
+// A room that ends under the sensor (a restart, the next level) takes it without its destroy
+// event: its list goes with it here, or every race would leave one a car behind.
+TSL_EVENT(obj_frontrearcol, CleanUp, 0) {
+    if (s::qs_exists(self[v::statcollist], 2)) s::qs_list_destroy(self[v::statcollist]);
+}

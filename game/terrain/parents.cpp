@@ -145,3 +145,13 @@ TSL_EVENT(obj_checkpoint_parent, Destroy, 0) {
     s::qs_list_destroy(self[v::positionlist]);
     if (b::instance_exists(self[v::mymask])) b::instance_destroy(self[v::mymask]);
 }
+
+// A room that ends (a restart, the next level) takes its checkpoints without their destroy event:
+// their lists go here, or every race would leave two a checkpoint behind. It is the room-end event
+// and not a Clean Up one, which would also run after a destroy event that left the lists alone (a
+// checkpoint whose background went first). A checkpoint removed at its creation made none.
+TSL_EVENT(obj_checkpoint_parent, Other, 5) {
+    if (!b::variable_instance_exists(self[v::id], "lightlist")) return;
+    if (s::qs_exists(self[v::lightlist], 2)) s::qs_list_destroy(self[v::lightlist]);
+    if (s::qs_exists(self[v::positionlist], 2)) s::qs_list_destroy(self[v::positionlist]);
+}

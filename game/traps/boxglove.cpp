@@ -114,6 +114,8 @@ TSL_EVENT(obj_boxglove, Destroy, 0) {
     traps::FreeEmitter();
 }
 
+TSL_EVENT(obj_boxglove, CleanUp, 0) { traps::FreeEmitter(); }
+
 TSL_EVENT(obj_boxglove_front, PreCreate, 0) { b::event_inherited(); }
 
 TSL_EVENT(obj_boxglove_front, Create, 0) {

@@ -39,3 +39,5 @@ TSL_EVENT(obj_crow_foot, Step, 0) {
 }
 
 TSL_EVENT(obj_crow_foot, Destroy, 0) { traps::FreeEmitter(); }
+
+TSL_EVENT(obj_crow_foot, CleanUp, 0) { traps::FreeEmitter(); }

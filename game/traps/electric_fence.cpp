@@ -184,3 +184,5 @@ TSL_EVENT(obj_electric_fence, Collision, 266) {
 }
 
 TSL_EVENT(obj_electric_fence, Destroy, 0) { traps::FreeEmitter(); }
+
+TSL_EVENT(obj_electric_fence, CleanUp, 0) { traps::FreeEmitter(); }

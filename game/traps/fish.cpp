@@ -169,6 +169,13 @@ TSL_EVENT(obj_fish, Destroy, 0) {
     if (b::path_exists(self[v::mypath])) b::path_delete(self[v::mypath]);
 }
 
+// A room that ends takes the fish without its destroy event: its path goes with it here too.
+TSL_EVENT(obj_fish, CleanUp, 0) {
+    traps::FreeEmitter();
+    if (!b::variable_instance_exists(self[v::id], "mypath")) return;
+    if (b::path_exists(self[v::mypath])) b::path_delete(self[v::mypath]);
+}
+
 TSL_EVENT(obj_deathfish, PreCreate, 0) { b::event_inherited(); }
 
 // Both are debris, drawn by the debris parent in `coll`, which its own create (not run here) sets.

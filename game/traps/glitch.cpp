@@ -112,3 +112,5 @@ TSL_EVENT(obj_glitch, Destroy, 0) {
     traps::StopSound(v::snd);
     traps::FreeEmitter();
 }
+
+TSL_EVENT(obj_glitch, CleanUp, 0) { traps::FreeEmitter(); }

@@ -194,4 +194,6 @@ TSL_EVENT(obj_grinder, Destroy, 0) {
     traps::FreeEmitter();
 }
 
+TSL_EVENT(obj_grinder, CleanUp, 0) { traps::FreeEmitter(); }
+
 TSL_EVENT(obj_grinder_bck, PreCreate, 0) { b::event_inherited(); }

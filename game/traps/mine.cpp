@@ -85,3 +85,5 @@ TSL_EVENT(obj_landmine, Step, 0) {
 }
 
 TSL_EVENT(obj_landmine, Destroy, 0) { traps::FreeEmitter(); }
+
+TSL_EVENT(obj_landmine, CleanUp, 0) { traps::FreeEmitter(); }

@@ -88,3 +88,5 @@ TSL_EVENT(obj_poolwater, Alarm, 1) {
 }
 
 TSL_EVENT(obj_poolwater, Destroy, 0) { traps::FreeEmitter(); }
+
+TSL_EVENT(obj_poolwater, CleanUp, 0) { traps::FreeEmitter(); }

@@ -128,3 +128,5 @@ TSL_EVENT(obj_flash, Other, 7) {
 }
 
 TSL_EVENT(obj_flash, Destroy, 0) { traps::FreeEmitter(); }
+
+TSL_EVENT(obj_flash, CleanUp, 0) { traps::FreeEmitter(); }

@@ -108,6 +108,8 @@ TSL_EVENT(obj_spike, Step, 0) {
 
 TSL_EVENT(obj_spike, Destroy, 0) { traps::FreeEmitter(); }
 
+TSL_EVENT(obj_spike, CleanUp, 0) { traps::FreeEmitter(); }
+
 TSL_EVENT(obj_platform_spike_3x1, PreCreate, 0) { b::event_inherited(); }
 
 TSL_EVENT(obj_platform_spike_3x1, Create, 0) {

@@ -43,10 +43,16 @@ inline void Listen(double full, double falloff) {
 }
 
 // The emitter goes with the trap, when it is still there.
+// The trap's emitter, freed by its destroy event and by its Clean Up event (a room that ends takes
+// the trap without the destroy event). The id is forgotten: the Clean Up after a destroy event
+// must not free an emitter made since under the same id. A trap whose create event ended before
+// making one has none.
 inline void FreeEmitter() {
     using namespace tsl;
     using target::self;
+    if (!b::variable_instance_exists(self[v::id], "emitter")) return;
     if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    self[v::emitter] = -1;
 }
 
 inline void StopSound(tsl::VarId handle) {

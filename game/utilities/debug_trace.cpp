@@ -1,5 +1,5 @@
-// Debugging aids: the trace list of the 30 newest time-stamped lines, the trace-once text buffer,
-// the controller's overlay hook and the controller's variables that must exist.
+// Debugging aids: the trace list of the 30 newest time-stamped lines, the trace-once text buffer of
+// the newest lines, the controller's overlay hook and the controller's variables that must exist.
 #include "game_code.h"
 
 using namespace tsl;
@@ -12,6 +12,10 @@ Value Joined(Args args) {
     for (int i = 1; i < args.Count(); ++i) line += Value(" ") + b::string(args.Peek(i));
     return line;
 }
+
+// The trace-once buffer's size as made at game start, and the most text it keeps.
+constexpr int kTraceOnceFirstSize = 128;
+constexpr int kTraceOnceKept = 64 * 1024;
 
 // The developer overlay stays off in every build.
 constexpr bool kDebugOverlay = false;
@@ -29,10 +33,18 @@ TSL_SCRIPT(trace) {
     return 0;
 }
 
-// Appends the values and a line feed to the trace-once buffer.
+// Appends the values and a line feed to the trace-once buffer. The round switching writes to it
+// every frame of a party race (some 150 kB a minute) and nothing reads it back, so it keeps its
+// newest stretch only: a line that would take it past kTraceOnceKept starts it again, empty, at
+// the size it was made with.
 TSL_SCRIPT(trace_once) {
     Value buffer = global[g::g_trace_once];
-    b::buffer_write(buffer, 13, Joined(args));
+    Value line = Joined(args);
+    if (b::buffer_tell(buffer) + b::string_byte_length(line) + 1 > kTraceOnceKept) {
+        b::buffer_resize(buffer, kTraceOnceFirstSize);
+        b::buffer_seek(buffer, 0, 0);
+    }
+    b::buffer_write(buffer, 13, line);
     b::buffer_write(buffer, 1, 10);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "core/memory.h"
 #include "core/console.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -86,7 +88,18 @@ void* AllocTracked(size_t size, bool clear, bool alwaysCounted) {
 
 }  // namespace
 
-void MemoryManager_Init() {}
+void MemoryManager_Init() {
+    // The system heap's own rule puts a large block in a mapping of its own only until such a block
+    // is freed: it then raises that threshold to the freed block's size (up to 32 MB) and keeps
+    // every later one of that size in the heap, which hands memory back only from its top. Each
+    // room start frees and makes anew blocks of megabytes (surfaces, the graphics driver's copies
+    // of them, glyph pages, recorded draws): in the heap they leave holes the next room's layout
+    // does not fill, and a party race restarted ten times grew by 6 MB windowless and by 100 MB and
+    // more in a window. A fixed threshold keeps every block of 1 MB or more in a mapping that goes
+    // back to the system when the block is freed. No frame makes and frees such blocks; a room
+    // start pays a few page faults for them.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+}
 
 void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
     if (size == 0) return nullptr;

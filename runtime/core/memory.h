@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+// Sets the system heap up for the runtime's pattern of use; a game's start calls it first.
 void MemoryManager_Init();
 
 // Null for size 0. With clear set the block is zero-filled.

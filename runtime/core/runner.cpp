@@ -392,6 +392,7 @@ const int* Runner_StartDisplayMode(int* mode) {
 }
 
 bool Runner_BeginRun(const char* programName, const std::vector<std::string>& given, std::string* error) {
+    MemoryManager_Init();
     // The whole command line is kept for the parameter builtins: the program first (the game reads
     // parameter_string(0) as its own path), then every token.
     std::vector<std::string> tokens = given;

@@ -45,5 +45,25 @@ TEST_F(DebugTrace, TraceOnceAppendsALineEachCall) {
     EXPECT_EQ(s::scr_debug(), Value(0));
 }
 
+// A party race writes a few lines every frame for as long as the game runs: the buffer keeps its
+// newest stretch, starting again at its first size when a line would take it past 64 kB.
+TEST_F(DebugTrace, TraceOnceKeepsItsNewestSixtyFourKilobytes) {
+    Frame frame("test", nullptr, nullptr);
+    Value buffer = global[g::g_trace_once];
+    const std::string text(99, 'x');   // a line of 100 bytes with its line feed
+    for (int i = 0; i < 655; ++i) s::trace_once(text.c_str());
+    EXPECT_EQ(b::buffer_tell(buffer), Value(65500)) << "655 lines fit";
+    s::trace_once("newest", std::string(92, 'y').c_str());
+    EXPECT_EQ(b::buffer_tell(buffer), Value(100)) << "the 656th starts the buffer again";
+    EXPECT_EQ(b::buffer_get_size(buffer), Value(128));
+    b::buffer_write(buffer, 1, 0);
+    b::buffer_seek(buffer, 0, 0);
+    EXPECT_EQ(Str(b::buffer_read(buffer, 11)).substr(0, 10), "newest yyy");
+    b::buffer_seek(buffer, 0, 100);
+    for (int i = 0; i < 10000; ++i) s::trace_once(text.c_str());
+    EXPECT_LE(Value(b::buffer_get_size(buffer)).Real(), 128 * 1024) << "ten thousand lines later";
+    EXPECT_LE(Value(b::buffer_tell(buffer)).Real(), 64 * 1024);
+}
+
 }  // namespace
 }  // namespace utilities_test
