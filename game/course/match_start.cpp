@@ -41,6 +41,10 @@ Value Awaited() {
     return is_array(awaited) ? awaited : Value(b::array_create(0));
 }
 void Await(const Value& uids) { global[g::start_awaited] = uids; }
+bool Awaiting() {
+    Value awaited = global[g::start_awaited].Peek();
+    return is_array(awaited) && awaited.Length() > 0;
+}
 
 // `awaited` without `uid`.
 Value Without(const Value& awaited, const Value& uid) {
@@ -177,11 +181,11 @@ TSL_SCRIPT(scr_platform_start_ask) {
 TSL_SCRIPT(scr_platform_start_watch) {
     const bool menus = global[g::room] == kMenuRoom || global[g::room] == kLobbyRoom;
     if (!Active() || menus) {
-        Await(b::array_create(0));
-        StopWaiting();
+        if (Awaiting()) Await(b::array_create(0));
+        if (Asked()) StopWaiting();
         return 0;
     }
-    if (Server()) WatchTheFollowers();
-    else if (Asked()) WatchTheWait();
+    if (Server() && Awaiting()) WatchTheFollowers();
+    else if (!Server() && Asked()) WatchTheWait();
     return 0;
 }
