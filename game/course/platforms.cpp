@@ -2,6 +2,7 @@
 // (checkpoint 0), the finish and the four checkpoint parts. Each stands on a white 528 x 96 face;
 // the start position and the checkpoints show on it the lights of the players whose last point
 // they are.
+#include "course/platform_start.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -123,6 +124,7 @@ bool EditingOutsideTest() {
 TSL_EVENT(obj_platform_start, Create, 0) {
     b::event_inherited();
     self[v::count] = 0;
+    self[v::starting] = 0;
     self[v::bg] = MakeSign(0, kStartSign);
     self[v::col] = kWhite;
     self[v::rot] = 0;
@@ -152,21 +154,40 @@ bool AllOnThePlatform() {
     return inCars == present;
 }
 
+bool Server() { return static_cast<bool>(global[g::g_rpc_net_is_server]); }
+
 }  // namespace
 
-// The cars register on the platform themselves (`count`); once the car of every player present
-// stands on it, the match starts a tenth of a second later.
-TSL_EVENT(obj_platform_start, Step, 0) {
-    s::scr_sync_parked_cars();
-    if (!AllOnThePlatform()) return;
+// Decided once, for good: each peer sees the other peers' cars only as their owners' words come,
+// so the moment every car stands on the platform together may come on one peer's view alone, and
+// for a step or two only, while the cars drive on. A start that waited for a second look then, a
+// tenth of a second later, found a car gone and never came, and the loading screen stood for ever.
+void course::StartingFromHere() {
+    using target::self;
+    if (!Value(self[v::starting])) {
+        self[v::starting] = 1;
+        if (!Server()) s::scr_platform_start_ask();
+    }
     o::obj_control[v::loading] = 1;
-    if (self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed] / 10;
+    if (Server() && self[v::alarm][0] == -1) self[v::alarm][0] = global[g::room_speed] / 10;
 }
 
-// Only the server starts the match, and only while every car still stands on the platform.
+// The cars register on the platform themselves (`count`); once the car of every player present
+// has stood on it, the match starts a tenth of a second later.
+TSL_EVENT(obj_platform_start, Step, 0) {
+    s::scr_sync_parked_cars();
+    if (Value(self[v::starting]) || AllOnThePlatform()) course::StartingFromHere();
+}
+
+// Only the server starts the match, once every car has stood on the platform here or on a
+// client's view, and while anybody is left to play it.
 TSL_EVENT(obj_platform_start, Alarm, 0) {
-    if (!AllOnThePlatform()) return;
-    if (!Value(global[g::g_rpc_net_is_server])) return;
+    if (!Server() || !Value(self[v::starting])) return;
+    if (PresentPlayers() == 0) {
+        self[v::starting] = 0;
+        o::obj_control[v::loading] = 0;
+        return;
+    }
     s::rpc_call(global[g::gameroom], si::__lf_obj_platform_start_alarm0_);
 }
 

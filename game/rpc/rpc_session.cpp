@@ -266,6 +266,19 @@ TSL_SCRIPT(rpc_user_drop) {
     return 1;
 }
 
+// How long ago, in milliseconds, anything came from user `uid`: on the server over that user's
+// link, on a client over the server's link when `uid` is the server's. -1 when there is no such
+// link (the user is gone, or a client asks of another client, whose words come relayed).
+TSL_SCRIPT(rpc_user_heard_ago) {
+    Value uid = args[0];
+    if (!Value(global[g::g_rpc_net_is_active])) return -1;
+    Value link;
+    if (global[g::g_rpc_net_is_server]) link = b::ds_map_find_value(global[g::g_rpc_user_link_map], uid);
+    else if (uid == global[g::g_rpc_net_server_uid]) link = global[g::g_rpc_net_server_link];
+    if (!is_array(link)) return -1;
+    return global[g::current_time] - Value(link[1]);
+}
+
 // ---- Session control ----
 
 TSL_SCRIPT(rpc_net_reset) {

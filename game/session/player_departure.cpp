@@ -224,6 +224,10 @@ TSL_SCRIPT(scr_player_disconnected) {
     }
 
     if (PartyRoom() && b::instance_exists(o::obj_players_spawn)) RedoJoinDevices();
+    // Every player is made again not counted on the start platform, and each owner's car that
+    // stands there counts itself in again at its next step. A count kept from before would hold
+    // the departed player's car, and the match would start with the others' cars anywhere.
+    if (b::instance_exists(o::obj_platform_start)) TSL_WITH(o::obj_platform_start) { self[v::count] = 0; }
 
     if (after.endTurn) EndDepartedTurn();
 

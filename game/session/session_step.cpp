@@ -99,6 +99,7 @@ bool IsEvent(const Value& type, const char* name) { return is_string(type) && ty
 
 TSL_EVENT(obj_net_control, Step, 0) {
     s::rpc_net_update();
+    s::scr_platform_start_watch();
     s::mc_vars_update();
     global[g::current_frame] += 1;
 

@@ -196,7 +196,7 @@ TEST_F(Platforms, CheckpointsTwoToFourTakeTheCommonLookOnceAPlayerExists) {
     EXPECT_EQ(Var(one, v::sprite_index), before);
 }
 
-TEST_F(Platforms, TheStartPlatformStartsTheMatchOnceEveryCarStandsOnIt) {
+TEST_F(Platforms, TheStartPlatformStartsTheMatchOnceEveryCarHasStoodOnIt) {
     global[g::playercount] = 0;
     for (int i = 0; i < 4; ++i) Join(i, 300 + 200 * i, 900);
     Value platform = Make(o::obj_platform_start, 1000, 1000);
@@ -213,23 +213,8 @@ TEST_F(Platforms, TheStartPlatformStartsTheMatchOnceEveryCarStandsOnIt) {
     TSL_WITH(walker) { s::scr_init_player(global[g::playerpad][2], 2, 2); }
     game.Step(2);
     EXPECT_EQ(at(platform)[v::alarm][0], Value(-1));
+    EXPECT_EQ(Var(Control(), v::loading), Value(0));
 
-    TSL_WITH(walker) { s::scr_init_player(global[g::playerpad][2], 1, 2); }
-    game.Step(1);
-    EXPECT_EQ(Var(Control(), v::loading), Value(1));
-    EXPECT_EQ(at(platform)[v::alarm][0], Value(3));
-
-    // A car leaving in the last tenth of a second stops the start.
-    at(platform)[v::count] = 3;
-    game.Step(3);
-    EXPECT_TRUE(sends->Of(735).empty());
-
-    // A client never sends; the server does, with the game room.
-    at(platform)[v::count] = 4;
-    global[g::g_rpc_net_is_server] = 0;
-    game.Step(4);
-    EXPECT_TRUE(sends->Of(735).empty());
-    global[g::g_rpc_net_is_server] = 1;
     global[g::gameroom] = 7;
     // The room change itself is the runtime's (the game room's own start needs the whole game);
     // here what is asked for, and when, counts.
@@ -240,13 +225,27 @@ TEST_F(Platforms, TheStartPlatformStartsTheMatchOnceEveryCarStandsOnIt) {
         for (const RecordedCall& c : calls.Of("room_goto")) out.push_back(c.Arg(0));
         return out;
     };
+    // The match-start sound, among those of the driver getting out.
     auto sounds = [&] {
         std::vector<double> out;
-        for (const RecordedCall& c : calls.Of("audio_play_sound")) out.push_back(c.Arg(0));
+        for (const RecordedCall& c : calls.Of("audio_play_sound"))
+            if (c.Arg(0) == 146) out.push_back(c.Arg(0));
         return out;
     };
-    // Arriving arms the start; a tenth of a second (three steps) later the match starts.
-    game.Step(3);
+    TSL_WITH(walker) { s::scr_init_player(global[g::playerpad][2], 1, 2); }
+    game.Step(1);
+    EXPECT_EQ(Var(Control(), v::loading), Value(1));
+    EXPECT_EQ(at(platform)[v::alarm][0], Value(3));
+
+    // Whatever the cars do next: one drives off in the tenth of a second, another follows, and a
+    // driver gets out. The match starts a tenth of a second (three steps) after they all stood
+    // there, with the game room, and the loading screen stays up meanwhile.
+    at(platform)[v::count] = 3;
+    game.Step(1);
+    at(platform)[v::count] = 1;
+    TSL_WITH(walker) { s::scr_init_player(global[g::playerpad][2], 0, 2); }
+    game.Step(1);
+    EXPECT_EQ(Var(Control(), v::loading), Value(1));
     EXPECT_TRUE(sends->Of(735).empty());
     EXPECT_TRUE(rooms().empty());
     game.Step(1);
@@ -257,6 +256,31 @@ TEST_F(Platforms, TheStartPlatformStartsTheMatchOnceEveryCarStandsOnIt) {
     EXPECT_EQ(Value(global[g::gameroom]), Value(7));
     EXPECT_EQ(rooms(), (std::vector<double>{7}));
     EXPECT_EQ(sounds(), (std::vector<double>{146}));
+}
+
+// A client in a session never starts the match itself: a view of every car on its platform asks
+// the server once, and the loading screen stays up for the server's start whatever the cars do.
+TEST_F(Platforms, AClientsPlatformAsksTheServerOnce) {
+    global[g::playercount] = 0;
+    for (int i = 0; i < 2; ++i) Join(i, 300 + 200 * i, 900);
+    Value platform = Make(o::obj_platform_start, 1000, 1000);
+    at(Control())[v::loading] = 0;
+    global[g::partysetup_room][0] = 7;
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::g_rpc_net_is_server] = 0;
+    global[g::start_asked_at] = -1;
+    at(platform)[v::count] = 2;
+    game.Step(1);
+    const Value asked = global[g::start_asked_at];
+    EXPECT_GE(asked.Real(), 0) << "asked as every car stood there";
+    at(platform)[v::count] = 0;
+    game.Step(6);
+    global[g::g_rpc_net_is_active] = 0;
+    global[g::g_rpc_net_is_server] = 1;
+    EXPECT_EQ(Value(global[g::start_asked_at]), asked) << "once";
+    EXPECT_EQ(Var(Control(), v::loading), Value(1));
+    EXPECT_EQ(at(platform)[v::alarm][0], Value(-1));
+    EXPECT_TRUE(sends->Of(735).empty());
 }
 
 // The players present are counted, whatever slots they hold and whatever the player count says:

@@ -463,6 +463,41 @@ TEST_F(Departure, ASetupRoomRemakesEachPlayerOnceAndKeepsTheJoinScreensDevices) 
     EXPECT_EQ(Value(at(spawn)[v::conpad][1]), Value(kKeyboardPad));
 }
 
+// A player counted on the start platform leaves: the count goes with him, and the car left alone
+// off the platform starts no match. Every player is made again not counted, and each owner's car
+// that stands on the platform counts itself in again.
+TEST_F(Departure, TheStartPlatformForgetsTheDepartedPlayersCar) {
+    Host({{"A", "Bo"}, {"B", "Cid"}});
+    global[g::room] = kJoinRoom;
+    ASSERT_TRUE(game.StepToRoom(kJoinRoom, 5));
+    game.Step(1);
+    ASSERT_EQ(b::instance_number(o::obj_platform_start), Value(1));
+    s::rpc_call(0, kKeyboardPad, 2, si::__lf_obj_players_spawn_step_ask_server_tell_everyone);
+    s::rpc_call(1, kKeyboardPad, 3, si::__lf_obj_players_spawn_step_ask_server_tell_everyone);
+    game.Step(1);
+    ASSERT_EQ(Players(), 2);
+    // Both in cars, Bo's counted on the platform by his own word.
+    for (int slot = 0; slot < 2; ++slot) TSL_WITH(PlayerAt(slot)) { s::scr_init_player(kKeyboardPad, 1, slot); }
+    global[g::g_rpc_sender] = 2;
+    s::__lf_scr_car_overhead_(0);
+    ASSERT_EQ(Value(o::obj_platform_start[v::count]), Value(1));
+    at(b::instance_find(o::obj_control, 0))[v::loading] = 0;
+    rpc_test::Sent().clear();
+
+    Receive("A", Goodbye(6));
+    EXPECT_EQ(global[g::playercount], Value(1));
+    EXPECT_EQ(Value(o::obj_platform_start[v::count]), Value(0));
+    EXPECT_EQ(Value(at(PlayerAt(0))[v::hitstart]), Value(0));
+    game.Step(10);
+    EXPECT_EQ(Value(o::obj_platform_start[v::starting]), Value(0)) << "no start";
+    EXPECT_EQ(game.Get(o::obj_control, v::loading), Value(0));
+    for (const rpc_test::Packet& sent : rpc_test::Sent())
+        EXPECT_FALSE(sent.bytes.size() >= 7 && sent.bytes[0] == 0x50 &&
+                     (sent.bytes[5] | sent.bytes[6] << 8) == si::__lf_obj_platform_start_alarm0_)
+            << "the match started";
+    EXPECT_EQ(global[g::room], Value(kJoinRoom));
+}
+
 // In the tank game a departure that leaves one player pauses on the failure page of the menu
 // object there is; with two left the match goes on and only the notice shows.
 TEST_F(Departure, TheTankGameLeftToOnePlayerStops) {
