@@ -249,13 +249,14 @@ int Carved(const Value& terrain) {
 // (bench_physics), run beside it, gives the processor's own pace.
 // What the two weigh, by instructions and cache lines, which do not follow the machine: under
 // callgrind with its cache simulation at this machine's sizes (--cache-sim=yes --LL=524288,8,64
-// --D1=32768,8,64 --I1=32768,8,64), the difference between SCRIVLET_BENCH_FRAMES=200 and =100 over
-// 100 gives Run_Frame 29.6 M instructions a frame, of which RecordingDevice::Flush (raster_ms)
-// 26.0 M and the game's share 3.62 M: the draw (1.23 M, of which the four HUD panels' GUI draw
-// 0.51 M, nearly all of it text and sprites painted), the carving (destruct_make_hole 0.48 M), the
-// physics step (0.5 M), the mask made from the picture read back (0.32 M), the placers (0.19 M)
-// and the helicopters, ball and icicles. What the game's share waits on is the lines it brings in
-// from beyond its core's 512 KB: some 11 K lines of code and 19.7 K of data a frame. A frame's code
+// --D1=32768,8,64 --I1=32768,8,64, collecting only in GameHarness::Step and HudSteps), the
+// difference between SCRIVLET_BENCH_FRAMES=200 and =100 over 100 gives 37.96 M instructions a
+// timed frame, of which RecordingDevice::Flush (raster_ms) 34.35 M and the game's share 3.61 M:
+// the draw (1.23 M, of which the four HUD panels' GUI draw 0.51 M, nearly all of it text and
+// sprites painted), the carving, the physics step (0.47 M, Box2D's own code most of it), the mask
+// made from the picture read back (0.47 M), the placers (0.2 M) and the helicopters, ball and
+// icicles. What the game's share waits on is the lines it brings in from beyond its core's
+// 512 KB: some 11.8 K lines of code and 21 K of data (15 K read, 6 K written) a frame. A frame's code
 // and data are several times the L2, so each stage fetches its lines afresh every frame, and at a
 // few tens of nanoseconds a line that is the whole of cpu_ms. It runs at under one instruction a
 // cycle, and its time follows whatever else shares the last-level cache and the memory: the same

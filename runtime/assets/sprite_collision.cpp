@@ -260,6 +260,54 @@ PairSide MakeSide(CSprite* sprite, int frame, int x, int y, float xscale, float 
     return p;
 }
 
+// The high bit of each byte of w that is not zero, and no other bit: a byte's low seven bits
+// carry into its high bit when any is set, and no sum reaches the next byte.
+inline uint64_t NonZeroBytes(uint64_t w) {
+    constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7full, kHigh = 0x8080808080808080ull;
+    return (((w & kLow) + kLow) | w) & kHigh;
+}
+
+// Whether byte k of both runs of n is solid for some k; a null run is solid throughout.
+bool RunsMeet(const uint8_t* a, const uint8_t* b, int64_t n) {
+    if (!a || !b) {
+        const uint8_t* run = a ? a : b;
+        if (!run) return n > 0;
+        for (int64_t k = 0; k < n; ++k)
+            if (run[k]) return true;
+        return false;
+    }
+    int64_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t wa, wb;
+        memcpy(&wa, a + k, 8);
+        memcpy(&wb, b + k, 8);
+        if (NonZeroBytes(wa) & NonZeroBytes(wb)) return true;
+    }
+    for (; k < n; ++k)
+        if (a[k] && b[k]) return true;
+    return false;
+}
+
+// Two sides at whole pixels (neither scaled nor turned): room pixel (i, j) is mask cell
+// (i - x + originX, j - y + originY) on each side, so each row of the overlap that lies in both
+// frames is a run of bytes in both masks, compared eight at a time. The same answer as asking
+// every pixel of the overlap, which the pixels outside either frame cannot change.
+bool WholePixelsMeet(const PairSide& a, const PairSide& b, const Span& o) {
+    const int64_t ax = (int64_t)a.sprite->originX - a.x, ay = (int64_t)a.sprite->originY - a.y;
+    const int64_t bx = (int64_t)b.sprite->originX - b.x, by = (int64_t)b.sprite->originY - b.y;
+    const int64_t i0 = std::max({o.x0, -ax, -bx});
+    const int64_t i1 = std::min({o.x1, (int64_t)a.sprite->width - 1 - ax, (int64_t)b.sprite->width - 1 - bx});
+    const int64_t j0 = std::max({o.y0, -ay, -by});
+    const int64_t j1 = std::min({o.y1, (int64_t)a.sprite->height - 1 - ay, (int64_t)b.sprite->height - 1 - by});
+    if (i0 > i1 || j0 > j1) return false;
+    for (int64_t j = j0; j <= j1; ++j) {
+        const uint8_t* ra = a.mask ? a.mask + (j + ay) * a.sprite->width + (i0 + ax) : nullptr;
+        const uint8_t* rb = b.mask ? b.mask + (j + by) * b.sprite->width + (i0 + bx) : nullptr;
+        if (RunsMeet(ra, rb, i1 - i0 + 1)) return true;
+    }
+    return false;
+}
+
 // The first and the last solid byte of a row of n, eight bytes at a time over the clear runs;
 // false when none is solid.
 bool SolidSpan(const uint8_t* row, int64_t n, int64_t* first, int64_t* last) {
@@ -489,6 +537,7 @@ bool CSprite::CollideSprite(int frame, const SpriteBox& box, int x, int y, float
         }
         return false;
     }
+    if (mode == 0) return WholePixelsMeet(a, b, o);
     for (int64_t i = o.x0; i <= o.x1; ++i)
         for (int64_t j = o.y0; j <= o.y1; ++j)
             if (a.At(i, j) && b.At(i, j)) return true;

@@ -15,7 +15,7 @@ public:
     void Add(const RValue* value) {
         // Appending a real into storage that is already there is the hot path of every list.
         if (m_count < m_capacity && value->kind == VALUE_REAL && !RValue_NeedsFree(m_values[m_count])) {
-            m_values[m_count++] = *value;
+            RValue_CopyHalves(&m_values[m_count++], value);
             return;
         }
         AddSlow(value);

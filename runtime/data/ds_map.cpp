@@ -510,8 +510,7 @@ void CDS_Map::Assign(const CDS_Map* source) {
     for (DsMapNode* n = source->FindFirst(); n; n = source->Next(n)) InsertNew(n->hash, &n->key, &n->value);
 }
 
-DsMapNode* CDS_Map::FindFirst() const {
-    if (!m_used) return m_head;
+DsMapNode* CDS_Map::FirstInBuckets() const {
     int32_t b = UsedFrom(0);
     return b < 0 ? nullptr : m_buckets[b].head;
 }
@@ -533,8 +532,7 @@ DsMapNode* CDS_Map::FindLast() const {
     return b < 0 ? nullptr : m_buckets[b].tail;
 }
 
-DsMapNode* CDS_Map::Next(const DsMapNode* node) const {
-    if (node->next || !m_used) return node->next;
+DsMapNode* CDS_Map::NextInBuckets(const DsMapNode* node) const {
     int32_t b = UsedFrom((int32_t)(node->hash & (uint32_t)m_mask) + 1);
     return b < 0 ? nullptr : m_buckets[b].head;
 }

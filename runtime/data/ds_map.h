@@ -46,13 +46,16 @@ public:
     // Becomes a copy of the source (marks included) in the source's iteration order.
     void Assign(const CDS_Map* source);
 
-    DsMapNode* FindFirst() const;
+    // A small map's walk stays in line; a map with buckets goes on through their bits.
+    DsMapNode* FindFirst() const { return m_used ? FirstInBuckets() : m_head; }
     DsMapNode* FindLast() const;
     // The entry after (before) the first entry, in iteration order, whose key compares equal.
     DsMapNode* FindNext(const RValue* key) const;
     DsMapNode* FindPrevious(const RValue* key) const;
     // The entry after node in iteration order.
-    DsMapNode* Next(const DsMapNode* node) const;
+    DsMapNode* Next(const DsMapNode* node) const {
+        return node->next || !m_used ? node->next : NextInBuckets(node);
+    }
     // Starts the loads of a small map's entries (all of them lie in its newest block), for a
     // reader about to walk many maps whose storage the heap scattered.
     void PrefetchEntries() const;
@@ -79,6 +82,8 @@ private:
         DsMapNode* first;   // null: free
     };
 
+    DsMapNode* FirstInBuckets() const;
+    DsMapNode* NextInBuckets(const DsMapNode* node) const;
     IndexSlot* IndexLookup(uint32_t hash) const;
     void IndexAdd(DsMapNode* node);
     void IndexRemove(DsMapNode* node);

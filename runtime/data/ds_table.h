@@ -97,7 +97,7 @@ inline void Ds_CopyOut(RValue* result, const RValue* stored) {
 // Frees the slot and stores a copy.
 inline void Ds_Store(RValue* slot, const RValue* value) {
     if (value->kind == VALUE_REAL && !RValue_NeedsFree(*slot)) {
-        *slot = *value;
+        RValue_CopyHalves(slot, value);
         return;
     }
     if (slot == value) return;

@@ -43,47 +43,71 @@ struct EncodeLevel {
     EncodeLevel& operator=(const EncodeLevel&) = delete;
 };
 
-// "%f" of d, whatever the process locale: the length written into text (at least 400 bytes).
-// Most reals a game writes are short; their six decimals come from one multiplication, which is
-// exact enough whenever the scaled value lies clear of a half (the exact product is within
-// 1/16 of it below 1e15). The rest go to the C library's exact conversion.
-int FormatFixed(double d, char* text) {
+// The C library's exact "%f", whatever the process locale.
+int FormatFixedExactly(double d, char* text) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
     if (std::isnan(d)) return snprintf(text, 400, "NaN");
     if (std::isinf(d)) return snprintf(text, 400, d > 0 ? "Infinity" : "-Infinity");
-    double magnitude = std::fabs(d);
-    if (magnitude < 1e9) {
-        double scaled = magnitude * 1e6;
-        double whole = std::floor(scaled);
-        double fraction = scaled - whole;
-        if (std::fabs(fraction - 0.5) > 0.125) {
-            uint64_t n = (uint64_t)whole + (fraction > 0.5 ? 1 : 0);
-            char digits[24];
-            int count = 0;
-            uint64_t units = n / 1000000;
-            do {
-                digits[count++] = (char)('0' + units % 10);
-                units /= 10;
-            } while (units);
-            int length = 0;
-            if (std::signbit(d)) text[length++] = '-';
-            while (count) text[length++] = digits[--count];
-            text[length++] = '.';
-            uint32_t decimals = (uint32_t)(n % 1000000);
-            for (int i = 5; i >= 0; --i) {
-                text[length + i] = (char)('0' + decimals % 10);
-                decimals /= 10;
-            }
-            length += 6;
-            text[length] = 0;
-            return length;
-        }
-    }
     locale_t previous = cLocale ? uselocale(cLocale) : (locale_t)0;
     int n = snprintf(text, 400, "%f", d);   // "%f" of the largest double is 317 characters
     if (previous) uselocale(previous);
     if (n >= 400) n = 399;
     return n;
+}
+
+// "00" to "99": two digits written at once.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline void PutPair(char* at, uint32_t two) { memcpy(at, kDigitPairs + 2 * two, 2); }
+
+// "%f" of d, whatever the process locale: the length written into text (at least 400 bytes).
+// Most reals a game writes are short; their six decimals come from one multiplication, which is
+// exact enough whenever the scaled value lies clear of a half (the exact product is within
+// 1/16 of it below 1e15), and their digits are written two at a time. The rest (NaN and the
+// infinities among them) go to the C library's exact conversion.
+int FormatFixed(double d, char* text) {
+    double magnitude = std::fabs(d);
+    if (magnitude < 1e9) {
+        double scaled = magnitude * 1e6;
+        // The scaled value is below 2^63 and not negative: its cut toward zero is its floor.
+        const int64_t whole = (int64_t)scaled;
+        double fraction = scaled - (double)whole;
+        if (std::fabs(fraction - 0.5) > 0.125) {
+            uint64_t n = (uint64_t)whole + (fraction > 0.5 ? 1 : 0);
+            uint32_t units = (uint32_t)(n / 1000000);   // at most 1e9
+            uint32_t decimals = (uint32_t)(n % 1000000);
+            char* p = text;
+            if (std::signbit(d)) *p++ = '-';
+            // The whole part's digits from the last, two at a time, into the end of a scratch
+            // block, then moved in one 16-byte copy (the text has room for it).
+            char scratch[32];
+            memset(scratch + 16, 0, 16);   // what the copy takes past the digits is defined
+            char* q = scratch + 16;
+            while (units >= 100) {
+                q -= 2;
+                PutPair(q, units % 100);
+                units /= 100;
+            }
+            if (units >= 10) PutPair(q -= 2, units);
+            else *--q = (char)('0' + units);
+            memcpy(p, q, 16);
+            p += scratch + 16 - q;
+            if (decimals == 0) {
+                memcpy(p, ".000000", 8);   // with the terminator
+            } else {
+                *p = '.';
+                PutPair(p + 1, decimals / 10000);
+                PutPair(p + 3, decimals / 100 % 100);
+                PutPair(p + 5, decimals % 100);
+                p[7] = 0;
+            }
+            return (int)(p + 7 - text);
+        }
+    }
+    return FormatFixedExactly(d, text);
 }
 
 // Reals are written with six decimals, whatever the process locale, and at full length: json-c's
@@ -111,7 +135,7 @@ json_object* EncodeInt64(int64_t v) {
 }
 
 // The structure a nesting mark names, when the value's number is an index.
-bool MarkedIndex(const RValue* v, int32_t* index) {
+inline bool MarkedIndex(const RValue* v, int32_t* index) {
     switch (v->Kind()) {
     case VALUE_REAL: case VALUE_BOOL: *index = Real_ToInt32(v->real); return true;
     case VALUE_INT32: *index = v->v32; return true;
@@ -284,28 +308,30 @@ namespace {
 // one after another, a level's thousands of small maps each waited for memory. The list writer
 // starts each link of that chain some elements ahead, one link a stage, so that by the time an
 // element is written its storage has arrived.
-const CDS_Map* MarkedMap(const RValue* v) {
+[[gnu::always_inline]] inline const CDS_Map* MarkedMap(const RValue* v) {
     int32_t index;
     return (v->kind & DS_MARK_MAP) && MarkedIndex(v, &index) ? g_DsMaps.Get(index) : nullptr;
 }
-const CDS_List* MarkedList(const RValue* v) {
+[[gnu::always_inline]] inline const CDS_List* MarkedList(const RValue* v) {
     int32_t index;
     return (v->kind & DS_MARK_LIST) && MarkedIndex(v, &index) ? g_DsLists.Get(index) : nullptr;
 }
 
-void PrefetchObject(const void* p, size_t size) {
+[[gnu::always_inline]] inline void PrefetchObject(const void* p, size_t size) {
     __builtin_prefetch(p);
     __builtin_prefetch((const char*)p + size - 1);
 }
 
 // The container a value names.
-void PrefetchContainer(const RValue* v) {
+[[gnu::always_inline]] inline void PrefetchContainer(const RValue* v) {
+    if (!(v->kind & (DS_MARK_MAP | DS_MARK_LIST))) return;
     if (const CDS_Map* map = MarkedMap(v)) PrefetchObject(map, sizeof(CDS_Map));
     else if (const CDS_List* list = MarkedList(v)) PrefetchObject(list, sizeof(CDS_List));
 }
 
 // Once the container has arrived: its entries.
-void PrefetchEntries(const RValue* v) {
+[[gnu::always_inline]] inline void PrefetchEntries(const RValue* v) {
+    if (!(v->kind & (DS_MARK_MAP | DS_MARK_LIST))) return;
     if (const CDS_Map* map = MarkedMap(v)) {
         map->PrefetchEntries();
     } else if (const CDS_List* list = MarkedList(v)) {
@@ -314,14 +340,26 @@ void PrefetchEntries(const RValue* v) {
 }
 
 // Once the entries have arrived: the containers they name, and (a stage later) their entries.
-void PrefetchInner(const RValue* v, void (*step)(const RValue*)) {
+template <void (*Step)(const RValue*)>
+void PrefetchInner(const RValue* v) {
+    if (!(v->kind & (DS_MARK_MAP | DS_MARK_LIST))) return;
     if (const CDS_Map* map = MarkedMap(v)) {
         int32_t n = 0;
-        for (const DsMapNode* e = map->FindFirst(); e && n < 16; e = map->Next(e), ++n) step(&e->value);
+        for (const DsMapNode* e = map->FindFirst(); e && n < 16; e = map->Next(e), ++n) Step(&e->value);
     } else if (const CDS_List* list = MarkedList(v)) {
-        for (int32_t i = 0; i < list->Size() && i < 16; ++i) step(list->Get(i));
+        for (int32_t i = 0; i < list->Size() && i < 16; ++i) Step(list->Get(i));
     }
 }
+
+// The bytes json-c writes as they are: all but the zero byte, the other controls, the quote, the
+// backslash and "/".
+constexpr struct PlainBytes {
+    bool plain[256];
+    constexpr PlainBytes() : plain() {
+        for (int c = 0x20; c < 256; ++c) plain[c] = c != '"' && c != '\\' && c != '/';
+    }
+    bool operator[](unsigned char c) const { return plain[c]; }
+} kPlainInJson;
 
 class TextWriter {
 public:
@@ -337,16 +375,15 @@ public:
         }
         EncodeLevel level;
         if (!level.entered) return Put("null", 4);
-        Put('{');
         bool first = true;
         for (DsMapNode* n = map->FindFirst(); n; n = map->Next(n)) {
-            Put(first ? " \"" : ", \"", first ? 2 : 3);
+            Put(first ? "{ \"" : ", \"", 3);
             first = false;
-            const char* key = RValue_GetText(&n->key);
-            Escaped(key ? key : "");
+            if (const RefString* key = n->key.str; key && key->text) Escaped(key->text, RoomFor(key));
             Put("\": ", 3);
             Value(&n->value);
         }
+        if (first) return Put("{ }", 3);
         Put(" }", 2);
     }
 
@@ -360,11 +397,12 @@ public:
         for (int32_t i = -std::min(kContainer, size); i < size; ++i) {
             if (i + kContainer < size) PrefetchContainer(list->Get(i + kContainer));
             if (i + kEntries >= 0 && i + kEntries < size) PrefetchEntries(list->Get(i + kEntries));
-            if (i + kInner >= 0 && i + kInner < size) PrefetchInner(list->Get(i + kInner), PrefetchContainer);
+            if (i + kInner >= 0 && i + kInner < size) PrefetchInner<PrefetchContainer>(list->Get(i + kInner));
             if (i + kInnerEntries >= 0 && i + kInnerEntries < size)
-                PrefetchInner(list->Get(i + kInnerEntries), PrefetchEntries);
+                PrefetchInner<PrefetchEntries>(list->Get(i + kInnerEntries));
             if (i < 0) continue;
-            Put(i ? ", " : " ", i ? 2 : 1);
+            if (i) Put(", ", 2);
+            else Put(' ');
             Value(list->Get(i));
         }
         Put(" ]", 2);
@@ -379,7 +417,8 @@ public:
         for (int32_t r = 0; a && r < a->rowCount; ++r) {
             const RefArrayRow& row = a->rows[r];
             for (int32_t i = 0; i < row.length; ++i) {
-                Put(first ? " " : ", ", first ? 1 : 2);
+                if (first) Put(' ');
+                else Put(", ", 2);
                 first = false;
                 Value(&row.items[i]);
             }
@@ -388,26 +427,34 @@ public:
     }
 
     void Value(const RValue* value) {
-        int32_t index;
-        if ((value->kind & DS_MARK_MAP) && MarkedIndex(value, &index)) {
-            const CDS_Map* map = g_DsMaps.Get(index);
-            return map ? Map(map) : Put("null", 4);
+        const uint32_t kind = value->kind;
+        if (kind & (DS_MARK_MAP | DS_MARK_LIST)) {
+            int32_t index;
+            if ((kind & DS_MARK_MAP) && MarkedIndex(value, &index)) {
+                const CDS_Map* map = g_DsMaps.Get(index);
+                return map ? Map(map) : Put("null", 4);
+            }
+            if ((kind & DS_MARK_LIST) && MarkedIndex(value, &index)) {
+                const CDS_List* list = g_DsLists.Get(index);
+                return list ? List(list) : Put("null", 4);
+            }
         }
-        if ((value->kind & DS_MARK_LIST) && MarkedIndex(value, &index)) {
-            const CDS_List* list = g_DsLists.Get(index);
-            return list ? List(list) : Put("null", 4);
-        }
-        char text[400];
-        switch (value->Kind()) {
-        case VALUE_REAL: return Put(text, FormatFixed(value->real, text));
+        switch (kind & KIND_MASK) {
+        case VALUE_REAL:
+            // Written in place: "%f" of a double takes at most 400 bytes.
+            Reserve(400);
+            m_length += (size_t)FormatFixed(value->real, m_text + m_length);
+            return;
         case VALUE_STRING: {
-            const char* s = RValue_GetText(value);
             Put('"');
-            Escaped(s ? s : "");
+            if (const RefString* s = value->str; s && s->text) Escaped(s->text, RoomFor(s));
             return Put('"');
         }
         case VALUE_ARRAY: return Array(value);
-        case VALUE_INT32: return Put(text, snprintf(text, sizeof text, "%" PRId32, value->v32));
+        case VALUE_INT32: {
+            char text[16];
+            return Put(text, (size_t)snprintf(text, sizeof text, "%" PRId32, value->v32));
+        }
         case VALUE_BOOL: return value->real != 0.0 ? Put("true", 4) : Put("false", 5);
         case VALUE_PTR: case VALUE_OBJECT: case VALUE_INT64: return Tree(Json_EncodeValue(value));
         default: return Put("null", 4);   // undefined and every other kind
@@ -424,32 +471,55 @@ public:
     }
 
     // As json-c escapes: the quote, the backslash and "/" by a backslash, five controls by their
-    // letters, the other bytes below 0x20 as "\u00xx"; every other byte as it is.
-    void Escaped(const char* s) {
+    // letters, the other bytes below 0x20 as "\u00xx"; every other byte as it is. The text ends
+    // at its first zero byte; expected (the string's own length) only sizes the room made first,
+    // so that the bytes are looked at and copied in one pass.
+    void Escaped(const char* s, size_t expected) {
         static const char hex[] = "0123456789abcdef";
-        const char* run = s;
-        for (;; ++s) {
-            unsigned char c = (unsigned char)*s;
-            if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
-            Put(run, (size_t)(s - run));
-            if (!c) return;
-            run = s + 1;
-            switch (c) {
-            case '\b': Put("\\b", 2); break;
-            case '\n': Put("\\n", 2); break;
-            case '\r': Put("\\r", 2); break;
-            case '\t': Put("\\t", 2); break;
-            case '\f': Put("\\f", 2); break;
-            case '"': Put("\\\"", 2); break;
-            case '\\': Put("\\\\", 2); break;
-            case '/': Put("\\/", 2); break;
-            default: {
-                char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                Put(u, 6);
+        size_t room = expected + 8;
+        for (;;) {
+            Reserve(room);
+            char* out = m_text + m_length;
+            // An escape takes at most six bytes: the pass stops that far short of the room's end.
+            char* const end = m_text + m_capacity - 6;
+            while (out < end) {
+                unsigned char c = (unsigned char)*s;
+                if (kPlainInJson[c]) {
+                    *out++ = (char)c;
+                    ++s;
+                    continue;
+                }
+                if (!c) {
+                    m_length = (size_t)(out - m_text);
+                    return;
+                }
+                ++s;
+                out[0] = '\\';
+                switch (c) {
+                case '\b': out[1] = 'b'; break;
+                case '\n': out[1] = 'n'; break;
+                case '\r': out[1] = 'r'; break;
+                case '\t': out[1] = 't'; break;
+                case '\f': out[1] = 'f'; break;
+                case '"': out[1] = '"'; break;
+                case '\\': out[1] = '\\'; break;
+                case '/': out[1] = '/'; break;
+                default: {
+                    const char u[5] = {'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                    memcpy(out + 1, u, 5);
+                    out += 4;
+                }
+                }
+                out += 2;
             }
-            }
+            // A text longer than its length said: the room made again, twice as large.
+            m_length = (size_t)(out - m_text);
+            room = m_capacity;
         }
     }
+
+    // The bytes a string's record says it holds, the room first made for its text.
+    static size_t RoomFor(const RefString* s) { return s->length > 0 ? (size_t)s->length : 0; }
 
     void Put(char c) {
         Reserve(1);
@@ -509,7 +579,9 @@ private:
     static thread_local Spare t_spare;
 
     void Reserve(size_t n) {
-        if (m_length + n <= m_capacity) return;
+        if (m_length + n > m_capacity) Grow(n);
+    }
+    [[gnu::noinline]] void Grow(size_t n) {
         size_t capacity = m_capacity ? m_capacity : 256;
         while (capacity < m_length + n) capacity *= 2;
         char* grown = (char*)realloc(m_text, capacity);

@@ -105,6 +105,18 @@ void RValue_SetIndexed(RValue* slot, const RValue* source, int32_t arrayIndex);
 // The read of a variable slot into result; false (result the real 0) when the element does not exist.
 bool RValue_CopyIndexed(RValue* result, RValue* slot, int32_t arrayIndex);
 
+// A plain copy of the whole value as its two 8-byte halves. A value made just before in the
+// caller's frame was written as those halves (the payload, then flags and kind); read back as
+// one 16-byte load it could not be forwarded from the two pending stores and waited for them to
+// reach the cache, which was most of a store into a list or grid.
+inline void RValue_CopyHalves(RValue* dst, const RValue* src) {
+    uint64_t payload = src->v64;
+    uint32_t flags = src->flags, kind = src->kind;
+    dst->v64 = payload;
+    dst->flags = flags;
+    dst->kind = kind;
+}
+
 inline RValue RValue_Real(double d) { RValue v; v.real = d; v.flags = 0; v.kind = VALUE_REAL; return v; }
 inline RValue RValue_Undefined() { RValue v; v.v64 = 0; v.flags = 0; v.kind = VALUE_UNDEFINED; return v; }
 inline RValue RValue_Unset() { RValue v; v.v64 = 0; v.flags = 0; v.kind = VALUE_UNSET; return v; }

@@ -439,6 +439,47 @@ TEST_F(Geometry, SpriteAgainstSpriteGivesThePlainRulesAnswer) {
     EXPECT_LT(hits, cases * 9 / 10);
 }
 
+// A frame that holds no masks of its own is solid throughout: against a random mask, at whole
+// pixels and scaled or turned, it meets what a frame of the same size drawn solid meets, and two
+// such frames meet wherever their frames and boxes overlap.
+TEST_F(Geometry, AFrameWithoutMasksOfItsOwnIsSolidThroughout) {
+    std::mt19937 rng(20270102);
+    int cases = 0, hits = 0;
+    for (int round = 0; round < 20; ++round) {
+        const int w = 3 + (int)(rng() % 30), h = 3 + (int)(rng() % 30);
+        const int ox = (int)(rng() % w), oy = (int)(rng() % h);
+        const int bare = MakeSprite(std::vector<std::string>((size_t)h, std::string((size_t)w, '.')), ox, oy, true);
+        const int solid = MakeSprite(std::vector<std::string>((size_t)h, std::string((size_t)w, '#')), ox, oy, true);
+        CSprite* u = Sprite_Get(bare);
+        u->masksOwned = 0;   // its (clear) mask is not its own, so not read
+        std::vector<std::string> maskB = RandomMask(rng);
+        CSprite* f = Sprite_Get(solid);
+        const int other = MakeSprite(maskB, (int)(rng() % maskB[0].size()), (int)(rng() % maskB.size()), true);
+        CSprite* sb = Sprite_Get(other);
+        for (int k = 0; k < 100; ++k) {
+            const bool whole = k % 2 == 0;
+            const float us = whole ? 1.0f : 1.5f, ua = whole || k % 4 == 1 ? 0.0f : 30.0f;
+            const int ux = (int)(rng() % 60), uy = (int)(rng() % 60), bx = (int)(rng() % 60), by = (int)(rng() % 60);
+            std::vector<int> bu4 = Placed(bare, (float)ux, (float)uy, us, us, ua).Box();
+            std::vector<int> bb4 = Placed(other, (float)bx, (float)by).Box();
+            const SpriteBox boxU{bu4[0], bu4[1], bu4[2], bu4[3]}, boxB{bb4[0], bb4[1], bb4[2], bb4[3]};
+            const bool expected = f->CollideSprite(0, boxU, ux, uy, us, us, ua, sb, 0, boxB, bx, by, 1, 1, 0);
+            ++cases;
+            hits += expected;
+            ASSERT_EQ(u->CollideSprite(0, boxU, ux, uy, us, us, ua, sb, 0, boxB, bx, by, 1, 1, 0), expected)
+                << "round " << round << " case " << k;
+            ASSERT_EQ(sb->CollideSprite(0, boxB, bx, by, 1, 1, 0, u, 0, boxU, ux, uy, us, us, ua), expected)
+                << "round " << round << " case " << k << " the other way";
+            const bool framesMeet = f->CollideSprite(0, boxU, ux, uy, us, us, ua, f, 0, boxU, ux + 1, uy, us, us, ua);
+            ASSERT_EQ(u->CollideSprite(0, boxU, ux, uy, us, us, ua, u, 0, boxU, ux + 1, uy, us, us, ua), framesMeet);
+        }
+        u->masksOwned = 1;   // the block was made here, and goes with the sprite
+        Sprite_FreeAll();
+    }
+    EXPECT_GT(hits, cases / 10);
+    EXPECT_LT(hits, cases * 9 / 10);
+}
+
 // Masks whose solid pixels reach the frame's last column, a width not a multiple of eight, some
 // rows solid only at their end: the solid box worked out for a rotated test ends at that column,
 // as a scan of the mask finds, and a pixel met only by that column is met.

@@ -269,6 +269,38 @@ TEST_F(Json, EachTextIsItsOwnAfterALongerOne) {
     EXPECT_EQ(Encode(big), expected);
 }
 
+TEST_F(Json, ATextIsWrittenToItsZeroByteWhateverLengthItsRecordGives) {
+    // The writer sizes its room by a string's recorded length but copies to the zero byte: a
+    // record that says less (here nothing, or one byte) than a text longer than any buffer the
+    // writer keeps, escapes spread through it, or more than its text, still gives json-c's text.
+    auto treeText = [](const Value& map) {
+        json_object* tree = Json_EncodeMap(g_DsMaps.Get((int32_t)map.Real()));
+        std::string text = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_SPACED);
+        json_object_put(tree);
+        return text;
+    };
+    std::string longText(18 << 20, 'a');
+    for (size_t i = 0; i < longText.size(); i += 997) longText[i] = "\"\n\x01/\\"[i % 5];
+    const int32_t saidLengths[] = {0, 1, 3};
+    for (int32_t said : saidLengths) {
+        Value text(longText.c_str());
+        Value key("key\twith\x02 escapes");
+        Value m = Call("ds_map_create");
+        Call("ds_map_add", {m, key, text});
+        Call("ds_map_add", {m, "short", "ab/"});
+        text.v.str->length = said;
+        key.v.str->length = said;
+        Value shortText = Find(m, "short");
+        shortText.v.str->length = 1000;   // more than its three bytes
+        const std::string expected = treeText(m);
+        char* written = Json_EncodeMapText((int32_t)m.Real());
+        ASSERT_NE(written, nullptr);
+        EXPECT_TRUE(std::string(written) == expected) << "recorded length " << said;
+        MemoryManager_Free(written);
+        Call("ds_map_destroy", {m});
+    }
+}
+
 TEST_F(Json, NestingIsBoundedBothWays) {
     // At the limit the text is read; one level deeper it is refused, without a crash.
     Value atLimit = Call("json_decode", {NestedObjects(JSON_NESTING_MAX).c_str()});
