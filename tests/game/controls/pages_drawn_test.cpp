@@ -1,7 +1,10 @@
 // The controls screen's pages as drawn, read as boxes: on the keyboard, gamepad and mouse pages, at
 // the top of the list, part way down and scrolled to its end, no row's label or dot leader lies
-// over a scroll arrow or its hint (a row scrolled out of the list is drawn nowhere); and the
-// arrow-keys glyph of a key prompt lies within its key cap.
+// over a scroll arrow or its hint (a row scrolled out of the list is drawn nowhere), and each
+// arrow points the way its hint says; and the arrow-keys glyph of a key prompt lies within its
+// key cap.
+#include <json-c/json.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -17,6 +20,31 @@ using gui_test::DrawnBox;
 using gui_test::DrawnBoxes;
 
 constexpr double kScrollArrow = 427, kKeyCap = 494, kArrowKeys = 495;
+const std::string kUpArrow = "\u2191", kDownArrow = "\u2193";
+
+// What the first frame of a sprite shows: its first "frameLabels" entry in data/sprites.json.
+std::string FirstFrameLabel(const std::string& sprite) {
+    std::string out;
+    json_object* root = json_object_from_file(SCRIVLET_DATA "/sprites.json");
+    if (!root) return out;
+    for (size_t i = 0; i < json_object_array_length(root); ++i) {
+        json_object* o = json_object_array_get_idx(root, i);
+        json_object *name, *labels;
+        if (!o || !json_object_object_get_ex(o, "name", &name) || sprite != json_object_get_string(name)) continue;
+        if (json_object_object_get_ex(o, "frameLabels", &labels) && json_object_array_length(labels) > 0)
+            out = json_object_get_string(json_object_array_get_idx(labels, 0));
+    }
+    json_object_put(root);
+    return out;
+}
+
+// The arrow a player sees: the sprite's own, turned over when it is drawn mirrored top to bottom.
+std::string SeenArrow(const DrawnBox& arrow) {
+    std::string own = FirstFrameLabel("spr_427");
+    bool mirrored = arrow.args.size() > 5 && arrow.args[5] < 0;
+    if (!mirrored) return own;
+    return own == kUpArrow ? kDownArrow : own == kDownArrow ? kUpArrow : own;
+}
 
 class PagesDrawn : public ControlsScreen {
 protected:
@@ -79,6 +107,12 @@ TEST_F(PagesDrawn, NoRowLiesOverTheScrollArrows) {
         Capture();
         EXPECT_FALSE(boxes->Texts().empty());
         EXPECT_EQ(OverTheScrolling(), std::vector<std::string>());
+        // Each arrow points the way its hint says the list goes on.
+        for (const DrawnBox& arrow : boxes->SpritesOf({kScrollArrow})) {
+            bool down = arrow.top > 540;
+            EXPECT_EQ(SeenArrow(arrow), down ? kDownArrow : kUpArrow) << arrow.Name();
+            EXPECT_EQ(boxes->TextsWith(down ? "scroll down" : "scroll up").size(), 1u) << arrow.Name();
+        }
     }
 }
 
