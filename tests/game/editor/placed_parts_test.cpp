@@ -1,7 +1,8 @@
 // What the player puts into the editor's level stays in it while he edits: every part of every
-// category the build menu offers, put down alone in the empty small room and left 15 seconds (the
-// loose ones fall out of the room meanwhile), is still in the level and in the level file a save
-// writes. The same rules of play that would have taken them out act in a test drive.
+// category the build menu offers, put down alone in the empty small room and left 15 seconds, is
+// still in the level and in the level file a save writes, and the loose props and traps stand
+// where they were put (the point the saves keep). In a test drive they fall, and the rules of play
+// that take them out of the room act; the level the drive ends on has them back.
 #include <string>
 
 #include "editor_room.h"
@@ -22,6 +23,13 @@ protected:
                                 o::obj_checkpoint_parent, o::obj_indestructible_parent, o::obj_particle_parent,
                                 o::obj_destruct_parent, o::obj_startfunnel, o::obj_snowman_head})
             TSL_WITH(family) { b::instance_destroy(); }
+    }
+    // The props and traps that are loose bodies of their own.
+    static bool Loose(const Value& object) {
+        for (ObjectId kind : {o::obj_bbq, o::obj_fishtank, o::obj_log, o::obj_crow_foot, o::obj_oilbarrel,
+                              o::obj_football, o::obj_diamond, o::obj_landmine, o::obj_snowman})
+            if (object == kind.index) return true;
+        return false;
     }
     std::string SavedLevel() {
         TSL_WITH(editor) { s::scr_save_custom_level("kept", true); }
@@ -52,6 +60,11 @@ TEST_F(PlacedParts, EveryPartStaysInTheLevelWhileEditing) {
             std::string name = Value(b::object_get_name(at(made)[v::object_index])).Text();
             game.Step(15 * 30);
             EXPECT_TRUE(Exists(made)) << name << " is still in the level";
+            // The loose parts stand where they were put, which is where the saves keep them.
+            if (Exists(made) && Loose(at(made)[v::object_index])) {
+                EXPECT_NEAR(Value(at(made)[v::x]).Real(), Value(at(made)[v::xstart]).Real(), 2) << name;
+                EXPECT_NEAR(Value(at(made)[v::y]).Real(), Value(at(made)[v::ystart]).Real(), 2) << name;
+            }
             // The start platform makes its own funnel: a level file holds none.
             if (Exists(made) && name != "obj_startfunnel") {
                 EXPECT_NE(SavedLevel().find("\"" + name + "\""), std::string::npos) << name << " is saved";
