@@ -52,9 +52,7 @@ TSL_SCRIPT(remap_gamepad) {
         self[v::drawscrolltop] = y > h - 220 ? 1 : 0;
         b::draw_set_alpha(self[v::alpha][i]);
         b::draw_set_colour(self[v::tcol][i]);
-        Value label = self[v::tgp][i];
-        b::draw_text(50, y, label);
-        remap::DotLeader(50 + b::string_width(label) + 5, y, w / 2 - 25);
+        remap::RowLabel(self[v::tgp][i], y, w / 2 - 25, self[v::alpha][i]);
 
         Value code = self[v::gp][i];
         bool warn = code == 0 || Value(self[v::conflictgp_b][i]) == 1;

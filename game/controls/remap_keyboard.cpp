@@ -57,9 +57,7 @@ TSL_SCRIPT(remap_keyboard) {
         b::draw_set_font(global[g::fnts][fid]);
         b::draw_set_alpha(self[v::alpha][i]);
         b::draw_set_colour(self[v::tcol][i]);
-        Value label = self[v::t][i];
-        b::draw_text(50, y, label);
-        remap::DotLeader(50 + b::string_width(label) + 5, y, k - 5);
+        remap::RowLabel(self[v::t][i], y, k - 5, self[v::alpha][i]);
 
         Value code = self[v::kb][i];
         bool warn = code == 0 || Value(self[v::conflictkb_b][i]) == 1;

@@ -43,9 +43,7 @@ TSL_SCRIPT(remap_mouse) {
         if (i == 10) self[v::drawscrollbot] = y > h - 150 ? 1 : 0;
         b::draw_set_alpha(self[v::alpha][i]);
         b::draw_set_colour(self[v::tcol][i]);
-        Value label = self[v::tm][i];
-        b::draw_text(50, y, label);
-        remap::DotLeader(50 + b::string_width(label) + 5, y, k - 5);
+        remap::RowLabel(self[v::tm][i], y, k - 5, self[v::alpha][i]);
 
         Value code = self[v::m][i];
         bool warn = SameCode(code, 0) || Value(self[v::conflictm_b][i]) == 1;

@@ -15,6 +15,15 @@ inline void DotLeader(tsl::Value x, const tsl::Value& y, const tsl::Value& end) 
     } while (x < end);
 }
 
+// A row's label at (50, y) and its dot leader up to `end`, at the row's opacity. A row scrolled
+// out of the list band (opacity 0) draws neither: no one sees it, and its label and leader lay
+// under the scroll arrow and its hint for anything that reads what the page draws.
+inline void RowLabel(const tsl::Value& label, const tsl::Value& y, const tsl::Value& end, const tsl::Value& alpha) {
+    if (!(alpha > 0)) return;
+    b::draw_text(50, y, label);
+    DotLeader(50 + b::string_width(label) + 5, y, end);
+}
+
 // Whether a row of use class `rowUse` may keep the key of the chosen row (class `use`): rows of two
 // different classes other than 0 may, and a spawn or tank-shoot row shares with any class but 0,
 // except the jump row (3).

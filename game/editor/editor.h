@@ -24,6 +24,15 @@ inline bool KeyPressed(tsl::GlobalId binding) {
     return !IsConsole() && controls::Key(global[binding], 1);
 }
 
+// The menus' accept key (Return by default) pressed this step, read as the menus read it: with Alt
+// held, Return is the window's full-screen key and accepts nothing.
+inline bool AcceptKeyPressed() {
+    using namespace tsl;
+    Value key = global[g::kb_key_spawn];
+    if (key == 13 && static_cast<bool>(b::keyboard_check(18))) return false;
+    return KeyPressed(g::kb_key_spawn);
+}
+
 inline bool MousePressed(int button) { return !IsConsole() && controls::Mouse(button, 1); }
 
 inline bool MouseHeld(int button) { return !IsConsole() && controls::Mouse(button, 0); }

@@ -84,7 +84,12 @@ void PaintPhase() {
         Value colour = self[v::col];
         TSL_WITH(b::instance_place(x, y, o::obj_paintable_parent)) { self[v::col] = colour; }
     }
-    if (PickUpPressed()) self[v::painting] = -self[v::painting];
+    // The press that leaves paint mode may still pick up the part under the pointer, but it takes
+    // nothing from the build menu: the menu is locked for a tenth of a second, as after a test drive.
+    if (PickUpPressed()) {
+        self[v::painting] = -self[v::painting];
+        self[v::canselect] = 0;
+    }
 }
 
 void PlacedPartPhase() {

@@ -1,6 +1,11 @@
 // The build menu's keys and pad: a row of categories and the row of the highlighted category's
 // parts, moved through with wrap-around, and the confirm that makes the highlighted part the held
 // one. The pointer's side of the same menu is the build menu's drawing.
+//
+// Each press of a d-pad button or a key moves the highlight once, whenever it comes: the repeat
+// delay paces the held stick alone. A press that waited for the delay was lost whenever presses
+// came closer than a third of a second of game time, which a loaded machine, running fewer steps
+// a second, makes of presses a player gives well apart.
 #include "editor/editor.h"
 
 using namespace tsl;
@@ -32,11 +37,17 @@ bool Stick(double axis, bool positive) {
     return !b::gamepad_button_check(pad, global[g::gp_key_zoom]);
 }
 
-bool Direction(double axis, bool positive, double padButton, GlobalId key) {
-    if (Stick(axis, positive)) return true;
-    if (controls::Pad(global[g::masterpad], padButton, 1)) return true;
-    return editor::KeyPressed(key);
-}
+// One direction of the step: a press of its d-pad button or key, or the stick held that way.
+struct Direction {
+    bool pressed = false, held = false;
+    Direction(double axis, bool positive, double padButton, GlobalId key) {
+        held = Stick(axis, positive);
+        pressed = controls::Pad(global[g::masterpad], padButton, 1) || editor::KeyPressed(key);
+    }
+    // Whether the direction moves the highlight in this step: a press always, the stick once the
+    // repeat delay lets it.
+    bool Moves() const { return pressed || (held && self[v::next] == 1); }
+};
 
 void ResetTurn() {
     self[v::rot] = 0;
@@ -56,26 +67,33 @@ void DropChoice() {
     self[v::part] = 99;
 }
 
-void Moved() {
+// A move of the highlight: the sound, and the repeat delay started for the stick.
+void Moved(bool* moved) {
     Restart(kMoveSound);
     self[v::next] = -1;
+    *moved = true;
 }
 
 }  // namespace
 
 TSL_SCRIPT(scr_gui_editor_select) {
-    bool right = Direction(kStickRight, true, kPadRight, g::kb_key_uiright);
-    bool left = Direction(kStickRight, false, kPadLeft, g::kb_key_uileft);
-    bool down = Direction(kStickDown, true, kPadDown, g::kb_key_uidown);
-    bool up = Direction(kStickDown, false, kPadUp, g::kb_key_uiup);
-    bool confirm = controls::Pad(global[g::masterpad], global[g::gp_key_a], 1) || editor::MouseHeld(editor::kLeftButton);
+    const Direction right(kStickRight, true, kPadRight, g::kb_key_uiright);
+    const Direction left(kStickRight, false, kPadLeft, g::kb_key_uileft);
+    const Direction down(kStickDown, true, kPadDown, g::kb_key_uidown);
+    const Direction up(kStickDown, false, kPadUp, g::kb_key_uiup);
+    // The keys choose as the pad does: the menus' accept key with the arrows that move. It is also
+    // the key that leaves paint mode and picks a part up; while the menu is locked (the press that
+    // left paint mode or toggled the test drive) it is theirs.
+    bool keyConfirm = editor::AcceptKeyPressed() && self[v::canselect] == 1;
+    bool confirm = controls::Pad(global[g::masterpad], global[g::gp_key_a], 1) || keyConfirm ||
+                   editor::MouseHeld(editor::kLeftButton);
+    // One move a step: the row switch takes the step's move, and no left or right follows it.
+    bool moved = false;
 
-    // The row switch takes the move of this step: no left or right follows it.
-    if ((down || up) && self[v::next] == 1) {
-        self[v::next] = -1;
+    if (down.Moves() || up.Moves()) {
         self[v::partchosen] = 0;
         self[v::pickingup] = 0;
-        Restart(kMoveSound);
+        Moved(&moved);
         self[v::selecting_cat] = self[v::selecting_cat] == 0 ? 1 : 0;
         self[v::selecting_part] = self[v::selecting_part] == 0 ? 1 : 0;
     }
@@ -84,7 +102,7 @@ TSL_SCRIPT(scr_gui_editor_select) {
         self[v::part_selected] = 0;
         ResetTurn();
         Value last = self[v::cat_count] - 1;
-        if (right && self[v::next] == 1) {
+        if (!moved && right.Moves()) {
             if (self[v::cat_selected] < last) {
                 self[v::cat_selected] += 1;
                 if (self[v::cat_selected] == kSkippedCategory) self[v::cat_selected] = kSkippedCategory + 1;
@@ -92,9 +110,9 @@ TSL_SCRIPT(scr_gui_editor_select) {
                 self[v::cat_selected] = 0;
             }
             DropChoice();
-            Moved();
+            Moved(&moved);
         }
-        if (left && self[v::next] == 1) {
+        if (!moved && left.Moves()) {
             if (self[v::cat_selected] > 0) {
                 self[v::cat_selected] -= 1;
                 if (self[v::cat_selected] == kSkippedCategory) self[v::cat_selected] = kSkippedCategory - 1;
@@ -102,26 +120,26 @@ TSL_SCRIPT(scr_gui_editor_select) {
                 self[v::cat_selected] = last;
             }
             DropChoice();
-            Moved();
+            Moved(&moved);
         }
     }
 
     Value lastPart = b::array_length_2d(global[g::trackpart], self[v::cat_selected]) - 1;
 
     if (self[v::selecting_part]) {
-        if (right && self[v::next] == 1) {
+        if (!moved && right.Moves()) {
             if (self[v::part_selected] < lastPart) self[v::part_selected] += 1;
             else self[v::part_selected] = 0;
             DropChoice();
             ResetTurn();
-            Moved();
+            Moved(&moved);
         }
-        if (left && self[v::next] == 1) {
+        if (!moved && left.Moves()) {
             if (self[v::part_selected] > 0) self[v::part_selected] -= 1;
             else self[v::part_selected] = lastPart;
             DropChoice();
             ResetTurn();
-            Moved();
+            Moved(&moved);
         }
     }
 
@@ -135,7 +153,7 @@ TSL_SCRIPT(scr_gui_editor_select) {
     if (confirm && self[v::partchosen] == 0 && self[v::pickingup] == 0) {
         self[v::partchosen] = 1;
         TSL_WITH(o::obj_menu_mouse) { self[v::over] = 1; }
-        // The placing script waits for the confirm to pass: the click that chose places nothing.
+        // The placing script waits for the confirm to pass: the press that chose places nothing.
         self[v::caninvselect] = 0;
         Restart(kChooseSound);
         self[v::cat] = self[v::cat_selected];

@@ -1,6 +1,8 @@
 // The level editor's step: which of its activities owns the frame, in a fixed order of priority
 // (a pending upload picture, an open menu, test play, painting, choosing and placing from the build
 // menu, the placed part under the pointer), and the re-arming of its input locks.
+#include <vector>
+
 #include "editor/editor.h"
 
 using namespace tsl;
@@ -31,6 +33,28 @@ void UploadCountdown() {
     }
 }
 
+// While the editor edits its level the loose parts (the props and traps that are bodies of their
+// own, free to fall) stand where the player put them, which is where the level keeps them: the
+// editor's saves record them at the point they were put down. Left falling, one put in the empty
+// room fell out of it and out of the player's sight at once. A test drive lets them go, and the
+// level it ends on has them back at that point.
+void HoldLooseParts(bool hold) {
+    Value kinds = global[g::_simple_kinetic];
+    std::vector<Value> objects;
+    for (int i = 0; i < kinds.Length(); ++i) objects.push_back(kinds[i]);
+    objects.push_back(o::obj_snowman.index);
+    objects.push_back(o::obj_snowman_head.index);
+    for (const Value& object : objects) {
+        // The tree stands on its own anchor and sets its body itself.
+        if (object == o::obj_tree.index) continue;
+        TSL_WITH(object) {
+            Value active = self[v::phy_active];
+            if (is_undefined(active)) continue;
+            if (static_cast<bool>(active) == hold) self[v::phy_active] = !hold;
+        }
+    }
+}
+
 }  // namespace
 
 TSL_EVENT(obj_level_editor, Step, 0) {
@@ -44,6 +68,7 @@ TSL_EVENT(obj_level_editor, Step, 0) {
         s::scr_test_level();
         self[v::canselect] = 0;
     }
+    HoldLooseParts(!Value(self[v::testing]));
     if (self[v::testing]) {
         s::scr_check_testcar();
         return;
@@ -59,4 +84,6 @@ TSL_EVENT(obj_level_editor, Step, 0) {
 
     if (self[v::caninvselect] == 0 && self[v::alarm][1] == -1) self[v::alarm][1] = global[g::room_speed] / 10;
     if (self[v::canselect] == 0 && self[v::alarm][5] == -1) self[v::alarm][5] = global[g::room_speed] / 10;
+    // A part put down in this step stands from its first physics step on.
+    HoldLooseParts(true);
 }

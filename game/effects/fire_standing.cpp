@@ -2,6 +2,7 @@
 // object of the game's own rooms.
 #include <vector>
 
+#include "editor/editing.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -52,6 +53,8 @@ void Burst(Inst& self, const Standing& fire) {
 }
 
 // It sinks while none of its supports is at the point under it, and sinks again when that goes.
+// While the level editor edits its level, a fire with nothing under it stops at the room's bottom:
+// it stays in the level, where the player sees it.
 void Step(Inst& self, const Standing& fire) {
     bool resting = false;
     for (ObjectId support : fire.supports) {
@@ -60,6 +63,7 @@ void Step(Inst& self, const Standing& fire) {
             break;
         }
     }
+    if (!resting && editor::EditingLevel() && self[v::y] + 4 > global[g::room_height]) resting = true;
     if (!resting) self[v::y] += 4;
     s::scr_sound_fire(self[v::x], self[v::y], fire.size);
     if (self[v::x] == 0 && self[v::y] == 0) {

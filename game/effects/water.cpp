@@ -3,6 +3,7 @@
 // placeable part (saved with custom levels while `recreate` is 1) and splashes on its own emitter;
 // temporary water, poured by the pool trap, goes after eight seconds and splashes unplaced.
 #include "call_args.h"
+#include "editor/editing.h"
 #include "liquids.h"
 
 using namespace tsl;
@@ -39,16 +40,18 @@ void SplashUnplaced(Inst& self, double) {
 }
 
 // The tick of both: each cluster's centre is followed and what lies there is put out; when every
-// centre is below the room in one tick the instance goes, after that tick's tests.
-void Tick(Inst& self, liquids::SplashFn splash, int32_t body) {
+// centre is below the room in one tick the instance goes, after that tick's tests. Placed water of
+// the level the editor edits stays where it was poured, run off or not: the level pours it again.
+void Tick(Inst& self, liquids::SplashFn splash, int32_t body, bool placed) {
     Value lost = 0;
     Value amount = self[v::amount], bottom = global[g::room_height];
+    const bool kept = placed && editor::EditingLevel();
     for (self[v::i] = 0; self[v::i] < amount; self[v::i] += 1) {
         Value i = self[v::i];
         Value group = self[v::wgrp][i];
         if (liquids::Emptied(group)) {
             lost += 1;
-            if (lost >= amount) b::instance_destroy();
+            if (lost >= amount && !kept) b::instance_destroy();
             continue;
         }
         Value x = b::physics_particle_group_get_centre_x(group);
@@ -57,7 +60,7 @@ void Tick(Inst& self, liquids::SplashFn splash, int32_t body) {
         self[v::yy][i] = y;
         if (y > bottom) {
             lost += 1;
-            if (lost >= amount) b::instance_destroy();
+            if (lost >= amount && !kept) b::instance_destroy();
         }
         liquids::Quench(self, x, y, true, splash, body);
     }
@@ -105,7 +108,7 @@ TSL_EVENT(obj_particle_water, Create, 0) {
 
 TSL_EVENT(obj_particle_water, Alarm, 0) {
     liquids::Listen(self);
-    Tick(self, liquids::SplashOnEmitter, si::__lf_obj_particle_water_alarm0_);
+    Tick(self, liquids::SplashOnEmitter, si::__lf_obj_particle_water_alarm0_, true);
 }
 
 // No drops in winter (its snow is drawn as snow), and none before the pouring.
@@ -140,7 +143,7 @@ TSL_EVENT(obj_particle_temp_water, Create, 0) {
     self[v::alarm][0] = liquids::TickSteps();
 }
 
-TSL_EVENT(obj_particle_temp_water, Alarm, 0) { Tick(self, SplashUnplaced, si::__lf_obj_particle_temp_water_alarm0_); }
+TSL_EVENT(obj_particle_temp_water, Alarm, 0) { Tick(self, SplashUnplaced, si::__lf_obj_particle_temp_water_alarm0_, false); }
 
 // Eight seconds on: the groups and the instance go, the loose particles stay.
 TSL_EVENT(obj_particle_temp_water, Alarm, 1) {

@@ -81,8 +81,9 @@ TSL_SCRIPT(scr_draw_updown_btn) {
         tint = global[g::shopcol];
         s::mouse_over_btn();
     }
-    // The sprite is the scroll-down arrow; mirrored into the same square it points up.
-    bool down = static_cast<bool>(dir);
-    b::draw_sprite_ext(427, self[v::image_index], x, down ? y : y + 40, 1, down ? 1 : -1, 0, tint, 1);
+    // The sprite is the arrow that points up (direction 1); mirrored into the same square it points
+    // down (direction 0 or -1).
+    bool up = static_cast<bool>(dir);
+    b::draw_sprite_ext(427, self[v::image_index], x, up ? y : y + 40, 1, up ? 1 : -1, 0, tint, 1);
     return over && s::scr_menu_clicked() > 0.5 ? 1 : 0;
 }

@@ -64,7 +64,7 @@ TSL_EVENT(obj_fishtank, Step, 0) {
             b::audio_sound_gain(self[v::snds], gain, 0);
         }
     }
-    if (self[v::y] > global[g::room_height] + 500) b::instance_destroy();
+    if (props::BelowTheRoom(500)) b::instance_destroy();
 }
 
 TSL_EVENT(obj_fishtank, Step, 2) { self[v::spd_prev] = self[v::phy_speed]; }

@@ -89,7 +89,7 @@ TSL_EVENT(obj_football, Step, 0) {
             self[v::cp] = -4;
         }
     }
-    if (self[v::y] > global[g::room_height]) b::instance_destroy();
+    if (props::BelowTheRoom()) b::instance_destroy();
     self[v::spike] = b::instance_place(self[v::x], self[v::y], o::obj_spike);
     if (self[v::spike] != -4 && at(self[v::spike])[v::visible]) b::instance_destroy();
     b::audio_emitter_position(self[v::emitter], self[v::x], self[v::y], 0);
@@ -144,7 +144,7 @@ TSL_EVENT(obj_diamond, Create, 0) {
 
 // Below the room it pops; the end of the pop's animation takes it away.
 TSL_EVENT(obj_diamond, Step, 0) {
-    if (self[v::y] > global[g::room_height]) {
+    if (props::BelowTheRoom()) {
         self[v::respawn] = 1;
         self[v::sprite_index] = 344;
     }

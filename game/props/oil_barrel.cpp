@@ -53,7 +53,7 @@ TSL_EVENT(obj_oilbarrel, Create, 0) {
 // which play nothing.
 TSL_EVENT(obj_oilbarrel, Step, 0) {
     Value x = self[v::x], y = self[v::y];
-    if (y > global[g::room_height]) b::instance_destroy();
+    if (props::BelowTheRoom()) b::instance_destroy();
     if (b::place_meeting(x, y, o::obj_carexplosion)) b::instance_destroy();
     // A pause disarms it; it arms again a second after the game goes on.
     if (global[g::pause] == 1) {

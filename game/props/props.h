@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "editor/editing.h"
 #include "game_code.h"
 #include "settings/positional_sound.h"
 #include "utilities/instance_queries.h"
@@ -13,6 +14,13 @@
 namespace props {
 
 inline bool Found(const tsl::Value& inst) { return inst > 0.5; }
+
+// The running prop has fallen below the room (`margin` pixels past its bottom): out of the level in
+// play. While the level editor edits its level nothing falls out of it: the prop stays the level's.
+inline bool BelowTheRoom(double margin = 0) {
+    using namespace tsl;
+    return target::self[v::y] > global[g::room_height] + margin && !editor::EditingLevel();
+}
 
 // The gain the listening player hears a sound at from the caller, full within `full` pixels and
 // fading over `falloff` more; the emitter moves to the caller too.

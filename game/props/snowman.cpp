@@ -56,7 +56,7 @@ void Break(ObjectId chunk, int count) {
 
 void FallOut() {
     self[v::spd_prev] = self[v::phy_speed];
-    if (self[v::y] > global[g::room_height]) b::instance_destroy();
+    if (props::BelowTheRoom()) b::instance_destroy();
 }
 
 }  // namespace

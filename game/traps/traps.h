@@ -3,6 +3,7 @@
 // builder whose player instance is in the room, a mode in which the builder is spared).
 #pragma once
 
+#include "editor/editing.h"
 #include "game_code.h"
 
 namespace traps {
@@ -102,10 +103,12 @@ inline void Release() {
     self[v::col] = 0;
 }
 
-// A loose trap that came down on a checkpoint part or fell out of the room.
+// A loose trap that came down on a checkpoint part or fell out of the room; never while the level
+// editor edits its level, where the trap stays the level's.
 inline bool FallenOut() {
     using namespace tsl;
     using target::self;
+    if (editor::EditingLevel()) return false;
     return b::instance_place(self[v::x], self[v::y] + 24, o::obj_checkpoint_parent) != -4 ||
            self[v::y] > global[g::room_height] + 48;
 }

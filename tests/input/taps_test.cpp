@@ -1,11 +1,13 @@
 // Taps: a key, a mouse button or a pad button that goes down and up between two frames (a quick
 // typist, an input tool's 12 ms) is held and pressed in the frame after it and released in the
 // one after that, exactly as a press that lasts across a frame boundary; every builtin that reads
-// the input state sees it.
+// the input state sees it. A pad button tapped again before that release was read (a loaded
+// machine's long frames) owes its press to a later frame: every tap is read as a press.
 #include <SDL2/SDL.h>
 
 #include <functional>
 
+#include "input/button_latch.h"
 #include "input_test_support.h"
 
 using namespace input_test;
@@ -176,6 +178,80 @@ TEST_F(PadTapGame, APadButtonTappedBetweenFramesIsPressedInOneAndReleasedInTheNe
         EXPECT_EQ(read(c), (Reading{false, false, true, -1, -1})) << c.name << ": " << Describe(read(c));
         h.Step(1);
         EXPECT_EQ(read(c), (Reading{false, false, false, -1, -1})) << c.name << ": " << Describe(read(c));
+    }
+}
+
+// Pad taps one frame after another, each down and up between two frames: every tap reads as a
+// press of its own (the frame after a read press reads its release), the later ones a frame or two
+// late, and none is lost.
+TEST_F(PadTapGame, PadButtonsTappedInFrameAfterFrameAreEachPressedOnce) {
+    int controller = h.AttachController();
+    int joystick = h.AttachJoystick(0x0e8f, 0x0012, "Some Pad", 4, 13, 1);
+    ASSERT_GE(controller, 0);
+    ASSERT_GE(joystick, 0);
+    h.Step(1);
+    struct Case {
+        const char* name;
+        int slot, button;
+        std::function<void(GameHarness&, bool)> set;
+    };
+    const Case cases[] = {
+        {"a controller's A", 0, GP_FACE1, [&](GameHarness& g, bool down) { g.PadButton(controller, 0, down); }},
+        {"a joystick's button", 4, GP_FACE1, [&](GameHarness& g, bool down) { g.PadButton(joystick, 0, down); }},
+        {"a joystick's hat", 4, GP_PADU, [&](GameHarness& g, bool down) { g.PadHat(joystick, 0, down ? 1 : 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int presses = 0, releases = 0;
+        auto count = [&] {
+            presses += Real("gamepad_button_check_pressed", {c.slot, c.button}) == 1;
+            releases += Real("gamepad_button_check_released", {c.slot, c.button}) == 1;
+        };
+        for (int tap = 0; tap < 3; ++tap) {
+            c.set(h, true);
+            c.set(h, false);
+            h.Step(1);
+            count();
+        }
+        for (int frame = 0; frame < 6; ++frame) {
+            h.Step(1);
+            count();
+        }
+        EXPECT_EQ(presses, 3);
+        EXPECT_EQ(releases, 3);
+        EXPECT_EQ(Real("gamepad_button_check", {c.slot, c.button}), 0);
+    }
+}
+
+// The latch alone, read after the events between two reads: what each read gives.
+TEST(ButtonLatch, EachPressReachesAReadOfItsOwn) {
+    struct Case {
+        const char* name;
+        // Per read: the events before it ('d' down, 'u' up) and the button's state at the read.
+        std::vector<std::pair<std::string, bool>> reads;
+        std::string expected;   // one letter a read: 'D' down, '.' up
+    };
+    const Case cases[] = {
+        {"held across reads", {{"d", true}, {"", true}, {"u", false}, {"", false}}, "DD.."},
+        {"a tap between two reads", {{"du", false}, {"", false}}, "D."},
+        {"let go and pressed again between two reads", {{"d", true}, {"ud", true}, {"", true}, {"u", false}}, "D.D."},
+        {"two taps between two reads", {{"dudu", false}, {"", false}, {"", false}, {"", false}}, "D.D."},
+        {"taps read after read", {{"du", false}, {"du", false}, {"du", false}, {"", false}, {"", false}, {"", false}},
+         "D.D.D."},
+        {"a burst owes two at most", {{"dudududu", false}, {"", false}, {"", false}, {"", false}, {"", false},
+                                      {"", false}, {"", false}}, "D.D.D.."},
+        {"down with no event (held when connected)", {{"", true}, {"", false}}, "D."},
+    };
+    for (const Case& c : cases) {
+        ButtonLatch latch;
+        std::string got;
+        for (const auto& [events, now] : c.reads) {
+            for (char e : events) e == 'd' ? latch.Down() : latch.Up();
+            got += latch.Read(now) ? 'D' : '.';
+        }
+        // Reads beyond the listed ones with the button up, for the expectation's length.
+        while (got.size() < c.expected.size()) got += latch.Read(false) ? 'D' : '.';
+        EXPECT_EQ(got, c.expected) << c.name;
     }
 }
 

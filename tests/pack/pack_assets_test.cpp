@@ -217,6 +217,52 @@ TEST(PackPlaceholders, PlainFramesAndPictureBoxes) {
     }
 }
 
+// A placeholder that frames what is drawn under it ("outline", a bar's frame over the bar's fill) is
+// its outline alone: the two-pixel rim drawn, everything inside it clear, no name; its mask is the
+// whole frame's. It is refused for art, with "plain" and with labels.
+TEST(PackPlaceholders, OutlineFramesAreClearInside) {
+    DataDir dir;
+    WriteText(dir.File("sprites.json"), R"([
+        {"name": "spr_frame", "width": 300, "height": 20, "collision": "precise", "outline": true},
+        {"name": "spr_full", "width": 300, "height": 20, "collision": "precise"}])");
+    std::vector<datafile::SpriteDesc> sprites;
+    std::map<std::string, int> names;
+    std::string error;
+    ASSERT_TRUE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << error;
+    ASSERT_EQ(sprites.size(), 2u);
+    const std::vector<uint32_t>& p = sprites[0].pictures[0];
+    const uint32_t rim = p[0];
+    EXPECT_EQ(rim >> 24, 0xffu) << "the rim is drawn";
+    int wrong = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const bool onRim = x < 2 || y < 2 || x >= 298 || y >= 18;
+            const uint32_t pixel = p[(size_t)y * 300 + (size_t)x];
+            wrong += onRim ? pixel != rim : pixel != 0u;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels off the rim drawn, or the rim not all of its colour";
+    EXPECT_EQ(sprites[0].masks, sprites[1].masks);
+    EXPECT_EQ(sprites[0].bboxRight, sprites[1].bboxRight);
+    EXPECT_EQ(sprites[0].bboxBottom, sprites[1].bboxBottom);
+
+    {
+        std::vector<uint32_t> red(64, 0xff0000ffu);
+        uint8_t* png = nullptr;
+        size_t size = 0;
+        ASSERT_TRUE(Image_EncodePNG(red.data(), 8, 8, &png, &size));
+        std::ofstream(dir.File("art.png"), std::ios::binary).write((const char*)png, (std::streamsize)size);
+        free(png);
+    }
+    for (const char* bad : {R"([{"name": "spr_a", "png": "art.png", "outline": true}])",
+                            R"([{"name": "spr_a", "width": 64, "height": 64, "outline": true, "plain": true}])",
+                            R"([{"name": "spr_a", "width": 64, "height": 64, "outline": true, "frameLabels": ["A"]}])"}) {
+        WriteText(dir.File("sprites.json"), bad);
+        sprites.clear();
+        names.clear();
+        EXPECT_FALSE(Pack_ReadSprites(dir.path, &sprites, &names, &error)) << bad;
+    }
+}
+
 TEST(PackPlaceholders, PolygonMasksAndFrameBoxes) {
     DataDir dir;
     WriteText(dir.File("sprites.json"), R"([

@@ -143,7 +143,7 @@ uint32_t Pack_PlaceholderColour(const std::string& name) {
 
 std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, int width, int height,
                                             const std::vector<uint8_t>& shape, const std::string& label,
-                                            bool plain) {
+                                            bool plain, bool outline) {
     const size_t pixels = (size_t)width * (size_t)height;
     std::vector<uint32_t> out(pixels, 0u);
     if (width <= 0 || height <= 0 || shape.size() < pixels) return out;
@@ -162,10 +162,11 @@ std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, 
             bool edge = false;
             for (int d = 1; d <= thickness && !edge; ++d)
                 edge = !inside(x - d, y) || !inside(x + d, y) || !inside(x, y - d) || !inside(x, y + d);
-            dst[x] = edge ? dark : fill;
+            if (edge) dst[x] = dark;
+            else if (!outline) dst[x] = fill;
         }
     }
-    if (plain) return out;
+    if (plain || outline) return out;
     // Texts are placed on the shape's box, which a placeholder kept to a part of its frame fills
     // only in part.
     Bounds box{width, height, -1, -1};

@@ -223,11 +223,17 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
     // A placeholder that a text or another picture is drawn over shows no name or number of its
     // own ("plain"); one drawn on a tile of its own may keep to a box inside its frame
     // ("pictureBox"), transparent round it, so that the tile and the tile's marks show about it.
-    // Neither changes the mask.
+    // One that frames what is drawn under it (a bar's frame over the bar's fill) is its outline
+    // alone ("outline"), clear inside and nameless. None of them changes the mask.
     const bool plain = GetBool(o, "plain", false);
     if (json_object_object_get_ex(o, "plain", nullptr) && !frames.empty())
         return Fail(error, where + "plain is for sprites without art");
     if (plain && !frameLabels.empty()) return Fail(error, where + "a plain sprite has no frameLabels");
+    const bool outline = GetBool(o, "outline", false);
+    if (json_object_object_get_ex(o, "outline", nullptr) && !frames.empty())
+        return Fail(error, where + "outline is for sprites without art");
+    if (outline && (plain || !frameLabels.empty()))
+        return Fail(error, where + "an outline sprite is neither plain nor labelled");
     SpriteBox pictureBox = full;
     if (json_object_object_get_ex(o, "pictureBox", nullptr)) {
         if (!frames.empty()) return Fail(error, where + "pictureBox is for sprites without art");
@@ -314,7 +320,7 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
                         drawn[(size_t)y * d->width + (size_t)x] = 0;
             d->pictures.push_back(Pack_PlaceholderFrame(d->name, f, d->width, d->height, drawn,
                                                         frameLabels.empty() ? std::string() : frameLabels[(size_t)f],
-                                                        plain));
+                                                        plain, outline));
         }
     }
     return true;

@@ -13,6 +13,7 @@
 #include "core/console.h"
 #include "core/game_data.h"
 #include "core/runner.h"
+#include "input/button_latch.h"
 #include "input/gamepad.h"
 #include "input/input_private.h"
 #include "platform/window.h"
@@ -25,9 +26,8 @@ struct Controller {
     SDL_JoystickID id;
     SDL_GameController* controller;
     int slot;   // 0 to 3, or -1 when all four are taken
-    // Buttons (bit per SDL controller button) that went down since the last read: a press and
-    // release between two frames reads as down once, so the next read gives its release.
-    uint32_t wentDown;
+    // Each button's presses as the frames read them (button_latch.h).
+    ButtonLatch latches[SDL_CONTROLLER_BUTTON_MAX];
 };
 
 // A joystick of the device list (newest first, as enumeration builds it).
@@ -37,9 +37,11 @@ struct JoystickRecord {
     GamepadDevice* pad;   // null when no pad was free
     uint8_t productGuid[16];
     char name[256];
-    // As for controllers: buttons that went down, and hat directions taken, since the last read.
-    uint64_t wentDown[2];
-    uint8_t hatsTaken[4];
+    // As for controllers: each button's presses, and each hat direction's, as the frames read
+    // them; the hats' bits as the last event left them.
+    ButtonLatch latches[JOYSTICK_MAX_BUTTONS];
+    ButtonLatch hatLatches[JOYSTICK_MAX_HATS][4];
+    uint8_t hatBits[JOYSTICK_MAX_HATS];
 };
 
 bool g_started = false;
@@ -112,7 +114,7 @@ void ScanControllers() {
             for (const Controller& c : g_controllers) taken = taken || c.slot == s;
             if (!taken) slot = s;
         }
-        g_controllers.push_back(Controller{id, gc, slot, 0});
+        g_controllers.push_back(Controller{id, gc, slot, {}});
     }
 }
 
@@ -200,10 +202,9 @@ void ReadController(GamepadDevice* pad, Controller& c) {
     float buttons[XINPUT_BUTTONS], axes[XINPUT_AXES];
     for (int i = 0; i < XINPUT_BUTTONS; ++i)
         buttons[i] = kBits[i] != SDL_CONTROLLER_BUTTON_INVALID &&
-                             (SDL_GameControllerGetButton(gc, kBits[i]) || (c.wentDown >> kBits[i] & 1u))
+                             c.latches[kBits[i]].Read(SDL_GameControllerGetButton(gc, kBits[i]) != 0)
                          ? 1.0f
                          : 0.0f;
-    c.wentDown = 0;
     buttons[10] = TriggerButton(gc, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
     buttons[11] = TriggerButton(gc, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
     // XInput's sticks count up as positive: the window system's y is the other way round.
@@ -235,13 +236,15 @@ void PollJoysticks() {
         nh = std::max(nh, 0);
         float buttons[JOYSTICK_MAX_BUTTONS], axes[JOYSTICK_MAX_AXES];
         int32_t hats[JOYSTICK_MAX_HATS];
-        for (int i = 0; i < nb; ++i)
-            buttons[i] = SDL_JoystickGetButton(r.joystick, i) || (r.wentDown[i / 64] >> (i % 64) & 1u) ? 1.0f : 0.0f;
+        for (int i = 0; i < nb; ++i) buttons[i] = r.latches[i].Read(SDL_JoystickGetButton(r.joystick, i) != 0) ? 1.0f : 0.0f;
         for (int i = 0; i < na; ++i) axes[i] = std::max(-1.0f, SDL_JoystickGetAxis(r.joystick, i) / 32767.0f);
         // The window system's hat bits are the pads' own: 1 up, 2 right, 4 down, 8 left.
-        for (int i = 0; i < nh; ++i) hats[i] = (SDL_JoystickGetHat(r.joystick, i) | r.hatsTaken[i]) & 15;
-        r.wentDown[0] = r.wentDown[1] = 0;
-        memset(r.hatsTaken, 0, sizeof r.hatsTaken);
+        for (int i = 0; i < nh; ++i) {
+            int now = SDL_JoystickGetHat(r.joystick, i) & 15;
+            hats[i] = 0;
+            for (int d = 0; d < 4; ++d)
+                if (r.hatLatches[i][d].Read((now >> d & 1) != 0)) hats[i] |= 1 << d;
+        }
         if (r.pad->Mapping()) {
             Gamepad_ApplyMapping(r.pad, buttons, nb, axes, na, hats, nh);
         } else {
@@ -252,34 +255,42 @@ void PollJoysticks() {
     }
 }
 
-// A button down reaches the pad's record at once, so that a release before the next read does not
-// hide it.
-void NoteJoystickButton(SDL_JoystickID id, int button) {
+// Every button change reaches the pad's record at once, so that the next read sees each press,
+// however short, and its release.
+void NoteJoystickButton(SDL_JoystickID id, int button, bool down) {
     if (button < 0 || button >= JOYSTICK_MAX_BUTTONS) return;
     for (JoystickRecord& r : g_joysticks)
-        if (r.id == id) r.wentDown[button / 64] |= uint64_t{1} << (button % 64);
+        if (r.id == id) down ? r.latches[button].Down() : r.latches[button].Up();
 }
 
+// A hat event gives all its bits: each direction that changed is a press or a release.
 void NoteJoystickHat(SDL_JoystickID id, int hat, int bits) {
     if (hat < 0 || hat >= JOYSTICK_MAX_HATS) return;
-    for (JoystickRecord& r : g_joysticks)
-        if (r.id == id) r.hatsTaken[hat] |= (uint8_t)(bits & 15);
+    for (JoystickRecord& r : g_joysticks) {
+        if (r.id != id) continue;
+        int changed = (r.hatBits[hat] ^ bits) & 15;
+        for (int d = 0; d < 4; ++d)
+            if (changed >> d & 1) (bits >> d & 1) ? r.hatLatches[hat][d].Down() : r.hatLatches[hat][d].Up();
+        r.hatBits[hat] = (uint8_t)(bits & 15);
+    }
 }
 
-void NoteControllerButton(SDL_JoystickID id, int button) {
-    if (button < 0 || button >= 32) return;
+void NoteControllerButton(SDL_JoystickID id, int button, bool down) {
+    if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return;
     for (Controller& c : g_controllers)
-        if (c.id == id) c.wentDown |= 1u << button;
+        if (c.id == id) down ? c.latches[button].Down() : c.latches[button].Up();
 }
 
 void EventHook(const void* event) {
     const SDL_Event* e = (const SDL_Event*)event;
     switch (e->type) {
         case SDL_CONTROLLERBUTTONDOWN:
-            NoteControllerButton(e->cbutton.which, e->cbutton.button);
+        case SDL_CONTROLLERBUTTONUP:
+            NoteControllerButton(e->cbutton.which, e->cbutton.button, e->type == SDL_CONTROLLERBUTTONDOWN);
             break;
         case SDL_JOYBUTTONDOWN:
-            NoteJoystickButton(e->jbutton.which, e->jbutton.button);
+        case SDL_JOYBUTTONUP:
+            NoteJoystickButton(e->jbutton.which, e->jbutton.button, e->type == SDL_JOYBUTTONDOWN);
             break;
         case SDL_JOYHATMOTION:
             NoteJoystickHat(e->jhat.which, e->jhat.hat, e->jhat.value);
@@ -341,7 +352,8 @@ void Gamepad_Update() {
     // Controllers are read only while the game window is the active one; a press meanwhile is
     // not kept for later.
     if (!Gamepad_ControllersEnabled() || !g_MainWindow.active) {
-        for (Controller& c : g_controllers) c.wentDown = 0;
+        for (Controller& c : g_controllers)
+            for (ButtonLatch& l : c.latches) l.Forget();
         return;
     }
     for (int s = 0; s < GAMEPAD_CONTROLLER_SLOTS; ++s) {

@@ -1,6 +1,7 @@
 // The build menu's keys and pad: moving through the category row with the tools skipped and both
 // ends wrapping, a move dropping the choice, the stick's repeat, the zoom button holding the stick,
-// the row switch taking the step's move, the held mouse button choosing again, and the sounds.
+// the row switch taking the step's move, every short press counting once however close the presses
+// come, Return choosing as the pad's A does, the held mouse button choosing again, and the sounds.
 #include <SDL2/SDL_gamecontroller.h>
 
 #include "editor_room.h"
@@ -130,6 +131,96 @@ TEST_F(EditorSelect, TheStickRepeatsAndTheZoomButtonHoldsIt) {
     game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
     game.PadButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSTICK, false);
     game.Step(1);
+}
+
+// Each short press of a d-pad button or an arrow key moves the highlight once, however close the
+// presses come in steps (a loaded machine runs fewer steps in the time a player's presses take):
+// down for a step or two, or down and up between two steps, one step after another; a held press
+// moves once.
+TEST_F(EditorSelect, EveryShortPressCountsOnce) {
+    int pad = Pad();
+    struct Case {
+        const char* what;
+        bool byPad;
+        int down, up;   // steps held and let go; 0 down: pressed and let go between two steps
+        int presses;
+        double moved;
+    };
+    const Case cases[] = {
+        {"arrow taps a step apart", false, 1, 1, 5, 5},
+        {"arrow presses of two steps, three apart", false, 2, 3, 5, 5},
+        {"arrow taps between two steps", false, 0, 1, 4, 4},
+        {"an arrow held 12 steps", false, 12, 2, 1, 1},
+        {"d-pad taps a step apart", true, 1, 1, 5, 5},
+        {"d-pad presses of two steps, three apart", true, 2, 3, 5, 5},
+        {"d-pad taps between two steps", true, 0, 1, 4, 4},
+        {"the d-pad held 12 steps", true, 12, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.byPad && pad < 0) continue;
+        game.Step(12);
+        at(editor)[v::cat_selected] = 2;   // thirteen parts: no wrap in five moves
+        at(editor)[v::part_selected] = 0;
+        auto set = [&](bool down) {
+            if (c.byPad) game.PadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, down);
+            else if (down) game.KeyDown(kRight);
+            else game.KeyUp(kRight);
+        };
+        for (int k = 0; k < c.presses; ++k) {
+            set(true);
+            if (c.down == 0) {
+                set(false);
+                game.Step(c.up);
+                continue;
+            }
+            game.Step(c.down);
+            set(false);
+            game.Step(c.up);
+        }
+        // Presses closer than two steps come one every other step.
+        game.Step(2 * c.presses);
+        EXPECT_EQ(Ed(v::part_selected), Value(c.moved));
+        EXPECT_EQ(Ed(v::selecting_part), Value(1));
+    }
+}
+
+// Return takes the highlighted part as the pad's A does, once the arrows have walked to it (the
+// caltrop: the traps' second part), and the choosing press places nothing; Return again puts it
+// back. Alt with Return is the window's full-screen key and takes nothing.
+TEST_F(EditorSelect, ReturnTakesTheHighlightedPart) {
+    ASSERT_EQ(Ed(v::cat_selected), Value(0));
+    Move(kUp);
+    for (int k = 0; k < 3; ++k) Move(kRight);
+    Move(kDown);
+    Move(kRight);
+    ASSERT_EQ(Ed(v::cat_selected), Value(3));
+    ASSERT_EQ(Ed(v::part_selected), Value(1));
+    ASSERT_EQ(Ed(v::partchosen), Value(0));
+
+    game.KeyDown(18);
+    Tap(kEnter);
+    game.KeyUp(18);
+    game.Step(4);
+    EXPECT_EQ(Ed(v::partchosen), Value(0)) << "Alt with Return";
+
+    CallRecorder sounds({"audio_play_sound"});
+    Tap(kEnter);
+    EXPECT_EQ(Ed(v::partchosen), Value(1));
+    EXPECT_EQ(Ed(v::cat), Value(3));
+    EXPECT_EQ(Ed(v::part), Value(1));
+    EXPECT_EQ(Ed(v::caninvselect), Value(0)) << "the choosing press places nothing";
+    ASSERT_FALSE(sounds.Of("audio_play_sound").empty());
+    EXPECT_EQ(sounds.Of("audio_play_sound").back().Arg(0), 148);
+    game.Step(4);
+    EXPECT_EQ(Count(o::obj_crow_foot), 0);
+    Tap(kEnter);
+    EXPECT_EQ(Ed(v::partchosen), Value(0)) << "Return again puts it back";
+    EXPECT_EQ(Ed(v::cat), Value(99));
+    game.Step(4);
+    Tap(kEnter);
+    EXPECT_EQ(Ed(v::partchosen), Value(1)) << "and takes it again";
+    EXPECT_EQ(Ed(v::part), Value(1));
 }
 
 // Held, the left button chooses again in every step in which nothing is held or picked up: each

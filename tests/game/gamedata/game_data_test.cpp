@@ -140,6 +140,7 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
         {{351}, 265},                                          // the fan stops its own stream as a solid part
         {{349}, 266},                                          // the tree sways on its weld
         {{348}, 272},                                          // the force field is a special part: no body
+        {{404}, 272},                                          // the UFO: kept at its placed point, no collisions
         {{344}, 266},                                          // the hammers swing on their pivots
     };
     std::set<int> withParent;
