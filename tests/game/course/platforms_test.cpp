@@ -286,32 +286,34 @@ TEST_F(Platforms, AClientsPlatformAsksTheServerOnce) {
 // The players present are counted, whatever slots they hold and whatever the player count says:
 // two players in slots 1 and 3 (slot 0 freed by a pulled pad, say), with a count of four left from
 // the menus or the count of two the join point keeps for them, start the match once their two cars
-// stand on the platform.
+// have stood on the platform, not before.
 TEST_F(Platforms, TheStartPlatformWaitsForThePlayersPresentAlone) {
     global[g::playercount] = 0;
     Join(1, 300, 900);
     Join(3, 700, 900);
-    Value platform = Make(o::obj_platform_start, 1000, 1000);
+    global[g::gameroom] = 7;
+    // The room change itself is the runtime's; here what is asked for counts.
+    CallRecorder calls({"room_goto"}, {{"room_goto", [](const std::vector<Value>&) { return Value(0); }}});
     for (int count : {4, 2}) {
         SCOPED_TRACE("player count " + std::to_string(count) + ", players in slots 1 and 3");
         global[g::playercount] = count;
+        Value platform = Make(o::obj_platform_start, 1000, 1000);
         at(Control())[v::loading] = 0;
+        sends->calls.clear();
         at(platform)[v::count] = 1;
         game.Step(2);
         EXPECT_EQ(at(platform)[v::alarm][0], Value(-1)) << "one car of two";
+        EXPECT_EQ(Var(Control(), v::loading), Value(0)) << "one car of two";
         at(platform)[v::count] = 2;
         game.Step(1);
         EXPECT_EQ(Var(Control(), v::loading), Value(1)) << "both cars on the platform";
         EXPECT_EQ(at(platform)[v::alarm][0], Value(3)) << "both cars on the platform";
-        if (count == 4) {
-            // A car leaves before the tenth of a second is out: no start, and the count changes.
-            at(platform)[v::count] = 1;
-            game.Step(4);
-            EXPECT_TRUE(sends->Of(735).empty());
-            continue;
-        }
+        // The car that drives on off the platform no longer holds the start back.
+        at(platform)[v::count] = 1;
         game.Step(4);
         EXPECT_EQ(sends->Of(735).size(), 1u) << "the match starts";
+        b::instance_destroy(platform);
+        game.Step(1);
     }
 }
 
