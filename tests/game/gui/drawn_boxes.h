@@ -3,7 +3,10 @@
 // as drawn, while the calls go on to the real builtins. A page's texts then stand clear of each
 // other when no two text boxes overlap, and clear of a box's edge when each lies wholly inside or
 // wholly outside the box. An outlined text, drawn more than once about one place (its dark
-// underlay or its ring of rims, then the text), counts once. One spy at a time.
+// underlay or its ring of rims, then the text, one draw after another), counts once, its box the
+// reach of all its draws. While the reader listens the batcher gives no kept run again (an outline
+// met before is replayed from the game's cache without a draw call): every text is drawn call by
+// call, as the same vertices. One spy at a time.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 
 #include "assets/sprite.h"
 #include "assets/text_draw.h"
+#include "graphics/batch.h"
 #include "harness/builtin_spy.h"
 #include "script/builtins.h"
 #include "script/facade.h"
@@ -26,6 +30,8 @@ struct DrawnBox {
     double left = 0, top = 0, right = 0, bottom = 0;
     std::string text;        // a text's words; empty for a sprite
     double sprite = -1, frame = 0;
+    // The drawn text a text's draw belongs to: the draws of one outline share it.
+    int run = -1;
     // A sprite's builtin and its arguments, to draw it again (drawn_picture.h).
     std::string call;
     std::vector<double> args;
@@ -56,10 +62,12 @@ public:
     DrawnBoxes() {
         EXPECT_EQ(Instance(), nullptr) << "one DrawnBoxes at a time";
         Instance() = this;
+        refusedBefore_ = GR_Batch_RefuseReplays(true);
         Install<0>();
     }
     ~DrawnBoxes() {
         for (int i = kCount; i-- > 0;) Function_TakeOver(kNames[i], originals_[i]);
+        GR_Batch_RefuseReplays(refusedBefore_);
         Instance() = nullptr;
     }
     DrawnBoxes(const DrawnBoxes&) = delete;
@@ -68,19 +76,19 @@ public:
     void Clear() {
         texts.clear();
         sprites.clear();
+        lastWasText_ = false;
     }
-    // The texts, an outlined text's two draws at one place taken as one.
+    // The texts drawn, each once: an outlined text's draws taken as one.
     std::vector<DrawnBox> Texts() const {
         std::vector<DrawnBox> out;
         for (const DrawnBox& t : texts) {
-            bool again = false;
-            for (DrawnBox& o : out)
-                if (o.text == t.text && std::fabs(o.left - t.left) <= 8 && std::fabs(o.top - t.top) <= 8) {
-                    o.left = std::min(o.left, t.left), o.top = std::min(o.top, t.top);
-                    o.right = std::max(o.right, t.right), o.bottom = std::max(o.bottom, t.bottom);
-                    again = true;
-                }
-            if (!again) out.push_back(t);
+            if (!out.empty() && out.back().run == t.run) {
+                DrawnBox& o = out.back();
+                o.left = std::min(o.left, t.left), o.top = std::min(o.top, t.top);
+                o.right = std::max(o.right, t.right), o.bottom = std::max(o.bottom, t.bottom);
+                continue;
+            }
+            out.push_back(t);
         }
         return out;
     }
@@ -148,6 +156,17 @@ private:
         box.right = box.left + w;
         box.bottom = box.top + h;
         box.text = text;
+        // The draws of one outline come one after another, the same words at the same scale, each
+        // within two of the widest rims (18 pixels) of the first.
+        const bool sameRun = lastWasText_ && !texts.empty() && texts.back().text == text && xscale == runXScale_ &&
+                             yscale == runYScale_ && std::fabs(x - runX_) <= kRunReach && std::fabs(y - runY_) <= kRunReach;
+        if (sameRun) {
+            box.run = texts.back().run;
+        } else {
+            box.run = runs_++;
+            runX_ = x, runY_ = y, runXScale_ = xscale, runYScale_ = yscale;
+        }
+        lastWasText_ = true;
         texts.push_back(box);
     }
     // A sprite's frame as drawn: the text-box sprites' frames are boxes of 20 pixels a frame, the
@@ -183,6 +202,7 @@ private:
             if (box.top > box.bottom) std::swap(box.top, box.bottom);
         }
         sprites.push_back(box);
+        lastWasText_ = false;
     }
     template <int I>
     static void Trampoline(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
@@ -205,6 +225,11 @@ private:
         }
     }
     BuiltinFunction originals_[kCount] = {};
+    bool refusedBefore_ = false;
+    static constexpr double kRunReach = 2 * 18;
+    int runs_ = 0;
+    bool lastWasText_ = false;
+    double runX_ = 0, runY_ = 0, runXScale_ = 1, runYScale_ = 1;
 };
 
 }  // namespace gui_test
