@@ -78,17 +78,26 @@ public:
         sprites.clear();
         lastWasText_ = false;
     }
-    // The texts drawn, each once: an outlined text's draws taken as one.
+    // The texts drawn, each once: an outlined text's draws taken as one, and so a text drawn again
+    // over itself later (a scroller's value box after each arrow), the same words within 8 pixels.
     std::vector<DrawnBox> Texts() const {
-        std::vector<DrawnBox> out;
+        std::vector<DrawnBox> runs;
         for (const DrawnBox& t : texts) {
-            if (!out.empty() && out.back().run == t.run) {
-                DrawnBox& o = out.back();
-                o.left = std::min(o.left, t.left), o.top = std::min(o.top, t.top);
-                o.right = std::max(o.right, t.right), o.bottom = std::max(o.bottom, t.bottom);
+            if (!runs.empty() && runs.back().run == t.run) {
+                Grow(runs.back(), t);
                 continue;
             }
-            out.push_back(t);
+            runs.push_back(t);
+        }
+        std::vector<DrawnBox> out;
+        for (const DrawnBox& t : runs) {
+            bool again = false;
+            for (DrawnBox& o : out)
+                if (o.text == t.text && std::fabs(o.left - t.left) <= 8 && std::fabs(o.top - t.top) <= 8) {
+                    Grow(o, t);
+                    again = true;
+                }
+            if (!again) out.push_back(t);
         }
         return out;
     }
@@ -133,6 +142,10 @@ private:
         return spy;
     }
     static double Real(const RValue& v) { return tsl::Value(v).Real(); }
+    static void Grow(DrawnBox& o, const DrawnBox& t) {
+        o.left = std::min(o.left, t.left), o.top = std::min(o.top, t.top);
+        o.right = std::max(o.right, t.right), o.bottom = std::max(o.bottom, t.bottom);
+    }
     // A text's box at the alignment and font in effect: the runtime's own measure of its lines.
     void NoteText(const RValue* args, int argc, int separation, int width, double xscale, double yscale) {
         if (argc < 3) return;
