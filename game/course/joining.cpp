@@ -202,9 +202,14 @@ TSL_EVENT(obj_players_spawn, Create, 0) {
 }
 
 // Every device pressed this step asks for a slot; offline the answer comes inside the call, so a
-// second device in the same step finds the next slot.
+// second device in the same step finds the next slot. The presses of a page over the room (the
+// pause page) are the page's and join nobody: those made on it, the one that closes it (the join
+// point, made with its room, steps before the page) and the one that opens it (the controller,
+// which makes the page, steps before the join point). Escape joined the keyboard as it opened the
+// pause page.
 TSL_EVENT(obj_players_spawn, Step, 0) {
     TakeEarly();
+    if (b::instance_exists(o::obj_menu)) return;
     if (global[g::os_type] != 21 && !Value(self[v::kb_in_use]) && b::keyboard_check_pressed(1)) AskForSlot(kKeyboard);
     for (int i = 0; i <= kLastPadPolled; ++i) {
         if (!b::gamepad_is_connected(i)) continue;

@@ -263,6 +263,10 @@ TSL_SCRIPT(mc_exit) {
             if (Hovered(x, y, x + w, y + kBoxHeight) && PointerPress()) fire = true;
             if (!fire) return Value();
             b::audio_play_sound(kClick, 1, 0);
+            // A page left from its back item comes back on its first item: the selection left on
+            // BACK took the next Return straight back out. Left by the back input from another
+            // item, it comes back on that item.
+            if (IsActive()) s::cmn_menu_set_select(global[g::g_cmn_menu_current_menu], -1);
             return s::cmn_menu_trigger(1);
         }
         default: return Value();

@@ -10,6 +10,12 @@ namespace {
 
 constexpr double kWhite = 16777215;
 constexpr double kInfoLeft = 48 + 32 + 8;
+// The price and points stand as far under the inventory help line (22 above the panel's top, in
+// the same font) as above the slot row (its top 52 below the panel's): 20 pixels down, their
+// letters reached into the last slot.
+constexpr double kHelpLineTop = -22;
+constexpr double kSlotRowTop = 84 - 32;
+constexpr double kGroupTop = (kHelpLineTop + kSlotRowTop) / 2;
 
 }  // namespace
 
@@ -89,9 +95,10 @@ TSL_SCRIPT(scr_gui_shop_infotext) {
     Value shopColour = global[g::shopcol];
     // From 8 pixels right of the panel's portrait (the car picture, 64 wide about x + 48): from
     // x + 18 the line lay over it.
+    Value groupY = y + kGroupTop;
     s::draw_text_outline_ext_a(x + kInfoLeft, y + 21, info, 1, textColour, 0);
-    s::draw_text_outline_ext_a(x + 460 - wPoints - wSlash - wPrice, y + 20, price, 2, shopColour, 0);
-    if (price != " ") s::draw_text_outline_ext_a(x + 460 - wPoints - wSlash, y + 20, "/", 2, shopColour, 0);
-    s::draw_text_outline_ext_a(x + 460 - wPoints, y + 20, points, 2, pointsColour, 0);
+    s::draw_text_outline_ext_a(x + 460 - wPoints - wSlash - wPrice, groupY, price, 2, shopColour, 0);
+    if (price != " ") s::draw_text_outline_ext_a(x + 460 - wPoints - wSlash, groupY, "/", 2, shopColour, 0);
+    s::draw_text_outline_ext_a(x + 460 - wPoints, groupY, points, 2, pointsColour, 0);
     return 0;
 }

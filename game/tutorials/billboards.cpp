@@ -17,6 +17,8 @@ constexpr double kPromptScale = 1.4;   // a prompt of size 3
 // The start-build board's big line and the hold line under it: their outlines (4 and 6 pixels)
 // and a gap of 4 between the two rims.
 constexpr int kHoldLineClearance = 4 + 6 + 4;
+// Between a board's second line and the prompt pushed down under it.
+constexpr int kPromptGap = 4;
 
 // A player's mask over the billboard's own at its place: the first one found, or noone.
 Value Toucher() { return b::instance_place(self[v::x], self[v::y], o::obj_player); }
@@ -43,6 +45,21 @@ struct Board {
     double promptDy;
 };
 
+// How far a line's outline reaches past its box at a size class: the game's own fonts draw it as
+// the bold twin, inside the line's box; the fonts added for other languages as a ring of copies at
+// the size's outline distance around it (gui/outlined_text.cpp).
+Value Reach(int size) {
+    Value d = s::draw_set_fnt_size(size, global[g::fntid]);
+    if (global[g::fnt][0] == 0 || is_undefined(d)) return 0;
+    return d;
+}
+
+// The first y clear of a line drawn from y at the size, with its outline.
+Value Below(const Value& y, const Value& text, int size) {
+    Value reach = Reach(size);
+    return y + b::string_height(text) + reach;
+}
+
 Value Text(const Line& line) {
     Value t = s::loc("billboards", line.key, line.text);
     return line.space ? t + " " : t;
@@ -64,17 +81,26 @@ bool DrawBoard(const Board& board, bool backwardsOnly = false) {
     Value x = b::display_get_gui_width() / board.across;
     Value h = b::display_get_gui_height();
     Value y1 = h / 2 - 200, y2 = h / 2 - 140;
+    Value first = Text(board.first), second = board.second.key ? Text(board.second) : Value("");
+    // A line taller than the 60 pixels to the next (the switch-direction board's two medium lines)
+    // ran into it, and the second into the key cap under it: each goes as far below as the line
+    // above and both outlines need. Lines that fit keep their places.
+    Value promptY = y2 + board.promptDy;
+    if (board.second.key) {
+        y2 = b::max(y2, Below(y1, first, board.first.size) + Reach(board.second.size));
+        // The cap's label stands a little above the cap.
+        promptY = b::max(y2 + board.promptDy, Below(y2, second, board.second.size) + kPromptGap);
+    }
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
-    s::draw_text_outline_ext_a(x, y1, Text(board.first), board.first.size, global[g::shopcol], 1);
-    if (board.second.key)
-        s::draw_text_outline_ext_a(x, y2, Text(board.second), board.second.size, global[g::shopcol], 1);
+    s::draw_text_outline_ext_a(x, y1, first, board.first.size, global[g::shopcol], 1);
+    if (board.second.key) s::draw_text_outline_ext_a(x, y2, second, board.second.size, global[g::shopcol], 1);
     if (board.promptDy != 0) {
         // A key cap stands down from its y, a pad's or a mouse button's glyph hangs about its
         // centre: the glyph goes half its height lower, so that it too stands under the line (the
         // pad's A hung over "jumping").
         Value key = global[board.key];
         bool cap = global[g::os_type] != 21 && global[g::playerpad][0] == kKeyboardPad && !(key == 1 || key == 2 || key == 3);
-        Value py = y2 + board.promptDy;
+        Value py = promptY;
         if (!cap) {
             Value glyph = global[g::playerpad][0] == kKeyboardPad && global[g::os_type] != 21 ? global[g::ms_btn][global[g::fntid]]
                                                                                                 : global[g::gpbtn][global[g::fntid]];

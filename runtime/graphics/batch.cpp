@@ -71,6 +71,7 @@ namespace {
 // The recording being made, and the block the batcher handed out last while it is: the caller
 // fills a block before its next batcher call, so the block is copied in then.
 BatchRecording* g_recording = nullptr;
+bool g_replaysRefused = false;
 struct PendingBlock {
     const uint8_t* data = nullptr;
     int type = 0;
@@ -701,7 +702,7 @@ void GR_Batch_FreeRecording(BatchRecording* recording) {
 }
 
 bool GR_Batch_BeginRecording(BatchRecording* recording) {
-    if (!recording || g_recording) return false;
+    if (!recording || g_recording || g_replaysRefused) return false;
     recording->segments.clear();
     recording->bytes.clear();
     recording->generation = GR_D3D_DeviceGeneration();
@@ -730,7 +731,14 @@ bool GR_Batch_EndRecording() {
     return replayable;
 }
 
+bool GR_Batch_RefuseReplays(bool refuse) {
+    bool was = g_replaysRefused;
+    g_replaysRefused = refuse;
+    return was;
+}
+
 bool GR_Batch_Replay(const BatchRecording* recording) {
+    if (g_replaysRefused) return false;
     if (!recording || !recording->replayable || recording->generation != GR_D3D_DeviceGeneration()) return false;
     // The slots are asked, never the textures: a texture that went may have left its record
     // freed. A texture made since at the same address has other contents, as has one whose pixels

@@ -137,6 +137,10 @@ bool GR_Batch_EndRecording();
 bool GR_Batch_Replay(const BatchRecording* recording);
 // The bytes of vertices the recording holds.
 size_t GR_Batch_RecordingBytes(const BatchRecording* recording);
+// While refused, no recording begins and none is given again: every run is drawn call by call, as
+// the same vertices, so a reader of the draw calls (a test's) meets each of them. Gives the
+// previous setting.
+bool GR_Batch_RefuseReplays(bool refuse);
 void GR_Batch_FreeAll();
 void GR_Batch_FrameEndHook();
 // The draw calls of the frame so far; reading resets the count.

@@ -373,6 +373,26 @@ TEST_F(BatchRecordings, WhatAReplayCouldNotRepeatLeavesNoReplay) {
     GR_D3D_FreeTexture(outside);
 }
 
+// A reader of the draw calls refuses replays: while refused a kept recording draws nothing and
+// says so (its caller draws anew), no recording begins, and once allowed again the kept one plays.
+TEST_F(BatchRecordings, RefusedReplaysDrawNothingAndBeginNoRecording) {
+    ASSERT_TRUE(GR_Batch_BeginRecording(recording));
+    Quad(a);
+    ASSERT_TRUE(GR_Batch_EndRecording());
+    const std::vector<std::string> kept = Flushed();
+    EXPECT_FALSE(GR_Batch_RefuseReplays(true));
+    EXPECT_FALSE(GR_Batch_Replay(recording));
+    EXPECT_TRUE(Flushed().empty());
+    BatchRecording* other = GR_Batch_NewRecording();
+    EXPECT_FALSE(GR_Batch_BeginRecording(other));
+    Quad(a);
+    EXPECT_EQ(Flushed(), kept) << "drawing goes on as ever";
+    GR_Batch_FreeRecording(other);
+    EXPECT_TRUE(GR_Batch_RefuseReplays(false));
+    ASSERT_TRUE(GR_Batch_Replay(recording));
+    EXPECT_EQ(Flushed(), kept);
+}
+
 // A texture written over where it stands may show something else where the recording samples it
 // (a glyph page whose cell went to another glyph).
 TEST_F(BatchRecordings, AReplayIsRefusedOnceItsTexturesAreGoneOrWrittenOver) {

@@ -3,7 +3,10 @@
 // as drawn, while the calls go on to the real builtins. A page's texts then stand clear of each
 // other when no two text boxes overlap, and clear of a box's edge when each lies wholly inside or
 // wholly outside the box. An outlined text, drawn more than once about one place (its dark
-// underlay or its ring of rims, then the text), counts once. One spy at a time.
+// underlay or its ring of rims, then the text, one draw after another), counts once, its box the
+// reach of all its draws. While the reader listens the batcher gives no kept run again (an outline
+// met before is replayed from the game's cache without a draw call): every text is drawn call by
+// call, as the same vertices. One spy at a time.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 
 #include "assets/sprite.h"
 #include "assets/text_draw.h"
+#include "graphics/batch.h"
 #include "harness/builtin_spy.h"
 #include "script/builtins.h"
 #include "script/facade.h"
@@ -26,6 +30,8 @@ struct DrawnBox {
     double left = 0, top = 0, right = 0, bottom = 0;
     std::string text;        // a text's words; empty for a sprite
     double sprite = -1, frame = 0;
+    // The drawn text a text's draw belongs to: the draws of one outline share it.
+    int run = -1;
     // A sprite's builtin and its arguments, to draw it again (drawn_picture.h).
     std::string call;
     std::vector<double> args;
@@ -56,10 +62,12 @@ public:
     DrawnBoxes() {
         EXPECT_EQ(Instance(), nullptr) << "one DrawnBoxes at a time";
         Instance() = this;
+        refusedBefore_ = GR_Batch_RefuseReplays(true);
         Install<0>();
     }
     ~DrawnBoxes() {
         for (int i = kCount; i-- > 0;) Function_TakeOver(kNames[i], originals_[i]);
+        GR_Batch_RefuseReplays(refusedBefore_);
         Instance() = nullptr;
     }
     DrawnBoxes(const DrawnBoxes&) = delete;
@@ -68,16 +76,25 @@ public:
     void Clear() {
         texts.clear();
         sprites.clear();
+        lastWasText_ = false;
     }
-    // The texts, an outlined text's two draws at one place taken as one.
+    // The texts drawn, each once: an outlined text's draws taken as one, and so a text drawn again
+    // over itself later (a scroller's value box after each arrow), the same words within 8 pixels.
     std::vector<DrawnBox> Texts() const {
-        std::vector<DrawnBox> out;
+        std::vector<DrawnBox> runs;
         for (const DrawnBox& t : texts) {
+            if (!runs.empty() && runs.back().run == t.run) {
+                Grow(runs.back(), t);
+                continue;
+            }
+            runs.push_back(t);
+        }
+        std::vector<DrawnBox> out;
+        for (const DrawnBox& t : runs) {
             bool again = false;
             for (DrawnBox& o : out)
                 if (o.text == t.text && std::fabs(o.left - t.left) <= 8 && std::fabs(o.top - t.top) <= 8) {
-                    o.left = std::min(o.left, t.left), o.top = std::min(o.top, t.top);
-                    o.right = std::max(o.right, t.right), o.bottom = std::max(o.bottom, t.bottom);
+                    Grow(o, t);
                     again = true;
                 }
             if (!again) out.push_back(t);
@@ -125,6 +142,10 @@ private:
         return spy;
     }
     static double Real(const RValue& v) { return tsl::Value(v).Real(); }
+    static void Grow(DrawnBox& o, const DrawnBox& t) {
+        o.left = std::min(o.left, t.left), o.top = std::min(o.top, t.top);
+        o.right = std::max(o.right, t.right), o.bottom = std::max(o.bottom, t.bottom);
+    }
     // A text's box at the alignment and font in effect: the runtime's own measure of its lines.
     void NoteText(const RValue* args, int argc, int separation, int width, double xscale, double yscale) {
         if (argc < 3) return;
@@ -148,6 +169,17 @@ private:
         box.right = box.left + w;
         box.bottom = box.top + h;
         box.text = text;
+        // The draws of one outline come one after another, the same words at the same scale, each
+        // within two of the widest rims (18 pixels) of the first.
+        const bool sameRun = lastWasText_ && !texts.empty() && texts.back().text == text && xscale == runXScale_ &&
+                             yscale == runYScale_ && std::fabs(x - runX_) <= kRunReach && std::fabs(y - runY_) <= kRunReach;
+        if (sameRun) {
+            box.run = texts.back().run;
+        } else {
+            box.run = runs_++;
+            runX_ = x, runY_ = y, runXScale_ = xscale, runYScale_ = yscale;
+        }
+        lastWasText_ = true;
         texts.push_back(box);
     }
     // A sprite's frame as drawn: the text-box sprites' frames are boxes of 20 pixels a frame, the
@@ -183,6 +215,7 @@ private:
             if (box.top > box.bottom) std::swap(box.top, box.bottom);
         }
         sprites.push_back(box);
+        lastWasText_ = false;
     }
     template <int I>
     static void Trampoline(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
@@ -205,6 +238,11 @@ private:
         }
     }
     BuiltinFunction originals_[kCount] = {};
+    bool refusedBefore_ = false;
+    static constexpr double kRunReach = 2 * 18;
+    int runs_ = 0;
+    bool lastWasText_ = false;
+    double runX_ = 0, runY_ = 0, runXScale_ = 1, runYScale_ = 1;
 };
 
 }  // namespace gui_test

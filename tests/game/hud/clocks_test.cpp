@@ -249,7 +249,6 @@ TEST_F(Clocks, TheBattleSecondsStandClearOfTheRound) {
         double left, battle;
         const char* seconds;
     };
-    // Each case's texts its own: an outlined text met again at one place is replayed past the reader.
     for (const Case& c : {Case{59, 1, "59"}, Case{11, 2, "11"}, Case{10, 9, "10"}, Case{8, 4, "8"}, Case{1, 9, "1"}}) {
         SCOPED_TRACE(c.seconds);
         global[g::tankbattles] = c.battle;
@@ -259,17 +258,8 @@ TEST_F(Clocks, TheBattleSecondsStandClearOfTheRound) {
         {
             gui_test::DrawnBoxes drawn;
             AsControl([&] { Alone([] { s::scr_gui_race_time(); }); });
-            // Each text with its whole rim, which rings the big digits wider than the reader's
-            // nearness takes as one text.
-            for (const gui_test::DrawnBox& t : drawn.texts) {
-                auto same = std::find_if(texts.begin(), texts.end(), [&](const auto& o) { return o.text == t.text; });
-                if (same == texts.end()) {
-                    texts.push_back(t);
-                    continue;
-                }
-                same->left = std::min(same->left, t.left), same->top = std::min(same->top, t.top);
-                same->right = std::max(same->right, t.right), same->bottom = std::max(same->bottom, t.bottom);
-            }
+            // Each text with its whole rim.
+            texts = drawn.Texts();
         }
         ASSERT_EQ(texts.size(), 2u) << "the seconds and the round";
         EXPECT_FALSE(texts[0].Meets(texts[1], 1)) << texts[0].Name() << " over " << texts[1].Name();

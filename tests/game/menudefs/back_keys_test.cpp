@@ -171,5 +171,47 @@ TEST_F(BackKeys, TheMultiplayerPageComesBackOnTheItemLeftFromOrItsFirst) {
     EXPECT_EQ(Items()[Selected()].Text(), "LAN");
 }
 
+// Every page of the options left by Return on its BACK, by the keys and by the pad, comes back on
+// its first item (the gameplay hub came back on BACK, and the next Return left it again); left by
+// the back input from another item (Escape on CRATES), it comes back on that item.
+TEST_F(BackKeys, APageLeftFromItsBackComesBackOnItsFirstItem) {
+    Start(true);
+    for (bool padWalk : {false, true}) {
+        SCOPED_TRACE(padWalk ? "the pad" : "the keys");
+        int pad = PadOrKeys(padWalk);
+        ASSERT_NE(pad, -2) << "no pad could be attached (SDL's virtual pads)";
+        const struct {
+            VarId page, parent;
+            const char* what;
+        } pages[] = {{v::mr_options, v::mr_main, "options"},
+                     {v::mr_gameplay_options, v::mr_options, "gameplay"},
+                     {v::mr_sound_options, v::mr_options, "sound"},
+                     {v::mr_graphics_options, v::mr_options, "graphics"},
+                     {v::mr_singleplayer, v::mr_main, "singleplayer"}};
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.what);
+            Open(p.page);
+            int first = 0;
+            while (first < (int)Items().size() && Items()[first].kind == "header") ++first;
+            for (int guard = 0; guard < 12 && Items()[Selected()].kind != "back"; ++guard) Tap(kDown, pad);
+            ASSERT_EQ(Items()[Selected()].kind, "back");
+            Tap(kAccept, pad);
+            ASSERT_TRUE(Shows(p.parent)) << "BACK leaves the page";
+            Open(p.page);
+            EXPECT_EQ(Selected(), first) << "comes back on its first item, not on " << Items()[Selected()].kind;
+        }
+        // Escape on the hub's CRATES: back on CRATES.
+        Open(v::mr_gameplay_options);
+        for (int guard = 0; guard < 6 && Items()[Selected()].Text() != "crates"; ++guard) Tap(kDown, pad);
+        ASSERT_EQ(Items()[Selected()].Text(), "crates");
+        Tap(kBack, pad);
+        ASSERT_TRUE(Shows(v::mr_options));
+        Open(v::mr_gameplay_options);
+        EXPECT_EQ(Items()[Selected()].Text(), "crates");
+        if (pad >= 0) game.DetachPad(pad);
+        game.Step(1);
+    }
+}
+
 }  // namespace
 }  // namespace title_menu_test

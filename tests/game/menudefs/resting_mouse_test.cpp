@@ -203,6 +203,27 @@ protected:
              }},
         };
     }
+    // The free-ride page: the party page for one player, from the single-player page.
+    std::vector<Row> FreeRideRows() {
+        return {
+            {"main: singleplayer", {}, "button", "singleplayer", Expect(v::mr_singleplayer)},
+            {"singleplayer: free ride", {}, "button", "free ride",
+             [this] {
+                 game.Step(1);
+                 EXPECT_EQ(game.Global(g::room), Value(6));
+                 EXPECT_TRUE(Shows(v::mr_party));
+             }},
+            {"free ride: setup game", {}, "button", "Setup game", Expect(v::mr_setupgame)},
+            {"setup: done", {}, "button", "Done", Expect(v::mr_party)},
+            {"free ride: the level", {}, "button", "Level:", Expect(v::mr_levelselect)},
+            {"level select: done", {}, "button", "Done", Expect(v::mr_party)},
+            {"free ride: start game", {}, "button", "start game",
+             [this] {
+                 game.Step(10);
+                 EXPECT_NE(game.Global(g::room), Value(6));
+             }},
+        };
+    }
     void UsePad() {
         pad_ = game.AttachController();
         if (pad_ < 0) GTEST_SKIP() << "no pad subsystem here";
@@ -286,6 +307,14 @@ TEST_F(RestingMouse, OnThePartyPagesThePadActsOnTheItemDrawnSelected) {
     UsePad();
     if (IsSkipped() || HasFatalFailure()) return;
     Walk(PartyRows());
+}
+
+// The free-ride page opens on "Setup game", the one item drawn selected, though the mouse rests on
+// "start game" (whose gold box is its own look); each of its pages acts on the item drawn selected.
+TEST_F(RestingMouse, OnTheFreeRidePagesTheKeysActOnTheItemDrawnSelected) {
+    StartResting();
+    if (HasFatalFailure()) return;
+    Walk(FreeRideRows());
 }
 
 }  // namespace

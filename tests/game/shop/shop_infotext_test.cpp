@@ -123,10 +123,12 @@ TEST_F(ShopInfoLine, EachStateDrawsItsTextsInTheirColours) {
             b::draw_set_font(global[g::fnt][global[g::fntid]]);
             Value price = c.price ? c.price : " ";
             Value wPoints = b::string_width(c.points), wPrice = b::string_width(price), wSlash = b::string_width("/");
+            // The price and points half-way between the help line above the panel and the slots.
+            Value groupY = kY + 15;
             s::draw_text_outline_ext_a(kX + 88, kY + 21, c.info, 1, c.infoColour, 0);
-            s::draw_text_outline_ext_a(kX + 460 - wPoints - wSlash - wPrice, kY + 20, price, 2, kShopBlue, 0);
-            if (c.price) s::draw_text_outline_ext_a(kX + 460 - wPoints - wSlash, kY + 20, "/", 2, kShopBlue, 0);
-            s::draw_text_outline_ext_a(kX + 460 - wPoints, kY + 20, c.points, 2, c.pointsColour, 0);
+            s::draw_text_outline_ext_a(kX + 460 - wPoints - wSlash - wPrice, groupY, price, 2, kShopBlue, 0);
+            if (c.price) s::draw_text_outline_ext_a(kX + 460 - wPoints - wSlash, groupY, "/", 2, kShopBlue, 0);
+            s::draw_text_outline_ext_a(kX + 460 - wPoints, groupY, c.points, 2, c.pointsColour, 0);
         });
         EXPECT_FALSE(line.empty()) << c.what;
         EXPECT_TRUE(line == expected) << c.what << ": " << line.size() << " and " << expected.size() << " bytes";

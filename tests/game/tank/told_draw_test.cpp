@@ -114,8 +114,8 @@ bool Told(const CallRecorder& texts, const char* words) {
 }
 
 // A trick the battle's last second scored ("close call": time up above the void) waits, as it waits
-// for a victor's cheer: "A draw!" stands alone over the arena, no text over it (an outlined text
-// drawn again is replayed whole, so its boxes are read in the banner's first frame).
+// for a victor's cheer: "A draw!" stands alone over the arena, no text over it, in every frame it
+// shows.
 TEST(ToldDraw, ADrawStandsClearOfTheLastSecondsTrickText) {
     GameHarness game;
     int device = -1;
@@ -123,6 +123,12 @@ TEST(ToldDraw, ADrawStandsClearOfTheLastSecondsTrickText) {
     ASSERT_TRUE(EnterArena(game, kOpeningArena, kNextArena));
     ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
     const int speed = game.Global(g::room_speed).Int();
+    // The battle's clock runs out only once its crates' "GO!!" has come and gone, as a battle's
+    // turn always does: cut to a second before, the draw was told over the "GO!!".
+    int k = 0;
+    for (; k < 10 * speed && game.Get(o::obj_control, v::drawgo) != Value(1); ++k) game.Step(1);
+    for (; k < 10 * speed && game.Get(o::obj_control, v::drawgo) != Value(0); ++k) game.Step(1);
+    ASSERT_LT(k, 10 * speed) << "the crates' GO!! came and went";
     {
         Frame frame("test", nullptr, nullptr);
         o::obj_control[v::turntime] = 1;
@@ -141,20 +147,14 @@ TEST(ToldDraw, ADrawStandsClearOfTheLastSecondsTrickText) {
         game.Step(1);
         if (!Told(texts, "A draw!")) continue;
         trick += Told(texts, "close call");
-        if (told++ > 0) continue;
+        ++told;
+        if (getenv("PROBE")) printf("frame %d told %d drawgo %g a5 %g a11 %g build %g race %g buildstart %g room %d\n", frames, told, game.Get(o::obj_control, v::drawgo).Real(), game.Get(o::obj_control, v::alarm).Real(), 0.0, game.Get(o::obj_control, v::build).Real(), game.Get(o::obj_control, v::race).Real(), game.Get(o::obj_control, v::buildstart).Real(), game.Global(g::room).Int());
+        const std::vector<gui_test::DrawnBox> banner = boxes.TextsWith("A draw!");
+        ASSERT_EQ(banner.size(), 1u) << "the banner, read once";
         std::vector<std::string> over;
-        for (const gui_test::DrawnBox& t : boxes.Texts()) {
-            if (t.text == "A draw!") continue;
-            // Against the banner's own boxes: its large outline rings it wider apart than the
-            // copies of one text are told apart by.
-            for (const gui_test::DrawnBox& banner : boxes.TextsWith("A draw!"))
-                if (t.Meets(banner, 1)) {
-                    over.push_back(t.Name());
-                    break;
-                }
-        }
-        EXPECT_FALSE(boxes.TextsWith("A draw!").empty()) << "the banner's first frame is drawn, not replayed";
-        EXPECT_EQ(over, std::vector<std::string>()) << "over the banner";
+        for (const gui_test::DrawnBox& t : boxes.Texts())
+            if (t.text != "A draw!" && t.Meets(banner[0], 1)) over.push_back(t.Name());
+        EXPECT_EQ(over, std::vector<std::string>()) << "over the banner, frame " << told;
     }
     EXPECT_NEAR(told, 3 * speed, 2) << "the draw told";
     EXPECT_EQ(trick, 0) << "frames of the banner with the trick's text";

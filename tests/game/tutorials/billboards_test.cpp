@@ -2,6 +2,7 @@
 // in the first frame it shows only, which boards show during a pause; how each finishes (the first
 // player's checkpoint, a jump after the first touch, a star, its own three seconds) and the
 // start-build board's wait for the build phase.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ protected:
         HelpRoom::TearDown();
     }
     Value Board(ObjectId object) { return Help(object, kAway, kBoardY); }
+    // The height of a line as its last draw measures in its font.
+    static double DrawnHeight(const Seen& seen, const std::string& line) {
+        const gui_test::DrawCall* c = seen.At(line);
+        if (!c) return 0;
+        b::draw_set_font(c->font);
+        return Value(b::string_height(line.c_str())).Real();
+    }
     void OnTheCar(const Value& board) { Put(board, carX, kBoardY); }
     static void Away(const Value& board) { Put(board, kAway, kBoardY); }
     Value car;
@@ -86,14 +94,23 @@ TEST_F(Billboards, EachBoardsLinesChimeAndPause) {
         Seen first = Next();
         EXPECT_EQ(first.chimes, 1);
         ExpectLine(first, row.first, row.x, 340, row.firstSize);
-        if (row.second) ExpectLine(first, row.second, row.x, 400, row.secondSize);
+        // The second line at 400, or right under the first where the first reaches past it (the
+        // switch-direction board's two medium lines); the prompt 4 pixels under the second line
+        // where its place ran into it.
+        double secondY = 400, promptY = row.promptY;
+        if (row.second) {
+            secondY = std::max(400.0, 340 + DrawnHeight(first, row.first));
+            ExpectLine(first, row.second, row.x, secondY, row.secondSize);
+            if (row.promptY != 0)
+                promptY = std::max(row.promptY + secondY - 400, secondY + DrawnHeight(first, row.second) + 4);
+        }
         const std::vector<const gui_test::DrawCall*> caps = first.Sprites(kKeyCap);
         if (row.promptY == 0) {
             EXPECT_TRUE(caps.empty());
         } else {
             ASSERT_EQ(caps.size(), 1u);
             EXPECT_DOUBLE_EQ(caps[0]->Arg(2), row.x) << "centred on the lines";
-            EXPECT_DOUBLE_EQ(caps[0]->Arg(3), row.promptY);
+            EXPECT_DOUBLE_EQ(caps[0]->Arg(3), promptY);
         }
         Seen second = Next();
         EXPECT_TRUE(second.Text(row.first));
@@ -113,25 +130,45 @@ TEST_F(Billboards, EachBoardsLinesChimeAndPause) {
     }
 }
 
-// Level 3's boards with a prompt, by the keyboard and by a pad: the key cap or the pad's glyph
-// stands under the lines, clear of them (the pad's A hung over "jumping"), and the lines clear of
-// each other.
+// Every board, by the keyboard and by a pad: its lines stand clear of each other (the
+// switch-direction board's two medium lines, 60 pixels apart, lay over each other), and a prompt's
+// key cap or pad glyph stands under them, clear of them (the pad's A hung over "jumping", the cap
+// of "Turn around with" lay on that line).
 TEST_F(Billboards, APromptsGlyphStandsClearOfTheBoardsLines) {
     s::loc_check_font();
     global[g::fntid] = 0;
-    const std::pair<const char*, ObjectId> boards[] = {{"wall jump", o::obj_walljump_help}, {"jump", o::obj_jump_help}};
+    const struct {
+        const char* name;
+        ObjectId object;
+        bool prompt;
+    } boards[] = {{"wall jump", o::obj_walljump_help, true},
+                  {"jump", o::obj_jump_help, true},
+                  {"switch direction", o::obj_switchdir_help, true},
+                  {"missed checkpoint", o::obj_checkpoint_help, false},
+                  {"checkpoints", o::obj_checkpoint_help1, false},
+                  {"loopings", o::obj_loopings_help, false},
+                  {"stars", o::obj_stars_help, false}};
     const double keyboard = Value(global[g::playerpad][0]).Real();
     for (bool pad : {false, true}) {
         global[g::playerpad][0] = pad ? 0 : keyboard;
-        for (const auto& [name, object] : boards) {
-            SCOPED_TRACE(std::string(name) + (pad ? ", by a pad" : ", by the keys"));
-            Value board = Board(object);
+        for (const auto& row : boards) {
+            SCOPED_TRACE(std::string(row.name) + (pad ? ", by a pad" : ", by the keys"));
+            // The switch-direction board shows while the car drives backwards.
+            at(car)[v::bwd] = row.object.index == o::obj_switchdir_help.index ? 1 : 0;
+            Value board = Board(row.object);
             OnTheCar(board);
             Next();
             gui_test::DrawnBoxes boxes;
             Frames(1);
+            EXPECT_GE(boxes.Texts().size(), 1u) << "the board shows";
+            EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>());
             const std::vector<gui_test::DrawnBox> glyphs = boxes.SpritesOf(
                 {494, Value(global[g::gpbtn][0]).Real(), Value(global[g::gpbtn][1]).Real(), Value(global[g::gpbtn][2]).Real()});
+            b::instance_destroy(board);
+            if (!row.prompt) {
+                EXPECT_TRUE(glyphs.empty());
+                continue;
+            }
             ASSERT_EQ(glyphs.size(), 1u) << "the prompt's one glyph";
             EXPECT_EQ(glyphs[0].sprite == 494, !pad) << glyphs[0].Name();
             // The cap's own label is centred in it.
@@ -143,8 +180,6 @@ TEST_F(Billboards, APromptsGlyphStandsClearOfTheBoardsLines) {
                 if (t.Meets(g, 1) && !label) under.push_back(t.Name());
             }
             EXPECT_EQ(under, std::vector<std::string>()) << glyphs[0].Name();
-            EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>());
-            b::instance_destroy(board);
         }
     }
     global[g::playerpad][0] = keyboard;
