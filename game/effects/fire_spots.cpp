@@ -137,12 +137,13 @@ TSL_EVENT(obj_enginefire, Step, 0) {
             }
         }
     }
-    if (sinking) {
-        self[v::y] += 2;
-    } else {
+    if (!sinking) {
+        // Its destroy event freed its emitter: a flame that went sounds no more.
         b::instance_destroy();
         SmokePuff(self);
+        return;
     }
+    self[v::y] += 2;
     s::scr_sound_fire(self[v::x], self[v::y], 0.35);
     OriginGuard(self);
 }

@@ -179,10 +179,14 @@ TEST_F(Fires, EngineFlameFollowsItsRocket) {
     Value flame = Make(o::obj_enginefire, 300, -2900);
     at(flame)[v::creator] = rocket;
     Value orphan = Make(o::obj_enginefire, 500, -2900);
-    CallRecorder calls({"part_particles_create"});
+    const Value orphansEmitter = at(orphan)[v::emitter];
+    CallRecorder calls({"part_particles_create", "audio_play_sound_on"});
     game.Step(1);
     EXPECT_FALSE(Exists(orphan));
     EXPECT_EQ(calls.Of("part_particles_create").size(), 4u) << "the orphan's smoke puff";
+    // The flame that went freed its emitter as it went: it starts no loop on it.
+    for (const RecordedCall& c : calls.Of("audio_play_sound_on")) EXPECT_NE(c.args[0], orphansEmitter);
+    EXPECT_FALSE(calls.Of("audio_play_sound_on").empty()) << "the flame that stays sounds";
     EXPECT_EQ(at(flame)[v::y], Value(-2898));
     // Its first tick throws three passes of 3 red and 3 yellow flames.
     calls.Clear();
