@@ -289,6 +289,52 @@ TEST_F(ScreenSession, ATabClickEndsARemapOrAQuestionLeftOpen) {
     EXPECT_FALSE(ScreenOpen());
 }
 
+// A click already down as the screen is made (whoever makes it) is no click on what its first frame
+// finds under the pointer: neither a tab, SAVE & EXIT nor RESET DEFAULTS fires.
+TEST_F(ScreenSession, AClickDownAsTheScreenIsMadeFiresNothingInItsFirstFrame) {
+    Open();
+    if (IsSkipped() || HasFatalFailure()) return;
+    struct Spot {
+        const char* caption;
+        int x = 0, y = 0;
+    };
+    Spot spots[] = {{"Mouse controls"}, {"SAVE & EXIT"}, {"RESET DEFAULTS"}};
+    const std::vector<DrawCall> calls = DrawnIn();
+    for (Spot& spot : spots) {
+        const DrawCall* c = Text(calls, spot.caption);
+        ASSERT_NE(c, nullptr) << spot.caption;
+        spot.x = static_cast<int>(c->Arg(0));
+        spot.y = static_cast<int>(c->Arg(1)) + 12;
+    }
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::kb_key_jump] = 74;
+        s::scr_save_control_mapping();
+    }
+    const std::string file = SaveFile("settings/general/controls_map.dat");
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(std::string("the click where ") + spot.caption + " lies");
+        {
+            Frame frame("test", nullptr, nullptr);
+            b::instance_destroy(o::obj_controls_customizer);
+            b::instance_destroy(o::obj_menu);
+        }
+        PointAt(spot.x, spot.y);
+        game.MouseDown(1);
+        {
+            Frame frame("test", nullptr, nullptr);
+            b::instance_create_layer(0, 0, "instances", o::obj_controls_customizer);
+        }
+        game.Step(1);
+        game.MouseUp(1);
+        game.Step(1);
+        ASSERT_TRUE(ScreenOpen()) << "the screen stays";
+        EXPECT_EQ(S(v::remap_kb), Value(1)) << "on the keyboard page";
+        EXPECT_EQ(game.Global(g::kb_key_jump), Value(74)) << "nothing is reset";
+        EXPECT_TRUE(SaveFile("settings/general/controls_map.dat") == file) << "the control-mapping file as it was";
+    }
+}
+
 // RESET DEFAULTS while a row waits for its code, or while the question about a taken key is open,
 // ends them with the rest: no row listens and no question is left, and the next key pressed is no
 // row's code.
