@@ -52,7 +52,7 @@ constexpr double kOtherAhead = 8;
 // Within this of the tank's origin ahead, and this high either way, another tank's origin keeps it
 // from crawling up a face: a tank stopped against the other, its mask clear of the other's by a
 // hair, read the slope under the other as a face, crawled up it and onto the other's hull.
-constexpr double kNearAhead = 140, kNearHeight = 100;
+constexpr double kNearAhead = 100, kNearHeight = 100;
 
 // A hull contact this far below the origin lies on the hull's underside.
 constexpr double kUnderside = 12;
