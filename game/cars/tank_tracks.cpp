@@ -59,9 +59,11 @@ constexpr double kUnderside = 12;
 
 // A tank lying on another: its hull over the other's by more than the overlap (the spans of the
 // room's width the two hulls cover; hulls nose to nose on a slope or a peak overlap by their
-// corners), higher in the room by more than the rise and less than the height, and its own wheels
-// not both on the level. It slides off at the slide speed (pixels a step at game speed 30).
-constexpr double kOnOverlap = 16, kOnRise = 8, kOnHeight = 100, kSlideOff = 3;
+// corners), or a foot corner of its hull against the other's, or a top corner of the other's
+// against its own (each within the touch of the box), higher in the room by more than
+// the rise and less than the height, and its own wheels not both on the level. It slides off at
+// the slide speed (pixels a step at game speed 30).
+constexpr double kOnOverlap = 16, kOnTouch = 6, kOnRise = 8, kOnHeight = 100, kSlideOff = 3;
 
 void MakeTrackWheelBody() {
     b::physics_remove_fixture(self[v::id], self[v::myfix]);
@@ -96,11 +98,17 @@ bool OtherCarAhead(Inst& self, int ahead) {
     return false;
 }
 
-// Whether the wheel's ground probe finds the level there, another car not counted.
-bool WheelOnTheLevel(const Value& wheel) {
+// Whether the level lies under the wheel, within a few pixels of its rim, the way the tank stands;
+// another car not counted. (The wheel's own probe reaches 20 px past its rim and takes the other
+// tank for ground: a tank propped on the other's nose has a wheel in the air.)
+constexpr double kUnderRim = 8;   // the wheel's mask, a radius of 12 about this, reaches 4 px past its rim
+bool WheelOnTheLevel(const Value& wheel, const TargetRef& tank) {
     if (!b::instance_exists(wheel)) return false;
+    const double r = Value(tank[v::phy_rotation]).Real() * M_PI / 180;
     bool on = false;
-    TSL_WITH(wheel) { on = LevelAt(self[v::contactx], self[v::contacty]); }
+    TSL_WITH(wheel) {
+        on = LevelAt(self[v::phy_position_x] - kUnderRim * std::sin(r), self[v::phy_position_y] + kUnderRim * std::cos(r));
+    }
     return on;
 }
 
@@ -135,6 +143,42 @@ Span HullSpan(const TargetRef& tank) {
     return span;
 }
 
+// A point of the room in the tank's own frame: along its hull and down from its origin.
+struct Local {
+    double along, down;
+};
+Local InFrameOf(const TargetRef& tank, double px, double py) {
+    const double r = Value(tank[v::phy_rotation]).Real() * M_PI / 180, c = std::cos(r), s = std::sin(r);
+    const double dx = px - Value(tank[v::x]).Real(), dy = py - Value(tank[v::y]).Real();
+    return {dx * c + dy * s, -dx * s + dy * c};
+}
+// The room's point of a point in the tank's frame.
+void ToRoom(const TargetRef& tank, double along, double down, double* px, double* py) {
+    const double r = Value(tank[v::phy_rotation]).Real() * M_PI / 180, c = std::cos(r), s = std::sin(r);
+    *px = Value(tank[v::x]).Real() + along * c - down * s;
+    *py = Value(tank[v::y]).Real() + along * s + down * c;
+}
+bool WithinHull(const Local& p, double from, double to) {
+    return std::abs(p.along) <= kTankHullHalfLength + kOnTouch && p.down >= from && p.down <= to;
+}
+
+// Whether `top` rests on `under`: its hull over the other's, or a foot corner of it against the
+// other's hull, or a top corner of the other's against its own. One lying by its nose on the
+// other's nose or roof edge covers little of the other's span; whether it stands on its own tracks
+// all the same the caller asks of its wheels.
+bool RestsOn(const TargetRef& top, const TargetRef& under) {
+    const Span a = HullSpan(top), b = HullSpan(under);
+    if (std::min(a.hi, b.hi) - std::max(a.lo, b.lo) > kOnOverlap) return true;
+    for (double end : {-kTankHullHalfLength, kTankHullHalfLength}) {
+        double px, py;
+        ToRoom(top, end, kTankHullBottom, &px, &py);
+        if (WithinHull(InFrameOf(under, px, py), kTankHullTop - kOnTouch, kTankHullBottom + kOnTouch)) return true;
+        ToRoom(under, end, kTankHullTop, &px, &py);
+        if (WithinHull(InFrameOf(top, px, py), kTankHullTop - kOnTouch, kTankHullBottom + kOnTouch)) return true;
+    }
+    return false;
+}
+
 // A tank lying on another, or lain on: the way it slides off the other it lies on (1 right, -1
 // left, 0 none), and the way another lies over it.
 struct Stack {
@@ -143,7 +187,7 @@ struct Stack {
 
 // Whether the tank stands on the level by both its wheels, another car not counted.
 bool OnItsOwnTracks(const TargetRef& tank) {
-    return WheelOnTheLevel(tank[v::wheel]) && WheelOnTheLevel(tank[v::wheel2]);
+    return WheelOnTheLevel(tank[v::wheel], tank) && WheelOnTheLevel(tank[v::wheel2], tank);
 }
 
 // Two tanks that met rode up each other's hulls, the one on top held there on the other's nose or
@@ -155,16 +199,12 @@ Stack Stacked(Inst& self) {
     const Value count = b::instance_number(o::obj_player);
     if (count.Int() < 2) return out;
     const double x = Value(self[v::x]).Real(), y = Value(self[v::y]).Real();
-    Span mine{0, 0};
-    bool spanned = false;
     for (int i = 0; i < count.Int(); ++i) {
         const Value other = b::instance_find(o::obj_player, i);
         if (other == self[v::id] || !(at(other)[v::tank] == 1) || !(at(other)[v::playerstate] == 1)) continue;
         const double dy = Value(at(other)[v::y]).Real() - y;
         if (std::abs(dy) <= kOnRise || std::abs(dy) >= kOnHeight) continue;
-        if (!spanned) mine = HullSpan(at(self[v::id])), spanned = true;
-        const Span theirs = HullSpan(at(other));
-        if (std::min(mine.hi, theirs.hi) - std::max(mine.lo, theirs.lo) <= kOnOverlap) continue;
+        if (dy > 0 ? !RestsOn(at(self[v::id]), at(other)) : !RestsOn(at(other), at(self[v::id]))) continue;
         const double dx = Value(at(other)[v::x]).Real() - x;
         // Straight over the other: back the way it faces from.
         const int way = dx < -0.5 ? -1 : dx > 0.5 ? 1 : (self[v::flipx] == 1 ? -1 : 1);

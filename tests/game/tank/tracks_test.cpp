@@ -398,7 +398,7 @@ TEST_P(DrivenApart, EachDrivesOffTheOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LyingAgainstEachOther, DrivenApart,
-                         ::testing::Values(Apart{"SideBySide", 1200, 1290, 0}, Apart{"OneOnTheOthersRoof", 1200, 1220, 120}),
+                         ::testing::Values(Apart{"SideBySide", 1200, 1310, 0}, Apart{"OneOnTheOthersRoof", 1200, 1220, 120}),
                          [](const ::testing::TestParamInfo<Apart>& info) { return std::string(info.param.name); });
 
 
@@ -410,8 +410,15 @@ INSTANTIATE_TEST_SUITE_P(LyingAgainstEachOther, DrivenApart,
 // other, the keyboard's by its key and the pad's by its stick, held for six seconds, then let go.
 // From three seconds after they meet to two seconds after they are let go, neither lies on the
 // other (one came to lie on the other's nose or barrel, at a lean, for as long as both drove on)
-// and neither leans past the limit.
-class RamsOnTheArenas : public ::testing::TestWithParam<int> {};
+// and neither leans past the limit. They meet on the place and 60 px either side of it, on the
+// hill's flanks: nose to nose there, one a little higher, one came to lie by its nose on the
+// other's nose or roof edge, its hull over little of the other's.
+struct OffMeeting {
+    const char* name;
+    double along;
+};
+constexpr OffMeeting kOffMeeting[] = {{"OnIt", 0}, {"LeftOfIt", -60}, {"RightOfIt", 60}};
+class RamsOnTheArenas : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 namespace rams {
 
@@ -439,32 +446,67 @@ std::pair<double, double> Shadow(b2Body* body) {
     return {lo, hi};
 }
 
-// Whether the other tank holds `tank` up by its barrel: a contact of the hull with the barrel that
-// pushes it upwards.
-bool OnTheOthersBarrel(const Value& tank, const Value& other) {
+// Whether the other tank holds `tank` up: a contact of the hull with the other's hull (or, with
+// `barrel`, its barrel) that pushes it upwards.
+bool HeldUp(const Value& tank, const Value& other, bool barrel) {
     b2Body* hull = cars_test::Body(tank);
     const Value cannon = at(other)[v::tankcanon];
-    b2Body* barrel = b::instance_exists(cannon) ? cars_test::Body(cannon) : nullptr;
-    if (!hull || !barrel) return false;
+    b2Body* by = barrel ? (b::instance_exists(cannon) ? cars_test::Body(cannon) : nullptr) : cars_test::Body(other);
+    if (!hull || !by) return false;
     for (b2ContactEdge* e = hull->GetContactList(); e; e = e->next) {
-        if (!e->contact->IsTouching() || e->other != barrel) continue;
+        if (!e->contact->IsTouching() || e->other != by) continue;
         b2WorldManifold m;
         e->contact->GetWorldManifold(&m);
-        // The normal runs from fixture A to fixture B; turned to push the hull away from the barrel.
+        // The normal runs from fixture A to fixture B; turned to push the hull away from the other.
         const double ny = e->contact->GetFixtureA()->GetBody() == hull ? -m.normal.y : m.normal.y;
         if (ny < -0.5) return true;
     }
     return false;
 }
 
+// Both track wheels on the ground: from each wheel's axle, towards the tank's underside, a body
+// that is neither tank's within a few pixels past the rim (a wheel's contacts come and go as it
+// bounces on its springs, and its own probe takes the other tank for ground).
+bool BothWheelsDown(const Value& tank, const Value& other) {
+    struct Ray : b2RayCastCallback {
+        std::vector<b2Body*> ignored;
+        bool hit = false;
+        float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float fraction) override {
+            if (f->IsSensor() || std::find(ignored.begin(), ignored.end(), f->GetBody()) != ignored.end()) return -1;
+            hit = true;
+            return fraction;
+        }
+    };
+    Ray ray;
+    ray.ignored = BodiesOf(tank);
+    std::vector<b2Body*> theirs = BodiesOf(other);
+    ray.ignored.insert(ray.ignored.end(), theirs.begin(), theirs.end());
+    const double r = Value(at(tank)[v::phy_rotation]).Real() * M_PI / 180;
+    const b2Vec2 down((float)-std::sin(r), (float)std::cos(r));
+    for (VarId wheel : {v::wheel, v::wheel2}) {
+        const Value w = at(tank)[wheel];
+        b2Body* body = b::instance_exists(w) ? cars_test::Body(w) : nullptr;
+        if (!body) return false;
+        const float reach = (float)((16 + 6) * cars_test::kScale);
+        ray.hit = false;
+        body->GetWorld()->RayCast(&ray, body->GetPosition(), body->GetPosition() + reach * down);
+        if (!ray.hit) return false;
+    }
+    return true;
+}
+
 // Whether `tank` lies on the other: its hull over the other's hull by more than a quarter of its
-// length (hulls nose to nose on a slope or a peak overlap by their corners alone), or held up by
-// the other's barrel.
+// length (hulls nose to nose on a slope or a peak overlap by their corners alone); or held up by
+// the other's barrel; or, off its own tracks and raised over the other (by more than the other's
+// roof stands over its origin), held up by the other's hull: lying by its nose on the other's nose
+// or roof edge. Two that meet nose to nose on a peak's flanks touch corner to corner, one a little
+// higher.
 bool LiesOnTheOther(const Value& tank, const Value& other) {
     const auto mine = Shadow(cars_test::Body(tank)), theirs = Shadow(cars_test::Body(other));
     const double overlap = std::min(mine.second, theirs.second) - std::max(mine.first, theirs.first);
-    const bool higher = Value(at(tank)[v::y]).Real() < Value(at(other)[v::y]).Real();
-    return (overlap > 24 && higher) || OnTheOthersBarrel(tank, other);
+    const double rise = Value(at(other)[v::y]).Real() - Value(at(tank)[v::y]).Real();
+    if ((overlap > 24 && rise > 0) || HeldUp(tank, other, true)) return true;
+    return rise > 24 && HeldUp(tank, other, false) && !BothWheelsDown(tank, other);
 }
 
 // The places of an arena to meet at: the highest point of each hill piece's ground, and the middle
@@ -513,7 +555,7 @@ TEST_P(RamsOnTheArenas, HeadOnAtFullSpeedEachEndsOnItsOwnTracks) {
     GameHarness game;
     int device = -1;
     ASSERT_GE(StartTankMatch(game, device), 0) << game.Error();
-    ASSERT_TRUE(EnterArena(game, GetParam()));
+    ASSERT_TRUE(EnterArena(game, std::get<0>(GetParam())));
     ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
     const int speed = game.Global(g::room_speed).Int();
     const Value tanks[2] = {game.Global(g::player)[0], game.Global(g::player)[1]};
@@ -541,13 +583,14 @@ TEST_P(RamsOnTheArenas, HeadOnAtFullSpeedEachEndsOnItsOwnTracks) {
         clear();
     }
     constexpr double kRun = 300;
+    const double off = kOffMeeting[std::get<1>(GetParam())].along;
     for (const auto& [name, meet] : places) {
         SCOPED_TRACE(name + " at x " + std::to_string((int)meet));
         {
             Frame frame("test", nullptr, nullptr);
             double xs[2], ys[2];
             for (int p = 0; p < 2; ++p) {
-                xs[p] = std::fmod(meet + (p == 0 ? -kRun : kRun) + w, w);
+                xs[p] = std::fmod(meet + off + (p == 0 ? -kRun : kRun) + w, w);
                 ys[p] = rams::RestY(xs[p]);
             }
             for (int p = 0; p < 2; ++p) {
@@ -586,15 +629,18 @@ TEST_P(RamsOnTheArenas, HeadOnAtFullSpeedEachEndsOnItsOwnTracks) {
             EXPECT_EQ(leaning[p], 0) << "steps leaning past " << kMostLean;
             EXPECT_FALSE(rams::LiesOnTheOther(tanks[p], tanks[1 - p]))
                 << "at the end, at " << Real(tanks[p], v::x) << "," << Real(tanks[p], v::y) << " leaning "
-                << Tilt(tanks[p]);
+                << Tilt(tanks[p]) << ", the other at " << Real(tanks[1 - p], v::x) << "," << Real(tanks[1 - p], v::y)
+                << " leaning " << Tilt(tanks[1 - p]);
         }
     }
     EXPECT_EQ(game.Unannounced(), "");
     game.Finish();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryArena, RamsOnTheArenas, ::testing::Range(23, 40),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Room" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryArena, RamsOnTheArenas, ::testing::Combine(::testing::Range(23, 40), ::testing::Range(0, 3)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return "Room" + std::to_string(std::get<0>(info.param)) + kOffMeeting[std::get<1>(info.param)].name;
+                         });
 
 }  // namespace tracks
 }  // namespace tank_test
