@@ -1,13 +1,15 @@
-// The tank set-up room after the warm-up's bombs, as a tank leaves its start: from each of the
-// four starts, a bomb come down just past either end of the ground the start stands on, the tank
-// driven ten seconds either way (the key held) gets out onto open ground: well away from where it
-// started, nothing of the level over it, on its tracks. A bomb that broke a bridge over a seam
-// between two mountains let a tank down into the seam's valley, where it lay tilted under the other
-// bridge of the seam with its key held.
+// The tank set-up room as a tank leaves its start: from each of the four starts, as the room
+// begins and after the warm-up's bombs have come down just past either end of the ground the start
+// stands on, the tank driven ten seconds either way (the key held) gets out onto open ground: well
+// away from where it started, nothing of the level over it, on its tracks. Driven off its start
+// down into the notch between two mountains, a tank lay tilted under the next bridge with its key
+// held; a bomb that broke a bridge over a seam between two mountains let it down into the seam's
+// valley the same way.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game_code.h"
 #include "harness/game_harness.h"
@@ -29,6 +31,7 @@ constexpr double kPastTheEnd = 170;   // from the start: its ground's ends lie 1
 struct Leave {
     int start;
     int key;
+    bool bombed;   // the warm-up's bombs come down past either end of the start's ground first
 };
 
 class SetupRoomGround : public ::testing::TestWithParam<Leave> {};
@@ -86,7 +89,7 @@ TEST_P(SetupRoomGround, TenSecondsFromItsStartOntoOpenGround) {
     }
     game.Step(30);
     // The warm-up's bombs, the player's own, straight down past either end.
-    {
+    if (leave.bombed) {
         Frame frame("test", nullptr, nullptr);
         for (double side : {-1.0, 1.0})
             CallScriptIndex(si::__lf_obj_tankcanon_step_end_1, x0 + side * kPastTheEnd, kStartY - 75, 0, 90,
@@ -126,11 +129,16 @@ TEST_P(SetupRoomGround, TenSecondsFromItsStartOntoOpenGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStartEitherWay, SetupRoomGround,
-                         ::testing::Values(Leave{0, kRightKey}, Leave{0, kLeftKey}, Leave{1, kRightKey}, Leave{1, kLeftKey},
-                                           Leave{2, kRightKey}, Leave{2, kLeftKey}, Leave{3, kRightKey}, Leave{3, kLeftKey}),
+                         ::testing::ValuesIn([] {
+                             std::vector<Leave> all;
+                             for (bool bombed : {false, true})
+                                 for (int start = 0; start < 4; ++start)
+                                     for (int key : {kRightKey, kLeftKey}) all.push_back({start, key, bombed});
+                             return all;
+                         }()),
                          [](const ::testing::TestParamInfo<Leave>& info) {
                              return "Start" + std::to_string(info.param.start + 1) +
-                                    (info.param.key == kRightKey ? "Right" : "Left");
+                                    (info.param.key == kRightKey ? "Right" : "Left") + (info.param.bombed ? "Bombed" : "");
                          });
 
 }  // namespace setup_ground
