@@ -8,7 +8,7 @@
 // climbing where it ends, and a tank lying by its belly on a crest with its wheels in the air is
 // pushed along off it. Driven over a crest, its tracks hold it down onto the falling ground beyond.
 // Two tanks that meet push or stop against each other; one that comes to lie on the other slides
-// back off it to its own side.
+// back off it, or off its barrel, to its own side.
 #include "cars/tank_tracks.h"
 
 #include <algorithm>
@@ -179,6 +179,19 @@ bool RestsOn(const TargetRef& top, const TargetRef& under) {
     return false;
 }
 
+// Whether `top`'s hull lies on the barrel of `under`: the hull let down a little meets it. A tank
+// thrown onto the other's barrel lowered towards it lay there at a lean, the barrel pressed down to
+// the end of its turn, its hull's end no higher than a tank's on the level beside it.
+// (Only another within the reach: a barrel's length past a hull's half.)
+constexpr double kOnBarrelBelow = 2, kBarrelReach = 160;
+bool OnTheBarrelOf(const Value& top, const Value& under) {
+    const Value cannon = at(under)[v::tankcanon];
+    if (!b::instance_exists(cannon)) return false;
+    bool on = false;
+    TSL_WITH(top) { on = static_cast<bool>(b::place_meeting(self[v::x], self[v::y] + kOnBarrelBelow, cannon)); }
+    return on;
+}
+
 // A tank lying on another, or lain on: the way it slides off the other it lies on (1 right, -1
 // left, 0 none), and the way another lies over it.
 struct Stack {
@@ -202,17 +215,20 @@ Stack Stacked(Inst& self) {
     for (int i = 0; i < count.Int(); ++i) {
         const Value other = b::instance_find(o::obj_player, i);
         if (other == self[v::id] || !(at(other)[v::tank] == 1) || !(at(other)[v::playerstate] == 1)) continue;
-        const double dy = Value(at(other)[v::y]).Real() - y;
-        if (std::abs(dy) <= kOnRise || std::abs(dy) >= kOnHeight) continue;
-        if (dy > 0 ? !RestsOn(at(self[v::id]), at(other)) : !RestsOn(at(other), at(self[v::id]))) continue;
-        const double dx = Value(at(other)[v::x]).Real() - x;
+        const double dx = Value(at(other)[v::x]).Real() - x, dy = Value(at(other)[v::y]).Real() - y;
         // Straight over the other: back the way it faces from.
         const int way = dx < -0.5 ? -1 : dx > 0.5 ? 1 : (self[v::flipx] == 1 ? -1 : 1);
-        if (dy > 0) {
-            if (out.slide == 0 && !OnItsOwnTracks(at(self[v::id]))) out.slide = -way;
-        } else if (out.over == 0 && !OnItsOwnTracks(at(other))) {
-            out.over = way;
+        bool onIt = false, underIt = false;
+        if (std::abs(dy) > kOnRise && std::abs(dy) < kOnHeight) {
+            if (dy > 0) onIt = RestsOn(at(self[v::id]), at(other));
+            else underIt = RestsOn(at(other), at(self[v::id]));
         }
+        if (std::abs(dx) < kBarrelReach && std::abs(dy) < kOnHeight) {
+            onIt = onIt || OnTheBarrelOf(self[v::id], other);
+            underIt = underIt || OnTheBarrelOf(other, self[v::id]);
+        }
+        if (onIt && out.slide == 0 && !OnItsOwnTracks(at(self[v::id]))) out.slide = -way;
+        if (underIt && out.over == 0 && !OnItsOwnTracks(at(other))) out.over = way;
     }
     return out;
 }

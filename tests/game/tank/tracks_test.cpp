@@ -3,8 +3,8 @@
 // three seconds either way; over every arena's ground from either start for nine seconds (over the
 // hills, across the valleys and the room's sides, into the other tank); head on into the other
 // tank, or into it standing, on flat ground and on a hill; and head on into it on every arena's
-// hill peaks and bridges. It never leans past 60 degrees, it is not thrown up off the ground, it
-// does not stay lying on the other, and it ends on its tracks.
+// hill peaks and bridges; and thrown onto the other's barrel. It never leans past 60 degrees, it
+// is not thrown up off the ground, it does not stay lying on the other, and it ends on its tracks.
 #include <SDL2/SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 
@@ -641,6 +641,67 @@ INSTANTIATE_TEST_SUITE_P(EveryArena, RamsOnTheArenas, ::testing::Combine(::testi
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return "Room" + std::to_string(std::get<0>(info.param)) + kOffMeeting[std::get<1>(info.param)].name;
                          });
+
+// One tank thrown onto the other's barrel, lowered towards it (a shot fired point blank threw one
+// there): the keyboard's tank turns its barrel down at the other, which is let down tilted over it,
+// neither driven. It does not stay lying on the barrel (it lay there at a lean, the barrel pressed
+// down to the end of its turn, for as long as nobody drove): from three seconds after it is let
+// down, for two more, neither lies on the other and both are on their tracks.
+struct OnTheBarrel {
+    const char* name;
+    double theirs, above, tilt;   // the pad's tank: its x, how far over the floor, its lean
+};
+
+class ThrownOntoTheBarrel : public KeysAndPad, public ::testing::WithParamInterface<OnTheBarrel> {};
+
+// The tank turned about its origin by `deg`, its wheels and cannon with it.
+void TiltBy(const Value& tank, double deg) {
+    const double r = deg * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+    const double x = Value(at(tank)[v::phy_position_x]).Real(), y = Value(at(tank)[v::phy_position_y]).Real();
+    for (VarId part : {v::wheel, v::wheel2, v::tankcanon}) {
+        const Value id = at(tank)[part];
+        if (!b::instance_exists(id)) continue;
+        const double dx = Value(at(id)[v::phy_position_x]).Real() - x, dy = Value(at(id)[v::phy_position_y]).Real() - y;
+        at(id)[v::phy_position_x] = x + dx * c - dy * sn;
+        at(id)[v::phy_position_y] = y + dx * sn + dy * c;
+        at(id)[v::phy_rotation] = Value(at(id)[v::phy_rotation]).Real() + deg;
+    }
+    at(tank)[v::phy_rotation] = deg;
+}
+
+TEST_P(ThrownOntoTheBarrel, ItSlidesOffOntoItsTracks) {
+    const OnTheBarrel c = GetParam();
+    AttachPad();
+    if (HasFatalFailure()) return;
+    constexpr int kRightArrow = 39;
+    Value mine = Tank(0, 1200);
+    Frames(30);
+    // The barrel turned clockwise from straight up, down past level towards the other.
+    game.KeyDown(kRightArrow);
+    Frames(40);
+    game.KeyUp(kRightArrow);
+    Frames(15);
+    Value theirs = Tank(1, c.theirs, kRest - c.above);
+    GivePadTo(theirs);
+    TiltBy(theirs, c.tilt);
+    const int speed = Value(global[g::room_speed]).Int();
+    int lying = 0, leaning = 0;
+    for (int k = 0; k < 5 * speed; ++k) {
+        Frames(1);
+        if (k < 3 * speed) continue;
+        if (rams::LiesOnTheOther(theirs, mine) || rams::LiesOnTheOther(mine, theirs)) lying += 1;
+        if (!OnItsTracks(theirs) || std::abs(Tilt(theirs)) > 6) leaning += 1;
+    }
+    EXPECT_EQ(lying, 0) << "steps lying on the other, at " << Real(theirs, v::x) << "," << Real(theirs, v::y) << " leaning "
+                        << Tilt(theirs) << ", the barrel at " << Real(Cannon(mine), v::phy_rotation);
+    EXPECT_EQ(leaning, 0) << "steps leaning, at the end " << Tilt(theirs);
+    EXPECT_TRUE(OnItsTracks(mine)) << "leaning " << Tilt(mine);
+}
+
+INSTANTIATE_TEST_SUITE_P(PointBlank, ThrownOntoTheBarrel,
+                         ::testing::Values(OnTheBarrel{"NoseUp", 1290, 40, 15}, OnTheBarrel{"FartherNoseUp", 1300, 40, 20},
+                                           OnTheBarrel{"Nearer", 1280, 40, 10}, OnTheBarrel{"NoseDown", 1290, 40, -15}),
+                         [](const ::testing::TestParamInfo<OnTheBarrel>& info) { return std::string(info.param.name); });
 
 }  // namespace tracks
 }  // namespace tank_test
