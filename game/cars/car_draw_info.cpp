@@ -110,7 +110,27 @@ Value RaiseHint(const Value& car) {
 struct Hint {
     Value text, textColour, boxColour;
     Value left, top, right, bottom;   // the box on the screen
+    // What the hint speaks of, on the screen, which the box keeps clear of: the car's box and a
+    // tank's barrel's (the car's again for a car).
+    struct Keep {
+        double left = 0, top = 0, right = 0, bottom = 0;
+    } keep[2];
 };
+
+// Room pixels to the GUI's.
+Value GuiX(const Value& x) { return (x - b::camera_get_view_x(global[g::view_camera][0])) / global[g::ratio]; }
+Value GuiY(const Value& y) { return (y - b::camera_get_view_y(global[g::view_camera][0])) / global[g::ratio]; }
+
+// The car's box and a tank's barrel's, on the screen.
+Hint::Keep OnScreen(const Value& id) {
+    return {GuiX(at(id)[v::bbox_left]).Real(), GuiY(at(id)[v::bbox_top]).Real(), GuiX(at(id)[v::bbox_right]).Real(),
+            GuiY(at(id)[v::bbox_bottom]).Real()};
+}
+void KeepClearOf(const Value& car, Hint* h) {
+    h->keep[0] = h->keep[1] = OnScreen(car);
+    const Value cannon = at(car)[v::tank] == 1 ? Value(at(car)[v::tankcanon]) : Value(-4);
+    if (b::instance_exists(cannon)) h->keep[1] = OnScreen(cannon);
+}
 
 bool HintOf(const Value& car, const Texts& t, Hint* out) {
     if (!(at(car)[v::showinfo] == 1)) return false;
@@ -125,19 +145,27 @@ bool HintOf(const Value& car, const Texts& t, Hint* out) {
     } else {
         return false;
     }
-    Value camera = global[g::view_camera][0];
-    Value gx = (at(car)[v::x] - b::camera_get_view_x(camera)) / global[g::ratio];
-    Value gy = (at(car)[v::y] - b::camera_get_view_y(camera)) / global[g::ratio];
-    const boxed_text::Box box = boxed_text::Centred(gx, gy - kPromptKeyRise, out->text);
+    const boxed_text::Box box = boxed_text::Centred(GuiX(at(car)[v::x]), GuiY(at(car)[v::y]) - kPromptKeyRise, out->text);
     out->left = box.left;
     out->right = box.right;
     out->top = box.top;
     out->bottom = box.bottom;
+    KeepClearOf(car, out);
     return true;
 }
 
 bool Meet(const Hint& a, const Hint& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Whether the box stands over what its hint speaks of, with room to spare.
+constexpr double kKeepClear = 4;
+bool OverItsCar(const Hint& h) {
+    for (const Hint::Keep& k : h.keep)
+        if (h.left < k.right + kKeepClear && k.left - kKeepClear < h.right && h.top < k.bottom + kKeepClear &&
+            k.top - kKeepClear < h.bottom)
+            return true;
+    return false;
 }
 
 void Shift(Hint& h, const Value& dx, const Value& dy) {
@@ -154,10 +182,43 @@ void KeepInView(Hint& h) {
     else if (h.bottom > gh - kHintMargin) Shift(h, 0, gh - kHintMargin - h.bottom);
 }
 
-// Where this car's hint box stands: inside the view, and clear of the boxes of the cars before it
-// by player number, each of which was placed the same way. Tanks side by side would draw one's hint
-// over the other's: a later one stands over an earlier one's it meets, or under it where there is
-// no room above.
+// Where this car's hint box stands: inside the view, clear of its own car (and a tank's barrel,
+// which its player turns under it), and clear of the boxes of the cars before it by player number,
+// each of which was placed the same way. Tanks side by side would draw one's hint over the
+// other's, and a tank's over its own barrel raised through it: a box that meets any of these goes
+// to the nearest height where it meets none, over its place rather than under it; where there is
+// none, to the nearest clear of its own car.
+void Place(Hint& h, const std::vector<const Hint*>& earlier) {
+    KeepInView(h);
+    const double top = h.top.Real(), height = (h.bottom - h.top).Real();
+    const double gh = Value(b::display_get_gui_height()).Real();
+    std::vector<double> tops = {top};
+    for (const Hint::Keep& k : h.keep) tops.push_back(k.top - kKeepClear - 1 - height), tops.push_back(k.bottom + kKeepClear + 1);
+    for (const Hint* e : earlier) tops.push_back(e->top.Real() - 4 - height), tops.push_back(e->bottom.Real() + 4);
+    // Those over its place first, the nearest first, then those under it.
+    std::sort(tops.begin(), tops.end(), [&](double a, double b) {
+        const bool aOver = a <= top, bOver = b <= top;
+        if (aOver != bOver) return aOver;
+        return std::abs(a - top) < std::abs(b - top);
+    });
+    bool fallback = false;
+    Hint clearOfItsCar;
+    for (double t : tops) {
+        if (t < kHintMargin || t + height > gh - kHintMargin) continue;
+        Hint moved = h;
+        Shift(moved, 0, t - top);
+        if (OverItsCar(moved)) continue;
+        bool free = true;
+        for (const Hint* e : earlier) free = free && !Meet(moved, *e);
+        if (free) {
+            h = moved;
+            return;
+        }
+        if (!fallback) clearOfItsCar = moved, fallback = true;
+    }
+    if (fallback) h = clearOfItsCar;
+}
+
 bool PlacedHint(const Value& car, const Texts& t, Hint* out) {
     struct Placed {
         double nr;
@@ -175,19 +236,10 @@ bool PlacedHint(const Value& car, const Texts& t, Hint* out) {
     if (!HintOf(car, t, &self.hint)) return false;
     cars.push_back(self);
     std::sort(cars.begin(), cars.end(), [](const Placed& a, const Placed& b) { return a.nr < b.nr; });
-    for (size_t k = 0; k < cars.size(); ++k) {
-        Hint& h = cars[k].hint;
-        KeepInView(h);
-        // Each move clears the box it met; a box is met at most once from each side.
-        for (size_t tries = 0; tries < 2 * cars.size(); ++tries) {
-            const Hint* met = nullptr;
-            for (size_t j = 0; j < k && !met; ++j)
-                if (Meet(h, cars[j].hint)) met = &cars[j].hint;
-            if (!met) break;
-            Value up = met->top - 4 - h.bottom;
-            if (h.top + up >= kHintMargin) Shift(h, 0, up);
-            else Shift(h, 0, met->bottom + 4 - h.top);
-        }
+    std::vector<const Hint*> earlier;
+    for (Placed& p : cars) {
+        Place(p.hint, earlier);
+        earlier.push_back(&p.hint);
     }
     *out = cars.back().hint;
     for (const Placed& p : cars)

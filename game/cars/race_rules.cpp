@@ -12,8 +12,11 @@ using cars::PlayerSlot;
 
 namespace {
 
+constexpr int kShootAction = 0;
 constexpr int kJumpAction = 11;
 constexpr int kDoneAction = 12;
+constexpr double kStickDeadZone = 0.05;
+constexpr int kKeyboardWithWheel = 69;
 
 // Hints of the car's box.
 constexpr int kHintMissedCheckpoint = 1;
@@ -46,6 +49,18 @@ bool InStartPositionArea(Inst& self) {
     return b::collision_rectangle(sx, sy - 260, sx + 260, sy, self[v::id], 0, 0) != -4;
 }
 
+// A tank's player acts by turning its barrel and firing as well as by driving: the hint over the
+// tank, which names the key that lifts the barrel, came back over tank and barrel all the while he
+// aimed. The same controls the cannon reads: the right stick (the right-stick keys on the keyboard)
+// and the keyboard's mouse wheel, and the shoot action.
+bool AimsOrFires(Inst& self) {
+    if (self[v::tank] != 1) return false;
+    Value nr = self[v::playernr];
+    if (b::abs(s::player_rx(nr)) > kStickDeadZone) return true;
+    if (s::player_check(nr, kShootAction)) return true;
+    return global[g::playerpad][nr] == kKeyboardWithWheel && (b::mouse_wheel_up() || b::mouse_wheel_down());
+}
+
 // A car left alone long enough is encouraged; while it keeps idling the hint comes back with a new
 // pick each time alarm 2 hides it, and any input hides it at once. Only the peer that plays the car
 // sees its inputs, so that peer alone decides and sends the hint it shows: another peer's copy,
@@ -57,7 +72,7 @@ void IdleHint(Inst& self) {
     Value jump = self[v::A];
     bool atStart = InStartPositionArea(self);
     Value rate = global[g::room_speed];
-    if (!jump && !Value(self[v::right]) && !Value(self[v::left]) && self[v::endturn] != 1) {
+    if (!jump && !Value(self[v::right]) && !Value(self[v::left]) && self[v::endturn] != 1 && !AimsOrFires(self)) {
         if (self[v::showinfo] == -1) {
             self[v::infotimer] += 1;
             if (self[v::infotimer] >= rate * 4) {

@@ -12,6 +12,10 @@ namespace cars {
 inline constexpr double kTankWheelAhead = 44, kTankWheelBelow = 16, kTankWheelRadius = 16;
 inline constexpr double kTankWheelProbe = kTankWheelRadius + 4;
 
+// The hull's box about the tank's origin: its half length and its top and foot (the outline the
+// car set-up binds, less the sprite's origin).
+inline constexpr double kTankHullHalfLength = 40, kTankHullTop = -16, kTankHullBottom = 20;
+
 // The drive: the wheel motors' gear (motor speed per unit of `spd`) and the body's top speed in
 // pixels a step along each axis.
 inline constexpr double kTankGear = 2, kTankTopSpeed = 8;
@@ -29,8 +33,9 @@ void Tank_ProbeFaceAhead(tsl::Inst& wheel, const tsl::TargetRef& car);
 // In the tank's collision events with the level: whether its hull's underside lies on it.
 void Tank_NoteHullContact(tsl::Inst& car);
 
-// The tank's part of its drive step, after the motors are set: the crawl, the belly push and the
-// lean limit. `c1`, `c2` are the wheels' ground contacts of this step.
+// The tank's part of its drive step, after the motors are set: the hold-back by another tank and
+// the slide off one it lies on, the crawl, the belly push and the lean limit. `c1`, `c2` are the
+// wheels' ground contacts of this step.
 void Tank_TrackStep(tsl::Inst& self, const tsl::Value& stepscale, bool c1, bool c2);
 
 // After the step's physics: the tank turned back to its greatest lean where it went past it.

@@ -94,7 +94,7 @@ TEST_F(LevelExchange, FromTheLoginToARaceOnTheLevelAndBack) {
     Fill(kExchangeEmailField, "player@example.com");
     ASSERT_TRUE(WaitForPage(si::__lf_scr_modio_ensure_login_enter_code));
     EXPECT_EQ(Lines(), std::vector<std::string>(
-                           {"label:PLEASE ENTER THE CODE THAT WAS SEND TO YOUR EMAIL.", "field:Look in your inbox", "back"}));
+                           {"label:PLEASE ENTER THE CODE THAT WAS SENT TO YOUR EMAIL.", "field:Look in your inbox", "back"}));
     Fill("field:Look in your inbox", "8F3K2");
     ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_catalogue_logged_in_logged_in_ok));
     EXPECT_EQ(Lines(), std::vector<std::string>({"label:SUCCESSFULLY LOGGED IN!", "button:ok", "back"}));

@@ -173,7 +173,7 @@ TEST_F(Login, AnEmailCodeLoginFromTheCatalogueStoresTheTokenAndReturns) {
     EXPECT_EQ(asked[0].body, "email=PLAYER%40EXAMPLE.COM&api_key=" + kKey);
     EXPECT_EQ(Var(v::email), Value("PLAYER@EXAMPLE.COM"));
     EXPECT_EQ(Lines(), std::vector<std::string>(
-                           {"label:PLEASE ENTER THE CODE THAT WAS SEND TO YOUR EMAIL.", "field:Look in your inbox", "back"}));
+                           {"label:PLEASE ENTER THE CODE THAT WAS SENT TO YOUR EMAIL.", "field:Look in your inbox", "back"}));
 
     Fill("field:Look in your inbox", "");
     game.Step(3);

@@ -1,9 +1,14 @@
 // The hint boxes over two tanks as drawn, read as boxes: side by side, on one place, near each side
 // of the view and under its top, each box stays inside the view, holds its words and stands clear
-// of the other's. A car's missed-checkpoint box is placed by the same code.
+// of the other's. A car's missed-checkpoint box is placed by the same code. In every arena's battle,
+// from both starts, the box over each tank stays clear of the tank and its barrel while its player
+// aims the barrel round, fires and drives, and between, when it comes back over the idle tank.
+#include <SDL2/SDL_gamecontroller.h>
+
 #include <string>
 
 #include "game/gui/drawn_boxes.h"
+#include "tank_match_start.h"
 #include "tank_room.h"
 
 namespace tank_test {
@@ -60,6 +65,144 @@ TEST_F(TankHints, EachBoxStaysInTheViewAndClearOfTheOther) {
         EXPECT_FALSE(texts[0].Meets(texts[1])) << texts[0].Name() << " over " << texts[1].Name();
     }
 }
+
+
+// ---- Over its own tank in a battle ----
+
+constexpr int kLeftArrow = 37, kRightArrow = 39, kEnter = 13, kRightKey = 68;
+constexpr int kFull = 32767;
+
+// The keyboard's player and the pad's, each with his tank: what each holds.
+struct Hands {
+    GameHarness& game;
+    int device;
+    void Aim(int p, int dir) {
+        if (p == 0) {
+            game.KeyUp(kLeftArrow);
+            game.KeyUp(kRightArrow);
+            if (dir) game.KeyDown(dir > 0 ? kRightArrow : kLeftArrow);
+        } else {
+            game.PadAxis(device, SDL_CONTROLLER_AXIS_RIGHTX, dir * kFull);
+        }
+    }
+    void Fire(int p, bool down) {
+        if (p == 0) {
+            if (down) game.KeyDown(kEnter);
+            else game.KeyUp(kEnter);
+        } else {
+            // A trigger at rest lies at the bottom of the axis.
+            game.PadAxis(device, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? kFull : -kFull - 1);
+        }
+    }
+    void Drive(int p, bool on) {
+        if (p == 0) {
+            if (on) game.KeyDown(kRightKey);
+            else game.KeyUp(kRightKey);
+        } else {
+            game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, on ? -kFull : 0);
+        }
+    }
+};
+
+// A box of the room in the GUI's pixels.
+gui_test::DrawnBox OnScreen(const Value& id) {
+    const Value camera = global[g::view_camera][0];
+    const double vx = Value(b::camera_get_view_x(camera)).Real(), vy = Value(b::camera_get_view_y(camera)).Real();
+    const double ratio = Value(global[g::ratio]).Real();
+    auto r = [&](VarId var) { return Value(at(id)[var]).Real(); };
+    return {(r(v::bbox_left) - vx) / ratio, (r(v::bbox_top) - vy) / ratio, (r(v::bbox_right) - vx) / ratio,
+            (r(v::bbox_bottom) - vy) / ratio};
+}
+
+class TankHintInBattle : public ::testing::TestWithParam<int> {};
+
+// Both players together: the round-start hint; the barrel turned one way to its end and held there
+// for five seconds (an idle hint came back four seconds after the last drive, and aiming was none);
+// left alone for five seconds, when the hint comes back over the turned barrel; turned back up and
+// left alone again; a charged shot fired, then alone; driven for a second, then alone. Every frame
+// a tank's hint is drawn, its box (the text box and its words) meets neither the tank's box nor its
+// barrel's; and while its player aims it is not drawn at all.
+TEST_P(TankHintInBattle, NeverOverItsTankOrBarrel) {
+    GameHarness game;
+    int device = -1;
+    ASSERT_GE(StartTankMatch(game, device), 0) << game.Error();
+    ASSERT_TRUE(EnterArena(game, GetParam()));
+    ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+    Hands hands{game, device};
+    hands.Fire(1, false);
+    const int speed = game.Global(g::room_speed).Int();
+    const Value tanks[2] = {game.Global(g::player)[0], game.Global(g::player)[1]};
+    const std::set<double> kTextBoxes = {452, 453, 454};
+    int shown[2] = {}, over[2] = {}, whileAiming[2] = {};
+    bool aiming = false;
+    std::string first;
+    auto run = [&](const char* what, int frames) {
+        for (int k = 0; k < frames; ++k) {
+            game.Step(1);
+            Frame frame("test", nullptr, nullptr);
+            global[g::gameroom] = global[g::room];
+            o::obj_control[v::turntime] = 100;
+            for (int p = 0; p < 2; ++p) {
+                const Value tank = tanks[p];
+                if (!b::instance_exists(tank) || !b::instance_exists(at(tank)[v::tankcanon])) continue;
+                at(tank)[v::criticalhp] = 100;
+                std::vector<gui_test::DrawnBox> boxes, texts;
+                {
+                    gui_test::DrawnBoxes drawn;
+                    TSL_WITH(tank) { b::event_perform(k::ev_draw, 64); }
+                    boxes = drawn.SpritesOf(kTextBoxes);
+                    texts = drawn.TextsWith("RAISE BARREL");
+                }
+                if (texts.empty()) continue;
+                shown[p] += 1;
+                // A key or stick held from the step before shows nothing any more.
+                if (aiming && k > 1) whileAiming[p] += 1;
+                const gui_test::DrawnBox body = OnScreen(tank), barrel = OnScreen(at(tank)[v::tankcanon]);
+                for (const gui_test::DrawnBox& b : boxes) texts.push_back(b);
+                for (const gui_test::DrawnBox& b : texts) {
+                    if (!b.Meets(body) && !b.Meets(barrel)) continue;
+                    over[p] += 1;
+                    if (first.empty())
+                        first = std::string(what) + ", player " + std::to_string(p) + ": " + b.Name() + " over the tank " +
+                                body.Name() + " or its barrel " + barrel.Name();
+                    break;
+                }
+            }
+        }
+    };
+    run("the round's start", 3 * speed);
+    aiming = true;
+    for (int p = 0; p < 2; ++p) hands.Aim(p, -1);
+    run("aiming", 5 * speed);
+    aiming = false;
+    for (int p = 0; p < 2; ++p) hands.Aim(p, 0);
+    run("alone, the barrel turned", 5 * speed);
+    aiming = true;
+    for (int p = 0; p < 2; ++p) hands.Aim(p, 1);
+    run("aiming back", speed);
+    aiming = false;
+    for (int p = 0; p < 2; ++p) hands.Aim(p, 0);
+    run("alone, the barrel up", 5 * speed);
+    for (int p = 0; p < 2; ++p) hands.Fire(p, true);
+    run("charging", speed);
+    for (int p = 0; p < 2; ++p) hands.Fire(p, false);
+    run("alone after the shot", 5 * speed);
+    for (int p = 0; p < 2; ++p) hands.Drive(p, true);
+    run("driving", speed);
+    for (int p = 0; p < 2; ++p) hands.Drive(p, false);
+    run("alone after driving", 5 * speed);
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE("player " + std::to_string(p));
+        EXPECT_GT(shown[p], 3 * speed) << "the hint was shown at the start and in the three idle spells";
+        EXPECT_EQ(over[p], 0) << first;
+        EXPECT_EQ(whileAiming[p], 0) << "frames the hint stood while its player aimed";
+    }
+    EXPECT_EQ(game.Unannounced(), "");
+    game.Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryArena, TankHintInBattle, ::testing::Range(23, 40),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Room" + std::to_string(info.param); });
 
 }  // namespace hint_boxes
 }  // namespace tank_test

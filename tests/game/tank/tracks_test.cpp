@@ -1,10 +1,10 @@
 // A tank on its tracks, driven as players drive it, with the key or the stick held all the way:
 // out of the crater a bomb cut, its own or the other tank's, on flat ground and on a slope, within
 // three seconds either way; over every arena's ground from either start for nine seconds (over the
-// hills, across the valleys and the room's sides, into the other tank); and head
-// on into the other tank, or into it standing, on flat ground and on a hill. It never leans past 60
-// degrees, it is not thrown up off the ground, and it ends on its
-// tracks.
+// hills, across the valleys and the room's sides, into the other tank); head on into the other
+// tank, or into it standing, on flat ground and on a hill; and head on into it on every arena's
+// hill peaks and bridges; and thrown onto the other's barrel. It never leans past 60 degrees, it
+// is not thrown up off the ground, it does not stay lying on the other, and it ends on its tracks.
 #include <SDL2/SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 
@@ -362,9 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Ram{"DownTheSlopeIntoOneStanding", true, kPeak, kPeak + 200, 1}),
     [](const ::testing::TestParamInfo<Ram>& info) { return std::string(info.param.name); });
 
-// Two tanks that came to lie against each other, side by side or one on the other's roof,
-// driven apart: each drives off the other (the check that stops a tank against the other found
-// the other both ways once their masks met, and neither could leave).
+// Two tanks that came to lie against each other, side by side or one let down on the other's
+// roof, driven apart: each drives off the other (the check that stops a tank against the other
+// found the other both ways once their masks met, and neither could leave). One on the other's
+// roof does not stay there: it slides off, by itself, onto the floor beside it.
 struct Apart {
     const char* name;
     double mine, theirs, theirsAbove;   // the pad's tank let down this far over the keyboard's
@@ -378,9 +379,14 @@ TEST_P(DrivenApart, EachDrivesOffTheOther) {
     if (HasFatalFailure()) return;
     Value mine = Tank(0, a.mine), theirs = Tank(1, a.theirs, kRest - a.theirsAbove);
     GivePadTo(theirs);
-    Frames(45);
+    Frames(a.theirsAbove > 0 ? 75 : 45);
     const double gap = Real(theirs, v::x) - Real(mine, v::x);
-    ASSERT_LT(gap, 110) << "the two lie against each other";
+    if (a.theirsAbove > 0) {
+        EXPECT_GE(gap, 80) << "it lies on the other's roof";
+        EXPECT_NEAR(Real(theirs, v::y), Real(mine, v::y), 4) << "it is not on the floor, leaning " << Tilt(theirs);
+    } else {
+        ASSERT_LT(gap, 110) << "the two lie against each other";
+    }
     game.KeyDown(kLeftKey);
     game.PadAxis(device_, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     Frames(60);
@@ -392,8 +398,310 @@ TEST_P(DrivenApart, EachDrivesOffTheOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LyingAgainstEachOther, DrivenApart,
-                         ::testing::Values(Apart{"SideBySide", 1200, 1290, 0}, Apart{"OneOnTheOthersRoof", 1200, 1220, 120}),
+                         ::testing::Values(Apart{"SideBySide", 1200, 1310, 0}, Apart{"OneOnTheOthersRoof", 1200, 1220, 120}),
                          [](const ::testing::TestParamInfo<Apart>& info) { return std::string(info.param.name); });
+
+
+// ---- Rams on the arenas ----
+
+// Head on at full speed on the peak of every hill piece and on every bridge of every arena, its
+// bridges, ramps and fields kept (what stands on the ground and the drops are taken away): each
+// tank is let down 300 px from the place, one on either side, comes to rest and is driven at the
+// other, the keyboard's by its key and the pad's by its stick, held for six seconds, then let go.
+// From three seconds after they meet to two seconds after they are let go, neither lies on the
+// other (one came to lie on the other's nose or barrel, at a lean, for as long as both drove on)
+// and neither leans past the limit. They meet on the place and 60 px either side of it, on the
+// hill's flanks: nose to nose there, one a little higher, one came to lie by its nose on the
+// other's nose or roof edge, its hull over little of the other's.
+struct OffMeeting {
+    const char* name;
+    double along;
+};
+constexpr OffMeeting kOffMeeting[] = {{"OnIt", 0}, {"LeftOfIt", -60}, {"RightOfIt", 60}};
+class RamsOnTheArenas : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+namespace rams {
+
+std::vector<b2Body*> BodiesOf(const Value& tank) {
+    std::vector<b2Body*> out;
+    out.push_back(cars_test::Body(tank));
+    for (VarId part : {v::wheel, v::wheel2, v::tankcanon}) {
+        const Value id = at(tank)[part];
+        if (b::instance_exists(id)) out.push_back(cars_test::Body(id));
+    }
+    return out;
+}
+
+// The span of the room's x that a body's solid polygons cover.
+std::pair<double, double> Shadow(b2Body* body) {
+    double lo = 1e9, hi = -1e9;
+    for (b2Fixture* f = body ? body->GetFixtureList() : nullptr; f; f = f->GetNext()) {
+        if (f->IsSensor() || f->GetType() != b2Shape::e_polygon) continue;
+        const auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
+        for (int i = 0; i < poly->m_count; ++i) {
+            const double x = body->GetWorldPoint(poly->m_vertices[i]).x / cars_test::kScale;
+            lo = std::min(lo, x), hi = std::max(hi, x);
+        }
+    }
+    return {lo, hi};
+}
+
+// Whether the other tank holds `tank` up: a contact of the hull with the other's hull (or, with
+// `barrel`, its barrel) that pushes it upwards.
+bool HeldUp(const Value& tank, const Value& other, bool barrel) {
+    b2Body* hull = cars_test::Body(tank);
+    const Value cannon = at(other)[v::tankcanon];
+    b2Body* by = barrel ? (b::instance_exists(cannon) ? cars_test::Body(cannon) : nullptr) : cars_test::Body(other);
+    if (!hull || !by) return false;
+    for (b2ContactEdge* e = hull->GetContactList(); e; e = e->next) {
+        if (!e->contact->IsTouching() || e->other != by) continue;
+        b2WorldManifold m;
+        e->contact->GetWorldManifold(&m);
+        // The normal runs from fixture A to fixture B; turned to push the hull away from the other.
+        const double ny = e->contact->GetFixtureA()->GetBody() == hull ? -m.normal.y : m.normal.y;
+        if (ny < -0.5) return true;
+    }
+    return false;
+}
+
+// Both track wheels on the ground: from each wheel's axle, towards the tank's underside, a body
+// that is neither tank's within a few pixels past the rim (a wheel's contacts come and go as it
+// bounces on its springs, and its own probe takes the other tank for ground).
+bool BothWheelsDown(const Value& tank, const Value& other) {
+    struct Ray : b2RayCastCallback {
+        std::vector<b2Body*> ignored;
+        bool hit = false;
+        float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float fraction) override {
+            if (f->IsSensor() || std::find(ignored.begin(), ignored.end(), f->GetBody()) != ignored.end()) return -1;
+            hit = true;
+            return fraction;
+        }
+    };
+    Ray ray;
+    ray.ignored = BodiesOf(tank);
+    std::vector<b2Body*> theirs = BodiesOf(other);
+    ray.ignored.insert(ray.ignored.end(), theirs.begin(), theirs.end());
+    const double r = Value(at(tank)[v::phy_rotation]).Real() * M_PI / 180;
+    const b2Vec2 down((float)-std::sin(r), (float)std::cos(r));
+    for (VarId wheel : {v::wheel, v::wheel2}) {
+        const Value w = at(tank)[wheel];
+        b2Body* body = b::instance_exists(w) ? cars_test::Body(w) : nullptr;
+        if (!body) return false;
+        const float reach = (float)((16 + 6) * cars_test::kScale);
+        ray.hit = false;
+        body->GetWorld()->RayCast(&ray, body->GetPosition(), body->GetPosition() + reach * down);
+        if (!ray.hit) return false;
+    }
+    return true;
+}
+
+// Whether `tank` lies on the other: its hull over the other's hull by more than a quarter of its
+// length (hulls nose to nose on a slope or a peak overlap by their corners alone); or held up by
+// the other's barrel; or, off its own tracks and raised over the other (by more than the other's
+// roof stands over its origin), held up by the other's hull: lying by its nose on the other's nose
+// or roof edge. Two that meet nose to nose on a peak's flanks touch corner to corner, one a little
+// higher.
+bool LiesOnTheOther(const Value& tank, const Value& other) {
+    const auto mine = Shadow(cars_test::Body(tank)), theirs = Shadow(cars_test::Body(other));
+    const double overlap = std::min(mine.second, theirs.second) - std::max(mine.first, theirs.first);
+    const double rise = Value(at(other)[v::y]).Real() - Value(at(tank)[v::y]).Real();
+    if ((overlap > 24 && rise > 0) || HeldUp(tank, other, true)) return true;
+    return rise > 24 && HeldUp(tank, other, false) && !BothWheelsDown(tank, other);
+}
+
+// The places of an arena to meet at: the highest point of each hill piece's ground, and the middle
+// of each bridge on the ground's level.
+std::vector<std::pair<std::string, double>> MeetingPlaces() {
+    std::vector<std::pair<std::string, double>> out;
+    const int n = Value(b::instance_number(o::obj_destruct_parent)).Int();
+    for (int k = 0; k < n; ++k) {
+        auto t = at(b::instance_find(o::obj_destruct_parent, k));
+        const double x0 = Value(t[v::x]).Real();
+        const double w = Value(t[v::csize]).Real() * Value(t[v::width]).Real();
+        double peak = x0 + 40, top = 1e9;
+        for (double x = x0 + 40; x <= x0 + w - 40; x += 4) {
+            const double y = SurfaceY(x);
+            if (y < top) top = y, peak = x;
+        }
+        out.push_back({"the peak of " + std::string(Value(b::object_get_name(t[v::object_index])).Text()), peak});
+    }
+    const int bridges = Value(b::instance_number(o::obj_platform_6x1)).Int();
+    for (int k = 0; k < bridges; ++k) {
+        auto p = at(b::instance_find(o::obj_platform_6x1, k));
+        if (Value(p[v::y]).Real() > 560) out.push_back({"a bridge", Value(p[v::x]).Real()});
+    }
+    return out;
+}
+
+// Whether the level holds the point: the terrain's surface above it, or a part's box about it.
+bool LevelAt(double x, double y) {
+    if (SurfaceY(x) <= y) return true;
+    for (ObjectId kind : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_indestructible_parent})
+        if (b::instance_position(x, y, kind) != -4) return true;
+    return false;
+}
+
+// The top of the level under x, below the arena's high bridges and fields.
+double RestY(double x) {
+    for (double y = 440; y < 1080; y += 2)
+        for (double along : {-kWheelAhead, 0.0, kWheelAhead})
+            if (LevelAt(x + along, y)) return y - 60;
+    return 1080 - 60;
+}
+
+}  // namespace rams
+
+TEST_P(RamsOnTheArenas, HeadOnAtFullSpeedEachEndsOnItsOwnTracks) {
+    GameHarness game;
+    int device = -1;
+    ASSERT_GE(StartTankMatch(game, device), 0) << game.Error();
+    ASSERT_TRUE(EnterArena(game, std::get<0>(GetParam())));
+    ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+    const int speed = game.Global(g::room_speed).Int();
+    const Value tanks[2] = {game.Global(g::player)[0], game.Global(g::player)[1]};
+    const double w = game.Global(g::room_width).Real();
+    std::vector<std::pair<std::string, double>> places;
+    {
+        Frame frame("test", nullptr, nullptr);
+        places = rams::MeetingPlaces();
+    }
+    // The count-down's end turns every tank round and back, remaking its wheels where the tank
+    // stood at the step's start: that is over before the tanks are moved, or their wheels would be
+    // left behind.
+    game.Step(speed);
+    // What stands on the ground is taken away, and the battle's drops as they come, which land on
+    // the tanks: the rams are the ground's.
+    auto clear = [] {
+        std::vector<Value> gone;
+        for (ObjectId kind : {o::obj_dynamic_parent, o::obj_crate_parent, o::obj_ammobox_parent, o::obj_spawn_specialcrates,
+                              o::obj_shop_spawner})
+            for (int k = 0; k < Value(b::instance_number(kind)).Int(); ++k) gone.push_back(b::instance_find(kind, k));
+        for (const Value& id : gone) b::instance_destroy(id);
+    };
+    {
+        Frame frame("test", nullptr, nullptr);
+        clear();
+    }
+    constexpr double kRun = 300;
+    const double off = kOffMeeting[std::get<1>(GetParam())].along;
+    for (const auto& [name, meet] : places) {
+        SCOPED_TRACE(name + " at x " + std::to_string((int)meet));
+        {
+            Frame frame("test", nullptr, nullptr);
+            double xs[2], ys[2];
+            for (int p = 0; p < 2; ++p) {
+                xs[p] = std::fmod(meet + off + (p == 0 ? -kRun : kRun) + w, w);
+                ys[p] = rams::RestY(xs[p]);
+            }
+            for (int p = 0; p < 2; ++p) {
+                Put(tanks[p], xs[p], ys[p]);
+                // The battle's clock is kept up, and neither is worn down by the rams before.
+                at(tanks[p])[v::criticalhp] = 100;
+            }
+            o::obj_control[v::turntime] = 120;
+            clear();
+        }
+        game.Step(speed);
+        game.KeyDown(kRightKey);
+        game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+        int met = -1, lying[2] = {}, leaning[2] = {};
+        for (int k = 0; k < 8 * speed; ++k) {
+            if (k == 6 * speed) {
+                game.KeyUp(kRightKey);
+                game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, 0);
+            }
+            game.Step(1);
+            Frame frame("test", nullptr, nullptr);
+            clear();
+            const double gap = std::abs(std::remainder(Real(tanks[0], v::x) - Real(tanks[1], v::x), w));
+            if (met < 0 && gap < 120) met = k;
+            if (met < 0 || k < met + 3 * speed) continue;
+            for (int p = 0; p < 2; ++p) {
+                if (rams::LiesOnTheOther(tanks[p], tanks[1 - p])) lying[p] += 1;
+                if (!OnItsTracks(tanks[p])) leaning[p] += 1;
+            }
+        }
+        ASSERT_GE(met, 0) << "the tanks never met";
+        Frame frame("test", nullptr, nullptr);
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE("player " + std::to_string(p));
+            EXPECT_EQ(lying[p], 0) << "steps lying on the other from 3 s after the ram";
+            EXPECT_EQ(leaning[p], 0) << "steps leaning past " << kMostLean;
+            EXPECT_FALSE(rams::LiesOnTheOther(tanks[p], tanks[1 - p]))
+                << "at the end, at " << Real(tanks[p], v::x) << "," << Real(tanks[p], v::y) << " leaning "
+                << Tilt(tanks[p]) << ", the other at " << Real(tanks[1 - p], v::x) << "," << Real(tanks[1 - p], v::y)
+                << " leaning " << Tilt(tanks[1 - p]);
+        }
+    }
+    EXPECT_EQ(game.Unannounced(), "");
+    game.Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryArena, RamsOnTheArenas, ::testing::Combine(::testing::Range(23, 40), ::testing::Range(0, 3)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return "Room" + std::to_string(std::get<0>(info.param)) + kOffMeeting[std::get<1>(info.param)].name;
+                         });
+
+// One tank thrown onto the other's barrel, lowered towards it (a shot fired point blank threw one
+// there): the keyboard's tank turns its barrel down at the other, which is let down tilted over it,
+// neither driven. It does not stay lying on the barrel (it lay there at a lean, the barrel pressed
+// down to the end of its turn, for as long as nobody drove): from three seconds after it is let
+// down, for two more, neither lies on the other and both are on their tracks.
+struct OnTheBarrel {
+    const char* name;
+    double theirs, above, tilt;   // the pad's tank: its x, how far over the floor, its lean
+};
+
+class ThrownOntoTheBarrel : public KeysAndPad, public ::testing::WithParamInterface<OnTheBarrel> {};
+
+// The tank turned about its origin by `deg`, its wheels and cannon with it.
+void TiltBy(const Value& tank, double deg) {
+    const double r = deg * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+    const double x = Value(at(tank)[v::phy_position_x]).Real(), y = Value(at(tank)[v::phy_position_y]).Real();
+    for (VarId part : {v::wheel, v::wheel2, v::tankcanon}) {
+        const Value id = at(tank)[part];
+        if (!b::instance_exists(id)) continue;
+        const double dx = Value(at(id)[v::phy_position_x]).Real() - x, dy = Value(at(id)[v::phy_position_y]).Real() - y;
+        at(id)[v::phy_position_x] = x + dx * c - dy * sn;
+        at(id)[v::phy_position_y] = y + dx * sn + dy * c;
+        at(id)[v::phy_rotation] = Value(at(id)[v::phy_rotation]).Real() + deg;
+    }
+    at(tank)[v::phy_rotation] = deg;
+}
+
+TEST_P(ThrownOntoTheBarrel, ItSlidesOffOntoItsTracks) {
+    const OnTheBarrel c = GetParam();
+    AttachPad();
+    if (HasFatalFailure()) return;
+    constexpr int kRightArrow = 39;
+    Value mine = Tank(0, 1200);
+    Frames(30);
+    // The barrel turned clockwise from straight up, down past level towards the other.
+    game.KeyDown(kRightArrow);
+    Frames(40);
+    game.KeyUp(kRightArrow);
+    Frames(15);
+    Value theirs = Tank(1, c.theirs, kRest - c.above);
+    GivePadTo(theirs);
+    TiltBy(theirs, c.tilt);
+    const int speed = Value(global[g::room_speed]).Int();
+    int lying = 0, leaning = 0;
+    for (int k = 0; k < 5 * speed; ++k) {
+        Frames(1);
+        if (k < 3 * speed) continue;
+        if (rams::LiesOnTheOther(theirs, mine) || rams::LiesOnTheOther(mine, theirs)) lying += 1;
+        if (!OnItsTracks(theirs) || std::abs(Tilt(theirs)) > 6) leaning += 1;
+    }
+    EXPECT_EQ(lying, 0) << "steps lying on the other, at " << Real(theirs, v::x) << "," << Real(theirs, v::y) << " leaning "
+                        << Tilt(theirs) << ", the barrel at " << Real(Cannon(mine), v::phy_rotation);
+    EXPECT_EQ(leaning, 0) << "steps leaning, at the end " << Tilt(theirs);
+    EXPECT_TRUE(OnItsTracks(mine)) << "leaning " << Tilt(mine);
+}
+
+INSTANTIATE_TEST_SUITE_P(PointBlank, ThrownOntoTheBarrel,
+                         ::testing::Values(OnTheBarrel{"NoseUp", 1290, 40, 15}, OnTheBarrel{"FartherNoseUp", 1300, 40, 20},
+                                           OnTheBarrel{"Nearer", 1280, 40, 10}, OnTheBarrel{"NoseDown", 1290, 40, -15}),
+                         [](const ::testing::TestParamInfo<OnTheBarrel>& info) { return std::string(info.param.name); });
 
 }  // namespace tracks
 }  // namespace tank_test
