@@ -36,9 +36,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "audio/audio.h"
+#include "audio/audio_internal.h"
 #include "call_journal.h"
 #include "core/room.h"
 #include "core/run.h"
@@ -50,6 +53,7 @@
 #include "rpc/rpc_values.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
+#include "script/instance.h"
 
 using namespace tsl;
 
@@ -175,19 +179,92 @@ std::vector<double> Players() {
     return ids;
 }
 
+// The sound emitter an instance made for itself, freed. The scenes remove much of what the calls
+// leave without its destroy event (which would make blasts, pop-ups and sounds of its own); the
+// emitter would stay behind it, one more in the audio engine's table at every call.
+bool HasEmitter(const Value& id) {
+    if (!b::instance_exists(id) || !b::variable_instance_exists(id, "emitter")) return false;
+    Value emitter = at(id)[v::emitter];
+    return (is_real(emitter) || is_int32(emitter) || is_int64(emitter)) && b::audio_emitter_exists(emitter);
+}
+
+void FreeEmitterOf(const Value& id) {
+    if (HasEmitter(id)) b::audio_emitter_free(at(id)[v::emitter]);
+}
+
+// An instance removed without its destroy event, its emitter with it.
+void Discard(const Value& id) {
+    FreeEmitterOf(id);
+    b::instance_destroy(id, false);
+}
+
+void DiscardAll(ObjectId object) {
+    TSL_WITH(object) { Discard(Value(target::self[v::id])); }
+}
+
+// A helicopter's shop pointer ends itself in its next step once its helicopter is gone; a scene
+// whose helicopters go without a step after them removes their pointers as that step would.
+void DropOrphanedPointers() {
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_pointer_shop) {
+        if (!b::instance_exists(target::self[v::creator])) b::instance_destroy();
+    }
+}
+
 void DropHalfMadePlayers(const std::vector<double>& before) {
     for (double id : Players())
-        if (std::find(before.begin(), before.end(), id) == before.end()) b::instance_destroy(id, false);
+        if (std::find(before.begin(), before.end(), id) == before.end()) Discard(id);
+}
+
+// The ids of the instances in the running room, in order.
+std::vector<int32_t> StandingIds() {
+    std::vector<int32_t> ids;
+    if (Run_Room)
+        for (CInstance* i = Run_Room->active.first; i; i = i->next)
+            if (i->IsActive()) ids.push_back(i->id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// What the last call made: the instances standing after it that did not before it.
+std::vector<int32_t> g_madeByTheCall;
+
+// What a call made goes at the input's end (after the frame that follows it, where its scene has
+// one), as its own steps would end it in a while in play: left, the blasts, pop-ups, drops and
+// bolts of every call piled up in the room for the rest of the scene. A call's instances that
+// later calls are meant to meet are its scene's, made before it; the fires the oil's call lights
+// stay, up to the oil's limit, and so do the persistent instances a call may make.
+void DiscardWhatTheCallMade() {
+    Frame frame("fuzz", nullptr, nullptr);
+    for (int32_t id : g_madeByTheCall) {
+        CInstance* inst = Instance_FindById(id);
+        if (!inst || !inst->IsActive() || (inst->flags & INST_PERSISTENT) || inst->object_index == o::obj_fire.index)
+            continue;
+        Discard(Value((double)id));
+    }
+    g_madeByTheCall.clear();
 }
 
 void RunInScope(const std::string& call) {
     Frame frame("fuzz", nullptr, nullptr);
+    const std::vector<int32_t> standing = StandingIds();
+    struct NoteWhatItMade {
+        const std::vector<int32_t>& standing;
+        ~NoteWhatItMade() {
+            const std::vector<int32_t> now = StandingIds();
+            g_madeByTheCall.clear();
+            std::set_difference(now.begin(), now.end(), standing.begin(), standing.end(),
+                                std::back_inserter(g_madeByTheCall));
+        }
+    } note{standing};
     const std::vector<double> before = Players();
     g_reachedUnwritten = false;
     struct Tidy {
         const std::vector<double>& before;
         ~Tidy() {
-            if (g_reachedUnwritten) DropHalfMadePlayers(before);
+            if (!g_reachedUnwritten) return;
+            DropHalfMadePlayers(before);
+            DropOrphanedPointers();
         }
     } tidy{before};
     // Received calls run in the network controller's scope, as its networking event runs them.
@@ -382,7 +459,7 @@ void ClearCars(const std::vector<double>& made) {
     for (ObjectId left : {o::obj_carexplosion, o::obj_burnwheel, o::obj_tankdebris1, o::obj_tankdebris2,
                           o::obj_tankdebris3, o::obj_tankdebris11, o::obj_tankdebris21, o::obj_tankdebris31,
                           o::obj_actionscore}) {
-        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+        DiscardAll(left);
     }
     for (int slot : {2, 3}) global[g::player][slot] = -4;
 }
@@ -450,7 +527,8 @@ void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
             i[v::hp] = 10;
         return;
     }
-    i[v::emitter] = b::audio_emitter_create();
+    // An object whose create event made its emitter (the wrecking ball) keeps that one.
+    if (!HasEmitter(id)) i[v::emitter] = b::audio_emitter_create();
     i[v::snd] = -4;
     if (n == o::obj_landmine.index) {
         i[v::sync_player] = 0;
@@ -515,7 +593,7 @@ void ClearLevelLeftovers(const std::vector<double>& made) {
                           o::obj_ice_debris, o::obj_gold_monkey, o::obj_barrelpart1, o::obj_barrelpart2,
                           o::obj_barrelpart3, o::obj_snowman_part_big, o::obj_snowman_part_head, o::obj_ball_explo,
                           o::obj_diamond}) {
-        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+        DiscardAll(left);
     }
     // A barrel made again pours an oil of its own where it stands, and a snowman a head: the ones
     // left by those gone before them go (not the head that stands alone).
@@ -526,12 +604,13 @@ void ClearLevelLeftovers(const std::vector<double>& made) {
     }
     TSL_WITH(o::obj_snowman_head) {
         if (target::self[v::xstart] != 2150 && !b::instance_exists(target::self[v::creator]))
-            b::instance_destroy(Value(target::self[v::id]), false);
+            Discard(Value(target::self[v::id]));
     }
     // The refund's crate, not the numbered part crates the pickups' bodies use.
     TSL_WITH(o::obj_crate) {
-        if (target::self[v::index] == 20) b::instance_destroy(Value(target::self[v::id]), false);
+        if (target::self[v::index] == 20) Discard(Value(target::self[v::id]));
     }
+    DropOrphanedPointers();
 }
 
 // The demolition tools' and the tank shots' bodies find a player's saws, wrecking ball and magic
@@ -604,8 +683,9 @@ void ClearTools(const std::vector<double>& made) {
         if (b::instance_exists(id)) b::instance_destroy(id);
     for (int slot : {2, 3}) global[g::player][slot] = -4;
     for (ObjectId left : {o::obj_pigeon, o::obj_love, o::obj_explosion}) {
-        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+        DiscardAll(left);
     }
+    DropOrphanedPointers();
 }
 
 // Player `slot`'s tank at (x, y), the server's for slot 2 and the linked client's for slot 3, as a
@@ -746,13 +826,16 @@ std::vector<double> MakeSyncObjects() {
 
 void RemoveFootballs() {
     Frame frame("fuzz", nullptr, nullptr);
-    TSL_WITH(o::obj_football) { b::instance_destroy(Value(target::self[v::id]), false); }
+    DiscardAll(o::obj_football);
 }
 
+// With their destroy events, which take their anchors, masks, shafts and backdrops and free their
+// emitters; the ball's pop its destroy makes goes too.
 void RemoveSyncObjects(const std::vector<double>& made) {
     Frame frame("fuzz", nullptr, nullptr);
     for (double id : made)
-        if (b::instance_exists(id)) b::instance_destroy(id, false);
+        if (b::instance_exists(id)) b::instance_destroy(id);
+    DiscardAll(o::obj_ball_explo);
 }
 
 // The arguments of the seeds, written with the game's own encoder.
@@ -1151,7 +1234,7 @@ void GooFrame() {
     SettleInTheLevel();
     Frame frame("fuzz", nullptr, nullptr);
     for (ObjectId left : {o::obj_goo, o::obj_goo_l, o::obj_particle_goo, o::obj_particle_rain}) {
-        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+        DiscardAll(left);
     }
 }
 
@@ -1210,7 +1293,7 @@ void CollectibleFrame(const std::vector<double>& made) {
     for (ObjectId left : {o::obj_starjuice, o::obj_keyring, o::obj_paperplane, o::obj_piggybank_part,
                           o::obj_piggybank_part1, o::obj_piggybank_part2, o::obj_piggybank_part3,
                           o::obj_lightexplosion, o::obj_actionscore}) {
-        TSL_WITH(left) { b::instance_destroy(Value(target::self[v::id]), false); }
+        DiscardAll(left);
     }
 }
 
@@ -1259,7 +1342,7 @@ void TrapFrame() {
         if (self[v::xstart] != kDeadFishAt[0] || self[v::ystart] != kDeadFishAt[1]) b::instance_destroy();
     }
     for (ObjectId left : {o::obj_fishbone, o::obj_fishhead}) {
-        TSL_WITH(left) { b::instance_destroy(Value(self[v::id]), false); }
+        DiscardAll(left);
     }
 }
 
@@ -1320,12 +1403,12 @@ void TankFrame() {
     SettleInTheLevel();
     Frame frame("fuzz", nullptr, nullptr);
     for (ObjectId shot : {o::obj_tankbomb, o::obj_tankbullet, o::obj_tankbeam, o::obj_tankfire}) {
-        TSL_WITH(shot) { b::instance_destroy(Value(self[v::id]), false); }
+        DiscardAll(shot);
     }
     for (ObjectId left : {o::obj_goo, o::obj_goo_l, o::obj_particle_goo, o::obj_particle_rain, o::obj_explosion,
                           o::obj_fire, o::obj_carexplosion, o::obj_burnwheel, o::obj_tankdebris1, o::obj_tankdebris2,
                           o::obj_tankdebris3, o::obj_tankdebris11, o::obj_tankdebris21, o::obj_tankdebris31}) {
-        TSL_WITH(left) { b::instance_destroy(Value(self[v::id]), false); }
+        DiscardAll(left);
     }
 }
 
@@ -1396,6 +1479,10 @@ void EnterTheLevel() {
     FuzzGame_Step(1);
     {
         Frame frame("fuzz", nullptr, nullptr);
+        // A first start's menu opens on the language page, whose preview font stands in the font
+        // tables until a language is picked; the level is played in the picked language's fonts,
+        // English here, as the pick puts them back.
+        s::loc_check_font();
         global[g::room] = kPlayRoom;
     }
     for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
@@ -1446,11 +1533,18 @@ void FreshScene() {
 
 int RunCall(const uint8_t* data, size_t size);
 
-// The instances a call or its scene destroyed are freed at the next step of the room, which a
-// call without a frame never reaches: freed here, they go with the input that made them, and the
-// input leaves the game holding no more than the scene it found.
-void ReleaseTheDestroyed() {
+// What an input leaves for later frames is let go at its end, so that it leaves the game holding
+// no more than the scene it found: the instances a call or its scene destroyed, which the room's
+// next step frees and a call without a frame never reaches, and the sounds it started, which
+// would hold their voices until frames that never come had played them out. The streamed ones
+// stop in their players' next pass (run here, as the harness runs it in a step) and give their
+// voices back at the update after it.
+void ReleaseWhatTheInputLeft() {
+    DiscardWhatTheCallMade();
     if (Run_Room) Run_Room->RemoveDestroyedInstances();
+    Audio_StopAllImmediately();
+    OggPlayer_RunPasses();
+    OggPlayer_Tick();
 }
 
 void PlaySequence(const uint8_t* data, size_t size) {
@@ -1459,14 +1553,38 @@ void PlaySequence(const uint8_t* data, size_t size) {
         // A sequence inside a sequence is not played: the calls are what a peer sends.
         if (length <= kMaxInput && !call_journal::IsSequence(call, length)) {
             RunCall(call, length);
-            ReleaseTheDestroyed();
+            ReleaseWhatTheInputLeft();
         }
     FreshScene();
 }
 
+#ifndef SCRIVLET_FUZZ_REPLAY_BUILD
+// libFuzzer's default schedule (entropic) counts how often each feature was hit and keeps the ones
+// hit fewer than 255 times in a list it searches whole for every feature of every input it runs.
+// The game's code gives this target over a hundred thousand features, almost all of them rare in
+// the first minutes: the search took half of the seed pass and as much again of every mutation.
+// The target runs with the plain schedule unless the command line asks for another (a flag given
+// there comes after this one and wins).
+void PlainScheduleUnlessAsked(int* argc, char*** argv) {
+    static char plain[] = "-entropic=0";
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, plain);
+    *argc = (int)args.size();
+    args.push_back(nullptr);
+    *argv = args.data();
+}
+#endif
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+#ifndef SCRIVLET_FUZZ_REPLAY_BUILD
+    PlainScheduleUnlessAsked(argc, argv);
+#else
+    (void)argc;
+    (void)argv;
+#endif
     FuzzGame_Start(AllowedInFrame);
     EnterTheLevel();
     for (const Body& body : kBodies)
@@ -1489,7 +1607,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++g_sceneCalls;
     g_journal.Add(data, size);
     const int result = RunCall(data, size);
-    ReleaseTheDestroyed();
+    ReleaseWhatTheInputLeft();
     return result;
 }
 

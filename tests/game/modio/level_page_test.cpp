@@ -356,7 +356,10 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
         EXPECT_TRUE(TempClean());
         EXPECT_EQ(ProgressNotes(), 0) << "the failed download's progress note went with it";
 
-        // The second install counts from nothing, not from where the first one stopped.
+        // The second install counts from nothing, not from where the first one stopped. Its hold
+        // is the test's, not a stall: the runtime's own limit again, whatever a loaded machine
+        // makes of the frames before the release.
+        HttpReq_SetStallSeconds(0);
         service.Release();
         service.Hold("/files/12345.zip");
         Choose("button:Install");

@@ -241,8 +241,13 @@ void ModScreens::Fill(const std::string& line, const std::string& text) {
 }
 
 bool ModScreens::StepUntil(const std::function<bool()>& done) {
+    // Two limits, both to pass before the wait gives up: real seconds for what the service's
+    // threads do, and the game's own seconds for what its clock ends (a reply held for two minutes
+    // is two minutes of frames). Counted in real time alone, those frames, a millisecond's sleep
+    // each, took a sixth of the limit on a quiet machine and could outlast it on a loaded one.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < limit) {
+    const double gameLimit = game.Global(g::current_time).Real() + 150000;
+    while (std::chrono::steady_clock::now() < limit || game.Global(g::current_time).Real() < gameLimit) {
         game.Step(1);
         if (done()) return true;
         usleep(1000);

@@ -91,7 +91,8 @@ protected:
     // Opens the text field of that line, takes away what it opens with, types the text and
     // confirms it with Enter.
     void Fill(const std::string& line, const std::string& text);
-    // Steps until the condition holds, for at most 30 seconds of real time.
+    // Steps until the condition holds, for at most 30 seconds of real time or, when the game's
+    // clock is what the wait is for, 150 seconds of the game's (whichever comes later).
     bool StepUntil(const std::function<bool()>& done);
     // Steps until the page shows and has laid out its items once.
     bool WaitForPage(int definition) {
