@@ -10,6 +10,7 @@
 #include <string>
 
 #include "campaign_drive.h"
+#include "harness/pause_closes.h"
 
 namespace campaign_test {
 namespace pause_close {
@@ -19,20 +20,8 @@ constexpr int kBuildLevel = 8;
 constexpr int kCrateLevel = 5;   // its drop holds a ramp
 constexpr int kHeldOn = 45;   // frames the closing press is held past the page: a second and a half
 
-// How the page is closed: a key or a pad button, on the page's "continue" or anywhere.
-struct Close {
-    const char* what;
-    bool pad;
-    int control;
-    bool onContinue;
-};
-const Close kCloses[] = {
-    {"Escape", false, kEscape, false},
-    {"Return on \"continue\"", false, kEnter, true},
-    {"the pad's B", true, SDL_CONTROLLER_BUTTON_B, false},
-    {"the pad's A on \"continue\"", true, SDL_CONTROLLER_BUTTON_A, true},
-    {"the pad's X", true, SDL_CONTROLLER_BUTTON_X, false},
-};
+using pause_closes::Close;
+using pause_closes::kCloses;
 
 class PauseClose : public CampaignDrive {
 protected:

@@ -26,6 +26,25 @@ double Number(const std::string& text) { return std::stod(text); }
 
 using ScreenSession = ControlsScreen;
 
+// Where a tab, SAVE & EXIT and RESET DEFAULTS lie in a frame's drawing: a point inside each.
+struct Spot {
+    const char* caption;
+    int x = 0, y = 0;
+};
+std::vector<Spot> ButtonSpots(const std::vector<DrawCall>& calls) {
+    std::vector<Spot> spots = {{"Mouse controls"}, {"SAVE & EXIT"}, {"RESET DEFAULTS"}};
+    for (Spot& spot : spots) {
+        const DrawCall* c = ControlsScreen::Text(calls, spot.caption);
+        if (!c) {
+            ADD_FAILURE() << spot.caption << " is not drawn";
+            continue;
+        }
+        spot.x = static_cast<int>(c->Arg(0));
+        spot.y = static_cast<int>(c->Arg(1)) + 12;
+    }
+    return spots;
+}
+
 TEST_F(ScreenSession, ChangeJumpSaveAndFindItOnTheNextStart) {
     Open();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -294,18 +313,8 @@ TEST_F(ScreenSession, ATabClickEndsARemapOrAQuestionLeftOpen) {
 TEST_F(ScreenSession, AClickDownAsTheScreenIsMadeFiresNothingInItsFirstFrame) {
     Open();
     if (IsSkipped() || HasFatalFailure()) return;
-    struct Spot {
-        const char* caption;
-        int x = 0, y = 0;
-    };
-    Spot spots[] = {{"Mouse controls"}, {"SAVE & EXIT"}, {"RESET DEFAULTS"}};
-    const std::vector<DrawCall> calls = DrawnIn();
-    for (Spot& spot : spots) {
-        const DrawCall* c = Text(calls, spot.caption);
-        ASSERT_NE(c, nullptr) << spot.caption;
-        spot.x = static_cast<int>(c->Arg(0));
-        spot.y = static_cast<int>(c->Arg(1)) + 12;
-    }
+    const std::vector<Spot> spots = ButtonSpots(DrawnIn());
+    if (HasFailure()) return;
     {
         Frame frame("test", nullptr, nullptr);
         global[g::kb_key_jump] = 74;
@@ -382,18 +391,8 @@ TEST_F(ScreenSession, ResetDefaultsEndsARemapOrAQuestionLeftOpen) {
 TEST_F(ScreenSession, TheReturnThatOpensTheScreenFiresNoButtonUnderTheLeadingPointer) {
     Open();
     if (IsSkipped() || HasFatalFailure()) return;
-    struct Spot {
-        const char* caption;
-        int x = 0, y = 0;
-    };
-    Spot spots[] = {{"Mouse controls"}, {"SAVE & EXIT"}, {"RESET DEFAULTS"}};
-    const std::vector<DrawCall> calls = DrawnIn();
-    for (Spot& spot : spots) {
-        const DrawCall* c = Text(calls, spot.caption);
-        ASSERT_NE(c, nullptr) << spot.caption;
-        spot.x = static_cast<int>(c->Arg(0));
-        spot.y = static_cast<int>(c->Arg(1)) + 12;
-    }
+    const std::vector<Spot> spots = ButtonSpots(DrawnIn());
+    if (HasFailure()) return;
     Tap(27);
     game.Step(1);
     ASSERT_TRUE(Shows(v::mr_options));

@@ -21,6 +21,10 @@ const int kWhite = 16777215;
 enum FocusBand { kTabBand = 0, kRowBand = 1, kBottomBand = 2, kQuestionBand = 3 };
 
 class ControlsScreen : public title_menu_test::TitleMenu {
+public:
+    // The first draw_text call with this text in the calls, or null.
+    static const DrawCall* Text(const std::vector<DrawCall>& calls, const std::string& text);
+
 protected:
     void TearDown() override {
         spy_.reset();
@@ -80,8 +84,6 @@ protected:
     int GuiH() const;
     // The draw calls of the next frame.
     std::vector<DrawCall> DrawnIn(int frames = 1);
-    // The first draw_text call with this text in the calls, or null.
-    static const DrawCall* Text(const std::vector<DrawCall>& calls, const std::string& text);
 
 private:
     std::unique_ptr<DrawSpy> spy_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "title_menu_fixture.h"
+#include "harness/pause_closes.h"
 
 namespace tank_pause_close {
 namespace {
@@ -21,19 +22,8 @@ constexpr int kKeyD = 68, kEnter = 13, kEscape = 27;
 constexpr int kFull = 32767;
 constexpr int kHeldOn = 45;   // frames the closing press is held past the page
 
-struct Close {
-    const char* what;
-    bool pad;
-    int control;
-    bool onContinue;
-};
-const Close kCloses[] = {
-    {"Escape", false, kEscape, false},
-    {"Return on \"continue\"", false, kEnter, true},
-    {"the pad's B", true, SDL_CONTROLLER_BUTTON_B, false},
-    {"the pad's A on \"continue\"", true, SDL_CONTROLLER_BUTTON_A, true},
-    {"the pad's X", true, SDL_CONTROLLER_BUTTON_X, false},
-};
+using pause_closes::Close;
+using pause_closes::kCloses;
 
 class TankPauseClose : public TitleMenu {
 protected:
