@@ -44,8 +44,11 @@ play: configure-play
 	cd $(BUILD_DIR) && ./scrivlet
 
 # An entry without a time limit of its own (the fuzz replays, the benchmarks' runs) ends at 600 s.
+# One entry more than the jobs: the LAN programs spend their minutes waiting on the games' own pace
+# over a link (a tenth of a processor), and the extra entry keeps the processors busy meanwhile.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 1)))
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
