@@ -5,6 +5,7 @@
 
 #include "game_code.h"
 #include "physics_room.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -143,14 +144,6 @@ bool SentByOwner(const Value& n, const char* body) {
     return false;
 }
 
-// The player's emitter, freed by the destroy event and by the Clean Up event after it; the id is
-// forgotten, since another instance may be given it before the Clean Up event runs.
-void FreeEmitter() {
-    if (!b::variable_instance_exists(self[v::id], "emitter")) return;
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
-    self[v::emitter] = -1;
-}
-
 }  // namespace
 
 TSL_EVENT(obj_player, Destroy, 0) {
@@ -158,13 +151,13 @@ TSL_EVENT(obj_player, Destroy, 0) {
     if (state == 0) StopIfPlaying(self[v::walksound]);
     if (state == 1) CarCleanUp();
     if (state == 2) CopterCleanUp();
-    FreeEmitter();
+    utilities::FreeEmitter();
     RemakeFlameTypes();
 }
 
 // A room that ends (a restart, the next level) takes the player without its destroy event: its
 // emitter goes here, or every race would leave one behind.
-TSL_EVENT(obj_player, CleanUp, 0) { FreeEmitter(); }
+TSL_EVENT(obj_player, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // A wrecked car comes back as a fresh car of the same player, on every peer.
 TSL_SCRIPT(__lf_obj_player_destroy_) {

@@ -5,6 +5,7 @@
 
 #include "editor/editing.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 namespace traps {
 
@@ -43,18 +44,8 @@ inline void Listen(double full, double falloff) {
     self[v::g] = GainAt(self[v::x], self[v::y], full, falloff, true);
 }
 
-// The emitter goes with the trap, when it is still there.
-// The trap's emitter, freed by its destroy event and by its Clean Up event (a room that ends takes
-// the trap without the destroy event). The id is forgotten: the Clean Up after a destroy event
-// must not free an emitter made since under the same id. A trap whose create event ended before
-// making one has none.
-inline void FreeEmitter() {
-    using namespace tsl;
-    using target::self;
-    if (!b::variable_instance_exists(self[v::id], "emitter")) return;
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
-    self[v::emitter] = -1;
-}
+// The trap's emitter, freed by its destroy event and by its Clean Up event.
+using utilities::FreeEmitter;
 
 inline void StopSound(tsl::VarId handle) {
     using namespace tsl;
