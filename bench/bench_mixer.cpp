@@ -37,7 +37,7 @@ void MixVoices(benchmark::State& state, bool music) {
     if (music) {
         LegacyMusic_SetThreadless(true);
         Mp3Stream* stream = new Mp3Stream();
-        const std::string path = std::string(MP3_FIXTURES) + "/tone_stereo_24000.mp3";
+        const std::string path = MP3_FIXTURES "/tone_stereo_24000.mp3";
         if (!stream->OpenFile(path.c_str())) {
             state.SkipWithError(("the music does not open: " + std::string(stream->Error())).c_str());
             delete stream;

@@ -15,7 +15,7 @@
 
 namespace {
 
-void PlayEverySound() {
+[[maybe_unused]] void PlayEverySound() {
     for (int32_t i = 0; i < Audio_SoundCount(); ++i) {
         Audio_PlaySoundSimple(i, 1.0, (i & 1) != 0);
         Audio_GetSoundLength(i);

@@ -16,7 +16,7 @@
 namespace {
 volatile uint32_t g_sink;
 
-void Touch(const uint8_t* bytes, size_t size) {
+[[maybe_unused]] void Touch(const uint8_t* bytes, size_t size) {
     uint32_t sum = 0;
     for (size_t i = 0; i < size; ++i) sum += bytes[i];
     g_sink = sum;

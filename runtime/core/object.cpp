@@ -270,7 +270,8 @@ static bool LoadObject(CObject* obj, uint32_t record) {
     obj->parentIndex = r.I32();
     obj->maskIndex = r.I32();
     obj->flags = (obj->flags & ~(uint32_t)(OBJ_SOLID | OBJ_VISIBLE | OBJ_PERSISTENT)) |
-                 (solid ? OBJ_SOLID : 0) | (visible ? OBJ_VISIBLE : 0) | (persistent ? OBJ_PERSISTENT : 0);
+                 (solid ? (uint32_t)OBJ_SOLID : 0u) | (visible ? (uint32_t)OBJ_VISIBLE : 0u) |
+                 (persistent ? (uint32_t)OBJ_PERSISTENT : 0u);
     int v = g_Header.bytecodeVersion;
     if (v >= 6) {
         obj->usesPhysics = r.U32() != 0;

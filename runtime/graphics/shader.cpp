@@ -72,28 +72,28 @@ bool ShaderBlob_Parse(const uint8_t* blob, uint64_t available, ParsedBlob* out) 
         !r.Table(h[11], nInputs, 20) || (uint64_t)h[12] + codeSize > available)
         return false;
     for (uint32_t i = 0; i < nBuffers; ++i) {
-        uint32_t w[5];
+        uint32_t w[5] = {};
         for (int k = 0; k < 5; ++k) r.U32((uint64_t)h[7] + i * 20 + k * 4, &w[k]);
         BlobBuffer b{"", w[1], w[2], w[3], w[4]};
         if (!r.Name(w[0], &b.name)) return false;
         out->buffers.push_back(b);
     }
     for (uint32_t i = 0; i < nUniforms; ++i) {
-        uint32_t w[8];
+        uint32_t w[8] = {};
         for (int k = 0; k < 8; ++k) r.U32((uint64_t)h[8] + i * 32 + k * 4, &w[k]);
         BlobUniform u{"", w[1], w[2], w[3], w[4], w[5], w[6], w[7]};
         if (!r.Name(w[0], &u.name)) return false;
         out->uniforms.push_back(u);
     }
     for (uint32_t i = 0; i < nSamplers; ++i) {
-        uint32_t w[3];
+        uint32_t w[3] = {};
         for (int k = 0; k < 3; ++k) r.U32((uint64_t)h[9] + i * 12 + k * 4, &w[k]);
         BlobSampler s{"", w[1], w[2]};
         if (!r.Name(w[0], &s.name)) return false;
         out->samplers.push_back(s);
     }
     for (uint32_t i = 0; i < nInputs; ++i) {
-        uint32_t w[2];
+        uint32_t w[2] = {};
         for (int k = 0; k < 2; ++k) r.U32((uint64_t)h[11] + i * 20 + k * 4, &w[k]);
         BlobInput in{"", w[1]};
         if (!r.Name(w[0], &in.semantic)) return false;
@@ -357,7 +357,7 @@ bool ReadEntry(uint32_t offset, Shader* s) {
     s->pixelBlob = At(pixel);
     if (count > kMaxAttributes || (uint64_t)offset + 44 + 4ull * count > g_GameDataSize) return false;
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t at;
+        uint32_t at = 0;
         ReadU32((uint64_t)offset + 44 + 4ull * i, &at);
         std::string name;
         if (at && !TextAt(at, &name)) return false;

@@ -36,7 +36,6 @@ protected:
 
 std::vector<int16_t> Tone(size_t n) { return std::vector<int16_t>(n, 1000); }
 
-}  // namespace
 
 TEST_F(Engine, ChannelCountsRoundUpAndTheSameCountChangesNothing) {
     Start({WaveSound("a", Tone(10))});
@@ -393,3 +392,5 @@ TEST_F(Engine, VoicesAnswerToTheirOwnIds) {
     EXPECT_GT(fourth, third);
     EXPECT_TRUE(Audio_IsPlaying(fourth));
 }
+
+}  // namespace

@@ -114,7 +114,6 @@ std::vector<datafile::SoundDesc> GroupSounds() {
             WaveSound("snd_c", std::vector<int16_t>(300, 500), 22050, 1)};
 }
 
-}  // namespace
 
 TEST_F(GameAudio, AGroupLoadsFromBesideTheDataFileOnItsThread) {
     ASSERT_TRUE(Start(GroupSounds(), {"audiogroup_default", "ag_one"})) << harness_.Error();
@@ -262,8 +261,9 @@ TEST_F(GameAudio, AudioDebugViewDrawsARowPerPlayingSource) {
     harness_.Step(1);
     for (const RecordedDraw& d : device->draws) {
         const VertexTextured* v = (const VertexTextured*)device->DrawVertices(d);
-        if (d.topology == PRIMITIVE_TRIANGLESTRIP && d.vertexCount == 4)
+        if (d.topology == PRIMITIVE_TRIANGLESTRIP && d.vertexCount == 4) {
             EXPECT_FALSE(v[2].x - v[0].x == 100 && v[0].colour == 0xFFFFFFFFu);
+        }
     }
     device->SetRecording(false);
 }
@@ -425,3 +425,5 @@ TEST_F(GameAudio, WithTheNewEngineOffTheLegacySoundsPlay) {
     // The new engine's operations behave as with no sounds.
     EXPECT_EQ(CallAudio("audio_play_sound", {Real(0), Real(1), Real(0)}), -1);
 }
+
+}  // namespace

@@ -118,7 +118,6 @@ protected:
     TestDevice* device_ = nullptr;
 };
 
-}  // namespace
 
 TEST_F(LegacyMusicTest, AnMp3LoopsAtTheMusicVolumeAndStopsAtOnce) {
     Write("music.mp3", Mp3Fixture("tone_mono_22050.mp3"));
@@ -370,7 +369,9 @@ TEST_F(LegacyMusicTest, FilesThatDoNotPlayAreReportedOnce) {
             EXPECT_EQ(said.rfind(c.onPlay, 0), 0u) << said;
         }
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.onPlay.empty() ? 0 : 1) << said;
-        if (!c.onPlay.empty()) EXPECT_FALSE(Playing(0));
+        if (!c.onPlay.empty()) {
+            EXPECT_FALSE(Playing(0));
+        }
         int heard = 0;
         said = Printed([&] {
             for (int i = 0; i < 90; ++i) {
@@ -447,3 +448,5 @@ TEST(Mp3Decoder, DecodesTheFramesThatWereEncoded) {
         }
     }
 }
+
+}  // namespace

@@ -126,7 +126,6 @@ std::string Captured(const std::function<void()>& f) {
     return testing::internal::GetCapturedStdout();
 }
 
-}  // namespace
 
 TEST(OggDecoder, DecodesTheFramesThatWereEncoded) {
     MixerContext mixer;
@@ -382,7 +381,9 @@ TEST_F(OggEngine, SyncGroupSlotsFollowTheFramesProducedModuloTheirLengths) {
         const int64_t tell = g->slots[1]->stream.PcmTell();
         if (block == 21) quietAt = tell;   // the block of the fade itself still decodes
         if (block > 21 && block < 30) ASSERT_EQ(tell, quietAt) << block;
-        else if (block != 21 && block != 20) ASSERT_EQ(tell, produced % lengths[1]) << block;
+        else if (block != 21 && block != 20) {
+            ASSERT_EQ(tell, produced % lengths[1]) << block;
+        }
         double position = OggPlayer_GetSyncGroupPosition(group);
         EXPECT_GT(position, lastPosition) << block;
         lastPosition = position;
@@ -609,3 +610,5 @@ TEST(SyncGroupDebugView, DrawsTheChosenGroupOverTheFrame) {
     device->SetRecording(false);
     game.Finish();
 }
+
+}  // namespace

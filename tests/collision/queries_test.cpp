@@ -57,7 +57,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(Queries, CollisionLineLeavesOutTheCaller) {
     ASSERT_TRUE(Start({At(1, 100, 100), At(1, 200, 100)})) << h.Error();
@@ -616,3 +615,5 @@ TEST(InstancePlaceFirst, APassThatMeetsABoxOutOfDateSearchesItsTargetsOneByOne) 
         EXPECT_EQ(AskAtABoxOutOfDate(true, rectangles), inTurn);
     }
 }
+
+}  // namespace

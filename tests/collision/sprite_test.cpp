@@ -73,7 +73,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(SpriteChunk, ReadsTheExtendedHeaderOfVersionTwo) {
     SpriteDesc a = Box("spr_a", 32, 24);
@@ -285,3 +284,5 @@ TEST(SpriteMasks, GeneratedShapes) {
         EXPECT_EQ(got, c.rows) << "kind " << c.kind;
     }
 }
+
+}  // namespace

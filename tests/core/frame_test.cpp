@@ -299,7 +299,7 @@ TEST(Frame, TimeLinesAtFractionalSpeedAndLooping) {
              InstancePathTimeline* pt = Instance_PathTimeline(s);
              pt->timelineIndex = s_line;
              pt->timelineSpeed = s_line == 0 ? 0.5f : 1.0f;
-             s->flags |= INST_TIMELINE_RUNNING | (s_line == 1 ? INST_TIMELINE_LOOP : 0);
+             s->flags |= INST_TIMELINE_RUNNING | (s_line == 1 ? (uint32_t)INST_TIMELINE_LOOP : 0u);
          }},
         {"tsl_Timeline_m0", nullptr, +[](CInstance*, CInstance*) { Log("m0"); }},
         {"tsl_Timeline_m1", nullptr, +[](CInstance*, CInstance*) { Log("m1"); }},

@@ -64,7 +64,6 @@ private:
     DsReportHook previousReport_ = nullptr;
 };
 
-}  // namespace
 
 TEST_F(SecureMap, SavedAndLoadedOnTheSameMachine) {
     Value m = SampleMap();
@@ -192,3 +191,5 @@ TEST_F(SecureMap, DeviceIdFallsThroughEmptyAndMissingSources) {
     std::string system = Take(Platform_GetDeviceId());
     EXPECT_TRUE(system == PLATFORM_DEVICE_ID_UNKNOWN || (system.size() == 40 && IsHex(system))) << system;
 }
+
+}  // namespace

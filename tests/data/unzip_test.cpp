@@ -92,7 +92,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(Unzip, EntriesLandInsideTheDestinationOnly) {
     const std::vector<Entry> entries = {
@@ -254,3 +253,5 @@ TEST_F(Unzip, AGigabyteEntryIsWrittenInPieces) {
     EXPECT_EQ((uint64_t)st.st_size, size);
     unlink((save_ + "/out/big.bin").c_str());
 }
+
+}  // namespace

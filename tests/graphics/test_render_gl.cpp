@@ -280,7 +280,6 @@ TEST_F(GraphicsRenderGL, TheWindowShowsTheScreenTextureTheRightWayUp) {
     EXPECT_EQ(window[0 * SIZE + 10], 0xff000000u);
     Graphics_EndFrame(true);
 }
-}  // namespace
 
 TEST_F(GraphicsRenderGL, AFourSampleSurfaceReadsBackResolved) {
     GR_D3D_SetAALevel(4);
@@ -310,3 +309,5 @@ TEST_F(GraphicsRenderGL, AFourSampleSurfaceReadsBackResolved) {
     Surface_Free(surface, true);
     GR_D3D_SetAALevel(0);
 }
+
+}  // namespace

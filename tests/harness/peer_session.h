@@ -18,27 +18,28 @@
 
 namespace harness {
 namespace {
+// Each file that includes this keeps its own reports and scripts; not every file uses every helper.
 
-std::vector<std::vector<tsl::Value>>& PeerReports() {
+[[maybe_unused]] std::vector<std::vector<tsl::Value>>& PeerReports() {
     static std::vector<std::vector<tsl::Value>> reports;
     return reports;
 }
-std::vector<std::string>& PeerEvents() {
+[[maybe_unused]] std::vector<std::string>& PeerEvents() {
     static std::vector<std::string> events;
     return events;
 }
 // Whether the session reported `event` ("host 0", "arrival 2", ...).
-bool PeerSeen(const std::string& event) {
+[[maybe_unused]] bool PeerSeen(const std::string& event) {
     return std::find(PeerEvents().begin(), PeerEvents().end(), event) != PeerEvents().end();
 }
 
 // The game the peer scripts were added to: the host's answer names its script that counts them.
-GameHarness*& PeerGame() {
+[[maybe_unused]] GameHarness*& PeerGame() {
     static GameHarness* game = nullptr;
     return game;
 }
 // How many of this peer's reports the host has read.
-int& PeerReportsRead() {
+[[maybe_unused]] int& PeerReportsRead() {
     static int read = 0;
     return read;
 }
@@ -76,7 +77,7 @@ TSL_SCRIPT(peer_on_departure) {
 // Adds the session's scripts to a game not started yet and forgets what an earlier test heard.
 // The report script is a call body: the other peer sends its values with
 // rpc_call_ns(..., game.ScriptIndex("peer_report")).
-void AddPeerScripts(GameHarness& game) {
+[[maybe_unused]] void AddPeerScripts(GameHarness& game) {
     PeerReports().clear();
     PeerEvents().clear();
     PeerReportsRead() = 0;
@@ -90,19 +91,19 @@ void AddPeerScripts(GameHarness& game) {
 }
 
 // Sends `text` to the other peer's report script.
-void PeerSendReport(GameHarness& game, const std::string& text) {
+[[maybe_unused]] void PeerSendReport(GameHarness& game, const std::string& text) {
     using namespace tsl;
     s::rpc_call_ns(text.c_str(), game.ScriptIndex("peer_report"));
 }
 // The text of the k-th report this peer read, "" while there is none.
-std::string PeerReportText(size_t k) {
+[[maybe_unused]] std::string PeerReportText(size_t k) {
     const auto& r = PeerReports();
     return k < r.size() && !r[k].empty() && r[k][0].Text() ? r[k][0].Text() : "";
 }
 
 // Makes a transport of the kind `transport` ("TCP" or "UDP") the session's and has its events
 // heard here.
-void UsePeerTransport(GameHarness& game, const std::string& transport) {
+[[maybe_unused]] void UsePeerTransport(GameHarness& game, const std::string& transport) {
     using namespace tsl;
     global[g::g_rpc_net_adapter] = transport == "UDP" ? s::rpc_adapter_udp_create() : s::rpc_adapter_tcp_create();
     global[g::g_rpc_net_on_host] = game.ScriptIndex("peer_on_host");
@@ -113,7 +114,7 @@ void UsePeerTransport(GameHarness& game, const std::string& transport) {
 
 // The port the session's server listens on (BoundPort): a host binds port 0. -1 when nothing is
 // hosted.
-int SessionPort() {
+[[maybe_unused]] int SessionPort() {
     using namespace tsl;
     Value adapter = global[g::g_rpc_net_adapter];
     if (!is_array(adapter)) return -1;

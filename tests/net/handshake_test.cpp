@@ -54,7 +54,6 @@ std::string UpgradeRequest(const char* connectionName = "Connection") {
     return std::string("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n") + connectionName +
            ": Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
 }
-}  // namespace
 
 TEST_F(NetHandshake, SynchronousConnectsToHandshakingAndRawServers) {
     int server = CallInt("network_create_server", {0, 0, 4});
@@ -267,3 +266,5 @@ TEST_F(NetHandshake, WebSocketClientUpgradesAndAnswersPingsMasked) {
     for (int i = 0; i < 3; ++i) unmasked += (char)(pong[6 + i] ^ pong[2 + i]);
     EXPECT_EQ(unmasked, "abc");
 }
+
+}  // namespace

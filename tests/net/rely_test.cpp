@@ -58,7 +58,6 @@ std::string Packet(uint8_t kind, uint32_t sequence, const std::string& payload) 
     Rely_WritePacket(&p, kind, sequence, (const uint8_t*)payload.data(), payload.size());
     return std::string(p.begin(), p.end());
 }
-}  // namespace
 
 TEST_F(NetReliable, LostPayloadsAreResentAndEveryPayloadArrivesOnceInArrivalOrder) {
     MakePair();
@@ -200,3 +199,5 @@ TEST_F(NetReliable, PeersAndResendsAreBounded) {
     Call("network_destroy", {B});
     EXPECT_EQ(RELY_PeerCount(B), 0);
 }
+
+}  // namespace

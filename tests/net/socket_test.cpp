@@ -15,7 +15,6 @@ std::string Payloads(const std::vector<NetEvent>& events) {
     for (const NetEvent& e : events) out += "[" + e.data + "]";
     return out;
 }
-}  // namespace
 
 TEST_F(NetSockets, AnErrorLeftUnclearedFailsTheTest) {
     for (int i = 0; i <= SOCKET_TABLE_SIZE; ++i) CallInt("network_create_socket", {0});
@@ -374,3 +373,5 @@ TEST_F(NetSockets, NetworkDebugDumpsWhatIsWrittenAndReceived) {
     // The receiving side dumps the packet as it came, header and all.
     EXPECT_EQ(dumps[1].substr(0, 20), "RCV : 00000000 ::  d");
 }
+
+}  // namespace

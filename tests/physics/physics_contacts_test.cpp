@@ -129,7 +129,7 @@ TEST(PhysicsContacts, AFullRecordKeepsItsManifoldsAndIsToldOfOnce) {
     g_log = EventLog{};
     GameHarness h({{"tsl_Object_a_Collision_1", nullptr, AHitsFloor}});
     ASSERT_TRUE(h.Start(Drop(h, 0, 0, false, 380))) << h.Error();
-    Call("physics_world_update_speed", First(0), {Physics_FrameSpeed(Run_Room) * (PHYSICS_MAX_MANIFOLDS + 4)});
+    Call("physics_world_update_speed", First(0), {(double)(Physics_FrameSpeed(Run_Room) * (PHYSICS_MAX_MANIFOLDS + 4))});
     // Ten frames: within half a second a body at rest goes to sleep and reports nothing.
     const std::string said = harness::CaptureConsole([&] { h.Step(10); });
     EXPECT_EQ(g_log.aEvents, 10) << "an event a frame";

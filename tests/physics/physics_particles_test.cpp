@@ -80,7 +80,9 @@ TEST(PhysicsParticles, GroupReadersFollowTheBlobAsItSpreads) {
         EXPECT_NEAR(Call("physics_particle_group_get_centre_x", nullptr, {slot}), sum.x / n, 1e-2) << "round " << round;
         const double y = Call("physics_particle_group_get_centre_y", nullptr, {slot});
         EXPECT_NEAR(y, sum.y / n, 1e-2) << "round " << round;
-        if (round > 0) EXPECT_GT(y, lastY) << "the blob sinks as it spreads, round " << round;
+        if (round > 0) {
+            EXPECT_GT(y, lastY) << "the blob sinks as it spreads, round " << round;
+        }
         lastY = y;
         h.Step(20);
     }

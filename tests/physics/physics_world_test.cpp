@@ -300,8 +300,9 @@ TEST(PhysicsWorld, ABodySetAlongEachFrameMeetsWhatItReaches) {
         EXPECT_GE(moved, reached) << "step " << step << ": the box moved before the pusher reached it";
         EXPECT_LE(moved, reached + 1) << "step " << step << ": the pusher went through the box";
         // A jump of more than the box's half lands past its middle and may push it either way.
-        if (std::fabs(step) < 10)
+        if (std::fabs(step) < 10) {
             EXPECT_GT((box->x - 300) * step, 0) << "step " << step << ": the box was not pushed the pusher's way";
+        }
     }
 }
 

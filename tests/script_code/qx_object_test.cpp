@@ -149,7 +149,9 @@ TEST(SlotLayoutCache, AgreesWithTheMapOverRandomWritesReadsCopiesAndReleases) {
             RValue* b = plain[o]->FindSlot(s);
             ASSERT_EQ(a == nullptr, b == nullptr) << "step " << step << " slot " << s;
             int32_t index = op < 50 && a && a->Kind() == VALUE_ARRAY ? (int32_t)(rng() % 5) : ARRAY_INDEX_NONE;
-            if (a) ASSERT_TRUE(same(a, b, index)) << "step " << step;
+            if (a) {
+                ASSERT_TRUE(same(a, b, index)) << "step " << step;
+            }
         } else if (op < 96) {
             int from = (int)(rng() % kObjects);
             if (from == o) continue;
@@ -165,7 +167,9 @@ TEST(SlotLayoutCache, AgreesWithTheMapOverRandomWritesReadsCopiesAndReleases) {
                 ASSERT_EQ(cached[i]->FindSlot(slot), inMap) << "step " << step << " object " << i << " slot " << slot;
                 RValue* twin = plain[i]->FindSlot(slot);
                 ASSERT_EQ(inMap == nullptr, twin == nullptr) << "step " << step << " slot " << slot;
-                if (inMap) ASSERT_TRUE(same(inMap, twin, ARRAY_INDEX_NONE)) << "step " << step << " slot " << slot;
+                if (inMap) {
+                    ASSERT_TRUE(same(inMap, twin, ARRAY_INDEX_NONE)) << "step " << step << " slot " << slot;
+                }
             }
             ASSERT_EQ(order(cached[i]), order(plain[i])) << "step " << step << " object " << i;
         }

@@ -99,7 +99,6 @@ struct ShaderImage {
 };
 
 bool Load(const ShaderImage& image) { return Shader_LoadChunk(image.body, image.length); }
-}  // namespace
 
 TEST(ShaderTables, Std140OffsetsAndSizesAsDeclared) {
     ShaderStageInfo vertex, fragment;
@@ -478,3 +477,5 @@ TEST_F(GLShaders, AFormatOfTheGamesOwnDrawsWithAndWithoutAShader) {
     }
     Call("vertex_delete_buffer", {vb});
 }
+
+}  // namespace

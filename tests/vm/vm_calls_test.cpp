@@ -199,7 +199,9 @@ TEST_F(VmCalls, ScriptEndingsGiveTheirValues) {
         Held r;
         Run(main, &r);
         EXPECT_EQ(r.Kind(), c.kind) << c.name;
-        if (c.kind == VALUE_REAL) EXPECT_EQ(r.v.real, c.value) << c.name;
+        if (c.kind == VALUE_REAL) {
+            EXPECT_EQ(r.v.real, c.value) << c.name;
+        }
     }
 }
 

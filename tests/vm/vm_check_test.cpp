@@ -118,7 +118,9 @@ TEST_F(VmCheck, OldOpcodesConvert) {
         memcpy(&converted, bytes, 4);
         EXPECT_EQ(VM_Opcode(converted), c.opcode) << (int)c.old;
         EXPECT_EQ(converted >> 29, (uint32_t)c.old >> 5) << (int)c.old;
-        if (c.kind >= 0) EXPECT_EQ((int)((converted >> 8) & 0xff), c.kind) << (int)c.old;
+        if (c.kind >= 0) {
+            EXPECT_EQ((int)((converted >> 8) & 0xff), c.kind) << (int)c.old;
+        }
     }
 }
 

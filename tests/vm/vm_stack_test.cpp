@@ -247,7 +247,9 @@ TEST_F(VmStack, DeleteAndDeclareForms) {
         Held r;
         Run(a, &r);
         EXPECT_EQ(r.Kind(), c.after) << c.name;
-        if (c.after == VALUE_REAL) EXPECT_EQ(r.v.real, 5) << c.name;
+        if (c.after == VALUE_REAL) {
+            EXPECT_EQ(r.v.real, 5) << c.name;
+        }
         RValue answer = RValue_Undefined();
         Variable_GetGlobal(USER + 2, ARRAY_INDEX_NONE, &answer);
         EXPECT_EQ(answer.Kind(), (uint32_t)VALUE_BOOL) << c.name;

@@ -110,7 +110,9 @@ TEST_F(CopterLook, OverlayBodyAndRotorByCarType) {
         std::vector<Sprite> drawn = Draw(id);
         ASSERT_GE(drawn.size(), 3u);
         size_t k = 0;
-        if (c.overlay) EXPECT_EQ(drawn[k++].sprite, 114);
+        if (c.overlay) {
+            EXPECT_EQ(drawn[k++].sprite, 114);
+        }
         k += 2;   // the wheels
         ASSERT_GT(drawn.size(), k);
         EXPECT_EQ(drawn[k].sprite, body) << "the body is the chosen car's, whatever the instance's type";
@@ -219,7 +221,9 @@ TEST_F(CopterLook, TheHintUnderTheHelicopter) {
         if (*c.text) EXPECT_TRUE(Shows(texts, c.text));
         else EXPECT_TRUE(texts.empty());
         for (const char* other : {"COLLECT A CRATE", "GO SHOPPING?", "DONE BUILDING? HOLD"})
-            if (std::string(other) != c.text) EXPECT_FALSE(Shows(texts, other)) << other;
+            if (std::string(other) != c.text) {
+                EXPECT_FALSE(Shows(texts, other)) << other;
+            }
     }
     // The finish text with its blank has 20 characters in English: outlined in the shop colour.
     at(id)[v::info] = 2;
@@ -297,7 +301,9 @@ TEST_F(CopterLook, TheHintStandsInsideTheViewAtItsEdges) {
                     lo = std::min(lo, b.left);
                     hi = std::max(hi, b.right);
                 }
-                if (at_ == left + guiW / 2) EXPECT_NEAR((lo + hi) / 2, guiW / 2, 40) << "centred under the helicopter";
+                if (at_ == left + guiW / 2) {
+                    EXPECT_NEAR((lo + hi) / 2, guiW / 2, 40) << "centred under the helicopter";
+                }
                 global[g::playerpad][at(id)[v::playernr]] = 69;
                 b::instance_destroy(id);
             }
@@ -337,7 +343,9 @@ TEST_F(CopterLook, TheDonePromptIsDrawnOnce) {
         TSL_WITH(id) { s::scr_copter_draw_info(); }
         int prompts = 0;
         for (const gui_test::DrawnBox& t : boxes.Texts()) prompts += Upper(t.text).find("DONE BUILDING") != std::string::npos;
-        if (!campaign) EXPECT_EQ(prompts, 1);
+        if (!campaign) {
+            EXPECT_EQ(prompts, 1);
+        }
         EXPECT_EQ(boxes.Texts().size() > byClock, c.hint) << "the helicopter's hint";
     }
     global[g::gamemode] = "alltogether";

@@ -131,7 +131,9 @@ TEST_F(PlacerPlace, TargetAndPhysicsFormsSetUpTheirParts) {
         EXPECT_EQ(Value(m[v::rot]), Value(c.rot)) << c.cat << "," << c.part;
         EXPECT_EQ(Value(m[v::cat]), Value(c.cat)) << c.cat << "," << c.part;
         EXPECT_EQ(Value(m[v::part]), Value(c.part)) << c.cat << "," << c.part;
-        if (c.flipSet) EXPECT_EQ(Value(m[v::flip]), Value(c.flip)) << c.cat << "," << c.part;
+        if (c.flipSet) {
+            EXPECT_EQ(Value(m[v::flip]), Value(c.flip)) << c.cat << "," << c.part;
+        }
         b::instance_destroy(made);
     }
 }

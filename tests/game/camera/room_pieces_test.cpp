@@ -37,8 +37,9 @@ TEST_F(RoomPieces, TheLobbyShakesForOneSecondAndComesBackToTheCorner) {
     EXPECT_EQ(global[g::screenshake], Value(0));
     EXPECT_EQ(ViewX(), 0);
     EXPECT_EQ(ViewY(), 0);
-    if (global[g::background_atmos] != -1)
+    if (global[g::background_atmos] != -1) {
         EXPECT_EQ(b::layer_background_get_blend(global[g::background_atmos]), base);
+    }
     // A request of 2 shakes nothing and stays.
     global[g::screenshake] = 2;
     b::camera_set_view_pos(camera, 40, 50);
@@ -170,7 +171,9 @@ TEST_F(RoomPieces, TheGridSurfaceIsRenewedAndTheCellsCounted) {
     EXPECT_EQ(global[g::fieldheight], Value(45));
     EXPECT_EQ(global[g::gridsize], Value(48));
     EXPECT_TRUE(b::surface_exists(at(grid)[v::gridsurf]));
-    if (at(grid)[v::gridsurf] != first) EXPECT_FALSE(b::surface_exists(first)) << "the first surface is freed";
+    if (at(grid)[v::gridsurf] != first) {
+        EXPECT_FALSE(b::surface_exists(first)) << "the first surface is freed";
+    }
     EXPECT_EQ(b::surface_get_width(at(grid)[v::gridsurf]), Value(4000));
 }
 

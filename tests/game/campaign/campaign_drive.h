@@ -265,7 +265,9 @@ protected:
             const bool saw = Count(o::obj_saw) > 0;
             Fly(p.strokes);
             // A wrecking ball goes with the part it smashes; a saw stays out until the round ends.
-            if (!saw) ASSERT_FALSE(ToolOut()) << "the ball used up at the end of its strokes";
+            if (!saw) {
+                ASSERT_FALSE(ToolOut()) << "the ball used up at the end of its strokes";
+            }
             game.Step(10);
             return;
         }

@@ -155,7 +155,9 @@ TEST_P(CampaignRuns, TheRecordedRunFinishesWithGold) {
     EXPECT_DOUBLE_EQ(page.fintime, run.finishtime - 5 * run.stars) << "five seconds off for each star";
     EXPECT_LE(page.fintime, page.gold) << "gold";
     // Where a plain drive earns gold, the star's five seconds put the recorded run far under it.
-    if (!c.plainGold) EXPECT_GE(page.fintime, page.gold * 0.85) << "within 15 % of the gold time: gold asks for a good drive";
+    if (!c.plainGold) {
+        EXPECT_GE(page.fintime, page.gold * 0.85) << "within 15 % of the gold time: gold asks for a good drive";
+    }
     EXPECT_TRUE(page.goldMedal);
 }
 
@@ -319,7 +321,9 @@ TEST_F(MedalTolerance, ASkilledLineDrivenLateStillWinsAndAPlainDriveHasAMedal) {
                                                                      : v::bronzetime][l])
                                      .Real();
             EXPECT_LE(time, limit) << "medal " << k.medalAtMost << " or better";
-            if (!k.skilled && !c.plainGold) EXPECT_GT(time, Value(at(page)[v::goldtime][l]).Real()) << "gold asks for more";
+            if (!k.skilled && !c.plainGold) {
+                EXPECT_GT(time, Value(at(page)[v::goldtime][l]).Real()) << "gold asks for more";
+            }
         }
         TearDown();
     }

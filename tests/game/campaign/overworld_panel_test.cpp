@@ -107,7 +107,9 @@ TEST_F(OverworldPanel, TheMarkerAndItsMedal) {
         EXPECT_EQ(marker->Arg(8), 1);
         const gui_test::DrawCall* badge = SpriteAt(sprites, kBadgeSprite, gx + 16, gy - 56);
         EXPECT_EQ(badge != nullptr, c.badge);
-        if (badge && c.badge) EXPECT_EQ(badge->Arg(7), c.colour);
+        if (badge && c.badge) {
+            EXPECT_EQ(badge->Arg(7), c.colour);
+        }
         bool number = false;
         for (const gui_test::DrawCall& t : spy.Of("draw_text"))
             number = number || (t.Text(2) == "1" && t.colour == 0xFFFFFFu && std::abs(t.Arg(1) - (gy - 42)) < 3);

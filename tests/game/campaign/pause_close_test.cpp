@@ -55,8 +55,9 @@ protected:
         game.Step(6);
         ASSERT_TRUE(PageUp()) << "the pause page";
         ASSERT_TRUE(Same(game.Get(o::obj_menu, v::mr_current), game.Get(o::obj_menu, v::mr_quit)));
-        if (c.onContinue)
+        if (c.onContinue) {
             ASSERT_EQ(Value(Value(game.Get(o::obj_menu, v::mr_current))[5]), Value(1)) << "\"continue\" selected";
+        }
         Set(c, true);
         ASSERT_TRUE(StepUntil([&] { return !PageUp(); }, 3)) << "the page closes";
         game.Step(heldOn);

@@ -148,7 +148,9 @@ TEST_F(TextsClear, TheMapsCarSlotNamesItsChoiceClearOfTheFootsButtons) {
             Tap(kDownKey);
             game.Step(8);
         }
-        if (c.car) ASSERT_EQ(game.Get(slot, v::gpselected), Value(1)) << "the keys reach the car slot";
+        if (c.car) {
+            ASSERT_EQ(game.Get(slot, v::gpselected), Value(1)) << "the keys reach the car slot";
+        }
         game.Step(1);
         gui_test::DrawnBoxes boxes;
         game.Step(1);

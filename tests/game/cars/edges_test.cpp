@@ -420,8 +420,9 @@ TEST_F(Impacts, DamageAndStages) {
         EXPECT_EQ(at(car)[v::phy_col_normal_x_prev], Value(1));
         EXPECT_EQ(sent.Of(si::__lf_scr_car_collision_).size(), (size_t)c.upper);
         EXPECT_EQ(sent.Of(si::__lf_scr_car_collision_1).size(), (size_t)c.lower);
-        if (c.upper && c.lower)
+        if (c.upper && c.lower) {
             EXPECT_EQ(sent.Bodies(), (std::vector<int>{si::__lf_scr_car_collision_, si::__lf_scr_car_collision_1}));
+        }
         ASSERT_EQ(sparks.calls.size(), (size_t)c.sparks);
         if (c.sparks) {
             EXPECT_NEAR(sparks.calls[0].Arg(1), 1050, 1e-3);

@@ -43,7 +43,9 @@ TEST_F(Projectiles, DamageAndWhatBecomesOfTheProjectile) {
         Hit(0, c.object, 100, 200, c.dmg);
         EXPECT_EQ(Real(car, v::criticalhp), c.after);
         EXPECT_EQ(Exists(p), !c.destroyed);
-        if (!c.destroyed) EXPECT_EQ(Real(p, v::canhit), c.canhit);
+        if (!c.destroyed) {
+            EXPECT_EQ(Real(p, v::canhit), c.canhit);
+        }
         // The same projectile again: spent or disarmed, it does no more.
         Hit(0, c.object, 100, 200, c.dmg);
         EXPECT_EQ(Real(car, v::criticalhp), c.after);

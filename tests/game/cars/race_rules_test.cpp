@@ -147,7 +147,9 @@ TEST_F(RaceRules, MadeItAchievement) {
         Overhead(car);
         std::vector<RecordedCall> sets = spy.Of("steam_set_achievement");
         ASSERT_EQ(sets.size(), c.sets) << c.initialised << " " << c.held;
-        if (!sets.empty()) EXPECT_EQ(sets[0].args[0], Value("MADE_IT"));
+        if (!sets.empty()) {
+            EXPECT_EQ(sets[0].args[0], Value("MADE_IT"));
+        }
         b::instance_destroy(car);
     }
 }

@@ -130,7 +130,9 @@ TEST_F(Wheels, PunctureBodies) {
         EXPECT_EQ(Var(car, c.side), Value(1));
         EXPECT_EQ(Var(car, v::flat), Value(1));
         EXPECT_EQ(Var(car, v::poof), Value(c.builder >= 0 ? 1 : 0));
-        if (c.builder >= 0) EXPECT_EQ(Var(car, v::trapbuilder), Value(c.builder));
+        if (c.builder >= 0) {
+            EXPECT_EQ(Var(car, v::trapbuilder), Value(c.builder));
+        }
         EXPECT_EQ(Var(Var(car, c.first ? v::wheel : v::wheel2), v::object_index), Value(o::obj_wheel1_flat.index));
         EXPECT_EQ(b::instance_number(o::obj_wheelbang) > 0, true);
         b::instance_destroy(car);

@@ -91,7 +91,9 @@ TEST_F(Wreck, RecklessDriverAchievement) {
         EXPECT_EQ(Value(global[g::carwrecks]).Real(), 500);
         EXPECT_EQ(rec.Of("steam_get_achievement").size(), steam ? 1u : 0u);
         ASSERT_EQ(rec.Of("steam_set_achievement").size(), steam ? 1u : 0u);
-        if (steam) EXPECT_EQ(std::string(rec.Of("steam_set_achievement")[0].args[0].Text()), "RECKLESS_DRIVER");
+        if (steam) {
+            EXPECT_EQ(std::string(rec.Of("steam_set_achievement")[0].args[0].Text()), "RECKLESS_DRIVER");
+        }
         Clear(car);
     }
 }

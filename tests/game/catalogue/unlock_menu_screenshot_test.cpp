@@ -62,7 +62,9 @@ TEST_F(TitleMenu, TheUnlockMenuScreenshot) {
         const screenshot::Region box = picture.BoxOf(t.colour, t.within);
         ASSERT_LE(box.x0, box.x1) << t.what << " is not drawn";
         EXPECT_NEAR(box.x0, t.x, 6) << t.what;
-        if (t.y > 0) EXPECT_NEAR(box.y0, t.y, 8) << t.what;
+        if (t.y > 0) {
+            EXPECT_NEAR(box.y0, t.y, 8) << t.what;
+        }
         EXPECT_GT(box.x1 - box.x0, t.minWidth * sx) << t.what;
     }
 }

@@ -459,7 +459,9 @@ TEST_F(UnlockMenu, Drawing) {
         EXPECT_EQ(car.name, "draw_sprite_ext") << "car " << k;
         EXPECT_EQ(car.Arg(4), 0.8) << "car " << k;
         EXPECT_EQ(car.Arg(5), 0.8) << "car " << k;
-        if (k <= 4) EXPECT_EQ(car.Arg(1), k);
+        if (k <= 4) {
+            EXPECT_EQ(car.Arg(1), k);
+        }
         EXPECT_EQ(drawn(456, x, 740).name, k >= 4 ? "draw_sprite_ext" : "none") << "car " << k;
     }
     for (const DrawCall& c : spy.Of("draw_text")) EXPECT_NE(c.Arg(1), 660) << "nothing under the pointer: " << c.Text(2);

@@ -63,7 +63,9 @@ TEST_F(Containers, GridsLifeCycleAndCells) {
     int n = 10;
     for (const Cell& c : cells) {
         EXPECT_EQ(s::qs_grid_set(grid, c.x, c.y, n), Value(0));
-        if (c.cellX >= 0) EXPECT_EQ(b::ds_grid_get(grid.Peek(1), c.cellX, c.cellY), Value(n)) << Text(c.x);
+        if (c.cellX >= 0) {
+            EXPECT_EQ(b::ds_grid_get(grid.Peek(1), c.cellX, c.cellY), Value(n)) << Text(c.x);
+        }
         ++n;
     }
     EXPECT_TRUE(is_undefined(s::qs_grid_get(grid, 9, 9)));
@@ -106,7 +108,9 @@ TEST_F(Containers, GridRegionsStatisticsSearchAndOrder) {
     const int expected[4][4] = {{10, 2, 0, 0}, {2, 5, 3, 0}, {0, 3, 3, 0}, {0, 0, 0, 4}};   // [y][x]
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            if (x != 3 || y != 0) EXPECT_EQ(s::qs_grid_get(grid, x, y), Value(expected[y][x])) << x << "," << y;
+            if (x != 3 || y != 0) {
+                EXPECT_EQ(s::qs_grid_get(grid, x, y), Value(expected[y][x])) << x << "," << y;
+            }
     EXPECT_EQ(s::qs_grid_get(grid, 3, 0), Value(16));
 
     EXPECT_EQ(s::qs_grid_get_sum(grid, 0, 0, 1, 1), Value(19));

@@ -162,7 +162,9 @@ TEST_F(ControlMap, OlderFilesGainTheTankShootMembers) {
         EXPECT_EQ(Value(global[g::kb_key_tankshoot]), Value(c.dropKeyboard ? 16 : 13)) << c.name;
         EXPECT_EQ(Value(global[g::gp_key_tankshoot]), Value(c.dropPad ? 32771 : 32776)) << c.name;
         EXPECT_EQ(Modified(kMapFile) != age, c.rewritten) << c.name;
-        if (c.rewritten) EXPECT_NE(Read(kMapFile).find("\"gpshoot\":32771"), std::string::npos) << c.name;
+        if (c.rewritten) {
+            EXPECT_NE(Read(kMapFile).find("\"gpshoot\":32771"), std::string::npos) << c.name;
+        }
     }
 }
 
@@ -208,7 +210,9 @@ TEST_F(ControlMap, DamagedFilesKeepWhatIsValidAndAreRepairedOnce) {
         EXPECT_EQ(s::qs_map_size(map), Value(c.kept ? 73 : 72)) << c.name << ": " << repaired;
         EXPECT_FALSE(static_cast<bool>(s::qs_map_exists(map, "default"))) << c.name;
         s::qs_map_destroy(map);
-        if (c.kept) EXPECT_NE(repaired.find(c.kept), std::string::npos) << c.name << ": " << repaired;
+        if (c.kept) {
+            EXPECT_NE(repaired.find(c.kept), std::string::npos) << c.name << ": " << repaired;
+        }
         int64_t age = Age(kMapFile);
         InitControls();
         EXPECT_EQ(Modified(kMapFile), age) << c.name;

@@ -158,10 +158,10 @@ TEST_F(Prompts, CaptionsShiftGlyphsButNotKeyCaps) {
         double size, align, x;
     };
     const Case cases[] = {
-        {"pad, caption before the glyph", 39, -1, 2, -1, 300 + space + 22},
+        {"pad, caption before the glyph", 39, -1, 2, -1, 300.0 + space + 22},
         {"pad, centred caption", 39, -1, 2, 0, 300 + space / 2.0 + 22},
-        {"pad, right alignment takes the whole caption", 39, -1, 2, 1, 300 + space + 22},
-        {"mouse, small", 1, 1, 1, -1, 300 + space + 11},
+        {"pad, right alignment takes the whole caption", 39, -1, 2, 1, 300.0 + space + 22},
+        {"mouse, small", 1, 1, 1, -1, 300.0 + space + 11},
         {"key cap: the alignment alone", 32, 1, 2, -1, 344},
         {"key cap, small: full size", 32, 1, 1, 0, 300},
     };
@@ -172,7 +172,9 @@ TEST_F(Prompts, CaptionsShiftGlyphsButNotKeyCaps) {
         ASSERT_FALSE(sprites.empty()) << c.name;
         EXPECT_DOUBLE_EQ(sprites[0].Arg(2), c.x) << c.name;
         EXPECT_EQ(sprites[0].Arg(8), 0.5) << c.name;
-        if (c.key == 32) EXPECT_EQ(sprites[0].Arg(4), 1) << "a key cap keeps its size";
+        if (c.key == 32) {
+            EXPECT_EQ(sprites[0].Arg(4), 1) << "a key cap keeps its size";
+        }
     }
 }
 
@@ -310,7 +312,9 @@ TEST_F(KeyButton, HoverClickAndVisibility) {
         if (is_string(c.code)) expectedBox = kGrey;   // the wheel's box is grey whatever its state
         EXPECT_EQ(Sprites().at(0).Arg(7), expectedBox) << c.x << "," << c.y;
         auto texts = spy->Of("draw_text");
-        if (!texts.empty()) EXPECT_EQ(texts[0].colour, c.over ? (uint32_t)kWhite : 0u) << c.x << "," << c.y;
+        if (!texts.empty()) {
+            EXPECT_EQ(texts[0].colour, c.over ? (uint32_t)kWhite : 0u) << c.x << "," << c.y;
+        }
         EXPECT_EQ(o::obj_menu_mouse[v::over], Value(c.over ? 1 : 0));
     }
 

@@ -61,12 +61,16 @@ TEST_F(Platforms, APieceBelowTheRoomMakesNothing) {
         EXPECT_FALSE(Exists(low));
         for (ObjectId none : {o::obj_cp_bg, o::obj_start_mask, o::obj_cp_mask, o::obj_start1, o::obj_startfunnel})
             EXPECT_EQ(Count(none), Value(0));
-        if (c.number >= 0) EXPECT_EQ(global[g::checkpoint][c.number], Value(-4));
+        if (c.number >= 0) {
+            EXPECT_EQ(global[g::checkpoint][c.number], Value(-4));
+        }
 
         Value edge = Make(c.object, 1000, 2160);
         ASSERT_TRUE(Exists(edge));
         EXPECT_EQ(Count(o::obj_cp_bg), Value(1));
-        if (c.number >= 0) EXPECT_EQ(global[g::checkpoint][c.number], edge);
+        if (c.number >= 0) {
+            EXPECT_EQ(global[g::checkpoint][c.number], edge);
+        }
         EXPECT_EQ(Var(edge, v::position), Value(c.number >= 0 ? c.number : 100));
         // Deleting the piece takes its sign and mask; the start position also its funnel.
         b::instance_destroy(edge);

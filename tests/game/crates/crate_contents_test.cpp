@@ -59,7 +59,9 @@ TEST_F(Contents, TheFillers) {
     Value empty = EmptyCrate(7, 0);
     TSL_WITH(empty) { s::scr_respawn_crate(); }
     for (const CrateSeen& s : Crates())
-        if (s.index == 7) EXPECT_EQ(s.mp, 0);
+        if (s.index == 7) {
+            EXPECT_EQ(s.mp, 0);
+        }
 }
 
 // A crate whose part draw failed carries a place without a part; its respawn and its opening
@@ -98,7 +100,9 @@ TEST_F(ToolCrate, ToolsFourToTwoToOne) {
         EXPECT_EQ(Value(at(crate)[v::partincrate][0]), global[g::trackpart][5][part]);
         Value path = at(crate)[v::mypath];
         b::instance_destroy(crate);
-        if (k == 0) EXPECT_FALSE(b::path_exists(path)) << "the drift path goes with the crate";
+        if (k == 0) {
+            EXPECT_FALSE(b::path_exists(path)) << "the drift path goes with the crate";
+        }
     }
     EXPECT_NEAR(counts[0], 4000, 180);
     EXPECT_NEAR(counts[1], 2000, 150);
@@ -151,8 +155,9 @@ TEST_F(ToolCrate, TakenWarnedOrBroken) {
         EXPECT_EQ(denied, c.denied) << c.what;
         EXPECT_EQ(taken, c.after > (size_t)c.held ? 1 : 0) << c.what;
         EXPECT_EQ(broken, c.cutting ? 1 : 0) << c.what;
-        if (c.after > (size_t)c.held)
+        if (c.after > (size_t)c.held) {
             EXPECT_EQ(s::qs_list_find_value(global[g::cat_info][0], c.held), Value(5)) << c.what;
+        }
         if (!c.gone) {
             EXPECT_EQ(Value(at(crate)[v::invfull]), Value(1)) << c.what;
             Hover(heli, 3000, 300);

@@ -209,12 +209,17 @@ TEST_F(Drops, TheTankGamesBatches) {
                 EXPECT_EQ(crate.cat, -1);
             } else {
                 EXPECT_EQ(crate.mp, 1) << crate;
-                if (c.arena == 2) EXPECT_EQ(crate.objects[0], o::obj_forcefield.index);
-                if (c.arena == 6) EXPECT_EQ(crate.objects[0], o::obj_rotator.index);
-                if (c.arena == 14)
+                if (c.arena == 2) {
+                    EXPECT_EQ(crate.objects[0], o::obj_forcefield.index);
+                }
+                if (c.arena == 6) {
+                    EXPECT_EQ(crate.objects[0], o::obj_rotator.index);
+                }
+                if (c.arena == 14) {
                     EXPECT_TRUE(crate.objects[0] == o::obj_thundercloud.index || crate.objects[0] == o::obj_ufo.index ||
                                 crate.objects[0] == o::obj_boxglove.index)
                         << crate;
+                }
             }
         }
     }
@@ -264,7 +269,9 @@ TEST_F(Drops, CampaignLevels) {
         for (size_t i = 0; i < drop.size(); ++i) {
             EXPECT_EQ(drop[i].index, (double)i) << "level " << c.level;
             EXPECT_TRUE(drop[i].x > 1920 - 401 && drop[i].x < 1920 + 401) << drop[i];
-            if (drop[i].object == o::obj_crate.index) EXPECT_EQ(drop[i].parts.size(), (size_t)drop[i].mp);
+            if (drop[i].object == o::obj_crate.index) {
+                EXPECT_EQ(drop[i].parts.size(), (size_t)drop[i].mp);
+            }
         }
         if (c.samePoint) {
             ASSERT_EQ(drop.size(), 2u);
@@ -277,7 +284,9 @@ TEST_F(Drops, CampaignLevels) {
             EXPECT_EQ(drop[0].parts, (std::vector<double>{0, 0, 0}));
             EXPECT_EQ(Value(o::obj_control[v::crate]), Value(b::instance_find(o::obj_crate, 0)));
         }
-        if (c.level == 6) EXPECT_EQ(drop[1].index, 1);
+        if (c.level == 6) {
+            EXPECT_EQ(drop[1].index, 1);
+        }
     }
 }
 

@@ -142,7 +142,9 @@ TEST_F(CrateObject, IconFramesAndTheEndOfTheBuildPhase) {
     EXPECT_EQ(icons[14], 541) << "one cycle every 15 draws";
     EXPECT_EQ(icons[15], 541);
     for (const RecordedCall& c : calls.Of("draw_sprite_ext"))
-        if (c.Arg(0) >= 541) EXPECT_EQ(c.Arg(1), 2) << "the category's sub-image";
+        if (c.Arg(0) >= 541) {
+            EXPECT_EQ(c.Arg(1), 2) << "the category's sub-image";
+        }
 
     Value empty = b::instance_create_layer(1500, 500, "foreground", o::obj_crate);
     calls.calls.clear();

@@ -61,7 +61,9 @@ TEST_F(Opening, WhatATouchTakes) {
             EXPECT_EQ(Value(held[k]), global[g::trackpart][2][c.parts[k - c.held]]) << c.what;
         EXPECT_EQ(global[g::cratescollected][0], Value(c.p)) << "one per part taken: " << c.what;
         EXPECT_EQ(Exists(crate), !c.gone) << c.what;
-        if (!c.gone) EXPECT_EQ(Value(at(crate)[v::p]), Value(c.p)) << c.what;
+        if (!c.gone) {
+            EXPECT_EQ(Value(at(crate)[v::p]), Value(c.p)) << c.what;
+        }
     }
 }
 

@@ -35,7 +35,9 @@ TEST_F(Debris, PiecesKnockFourTimesRisingAndGoTheStepAfter) {
             Value before = at(piece)[v::soundcount];
             game.Step(1);
             ++steps;
-            if (before == 4) EXPECT_FALSE(Exists(piece)) << "the step after the fourth knock";
+            if (before == 4) {
+                EXPECT_FALSE(Exists(piece)) << "the step after the fourth knock";
+            }
         }
         EXPECT_EQ(steps, 5) << kind.index;
         EXPECT_EQ(Pitches(), (std::vector<double>{1, 1.2, 1.4, 1.6}));

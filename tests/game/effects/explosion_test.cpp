@@ -53,7 +53,9 @@ TEST_F(Explosion, ACarInsideLosesFiveEachStep) {
         Value before = at(first)[v::criticalhp];
         game.Step(1);
         ++steps;
-        if (Exists(e)) EXPECT_EQ(Value(at(first)[v::criticalhp]), before - 5) << "step " << steps;
+        if (Exists(e)) {
+            EXPECT_EQ(Value(at(first)[v::criticalhp]), before - 5) << "step " << steps;
+        }
     }
     EXPECT_GT(steps, 3);
     EXPECT_LT(steps, 100);
@@ -134,7 +136,9 @@ TEST_F(Explosion, OpensAHoleInATerrainStrip) {
         for (int j = 0; j <= h; ++j) {
             double d = std::hypot(left + 24 * i - cx, top + 24 * j - cy);
             Value g = at(strip)[v::grid_index][i][j];
-            if (d < 145.8) EXPECT_LT(Value(at(strip)[v::density][g]).Real(), 0.5) << i << "," << j;
+            if (d < 145.8) {
+                EXPECT_LT(Value(at(strip)[v::density][g]).Real(), 0.5) << i << "," << j;
+            }
         }
     EXPECT_EQ(at(strip)[v::sculpted], Value(0)) << "converted at the end of the step, in a race";
     game.Step(40);

@@ -281,7 +281,9 @@ TEST(GameDataRooms, PersistentObjectsLiveOnAcrossRooms) {
                               o::obj_action_text.index, o::obj_ps.index};
     std::map<int, int> ids;
     for (int object : persistent) {
-        if (Command_InstanceNumber(object) == 0) ASSERT_NE(Command_CreateInstance(0, 0, object), nullptr);
+        if (Command_InstanceNumber(object) == 0) {
+            ASSERT_NE(Command_CreateInstance(0, 0, object), nullptr);
+        }
         ASSERT_EQ(Command_InstanceNumber(object), 1) << Object_Name(object);
         ids[object] = game.Get(ObjectId{object}, v::id).Real();
     }

@@ -150,8 +150,9 @@ TEST(GameData, HeaderOptionsAndObjectTable) {
             EXPECT_EQ(Object_FindByIndex(child)->parentIndex, f.parent) << Object_Name(child);
         }
     for (int i = 0; i < Object_Count(); ++i)
-        if (CObject* o = Object_FindByIndex(i); o && !withParent.count(i))
+        if (CObject* o = Object_FindByIndex(i); o && !withParent.count(i)) {
             EXPECT_EQ(o->parentIndex, -1) << Object_Name(i) << " has a parent no table gives";
+        }
     EXPECT_EQ(Object_FindByIndex(1)->maskIndex, Sprite_Find("spr_control_mask"));
     EXPECT_EQ(Object_FindByIndex(1)->spriteIndex, -1);
     game.Finish();

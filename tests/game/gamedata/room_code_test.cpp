@@ -98,7 +98,9 @@ TEST(RoomCode, ThePartySetUpRoomFollowsTheSeason) {
         EXPECT_EQ(Command_InstanceNumber(o::obj_snowman_head.index), winter ? 1 : 0);
         EXPECT_EQ(Command_InstanceNumber(o::obj_snowman_part_big.index), 0);
         EXPECT_EQ(Command_InstanceNumber(o::obj_snowman_part_head.index), 0);
-        if (winter) EXPECT_EQ(o::obj_snowman_head[v::hp], Value(30)) << "the head rests on its body";
+        if (winter) {
+            EXPECT_EQ(o::obj_snowman_head[v::hp], Value(30)) << "the head rests on its body";
+        }
         GoTo(game, 1);
     }
     game.Finish();
@@ -254,7 +256,9 @@ TEST(RoomCode, TheLaterPlayRoomsPartCodesSetTheirValues) {
         ASSERT_NE(inst, nullptr);
         c.code(inst, inst);
         EXPECT_NEAR(Value(at(part)[c.var]).Real(), c.value, 1e-4);
-        if (c.var.id == v::phy_rotation.id) EXPECT_NEAR(inst->physicsObject->body->GetAngle() * 180 / M_PI, c.value, 1e-3);
+        if (c.var.id == v::phy_rotation.id) {
+            EXPECT_NEAR(inst->physicsObject->body->GetAngle() * 180 / M_PI, c.value, 1e-3);
+        }
         b::instance_destroy(part);
     }
     game.Finish();

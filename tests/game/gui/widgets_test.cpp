@@ -145,7 +145,9 @@ TEST_F(Widgets, WideCaptionsLoseTheirBoxButNotTheButton) {
         Value r = c.small ? s::scr_draw_mbtn_ext(100, 200, t.c_str(), 1, 0) : s::scr_draw_mbtn_faleft(100, 200, t.c_str());
         auto sprites = spy->Of("draw_sprite_ext");
         EXPECT_EQ(sprites.size(), c.boxed ? 1u : 0u) << c.width;
-        if (c.boxed) EXPECT_EQ(sprites[0].Arg(1), c.small ? 21 : 21) << c.width;
+        if (c.boxed) {
+            EXPECT_EQ(sprites[0].Arg(1), c.small ? 21 : 21) << c.width;
+        }
         EXPECT_EQ(spy->Of("draw_text").size(), 1u);
         EXPECT_EQ(spy->Of("draw_text")[0].colour, 16777215u) << "still hovered";
         EXPECT_EQ(r, Value(0));

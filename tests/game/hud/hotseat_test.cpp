@@ -168,7 +168,9 @@ TEST_F(HotSeat, TheStartPressArmsTheTurn) {
             EXPECT_EQ(Alarm(spawners[i], 0), Value(expected)) << c.what << ": spawner " << i;
         }
         // From the press on the prompt is gone.
-        if (c.delayAfter != kIdle) EXPECT_TRUE(TurnStart().empty()) << c.what;
+        if (c.delayAfter != kIdle) {
+            EXPECT_TRUE(TurnStart().empty()) << c.what;
+        }
         for (int n : {2, 4, 5}) SetAlarm(control, n, kIdle);
         game.Step(1);
     }

@@ -142,8 +142,9 @@ TEST_F(PromptGlyphs, EachGlyphStandsClearOfTheTextsOnEveryDevice) {
                 EXPECT_LE(glyphs[i].right, 1920) << glyphs[i].Name() << " right of the GUI";
                 auto within = [&](double y) { return y >= glyphs[i].top && y <= glyphs[i].bottom; };
                 for (const gui_test::DrawnBox& t : texts)
-                    if (within(t.top) || within((t.top + t.bottom) / 2))
+                    if (within(t.top) || within((t.top + t.bottom) / 2)) {
                         EXPECT_FALSE(glyphs[i].Meets(t, 1)) << glyphs[i].Name() << " over " << t.Name();
+                    }
                 for (size_t j = i + 1; j < glyphs.size(); ++j)
                     EXPECT_FALSE(glyphs[i].Meets(glyphs[j], 1)) << glyphs[i].Name() << " over " << glyphs[j].Name();
             }

@@ -42,7 +42,9 @@ TEST_F(Ape, BitesACarInItsMouthOnceASecond) {
     std::vector<int> bites;
     for (int f = 1; f <= 150; ++f) {
         game.Step(1);
-        if (f == 2) ASSERT_TRUE(Exists(Top(ape)) && Exists(Bottom(ape)) && Exists(Back(ape)));
+        if (f == 2) {
+            ASSERT_TRUE(Exists(Top(ape)) && Exists(Bottom(ape)) && Exists(Back(ape)));
+        }
         if (Real(car, v::criticalhp) < 100) {
             EXPECT_EQ(Real(car, v::criticalhp), 60) << "frame " << f;
             EXPECT_LT(std::floor(Real(ape, v::image_index)), 7) << "frame " << f << ": bitten with the jaw open";
@@ -127,7 +129,9 @@ TEST_F(Ape, StandsIdleWhileItsBuilderRaces) {
         }
         EXPECT_EQ(Real(car, v::criticalhp), c.idle ? 100 : 60);
         // The level's own ape credits nobody.
-        if (!c.idle && c.builder < 0) EXPECT_EQ(Real(car, v::apeattack), 0);
+        if (!c.idle && c.builder < 0) {
+            EXPECT_EQ(Real(car, v::apeattack), 0);
+        }
         at(car)[v::apeattack] = 0;
         b::instance_destroy(ape);
     }

@@ -178,7 +178,9 @@ TEST_F(Goo, TheLookFlickers) {
             alphas.insert(c.Arg(8));
         }
         EXPECT_EQ(alphas, (std::set<double>{0.7, 0.8, 0.9, 1.0}));
-        if (!winter) EXPECT_GT(reds.size(), 20u);
+        if (!winter) {
+            EXPECT_GT(reds.size(), 20u);
+        }
     }
     global[g::winter] = 0;
 }
@@ -226,8 +228,12 @@ TEST_F(Goo, TheEndStepsChecks) {
         Burst burst = BurstOf(blob, [&] { EndStep(blob); });
         EXPECT_EQ(Exists(blob), !c.destroyed);
         EXPECT_EQ(burst.sounds, c.sounds);
-        if (c.destroyed) EXPECT_GT(burst.drops, 0) << "the droplets come whatever the sound";
-        if (c.destroyed && c.sounds.empty()) EXPECT_TRUE(burst.liquids.empty()) << "no liquid from a quiet end";
+        if (c.destroyed) {
+            EXPECT_GT(burst.drops, 0) << "the droplets come whatever the sound";
+        }
+        if (c.destroyed && c.sounds.empty()) {
+            EXPECT_TRUE(burst.liquids.empty()) << "no liquid from a quiet end";
+        }
         if (Exists(blob)) b::instance_destroy(blob, false);
     }
     global[g::tankgame] = 0;

@@ -60,7 +60,9 @@ TEST_F(GooWelds, ThreePartsInOneStepTheFirstTwoWeld) {
     }
     EXPECT_EQ(StickSounds(calls), 2);
     for (const RecordedCall& c : calls.Of("audio_sound_gain"))
-        if (c.self == blob.Real()) EXPECT_EQ(c.Arg(1), 1) << "full within 300, where 100 would give 0.71";
+        if (c.self == blob.Real()) {
+            EXPECT_EQ(c.Arg(1), 1) << "full within 300, where 100 would give 0.71";
+        }
     game.Step(5);
     EXPECT_EQ(Welds(blob).size(), 2u);
     EXPECT_EQ(calls.Of("physics_joint_weld_create").size(), 2u);

@@ -85,7 +85,9 @@ TEST_F(GooCannon, FiresAtTheCarAndTheGooGrowsLingersAndBursts) {
             EXPECT_EQ(Real(blob, v::impulsex), 25);
             EXPECT_EQ(Real(blob, v::impulsey), 0);
             // Its body set off at that speed; later shots may meet the goo heaped on the car at once.
-            if (fired.size() == 1) EXPECT_NEAR(Real(blob, v::phy_speed_x), 25, 0.5);
+            if (fired.size() == 1) {
+                EXPECT_NEAR(Real(blob, v::phy_speed_x), 25, 0.5);
+            }
             EXPECT_EQ(Real(blob, v::canon), cannon.Real());
             EXPECT_EQ(Real(blob, v::creator), -4);
             if (fired.size() == 1) first = blob;
@@ -353,8 +355,9 @@ TEST_F(GooCannon, OnlyTheCurrentPlayersPeerFires) {
         EXPECT_EQ(Real(cannon, v::canshoot), 0);
         std::vector<SentCall> fired = Sent(si::__lf_obj_goocanon_step_2);
         ASSERT_EQ(fired.size(), current ? 1u : 0u);
-        if (current)
+        if (current) {
             EXPECT_EQ(Numbers(fired[0]), (std::vector<double>{Real(cannon, v::xstart), Real(cannon, v::ystart), 0}));
+        }
         ClearBlobs();
     }
 }

@@ -100,7 +100,9 @@ TEST_F(Laser, WhereTheTraceEnds) {
         ASSERT_EQ((int)segments.size(), c.segments);
         const double y = Real(beam, v::y);
         for (size_t k = 0; k < segments.size(); ++k) EXPECT_EQ(segments[k], y + 48 * (double)k);
-        if (c.segments == 100) EXPECT_EQ(segments.back(), y + 4752);
+        if (c.segments == 100) {
+            EXPECT_EQ(segments.back(), y + 4752);
+        }
         EXPECT_EQ(Real(beam, v::coly), c.coly < 0 ? y : c.coly);
         EXPECT_EQ(Value(at(beam)[v::alarm][0]).Real() >= 0, c.armed);
         b::instance_destroy(beam);

@@ -103,7 +103,9 @@ TEST_F(Beam, OnTheCarsOriginItPullsAlongX) {
         force.Clear();
         Frames(1);
         ++frames;
-        if (Exists(beam)) EXPECT_EQ(force.calls.size(), 1u) << "still pulling";
+        if (Exists(beam)) {
+            EXPECT_EQ(force.calls.size(), 1u) << "still pulling";
+        }
     }
     EXPECT_FALSE(Exists(beam));
     EXPECT_LE(frames, 7) << "gone when the vanish wraps";

@@ -295,7 +295,9 @@ TEST_F(Ufo, OneStepOfTheCapture) {
         auto calls = Sent(si::__lf_ufo_transport);
         if (c.lands == Case::kNone) {
             EXPECT_TRUE(calls.empty());
-            if (c.windowOpen) EXPECT_EQ(Real(ufo, v::play), -4);
+            if (c.windowOpen) {
+                EXPECT_EQ(Real(ufo, v::play), -4);
+            }
         } else {
             ASSERT_EQ(calls.size(), 1u);
             std::vector<double> call = Numbers(calls[0]);
@@ -324,7 +326,9 @@ TEST_F(Ufo, OneStepOfTheCapture) {
                 break;
             }
             for (const Value& u : {ufo, other})
-                if (u != -4) EXPECT_EQ(Real(u, v::transport), 0) << "every UFO rests";
+                if (u != -4) {
+                    EXPECT_EQ(Real(u, v::transport), 0) << "every UFO rests";
+                }
         }
         for (const Value& id : {ufo, other, wall, beam})
             if (id != -4 && Exists(id)) b::instance_destroy(id);

@@ -177,8 +177,12 @@ TEST_F(BadLevels, OutsideLevelsAreRefusedWholeOrInPartAndSaySo) {
                 console = CaptureConsole([&] { Index(); });
                 EXPECT_EQ(global[g::custom_level_tot_count], Value(c.expect == kIndexed ? 1 : 0));
                 EXPECT_EQ(global[g::custom_level_count], Value(0));
-                if (c.line) EXPECT_NE(console.find(line + file + ": " + c.line), std::string::npos) << console;
-                if (c.expect == kIndexed) EXPECT_EQ(global[g::custom_lvl_ready][0], Value(0));
+                if (c.line) {
+                    EXPECT_NE(console.find(line + file + ": " + c.line), std::string::npos) << console;
+                }
+                if (c.expect == kIndexed) {
+                    EXPECT_EQ(global[g::custom_lvl_ready][0], Value(0));
+                }
                 EXPECT_TRUE(files.Exists(file));
                 break;
         }

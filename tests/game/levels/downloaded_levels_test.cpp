@@ -57,8 +57,9 @@ protected:
                           (is_string(name) ? name.Text() : "(undefined)") + " " +
                           std::to_string(Value(global[g::dl_level_room][i]).Int()));
             Value record = s::qs_map_find_value(global[g::modio_config_map], global[g::dl_level_id][i]);
-            if (!is_string(s::qs_map_find_value(record, "name")))
+            if (!is_string(s::qs_map_find_value(record, "name"))) {
                 EXPECT_EQ(s::qs_map_find_value(global[g::dl_level][i], "levelname"), name);
+            }
         }
         std::sort(out.begin(), out.end());
         return out;

@@ -576,7 +576,9 @@ TEST_F(MatchWalk, AMatchContinuedFromSelectNextLevelHasItsHudAndShiftHeldIntoThe
                 EXPECT_TRUE(shiftDown) << "Shift held on from the build round";
                 EXPECT_EQ(Value(global[g::doneracing][0]), Value(0)) << "the keyboard's player gave the race up";
                 EXPECT_TRUE(b::instance_exists(Player(0))) << "the keyboard's car";
-                if (b::instance_exists(Player(0))) EXPECT_EQ(Value(at(Player(0))[v::readyimg]), Value(0));
+                if (b::instance_exists(Player(0))) {
+                    EXPECT_EQ(Value(at(Player(0))[v::readyimg]), Value(0));
+                }
                 checked = true;
                 game.KeyUp(kShift);
                 shiftDown = false;

@@ -128,7 +128,9 @@ TEST_F(TankPauseClose, TheClosingPressFiresNothingAndLeavesTheTanks) {
         game.Step(6);
         ASSERT_TRUE(PageUp()) << "the pause page";
         ASSERT_TRUE(Shows(v::mr_quit));
-        if (c.onContinue) ASSERT_EQ(Selected(), 1) << "\"continue\" selected";
+        if (c.onContinue) {
+            ASSERT_EQ(Selected(), 1) << "\"continue\" selected";
+        }
         Set(c, true);
         ASSERT_TRUE(StepUntil([&] { return !PageUp(); }, 3)) << "the page closes";
         for (int k = 0; k < kHeldOn; ++k) {

@@ -165,7 +165,9 @@ TEST_F(CrateCustomiser, ClicksStepTheWeights) {
             game.MouseDown(1);
             game.Step(1);
             EXPECT_EQ(Weight(2, c.part), Value(c.after[k])) << c.what << ", click " << k + 1;
-            if (c.part < 0 && k == 4) EXPECT_EQ(Weight(2, 3), Value(0)) << c.what << ": cleared in the wrapping step";
+            if (c.part < 0 && k == 4) {
+                EXPECT_EQ(Weight(2, 3), Value(0)) << c.what << ": cleared in the wrapping step";
+            }
             game.MouseUp(1);
             game.Step(1);
         }

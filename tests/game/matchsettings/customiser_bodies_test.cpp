@@ -67,7 +67,9 @@ TEST_F(CustomiserBodies, MisfitCallsAreToldInOneLineAndIgnored) {
         EXPECT_EQ(at(screen)[v::cat_chance][c], Value(0)) << c;
         for (int p = 0; p < 30; ++p) {
             EXPECT_EQ(at(screen)[v::part_chance][c][p], Value(0)) << c << "," << p;
-            if (!(c == 1 && p == 2)) EXPECT_EQ(at(shop)[v::stock][c][p], Value(0)) << c << "," << p;
+            if (!(c == 1 && p == 2)) {
+                EXPECT_EQ(at(shop)[v::stock][c][p], Value(0)) << c << "," << p;
+            }
         }
     }
     EXPECT_EQ(at(shop)[v::stock][1][2], Value(3));

@@ -93,7 +93,9 @@ protected:
     // After a move: the focus on the tile expected, its frame drawn there and seen over the icon.
     void ExpectFocusSeenOn(double row, double offset) {
         EXPECT_EQ(Var(v::keyrow).Real(), row);
-        if (row >= 0) EXPECT_EQ(Var(v::keyx).Real(), offset);
+        if (row >= 0) {
+            EXPECT_EQ(Var(v::keyx).Real(), offset);
+        }
         std::vector<DrawnBox> sprites = NextFrame();
         std::pair<double, double> at = FocusCentre();
         if (row < 0) {

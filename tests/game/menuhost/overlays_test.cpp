@@ -145,7 +145,9 @@ TEST_F(Overlays, LevelChoiceStoresTheHostsLevelAndItsName) {
         global[g::levelgroup] = c.group;
         global[g::currentlevel] = c.level;
         // Before the choice arrives a tank arena has no name of its own.
-        if (c.group == 3) EXPECT_EQ(s::scr_get_level_name(), Value("???"));
+        if (c.group == 3) {
+            EXPECT_EQ(s::scr_get_level_name(), Value("???"));
+        }
         s::scr_sync_level_choice();
         Value name = c.name ? Value(c.name) : Value(global[g::mp_levelname])[0];
         EXPECT_EQ(s::scr_get_level_name(), name) << c.group;

@@ -247,7 +247,9 @@ TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
             else ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
             game.Step(2);
             EXPECT_EQ(SubPage(), -1) << "no level page opens over the list";
-            if (arrives) EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
+            if (arrives) {
+                EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
+            }
             TearDown();
             SetUp();
             continue;
@@ -343,7 +345,9 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
         // The bytes so far, and the announced total once the body has begun.
         bool total = false;
         for (const std::string& line : progress) {
-            if (c.sent == 0) EXPECT_EQ(line.rfind("label:0KB, ", 0), 0u) << line;
+            if (c.sent == 0) {
+                EXPECT_EQ(line.rfind("label:0KB, ", 0), 0u) << line;
+            }
             total = total || line.find("KB OF ") != std::string::npos;
         }
         EXPECT_EQ(total, c.sent > 0) << ::testing::PrintToString(progress);

@@ -108,10 +108,14 @@ TEST_P(Check, AnswersByTokenFileAndReply) {
     }
     EXPECT_TRUE(Shows(r.page)) << "page " << Page();
     EXPECT_EQ(SaveExists("modio.token"), r.fileAfter);
-    if (r.fileAfter) EXPECT_EQ(SaveFile("modio.token"), kToken);
+    if (r.fileAfter) {
+        EXPECT_EQ(SaveFile("modio.token"), kToken);
+    }
     EXPECT_EQ(LoggedIn(), Value(r.loggedAfter));
     if (r.tokenKept) EXPECT_EQ(ClientToken(), Value(kToken.c_str()));
-    else if (!r.logged) EXPECT_TRUE(is_undefined(ClientToken()));
+    else if (!r.logged) {
+        EXPECT_TRUE(is_undefined(ClientToken()));
+    }
     if (r.page == kTrouble) {
         const std::string text = "HTTP " + std::to_string(r.status);
         EXPECT_EQ(game.Global(g::g_modio_ensure_login_prompt), Value(text.c_str()));

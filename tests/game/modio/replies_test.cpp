@@ -115,7 +115,9 @@ TEST_F(ModioReplies, EachFinalReplyRunsItsCallbackOnceWithItsDataThenItsMapGoes)
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.errorText, c.errorText) << c.what << ": " << Value(b::string(r.errorText)).Text();
         EXPECT_EQ(r.data, Value(("data " + c.what).c_str())) << c.what;
-        if (!c.field.empty()) EXPECT_EQ(r.Field(c.field), c.value) << c.what << " " << r.json;
+        if (!c.field.empty()) {
+            EXPECT_EQ(r.Field(c.field), c.value) << c.what << " " << r.json;
+        }
         if (c.status == Value(0)) ExpectNoReply(r, c.what, c.errorText);
         EXPECT_TRUE(MapGone(r)) << c.what;
     }

@@ -164,7 +164,9 @@ TEST_F(Castles, TheCapturedCarIsTheOneThrown) {
         }
         StepOf();
         ASSERT_EQ(Pushes(spy).size(), c.pushed ? 1u : 0u);
-        if (c.pushed) EXPECT_EQ(Pushes(spy)[0].self, Real(car));
+        if (c.pushed) {
+            EXPECT_EQ(Pushes(spy)[0].self, Real(car));
+        }
         EXPECT_EQ(Var(car, v::spring), Value(c.pushed ? 1 : 0));
         EXPECT_EQ(Real(Var(car, v::bounces)), bounces + (c.pushed && c.state == 1 ? 1 : 0));
         EXPECT_EQ(Var(other, v::spring), Value(0));
@@ -235,7 +237,9 @@ TEST_F(Castles, TheCastleSquashesAsThePlatformSinks) {
         });
         EXPECT_FALSE(expected.empty());
         EXPECT_TRUE(seen[k] == expected);
-        if (c.castleFrame >= 0) EXPECT_EQ(Var(bck, v::img), Value(c.castleFrame));
+        if (c.castleFrame >= 0) {
+            EXPECT_EQ(Var(bck, v::img), Value(c.castleFrame));
+        }
     }
     EXPECT_FALSE(seen[0] == seen[1]);
     EXPECT_FALSE(seen[1] == seen[2]);

@@ -94,8 +94,9 @@ TEST_F(Hammer, StrikesWhileSwingingAndCrushesAtRest) {
         }
         auto crush = Sent(si::__lf_scr_hammer_impact);
         ASSERT_EQ(crush.size(), c.crushes ? 1u : 0u) << c.name;
-        if (c.crushes)
+        if (c.crushes) {
             EXPECT_EQ(Numbers(crush[0]), (std::vector<double>{0, 1650, 860, (double)o::obj_platform_2x1.index}));
+        }
         // The hammer's alarm-0 event, later work, would let go of the latch at once.
         at(hammer)[v::coll] = 0;
         if (!Exists(part)) part = Make(o::obj_platform_2x1, 1650, 860);
@@ -193,8 +194,12 @@ TEST_F(HammerImpact, WhatTheCrushBreaks) {
         }
         auto crunch = rec.Of("audio_play_sound_on");
         ASSERT_EQ(crunch.size(), c.counted ? 1u : 0u) << c.name;
-        if (c.counted) EXPECT_EQ(crunch[0].Arg(1), 12);
-        if (c.partGoes) EXPECT_EQ(Real(hammer, v::angle_prev), 12000);
+        if (c.counted) {
+            EXPECT_EQ(crunch[0].Arg(1), 12);
+        }
+        if (c.partGoes) {
+            EXPECT_EQ(Real(hammer, v::angle_prev), 12000);
+        }
         for (const Value& id : {hammer, part})
             if (Exists(id)) b::instance_destroy(id);
     }

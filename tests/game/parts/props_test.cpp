@@ -94,7 +94,9 @@ TEST_F(Props, WoodCatchesFromFireAndBurningNeighbours) {
         EXPECT_EQ(Real(wood, v::fire), c.catches ? 1 : 0) << c.name;
         auto sent = Sent(si::__lf_scr_wood_step_fire_catch_fire);
         ASSERT_EQ(sent.size(), c.catches ? 1u : 0u) << c.name;
-        if (c.catches) EXPECT_EQ(Numbers(sent[0]), (std::vector<double>{(double)c.wood.index, 1500, 900})) << c.name;
+        if (c.catches) {
+            EXPECT_EQ(Numbers(sent[0]), (std::vector<double>{(double)c.wood.index, 1500, 900})) << c.name;
+        }
         // Lit, its burn tick is armed in the same step.
         EXPECT_EQ(Value(at(wood)[v::alarm][0]) >= 0, c.catches) << c.name;
         for (const Value& id : {wood, source})

@@ -65,8 +65,9 @@ TEST_F(Reporters, TheMonkeySplintersPushesAndReportsFromItsBuilder) {
         }
         auto smash = Sent(si::__lf_scr_monkey_collide_);
         ASSERT_EQ(smash.size(), c.remote ? 0u : 1u) << c.name;
-        if (!c.remote)
+        if (!c.remote) {
             EXPECT_EQ(Numbers(smash[0]), (std::vector<double>{0, 1400, 600, (double)o::obj_platform_2x1.index}));
+        }
         if (Exists(part)) b::instance_destroy(part);
         b::instance_destroy(monkey);
     }
@@ -108,11 +109,12 @@ TEST_F(Reporters, BallAndBombReportArmedFromTheirBuilder) {
             // A bomb does not ask whether it is active.
             const bool sent = c.sends || (!ball && c.active == 0);
             ASSERT_EQ(Sent(body).size(), sent ? 1u : 0u) << c.name << (ball ? ", ball" : ", bomb");
-            if (sent)
+            if (sent) {
                 EXPECT_EQ(Numbers(Sent(body)[0]),
                           ball ? (std::vector<double>{0, 1400, 600, (double)o::obj_platform_2x1.index, 0})
                                : (std::vector<double>{9, 0, 1, 1400, 600, (double)o::obj_platform_2x1.index}))
                     << c.name;
+            }
             if (Exists(p)) b::instance_destroy(p);
             if (!Exists(part)) part = Make(o::obj_platform_2x1, 1400, 600);
         }
@@ -265,7 +267,9 @@ TEST_F(Reporters, TheSnowmanSendsEveryKnockAndCountsTheHardOnes) {
         s::__lf_scr_snowman_collide_(2800, 900, c.damage, o::obj_snowman.index);
         global[g::loading_custom_level] = 0;
         EXPECT_EQ(Exists(id), !c.gone) << c.name;
-        if (!c.gone) EXPECT_NEAR(Real(id, v::hp), c.hpAfter, 1e-9) << c.name;
+        if (!c.gone) {
+            EXPECT_NEAR(Real(id, v::hp), c.hpAfter, 1e-9) << c.name;
+        }
         EXPECT_EQ(rec.Of("part_emitter_burst").size(), c.effects ? 1u : 0u) << c.name;
         if (c.effects) {
             auto region = rec.Of("part_emitter_region");
@@ -287,7 +291,9 @@ TEST_F(Reporters, TheSnowmanSendsEveryKnockAndCountsTheHardOnes) {
             EXPECT_TRUE(cries[0].Arg(1) >= 317 && cries[0].Arg(1) <= 319) << cries[0].Arg(1);
             EXPECT_TRUE(cries[1].Arg(1) >= 86 && cries[1].Arg(1) <= 89) << cries[1].Arg(1);
             EXPECT_EQ(rec.Of("audio_sound_gain").size(), 2u);
-            if (!c.gone) EXPECT_EQ(Real(id, v::snd), cries[0].Arg(1) + 1000);
+            if (!c.gone) {
+                EXPECT_EQ(Real(id, v::snd), cries[0].Arg(1) + 1000);
+            }
         }
         if (Exists(id)) b::instance_destroy(id);
     }

@@ -136,7 +136,9 @@ TEST_F(Mirror, TheReceivedLookRunsDownOnTheCopy) {
     for (int k = 0; k < 6; ++k) {
         game.Step(1);
         held.push_back(at(copy)[v::holdvisual]);
-        if (k == 0) EXPECT_EQ(at(copy)[v::just_jumped], Value(0));
+        if (k == 0) {
+            EXPECT_EQ(at(copy)[v::just_jumped], Value(0));
+        }
     }
     EXPECT_EQ(held, (std::vector<Value>{4, 3, 2, 1, 0, 0}));
 }

@@ -96,7 +96,9 @@ TEST_F(PlayerInit, ASecondSetUpFreesTheOldEmitter) {
     TSL_WITH(id) { s::scr_init_player(kKeyboard, 1, 0); }
     Value second = at(id)[v::emitter];
     EXPECT_TRUE(b::audio_emitter_exists(second));
-    if (!Same(first, second)) EXPECT_FALSE(b::audio_emitter_exists(first));
+    if (!Same(first, second)) {
+        EXPECT_FALSE(b::audio_emitter_exists(first));
+    }
     // Repeated, it holds one emitter, not one more each time.
     for (int k = 0; k < 5; ++k) TSL_WITH(id) { s::scr_init_player(kKeyboard, 1, 0); }
     int live = 0;

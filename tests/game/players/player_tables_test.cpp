@@ -139,8 +139,9 @@ TEST_F(PlayerTables, CarSpritesAndMasks) {
         else EXPECT_TRUE(r.model >= masks.Length() || Value(masks.Peek(r.model)) == Value(0));
     }
     for (int model = 0; model < b::array_height_2d(sprites).Int(); ++model)
-        if (std::find(listed.begin(), listed.end(), model) == listed.end())
+        if (std::find(listed.begin(), listed.end(), model) == listed.end()) {
             EXPECT_EQ(b::array_length_2d(sprites, model), Value(0)) << model;
+        }
 }
 
 }  // namespace

@@ -168,7 +168,9 @@ TEST_F(WinDriver, ALoveCarShowsItsPoseOverThePrincessAndSetsTheAchievementOnlyFo
         EXPECT_EQ(drawn, (std::vector<double>{220, 219})) << "the princess first, behind the driver";
         auto set = spy.Of("steam_set_achievement");
         EXPECT_EQ(set.size(), c.sets ? 1u : 0u) << c.steam << " " << c.persona << " " << c.already;
-        if (!set.empty()) EXPECT_EQ(set[0].args[0], Value("KISS_THE_PRINCESS"));
+        if (!set.empty()) {
+            EXPECT_EQ(set[0].args[0], Value("KISS_THE_PRINCESS"));
+        }
         // Decided once: later drawings ask Steam nothing.
         spy.Clear();
         game->Step(2);

@@ -87,9 +87,10 @@ TEST_F(BarrelExplosion, ItPushesWithin600AndBreaksWhatItOverlaps) {
     EXPECT_EQ(broken, (std::set<double>{platformId, pointId}));
     auto sent = Sent(si::__lf_obj_barrel_explosion_create_);
     for (const SentCall& c : sent)
-        if (c.args[2].Real() == platformId)
+        if (c.args[2].Real() == platformId) {
             EXPECT_EQ((std::vector<double>{c.args[0].Real(), c.args[1].Real()}),
                       (std::vector<double>{kBlastX - 100, kBlastY + 40}));
+        }
 }
 
 // During a race a car whose mask holds the blast point loses 30 of its damage state; one a pixel

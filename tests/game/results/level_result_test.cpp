@@ -221,7 +221,9 @@ TEST_F(LevelResult, SavedProgress) {
     for (const Key& k : keys) {
         Value value = s::qs_map_find_value(sp, k.key);
         ASSERT_FALSE(is_undefined(value)) << k.key;
-        if (!std::isnan(k.value)) EXPECT_NEAR(Real(value), k.value, 1e-9) << k.key;
+        if (!std::isnan(k.value)) {
+            EXPECT_NEAR(Real(value), k.value, 1e-9) << k.key;
+        }
     }
     Value holder = s::qs_list_create();
     s::qs_list_read(holder, s::qs_map_find_value(sp, "leveltimes"));

@@ -106,7 +106,9 @@ TEST_F(RpcCalls, CallBodiesReadAndRun) {
         if (n == 33) game.ExpectError("Too many arguments (33) for rpc_script_execute_list!");
         s::rpc_impl_packet_read_call(buffer, 5);
         EXPECT_EQ(Calls().size(), n == 33 ? 0u : 1u) << n;
-        if (n == 32) EXPECT_EQ(Calls()[0].args[31], Value::Adopt(RValue_Int32(31)));
+        if (n == 32) {
+            EXPECT_EQ(Calls()[0].args[31], Value::Adopt(RValue_Int32(31)));
+        }
         EXPECT_EQ(global[g::g_rpc_sender], Value(5));
         EXPECT_EQ(b::ds_list_size(global[g::g_rpc_impl_packet_read_call_args]), Value(0));
     }

@@ -475,7 +475,7 @@ protected:
     void WatchTheClock() {
         if (!ClockWatched()) return;
         tsl::Frame frame("test", nullptr, nullptr);
-        const bool build = Control(v::build), race = Control(v::race);
+        const bool build = Control(v::build);
         const Second now{Value(global[g::current_gameround]).Int(), build ? 1 : 0,
                          Value(o::obj_control[v::turntime]).Int()};
         const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));

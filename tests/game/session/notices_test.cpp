@@ -61,7 +61,9 @@ TEST_F(Notices, FailuresNameTheirStatusAndResultsOfZeroSayNothing) {
         EXPECT_EQ(NetVar(v::popup), Value(c.popup)) << c.what;
         EXPECT_EQ(NetVar(v::popup_message), Value(c.message)) << c.what;
         EXPECT_EQ(NetVar(v::popupleft), Value(0)) << c.what;
-        if (c.popup == 1) EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0)) << c.what << ": the session is over";
+        if (c.popup == 1) {
+            EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0)) << c.what << ": the session is over";
+        }
         s::rpc_net_reset();
     }
 }
@@ -179,7 +181,9 @@ TEST_F(Notices, AJoinThatCannotBeMadeSaysWhyAndWhereAtOnce) {
         socklen_t size = sizeof addr;
         EXPECT_EQ(bind(fd, (sockaddr*)&addr, sizeof addr), 0);
         EXPECT_EQ(getsockname(fd, (sockaddr*)&addr, &size), 0);
-        if (listening) EXPECT_EQ(listen(fd, 4), 0);
+        if (listening) {
+            EXPECT_EQ(listen(fd, 4), 0);
+        }
         return std::make_pair(fd, (int)ntohs(addr.sin_port));
     };
     const auto [unheard, closedPort] = boundPort(false);
@@ -290,7 +294,9 @@ TEST_F(Notices, ATankGameLeftToOnePlayerStopsOnTheFailurePage) {
         global[g::tankgame] = 0;
         EXPECT_EQ(global[g::pause], Value(1));
         ASSERT_EQ(b::instance_number(o::obj_menu), Value(1));
-        if (menuThere) EXPECT_EQ(MenuHost(), before);
+        if (menuThere) {
+            EXPECT_EQ(MenuHost(), before);
+        }
         EXPECT_TRUE(MenuShows(v::mr_status_fail));
         game.Step(1);
         EXPECT_EQ(MenuItems(), (std::vector<std::string>{"header:Bo left the game. ", "button:Main menu"}));

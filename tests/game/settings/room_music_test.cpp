@@ -221,7 +221,9 @@ TEST_F(RoomMusic, TheOverworldPlaysTheMenuTrack) {
         game.Step(1);
         ++steps;
         double now = GainOf(kPartyTrack).now;
-        if (b::audio_is_playing(kPartyTrack)) EXPECT_LT(now, before);
+        if (b::audio_is_playing(kPartyTrack)) {
+            EXPECT_LT(now, before);
+        }
         before = now;
     }
     EXPECT_FALSE(b::audio_is_playing(kPartyTrack));

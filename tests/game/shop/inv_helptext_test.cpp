@@ -108,14 +108,18 @@ TEST_F(HelpLine, OneStripForEachState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.kind >= 0) ASSERT_EQ(global[g::parthelptxt][c.cat][c.part], Value(c.kind));
+        if (c.kind >= 0) {
+            ASSERT_EQ(global[g::parthelptxt][c.cat][c.part], Value(c.kind));
+        }
         Hold(c.cat, c.part);
         at(panel)[v::shop] = c.shop;
         at(panel)[v::buying] = c.buying;
         at(panel)[v::selling] = c.buying ? 0 : 1;
         std::vector<uint8_t> expected = Expected(c.strip);
         EXPECT_EQ(Drawn(), expected);
-        if (!c.strip.empty()) EXPECT_FALSE(expected.empty());
+        if (!c.strip.empty()) {
+            EXPECT_FALSE(expected.empty());
+        }
     }
 }
 

@@ -69,7 +69,9 @@ TEST_F(ShopBrowse, MovesWrapAndSendWhatTheyChanged) {
         EXPECT_EQ(Value(h[v::buying]), Value(c.endBuying ? 1 : 0)) << c.what;
         EXPECT_EQ(Value(h[v::selling]), Value(c.endBuying ? 0 : 1)) << c.what;
         EXPECT_EQ(ShopBodies(), c.bodies) << c.what;
-        if (!c.bodies.empty()) EXPECT_EQ(sends->Of(c.bodies[0])[0].args, c.args) << c.what;
+        if (!c.bodies.empty()) {
+            EXPECT_EQ(sends->Of(c.bodies[0])[0].args, c.args) << c.what;
+        }
         EXPECT_EQ(Value(h[v::next]), Value(-1)) << c.what;
         EXPECT_EQ(Value(h[v::alarm][0]), Value(10)) << c.what;
         std::vector<double> played;

@@ -178,7 +178,9 @@ TEST_F(ShopTrade, RefusalsSoundAndSendNothing) {
             EXPECT_TRUE(ShopBodies().empty()) << c.what;
             EXPECT_EQ(Played(sound), (std::vector<double>{147})) << c.what;
             for (const RecordedCall& r : sound.Of("audio_play_sound"))
-                if (r.Arg(0) == 147) EXPECT_EQ(r.args, (std::vector<Value>{147, 1, false})) << c.what;
+                if (r.Arg(0) == 147) {
+                    EXPECT_EQ(r.args, (std::vector<Value>{147, 1, false})) << c.what;
+                }
             EXPECT_EQ((int)Held(0).size(), heldBefore) << c.what;
             EXPECT_EQ(Units(0, 0), unitsBefore) << c.what;
         }

@@ -158,7 +158,9 @@ TEST_F(LeaderboardAnswers, AnUploadAnswerFetchesTheWindowOrReportsTheFailure) {
             EXPECT_TRUE(boards.empty());
         }
         ASSERT_EQ(calls.Of("show_message").size(), c.message ? 1u : 0u);
-        if (c.message) EXPECT_EQ(calls.Of("show_message")[0].args[0], Value("Failed to submit the score"));
+        if (c.message) {
+            EXPECT_EQ(calls.Of("show_message")[0].args[0], Value("Failed to submit the score"));
+        }
     }
     EXPECT_EQ(Value(global[g::highscores_update_req]), Value(kUpdate)) << "the fetch did not start";
 }

@@ -121,7 +121,9 @@ TEST_F(Aiming, WindowMotorAndRelease) {
         EXPECT_NEAR(Degrees(j->GetLowerLimit()), adjust - c.window, 1e-3) << c.what;
         EXPECT_NEAR(Degrees(j->GetUpperLimit()), adjust + c.window, 1e-3) << c.what;
         EXPECT_NEAR(j->GetMotorSpeed(), c.motor, 1e-5) << c.what;
-        if (c.lower || c.raise) EXPECT_EQ(Real(cannon, v::pressing), 1) << c.what;
+        if (c.lower || c.raise) {
+            EXPECT_EQ(Real(cannon, v::pressing), 1) << c.what;
+        }
     }
     // The stop sound's gain.
     CallRecorder rec({"audio_sound_gain"});

@@ -193,8 +193,9 @@ TEST_P(ArenaValley, ATankWithoutItsBridgeRestsAboveTheFallLine) {
         const double x = Value(at(tank)[v::x]).Real(), y = Value(at(tank)[v::y]).Real();
         EXPECT_LE(y, fallLine - kValleyMargin) << "resting " << fallLine - y << " px above the fall line";
         // Across the side seam the room's wrap-around carries the tank to and fro: it rocks there.
-        if (valleys[i] != 0)
+        if (valleys[i] != 0) {
             EXPECT_LT(std::hypot(x - before[i][0], y - before[i][1]), 2) << "still moving, at " << x << ", " << y;
+        }
     }
     EXPECT_EQ(Value(global[g::deathcount]), Value(0));
     EXPECT_EQ(game.Unannounced(), "");

@@ -125,7 +125,9 @@ TEST_F(Victory, EachStateOfTheRoundSendsItsOutcome) {
             EXPECT_TRUE(cheer >= 0 && cheer <= 14 && cheer == (int)cheer) << cheer;
             EXPECT_EQ(Control(v::victory_txt), cheer);
         }
-        if (!c.sent.empty() && c.sent[0] == c750) EXPECT_EQ(Count(o::obj_game_summary_tankgame), 1);
+        if (!c.sent.empty() && c.sent[0] == c750) {
+            EXPECT_EQ(Count(o::obj_game_summary_tankgame), 1);
+        }
         if (!c.sent.empty() && c.sent[0] != c497 && c.sent[0] != c750 && c.sent[0] != told) {
             EXPECT_EQ(Value(global[g::gameroom]), Value(global[g::tanklevel][global[g::currentlevel]]))
                 << "the next arena drawn";

@@ -174,7 +174,9 @@ TEST_F(Parents, EveryDriverOnTheBodyIsOfferedItWhoeverStandsBeside) {
         EXPECT_EQ(Var(car, v::draw), Value(1));
         EXPECT_EQ(Var(driver, v::dummy), car);
         EXPECT_EQ(Var(driver, v::cartype), Value(7));
-        if (c.otherState == 0) EXPECT_EQ(Var(other, v::dummy), car) << "the second driver too";
+        if (c.otherState == 0) {
+            EXPECT_EQ(Var(other, v::dummy), car) << "the second driver too";
+        }
         int prompts = 0;
         for (const Call& call : spy.Of("draw_text"))
             if (call.args[2].Text() && std::string(call.args[2].Text()) == "TO ENTER") ++prompts;
@@ -235,8 +237,12 @@ TEST_F(Parents, CheckpointFreesItsCompanionsThroughItsBackground) {
         b::instance_destroy(cp);
         EXPECT_EQ(s::qs_exists(lights, 2), Value(!c.freed));
         EXPECT_EQ(s::qs_exists(positions, 2), Value(!c.freed));
-        if (!c.bgGone) EXPECT_EQ(b::instance_exists(bg), Value(!c.freed));
-        if (!c.maskGone) EXPECT_EQ(b::instance_exists(mask), Value(!c.freed));
+        if (!c.bgGone) {
+            EXPECT_EQ(b::instance_exists(bg), Value(!c.freed));
+        }
+        if (!c.maskGone) {
+            EXPECT_EQ(b::instance_exists(mask), Value(!c.freed));
+        }
         if (!c.freed) {
             s::qs_list_destroy(lights);
             s::qs_list_destroy(positions);

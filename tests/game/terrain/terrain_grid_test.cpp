@@ -196,7 +196,9 @@ TEST_F(Grid, RegionBoundsAndTheDirtyList) {
         EXPECT_EQ((std::vector<double>{Value(at(t)[v::dirty_x1][n]).Real(), Value(at(t)[v::dirty_y1][n]).Real(),
                                        Value(at(t)[v::dirty_x2][n]).Real(), Value(at(t)[v::dirty_y2][n]).Real()}),
                   c.recorded);
-        if (c.removed >= 0) EXPECT_EQ(fixtures - Fixtures(t).size(), (size_t)c.removed) << c.x1;
+        if (c.removed >= 0) {
+            EXPECT_EQ(fixtures - Fixtures(t).size(), (size_t)c.removed) << c.x1;
+        }
     }
     EXPECT_EQ(Var(t, v::dirty_regions), Value(3));
     EXPECT_EQ(Fixtures(t).size(), 0u);
@@ -355,7 +357,9 @@ TEST_F(Grid, AHoleRebuildsItsSquareAsFromNothing) {
         s::destruct_make_hole(twin, x, y + 480, 48, 1);
         const std::vector<double> before = ids(t);
         s::destruct_make_hole(t, x, y, 48, 1);
-        if (step == 1) EXPECT_EQ(ids(t), before) << "the same cut again keeps every fixture";
+        if (step == 1) {
+            EXPECT_EQ(ids(t), before) << "the same cut again keeps every fixture";
+        }
         EXPECT_EQ(triangles(t), triangles(twin));
         EXPECT_EQ(Var(t, v::triangles), Var(twin, v::triangles));
         EXPECT_EQ(fixtures(t), fixtures(twin));

@@ -118,7 +118,9 @@ TEST_F(Fish, WhoItSlaps) {
         EXPECT_EQ(Real(who, v::fishhits), c.slaps ? 1 : 0);
         EXPECT_EQ(Real(who, v::criticalhp), c.hurts ? 60 : 100);
         EXPECT_EQ(Sent(si::__lf_scr_car_damage_4).size(), c.hurts ? 1u : 0u);
-        if (c.slaps) EXPECT_EQ(Real(fish, v::out), 1);
+        if (c.slaps) {
+            EXPECT_EQ(Real(fish, v::out), 1);
+        }
         b::instance_destroy(fish);
         MoveCar(car, 600, kCarY);
     }

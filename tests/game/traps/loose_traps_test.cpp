@@ -132,7 +132,9 @@ TEST_F(LooseTraps, OnACheckpointOrBelowTheRoom) {
         EXPECT_GT(gone, 0);
         EXPECT_EQ(Count(o::obj_explosion), c.blasts);
         EXPECT_EQ(Sent(si::scr_landmine_implode).size(), (size_t)c.blasts);
-        if (c.blasts) EXPECT_EQ(Real(b::instance_find(o::obj_explosion, 0), v::builder), kBuilder);
+        if (c.blasts) {
+            EXPECT_EQ(Real(b::instance_find(o::obj_explosion, 0), v::builder), kBuilder);
+        }
     }
 }
 

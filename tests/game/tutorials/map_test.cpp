@@ -115,7 +115,9 @@ TEST_F(MapTaken, ThePlanesCaptionIsRasterisedOnceAGlyph) {
     EXPECT_LE(total, kGlyphs * kFonts);
     for (size_t f = 0; f < perFrame.size(); ++f) {
         EXPECT_LE(perFrame[f], 2 * kGlyphs) << "frame " << f;
-        if (f >= 24) EXPECT_EQ(perFrame[f], 0) << "frame " << f << ", in the phases' second turn";
+        if (f >= 24) {
+            EXPECT_EQ(perFrame[f], 0) << "frame " << f << ", in the phases' second turn";
+        }
     }
 }
 

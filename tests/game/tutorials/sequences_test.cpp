@@ -79,8 +79,9 @@ TEST_F(Sequences, PressStepsThePauseMenuAndTheEndOfTheRound) {
             } else {
                 // Step 0's lines are drawn too in the frame of the press that passes it.
                 for (const gui_test::DrawCall& c : seen.texts)
-                    if (c.Text(2) != row.steps[0].second)
+                    if (c.Text(2) != row.steps[0].second) {
                         EXPECT_FALSE(c.Arg(0) == row.x && c.Arg(1) == row.y2) << "a second line: " << c.Text(2);
+                    }
             }
         };
         const std::vector<std::string> all = {row.steps[0].first, row.steps[0].second, row.steps[1].first};

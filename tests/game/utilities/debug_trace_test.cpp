@@ -9,8 +9,6 @@ namespace {
 using namespace tsl;
 using DebugTrace = json_test::GameJson;
 
-std::string Str(const Value& v) { return v.Text() ? v.Text() : ""; }
-
 TEST_F(DebugTrace, TheTraceKeepsThirtyLinesNewestFirst) {
     Frame frame("test", nullptr, nullptr);
     s::trace("id", 5, "done");

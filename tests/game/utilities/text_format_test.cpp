@@ -10,8 +10,6 @@ namespace {
 using namespace tsl;
 using Utilities = json_test::GameJson;
 
-std::string Str(const Value& v) { return v.Text() ? v.Text() : ""; }
-
 TEST_F(Utilities, PaddingTimesAndSizes) {
     Frame frame("test", nullptr, nullptr);
     struct Pad {
