@@ -108,3 +108,48 @@ TEST_F(DsTable, FreeAllDestroysEveryKind) {
     Ds_FreeAll();
     for (int kind = 1; kind <= 6; ++kind) EXPECT_FALSE(Ds_Exists(0, kind)) << "kind " << kind;
 }
+
+// A real written over a slot takes the real's kind whatever the slot held before: a bool or an
+// integer left in the slot's kind would read the real's bits as that kind.
+TEST_F(DsTable, ARealStoredOverAnotherKindReadsBackAsThatReal) {
+    const Value real = 2.5;
+    struct Way {
+        const char* name;
+        // Stores v into the structure's one slot; then reads the slot back.
+        void (*store)(const Value& ds, const Value& v);
+        Value (*read)(const Value& ds);
+        const char* create;
+    };
+    const Way ways[] = {
+        {"ds_list_set", [](const Value& l, const Value& v) { Call("ds_list_set", {l, 0, v}); },
+         [](const Value& l) { return Call("ds_list_find_value", {l, 0}); }, "ds_list_create"},
+        {"ds_list_replace", [](const Value& l, const Value& v) {
+             if (Call("ds_list_size", {l}).Real() == 0) Call("ds_list_add", {l, v});
+             else Call("ds_list_replace", {l, 0, v});
+         },
+         [](const Value& l) { return Call("ds_list_find_value", {l, 0}); }, "ds_list_create"},
+        {"ds_grid_set", [](const Value& g, const Value& v) { Call("ds_grid_set", {g, 0, 0, v}); },
+         [](const Value& g) { return Call("ds_grid_get", {g, 0, 0}); }, "ds_grid_create"},
+        {"ds_grid_set_region", [](const Value& g, const Value& v) { Call("ds_grid_set_region", {g, 0, 0, 0, 0, v}); },
+         [](const Value& g) { return Call("ds_grid_get", {g, 0, 0}); }, "ds_grid_create"},
+        {"ds_grid_set_disk", [](const Value& g, const Value& v) { Call("ds_grid_set_disk", {g, 0, 0, 0, v}); },
+         [](const Value& g) { return Call("ds_grid_get", {g, 0, 0}); }, "ds_grid_create"},
+        {"ds_grid_clear", [](const Value& g, const Value& v) { Call("ds_grid_clear", {g, v}); },
+         [](const Value& g) { return Call("ds_grid_get", {g, 0, 0}); }, "ds_grid_create"},
+        {"ds_map_replace", [](const Value& m, const Value& v) { Call("ds_map_replace", {m, "k", v}); },
+         [](const Value& m) { return Call("ds_map_find_value", {m, "k"}); }, "ds_map_create"},
+    };
+    const Value before[] = {Bool(true), Bool(false), Int64(7), Int64(-1), Int32(3)};
+    for (const Way& w : ways) {
+        for (const Value& old : before) {
+            Value ds = std::string(w.create) == "ds_grid_create" ? Call(w.create, {1, 1}) : Call(w.create);
+            w.store(ds, old);
+            ASSERT_TRUE(Same(w.read(ds), old)) << w.name << " did not store " << Describe(old);
+            w.store(ds, real);
+            Value got = w.read(ds);
+            EXPECT_TRUE(Same(got, real)) << w.name << ": 2.5 over " << Describe(old) << " read back as "
+                                         << Describe(got);
+        }
+    }
+    EXPECT_TRUE(reported.empty() && raised.empty());
+}

@@ -24,6 +24,9 @@ inline std::string Describe(const Value& v) {
     case VALUE_REAL: return std::to_string(v.Real());
     case VALUE_STRING: return "\"" + v.Text() + "\"";
     case VALUE_UNDEFINED: return "undefined";
+    case VALUE_BOOL: return v.Real() ? "bool true" : "bool false";
+    case VALUE_INT32: return "int32 " + std::to_string(v.v.v32);
+    case VALUE_INT64: return "int64 " + std::to_string(v.v.v64);
     default: return "kind " + std::to_string(v.v.kind);
     }
 }

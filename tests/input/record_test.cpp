@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "harness/input_file.h"
@@ -24,42 +25,56 @@ long FileSize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
 }
 
-// Three frames of varied input, recorded; the step state of each frame is kept.
-std::vector<std::vector<uint8_t>> Record(const std::string& file, std::vector<std::string> args = {}) {
+using Pointer = std::pair<double, double>;
+Pointer DesktopPointer() { return {Real("display_mouse_get_x"), Real("display_mouse_get_y")}; }
+
+// Three frames of varied input, recorded; the step state of each frame is kept, and where the
+// game saw the desktop pointer in each when `desktop` is given.
+std::vector<std::vector<uint8_t>> Record(const std::string& file, std::vector<std::string> args = {},
+                                         std::vector<Pointer>* desktop = nullptr) {
     std::vector<std::vector<uint8_t>> frames;
     GameHarness h{std::vector<CodeScriptEntry>{}};
     args.insert(args.begin(), {"-record", file});
     EXPECT_TRUE(h.Start(Game({Object("o")}, {At(0, 0, 0)}), args)) << h.Error();
+    auto keep = [&] {
+        frames.push_back(Frame(IO_GetStepInput()));
+        if (desktop) desktop->push_back(DesktopPointer());
+    };
     h.Step(1);
-    frames.push_back(Frame(IO_GetStepInput()));
+    keep();
     h.KeyDown('W');
     h.MouseMove(12, 34);
     h.Type("hi");
     h.Step(1);
-    frames.push_back(Frame(IO_GetStepInput()));
+    keep();
     h.KeyUp('W');
     h.MouseDown(1);
+    h.MouseMove(56, 78);
     h.Wheel(-1);
     h.Step(1);
-    frames.push_back(Frame(IO_GetStepInput()));
+    keep();
     return frames;
 }
 
 TEST(InputRecording, ThreeFramesPlayBackFieldForField) {
     TempDir dir;
     std::string file = dir.File("run.rec");
-    std::vector<std::vector<uint8_t>> recorded = Record(file);
+    std::vector<Pointer> desktop;
+    std::vector<std::vector<uint8_t>> recorded = Record(file, {}, &desktop);
     EXPECT_EQ(FileSize(file), 3 * IO_RECORD_FRAME_SIZE);
     EXPECT_EQ(FileSize(file), 15258);
+    ASSERT_NE(desktop[1], desktop[2]) << "the recorded pointer moved";
 
     GameHarness h{std::vector<CodeScriptEntry>{}};
     ASSERT_TRUE(h.Start(Game({Object("o")}, {At(0, 0, 0)}), {"-playback", file})) << h.Error();
     for (size_t f = 0; f < recorded.size(); ++f) {
         // What the player does meanwhile does not reach a replayed frame.
         h.KeyDown('Z');
-        h.MouseMove(400, 400);
+        h.MouseMove(400 + (int)f, 400);
         h.Step(1);
         EXPECT_EQ(Frame(IO_GetStepInput()), recorded[f]) << "frame " << f;
+        // The desktop pointer too is the recording's, not where the player's is now.
+        EXPECT_EQ(DesktopPointer(), desktop[f]) << "frame " << f;
     }
     EXPECT_EQ(Real("keyboard_check", {'Z'}), 0);
     EXPECT_EQ(std::string(Var(BV_keyboard_string).Text()), "hi");

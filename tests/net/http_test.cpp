@@ -365,6 +365,7 @@ TEST_F(HttpGameTest, AFailedFileDownloadNamesWhy) {
     const std::string head = HttpCutReplyBytes(200, "", 4096);
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n100\r\n" +
                                 std::string(256, 'c') + "\r\n100\r\n" + std::string(100, 'c');
+    const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
     struct Case {
         const char* what;
         std::string path, reply;
@@ -382,6 +383,12 @@ TEST_F(HttpGameTest, AFailedFileDownloadNamesWhy) {
         {"a chunked body reset", "/chunked-reset", chunked, 0, true, "cut short", -1},
         {"stalled", "/stall", stalling, stalling.size() - 140000 + 1, false, "stalled", -1},
         {"too large", "/large", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), 0, false, "too large", -1},
+        // An interim head is no reply: the connection ending after it ends a reply that never began,
+        // and the final reply after it is the one read.
+        {"an interim head, then the end", "/continue-end", kContinue, 0, false, "", -1},
+        {"an interim head, then a reset", "/continue-reset", kContinue, 0, true, "", -1},
+        {"an interim head, then a whole reply", "/continue-whole", kContinue + HttpReplyBytes(200, "LEVEL"), 0, false,
+         "", 0},
         // The redirect is followed, and the reply it leads to never begins.
         {"moved to nowhere", "/moved",
          HttpReplyBytes(302, "", {{"Location", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x"}}), 0, false, "",

@@ -232,12 +232,25 @@ void DrawThenAdd(CInstance* self, CInstance*) {
     GPUState_SetRenderState(RS_DESTBLEND, 2);
 }
 
+// The channels (bit 0 red to bit 3 alpha) the draw after the instance's may write.
+uint32_t g_WriteMask = 15;
+// The target cleared to black of alpha 0, the instance's own sprite over it in every channel (the
+// mask stays on from the frame before), then the write mask for what the room draws after it.
+void ClearDrawThenMask(CInstance* self, CInstance*) {
+    GPUState_SetRenderState(RS_COLORWRITEENABLE, 15);
+    GR_D3D_ClearTargets(0x00000000, 1.0f, 0, 1);
+    if (CSprite* s = Sprite_Get(self->sprite_index)) s->DrawInstance(self);
+    GPUState_SetRenderState(RS_COLORWRITEENABLE, g_WriteMask);
+}
+
 struct FillCase {
     const char* name;
     uint32_t colour;       // the colour layer's, alpha in the top byte
     bool add;              // the instance below it leaves additive blending on
     bool twoViews;         // two ports side by side, the instance above the colour in the left one
     bool cleared;          // the fill is a clear of the whole application surface
+    uint32_t mask = 15;    // the channels the fill may write; under a mask the target was cleared
+                           // to alpha 0 before the instance drew
     uint32_t Expected(int x, int y) const;
 };
 
@@ -246,6 +259,13 @@ uint32_t FillCase::Expected(int x, int y) const {
     const bool box = x >= 10 && x < 30 && y >= 10 && y < 30;
     if (twoViews) return box ? RED : colour;
     if (add) return box ? 0xFF00FFFF : colour;
+    if (mask != 15) {
+        // An opaque colour in the channels written; the rest as the instance left them.
+        const uint32_t under = box ? RED : 0x00000000;
+        uint32_t c = 0;
+        for (int i = 0; i < 4; ++i) c |= (((mask >> i) & 1) ? colour : under) & (0xFFu << (8 * i));
+        return c;
+    }
     const uint32_t a = colour >> 24, under = box ? RED : 0xFF000000;
     uint32_t c = 0xFF000000;
     for (int i = 0; i < 3; ++i) {
@@ -258,22 +278,27 @@ uint32_t FillCase::Expected(int x, int y) const {
 
 // A background layer without a sprite fills the whole target with its colour; an opaque one
 // under the plain drawing state is a clear, which must leave the picture as the fill draws it:
-// not where it is translucent, where the blending adds, or where a port is only part of the
-// target. The pictures on the OpenGL device; on the recording device, whether the fill was the
-// clear.
+// not where it is translucent, where the blending adds, where a port is only part of the target,
+// or where a write mask keeps channels (alpha among them) as they were. The pictures on the
+// OpenGL device; on the recording device, whether the fill was the clear.
 TEST(RoomDrawRender, AColourLayerLeavesThePictureItsFillDraws) {
     const FillCase cases[] = {
         {"opaque", GREEN, false, false, true},
         {"translucent", 0x8000FF00, false, false, false},
         {"opaque under additive blending", GREEN, true, false, false},
         {"opaque through two ports", GREEN, false, true, false},
+        {"opaque, alpha masked", GREEN, false, false, false, 7},
+        {"opaque, red masked", GREEN, false, false, false, 14},
     };
     for (bool window : {false, true}) {
         if (window && !GlContextAvailable()) break;
         for (const FillCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (window ? ", OpenGL" : ", recording device"));
-            GameHarness h(c.add ? std::vector<CodeScriptEntry>{{"tsl_Object_o_Draw_0", nullptr, DrawThenAdd}}
-                                : std::vector<CodeScriptEntry>{});
+            g_WriteMask = c.mask;
+            std::vector<CodeScriptEntry> scripts;
+            if (c.add) scripts = {{"tsl_Object_o_Draw_0", nullptr, DrawThenAdd}};
+            if (c.mask != 15) scripts = {{"tsl_Object_o_Draw_0", nullptr, ClearDrawThenMask}};
+            GameHarness h(scripts);
             datafile::GameDesc game = OneObjectGame(200, 100);
             game.sprites = {SolidSprite("box", 20, 20, RED)};
             game.objects[0].sprite = 0;
@@ -319,7 +344,8 @@ TEST(RoomDrawRender, AColourLayerLeavesThePictureItsFillDraws) {
                     for (int x = 0; x < 200; ++x) {
                         const uint32_t got = pixels[(size_t)y * 200 + (size_t)x], expected = c.Expected(x, y);
                         bool same = true;
-                        for (int i = 0; i < 3; ++i) {
+                        // Alpha is the target's own where a mask keeps it: it is checked there.
+                        for (int i = 0; i < (c.mask != 15 ? 4 : 3); ++i) {
                             const int d = (int)((got >> (8 * i)) & 0xFF) - (int)((expected >> (8 * i)) & 0xFF);
                             same = same && d >= -1 && d <= 1;
                         }

@@ -1,8 +1,12 @@
 // What the player puts into the editor's level stays in it while he edits: every part of every
 // category the build menu offers, put down alone in the empty small room and left 15 seconds, is
-// still in the level and in the level file a save writes, and the loose props and traps stand
-// where they were put (the point the saves keep). In a test drive they fall, and the rules of play
-// that take them out of the room act; the level the drive ends on has them back.
+// still in the level and in the level file a save writes, and stands where it was put (the point
+// the saves keep), turned as it was put, in every frame; the movers move about that point, and a
+// standing fire sinks onto what holds it, the room's bottom at the lowest. A loose trap put just
+// above a checkpoint part stays too. In a test drive they fall, and the rules of play that take
+// them out of the room act; the level the drive ends on has them back.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "editor_room.h"
@@ -21,7 +25,8 @@ protected:
     static void Clear() {
         for (ObjectId family : {o::obj_static_parent, o::obj_dynamic_parent, o::obj_special_parent,
                                 o::obj_checkpoint_parent, o::obj_indestructible_parent, o::obj_particle_parent,
-                                o::obj_destruct_parent, o::obj_startfunnel, o::obj_snowman_head})
+                                o::obj_destruct_parent, o::obj_startfunnel, o::obj_snowman_head, o::obj_explosion,
+                                o::obj_dynamic_debris_parent})
             TSL_WITH(family) { b::instance_destroy(); }
     }
     // The props and traps that are loose bodies of their own.
@@ -30,6 +35,25 @@ protected:
                               o::obj_football, o::obj_diamond, o::obj_landmine, o::obj_snowman})
             if (object == kind.index) return true;
         return false;
+    }
+    // How a part put down alone in the empty room keeps its place while the level is edited.
+    enum class Keeps {
+        kPlace,     // its point and its angle
+        kReach,     // it moves of itself, about its point
+        kSupport,   // it sinks onto what holds it: the room's bottom here
+    };
+    static Keeps HowItKeeps(const std::string& name) {
+        for (const char* mover : {"obj_plane", "obj_raincloud", "obj_thundercloud", "obj_rotator", "obj_cross",
+                                  "obj_hammer", "obj_grinder", "obj_ufo", "obj_tree"})
+            if (name == mover) return Keeps::kReach;
+        return name == "obj_stay_fire" ? Keeps::kSupport : Keeps::kPlace;
+    }
+    struct Spot {
+        double x, y, angle;
+    };
+    static Spot PlaceOf(const Value& id) {
+        auto p = at(id);
+        return {Value(p[v::x]).Real(), Value(p[v::y]).Real(), Value(p[v::image_angle]).Real()};
     }
     std::string SavedLevel() {
         TSL_WITH(editor) { s::scr_save_custom_level("kept", true); }
@@ -58,12 +82,42 @@ TEST_F(PlacedParts, EveryPartStaysInTheLevelWhileEditing) {
             ASSERT_TRUE(Exists(made)) << "placed";
             ASSERT_EQ(at(made)[v::cat], Value(cat));
             std::string name = Value(b::object_get_name(at(made)[v::object_index])).Text();
-            game.Step(15 * 30);
+            const Spot put = PlaceOf(made);
+            const Keeps keeps = HowItKeeps(name);
+            const double bottom = Value(global[g::room_height]).Real();
+            // The farthest the part went from its point and its angle in any frame.
+            double away = 0, turned = 0, lowest = put.y;
+            for (int step = 0; step < 15 * 30 && Exists(made); ++step) {
+                game.Step(1);
+                if (!Exists(made)) break;
+                const Spot now = PlaceOf(made);
+                away = std::max(away, keeps == Keeps::kSupport ? std::fabs(now.x - put.x)
+                                                               : std::hypot(now.x - put.x, now.y - put.y));
+                turned = std::max(turned, std::fabs(now.angle - put.angle));
+                lowest = std::max(lowest, now.y);
+            }
             EXPECT_TRUE(Exists(made)) << name << " is still in the level";
-            // The loose parts stand where they were put, which is where the saves keep them.
-            if (Exists(made) && Loose(at(made)[v::object_index])) {
-                EXPECT_NEAR(Value(at(made)[v::x]).Real(), Value(at(made)[v::xstart]).Real(), 2) << name;
-                EXPECT_NEAR(Value(at(made)[v::y]).Real(), Value(at(made)[v::ystart]).Real(), 2) << name;
+            if (Exists(made)) {
+                switch (keeps) {
+                case Keeps::kPlace:
+                    EXPECT_LE(away, 2) << name << " left the point it was put at";
+                    EXPECT_LE(turned, 1) << name << " turned";
+                    break;
+                case Keeps::kReach:
+                    EXPECT_LE(away, 400) << name << " went off from its point";
+                    break;
+                case Keeps::kSupport:
+                    EXPECT_LE(away, 0) << name << " moved sideways";
+                    EXPECT_LE(lowest, bottom) << name << " sank below the room";
+                    EXPECT_GT(PlaceOf(made).y, bottom - 8) << name << " rests on the room's bottom";
+                    EXPECT_LE(turned, 0) << name << " turned";
+                    break;
+                }
+                // The loose parts stand at the point the saves keep.
+                if (Loose(at(made)[v::object_index])) {
+                    EXPECT_NEAR(Value(at(made)[v::x]).Real(), Value(at(made)[v::xstart]).Real(), 2) << name;
+                    EXPECT_NEAR(Value(at(made)[v::y]).Real(), Value(at(made)[v::ystart]).Real(), 2) << name;
+                }
             }
             // The start platform makes its own funnel: a level file holds none.
             if (Exists(made) && name != "obj_startfunnel") {
@@ -74,6 +128,58 @@ TEST_F(PlacedParts, EveryPartStaysInTheLevelWhileEditing) {
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// A loose trap put down just above a checkpoint part (the start platform, or a checkpoint) is the
+// level's while the editor edits it: there, not "come down on a checkpoint part", it stays where it
+// was put, turned as it was put, and in the file a save writes.
+TEST_F(PlacedParts, ALooseTrapJustAboveACheckpointPartStaysWhereItWasPut) {
+    struct Case {
+        const char* what;
+        int cat, part;
+        ObjectId checkpoint;
+        int checkpointPart;
+    } const cases[] = {
+        {"a caltrop over the start platform", 3, 1, o::obj_platform_startpos, 0},
+        {"a landmine over the start platform", 3, 11, o::obj_platform_startpos, 0},
+        {"a caltrop over the first checkpoint", 3, 1, o::obj_checkpoint_1, 2},
+        {"a landmine over the first checkpoint", 3, 11, o::obj_checkpoint_1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        // The placer's point is (984, 480), the trap's box 24 about it; the part's top, 48 above its
+        // centre, 12 under that box.
+        Place(c.checkpoint, 984, 564, 7, c.checkpointPart);
+        game.Step(4);
+        Hold(c.cat, c.part);
+        game.Step(1);
+        Click();
+        Value made = Ed(v::placepart);
+        ASSERT_TRUE(Exists(made)) << "placed";
+        ASSERT_EQ(at(made)[v::cat], Value(c.cat));
+        Value under = -4;
+        TSL_WITH(made) {
+            under = b::instance_place(target::self[v::x], target::self[v::y] + 24, o::obj_checkpoint_parent);
+        }
+        ASSERT_NE(under, Value(-4)) << "the checkpoint part lies just under the trap";
+        const Spot put = PlaceOf(made);
+        const std::string name = Value(b::object_get_name(at(made)[v::object_index])).Text();
+        int held = 0;
+        for (; held < 10 * 30; ++held) {
+            game.Step(1);
+            if (!Exists(made)) break;
+            const Spot now = PlaceOf(made);
+            if (std::fabs(now.x - put.x) > 2 || std::fabs(now.y - put.y) > 2 || std::fabs(now.angle - put.angle) > 1) {
+                ADD_FAILURE() << name << " at (" << now.x << ", " << now.y << ") turned " << now.angle << " after "
+                              << held + 1 << " frames";
+                break;
+            }
+        }
+        EXPECT_TRUE(Exists(made)) << name << " gone after " << held + 1 << " frames";
+        if (Exists(made)) EXPECT_NE(SavedLevel().find("\"" + name + "\""), std::string::npos) << name << " is saved";
+        at(editor)[v::placepart] = -4;
+    }
 }
 
 // The loose parts' own rules are the race's: in a test drive a caltrop, a mine, a football and a

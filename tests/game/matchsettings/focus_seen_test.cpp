@@ -194,6 +194,17 @@ TEST_F(FocusSeen, TheCrateHoverIsSeenUnderThePointer) {
     EXPECT_GE(TintSeen(NextFrame(), {GuiWidth() - 60, 60}), kSeen) << "the hovered help button's tint";
 }
 
+// The shop screen's walk: one of the catalogue's first part added to a shelf, the shelf's slot it
+// went to, the catalogue again and the next category's parts.
+const Move kShopMoves[] = {
+    {"the catalogue's first part, as the screen opens", 0, 0, 100},
+    {"Return adds one to the first shelf", 13, 0, 100},
+    {"Left to the slot it went to", 37, 0, -340},
+    {"Right back to the part", 39, 0, 100},
+    {"Right to the next part", 39, 0, 172},
+    {"Down to the next category's parts", 40, 1, 172},
+};
+
 // The shop screen: the catalogue's first part focused as it opens, one added to a shelf, the
 // shelf's slot reached and the catalogue again, each focus seen over its icon, by the keys and
 // under the pointer.
@@ -204,15 +215,7 @@ TEST_F(FocusSeen, TheShopFocusAndHoverAreSeenOverTheirIcons) {
         Frame frame("test", nullptr, nullptr);
         global[g::part_locked][0][0] = 0;
     }
-    const Move moves[] = {
-        {"the catalogue's first part, as the screen opens", 0, 0, 100},
-        {"Return adds one to the first shelf", 13, 0, 100},
-        {"Left to the slot it went to", 37, 0, -340},
-        {"Right back to the part", 39, 0, 100},
-        {"Right to the next part", 39, 0, 172},
-        {"Down to the next category's parts", 40, 1, 172},
-    };
-    for (const Move& m : moves) {
+    for (const Move& m : kShopMoves) {
         SCOPED_TRACE(m.what);
         if (m.key) Press(m.key);
         ExpectFocusSeenOn(m.row, m.offset);
@@ -224,6 +227,21 @@ TEST_F(FocusSeen, TheShopFocusAndHoverAreSeenOverTheirIcons) {
         std::vector<DrawnBox> sprites = NextFrame();
         EXPECT_TRUE(FocusFrameAt(sprites, tile)) << "the hover frame is drawn on the tile";
         EXPECT_GE(FrameSeen(sprites, tile), kSeen) << "the hover frame is seen over the icon";
+    }
+}
+
+// The same walk of the shop by the menus' pad: its d-pad and A, the pointer never moved.
+TEST_F(FocusSeen, TheShopFocusIsSeenOverEachIconAfterEachPadButton) {
+    Open("shop", true);
+    if (IsSkipped() || HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::part_locked][0][0] = 0;
+    }
+    for (const Move& m : kShopMoves) {
+        SCOPED_TRACE(m.what);
+        if (m.key) PadTap(pad_, PadButtonFor(m.key));
+        ExpectFocusSeenOn(m.row, m.offset);
     }
 }
 

@@ -272,6 +272,51 @@ TEST_F(HttpGetCb, ARedirectWithoutAUsableTargetIsMalformed) {
     EXPECT_EQ(service.Requests().size(), (size_t)n) << "no follow-up was started";
 }
 
+// A stalled download says whether any of its body had come, judged by the bytes the runtime's
+// progress reports counted before the stall: no report, or reports that counted no bytes, is
+// "nothing came"; a single byte counted is a stall of a body begun, and a download that ends
+// otherwise never says so.
+TEST_F(HttpGetCb, AStallSaysNothingCameUnlessBodyBytesWereCounted) {
+    service.Reply("GET", "/held", HttpReplyBytes(200, "held"));
+    service.Hold("/held");
+    struct Case {
+        const char* what;
+        std::vector<double> progress;   // sizeDownloaded of each report before the end
+        const char* failure;
+        Value error;
+    };
+    const Case cases[] = {
+        {"a stall with no report", {}, "stalled", "HTTP 200 stalled, nothing came"},
+        {"a stall after a report of no bytes", {0}, "stalled", "HTTP 200 stalled, nothing came"},
+        {"a stall after reports of no bytes, twice", {0, 0}, "stalled", "HTTP 200 stalled, nothing came"},
+        {"a stall after 100 bytes", {0, 100}, "stalled", "HTTP 200 stalled"},
+        {"a stall after one byte", {1}, "stalled", "HTTP 200 stalled"},
+        {"cut short with no bytes", {0}, "cut short", "HTTP 200 cut short"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Calls().clear();
+        Get(service.Url("/held"), "dl/held.bin", {++n});
+        const Value id = Element(YoungestRecord(k::ev_async), 0);
+        for (double bytes : c.progress) {
+            Deliver(k::ev_async, Map({{"id", id}, {"status", 1}, {"url", service.Url("/held").c_str()},
+                                      {"contentLength", 4096}, {"sizeDownloaded", bytes}}));
+            EXPECT_TRUE(Calls().empty()) << "a progress report calls nothing back";
+        }
+        Deliver(k::ev_async, Map({{"id", id}, {"status", -1}, {"http_status", 200},
+                                  {"url", service.Url("/held").c_str()}, {"result", "dl/held.bin"},
+                                  {"failure", c.failure}}));
+        ASSERT_EQ(Calls().size(), 1u);
+        const std::vector<Value>& got = Calls()[0].args;
+        ASSERT_EQ(got.size(), 3u);
+        EXPECT_EQ(got[0], c.error) << "told " << (got[0].IsString() ? got[0].Text() : "no error");
+        EXPECT_TRUE(is_undefined(got[1]));
+        EXPECT_EQ(got[2], Value(n));
+        EXPECT_EQ(Filed(k::ev_async), 0);
+    }
+}
+
 TEST_F(HttpGetCb, TheHandlerAnswersOnlyItsOwnRequest) {
     Frame frame("test", nullptr, nullptr);
     Value record = Value::Array(41, "d", 0);

@@ -352,18 +352,22 @@ TEST_F(LevelResult, PreviousTimeRow) {
 // The difference is that of the two times as the row shows them, each cut to the hundredth as the
 // clock's times are: 0:04.83 to 0:05.00 is "0:00.17 slower" (the doubles' own difference is
 // 0.16999...), 0:12.28 to 0:10.17 "0:02.11 faster", 0:09.99 to 0:35.75 "0:25.76 slower"; two times
-// shown alike, 0:07.41 and 0:07.41, differ by nothing.
+// shown alike, 0:07.41 and 0:07.41, differ by nothing and read in white, whichever run was the
+// faster by its thousandths. Faster reads in the shop colour, slower in the second colour.
 TEST_F(LevelResult, TheDifferenceIsThatOfTheShownTimes) {
+    enum Tint { kShop, kSecond, kPlain };
     struct Case {
         double prev, time;
         const char* shown;
-    } cases[] = {{4.83, 5.0, "0:00.17 slower"},
-                 {5.0, 4.83, "0:00.17 faster"},
-                 {12.288, 10.179, "0:02.11 faster"},
-                 {9.991, 35.758, "0:25.76 slower"},
-                 {1.0, 1.29, "0:00.29 slower"},
-                 {7.414, 7.411, "0:00.00"},
-                 {61.5, 59.49, "0:02.01 faster"}};
+        Tint tint;
+    } cases[] = {{4.83, 5.0, "0:00.17 slower", kSecond},
+                 {5.0, 4.83, "0:00.17 faster", kShop},
+                 {12.288, 10.179, "0:02.11 faster", kShop},
+                 {9.991, 35.758, "0:25.76 slower", kSecond},
+                 {1.0, 1.29, "0:00.29 slower", kSecond},
+                 {7.414, 7.411, "0:00.00", kPlain},
+                 {7.411, 7.414, "0:00.00", kPlain},
+                 {61.5, 59.49, "0:02.01 faster", kShop}};
     for (const Case& c : cases) {
         global[g::sp_leveltime][0] = c.prev;
         Value screen = Finish(c.time, 0, c.time < c.prev);
@@ -371,7 +375,12 @@ TEST_F(LevelResult, TheDifferenceIsThatOfTheShownTimes) {
         for (int k = 0; k < 4 * 30 && !Value(at(screen)[v::showsum]); ++k) StepScreen(1);
         spy->Clear();
         StepScreen(1);
-        EXPECT_NE(Drawn(c.shown), nullptr) << c.shown;
+        const DrawCall* d = Drawn(c.shown);
+        ASSERT_NE(d, nullptr) << c.shown;
+        const double expected = c.tint == kShop     ? Real(global[g::shopcol])
+                                : c.tint == kSecond ? Real(Value(global[g::colour])[2])
+                                                    : kWhite;
+        EXPECT_EQ(d->colour, (uint32_t)expected) << c.prev << " then " << c.time << ": " << c.shown;
         b::instance_destroy(screen);
         TSL_WITH(o::obj_menu) { b::instance_destroy(); }
     }
