@@ -29,7 +29,7 @@ protected:
     void UsePad(bool on) {
         if (pad < 0) {
             pad = game.AttachController();
-            if (pad < 0) return;
+            if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
             game.Step(5);
         }
         Frame frame("test", nullptr, nullptr);
@@ -79,7 +79,7 @@ TEST_F(PauseClose, AtTheStartPromptTheClosingReleaseStartsNoRace) {
         WalkIn(kBuildLevel, kSeed);
         if (IsSkipped() || HasFatalFailure()) return;
         UsePad(c.pad);
-        if (c.pad && pad < 0) continue;
+        if (HasFatalFailure()) return;
         ASSERT_EQ(Value(Global(g::racestart)[0]), Value(1)) << "player 1 ready?";
         PauseAndClose(c);
         if (HasFatalFailure()) return;
@@ -105,7 +105,7 @@ TEST_F(PauseClose, InTheRaceTheClosingPressLeavesTheCar) {
         WalkIn(kBuildLevel, kSeed);
         if (IsSkipped() || HasFatalFailure()) return;
         UsePad(c.pad);
-        if (c.pad && pad < 0) continue;
+        if (HasFatalFailure()) return;
         if (c.pad) {
             game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
             game.Step(1);
@@ -155,7 +155,7 @@ TEST_F(PauseClose, InTheBuildRoundTheClosingPressLeavesThePartInHand) {
     for (const Close& c : kCloses) {
         SCOPED_TRACE(c.what);
         UsePad(c.pad);
-        if (c.pad && pad < 0) continue;
+        if (HasFatalFailure()) return;
         const int size = InventorySize();
         const int parts = Count(o::obj_static_parent);
         const Value rot = game.Get(placer, v::rot), flip = game.Get(placer, v::flip);

@@ -75,7 +75,7 @@ TEST_F(SpentControls, ASpentControlReadsUpUntilLetGoAndPressedAgain) {
         SCOPED_TRACE(c.what);
         if (c.action == kFlip) {
             pad = game.AttachController();
-            if (pad < 0) continue;
+            if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
             // The controller takes the new pad in and sets the master pad again first.
             game.Step(5);
             Frame frame("test", nullptr, nullptr);

@@ -47,7 +47,7 @@ protected:
             at(id)[v::part] = p.part;
         }
     }
-    // The pad as the master pad, or -1 where there is no pad subsystem.
+    // The pad as the master pad, or -1 where none could be attached.
     int Pad() {
         pad = game.AttachController();
         if (pad < 0) return -1;
@@ -139,7 +139,7 @@ TEST_F(PageClose, TheClosingPressLeavesEveryPartAndExitWritesThem) {
     for (bool byPad : {true, false}) {
         SCOPED_TRACE(byPad ? "by the pad" : "by the keys");
         usePad = byPad;
-        if (byPad && Pad() < 0) continue;
+        if (byPad && Pad() < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
         for (bool saved : {false, true}) {
             for (bool byContinue : {false, true}) {
                 SCOPED_TRACE(std::string(saved ? "after a save" : "after opening") +
@@ -190,7 +190,7 @@ TEST_F(PageClose, ExitEditorWritesThePartsAfterThePageWasClosedOverThem) {
         SCOPED_TRACE(byPad ? "by the pad" : "by the keys");
         if (byPad) {
             usePad = true;
-            if (Pad() < 0) continue;
+            if (Pad() < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
         }
         usePad = byPad;
         pointer.At(kFinishX, kFinishY);
