@@ -1026,5 +1026,71 @@ TEST(TheMatch, HotSeatTwoRoundsWithAVoteAndTheSummary) {
     EXPECT_NE(first.drops, other.drops);
 }
 
+// Hot seat on the "quick" rules, two players on the keyboard: the last builder of round 0 holds E
+// (the place key, which is also a race turn's start key) with Shift ("done building") through the
+// end of the turn. At the next race turn's "player 1 ready?" the held E is the build turn's: let go,
+// it starts no race; pressed anew and let go, it starts the race turn.
+TEST_F(MatchWalk, AStartKeyHeldFromTheBuildTurnStartsNoRaceTurnUntilPressedAnew) {
+    constexpr int kShift = 16, kKeyE = 69;
+    game.Seed(11);
+    ChooseQuickRules();
+    if (HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::playercount] = 2;
+        global[g::gamemode] = "hotseat";
+        s::scr_start_game_mp();
+    }
+    StepToRoom(kFirstCourse);
+    ASSERT_EQ(game.Global(g::room), Value(kFirstCourse));
+    game.Step(2);
+    game.KeyTap(kSpace);
+    auto control = [&](VarId var) { return game.Get(o::obj_control, var); };
+    auto waiting = [&](int pl) { return Value(game.Global(g::racestart)[pl]) == Value(1); };
+    bool holding = false, built = false;
+    int pl = -1;
+    for (int frame = 0; frame < 20000; ++frame) {
+        pl = Value(control(v::ffa_pl)).Int();
+        const bool build = control(v::build) == Value(1), race = control(v::race) == Value(1);
+        if (race && waiting(pl) && holding) break;
+        if (build) {
+            built = true;
+            if (game.Global(g::pause) == Value(1)) {
+                // The builder's prompt: the keys of the turn before let go, the start held a frame.
+                if (holding) {
+                    game.KeyUp(kKeyE);
+                    game.KeyUp(kShift);
+                    holding = false;
+                }
+                game.KeyDown(kEnter);
+                game.Step(1);
+                game.KeyUp(kEnter);
+                continue;
+            }
+            if (!holding) {
+                game.KeyDown(kKeyE);
+                game.KeyDown(kShift);
+                holding = true;
+            }
+        } else if (race && waiting(pl) && !built) {
+            game.KeyTap(kEnter);
+        }
+        game.Step(1);
+    }
+    ASSERT_TRUE(built && holding) << "a race turn after the build turns, E and Shift held on";
+    ASSERT_TRUE(waiting(pl)) << "player " << pl + 1 << " ready?";
+    game.Step(10);
+    EXPECT_TRUE(waiting(pl)) << "E held on";
+    game.KeyUp(kKeyE);
+    game.KeyUp(kShift);
+    game.Step(10);
+    EXPECT_TRUE(waiting(pl)) << "E let go starts nothing";
+    EXPECT_EQ(game.Global(g::timing), Value(0)) << "no race clock";
+    game.KeyTap(kKeyE);
+    game.Step(3);
+    EXPECT_FALSE(waiting(pl)) << "E pressed anew starts the race turn";
+    EXPECT_EQ(game.Global(g::timing), Value(1));
+}
+
 }  // namespace
 }  // namespace title_menu_test
