@@ -177,6 +177,35 @@ TEST_F(PauseClose, InTheBuildRoundTheClosingPressLeavesThePartInHand) {
     EXPECT_FALSE(game.Get(placer, v::rot) == rot) << "the rotate key, pressed anew";
 }
 
+// Escape held on past the page it closes, with the repeats of a held key: the page stays closed and
+// the race runs on; let go and pressed again, Escape opens the page.
+TEST_F(PauseClose, EscapeHeldWithItsRepeatsLeavesThePageClosed) {
+    WalkIn(kBuildLevel, kSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    Tap(kEnter);
+    ASSERT_TRUE(StepUntil([&] { return Global(g::timing) == Value(1); }, 10)) << "the race runs";
+    game.Step(10);
+    Tap(kEscape);
+    game.Step(6);
+    ASSERT_TRUE(PageUp()) << "the pause page";
+    game.KeyDown(kEscape);
+    ASSERT_TRUE(StepUntil([&] { return !PageUp(); }, 3)) << "the page closes";
+    for (int frame = 0; frame < kHeldOn; ++frame) {
+        // A held key repeats after a delay, about once a frame.
+        if (frame > 15) game.KeyDown(kEscape, true);
+        game.Step(1);
+        ASSERT_FALSE(PageUp()) << "Escape held on, frame " << frame;
+        ASSERT_EQ(Global(g::pause), Value(0)) << "the race runs on, frame " << frame;
+    }
+    game.KeyUp(kEscape);
+    game.Step(3);
+    EXPECT_FALSE(PageUp()) << "let go";
+    EXPECT_EQ(Global(g::pause), Value(0));
+    Tap(kEscape);
+    game.Step(6);
+    EXPECT_TRUE(PageUp()) << "pressed again, Escape opens the page";
+}
+
 // Level 10's first race driven and given up with Shift, the race's try-again hold, and Shift held
 // on: the build round the game opens runs on under it (Shift is the helicopter's "done building"
 // too); let go and held again, it ends the round.
