@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -429,7 +430,19 @@ void GameHarness::AnswerDialog(bool confirm, const std::string& text, const std:
     Platform_InjectDialogAnswer(confirm, text.c_str(), password.c_str());
 }
 
+// With SCRIVLET_TEST_NO_PADS set no pad attaches, as on a machine whose pad device is withheld: a
+// pad case then shows whether it fails or passes without its pad. Each refusal says so in the
+// test's output, so that a pad case that passes all the same is found.
+static bool PadsWithheld() {
+    const char* withheld = getenv("SCRIVLET_TEST_NO_PADS");
+    if (!withheld || !*withheld || std::string(withheld) == "0") return false;
+    printf("[pads withheld] no pad attached\n");
+    fflush(stdout);
+    return true;
+}
+
 int GameHarness::AttachController(const char* name) {
+    if (PadsWithheld()) return -1;
     InjectPadDesc d;
     d.kind = INJECT_PAD_CONTROLLER;
     d.name = name;
@@ -437,6 +450,7 @@ int GameHarness::AttachController(const char* name) {
 }
 
 int GameHarness::AttachJoystick(uint16_t vendor, uint16_t product, const char* name, int axes, int buttons, int hats) {
+    if (PadsWithheld()) return -1;
     InjectPadDesc d;
     d.kind = INJECT_PAD_JOYSTICK;
     d.vendor = vendor;

@@ -135,7 +135,8 @@ public:
     // The answer the next dialog takes: confirm is OK, Yes or Abort.
     void AnswerDialog(bool confirm, const std::string& text = "", const std::string& password = "");
     // Pads: a game controller (buttons and axes in SDL's controller order) or a joystick; -1 when
-    // the pad subsystem is not up. They are seen at the next frame.
+    // the pad subsystem is not up or SCRIVLET_TEST_NO_PADS withholds them. They are seen at the
+    // next frame.
     int AttachController(const char* name = "Test Controller");
     int AttachJoystick(uint16_t vendor, uint16_t product, const char* name, int axes, int buttons, int hats);
     void PadButton(int pad, int button, bool down);

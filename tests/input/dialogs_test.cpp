@@ -287,17 +287,15 @@ TEST(WindowDialogs, AMessageBoxClosesByReturnSpaceEscapeAPadOrItsOkAndStandsCent
     ASSERT_TRUE(h.Start(game)) << h.Error();
     h.Step(1);
     int pad = h.AttachController();
+    ASSERT_GE(pad, 0) << "no pad could be attached (SDL's virtual pads)";
     h.Step(2);
     // Only a pad the game reads can answer the box; one the window system does not deliver here
     // would leave the box up for good.
-    if (pad >= 0) {
-        h.PadButton(pad, 0, true);
-        h.Step(1);
-        const bool read = Real("gamepad_button_check", {0, 32769}) == 1;
-        h.PadButton(pad, 0, false);
-        h.Step(1);
-        if (!read) pad = -1;
-    }
+    h.PadButton(pad, 0, true);
+    h.Step(1);
+    ASSERT_EQ(Real("gamepad_button_check", {0, 32769}), 1) << "the game reads the pad";
+    h.PadButton(pad, 0, false);
+    h.Step(1);
     const float w = (float)Display_GetBackBufferWidth(), ht = (float)Display_GetBackBufferHeight();
     DialogEntry box;
     box.message = true;
@@ -321,24 +319,17 @@ TEST(WindowDialogs, AMessageBoxClosesByReturnSpaceEscapeAPadOrItsOkAndStandsCent
              h.MouseDown(1);
              h.MouseUp(1);
          }},
-        {"the pad's confirm button", [&] {
-             if (pad < 0) {
-                 h.KeyTap(13);
-                 return;
-             }
-             h.PadButton(pad, 0, true);   // A
-         }},
+        {"the pad's confirm button", [&] { h.PadButton(pad, 0, true); }},   // A
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.answer();
         // Modal: the answer queued above arrives inside the box's own loop, which it ends.
         Call("show_message", {"Couldn't get the mods: HTTP 0"});
-        if (pad >= 0) h.PadButton(pad, 0, false);
+        h.PadButton(pad, 0, false);
         h.Step(2);
         EXPECT_STREQ(Var(BV_keyboard_string).Text(), "") << "the game saw no key the box took";
     }
-    if (pad < 0) GTEST_LOG_(INFO) << "no pad the game reads here: the pad's case was answered by Return";
     const DialogRect panel = DialogEntry_Panel(box, w, ht);
     EXPECT_FLOAT_EQ(panel.x + panel.w / 2, w / 2);
     EXPECT_FLOAT_EQ(panel.y + panel.h / 2, ht / 2);

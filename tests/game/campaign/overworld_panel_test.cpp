@@ -212,23 +212,22 @@ TEST_F(OverworldPanel, PlayerOneTakesTheAcceptingDevice) {
     Close(1);
 
     const int pad = game.AttachController();
-    if (pad >= 0) {
-        game.Step(2);
-        {
-            Frame frame("test", nullptr, nullptr);
-            global[g::masterpad] = 0;
-            global[g::mouseactive] = 0;
-        }
-        game.Step(8);
-        ASSERT_EQ(S(1, v::gpselected), Value(1));
-        game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
-        game.Step(1);
-        game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, false);
-        EXPECT_EQ(S(1, v::buildchoice), Value(3));
-        EXPECT_EQ(Value(Global(g::playerpad)[0]), Value(0)) << "the master pad";
-        Close(1);
-        game.Step(8);
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
+    game.Step(2);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = 0;
+        global[g::mouseactive] = 0;
     }
+    game.Step(8);
+    ASSERT_EQ(S(1, v::gpselected), Value(1));
+    game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
+    game.Step(1);
+    game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(S(1, v::buildchoice), Value(3));
+    EXPECT_EQ(Value(Global(g::playerpad)[0]), Value(0)) << "the master pad";
+    Close(1);
+    game.Step(8);
 
     {
         Frame frame("test", nullptr, nullptr);
@@ -297,7 +296,7 @@ TEST_F(OverworldPanel, TheChoiceOptionsAndTheClickRearm) {
                                                "audio_play_sound"}));
 
     const int pad = game.AttachController();
-    if (pad < 0) return;
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(2);
     {
         Frame frame("test", nullptr, nullptr);

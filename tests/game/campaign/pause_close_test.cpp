@@ -29,7 +29,7 @@ protected:
     void UsePad(bool on) {
         if (pad < 0) {
             pad = game.AttachController();
-            if (pad < 0) return;
+            if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
             game.Step(5);
         }
         Frame frame("test", nullptr, nullptr);
@@ -80,7 +80,7 @@ TEST_F(PauseClose, AtTheStartPromptTheClosingReleaseStartsNoRace) {
         WalkIn(kBuildLevel, kSeed);
         if (IsSkipped() || HasFatalFailure()) return;
         UsePad(c.pad);
-        if (c.pad && pad < 0) continue;
+        if (HasFatalFailure()) return;
         ASSERT_EQ(Value(Global(g::racestart)[0]), Value(1)) << "player 1 ready?";
         PauseAndClose(c);
         if (HasFatalFailure()) return;
@@ -106,7 +106,7 @@ TEST_F(PauseClose, InTheRaceTheClosingPressLeavesTheCar) {
         WalkIn(kBuildLevel, kSeed);
         if (IsSkipped() || HasFatalFailure()) return;
         UsePad(c.pad);
-        if (c.pad && pad < 0) continue;
+        if (HasFatalFailure()) return;
         if (c.pad) {
             game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
             game.Step(1);
@@ -156,7 +156,7 @@ TEST_F(PauseClose, InTheBuildRoundTheClosingPressLeavesThePartInHand) {
     for (const Close& c : kCloses) {
         SCOPED_TRACE(c.what);
         UsePad(c.pad);
-        if (c.pad && pad < 0) continue;
+        if (HasFatalFailure()) return;
         const int size = InventorySize();
         const int parts = Count(o::obj_static_parent);
         const Value rot = game.Get(placer, v::rot), flip = game.Get(placer, v::flip);
@@ -176,6 +176,35 @@ TEST_F(PauseClose, InTheBuildRoundTheClosingPressLeavesThePartInHand) {
     Tap(kRotateKey);
     game.Step(2);
     EXPECT_FALSE(game.Get(placer, v::rot) == rot) << "the rotate key, pressed anew";
+}
+
+// Escape held on past the page it closes, with the repeats of a held key: the page stays closed and
+// the race runs on; let go and pressed again, Escape opens the page.
+TEST_F(PauseClose, EscapeHeldWithItsRepeatsLeavesThePageClosed) {
+    WalkIn(kBuildLevel, kSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    Tap(kEnter);
+    ASSERT_TRUE(StepUntil([&] { return Global(g::timing) == Value(1); }, 10)) << "the race runs";
+    game.Step(10);
+    Tap(kEscape);
+    game.Step(6);
+    ASSERT_TRUE(PageUp()) << "the pause page";
+    game.KeyDown(kEscape);
+    ASSERT_TRUE(StepUntil([&] { return !PageUp(); }, 3)) << "the page closes";
+    for (int frame = 0; frame < kHeldOn; ++frame) {
+        // A held key repeats after a delay, about once a frame.
+        if (frame > 15) game.KeyDown(kEscape, true);
+        game.Step(1);
+        ASSERT_FALSE(PageUp()) << "Escape held on, frame " << frame;
+        ASSERT_EQ(Global(g::pause), Value(0)) << "the race runs on, frame " << frame;
+    }
+    game.KeyUp(kEscape);
+    game.Step(3);
+    EXPECT_FALSE(PageUp()) << "let go";
+    EXPECT_EQ(Global(g::pause), Value(0));
+    Tap(kEscape);
+    game.Step(6);
+    EXPECT_TRUE(PageUp()) << "pressed again, Escape opens the page";
 }
 
 // Level 10's first race driven and given up with Shift, the race's try-again hold, and Shift held

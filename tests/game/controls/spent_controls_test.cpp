@@ -1,4 +1,4 @@
-// Spent controls as play reads them: a key, a mouse button and a pad button held when they are
+// Spent controls as play reads them: a key, each mouse button and a pad button held when they are
 // spent read up in that step, while held on and in the step they come up; let go, the next press
 // acts. A key or button pressed anew between two steps acts at once. A control that was up when the
 // others were spent, and the drive axes, read as always.
@@ -14,7 +14,7 @@ namespace spent {
 
 enum Reading { kHeld = 0, kPressed = 1, kReleased = -1 };
 enum Device { kKeyboard, kMouse, kPad };
-constexpr int kJump = 11, kPlace = 7, kFlip = 8;
+constexpr int kJump = 11, kPlace = 7, kFlip = 8, kRotate = 9;
 constexpr int kSpace = 32, kRightKey = 68, kShift = 16;
 constexpr int kEmptyRoom = 7;   // a physics world and nothing in it
 
@@ -55,10 +55,10 @@ protected:
         Frame frame("test", nullptr, nullptr);
         controls::SpendHeldControls();
     }
-    // The case's control down or up: Space, the left mouse button or the pad's B.
-    void Set(Device device, bool down) {
+    // The case's control down or up: Space, a mouse button or the pad's B.
+    void Set(Device device, bool down, int mouseButton = 1) {
         if (device == kKeyboard) down ? game.KeyDown(kSpace) : game.KeyUp(kSpace);
-        else if (device == kMouse) down ? game.MouseDown(1) : game.MouseUp(1);
+        else if (device == kMouse) down ? game.MouseDown(mouseButton) : game.MouseUp(mouseButton);
         else game.PadButton(pad, SDL_CONTROLLER_BUTTON_B, down);
     }
     int pad = -1;
@@ -69,20 +69,27 @@ TEST_F(SpentControls, ASpentControlReadsUpUntilLetGoAndPressedAgain) {
         const char* what;
         int action;
         Device device;
+        int mouseButton = 1;
     };
-    const Case cases[] = {{"a key", kJump, kKeyboard}, {"a mouse button", kPlace, kMouse}, {"a pad button", kFlip, kPad}};
+    // The mouse's bindings as the game sets them out: the left button places, the right turns, the
+    // middle one mirrors.
+    const Case cases[] = {{"a key", kJump, kKeyboard},
+                          {"the left mouse button", kPlace, kMouse, 1},
+                          {"the right mouse button", kRotate, kMouse, 2},
+                          {"the middle mouse button", kFlip, kMouse, 3},
+                          {"a pad button", kFlip, kPad}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.action == kFlip) {
+        if (c.device == kPad) {
             pad = game.AttachController();
-            if (pad < 0) continue;
+            if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
             // The controller takes the new pad in and sets the master pad again first.
             game.Step(5);
             Frame frame("test", nullptr, nullptr);
             ASSERT_EQ(b::gamepad_is_connected(0), Value(1)) << "the attached pad takes slot 0";
             global[g::playerpad][0] = 0;
         }
-        Set(c.device, true);
+        Set(c.device, true, c.mouseButton);
         game.Step(1);
         ASSERT_EQ(States(c.action), "hp");
         Spend();
@@ -91,30 +98,30 @@ TEST_F(SpentControls, ASpentControlReadsUpUntilLetGoAndPressedAgain) {
         EXPECT_EQ(States(c.action), "") << "held on";
         game.Step(20);
         EXPECT_EQ(States(c.action), "") << "held on a while";
-        Set(c.device, false);
+        Set(c.device, false, c.mouseButton);
         game.Step(1);
         EXPECT_EQ(States(c.action), "") << "its release acts on nothing";
         game.Step(1);
         EXPECT_EQ(States(c.action), "");
-        Set(c.device, true);
+        Set(c.device, true, c.mouseButton);
         game.Step(1);
         EXPECT_EQ(States(c.action), "hp") << "pressed again";
-        Set(c.device, false);
+        Set(c.device, false, c.mouseButton);
         game.Step(1);
         EXPECT_EQ(States(c.action), "r");
         game.Step(1);
 
         // Let go and pressed again between two steps: a new press, which acts. (A pad is read as it
         // stands at each step: it has no presses between them.)
-        if (c.action == kFlip) continue;
-        Set(c.device, true);
+        if (c.device == kPad) continue;
+        Set(c.device, true, c.mouseButton);
         game.Step(1);
         Spend();
-        Set(c.device, false);
-        Set(c.device, true);
+        Set(c.device, false, c.mouseButton);
+        Set(c.device, true, c.mouseButton);
         game.Step(1);
         EXPECT_NE(States(c.action).find('p'), std::string::npos) << "pressed anew between the steps";
-        Set(c.device, false);
+        Set(c.device, false, c.mouseButton);
         game.Step(2);
     }
 }

@@ -113,7 +113,7 @@ TEST_F(JoinScreen, ARemotePlayerUsesNoLocalDevice) {
 TEST_F(JoinScreen, TheKeyboardsPromptNamesItsStartKey) {
     global[g::loc_debug] = 0;
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no game controller support here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     struct Case {
         double key;

@@ -32,7 +32,7 @@ protected:
         backgroundPads_.reset();
     }
     // The editor in a window, its lock-outs passed, the pointer over the level away from the menu;
-    // with `withPad` a pad joined as the menus' pad (skipped where none can be made).
+    // with `withPad` a pad joined as the menus' pad.
     void Open(bool withPad) {
         if (withPad) backgroundPads_.emplace();
         game.UseWindow(true);
@@ -41,7 +41,7 @@ protected:
         if (HasFatalFailure()) return;
         if (withPad) {
             pad_ = game.AttachController();
-            if (pad_ < 0) GTEST_SKIP() << "no pad subsystem here";
+            if (pad_ < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
             game.Step(1);
             global[g::masterpad] = pad_;
         }

@@ -158,7 +158,7 @@ TEST_F(EditorSelect, EveryShortPressCountsOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.byPad && pad < 0) continue;
+        if (c.byPad && pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
         game.Step(12);
         at(editor)[v::cat_selected] = 2;   // thirteen parts: no wrap in five moves
         at(editor)[v::part_selected] = 0;

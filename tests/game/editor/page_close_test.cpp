@@ -47,7 +47,7 @@ protected:
             at(id)[v::part] = p.part;
         }
     }
-    // The pad as the master pad, or -1 where there is no pad subsystem.
+    // The pad as the master pad, or -1 where none could be attached.
     int Pad() {
         pad = game.AttachController();
         if (pad < 0) return -1;
@@ -139,7 +139,7 @@ TEST_F(PageClose, TheClosingPressLeavesEveryPartAndExitWritesThem) {
     for (bool byPad : {true, false}) {
         SCOPED_TRACE(byPad ? "by the pad" : "by the keys");
         usePad = byPad;
-        if (byPad && Pad() < 0) continue;
+        if (byPad && Pad() < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
         for (bool saved : {false, true}) {
             for (bool byContinue : {false, true}) {
                 SCOPED_TRACE(std::string(saved ? "after a save" : "after opening") +
@@ -190,7 +190,7 @@ TEST_F(PageClose, ExitEditorWritesThePartsAfterThePageWasClosedOverThem) {
         SCOPED_TRACE(byPad ? "by the pad" : "by the keys");
         if (byPad) {
             usePad = true;
-            if (Pad() < 0) continue;
+            if (Pad() < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
         }
         usePad = byPad;
         pointer.At(kFinishX, kFinishY);
@@ -215,6 +215,101 @@ TEST_F(PageClose, ExitEditorWritesThePartsAfterThePageWasClosedOverThem) {
         SetUp();
         if (HasFatalFailure()) return;
     }
+}
+
+// The zoom key or the pad's zoom button going down with the press that closes the page is the
+// page's too: the zoom switch stays as it was while it is held on and after it is let go; pressed
+// anew, it switches.
+TEST_F(PageClose, AZoomPressedWithTheClosingPressZoomsNothing) {
+    auto zoom = [&] { return usePad ? static_cast<int>(SDL_CONTROLLER_BUTTON_RIGHTSTICK) : Value(global[g::kb_key_zoom]).Int(); };
+    for (bool byPad : {true, false}) {
+        SCOPED_TRACE(byPad ? "by the pad" : "by the keys");
+        usePad = byPad;
+        if (byPad && Pad() < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
+        const Value before = game.Get(o::obj_camera, v::zm);
+        OpenThePage();
+        if (HasFatalFailure()) return;
+        Set(Back(), true);
+        Set(zoom(), true);
+        game.Step(1);
+        game.Step(2);
+        ASSERT_EQ(Count(o::obj_menu), 0) << "the page closes";
+        game.Step(30);
+        EXPECT_EQ(game.Get(o::obj_camera, v::zm), before) << "held on";
+        Set(zoom(), false);
+        Set(Back(), false);
+        game.Step(20);
+        EXPECT_EQ(game.Get(o::obj_camera, v::zm), before) << "let go";
+        Tap(zoom(), 20);
+        EXPECT_NE(game.Get(o::obj_camera, v::zm), before) << "pressed anew, the zoom switches";
+        Tap(zoom(), 20);
+    }
+}
+
+// A left click on the page's "Continue" closes the page, and is the page's: a box button lying
+// under the pointer, asked in the step the page closed and while the button is held on, is not
+// clicked; let go and clicked again, it is.
+TEST_F(PageClose, TheClickThatClosesThePageIsNoClickOnABoxButtonUnderIt) {
+    OpenThePage();
+    if (HasFatalFailure()) return;
+    double x = -1, y = -1;
+    {
+        CallRecorder texts({"draw_text"});
+        game.Step(1);
+        for (const RecordedCall& c : texts.calls)
+            if (c.args.size() > 2 && is_string(c.args[2]) && std::string(c.args[2].Text()) == "CONTINUE") {
+                x = c.Arg(0);
+                y = c.Arg(1) + 12;
+            }
+    }
+    ASSERT_GE(x, 0) << "the page draws \"Continue\"";
+    auto boxButtonClicked = [&] {
+        Frame frame("test", nullptr, nullptr);
+        return s::scr_draw_mbtn(x, y - 15, "Save") == Value(1);
+    };
+    pointer.At(x, y);
+    ASSERT_EQ(Count(o::obj_menu), 1);
+    game.MouseDown(kMouseLeft);
+    game.Step(1);
+    ASSERT_EQ(Count(o::obj_menu), 0) << "the click on \"Continue\" closes the page";
+    EXPECT_FALSE(boxButtonClicked()) << "in the step the page closed";
+    game.Step(10);
+    EXPECT_FALSE(boxButtonClicked()) << "held on";
+    game.MouseUp(kMouseLeft);
+    game.Step(2);
+    game.MouseDown(kMouseLeft);
+    game.Step(1);
+    EXPECT_TRUE(boxButtonClicked()) << "clicked again";
+    game.MouseUp(kMouseLeft);
+    game.Step(2);
+}
+
+// The right button (the mouse's pick-up) going down with the Escape that closes the page, the
+// pointer on the finish: it picks nothing up while held on or as it is let go; clicked again, it
+// picks the finish up.
+TEST_F(PageClose, ARightClickWithTheClosingPressPicksNothingUp) {
+    pointer.At(kFinishX, kFinishY);
+    game.Step(2);
+    OpenThePage();
+    if (HasFatalFailure()) return;
+    game.KeyDown(kBack);
+    game.MouseDown(kMouseRight);
+    game.Step(1);
+    game.Step(2);
+    ASSERT_EQ(Count(o::obj_menu), 0) << "the page closes";
+    ExpectUntouched("in the steps the page closes");
+    game.Step(30);
+    ExpectUntouched("held on");
+    game.MouseUp(kMouseRight);
+    game.KeyUp(kBack);
+    game.Step(3);
+    ExpectUntouched("let go");
+    game.MouseDown(kMouseRight);
+    game.Step(1);
+    game.MouseUp(kMouseRight);
+    game.Step(2);
+    EXPECT_EQ(Count(o::obj_platform_finish), 0) << "the right button clicked again picks the finish up";
+    EXPECT_EQ(Ed(v::partchosen), Value(1));
 }
 
 }  // namespace page_close

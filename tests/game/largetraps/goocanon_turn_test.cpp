@@ -24,6 +24,7 @@ protected:
         o::obj_control[v::build] = 1;
         global[g::ratio] = kRatio;
         pad = game.AttachController();
+        ASSERT_GE(pad, 0) << "no pad could be attached (SDL's virtual pads)";
         game.Step(1);
     }
 

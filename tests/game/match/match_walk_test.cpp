@@ -144,6 +144,23 @@ protected:
     void StepToRoom(int room, int frames = 10) {
         game.StepToRoom(room, frames);
     }
+    // Hot seat of two keyboard players on the "quick" rules, started from the party page, in the
+    // first course with its intro passed.
+    void HotSeatOfTwo(uint32_t seed) {
+        game.Seed(seed);
+        ChooseQuickRules();
+        if (HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::playercount] = 2;
+            global[g::gamemode] = "hotseat";
+            s::scr_start_game_mp();
+        }
+        StepToRoom(kFirstCourse);
+        ASSERT_EQ(game.Global(g::room), Value(kFirstCourse));
+        game.Step(2);
+        game.KeyTap(kSpace);
+    }
 };
 
 // The party page's "start game" of a race: offline the start runs here only and the set-up room
@@ -1026,6 +1043,94 @@ TEST(TheMatch, HotSeatTwoRoundsWithAVoteAndTheSummary) {
     EXPECT_EQ(first.points, again.points);
     EXPECT_EQ(first.win, again.win);
     EXPECT_NE(first.drops, other.drops);
+}
+
+// Hot seat on the "quick" rules, two players on the keyboard: the last builder of round 0 holds E
+// (the place key, which is also a race turn's start key) with Shift ("done building") through the
+// end of the turn. At the next race turn's "player 1 ready?" the held E is the build turn's: let go,
+// it starts no race; pressed anew and let go, it starts the race turn.
+TEST_F(MatchWalk, AStartKeyHeldFromTheBuildTurnStartsNoRaceTurnUntilPressedAnew) {
+    constexpr int kShift = 16, kKeyE = 69;
+    HotSeatOfTwo(11);
+    if (HasFatalFailure()) return;
+    auto control = [&](VarId var) { return game.Get(o::obj_control, var); };
+    auto waiting = [&](int pl) { return Value(game.Global(g::racestart)[pl]) == Value(1); };
+    bool holding = false, built = false;
+    int pl = -1;
+    for (int frame = 0; frame < 20000; ++frame) {
+        pl = Value(control(v::ffa_pl)).Int();
+        const bool build = control(v::build) == Value(1), race = control(v::race) == Value(1);
+        if (race && waiting(pl) && holding) break;
+        if (build) {
+            built = true;
+            if (game.Global(g::pause) == Value(1)) {
+                // The builder's prompt: the keys of the turn before let go, the start held a frame.
+                if (holding) {
+                    game.KeyUp(kKeyE);
+                    game.KeyUp(kShift);
+                    holding = false;
+                }
+                game.KeyDown(kEnter);
+                game.Step(1);
+                game.KeyUp(kEnter);
+                continue;
+            }
+            if (!holding) {
+                game.KeyDown(kKeyE);
+                game.KeyDown(kShift);
+                holding = true;
+            }
+        } else if (race && waiting(pl) && !built) {
+            game.KeyTap(kEnter);
+        }
+        game.Step(1);
+    }
+    ASSERT_TRUE(built && holding) << "a race turn after the build turns, E and Shift held on";
+    ASSERT_TRUE(waiting(pl)) << "player " << pl + 1 << " ready?";
+    game.Step(10);
+    EXPECT_TRUE(waiting(pl)) << "E held on";
+    game.KeyUp(kKeyE);
+    game.KeyUp(kShift);
+    game.Step(10);
+    EXPECT_TRUE(waiting(pl)) << "E let go starts nothing";
+    EXPECT_EQ(game.Global(g::timing), Value(0)) << "no race clock";
+    game.KeyTap(kKeyE);
+    game.Step(3);
+    EXPECT_FALSE(waiting(pl)) << "E pressed anew starts the race turn";
+    EXPECT_EQ(game.Global(g::timing), Value(1));
+}
+
+// The pause page over a party race, closed by Escape held on with the repeats of a held key: the
+// page stays closed and the race runs on; let go and pressed again, Escape opens the page.
+TEST_F(MatchWalk, EscapeHeldWithItsRepeatsLeavesTheRacesPausePageClosed) {
+    HotSeatOfTwo(11);
+    if (HasFatalFailure()) return;
+    auto pageUp = [] { return Command_InstanceNumber(o::obj_menu.index) > 0; };
+    const int pl = Value(game.Get(o::obj_control, v::ffa_pl)).Int();
+    ASSERT_TRUE(StepUntil([&] { return Value(game.Global(g::racestart)[pl]) == Value(1); }, 300)) << "ready?";
+    game.KeyTap(kEnter);
+    ASSERT_TRUE(StepUntil([&] { return game.Global(g::timing) == Value(1); }, 10)) << "the race runs";
+    game.Step(10);
+    game.KeyTap(kEscape);
+    game.Step(6);
+    ASSERT_TRUE(pageUp()) << "the pause page";
+    ASSERT_TRUE(Shows(v::mr_quit));
+    game.KeyDown(kEscape);
+    ASSERT_TRUE(StepUntil([&] { return !pageUp(); }, 3)) << "the page closes";
+    for (int frame = 0; frame < 45; ++frame) {
+        // A held key repeats after a delay, about once a frame.
+        if (frame > 15) game.KeyDown(kEscape, true);
+        game.Step(1);
+        ASSERT_FALSE(pageUp()) << "Escape held on, frame " << frame;
+        ASSERT_EQ(game.Global(g::pause), Value(0)) << "the race runs on, frame " << frame;
+    }
+    game.KeyUp(kEscape);
+    game.Step(3);
+    EXPECT_FALSE(pageUp()) << "let go";
+    EXPECT_EQ(game.Global(g::pause), Value(0));
+    game.KeyTap(kEscape);
+    game.Step(6);
+    EXPECT_TRUE(pageUp()) << "pressed again, Escape opens the page";
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ protected:
 
 TEST_F(TankPauseClose, TheClosingPressFiresNothingAndLeavesTheTanks) {
     ToTheWarmUp();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([&] { return Shots() == 0; }, 120));
     for (const Close& c : kCloses) {

@@ -31,14 +31,14 @@ protected:
         backgroundPads_.reset();
     }
     // The screen opened by the menu keys in a window, slid in, the keys leading on it; with
-    // `withPad`, a pad joined first as the menus' pad (skipped where no pad can be made).
+    // `withPad`, a pad joined first as the menus' pad.
     void Open(const char* button, bool withPad = false) {
         if (withPad) backgroundPads_.emplace();
         StartOnTitle(true);
         if (IsSkipped() || HasFatalFailure()) return;
         if (withPad) {
             pad_ = game.AttachController();
-            if (pad_ < 0) GTEST_SKIP() << "no pad subsystem here";
+            if (pad_ < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
             game.Step(1);
             Frame frame("test", nullptr, nullptr);
             global[g::masterpad] = pad_;

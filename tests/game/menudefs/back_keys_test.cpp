@@ -59,7 +59,7 @@ TEST_F(BackKeys, DownReachesBackOnTheSoundAndGraphicsPagesAndReturnLeaves) {
     for (bool padWalk : {false, true}) {
         SCOPED_TRACE(padWalk ? "the pad" : "the keys");
         int pad = PadOrKeys(padWalk);
-        if (pad == -2) continue;
+        if (pad == -2) FAIL() << "no pad could be attached (SDL's virtual pads)";
         const struct {
             VarId page;
             std::vector<std::string> down;
@@ -131,7 +131,7 @@ TEST_F(BackKeys, ThePartysLevelPageOpensOnItsSelector) {
 TEST_F(BackKeys, TheMultiplayerPageComesBackOnTheItemLeftFromOrItsFirst) {
     Start(true);
     int pad = PadOrKeys(true);
-    if (pad == -2) GTEST_SKIP() << "no game controller support here";
+    if (pad == -2) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.MouseMove(2, 2);
     game.Step(1);
     auto open = [&] {

@@ -243,6 +243,7 @@ TEST_F(KeysOnly, AFirstStartsLanguageNameTakesThePadsConfirm) { ConfirmTheFirstL
 TEST_F(KeysOnly, TheLanguagePageFromTheOptionsIsLeftByEscapeAndThePadsBackUnchanged) {
     Start(true);
     int pad = game.AttachController();
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     Value fonts;
     {
         Frame frame("test", nullptr, nullptr);
@@ -256,7 +257,6 @@ TEST_F(KeysOnly, TheLanguagePageFromTheOptionsIsLeftByEscapeAndThePadsBackUnchan
     } ways[] = {{"Escape", false}, {"the pad's back", true}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
-        if (way.pad && pad < 0) continue;
         ASSERT_TRUE(Shows(v::mr_main));
         ChooseAside(4);
         ASSERT_TRUE(Shows(v::mr_options));
@@ -721,7 +721,7 @@ TEST_F(KeysOnly, EveryPartyPageButtonTakesThePad) {
 TEST_F(KeysOnly, ThePadsAcceptAndBackEndTheNameItOpened) {
     Start(true);
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     {
         Frame frame("test", nullptr, nullptr);

@@ -226,7 +226,7 @@ protected:
     }
     void UsePad() {
         pad_ = game.AttachController();
-        if (pad_ < 0) GTEST_SKIP() << "no pad subsystem here";
+        if (pad_ < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
         game.Step(1);
         Frame frame("test", nullptr, nullptr);
         global[g::masterpad] = pad_;

@@ -183,6 +183,7 @@ TEST_F(ConsoleObjects, WithoutAMenuPointerThePadsAreLeftAlone) {
     ASSERT_EQ(Count(o::obj_menu_mouse), 0);
     CallRecorder calls({"show_debug_message"});
     int pad = game.AttachController();
+    ASSERT_GE(pad, 0) << "no pad could be attached (SDL's virtual pads)";
     game.Step(2);
     game.DetachPad(pad);
     game.Step(2);
