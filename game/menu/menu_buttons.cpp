@@ -119,10 +119,11 @@ TSL_SCRIPT(mc_button) {
                 textColour = selected ? kWhite : kMidGrey;
                 boxColour = selected ? kGrey : kLightGrey;
             } else if (NumberIs(style, 5)) {
-                // A text held selected, which the next key typed replaces: a text field's colours
-                // turned round, as its kept value shows.
-                textColour = kFieldBlue;
-                boxColour = kWhite;
+                // A text held selected, which the next key typed replaces: white on the blue of a
+                // field being typed into, as a selection is shown, unlike both a selected button
+                // (white on black) and another (black on white).
+                textColour = kWhite;
+                boxColour = kFieldBlue;
             } else if (selected) {
                 textColour = kWhite;
                 boxColour = kBlack;

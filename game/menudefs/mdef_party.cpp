@@ -192,7 +192,7 @@ TSL_SCRIPT(mdef_getnames) {
     for (int i = 0; i < 4; ++i) {
         // Named by its place: typing into the name and its cursor's blinking change the text, and
         // the selection stays on the name.
-        // A default name opened is drawn selected, as a text field's kept value is.
+        // A default name opened is drawn as a selected text, which the next key replaces.
         Value look = self[v::naming] == i && self[v::naming_kept] == 1 ? 5 : 0;
         if (s::mc_button(self[v::name][i] + self[v::blnk][i], look, 0, Value("player name ") + b::string(i)) &&
             !endedNow) {
