@@ -418,8 +418,9 @@ TSL_EVENT(obj_controls_customizer, Draw, 64) {
             Value tw = b::string_width(tabCaption[item]) + 48;
             DrawFocus(tabX[item] - 7, 13, tabX[item] + tw - 3, 53);
         } else if (band == kRows && Value(self[v::alpha][item]) > 0) {
+            // Within the row's own 32 pixels: a frame 40 deep ran over the next row's key label.
             Value y = 175 + 32 * item + self[v::scroll];
-            DrawFocus(44, y - 2, b::display_get_gui_width() / 2 + 54, y + 40);
+            DrawFocus(44, y - 2, b::display_get_gui_width() / 2 + 54, y + 30);
         }
     }
 

@@ -14,6 +14,14 @@ bool Editing() { return static_cast<bool>(global[g::leveledit]) && !b::instance_
 
 bool EditorTesting() { return static_cast<bool>(o::obj_level_editor[v::testing]); }
 
+// Whether the desktop pointer at (x, y) lies outside the window; never without a window.
+bool OutsideTheWindow(const Value& x, const Value& y) {
+    Value w = b::window_get_width(), h = b::window_get_height();
+    if (!(w > 0 && h > 0)) return false;
+    Value wx = x - b::window_get_x(), wy = y - b::window_get_y();
+    return wx < 0 || wy < 0 || wx >= w || wy >= h;
+}
+
 // The caption frame of each language file, in the numbering the start-up language check writes
 // (Brazilian shares Portuguese's frame).
 struct LangRow {
@@ -58,6 +66,7 @@ TSL_EVENT(obj_menu_mouse, Create, 0) {
     self[v::mouse_last_gui_y] = b::device_mouse_y_to_gui(0);
     self[v::mouse_last_desktop_x] = b::display_mouse_get_x();
     self[v::mouse_last_desktop_y] = b::display_mouse_get_y();
+    self[v::pointer_outside] = OutsideTheWindow(self[v::mouse_last_desktop_x], self[v::mouse_last_desktop_y]) ? 1 : 0;
     self[v::locchecked] = 0;
     if (IsConsole()) {
         // The console's pad object writes the halves of a newly found pad here and marks a lost one.
@@ -144,6 +153,7 @@ TSL_EVENT(obj_menu_mouse, Step, 1) {
         // a pointer that stood on the mouse goes on standing on it.
         Value dx = b::display_mouse_get_x(), dy = b::display_mouse_get_y();
         bool moved = dx != self[v::mouse_last_desktop_x] || dy != self[v::mouse_last_desktop_y];
+        self[v::pointer_outside] = OutsideTheWindow(dx, dy) ? 1 : 0;
         bool changed = false;
         if (gx != self[v::mouse_last_gui_x]) {
             if (moved || self[v::x] == self[v::mouse_last_gui_x]) self[v::x] = gx;
@@ -232,8 +242,13 @@ TSL_EVENT(obj_menu_mouse, Draw, 75) {
         self[v::alpha] = 1;
     else if (self[v::alpha] > 0.2) self[v::alpha] -= 0.02;
 
-    b::draw_sprite_ext(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y], 1, 1, 0, self[v::col],
-                       self[v::alpha]);
+    // A mouse outside the window points at nothing in it: its picture at the place it last had
+    // (the window's middle, for a mouse that never came in) told a keys player of a pointer that
+    // is not there. A pad pushes the pointer wherever the mouse is, so with one it stays.
+    bool shown = !static_cast<bool>(self[v::pointer_outside]) || b::gamepad_is_connected(global[g::masterpad]);
+    if (shown)
+        b::draw_sprite_ext(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y], 1, 1, 0, self[v::col],
+                           self[v::alpha]);
 
     if (global[g::room] == 0 && static_cast<bool>(self[v::locchecked]) && !static_cast<bool>(global[g::start_loc])) {
         Value w = b::display_get_gui_width(), h = b::display_get_gui_height();

@@ -85,7 +85,9 @@ TSL_SCRIPT(draw_key) {
             } else {
                 label = s::draw_chr(key);
             }
-            int n = arrows ? 3 : b::string_length(label).Int();
+            // The arrows' glyph, one row of four as large as a cap's letter, takes the cap of five
+            // letters (of seven where it is drawn larger).
+            int n = arrows ? (size == 3 ? 7 : 5) : b::string_length(label).Int();
             if (n > 7) n = 7;
             int w = DrawnCapWidth(n);
             Value cx = x + w / 2.0;

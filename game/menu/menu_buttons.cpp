@@ -14,6 +14,7 @@ const int kBlack = 0;
 const int kLightGrey = 13421772;
 const int kGrey = 10066329;
 const int kMidGrey = 8421504;
+const int kFieldBlue = 14120960;
 const int kClick = 150;
 const int kToggleSound = 175;
 // Height of a text button's pointer box, from the row top down.
@@ -117,6 +118,12 @@ TSL_SCRIPT(mc_button) {
             if (NumberIs(style, 4)) {
                 textColour = selected ? kWhite : kMidGrey;
                 boxColour = selected ? kGrey : kLightGrey;
+            } else if (NumberIs(style, 5)) {
+                // A text held selected, which the next key typed replaces: white on the blue of a
+                // field being typed into, as a selection is shown, unlike both a selected button
+                // (white on black) and another (black on white).
+                textColour = kWhite;
+                boxColour = kFieldBlue;
             } else if (selected) {
                 textColour = kWhite;
                 boxColour = kBlack;

@@ -163,7 +163,14 @@ void EndNameKept(Inst& self, int i) {
     Value typed = self[v::name][i];
     global[g::playername][i] = typed != "" ? typed : Value(self[v::sname][i]);
     self[v::naming] = -1;
+    self[v::naming_kept] = 0;
     global[g::typing] = 0;
+}
+
+// Whether entry i holds a default name: the language's, or the names file's own default.
+bool HoldsDefaultName(Inst& self, int i) {
+    Value name = b::string_lower(self[v::name][i]);
+    return name == b::string_lower(self[v::sname][i]) || name == Value("player ") + b::string(i + 1);
 }
 
 }  // namespace
@@ -173,6 +180,11 @@ TSL_SCRIPT(mdef_getnames) {
     // name does not end it, and the press that ends one does not open it again. The name being
     // typed as the step began tells the two apart (the page's first run in a step is not the run
     // of a fired item).
+    // Up or Down on an open name ends it, kept as it stands, as the selection leaves it: a name
+    // left open behind the selection kept its cursor, and the keys typed into it unseen.
+    if (global[g::g_cmn_menu_trigger_index] < 0 && self[v::naming] > -1 &&
+        (static_cast<bool>(global[g::mc_dir_pressed][1]) || static_cast<bool>(global[g::mc_dir_pressed][3])))
+        EndNameKept(self, Value(self[v::naming]).Int());
     if (global[g::g_cmn_menu_trigger_index] < 0) self[v::naming_save] = self[v::naming];
     bool endedNow = self[v::naming_save] > -1 && self[v::naming] == -1;
     s::mc_header(s::loc("menu", "Player names", "Player names"));
@@ -180,7 +192,9 @@ TSL_SCRIPT(mdef_getnames) {
     for (int i = 0; i < 4; ++i) {
         // Named by its place: typing into the name and its cursor's blinking change the text, and
         // the selection stays on the name.
-        if (s::mc_button(self[v::name][i] + self[v::blnk][i], 0, 0, Value("player name ") + b::string(i)) &&
+        // A default name opened is drawn as a selected text, which the next key replaces.
+        Value look = self[v::naming] == i && self[v::naming_kept] == 1 ? 5 : 0;
+        if (s::mc_button(self[v::name][i] + self[v::blnk][i], look, 0, Value("player name ") + b::string(i)) &&
             !endedNow) {
             bool padAccept = static_cast<bool>(b::gamepad_button_check_pressed(pad, global[g::gp_key_a]));
             if (padAccept && self[v::naming_pad] == 1 && self[v::naming_save] == i) {
@@ -191,6 +205,9 @@ TSL_SCRIPT(mdef_getnames) {
                 self[v::naming] = i;
                 // A pad types nothing: a name it opens is ended by its accept and its back too.
                 self[v::naming_pad] = padAccept ? 1 : 0;
+                // A default name fills the eight characters a name holds ("PLAYER 1"): it opens
+                // selected, so that the first key typed replaces it and a Backspace clears it.
+                self[v::naming_kept] = HoldsDefaultName(self, i) ? 1 : 0;
             }
         }
         // The cursor leaves the entries that are not being edited.
@@ -198,17 +215,27 @@ TSL_SCRIPT(mdef_getnames) {
     }
 
     Value naming = self[v::naming];
-    if (naming != -1) self[v::blnk][naming] = self[v::blink] ? "_" : " ";
+    bool kept = naming > -1 && self[v::naming_kept] == 1;
+    // A selected default shows no cursor: the next key replaces it rather than running on.
+    if (naming != -1) self[v::blnk][naming] = kept ? "" : self[v::blink] ? "_" : " ";
     if (naming > -1) {
         global[g::typing] = 1;
         // The press that opened the name (Space fires its button as Return does) types nothing
         // into it; the editor still takes the character, so no later press adds it.
-        Value typed = s::get_typing(self[v::name][naming], 8);
-        if (self[v::naming_save] == naming) self[v::name][naming] = typed;
+        Value typed = s::get_typing(kept ? Value("") : Value(self[v::name][naming]), 8);
+        if (self[v::naming_save] == naming) {
+            if (!kept) {
+                self[v::name][naming] = typed;
+            } else if (typed != "" || b::keyboard_check_pressed(8) || b::keyboard_check_pressed(46)) {
+                self[v::name][naming] = typed;
+                self[v::naming_kept] = 0;
+            }
+        }
         if (b::keyboard_check_pressed(13) && self[v::naming_save] > -1) {
             Value typed = self[v::name][naming];
             global[g::playername][naming] = b::string_lower(typed != "" ? typed : Value(self[v::sname][naming]));
             self[v::naming] = -1;
+            self[v::naming_kept] = 0;
             global[g::typing] = 0;
         } else if (self[v::naming_pad] == 1 && self[v::naming_save] == naming &&
                    b::gamepad_button_check_pressed(pad, global[g::gp_key_b])) {

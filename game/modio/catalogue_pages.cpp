@@ -23,6 +23,14 @@ void ListPages() { s::scr_switch_set_guisize(1664, 936); }
 
 Value Catalogue() { return s::cmn_menu_create(si::mdef_modio_catalogue); }
 
+// Whether the list shown is the installed levels': the one list asked for by the levels' ids.
+bool ListsInstalled() {
+    Value filters = global[g::_scr_modio_get_all_mods_filters];
+    if (!is_array(filters) || filters.Length() != 1) return false;
+    Value filter = filters[0];
+    return is_array(filter) && filter.Length() > 1 && Value(filter[0]) == 5 && Value(filter[1]) == "id";
+}
+
 }  // namespace
 
 namespace modio {
@@ -72,8 +80,12 @@ TSL_SCRIPT(mdef_modio_browse) {
     s::mc_reposition(50, 50);
     Value offset = global[g::_scr_modio_get_all_mods_offset];
     Value limit = global[g::_scr_modio_get_all_mods_limit];
-    Value counter = s::sfmti(Text("level") + " %1-%2 / %3", offset + 1, offset + global[g::_scr_modio_get_all_mods_count],
-                             global[g::_scr_modio_get_all_mods_total]);
+    Value count = global[g::_scr_modio_get_all_mods_count];
+    // A page without levels says so: "LEVEL 1-0 / 0" counted levels that are not there.
+    Value counter = count > 0 ? s::sfmti(Text("level") + " %1-%2 / %3", offset + 1, offset + count,
+                                         global[g::_scr_modio_get_all_mods_total])
+                    : ListsInstalled() ? Text("no levels installed")
+                                       : Text("no levels found");
     s::mc_label(counter, 0);
     if (global[g::_scr_modio_get_all_mods_prev] && s::mc_button(Text("Previous page"), 2))
         s::scr_modio_get_all_mods(global[g::_scr_modio_get_all_mods_filters], b::max(0, offset - limit),

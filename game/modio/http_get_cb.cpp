@@ -129,7 +129,11 @@ TSL_SCRIPT(http_get_cb_lf) {
     }
     Value httpStatus = b::ds_map_find_value(map, "http_status");
     if (!(httpStatus == 302) && !(httpStatus == 301)) {
-        CallScriptIndex(callback, Value(), b::ds_map_find_value(map, "result"), data);
+        // A download answered with an error status holds the service's answer, not the file asked
+        // for: the caller is told the status, and gets the file to read the answer from.
+        Value error;
+        if (toFile && !(httpStatus >= 200 && httpStatus < 300)) error = Value("HTTP ") + b::string(httpStatus);
+        CallScriptIndex(callback, error, b::ds_map_find_value(map, "result"), data);
         return 1;
     }
     Value headers = b::ds_map_find_value(map, "response_headers");

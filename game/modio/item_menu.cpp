@@ -9,6 +9,7 @@
 #include "game_code.h"
 #include "modio/level_downloads.h"
 #include "modio/mod_install.h"
+#include "modio/modio_reply.h"
 
 using namespace tsl;
 
@@ -88,10 +89,16 @@ void SetEntry(GlobalId list, const Value& id, const Value* entry) {
 // whole body under the status it had and, after it, why the body is not whole (it stalled, was cut
 // short or was refused for its size) and whether none of it came; a reply that never began names
 // no more.
-Value DownloadReason(const Value& error) {
+// An answer that came with an error status is named with what the service said in it, when it
+// said something.
+Value DownloadReason(const Value& error, const Value& said) {
     if (is_string(error) && b::string_pos("HTTP ", error) == 1) {
         Value status = b::string_digits(b::string_copy(error, 6, 3));
-        if (status != "" && b::real(status) >= 300) return Value("the service answered ") + status;
+        if (status != "" && b::real(status) >= 300) {
+            Value reason = Value("the service answered ") + status;
+            if (is_string(said) && said != "") reason += Value(": ") + said;
+            return reason;
+        }
         // A stall before any of the body came stopped nothing that had begun.
         if (b::string_pos(" stalled", error) > 0)
             return b::string_pos(", nothing came", error) > 0 ? "the download never began: nothing of the archive came"
@@ -103,6 +110,18 @@ Value DownloadReason(const Value& error) {
     if (error == "Malformed redirect") return "the service sent it nowhere";
     if (error == "Invalid call") return "the level has no download address";
     return "no archive came from the service";
+}
+
+// What the service said in the body of a download it answered with an error status; undefined
+// when it said nothing the client reads, or sent more than a reply may hold.
+Value ServiceAnswer(const Value& path) {
+    Value buffer = b::buffer_load(path);
+    if (buffer < 0) return Value();
+    Value text;
+    Value size = b::buffer_get_size(buffer);
+    if (size > 0 && size <= modio::kMaxReplyBytes) text = b::buffer_read(buffer, 11);
+    b::buffer_delete(buffer);
+    return modio::ServiceErrorText(text);
 }
 
 // The install of `id` failed: the player is told what failed, the failure stays on the level's
@@ -255,11 +274,14 @@ TSL_SCRIPT(__lf_mdef_modio_item_menu_zip_dl) {
     Value error = args[0], path = args[1], data = args[2];
     if (!is_array(data) || data.Length() <= kText) return 0;
     Value id = data.Peek(kId);
-    if (is_undefined(path)) {
-        // A refused or cut download (an error page, a file past the download limit, a reply that
-        // stopped): whatever arrived goes, and the level stays as it was.
+    if (is_undefined(path) || !is_undefined(error)) {
+        // A refused or cut download (an error status, a file past the download limit, a reply that
+        // stopped): whatever arrived goes, and the level stays as it was. An error status's body
+        // is the service's answer, and what it says is told.
+        Value said = is_undefined(path) ? Value() : ServiceAnswer(path);
+        if (!is_undefined(path) && b::file_exists(path)) b::file_delete(path);
         if (b::file_exists(modio::ArchivePath(id))) b::file_delete(modio::ArchivePath(id));
-        Fail(id, "Download", DownloadReason(error));
+        Fail(id, "Download", DownloadReason(error, said));
         return 0;
     }
     b::show_debug_message(s::sfmt("% exists? %", path, b::file_exists(path)));

@@ -106,6 +106,20 @@ bool ResponseCame(const Value& event) {
 
 namespace modio {
 
+Value ServiceErrorText(const Value& body) {
+    if (!is_string(body)) return Value();
+    const char* text = body.Text() ? body.Text() : "";
+    const int64_t length = b::string_byte_length(body).Int64();
+    int first = 0, last = 0;
+    if (length > kMaxReplyBytes || !Ends(text, length, &first, &last) || first != '{') return Value();
+    Value checked = length >= 3 && text[0] == '\xEF' ? s::qs_json_decode(text + 3) : s::qs_json_decode(body);
+    Value message = ErrorText(checked);
+    if (s::qs_exists(checked, 1)) s::qs_map_destroy(checked);
+    if (!is_undefined(message) && b::string_length(message) > kMaxErrorTextLength)
+        message = b::string_copy(message, 1, kMaxErrorTextLength);
+    return message;
+}
+
 void FileEntry(const Value& id, const Value& callback, const Value& data) {
     b::ds_map_set(global[g::g_modio_req_tsl_http_map], id, Value::Array(callback, data, global[g::current_time]));
 }

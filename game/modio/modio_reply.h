@@ -16,5 +16,8 @@ inline constexpr int kMaxReplyBytes = 4 << 20;
 void FileEntry(const tsl::Value& id, const tsl::Value& callback, const tsl::Value& data);
 // Answers, as getting no reply, every pending request sent kReplyLimitMs or more ago.
 void AnswerOverdue();
+// The service's error text in a reply body, read as the client reads a reply's (an "error"
+// object's "message" and "errors"), cut to the same length; undefined when the body holds none.
+tsl::Value ServiceErrorText(const tsl::Value& body);
 
 }  // namespace modio

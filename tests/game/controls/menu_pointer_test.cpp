@@ -3,7 +3,11 @@
 // second keeps stick pushes and mouse presses from making it the active way of choosing.
 #include <SDL2/SDL_gamecontroller.h>
 
+#include <functional>
+
 #include "controls_fixture.h"
+#include "game/gui/draw_spy.h"
+#include "harness/gl_probe.h"
 
 namespace controls_test {
 namespace {
@@ -227,6 +231,79 @@ TEST_F(MenuPointer, WithoutAPadItNeitherClicksNorFades) {
     EXPECT_EQ(game.Get(pointer, v::select), Value(0));
     EXPECT_EQ(game.Get(pointer, v::unselect), Value(0));
     EXPECT_EQ(game.Get(pointer, v::sprite_index), Value(421));
+}
+
+// The pointer's picture over a real window: while the desktop's mouse lies outside the window it
+// is drawn nowhere (it stood at the window's middle for a mouse that never came in, a pointer
+// that is not there), unless a pad, which pushes it, is the master pad.
+class PointerInAWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.UseWindow(true);
+        if (!GlContextAvailable()) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        ASSERT_TRUE(game.Start()) << game.Error();
+        game.Step(2);
+        Frame frame("test", nullptr, nullptr);
+        w = static_cast<int>(b::window_get_width().Real());
+        h = static_cast<int>(b::window_get_height().Real());
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+    }
+    // The pointer's pictures drawn in the next frame, and where the last one was.
+    int Drawn(double* x = nullptr, double* y = nullptr) {
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        int n = 0;
+        for (const gui_test::DrawCall& c : spy.Of("draw_sprite_ext"))
+            if (c.Arg(0) == 421 || c.Arg(0) == 486) {
+                ++n;
+                if (x) *x = c.Arg(2);
+                if (y) *y = c.Arg(3);
+            }
+        return n;
+    }
+    GameHarness game;
+    int w = 0, h = 0;
+};
+
+TEST_F(PointerInAWindow, ItIsDrawnOnlyWhileTheMouseIsOverTheWindowOrAPadPushesIt) {
+    ASSERT_EQ(game.Get(o::obj_menu_mouse, v::visible), Value(1));
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"resting left of the window", [&] { game.MouseRestsAt(-40, h / 2); }, 0},
+        {"resting below the window", [&] { game.MouseRestsAt(w / 2, h + 30); }, 0},
+        {"resting over the window", [&] { game.MouseRestsAt(w / 3, h / 3); }, 1},
+        {"moved out past the right edge", [&] { game.MouseRestsAt(w + 5, h / 3); }, 0},
+        {"moved over the window", [&] { game.MouseMove(w / 4, h / 4); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.place();
+        game.Step(1);
+        EXPECT_EQ(Drawn(), c.drawn);
+    }
+    double x = 0, y = 0;
+    ASSERT_EQ(Drawn(&x, &y), 1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        EXPECT_EQ(x, b::device_mouse_x_to_gui(0).Real()) << "where the mouse is";
+        EXPECT_EQ(y, b::device_mouse_y_to_gui(0).Real());
+    }
+
+    int pad = game.AttachController();
+    if (pad < 0) return;
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = pad;
+    }
+    game.MouseRestsAt(-40, h / 2);
+    game.Step(1);
+    EXPECT_EQ(Drawn(), 1) << "the pad's pointer, the mouse outside";
 }
 
 }  // namespace

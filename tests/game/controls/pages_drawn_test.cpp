@@ -116,6 +116,60 @@ TEST_F(PagesDrawn, NoRowLiesOverTheScrollArrows) {
     }
 }
 
+// The keys' focus frame on a row of each page stands clear of the rows below it: it reached down
+// over the next row's key label. It still holds its own row's label and key label, from their
+// tops. (The rows' line boxes run into each other, 38 pixels high at 32 apart, so the row above
+// is not judged by its box.)
+TEST_F(PagesDrawn, TheFocusFrameStandsClearOfTheNextRow) {
+    Open();
+    if (IsSkipped() || HasFatalFailure()) return;
+    struct Case {
+        const char* page;   // the tab's caption; null for the page the screen opens on
+        int row;
+    };
+    const Case cases[] = {{nullptr, 0}, {nullptr, 1}, {nullptr, 12}, {"Gamepad controls", 2}, {"Mouse controls", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page ? c.page : "Keyboard controls") + ", row " + std::to_string(c.row));
+        boxes.reset();
+        if (c.page) {
+            ClickCaption(c.page);
+            if (HasFatalFailure()) return;
+            // Back to the keys: the focus frame is drawn while they lead.
+            WalkTo(kTabBand, 0);
+            if (HasFatalFailure()) return;
+        }
+        WalkTo(kRowBand, c.row);
+        if (HasFatalFailure()) return;
+        DrawnBox frame;
+        bool found = false;
+        for (const DrawCall& call : DrawnIn())
+            if (call.name == "draw_rectangle" && call.Arg(4) == 1) {
+                DrawnBox r{call.Arg(0), call.Arg(1), call.Arg(2), call.Arg(3)};
+                if (!found) frame = r;
+                frame.left = std::min(frame.left, r.left);
+                frame.top = std::min(frame.top, r.top);
+                frame.right = std::max(frame.right, r.right);
+                frame.bottom = std::max(frame.bottom, r.bottom);
+                found = true;
+            }
+        ASSERT_TRUE(found) << "no focus frame drawn";
+        Capture();
+        const int top = RowY(c.row), next = RowY(c.row + 1);
+        std::vector<DrawnBox> drawn = Texts();
+        for (const DrawnBox& b : boxes->sprites)
+            if (b.Width() < 1000) drawn.push_back(b);   // not the dimmed backdrop
+        int own = 0;
+        for (const DrawnBox& b : drawn) {
+            if (b.top >= next - 1) EXPECT_FALSE(b.Meets(frame, 1)) << b.Name() << " under the frame " << frame.Name();
+            if (b.sprite < 0 && std::abs(b.top - top) <= 1 && b.left >= frame.left && b.right <= frame.right) {
+                EXPECT_LE(frame.top, b.top) << b.Name();
+                ++own;
+            }
+        }
+        EXPECT_GE(own, 2) << "the row's label and its key label";
+    }
+}
+
 // The arrow keys' prompt, as the help lines and the build strip draw it (size 2) and small (size
 // 1): its glyph within its cap.
 TEST_F(PagesDrawn, TheArrowKeysGlyphLiesWithinItsCap) {

@@ -6,6 +6,7 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "controls_fixture.h"
 #include "game/gui/draw_spy.h"
 #include "game/gui/drawn_boxes.h"
+#include "harness/gui_picture.h"
 #include "screen_fixture.h"
 
 namespace placeholder_words_test {
@@ -83,13 +85,13 @@ TEST_F(KeyboardPrompts, MouseAndArrowGlyphsShowWhatTheyStandFor) {
             }
         }
         // The menu-right prompt stands for the four arrow keys: a cap showing nothing under the
-        // glyph that shows the arrows.
+        // glyph, a picture of the four arrows (ArrowKeysGlyph sees them).
         spy.Clear();
         s::draw_key(300, 100, 0, global[g::kb_key_uiright], 0, -2, 2, -1);
         std::vector<gui_test::DrawCall> drawn = spy.Of("draw_sprite_ext");
         ASSERT_EQ(drawn.size(), 2u);
         EXPECT_EQ(FrameShows(drawn[0].Arg(0), drawn[0].Arg(1)), "") << "the cap";
-        EXPECT_EQ(FrameShows(drawn[1].Arg(0), drawn[1].Arg(1)), "\u2191\n\u2190\u2193\u2192") << "the glyph";
+        EXPECT_EQ(FrameShows(drawn[1].Arg(0), drawn[1].Arg(1)), "art") << "the glyph";
     }
 }
 
@@ -172,6 +174,64 @@ TEST_F(PagesWords, NoTextOfThePartyPagesLiesOnAPlaceholdersName) {
     for (VarId page : {v::mr_setupgame, v::mr_names, v::mr_levelselect}) {
         ShowPage(page, 2);
         ExpectNoNameUnderATextOn("a page of the party");
+    }
+}
+
+// The arrow-keys glyph as a player sees it on the real device: each of its four arrows stands as
+// large as the letter on a key cap beside it (the build strip's caps, at the normal prompt size),
+// where two rows of arrows squeezed into the cap's height were too small to read.
+class ArrowKeysGlyph : public harness::GuiPicture {
+protected:
+    // The sizes (longer side) of the separate inked shapes of a picture, `ink` telling the pixels.
+    static std::vector<int> ShapeSizes(const std::vector<uint32_t>& p, int w, int h,
+                                       const std::function<bool(uint32_t)>& ink) {
+        std::vector<int> seen((size_t)w * h, 0), sizes;
+        for (int y0 = 0; y0 < h; ++y0)
+            for (int x0 = 0; x0 < w; ++x0) {
+                if (seen[(size_t)y0 * w + x0] || !ink(p[(size_t)y0 * w + x0])) continue;
+                int left = x0, right = x0, top = y0, bottom = y0;
+                std::vector<std::pair<int, int>> todo = {{x0, y0}};
+                seen[(size_t)y0 * w + x0] = 1;
+                while (!todo.empty()) {
+                    auto [x, y] = todo.back();
+                    todo.pop_back();
+                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            int nx = x + dx, ny = y + dy;
+                            if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[(size_t)ny * w + nx]) continue;
+                            if (!ink(p[(size_t)ny * w + nx])) continue;
+                            seen[(size_t)ny * w + nx] = 1;
+                            todo.push_back({nx, ny});
+                        }
+                }
+                sizes.push_back(std::max(right - left, bottom - top) + 1);
+            }
+        return sizes;
+    }
+};
+
+TEST_F(ArrowKeysGlyph, EachArrowStandsAsLargeAsACapsLetter) {
+    ASSERT_EQ(global[g::kb_key_uiright], Value(39));
+    ASSERT_EQ(global[g::kb_key_uidown], Value(40));
+    const int kGlyph = 495;
+    // The letter on the cap of a one-letter key, white on the cap.
+    const int cw = 120, ch = 40;
+    std::vector<uint32_t> cap = OnGrey(cw, ch, [&] { s::draw_key(cw / 2, 0, 0, 69, 0, -2, 2, 0); });
+    std::vector<int> letters = ShapeSizes(cap, cw, ch, [](uint32_t c) { return (c & 0xffffff) == 0xffffff; });
+    ASSERT_FALSE(letters.empty()) << "no letter drawn on the cap";
+    const int letter = *std::max_element(letters.begin(), letters.end());
+    for (int phase = 0; phase < 3; ++phase) {
+        SCOPED_TRACE("font phase " + std::to_string(phase));
+        const int w = static_cast<int>(b::sprite_get_width(kGlyph).Real());
+        const int h = static_cast<int>(b::sprite_get_height(kGlyph).Real());
+        std::vector<uint32_t> glyph = OnGrey(w, h, [&] {
+            b::draw_sprite_ext(kGlyph, phase, b::sprite_get_xoffset(kGlyph), 0, 1, 1, 0, 16777215, 1);
+        });
+        // Everything the glyph draws off the grey ground: four shapes apart, one an arrow.
+        std::vector<int> arrows = ShapeSizes(glyph, w, h, [&](uint32_t c) { return (c | 0xff000000u) != kGrey; });
+        ASSERT_EQ(arrows.size(), 4u) << "four arrows";
+        for (int a : arrows) EXPECT_GE(a, letter) << "an arrow of " << a << " pixels beside a letter of " << letter;
     }
 }
 

@@ -60,7 +60,8 @@ TEST_F(Prompts, KeyCapsByLabelLength) {
         double result;
     };
     const Case cases[] = {
-        {"default menu keys", 38, 37, 40, 39, 39, -1, 2, 344, nullptr, 94},
+        // The arrows' glyph, a row of four, takes the cap of five letters.
+        {"default menu keys", 38, 37, 40, 39, 39, -1, 4, 364, nullptr, 134},
         {"menu keys on WASD", 87, 65, 83, 68, 68, 0, 3, 300, "WASD", 114},
         {"only the right arrow kept", 38, 37, 83, 39, 39, 1, 6, 300 - 84, "UpLftSRght", 174},
         {"twelve characters", 38, 37, 161, 39, 39, -1, 6, 384, "UpLftrSHRght", 174},

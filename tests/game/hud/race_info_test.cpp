@@ -83,6 +83,53 @@ TEST_F(RaceLine, TheTimeThatCountsAndTheColour) {
     EXPECT_FALSE(Line() == Expected("45 - time0", kGrey));
 }
 
+// In an all-together race whose clock runs, a player not yet through shows the time he carries
+// and this race's clock: the reading of his last checkpoint, taken in the race before a build
+// round, stood on the line all through the next race.
+TEST_F(RaceLine, AnAllTogetherRaceShowsTheRunningTime) {
+    hud_tank_test::Language language("guiraceinfo", {});
+    Value control = b::instance_find(o::obj_control, 0);
+    ASSERT_TRUE(static_cast<bool>(b::instance_exists(control)));
+    const Value race = at(control)[v::race], timing = global[g::timing];
+    struct Case {
+        const char* what;
+        const char* mode;
+        int race, timing, finished, done;   // the controller's race flag, the clock, the player's state
+        double finish, reading, carried;
+        const char* text;
+    };
+    // The clock stands at 1:05.20 in every case.
+    const Case cases[] = {
+        {"racing, a reading of the race before", "alltogether", 1, 1, 0, 0, 0, 23.45, 23.45, "7 - time88.65"},
+        {"racing from the start", "alltogether", 1, 1, 0, 0, 0, 0, 0, "7 - time65.20"},
+        {"through: the finish time", "alltogether", 1, 1, 1, 1, 70.5, 70.5, 5, "7 - time70.50"},
+        {"done, not through: the reading", "alltogether", 1, 1, 0, 1, 0, 30, 30, "7 - time30"},
+        {"the build round: the carried time", "alltogether", 0, 0, 0, 0, 0, 23.45, 23.45, "7 - time23.45"},
+        {"the count-down: the carried time", "alltogether", 1, 0, 0, 0, 0, 23.45, 23.45, "7 - time23.45"},
+        {"a turn race keeps its reading", "farfaraway", 1, 1, 0, 0, 0, 23.45, 23.45, "7 - time23.45"},
+    };
+    for (const Case& c : cases) {
+        global[g::gamemode] = c.mode;
+        at(control)[v::race] = c.race;
+        global[g::timing] = c.timing;
+        at(control)[v::mins] = 1;
+        at(control)[v::secs] = 5;
+        at(control)[v::msecs] = 20;
+        global[g::finished][1] = c.finished;
+        global[g::time_check][1] = c.done;
+        global[g::points][1] = 7;
+        Times(c.finish, c.reading, c.carried);
+        EXPECT_TRUE(Line() == Expected(c.text, kYellow)) << c.what;
+    }
+    at(control)[v::race] = race;
+    global[g::timing] = timing;
+    at(control)[v::mins] = 0;
+    at(control)[v::secs] = 0;
+    at(control)[v::msecs] = 0;
+    global[g::finished][1] = 0;
+    global[g::time_check][1] = 0;
+}
+
 TEST_F(RaceLine, TheLabelComesFromTheLanguageDocument) {
     hud_tank_test::Language language("guiraceinfo", {{"0", "Zeit "}});
     global[g::points][1] = 30;

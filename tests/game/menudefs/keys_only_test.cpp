@@ -778,6 +778,71 @@ TEST_F(KeysOnly, ThePadsAcceptAndBackEndTheNameItOpened) {
     EXPECT_NE(SaveFile("settings/general/names.ini").find("p1="), std::string::npos);
 }
 
+// A direction pressed on an open name ends it, kept as it stands, before the selection moves on:
+// the pad's D-pad left a name it had opened with its cursor and its "typing" on behind the
+// selection, and the arrow keys left a typed name so too.
+TEST_F(KeysOnly, UpAndDownEndAnOpenNameBeforeTheSelectionMoves) {
+    Start(true);
+    int pad = game.AttachController();
+    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    game.Step(1);
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = pad;
+    }
+    EnterParty();
+    if (HasFatalFailure()) return;
+    Select(IndexOf("button", "Setup game"));
+    Press(kAccept);
+    Select(IndexOf("button", "Player names"));
+    Press(kAccept);
+    ASSERT_TRUE(Shows(v::mr_names));
+    const std::string kept[4] = {"ann", "bob", "cy", "dee"};
+    {
+        Frame frame("test", nullptr, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            at(Host())[v::name][i] = kept[i].c_str();
+            global[g::playername][i] = kept[i].c_str();
+        }
+    }
+    struct Case {
+        const char* what;
+        int entry;
+        bool byPad;     // opened by the pad's A and moved by its D-pad, else Return and the arrows
+        bool down;
+        const char* typed;   // letters typed before the move (keys only)
+        const char* name;    // the name kept
+    } cases[] = {
+        {"the pad's D-pad down", 1, true, true, "", "bob"},
+        {"the pad's D-pad up", 2, true, false, "", "cy"},
+        {"the down arrow after letters", 0, false, true, "IE", "annIE"},
+        {"the up arrow", 3, false, false, "", "dee"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(1 + c.entry);
+        if (HasFatalFailure()) return;
+        if (c.byPad) PadTap(pad, SDL_CONTROLLER_BUTTON_A);
+        else Press(kAccept);
+        ASSERT_EQ(Var(v::naming), Value(c.entry));
+        for (const char* l = c.typed; *l; ++l) {
+            game.KeyDown(*l);
+            game.Type(std::string(1, *l));
+            game.Step(1);
+            game.KeyUp(*l);
+            game.Step(1);
+        }
+        if (c.byPad) PadTap(pad, c.down ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
+        else Press(c.down ? kDown : kUp);
+        EXPECT_EQ(Var(v::naming), Value(-1)) << "the name ended";
+        EXPECT_EQ(game.Global(g::typing), Value(0));
+        EXPECT_EQ(Selected(), 1 + c.entry + (c.down ? 1 : -1)) << "the selection moved on";
+        EXPECT_EQ(Value(game.Global(g::playername)[c.entry]).Text(), std::string(c.name)) << "kept as it stood";
+        EXPECT_EQ(Value(Var(v::blnk)[c.entry]).Text(), std::string("")) << "no cursor left behind";
+        EXPECT_TRUE(Shows(v::mr_names));
+    }
+}
+
 // Tank battle chosen on the party page with the keys, then its start.
 TEST_F(KeysOnly, TheTankBattlesStartTakesTheKeys) {
     Start(true);

@@ -151,15 +151,16 @@ TEST_F(LobbyPages, PlayerNamesTakeEnterInLowerCaseAndDoneAsTyped) {
     EXPECT_EQ(Kinds(), std::vector<std::string>({"header", "button", "button", "button", "button", "button", "back"}));
 
     ASSERT_EQ(Selected(), 1);
+    // A name of the player's own: a default one opens selected, and a Backspace clears it whole.
+    {
+        Frame frame("test", nullptr, nullptr);
+        at(Host())[v::name][0] = "GAMER 1";
+    }
     padAccept();
     EXPECT_EQ(Var(v::naming), Value(0));
     EXPECT_EQ(game.Global(g::typing), Value(1));
     // One Backspace tap takes one character, a blank too.
-    {
-        Frame frame("test", nullptr, nullptr);
-        at(Host())[v::name][0] = "PLAYER 1";
-    }
-    for (const char* left : {"PLAYER ", "PLAYER", "PLAYE"}) {
+    for (const char* left : {"GAMER ", "GAMER", "GAME"}) {
         type(8, "");
         EXPECT_EQ(Value(Var(v::name)[0]).Text(), std::string(left));
     }
@@ -283,6 +284,71 @@ TEST_F(LobbyPages, TypedNamesKeepEachCharacterOnce) {
     ASSERT_TRUE(Shows(v::mr_party));
     std::string names = SaveFile("settings/general/names.ini");
     EXPECT_NE(names.find("p1=\" j\""), std::string::npos) << names;
+}
+
+// A name opened on its default holds it as a selected text, as the LAN page's kept address is:
+// the name is full ("PLAYER 1" is 8 characters), and letters typed after it would be dropped
+// one by one until it was cleared by hand. The first key replaces it, a Backspace clears it and
+// Return keeps it; a name of the player's own is typed on as before.
+TEST_F(LobbyPages, TypingReplacesADefaultNameAndRunsOnAfterAnOwnName) {
+    EnterParty();
+    Choose(2);
+    Choose(IndexOf("button", "Player names"));
+    ASSERT_TRUE(Shows(v::mr_names));
+    ASSERT_EQ(Selected(), 1);
+    auto key = [&](int code, const char* text) {
+        game.KeyDown(code);
+        if (text) game.Type(text);
+        game.Step(1);
+        game.KeyUp(code);
+        game.Step(1);
+    };
+    auto type = [&](const std::string& letters) {
+        for (char c : letters) key(c, std::string(1, c).c_str());
+    };
+    // The name button as the page registered it in its last run: the name and its cursor.
+    auto shown = [&] { return Items()[1].Text(); };
+    struct Case {
+        const char* what;
+        const char* before;   // the name as the names file gave it
+        std::function<void()> keys;
+        const char* name;     // the name after the keys, before Return
+        const char* kept;     // what Return keeps
+    };
+    const Case cases[] = {
+        {"letters replace the default", "player 1", [&] { type("ANN"); }, "ANN", "ann"},
+        {"26 letters: the first eight are taken", "player 1", [&] { type("ABCDEFGHIJKLMNOPQRSTUVWXYZ"); }, "ABCDEFGH",
+         "abcdefgh"},
+        {"a Backspace clears the default", "player 1",
+         [&] {
+             key(8, nullptr);
+             type("BO");
+         },
+         "BO", "bo"},
+        {"Return at once keeps the default", "player 1", [] {}, "player 1", "player 1"},
+        {"the default in capitals, as the names file may hold it", "PLAYER 1", [&] { type("JO"); }, "JO", "jo"},
+        {"an own name runs on", "bob", [&] { type("BY"); }, "bobBY", "bobby"},
+        {"an own full name takes no more", "annelies", [&] { type("X"); }, "annelies", "annelies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Frame frame("test", nullptr, nullptr);
+            at(Host())[v::name][0] = c.before;
+            global[g::playername][0] = c.before;
+        }
+        key(13, nullptr);
+        ASSERT_EQ(Var(v::naming), Value(0));
+        if (std::string(c.before) == "player 1" || std::string(c.before) == "PLAYER 1") {
+            EXPECT_EQ(shown(), c.before) << "the selected default shows no cursor after it";
+        }
+        c.keys();
+        EXPECT_EQ(Value(Var(v::name)[0]).Text(), std::string(c.name));
+        key(13, nullptr);
+        EXPECT_EQ(Var(v::naming), Value(-1));
+        EXPECT_EQ(Global(g::playername, 0), c.kept);
+        EXPECT_EQ(shown(), c.name) << "the name as kept, without its cursor";
+    }
 }
 
 TEST_F(LobbyPages, LockedLevelsShowTheirNumberAndChooseTheFirstLevel) {

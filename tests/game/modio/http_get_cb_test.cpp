@@ -122,6 +122,10 @@ TEST_F(HttpGetCb, RepliesReachTheCallbackAsTheRuntimeReportsThem) {
         {"a refused port, text", "", false, "HTTP 200", false, "<none>", 1},
         {"a refused port, download", "", true, "HTTP 200", false, "<none>", 1},
         {"an empty 301, download", HttpReplyBytes(301, ""), true, "HTTP 301", false, "<none>", -1},
+        // A download answered with an error status names it, and hands on the file with the answer.
+        {"a 500 with a body, download", HttpReplyBytes(500, "{\"error\":{}}"), true, "HTTP 500", true,
+         "{\"error\":{}}", -1},
+        {"a 404 with a body, download", HttpReplyBytes(404, "gone"), true, "HTTP 404", true, "gone", -1},
         // A reply that promised more than it sent is no reply: nothing of it is passed on or saved,
         // and a download names why after its status.
         {"a download cut short", HttpCutReplyBytes(200, "partial"), true, "HTTP 200 cut short", false, "<none>", 1},

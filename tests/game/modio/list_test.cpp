@@ -193,9 +193,40 @@ TEST_F(List, ThePagesFollowTheReplysNumbers) {
     Press(kBack);
     Choose("button:newest");
     ASSERT_TRUE(WaitForPage(si::mdef_modio_browse));
-    EXPECT_EQ(Lines(), std::vector<std::string>({"at 50,50", "label:LEVEL 1-0 / 0", "back"}));
+    EXPECT_EQ(Lines(), std::vector<std::string>({"at 50,50", "label:NO LEVELS FOUND", "back"}));
     EXPECT_EQ(Var(v::ml_count), Value(0));
     EXPECT_EQ(Value(Var(v::ml_json)).Length(), 0);
+}
+
+// A list without levels says so, and the installed levels' list says that none is installed,
+// rather than counting "LEVEL 1-0 / 0".
+TEST_F(List, AnEmptyListSaysItHoldsNoLevels) {
+    service.Json("GET", kMods, 200, ListReply({}, 0, 0, 0));
+    Start();
+    ToCatalogue();
+    struct Case {
+        const char* button;
+        std::vector<double> installed;   // the ids the downloaded levels' index holds
+        const char* heading;
+    } cases[] = {
+        {"button:installed", {}, "label:NO LEVELS INSTALLED"},
+        {"button:installed", {12}, "label:NO LEVELS INSTALLED"},
+        {"button:popular", {12}, "label:NO LEVELS FOUND"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " with " + std::to_string(c.installed.size()) + " installed");
+        {
+            Frame frame("test", nullptr, nullptr);
+            Value ids = Value::Array();
+            for (double id : c.installed) ids[ids.Length()] = id;
+            global[g::dl_level_id] = ids;
+        }
+        Choose(c.button);
+        ASSERT_TRUE(WaitForPage(si::mdef_modio_browse));
+        EXPECT_EQ(Lines(), std::vector<std::string>({"at 50,50", c.heading, "back"}));
+        Press(kBack);
+        ASSERT_TRUE(Shows(si::mdef_modio_catalogue));
+    }
 }
 
 // A failed request shows the client's text in a message box and brings back the page that asked,
