@@ -8,7 +8,7 @@
 // race; the frame counter reads the frames each second of the game's clock ran; and the races
 // after the first keep the process's resident memory where the first left it. All of it is
 // counted, which a busy machine cannot change: the frames' times are measured by
-// bench/bench_long_runs.cpp.
+// bench/bench_ten_races.cpp.
 #include <malloc.h>
 
 #include <box2d/box2d.h>
