@@ -29,7 +29,12 @@ std::vector<int32_t> g_eventLists[kTypes][kSubtypes];
 
 struct CollisionPair { int32_t a, b; };
 std::vector<CollisionPair> g_collisionPairs;
+
+// Events only run on the game thread: a plain count.
+int64_t g_eventsRun = 0;
 }
+
+int64_t Event_RunCount() { return g_eventsRun; }
 
 // Runs an event already found in the object's map.
 static bool RunEvent(CEvent* ev, CInstance* self, CInstance* other, int type, int subtype) {
@@ -41,6 +46,7 @@ static bool RunEvent(CEvent* ev, CInstance* self, CInstance* other, int type, in
         --g_eventDepth;
         return false;
     }
+    ++g_eventsRun;
     EventContext saved = g_EventContext;
     g_EventContext = EventContext{type, subtype, ev->owner};
     // Every event starts absolute: the actions' relative flag is the event's own.

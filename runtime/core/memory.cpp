@@ -46,6 +46,10 @@ void Uncount(BlockHeader* h) {
 
 std::atomic<MemoryFailureCallback> g_FailureCallback{nullptr};
 
+// The blocks and bytes each thread asked for, counted per thread so that no shared counter is
+// touched.
+thread_local int64_t t_blocksAsked = 0, t_bytesAsked = 0;
+
 // Recognising a block means looking just below a pointer that may not be ours (a name inside the
 // game data, say): those bytes are read on purpose, so the address checker is told to let them be.
 __attribute__((no_sanitize("address"))) uint32_t LoadWord(const void* p) {
@@ -76,6 +80,8 @@ void* AllocTracked(size_t size, bool clear, bool alwaysCounted) {
         MemoryManager_ReportFailure(size);
         return nullptr;
     }
+    ++t_blocksAsked;
+    t_bytesAsked += (int64_t)size;
     size_t total = size + sizeof(BlockHeader);
     BlockHeader* h = (BlockHeader*)(clear ? calloc(1, total) : malloc(total));
     if (!h) OutOfMemory_Handler(size);
@@ -152,6 +158,8 @@ void* MemoryManager_ReAlloc(void* block, size_t size, const char* file, int line
         MemoryManager_ReportFailure(size);
         return nullptr;
     }
+    ++t_blocksAsked;
+    t_bytesAsked += (int64_t)(size - old);
     bool wasCounted = h->counted;
     Uncount(h);
     BlockHeader* moved = (BlockHeader*)realloc(h, size + sizeof(BlockHeader));
@@ -167,6 +175,9 @@ bool MemoryManager_IsAllocated(const void* block) {
 }
 
 int64_t MemoryManager_TotalUsed() { return g_TotalUsed.load(std::memory_order_relaxed); }
+
+int64_t MemoryManager_ThreadBlocksAsked() { return t_blocksAsked; }
+int64_t MemoryManager_ThreadBytesAsked() { return t_bytesAsked; }
 
 void MemoryManager_DumpUsage() {
     long total = (long)MemoryManager_TotalUsed();

@@ -27,6 +27,11 @@ bool MemoryManager_IsAllocated(const void* block);
 // Bytes requested by the blocks alive now, leaving out the small sizes (up to 512 bytes, and
 // exactly 16384) that the game's allocator serves from pools; aligned blocks always count.
 int64_t MemoryManager_TotalUsed();
+// The blocks the calling thread has asked for since it started (each allocation, and each
+// reallocation that had to grow its block) and their bytes (a grown block's growth): the game
+// thread's counts over a frame are the frame's allocations.
+int64_t MemoryManager_ThreadBlocksAsked();
+int64_t MemoryManager_ThreadBytesAsked();
 // "Total memory used = ..." on the main console.
 void MemoryManager_DumpUsage();
 

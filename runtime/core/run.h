@@ -50,6 +50,9 @@ const int32_t* Event_ObjectList(int type, int subtype, int* count);
 const int32_t* Event_CollisionPairs(int* count);
 // Changes whenever the lists (and so the collision pairs) are built again.
 uint64_t Event_ListsVersion();
+// The events run since the process started, each once for every instance it ran for: what a frame
+// does in game code, counted where a busy machine cannot change the count as it changes the time.
+int64_t Event_RunCount();
 
 void Event_HandleStep(int subtype);
 void Event_HandleAlarms();

@@ -1,9 +1,7 @@
 // The SDL output and capture devices under the tests' dummy driver, the capture conversion and
 // ring, and the CD builtins over a media-control sender the test plays.
-#include <chrono>
 #include <cstring>
 #include <functional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -11,15 +9,13 @@
 #include "audio/cd_audio.h"
 #include "audio/device_backends.h"
 #include "audio/ring_buffer.h"
+#include "harness/wait.h"
 
 namespace {
 
-// Waits (in real time, up to a generous limit) until the condition holds.
-bool WaitFor(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-}
+// Waits until the condition holds: the device's thread works in real time, and the wait gives up
+// only after 10 s and as many 5 ms sleeps both (harness/wait.h).
+bool WaitFor(const std::function<bool()>& done) { return harness::SleepUntil(done, 10, 2000, 5); }
 
 }  // namespace
 

@@ -23,9 +23,19 @@
 #include "graphics/graphics_test_support.h"
 #include "net/debug_overlay.h"
 #include "harness/game_harness.h"
+#include "harness/wait.h"
 #include "pack_sounds.h"
 
 namespace {
+
+// A wait's step beside the load and player threads, which work in real time: a frame, then a
+// millisecond's pause.
+std::function<void()> FrameAndPause(GameHarness& game) {
+    return [&game] {
+        game.Step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+}
 
 struct Log {
     std::vector<std::string> events;
@@ -93,13 +103,10 @@ protected:
         game.rooms = {room};
         return harness_.Start(game, args);
     }
-    // Runs frames until the condition holds (the load thread works in real time).
+    // Runs frames until the condition holds: the load thread works in real time, and the wait
+    // gives up only after 30 s and 5,000 frames both (harness/wait.h).
     bool StepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            harness_.Step(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return harness::WaitUntil(done, FrameAndPause(harness_), 30, 5000);
     }
     GameHarness harness_{{
         {"tsl_Object_ctl_Other_72", nullptr, OnSaveLoad},
@@ -301,10 +308,7 @@ TEST(PackSounds, TwoGroupsOfFilesAndTonesLoadBack) {
     EXPECT_FLOAT_EQ((float)Audio_GetSoundGain(0), 0.5f);
     EXPECT_NEAR(Audio_GetSoundLength(0), 0.01, 1e-6);
     ASSERT_TRUE(AudioGroup_LoadGroup(1));
-    for (int i = 0; i < 5000 && !AudioGroup_IsLoaded(1); ++i) {
-        harness.Step(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    harness::WaitUntil([] { return AudioGroup_IsLoaded(1); }, FrameAndPause(harness), 30, 5000);
     ASSERT_TRUE(AudioGroup_IsLoaded(1));
     EXPECT_NEAR(Audio_GetSoundLength(2), 1102.0 / 22050, 1e-6);   // 50 ms at 22050 Hz
     harness.Finish();
@@ -353,11 +357,8 @@ TEST(PackSounds, OggKindsAreEncodedAndPlayInAGame) {
     for (int sound = 0; sound < 3; ++sound) {
         double voice = CallAudio("audio_play_sound", {Real(sound), Real(1), Real(0)});
         EXPECT_EQ(CallAudio("audio_is_playing", {Real(voice)}), 1) << sound;
-        int i = 0;
-        for (; i < 5000 && CallAudio("audio_is_playing", {Real(voice)}) == 1; ++i) {
-            harness.Step(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        auto ended = [&] { return CallAudio("audio_is_playing", {Real(voice)}) != 1; };
+        harness::WaitUntil(ended, FrameAndPause(harness), 30, 5000);
         EXPECT_EQ(CallAudio("audio_is_playing", {Real(voice)}), 0) << sound;
     }
     harness.Finish();

@@ -25,6 +25,7 @@
 #include "core/options.h"
 #include "core/runner.h"
 #include "harness/game_harness.h"
+#include "harness/wait.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_F(LegacyMusicTest, AFaultOfMusicThatWasReplacedIsNotPrinted) {
     // gives: once it has read all there is, it waits on the pipe.
     std::thread pass([] { LegacyMusic_RunPass(); });
     feed(tone.data() + 1000, 400);
-    for (int i = 0; i < 2000 && unread() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    harness::SleepUntil([&] { return unread() == 0; }, 10, 2000, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(unread(), 0) << "the worker read the pipe";
     // The new play is asked for; then the old music's stream goes bad and the worker meets it.
@@ -397,22 +398,27 @@ TEST_F(LegacyMusicTest, TheWorkerThreadKeepsTheMusicGoingAndStopsIt) {
     Write("music.mp3", Mp3Fixture("tone_mono_22050.mp3"));
     Start({MusicSound("snd_music", "music.mp3")});
     CallAudio("sound_loop", {Real(0)});
-    // Mixed three times as fast as it plays, the blocks the worker refills still keep coming: two
-    // seconds of frames, every one heard once the first block is in.
+    // The blocks the worker refills keep coming: two seconds of frames, each mixed once the source
+    // plays and holds a block it has not played, every one heard. The mix waits for the worker rather than
+    // racing it: a busy machine may hold the worker's thread back past any pace the test keeps.
+    auto blockWaiting = [] {
+        int32_t queued = 0, processed = 0, state = 0;
+        alGetSourcei(LegacyMusic_Source(), AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(LegacyMusic_Source(), AL_BUFFERS_PROCESSED, &processed);
+        alGetSourcei(LegacyMusic_Source(), AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING && queued > processed;
+    };
     int heard = 0;
     for (int i = 0; i < 60; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        harness::SleepUntil(blockWaiting, 10, 1000, 1);
         if (Level(device_->Mix16(1600)) > 0.3) ++heard;
         Sound_Tick();
     }
-    EXPECT_GE(heard, 55);
+    EXPECT_EQ(heard, 60);
     EXPECT_TRUE(Playing(0));
     CallAudio("sound_stop", {Real(0)});
     bool quiet = false;
-    for (int i = 0; i < 100 && !quiet; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        quiet = Level(device_->Mix16(1600)) == 0;
-    }
+    harness::SleepUntil([&] { return quiet = Level(device_->Mix16(1600)) == 0; }, 10, 1000, 10);
     EXPECT_TRUE(quiet);
     EXPECT_FALSE(Playing(0));
 }

@@ -19,6 +19,7 @@
 #include "instances/game_builtins_support.h"
 #include "library/platform_builtins.h"
 #include "graphics/window_mapping.h"
+#include "harness/wait.h"
 #include "platform/platform_info.h"
 #include "platform/window.h"
 
@@ -169,8 +170,9 @@ TEST(PlatformInfo, AUrlReachesTheOpenerAsOneArgument) {
     env.Set("PATH", path.c_str());
     const char* url = "http://example.com/a;b`touch /tmp/scrivlet_owned`";
     EXPECT_EQ(CallReal(g.self, "url_open", {url}), 0);
-    // The opener runs on its own; wait (bounded) until it has written what it was given.
-    for (int i = 0; i < 1000 && access(log.c_str(), F_OK) != 0; ++i) usleep(10000);
+    // The opener runs on its own; wait (30 s and as many 10 ms sleeps, harness/wait.h) until it
+    // has written what it was given.
+    harness::SleepUntil([&] { return access(log.c_str(), F_OK) == 0; }, 30, 3000, 10);
     EXPECT_EQ(ReadWhole(log), std::string("1\n") + url + "\n");
     {
         ExpectReports(g.harness, {"file URI protocol not support."},

@@ -112,23 +112,24 @@ TEST(GameStart, ChangeResolutionSetsTheWindowsDisplayModeAtStart) {
 }
 
 // The program started as a player starts it, with the environment given: what it printed on each
-// stream, and how it ended within `limitMs` (killed when it was still running then, or as soon as
-// `until` holds of its output).
+// stream, and how it ended: by itself, or killed as soon as `until` holds of its output, or once it
+// has shown no sign of going on (no new output, nothing more of `progress`, a count of its work
+// such as the frames it recorded) for `quietMs`. A busy machine slows a start that goes on; a
+// start that hangs stops moving.
 struct Ended {
     bool exited = false;
     int code = -1;
-    int ms = 0;
     std::string out, err;
 };
 Ended RunProgram(const std::vector<std::string>& args, const std::vector<std::pair<const char*, const char*>>& env,
-                 int limitMs, const std::function<bool(const std::string& out)>& until = nullptr) {
+                 int quietMs, const std::function<bool(const std::string& out)>& until = nullptr,
+                 const std::function<uintmax_t()>& progress = nullptr) {
     TempDir dir;
     const std::string outPath = dir.File("out"), errPath = dir.File("err");
     auto read = [](const std::string& path) {
         std::ifstream in(path);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
-    const auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
@@ -149,16 +150,27 @@ Ended RunProgram(const std::vector<std::string>& args, const std::vector<std::pa
     }
     Ended e;
     int status = 0;
+    auto signs = [&] {
+        std::error_code none;
+        uintmax_t n = std::filesystem::file_size(outPath, none);
+        n += std::filesystem::file_size(errPath, none);
+        return n + (progress ? progress() : 0);
+    };
+    uintmax_t seen = signs();
+    auto movedAt = std::chrono::steady_clock::now();
     for (;;) {
         pid_t done = waitpid(pid, &status, WNOHANG);
-        e.ms = (int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                   .count();
         if (done == pid) {
             e.exited = WIFEXITED(status);
             e.code = e.exited ? WEXITSTATUS(status) : -1;
             break;
         }
-        if (e.ms > limitMs || (until && until(read(outPath)))) {
+        const auto now = std::chrono::steady_clock::now();
+        if (const uintmax_t n = signs(); n != seen) {
+            seen = n;
+            movedAt = now;
+        }
+        if (now - movedAt > std::chrono::milliseconds(quietMs) || (until && until(read(outPath)))) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;
@@ -201,17 +213,20 @@ TEST(GameStart, WithoutADisplayTheGameSaysSoAndEnds) {
         {"a display nothing serves", {{"DISPLAY", unserved.c_str()}}, "cannot be opened"},
         {"a video driver the user chose", {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}, nullptr},
     };
+    // "At once" is before the main loop: a start that ends there has run no frame.
+    auto inTheLoop = [](const std::string& out) { return out.find("Entering main loop.") != std::string::npos; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Ended e = RunProgram({"-game", gameFile}, c.env, c.says ? 5000 : 800);
+        Ended e = RunProgram({"-game", gameFile}, c.env, 30000, inTheLoop);
         if (!c.says) {
             EXPECT_FALSE(e.exited) << "the game runs until it is closed: " << e.out << e.err;
+            EXPECT_TRUE(inTheLoop(e.out)) << e.out;
             EXPECT_EQ(e.err.find("No display"), std::string::npos) << e.err;
             continue;
         }
-        EXPECT_TRUE(e.exited) << "still running after " << e.ms << " ms";
+        EXPECT_TRUE(e.exited) << "still running: " << e.out << e.err;
         EXPECT_EQ(e.code, 1);
-        EXPECT_LT(e.ms, 5000);
+        EXPECT_FALSE(inTheLoop(e.out)) << e.out;
         // One line, on the error output and the console alike, saying what to do.
         EXPECT_EQ(e.err.rfind("No display: ", 0), 0u) << e.err;
         EXPECT_NE(e.err.find(c.says), std::string::npos) << e.err;
@@ -228,15 +243,14 @@ TEST(GameStart, WithoutADisplayTheGameSaysSoAndEnds) {
         const uintmax_t bytes = std::filesystem::file_size(recording, none);
         return none ? 0 : bytes / IO_RECORD_FRAME_SIZE;
     };
-    Ended headless = RunProgram({"-headless", "-game", dataFile, "-record", recording}, {{"SDL_AUDIODRIVER", "dummy"}},
-                                20000, [&](const std::string& out) {
-                                    return out.find("menu is here") != std::string::npos && steps() >= 10;
-                                });
+    Ended headless = RunProgram(
+        {"-headless", "-game", dataFile, "-record", recording}, {{"SDL_AUDIODRIVER", "dummy"}}, 30000,
+        [&](const std::string& out) { return out.find("menu is here") != std::string::npos && steps() >= 10; }, steps);
     EXPECT_FALSE(headless.exited) << "the game runs until it is closed: " << headless.out << headless.err;
     EXPECT_EQ(headless.err.find("No display"), std::string::npos) << headless.err;
     EXPECT_EQ(headless.out.find("No display"), std::string::npos) << headless.out;
     EXPECT_NE(headless.out.find("Entering main loop."), std::string::npos) << headless.out;
-    EXPECT_NE(headless.out.find("menu is here"), std::string::npos) << "the title menu within 20 s: " << headless.out;
+    EXPECT_NE(headless.out.find("menu is here"), std::string::npos) << "the title menu: " << headless.out;
     EXPECT_GE(steps(), 10u) << "steps recorded";
 }
 }  // namespace

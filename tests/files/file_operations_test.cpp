@@ -11,6 +11,7 @@
 
 #include "data/support_files.h"
 #include "file_test_support.h"
+#include "harness/wait.h"
 
 namespace {
 
@@ -196,8 +197,8 @@ TEST_F(FileOperations, ProgramsAreStartedWithoutAShell) {
     WriteDisk(game_ + "/tool.sh", "#!/bin/sh\necho \"$1\" > \"$2\"\n");
     chmod((game_ + "/tool.sh").c_str(), 0755);
     EXPECT_EQ(Num("execute_shell", {Str("tool.sh"), Str("\"a b\" out.txt")}), 0);
-    for (int i = 0; i < 200 && ReadDisk(game_ + "/out.txt").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The program runs on its own: 30 s and as many 10 ms sleeps (harness/wait.h).
+    harness::SleepUntil([&] { return !ReadDisk(game_ + "/out.txt").empty(); }, 30, 3000, 10);
     EXPECT_EQ(ReadDisk(game_ + "/out.txt"), "a b\n");
     EXPECT_EQ(Num("execute_shell", {Undef(), Str("")}), 0);
 }

@@ -24,6 +24,7 @@
 #include "core/timing.h"
 #include "data/save_area.h"
 #include "data_writer.h"
+#include "harness/wait.h"
 #include "script/scripts.h"
 #include "platform/input_inject.h"
 #include "platform/window.h"
@@ -316,18 +317,20 @@ bool GameHarness::StepToRoom(int room, int maxFrames) {
 bool GameHarness::Running() const { return Run_Running; }
 
 bool GameHarness::WaitForAudioGroups() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        bool loaded = true, prepared = true;
-        for (int32_t g = 1; g < AudioGroup_Count(); ++g) {
-            loaded = loaded && AudioGroup_IsLoaded(g);
-            prepared = prepared && AudioGroup_GetProgress(g) == 100;
-        }
-        if (loaded) return true;
-        if (std::chrono::steady_clock::now() > deadline || !Run_Running) return false;
+    auto loaded = [] {
+        for (int32_t g = 1; g < AudioGroup_Count(); ++g)
+            if (!AudioGroup_IsLoaded(g)) return false;
+        return true;
+    };
+    auto step = [this] {
+        bool prepared = true;
+        for (int32_t g = 1; g < AudioGroup_Count(); ++g) prepared = prepared && AudioGroup_GetProgress(g) == 100;
         if (prepared) Step(1);
         else std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    };
+    // At least a minute, and as many steps as a minute holds on a machine to itself: a busy machine
+    // that holds the loading threads back, or this one, does not end the wait early.
+    return harness::WaitUntil([&] { return loaded() || !Run_Running; }, step, 60, 30000) && loaded();
 }
 
 void GameHarness::Finish() {

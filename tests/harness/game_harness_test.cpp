@@ -259,7 +259,10 @@ TEST(GameHarness, SeedModeClockStartsAtZeroAndMovesOneFramePerStep) {
     int64_t gameTime = Timing_GameTime();
     EXPECT_GE(gameTime, before);
     EXPECT_LE(gameTime, Timing_Time());
-    EXPECT_LE(std::llabs(Timing_GameDate() - (int64_t)time(nullptr)), 1);
+    const int64_t dateBefore = (int64_t)time(nullptr);
+    const int64_t date = Timing_GameDate();
+    EXPECT_GE(date, dateBefore);
+    EXPECT_LE(date, (int64_t)time(nullptr));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/wait.h"
 #include "net/net_private.h"
 
 namespace harness {
@@ -60,16 +61,17 @@ inline int PeerPort(const char* env) {
 }
 
 // Runs `frame` (one frame of this peer's game) until `done` holds, with a short sleep after each
-// frame so the other process gets its turn. The bound is real time, not a count of frames: on a
-// loaded machine both games run slowly, and only a peer that never answers should fail.
+// frame so the other process gets its turn. It gives up only after two minutes of real time and
+// 3,600 frames (two minutes at the game's pace) both: on a loaded machine both games run slowly,
+// the other one too, and only a peer that never answers should fail.
 inline bool PeerFramesUntil(const std::function<void()>& frame, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        frame();
-        usleep(2000);
-    }
-    return done();
+    return WaitUntil(
+        done,
+        [&] {
+            frame();
+            usleep(2000);
+        },
+        120, 3600);
 }
 
 class PeerProcess {
@@ -95,24 +97,33 @@ public:
     ~PeerProcess() { Kill(); }
 
     bool Started() const { return pid_ > 0; }
+    // Whether the peer is still running: a wait for what it does ends when it has ended.
+    bool Running() {
+        if (pid_ <= 0 || ended_) return false;
+        ended_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+        return !ended_;
+    }
     // Stops a peer that never reached its end.
     void Kill() {
         if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        if (!ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
         pid_ = -1;
     }
     // Waits for the peer's end: true when all its tests passed.
     bool Succeeded() {
         if (pid_ <= 0) return false;
-        int status = 0;
-        waitpid(pid_, &status, 0);
+        if (!ended_) waitpid(pid_, &status_, 0);
         pid_ = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
     }
 
 private:
     pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
 };
 
 }  // namespace harness

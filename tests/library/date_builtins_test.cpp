@@ -211,12 +211,18 @@ TEST(DateBuiltins, ClockAndTimezone) {
         EXPECT_TRUE(Matches(Call("date_set_timezone", {s.set}), 0));
         EXPECT_TRUE(Matches(Call("date_get_timezone"), s.expected)) << s.set;
     }
+    // Each reading lies between the system's clock read before and after it (to the second, and a
+    // second more for the rounding), however long a busy machine takes between them.
+    auto day = [](time_t t) { return (double)t / 86400 + 25569; };
+    const time_t before = time(nullptr);
     double now = Call("date_current_datetime").Real();
     for (const char* fn : {"date_current_date", "date_current_time"}) {
         double d = Call(fn).Real();
-        EXPECT_NEAR(d, now, 2.0 / 86400) << fn << " carries the time of day";
+        EXPECT_GE(d, day(before - 1)) << fn << " carries the time of day";
+        EXPECT_LE(d, day(time(nullptr) + 1)) << fn << " carries the time of day";
     }
-    EXPECT_NEAR(now, (double)time(nullptr) / 86400 + 25569, 2.0 / 86400);
+    EXPECT_GE(now, day(before - 1));
+    EXPECT_LE(now, day(time(nullptr) + 1));
     EXPECT_TRUE(Matches(Call("date_is_today", {now}), 1));
     EXPECT_TRUE(Matches(Call("date_is_today", {now - 1}), 0));
     struct tm fields;

@@ -4,7 +4,6 @@
 #pragma once
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -21,6 +20,7 @@
 #include "data/save_area.h"
 #include "harness/game_harness.h"
 #include "harness/test_value.h"
+#include "harness/wait.h"
 #include "net/http.h"
 #include "http_test_server.h"
 #include "script/code.h"
@@ -124,15 +124,17 @@ public:
     }
     static int CallInt(const char* name, std::initializer_list<Value> args) { return (int)Call(name, args).Real(); }
 
-    // Steps frames until the condition holds; the requests run on their own threads meanwhile.
+    // Steps frames until the condition holds; the requests run on their own threads meanwhile. It
+    // gives up only after 30 s and 30,000 frames (harness/wait.h).
     bool StepUntil(const std::function<bool()>& done) {
-        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < limit) {
-            game->Step(1);
-            if (done()) return true;
-            usleep(1000);
-        }
-        return false;
+        game->Step(1);
+        return harness::WaitUntil(
+            done,
+            [&] {
+                usleep(1000);
+                game->Step(1);
+            },
+            30, 30000);
     }
     // The first event of the subtype whose "id" is id (null when none came).
     const HttpEvent* EventFor(int subtype, int id) const {

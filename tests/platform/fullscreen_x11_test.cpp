@@ -14,14 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "harness/call_builtin.h"
 #include "harness/game_harness.h"
+#include "harness/wait.h"
 #include "platform/window.h"
 #include "script/builtin_variables.h"
 
@@ -54,13 +53,10 @@ void Stop(pid_t& pid) {
     pid = -1;
 }
 
+// The server and the window manager answer in their own time: the wait gives up only once the
+// time and as many 20 ms sleeps as it holds have both passed (harness/wait.h).
 bool WaitFor(const std::function<bool()>& done, int milliseconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
+    return harness::SleepUntil(done, (milliseconds + 999) / 1000, milliseconds / 20, 20);
 }
 
 // An X server of its own (the first free display number), and on request a window manager.
@@ -77,7 +73,9 @@ public:
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
         char c;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        // A server that is not there closes the pipe at once; one that starts slowly on a busy
+        // machine is given a minute rather than taken for missing.
+        while (poll(&p, 1, 60000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (number.empty()) return;
         display_ = ":" + number;

@@ -3,9 +3,12 @@
 namespace controls_screen_test {
 
 void ControlsScreen::Open(bool window) {
+    // The screen's sounds are counted. Seeded, the game mixes them in its frames: whether one still
+    // plays a frame after it began is a matter of frames, not of how long a busy machine took over
+    // them while the device's thread played on. Their groups must be in before the first one plays.
+    game.Seed(3);
     Start(true, window);
     if (IsSkipped() || HasFatalFailure()) return;
-    // The screen's sounds are counted: their groups must be in before the first one plays.
     ASSERT_TRUE(game.WaitForAudioGroups()) << "the game's audio groups did not load";
     WalkToScreen();
 }

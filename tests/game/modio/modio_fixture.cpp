@@ -94,8 +94,11 @@ std::string ModioFixture::BuiltBytes() {
 }
 
 bool ModioFixture::StepUntil(const std::function<bool()>& done) {
+    // Two limits, both to pass before the wait gives up, as the screens' wait has them: real
+    // seconds for what the service's threads do, and the game's own for what its clock ends.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < limit) {
+    const double gameLimit = game.Global(g::current_time).Real() + 150000;
+    while (std::chrono::steady_clock::now() < limit || game.Global(g::current_time).Real() < gameLimit) {
         game.Step(1);
         if (done()) return true;
         usleep(1000);

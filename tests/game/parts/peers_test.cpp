@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "harness/peer_level.h"
@@ -14,6 +15,7 @@ namespace level_objects_test {
 namespace {
 
 constexpr double kPlatformX = 1500, kPlatformY = 600, kPartX = 2200, kPartY = 600;
+constexpr const char* kBittenEnv = "LEVEL_OBJECTS_PEER_BITTEN";
 
 class LevelObjectPeers : public LevelObjects {
 protected:
@@ -75,10 +77,18 @@ protected:
 };
 
 TEST_F(LevelObjectPeers, OverTcp) {
-    if (!peers.Host("level_objects_peer", "LevelObjectPeers.DISABLED_Joiner")) return;
-    // Once the joiner is ready this peer's shark bites, unless the joiner's report has already
-    // taken the platform, as the shark's step would; the joiner bites its own copy a second later.
+    // The joiner, started with this process's environment, learns of this peer's bite from a file
+    // beside the link.
+    TempDir signals;
+    const std::string bitten = signals.File("bitten");
+    setenv(kBittenEnv, bitten.c_str(), 1);
+    const bool hosted = peers.Host("level_objects_peer", "LevelObjectPeers.DISABLED_Joiner");
+    unsetenv(kBittenEnv);
+    if (!hosted) return;
+    // Once the joiner is ready this peer's shark bites, as the shark's step would; the joiner,
+    // waiting without a frame, bites its own copy once it is told.
     if (Exists(platform)) Bite();
+    std::ofstream(bitten) << "bitten\n";
     Report("done");
     if (!FramesUntil([] { return !harness::PeerReportText(1).empty(); })) {
         return peers.Stop("the joiner never reported");
@@ -95,9 +105,14 @@ TEST_F(LevelObjectPeers, DISABLED_Joiner) {
     // The host's level first, so that what this peer sends finds it there.
     if (!peers.Join()) return;
     Report("ready");
-    // A second without a frame, so without the host's calls: its shark bites meanwhile, and this
-    // peer's bites its own copy of the platform before it hears of that.
-    usleep(1000000);
+    // Without a frame, so without the host's calls: its shark bites meanwhile, and this peer's
+    // bites its own copy of the platform before it hears of that. The wait ends when the host says
+    // it bit (or has ended), not after a time a busy machine may leave too short.
+    const char* bitten = getenv(kBittenEnv);
+    ASSERT_NE(bitten, nullptr) << "started by the host test";
+    const pid_t host = getppid();
+    harness::SleepUntil([&] { return std::ifstream(bitten).good() || getppid() != host; }, 120, 24000, 5);
+    ASSERT_TRUE(std::ifstream(bitten).good()) << "the host never bit";
     Bite();
     EXPECT_FALSE(Exists(platform));
     s::rpc_call(0, kPartX, kPartY, o::obj_platform_2x1.index, 1, si::__lf_scr_kogel_collide_2);

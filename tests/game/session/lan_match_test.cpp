@@ -705,13 +705,15 @@ TEST_F(LanMatch, ThroughASlowLinkThatStallsAMomentTheMatchEndsAlike) {
 
 // A stall past the session's limit (15 s without a word) at the first race's start: the host says
 // the joiner left and plays on alone to the summary, the joiner's failure page says it was
-// disconnected; neither waits for ever.
+// disconnected; neither waits for ever. The host keeps the game's pace, a frame every 1/30 s at
+// most, so the frames to the race's start and the limit's 450 after it fit in a minute of that
+// pace, 1,800 frames, and in fewer on a busy machine: more would be a wait past the limit.
 TEST_F(LanMatch, ALinkStalledPastTheSessionsLimitEndsTheMatchOnBoth) {
     HostToLevel("stalled link");
     if (HasFatalFailure()) return;
-    const auto began = std::chrono::steady_clock::now();
+    const int64_t began = frames;
     ASSERT_TRUE(StepUntil([this] { return game.Global(g::playercount) == Value(1); })) << "the joiner never left";
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(60));
+    EXPECT_LE(frames - began, 60 * 30) << "the host's frames until the joiner was dropped";
     paced = false;   // alone, the host needs no pace of the link's to keep
     EXPECT_EQ(game.Get(Net(), v::popup_message), Value("Bo left the game. "));
     EXPECT_TRUE(StepUntil([] { return static_cast<bool>(b::instance_exists(o::obj_game_summary)); })) << "no summary";

@@ -349,9 +349,9 @@ TEST_F(LanStart, DISABLED_Joiner) {
         // Frozen until the host has been told; then on, to find the session gone.
         const char* signal = getenv(kSignalEnv);
         ASSERT_TRUE(signal);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!std::ifstream(signal).good() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Two minutes and as many 50 ms sleeps, unless the host, which started this process, ended.
+        const pid_t host = getppid();
+        harness::SleepUntil([&] { return std::ifstream(signal).good() || getppid() != host; }, 120, 2400, 50);
         pace = std::chrono::microseconds(0);
         ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_status_fail); })) << "never told";
         game.Step(1);

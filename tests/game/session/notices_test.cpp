@@ -4,10 +4,9 @@
 // departure shows for six seconds from its first drawing.
 #include <SDL2/SDL_gamecontroller.h>
 
-#include <chrono>
-
 #include "harness/call_recorder.h"
 #include "harness/peer_process.h"
+#include "net/net.h"
 #include "session_fixture.h"
 
 namespace session_test {
@@ -171,7 +170,10 @@ TEST_F(Notices, ALateJoinIsToldTheMatchHasStartedWithOnlyTheWayBack) {
 // held bound and not listening (so that no other process can take it and answer) refuses at once,
 // a name that names no address is said at once, and each notice names where the player tried to
 // go. A host that takes the connection and answers nothing still ends at the limit, here cut to a
-// second, as a time-out.
+// second, as a time-out. The network layer's clock moves a thirtieth of a second with each frame,
+// so "at once" (within a second's frames, where the limit would take 1,500) and "at the limit"
+// (30 frames and the few of the connect's and the handshake's steps) are counts of frames,
+// whatever a busy machine makes of them.
 TEST_F(Notices, AJoinThatCannotBeMadeSaysWhyAndWhereAtOnce) {
     auto boundPort = [](bool listening) {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -188,37 +190,49 @@ TEST_F(Notices, AJoinThatCannotBeMadeSaysWhyAndWhereAtOnce) {
     };
     const auto [unheard, closedPort] = boundPort(false);
     const auto [silent, silentPort] = boundPort(true);
-    struct Closer {
+    static int64_t netNow;
+    netNow = 1000000000;
+    struct Restore {
         int a, b;
-        ~Closer() {
+        NetworkClock clock;
+        ~Restore() {
             close(a);
             close(b);
+            Network_Clock = clock;
         }
-    } closer{unheard, silent};
+    } restore{unheard, silent, Network_Clock};
+    Network_Clock = [] { return netNow; };
+    constexpr int64_t kFrameMicros = 1000000 / 30;
     struct Case {
         const char* what;
         std::string host;
         int port;
         int limitMs;
         std::string message;
-        double withinSeconds;
+        int fewestFrames, mostFrames;
     } cases[] = {
         {"nobody listens", "127.0.0.1", closedPort, 50000,
-         "Failed to join: 127.0.0.1:" + std::to_string(closedPort) + " refused the connection", 2},
+         "Failed to join: 127.0.0.1:" + std::to_string(closedPort) + " refused the connection", 1, 30},
         {"no such host", "no-such-host.invalid", closedPort, 50000,
-         "Failed to join: no address found for no-such-host.invalid", 2},
-        {"the host answers nothing", "127.0.0.1", silentPort, 1000, "Failed to join: timeout", 10},
+         "Failed to join: no address found for no-such-host.invalid", 1, 30},
+        {"the host answers nothing", "127.0.0.1", silentPort, 1000, "Failed to join: timeout", 30, 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Clear();
         global[g::g_rpc_net_adapter] = s::rpc_adapter_tcp_create();
         b::network_set_config(0, c.limitMs);
-        const auto began = std::chrono::steady_clock::now();
         s::rpc_net_join(c.host.c_str(), c.port);
-        ASSERT_TRUE(harness::PeerFramesUntil([&] { game.Step(1); }, [&] { return NetVar(v::popup) == Value(1); }));
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        EXPECT_LT(took, c.withinSeconds);
+        int frames = 0;
+        ASSERT_TRUE(harness::PeerFramesUntil(
+            [&] {
+                netNow += kFrameMicros;
+                game.Step(1);
+                ++frames;
+            },
+            [&] { return NetVar(v::popup) == Value(1); }));
+        EXPECT_GE(frames, c.fewestFrames) << "frames until the notice";
+        EXPECT_LE(frames, c.mostFrames) << "frames until the notice";
         EXPECT_EQ(NetVar(v::popup_message), Value(c.message.c_str()));
         EXPECT_EQ(global[g::g_rpc_net_is_active], Value(0));
         s::rpc_net_reset();

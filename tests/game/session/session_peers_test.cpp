@@ -10,11 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "graphics/batch.h"
 #include "graphics/null/recording_device.h"
@@ -198,9 +196,8 @@ TEST_F(LanLobby, AHostAndAJoinerMeetStartAndPart) {
     harness::PeerProcess joiner("session_peer", "LanLobby.DISABLED_Joiner",
                                 {{"SESSION_PEER_SIGNAL", connecting}, {kPortEnv, std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!std::filesystem::exists(connecting) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Two minutes and as many 5 ms sleeps, unless the joiner ended without it.
+    harness::SleepUntil([&] { return std::filesystem::exists(connecting) || !joiner.Running(); }, 120, 24000, 5);
     ASSERT_TRUE(std::filesystem::exists(connecting)) << "the joiner never showed its join";
 
     ASSERT_TRUE(StepUntil([] { return Reported("lobby"); })) << "the joiner never reached the lobby";
