@@ -160,7 +160,9 @@ TEST_F(PagesDrawn, TheFocusFrameStandsClearOfTheNextRow) {
             if (b.Width() < 1000) drawn.push_back(b);   // not the dimmed backdrop
         int own = 0;
         for (const DrawnBox& b : drawn) {
-            if (b.top >= next - 1) EXPECT_FALSE(b.Meets(frame, 1)) << b.Name() << " under the frame " << frame.Name();
+            if (b.top >= next - 1) {
+                EXPECT_FALSE(b.Meets(frame, 1)) << b.Name() << " under the frame " << frame.Name();
+            }
             if (b.sprite < 0 && std::abs(b.top - top) <= 1 && b.left >= frame.left && b.right <= frame.right) {
                 EXPECT_LE(frame.top, b.top) << b.Name();
                 ++own;

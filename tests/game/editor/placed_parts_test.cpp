@@ -177,7 +177,9 @@ TEST_F(PlacedParts, ALooseTrapJustAboveACheckpointPartStaysWhereItWasPut) {
             }
         }
         EXPECT_TRUE(Exists(made)) << name << " gone after " << held + 1 << " frames";
-        if (Exists(made)) EXPECT_NE(SavedLevel().find("\"" + name + "\""), std::string::npos) << name << " is saved";
+        if (Exists(made)) {
+            EXPECT_NE(SavedLevel().find("\"" + name + "\""), std::string::npos) << name << " is saved";
+        }
         at(editor)[v::placepart] = -4;
     }
 }
