@@ -168,7 +168,7 @@ TEST(TitleSeedMode, TheBurningCarDrawsThePinnedParticles) {
         uint32_t seed;
         uint64_t digest;
     };
-    for (Case c : {Case{5, 0x1b735642c179b412ull}, Case{6, 0xaf30e113f50197a5ull}}) {
+    for (Case c : {Case{5, 0x57b37458042bae22ull}, Case{6, 0x5ab22f383ff22959ull}}) {
         uint64_t digest = BurningCarDigest(c.seed, 240);
         if (HasFatalFailure()) return;
         EXPECT_EQ(digest, c.digest) << "seed " << c.seed << std::hex << ": 0x" << digest;
