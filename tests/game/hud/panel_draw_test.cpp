@@ -210,6 +210,7 @@ TEST_F(PanelDraw, TheRaceLines) {
     }
     o::obj_control[v::build] = 0;
     o::obj_control[v::race] = 1;
+    global[g::timing] = 0;   // the race waits for its start signal: no clock adds to the times
     Frames(1);
     global[g::finishtime][1] = 61.5;
     global[g::temptime][1] = 70;
@@ -410,6 +411,7 @@ TEST_F(PanelDraw, StarsOnlyInTheRace) {
 
     o::obj_control[v::build] = 0;
     o::obj_control[v::race] = 1;
+    global[g::timing] = 0;   // the race waits for its start signal: no clock adds to the time
     Frames(1);
     global[g::points][0] = 0;
     for (GlobalId time : {g::finishtime, g::temptime, g::checkpointtime}) global[time][0] = 0;

@@ -52,6 +52,7 @@ TEST_F(RacePanelImage, NamesAndRaceLinesOfFourPanels) {
     global[g::temptime][2] = 12;
     o::obj_control[v::build] = 0;
     o::obj_control[v::race] = 1;
+    global[g::timing] = 0;   // the race waits for its start signal: no clock adds to the times
     TSL_WITH(o::obj_player_gui) { target::self[v::visible] = 0; }
     game.Step(1);
     b::instance_destroy(global[g::player][3]);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gui/draw_spy.h"
 #include "harness/call_recorder.h"
 #include "harness/console_capture.h"
 #include "title_menu_fixture.h"
@@ -1131,6 +1132,143 @@ TEST_F(MatchWalk, EscapeHeldWithItsRepeatsLeavesTheRacesPausePageClosed) {
     game.KeyTap(kEscape);
     game.Step(6);
     EXPECT_TRUE(pageUp()) << "pressed again, Escape opens the page";
+}
+
+// The race line of each panel in a hot-seat match of two on the "quick" rules: player 0 drives
+// past the checkpoints in round 0's race and stands where his time runs out; nobody drives after
+// that. In every race turn the driver's line runs from the time he carries with his turn's clock
+// and the waiting player's stands on the time he carries; in round 1's race too, after a build
+// round: player 0's line no longer stands on his last checkpoint's reading of round 0.
+TEST_F(MatchWalk, TheDriversRaceLineRunsAndTheWaitingPlayersStandsAcrossABuildRound) {
+    constexpr int kShift = 16;
+    HotSeatOfTwo(11);
+    if (HasFatalFailure()) return;
+    auto control = [&](VarId var) { return game.Get(o::obj_control, var); };
+    auto perPlayer = [&](GlobalId var, int p) { return Value(game.Global(var)[p]).Real(); };
+    auto clock = [&] {
+        return Value(control(v::mins)).Real() * 60 + Value(control(v::secs)).Real() +
+               Value(control(v::msecs)).Real() / 100;
+    };
+    auto running = [&] {
+        return control(v::race) == Value(1) && game.Global(g::timing) == Value(1) && control(v::timeset) == Value(0);
+    };
+    // The time each panel's line showed in the frame, read off its drawing (-1: none drawn).
+    auto lines = [&](const gui_test::DrawSpy& spy) {
+        std::vector<double> times = {-1, -1};
+        static const std::regex line("[0-9]+ - [^0-9]*([0-9.]+)");
+        Frame frame("test", nullptr, nullptr);
+        TSL_WITH(o::obj_player_gui) {
+            const int p = Value(target::self[v::playernr]).Int();
+            const double x = Value(target::self[v::x]).Real() + 140, y = Value(target::self[v::y]).Real() + 68;
+            std::smatch m;
+            for (const gui_test::DrawCall& c : spy.Of("draw_text")) {
+                const std::string text = c.Text(2);
+                if (p >= 0 && p < 2 && c.Arg(0) == x && c.Arg(1) == y && std::regex_match(text, m, line))
+                    times[p] = std::stod(m[1]);
+            }
+        }
+        return times;
+    };
+    // One race turn as it ran: what each player carried into it, and per frame the clock and the
+    // lines shown.
+    struct Turn {
+        int round, driver, buildsBefore;
+        double carried[2];
+        std::vector<double> clock, shown[2];
+    };
+    std::vector<Turn> turns;
+    int builds = 0, handOvers = 0, wrongHandOvers = 0;
+    bool holding = false, drive = false, building = false;
+    for (int frame = 0; frame < 20000; ++frame) {
+        const int pl = Value(control(v::ffa_pl)).Int();
+        const int round = Value(game.Global(g::current_gameround)).Int();
+        if (round >= 2) break;
+        const bool build = control(v::build) == Value(1), race = control(v::race) == Value(1);
+        if (build && !building) ++builds;
+        building = build;
+        if (build) {
+            // The builder's prompt takes the start key held for a frame; then he holds "done".
+            if (game.Global(g::pause) == Value(1)) {
+                if (holding) game.KeyUp(kShift);
+                holding = false;
+                game.KeyDown(kEnter);
+                game.Step(1);
+                game.KeyUp(kEnter);
+                continue;
+            }
+            if (!holding) game.KeyDown(kShift);
+            holding = true;
+            game.Step(1);
+            continue;
+        }
+        if (holding) game.KeyUp(kShift);
+        holding = false;
+        // "Player n ready?": a tap of the start key, carried by the next frame.
+        if (race && Value(game.Global(g::racestart)[pl]) == Value(1)) game.KeyTap(kEnter);
+        // Player 0 drives in round 0 until he is past the first checkpoint.
+        const bool want = running() && round == 0 && pl == 0 && perPlayer(g::mycheckpoint, 0) < 1;
+        if (want != drive) {
+            if (want) game.KeyDown(kKeyD);
+            else game.KeyUp(kKeyD);
+            drive = want;
+        }
+        const double carried[2] = {perPlayer(g::checkpointtime, 0), perPlayer(g::checkpointtime, 1)};
+        gui_test::DrawSpy spy;
+        game.Step(1);
+        if (Value(control(v::ffa_pl)).Int() != pl) continue;
+        // A turn over (the time up) while its clock still runs into the hand-over: the driver's
+        // line shows what he carries from now on, his reading, not that and the clock again.
+        if (control(v::race) == Value(1) && control(v::timeset) == Value(1) && game.Global(g::timing) == Value(1)) {
+            handOvers += 1;
+            if (std::abs(lines(spy)[pl] - perPlayer(g::checkpointtime, pl)) >= 0.006) wrongHandOvers += 1;
+        }
+        // Otherwise only frames drawn with the turn's clock running.
+        if (!running()) continue;
+        if (turns.empty() || turns.back().round != round || turns.back().driver != pl)
+            turns.push_back({round, pl, builds, {carried[0], carried[1]}, {}, {}});
+        Turn& turn = turns.back();
+        const std::vector<double> shown = lines(spy);
+        turn.clock.push_back(clock());
+        for (int p = 0; p < 2; ++p) turn.shown[p].push_back(shown[p]);
+    }
+    if (drive) game.KeyUp(kKeyD);
+    if (holding) game.KeyUp(kShift);
+
+    ASSERT_EQ(turns.size(), 4u) << "two race turns in each of rounds 0 and 1";
+    EXPECT_GT(handOvers, 0) << "the clock ran on into a hand-over";
+    EXPECT_EQ(wrongHandOvers, 0) << "frames of a hand-over whose driver's line showed more than he carries";
+    const double reading = perPlayer(g::checkpointtime, 0);
+    EXPECT_GT(perPlayer(g::mycheckpoint, 0), 0) << "player 0 past a checkpoint";
+    EXPECT_GT(reading, 0) << "player 0 carries his checkpoint's reading";
+    EXPECT_EQ(perPlayer(g::checkpointtime, 1), 0);
+    for (const Turn& t : turns) {
+        SCOPED_TRACE("round " + std::to_string(t.round) + ", player " + std::to_string(t.driver) + " driving");
+        ASSERT_GT(t.clock.size(), 30u);
+        EXPECT_GT(t.clock.back() - t.clock.front(), 10) << "the turn's clock ran";
+        // The first frame that shows otherwise, if any.
+        const int waiting = 1 - t.driver;
+        size_t k = 0;
+        // Lines show two decimals.
+        auto near = [](double shown, double time) { return std::abs(shown - time) < 0.006; };
+        while (k < t.clock.size() && near(t.shown[t.driver][k], t.carried[t.driver] + t.clock[k]) &&
+               near(t.shown[waiting][k], t.carried[waiting]))
+            ++k;
+        if (k == t.clock.size()) continue;
+        ADD_FAILURE() << "frame " << k << " of the turn, the clock at " << t.clock[k] << ": the driver's line shows "
+                      << t.shown[t.driver][k] << ", carried " << t.carried[t.driver] << "; the waiting player's "
+                      << t.shown[waiting][k] << ", carried " << t.carried[waiting];
+    }
+    // Each player drives once a round; round 1's race follows a build round, and player 0 brings
+    // the reading into it.
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(turns[k].round, k / 2) << "turn " << k;
+    EXPECT_NE(turns[0].driver, turns[1].driver);
+    EXPECT_NE(turns[2].driver, turns[3].driver);
+    EXPECT_GT(turns[2].buildsBefore, turns[1].buildsBefore);
+    for (const Turn& t : {turns[2], turns[3]}) {
+        if (t.driver == 0) {
+            EXPECT_EQ(t.carried[0], reading);
+        }
+    }
 }
 
 }  // namespace
