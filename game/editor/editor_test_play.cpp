@@ -98,7 +98,9 @@ TSL_SCRIPT(scr_check_testcar) {
     TSL_WITH(o::obj_control) self[v::race] = 1;
 
     self[v::partchosen] = 0;
-    if (self[v::temp]) at(self[v::temp])[v::image_blend] = 16777215;
+    // The part hovered as the drive began may be gone by now (a mine gone off, a caltrop fallen out
+    // of the room): a car made again after a crash untints what is still there.
+    TSL_WITH(self[v::temp]) target::self[v::image_blend] = 16777215;
     self[v::part] = 99;
     self[v::cat] = 99;
     return 0;
