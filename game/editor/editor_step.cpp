@@ -64,9 +64,13 @@ TSL_EVENT(obj_level_editor, Step, 0) {
     }
     if (b::instance_exists(o::obj_menu)) return;
 
-    if (editor::PadPressed(g::gp_key_start2) || editor::KeyPressed(g::kb_key_start2)) {
+    bool testKey = editor::KeyPressed(g::kb_key_start2) && editor::TestKeyActs();
+    if (editor::PadPressed(g::gp_key_start2) || testKey) {
         s::scr_test_level();
         self[v::canselect] = 0;
+        // The press has done its deed: it places neither the platform a refused drive hands over
+        // nor the part a drive that ends gives back.
+        if (testKey) controls::SpendKey(global[g::kb_key_start2]);
     }
     HoldLooseParts(!Value(self[v::testing]));
     if (self[v::testing]) {

@@ -25,7 +25,44 @@ void Refuse() {
     self[v::partchosen] = 1;
 }
 
+// The part in the hand waits out the drive: put aside as the drive begins (no ghost follows the
+// car's view) and given back, turned and mirrored as it was, when the drive ends.
+void PutHandAside() {
+    Value placer = self[v::placer];
+    Value turn = 0, mirror = -1;
+    TSL_WITH(placer) {
+        turn = target::self[v::rot];
+        mirror = target::self[v::flip];
+    }
+    // The controller's own turn and flip are set once a part has been chosen.
+    Value id = self[v::id];
+    self[v::testhand] = Value::Array(self[v::partchosen], self[v::cat], self[v::part], editor::PartVar(id, v::rot, 0),
+                                     editor::PartVar(id, v::flip, -1), turn, mirror);
+    self[v::partchosen] = 0;
+    self[v::cat] = 99;
+    self[v::part] = 99;
+}
+
+void GiveHandBack() {
+    Value hand = self[v::testhand];
+    if (!is_array(hand) || hand.Length() < 7) return;
+    self[v::testhand] = 0;
+    self[v::partchosen] = hand[0];
+    self[v::cat] = hand[1];
+    self[v::part] = hand[2];
+    self[v::rot] = hand[3];
+    self[v::flip] = hand[4];
+    Value turn = hand[5], mirror = hand[6];
+    TSL_WITH(self[v::placer]) {
+        target::self[v::rot] = turn;
+        target::self[v::flip] = mirror;
+        // The mirrored ghost and build tables follow the flip, as a flip press leaves them.
+        s::scr_trackpart_placer_set_flip(mirror, 0);
+    }
+}
+
 void Enter() {
+    PutHandAside();
     self[v::testing] = 1;
     TSL_WITH(o::obj_control) self[v::turntime] = Value::Adopt(RValue_Int64(kEndlessTurn));
     global[g::mouseactive] = 0;
@@ -47,6 +84,7 @@ void Leave() {
         global[g::playercartype][0] = 0;
     }
     s::scr_load_temp_custom_level(CopyName());
+    GiveHandBack();
 }
 
 // A model among the unlocked ones. With every model locked the draw would never end; model 0 is
