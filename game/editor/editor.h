@@ -93,6 +93,10 @@ inline tsl::Value PartVar(const tsl::Value& id, tsl::VarId var, double missing) 
 void PaintPhase();
 void PlacedPartPhase();
 
+// The level made again from the test drive's copy, in the step after the drive ended; nothing
+// when no drive has just ended. With the controller as self.
+void RebuildAfterDrive();
+
 // The category names and part info lines of the build menu into the controller's `catinfotxt`
 // and `partinfotxt`, with the controller as self.
 void LoadCatalogueTexts();

@@ -44,6 +44,8 @@ void HoldLooseParts(bool hold) {
     for (int i = 0; i < kinds.Length(); ++i) objects.push_back(kinds[i]);
     objects.push_back(o::obj_snowman.index);
     objects.push_back(o::obj_snowman_head.index);
+    // The barbecue's coals lie in it: held with it, or they fall through the barbecue held.
+    objects.push_back(o::obj_coal.index);
     for (const Value& object : objects) {
         // The tree stands on its own anchor and sets its body itself.
         if (object == o::obj_tree.index) continue;
@@ -58,6 +60,7 @@ void HoldLooseParts(bool hold) {
 }  // namespace
 
 TSL_EVENT(obj_level_editor, Step, 0) {
+    editor::RebuildAfterDrive();
     if (self[v::taking_screenshot]) {
         UploadCountdown();
         return;
