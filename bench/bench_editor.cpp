@@ -38,8 +38,8 @@ const Kind kKinds[] = {
 };
 
 // The interface's sprites of one frame: the button sprite in the tool column and in the build
-// menu's category row, and the help line's first prompt (the mouse glyph at its start, drawn half
-// its width past the line's start).
+// menu's category row, and the help line's first prompt (the keyboard player's key cap at its
+// start, centred on its own width past the line's start).
 struct InterfaceSeen {
     int tools = 0, categories = 0, help = 0;
 };
@@ -50,7 +50,7 @@ void CountInterface(RValue& result, CInstance* self, CInstance* other, int argc,
         const double sprite = Value(args[0]).Real(), x = Value(args[2]).Real(), y = Value(args[3]).Real();
         if (sprite == 424 && x == 1820) ++g_seen.tools;
         if (sprite == 424 && y == 980) ++g_seen.categories;
-        if (y == 826 && x >= 180 && x < 260) ++g_seen.help;   // the glyph hangs from its centre
+        if (sprite == 494 && y == 830 && x >= 180 && x < 260) ++g_seen.help;
     }
     g_drawSpriteExt(result, self, other, argc, args);
 }

@@ -96,6 +96,17 @@ void controls::SpendHeldControls() {
     global[g::spent_controls] = list;
 }
 
+void controls::SpendKey(const Value& key) {
+    if (!WholeIn(key, kFirstKey, kLastKey) || Listed(key.Int())) return;
+    Value list = Value::Array();
+    int32_t n = 0;
+    list[n++] = key.Int();
+    Value old = List();
+    if (is_array(old))
+        for (int32_t i = 0; i < old.Length(); ++i) list[n++] = old.Peek(i);
+    global[g::spent_controls] = list;
+}
+
 void controls::ForgetReleasedControls() {
     Value list = List();
     if (!is_array(list) || list.Length() == 0) return;

@@ -17,6 +17,10 @@ namespace controls {
 // it, becomes spent. Called where a page closes and where a phase of play begins.
 void SpendHeldControls();
 
+// The key becomes spent: a press that has done its deed acts on nothing else, neither later in this
+// step nor while it stays down.
+void SpendKey(const tsl::Value& key);
+
 // Once a step, before every step event: a spent control seen up again, or pressed anew (let go
 // and pressed between two steps), is spent no longer.
 void ForgetReleasedControls();

@@ -40,10 +40,43 @@ inline bool MouseHeld(int button) { return !IsConsole() && controls::Mouse(butto
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
 
-// Picking a placed part up, putting the held part back and leaving paint mode share one input.
-inline bool PickUpPressed() {
+// Putting the held part back and leaving paint mode share one input (Return on the keyboard).
+inline bool PutBackPressed() {
     using namespace tsl;
     return PadPressed(g::gp_key_shopinout) || KeyPressed(g::kb_key_shopinout) || MousePressed(kRightButton);
+}
+
+// Whether the hand holds a part, one chosen or picked up, rather than only naming it.
+inline bool Holding() {
+    using namespace tsl;
+    return target::self[v::partchosen] == 1 && target::self[v::cat] != 99;
+}
+
+// One key, one deed. The keyboard's put-back key (Return) is also the build menu's choose, which
+// takes the highlighted part whatever lies under the pointer; so the keyboard picks a placed part
+// up with its rotate key, which turns nothing while the hand is empty (as the flip key deletes).
+// A put-back key of its own (not the choose key) picks up as well.
+inline bool KeyPickUpPressed() {
+    using namespace tsl;
+    if (KeyPressed(g::kb_key_rotate)) return true;
+    return global[g::kb_key_shopinout] != global[g::kb_key_spawn] && KeyPressed(g::kb_key_shopinout);
+}
+
+// Picking the placed part under the pointer up: the pad's and the mouse's put-back input, and the
+// keyboard's pick-up key.
+inline bool PickUpPressed() {
+    using namespace tsl;
+    return PadPressed(g::gp_key_shopinout) || MousePressed(kRightButton) || KeyPickUpPressed();
+}
+
+// Whether the keyboard's test key toggles test play in this step. It is the place key too by
+// default (E): while the hand holds a part, or paint mode paints with that key, the press places or
+// paints and starts no drive. A test key of its own toggles whatever the hand holds, and a drive
+// running (the hand given up for it) stops on either.
+inline bool TestKeyActs() {
+    using namespace tsl;
+    if (global[g::kb_key_start2] != global[g::kb_key_place] || target::self[v::testing]) return true;
+    return !Holding() && target::self[v::painting] != 1;
 }
 
 // A variable of a placed part; `missing` where the part never set it (a family member that is no
@@ -59,6 +92,10 @@ inline tsl::Value PartVar(const tsl::Value& id, tsl::VarId var, double missing) 
 // The painting and the placed-part phases of the controller's step, with the controller as self.
 void PaintPhase();
 void PlacedPartPhase();
+
+// The level made again from the test drive's copy, in the step after the drive ended; nothing
+// when no drive has just ended. With the controller as self.
+void RebuildAfterDrive();
 
 // The category names and part info lines of the build menu into the controller's `catinfotxt`
 // and `partinfotxt`, with the controller as self.

@@ -1,5 +1,6 @@
 // The editor's help line near the lower left: the prompts of what the buttons do with the current
 // selection, kind by kind of the held part, or the pick-up line while a placed part is taken up.
+// A keyboard player sees the keys that act, each doing one deed; a pad player the pad's buttons.
 // Texts are looked up on every call so that a language change shows at the next frame.
 #include "editor/editor.h"
 
@@ -63,6 +64,49 @@ TSL_SCRIPT(scr_editor_helptxt) {
     Value placePad = global[g::gp_key_place], rotPad = global[g::gp_key_rotate], rotKey = global[g::kb_key_rotate];
     Value flipPad = global[g::gp_key_flip], flipKey = global[g::kb_key_flip];
     bool pickingup = static_cast<bool>(Value(self[v::pickingup]));
+    const Value* kindText[9] = {&place, &place, &place, &deploy, &drop, &pickup, &use, &saw, &place};
+
+    // The keyboard's line names the keys that act at this moment, one key a deed, in one row: with
+    // an empty hand the build menu's choose (Return), over a placed part its pick-up (the rotate
+    // key) and delete, and the test key; with a part in the hand the place key and the part's turn
+    // and flip, and the test key only where it is a key of its own.
+    if (!editor::IsConsole() && global[g::playerpad][0] == 69) {
+        Row row{x0, y};
+        if (!editor::Holding()) {
+            row.Prompt(global[g::gp_key_confirm], global[g::kb_key_spawn]);
+            row.Text(choose);
+            if (pickingup) {
+                row.Gap();
+                row.Prompt(global[g::gp_key_shopinout], rotKey);
+                row.Text(pickup);
+                row.Gap();
+                row.Prompt(flipPad, flipKey);
+                row.Text(del);
+            }
+        } else {
+            Value k = global[g::parthelptxt][self[v::cat]][self[v::part]];
+            int kind = k.IsReal() && k >= 0 && k <= 8 && k == b::floor(k) ? k.Int() : -1;
+            if (kind >= 0) {
+                row.Prompt(placePad, global[g::kb_key_place]);
+                row.Text(*kindText[kind]);
+                if (kind == 1 || kind == 2 || kind == 8) row.Gap();
+                if (kind == 1 || kind == 2) {
+                    row.Prompt(rotPad, rotKey);
+                    row.Icon(kRotateIcon);
+                }
+                if (kind == 2 || kind == 8) {
+                    row.Prompt(flipPad, flipKey);
+                    row.Icon(kFlipIcon);
+                }
+            }
+        }
+        if (editor::TestKeyActs()) {
+            if (row.x != x0) row.Gap();
+            row.Prompt(global[g::gp_key_start2], global[g::kb_key_start2]);
+            row.Text(s::loc("leveleditor", "test", "Test"));
+        }
+        return 0;
+    }
 
     if ((self[v::partchosen] == 0 || self[v::cat] == 99) && !pickingup) {
         Row row{x0, y};

@@ -57,6 +57,9 @@ void Hover(const Value& temp) {
     at(temp)[v::image_blend] = kHoverTint;
     self[v::pickingup] = 1;
     if (editor::PickUpPressed() && self[v::caninvselect] == 1) {
+        // The keyboard's pick-up key is its rotate key: the press that took the part up turns it
+        // no further when the placer reads it.
+        if (editor::KeyPressed(g::kb_key_rotate)) controls::SpendKey(global[g::kb_key_rotate]);
         self[v::rot] = r;
         self[v::flip] = f;
         TurnPlacer(self[v::rot], self[v::flip]);
@@ -84,9 +87,10 @@ void PaintPhase() {
         Value colour = self[v::col];
         TSL_WITH(b::instance_place(x, y, o::obj_paintable_parent)) { self[v::col] = colour; }
     }
-    // The press that leaves paint mode may still pick up the part under the pointer, but it takes
-    // nothing from the build menu: the menu is locked for a tenth of a second, as after a test drive.
-    if (PickUpPressed()) {
+    // The press that leaves paint mode takes nothing from the build menu: the menu is locked for a
+    // tenth of a second, as after a test drive. The pad's and the mouse's may still pick up the part
+    // under the pointer; the keyboard's (Return) picks nothing up.
+    if (PutBackPressed()) {
         self[v::painting] = -self[v::painting];
         self[v::canselect] = 0;
     }
@@ -106,7 +110,7 @@ void PlacedPartPhase() {
     // No part under the pointer offers no pick-up, also when the part last hovered is gone: a test
     // drive puts the level back in new instances, and the pick-up line stood over nothing.
     self[v::pickingup] = 0;
-    if (PickUpPressed() && self[v::caninvselect] == 1 && self[v::partchosen]) {
+    if (PutBackPressed() && self[v::caninvselect] == 1 && self[v::partchosen]) {
         self[v::partchosen] = 0;
         self[v::cat] = 99;
         self[v::part] = 99;

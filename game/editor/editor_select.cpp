@@ -82,11 +82,13 @@ TSL_SCRIPT(scr_gui_editor_select) {
     const Direction down(kStickDown, true, kPadDown, g::kb_key_uidown);
     const Direction up(kStickDown, false, kPadUp, g::kb_key_uiup);
     // The keys choose as the pad does: the menus' accept key with the arrows that move. It is also
-    // the key that leaves paint mode and picks a part up; while the menu is locked (the press that
-    // left paint mode or toggled the test drive) it is theirs.
+    // the key that leaves paint mode and puts the held part back; while the menu is locked (the
+    // press that left paint mode or toggled the test drive) it is theirs. It takes the highlighted
+    // part whatever lies under the pointer: a keyboard player's pointer stands still in the window's
+    // middle, most often over the part just put down, and the keyboard picks parts up with a key of
+    // its own.
     bool keyConfirm = editor::AcceptKeyPressed() && self[v::canselect] == 1;
-    bool confirm = controls::Pad(global[g::masterpad], global[g::gp_key_a], 1) || keyConfirm ||
-                   editor::MouseHeld(editor::kLeftButton);
+    bool confirm = controls::Pad(global[g::masterpad], global[g::gp_key_a], 1) || editor::MouseHeld(editor::kLeftButton);
     // One move a step: the row switch takes the step's move, and no left or right follows it.
     bool moved = false;
 
@@ -150,7 +152,7 @@ TSL_SCRIPT(scr_gui_editor_select) {
     // A category changed elsewhere (the pointer's side) may leave the highlight past its row's end.
     if (self[v::part_selected] > lastPart) self[v::part_selected] -= 1;
 
-    if (confirm && self[v::partchosen] == 0 && self[v::pickingup] == 0) {
+    if (self[v::partchosen] == 0 && (keyConfirm || (confirm && self[v::pickingup] == 0))) {
         self[v::partchosen] = 1;
         TSL_WITH(o::obj_menu_mouse) { self[v::over] = 1; }
         // The placing script waits for the confirm to pass: the press that chose places nothing.

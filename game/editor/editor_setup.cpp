@@ -81,6 +81,11 @@ TSL_EVENT(obj_level_editor, Create, 0) {
     self[v::pstemp] = 0;
     self[v::tpart] = 99;
     self[v::tcat] = 99;
+    self[v::testhand] = 0;
+    self[v::testbefore] = 0;
+    self[v::testlastid] = 0;
+    self[v::testrebuild] = 0;
+    self[v::testfunnels] = 0;
     self[v::inmenu] = 0;
 
     // The interface takes its art variant from `image_index`; the controller has no sprite to wrap

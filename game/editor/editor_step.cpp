@@ -44,6 +44,8 @@ void HoldLooseParts(bool hold) {
     for (int i = 0; i < kinds.Length(); ++i) objects.push_back(kinds[i]);
     objects.push_back(o::obj_snowman.index);
     objects.push_back(o::obj_snowman_head.index);
+    // The barbecue's coals lie in it: held with it, or they fall through the barbecue held.
+    objects.push_back(o::obj_coal.index);
     for (const Value& object : objects) {
         // The tree stands on its own anchor and sets its body itself.
         if (object == o::obj_tree.index) continue;
@@ -58,15 +60,20 @@ void HoldLooseParts(bool hold) {
 }  // namespace
 
 TSL_EVENT(obj_level_editor, Step, 0) {
+    editor::RebuildAfterDrive();
     if (self[v::taking_screenshot]) {
         UploadCountdown();
         return;
     }
     if (b::instance_exists(o::obj_menu)) return;
 
-    if (editor::PadPressed(g::gp_key_start2) || editor::KeyPressed(g::kb_key_start2)) {
+    bool testKey = editor::KeyPressed(g::kb_key_start2) && editor::TestKeyActs();
+    if (editor::PadPressed(g::gp_key_start2) || testKey) {
         s::scr_test_level();
         self[v::canselect] = 0;
+        // The press has done its deed: it places neither the platform a refused drive hands over
+        // nor the part a drive that ends gives back.
+        if (testKey) controls::SpendKey(global[g::kb_key_start2]);
     }
     HoldLooseParts(!Value(self[v::testing]));
     if (self[v::testing]) {

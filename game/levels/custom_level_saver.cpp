@@ -82,7 +82,14 @@ void RecordFamilies(const OwnLists& own, const Value& name, bool toFile) {
         s::qs_list_add(List(v::dyn_obj_xlist), self[v::xstart]);
         s::qs_list_add(List(v::dyn_obj_ylist), self[v::ystart]);
         s::qs_list_add(List(v::dyn_obj_builderlist), Own(v::builder));
-        s::qs_list_add(List(v::dyn_obj_rotlist), hammer ? Own(v::rot) : Value(self[v::phy_rotation]));
+        // A level keeps the turn a part was placed with (its body's angle is the negative of it),
+        // not the angle its body has come to: the cross turns without pause and a tree leans on its
+        // anchor, and a test drive gave them back at turns of their own. The hammers' documents hold
+        // the placed turn itself. A part without a placed turn keeps its body's angle.
+        Value placed = Own(v::rot);
+        Value turn = self[v::phy_rotation];
+        if (is_real(placed) || is_int32(placed) || is_int64(placed)) turn = hammer ? placed : Value(-placed.Real());
+        s::qs_list_add(List(v::dyn_obj_rotlist), turn);
     });
     Walk(kGoo, [&] {
         s::qs_list_add(List(v::goo_obj_list), Name());

@@ -88,8 +88,10 @@ bool DescendsFrom(double object, ObjectId parent) {
     return object == parent.index || b::object_is_ancestor(object, parent.index);
 }
 
-// The objects that are some other object's parent, looked up once per document: no level holds
-// one, and one made from a document would run events written for the parts below it.
+// The family objects that are some other object's parent and no part themselves, looked up once
+// per document: no level holds one, and one made from a document would run events written for the
+// parts below it. A part with a sprite of its own is one even where another object takes it as
+// parent (the log, whose upright form is its child): refused, it went from every level loaded.
 class ParentObjects {
 public:
     ParentObjects() {
@@ -99,7 +101,7 @@ public:
         for (int i = 0; i < count; ++i) {
             if (!b::object_exists(i)) continue;
             int parent = Value(b::object_get_parent(i)).Int();
-            if (parent >= 0 && parent < count) is_[(size_t)parent] = true;
+            if (parent >= 0 && parent < count && b::object_get_sprite(parent) < 0) is_[(size_t)parent] = true;
         }
     }
     bool Is(double object) const { return object >= 0 && object < (double)is_.size() && is_[(size_t)object]; }
@@ -174,6 +176,12 @@ void TurnBody(const Entry& e, Column column, const Value& rotation, const Value&
     Refuse(source, EntryName(e.keys[column], e.index) + ": the part has no body to turn");
 }
 
+// The quarter turn, 0 to 270, nearest an angle in degrees.
+double QuarterTurn(double angle) {
+    double q = std::fmod(std::round(angle / 90) * 90, 360.0);
+    return q < 0 ? q + 360 : q + 0.0;
+}
+
 void ApplyFlip(const Entry& e, const Value& source) {
     const Value& flip = e.values[kFlip];
     if (is_undefined(flip)) return;
@@ -214,7 +222,11 @@ void ApplySettings(Family family, const Entry& e, const Value& source) {
                 Value object = target::self[v::object_index];
                 // The hammers' documents hold their placer rotation, the negative of their body's.
                 bool hammer = object == o::obj_hammer.index || object == o::obj_hammer_flip.index;
-                TurnBody(e, kRotation, hammer ? Value(-e.values[kRotation].Real()) : e.values[kRotation], source);
+                double body = hammer ? -e.values[kRotation].Real() : e.values[kRotation].Real();
+                TurnBody(e, kRotation, body, source);
+                // The placed turn too, which the parts act by (the grinder's travel along its axis)
+                // and a save keeps: the quarter turn nearest the body's angle.
+                if (HasBody()) target::self[v::rot] = QuarterTurn(-body);
             }
             target::self[v::builder] = BuilderOf(e, source);
             return;

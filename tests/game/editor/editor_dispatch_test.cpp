@@ -58,7 +58,9 @@ TEST_F(EditorDispatch, TheUploadCountdownTakesTheStep) {
 }
 
 // The test key without a start or a finish shows the reminder for five seconds and hands the
-// missing platform over; the editor edits on. At 30 steps a second.
+// missing platform over; the editor edits on. The press hands the platform over and does nothing
+// else: the next press of the same key (E places while the hand holds a part) puts it down. With
+// both in, the key starts the drive. At 30 steps a second.
 TEST_F(EditorDispatch, TheTestKeyWithoutAStart) {
     PointAt(300, 300);
     Tap(kKeyE);
@@ -67,17 +69,27 @@ TEST_F(EditorDispatch, TheTestKeyWithoutAStart) {
     EXPECT_EQ(EdAlarm(3), Value(150));
     EXPECT_EQ(EdAlarm(5), Value(3));
     EXPECT_EQ(Ed(v::testing), Value(0));
-    // The same key places: the start, now in hand, goes down at the pointer.
-    EXPECT_EQ(Count(o::obj_platform_startpos), 1);
+    EXPECT_EQ(Ed(v::cat), Value(7));
+    EXPECT_EQ(Ed(v::part), Value(0));
+    EXPECT_EQ(Count(o::obj_platform_startpos), 0) << "the refused press places nothing";
     game.Step(4);
     EXPECT_EQ(Ed(v::canselect), Value(1));
+    Tap(kKeyE);
+    EXPECT_EQ(Count(o::obj_platform_startpos), 1) << "the next press places the start";
+    EXPECT_EQ(Ed(v::remind_start), Value(1));
+    game.Step(100);
     PointAt(1200, 900);
     Tap(kKeyE);
-    EXPECT_EQ(Count(o::obj_platform_finish), 1) << "then the finish";
+    EXPECT_EQ(Ed(v::part), Value(1)) << "then the finish is handed over";
     EXPECT_EQ(EdAlarm(3), Value(150)) << "a second refusal starts the five seconds again";
+    EXPECT_EQ(Count(o::obj_platform_finish), 0);
     game.Step(4);
     Tap(kKeyE);
-    EXPECT_EQ(Ed(v::partchosen), Value(0)) << "with both, the key hands nothing over";
+    EXPECT_EQ(Count(o::obj_platform_finish), 1);
+    EXPECT_EQ(Ed(v::testing), Value(0));
+    game.Step(4);
+    Tap(kKeyE);
+    EXPECT_EQ(Ed(v::testing), Value(1)) << "with both and an empty hand, the key starts the drive";
 }
 
 TEST_F(EditorDispatch, TheTimersAt30And60StepsASecond) {
@@ -91,7 +103,7 @@ TEST_F(EditorDispatch, TheTimersAt30And60StepsASecond) {
 
         Value part = Place(o::obj_platform_1x1, 1000, 501, 0, 0);
         game.Step(2);
-        Tap(kEnter);   // a pick-up: alarm 1
+        Tap(kKeyR);   // a pick-up: alarm 1
         ASSERT_FALSE(Exists(part));
         EXPECT_EQ(StepsUntil([&] { return Ed(v::caninvselect) == Value(1); }, 40), 3 * k) << "alarm 1";
         at(editor)[v::partchosen] = 0;

@@ -74,7 +74,7 @@ protected:
     // text is measured by its drawing; a ring drawn before may be replayed without its own calls).
     std::vector<Shown> DrawnLine() {
         static const std::set<std::string> kHelpWords = {"place", "deploy", "drop", "pick up", "use", "to saw (hold)",
-                                                         "delete", "choose"};
+                                                         "delete", "choose", "Test"};
         CallRecorder r({"draw_sprite_ext", "string_width"});
         game.Step(1);
         std::vector<Shown> out;
@@ -121,7 +121,7 @@ TEST_F(EditorHelpLine, EachHelpKindOfTheHeldPart) {
         global[g::parthelptxt][1][2] = c.kind;
         Layout want;
         if (c.words) {
-            want.Mouse(0);
+            want.Key(global[g::kb_key_place]);
             want.Text(c.words);
             if (c.rotate) {
                 want.Gap();
@@ -151,64 +151,72 @@ TEST_F(EditorHelpLine, EachHelpKindOfTheHeldPart) {
     global[g::parthelptxt][1][2] = kept;
 }
 
-TEST_F(EditorHelpLine, TheChooseAndPickUpLines) {
+// The keyboard's line names the key of each deed that acts at this moment, in one row: the choose
+// key (Return), the pick-up key (R) and the delete key over a placed part, the place key, and the
+// test key while it tests, that is with an empty hand or when it is a key of its own.
+TEST_F(EditorHelpLine, TheKeyboardsLineNamesTheKeysThatAct) {
+    constexpr int kKeyT = 84;
     struct Case {
         const char* name;
         int partchosen, cat;
-        bool under;   // a placed part under the pointer
-        bool choose, part, pickup;
+        bool under;       // a placed part under the pointer
+        int testKey;      // the test key's binding
+        bool choose, part, pickup, test;
     };
     // The held part (1, 2) is of kind 1 here: place, then the rotate prompt. A placed part under
     // the pointer is picked up only with nothing held.
     const Case cases[] = {
-        {"nothing held", 0, 99, false, true, false, false},
-        {"a part named but not held", 0, 1, false, true, true, false},
-        {"held", 1, 1, false, false, true, false},
-        {"a placed part under the pointer, one held", 1, 1, true, false, true, false},
-        {"a placed part under the pointer, nothing held", 0, 99, true, false, false, true},
+        {"nothing held", 0, 99, false, kKeyE, true, false, false, true},
+        {"a part named but not held", 0, 1, false, kKeyE, true, false, false, true},
+        {"held", 1, 1, false, kKeyE, false, true, false, false},
+        {"a placed part under the pointer, one held", 1, 1, true, kKeyE, false, true, false, false},
+        {"a placed part under the pointer, nothing held", 0, 99, true, kKeyE, true, false, true, true},
+        {"held, the test key one of its own", 1, 1, false, kKeyT, false, true, false, true},
     };
     const Value kept = global[g::parthelptxt][1][2];
+    const Value testKey = global[g::kb_key_start2];
     global[g::parthelptxt][1][2] = 1;
     for (const Case& c : cases) {
         Hold(1, 2);
         at(editor)[v::partchosen] = c.partchosen;
         at(editor)[v::cat] = c.cat;
+        global[g::kb_key_start2] = c.testKey;
         Value placed = -4;
         if (c.under)
             placed = Place(o::obj_platform_6x1, Value(global[g::mouse_game_x]).Real(), Value(global[g::mouse_game_y]).Real(), 0, 3);
         if (c.under) game.Step(1);
-        // Each line starts at the line's start, the one after the other.
-        std::vector<Shown> want;
+        Layout l;
         if (c.choose) {
-            Layout l;
-            l.Mouse(0);
+            l.Key(global[g::kb_key_spawn]);
             l.Text("choose");
-            want.insert(want.end(), l.out.begin(), l.out.end());
         }
         if (c.pickup) {
-            Layout l;
-            l.Mouse(2);
+            l.Gap();
+            l.Key(global[g::kb_key_rotate]);
             l.Text("pick up");
             l.Gap();
             l.Key(global[g::kb_key_flip]);
             l.Text("delete");
-            want.insert(want.end(), l.out.begin(), l.out.end());
         }
         if (c.part) {
-            Layout l;
-            l.Mouse(0);
+            l.Key(global[g::kb_key_place]);
             l.Text("place");
             l.Gap();
             l.Key(global[g::kb_key_rotate]);
             l.Icon(kRotateFrame);
-            want.insert(want.end(), l.out.begin(), l.out.end());
         }
-        EXPECT_EQ(DrawnLine(), want) << c.name;
+        if (c.test) {
+            l.Gap();
+            l.Key(c.testKey);
+            l.Text("Test");
+        }
+        EXPECT_EQ(DrawnLine(), l.out) << c.name;
         if (c.under) {
             b::instance_destroy(placed);
             game.Step(1);
         }
     }
+    global[g::kb_key_start2] = testKey;
     global[g::parthelptxt][1][2] = kept;
 }
 

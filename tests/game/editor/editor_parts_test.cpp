@@ -40,20 +40,22 @@ TEST_F(EditorParts, TheHoverTintFollowsThePointer) {
     EXPECT_EQ(Ed(v::pickingup), Value(0));
 }
 
-// Enter or the right button takes the hovered part into the hand with its turn; a ramp keeps its
-// mirror, a platform arrives with 0. The hand actions then wait a tenth of a second.
+// The keyboard's pick-up key (R, which turns nothing in an empty hand) or the right button takes the
+// hovered part into the hand with its turn, and the press that took it turns it no further; a ramp
+// keeps its mirror, a platform arrives with 0. The hand actions then wait a tenth of a second.
+// Enter puts the part back.
 TEST_F(EditorParts, APickUpTakesThePartIntoTheHand) {
     struct Case {
         const char* what;
-        bool enter;
+        bool key;
         ObjectId object;
         int cat, part;
         double rot, flip, heldFlip;
     };
     const Case cases[] = {
-        {"a platform by Enter", true, o::obj_platform_6x1, 0, 3, 90, 1, 0},
+        {"a platform by R", true, o::obj_platform_6x1, 0, 3, 90, 1, 0},
         {"a ramp by the right button", false, o::obj_ramp_3x2_flip, 1, 1, 270, 1, 1},
-        {"the hatch", true, o::obj_hedge_up_place, 0, 6, 0, 1, 1},
+        {"the hatch by R", true, o::obj_hedge_up_place, 0, 6, 0, 1, 1},
         {"a cloud", false, o::obj_cloud, 2, 5, 0, 1, 0},
     };
     for (const Case& c : cases) {
@@ -63,7 +65,7 @@ TEST_F(EditorParts, APickUpTakesThePartIntoTheHand) {
         PointAt(300, 300);
         ASSERT_EQ(Ed(v::temp), part);
         CallRecorder sounds({"audio_play_sound"});
-        if (c.enter) Tap(kEnter);
+        if (c.key) Tap(kKeyR);
         else Click(kMouseRight);
         EXPECT_FALSE(Exists(part));
         ASSERT_EQ(sounds.Of("audio_play_sound").size(), 1u);
@@ -131,7 +133,8 @@ TEST_F(EditorParts, APartOutsideTheCatalogueIsNotTaken) {
     EXPECT_EQ(Ed(v::temp), right);
     EXPECT_EQ(at(left)[v::image_blend], Value(kWhite));
     EXPECT_EQ(at(right)[v::image_blend], Value(kWhite));
-    Tap(kEnter);
+    Tap(kKeyR);
+    Click(kMouseRight);
     Tap(kKeyF);
     EXPECT_TRUE(Exists(right));
     EXPECT_EQ(Ed(v::partchosen), Value(0));
@@ -150,7 +153,8 @@ TEST_F(EditorParts, AStaticPartIsHoveredFirst) {
 }
 
 // In paint mode a held left button paints every paintable part the pointer passes, one a step, with
-// the controller's colour; Enter leaves paint mode, and the same press reaches the hand.
+// the controller's colour. Enter leaves paint mode and does nothing else; the right button leaves it
+// and the same press reaches the hand.
 TEST_F(EditorParts, PaintingWithAHeldButton) {
     Value ramp = Place(o::obj_ramp_3x1, 900, 800, 1, 0);
     Value cloud = Place(o::obj_cloud, 900, 600, 2, 5);   // not paintable
@@ -174,7 +178,13 @@ TEST_F(EditorParts, PaintingWithAHeldButton) {
     EXPECT_EQ(Count(o::obj_platform_1x1), 0) << "painting places nothing";
     Tap(kEnter);
     EXPECT_EQ(Ed(v::painting), Value(-1));
-    EXPECT_EQ(Ed(v::partchosen), Value(1)) << "the press that ended painting picked the ramp up";
+    EXPECT_EQ(Ed(v::partchosen), Value(0)) << "Enter ended painting only";
+    EXPECT_TRUE(Exists(ramp));
+    game.Step(4);
+    at(editor)[v::painting] = 1;
+    Click(kMouseRight);
+    EXPECT_EQ(Ed(v::painting), Value(-1));
+    EXPECT_EQ(Ed(v::partchosen), Value(1)) << "the click that ended painting picked the ramp up";
     EXPECT_EQ(Ed(v::cat), Value(1));
     EXPECT_FALSE(Exists(ramp));
 }

@@ -56,7 +56,8 @@ TEST_F(TestPlay, RefusedWithoutAStartOrAFinish) {
     EXPECT_EQ(Ed(v::levelmap), Value(0)) << "nothing kept";
     EXPECT_EQ(Levels(), std::set<std::string>()) << "nothing saved";
 
-    // By the test key: the choice stays shut for three steps.
+    // By the test key, with an empty hand: the choice stays shut for three steps.
+    at(editor)[v::partchosen] = 0;
     game.Step(6);
     PointAt(900, 300);
     Tap(kKeyE);

@@ -68,6 +68,16 @@ const Case kCases[] = {
      [] { return Whole([](LevelDoc& d) { d.Add({"statobj", "statobjx", "statobjy"}, {"obj_control", 300, 300}); }); },
      "\"statobj\" entry 1: \"obj_control\" is no object of its family",
      [] { return b::instance_number(o::obj_control) == 1; }},
+    {"obj_paintable_parent in statobj", kLoads,
+     [] {
+         return Whole([](LevelDoc& d) { d.Add({"statobj", "statobjx", "statobjy"}, {"obj_paintable_parent", 300, 300}); });
+     },
+     "\"statobj\" entry 1: \"obj_paintable_parent\" is no object of its family",
+     [] {
+         bool none = true;
+         TSL_WITH(o::obj_paintable_parent) none = none && target::self[v::object_index] != o::obj_paintable_parent.index;
+         return none;
+     }},
     {"x 10,000,000", kLoads,
      [] { return Whole([](LevelDoc& d) { d.Add({"statobj", "statobjx", "statobjy"}, {"obj_platform_1x1", 1e7, 300}); }); },
      "\"statobj\" entry 1: the position (10000000, 300) lies outside the room's reach",
