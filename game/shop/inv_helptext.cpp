@@ -130,6 +130,11 @@ TSL_SCRIPT(scr_gui_inv_helptext) {
     int kind = HelpKind(cat, part);
     if (kind < 0) return 0;
     Strip strip(self[v::x], self[v::y]);
+    // A part a caught crate put in the hand: no press of the player's took it.
+    if (self[v::cratepart] == 1) {
+        strip.Text(s::loc("invhelptxt", "crate", "from a crate:"));
+        strip.Gap(12);
+    }
     PartStrip(strip, kind);
     return 0;
 }
