@@ -152,20 +152,31 @@ bool InHand(int p) {
 int Caught(int p) { return Value(global[g::cratescollected][p]).Int(); }
 
 // The strips drawn in one frame that say their part came from a crate, by the panel they stand on.
+// The words stand within their panel's width, clear of every text and picture at their height and
+// under it (the strips of both panels, their key caps and glyphs, run along one line under them,
+// and the panels under those).
 std::vector<bool> ToldFromACrate(GameHarness& game) {
-    std::vector<gui_test::DrawnBox> told;
+    std::vector<gui_test::DrawnBox> told, texts;
     {
         gui_test::DrawnBoxes drawn;
         game.Step(1);
         told = drawn.TextsWith("from a crate");
+        texts = drawn.Texts();
+        // The strips' key caps and pad glyphs, and the panels' pictures.
+        for (const gui_test::DrawnBox& b : drawn.sprites) texts.push_back(b);
     }
     std::vector<bool> out(2, false);
     Frame frame("test", nullptr, nullptr);
     TSL_WITH(o::obj_player_gui) {
         const int p = Value(self[v::playernr]).Int();
         const double left = Value(self[v::x]).Real(), right = left + Value(self[v::sw]).Real();
-        for (const gui_test::DrawnBox& t : told)
-            if (p < 2 && t.left >= left && t.left < right) out[p] = true;
+        for (const gui_test::DrawnBox& t : told) {
+            if (p >= 2 || t.left < left || t.left >= right) continue;
+            out[p] = true;
+            EXPECT_LE(t.right, right) << t.Name() << " past player " << p << "'s panel";
+            for (const gui_test::DrawnBox& u : texts)
+                if (u.text != t.text && u.top >= t.top) EXPECT_FALSE(t.Meets(u)) << t.Name() << " over " << u.Name();
+        }
     }
     return out;
 }
