@@ -128,6 +128,7 @@ TSL_SCRIPT(__lf_scr_place_trackpart_) {
         self[v::partcount] -= 1;
         self[v::canselect] = -1;
         self[v::partchosen] = 0;
+        self[v::cratepart] = 0;
         b::audio_play_sound(b::choose(188, 189, 190), 1, false);
         self[v::placepart] = b::instance_create_layer(args[4], args[5], "instances", object);
         Value p = self[v::playernr];

@@ -115,6 +115,7 @@ TSL_SCRIPT(__lf_obj_trackpart_placer_step_do_place) {
         }
         at(gui)[v::active] = 1;
         at(gui)[v::partchosen] = 0;
+        at(gui)[v::cratepart] = 0;
         b::audio_play_sound(249, 1, false);
     }
     return 0;

@@ -100,17 +100,20 @@ void BuildHud(Inst& self, const Value& w, const Value& xc) {
         s::draw_text_outline_ext_a(w - 200, 30, b::string(left), 3, Colour(3), 0);
         Value pad = global[g::gp_key_copterdone], key = global[g::kb_key_copterdone];
         Value kx = LineCentre(xc, s::key_width(pad, key, -1, 2));
-        Value tw = s::draw_text_outline_ext_a(kx, 30, s::loc("scrcopterdrawinfo", "done", "done building? hold") + " ",
+        Value devices = global[g::inputdevice];
+        // Low enough for a pad's glyph, which hangs from its centre, to stand inside the window.
+        const bool padGlyph = devices == 0 || devices == 2;
+        Value y = padGlyph ? b::max(30, prompts::PadGlyphReachAbove(devices == 0 ? 3 : 2) + 8) : Value(30);
+        Value tw = s::draw_text_outline_ext_a(kx, y, s::loc("scrcopterdrawinfo", "done", "done building? hold") + " ",
                                               2, global[g::shopcol], 1);
         Value gx = kx + tw / 2 + 12;
-        Value devices = global[g::inputdevice];
-        if (devices == 0) prompts::DrawFrom(gx, 30, pad, key, -1, 3);
-        else if (devices == 1) prompts::DrawFrom(gx, 30, pad, key, -2, 3);
+        if (devices == 0) prompts::DrawFrom(gx, y, pad, key, -1, 3);
+        else if (devices == 1) prompts::DrawFrom(gx, y, pad, key, -2, 3);
         else if (devices == 2) {
-            prompts::DrawFrom(gx, 30, pad, key, -1, 2);
+            prompts::DrawFrom(gx, y, pad, key, -1, 2);
             // The keyboard's cap 36 pixels right of and 20 below the pad glyph's centre.
             Value padCentre = gx + b::sprite_get_width(global[g::gpbtn][global[g::fntid]]) / 2;
-            prompts::DrawFrom(padCentre + 36, 50, pad, key, -2, 2);
+            prompts::DrawFrom(padCentre + 36, y + 20, pad, key, -2, 2);
         }
     } else if (left > 0) {
         s::draw_text_outline_ext_a(w - 200, 30, b::string(left), 4, Colour(2), 0);

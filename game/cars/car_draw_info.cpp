@@ -110,11 +110,14 @@ Value RaiseHint(const Value& car) {
 struct Hint {
     Value text, textColour, boxColour;
     Value left, top, right, bottom;   // the box on the screen
-    // What the hint speaks of, on the screen, which the box keeps clear of: the car's box and a
-    // tank's barrel's (the car's again for a car).
+    // What the box keeps clear of, on the screen: first the car's own box and a tank's barrel's
+    // (the car's again for a car), which the hint speaks of, then every other car in play and its
+    // barrel, which a box over them would hide.
     struct Keep {
         double left = 0, top = 0, right = 0, bottom = 0;
-    } keep[2];
+    };
+    std::vector<Keep> keep;
+    static constexpr size_t kOwn = 2;
 };
 
 // Room pixels to the GUI's.
@@ -126,10 +129,20 @@ Hint::Keep OnScreen(const Value& id) {
     return {GuiX(at(id)[v::bbox_left]).Real(), GuiY(at(id)[v::bbox_top]).Real(), GuiX(at(id)[v::bbox_right]).Real(),
             GuiY(at(id)[v::bbox_bottom]).Real()};
 }
-void KeepClearOf(const Value& car, Hint* h) {
-    h->keep[0] = h->keep[1] = OnScreen(car);
+// A car's box and, for a tank, its barrel's.
+void AddCar(const Value& car, std::vector<Hint::Keep>* keep) {
+    keep->push_back(OnScreen(car));
+    keep->push_back(keep->back());
     const Value cannon = at(car)[v::tank] == 1 ? Value(at(car)[v::tankcanon]) : Value(-4);
-    if (b::instance_exists(cannon)) h->keep[1] = OnScreen(cannon);
+    if (b::instance_exists(cannon)) keep->back() = OnScreen(cannon);
+}
+void KeepClearOf(const Value& car, Hint* h) {
+    h->keep.clear();
+    AddCar(car, &h->keep);
+    for (Value i = 0; i < b::instance_number(o::obj_player); ++i) {
+        Value other = b::instance_find(o::obj_player, i);
+        if (other != car && at(other)[v::playerstate] == 1 && at(other)[v::visible]) AddCar(other, &h->keep);
+    }
 }
 
 bool HintOf(const Value& car, const Texts& t, Hint* out) {
@@ -158,13 +171,17 @@ bool Meet(const Hint& a, const Hint& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// Whether the box stands over what its hint speaks of, with room to spare.
+// Whether the box stands over its own car and barrel (`own`), or over any car in play, with room
+// to spare.
 constexpr double kKeepClear = 4;
-bool OverItsCar(const Hint& h) {
-    for (const Hint::Keep& k : h.keep)
+bool Over(const Hint& h, bool own) {
+    const size_t n = own ? std::min(h.keep.size(), Hint::kOwn) : h.keep.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Hint::Keep& k = h.keep[i];
         if (h.left < k.right + kKeepClear && k.left - kKeepClear < h.right && h.top < k.bottom + kKeepClear &&
             k.top - kKeepClear < h.bottom)
             return true;
+    }
     return false;
 }
 
@@ -182,12 +199,13 @@ void KeepInView(Hint& h) {
     else if (h.bottom > gh - kHintMargin) Shift(h, 0, gh - kHintMargin - h.bottom);
 }
 
-// Where this car's hint box stands: inside the view, clear of its own car (and a tank's barrel,
-// which its player turns under it), and clear of the boxes of the cars before it by player number,
-// each of which was placed the same way. Tanks side by side would draw one's hint over the
-// other's, and a tank's over its own barrel raised through it: a box that meets any of these goes
-// to the nearest height where it meets none, over its place rather than under it; where there is
-// none, to the nearest clear of its own car.
+// Where this car's hint box stands: inside the view, clear of every car in play and its barrel
+// (its own, which its player turns under it, and the others', which it would hide), and clear of
+// the boxes of the cars before it by player number, each of which was placed the same way. Tanks
+// side by side would draw one's hint over the other's, over the other tank, and a tank's over its
+// own barrel raised through it: a box that meets any of these goes to the nearest height where it
+// meets none, over its place rather than under it; where there is none, to the nearest clear of
+// every car, and failing that to the nearest clear of its own.
 void Place(Hint& h, const std::vector<const Hint*>& earlier) {
     KeepInView(h);
     const double top = h.top.Real(), height = (h.bottom - h.top).Real();
@@ -201,22 +219,26 @@ void Place(Hint& h, const std::vector<const Hint*>& earlier) {
         if (aOver != bOver) return aOver;
         return std::abs(a - top) < std::abs(b - top);
     });
-    bool fallback = false;
-    Hint clearOfItsCar;
+    // The nearest clear of every car, and the nearest clear of its own.
+    double clearOfCars = top, clearOfItsCar = top;
+    bool ofCars = false, ofItsCar = false;
     for (double t : tops) {
         if (t < kHintMargin || t + height > gh - kHintMargin) continue;
         Hint moved = h;
         Shift(moved, 0, t - top);
-        if (OverItsCar(moved)) continue;
+        if (Over(moved, true)) continue;
+        if (!ofItsCar) clearOfItsCar = t, ofItsCar = true;
+        if (Over(moved, false)) continue;
         bool free = true;
         for (const Hint* e : earlier) free = free && !Meet(moved, *e);
         if (free) {
             h = moved;
             return;
         }
-        if (!fallback) clearOfItsCar = moved, fallback = true;
+        if (!ofCars) clearOfCars = t, ofCars = true;
     }
-    if (fallback) h = clearOfItsCar;
+    if (ofCars) Shift(h, 0, clearOfCars - top);
+    else if (ofItsCar) Shift(h, 0, clearOfItsCar - top);
 }
 
 bool PlacedHint(const Value& car, const Texts& t, Hint* out) {

@@ -1,8 +1,9 @@
-// A weapon's projectile hitting a car: the damage is taken once, the tank game counts the kill, and
-// the projectile is spent. Peers name the projectile by its object and where it was made, since
+// A weapon's projectile hitting a car: the damage is taken once, the tank game counts the loss and
+// the kill (tank/battle_clock.h), and the projectile is spent. Peers name the projectile by its object and where it was made, since
 // instance ids differ between them.
 #include "cars/race_args.h"
 #include "game_code.h"
+#include "tank/battle_clock.h"
 
 using namespace tsl;
 
@@ -35,11 +36,8 @@ TSL_SCRIPT(__lf_scr_car_bomb_hit_1) {
         TSL_WITH(car) {
             Value before = self[v::criticalhp];
             self[v::criticalhp] -= dmg;
-            if (global[g::tankgame] && !Value(s::check_partyroom()) && self[v::criticalhp] <= 0) {
-                Value builder = at(projectile)[v::builder];
-                if (builder >= 0) global[g::kills][builder] += 1;
-                global[g::deaths][n] += 1;
-            }
+            tank::HurtBy(self[v::id], at(projectile)[v::builder]);
+            if (self[v::criticalhp] <= 0) tank::CountLoss(self[v::id], n);
             // A hit that breaks through the shield spends the projectile whatever else.
             if (before > 100 && self[v::criticalhp] <= 100) {
                 b::instance_destroy(projectile);

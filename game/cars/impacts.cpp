@@ -6,6 +6,7 @@
 
 #include "cars/tank_tracks.h"
 #include "game_code.h"
+#include "tank/battle_clock.h"
 
 using namespace tsl;
 
@@ -111,7 +112,7 @@ TSL_SCRIPT(scr_car_fall) {
 }
 
 // (player number): the car is wrecked; the tank game counts the fall once, while it still had
-// health to lose.
+// health to lose, and the tank lost with it.
 TSL_SCRIPT(__lf_scr_car_fall) {
     if (!OnePlayerNumber(args, "fall")) return 0;
     Value car = s::rpc_player(args[0]);
@@ -119,7 +120,7 @@ TSL_SCRIPT(__lf_scr_car_fall) {
         if (global[g::tankgame] && self[v::criticalhp] > 0) {
             Value n = self[v::playernr];
             global[g::falls][n] += 1;
-            global[g::deaths][n] += 1;
+            tank::CountLoss(self[v::id], n);
         }
         self[v::criticalhp] = 0;
     }

@@ -126,6 +126,11 @@ Value DrawFrom(const Value& x, const Value& y, const Value& pad, const Value& ke
     return b::sprite_get_width(glyph) * scale + 6;
 }
 
+Value PadGlyphReachAbove(const Value& size) {
+    const Value glyph = global[g::gpbtn][global[g::fntid]];
+    return b::sprite_get_yoffset(glyph) * ScaleOf(size) + (size == 2 ? 4 : 0);
+}
+
 }  // namespace prompts
 
 TSL_SCRIPT(key_width) {

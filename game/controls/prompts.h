@@ -12,4 +12,9 @@ namespace prompts {
 tsl::Value DrawFrom(const tsl::Value& x, const tsl::Value& y, const tsl::Value& pad, const tsl::Value& key,
                     const tsl::Value& player, const tsl::Value& size);
 
+// How far above y a pad glyph that `draw_key` draws at height y reaches: it hangs from its centre,
+// a little higher at the normal size. A line of prompts near the GUI's top stands at least this far
+// down, or its glyph runs off the window.
+tsl::Value PadGlyphReachAbove(const tsl::Value& size);
+
 }  // namespace prompts

@@ -16,6 +16,16 @@ bool Takes(const Value& pl) {
     return h[v::saw] == -1 || (h[v::saw] == 1 && h[v::use] == -1);
 }
 
+// Where parts are taken into the hand as they come (the tank game's rules), a crate that fills the
+// slot the player's panel has selected puts its part in the player's hand, which no press of his
+// did: the panel's prompt strip says where it came from until he changes the hand himself.
+void TellTheHand(const Value& n, const Value& before, const Value& after) {
+    if (global[g::autoselectinv] != 1) return;
+    TSL_WITH(s::rpc_player_gui(n)) {
+        if (self[v::selected] >= before && self[v::selected] < after) self[v::cratepart] = 1;
+    }
+}
+
 }  // namespace
 
 // Self is the crate or toolbox, argument 0 the touching player instance.
@@ -71,6 +81,7 @@ TSL_SCRIPT(__lf_scr_open_crate_) {
         if (self[v::index] != index) continue;
         if (s::rpc_player(n) == -4) return 0;
         if (take) {
+            const Value before = count;
             self[v::invfull] = 0;
             for (Value i = self[v::p]; i < self[v::mp] && count < maxparts; ++i) {
                 if (toolbox) {
@@ -97,6 +108,7 @@ TSL_SCRIPT(__lf_scr_open_crate_) {
                 self[v::p] += 1;
                 if (!b::audio_is_playing(kPartPickup)) b::audio_play_sound(kPartPickup, 1, false);
             }
+            TellTheHand(n, before, count);
             if (self[v::p] >= self[v::mp]) b::instance_destroy();
         } else {
             b::instance_create_layer(self[v::x], self[v::y], "foreground", o::obj_lightexplosion);

@@ -4,6 +4,7 @@
 #include "blast.h"
 #include "call_args.h"
 #include "game_code.h"
+#include "tank/battle_clock.h"
 
 using namespace tsl;
 
@@ -95,6 +96,7 @@ TSL_EVENT(obj_explosion, Step, 0) {
     b::randomize();
     if (Found(car)) {
         at(car)[v::criticalhp] -= 5;
+        tank::HurtBy(car, self[v::builder]);
         Value fx = b::choose(-200, 200), fy = b::choose(-200, 200);
         TSL_WITH(car) { b::physics_apply_force(self[v::x], self[v::y], fx, fy); }
     }

@@ -6,6 +6,7 @@
 
 #include "effects/blast.h"
 #include "game_code.h"
+#include "tank/battle_clock.h"
 
 using namespace tsl;
 
@@ -125,6 +126,7 @@ TSL_EVENT(obj_carexplosion, Destroy, 0) {
         if (counts) {
             global[g::death][plno] = 1;
             global[g::deathcount] += 1;
+            tank::CountLoss(global[g::player][plno], plno);
         }
     }
     StopVibrating();

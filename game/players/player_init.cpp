@@ -85,6 +85,8 @@ void ResetState(Inst& self) {
 
     self[v::tank] = 0;
     self[v::tankcanon] = -4;
+    self[v::lasthitby] = -1;
+    self[v::losscounted] = 0;
     self[v::tankmagic] = 0;
     self[v::lovemagic] = 0;
     self[v::love] = 0;

@@ -36,6 +36,7 @@ void Move(const Args& args, const char* body) {
         self[v::selected] = args[1];
         self[v::next] = -1;
         self[v::partchosen] = 0;
+        self[v::cratepart] = 0;
         self[v::cat] = 99;
         self[v::part] = 99;
         self[v::rot] = 0;
@@ -89,6 +90,7 @@ TSL_SCRIPT(__lf_scr_gui_inv_select_5) {
         if (global[g::autoselectinv] == -1) Restart(kTakeSound);
         self[v::curpart] = item;
         if (is_undefined(item)) {
+            self[v::cratepart] = 0;
             self[v::curpart] = 99;
             self[v::cat] = 99;
             self[v::part] = 99;

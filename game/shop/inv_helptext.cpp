@@ -13,6 +13,7 @@ using target::self;
 constexpr int kConsole = 21;
 constexpr double kWhite = 16777215;
 constexpr double kIconStep = 68;
+constexpr double kNoteRise = 108;   // the crate's note, a line over the strip
 
 // A strip drawn from left to right at one height; each element starts where the last one ended.
 class Strip {
@@ -130,6 +131,11 @@ TSL_SCRIPT(scr_gui_inv_helptext) {
     int kind = HelpKind(cat, part);
     if (kind < 0) return 0;
     Strip strip(self[v::x], self[v::y]);
+    // A part a caught crate put in the hand, which no press of the player's took, is told on a line
+    // of its own over the strip: before it, the strip ran on over the next panel's.
+    if (self[v::cratepart] == 1)
+        s::draw_text_outline_ext_a(self[v::x] + 12, self[v::y] - 22 - kNoteRise, s::loc("invhelptxt", "crate", "from a crate:"),
+                                   2, kWhite, -1);
     PartStrip(strip, kind);
     return 0;
 }

@@ -82,6 +82,7 @@ TSL_EVENT(obj_player_gui, Create, 0) {
     self[v::playernr] = 0;
     self[v::pad] = -4;
     self[v::partchosen] = 0;
+    self[v::cratepart] = 0;
     self[v::canselect] = 1;
     self[v::caninvselect] = 0;
     self[v::alarm][1] = global[g::room_speed] / 10;

@@ -29,4 +29,12 @@ int LeaderOnHealth();
 // Whether the battle now being fought is the match's last.
 bool LastBattle();
 
+// Player `shooter`'s shot or blast hurt `tank`: a kill, should the tank be lost, is that player's.
+void HurtBy(const tsl::Value& tank, const tsl::Value& shooter);
+
+// Player `n`'s tank is lost in a battle (wrecked by a shot or a blast, burnt, fallen off the arena,
+// drowned): one tank lost for the player, and one kill for the other player who hurt it last. A
+// tank is counted once however many ways it goes; a warm-up in the party room counts nothing.
+void CountLoss(const tsl::Value& tank, const tsl::Value& n);
+
 }  // namespace tank

@@ -115,6 +115,27 @@ int LeaderOnHealth() {
 
 bool LastBattle() { return global[g::tankbattles] >= kMostBattles; }
 
+namespace {
+bool Tallied(const Value& tank) {
+    return b::instance_exists(tank) && b::variable_instance_exists(tank, "lasthitby") &&
+           b::variable_instance_exists(tank, "losscounted");
+}
+}  // namespace
+
+void HurtBy(const Value& tank, const Value& shooter) {
+    if (!Tallied(tank) || !cars::PlayerSlot(shooter)) return;
+    at(tank)[v::lasthitby] = shooter;
+}
+
+void CountLoss(const Value& tank, const Value& n) {
+    if (!Value(global[g::tankgame]) || s::check_partyroom() || !cars::PlayerSlot(n)) return;
+    if (!Tallied(tank) || at(tank)[v::losscounted] == 1) return;
+    at(tank)[v::losscounted] = 1;
+    global[g::deaths][n] += 1;
+    Value by = at(tank)[v::lasthitby];
+    if (cars::PlayerSlot(by) && by != n) global[g::kills][by] += 1;
+}
+
 }  // namespace tank
 
 // The bag of arenas: each of them once, in an order shuffled by `seed`, before any comes again.

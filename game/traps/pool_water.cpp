@@ -2,6 +2,7 @@
 // drowned 1.2 seconds later, the death counted and, for a player's pool, the builder credited; a
 // fish that enters it splashes, and a fish other than the pool's current one goes. Every peer runs
 // it alike from its own physics; nothing is sent.
+#include "tank/battle_clock.h"
 #include "traps.h"
 
 using namespace tsl;
@@ -82,6 +83,7 @@ TSL_EVENT(obj_poolwater, Alarm, 1) {
     }
     global[g::death][plno] = 1;
     global[g::deathcount] += 1;
+    tank::CountLoss(player, plno);
     Value car = self[v::car];
     if (b::instance_exists(car)) TSL_WITH(car) { b::instance_destroy(); }
     self[v::collision] = 0;

@@ -126,14 +126,17 @@ TEST_F(LevelScreens, TheBuildClockAndItsDonePrompt) {
     const Value pad = global[g::gp_key_copterdone], key = global[g::kb_key_copterdone];
     auto prompt = [&](double devices) {
         Value kx = Value(kGuiW / 2) - (12 + s::key_width(pad, key, -1, 2)) / 2;
-        Value tw = s::draw_text_outline_ext_a(kx, 30, "done building? hold ", 2, kShopBlue, 1);
+        // A pad's glyph, 64 high about its centre (at size 3 1.4 times that, at size 2 4 px
+        // higher), keeps 8 px under the GUI's top: the line stands low enough for it.
+        const double y = devices == 0 ? 32 * 1.4 + 8 : devices == 2 ? 32 + 4 + 8 : 30;
+        Value tw = s::draw_text_outline_ext_a(kx, y, "done building? hold ", 2, kShopBlue, 1);
         // Each glyph stands from 12 pixels past the text; with both devices the keyboard's cap 36
         // pixels right of and 20 below the pad glyph's centre.
-        if (devices == 0) prompts::DrawFrom(kx + tw / 2 + 12, 30, pad, key, -1, 3);
-        if (devices == 1) prompts::DrawFrom(kx + tw / 2 + 12, 30, pad, key, -2, 3);
+        if (devices == 0) prompts::DrawFrom(kx + tw / 2 + 12, y, pad, key, -1, 3);
+        if (devices == 1) prompts::DrawFrom(kx + tw / 2 + 12, y, pad, key, -2, 3);
         if (devices == 2) {
-            prompts::DrawFrom(kx + tw / 2 + 12, 30, pad, key, -1, 2);
-            prompts::DrawFrom(kx + tw / 2 + 12 + 32 + 36, 50, pad, key, -2, 2);
+            prompts::DrawFrom(kx + tw / 2 + 12, y, pad, key, -1, 2);
+            prompts::DrawFrom(kx + tw / 2 + 12 + 32 + 36, y + 20, pad, key, -2, 2);
         }
     };
     struct Case {

@@ -90,6 +90,9 @@ TEST_F(Projectiles, KillsAndDeaths) {
         global[g::partysetup_room][0] = c.partyroom ? 7 : 999;
         global[g::kills][2] = 0;
         global[g::deaths][0] = 0;
+        // Each case a tank of its own, not yet counted.
+        at(car)[v::losscounted] = 0;
+        at(car)[v::lasthitby] = -1;
         at(car)[v::criticalhp] = c.criticalhp;
         Projectile(o::obj_tankbomb, 100, 200, c.builder);
         Hit(0, o::obj_tankbomb, 100, 200, 100);

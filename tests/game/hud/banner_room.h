@@ -92,13 +92,17 @@ inline void ExpectedBuildClock(const char* seconds, bool red, Glyphs glyphs,
     s::draw_text_outline_ext_a(kGuiW - 200, 30, seconds, 3, kGreen, 0);
     Value pad = global[g::gp_key_copterdone], key = global[g::kb_key_copterdone];
     Value tx = Value(kGuiW / 2) - (s::key_width(pad, key, -1, 2) + 12) / 2;
-    Value tw = s::draw_text_outline_ext_a(tx, 30, done, 2, kShopBlue, 1);
+    // With a pad's glyph, 64 high about its centre and 4 px higher at this size, the line stands
+    // low enough for it to keep 8 px under the GUI's top.
+    const bool padGlyph = glyphs == kPad || glyphs == kBoth;
+    const double y = padGlyph ? 32 + 4 + 8 : 30;
+    Value tw = s::draw_text_outline_ext_a(tx, y, done, 2, kShopBlue, 1);
     // A pad glyph is drawn about its centre: half its width right of where a key cap starts.
     Value padX = tx + tw / 2 + 12 + s::key_width(pad, key, -1, 2) / 2;
-    if (glyphs == kPad || glyphs == kBoth) s::draw_key(padX, 30, pad, key, 0, -1, 2, -1);
-    if (glyphs == kKeyboard) s::draw_key(tx + tw / 2 + 12, 30, pad, key, 0, -2, 2, -1);
+    if (padGlyph) s::draw_key(padX, y, pad, key, 0, -1, 2, -1);
+    if (glyphs == kKeyboard) s::draw_key(tx + tw / 2 + 12, y, pad, key, 0, -2, 2, -1);
     // The keyboard's glyph 36 pixels right of and 20 below the pad's.
-    if (glyphs == kBoth) s::draw_key(padX + 36, 50, pad, key, 0, -2, 2, -1);
+    if (glyphs == kBoth) s::draw_key(padX + 36, y + 20, pad, key, 0, -2, 2, -1);
 }
 
 class BannerRoom : public rounds_test::RoundRoom {

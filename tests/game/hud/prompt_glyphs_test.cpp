@@ -1,8 +1,9 @@
 // The prompts that put a control's glyph after a text, read as drawn boxes: the campaign's start
-// prompt, done prompt and rebuild choice, the party's start prompt, the shop's exit sign, the tank
+// prompt, done prompt and rebuild choice, the build clock's done prompt, the party's start prompt, the shop's exit sign, the tank
 // join screen's control lines and the tutorials' hold prompt. For a keyboard player, a pad player
 // and a pad player beside a keyboard, every glyph and key cap stands clear of the texts of its own
-// line and of the other glyphs, inside the GUI's width. A pad glyph hangs from its centre at the
+// line and of the other glyphs, inside the GUI's width and under its top; the build clock's done
+// prompt too. A pad glyph hangs from its centre at the
 // height of a text's top, so a text is of the glyph's line when its top or its middle lies within
 // the glyph's height.
 #include <functional>
@@ -74,6 +75,16 @@ TEST_F(PromptGlyphs, EachGlyphStandsClearOfTheTextsOnEveryDevice) {
          [&] { Campaign(1, 0, 0); }},
         {"the campaign's done prompt", {"done building? hold"}, {1, 1, 2}, [&] { Campaign(0, 1, 0); }},
         {"the campaign's rebuild choice", {"rebuild track"}, {1, 1, 1}, [&] { Campaign(0, 0, 1); }},
+        // The match's build clock, the party's and the tank game's, over the top of the GUI.
+        {"the build clock's done prompt", {"done building? hold"}, {1, 1, 2},
+         [&] {
+             auto c = at(control);
+             c[v::build] = 1;
+             c[v::buildstart] = 0;
+             c[v::turntime] = 20;
+             TSL_WITH(control) { s::scr_gui_build_time(); }
+             c[v::build] = 0;
+         }},
         {"the party's start prompt", {"press", "look around with"}, {2, 2, 2},
          [&] {
              global[g::racestart] = Value::Array(1, 0, 0, 0);
@@ -140,6 +151,7 @@ TEST_F(PromptGlyphs, EachGlyphStandsClearOfTheTextsOnEveryDevice) {
             for (size_t i = 0; i < glyphs.size(); ++i) {
                 EXPECT_GE(glyphs[i].left, 0) << glyphs[i].Name() << " left of the GUI";
                 EXPECT_LE(glyphs[i].right, 1920) << glyphs[i].Name() << " right of the GUI";
+                EXPECT_GE(glyphs[i].top, 0) << glyphs[i].Name() << " over the GUI's top";
                 auto within = [&](double y) { return y >= glyphs[i].top && y <= glyphs[i].bottom; };
                 for (const gui_test::DrawnBox& t : texts)
                     if (within(t.top) || within((t.top + t.bottom) / 2)) {

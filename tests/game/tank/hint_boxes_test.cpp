@@ -1,10 +1,12 @@
 // The hint boxes over two tanks as drawn, read as boxes: side by side, on one place, near each side
 // of the view and under its top, each box stays inside the view, holds its words and stands clear
 // of the other's. A car's missed-checkpoint box is placed by the same code. In every arena's battle,
-// from both starts, the box over each tank stays clear of the tank and its barrel while its player
-// aims the barrel round, fires and drives, and between, when it comes back over the idle tank.
+// from both starts and with the tanks driven up to each other, the box over each tank stays clear
+// of both tanks and their barrels while the players aim the barrels round, fire and drive, and
+// between, when it comes back over the idle tank.
 #include <SDL2/SDL_gamecontroller.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/gui/drawn_boxes.h"
@@ -69,7 +71,7 @@ TEST_F(TankHints, EachBoxStaysInTheViewAndClearOfTheOther) {
 
 // ---- Over its own tank in a battle ----
 
-constexpr int kLeftArrow = 37, kRightArrow = 39, kEnter = 13, kRightKey = 68;
+constexpr int kLeftArrow = 37, kRightArrow = 39, kEnter = 13, kRightKey = 68, kLeftKey = 65;
 constexpr int kFull = 32767;
 
 // The keyboard's player and the pad's, each with his tank: what each holds.
@@ -96,11 +98,38 @@ struct Hands {
     }
     void Drive(int p, bool on) {
         if (p == 0) {
+            game.KeyUp(kLeftKey);
             if (on) game.KeyDown(kRightKey);
             else game.KeyUp(kRightKey);
         } else {
             game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, on ? -kFull : 0);
         }
+    }
+    static int Side(const Value& from, const Value& to) {
+        Frame frame("test", nullptr, nullptr);
+        return Value(at(to)[v::x]).Real() > Value(at(from)[v::x]).Real() ? 1 : -1;
+    }
+    // Drives `mine` the way `other` lies.
+    void Towards(int p, const Value& mine, const Value& other) {
+        if (!Exists(mine) || !Exists(other)) return;
+        const int dir = Side(mine, other);
+        if (p == 0) {
+            game.KeyUp(kRightKey);
+            game.KeyUp(kLeftKey);
+            game.KeyDown(dir > 0 ? kRightKey : kLeftKey);
+        } else {
+            game.PadAxis(device, SDL_CONTROLLER_AXIS_LEFTX, dir * kFull);
+        }
+    }
+    // Turns the barrel of `mine` down towards `other`: the aim controls turn it clockwise to the
+    // right whichever way the tank faces.
+    void AimOver(int p, const Value& mine, const Value& other) {
+        if (!Exists(mine) || !Exists(other)) return;
+        Aim(p, Side(mine, other));
+    }
+    static bool Exists(const Value& id) {
+        Frame frame("test", nullptr, nullptr);
+        return b::instance_exists(id) > 0.5;
     }
 };
 
@@ -119,10 +148,11 @@ class TankHintInBattle : public ::testing::TestWithParam<int> {};
 // Both players together: the round-start hint; the barrel turned one way to its end and held there
 // for five seconds (an idle hint came back four seconds after the last drive, and aiming was none);
 // left alone for five seconds, when the hint comes back over the turned barrel; turned back up and
-// left alone again; a charged shot fired, then alone; driven for a second, then alone. Every frame
-// a tank's hint is drawn, its box (the text box and its words) meets neither the tank's box nor its
-// barrel's; and while its player aims it is not drawn at all.
-TEST_P(TankHintInBattle, NeverOverItsTankOrBarrel) {
+// left alone again; a charged shot fired, then alone; driven for a second, then alone; driven up to
+// each other, then alone, then each barrel lowered towards the other tank and left there. Every
+// frame a tank's hint is drawn, its box (the text box and its words) meets neither tank's box nor
+// either barrel's; and while its player aims it is not drawn at all.
+TEST_P(TankHintInBattle, NeverOverATankOrBarrel) {
     GameHarness game;
     int device = -1;
     ASSERT_GE(StartTankMatch(game, device), 0) << game.Error();
@@ -157,15 +187,24 @@ TEST_P(TankHintInBattle, NeverOverItsTankOrBarrel) {
                 shown[p] += 1;
                 // A key or stick held from the step before shows nothing any more.
                 if (aiming && k > 1) whileAiming[p] += 1;
-                const gui_test::DrawnBox body = OnScreen(tank), barrel = OnScreen(at(tank)[v::tankcanon]);
                 for (const gui_test::DrawnBox& b : boxes) texts.push_back(b);
-                for (const gui_test::DrawnBox& b : texts) {
-                    if (!b.Meets(body) && !b.Meets(barrel)) continue;
-                    over[p] += 1;
-                    if (first.empty())
-                        first = std::string(what) + ", player " + std::to_string(p) + ": " + b.Name() + " over the tank " +
-                                body.Name() + " or its barrel " + barrel.Name();
-                    break;
+                // Its own tank, which it speaks of, and the other, which it would hide.
+                for (int q = 0; q < 2; ++q) {
+                    const Value t = tanks[q];
+                    if (!b::instance_exists(t) || !b::instance_exists(at(t)[v::tankcanon])) continue;
+                    const gui_test::DrawnBox body = OnScreen(t), barrel = OnScreen(at(t)[v::tankcanon]);
+                    bool met = false;
+                    for (const gui_test::DrawnBox& b : texts) {
+                        if (!b.Meets(body) && !b.Meets(barrel)) continue;
+                        over[p] += 1;
+                        met = true;
+                        if (first.empty())
+                            first = std::string(what) + ", player " + std::to_string(p) + ": " + b.Name() + " over " +
+                                    (q == p ? "its own" : "the other") + " tank " + body.Name() + " or its barrel " +
+                                    barrel.Name();
+                        break;
+                    }
+                    if (met) break;
                 }
             }
         }
@@ -191,6 +230,22 @@ TEST_P(TankHintInBattle, NeverOverItsTankOrBarrel) {
     run("driving", speed);
     for (int p = 0; p < 2; ++p) hands.Drive(p, false);
     run("alone after driving", 5 * speed);
+    // Driven up to each other, then left alone, each barrel lowered over the other tank and left.
+    auto gap = [&] {
+        Frame frame("test", nullptr, nullptr);
+        if (!b::instance_exists(tanks[0]) || !b::instance_exists(tanks[1])) return 0.0;
+        return std::abs(Value(at(tanks[0])[v::x]).Real() - Value(at(tanks[1])[v::x]).Real());
+    };
+    for (int k = 0; k < 10 && gap() > 200; ++k) {
+        for (int p = 0; p < 2; ++p) hands.Towards(p, tanks[p], tanks[1 - p]);
+        run("driving together", speed);
+    }
+    for (int p = 0; p < 2; ++p) hands.Drive(p, false);
+    run("together, alone", 5 * speed);
+    for (int p = 0; p < 2; ++p) hands.AimOver(p, tanks[p], tanks[1 - p]);
+    run("together, aiming over the other", 2 * speed);
+    for (int p = 0; p < 2; ++p) hands.Aim(p, 0);
+    run("together, the barrels over each other", 5 * speed);
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE("player " + std::to_string(p));
         EXPECT_GT(shown[p], 3 * speed) << "the hint was shown at the start and in the three idle spells";

@@ -10,9 +10,10 @@ namespace tank_test {
 
 // Starts `game` on the title menu with a pad attached and sets the match up; `device` is the
 // harness's device, the return the pad's slot, or -1 when the game or the pad did not come up.
-inline int StartTankMatch(GameHarness& game, int& device) {
+// Unseeded, the game's clock is the machine's, as a window's game runs.
+inline int StartTankMatch(GameHarness& game, int& device, bool seeded = true) {
     using namespace tsl;
-    game.Seed(21);
+    if (seeded) game.Seed(21);
     if (!game.Start() || !game.StepToRoom(1, 30)) return -1;
     device = game.AttachController();
     if (device < 0) return -1;

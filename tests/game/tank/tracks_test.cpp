@@ -402,6 +402,68 @@ INSTANTIATE_TEST_SUITE_P(LyingAgainstEachOther, DrivenApart,
                          [](const ::testing::TestParamInfo<Apart>& info) { return std::string(info.param.name); });
 
 
+// ---- A step with the other tank on it ----
+
+// A step one platform high on the floor (its face at x 1356, its top 48 px up) with the pad's tank
+// standing on it, `past` px past the face, and the keyboard's driven into the face from 300 px
+// short of it, the key held for five seconds. The face is one the tracks crawl up; the other tank
+// just past its top is not to be crawled onto, and one standing a little further on leaves the
+// climb to the step's top free.
+constexpr double kStepFace = 1356, kStepTop = 1152, kStepHigh = kFloorTop - kStepTop;
+
+class UpAStep : public KeysAndPad {
+protected:
+    struct Drive {
+        double highest = 0;   // the most the keyboard's tank rose over its place on the floor
+        double x = 0;         // where it stood at the end
+    };
+    Drive DriveAt(double past) {
+        Drive out;
+        AttachPad();
+        if (HasFatalFailure()) return out;
+        Make(o::obj_platform_6x1, kStepFace + 144, kStepTop + 24);
+        Value mine = Tank(0, kStepFace - 300), theirs = Tank(1, kStepFace + past, kStepTop - 28);
+        GivePadTo(theirs);
+        Frames(45);
+        const double floor = Real(mine, v::y);
+        game.KeyDown(kRightKey);
+        const int speed = Value(global[g::room_speed]).Int();
+        for (int k = 0; k < 5 * speed; ++k) {
+            Frames(1);
+            out.highest = std::max(out.highest, floor - Real(mine, v::y));
+        }
+        game.KeyUp(kRightKey);
+        Frames(speed);
+        out.x = Real(mine, v::x);
+        return out;
+    }
+};
+
+// The other's hull reaching back over the face's edge: the tank pressed against it, a hair short
+// of its mask, read the face under it as one to crawl, and climbed up under and onto the other.
+// It stays at the face's foot, its nose raised against it at most.
+class UpAStepUnderTheOther : public UpAStep, public ::testing::WithParamInterface<double> {};
+
+TEST_P(UpAStepUnderTheOther, ItStaysAtTheFoot) {
+    const Drive d = DriveAt(GetParam());
+    if (HasFatalFailure()) return;
+    EXPECT_LT(d.highest, kStepHigh / 2) << "risen up the face under the other";
+}
+
+INSTANTIATE_TEST_SUITE_P(ItsHullOverTheEdge, UpAStepUnderTheOther, ::testing::Values(35.0, 40.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return "Past" + std::to_string((int)info.param);
+                         });
+
+// The other standing 160 px past the face, its hull's end 120 px past it: the tank climbs to the
+// step's top, both its track wheels past the face, and drives on to the other.
+TEST_F(UpAStep, WithTheOtherFurtherOnItClimbsOntoTheStep) {
+    const Drive d = DriveAt(160);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(d.highest, kStepHigh - 4) << "up on the step";
+    EXPECT_GT(d.x, kStepFace + kWheelAhead + 16) << "its back wheel still on the face";
+}
+
 // ---- Rams on the arenas ----
 
 // Head on at full speed on the peak of every hill piece and on every bridge of every arena, its
