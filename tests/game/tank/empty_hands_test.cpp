@@ -175,7 +175,9 @@ std::vector<bool> ToldFromACrate(GameHarness& game) {
             out[p] = true;
             EXPECT_LE(t.right, right) << t.Name() << " past player " << p << "'s panel";
             for (const gui_test::DrawnBox& u : texts)
-                if (u.text != t.text && u.top >= t.top) EXPECT_FALSE(t.Meets(u)) << t.Name() << " over " << u.Name();
+                if (u.text != t.text && u.top >= t.top) {
+                    EXPECT_FALSE(t.Meets(u)) << t.Name() << " over " << u.Name();
+                }
         }
     }
     return out;
@@ -228,7 +230,9 @@ TEST_F(CrateHands, APartComesIntoTheHandOnlyFromACaughtCrateAndTheStripSaysSo) {
                     EXPECT_TRUE(says[p]) << "player " << p << "'s strip, the part just in hand";
                     told += says[p] ? 1 : 0;
                 }
-                if (!now[p]) EXPECT_FALSE(says[p]) << "player " << p << "'s strip, nothing in hand";
+                if (!now[p]) {
+                    EXPECT_FALSE(says[p]) << "player " << p << "'s strip, nothing in hand";
+                }
             }
             // The keyboard's player, a part from a crate in hand, moves the inventory cursor on
             // and back: what his hand holds then is his own taking.
