@@ -35,7 +35,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -54,6 +53,7 @@
 #include "script/builtins.h"
 #include "script/error_hook.h"
 #include "script/instance.h"
+#include "seed_file.h"
 
 using namespace tsl;
 
@@ -1010,27 +1010,20 @@ void WriteSeeds(const std::string& folder) {
          Encoded({(double)o::obj_cardummy_0.index, 900, 1000, 910, 990, 5, 1, 0, 0, 882, 1008, 0, 1, 0, 0, 938, 1008,
                   0, 1, 0, 0})},
     };
-    auto pick = [](std::ofstream& out, size_t k) {
-        if (k < 255) {
-            out.put((char)k);
-        } else {
-            out.put((char)255);
-            out.put((char)(k & 0xFF));
-            out.put((char)(k >> 8));
-        }
+    auto pick = [](size_t k) {
+        if (k < 255) return std::string(1, (char)k);
+        return std::string{(char)255, (char)(k & 0xFF), (char)(k >> 8)};
+    };
+    // The first seed that cannot be written ends the writing: the rest would fail the same way.
+    auto write = [&](size_t k, const char* kind, const std::string& bytes) {
+        const std::string seed = pick(k) + bytes;
+        return WriteSeedFile(folder + "/" + kBodies[k].name + "_" + kind, seed.data(), seed.size());
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
-        for (const auto& seed : wellFormed) {
-            if (strcmp(seed.body, kBodies[k].name) != 0) continue;
-            std::ofstream out(folder + "/" + kBodies[k].name + "_" + seed.kind, std::ios::binary);
-            pick(out, k);
-            out << seed.bytes;
-        }
-        for (const auto& [kind, bytes] : kinds) {
-            std::ofstream out(folder + "/" + kBodies[k].name + "_" + kind, std::ios::binary);
-            pick(out, k);
-            out << bytes;
-        }
+        for (const auto& seed : wellFormed)
+            if (strcmp(seed.body, kBodies[k].name) == 0 && !write(k, seed.kind, seed.bytes)) return;
+        for (const auto& [kind, bytes] : kinds)
+            if (!write(k, kind, bytes)) return;
     }
 }
 
@@ -1592,7 +1585,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
             fprintf(stderr, "%s is listed but no peer may run it\n", body.name);
             abort();
         }
-    if (const char* seeds = getenv("FUZZ_CALL_BODIES_SEEDS")) WriteSeeds(seeds);
+    if (const char* seeds = getenv("FUZZ_CALL_BODIES_SEEDS")) {
+        WriteSeeds(seeds);
+        EndIfSeedsFailed("fuzz_call_bodies", seeds);
+    }
     JournalOpen();
     return 0;
 }
