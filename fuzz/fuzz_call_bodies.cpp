@@ -584,15 +584,20 @@ std::vector<double> MakeLevelObjects() {
     return made;
 }
 
+// With their destroy events. The emitter the scene gave a tool (GiveVariables) goes first: the
+// tool's own events do not free what they did not make, and each call left two behind.
 void ClearLevelLeftovers(const std::vector<double>& made) {
     Frame frame("fuzz", nullptr, nullptr);
-    for (double id : made)
-        if (b::instance_exists(id)) b::instance_destroy(id);
+    for (double id : made) {
+        if (!b::instance_exists(id)) continue;
+        FreeEmitterOf(id);
+        b::instance_destroy(id);
+    }
     for (int slot : {2, 3}) global[g::player][slot] = -4;
     for (ObjectId left : {o::obj_explosion, o::obj_fire, o::obj_coal, o::obj_halflog_left, o::obj_halflog_right,
                           o::obj_ice_debris, o::obj_gold_monkey, o::obj_barrelpart1, o::obj_barrelpart2,
                           o::obj_barrelpart3, o::obj_snowman_part_big, o::obj_snowman_part_head, o::obj_ball_explo,
-                          o::obj_diamond}) {
+                          o::obj_diamond, o::obj_particle_goo}) {
         DiscardAll(left);
     }
     // A barrel made again pours an oil of its own where it stands, and a snowman a head: the ones
@@ -1091,6 +1096,13 @@ void ShopFrame(const ShopState& was) {
     g_inShopFrame = false;
     global[g::gameroom] = was.gameroom;
     o::obj_control[v::build] = was.build;
+    // The part a purchase hands out waits in its placer for a build that never comes: the placers
+    // are the call's, and go with it, as do the bags but the one the scene keeps.
+    DiscardAll(o::obj_trackpart_placer);
+    int bags = 0;
+    TSL_WITH(o::obj_shoppingbag) {
+        if (bags++ > 0) Discard(Value(target::self[v::id]));
+    }
 }
 
 // The customisers' bodies act on the screens of the peer: one crate and one shop customiser stand
@@ -1359,6 +1371,11 @@ bool FitTank(const Value& car) {
     return b::instance_exists(cannon) > 0.5 && at(cannon)[v::tankjoint] != -1;
 }
 
+// The scene's two tanks, known by their ids: the other scenes put cars and helicopters of their
+// own into player slots 2 and 3 for their calls, and a tank no longer found there was left in the
+// room while another was made beside it.
+double g_tanks[2] = {-4, -4};
+
 void MakeTanks() {
     if (!InRoom(kPlayRoom)) return;
     Frame frame("fuzz", nullptr, nullptr);
@@ -1367,11 +1384,11 @@ void MakeTanks() {
         const int slot = 2 + k;
         if (!(s::instance_find_start(o::obj_platform_6x1, kTanksAt[k], kTankFloorY + 24) > 0.5))
             b::instance_create_layer(kTanksAt[k], kTankFloorY + 24, "instances", o::obj_platform_6x1);
-        Value existing = global[g::player].Peek();
-        Value car = is_array(existing) && existing.Length() > slot ? Value(existing.Peek(slot)) : Value(-4);
-        if (!FitTank(car)) {
-            if (b::instance_exists(car) > 0.5) b::instance_destroy(car);
-            MakeTank(slot, kTanksAt[k], kTankFloorY - 28);
+        if (FitTank(g_tanks[k])) {
+            global[g::player][slot] = g_tanks[k];
+        } else {
+            if (b::instance_exists(g_tanks[k]) > 0.5) b::instance_destroy(g_tanks[k]);
+            g_tanks[k] = Value(MakeTank(slot, kTanksAt[k], kTankFloorY - 28)).Real();
         }
         for (int w = 0; w < 5; ++w) global[g::ammo][w][slot] = 3;
     }
@@ -1483,6 +1500,7 @@ void EnterTheLevel() {
     FuzzGame_Step(1);
     g_toolCalls = 0;
     g_collectibleCalls = 0;
+    g_tanks[0] = g_tanks[1] = -4;
 }
 
 // Each call changes the game the next one meets, so what stops the game is the calls made since
