@@ -9,6 +9,7 @@
 #include "bench_clock.h"
 #include "bench_run.h"
 #include "game/build/shop_hud.h"
+#include "graphics/device_texture.h"
 #include "graphics/null/recording_device.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
@@ -97,8 +98,10 @@ inline void Bench_PutCarBack(const tsl::Value& car, double x, double y) {
 // the number of frames timed so far (to clear the recording device, put cars back); `after()`
 // runs after the step, inside the timing (work that belongs to the frame). Sets the counters
 // cpu_ms, the benchmark thread's CPU time per frame without the recording device's rasteriser
-// (which stands in for the graphics card), raster_ms, the rasteriser's CPU time per frame, and
-// wall_ms, the whole frame in wall time. A game that raised a runtime report, set-up included, or
+// (which stands in for the graphics card), raster_ms, the rasteriser's CPU time per frame,
+// wall_ms, the whole frame in wall time, and pages_decoded, the texture pages decoded in the timed
+// frames after the first (GR_D3D_PagesDecoded: a page a room draws is ready before its first frame,
+// where its decode is no frame's). A game that raised a runtime report, set-up included, or
 // stopped before the last timed frame fails the benchmark with the reason (Bench_GameRan); false
 // then.
 template <class Between, class After>
@@ -106,6 +109,7 @@ bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& betw
     double cpu = 0, wall = 0, raster = 0;
     int frames = 0;
     int64_t ran = 0;
+    uint64_t pagesAfterFirst = 0;
     for (auto _ : state) {
         state.PauseTiming();
         between(frames);
@@ -119,13 +123,14 @@ bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& betw
         wall += WallNanoseconds() - w0;
         device = RecordingDevice_Get();
         if (device) raster += (double)(device->rasterNanoseconds - r0);
-        ++frames;
+        if (++frames == 1) pagesAfterFirst = GR_D3D_PagesDecoded();
     }
     if (!Bench_GameRan(state, game, ran)) return false;
     const double n = (double)state.iterations();
     state.counters["cpu_ms"] = n > 0 ? (cpu - raster) / n / 1e6 : 0;
     state.counters["raster_ms"] = n > 0 ? raster / n / 1e6 : 0;
     state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+    state.counters["pages_decoded"] = frames > 0 ? (double)(GR_D3D_PagesDecoded() - pagesAfterFirst) : 0;
     return true;
 }
 

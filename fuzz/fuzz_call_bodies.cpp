@@ -35,7 +35,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -54,6 +53,7 @@
 #include "script/builtins.h"
 #include "script/error_hook.h"
 #include "script/instance.h"
+#include "seed_file.h"
 
 using namespace tsl;
 
@@ -584,15 +584,20 @@ std::vector<double> MakeLevelObjects() {
     return made;
 }
 
+// With their destroy events. The emitter the scene gave a tool (GiveVariables) goes first: the
+// tool's own events do not free what they did not make, and each call left two behind.
 void ClearLevelLeftovers(const std::vector<double>& made) {
     Frame frame("fuzz", nullptr, nullptr);
-    for (double id : made)
-        if (b::instance_exists(id)) b::instance_destroy(id);
+    for (double id : made) {
+        if (!b::instance_exists(id)) continue;
+        FreeEmitterOf(id);
+        b::instance_destroy(id);
+    }
     for (int slot : {2, 3}) global[g::player][slot] = -4;
     for (ObjectId left : {o::obj_explosion, o::obj_fire, o::obj_coal, o::obj_halflog_left, o::obj_halflog_right,
                           o::obj_ice_debris, o::obj_gold_monkey, o::obj_barrelpart1, o::obj_barrelpart2,
                           o::obj_barrelpart3, o::obj_snowman_part_big, o::obj_snowman_part_head, o::obj_ball_explo,
-                          o::obj_diamond}) {
+                          o::obj_diamond, o::obj_particle_goo}) {
         DiscardAll(left);
     }
     // A barrel made again pours an oil of its own where it stands, and a snowman a head: the ones
@@ -1010,27 +1015,20 @@ void WriteSeeds(const std::string& folder) {
          Encoded({(double)o::obj_cardummy_0.index, 900, 1000, 910, 990, 5, 1, 0, 0, 882, 1008, 0, 1, 0, 0, 938, 1008,
                   0, 1, 0, 0})},
     };
-    auto pick = [](std::ofstream& out, size_t k) {
-        if (k < 255) {
-            out.put((char)k);
-        } else {
-            out.put((char)255);
-            out.put((char)(k & 0xFF));
-            out.put((char)(k >> 8));
-        }
+    auto pick = [](size_t k) {
+        if (k < 255) return std::string(1, (char)k);
+        return std::string{(char)255, (char)(k & 0xFF), (char)(k >> 8)};
+    };
+    // The first seed that cannot be written ends the writing: the rest would fail the same way.
+    auto write = [&](size_t k, const char* kind, const std::string& bytes) {
+        const std::string seed = pick(k) + bytes;
+        return WriteSeedFile(folder + "/" + kBodies[k].name + "_" + kind, seed.data(), seed.size());
     };
     for (size_t k = 0; k < kBodyCount; ++k) {
-        for (const auto& seed : wellFormed) {
-            if (strcmp(seed.body, kBodies[k].name) != 0) continue;
-            std::ofstream out(folder + "/" + kBodies[k].name + "_" + seed.kind, std::ios::binary);
-            pick(out, k);
-            out << seed.bytes;
-        }
-        for (const auto& [kind, bytes] : kinds) {
-            std::ofstream out(folder + "/" + kBodies[k].name + "_" + kind, std::ios::binary);
-            pick(out, k);
-            out << bytes;
-        }
+        for (const auto& seed : wellFormed)
+            if (strcmp(seed.body, kBodies[k].name) == 0 && !write(k, seed.kind, seed.bytes)) return;
+        for (const auto& [kind, bytes] : kinds)
+            if (!write(k, kind, bytes)) return;
     }
 }
 
@@ -1098,6 +1096,13 @@ void ShopFrame(const ShopState& was) {
     g_inShopFrame = false;
     global[g::gameroom] = was.gameroom;
     o::obj_control[v::build] = was.build;
+    // The part a purchase hands out waits in its placer for a build that never comes: the placers
+    // are the call's, and go with it, as do the bags but the one the scene keeps.
+    DiscardAll(o::obj_trackpart_placer);
+    int bags = 0;
+    TSL_WITH(o::obj_shoppingbag) {
+        if (bags++ > 0) Discard(Value(target::self[v::id]));
+    }
 }
 
 // The customisers' bodies act on the screens of the peer: one crate and one shop customiser stand
@@ -1366,6 +1371,11 @@ bool FitTank(const Value& car) {
     return b::instance_exists(cannon) > 0.5 && at(cannon)[v::tankjoint] != -1;
 }
 
+// The scene's two tanks, known by their ids: the other scenes put cars and helicopters of their
+// own into player slots 2 and 3 for their calls, and a tank no longer found there was left in the
+// room while another was made beside it.
+double g_tanks[2] = {-4, -4};
+
 void MakeTanks() {
     if (!InRoom(kPlayRoom)) return;
     Frame frame("fuzz", nullptr, nullptr);
@@ -1374,11 +1384,11 @@ void MakeTanks() {
         const int slot = 2 + k;
         if (!(s::instance_find_start(o::obj_platform_6x1, kTanksAt[k], kTankFloorY + 24) > 0.5))
             b::instance_create_layer(kTanksAt[k], kTankFloorY + 24, "instances", o::obj_platform_6x1);
-        Value existing = global[g::player].Peek();
-        Value car = is_array(existing) && existing.Length() > slot ? Value(existing.Peek(slot)) : Value(-4);
-        if (!FitTank(car)) {
-            if (b::instance_exists(car) > 0.5) b::instance_destroy(car);
-            MakeTank(slot, kTanksAt[k], kTankFloorY - 28);
+        if (FitTank(g_tanks[k])) {
+            global[g::player][slot] = g_tanks[k];
+        } else {
+            if (b::instance_exists(g_tanks[k]) > 0.5) b::instance_destroy(g_tanks[k]);
+            g_tanks[k] = Value(MakeTank(slot, kTanksAt[k], kTankFloorY - 28)).Real();
         }
         for (int w = 0; w < 5; ++w) global[g::ammo][w][slot] = 3;
     }
@@ -1490,6 +1500,7 @@ void EnterTheLevel() {
     FuzzGame_Step(1);
     g_toolCalls = 0;
     g_collectibleCalls = 0;
+    g_tanks[0] = g_tanks[1] = -4;
 }
 
 // Each call changes the game the next one meets, so what stops the game is the calls made since
@@ -1592,7 +1603,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
             fprintf(stderr, "%s is listed but no peer may run it\n", body.name);
             abort();
         }
-    if (const char* seeds = getenv("FUZZ_CALL_BODIES_SEEDS")) WriteSeeds(seeds);
+    if (const char* seeds = getenv("FUZZ_CALL_BODIES_SEEDS")) {
+        WriteSeeds(seeds);
+        EndIfSeedsFailed("fuzz_call_bodies", seeds);
+    }
     JournalOpen();
     return 0;
 }

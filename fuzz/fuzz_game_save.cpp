@@ -29,6 +29,7 @@
 #include "script/error_hook.h"
 #include "script/instance.h"
 #include "script/variables.h"
+#include "seed_file.h"
 
 namespace {
 RValue& Nothing(CInstance*, CInstance*, RValue& result, int, RValue**) { return result; }
@@ -147,11 +148,7 @@ bool Start() {
 void WriteSeed(const char* folder, const char* name) {
     Buffer_Standard buffer(1024, BUFFER_GROW, 1);
     GameSave_Write(&buffer);
-    std::string path = std::string(folder) + "/" + name;
-    if (FILE* f = fopen(path.c_str(), "wb")) {
-        fwrite(buffer.m_pData, 1, (size_t)buffer.m_Position, f);
-        fclose(f);
-    }
+    WriteSeedFile(std::string(folder) + "/" + name, buffer.m_pData, (size_t)buffer.m_Position);
 }
 
 // The game in a state of every kind the save holds, saved into the seed folder.
@@ -198,7 +195,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::error_code ec;
         std::filesystem::remove_all(g_folder, ec);
     });
-    if (const char* seeds = getenv("FUZZ_GAME_SAVE_SEEDS")) WriteSeeds(seeds);
+    if (const char* seeds = getenv("FUZZ_GAME_SAVE_SEEDS")) {
+        WriteSeeds(seeds);
+        EndIfSeedsFailed("fuzz_game_save", seeds);
+    }
 #ifndef SCRIVLET_FUZZ_REPLAY_BUILD
     // Every damaged save is named on the console, thousands a second past the fuzzer's own lines:
     // the game's consoles are quiet unless FUZZ_GAME_CONSOLE is set.

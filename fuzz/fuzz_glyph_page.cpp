@@ -10,16 +10,14 @@
 //   then the text: a form feed (0x0C) ends a frame, a vertical tab (0x0B) hands the page out
 //   (font_get_texture), and the text between them is drawn and measured in that frame.
 // After each frame and each hand-out no two glyphs on the page overlap and each lies inside it;
-// a fault there aborts. Each input adds its font and the table is emptied after it.
-#include <unistd.h>
-
+// a fault there aborts. Each input adds its font and the table is emptied after it; each frame
+// begins as the display's does, so the draw batch's vertex buffers are reused from frame to frame.
+// The faces are read where the system keeps them, as the game's own files: the run writes nothing
+// to the disk, and a run killed in the middle leaves nothing behind.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,7 @@
 #include "assets/font_private.h"
 #include "assets/text_draw.h"
 #include "core/game_data.h"
+#include "core/runner.h"
 #include "data/save_area.h"
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
@@ -37,22 +36,13 @@
 namespace {
 
 // The faces the game's own fonts and its CJK fallback are made from (tools/pack takes them from
-// the same place).
-const char* const kFaces[2][2] = {
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "sans.ttf"},
-    {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "cjk.ttc"},
-};
-
-std::string g_area;
+// the same place), named inside the folder that stands as the game's.
+const char* const kFaceFolder = "/usr/share/fonts/truetype/";
+const char* const kFaces[2] = {"dejavu/DejaVuSans.ttf", "wqy/wqy-microhei.ttc"};
 
 [[noreturn]] void Fail(const char* what) {
     fprintf(stderr, "glyph page: %s\n", what);
     abort();
-}
-
-void RemoveArea() {
-    std::error_code ec;
-    if (!g_area.empty()) std::filesystem::remove_all(g_area, ec);
 }
 
 // The glyphs on the page, each its box (its advance box, which its cell holds), by row and place:
@@ -76,26 +66,28 @@ void CheckPage(CFontTZ* font) {
             Fail("two glyphs overlap on the page");
 }
 
+// A frame's end as the display ends its scene: the batch drawn and the next frame begun, whose
+// draws may take again the vertex buffers of frames before it (without a frame's beginning, every
+// batch that outgrew its buffer made one more, for good), and the fonts' frame counted on.
+void EndFrame() {
+    GR_Batch_Flush();
+    GR_Batch_BeginFrame();
+    Font_AdvanceFrame();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The save area under a folder of this run's own (in memory where there is one).
-    const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(shm) + "/scrivlet-glyphs-XXXXXX";
-    if (!mkdtemp(pattern.data())) Fail("no folder for the save area");
-    g_area = pattern;
-    setenv("XDG_DATA_HOME", g_area.c_str(), 1);
+    // The faces' folder is the game's: a face is found among the game's own files (mapped, not
+    // copied) after the save area, which is never made, since nothing here writes.
+    g_Runner.gamePath = std::string(kFaceFolder) + "glyphs.win";
     g_Header.projectName = "GlyphPage";
     LoadSave_Init();
-    for (const auto& face : kFaces) {
-        std::ifstream in(face[0], std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.empty() || !LoadSave_WriteFile(face[1], bytes.data(), (int64_t)bytes.size())) {
-            fprintf(stderr, "glyph page: the face %s cannot be read\n", face[0]);
-            RemoveArea();
+    for (const char* face : kFaces)
+        if (!LoadSave_BundleFileExists(face)) {
+            fprintf(stderr, "glyph page: the face %s%s cannot be read\n", kFaceFolder, face);
             abort();
         }
-    }
     if (!Graphics_Init(64, 64, 0, true)) Fail("no headless display");
     Draw_ResetState();
     Font_Init();
@@ -103,7 +95,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         Text_Shutdown();
         Font_Init();
         Graphics_Shutdown();
-        RemoveArea();
     });
     return 0;
 }
@@ -115,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = data[2];
     const int width = (flags >> 3) ? (flags >> 3) * 32 : -1;
     Font_AntialiasEnabled = (flags & 2) != 0;
-    const int index = Font_Add(kFaces[flags & 1][1], points, (flags & 4) != 0, false, 32, 127);
+    const int index = Font_Add(kFaces[flags & 1], points, (flags & 4) != 0, false, 32, 127);
     Font_DefaultTextureSize = 1024;
     Font_AntialiasEnabled = true;
     CFontTZ* font = Font_Get(index);
@@ -138,8 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 GlyphPage_Blank(font);
                 CheckPage(font);
             } else {
-                GR_Batch_Flush();
-                Font_AdvanceFrame();
+                EndFrame();
             }
         } else {
             text.push_back(c);
@@ -147,8 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     drawText();
     CheckPage(font);
-    GR_Batch_Flush();
-    Font_AdvanceFrame();
+    EndFrame();
     Text_SetFont(-1);
     Font_Init();
     return 0;

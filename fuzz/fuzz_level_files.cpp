@@ -11,7 +11,6 @@
 // room of many kinds of parts as the saver makes it, an empty one, and one of values out of form.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "levels/level_document.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
+#include "seed_file.h"
 
 using namespace tsl;
 
@@ -150,7 +150,8 @@ void AsDownload(const std::string& bytes) {
 }
 
 void WriteSeed(const std::string& folder, const char* name, const Value& map) {
-    std::ofstream(folder + "/" + name, std::ios::binary) << Value(s::qs_json_encode(map)).Text();
+    const std::string text = Value(s::qs_json_encode(map)).Text();
+    WriteSeedFile(folder + "/" + name, text.data(), text.size());
 }
 
 void WriteSeeds(const std::string& folder) {
@@ -203,7 +204,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         LoadSave_WriteFile("modio/mods/1/config.json", "{}", 2);
     }
     FuzzGame_Step(1);
-    if (const char* seeds = getenv("FUZZ_LEVEL_FILES_SEEDS")) WriteSeeds(seeds);
+    if (const char* seeds = getenv("FUZZ_LEVEL_FILES_SEEDS")) {
+        WriteSeeds(seeds);
+        EndIfSeedsFailed("fuzz_level_files", seeds);
+    }
     Function_TakeOver("show_debug_message", Quiet);
     RuntimeError_ReportHook = OnReport;
     return 0;

@@ -21,6 +21,7 @@
 #include "game_code.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
+#include "seed_file.h"
 
 using namespace tsl;
 
@@ -132,7 +133,7 @@ std::string Signed(const std::string& bytes) {
 }
 
 void WriteSeed(const std::string& folder, const char* name, const std::string& bytes) {
-    std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    WriteSeedFile(folder + "/" + name, bytes.data(), bytes.size());
 }
 
 void WriteSeeds(const std::string& folder) {
@@ -202,7 +203,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         LayOut();
     }
     FuzzGame_Step(1);
-    if (const char* seeds = getenv("FUZZ_LEVEL_STATE_SEEDS")) WriteSeeds(seeds);
+    if (const char* seeds = getenv("FUZZ_LEVEL_STATE_SEEDS")) {
+        WriteSeeds(seeds);
+        EndIfSeedsFailed("fuzz_level_state", seeds);
+    }
     {
         Frame frame("fuzz", nullptr, nullptr);
         TSL_WITH(Control()) { s::scr_save_sp_track_json(kLevel, 1, false); }

@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -37,6 +36,7 @@
 #include "modio/mod_install.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
+#include "seed_file.h"
 
 using namespace tsl;
 
@@ -163,7 +163,7 @@ void WriteArchive(const std::string& folder, const char* name, std::initializer_
     std::string bytes(size, '\0');
     for (int i = 0; i < size; ++i) bytes[i] = (char)b::buffer_peek(out, i, k::buffer_u8).Int();
     s::zip_destroy(writer);
-    std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    WriteSeedFile(folder + "/" + name, bytes.data(), bytes.size());
 }
 
 // In the editor room: the level the saver makes of a start, two platforms and a finish, under
@@ -200,6 +200,7 @@ void MakeLevels() {
             WriteArchive(seeds, "two_levels", {{"a.dat", level}, {"readme.txt", "hello"}, {"b.dat", SavedLevel(editor, "other")}});
             WriteArchive(seeds, "refused_level", {{"level.dat", "{\"levelname\":\"x\",\"room\":106}"}});
             WriteArchive(seeds, "no_level", {{"readme.txt", "hello"}});
+            EndIfSeedsFailed("fuzz_mod_archive", seeds);
         }
         global[g::leveledit] = 0;
         b::room_goto(kArchiveTitleRoom);

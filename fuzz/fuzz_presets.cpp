@@ -19,6 +19,7 @@
 #include "fuzz_game_support.h"
 #include "game_code.h"
 #include "script/builtins.h"
+#include "seed_file.h"
 
 using namespace tsl;
 
@@ -70,7 +71,7 @@ std::string JsonOf(const char* path) {
 }
 
 void WriteSeed(const std::string& folder, const char* name, const std::string& text) {
-    std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    WriteSeedFile(folder + "/" + name, text.data(), text.size());
 }
 
 // The list text of the numbers, as the presets store a list.
@@ -153,7 +154,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Require(is_array(catalogue), "the catalogue is not there");
     int rows = Value(b::array_height_2d(catalogue)).Int();
     for (int c = 0; c < rows; ++c) g_rows.push_back(Value(b::array_length_2d(catalogue, c)).Int());
-    if (const char* seeds = getenv("FUZZ_PRESETS_SEEDS")) WriteSeeds(seeds);
+    if (const char* seeds = getenv("FUZZ_PRESETS_SEEDS")) {
+        WriteSeeds(seeds);
+        EndIfSeedsFailed("fuzz_presets", seeds);
+    }
     // One built-in preset of each shop and crate kind stays beside the input's files, so that a name
     // an input shares with it is still met; the others read the same way each time, and decoding
     // and checking them at every listing was most of an input's time.

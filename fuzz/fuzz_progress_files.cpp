@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <unordered_set>
 
@@ -33,6 +32,7 @@
 #include "presets/preset_files.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
+#include "seed_file.h"
 
 using namespace tsl;
 
@@ -68,7 +68,8 @@ bool Whole(const Value& v, double low, double high) { return presets::WholeIn(v,
 bool Finite(const Value& v) { return (is_real(v) || is_int32(v) || is_int64(v)) && std::isfinite(v.Real()); }
 
 void WriteSeed(const std::string& folder, const char* name, const Value& map) {
-    std::ofstream(folder + "/" + name, std::ios::binary) << Value(s::qs_json_encode(map)).Text();
+    const std::string text = Value(s::qs_json_encode(map)).Text();
+    WriteSeedFile(folder + "/" + name, text.data(), text.size());
 }
 
 void Load() {
@@ -308,7 +309,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         global[g::g_rpc_net_is_server] = 1;
     }
     FuzzGame_Step(1);
-    if (const char* seeds = getenv("FUZZ_PROGRESS_FILES_SEEDS")) WriteSeeds(seeds);
+    if (const char* seeds = getenv("FUZZ_PROGRESS_FILES_SEEDS")) {
+        WriteSeeds(seeds);
+        EndIfSeedsFailed("fuzz_progress_files", seeds);
+    }
     Function_TakeOver("show_debug_message", Quiet);
     RuntimeError_ReportHook = OnReport;
     return 0;

@@ -2,6 +2,7 @@
 // debris particles of a wrecked car and its burning loose wheels. Each peer throws, simulates and
 // sounds its own pieces; only a fish bone's knocks are decided on one machine and sent.
 #include "call_args.h"
+#include "effects/blast.h"
 #include "effects/thrown_piece.h"
 #include "game_code.h"
 
@@ -221,7 +222,9 @@ TSL_EVENT(obj_particle_debrissmall, Create, 0) {
     for (self[v::i] = 0; self[v::i] < 9; self[v::i] += 1)
         b::physics_particle_create(self[v::flagy], self[v::x] + b::random(b::choose(10, -10)), self[v::y], 0, -2000, 16777215, 1, 2);
 }
-TSL_EVENT(obj_particle_debrissmall, Draw, 0) { b::physics_particle_draw(self[v::flagy], 2, 581, 1); }
+TSL_EVENT(obj_particle_debrissmall, Draw, 0) {
+    b::physics_particle_draw(self[v::flagy], 2, effects::kDebrisParticleSprite, 1);
+}
 
 TSL_EVENT(obj_burnwheel, Create, 0) { WheelCreate(); }
 TSL_EVENT(obj_burnwheel, Alarm, 0) { BurnTick(3); }

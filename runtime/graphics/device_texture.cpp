@@ -42,6 +42,8 @@ DeviceTexture* g_White = nullptr;
 DeviceTexture* g_Screen = nullptr;
 int g_MaxSide = 16384;
 uint32_t g_Generation = 1;
+// Texture pages (PNG streams) inflated into pixels: GR_D3D_PagesDecoded.
+uint64_t g_PagesDecoded = 0;
 int g_TextureBinds = 0;
 
 int BytesPerPixel(int kind) {
@@ -189,6 +191,7 @@ bool PixelsOf(const void* owner, uint32_t* out, int w, int h) {
             return true;
         }
         int dw = 0, dh = 0;
+        ++g_PagesDecoded;
         uint32_t* decoded = Texture_DecodePNG(t->sourceData, (size_t)t->sourceSize, &dw, &dh);
         if (!decoded) return false;
         if (!(t->flags & DT_NOT_SCALABLE)) decoded = ApplyGlobalScale(decoded, &dw, &dh);
@@ -224,6 +227,7 @@ void BindTargets() {
 }  // namespace
 
 uint32_t GR_D3D_DeviceGeneration() { return g_Generation; }
+uint64_t GR_D3D_PagesDecoded() { return g_PagesDecoded; }
 void GR_D3D_NewDeviceGeneration() { ++g_Generation; }
 
 DeviceTexture* GR_D3D_CreateTexture(int width, int height, int mipLimit, uint32_t createFlags, int kind) {
@@ -412,6 +416,7 @@ void SetupD3DTexture(DeviceTexture* t, int mipMode) {
                 if (!(t->flags & DT_NOT_SCALABLE)) ScaledSize(&w, &h);
                 dropped = true;
             } else {
+                ++g_PagesDecoded;
                 decoded = Texture_DecodePNG(t->sourceData, (size_t)t->sourceSize, &w, &h);
                 if (!decoded) {
                     // A page that cannot be decoded stays non-resident and draws as white.

@@ -79,6 +79,10 @@ bool GR_D3D_UpdateTextureRect(DeviceTexture* texture, int x, int y, int width, i
 void SetupD3DTexture(DeviceTexture* texture, int mipMode);
 void GR_D3D_EnsureResident(DeviceTexture* texture, bool resolve, int mipMode);
 void GR_D3D_PrefetchTexture(DeviceTexture* texture);
+// Texture pages decoded from their PNG streams so far in the process: at a page's setup on a
+// device that keeps pictures, and whenever a device that keeps none asks for a page's pixels.
+// About ten million instructions for a page of the packed game: none should fall in a frame.
+uint64_t GR_D3D_PagesDecoded();
 void GR_D3D_FlushTexture(DeviceTexture* texture);
 void GR_D3D_FreeTexture(DeviceTexture* texture);
 bool GR_D3D_IsResident(const DeviceTexture* texture);

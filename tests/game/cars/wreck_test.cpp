@@ -2,6 +2,8 @@
 // explosion, one burning wheel, a hidden car, one counted wreck for player 0), stops the race clock
 // unless everyone races at once, and throws the tank's shell in the tank game.
 #include "damage_room.h"
+#include "graphics/device_texture.h"
+#include "graphics/null/recording_device.h"
 
 namespace cars_test {
 namespace {
@@ -141,6 +143,35 @@ TEST_F(Wreck, CallsThatChangeNothing) {
     EXPECT_EQ(Number(o::obj_carexplosion), 0);
     EXPECT_EQ(Value(global[g::carwrecks]).Real(), 0);
     EXPECT_EQ(Value(global[g::timing]).Real(), 1);
+}
+
+// A car's damage stages and flames, and its wreck (the explosion, its blast, debris and burning
+// wheel), are drawn on pages made ready with the car: on a device that keeps pictures no page is
+// decoded in the frames of the damage and the wreck, where each decode is some ten million
+// instructions of one frame in the middle of a race. Every page goes first, so that only what the
+// car's making brings back stands ready. The explosion is kept from knocking out the floor: the
+// points pop-up that pays for it draws in fonts this room never drew.
+TEST_F(Wreck, DrawsOnPagesReadyBeforeIt) {
+    b::draw_texture_flush();
+    Value car = Car();
+    RecordingDevice* device = RecordingDevice_Get();
+    ASSERT_NE(device, nullptr);
+    device->SetRecording(true);
+    const uint64_t decoded = GR_D3D_PagesDecoded();
+    for (double hp : {80, 50, 20}) {
+        at(car)[v::criticalhp] = hp;
+        game.Step(1);
+    }
+    bool burning = Real(car, v::fire) == 1, debris = false;
+    at(car)[v::criticalhp] = 0;
+    for (int step = 0; step < 20; ++step) {
+        game.Step(1);
+        TSL_WITH(o::obj_carexplosion) { target::self[v::destroy] = 1; }
+        debris = debris || Number(o::obj_particle_debrissmall) > 0;
+    }
+    EXPECT_TRUE(burning && debris) << "the car burned, and its wreck threw debris";
+    EXPECT_EQ(GR_D3D_PagesDecoded(), decoded);
+    device->SetRecording(false);
 }
 
 }  // namespace
