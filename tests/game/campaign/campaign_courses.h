@@ -125,12 +125,13 @@ inline const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 630}, {.dir = 1}},
      {{.dir = 1}},
      268, {204}, 8.9, {"star"}},
-    // Backed up for the star behind the start, then right to the lift and, turned round on the
-    // way up, back left along the shelf to the finish.
+    // Backed up for the star far behind the start, then right to the lift and, turned round on the
+    // way up, back left along the shelf to the finish. The plain drive takes the drive key after a
+    // look at the start, with the car come to rest, and turns round once the car has flown a while.
     {13, "rm_sp13looprace", kNothing, {}, {},
-     {{.dir = -1, .pastX = 1780}, {.dir = 1, .belowY = 1e9, .aboveY = 1540}, {.dir = -1, .turn = true}},
-     {{.dir = 1, .aboveY = 1420}, {.dir = -1, .turn = true}},
-     631, {320, 485}, 21, {"star"}},
+     {{.dir = -1, .pastX = 3380}, {.dir = 1, .belowY = 1e9, .aboveY = 1540}, {.dir = -1, .turn = true}},
+     {{.dir = 0, .frames = 45}, {.dir = 1, .aboveY = 1656}, {.dir = 1, .frames = 85}, {.dir = -1, .turn = true}},
+     608, {376, 537}, 20.23, {"star"}},
     // The drop's force field at the foot of the high island, turned a quarter to push upwards;
     // backed up for the star, then up the lift.
     {14, "rmsp_12floatislands", kCrates, {},
