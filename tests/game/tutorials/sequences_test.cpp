@@ -286,7 +286,9 @@ void ExpectShopLine(const Seen& seen, const std::string& text, double y, bool wi
     const double w = Value(b::display_get_gui_width()).Real();
     EXPECT_GE(c->Arg(0) - half, 24);
     EXPECT_LE(c->Arg(0) + half, w - 24);
-    if (!withKey && 640 - half >= 24) EXPECT_DOUBLE_EQ(c->Arg(0), 640);
+    if (!withKey && 640 - half >= 24) {
+        EXPECT_DOUBLE_EQ(c->Arg(0), 640);
+    }
     ExpectLine(seen, text, c->Arg(0), y, 6);
 }
 
