@@ -79,7 +79,7 @@ TEST_F(HeldAcross, AStickHeldIntoTheResultPageMovesNothingOnIt) {
     WalkIn(4, kSeed);
     if (IsSkipped() || HasFatalFailure()) return;
     const int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(5);
     {
         Frame frame("test", nullptr, nullptr);

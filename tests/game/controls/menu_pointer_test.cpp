@@ -295,7 +295,7 @@ TEST_F(PointerInAWindow, ItIsDrawnOnlyWhileTheMouseIsOverTheWindowOrAPadPushesIt
     }
 
     int pad = game.AttachController();
-    if (pad < 0) return;
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     {
         Frame frame("test", nullptr, nullptr);
