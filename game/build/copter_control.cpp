@@ -1,6 +1,10 @@
 // The build-phase helicopter's step: the stick to direction flags, the flags to moves of the
 // kinematic body (or, in tool mode, the stick to a velocity and a heading), then the rules that
 // refresh the flags, count the inventory and choose the hint; and the tank game's release.
+#include <cmath>
+
+#include "build/placer_ghost.h"
+#include "build/placer_tables.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -43,7 +47,83 @@ void ReadStick(Inst& self) {
 
 Value FlightStep(Inst& self) { return (self[v::myspd] + self[v::s_up]) / TimeScale(); }
 
+// A tap of a direction steps the placer one cell of its grid. A step of flight is half a cell and a
+// little more, so a tap of a tenth of a second (three steps) flew one and a half cells: from where
+// the helicopter came to rest it stepped the placer one cell or two, and a keys player could reach
+// only some of the places beside a part (a part flush in a gap of its own width, one place alone,
+// took taps of a single step). A press of up to kTapSteps steps therefore ends with the helicopter
+// gliding over the middle of the next cell from where the press began; a longer press leaves the
+// helicopter where it is let go, as before. Only a part that goes on the grid asks for it: the saw
+// and the wrecking ball go where the helicopter is, and the crates and the shopping bag are flown
+// into.
+constexpr int kTapSteps = 4;
+constexpr double kCell = 24;
+constexpr int kGliding = -1;
+
+struct GridAxis {
+    VarId position, press, from, to;
+};
+const GridAxis kAcross{v::phy_position_x, v::gridpress_h, v::gridfrom_h, v::gridto_h};
+const GridAxis kDown{v::phy_position_y, v::gridpress_v, v::gridfrom_v, v::gridto_v};
+
+// The player's HUD, or noone where none has been made.
+Value HudOf(Inst& self) {
+    Value huds = global[g::gui].Peek();
+    const Value n = self[v::playernr];
+    if (!is_array(huds) || !build::WholeBelow(n, huds.Length())) return -4;
+    Value hud = huds.Peek(n.Int());
+    return is_undefined(hud) ? Value(-4) : hud;
+}
+
+bool GridPartInHand(Inst& self) {
+    Value hud = HudOf(self);
+    if (!b::instance_exists(hud) || !Value(at(hud)[v::partchosen])) return false;
+    Value cat = at(hud)[v::cat], part = at(hud)[v::part];
+    return cat != 99 && !build::IsPart(cat, part, 5, 0) && !build::IsPart(cat, part, 5, 3);
+}
+
+// How far the placer's grid is shifted against the helicopter on each axis, as the placer follows.
+double GridShift(Inst& self, bool across) {
+    const bool tank = static_cast<bool>(global[g::tankgame]);
+    if (across) return tank ? 0 : 144;
+    if (!tank) return 0;
+    Value hud = HudOf(self);
+    const bool tree = b::instance_exists(hud) && build::IsPart(at(hud)[v::cat], at(hud)[v::part], 2, 4);
+    return tree ? 250 : 144;
+}
+
+int Count(const ValueRef& v) { return is_undefined(v) ? 0 : Value(v).Int(); }
+
+void SettleOnTheGrid(Inst& self, const GridAxis& axis, bool held, double before, bool across) {
+    int press = Count(self[axis.press].Peek());
+    if (held) {
+        if (press <= 0) self[axis.from] = before;
+        self[axis.press] = press + 1;
+        return;
+    }
+    if (press > 0) {
+        self[axis.press] = 0;
+        const double from = Value(self[axis.from]).Real(), now = Value(self[axis.position]).Real();
+        if (press > kTapSteps || now == from || !GridPartInHand(self)) return;
+        const double shift = GridShift(self, across);
+        const double cell = std::floor((from + shift) / kCell) + (now > from ? 1 : -1);
+        self[axis.to] = cell * kCell + kCell / 2 - shift;
+        self[axis.press] = kGliding;
+        press = kGliding;
+    }
+    if (press != kGliding) return;
+    const double to = Value(self[axis.to]).Real(), now = Value(self[axis.position]).Real();
+    const double step = Value(self[v::myspd] / TimeScale()).Real();
+    if (std::abs(to - now) <= step) {
+        self[axis.position] = to;
+        self[axis.press] = 0;
+    } else {
+        self[axis.position] = now + (to > now ? step : -step);
+    }
+}
+
 void FlyNormally(Inst& self) {
+    const double beforeX = Value(self[v::phy_position_x]).Real(), beforeY = Value(self[v::phy_position_y]).Real();
     self[v::phy_speed_x] = 0;
     self[v::phy_speed_y] = 0;
     const bool right = static_cast<bool>(self[v::right]), left = static_cast<bool>(self[v::left]);
@@ -66,6 +146,11 @@ void FlyNormally(Inst& self) {
         if (self[v::phy_rotation] > 0) self[v::phy_rotation] -= kTiltReturn;
         if (self[v::phy_rotation] < 0) self[v::phy_rotation] += kTiltReturn;
         if (!up && !down) self[v::s_up] = 0;
+    }
+    // The peer that flies the helicopter settles it; the others take its position from it.
+    if (!Value(self[v::is_remote])) {
+        SettleOnTheGrid(self, kAcross, right || left, beforeX, true);
+        SettleOnTheGrid(self, kDown, up || down, beforeY, false);
     }
 }
 

@@ -19,6 +19,26 @@ void Pan(Value& x, Value& y, const Value& w, const Value& h, bool left, bool rig
     if (down && y + h < global[g::room_height] + kPanBound) y += kPanStep;
 }
 
+// A keys player's pointer rests where the window put it, its middle most often: the keys pan the
+// view under it, and a view at its bound would leave the room's last half view out of his reach
+// (a start put in the middle of a small room left the finish no place beside it). Where a held
+// key can pan no further, it moves the pointer on towards that side, as far as the GUI's edge.
+void NudgePointer(bool left, bool right, bool up, bool down, const Value& w, const Value& h) {
+    using target::self;
+    if (!(left || right || up || down) || !b::instance_exists(o::obj_menu_mouse)) return;
+    Value gw = b::display_get_gui_width(), gh = b::display_get_gui_height();
+    Value stepX = kPanStep * gw / w, stepY = kPanStep * gh / h;
+    TSL_WITH(o::obj_menu_mouse) {
+        // The stick's own limits: room for the pointer's picture at the right and the bottom.
+        if (left) self[v::x] = b::max(0, self[v::x] - stepX);
+        if (right) self[v::x] = b::min(gw - 20, self[v::x] + stepX);
+        if (up) self[v::y] = b::max(0, self[v::y] - stepY);
+        if (down) self[v::y] = b::min(gh - 40, self[v::y] + stepY);
+        global[g::mouse_gui_x] = self[v::x];
+        global[g::mouse_gui_y] = self[v::y];
+    }
+}
+
 }  // namespace
 
 TSL_SCRIPT(scr_cam_leveledit) {
@@ -51,8 +71,10 @@ TSL_SCRIPT(scr_cam_leveledit) {
     bool right = static_cast<bool>(b::keyboard_check(global[g::kb_key_right]));
     bool up = static_cast<bool>(b::keyboard_check(global[g::kb_key_up]));
     bool down = static_cast<bool>(b::keyboard_check(global[g::kb_key_down]));
+    const Value keyX = x, keyY = y;
     Pan(x, y, w, h, left, right, up, down);
     b::camera_set_view_pos(camera, x, y);
+    NudgePointer(left && !(x < keyX), right && !(x > keyX), up && !(y < keyY), down && !(y > keyY), w, h);
 
     // The panning keys are a drive of the view and read as held; the zoom press is an action, and
     // one spent on closing the editor's page does not zoom.

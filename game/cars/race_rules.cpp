@@ -99,8 +99,18 @@ void StartPlatform(Inst& self) {
     if (!inside && self[v::hitstart]) s::rpc_call(self[v::playernr], si::__lf_scr_car_overhead_1);
 }
 
+// A car on its wheels or its roof has its origin within kBelow of what it stands on; one standing or
+// sliding on its tail or its nose holds it higher, by more than half its length, and the probe
+// under its origin met only air: such a car crossed the finish uncounted and stood at the wall
+// beyond until the race clock restarted the run. The finish counts it by its lowest point too.
+bool OnTheFinish(Inst& self) {
+    Value x = self[v::x];
+    if (b::instance_position(x, self[v::y] + kBelow, o::obj_platform_finish) != -4) return true;
+    return b::instance_position(x, self[v::bbox_bottom] + 1, o::obj_platform_finish) != -4;
+}
+
 void Finish(Inst& self) {
-    if (b::instance_position(self[v::x], self[v::y] + kBelow, o::obj_platform_finish) == -4) return;
+    if (!OnTheFinish(self)) return;
     Value nr = self[v::playernr];
     Value rate = global[g::room_speed];
     if (global[g::mycheckpoint][nr] != global[g::checkpointcount]) {

@@ -244,8 +244,12 @@ TSL_EVENT(obj_menu_mouse, Draw, 75) {
 
     // A mouse outside the window points at nothing in it: its picture at the place it last had
     // (the window's middle, for a mouse that never came in) told a keys player of a pointer that
-    // is not there. A pad pushes the pointer wherever the mouse is, so with one it stays.
-    bool shown = !static_cast<bool>(self[v::pointer_outside]) || b::gamepad_is_connected(global[g::masterpad]);
+    // is not there. A pad pushes the pointer wherever the mouse is, so with one it stays; in the
+    // open editor it is the keys' pointer too (what they pick up and delete lies under it).
+    bool editorKeys = static_cast<bool>(global[g::leveledit]) && b::instance_exists(o::obj_level_editor) &&
+                      !EditorTesting() && !b::instance_exists(o::obj_menu);
+    bool shown = !static_cast<bool>(self[v::pointer_outside]) || b::gamepad_is_connected(global[g::masterpad]) ||
+                 editorKeys;
     if (shown)
         b::draw_sprite_ext(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y], 1, 1, 0, self[v::col],
                            self[v::alpha]);

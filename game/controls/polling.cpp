@@ -150,9 +150,13 @@ TSL_SCRIPT(player_check) { return s::player_poll_button(args[0], args[1], 0); }
 TSL_SCRIPT(player_pressed) { return s::player_poll_button(args[0], args[1], 1); }
 TSL_SCRIPT(player_released) { return s::player_poll_button(args[0], args[1], -1); }
 
+// (player, axis[, fresh]): the axis from -1 to 1. With `fresh` a key, d-pad button or stick that is
+// spent reads centred, as the action readings read a spent control up: play takes the drive axis
+// as it stands, but the campaign's start asks whether the drive was held on from the run before.
 TSL_SCRIPT(player_poll_axis) {
     Value player = args[0];
     Value axisArg = args[1];
+    const bool fresh = args.Count() > 2 && static_cast<bool>(args[2]);
     if (IsRemote(player)) return 0;
     Value device = global[g::playerpad][player];
     if (device == kNoDevice) return 0;
@@ -162,17 +166,26 @@ TSL_SCRIPT(player_poll_axis) {
     if (!IsConsole() && device == kKeyboard) {
         if (axis < 0) return 0;
         const AxisRow& r = kAxes[axis];
-        Value plus = b::keyboard_check(Value((double)Value(global[r.plusKey]).Int64()));
-        Value minus = b::keyboard_check(Value((double)Value(global[r.minusKey]).Int64()));
-        return plus - minus;
+        auto held = [&](GlobalId binding) {
+            Value key = Value((double)Value(global[binding]).Int64());
+            return static_cast<bool>(b::keyboard_check(key)) && !(fresh && controls::KeySpent(key)) ? 1 : 0;
+        };
+        return held(r.plusKey) - held(r.minusKey);
     }
     Value stick = axis < 0 ? Value(0) : Value(global[kAxes[axis].stick]);
     Value pad = 0;
     if (axis == 0 || axis == 1) {
         const AxisRow& r = kAxes[axis];
-        pad = b::gamepad_button_check(device, global[GlobalId{r.plusPad}]) -
-              b::gamepad_button_check(device, global[GlobalId{r.minusPad}]);
+        auto held = [&](int binding) {
+            Value button = global[GlobalId{binding}];
+            return static_cast<bool>(b::gamepad_button_check(device, button)) &&
+                           !(fresh && controls::PadSpent(device, button))
+                       ? 1
+                       : 0;
+        };
+        pad = held(r.plusPad) - held(r.minusPad);
     }
+    if (fresh && controls::PadSpent(device, stick)) return pad;
     return b::gamepad_axis_value(device, stick) + pad;
 }
 

@@ -3,6 +3,8 @@
 // let go.
 #include "controls/spent_controls.h"
 
+#include <cmath>
+
 using namespace tsl;
 
 namespace {
@@ -54,7 +56,12 @@ Reading ReadMouse(int button) {
             static_cast<bool>(b::mouse_check_button_released(button))};
 }
 
+// The pad's axis constants follow its buttons: an axis is down while its stick is pushed past half
+// way either side, and neither goes down nor comes up in a step of its own.
+constexpr int kFirstPadAxis = 32785;
+
 Reading ReadPad(int device, int button) {
+    if (button >= kFirstPadAxis) return {std::abs(Value(b::gamepad_axis_value(device, button)).Real()) > 0.5, false, false};
     return {static_cast<bool>(b::gamepad_button_check(device, button)),
             static_cast<bool>(b::gamepad_button_check_pressed(device, button)),
             static_cast<bool>(b::gamepad_button_check_released(device, button))};

@@ -5,9 +5,11 @@
 // its hold nor its release acts under the page or in the new phase. Once let go it is a control
 // like any other, and the next press acts.
 //
-// Only the action readings ask (the player's actions, the level editor's keys, the GUI's accept):
-// the drive and aim axes do not, so a drive key held through a page or through the count-down
-// into "GO!!" still drives.
+// Only the action readings ask (the player's actions, the level editor's keys, the GUI's accept),
+// the menus' directions and the campaign's start by the drive axis: play's drive and aim axes do
+// not, so a drive key held through a page or through the count-down into "GO!!" still drives, but
+// one held while a campaign run restarts starts the next run only once pressed again. A pad's
+// stick counts as held while pushed past half way.
 #pragma once
 #include "game_code.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "controls/spent_controls.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -44,9 +45,12 @@ TSL_SCRIPT(mc_vars_update) {
     for (int index = 0; index < 4; ++index) {
         Value axis = global[g::mc_dir_axis][index];
         Value sign = axis < 0 ? -1 : 1;
-        Value stick = b::gamepad_axis_value(pad, axis * sign) * sign;
-        bool active = stick > 0.75 || static_cast<bool>(b::gamepad_button_check(pad, global[g::mc_dir_pad][index])) ||
-                      static_cast<bool>(b::keyboard_check(s::kb_key_ui_for_dir(index * 90)));
+        // A direction held on from before the page (the stick or the d-pad that drove a car into
+        // its result page) is spent: it moves nothing until let go.
+        Value stick = controls::PadSpent(pad, axis * sign) ? Value(0) : b::gamepad_axis_value(pad, axis * sign) * sign;
+        Value key = s::kb_key_ui_for_dir(index * 90);
+        bool active = stick > 0.75 || controls::Pad(pad, global[g::mc_dir_pad][index], 0) ||
+                      (static_cast<bool>(b::keyboard_check(key)) && !controls::KeySpent(key));
         if (!active) {
             global[g::mc_dir_pressed][index] = 0;
             global[g::mc_dir_held][index] = 0;

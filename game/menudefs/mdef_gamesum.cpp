@@ -1,4 +1,5 @@
 // The buttons under the result screens of a campaign level and of a multiplayer game.
+#include "controls/spent_controls.h"
 #include "game_code.h"
 #include "menudefs/page_keys.h"
 
@@ -28,7 +29,7 @@ TSL_SCRIPT(mdef_gamesum_sp) {
     // fires). The page is put in place by the result screen's alarm, never by a key.
     bool back = menudefs::BackPressedNow() && global[g::g_cmn_menu_trigger_index] < 0;
     if (s::mc_button_flex_pos(s::loc("menu", "continue", "Continue"), x, h - 200) ||
-        b::gamepad_button_check_pressed(global[g::masterpad], kGpFace3) || back) {
+        controls::Pad(global[g::masterpad], kGpFace3, 1) || back) {
         o::obj_control[v::race] = 0;
         o::obj_control[v::build] = 0;
         s::scr_save_sp_track_json(global[g::current_splevel], 1, 1);

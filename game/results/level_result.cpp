@@ -2,6 +2,7 @@
 // time against the best, the next level opened, the medal, the leaderboard score and the saved
 // progress.
 #include "campaign/progress_save.h"
+#include "controls/spent_controls.h"
 #include "game_code.h"
 #include "results/result_shared.h"
 
@@ -117,6 +118,9 @@ void SaveProgress(bool opened) {
 }  // namespace
 
 TSL_EVENT(obj_game_summary_sp, Create, 0) {
+    // A control held on from the race (the drive key, the stick) is the race's: it acts on the
+    // result page only once let go and pressed again.
+    controls::SpendHeldControls();
     o::obj_control[v::race] = 0;
     o::obj_control[v::build] = 0;
     bool steam = static_cast<bool>(b::steam_initialised());

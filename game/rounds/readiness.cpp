@@ -59,7 +59,10 @@ TSL_SCRIPT(scr_check_player_ready) {
 TSL_SCRIPT(scr_check_player_ready_sp) {
     Value player = self[v::ffa_pl];
     bool restart = false;
-    Value stick = s::player_lx(player);
+    // After a failed run (a wreck, the give-up, the clock) the level waits to be tried again: a drive
+    // key or stick held on from the run before starts nothing until it is let go and pressed again.
+    // A level come to from the map or from building starts with the key held as it comes up.
+    Value stick = self[v::tryagain] == 1 ? s::player_poll_axis(player, 0, 1) : s::player_lx(player);
     bool start = static_cast<bool>(s::player_released(player, kStartAction)) || stick > 0.5 || stick < -0.5;
     if (!Value(global[g::racestart][player]) || o::obj_control[v::quiting]) return 0;
     if (!s::race_only_lvl() && self[v::tryagain] == 1) {

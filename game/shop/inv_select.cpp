@@ -1,6 +1,7 @@
 // The inventory cursor of a player's HUD panel: moves between the slots, takes up the part in the
 // selected slot for the placer, and tells the destructible objects whether the saw is in hand.
 // Moves and take-ups reach every peer as remote calls; their bodies are in inv_bodies.cpp.
+#include "build/adjust_prompt.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -29,6 +30,24 @@ bool ToolDrives(const Value& n) {
     return b::instance_exists(heli) && b::variable_instance_exists(heli, "saw") && at(heli)[v::saw] == 1;
 }
 
+// By a force field or a goo cannon in the build round the right stick (on the keyboard the arrow
+// keys, on the console the shoulder buttons) turns the part: the same press does not move the cursor
+// as well. The part's own rule decides whom it listens to, asked afresh, so the cursor holds from the
+// very step the part starts turning.
+bool TurnsAPart(const Value& n) {
+    if (!b::instance_exists(o::obj_control) || o::obj_control[v::build] != 1) return false;
+    Value heli = global[g::player][n];
+    if (!b::instance_exists(heli)) return false;
+    bool turning = false;
+    for (ObjectId turnable : {o::obj_forcefield, o::obj_goocanon}) {
+        TSL_WITH(turnable) {
+            build::UpdateAdjuster();
+            if (target::self[v::adjuster] == heli) turning = true;
+        }
+    }
+    return turning;
+}
+
 }  // namespace
 
 TSL_SCRIPT(scr_gui_inv_select) {
@@ -46,6 +65,12 @@ TSL_SCRIPT(scr_gui_inv_select) {
         Value stick = s::player_rx(n);
         forward = stick > 0.75;
         backward = stick < -0.75;
+    }
+    if ((forward || backward) && TurnsAPart(n)) {
+        const bool wheel = global[g::os_type] != kConsole && global[g::playerpad][n] == kMouseLayout;
+        Value turn = wheel ? s::mouse_wheel_delta() : Value(0);
+        forward = wheel && turn < 0;
+        backward = wheel && turn > 0;
     }
 
     Value use = self[v::caninvselect] && !ToolDrives(n) ? s::player_released(n, kPlaceAction) : Value(0);

@@ -3,6 +3,8 @@
 // shows one step at a time on the GUI layer for player 0 and moves on when the player does what
 // the step asks or a timer runs out; the last step ends it for good. Their Draw GUI events draw,
 // take the advances and arm the timers; their Step events decide whether they show.
+#include <algorithm>
+
 #include "controls/prompts.h"
 #include "tutorials/help.h"
 
@@ -49,9 +51,34 @@ void Initial() {
 Value Across() { return b::display_get_gui_width() / (global[g::os_type] == kConsole ? 2 : 3); }
 Value Middle() { return b::display_get_gui_height() / 2; }
 
+constexpr double kEdge = 24;   // GUI pixels a line keeps from the window's sides
+
+// The middle of a line `width` wide as near `x` as keeps it inside the window: a long line at a
+// third of the width ran off the window's left edge.
+Value Inside(const Value& x, const Value& width) {
+    const double w = Value(b::display_get_gui_width()).Real(), half = width.Real() / 2;
+    return std::clamp(x.Real(), std::min(half + kEdge, w / 2), std::max(w - half - kEdge, w / 2));
+}
+
+// A text's width at a size code, in the font that size draws with.
+Value WidthAt(const Value& text, int size) {
+    s::draw_set_fnt_size(size, global[g::fntid]);
+    return b::string_width(text);
+}
+
 void Draw(const Value& x, const Value& y, const Line& line) {
     if (!line.key) return;
-    s::draw_text_outline_ext_a(x, y, s::loc("billboards", line.key, line.text), line.size, global[g::shopcol], 1);
+    Value text = s::loc("billboards", line.key, line.text);
+    s::draw_text_outline_ext_a(Inside(x, WidthAt(text, line.size)), y, text, line.size, global[g::shopcol], 1);
+}
+
+// A line that ends in the player's own control for it, the two centred together about `x`.
+void DrawWithControl(const Value& x, const Value& y, const Line& line, const Value& pad, const Value& key) {
+    Value text = s::loc("billboards", line.key, line.text);
+    Value tw = WidthAt(text, line.size), kw = s::key_width(pad, key, 0, 2);
+    Value left = Inside(x, tw + 12 + kw) - (tw + 12 + kw) / 2;
+    s::draw_text_outline_ext_a(left + tw / 2, y, text, line.size, global[g::shopcol], 1);
+    prompts::DrawFrom(left + tw + 12, y + 26, pad, key, 0, 2);
 }
 
 void Lines(const Value& x, const Value& y1, const Value& y2, const Line& first, const Line& second) {
@@ -176,8 +203,10 @@ TSL_EVENT(obj_shop_help, Draw, 64) {
     Value x = Across(), y1 = Middle() + 20, y2 = Middle() + 80;
     if (At(0)) {
         Opening();
-        Lines(x, y1, y2, {"shophelp0", "Nice! You've found the shop.", 6},
-              {"shophelp1", "Explore the shop. Scroll down (twice).", 6});
+        // The shelves are scrolled with the down control, the key or the pad's d-pad.
+        Draw(x, y1, {"shophelp0", "Nice! You've found the shop.", 6});
+        DrawWithControl(x, y2, {"shophelp1", "Explore the shop: scroll down twice with", 6}, global[g::gp_key_down],
+                        global[g::kb_key_uidown]);
         Value hud = global[g::gui][0];
         if (b::instance_exists(hud) && at(hud)[v::shelf] == 1 && self[v::cannext]) Advance();
     }
@@ -187,7 +216,7 @@ TSL_EVENT(obj_shop_help, Draw, 64) {
         // carries its points from level to level, so the text's 200 is seldom what the player has.
         Value points = b::string(b::floor(global[g::points][0]));
         Value have = b::string_replace_all(s::loc("billboards", "shophelp3", "You have 200 points. Spend them wise."), "200", points);
-        s::draw_text_outline_ext_a(x, y2, have, 6, global[g::shopcol], 1);
+        s::draw_text_outline_ext_a(Inside(x, WidthAt(have, 6)), y2, have, 6, global[g::shopcol], 1);
         if (s::qs_list_size(Partslist()) > 0 && self[v::cannext]) Advance();
     }
     if (At(2)) {

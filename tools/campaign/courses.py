@@ -405,27 +405,41 @@ def level14():
 def level13():
     # The loop race, raced without building: out along the lower lane to checkpoint 1 at its right
     # end, where a force field against the end wall (turned nearly upright by the room's instance
-    # code 0) lifts and throws the car up onto the upper shelf; back along the shelf past
-    # checkpoint 2, where a second field (code 1) pushes it on leftwards to the finish at the
-    # shelf's far end. The star waits behind the start.
+    # code 0) lifts the car up the wall; a ramp turned over at the top of the lift turns its throw
+    # down onto the upper shelf's end, a landing step two units over the shelf (a car driven on to
+    # the right there drops back into the lift and comes round again); off the step down a 6 x 2
+    # ramp and back along the shelf past checkpoint 2 to the finish. A second field
+    # (code 1), pushing leftwards, hangs over the shelf out of reach of a car on its wheels: a jump
+    # into it pushes the car on. The star waits far behind the start.
+    #
+    # A person drives it with the drive key held into the lift, the reverse key some time in the
+    # throw or after it and the other drive key held: a car held on a drive key in the air turns
+    # past upright towards its nose (the air push acts off its centre of mass), so a long throw
+    # ended on its nose or its tail whenever the reverse key came; the turned ramp keeps the throw
+    # short, and the car comes down on its wheels. A car set off from rest runs at its wheels' own
+    # speed, a third slower than one set off rolling: the lower lane is short enough that it still
+    # earns a medal.
     c = Course(13, "rm_sp13looprace", 54, 9408, 2160, codes=2)
     up = T - 10 * U
-    c.start(2136, T)
+    step = up - 2 * U                                # the landing step
+    star = 3400
+    c.start(4536, T)
     c.checkpoint(1, 8040, T)
     c.checkpoint(2, 5880, up)
-    # The finish stands well out from the wall at the shelf's end, so that a car comes down on it
-    # from the push and crosses it on its wheels before it meets the wall.
-    c.finish(2280, up)
+    c.finish(3912, up)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     c.floor(192, 8832, T)
-    c.star(1800, T - 60)
-    c.board("obj_stars_help", 1560, T - 96)
+    c.star(star, T - 60)
+    c.board("obj_stars_help", star - 240, T - 96)
     c.part("obj_forcefield", 8640, T - 192, code=0)   # the lift, against the end wall
     ice_wall(c, 8832, T - 16 * U, T + U)
     c.block(9120, 9408, T - 16 * U, T + 2 * U)
-    c.block(1344, 8448, up, up + 2 * U)            # the upper shelf
-    c.block(1056, 1344, up - 6 * U, up + 2 * U)    # and the wall at its far end
-    c.part("obj_forcefield", 5376, up - 192, code=1)  # the push
+    c.block(1344, 7776, up, up + 2 * U)               # the upper shelf
+    c.ramp("6x2", 7488, up, rising=True)              # down from the landing step
+    c.block(7776, 8640, step, up + 2 * U)             # the landing step, up to the lift
+    c.block(1056, 1344, up - 6 * U, up + 2 * U)       # the wall at the shelf's far end
+    c.add("obj_ramp_6x6", 8688, up - 10 * U + 144, angle=180)   # the turned ramp over the lift
+    c.part("obj_forcefield", 5376, up - 384, code=1)  # the push, hung over the shelf
     return c
 
 

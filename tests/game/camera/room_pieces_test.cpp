@@ -83,6 +83,69 @@ TEST_F(EditorCamera, PointerAndKeyPanTogetherAndStopAtTheBound) {
     EXPECT_EQ(global[g::camx], Value(-507 + 960));
 }
 
+// A keys player's pointer rests in the window's middle: where a held key can pan the view no
+// further, it moves the pointer on, so every place of the room up to its edges lies under it.
+TEST_F(EditorCamera, AKeyHeldAtTheBoundMovesThePointerOnToTheRoomsEdge) {
+    struct Case {
+        const char* what;
+        GlobalId key;
+        double viewX, viewY;
+        int dx, dy;   // the side the key pushes towards
+    };
+    // The empty play room is 3840 x 2160; each view starts just inside its bound.
+    const Case cases[] = {
+        {"left", g::kb_key_left, -495, 500, -1, 0},
+        {"right", g::kb_key_right, 3840 + 495 - 1920, 500, 1, 0},
+        {"up", g::kb_key_up, 300, -495, 0, -1},
+        {"down", g::kb_key_down, 300, 2160 + 495 - 1080, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        const double gw = Value(b::display_get_gui_width()).Real(), gh = Value(b::display_get_gui_height()).Real();
+        SetView(c.viewX, c.viewY, 1920, 1080);
+        const int key = Value(global[c.key]).Int();
+        game->KeyDown(key);
+        game->Step(1);
+        const double x = ViewX(), y = ViewY();
+        // The view stands at its bound while the pointer goes on, a step a frame, to the GUI's edge.
+        double lastX = Value(o::obj_menu_mouse[v::x]).Real(), lastY = Value(o::obj_menu_mouse[v::y]).Real();
+        int moved = 0;
+        for (int k = 0; k < 200; ++k) {
+            game->Step(1);
+            EXPECT_EQ(ViewX(), x);
+            EXPECT_EQ(ViewY(), y);
+            const double px = Value(o::obj_menu_mouse[v::x]).Real(), py = Value(o::obj_menu_mouse[v::y]).Real();
+            if (px != lastX || py != lastY) ++moved;
+            lastX = px;
+            lastY = py;
+        }
+        game->KeyUp(key);
+        EXPECT_GT(moved, 20) << "the pointer moved on, a step a frame";
+        const double endX = c.dx < 0 ? 0 : c.dx > 0 ? gw - 20 : gw / 2;
+        const double endY = c.dy < 0 ? 0 : c.dy > 0 ? gh - 40 : gh / 2;
+        EXPECT_EQ(lastX, endX);
+        EXPECT_EQ(lastY, endY);
+        EXPECT_EQ(global[g::mouse_gui_x], Value(lastX)) << "what the editor reads";
+        EXPECT_EQ(global[g::mouse_gui_y], Value(lastY));
+        // Under the pointer now: the room's edge, or past it (the pointer's picture's room aside).
+        const double roomX = x + lastX / gw * 1920, roomY = y + lastY / gh * 1080;
+        const bool reached = c.dx < 0 ? roomX <= 0 : c.dx > 0 ? roomX >= 3840 - 40 : c.dy < 0 ? roomY <= 0 : roomY >= 2160 - 80;
+        EXPECT_TRUE(reached) << "under the pointer: " << roomX << ", " << roomY;
+        Finish();
+    }
+    // A key that pans the view leaves the pointer where it is.
+    Open();
+    game->Step(1);
+    const double px = Value(o::obj_menu_mouse[v::x]).Real(), py = Value(o::obj_menu_mouse[v::y]).Real();
+    game->KeyDown(Value(global[g::kb_key_right]).Int());
+    game->Step(10);
+    game->KeyUp(Value(global[g::kb_key_right]).Int());
+    EXPECT_EQ(ViewX(), 300 + 10 * 12);
+    EXPECT_EQ(Value(o::obj_menu_mouse[v::x]).Real(), px);
+    EXPECT_EQ(Value(o::obj_menu_mouse[v::y]).Real(), py);
+}
+
 TEST_F(EditorCamera, TheRoomWideViewEasesInEightFramesAndStopsWithinAStep) {
     Open(4000, 2000);
     game->MouseMove(960, 540);

@@ -3,7 +3,8 @@
 // settling on the start or at rest), each key change late (the whole table of starts, jumps and cars
 // is level4_held_key_test.cpp; a car under a magnetic ceiling at any count of turns,
 // magnet_turn_test.cpp); the start key pressed on the prompt's first frame; the map's keys and the
-// car chosen on the map; two ramps laid edge to edge on level 5.
+// car chosen on the map; two ramps laid edge to edge on level 5; level 13 driven with the drive key
+// held into the lift and the reverse key pressed when the player sees fit.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -283,6 +284,64 @@ TEST_F(AsAPersonPlays, TheMapsKeysLeaveTheChosenCarAsItWas) {
     press(40);
     pressTheMapsKeys("the second car taken");
     EXPECT_EQ(Value(car().type), Value(1));
+}
+
+// Level 13 as a person drives it: the drive key (D) taken at the prompt or after a look of a second
+// and a half, held to checkpoint 1 and into the lift; the reverse key (S) half a second, a second
+// and a half or two and a half seconds after the car has started up the wall, and the other drive
+// key (A) held from 0.3 s after it. The ramp turned over the lift throws the car down onto the
+// landing step at the shelf's end, where it may come down on its nose and drop back onto its
+// wheels; along the shelf from there it drives on its wheels, never on its nose or its tail, and
+// each drive earns a medal.
+TEST_F(AsAPersonPlays, Level13DrivenThroughTheLiftLandsOnItsWheelsAndEarnsAMedal) {
+    constexpr double kLaneTop = 1656;       // the car above it has left the lower lane
+    constexpr double kShelfTop = 1296;
+    constexpr double kShelfRun = 7488;      // the shelf left of the ramp down from the landing step
+    for (int look : {0, 45}) {
+        for (int reverseAfter : {15, 45, 75}) {
+            SCOPED_TRACE("D taken " + std::to_string(look) + " frames into the prompt, S " +
+                         std::to_string(reverseAfter) + " frames after the car starts up");
+            WalkIn(13, kPersonSeed);
+            if (IsSkipped() || HasFatalFailure()) return;
+            const int reverse = Value(game.Global(g::kb_key_carreverse)).Int();
+            game.Step(look);
+            game.KeyDown(kRightKey);
+            int up = -1, turned = -1, frames = 0;
+            double steepest = 0;
+            std::string trail;
+            for (; frames < 40 * 30 && !Finished(); ++frames) {
+                const bool passed = Value(game.Global(g::mycheckpoint)[0]) >= Value(1);
+                if (up < 0 && passed && CarVar(v::y) < kLaneTop) up = frames;
+                if (up >= 0 && frames == up + reverseAfter) {
+                    game.KeyUp(kRightKey);
+                    game.KeyDown(reverse);
+                    turned = frames;
+                }
+                if (turned >= 0 && frames == turned + 1) game.KeyUp(reverse);
+                if (turned >= 0 && frames == turned + kPersonLate) game.KeyDown(kLeftKey);
+                game.Step(1);
+                // Along the shelf, past the ramp down from the landing step: how far the car leans.
+                if (turned >= 0 && CarVar(v::y) < kShelfTop && CarVar(v::y) > kShelfTop - 200 && CarVar(v::x) < kShelfRun) {
+                    const double r = std::fmod(std::fmod(CarVar(v::phy_rotation), 360) + 540, 360) - 180;
+                    steepest = std::max(steepest, std::abs(r));
+                }
+                if (frames % 30 == 0)
+                    trail += " " + std::to_string(frames) + ":(" + std::to_string((int)CarVar(v::x)) + "," +
+                             std::to_string((int)CarVar(v::y)) + ")";
+            }
+            game.KeyUp(kLeftKey);
+            game.KeyUp(kRightKey);
+            game.Step(2);
+            ASSERT_GE(up, 0) << "the lift" << trail;
+            EXPECT_LT(steepest, 60) << "on its wheels on the shelf, never on its nose or tail:" << trail;
+            ASSERT_TRUE(Finished()) << "the car is at " << CarVar(v::x) << ", " << CarVar(v::y) << trail;
+            ASSERT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "the result";
+            const double time = Value(game.Get(o::obj_game_summary_sp, v::fintime)).Real();
+            const double bronze = Value(game.Get(o::obj_game_summary_sp, v::bronzetime)[12]).Real();
+            EXPECT_LE(time, bronze) << "a medal";
+            TearDown();
+        }
+    }
 }
 
 }  // namespace

@@ -125,12 +125,13 @@ inline const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 630}, {.dir = 1}},
      {{.dir = 1}},
      268, {204}, 8.9, {"star"}},
-    // Backed up for the star behind the start, then right to the lift and, turned round on the
-    // way up, back left along the shelf to the finish.
+    // Backed up for the star far behind the start, then right to the lift and, turned round on the
+    // way up, back left along the shelf to the finish. The plain drive takes the drive key after a
+    // look at the start, with the car come to rest, and turns round once the car has flown a while.
     {13, "rm_sp13looprace", kNothing, {}, {},
-     {{.dir = -1, .pastX = 1780}, {.dir = 1, .belowY = 1e9, .aboveY = 1540}, {.dir = -1, .turn = true}},
-     {{.dir = 1, .aboveY = 1420}, {.dir = -1, .turn = true}},
-     631, {320, 485}, 21, {"star"}},
+     {{.dir = -1, .pastX = 3380}, {.dir = 1, .belowY = 1e9, .aboveY = 1540}, {.dir = -1, .turn = true}},
+     {{.dir = 0, .frames = 45}, {.dir = 1, .aboveY = 1656}, {.dir = 1, .frames = 85}, {.dir = -1, .turn = true}},
+     608, {376, 537}, 20.23, {"star"}},
     // The drop's force field at the foot of the high island, turned a quarter to push upwards;
     // backed up for the star, then up the lift.
     {14, "rmsp_12floatislands", kCrates, {},
@@ -145,10 +146,11 @@ inline const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 620}, {.dir = 1}},
      {{.dir = 1}},
      537, {265}, 17.87, {"star"}},
-    // The drop's force field at the foot of the bank, turned upwards, and the 6 x 1 platform bought
-    // in the shop across the gap; backed up for the star, then the whole way.
+    // The drop's force field at the foot of the bank, turned upwards and 15 degrees on (to 105), and
+    // the 6 x 1 platform bought in the shop across the gap; backed up for the star, then the whole
+    // way. The helicopter flies up off the field before the cursor moves: by it the arrow keys turn it.
     {15, "rmsp_13elevatorwood", kCrates, {{0, 0}},
-     {{.slot = 1, .x = 14304, .y = 1680, .adjust = 90}, {1, 6096, 1800}},
+     {{.slot = 1, .x = 14304, .y = 1680, .adjust = 105}, {1, 6096, 1800}},
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
      749, {342, 660}, 24.93, {"star"}},
@@ -166,10 +168,10 @@ inline const CampaignCourse kCourses[] = {
      {{.dir = -1, .pastX = 520}, {.dir = 1}},
      {{.dir = 1}},
      259, {210}, 8.6, {"star"}},
-    // The drop's two force fields at the feet of the banks, each turned a quarter to push
-    // upwards; backed up for the star, then up both lifts.
+    // The drop's two force fields at the feet of the banks, turned to push upwards (the first 15
+    // degrees on, to 105); backed up for the star, then up both lifts.
     {18, "rmsp_16flow", kCrates, {},
-     {{.slot = 1, .x = 2304, .y = 1680, .adjust = 90}, {.slot = 1, .x = 6240, .y = 1296, .adjust = 90}},
+     {{.slot = 1, .x = 2304, .y = 1680, .adjust = 105}, {.slot = 1, .x = 6240, .y = 1296, .adjust = 90}},
      {{.dir = -1, .pastX = 700}, {.dir = 1}},
      {{.dir = 1}},
      383, {197, 345}, 12.73, {"star"}},
@@ -361,11 +363,11 @@ inline const CampaignCourse kCourses[] = {
       {.dir = 1}},
      {{.dir = 1, .pastX = 6370}, {.dir = 1, .frames = 9, .jump = 3}, {.dir = 1}},
      357, {256}, 11.87, {"star"}},
-    // The drop's force field at the foot of the bank, turned a quarter to push upwards, and its
+    // The drop's force field at the foot of the bank, turned to push upwards (94 degrees), and its
     // magnetic ceiling across the gap on the bank; turned round for the star behind the start, then
     // up the lift and over the bridge.
     {27, "rmsp_23_magnusopus", kCrates, {},
-     {{.slot = 2, .x = 1632, .y = 1680, .adjust = 90}, {0, 3408, 1416}},
+     {{.slot = 2, .x = 1632, .y = 1680, .adjust = 94}, {0, 3408, 1416}},
      {{.dir = -1, .pastX = 640, .turn = true}, {.dir = 1, .turn = true}},
      {{.dir = 1}},
      235, {173}, 7.8, {"star"}},

@@ -171,6 +171,17 @@ protected:
         return Value(s::qs_list_size(global[g::partslist][0])).Int();
     }
     int CratesLeft() const { return Count(o::obj_crate) + Count(o::obj_toolbox); }
+    // Whether a force field or a goo cannon listens to player one's helicopter: its arrow keys turn it.
+    bool ByATurnablePart() const {
+        Frame frame("test", nullptr, nullptr);
+        Value heli = global[g::player][0];
+        bool by = false;
+        for (ObjectId part : {o::obj_forcefield, o::obj_goocanon})
+            TSL_WITH(part) {
+                if (target::self[v::adjuster] == heli) by = true;
+            }
+        return by;
+    }
     // The inventory slot of player one that holds the part, or -1.
     int SlotOf(int cat, int part) const {
         Frame frame("test", nullptr, nullptr);
@@ -232,6 +243,16 @@ protected:
         const int slot = p.cat >= 0 ? SlotOf(p.cat, p.part) : p.slot;
         ASSERT_GE(slot, 0) << "the inventory holds part " << p.cat << ", " << p.part;
         ASSERT_LT(slot, before) << "the inventory holds the slot";
+        // By a force field or a goo cannon the arrow keys turn it: the helicopter flies up off it
+        // before the cursor is moved.
+        if (ByATurnablePart()) {
+            for (int k = 0; k < 120 && ByATurnablePart(); ++k) {
+                game.KeyDown(kUpKey);
+                game.Step(1);
+            }
+            game.KeyUp(kUpKey);
+            game.Step(1);
+        }
         // The cursor moves one slot a third of a second.
         for (int k = 0; k < 120 && game.Get(Hud(), v::selected) != Value(slot); ++k) {
             Tap(kUiRight);

@@ -1,7 +1,8 @@
 // Texts that stand clear of each other: the stars board behind the start waits while a build round
 // opens with its banner and its hint to the crates or the shop; the map's gold gate at level 10 keeps
 // its boxes inside the window and names the levels whose gold is still to win; the map's car slot
-// names its choice clear of the foot's buttons.
+// names its choice clear of the foot's buttons; level 8's shop tutorial stands inside the window and
+// names the player's own control for scrolling the shop.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -162,6 +163,94 @@ TEST_F(TextsClear, TheMapsCarSlotNamesItsChoiceClearOfTheFootsButtons) {
         for (const std::string& a : boxes.AcrossEdges(boxes.SpritesOf({452, 424})))
             if (a.find(c.text) != std::string::npos) across.push_back(a);
         EXPECT_EQ(across, std::vector<std::string>());
+    }
+}
+
+// Level 8's shop entered in the build round: "explore the shop: scroll down twice with" and the
+// key cap of the player's own down key after it, the first line over them, all inside the window;
+// the key rebound, the cap names the new key. Scrolled down, the next step's lines stand inside too.
+TEST_F(TextsClear, TheShopTutorialStandsInsideTheWindowAndNamesTheScrollKey) {
+    for (int downKey : {40, 75}) {
+        SCOPED_TRACE("the down key " + std::to_string(downKey));
+        WalkIn(8, 7);
+        if (IsSkipped() || HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::kb_key_uidown] = downKey;
+        }
+        ToTheBuildRound();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StepUntil([&] { return Count(o::obj_shoppingbag) > 0; }, 300)) << "the shopping bag";
+        const int enter = Value(game.Global(g::kb_key_shopinout)).Int();
+        for (int k = 0; k < 900 && CarVar(v::shop) != 1; ++k) {
+            double bx, by;
+            bool there;
+            {
+                Frame frame("test", nullptr, nullptr);
+                Value bag = b::instance_find(o::obj_shoppingbag, 0);
+                bx = Value(at(bag)[v::x]).Real();
+                by = Value(at(bag)[v::y]).Real();
+                there = at(bag)[v::pl] == global[g::player][0];
+            }
+            if (there) {
+                StopSteering();
+                Tap(enter);
+            } else {
+                Steer(bx, by, 8);
+            }
+            game.Step(1);
+        }
+        StopSteering();
+        ASSERT_EQ(CarVar(v::shop), 1) << "in the shop";
+        game.Step(10);
+        const double guiW = [] {
+            Frame frame("test", nullptr, nullptr);
+            return Value(b::display_get_gui_width()).Real();
+        }();
+        auto inside = [&](const gui_test::DrawnBoxes& boxes, const std::string& text) {
+            const std::vector<gui_test::DrawnBox> found = boxes.TextsWith(text);
+            EXPECT_EQ(found.size(), 1u) << text;
+            if (found.empty()) return gui_test::DrawnBox{};
+            EXPECT_GE(found[0].left, 0) << found[0].Name();
+            EXPECT_LE(found[0].right, guiW) << found[0].Name();
+            return found[0];
+        };
+        {
+            gui_test::DrawnBoxes boxes;
+            game.Step(1);
+            inside(boxes, "Nice! You've found the shop.");
+            const gui_test::DrawnBox line = inside(boxes, "Explore the shop: scroll down twice with");
+            // The key cap right after the line, on its height, inside the window, labelled with the key.
+            std::vector<gui_test::DrawnBox> caps;
+            for (const gui_test::DrawnBox& cap : boxes.SpritesOf({494}))
+                if (cap.left >= line.right && cap.left < line.right + 40 && cap.top < line.bottom && cap.bottom > line.top)
+                    caps.push_back(cap);
+            ASSERT_EQ(caps.size(), 1u) << "the key's cap after the line";
+            EXPECT_LE(caps[0].right, guiW);
+            std::string label;
+            {
+                Frame frame("test", nullptr, nullptr);
+                label = Value(s::draw_chr(downKey)).Text();
+            }
+            bool named = false;
+            for (const gui_test::DrawnBox& t : boxes.Texts()) {
+                const double cx = (t.left + t.right) / 2, cy = (t.top + t.bottom) / 2;
+                named = named || (t.text == label && cx > caps[0].left && cx < caps[0].right && cy > caps[0].top &&
+                                  cy < caps[0].bottom);
+            }
+            EXPECT_TRUE(named) << "the cap " << caps[0].Name() << " reads " << label;
+        }
+        for (int press = 0; press < 2; ++press) {   // from the inventory to the first shelf, then the second
+            Tap(downKey);
+            game.Step(20);
+        }
+        {
+            gui_test::DrawnBoxes boxes;
+            game.Step(1);
+            inside(boxes, "Ok. Now you know what's for sale.");
+            inside(boxes, "Spend them wise.");
+        }
+        TearDown();
     }
 }
 

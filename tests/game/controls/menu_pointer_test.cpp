@@ -295,7 +295,7 @@ TEST_F(PointerInAWindow, ItIsDrawnOnlyWhileTheMouseIsOverTheWindowOrAPadPushesIt
     }
 
     int pad = game.AttachController();
-    if (pad < 0) return;
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     {
         Frame frame("test", nullptr, nullptr);
@@ -304,6 +304,25 @@ TEST_F(PointerInAWindow, ItIsDrawnOnlyWhileTheMouseIsOverTheWindowOrAPadPushesIt
     game.MouseRestsAt(-40, h / 2);
     game.Step(1);
     EXPECT_EQ(Drawn(), 1) << "the pad's pointer, the mouse outside";
+}
+
+// In the open level editor the pointer is the keys' pointer as well (what R picks up and F deletes
+// lies under it, and the keys move it on at the view's bounds): drawn with the mouse outside too.
+TEST_F(PointerInAWindow, InTheEditorItIsDrawnForTheKeysWithTheMouseOutside) {
+    constexpr int kEditorRoom = 106;
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::leveledit] = 1;
+        global[g::playerpad][0] = 69;
+        b::room_goto(kEditorRoom);
+    }
+    ASSERT_TRUE(game.StepToRoom(kEditorRoom, 5)) << "the editor room";
+    game.Step(5);
+    game.MouseRestsAt(-40, h / 2);
+    game.Step(1);
+    EXPECT_EQ(Drawn(), 1) << "the keys' pointer in the editor";
+    Frame frame("test", nullptr, nullptr);
+    global[g::leveledit] = 0;
 }
 
 }  // namespace

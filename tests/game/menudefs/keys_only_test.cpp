@@ -784,7 +784,7 @@ TEST_F(KeysOnly, ThePadsAcceptAndBackEndTheNameItOpened) {
 TEST_F(KeysOnly, UpAndDownEndAnOpenNameBeforeTheSelectionMoves) {
     Start(true);
     int pad = game.AttachController();
-    if (pad < 0) GTEST_SKIP() << "no pad subsystem here";
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
     game.Step(1);
     {
         Frame frame("test", nullptr, nullptr);

@@ -269,15 +269,32 @@ protected:
 };
 
 const char* const kShopLines[4][2] = {
-    {"Nice! You've found the shop.", "Explore the shop. Scroll down (twice)."},
+    {"Nice! You've found the shop.", "Explore the shop: scroll down twice with"},
     {"Ok. Now you know what's for sale.", "You have 300 points. Spend them wise."},
     {"You can SELL stuff too.", "Just switch back up to your inventory."},
     {"When you have the parts you need...", "Go fix the track. Goodluck."},
 };
 
+// A shop line centred at a third of the width, or as near it as keeps it 24 pixels inside the
+// window; the line that ends in the down key's cap is centred with the cap.
+void ExpectShopLine(const Seen& seen, const std::string& text, double y, bool withKey) {
+    SCOPED_TRACE(text);
+    const gui_test::DrawCall* c = seen.At(text);
+    ASSERT_NE(c, nullptr) << "not drawn";
+    b::draw_set_font(global[g::fntm][global[g::fntid]]);
+    const double half = Value(b::string_width(text.c_str())).Real() / 2;
+    const double w = Value(b::display_get_gui_width()).Real();
+    EXPECT_GE(c->Arg(0) - half, 24);
+    EXPECT_LE(c->Arg(0) + half, w - 24);
+    if (!withKey && 640 - half >= 24) {
+        EXPECT_DOUBLE_EQ(c->Arg(0), 640);
+    }
+    ExpectLine(seen, text, c->Arg(0), y, 6);
+}
+
 void ExpectShopStep(const Seen& seen, int n) {
-    ExpectLine(seen, kShopLines[n][0], 640, 560, 6);
-    ExpectLine(seen, kShopLines[n][1], 640, 620, 6);
+    ExpectShopLine(seen, kShopLines[n][0], 560, false);
+    ExpectShopLine(seen, kShopLines[n][1], 620, n == 0);
 }
 
 // Only inside the shop; shelf 1 passes step 0 and a part step 1, each with the chime; step 2 lasts
