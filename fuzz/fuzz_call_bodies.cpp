@@ -358,13 +358,12 @@ void PickupCopter(int slot, double x) {
     TSL_WITH(id) { s::scr_init_player(global[g::playerpad][slot], 2, slot); }
 }
 
-void MakePickups() {
+void StandPickups() {
     using target::self;
     // A body before may have sent the game to another room; the pickups belong in the level.
     if (!InRoom(kPlayRoom)) return;
     Frame frame("fuzz", nullptr, nullptr);
     if (!b::instance_exists(o::obj_control.index)) return;
-    o::obj_control[v::build] = 1;
     PickupCopter(0, 800);
     PickupCopter(1, 2400);
     if (Value(b::instance_number(o::obj_crate_parent)).Real() > 40) {
@@ -408,6 +407,14 @@ void MakePickups() {
         Value monkey = b::instance_create_layer(2500, 300, "foreground", o::obj_concrete_monkey.index);
         at(monkey)[v::builder] = 0;
     }
+}
+
+// The pickups' calls come in a build phase.
+void MakePickups() {
+    if (!InRoom(kPlayRoom)) return;
+    StandPickups();
+    Frame frame("fuzz", nullptr, nullptr);
+    if (b::instance_exists(o::obj_control.index)) o::obj_control[v::build] = 1;
 }
 
 // The car's damage bodies act on driven cars and the weapons' projectiles: for each call, a car of
@@ -551,22 +558,42 @@ void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
 // Besides, for each call, a helicopter of player 2 (the server's) and one of player 3 (the linked
 // client's), each with a wrecking ball and a hammer of his, so that the bodies that act for a
 // builder get past their guards on both paths; they go again after the call.
+// The shots and the ball are the call's alone: left standing, the shots would fly and burst in
+// the other scenes' frames, and the ball would count their cars' touches.
+bool MadeForEachCall(ObjectId object) {
+    for (ObjectId own : {o::obj_tankbomb, o::obj_tankbullet, o::obj_tankfire, o::obj_football})
+        if (object.index == own.index) return true;
+    return false;
+}
+
+void MakeLevelObject(const LevelObject& k) {
+    using target::self;
+    bool found = false;
+    TSL_WITH(k.object) { found = found || (self[v::xstart] == k.x && self[v::ystart] == k.y); }
+    if (!found) GiveVariables(b::instance_create_layer(k.x, k.y, "instances", k.object), k.object);
+}
+
+void StandLevelObjects() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return;
+    for (const LevelObject& k : kLevelObjects)
+        if (!MadeForEachCall(k.object)) MakeLevelObject(k);
+}
+
 std::vector<double> MakeLevelObjects() {
     using target::self;
     std::vector<double> made;
     if (!InRoom(kPlayRoom)) return made;
+    StandLevelObjects();
     Frame frame("fuzz", nullptr, nullptr);
     if (!b::instance_exists(o::obj_control.index)) return made;
     for (int p = 0; p < 4; ++p) {
         global[g::partsdestroyed][p] = 0;
         global[g::monkeymagic][p] = 0;
     }
-    for (const LevelObject& k : kLevelObjects) {
-        bool found = false;
-        TSL_WITH(k.object) { found = found || (self[v::xstart] == k.x && self[v::ystart] == k.y); }
-        if (found) continue;
-        GiveVariables(b::instance_create_layer(k.x, k.y, "instances", k.object), k.object);
-    }
+    for (const LevelObject& k : kLevelObjects)
+        if (MadeForEachCall(k.object)) MakeLevelObject(k);
     for (int slot : {2, 3}) {
         global[g::playerpad][slot] = 69;
         global[g::playeruid][slot] = slot == 2 ? 1 : 2;
@@ -597,7 +624,8 @@ void ClearLevelLeftovers(const std::vector<double>& made) {
     for (ObjectId left : {o::obj_explosion, o::obj_fire, o::obj_coal, o::obj_halflog_left, o::obj_halflog_right,
                           o::obj_ice_debris, o::obj_gold_monkey, o::obj_barrelpart1, o::obj_barrelpart2,
                           o::obj_barrelpart3, o::obj_snowman_part_big, o::obj_snowman_part_head, o::obj_ball_explo,
-                          o::obj_diamond, o::obj_particle_goo}) {
+                          o::obj_diamond, o::obj_particle_goo, o::obj_tankbomb, o::obj_tankbullet, o::obj_tankfire,
+                          o::obj_football}) {
         DiscardAll(left);
     }
     // A barrel made again pours an oil of its own where it stands, and a snowman a head: the ones
@@ -641,6 +669,13 @@ bool IsToolBody(const char* name) {
     return false;
 }
 
+void StandTerrain() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!(s::instance_find_start(o::obj_destruct_banana, kTerrainAt[0], kTerrainAt[1]) > 0.5))
+        b::instance_create_layer(kTerrainAt[0], kTerrainAt[1], "instances", o::obj_destruct_banana);
+}
+
 std::vector<double> MakeTools() {
     std::vector<double> made;
     if (!InRoom(kPlayRoom)) return made;
@@ -655,7 +690,7 @@ std::vector<double> MakeTools() {
         b::instance_destroy(terrain);
         terrain = -4;
     }
-    if (!(terrain > 0.5)) b::instance_create_layer(kTerrainAt[0], kTerrainAt[1], "instances", o::obj_destruct_banana);
+    if (!(terrain > 0.5)) StandTerrain();
     Value glitch = keep(b::instance_create_layer(kGlitchAt[0], kGlitchAt[1], "instances", o::obj_glitch));
     at(glitch)[v::sprite_index] = 339;
     at(glitch)[v::des] = 0;
@@ -827,11 +862,6 @@ std::vector<double> MakeSyncObjects() {
             GiveVariables(made, k.object);
     }
     return madeIds;
-}
-
-void RemoveFootballs() {
-    Frame frame("fuzz", nullptr, nullptr);
-    DiscardAll(o::obj_football);
 }
 
 // With their destroy events, which take their anchors, masks, shafts and backdrops and free their
@@ -1053,6 +1083,14 @@ struct ShopState {
     Value gameroom, build;
 };
 
+void StandShop() {
+    if (!InRoom(kPlayRoom)) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (b::instance_number(o::obj_shop_spawner) == 0) b::instance_create_layer(64, 64, "instances", o::obj_shop_spawner);
+    if (b::instance_number(o::obj_shoppingbag) == 0)
+        b::instance_create_layer(1900, 800, "foreground", o::obj_shoppingbag);
+}
+
 ShopState ShopRoom() {
     Frame frame("fuzz", nullptr, nullptr);
     ShopState was{global[g::gameroom], o::obj_control[v::build]};
@@ -1075,9 +1113,7 @@ ShopState ShopRoom() {
     at(global[g::gui][0])[v::shop] = 1;
     global[g::playeruid][0] = 1;
     global[g::playeruid][1] = 2;
-    if (b::instance_number(o::obj_shop_spawner) == 0) b::instance_create_layer(64, 64, "instances", o::obj_shop_spawner);
-    if (b::instance_number(o::obj_shoppingbag) == 0)
-        b::instance_create_layer(1900, 800, "foreground", o::obj_shoppingbag);
+    StandShop();
     return was;
 }
 
@@ -1099,6 +1135,7 @@ void ShopFrame(const ShopState& was) {
     // The part a purchase hands out waits in its placer for a build that never comes: the placers
     // are the call's, and go with it, as do the bags but the one the scene keeps.
     DiscardAll(o::obj_trackpart_placer);
+    DiscardAll(o::obj_player_gui);
     int bags = 0;
     TSL_WITH(o::obj_shoppingbag) {
         if (bags++ > 0) Discard(Value(target::self[v::id]));
@@ -1265,15 +1302,22 @@ bool IsCollectibleBody(int32_t body) {
            std::end(kCollectibleBodies);
 }
 
-std::vector<double> MakeCollectibles() {
-    std::vector<double> made;
-    if (!InRoom(kPlayRoom)) return made;
+void StandCollectibles() {
+    if (!InRoom(kPlayRoom)) return;
     Frame frame("fuzz", nullptr, nullptr);
-    if (!b::instance_exists(o::obj_control.index)) return made;
+    if (!b::instance_exists(o::obj_control.index)) return;
     for (const LevelObject& k : kCollectibles) {
         Value found = s::instance_find_start(k.object, k.x, k.y);
         if (!(found > 0.5)) b::instance_create_layer(k.x, k.y, "instances", k.object);
     }
+}
+
+std::vector<double> MakeCollectibles() {
+    std::vector<double> made;
+    if (!InRoom(kPlayRoom)) return made;
+    StandCollectibles();
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return made;
     for (int slot : {2, 3}) {
         global[g::playerpad][slot] = 69;
         global[g::playeruid][slot] = slot == 2 ? 1 : 2;
@@ -1376,7 +1420,10 @@ bool FitTank(const Value& car) {
 // room while another was made beside it.
 double g_tanks[2] = {-4, -4};
 
-void MakeTanks() {
+// The platforms and the tanks, a tank made again when it is no longer fit. A tank is made as
+// player `slot`'s; between the calls of its scene the player slots stay as the other scenes left
+// them.
+void StandTanks(bool forTheCall = false) {
     if (!InRoom(kPlayRoom)) return;
     Frame frame("fuzz", nullptr, nullptr);
     if (!b::instance_exists(o::obj_control.index)) return;
@@ -1384,12 +1431,30 @@ void MakeTanks() {
         const int slot = 2 + k;
         if (!(s::instance_find_start(o::obj_platform_6x1, kTanksAt[k], kTankFloorY + 24) > 0.5))
             b::instance_create_layer(kTanksAt[k], kTankFloorY + 24, "instances", o::obj_platform_6x1);
-        if (FitTank(g_tanks[k])) {
-            global[g::player][slot] = g_tanks[k];
-        } else {
-            if (b::instance_exists(g_tanks[k]) > 0.5) b::instance_destroy(g_tanks[k]);
-            g_tanks[k] = Value(MakeTank(slot, kTanksAt[k], kTankFloorY - 28)).Real();
-        }
+        if (FitTank(g_tanks[k])) continue;
+        const Value slotGlobals[] = {global[g::player][slot], global[g::playerpad][slot], global[g::playeruid][slot],
+                                     global[g::playercartype][slot]};
+        if (b::instance_exists(g_tanks[k]) > 0.5) b::instance_destroy(g_tanks[k]);
+        g_tanks[k] = Value(MakeTank(slot, kTanksAt[k], kTankFloorY - 28)).Real();
+        if (forTheCall) continue;
+        global[g::player][slot] = slotGlobals[0];
+        global[g::playerpad][slot] = slotGlobals[1];
+        global[g::playeruid][slot] = slotGlobals[2];
+        global[g::playercartype][slot] = slotGlobals[3];
+    }
+}
+
+void MakeTanks() {
+    if (!InRoom(kPlayRoom)) return;
+    StandTanks(true);
+    Frame frame("fuzz", nullptr, nullptr);
+    if (!b::instance_exists(o::obj_control.index)) return;
+    for (int k = 0; k < 2; ++k) {
+        const int slot = 2 + k;
+        global[g::playerpad][slot] = 69;
+        global[g::playeruid][slot] = slot == 2 ? 1 : 2;
+        global[g::playercartype][slot] = 99;
+        global[g::player][slot] = g_tanks[k];
         for (int w = 0; w < 5; ++w) global[g::ammo][w][slot] = 3;
     }
 }
@@ -1476,6 +1541,25 @@ void PutMatchStateBack(const MatchState& m) {
     TSL_WITH(o::obj_shoppingbag) { b::instance_destroy(); }
 }
 
+// What the scenes keep standing between their calls, made when the level is entered and made
+// again at the end of every input where a call, a frame or a room change took it: an input that
+// takes a standing object gives it back itself, rather than leaving the next call of its scene to
+// make it (an input that ends holding more than it found is run again by libFuzzer).
+void StandTheScenes() {
+    StandPickups();
+    MakeLiquids();
+    StandLevelObjects();
+    StandTerrain();
+    StandShop();
+    MakeCustomisers();
+    MakeRulesScreen();
+    MakeCloud();
+    MakeGooCannon();
+    StandCollectibles();
+    MakeTrapPool();
+    StandTanks();
+}
+
 }  // namespace
 
 namespace {
@@ -1501,6 +1585,7 @@ void EnterTheLevel() {
     g_toolCalls = 0;
     g_collectibleCalls = 0;
     g_tanks[0] = g_tanks[1] = -4;
+    StandTheScenes();
 }
 
 // Each call changes the game the next one meets, so what stops the game is the calls made since
@@ -1510,7 +1595,7 @@ void EnterTheLevel() {
 // journal, so one left behind is a find. The journal is itself an input of this target, a
 // sequence (call_journal.h); a sequence is played from a fresh scene, and the scene is made fresh
 // again after it, so a find replays wherever it lies among the seeds.
-constexpr int kSceneCalls = 64;
+constexpr int kSceneCalls = 1024;
 constexpr size_t kMaxInput = 4096;
 
 int g_sceneCalls = 0;
@@ -1544,6 +1629,29 @@ void FreshScene() {
 
 int RunCall(const uint8_t* data, size_t size);
 
+// The collision categories of a physics world (32) are given to the kinds of object that bind in
+// it and never given back while the world lasts: the scenes' kinds and those the calls make fill
+// them, and a kind that finds none left is refused with a report. The level is entered again, with
+// a world of its own, while a few are left, more than one call has been seen to take.
+constexpr int kCategoriesKeptFree = 6;
+
+bool FewCategoriesLeft() {
+    const CPhysicsWorld* world = Physics_CurrentWorld();
+    if (!world) return false;
+    int free = 0;
+    for (const PhysicsCategory& c : world->categories) free += c.key == -1;
+    return free < kCategoriesKeptFree;
+}
+
+void EnterTheLevelAgain() {
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        b::room_restart();
+    }
+    SettleInTheLevel();
+    FuzzGame_Step(1);
+}
+
 // What an input leaves for later frames is let go at its end, so that it leaves the game holding
 // no more than the scene it found: the instances a call or its scene destroyed, which the room's
 // next step frees and a call without a frame never reaches, and the sounds it started, which
@@ -1552,6 +1660,8 @@ int RunCall(const uint8_t* data, size_t size);
 // voices back at the update after it.
 void ReleaseWhatTheInputLeft() {
     DiscardWhatTheCallMade();
+    if (FewCategoriesLeft()) EnterTheLevelAgain();
+    StandTheScenes();
     if (Run_Room) Run_Room->RemoveDestroyedInstances();
     Audio_StopAllImmediately();
     OggPlayer_RunPasses();
@@ -1643,10 +1753,6 @@ int RunCall(const uint8_t* data, size_t size) {
         ++count;
     }
     g_inShopFrame = false;
-    // A ball the level objects' scene placed counts a car's touch for that car's player slot,
-    // which other scenes fill with helicopters and drivers of their own: it stays only for the
-    // scenes that place one.
-    if (!IsLevelObjectBody(body.name) && !IsSyncBody(body.index)) RemoveFootballs();
     if (Framed(body.index) && InRoom(kPlayRoom)) {
         const ShopState was = ShopRoom();
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));

@@ -10,6 +10,7 @@
 #include "crates/pickup_args.h"
 #include "build/adjust_prompt.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -141,9 +142,10 @@ TSL_EVENT(obj_forcefield, Draw, 64) {
 
 TSL_EVENT(obj_forcefield, Destroy, 0) {
     StopSnda();
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
     if (b::audio_is_playing(kTurnSound)) b::audio_stop_sound(kTurnSound);
 }
+TSL_EVENT(obj_forcefield, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // (x start, y start, dir): the field that started there turns a degree either way on every peer.
 TSL_SCRIPT(__lf_obj_forcefield_step_) {

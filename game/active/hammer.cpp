@@ -4,6 +4,7 @@
 // hammer is the plain one mirrored in x: its head left, its pivot right. Each hammer owns a hit
 // mask that knocks cars and footballs away from the head, on every peer alike.
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -142,7 +143,7 @@ void HammerStep() {
 
 void HammerDestroy() {
     if (b::audio_is_playing(self[v::snd])) b::audio_stop_sound(self[v::snd]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
     if (b::instance_exists(self[v::anchor])) b::instance_destroy(self[v::anchor]);
     if (b::instance_exists(self[v::msk])) b::instance_destroy(self[v::msk]);
 }
@@ -166,6 +167,7 @@ TSL_EVENT(obj_hammer, Collision, 237) { s::scr_hammer_collide(); }
 TSL_EVENT(obj_hammer, Collision, 271) { s::scr_hammer_collide(); }
 TSL_EVENT(obj_hammer, Draw, 0) { b::draw_self(); }
 TSL_EVENT(obj_hammer, Destroy, 0) { HammerDestroy(); }
+TSL_EVENT(obj_hammer, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_hammer_flip, PreCreate, 0) { b::event_inherited(); }
 TSL_EVENT(obj_hammer_flip, Create, 0) { HammerCreate(); }
@@ -182,6 +184,7 @@ TSL_EVENT(obj_hammer_flip, Collision, 237) { s::scr_hammer_collide(); }
 TSL_EVENT(obj_hammer_flip, Collision, 271) { s::scr_hammer_collide(); }
 TSL_EVENT(obj_hammer_flip, Draw, 0) { b::draw_self(); }
 TSL_EVENT(obj_hammer_flip, Destroy, 0) { HammerDestroy(); }
+TSL_EVENT(obj_hammer_flip, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_hammer_msk, PreCreate, 0) { b::event_inherited(); }
 

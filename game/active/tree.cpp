@@ -4,6 +4,7 @@
 // levels dress it in the snowy variant with a particle emitter of its own. Only catching fire and
 // burning up travel between peers (the fire script's calls); the rest every peer does alike.
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -154,11 +155,12 @@ TSL_EVENT(obj_tree, Destroy, 0) {
     s::scr_wood_destroy();
     if (b::audio_is_playing(self[v::sndb])) b::audio_stop_sound(self[v::sndb]);
     if (b::audio_is_playing(self[v::snds])) b::audio_stop_sound(self[v::snds]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
     if (b::instance_exists(self[v::anchor])) {
         TSL_WITH(self[v::anchor]) { b::instance_destroy(); }
     }
     if (self[v::em] != -4) b::part_emitter_destroy(global[g::ps], self[v::em]);
 }
+TSL_EVENT(obj_tree, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_tree_stem, PreCreate, 0) { b::event_inherited(); }

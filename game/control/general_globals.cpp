@@ -16,6 +16,16 @@ Value HalfGuiWidth() {
     return static_cast<double>(static_cast<int64_t>(width) / 2);
 }
 
+// The start-up runs again for each new controller (the way back from a match to the main menu
+// makes one) and the level tables after a language change: a container it makes replaces the one
+// the global held, which goes.
+void ReplaceContainer(GlobalId holder, int kind) {
+    Value old = global[holder].Peek();
+    if (!s::qs_exists(old, kind)) return;
+    if (kind == 1) s::qs_map_destroy(old);
+    else s::qs_list_destroy(old);
+}
+
 }  // namespace
 
 TSL_SCRIPT(scr_init_general_globals) {
@@ -124,6 +134,8 @@ TSL_SCRIPT(scr_init_general_globals) {
     global[g::background_atmos] = -4;
 
     // Empty until the progress loaders fill or replace them.
+    ReplaceContainer(g::gamestate_sp, 1);
+    ReplaceContainer(g::gamestate, 1);
     global[g::gamestate_sp] = s::qs_map_create();
     global[g::gamestate] = s::qs_map_create();
     global[g::levelstate_sp] = b::array_create(101, 0);
@@ -183,6 +195,7 @@ TSL_SCRIPT(scr_init_levels) {
     for (int i = 0; i < 43; ++i) global[g::splevel][i] = kCampaignRooms[i];
     for (int i = 0; i < 17; ++i) global[g::tanklevel][i] = 23 + i;
 
+    ReplaceContainer(g::tanklevel_list, 2);
     global[g::tanklevel_list] = s::qs_list_create();
     global[g::tanklevel_listpos] = 0;
 

@@ -242,6 +242,18 @@ TSL_EVENT(obj_control, Step, 0) {
 // Game start: the fonts of the chosen language.
 TSL_EVENT(obj_control, Other, 2) { s::loc_check_font(); }
 
+// The controller that leaves with its room (the way back to the main menu) takes the containers
+// of its own: the menu room's new one makes its own. A newer controller that removed itself at
+// once never made any.
+TSL_EVENT(obj_control, CleanUp, 0) {
+    Value list = self[v::openposlist].Peek();
+    if (s::qs_exists(list, 2)) s::qs_list_destroy(list);
+    for (VarId queue : {v::rndchck, v::btimecheck, v::ptscheck}) {
+        Value held = self[queue].Peek();
+        if (s::qs_exists(held, 6)) s::qs_priority_destroy(held);
+    }
+}
+
 // Game end: the campaign's progress (campaign only), then the long-lived containers, then the
 // language-loaded key, and last the language file, which stays open from the first room on.
 TSL_EVENT(obj_control, Other, 3) {

@@ -4,6 +4,7 @@
 #include "crates/pickup_sounds.h"
 #include "crates/pickup_box.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 using target::other;
@@ -108,7 +109,7 @@ void BoxCreate() {
 }
 
 void BoxDestroy() {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
 
 Value BoxGain() {
@@ -120,6 +121,7 @@ Value BoxGain() {
 
 TSL_EVENT(obj_ammobox_parent, Create, 0) { crates::BoxCreate(); }
 TSL_EVENT(obj_ammobox_parent, Destroy, 0) { crates::BoxDestroy(); }
+TSL_EVENT(obj_ammobox_parent, CleanUp, 0) { utilities::FreeEmitter(); }
 TSL_EVENT(obj_ammobox_parent, Alarm, 0) { b::instance_destroy(); }
 
 TSL_EVENT(obj_ammobox_parent, Step, 0) {

@@ -2,6 +2,7 @@
 // its own sounds, floats on the lava, comes back from above when it drifts out sideways, and is
 // opened by a build-phase helicopter that touches it.
 #include "crates/crates.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -61,9 +62,10 @@ TSL_EVENT(obj_crate, Create, 0) {
 }
 
 TSL_EVENT(obj_crate, Destroy, 0) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
     crates::DeleteOwnPath();
 }
+TSL_EVENT(obj_crate, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_crate, Step, 0) {
     Value me = self[v::id];

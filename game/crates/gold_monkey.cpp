@@ -3,6 +3,7 @@
 #include "crates/pickup_args.h"
 #include "crates/pickup_sounds.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -34,8 +35,9 @@ TSL_EVENT(obj_gold_monkey, Create, 0) {
 }
 
 TSL_EVENT(obj_gold_monkey, Destroy, 0) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_gold_monkey, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_gold_monkey, Step, 0) {
     Value gain = s::sound_set_distance_gain(self[v::emitter], self[v::x], self[v::y], global[g::camx],

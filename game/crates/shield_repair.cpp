@@ -4,6 +4,7 @@
 #include "crates/pickup_box.h"
 #include "crates/pickup_sounds.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -46,6 +47,7 @@ void DestroyBox(const Value& object, const Value& index) {
 
 TSL_EVENT(obj_specialbox_parent, Create, 0) { crates::BoxCreate(); }
 TSL_EVENT(obj_specialbox_parent, Destroy, 0) { crates::BoxDestroy(); }
+TSL_EVENT(obj_specialbox_parent, CleanUp, 0) { utilities::FreeEmitter(); }
 TSL_EVENT(obj_specialbox_parent, Alarm, 0) { b::instance_destroy(); }
 TSL_EVENT(obj_specialbox_parent, Collision, 269) { crates::Bounce(5, true); }
 TSL_EVENT(obj_specialbox_parent, Collision, 270) { crates::Bounce(5, false); }

@@ -3,6 +3,7 @@
 // sideways.
 #include "crates/pickup_sounds.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -78,10 +79,13 @@ TSL_EVENT(obj_toolbox, Create, 0) {
 }
 
 TSL_EVENT(obj_toolbox, Destroy, 0) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
 
-TSL_EVENT(obj_toolbox, CleanUp, 0) { FreePath(); }
+TSL_EVENT(obj_toolbox, CleanUp, 0) {
+    FreePath();
+    utilities::FreeEmitter();
+}
 
 TSL_EVENT(obj_toolbox, Step, 0) {
     // A toolbox gone at the end of the build phase, or replaced, takes no further part in the

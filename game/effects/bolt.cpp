@@ -3,6 +3,7 @@
 // player's machine sends forks and strikes.
 #include "call_args.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -82,8 +83,9 @@ TSL_EVENT(obj_lightning, Draw, 0) {
 }
 
 TSL_EVENT(obj_lightning, Destroy, 0) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_lightning, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_SCRIPT(__lf_obj_lightning_alarm0_) {
     if (!effects::NumberArgs(args, 2, "__lf_obj_lightning_alarm0_")) return 0;

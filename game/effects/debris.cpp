@@ -5,6 +5,7 @@
 #include "effects/blast.h"
 #include "effects/thrown_piece.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -107,7 +108,7 @@ void CarPartStep(double share) {
 }
 
 void FreeEmitter() {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
 
 void PieceDestroy() {
@@ -166,6 +167,7 @@ TSL_EVENT(obj_debris, Create, 0) {
 TSL_EVENT(obj_debris, Alarm, 0) { BurnTick(2); }
 TSL_EVENT(obj_debris, Step, 0) { CarPartStep(0.8); }
 TSL_EVENT(obj_debris, Destroy, 0) { PieceDestroy(); }
+TSL_EVENT(obj_debris, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_smalldebris, Create, 0) {
     ThrowPiece(false);
@@ -176,6 +178,7 @@ TSL_EVENT(obj_smalldebris, Create, 0) {
 TSL_EVENT(obj_smalldebris, Alarm, 0) { BurnTick(2); }
 TSL_EVENT(obj_smalldebris, Step, 0) { CarPartStep(0.5); }
 TSL_EVENT(obj_smalldebris, Destroy, 0) { PieceDestroy(); }
+TSL_EVENT(obj_smalldebris, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_fishbone, Create, 0) {
     ThrowPiece(false);
@@ -202,6 +205,7 @@ TSL_EVENT(obj_fishbone, Step, 0) {
     }
 }
 TSL_EVENT(obj_fishbone, Destroy, 0) { PieceDestroy(); }
+TSL_EVENT(obj_fishbone, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_SCRIPT(__lf_obj_fishbone_step_) {
     if (!effects::NumberArgs(args, 2, "__lf_obj_fishbone_step_")) return 0;
@@ -230,8 +234,10 @@ TSL_EVENT(obj_burnwheel, Create, 0) { WheelCreate(); }
 TSL_EVENT(obj_burnwheel, Alarm, 0) { BurnTick(3); }
 TSL_EVENT(obj_burnwheel, Step, 0) { WheelStep(100, 600); }
 TSL_EVENT(obj_burnwheel, Destroy, 0) { FreeEmitter(); }
+TSL_EVENT(obj_burnwheel, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_burnwheeltrac, Create, 0) { WheelCreate(); }
 TSL_EVENT(obj_burnwheeltrac, Alarm, 0) { BurnTick(3); }
 TSL_EVENT(obj_burnwheeltrac, Step, 0) { WheelStep(300, 1000); }
 TSL_EVENT(obj_burnwheeltrac, Destroy, 0) { FreeEmitter(); }
+TSL_EVENT(obj_burnwheeltrac, CleanUp, 0) { utilities::FreeEmitter(); }

@@ -5,6 +5,7 @@
 #include "call_args.h"
 #include "game_code.h"
 #include "tank/battle_clock.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -109,8 +110,9 @@ TSL_EVENT(obj_explosion, Step, 0) {
 
 TSL_EVENT(obj_explosion, Other, 7) { b::instance_destroy(); }
 TSL_EVENT(obj_explosion, Destroy, 0) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_explosion, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_small_explosion, Create, 0) {
     self[v::builder] = -4;

@@ -1,6 +1,7 @@
 // The short-lived fires: a fire spot that burns a few bursts where it was made (sinking until it
 // rests, or riding on burning oil), and the flame under a rising rocket.
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -25,10 +26,6 @@ void OriginGuard(Inst& self) {
         b::instance_destroy();
         b::show_debug_message("fire");
     }
-}
-
-void FreeEmitter(Inst& self) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
 }
 
 }  // namespace
@@ -85,7 +82,8 @@ TSL_EVENT(obj_fire, Step, 0) {
     OriginGuard(self);
 }
 
-TSL_EVENT(obj_fire, Destroy, 0) { FreeEmitter(self); }
+TSL_EVENT(obj_fire, Destroy, 0) { utilities::FreeEmitter(); }
+TSL_EVENT(obj_fire, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_enginefire, PreCreate, 0) { b::event_inherited(); }
 
@@ -148,4 +146,5 @@ TSL_EVENT(obj_enginefire, Step, 0) {
     OriginGuard(self);
 }
 
-TSL_EVENT(obj_enginefire, Destroy, 0) { FreeEmitter(self); }
+TSL_EVENT(obj_enginefire, Destroy, 0) { utilities::FreeEmitter(); }
+TSL_EVENT(obj_enginefire, CleanUp, 0) { utilities::FreeEmitter(); }

@@ -4,6 +4,7 @@
 
 #include "editor/editing.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -72,10 +73,6 @@ void Step(Inst& self, const Standing& fire) {
     }
 }
 
-void Destroy(Inst& self) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
-}
-
 }  // namespace
 
 TSL_EVENT(obj_stay_fire, PreCreate, 0) { b::event_inherited(); }
@@ -91,7 +88,8 @@ TSL_EVENT(obj_stay_fire, Create, 0) {
 
 TSL_EVENT(obj_stay_fire, Alarm, 0) { Burst(self, StayFire()); }
 TSL_EVENT(obj_stay_fire, Step, 0) { Step(self, StayFire()); }
-TSL_EVENT(obj_stay_fire, Destroy, 0) { Destroy(self); }
+TSL_EVENT(obj_stay_fire, Destroy, 0) { utilities::FreeEmitter(); }
+TSL_EVENT(obj_stay_fire, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // In play only its flames show; the editor shows where it stands.
 TSL_EVENT(obj_stay_fire, Draw, 0) {
@@ -104,6 +102,7 @@ TSL_EVENT(obj_burn, PreCreate, 0) { b::event_inherited(); }
 TSL_EVENT(obj_burn, Create, 0) { Create(self); }
 TSL_EVENT(obj_burn, Alarm, 0) { Burst(self, Burn()); }
 TSL_EVENT(obj_burn, Step, 0) { Step(self, Burn()); }
-TSL_EVENT(obj_burn, Destroy, 0) { Destroy(self); }
+TSL_EVENT(obj_burn, Destroy, 0) { utilities::FreeEmitter(); }
+TSL_EVENT(obj_burn, CleanUp, 0) { utilities::FreeEmitter(); }
 // Its own Draw, doing nothing, keeps the runtime from drawing it: only its flames show.
 TSL_EVENT(obj_burn, Draw, 0) {}

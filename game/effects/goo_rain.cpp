@@ -3,6 +3,7 @@
 // winter the drop is a clump of snow, except in the one room whose water stays water.
 #include "call_args.h"
 #include "liquids.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -76,7 +77,8 @@ TSL_EVENT(obj_particle_rain, Draw, 0) {
 
 // The drop's particles stay in the world; the controller sweeps them once they fall out of it.
 TSL_EVENT(obj_particle_rain, Destroy, 0) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_particle_rain, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_SCRIPT(__lf_obj_particle_rain_alarm0_) { return liquids::FireReset(args, "__lf_obj_particle_rain_alarm0_"); }

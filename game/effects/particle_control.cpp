@@ -175,10 +175,11 @@ TSL_EVENT(obj_ps, Alarm, 1) {
 }
 
 // Room start: the liquid settings again, the update clock restarted, and fresh flame types outside
-// the lobby, whose menu keeps its burning car's tuned types. The replaced types stay alive for the
-// flames already in the air. Each room has a world of its own, whose particle system would hold
-// any number of particles: the cap is set on it too, or the liquids of a match room pour without
-// end.
+// the lobby, whose menu keeps its burning car's tuned types. The replaced types go, as the
+// player's remaking of them does (a flame still in the air takes up the type made in its place):
+// kept, each room started added ten for good. Each room has a world of its own, whose particle
+// system would hold any number of particles: the cap is set on it too, or the liquids of a match
+// room pour without end.
 TSL_EVENT(obj_ps, Other, 4) {
     LiquidSettings();
     b::physics_particle_set_max_count(500);
@@ -186,8 +187,8 @@ TSL_EVENT(obj_ps, Other, 4) {
     if (global[g::room] == 6) return;
     for (self[v::i] = 0; self[v::i] < 5; ++self[v::i]) {
         Value i = self[v::i];
-        b::part_type_scale(global[g::flamered][i], 1, 1);
-        b::part_type_scale(global[g::flameyel][i], 1, 1);
+        b::part_type_destroy(global[g::flamered][i]);
+        b::part_type_destroy(global[g::flameyel][i]);
         global[g::flamered][i] = RedFlame();
         global[g::flameyel][i] = YellowFlame();
     }

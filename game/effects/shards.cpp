@@ -2,6 +2,7 @@
 // contact, at most four times and each a little higher, and then go. Each peer keeps its own.
 #include "effects/thrown_piece.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -37,7 +38,7 @@ void NextPitch() {
 }
 
 void FreeEmitter() {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
 
 void ShardCreate(const Shard& kind) {
@@ -146,6 +147,15 @@ void ChunkStep() {
     if (self[v::y] > global[g::room_height]) b::instance_destroy();
 }
 
+// The chunk's particle emitter and sound emitter, each id forgotten once given back (as the snowman's).
+void LetEmittersGo() {
+    if (b::variable_instance_exists(self[v::id], "em") && self[v::em] != -1) {
+        b::part_emitter_destroy(global[g::ps], self[v::em]);
+        self[v::em] = -1;
+    }
+    FreeEmitter();
+}
+
 // A puff of snow particles and a few physics flakes where the chunk was.
 void ChunkDestroy() {
     Value ps = global[g::ps], x = self[v::x], y = self[v::y];
@@ -157,8 +167,7 @@ void ChunkDestroy() {
         Value fy = y - b::irandom(b::choose(12, -12));
         b::physics_particle_create(global[g::sflags], fx, fy, 0, 0, 16777215, 1, b::choose(3, 4, 5));
     }
-    b::part_emitter_destroy(ps, self[v::em]);
-    FreeEmitter();
+    LetEmittersGo();
 }
 
 }  // namespace
@@ -172,6 +181,7 @@ TSL_EVENT(obj_glass_debris, Step, 0) { ShardStep(kGlass); }
 TSL_EVENT(obj_glass_debris, Step, 2) { self[v::spd_prev] = self[v::phy_speed]; }
 TSL_EVENT(obj_glass_debris, Alarm, 0) { b::instance_destroy(); }
 TSL_EVENT(obj_glass_debris, Destroy, 0) { ShardDestroy(kGlass); }
+TSL_EVENT(obj_glass_debris, CleanUp, 0) { utilities::FreeEmitter(); }
 TSL_EVENT(obj_glass_debris, Collision, 98) { Knocked(); }
 TSL_EVENT(obj_glass_debris, Collision, 270) { Knocked(); }
 TSL_EVENT(obj_glass_debris, Collision, 265) { Knocked(); }
@@ -184,6 +194,7 @@ TSL_EVENT(obj_ice_debris, Create, 0) { ShardCreate(kIce); }
 TSL_EVENT(obj_ice_debris, Step, 0) { ShardStep(kIce); }
 TSL_EVENT(obj_ice_debris, Step, 2) { self[v::spd_prev] = self[v::phy_speed]; }
 TSL_EVENT(obj_ice_debris, Destroy, 0) { ShardDestroy(kIce); }
+TSL_EVENT(obj_ice_debris, CleanUp, 0) { utilities::FreeEmitter(); }
 TSL_EVENT(obj_ice_debris, Collision, 98) { Knocked(); }
 TSL_EVENT(obj_ice_debris, Collision, 270) { Knocked(); }
 TSL_EVENT(obj_ice_debris, Collision, 265) { Knocked(); }
@@ -195,10 +206,12 @@ TSL_EVENT(obj_ice_debris, Collision, 264) { Knocked(); }
 TSL_EVENT(obj_snowman_part_big, Create, 0) { ChunkCreate(true); }
 TSL_EVENT(obj_snowman_part_big, Step, 0) { ChunkStep(); }
 TSL_EVENT(obj_snowman_part_big, Destroy, 0) { ChunkDestroy(); }
+TSL_EVENT(obj_snowman_part_big, CleanUp, 0) { LetEmittersGo(); }
 
 TSL_EVENT(obj_snowman_part_head, Create, 0) { ChunkCreate(false); }
 TSL_EVENT(obj_snowman_part_head, Step, 0) { ChunkStep(); }
 TSL_EVENT(obj_snowman_part_head, Destroy, 0) { ChunkDestroy(); }
+TSL_EVENT(obj_snowman_part_head, CleanUp, 0) { LetEmittersGo(); }
 
 namespace effects {
 

@@ -5,6 +5,7 @@
 #include "call_args.h"
 #include "editor/editing.h"
 #include "liquids.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -120,7 +121,7 @@ TSL_EVENT(obj_particle_water, Draw, 0) {
 // The groups go with the water; its loose particles stay as free liquid, except while a custom
 // level loads, which pours its own.
 TSL_EVENT(obj_particle_water, Destroy, 0) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
     if (self[v::partscreated] != 1) return;
     if (global[g::loading_custom_level] == 1) {
         for (Value i = 0; i < self[v::amount]; ++i)
@@ -128,6 +129,7 @@ TSL_EVENT(obj_particle_water, Destroy, 0) {
     }
     DeleteGroups(self);
 }
+TSL_EVENT(obj_particle_water, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_particle_temp_water, PreCreate, 0) { b::event_inherited(); }
 

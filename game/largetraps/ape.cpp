@@ -5,6 +5,7 @@
 // the builder.
 #include "ape_jaw.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -153,5 +154,6 @@ TSL_EVENT(obj_ape, Destroy, 0) {
     }
     // The jaw's sound and emitter go with the ape.
     if (b::audio_is_playing(self[v::oesnd])) b::audio_stop_sound(self[v::oesnd]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_ape, CleanUp, 0) { utilities::FreeEmitter(); }

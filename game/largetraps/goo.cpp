@@ -3,6 +3,7 @@
 // through the bottom of the room or lands in a no-building zone; a blob that has ridden a car
 // never wraps around the room's side edges.
 #include "goo_blob.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 using namespace largetraps;
@@ -47,6 +48,7 @@ TSL_EVENT(obj_goo, Step, 2) {
 TSL_EVENT(obj_goo, Draw, 0) { Goo_Draw(); }
 
 TSL_EVENT(obj_goo, Destroy, 0) { Goo_Burst(kSize); }
+TSL_EVENT(obj_goo, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_goo, Collision, 265) {
     if (Goo_Weld()) Goo_StickSound(300, 1000);

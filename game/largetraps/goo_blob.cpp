@@ -226,9 +226,11 @@ void Goo_Burst(GooSize size) {
         Value sound = b::audio_play_sound_on(self[v::emitter], small ? kSplat : kSplatBig, false, 1);
         b::audio_sound_gain(sound, small ? gain * 0.6 : gain, 0);
     }
-    // The splat may still play: the sound controller frees the emitter once it has ended.
-    if (small && !b::instance_exists(o::obj_sound_control)) return;
+    // The splat may still play: the sound controller frees the emitter once it has ended. Handed
+    // over, it is no longer the blob's: the Clean Up event after this frees only one still its own.
+    if (!b::instance_exists(o::obj_sound_control)) return;
     TSL_WITH(o::obj_sound_control) { s::qs_list_add(self[v::destroy_emitterlist], other[v::emitter]); }
+    self[v::emitter] = -1;
 }
 
 }  // namespace largetraps

@@ -2,6 +2,7 @@
 // first timer runs out, and bursts loudly whatever ends it; in the tank game it lasts longer but
 // is not spared a speed above 60.
 #include "goo_blob.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 using namespace largetraps;
@@ -49,6 +50,7 @@ TSL_EVENT(obj_goo_l, Step, 2) {
 TSL_EVENT(obj_goo_l, Draw, 0) { Goo_Draw(); }
 
 TSL_EVENT(obj_goo_l, Destroy, 0) { Goo_Burst(kSize); }
+TSL_EVENT(obj_goo_l, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // Every sticking contact welds without a sound: nothing sets the stick-sound flag.
 TSL_EVENT(obj_goo_l, Collision, 265) { Goo_Weld(); }

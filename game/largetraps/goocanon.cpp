@@ -5,6 +5,7 @@
 // fires, and only the adjusting player's peer reads a stick.
 #include "build/adjust_prompt.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -129,5 +130,6 @@ TSL_EVENT(obj_goocanon, Destroy, 0) {
         TSL_WITH(mount) { b::instance_destroy(); }
     }
     if (self[v::snda] != -4 && b::audio_is_playing(self[v::snda])) b::audio_stop_sound(self[v::snda]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_goocanon, CleanUp, 0) { utilities::FreeEmitter(); }

@@ -5,6 +5,7 @@
 #include "game_code.h"
 #include "utilities/instance_queries.h"
 #include "settings/positional_sound.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -185,5 +186,6 @@ TSL_EVENT(obj_icicle, Destroy, 0) {
         }
     }
     // Freed on both paths: the reload path would otherwise leave the emitter behind.
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_icicle, CleanUp, 0) { utilities::FreeEmitter(); }

@@ -1,6 +1,7 @@
 // The ape's lower teeth bar: moved by its ape, it bites audibly whenever a car touches it, and
 // takes the ape down with it when it goes.
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -31,5 +32,6 @@ TSL_EVENT(obj_teeth_bot, Destroy, 0) {
     Value ape = self[v::creator];
     if (b::instance_exists(ape)) TSL_WITH(ape) { b::instance_destroy(); }
     if (b::audio_is_playing(self[v::bitesnd])) b::audio_stop_sound(self[v::bitesnd]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_teeth_bot, CleanUp, 0) { utilities::FreeEmitter(); }

@@ -3,6 +3,7 @@
 // Every peer runs its own copy; only the car's move travels, as the transport call, and the call
 // of the peer that owns the car is the one every peer applies.
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -283,5 +284,6 @@ TSL_EVENT(obj_ufo, Destroy, 0) {
     if (b::instance_exists(anchor)) TSL_WITH(anchor) { b::instance_destroy(); }
     if (b::audio_is_playing(self[v::snd])) b::audio_stop_sound(self[v::snd]);
     if (b::audio_is_playing(self[v::sndtrac])) b::audio_stop_sound(self[v::sndtrac]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_ufo, CleanUp, 0) { utilities::FreeEmitter(); }

@@ -4,6 +4,7 @@
 // the depth it reached; back at the top, or come to a stop, it throws the captured car upwards
 // with a quarter of that force. The inflated castle drawn behind it squashes as it sinks.
 #include "moving.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -106,8 +107,9 @@ TSL_EVENT(obj_spring_platform, Draw, 0) { b::draw_self(); }
 TSL_EVENT(obj_spring_platform, Destroy, 0) {
     if (b::instance_exists(self[v::anchor])) b::instance_destroy(self[v::anchor]);
     if (b::instance_exists(self[v::bck])) b::instance_destroy(self[v::bck]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_spring_platform, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_spring_platform_bck, PreCreate, 0) { b::event_inherited(); }
 

@@ -3,6 +3,7 @@
 // that the cloud comes back where it was first made, as new. The first touch of a cloud counts a
 // cloud jump for the car. A wheel's touch is told to every peer by the cloud's start position.
 #include "moving.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -109,8 +110,9 @@ TSL_EVENT(obj_cloud, Draw, 0) { b::draw_self(); }
 
 TSL_EVENT(obj_cloud, Destroy, 0) {
     TSL_WITH(self[v::anchor]) { b::instance_destroy(); }
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_cloud, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_cloud_destroy, PreCreate, 0) { b::event_inherited(); }
 
@@ -146,8 +148,9 @@ TSL_EVENT(obj_cloud_destroy, Alarm, 0) {
 }
 
 TSL_EVENT(obj_cloud_destroy, Destroy, 0) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_cloud_destroy, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // A touch of the cloud made at (x, y), from whichever peer saw it: the cloud's next step puffs.
 TSL_SCRIPT(__lf_obj_cloud_step_) {

@@ -3,6 +3,7 @@
 // stands on it. A local player riding it hears its loop; everywhere else the loop runs silent.
 #include "moving.h"
 #include "utilities/instance_queries.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -105,5 +106,6 @@ TSL_EVENT(obj_elevator, Step, 0) {
 TSL_EVENT(obj_elevator, Destroy, 0) {
     if (b::instance_exists(self[v::shaft])) b::instance_destroy(self[v::shaft]);
     if (b::audio_is_playing(self[v::upsnd])) b::audio_stop_sound(self[v::upsnd]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_elevator, CleanUp, 0) { utilities::FreeEmitter(); }

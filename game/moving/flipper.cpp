@@ -2,6 +2,7 @@
 // forwards when unmirrored (`flip` 1) and backwards when mirrored (-1), by setting the car's flip
 // fields for the car control to carry out. After each flip it rests for two seconds, drawn red.
 #include "moving.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -65,5 +66,6 @@ TSL_EVENT(obj_flip, Draw, 0) {
 
 // A flip sound still playing is left to end.
 TSL_EVENT(obj_flip, Destroy, 0) {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_flip, CleanUp, 0) { utilities::FreeEmitter(); }

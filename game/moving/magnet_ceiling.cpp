@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "moving.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -160,8 +161,9 @@ TSL_EVENT(obj_sucker, Destroy, 0) {
     if (b::instance_exists(self[v::host])) b::instance_destroy(self[v::host]);
     StopIfPlaying(self[v::sndactive]);
     StopIfPlaying(self[v::sndattach]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_sucker, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_platform_6x1_suck, PreCreate, 0) { b::event_inherited(); }
 

@@ -3,6 +3,7 @@
 // edge of the room and in at the other) and at a part within 5 pixels of its nose. It carries the
 // car and the driver on foot standing on its deck; a backdrop follows it.
 #include "moving.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -136,8 +137,9 @@ TSL_EVENT(obj_plane, Destroy, 0) {
     if (global[g::showbackground] && b::instance_exists(self[v::bck])) b::instance_destroy(self[v::bck]);
     if (b::instance_exists(self[v::anchor])) b::instance_destroy(self[v::anchor]);
     if (b::audio_is_playing(self[v::plsnd])) b::audio_stop_sound(self[v::plsnd]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_plane, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_plane_bck, PreCreate, 0) { b::event_inherited(); }
 

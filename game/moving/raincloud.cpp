@@ -2,6 +2,7 @@
 // raindrops fall from a row across its width, with a rain sound (two in winter). It is ready for
 // the next shower in the first step its deck is empty. Each peer makes its own showers.
 #include "moving.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -70,5 +71,6 @@ TSL_EVENT(obj_raincloud, Draw, 0) { b::draw_self(); }
 
 TSL_EVENT(obj_raincloud, Destroy, 0) {
     TSL_WITH(self[v::anchor]) { b::instance_destroy(); }
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_raincloud, CleanUp, 0) { utilities::FreeEmitter(); }

@@ -3,6 +3,7 @@
 // start, turning there or at a solid part just beyond its top or bottom. It spits engine flames
 // while it rises with nothing close below, and a backdrop in its colour follows it.
 #include "moving.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -143,8 +144,9 @@ TSL_EVENT(obj_rocket, Destroy, 0) {
     if (b::instance_exists(self[v::bck])) b::instance_destroy(self[v::bck]);
     if (b::instance_exists(self[v::anchor])) b::instance_destroy(self[v::anchor]);
     if (b::audio_is_playing(self[v::rocksnd])) b::audio_stop_sound(self[v::rocksnd]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_rocket, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_rocket_bck, PreCreate, 0) { b::event_inherited(); }
 TSL_EVENT(obj_rocket_bck, Create, 0) { self[v::creator] = -4; }

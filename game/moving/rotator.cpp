@@ -3,6 +3,7 @@
 // and the motor swings the platform after it, with a sound. Unmirrored (`flip` 1) the joint angle
 // goes down, mirrored (-1) up. A pause cancels the pending turn.
 #include "moving.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -73,8 +74,9 @@ TSL_EVENT(obj_rotator, Draw, 0) { b::draw_self(); }
 // Only the last turn's sound is stopped; the joint goes with the pivot's body.
 TSL_EVENT(obj_rotator, Destroy, 0) {
     if (b::audio_is_playing(self[v::snd])) b::audio_stop_sound(self[v::snd]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
     if (b::instance_exists(self[v::anchor])) b::instance_destroy(self[v::anchor]);
 }
+TSL_EVENT(obj_rotator, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_rotator_anchor_mask, PreCreate, 0) { b::event_inherited(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -115,8 +116,9 @@ TSL_EVENT(obj_glassblock, Destroy, 0) {
             b::audio_sound_gain(sound, self[v::g], 0);
         }
     }
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_glassblock, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // Every peer that sees the contact sends its own hit.
 TSL_SCRIPT(scr_glassblock_collide) {

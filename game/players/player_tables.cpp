@@ -66,6 +66,14 @@ constexpr ModelObject kCarMask[] = {
     {16, 197}, {40, 6},   {41, 6},   {42, 6},   {43, 6},   {99, 82}, {100, 116},
 };
 
+// A new controller runs the start-up again (the way back from a match to the main menu makes
+// one): the lists it gives each player replace those of the one before, which go with them.
+void ReplaceList(GlobalId lists, const Value& p) {
+    Value held = global[lists].Peek();
+    if (is_array(held) && held.Length() > p.Int() && s::qs_exists(held.Peek(p.Int()), 2)) s::qs_list_destroy(held.Peek(p.Int()));
+    global[lists][p] = s::qs_list_create();
+}
+
 }  // namespace
 
 TSL_SCRIPT(scr_init_players_globals) {
@@ -89,9 +97,9 @@ TSL_SCRIPT(scr_init_players_globals) {
         global[g::points][p] = global[g::startingpoints];
         global[g::player_btime][p] = global[g::maxbuildtime];
 
-        global[g::partslist][p] = s::qs_list_create();
-        global[g::cat_info][p] = s::qs_list_create();
-        global[g::part_info][p] = s::qs_list_create();
+        ReplaceList(g::partslist, p);
+        ReplaceList(g::cat_info, p);
+        ReplaceList(g::part_info, p);
 
         global[g::finishtime][p] = 0;
         global[g::checkpointtime][p] = 0;

@@ -5,6 +5,7 @@
 #include "game_code.h"
 #include "utilities/instance_queries.h"
 #include "props.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -77,6 +78,7 @@ TSL_EVENT(obj_bbq, Destroy, 0) {
     b::audio_stop_sound(self[v::snd]);
     props::FreeEmitter();
 }
+TSL_EVENT(obj_bbq, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_bbq_back, Create, 0) {
     self[v::creator] = -4;
@@ -171,3 +173,4 @@ TSL_EVENT(obj_coal, Collision, 98) {
 }
 
 TSL_EVENT(obj_coal, Destroy, 0) { props::FreeEmitter(); }
+TSL_EVENT(obj_coal, CleanUp, 0) { utilities::FreeEmitter(); }

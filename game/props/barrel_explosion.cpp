@@ -9,6 +9,7 @@
 #include "game_code.h"
 #include "players/physics_room.h"
 #include "props.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -85,6 +86,7 @@ TSL_EVENT(obj_barrel_explosion, Create, 0) {
 }
 
 TSL_EVENT(obj_barrel_explosion, Destroy, 0) { props::FreeEmitter(); }
+TSL_EVENT(obj_barrel_explosion, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // (x start, y start, id): the part of that id breaks into wood particles over its box, if it still
 // stands where it was made. Ids are each peer's own, so elsewhere the start mostly names nothing.
@@ -211,13 +213,16 @@ TSL_EVENT(obj_barrelpart1, Create, 0) { PieceCreate(kPiece1); }
 TSL_EVENT(obj_barrelpart1, Alarm, 0) { PieceBurn(kPiece1); }
 TSL_EVENT(obj_barrelpart1, Step, 0) { PieceStep(kPiece1); }
 TSL_EVENT(obj_barrelpart1, Destroy, 0) { PieceDestroy(); }
+TSL_EVENT(obj_barrelpart1, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_barrelpart2, Create, 0) { PieceCreate(kPiece2); }
 TSL_EVENT(obj_barrelpart2, Alarm, 0) { PieceBurn(kPiece2); }
 TSL_EVENT(obj_barrelpart2, Step, 0) { PieceStep(kPiece2); }
 TSL_EVENT(obj_barrelpart2, Destroy, 0) { PieceDestroy(); }
+TSL_EVENT(obj_barrelpart2, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_barrelpart3, Create, 0) { PieceCreate(kPiece3); }
 TSL_EVENT(obj_barrelpart3, Alarm, 0) { PieceBurn(kPiece3); }
 TSL_EVENT(obj_barrelpart3, Step, 0) { PieceStep(kPiece3); }
 TSL_EVENT(obj_barrelpart3, Destroy, 0) { PieceDestroy(); }
+TSL_EVENT(obj_barrelpart3, CleanUp, 0) { utilities::FreeEmitter(); }

@@ -3,6 +3,7 @@
 // peer runs its own; nothing is sent.
 #include "game_code.h"
 #include "props.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 using props::Found;
@@ -71,3 +72,4 @@ TSL_EVENT(obj_fishtank, Step, 2) { self[v::spd_prev] = self[v::phy_speed]; }
 
 // The water stays.
 TSL_EVENT(obj_fishtank, Destroy, 0) { props::FreeEmitter(); }
+TSL_EVENT(obj_fishtank, CleanUp, 0) { utilities::FreeEmitter(); }

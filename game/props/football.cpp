@@ -8,6 +8,7 @@
 #include "game_code.h"
 #include "players/physics_room.h"
 #include "props.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -118,6 +119,7 @@ TSL_EVENT(obj_football, Destroy, 0) {
     b::instance_create_layer(self[v::x], self[v::y], "instances", o::obj_ball_explo);
     props::FreeEmitter();
 }
+TSL_EVENT(obj_football, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_ball_explo, Create, 0) {
     self[v::emitter] = b::audio_emitter_create();
@@ -131,6 +133,8 @@ TSL_EVENT(obj_ball_explo, Other, 7) {
     b::instance_destroy();
     props::FreeEmitter();
 }
+
+TSL_EVENT(obj_ball_explo, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_diamond, Create, 0) {
     self[v::respawn] = 0;
@@ -167,6 +171,7 @@ TSL_EVENT(obj_diamond, Destroy, 0) {
         s::rpc_call(b::irandom(global[g::room_width]), si::__lf_obj_diamond_destroy_respawn_diamond);
     props::FreeEmitter();
 }
+TSL_EVENT(obj_diamond, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // (x): a new diamond above the room at x. A peer's x lies within the room, as the sender draws it.
 TSL_SCRIPT(__lf_obj_diamond_destroy_respawn_diamond) {

@@ -6,6 +6,7 @@
 // works out on its own copy.
 #include "game_code.h"
 #include "props.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 using props::Found;
@@ -137,6 +138,7 @@ TSL_EVENT(obj_log, Destroy, 0) {
     if (b::audio_is_playing(self[v::wcrack])) b::audio_stop_sound(self[v::wcrack]);
     props::FreeEmitter();
 }
+TSL_EVENT(obj_log, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // A half starts at half a log's hit points, so it is drawn at half shade from its first frame.
 TSL_EVENT(obj_halflog, Create, 0) {
@@ -165,3 +167,4 @@ TSL_EVENT(obj_halflog, Destroy, 0) {
     s::scr_wood_destroy();
     props::FreeEmitter();
 }
+TSL_EVENT(obj_halflog, CleanUp, 0) { utilities::FreeEmitter(); }

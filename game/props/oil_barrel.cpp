@@ -5,6 +5,7 @@
 // Outside a level reload it leaves a fire and a barrel explosion and lights its oil.
 #include "game_code.h"
 #include "props.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -116,6 +117,11 @@ TSL_EVENT(obj_oilbarrel, Destroy, 0) {
     self[v::explo] = b::instance_create_layer(self[v::x], self[v::y], "foreground", o::obj_barrel_explosion);
     if (b::audio_is_playing(self[v::sndleak])) b::audio_stop_sound(self[v::sndleak]);
     props::FreeEmitter();
+}
+// A room's end takes the barrel without its destroy event: the emitter goes with it. A level
+// reload leaves the leak playing on the emitter, as the destroy event does.
+TSL_EVENT(obj_oilbarrel, CleanUp, 0) {
+    if (global[g::reloading_level] == 0) utilities::FreeEmitter();
 }
 
 TSL_EVENT(obj_oilbarrel_bck, Create, 0) {

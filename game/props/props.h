@@ -10,6 +10,7 @@
 #include "game_code.h"
 #include "settings/positional_sound.h"
 #include "utilities/instance_queries.h"
+#include "utilities/own_emitter.h"
 
 namespace props {
 
@@ -70,11 +71,9 @@ inline void NextPitch() {
     else self[v::pitch] = 1;
 }
 
-inline void FreeEmitter() {
-    using namespace tsl;
-    using target::self;
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
-}
+// The prop's emitter, its id forgotten: the Clean Up event after a destroy event frees what is
+// left, and must not free an emitter another instance was given since.
+inline void FreeEmitter() { utilities::FreeEmitter(); }
 
 // The background follower's end step: on its owner's body after the physics step, gone with it.
 inline void Follow() {

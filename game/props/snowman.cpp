@@ -27,8 +27,13 @@ void SnowmanVariables() {
     self[v::spd_prev] = 0;
 }
 
+// Its particle emitter and its sound emitter, each id forgotten once given back: the Clean Up
+// event after the destroy event gives back only what is still its own.
 void FreeEmitters() {
-    b::part_emitter_destroy(global[g::ps], self[v::em]);
+    if (b::variable_instance_exists(self[v::id], "em") && self[v::em] != -1) {
+        b::part_emitter_destroy(global[g::ps], self[v::em]);
+        self[v::em] = -1;
+    }
     props::FreeEmitter();
 }
 
@@ -76,6 +81,7 @@ TSL_EVENT(obj_snowman, Collision, 265) { s::scr_snowman_collide(); }
 TSL_EVENT(obj_snowman, Collision, 271) { s::scr_snowman_collide(); }
 TSL_EVENT(obj_snowman, Collision, 266) { s::scr_snowman_collide(); }
 TSL_EVENT(obj_snowman, Destroy, 0) { Break(o::obj_snowman_part_big, 3); }
+TSL_EVENT(obj_snowman, CleanUp, 0) { FreeEmitters(); }
 
 // The head has no parent: its create event runs none, before or after its own.
 TSL_EVENT(obj_snowman_head, Create, 0) {
@@ -91,3 +97,4 @@ TSL_EVENT(obj_snowman_head, Collision, 265) { s::scr_snowman_collide(); }
 TSL_EVENT(obj_snowman_head, Collision, 271) { s::scr_snowman_collide(); }
 TSL_EVENT(obj_snowman_head, Collision, 266) { s::scr_snowman_collide(); }
 TSL_EVENT(obj_snowman_head, Destroy, 0) { Break(o::obj_snowman_part_head, 4); }
+TSL_EVENT(obj_snowman_head, CleanUp, 0) { FreeEmitters(); }

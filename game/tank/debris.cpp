@@ -3,6 +3,7 @@
 // on what it lands on, and goes the step after its fourth knock. Each peer simulates its own.
 #include "effects/thrown_piece.h"
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -76,7 +77,7 @@ void Step(const Fragment& f) {
 
 // The emitter goes with the fragment.
 void Destroy() {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
 
 }  // namespace
@@ -85,7 +86,8 @@ void Destroy() {
     TSL_EVENT(object, PreCreate, 0) { b::event_inherited(); }      \
     TSL_EVENT(object, Create, 0) { Create(member); }               \
     TSL_EVENT(object, Step, 0) { Step(member); }                   \
-    TSL_EVENT(object, Destroy, 0) { Destroy(); }
+    TSL_EVENT(object, Destroy, 0) { Destroy(); }                  \
+    TSL_EVENT(object, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TANK_FRAGMENT(obj_tankdebris1, kShield1)
 TANK_FRAGMENT(obj_tankdebris2, kShield2)

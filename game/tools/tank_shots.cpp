@@ -4,6 +4,7 @@
 // which cars find by overlap and which wraps round the room's sides. Each is armed (`canhit`)
 // from its creation and ends below the room; the beam ends after two seconds.
 #include "game_code.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -27,7 +28,7 @@ void SetUpShot() {
 }
 
 void FreeEmitter() {
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
 
 // A shot that fell out of the room goes; true when it went.
@@ -83,6 +84,7 @@ TSL_EVENT(obj_tankbomb, Destroy, 0) {
     b::audio_play_sound_at(346, self[v::x], self[v::y], 0, 300, 1000, 1, false, 1);
     FreeEmitter();
 }
+TSL_EVENT(obj_tankbomb, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_tankbomb, Collision, 265) { BreakOrBounce(false); }
 TSL_EVENT(obj_tankbomb, Collision, 266) { BreakOrBounce(true); }
@@ -107,6 +109,7 @@ TSL_EVENT(obj_tankbullet, Step, 0) {
 
 TSL_EVENT(obj_tankbullet, Step, 2) { s::scr_swap_stuff(); }
 TSL_EVENT(obj_tankbullet, Destroy, 0) { FreeEmitter(); }
+TSL_EVENT(obj_tankbullet, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // Terrain: the current player's machine names the piece it touched, and every peer holes it.
 TSL_EVENT(obj_tankbullet, Collision, 270) {
@@ -142,6 +145,7 @@ TSL_EVENT(obj_tankfire, Step, 0) {
 }
 
 TSL_EVENT(obj_tankfire, Destroy, 0) { FreeEmitter(); }
+TSL_EVENT(obj_tankfire, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // Whatever the fire touches, on every machine that sees it: a standing fire where it is.
 namespace {
@@ -167,3 +171,4 @@ TSL_EVENT(obj_tankbeam, Step, 0) {
 
 TSL_EVENT(obj_tankbeam, Alarm, 0) { b::instance_destroy(); }
 TSL_EVENT(obj_tankbeam, Destroy, 0) { FreeEmitter(); }
+TSL_EVENT(obj_tankbeam, CleanUp, 0) { utilities::FreeEmitter(); }

@@ -4,6 +4,7 @@
 // smashes. Destroying the anchor removes the whole tool.
 #include "game_code.h"
 #include "tools/tools.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -107,8 +108,9 @@ TSL_EVENT(obj_kogel, Alarm, 0) {
 
 TSL_EVENT(obj_kogel, Destroy, 0) {
     if (b::audio_is_playing(self[v::sndbreak])) b::audio_stop_sound(self[v::sndbreak]);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_kogel, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_kogel, Collision, 265) { s::scr_kogel_collide(1); }
 TSL_EVENT(obj_kogel, Collision, 266) { s::scr_kogel_collide(0); }

@@ -2,6 +2,7 @@
 // `lovemagic` flag, which the car rules act on. The pigeon is heard from where it stands, louder
 // the nearer the listener. Neither keeps progress; both leave a light explosion.
 #include "tutorials/collectibles.h"
+#include "utilities/own_emitter.h"
 
 using namespace tsl;
 
@@ -57,8 +58,9 @@ TSL_EVENT(obj_pigeon, Step, 0) {
 
 TSL_EVENT(obj_pigeon, Destroy, 0) {
     b::instance_create_layer(self[v::x], self[v::y], "foreground", o::obj_lightexplosion);
-    if (b::audio_emitter_exists(self[v::emitter])) b::audio_emitter_free(self[v::emitter]);
+    utilities::FreeEmitter();
 }
+TSL_EVENT(obj_pigeon, CleanUp, 0) { utilities::FreeEmitter(); }
 
 TSL_EVENT(obj_love, PreCreate, 0) { b::event_inherited(); }
 
@@ -73,6 +75,7 @@ TSL_EVENT(obj_love, Step, 0) {
 TSL_EVENT(obj_love, Destroy, 0) {
     b::instance_create_layer(self[v::x], self[v::y], "foreground", o::obj_lightexplosion);
 }
+TSL_EVENT(obj_love, CleanUp, 0) { utilities::FreeEmitter(); }
 
 // (start x, start y, player) on every peer: the pigeon found by its start goes with its sound; the
 // player gets the flag only where the sender owns it.

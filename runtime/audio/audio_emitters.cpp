@@ -172,6 +172,7 @@ void Audio_EmitterSweep() {
             AudioVoice* v = slot;
             if (!v) continue;
             if (!VoiceLive(v)) {
+                Audio_ReleaseVoicePlace(v);
                 v->active = false;
                 v->stopCountdown = 0;
                 v->stopped = false;

@@ -90,8 +90,9 @@ struct AudioEngine {
     std::vector<int32_t> voiceSounds, voiceIds;
     // The place of each voice id given out, and how many places hold each sound: the games ask
     // hundreds of times a step whether a voice or a sound plays, and most ask about a voice that
-    // has moved on or a sound no voice holds. Kept by Audio_AssignVoice, Audio_AddVoicePlace and
-    // Audio_ClearVoicePlaces, the only ways voiceSounds and voiceIds change.
+    // has moved on or a sound no voice holds. Kept by Audio_AssignVoice, Audio_AddVoicePlace,
+    // Audio_ReleaseVoicePlace and Audio_ClearVoicePlaces, the only ways voiceSounds and voiceIds
+    // change. Only voices that have not ended are in them.
     std::unordered_map<int32_t, int32_t> voicePlaceOfId, voicePlacesOfSound;
     std::vector<AudioEmitter*> emitters;
     std::vector<uint32_t> sources;
@@ -134,8 +135,10 @@ AudioVoice* Audio_FindVoice(int32_t voiceId);
 // Gives the voice the next voice id and its sound: the only way either changes, so that
 // voiceSounds and voiceIds keep up.
 void Audio_AssignVoice(AudioVoice* v, int32_t sound);
-// A new voice's place at the end of voiceSounds and voiceIds, and all places gone with their voices.
+// A new voice's place at the end of voiceSounds and voiceIds, empty until a sound is given it; an
+// ended voice's place emptied; and all places gone with their voices.
 void Audio_AddVoicePlace(const AudioVoice* v);
+void Audio_ReleaseVoicePlace(const AudioVoice* v);
 void Audio_ClearVoicePlaces();
 // The voice of a play queue: the first with its id that is not counting down a soft stop.
 AudioVoice* Audio_FindQueueVoice(int32_t queueId);

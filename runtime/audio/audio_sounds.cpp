@@ -156,6 +156,14 @@ void Audio_CreateSources(int32_t count) {
     if (int32_t e = alGetError()) Console_Main("Error creating audio sources %d\n", e);
     OggPlayer_SetupChannels(count);
     g_Audio.voiceLimit = count;
+    // The voices' tables are made as large as the sources allow at once: grown while the game
+    // plays, each new height of voices sounding at once would keep more memory from then on.
+    const size_t places = (size_t)(count > 0 ? count : 0);
+    g_Audio.voices.reserve(places);
+    g_Audio.voiceSounds.reserve(places);
+    g_Audio.voiceIds.reserve(places);
+    g_Audio.voicePlaceOfId.reserve(places);
+    g_Audio.voicePlacesOfSound.reserve(places);
     Audio_CheckError("Audio_CreateSources");
 }
 

@@ -155,7 +155,11 @@ void ForVoicesOf(int32_t id, F f) {
 
 namespace {
 
+// A place that holds no voice's sound: a new voice's, and an ended one's.
+constexpr int32_t kNoSound = -1;
+
 void CountSoundPlace(int32_t sound, int32_t change) {
+    if (sound == kNoSound) return;
     int32_t& n = g_Audio.voicePlacesOfSound[sound];
     n += change;
     if (n <= 0) g_Audio.voicePlacesOfSound.erase(sound);
@@ -175,11 +179,21 @@ void Audio_AssignVoice(AudioVoice* v, int32_t sound) {
     CountSoundPlace(sound, 1);
 }
 
-void Audio_AddVoicePlace(const AudioVoice* v) {
-    g_Audio.voiceSounds.push_back(v->soundId);
-    g_Audio.voiceIds.push_back(v->voiceId);
-    if (v->voiceId >= AUDIO_VOICE_BASE) g_Audio.voicePlaceOfId[v->voiceId] = (int32_t)g_Audio.voiceIds.size() - 1;
-    CountSoundPlace(v->soundId, 1);
+void Audio_AddVoicePlace(const AudioVoice*) {
+    g_Audio.voiceSounds.push_back(kNoSound);
+    g_Audio.voiceIds.push_back(0);
+}
+
+// An ended voice's place holds nothing: its id and its sound's count go when it ends, not when a
+// later sound takes the place, so a sound that has ended leaves the tables as they were before it.
+void Audio_ReleaseVoicePlace(const AudioVoice* v) {
+    const size_t place = (size_t)v->sourceIndex;
+    if (place >= g_Audio.voiceIds.size() || g_Audio.voiceIds[place] != v->voiceId || v->voiceId < AUDIO_VOICE_BASE)
+        return;
+    g_Audio.voicePlaceOfId.erase(v->voiceId);
+    CountSoundPlace(g_Audio.voiceSounds[place], -1);
+    g_Audio.voiceIds[place] = 0;
+    g_Audio.voiceSounds[place] = kNoSound;
 }
 
 void Audio_ClearVoicePlaces() {
@@ -345,6 +359,7 @@ void Audio_StopVoice(AudioVoice* v, bool immediate) {
 void Audio_FinishVoice(AudioVoice* v) {
     if (!v) return;
     Audio_EmitterDetach(v);
+    Audio_ReleaseVoicePlace(v);
     v->active = false;
     v->stopCountdown = 0;
     v->stopped = false;

@@ -571,6 +571,8 @@ void alBufferSetName(uint32_t id, const char* name) {
     ContextLock l;
     ALbuffer* b = Mixer_FindBuffer(l.context, id);
     if (!b) return;
+    // Every start of a sound names its buffer again, nearly always with the name it has.
+    if (b->name && strcmp(b->name, name ? name : "") == 0) return;
     MemoryManager_Free(b->name);
     size_t n = name ? strlen(name) : 0;
     b->name = (char*)MemoryManager_Alloc(n + 1, __FILE__, __LINE__, false);

@@ -5,6 +5,7 @@
 
 #include "audio/audio_internal.h"
 #include "audio/audio_test_support.h"
+#include "core/memory.h"
 #include "core/options.h"
 #include "core/runner.h"
 
@@ -391,6 +392,40 @@ TEST_F(Engine, VoicesAnswerToTheirOwnIds) {
     int32_t fourth = Audio_PlaySoundSimple(0, 1, true);
     EXPECT_GT(fourth, third);
     EXPECT_TRUE(Audio_IsPlaying(fourth));
+}
+
+// A sound that has ended holds nothing of the voices' tables, however it ended: stopped at once,
+// stopped softly and let run down, or run out on an emitter; and a sound started again asks the
+// memory manager for nothing (its buffer keeps its name).
+TEST_F(Engine, AnEndedSoundLeavesTheVoiceTablesAsItFoundThem) {
+    Start({WaveSound("loop", Tone(100000)), WaveSound("short", Tone(10))});
+    const int32_t emitter = Audio_EmitterCreate();
+    enum End { kAtOnce, kSoftly, kRunOut };
+    const struct {
+        const char* what;
+        End end;
+    } cases[] = {{"stopped at once", kAtOnce}, {"stopped softly", kSoftly}, {"run out on an emitter", kRunOut}};
+    int64_t now = 1000000;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const int64_t asked = MemoryManager_ThreadBlocksAsked();
+            const int32_t voice = c.end == kAtOnce  ? Audio_PlaySoundSimple(0, 1, true)
+                                  : c.end == kSoftly ? Audio_PlaySoundAt(0, 1, 2, 0, 10, 100, 1, true, 1)
+                                                     : Audio_PlaySound(emitter, 1, false, 1);
+            ASSERT_GT(voice, 0);
+            if (round == 1) {
+                EXPECT_EQ(MemoryManager_ThreadBlocksAsked(), asked) << "blocks asked to start it again";
+            }
+            EXPECT_TRUE(Audio_IsPlaying(voice));
+            if (c.end == kAtOnce) Audio_StopAllImmediately();
+            if (c.end == kSoftly) Audio_StopSound(voice);
+            if (c.end == kRunOut) mixer_.device->Mix16(480);
+            for (int tick = 0; tick < 3; ++tick) Tick(now += 100000);
+            EXPECT_FALSE(Audio_IsPlaying(voice));
+            EXPECT_TRUE(g_Audio.voicePlaceOfId.empty()) << "voice ids still placed: " << g_Audio.voicePlaceOfId.size();
+            EXPECT_TRUE(g_Audio.voicePlacesOfSound.empty()) << "sounds still counted: " << g_Audio.voicePlacesOfSound.size();
+        }
 }
 
 }  // namespace

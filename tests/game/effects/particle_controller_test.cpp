@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "assets/particles.h"
 #include "fire_fixture.h"
 
 namespace effects_test {
@@ -115,7 +116,8 @@ TEST_F(Controller, LiquidsAreDrawnByCategory) {
     EXPECT_EQ(oilFrames, (std::set<double>{0, 1, 2}));
 }
 
-// The lobby keeps the flame types its burning car tuned; every other room gets new ones.
+// The lobby keeps the flame types its burning car tuned; every other room gets fresh ones in their
+// places, and the types they replace go: room after room, the game holds as many types.
 TEST_F(Controller, FlameTypesAtARoomStart) {
     auto Types = [] {
         std::vector<Value> out;
@@ -123,16 +125,31 @@ TEST_F(Controller, FlameTypesAtARoomStart) {
         for (int i = 0; i < 5; ++i) out.push_back(Value(global[g::flameyel][i]));
         return out;
     };
+    // A life of one step stands for a tuning: no flame recipe makes it.
+    auto Tuned = [](const Value& type) {
+        const ParticleType* t = ParticleType_Get(type.Int());
+        return t && t->lifeMin == 1 && t->lifeMax == 1;
+    };
     std::vector<Value> before = Types();
+    for (const Value& type : before) b::part_type_life(type, 1, 1);
+    const int held = ParticleType_CountInUse();
     b::room_goto(6);
     game.Step(2);
     ASSERT_EQ(Value(global[g::room]), Value(6));
     EXPECT_EQ(Types(), before);
-    b::room_goto(1);
-    game.Step(2);
-    ASSERT_EQ(Value(global[g::room]), Value(1));
-    std::vector<Value> after = Types();
-    for (int i = 0; i < 10; ++i) EXPECT_NE(after[i], before[i]) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(Tuned(before[i])) << i;
+    for (int trip = 1; trip <= 2; ++trip) {
+        b::room_goto(1);
+        game.Step(2);
+        ASSERT_EQ(Value(global[g::room]), Value(1));
+        const std::vector<Value> after = Types();
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_TRUE(ParticleType_Exists(after[i].Int())) << i;
+            EXPECT_FALSE(Tuned(after[i])) << i << " was not made again (trip " << trip << ")";
+        }
+        EXPECT_EQ(ParticleType_CountInUse(), held) << "trip " << trip;
+        for (const Value& type : after) b::part_type_life(type, 1, 1);
+    }
 }
 
 // The fire sound starts the loop of the fire's size class, at 0.6 of the distance gain. Sizes
