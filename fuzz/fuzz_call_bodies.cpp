@@ -41,6 +41,7 @@
 
 #include "audio/audio.h"
 #include "audio/audio_internal.h"
+#include "audio/mixer.h"
 #include "call_journal.h"
 #include "core/room.h"
 #include "core/run.h"
@@ -155,6 +156,11 @@ std::string Hello(const char* name) {
 }
 
 void Run(const std::string& call) {
+    // What the session keeps of the run (its transport, where it joined) is put back as the scene
+    // had it at the end, so that the run frees what it made rather than the next input's.
+    const Value adapter = global[g::g_rpc_net_adapter];
+    const Value joinHost = global[g::g_rpc_net_join_host].Peek();
+    const Value joinPort = global[g::g_rpc_net_join_port].Peek();
     // A transport whose every slot does nothing: what goes out is not the question here.
     global[g::g_rpc_net_adapter] = s::rpc_adapter_create();
     s::rpc_net_host(0);
@@ -169,6 +175,9 @@ void Run(const std::string& call) {
     Hand("S", std::string(welcome, sizeof welcome - 1));
     Hand("S", call);
     s::rpc_net_reset();
+    global[g::g_rpc_net_adapter] = adapter;
+    global[g::g_rpc_net_join_host] = joinHost;
+    global[g::g_rpc_net_join_port] = joinPort;
 }
 
 // A body stopped by a script not written yet may leave a player it made half set up, which later
@@ -306,7 +315,17 @@ void BackToTheLevel() {
 void SettleInTheLevel() {
     const bool was = g_inPickupStep;
     g_inPickupStep = true;
-    if (New_Room != ROOM_CHANGE_NONE) FuzzGame_Step(1);
+    if (New_Room != ROOM_CHANGE_NONE) {
+        // The customisers give back their shelf lists in their Destroy event, which a room's end
+        // does not run: the lists of screens a room change took would be held for the rest of the
+        // game while the level stands new screens. They go with their event before the room.
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            for (ObjectId screen : {o::obj_crate_customiser, o::obj_shop_customiser})
+                TSL_WITH(screen) { b::instance_destroy(); }
+        }
+        FuzzGame_Step(1);
+    }
     BackToTheLevel();
     if (!InRoom(kPlayRoom)) {
         {
@@ -1212,6 +1231,16 @@ void MakeRulesScreen() {
             at(made)[v::creator] = creator;
         }
     }
+    // A rule input makes its buttons at an alarm some frames after it stands, and frames come in
+    // only some inputs: a later input would make what this one stood. They are made at once.
+    for (ObjectId widget : {o::obj_plusmin_parent, o::obj_true_false_parent}) {
+        TSL_WITH(widget) {
+            if (self[v::alarm][0] > 0) {
+                self[v::alarm][0] = -1;
+                b::event_perform(k::ev_alarm, 0);
+            }
+        }
+    }
 }
 
 // The moving parts' bodies: a cloud stands at a fixed start, so that a well-formed touch names it,
@@ -1566,6 +1595,16 @@ namespace {
 
 // The scene every run of calls starts from: the game on to its first menu room, as in play, then
 // the level room, whose layers, physics world and particle system the calls arrive in.
+// A sound's buffer takes its name at the sound's first start and keeps it; named here, no input
+// names one for the rest of the game to hold.
+void NameTheSoundBuffers() {
+    for (int32_t id = 0; id < Audio_SoundCount(); ++id) {
+        const AudioSound* sound = Audio_SoundRecord(id);
+        if (sound && sound->mixerBuffer != 0 && sound->mixerBuffer != 0xffffffffu)
+            alBufferSetName(sound->mixerBuffer, sound->fileName ? sound->fileName : "");
+    }
+}
+
 void EnterTheLevel() {
     Function_TakeOver("show_debug_message", Log);
     RuntimeError_ReportHook = OnReport;
@@ -1586,6 +1625,7 @@ void EnterTheLevel() {
     g_collectibleCalls = 0;
     g_tanks[0] = g_tanks[1] = -4;
     StandTheScenes();
+    NameTheSoundBuffers();
 }
 
 // Each call changes the game the next one meets, so what stops the game is the calls made since
