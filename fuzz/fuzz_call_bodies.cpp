@@ -43,17 +43,23 @@
 #include "audio/audio_internal.h"
 #include "audio/mixer.h"
 #include "call_journal.h"
+#include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "data/buffer.h"
 #include "fuzz_game_support.h"
 #include "game_code.h"
 #include "game_link.h"
+#include "graphics/device_texture.h"
+#include "graphics/texture.h"
+#include "graphics/texture_chunks.h"
 #include "physics/physics.h"
 #include "rpc/rpc_values.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
 #include "script/instance.h"
+#include "script/qx_object.h"
+#include "script/variables.h"
 #include "seed_file.h"
 
 using namespace tsl;
@@ -1595,14 +1601,20 @@ namespace {
 
 // The scene every run of calls starts from: the game on to its first menu room, as in play, then
 // the level room, whose layers, physics world and particle system the calls arrive in.
-// A sound's buffer takes its name at the sound's first start and keeps it; named here, no input
-// names one for the rest of the game to hold.
-void NameTheSoundBuffers() {
+// What the runtime makes once, at first use, and keeps for the rest of the game: made here, when
+// the scene is, no input makes it for the game to hold. A sound's buffer takes its name at the
+// sound's first start, an object kind its instances' slot layout at its first instance, and a
+// texture page its device copy at its first draw.
+void MakeWhatIsMadeOnce() {
     for (int32_t id = 0; id < Audio_SoundCount(); ++id) {
         const AudioSound* sound = Audio_SoundRecord(id);
         if (sound && sound->mixerBuffer != 0 && sound->mixerBuffer != 0xffffffffu)
             alBufferSetName(sound->mixerBuffer, sound->fileName ? sound->fileName : "");
     }
+    for (int32_t object = 0; object < Object_Count(); ++object)
+        SlotLayout_ForObject(object, Variable_InstanceSlotCount());
+    for (int k = 0; k < Texture_ChunkTextureCount(); ++k)
+        if (DeviceTexture* page = GR_Texture_GetHandle(Texture_IdOfChunkTexture(k))) GR_D3D_EnsureResident(page, false, -1);
 }
 
 void EnterTheLevel() {
@@ -1625,7 +1637,7 @@ void EnterTheLevel() {
     g_collectibleCalls = 0;
     g_tanks[0] = g_tanks[1] = -4;
     StandTheScenes();
-    NameTheSoundBuffers();
+    MakeWhatIsMadeOnce();
 }
 
 // Each call changes the game the next one meets, so what stops the game is the calls made since
