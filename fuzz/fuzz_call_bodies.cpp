@@ -1614,7 +1614,8 @@ void MakeWhatIsMadeOnce() {
     for (int32_t object = 0; object < Object_Count(); ++object)
         SlotLayout_ForObject(object, Variable_InstanceSlotCount());
     for (int k = 0; k < Texture_ChunkTextureCount(); ++k)
-        if (DeviceTexture* page = GR_Texture_GetHandle(Texture_IdOfChunkTexture(k))) GR_D3D_EnsureResident(page, false, -1);
+        if (DeviceTexture* page = GR_Texture_GetHandle(Texture_IdOfChunkTexture(k)))
+            GR_D3D_EnsureResident(page, false, -1);
 }
 
 void EnterTheLevel() {
@@ -1714,6 +1715,8 @@ void ReleaseWhatTheInputLeft() {
     DiscardWhatTheCallMade();
     if (FewCategoriesLeft()) EnterTheLevelAgain();
     StandTheScenes();
+    // The pointers of helicopters the input took would end themselves in a later input's step.
+    DropOrphanedPointers();
     if (Run_Room) Run_Room->RemoveDestroyedInstances();
     Audio_StopAllImmediately();
     OggPlayer_RunPasses();
