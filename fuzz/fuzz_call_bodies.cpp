@@ -41,18 +41,25 @@
 
 #include "audio/audio.h"
 #include "audio/audio_internal.h"
+#include "audio/mixer.h"
 #include "call_journal.h"
+#include "core/object.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "data/buffer.h"
 #include "fuzz_game_support.h"
 #include "game_code.h"
 #include "game_link.h"
+#include "graphics/device_texture.h"
+#include "graphics/texture.h"
+#include "graphics/texture_chunks.h"
 #include "physics/physics.h"
 #include "rpc/rpc_values.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
 #include "script/instance.h"
+#include "script/qx_object.h"
+#include "script/variables.h"
 #include "seed_file.h"
 
 using namespace tsl;
@@ -155,6 +162,11 @@ std::string Hello(const char* name) {
 }
 
 void Run(const std::string& call) {
+    // What the session keeps of the run (its transport, where it joined) is put back as the scene
+    // had it at the end, so that the run frees what it made rather than the next input's.
+    const Value adapter = global[g::g_rpc_net_adapter];
+    const Value joinHost = global[g::g_rpc_net_join_host].Peek();
+    const Value joinPort = global[g::g_rpc_net_join_port].Peek();
     // A transport whose every slot does nothing: what goes out is not the question here.
     global[g::g_rpc_net_adapter] = s::rpc_adapter_create();
     s::rpc_net_host(0);
@@ -169,6 +181,9 @@ void Run(const std::string& call) {
     Hand("S", std::string(welcome, sizeof welcome - 1));
     Hand("S", call);
     s::rpc_net_reset();
+    global[g::g_rpc_net_adapter] = adapter;
+    global[g::g_rpc_net_join_host] = joinHost;
+    global[g::g_rpc_net_join_port] = joinPort;
 }
 
 // A body stopped by a script not written yet may leave a player it made half set up, which later
@@ -306,7 +321,17 @@ void BackToTheLevel() {
 void SettleInTheLevel() {
     const bool was = g_inPickupStep;
     g_inPickupStep = true;
-    if (New_Room != ROOM_CHANGE_NONE) FuzzGame_Step(1);
+    if (New_Room != ROOM_CHANGE_NONE) {
+        // The customisers give back their shelf lists in their Destroy event, which a room's end
+        // does not run: the lists of screens a room change took would be held for the rest of the
+        // game while the level stands new screens. They go with their event before the room.
+        {
+            Frame frame("fuzz", nullptr, nullptr);
+            for (ObjectId screen : {o::obj_crate_customiser, o::obj_shop_customiser})
+                TSL_WITH(screen) { b::instance_destroy(); }
+        }
+        FuzzGame_Step(1);
+    }
     BackToTheLevel();
     if (!InRoom(kPlayRoom)) {
         {
@@ -1212,6 +1237,16 @@ void MakeRulesScreen() {
             at(made)[v::creator] = creator;
         }
     }
+    // A rule input makes its buttons at an alarm some frames after it stands, and frames come in
+    // only some inputs: a later input would make what this one stood. They are made at once.
+    for (ObjectId widget : {o::obj_plusmin_parent, o::obj_true_false_parent}) {
+        TSL_WITH(widget) {
+            if (self[v::alarm][0] > 0) {
+                self[v::alarm][0] = -1;
+                b::event_perform(k::ev_alarm, 0);
+            }
+        }
+    }
 }
 
 // The moving parts' bodies: a cloud stands at a fixed start, so that a well-formed touch names it,
@@ -1566,6 +1601,23 @@ namespace {
 
 // The scene every run of calls starts from: the game on to its first menu room, as in play, then
 // the level room, whose layers, physics world and particle system the calls arrive in.
+// What the runtime makes once, at first use, and keeps for the rest of the game: made here, when
+// the scene is, no input makes it for the game to hold. A sound's buffer takes its name at the
+// sound's first start, an object kind its instances' slot layout at its first instance, and a
+// texture page its device copy at its first draw.
+void MakeWhatIsMadeOnce() {
+    for (int32_t id = 0; id < Audio_SoundCount(); ++id) {
+        const AudioSound* sound = Audio_SoundRecord(id);
+        if (sound && sound->mixerBuffer != 0 && sound->mixerBuffer != 0xffffffffu)
+            alBufferSetName(sound->mixerBuffer, sound->fileName ? sound->fileName : "");
+    }
+    for (int32_t object = 0; object < Object_Count(); ++object)
+        SlotLayout_ForObject(object, Variable_InstanceSlotCount());
+    for (int k = 0; k < Texture_ChunkTextureCount(); ++k)
+        if (DeviceTexture* page = GR_Texture_GetHandle(Texture_IdOfChunkTexture(k)))
+            GR_D3D_EnsureResident(page, false, -1);
+}
+
 void EnterTheLevel() {
     Function_TakeOver("show_debug_message", Log);
     RuntimeError_ReportHook = OnReport;
@@ -1586,6 +1638,7 @@ void EnterTheLevel() {
     g_collectibleCalls = 0;
     g_tanks[0] = g_tanks[1] = -4;
     StandTheScenes();
+    MakeWhatIsMadeOnce();
 }
 
 // Each call changes the game the next one meets, so what stops the game is the calls made since
@@ -1662,6 +1715,8 @@ void ReleaseWhatTheInputLeft() {
     DiscardWhatTheCallMade();
     if (FewCategoriesLeft()) EnterTheLevelAgain();
     StandTheScenes();
+    // The pointers of helicopters the input took would end themselves in a later input's step.
+    DropOrphanedPointers();
     if (Run_Room) Run_Room->RemoveDestroyedInstances();
     Audio_StopAllImmediately();
     OggPlayer_RunPasses();
