@@ -52,6 +52,19 @@ void DestroyIfAlive(const Value& list) {
     if (s::qs_exists(list, 2)) s::qs_list_destroy(list);
 }
 
+// Each id forgotten once its list is given back: the destroy event and the clean-up after it both
+// free them, and ids are given again lowest first.
+void FreeLists() {
+    using target::self;
+    DestroyIfAlive(self[v::tempcatlist]);
+    self[v::tempcatlist] = -1;
+    if (!is_array(self[v::temppartlist])) return;
+    for (int i = 0; i < kCategories; ++i) {
+        DestroyIfAlive(self[v::temppartlist][i]);
+        self[v::temppartlist][i] = -1;
+    }
+}
+
 // The tiles as drawn, for the keys: each category's own, then its parts while it weighs something.
 constexpr double kPartsRight = 100;
 TileRows GridRows(Inst& self) {
@@ -224,9 +237,12 @@ TSL_EVENT(obj_crate_customiser, Destroy, 0) {
         b::instance_destroy(global[g::grayout]);
         global[g::grayout] = -4;
     }
-    DestroyIfAlive(self[v::tempcatlist]);
-    for (int i = 0; i < kCategories; ++i) DestroyIfAlive(self[v::temppartlist][i]);
+    FreeLists();
 }
+
+// A room that ends with the screen open (a match started by the host) takes it without its destroy
+// event: its lists go here too.
+TSL_EVENT(obj_crate_customiser, CleanUp, 0) { FreeLists(); }
 
 TSL_EVENT(obj_crate_customiser, Draw, 75) {
     Value x = self[v::x], y = self[v::y];

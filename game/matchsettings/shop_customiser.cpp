@@ -256,6 +256,22 @@ TSL_EVENT(obj_shop_customiser, Alarm, 1) {
     b::instance_destroy();
 }
 
+namespace {
+// Each id forgotten once its list is given back: the destroy event and the clean-up after it both
+// free them, and ids are given again lowest first.
+void FreeShelves() {
+    using target::self;
+    for (VarId lists : kShelfLists) {
+        Value shelves = self[lists];
+        if (!is_array(shelves)) continue;
+        for (int s = 0; s < shelves.Length(); ++s) {
+            if (s::qs_exists(shelves.Peek(s), 2)) s::qs_list_destroy(shelves.Peek(s));
+            self[lists][s] = -1;
+        }
+    }
+}
+}  // namespace
+
 // The lists the save script has not taken go with the screen. A screen left with its help panel
 // shown gives the menu its controls back: the shop page's exit leaves `hide` as it is, and the crate
 // page opened next would show nothing but its back item.
@@ -263,12 +279,12 @@ TSL_EVENT(obj_shop_customiser, Destroy, 0) {
     if (self[v::help] == 1) {
         TSL_WITH(o::obj_menu) { self[v::hide] = 0; }
     }
-    for (VarId lists : kShelfLists) {
-        Value shelves = self[lists];
-        for (int s = 0; s < shelves.Length(); ++s)
-            if (s::qs_exists(shelves.Peek(s), 2)) s::qs_list_destroy(shelves.Peek(s));
-    }
+    FreeShelves();
 }
+
+// A room that ends with the screen open (a match started by the host) takes it without its destroy
+// event: its lists go here too.
+TSL_EVENT(obj_shop_customiser, CleanUp, 0) { FreeShelves(); }
 
 TSL_EVENT(obj_shop_customiser, Draw, 75) {
     Value x = self[v::x], y = self[v::y];
