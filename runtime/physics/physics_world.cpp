@@ -1,5 +1,6 @@
 // A room's physics world: creation and destruction, the frame step, binding fixtures to
 // instances, collision categories and the overlap test.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -65,6 +66,42 @@ struct PhysicsCategoryMemo {
     };
     std::vector<Entry> entries;
     uint64_t categoriesVersion = 1;
+    // Each object's partners in the pairs, in the pairs' order (object k's are
+    // partners[firstPartner[k] .. firstPartner[k + 1]]), made again when the pairs change: an
+    // object's walk then reads its own and its parents' partners instead of every pair of the game
+    // once for itself and once more for each parent.
+    uint64_t partnersVersion = 0;
+    bool partnersMade = false;
+    std::vector<int32_t> firstPartner, partners;
+
+    void MakePartners() {
+        uint64_t version = Event_ListsVersion();
+        if (partnersMade && partnersVersion == version) return;
+        int pairCount = 0;
+        const int32_t* pairs = Event_CollisionPairs(&pairCount);
+        int objects = 0;
+        for (int i = 0; i < 2 * pairCount; ++i) objects = std::max(objects, pairs[i] + 1);
+        firstPartner.assign((size_t)objects + 1, 0);
+        // A pair counts once for each object in it, once only for an object paired with itself.
+        auto each = [&](auto&& use) {
+            for (int i = 0; i < pairCount; ++i) {
+                int a = pairs[2 * i], b = pairs[2 * i + 1];
+                if (a >= 0 && b != -1) use(a, b);
+                if (b >= 0 && b != a && a != -1) use(b, a);
+            }
+        };
+        each([&](int k, int) { ++firstPartner[(size_t)k + 1]; });
+        for (int k = 0; k < objects; ++k) firstPartner[(size_t)k + 1] += firstPartner[(size_t)k];
+        partners.assign((size_t)firstPartner[(size_t)objects], 0);
+        std::vector<int32_t> next(firstPartner.begin(), firstPartner.end() - 1);
+        each([&](int k, int p) { partners[(size_t)next[(size_t)k]++] = p; });
+        partnersVersion = version;
+        partnersMade = true;
+    }
+    int PartnerCount(int k) const {
+        return k >= 0 && (size_t)k + 1 < firstPartner.size() ? firstPartner[(size_t)k + 1] - firstPartner[(size_t)k] : 0;
+    }
+    const int32_t* PartnersOf(int k) const { return PartnerCount(k) ? &partners[(size_t)firstPartner[(size_t)k]] : nullptr; }
 };
 
 CPhysicsWorld::CPhysicsWorld(float metresPerPixel, int32_t speed) : updateSpeed(speed), scale(metresPerPixel) {
@@ -361,28 +398,19 @@ int CPhysicsWorld::CategoryForObject(int k) {
 }
 
 int CPhysicsWorld::CategoryForObjectUncached(int k, bool* refused) {
-    int pairCount = 0;
-    const int32_t* pairs = Event_CollisionPairs(&pairCount);
-    std::vector<int> partners;
-    for (int i = 0; i < pairCount; ++i) {
-        int a = pairs[2 * i], b = pairs[2 * i + 1];
-        int p = a == k ? b : b == k ? a : -1;
-        if (p != -1 && (a == k || b == k)) partners.push_back(p);
-    }
-    int partnerCount = (int)partners.size();
+    if (!categoryMemo_) categoryMemo_ = new PhysicsCategoryMemo;
+    PhysicsCategoryMemo& memo = *categoryMemo_;
+    memo.MakePartners();
+    const int partnerCount = memo.PartnerCount(k);
     if (partnerCount == 0) return -1;
+    const int32_t* partners = memo.PartnersOf(k);
     // Children whose collisions are exactly their parent's share the parent's category.
     int key = k;
     for (int guard = 0; guard < 1024; ++guard) {
         CObject* obj = Object_FindByIndex(key);
         if (!obj || obj->parentIndex < 0 || !Object_FindByIndex(obj->parentIndex)) break;
         int parent = obj->parentIndex;
-        int parentPairs = 0;
-        for (int i = 0; i < pairCount; ++i) {
-            int a = pairs[2 * i], b = pairs[2 * i + 1];
-            if ((a == parent && b != -1) || (b == parent && a != -1)) ++parentPairs;
-        }
-        if (parentPairs != partnerCount) break;
+        if (memo.PartnerCount(parent) != partnerCount) break;
         key = parent;
     }
     int index = AssignCategory(key);
