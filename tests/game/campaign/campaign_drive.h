@@ -349,15 +349,12 @@ protected:
         game.Step(10);
     }
 
-    // The shop visited: the helicopter flown into the shopping bag as it drifts, the shop key pressed
-    // there, the arrow keys down to each purchase's shelf and along to its place, the confirm key,
-    // and the shop key again to leave.
-    void Shop(const std::vector<Purchase>& buys) {
+    // The helicopter flown into the shopping bag as it drifts and the shop key pressed there.
+    void IntoTheShop() {
         ASSERT_TRUE(StepUntil([&] { return Count(o::obj_shoppingbag) > 0; }, 300)) << "the shopping bag";
         auto inShop = [&] { return CarVar(v::shop) == 1; };
         const int enter = Value(game.Global(g::kb_key_shopinout)).Int();
-        int k = 0;
-        for (; k < 900 && !inShop(); ++k) {
+        for (int k = 0; k < 900 && !inShop(); ++k) {
             double bx, by;
             bool there;
             {
@@ -378,6 +375,15 @@ protected:
         StopSteering();
         ASSERT_TRUE(inShop()) << "in the shop";
         game.Step(10);
+    }
+
+    // The shop visited: the helicopter flown into the shopping bag as it drifts, the shop key pressed
+    // there, the arrow keys down to each purchase's shelf and along to its place, the confirm key,
+    // and the shop key again to leave.
+    void Shop(const std::vector<Purchase>& buys) {
+        IntoTheShop();
+        if (HasFatalFailure()) return;
+        const int enter = Value(game.Global(g::kb_key_shopinout)).Int();
         auto hud = [&](VarId var) { return Value(game.Get(Hud(), var)).Int(); };
         auto press = [&](int key) {
             Tap(key);
@@ -393,7 +399,7 @@ protected:
             ASSERT_EQ(InventorySize(), before + 1) << "bought shelf " << buy.shelf << " place " << buy.place;
         }
         press(enter);
-        ASSERT_FALSE(inShop()) << "out of the shop";
+        ASSERT_FALSE(CarVar(v::shop) == 1) << "out of the shop";
     }
 
     // The build round: the drop caught, the parts put down in order, and the done key held until

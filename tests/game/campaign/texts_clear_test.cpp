@@ -180,29 +180,8 @@ TEST_F(TextsClear, TheShopTutorialStandsInsideTheWindowAndNamesTheScrollKey) {
         }
         ToTheBuildRound();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(StepUntil([&] { return Count(o::obj_shoppingbag) > 0; }, 300)) << "the shopping bag";
-        const int enter = Value(game.Global(g::kb_key_shopinout)).Int();
-        for (int k = 0; k < 900 && CarVar(v::shop) != 1; ++k) {
-            double bx, by;
-            bool there;
-            {
-                Frame frame("test", nullptr, nullptr);
-                Value bag = b::instance_find(o::obj_shoppingbag, 0);
-                bx = Value(at(bag)[v::x]).Real();
-                by = Value(at(bag)[v::y]).Real();
-                there = at(bag)[v::pl] == global[g::player][0];
-            }
-            if (there) {
-                StopSteering();
-                Tap(enter);
-            } else {
-                Steer(bx, by, 8);
-            }
-            game.Step(1);
-        }
-        StopSteering();
-        ASSERT_EQ(CarVar(v::shop), 1) << "in the shop";
-        game.Step(10);
+        IntoTheShop();
+        if (HasFatalFailure()) return;
         const double guiW = [] {
             Frame frame("test", nullptr, nullptr);
             return Value(b::display_get_gui_width()).Real();

@@ -145,18 +145,21 @@ protected:
     void StepToRoom(int room, int frames = 10) {
         game.StepToRoom(room, frames);
     }
-    // Hot seat of two keyboard players on the "quick" rules, started from the party page, in the
-    // first course with its intro passed.
-    void HotSeatOfTwo(uint32_t seed) {
+    // A hot-seat match of two keyboard players on the "quick" rules started from the party page.
+    void StartHotSeat(uint32_t seed) {
         game.Seed(seed);
         ChooseQuickRules();
         if (HasFatalFailure()) return;
-        {
-            Frame frame("test", nullptr, nullptr);
-            global[g::playercount] = 2;
-            global[g::gamemode] = "hotseat";
-            s::scr_start_game_mp();
-        }
+        Frame frame("test", nullptr, nullptr);
+        global[g::playercount] = 2;
+        global[g::gamemode] = "hotseat";
+        s::scr_start_game_mp();
+    }
+    // Hot seat of two keyboard players on the "quick" rules, started from the party page, in the
+    // first course with its intro passed.
+    void HotSeatOfTwo(uint32_t seed) {
+        StartHotSeat(seed);
+        if (HasFatalFailure()) return;
         StepToRoom(kFirstCourse);
         ASSERT_EQ(game.Global(g::room), Value(kFirstCourse));
         game.Step(2);
@@ -920,15 +923,8 @@ public:
     void End() { TearDown(); }
 
     void Play(uint32_t seed, MatchRecord* out) {
-        game.Seed(seed);
-        ChooseQuickRules();
+        StartHotSeat(seed);
         if (HasFatalFailure()) return;
-        {
-            Frame frame("test", nullptr, nullptr);
-            global[g::playercount] = 2;
-            global[g::gamemode] = "hotseat";
-            s::scr_start_game_mp();
-        }
         for (int p = 0; p < 4; ++p) {
             EXPECT_EQ(Value(game.Global(g::playerpad)[p]), Value(69)) << p;
             EXPECT_EQ(Value(game.Global(g::player_btime)[p]), game.Global(g::maxbuildtime)) << p;

@@ -33,6 +33,15 @@ protected:
         MouseAside();
         if (!HasFatalFailure()) Press(key);
     }
+    // Started with a pad attached and made the master pad; a fatal failure when none can be attached.
+    void StartWithTheMasterPad(int& pad) {
+        Start(true);
+        pad = game.AttachController();
+        if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
+        game.Step(1);
+        Frame frame("test", nullptr, nullptr);
+        global[g::masterpad] = pad;
+    }
     void PadTap(int pad, int button) {
         game.PadButton(pad, button, true);
         game.Step(1);
@@ -330,14 +339,9 @@ TEST_F(KeysOnly, EveryTitlePageButtonTakesTheKeys) {
 // The same walk with a pad alone: its d-pad to each button, its confirm to press it and its back
 // button to go back.
 TEST_F(KeysOnly, EveryTitlePageButtonTakesThePad) {
-    Start(true);
-    int pad = game.AttachController();
-    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
-    game.Step(1);
-    {
-        Frame frame("test", nullptr, nullptr);
-        global[g::masterpad] = pad;
-    }
+    int pad = -1;
+    StartWithTheMasterPad(pad);
+    if (HasFatalFailure()) return;
     Walk(TitleRows(), pad);
 }
 
@@ -545,14 +549,9 @@ TEST_F(KeysOnly, TheCrateScreenTakesTheKeysAlone) {
 // focused tile, and once its stick pushes the pointer onto another tile the pointer leads, hovers
 // it and takes the confirm as its click, the focus left alone.
 TEST_F(KeysOnly, ThePadWorksTheCrateTilesByItsDpadAndByThePointer) {
-    Start(true);
-    int pad = game.AttachController();
-    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
-    game.Step(1);
-    {
-        Frame frame("test", nullptr, nullptr);
-        global[g::masterpad] = pad;
-    }
+    int pad = -1;
+    StartWithTheMasterPad(pad);
+    if (HasFatalFailure()) return;
     OpenByKeys("crates");
     if (HasFatalFailure()) return;
     game.Step(21);
@@ -702,14 +701,9 @@ TEST_F(KeysOnly, EveryPartyPageButtonTakesTheKeys) {
 
 // The same pages with a pad alone, after the keys led into the party page.
 TEST_F(KeysOnly, EveryPartyPageButtonTakesThePad) {
-    Start(true);
-    int pad = game.AttachController();
-    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
-    game.Step(1);
-    {
-        Frame frame("test", nullptr, nullptr);
-        global[g::masterpad] = pad;
-    }
+    int pad = -1;
+    StartWithTheMasterPad(pad);
+    if (HasFatalFailure()) return;
     EnterParty();
     if (HasFatalFailure()) return;
     Walk(PartyRows(true), pad);
@@ -719,14 +713,9 @@ TEST_F(KeysOnly, EveryPartyPageButtonTakesThePad) {
 // accept or its back ends it again, the name kept as it stood; the back that ended a name leaves
 // the page only when pressed again, as Done. A name Return opened is still ended by Return alone.
 TEST_F(KeysOnly, ThePadsAcceptAndBackEndTheNameItOpened) {
-    Start(true);
-    int pad = game.AttachController();
-    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
-    game.Step(1);
-    {
-        Frame frame("test", nullptr, nullptr);
-        global[g::masterpad] = pad;
-    }
+    int pad = -1;
+    StartWithTheMasterPad(pad);
+    if (HasFatalFailure()) return;
     EnterParty();
     if (HasFatalFailure()) return;
     auto padTo = [&](int index) {
@@ -782,14 +771,9 @@ TEST_F(KeysOnly, ThePadsAcceptAndBackEndTheNameItOpened) {
 // the pad's D-pad left a name it had opened with its cursor and its "typing" on behind the
 // selection, and the arrow keys left a typed name so too.
 TEST_F(KeysOnly, UpAndDownEndAnOpenNameBeforeTheSelectionMoves) {
-    Start(true);
-    int pad = game.AttachController();
-    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
-    game.Step(1);
-    {
-        Frame frame("test", nullptr, nullptr);
-        global[g::masterpad] = pad;
-    }
+    int pad = -1;
+    StartWithTheMasterPad(pad);
+    if (HasFatalFailure()) return;
     EnterParty();
     if (HasFatalFailure()) return;
     Select(IndexOf("button", "Setup game"));
