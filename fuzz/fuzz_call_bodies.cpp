@@ -53,6 +53,7 @@
 #include "graphics/device_texture.h"
 #include "graphics/texture.h"
 #include "graphics/texture_chunks.h"
+#include "net/debug_messages.h"
 #include "physics/physics.h"
 #include "rpc/rpc_values.h"
 #include "script/builtins.h"
@@ -203,8 +204,12 @@ bool HasEmitter(const Value& id) {
     return (is_real(emitter) || is_int32(emitter) || is_int64(emitter)) && b::audio_emitter_exists(emitter);
 }
 
+void ForgetGivenEmitter(double id);
+
 void FreeEmitterOf(const Value& id) {
-    if (HasEmitter(id)) b::audio_emitter_free(at(id)[v::emitter]);
+    if (!HasEmitter(id)) return;
+    b::audio_emitter_free(at(id)[v::emitter]);
+    ForgetGivenEmitter(Value(id).Real());
 }
 
 // An instance removed without its destroy event, its emitter with it.
@@ -543,6 +548,44 @@ bool OwnsItsVariables(double n) {
     return false;
 }
 
+// The emitters the scene gives objects whose own events never free one (the platform, the
+// checkpoint): given back at the end of the input in which the object went, taken by a call, a
+// frame or a room change, rather than left in the audio engine's table one more each time. The
+// objects that free theirs in their destroy and clean-up events free the one they were given.
+struct GivenEmitter {
+    double id, emitter;
+};
+constexpr size_t kMaxGivenEmitters = 256;
+GivenEmitter g_givenEmitters[kMaxGivenEmitters];
+size_t g_givenEmitterCount = 0;
+
+bool FreesItsEmitter(double n) {
+    for (ObjectId own : {o::obj_landmine, o::obj_tankbomb, o::obj_tankbullet, o::obj_tankfire, o::obj_icicle})
+        if (n == own.index) return true;
+    return false;
+}
+
+void ForgetGivenEmitter(double id) {
+    size_t kept = 0;
+    for (size_t k = 0; k < g_givenEmitterCount; ++k)
+        if (g_givenEmitters[k].id != id) g_givenEmitters[kept++] = g_givenEmitters[k];
+    g_givenEmitterCount = kept;
+}
+
+void GiveBackTheEmittersOfTheGone() {
+    Frame frame("fuzz", nullptr, nullptr);
+    size_t kept = 0;
+    for (size_t k = 0; k < g_givenEmitterCount; ++k) {
+        const GivenEmitter given = g_givenEmitters[k];
+        if (b::instance_exists(given.id) > 0.5) {
+            g_givenEmitters[kept++] = given;
+        } else if (b::audio_emitter_exists(given.emitter)) {
+            b::audio_emitter_free(given.emitter);
+        }
+    }
+    g_givenEmitterCount = kept;
+}
+
 void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
     auto i = at(id);
     const double n = object.index;
@@ -560,7 +603,12 @@ void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
         return;
     }
     // An object whose create event made its emitter (the wrecking ball) keeps that one.
-    if (!HasEmitter(id)) i[v::emitter] = b::audio_emitter_create();
+    if (!HasEmitter(id)) {
+        Value emitter = b::audio_emitter_create();
+        i[v::emitter] = emitter;
+        if (!FreesItsEmitter(n) && g_givenEmitterCount < kMaxGivenEmitters)
+            g_givenEmitters[g_givenEmitterCount++] = {Value(id).Real(), emitter.Real()};
+    }
     i[v::snd] = -4;
     if (n == o::obj_landmine.index) {
         i[v::sync_player] = 0;
@@ -1637,6 +1685,8 @@ void EnterTheLevel() {
     g_toolCalls = 0;
     g_collectibleCalls = 0;
     g_tanks[0] = g_tanks[1] = -4;
+    // A new start of the game made the audio engine's table anew.
+    g_givenEmitterCount = 0;
     StandTheScenes();
     MakeWhatIsMadeOnce();
 }
@@ -1714,6 +1764,7 @@ void EnterTheLevelAgain() {
 void ReleaseWhatTheInputLeft() {
     DiscardWhatTheCallMade();
     if (FewCategoriesLeft()) EnterTheLevelAgain();
+    GiveBackTheEmittersOfTheGone();
     StandTheScenes();
     // The pointers of helicopters the input took would end themselves in a later input's step.
     DropOrphanedPointers();
@@ -1721,6 +1772,9 @@ void ReleaseWhatTheInputLeft() {
     Audio_StopAllImmediately();
     OggPlayer_RunPasses();
     OggPlayer_Tick();
+    // The messages queued for the remote debugger (room switches, surfaces made and freed) are
+    // taken as a connected debugger takes them; no debugger is there to read them here.
+    Debug_ClearMessages();
 }
 
 void PlaySequence(const uint8_t* data, size_t size) {

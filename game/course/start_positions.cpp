@@ -116,6 +116,8 @@ TSL_SCRIPT(scr_startpos_init_copter) {
     Value start = First(o::obj_start1);
     bool found = true;
     if (global[g::checkpointcount] > 0) {
+        // The spawn is the players' average: with none counted there is none to take.
+        found = global[g::playercount] > 0;
         Value sx = 0, sy = 0;
         for (Value i = 0; found && i < global[g::playercount]; ++i) {
             Value last = global[g::mycheckpoint][i];

@@ -65,7 +65,10 @@ TSL_EVENT(obj_crate, Destroy, 0) {
     utilities::FreeEmitter();
     crates::DeleteOwnPath();
 }
-TSL_EVENT(obj_crate, CleanUp, 0) { utilities::FreeEmitter(); }
+TSL_EVENT(obj_crate, CleanUp, 0) {
+    utilities::FreeEmitter();
+    crates::DeleteOwnPath();
+}
 
 TSL_EVENT(obj_crate, Step, 0) {
     Value me = self[v::id];

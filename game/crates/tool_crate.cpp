@@ -61,6 +61,8 @@ TSL_EVENT(obj_crate_destruct, Create, 0) {
 
 // Paths outlive their instances: the crate's goes with it.
 TSL_EVENT(obj_crate_destruct, Destroy, 0) { crates::DeleteOwnPath(); }
+// A room that ends takes the crate without its destroy event: its path goes with it all the same.
+TSL_EVENT(obj_crate_destruct, CleanUp, 0) { crates::DeleteOwnPath(); }
 
 TSL_EVENT(obj_crate_destruct, Step, 0) {
     if (!b::instance_exists(o::obj_control) || o::obj_control[v::build] == 0) {
@@ -103,3 +105,4 @@ TSL_EVENT(obj_dropcrate, Create, 0) {
 }
 
 TSL_EVENT(obj_dropcrate, Destroy, 0) { crates::DeleteOwnPath(); }
+TSL_EVENT(obj_dropcrate, CleanUp, 0) { crates::DeleteOwnPath(); }

@@ -187,6 +187,17 @@ TEST_F(StartPositions, HelicoptersSpawnAroundTheAverageOfTheLastCheckpoints) {
     EXPECT_EQ(global[g::spawnx], Value(1920));
     EXPECT_EQ(global[g::spawny], Value(1080));
 
+    // No players counted (a peer's call can leave the count at 0) average to no point: the
+    // spawn and the helicopters' starts stay where they were, not at 0 / 0.
+    global[g::checkpointcount] = 2;
+    global[g::playercount] = 0;
+    TSL_WITH(Control()) { s::scr_startpos_init_copter(); }
+    EXPECT_EQ(global[g::spawnx], Value(1920));
+    EXPECT_EQ(global[g::spawny], Value(1080));
+    EXPECT_EQ(at(Control())[v::cstartx][1], Value(2048));
+    global[g::playercount] = 3;
+    global[g::checkpointcount] = 0;
+
     // A start the spawn needs that the level lacks leaves the spawn where it was.
     global[g::tankgame] = 0;
     TSL_WITH(o::obj_start1) { b::instance_destroy(); }

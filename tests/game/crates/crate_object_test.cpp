@@ -97,6 +97,28 @@ TEST_F(CrateObject, InTheLava) {
     EXPECT_EQ(Value(cr[v::floating]), Value(1));
 }
 
+// A room that ends takes its crates without their destroy events: the paths they float and drift
+// on go with them all the same, where each room change left them behind.
+TEST_F(CrateObject, ARoomThatEndsTakesTheCratesPaths) {
+    auto paths = [] {
+        int n = 0;
+        for (int id = 0; id < 4096; ++id) n += b::path_exists(id) == Value(1);
+        return n;
+    };
+    ClearCrates();
+    const int before = paths();
+    Value floating = MakeCrate(1000, 500, 0, 0, {1});
+    at(floating)[v::phy_position_y] = 2160 + 24 + 10;
+    for (int k = 0; k < 6; ++k) StepOf(floating);
+    ASSERT_TRUE(b::path_exists(at(floating)[v::mypath])) << "the crate floats on its path";
+    b::instance_create_layer(1400, 500, "foreground", o::obj_crate_destruct);
+    b::instance_create_layer(1800, 500, "foreground", o::obj_dropcrate);
+    ASSERT_EQ(paths(), before + 3);
+    b::room_restart();
+    game.Step(2);
+    EXPECT_EQ(paths(), before) << "paths left by the room's crates";
+}
+
 TEST_F(CrateObject, SoftOnCloudsHardOnTheRest) {
     struct Case {
         const char* what;
