@@ -1446,7 +1446,23 @@ void MakeTrapPool() {
     Frame frame("fuzz", nullptr, nullptr);
     using target::self;
     Value pool = s::instance_find_start(o::obj_pool, kPoolAt[0], kPoolAt[1]);
-    if (!(pool > 0.5)) pool = b::instance_create_layer(kPoolAt[0], kPoolAt[1], "instances", o::obj_pool);
+    if (!(pool > 0.5)) {
+        // A pool pours its water as it is made, each pour's groups going eight seconds of play
+        // later; the scene's pool stands as it is once they went, the water's loose particles in
+        // it, rather than leaving the pours to end in the frames of inputs to come.
+        std::vector<double> poured;
+        TSL_WITH(o::obj_particle_temp_water) { poured.push_back(Value(self[v::id]).Real()); }
+        pool = b::instance_create_layer(kPoolAt[0], kPoolAt[1], "instances", o::obj_pool);
+        std::vector<double> pours;
+        TSL_WITH(o::obj_particle_temp_water) {
+            const double id = Value(self[v::id]).Real();
+            if (std::find(poured.begin(), poured.end(), id) == poured.end()) pours.push_back(id);
+        }
+        for (double id : pours) {
+            Value water = id;
+            TSL_WITH(water) { b::event_perform(k::ev_alarm, 1); }
+        }
+    }
     if (!b::instance_exists(at(pool)[v::fish])) {
         Value fish = b::instance_create_depth(kFirstFishAt[0], kFirstFishAt[1], 400, o::obj_fish);
         at(fish)[v::creator] = pool;
@@ -1651,8 +1667,24 @@ namespace {
 // the level room, whose layers, physics world and particle system the calls arrive in.
 // What the runtime makes once, at first use, and keeps for the rest of the game: made here, when
 // the scene is, no input makes it for the game to hold. A sound's buffer takes its name at the
-// sound's first start, an object kind its instances' slot layout at its first instance, and a
-// texture page its device copy at its first draw.
+// sound's first start, an object kind its instances' slot layout at its first instance, a
+// texture page its device copy at its first draw, and the audio engine an emitter at the first
+// time so many are held at once.
+// The device copies of the texture pages: made at a page's first draw, and dropped by the
+// controller's create event (it flushes the textures), so made again whenever a controller came.
+void MakePagesResident() {
+    for (int k = 0; k < Texture_ChunkTextureCount(); ++k)
+        if (DeviceTexture* page = GR_Texture_GetHandle(Texture_IdOfChunkTexture(k)))
+            GR_D3D_EnsureResident(page, false, -1);
+}
+
+double ControllerId() {
+    Frame frame("fuzz", nullptr, nullptr);
+    return b::instance_exists(o::obj_control.index) ? Value(o::obj_control[v::id]).Real() : -4;
+}
+
+double g_pagesMadeFor = -4;
+
 void MakeWhatIsMadeOnce() {
     for (int32_t id = 0; id < Audio_SoundCount(); ++id) {
         const AudioSound* sound = Audio_SoundRecord(id);
@@ -1661,9 +1693,18 @@ void MakeWhatIsMadeOnce() {
     }
     for (int32_t object = 0; object < Object_Count(); ++object)
         SlotLayout_ForObject(object, Variable_InstanceSlotCount());
-    for (int k = 0; k < Texture_ChunkTextureCount(); ++k)
-        if (DeviceTexture* page = GR_Texture_GetHandle(Texture_IdOfChunkTexture(k)))
-            GR_D3D_EnsureResident(page, false, -1);
+    MakePagesResident();
+    g_pagesMadeFor = ControllerId();
+    // The audio engine keeps every emitter it made for the next to come, and an emitter's list of
+    // the voices it plays its first voice makes: the table at the size the scenes' objects reach
+    // together (64 seen), each emitter with room for the voices it plays at once.
+    constexpr int kEmitters = 96;
+    int32_t emitters[kEmitters];
+    for (int k = 0; k < kEmitters; ++k) emitters[k] = Audio_EmitterCreate();
+    for (int k = 0; k < kEmitters; ++k)
+        if (emitters[k] >= 0) Audio_EmitterFree(emitters[k]);
+    for (AudioEmitter* emitter : g_Audio.emitters)
+        if (emitter) emitter->voices.reserve(8);
 }
 
 void EnterTheLevel() {
@@ -1766,6 +1807,10 @@ void ReleaseWhatTheInputLeft() {
     if (FewCategoriesLeft()) EnterTheLevelAgain();
     GiveBackTheEmittersOfTheGone();
     StandTheScenes();
+    if (ControllerId() != g_pagesMadeFor) {
+        MakePagesResident();
+        g_pagesMadeFor = ControllerId();
+    }
     // The pointers of helicopters the input took would end themselves in a later input's step.
     DropOrphanedPointers();
     if (Run_Room) Run_Room->RemoveDestroyedInstances();

@@ -133,10 +133,18 @@ void Run_ProcessDeferred() {
         if (room) room->ApplyActivation();
         g_activationChanges.clear();
     }
+    // Each queue is walked from a list swapped out of it (a change may queue another), and the
+    // walked list, emptied, goes back as the queue when nothing was queued meanwhile: the queue
+    // keeps its room from frame to frame instead of making it anew at each frame's first change.
+    auto giveBack = [](std::vector<CInstance*>& queue, std::vector<CInstance*>& walked) {
+        walked.clear();
+        if (queue.empty()) queue.swap(walked);
+    };
     if (!g_objectChanges.empty()) {
         std::vector<CInstance*> changes;
         changes.swap(g_objectChanges);
         for (CInstance* inst : changes) inst->RelinkObject();
+        giveBack(g_objectChanges, changes);
     }
     if (!g_depthChanges.empty() && room) {
         std::vector<CInstance*> changes;
@@ -149,6 +157,7 @@ void Run_ProcessDeferred() {
             for (CInstance* inst : changes)
                 if (!(inst->flags & INST_DEACTIVATED)) DepthList_Insert(&room->active, inst);
         }
+        giveBack(g_depthChanges, changes);
     }
     ParticleSystem_DestroyPending();
 }
