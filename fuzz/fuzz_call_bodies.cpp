@@ -639,11 +639,28 @@ bool MadeForEachCall(ObjectId object) {
     return false;
 }
 
+// The hammers wake and the tree is welded to an anchor of its own five steps after they are
+// made (an alarm each); the scene's stand as they are past that, rather than leaving the anchors
+// to come in the frames of inputs to come.
+int SetUpAlarm(ObjectId object) {
+    if (object.index == o::obj_hammer.index || object.index == o::obj_hammer_flip.index) return 2;
+    if (object.index == o::obj_tree.index) return 1;
+    return -1;
+}
+
 void MakeLevelObject(const LevelObject& k) {
     using target::self;
     bool found = false;
     TSL_WITH(k.object) { found = found || (self[v::xstart] == k.x && self[v::ystart] == k.y); }
-    if (!found) GiveVariables(b::instance_create_layer(k.x, k.y, "instances", k.object), k.object);
+    if (found) return;
+    Value made = b::instance_create_layer(k.x, k.y, "instances", k.object);
+    GiveVariables(made, k.object);
+    if (const int alarm = SetUpAlarm(k.object); alarm >= 0) {
+        TSL_WITH(made) {
+            self[v::alarm][alarm] = -1;
+            b::event_perform(k::ev_alarm, alarm);
+        }
+    }
 }
 
 void StandLevelObjects() {
