@@ -305,8 +305,8 @@ bool HasControllers() {
 
 // A body that leaves for the menu (the summary's "Main menu") takes the controllers with it; the
 // menu room brings them again, and the next input is received in the level room as before.
-void BackToTheLevel() {
-    if (HasControllers()) return;
+bool BackToTheLevel() {
+    if (HasControllers()) return false;
     for (int k = 0; k < 30 && !(InRoom(1) && HasControllers()); ++k) FuzzGame_Step(1);
     if (!HasControllers()) Fail("the menu room brought no controllers back");
     {
@@ -315,6 +315,7 @@ void BackToTheLevel() {
     }
     for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
+    return true;
 }
 
 // A body may ask for another room (the summary's "Main menu", a restart of the game, the server's
@@ -326,7 +327,9 @@ void BackToTheLevel() {
 void SettleInTheLevel() {
     const bool was = g_inPickupStep;
     g_inPickupStep = true;
+    bool entered = false;
     if (New_Room != ROOM_CHANGE_NONE) {
+        entered = true;
         // The customisers give back their shelf lists in their Destroy event, which a room's end
         // does not run: the lists of screens a room change took would be held for the rest of the
         // game while the level stands new screens. They go with their event before the room.
@@ -337,14 +340,18 @@ void SettleInTheLevel() {
         }
         FuzzGame_Step(1);
     }
-    BackToTheLevel();
+    entered = BackToTheLevel() || entered;
     if (!InRoom(kPlayRoom)) {
+        entered = true;
         {
             Frame frame("fuzz", nullptr, nullptr);
             global[g::room] = kPlayRoom;
         }
         for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
     }
+    // A level entered anew plays its first frame before a peer's call comes, as in play: the
+    // room's world, its particles and its surfaces are set going in the input that made them.
+    if (entered && InRoom(kPlayRoom) && New_Room == ROOM_CHANGE_NONE) FuzzGame_Step(1);
     g_inPickupStep = was;
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
     if (!Physics_CurrentWorld()) Fail("the level room has no physics world");
