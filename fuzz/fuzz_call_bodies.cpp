@@ -231,6 +231,33 @@ void DropOrphanedPointers() {
     }
 }
 
+// A helicopter made in the build phase with the direction arrow on makes its pointer once; the
+// pointer's end step ends it while the tank game or a race is on or once its helicopter is ready.
+// The scenes play frames of both (the tanks' frame as a race), which ended the pointers of the
+// helicopters standing through them, while every helicopter made after had one: the scene keeps
+// its helicopters' pointers, one made again where a frame ended it and its step would keep it.
+void KeepThePointers() {
+    using target::self;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (global[g::tankgame] || !Value(global[g::shoppointer]) || !b::instance_exists(o::obj_control.index) ||
+        o::obj_control[v::race] == 1)
+        return;
+    std::vector<double> bare;
+    TSL_WITH(o::obj_player) {
+        const Value id = self[v::id];
+        if (!b::variable_instance_exists(id, "s_pointer")) continue;
+        if (b::variable_instance_exists(id, "iamready") && self[v::iamready]) continue;
+        if (b::variable_instance_exists(id, "tank") && self[v::tank] == 1) continue;
+        Value pointer = self[v::s_pointer];
+        if (!(b::instance_exists(pointer) > 0.5)) bare.push_back(Value(id).Real());
+    }
+    for (double id : bare) {
+        auto heli = at(Value(id));
+        heli[v::s_pointer] = b::instance_create_layer(heli[v::x], heli[v::y], "foreground", o::obj_pointer_shop);
+        at(heli[v::s_pointer])[v::creator] = id;
+    }
+}
+
 void DropHalfMadePlayers(const std::vector<double>& before) {
     for (double id : Players())
         if (std::find(before.begin(), before.end(), id) == before.end()) Discard(id);
@@ -1837,6 +1864,7 @@ void ReleaseWhatTheInputLeft() {
     }
     // The pointers of helicopters the input took would end themselves in a later input's step.
     DropOrphanedPointers();
+    KeepThePointers();
     if (Run_Room) Run_Room->RemoveDestroyedInstances();
     Audio_StopAllImmediately();
     OggPlayer_RunPasses();
