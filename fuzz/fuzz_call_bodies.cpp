@@ -1492,6 +1492,9 @@ bool IsTrapBody(int32_t body) {
     return std::find(std::begin(kTrapBodies), std::end(kTrapBodies), body) != std::end(kTrapBodies);
 }
 
+// The groups of the pours' particles go at the particle system's next step.
+bool g_poolMade = false;
+
 void MakeTrapPool() {
     if (!InRoom(kPlayRoom)) return;
     Frame frame("fuzz", nullptr, nullptr);
@@ -1513,6 +1516,7 @@ void MakeTrapPool() {
             Value water = id;
             TSL_WITH(water) { b::event_perform(k::ev_alarm, 1); }
         }
+        g_poolMade = true;
     }
     if (!b::instance_exists(at(pool)[v::fish])) {
         Value fish = b::instance_create_depth(kFirstFishAt[0], kFirstFishAt[1], 400, o::obj_fish);
@@ -1857,7 +1861,18 @@ void ReleaseWhatTheInputLeft() {
     DiscardWhatTheCallMade();
     if (FewCategoriesLeft()) EnterTheLevelAgain();
     GiveBackTheEmittersOfTheGone();
+    g_poolMade = false;
     StandTheScenes();
+    // A pool made again (a call took it) leaves its pours' particle groups to the particle
+    // system's next step: one frame, and what it took is stood again.
+    if (g_poolMade) {
+        const bool was = g_inPickupStep;
+        g_inPickupStep = true;
+        FuzzGame_Step(1);
+        g_inPickupStep = was;
+        SettleInTheLevel();
+        StandTheScenes();
+    }
     if (ControllerId() != g_pagesMadeFor) {
         MakePagesResident();
         g_pagesMadeFor = ControllerId();
