@@ -1725,20 +1725,15 @@ namespace {
 // sound's first start, an object kind its instances' slot layout at its first instance, a
 // texture page its device copy at its first draw, and the audio engine an emitter at the first
 // time so many are held at once.
-// The device copies of the texture pages: made at a page's first draw, and dropped by the
-// controller's create event (it flushes the textures), so made again whenever a controller came.
+// The device copies of the textures: made at a texture's first draw, and dropped by the
+// controller's create event (it flushes the textures). They are made for every texture at the
+// end of each input, the pages a controller flushed and the glyph pages, surfaces and sprites the
+// input made, rather than at a draw in an input to come.
 void MakePagesResident() {
-    for (int k = 0; k < Texture_ChunkTextureCount(); ++k)
-        if (DeviceTexture* page = GR_Texture_GetHandle(Texture_IdOfChunkTexture(k)))
-            GR_D3D_EnsureResident(page, false, -1);
+    for (int id = 0; id < g_TextureEntryCount; ++id)
+        if (GR_Texture_EntryOf(id))
+            if (DeviceTexture* page = GR_Texture_GetHandle(id)) GR_D3D_EnsureResident(page, false, -1);
 }
-
-double ControllerId() {
-    Frame frame("fuzz", nullptr, nullptr);
-    return b::instance_exists(o::obj_control.index) ? Value(o::obj_control[v::id]).Real() : -4;
-}
-
-double g_pagesMadeFor = -4;
 
 void MakeWhatIsMadeOnce() {
     for (int32_t id = 0; id < Audio_SoundCount(); ++id) {
@@ -1749,7 +1744,6 @@ void MakeWhatIsMadeOnce() {
     for (int32_t object = 0; object < Object_Count(); ++object)
         SlotLayout_ForObject(object, Variable_InstanceSlotCount());
     MakePagesResident();
-    g_pagesMadeFor = ControllerId();
     // The audio engine keeps every emitter it made for the next to come, and an emitter's list of
     // the voices it plays its first voice makes: the table at the size the scenes' objects reach
     // together (64 seen), each emitter with room for the voices it plays at once.
@@ -1873,10 +1867,7 @@ void ReleaseWhatTheInputLeft() {
         SettleInTheLevel();
         StandTheScenes();
     }
-    if (ControllerId() != g_pagesMadeFor) {
-        MakePagesResident();
-        g_pagesMadeFor = ControllerId();
-    }
+    MakePagesResident();
     // The pointers of helicopters the input took would end themselves in a later input's step.
     DropOrphanedPointers();
     KeepThePointers();
