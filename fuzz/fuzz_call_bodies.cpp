@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/sprite.h"
 #include "audio/audio.h"
 #include "audio/audio_internal.h"
 #include "audio/mixer.h"
@@ -1744,6 +1745,9 @@ void MakeWhatIsMadeOnce() {
     for (int32_t object = 0; object < Object_Count(); ++object)
         SlotLayout_ForObject(object, Variable_InstanceSlotCount());
     MakePagesResident();
+    // A sprite's collision masks, unpacked at its first exact collision test.
+    for (int sprite = 0; sprite < Sprite_Count(); ++sprite)
+        if (CSprite* s = Sprite_Get(sprite)) s->DecodeChunkMasks();
     // The audio engine keeps every emitter it made for the next to come, and an emitter's list of
     // the voices it plays its first voice makes: the table at the size the scenes' objects reach
     // together (64 seen), each emitter with room for the voices it plays at once.
@@ -1855,6 +1859,13 @@ void ReleaseWhatTheInputLeft() {
     DiscardWhatTheCallMade();
     if (FewCategoriesLeft()) EnterTheLevelAgain();
     GiveBackTheEmittersOfTheGone();
+    // The goo cannon stands in the level and shoots in every frame its scene's or another's: its
+    // blobs go at the input's end, as after the cannon's and the tanks' own frames, rather than
+    // bursting in the frames of inputs to come.
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        for (ObjectId left : {o::obj_goo, o::obj_goo_l, o::obj_particle_goo}) DiscardAll(left);
+    }
     g_poolMade = false;
     StandTheScenes();
     // A pool made again (a call took it) leaves its pours' particle groups to the particle
