@@ -256,7 +256,29 @@ private:
 
 // --- settings ---
 
-PhysicsParticleSystem::PhysicsParticleSystem(b2World* world) : world_(world) {}
+// The particles' lists and the steps' working lists take their first room when the system is
+// made, rather than at the first particle and the first step that touches a body.
+PhysicsParticleSystem::PhysicsParticleSystem(b2World* world) : world_(world) {
+    constexpr size_t kRoom = 64;
+    flags.reserve(kRoom);
+    positions.reserve(kRoom);
+    velocities.reserve(kRoom);
+    colours.reserve(kRoom);
+    userData.reserve(kRoom);
+    groupOf.reserve(kRoom);
+    depth_.reserve(kRoom);
+    weight_.reserve(kRoom);
+    pressure_.reserve(kRoom);
+    accumulation_.reserve(kRoom);
+    proxies_.reserve(kRoom);
+    sorted_.reserve(kRoom);
+    runs_.reserve(kRoom);
+    contacts_.reserve(kRoom);
+    bodyContacts_.reserve(kRoom);
+    sweeps_.reserve(kRoom);
+    fixtures_.reserve(kRoom);
+    groups_.reserve(kRoom);
+}
 
 PhysicsParticleSystem::~PhysicsParticleSystem() {
     for (PhysicsParticleGroup* g : groups_) delete g;
