@@ -280,14 +280,13 @@ std::vector<int32_t> g_madeByTheCall;
 // What a call made goes at the input's end (after the frame that follows it, where its scene has
 // one), as its own steps would end it in a while in play: left, the blasts, pop-ups, drops and
 // bolts of every call piled up in the room for the rest of the scene. A call's instances that
-// later calls are meant to meet are its scene's, made before it; the fires the oil's call lights
-// stay, up to the oil's limit, and so do the persistent instances a call may make.
+// later calls are meant to meet are its scene's, made before it (the fire spots among them); the
+// persistent instances a call may make stay.
 void DiscardWhatTheCallMade() {
     Frame frame("fuzz", nullptr, nullptr);
     for (int32_t id : g_madeByTheCall) {
         CInstance* inst = Instance_FindById(id);
-        if (!inst || !inst->IsActive() || (inst->flags & INST_PERSISTENT) || inst->object_index == o::obj_fire.index)
-            continue;
+        if (!inst || !inst->IsActive() || (inst->flags & INST_PERSISTENT)) continue;
         Discard(Value((double)id));
     }
     g_madeByTheCall.clear();
@@ -906,7 +905,8 @@ std::vector<double> MakeTransportCars() {
 
 // The liquids' bodies act on an oil, a water and three fire spots found by where they started:
 // these stand at fixed start points, so that well-formed seeds name them, and are made again
-// where a call or a frame took them. The fires the oil's call lights stay until its limit of 40.
+// where a call or a frame took them. The fires a call lights go at the input's end with the rest
+// of what it made.
 const char* const kLiquidBodies[] = {
     "__lf_obj_particle_oil_alarm0_",
     "__lf_obj_particle_rain_alarm0_",
