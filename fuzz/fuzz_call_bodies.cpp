@@ -1855,10 +1855,29 @@ void EnterTheLevelAgain() {
 // would hold their voices until frames that never come had played them out. The streamed ones
 // stop in their players' next pass (run here, as the harness runs it in a step) and give their
 // voices back at the update after it.
+// The physics library keeps the blocks of a world's bodies and fixtures for the next to come,
+// taking more from the heap only at a new high: a terrain piece binds hundreds of fixtures, and
+// the sync bodies' piece stands beside the level's for their calls. Each world the level enters
+// has a piece of each kind laid and taken at once, so that the blocks the two take together are
+// the world's from the start.
+const CPhysicsWorld* g_readyWorld = nullptr;
+
+void ReadyTheWorld() {
+    const CPhysicsWorld* world = Physics_CurrentWorld();
+    if (!world || world == g_readyWorld || !InRoom(kPlayRoom)) return;
+    g_readyWorld = world;
+    Frame frame("fuzz", nullptr, nullptr);
+    const Value pieces[] = {b::instance_create_layer(kTerrainAt[0], kTerrainAt[1] + 2000, "instances", o::obj_destruct_banana),
+                            b::instance_create_layer(1800, 3700, "instances", o::obj_destruct_shark)};
+    for (const Value& piece : pieces)
+        if (b::instance_exists(piece) > 0.5) b::instance_destroy(piece);
+}
+
 void ReleaseWhatTheInputLeft() {
     DiscardWhatTheCallMade();
     if (FewCategoriesLeft()) EnterTheLevelAgain();
     GiveBackTheEmittersOfTheGone();
+    ReadyTheWorld();
     // The goo cannon stands in the level and shoots in every frame its scene's or another's: its
     // blobs go at the input's end, as after the cannon's and the tanks' own frames, rather than
     // bursting in the frames of inputs to come.
