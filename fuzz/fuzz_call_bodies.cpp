@@ -53,7 +53,6 @@
 #include "game_link.h"
 #include "graphics/device_texture.h"
 #include "graphics/texture.h"
-#include "graphics/texture_chunks.h"
 #include "net/debug_messages.h"
 #include "physics/physics.h"
 #include "rpc/rpc_values.h"
@@ -1719,13 +1718,6 @@ void StandTheScenes() {
 
 namespace {
 
-// The scene every run of calls starts from: the game on to its first menu room, as in play, then
-// the level room, whose layers, physics world and particle system the calls arrive in.
-// What the runtime makes once, at first use, and keeps for the rest of the game: made here, when
-// the scene is, no input makes it for the game to hold. A sound's buffer takes its name at the
-// sound's first start, an object kind its instances' slot layout at its first instance, a
-// texture page its device copy at its first draw, and the audio engine an emitter at the first
-// time so many are held at once.
 // The device copies of the textures: made at a texture's first draw, and dropped by the
 // controller's create event (it flushes the textures). They are made for every texture at the
 // end of each input, the pages a controller flushed and the glyph pages, surfaces and sprites the
@@ -1736,6 +1728,11 @@ void MakePagesResident() {
             if (DeviceTexture* page = GR_Texture_GetHandle(id)) GR_D3D_EnsureResident(page, false, -1);
 }
 
+// What the runtime makes once, at first use, and keeps for the rest of the game: made here, when
+// the scene is, no input makes it for the game to hold. A sound's buffer takes its name at the
+// sound's first start, an object kind its instances' slot layout at its first instance, a
+// texture its device copy at its first draw, a sprite its collision masks at its first exact
+// test, and the audio engine an emitter at the first time so many are held at once.
 void MakeWhatIsMadeOnce() {
     for (int32_t id = 0; id < Audio_SoundCount(); ++id) {
         const AudioSound* sound = Audio_SoundRecord(id);
@@ -1745,20 +1742,19 @@ void MakeWhatIsMadeOnce() {
     for (int32_t object = 0; object < Object_Count(); ++object)
         SlotLayout_ForObject(object, Variable_InstanceSlotCount());
     MakePagesResident();
-    // A sprite's collision masks, unpacked at its first exact collision test.
     for (int sprite = 0; sprite < Sprite_Count(); ++sprite)
         if (CSprite* s = Sprite_Get(sprite)) s->DecodeChunkMasks();
-    // The audio engine keeps every emitter it made for the next to come, and an emitter's list of
-    // the voices it plays its first voice makes: the table at the size the scenes' objects reach
-    // together (64 seen), each emitter with room for the voices it plays at once.
+    // The audio engine keeps every emitter it made for the next to come: the table at the size the
+    // scenes' objects reach together (64 seen).
     constexpr int kEmitters = 96;
     int32_t emitters[kEmitters];
     for (int k = 0; k < kEmitters; ++k) emitters[k] = Audio_EmitterCreate();
     for (int k = 0; k < kEmitters; ++k)
         if (emitters[k] >= 0) Audio_EmitterFree(emitters[k]);
-    for (AudioEmitter* emitter : g_Audio.emitters)
-        if (emitter) emitter->voices.reserve(8);
 }
+
+// The scene every run of calls starts from: the game on to its first menu room, as in play, then
+// the level room, whose layers, physics world and particle system the calls arrive in.
 
 void EnterTheLevel() {
     Function_TakeOver("show_debug_message", Log);
@@ -1849,12 +1845,6 @@ void EnterTheLevelAgain() {
     FuzzGame_Step(1);
 }
 
-// What an input leaves for later frames is let go at its end, so that it leaves the game holding
-// no more than the scene it found: the instances a call or its scene destroyed, which the room's
-// next step frees and a call without a frame never reaches, and the sounds it started, which
-// would hold their voices until frames that never come had played them out. The streamed ones
-// stop in their players' next pass (run here, as the harness runs it in a step) and give their
-// voices back at the update after it.
 // The physics library keeps the blocks of a world's bodies and fixtures for the next to come,
 // taking more from the heap only at a new high: a terrain piece binds hundreds of fixtures, and
 // the sync bodies' piece stands beside the level's for their calls. Each world the level enters
@@ -1873,6 +1863,12 @@ void ReadyTheWorld() {
         if (b::instance_exists(piece) > 0.5) b::instance_destroy(piece);
 }
 
+// What an input leaves for later frames is let go at its end, so that it leaves the game holding
+// no more than the scene it found: the instances a call or its scene destroyed, which the room's
+// next step frees and a call without a frame never reaches, and the sounds it started, which
+// would hold their voices until frames that never come had played them out. The streamed ones
+// stop in their players' next pass (run here, as the harness runs it in a step) and give their
+// voices back at the update after it.
 void ReleaseWhatTheInputLeft() {
     DiscardWhatTheCallMade();
     if (FewCategoriesLeft()) EnterTheLevelAgain();

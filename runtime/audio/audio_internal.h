@@ -69,6 +69,9 @@ struct AudioEmitter {
     float pitch = 1.0f;
     uint32_t listenerMask = 1;
     std::vector<AudioVoice*> voices;   // slots may be null; not owning
+    // Room for the voices an emitter plays at once, taken when the emitter is made (emitters are
+    // kept and made again), not at its first sound.
+    AudioEmitter() { voices.reserve(8); }
 };
 
 struct AudioListener {
