@@ -289,17 +289,15 @@ TEST_P(EditorKeysToEveryEdge, ThePointerGoesToEachEdgeAndComesBackIntoTheLevel) 
         HoldUntil(dx, dy);
         // At the view's bound on that side, the pointer at the window's edge, and under it the
         // room's edge or past it (the pointer's picture's room aside).
-        if (dx < 0) EXPECT_LE(ViewX(), -500);
-        if (dx > 0) EXPECT_GE(ViewX() + ViewW(), rw + 500);
-        if (dy < 0) EXPECT_LE(ViewY(), -500);
-        if (dy > 0) EXPECT_GE(ViewY() + ViewH(), rh + 500);
+        const bool atBound = (dx >= 0 || ViewX() <= -500) && (dx <= 0 || ViewX() + ViewW() >= rw + 500) &&
+                             (dy >= 0 || ViewY() <= -500) && (dy <= 0 || ViewY() + ViewH() >= rh + 500);
+        EXPECT_TRUE(atBound) << "the view at " << ViewX() << ", " << ViewY();
         EXPECT_EQ(GuiX(), dx < 0 ? 0 : dx > 0 ? gw - 20 : gw / 2);
         EXPECT_EQ(GuiY(), dy < 0 ? 0 : dy > 0 ? gh - 40 : gh / 2);
         const double roomX = Value(global[g::mouse_game_x]).Real(), roomY = Value(global[g::mouse_game_y]).Real();
-        if (dx < 0) EXPECT_LE(roomX, 0);
-        if (dx > 0) EXPECT_GE(roomX, rw - 40);
-        if (dy < 0) EXPECT_LE(roomY, 0);
-        if (dy > 0) EXPECT_GE(roomY, rh - 80);
+        const bool atEdge = (dx >= 0 || roomX <= 0) && (dx <= 0 || roomX >= rw - 40) && (dy >= 0 || roomY <= 0) &&
+                            (dy <= 0 || roomY >= rh - 80);
+        EXPECT_TRUE(atEdge) << "under the pointer: " << roomX << ", " << roomY;
         // Let go, the pointer in the edge band: nothing drifts.
         const double atX = ViewX(), atY = ViewY();
         game.Step(10);
