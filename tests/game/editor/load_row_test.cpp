@@ -8,8 +8,7 @@
 #include <functional>
 #include <set>
 
-#include "editor_room.h"
-#include "title_menu_fixture.h"
+#include "editor_pages.h"
 
 namespace editor_test {
 namespace load_row {
@@ -22,23 +21,8 @@ struct Saved {
 };
 const Saved kSaved[] = {{"mylevel", kSmallRoom, 400}, {"Save", kSmallRoom + 1, 800}, {"third", kLargeRoom, 1200}};
 
-class LoadRow : public title_menu_test::TitleMenu {
+class LoadRow : public EditorPages {
 protected:
-    int Count(ObjectId object) const { return Command_InstanceNumber(object.index); }
-    int ItemOf(const std::string& caption) const {
-        std::vector<title_menu_test::Item> items = Items();
-        for (size_t i = 0; i < items.size(); ++i) {
-            const auto& args = items[i].args;
-            for (size_t a = 0; a < args.size() && a < 3; ++a)
-                if (is_string(args[a]) && std::string(args[a].Text()) == caption) return (int)i;
-        }
-        return -1;
-    }
-    void ChooseItem(const std::string& caption) {
-        int item = ItemOf(caption);
-        ASSERT_GE(item, 0) << caption;
-        Choose(item);
-    }
     bool InRoom(int room) const { return game.Global(g::room) == Value(room); }
     std::string Shown() const { return Value(Var(v::lvlname)).Text(); }
 
