@@ -108,10 +108,14 @@ TSL_SCRIPT(scr_editor_helptxt) {
         return 0;
     }
 
+    // The pad's test button is a button of its own, which drives whatever the hand holds: its
+    // prompt ends the line, after the furthest of the rows drawn.
+    Value end = x0;
     if ((self[v::partchosen] == 0 || self[v::cat] == 99) && !pickingup) {
         Row row{x0, y};
         row.Prompt(global[g::gp_key_confirm], kPlaceKey);
         row.Text(choose);
+        end = b::max(end, row.x);
     }
     if (pickingup) {
         Row row{x0, y};
@@ -120,6 +124,7 @@ TSL_SCRIPT(scr_editor_helptxt) {
         row.Gap();
         row.Prompt(flipPad, flipKey);
         row.Text(del);
+        end = b::max(end, row.x);
     }
     if (self[v::cat] != 99 && !pickingup) {
         Value k = global[g::parthelptxt][self[v::cat]][self[v::part]];
@@ -148,7 +153,12 @@ TSL_SCRIPT(scr_editor_helptxt) {
                 row.Prompt(flipPad, flipKey);
                 row.Icon(kFlipIcon);
             }
+            end = b::max(end, row.x);
         }
     }
+    Row test{end, y};
+    if (end != x0) test.Gap();
+    test.Prompt(global[g::gp_key_start2], global[g::kb_key_start2]);
+    test.Text(s::loc("leveleditor", "test", "Test"));
     return 0;
 }

@@ -123,7 +123,8 @@ Value Pressed(int direction) { return Value(global[g::mc_dir_pressed][direction]
 // A page that passes a true third argument takes a confirm on the scroller too: it then fires
 // with the step 0. A fourth argument is room left above the scroller for its caption, so that
 // scrollers one under another keep each caption clear of the box above it; a caption taller than
-// the rows allow takes the room it needs whatever the page gives.
+// the rows allow takes the room it needs whatever the page gives. A fifth names the scroller for
+// the selection to follow, as a button's fourth does (a button that opens into the scroller).
 TSL_SCRIPT(mc_scroller) {
     Value text = args[0];
     Value caption = args[1];
@@ -133,9 +134,11 @@ TSL_SCRIPT(mc_scroller) {
         room = b::max(room, CaptionRoom(caption, CaptionFont(), CaptionOffset()));
     switch (CurrentEvent()) {
         case kRegister:
+            if (args.Count() > 4) return s::cmn_menu_add(si::mc_scroller, text, caption, args[2], args[3], args[4]);
             if (args.Count() > 3) return s::cmn_menu_add(si::mc_scroller, text, caption, args[2], args[3]);
             if (args.Count() > 2) return s::cmn_menu_add(si::mc_scroller, text, caption, args[2]);
             return s::cmn_menu_add(si::mc_scroller, text, caption);
+        case kHash: return args.Count() > 4 ? Value(args[4]) : Value();
         case kHeightQuery: return room + kItemHeight;
         case kDraw: {
             AdvanceY(room);

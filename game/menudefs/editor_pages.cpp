@@ -29,6 +29,19 @@ Value LevelFileName(const Value& name) { return levels::SaveName(name); }
 
 Value NameNeeded() { return s::loc("menu_update", "level name needed", "A level needs a name"); }
 
+// The button that opens a row and the row's scroller are one item for the selection to follow,
+// so that the keys and the pad are on the row once it opens (the selection fell back on "New",
+// above, and Left and Right stepped nothing).
+const char* const kSizeRow = "level size row";
+const char* const kLevelRow = "level choice row";
+
+// The level choice shows, and Start opens, listed level `level`.
+void ShowLevel(Inst& self, const Value& level) {
+    self[v::selectedlevel] = level;
+    self[v::lvlname] = Value(global[g::custom_levelname])[level];
+    global[g::currentlevel] = level;
+}
+
 }  // namespace
 
 TSL_SCRIPT(mdef_leveledit) {
@@ -52,7 +65,8 @@ TSL_SCRIPT(mdef_leveledit) {
     }
     if (self[v::chooselevelsize]) {
         s::mc_gap(kCaptionRoom);
-        if (s::mc_scroller(Value(self[v::rmname])[self[v::selectedroomsize]], s::loc("menu", "level size", "Level size")))
+        if (s::mc_scroller(Value(self[v::rmname])[self[v::selectedroomsize]], s::loc("menu", "level size", "Level size"),
+                           0, 0, kSizeRow))
             self[v::selectedroomsize] = s::mc_scroller_loop_array(self[v::rmname], self[v::selectedroomsize]);
         if (s::mc_button(s::loc("menu", "Start", "Start"), 0, " ")) {
             if (IsConsole()) {
@@ -66,19 +80,22 @@ TSL_SCRIPT(mdef_leveledit) {
             o::obj_control[v::loading] = 1;
             b::instance_destroy();
         }
-    } else if (s::mc_button(s::loc("menu", "New", "New"), 0, " ")) {
+    } else if (s::mc_button(s::loc("menu", "New", "New"), 0, " ", kSizeRow)) {
         self[v::chooselevelsize] = 1;
         self[v::loadlevel] = 0;
     }
-    // Element 0 holds a single blank while no own level is listed.
-    bool levelsExist = !(Value(global[g::custom_levelname])[0] == " ");
+    // Element 0 holds a single blank while no own level is listed; the names past the count are
+    // an earlier index's, of levels no longer there.
+    Value listed = global[g::custom_level_tot_count];
+    bool levelsExist = !(Value(global[g::custom_levelname])[0] == " ") && listed > 0;
     if (levelsExist) {
         if (self[v::loadlevel]) {
             s::mc_gap(kCaptionRoom);
-            if (s::mc_scroller(self[v::lvlname], s::loc("menu", "levelselect1", "level:"))) {
-                self[v::selectedlevel] = s::mc_scroller_loop_array(global[g::custom_levelname], self[v::selectedlevel]);
-                self[v::lvlname] = Value(global[g::custom_levelname])[self[v::selectedlevel]];
-                global[g::currentlevel] = self[v::selectedlevel];
+            if (s::mc_scroller(self[v::lvlname], s::loc("menu", "levelselect1", "level:"), 0, 0, kLevelRow)) {
+                Value step = global[g::g_cmn_menu_result], level = self[v::selectedlevel];
+                if (step == 1) level = level < listed - 1 ? level + 1 : Value(0);
+                if (step == -1) level = level <= 0 ? listed - 1 : level - 1;
+                ShowLevel(self, level);
             }
             if (s::mc_button(s::loc("menu", "Start", "Start"), 0, " ")) {
                 if (IsConsole()) {
@@ -91,9 +108,19 @@ TSL_SCRIPT(mdef_leveledit) {
                 o::obj_control[v::loading] = 1;
                 b::instance_destroy();
             }
-        } else if (s::mc_button(s::loc("menu", "Load", "Load"), 0, " ")) {
+        } else if (s::mc_button(s::loc("menu", "Load", "Load"), 0, " ", kLevelRow)) {
             self[v::loadlevel] = 1;
             self[v::chooselevelsize] = 0;
+            // The row opens on the level its name shows (the level being edited, in the editor),
+            // or on the first: what is shown is what Start opens.
+            Value first = 0;
+            for (Value i = 0; i < listed; ++i) {
+                if (Value(global[g::custom_levelname])[i] == self[v::lvlname]) {
+                    first = i;
+                    break;
+                }
+            }
+            ShowLevel(self, first);
         }
     }
     if (global[g::leveledit]) {

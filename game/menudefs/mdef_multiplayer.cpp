@@ -1,6 +1,9 @@
 // The multiplayer page and the LAN and Steam online pages it leads to.
+#include <string>
+
 #include "core/options_ini.h"
 #include "game_code.h"
+#include "menudefs/lan_address.h"
 
 using namespace tsl;
 
@@ -41,7 +44,34 @@ Value LanName() {
     return b::string_lower(name) == b::string_lower(standard) ? Value("") : name;
 }
 
+constexpr const char* kLanFile = "settings/general/lan.ini";
+constexpr int kAddressLength = 50;
+
 }  // namespace
+
+namespace menudefs {
+
+Value KeptLanAddress() {
+    b::ini_open(kLanFile);
+    Value address = b::ini_read_string("lan", "address", "");
+    // Only read: closing writes nothing back.
+    b::ini_close();
+    if (!is_string(address)) return "";
+    std::string text = address.Text();
+    if (b::string_length(address) > kAddressLength) return "";
+    for (unsigned char c : text)
+        if (c < 32 || c == 127) return "";
+    return address;
+}
+
+void KeepLanAddress(const Value& address) {
+    if (!is_string(address) || address == KeptLanAddress()) return;
+    b::ini_open(kLanFile);
+    b::ini_write_string("lan", "address", address);
+    b::ini_close();
+}
+
+}  // namespace menudefs
 
 TSL_SCRIPT(mdef_multiplayer) {
     bool console = global[g::os_type] == 21;
@@ -101,8 +131,11 @@ TSL_SCRIPT(mdef_lan) {
     s::mc_header(s::loc("menu_update", "lan header", "Play on a local network"));
     // The address kept from the last visit is selected when the field opens: typed again, it
     // replaces itself rather than running on after itself.
-    if (s::mc_input1(s::loc("menu_update", "lan address", "host address:"), self[v::lan_address], 50, Value(), 1))
+    if (s::mc_input1(s::loc("menu_update", "lan address", "host address:"), self[v::lan_address], kAddressLength,
+                     Value(), 1)) {
         self[v::lan_address] = global[g::g_cmn_menu_result];
+        menudefs::KeepLanAddress(self[v::lan_address]);
+    }
     if (s::mc_button(s::loc("menu_update", "lan host", "host"))) {
         global[g::g_rpc_net_local_name] = LanName();
         s::rpc_net_set_kind(1);

@@ -2,6 +2,7 @@
 // the state the pages share. Its create event runs again after a language change (alarm 3), which
 // rebuilds every record and text in the new language.
 #include "game_code.h"
+#include "menudefs/lan_address.h"
 
 using namespace tsl;
 
@@ -94,7 +95,7 @@ void SetPageState(Inst& self) {
     self[v::switch_session_description][0] = s::loc("menu_update", "switch_public", "public");
     self[v::switch_session_description][1] = s::loc("menu_update", "switch_friends only", "friends only");
     self[v::game_info] = -4;
-    self[v::lan_address] = "";
+    self[v::lan_address] = menudefs::KeptLanAddress();
 }
 
 }  // namespace

@@ -55,6 +55,21 @@ protected:
             out.push_back({false, kKeyCap, (double)(n - 1), x + w / 2, kLineY, ""});
             x += w + 6;
         }
+        // A pad button's glyph hangs as a mouse button's does, in the frame the prompts give it.
+        void Pad(const Value& button) {
+            Value sprite = global[g::gpbtn][global[g::fntid]];
+            out.push_back({false, sprite.Real(), PadFrame(button), x + Value(b::sprite_get_xoffset(sprite)).Real(), kLineY - 4, ""});
+            x += Value(b::sprite_get_width(sprite)).Real() + 6;
+        }
+        // The frame of the pad glyph the prompts draw for the button.
+        static double PadFrame(const Value& button) {
+            const Value device = global[g::playerpad][0];
+            global[g::playerpad][0] = 0;
+            CallRecorder r({"draw_sprite_ext"});
+            s::draw_key(0, 0, button, 0, 0, 0, 2, -1);
+            global[g::playerpad][0] = device;
+            return r.calls.empty() ? -1 : r.calls[0].Arg(1);
+        }
         void Text(const char* words) {
             out.push_back({true, 0, 0, kAnywhere, kLineY, words});
             s::draw_set_fnt_size(2, global[g::fntid]);
@@ -220,6 +235,62 @@ TEST_F(EditorHelpLine, TheKeyboardsLineNamesTheKeysThatAct) {
     global[g::parthelptxt][1][2] = kept;
 }
 
+// A pad player's line names the pad's test button last, after whatever the rows before it show: the
+// button is one of its own, which drives whatever the hand holds (the line read "A choose" alone).
+TEST_F(EditorHelpLine, ThePadsLineNamesItsTestButton) {
+    struct Case {
+        const char* name;
+        int partchosen, cat;
+        bool under;   // a placed part under the pointer
+    };
+    const Case cases[] = {
+        {"nothing held", 0, 99, false},
+        {"held", 1, 1, false},
+        {"a placed part under the pointer, nothing held", 0, 99, true},
+    };
+    const Value kept = global[g::parthelptxt][1][2];
+    const Value device = global[g::playerpad][0];
+    global[g::parthelptxt][1][2] = 1;
+    global[g::playerpad][0] = 0;
+    for (const Case& c : cases) {
+        Hold(1, 2);
+        at(editor)[v::partchosen] = c.partchosen;
+        at(editor)[v::cat] = c.cat;
+        Value placed = -4;
+        if (c.under) {
+            placed = Place(o::obj_platform_6x1, Value(global[g::mouse_game_x]).Real(), Value(global[g::mouse_game_y]).Real(), 0, 3);
+            game.Step(1);
+        }
+        Layout l;
+        if (c.under) {
+            l.Pad(global[g::gp_key_shopinout]);
+            l.Text("pick up");
+            l.Gap();
+            l.Pad(global[g::gp_key_flip]);
+            l.Text("delete");
+        } else if (c.partchosen == 0) {
+            l.Pad(global[g::gp_key_confirm]);
+            l.Text("choose");
+        } else {
+            l.Pad(global[g::gp_key_place]);
+            l.Text("place");
+            l.Gap();
+            l.Pad(global[g::gp_key_rotate]);
+            l.Icon(kRotateFrame);
+        }
+        l.Gap();
+        l.Pad(global[g::gp_key_start2]);
+        l.Text("Test");
+        EXPECT_EQ(DrawnLine(), l.out) << c.name;
+        if (c.under) {
+            b::instance_destroy(placed);
+            game.Step(1);
+        }
+    }
+    global[g::playerpad][0] = device;
+    global[g::parthelptxt][1][2] = kept;
+}
+
 // Every prompt and icon of the line stands clear of the others, on the keyboard and on a pad, for
 // the kinds that put icons after their prompts (the texts between them are placed by their widths,
 // which the layout test above checks).
@@ -240,7 +311,8 @@ TEST_F(EditorHelpLine, EachElementStandsClearOfTheOthers) {
                 for (const gui_test::DrawnBox& b : drawn.SpritesOf(kElements))
                     if (b.top <= kLineY + 16 && b.bottom >= kLineY + 16) line.push_back(b);
             }
-            EXPECT_EQ(line.size(), kind == 2 ? 5u : 3u) << "the prompts and icons";
+            // On a pad the test button's glyph ends the line.
+            EXPECT_EQ(line.size(), (kind == 2 ? 5u : 3u) + (pad == 69 ? 0 : 1)) << "the prompts and icons";
             for (size_t i = 0; i < line.size(); ++i)
                 for (size_t j = i + 1; j < line.size(); ++j)
                     EXPECT_FALSE(line[i].Meets(line[j], 1)) << line[i].Name() << " over " << line[j].Name();

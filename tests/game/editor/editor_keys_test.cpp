@@ -6,6 +6,8 @@
 // started by a test key of its own; and the help line names the keys that act.
 #include <SDL2/SDL_gamecontroller.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -238,6 +240,112 @@ TEST_F(EditorKeys, ThePadsTestButtonKeepsThePartInTheHand) {
     push(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(Count(o::obj_platform_3x1), 1) << "placed by the pad";
 }
+
+// In every room size, by the keys alone (the mouse never came into the window): the view pans to
+// each side and corner and the pointer goes on to the window's edge, then the keys of the other
+// side bring the pointer back to the middle and the view back into the level, where a part is put
+// down and deleted again. Left at the bottom edge, the pointer lay in the edge band, whose pan
+// undid the key's every frame: neither the view nor the pointer moved again.
+class EditorKeysToEveryEdge : public EditorKeys, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        Enter(GetParam());
+        if (HasFatalFailure()) return;
+        Settle();
+    }
+    static double ViewX() { return Value(b::camera_get_view_x(global[g::view_camera][0])).Real(); }
+    static double ViewY() { return Value(b::camera_get_view_y(global[g::view_camera][0])).Real(); }
+    static double ViewW() { return Value(b::camera_get_view_width(global[g::view_camera][0])).Real(); }
+    static double ViewH() { return Value(b::camera_get_view_height(global[g::view_camera][0])).Real(); }
+    static double GuiX() { return Value(o::obj_menu_mouse[v::x]).Real(); }
+    static double GuiY() { return Value(o::obj_menu_mouse[v::y]).Real(); }
+    // The keys of a direction held until neither the view nor the pointer moves any more, or
+    // until `done` holds; the frames it took.
+    int HoldUntil(int dx, int dy, const std::function<bool()>& done = nullptr) {
+        std::vector<int> keys;
+        if (dx) keys.push_back(Value(global[dx < 0 ? g::kb_key_left : g::kb_key_right]).Int());
+        if (dy) keys.push_back(Value(global[dy < 0 ? g::kb_key_up : g::kb_key_down]).Int());
+        for (int key : keys) game.KeyDown(key);
+        int frames = 0, still = 0;
+        for (; frames < 1200 && still < 3 && !(done && done()); ++frames) {
+            const double before[4] = {ViewX(), ViewY(), GuiX(), GuiY()};
+            game.Step(1);
+            const double after[4] = {ViewX(), ViewY(), GuiX(), GuiY()};
+            still = std::equal(before, before + 4, after) ? still + 1 : 0;
+        }
+        for (int key : keys) game.KeyUp(key);
+        game.Step(1);
+        return frames;
+    }
+};
+
+TEST_P(EditorKeysToEveryEdge, ThePointerGoesToEachEdgeAndComesBackIntoTheLevel) {
+    const double gw = Value(b::display_get_gui_width()).Real(), gh = Value(b::display_get_gui_height()).Real();
+    const double rw = Value(global[g::room_width]).Real(), rh = Value(global[g::room_height]).Real();
+    const int sides[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (const auto& side : sides) {
+        const int dx = side[0], dy = side[1];
+        SCOPED_TRACE("towards " + std::to_string(dx) + ", " + std::to_string(dy));
+        HoldUntil(dx, dy);
+        // At the view's bound on that side, the pointer at the window's edge, and under it the
+        // room's edge or past it (the pointer's picture's room aside).
+        const bool atBound = (dx >= 0 || ViewX() <= -500) && (dx <= 0 || ViewX() + ViewW() >= rw + 500) &&
+                             (dy >= 0 || ViewY() <= -500) && (dy <= 0 || ViewY() + ViewH() >= rh + 500);
+        EXPECT_TRUE(atBound) << "the view at " << ViewX() << ", " << ViewY();
+        EXPECT_EQ(GuiX(), dx < 0 ? 0 : dx > 0 ? gw - 20 : gw / 2);
+        EXPECT_EQ(GuiY(), dy < 0 ? 0 : dy > 0 ? gh - 40 : gh / 2);
+        const double roomX = Value(global[g::mouse_game_x]).Real(), roomY = Value(global[g::mouse_game_y]).Real();
+        const bool atEdge = (dx >= 0 || roomX <= 0) && (dx <= 0 || roomX >= rw - 40) && (dy >= 0 || roomY <= 0) &&
+                            (dy <= 0 || roomY >= rh - 80);
+        EXPECT_TRUE(atEdge) << "under the pointer: " << roomX << ", " << roomY;
+        // Let go, the pointer in the edge band: nothing drifts.
+        const double atX = ViewX(), atY = ViewY();
+        game.Step(10);
+        EXPECT_EQ(ViewX(), atX);
+        EXPECT_EQ(ViewY(), atY);
+
+        // The other side's keys, one axis after the other: the pointer back to the middle
+        // first, then the view pans.
+        if (dx) {
+            HoldUntil(-dx, 0, [&] { return GuiX() == gw / 2; });
+            ASSERT_EQ(GuiX(), gw / 2) << "the pointer back in the middle";
+            EXPECT_EQ(ViewX(), atX) << "the pointer came back before the view moved";
+            HoldUntil(-dx, 0, [&] { return std::abs(ViewX() - atX) >= 60; });
+            EXPECT_EQ(ViewX(), atX - dx * 60) << "the view panned back";
+            EXPECT_EQ(GuiX(), gw / 2);
+        }
+        if (dy) {
+            HoldUntil(0, -dy, [&] { return GuiY() == gh / 2; });
+            ASSERT_EQ(GuiY(), gh / 2) << "the pointer back in the middle";
+            EXPECT_EQ(ViewY(), atY) << "the pointer came back before the view moved";
+            HoldUntil(0, -dy, [&] { return std::abs(ViewY() - atY) >= 60; });
+            EXPECT_EQ(ViewY(), atY - dy * 60) << "the view panned back";
+            EXPECT_EQ(GuiY(), gh / 2);
+        }
+        game.Step(10);
+        EXPECT_EQ(GuiX(), gw / 2) << "and both stay when let go";
+        EXPECT_EQ(GuiY(), gh / 2);
+
+        // A part put down there, under the pointer, inside the level; F deletes it again.
+        const double px = Value(global[g::mouse_game_x]).Real(), py = Value(global[g::mouse_game_y]).Real();
+        EXPECT_TRUE(px > 0 && px < rw && py > 0 && py < rh) << "under the pointer: " << px << ", " << py;
+        Press(kEnter);
+        ASSERT_EQ(Ed(v::partchosen), Value(1));
+        Press(kKeyE);
+        ASSERT_EQ(Count(o::obj_platform_1x1), 1) << "placed";
+        const Value part = b::instance_find(o::obj_platform_1x1, 0);
+        EXPECT_LE(std::abs(Value(at(part)[v::x]).Real() - px), 48);
+        EXPECT_LE(std::abs(Value(at(part)[v::y]).Real() - py), 48);
+        EXPECT_EQ(UnderPointer(), part);
+        Press(kKeyF);
+        ASSERT_EQ(Count(o::obj_platform_1x1), 0) << "deleted";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRoomSize, EditorKeysToEveryEdge, ::testing::Values(kSmallRoom, kSmallRoom + 1, kLargeRoom),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == kSmallRoom ? "Small" : info.param == kLargeRoom ? "Large" : "Medium");
+                         });
 
 }  // namespace keys
 }  // namespace editor_test

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "editor_room.h"
-#include "title_menu_fixture.h"
+#include "editor_pages.h"
 
 namespace editor_test {
 namespace road {
@@ -20,25 +19,8 @@ constexpr double kSetupLeft = 2080, kSetupRight = 2250;
 
 using Part = std::array<double, 3>;  // object, x, y
 
-class EditorRoad : public title_menu_test::TitleMenu {
+class EditorRoad : public EditorPages {
 protected:
-    static Value Ed(VarId var) { return o::obj_level_editor[var]; }
-    int Count(ObjectId object) const { return Command_InstanceNumber(object.index); }
-    int ItemOf(const std::string& caption, const std::string& kind = "") const {
-        std::vector<title_menu_test::Item> items = Items();
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (!kind.empty() && items[i].kind != kind) continue;
-            const auto& args = items[i].args;
-            for (size_t a = 0; a < args.size() && a < 3; ++a)
-                if (is_string(args[a]) && std::string(args[a].Text()) == caption) return (int)i;
-        }
-        return -1;
-    }
-    void ChooseItem(const std::string& caption) {
-        int item = ItemOf(caption);
-        ASSERT_GE(item, 0) << caption;
-        Choose(item);
-    }
     void Tap(int key, int after = 0) {
         game.KeyDown(key);
         game.Step(1);

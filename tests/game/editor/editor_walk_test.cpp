@@ -3,31 +3,13 @@
 // key refused without a start, the start and the finish clicked down; the editor's page on Escape
 // with the level standing still behind it, "Continue", "Upload level", its login page and the way
 // back, and "Exit Editor", which saves the level and brings the title menu back.
-#include "editor_room.h"
-#include "title_menu_fixture.h"
+#include "editor_pages.h"
 
 namespace editor_test {
 namespace walk {
 
-class EditorWalk : public title_menu_test::TitleMenu {
+class EditorWalk : public EditorPages {
 protected:
-    static Value Ed(VarId var) { return o::obj_level_editor[var]; }
-    int Count(ObjectId object) const { return Command_InstanceNumber(object.index); }
-    // The shown page's item with this caption (a button's or a scroller's), or -1.
-    int ItemOf(const std::string& caption) const {
-        std::vector<title_menu_test::Item> items = Items();
-        for (size_t i = 0; i < items.size(); ++i) {
-            const auto& args = items[i].args;
-            for (size_t a = 0; a < args.size() && a < 3; ++a)
-                if (is_string(args[a]) && std::string(args[a].Text()) == caption) return (int)i;
-        }
-        return -1;
-    }
-    void ChooseItem(const std::string& caption) {
-        int item = ItemOf(caption);
-        ASSERT_GE(item, 0) << caption;
-        Choose(item);
-    }
     void Tap(int key, int after = 0) {
         game.KeyDown(key);
         game.Step(1);

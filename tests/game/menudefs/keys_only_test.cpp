@@ -1355,5 +1355,87 @@ TEST_F(KeysOnly, TheAddressTypedAgainReplacesTheKeptOneAndTheThirdVisitJoins) {
     }
 }
 
+// The address typed on the LAN page is offered on every later visit, by the keys alone: after
+// hosting and leaving the lobby by Escape, after a match (its summary's "Main menu", which ends the
+// match on every peer, while the session hosted from the page runs), and over a restart of the
+// game, from the save area's settings. A file whose address the field could never have taken
+// offers none, and the game goes on.
+TEST_F(KeysOnly, TheLanAddressTypedIsOfferedAfterTheLobbyAMatchAndARestart) {
+    const std::string ini = harness::LanPortIni(harness::FreeTcpPort());
+    Start(true, false, ini);
+    if (HasFatalFailure()) return;
+    const char* const address = "127.0.0.1";
+    // The LAN page from the main page, and the address its field offers.
+    auto visit = [&]() -> std::string {
+        if (Shows(v::mr_main)) ChooseAside(IndexOf("button", "multiplayer"));
+        if (HasFatalFailure() || !Shows(v::mr_multiplayer)) return "(no multiplayer page)";
+        ChooseAside(IndexOf("button", "LAN"));
+        if (HasFatalFailure() || !Shows(v::mr_lan)) return "(no LAN page)";
+        return Value(Items()[IndexOf("field", "host address:")].args[1]).Text();
+    };
+    auto host = [&] {
+        ChooseAside(IndexOf("button", "host"));
+        for (int k = 0; k < 60 && !(game.Global(g::room) == Value(6) && Command_InstanceNumber(o::obj_menu.index) == 1); ++k)
+            game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(6)) << "the lobby room";
+        game.Step(3);
+        ASSERT_TRUE(static_cast<bool>(game.Global(g::g_rpc_net_is_server))) << "hosting";
+    };
+    auto toTheTitle = [&] {
+        for (int k = 0; k < 60 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1); ++k)
+            game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(1));
+        game.Step(2);
+        ASSERT_TRUE(Shows(v::mr_main));
+    };
+
+    ASSERT_EQ(visit(), "") << "nothing typed yet";
+    Press(kAccept);
+    ASSERT_EQ(Entry(), Value(1));
+    game.Type(address);
+    game.Step(2);
+    Press(kAccept);
+    ASSERT_EQ(Var(v::lan_address), Value(address));
+
+    // Hosted, and the lobby left by Escape: the multiplayer page of a menu host made anew.
+    host();
+    if (HasFatalFailure()) return;
+    MouseAside();
+    Press(kBack, 3);
+    EXPECT_EQ(visit(), address) << "after the lobby";
+
+    // Hosted again, and the match's end as its summary's "Main menu" brings it on every peer.
+    host();
+    if (HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        s::__lf_mdef_gamesum_mp_();
+    }
+    toTheTitle();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(visit(), address) << "after a match";
+
+    // Over a restart.
+    game.Finish();
+    ASSERT_TRUE(game.StartWithOptionsIni(ini)) << game.Error();
+    toTheTitle();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(visit(), address) << "over a restart";
+    EXPECT_NE(SaveFile("settings/general/lan.ini").find(address), std::string::npos);
+
+    // A kept address the field could not have taken: too long, or with a control character.
+    for (const std::string& bad : {std::string(51, '1'), std::string("10.0.0.1\x01")}) {
+        game.Finish();
+        {
+            std::ofstream out(SavePath("settings/general/lan.ini"), std::ios::binary);
+            out << "[lan]\naddress=\"" << bad << "\"\n";
+        }
+        ASSERT_TRUE(game.StartWithOptionsIni(ini)) << game.Error();
+        toTheTitle();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(visit(), "") << "none offered for " << bad.size() << " characters";
+    }
+}
+
 }  // namespace
 }  // namespace title_menu_test

@@ -100,6 +100,7 @@ TEST_F(TitleScreenshots, TheEditorPagesLevelCaptionStandsClearOfNew) {
     {
         Frame frame("test", nullptr, nullptr);
         global[g::custom_levelname][0] = "mylevel";
+        global[g::custom_level_tot_count] = 1;
         TSL_WITH(o::obj_menu) {
             target::self[v::mr_current] = target::self[v::mr_leveledit];
             target::self[v::loadlevel] = 1;
