@@ -270,6 +270,38 @@ TEST(GraphicsDeviceTexture, ADeviceThatKeepsNoPicturesMakesPagesFromTheirHeaders
     GR_D3D_FreeTexture(t);
 }
 
+// Every inflation of a PNG page is counted once, wherever it happens: on a device that keeps
+// pictures, as the page is made; on one that keeps none, where making it reads the header alone,
+// as the device asks for the picture (a read back here) and not before. The count is what the
+// benchmarks report as the pages a frame decoded.
+TEST(GraphicsDeviceTexture, EveryPageInflatedIsCountedOnce) {
+    HeadlessDisplay display;
+    std::vector<uint8_t> png = MakePng(64, 32, 0xff0000ffu);
+    struct Case {
+        const char* what;
+        bool keeps;
+        uint64_t atMaking;
+    };
+    const Case cases[] = {{"a device that keeps pictures", true, 1}, {"a device that keeps none", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        display.device->SetRecording(c.keeps);
+        const uint64_t before = GR_D3D_PagesDecoded();
+        DeviceTexture* t = GR_D3D_CreateTextureFromData(png.data(), (int)png.size(), nullptr, false);
+        GR_D3D_EnsureResident(t, false, 0);
+        ASSERT_TRUE(GR_D3D_IsResident(t));
+        EXPECT_EQ(GR_D3D_PagesDecoded() - before, c.atMaking) << "made";
+        for (int read = 0; read < 2; ++read) {
+            uint32_t* out = GR_D3D_ReadTexturePixels(t, 0, 0, 4, 4);
+            ASSERT_NE(out, nullptr);
+            EXPECT_EQ(out[0], 0xff0000ffu);
+            free(out);
+            EXPECT_EQ(GR_D3D_PagesDecoded() - before, 1u) << "read back " << read + 1 << " times";
+        }
+        GR_D3D_FreeTexture(t);
+    }
+}
+
 TEST(GraphicsDeviceTexture, OversizedTexturesStayNonResident) {
     HeadlessDisplay display;
     std::vector<uint8_t> raw = RawBlock(16385, 1, 0);

@@ -233,6 +233,30 @@ TEST(PhysicsContacts, ChildWithItsParentsCollisionsSharesItsCategory) {
     EXPECT_EQ(floor.maskBits, World()->categories[parentCategory].categoryBits);
 }
 
+// A pair of an object with itself is one pair, and its partner is itself once. The parent, which
+// collides with its own kind, is given at run time to a child that collides with the floor (the
+// lists keep the child's own collisions until their next rebuild): one pair each, so the child
+// shares the parent's category. Two categories in all: the shared one and the floor's.
+TEST(PhysicsContacts, AnObjectPairedWithItselfCountsThatPairOnce) {
+    auto none = +[](CInstance*, CInstance*) {};
+    GameHarness h({{"tsl_Object_parent_Collision_0", nullptr, none}, {"tsl_Object_child_Collision_2", nullptr, none}});
+    datafile::GameDesc game;
+    game.objects = {Object("parent"), Object("child"), Object("floor")};
+    h.BindEvents(game);
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100), Placed(1, 200, 100), Placed(2, 300, 400)})};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    Call("object_set_parent", First(0), {1, 0});
+    for (int o : {0, 1, 2}) BindBox(First(o), 5, 5, 0);
+    const int parentCategory = First(0)->physicsObject->category;
+    ASSERT_GE(parentCategory, 0);
+    EXPECT_EQ(First(1)->physicsObject->category, parentCategory) << "the child shares the parent's category";
+    int used = 0;
+    for (const PhysicsCategory& category : World()->categories) used += category.key >= 0;
+    EXPECT_EQ(used, 2);
+    EXPECT_GE(First(2)->physicsObject->category, 0);
+    EXPECT_NE(First(2)->physicsObject->category, parentCategory);
+}
+
 // An object's category is worked out once and kept; a change of the collision events (a parent
 // given at run time, which the lists show from their next rebuild on) or of the categories is
 // seen by the next bind.

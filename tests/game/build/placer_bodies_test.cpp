@@ -1,5 +1,6 @@
 // The call bodies of the placer and the hand, as every peer runs them: turning and mirroring the
 // held part with its sound, taking a placed part back, and refusing calls that do not fit.
+#include "game/gui/drawn_boxes.h"
 #include "harness/console_capture.h"
 #include "placer_room.h"
 
@@ -114,6 +115,32 @@ TEST_F(PlacerBodies, APickUpMatchingNothingStillFillsTheSlot) {
     EXPECT_EQ(s::qs_list_find_value(global[g::partslist][0], 1), global[g::trackpart][2][8]);
     EXPECT_EQ(Value(at(placer)[v::cat]), Value(2));
     EXPECT_EQ(Value(at(placer)[v::part]), Value(8));
+}
+
+// Under the rules that take parts in hand as they come (the tank game's), a hand of god that a
+// caught crate put in the player's hand is told on its strip as the crate's ("from a crate:");
+// once it takes a placed part back, the hand holds that part, which no crate gave, and the strip
+// says nothing of a crate.
+TEST_F(PlacerBodies, APartTakenBackIsNotToldAsACratesPart) {
+    global[g::draw_info] = 1;
+    global[g::autoselectinv] = 1;
+    Give(0, 5, 2);
+    Choose(hud, 1);
+    at(hud)[v::cratepart] = 1;   // as a crate that filled the selected slot leaves it
+    Value platform = b::instance_create_layer(1440, 1104, "instances", o::obj_platform_6x1);
+    auto told = [&] {
+        gui_test::DrawnBoxes drawn;
+        Frames(1);
+        return !drawn.TextsWith("from a crate").empty();
+    };
+    ASSERT_TRUE(told()) << "the hand from the crate";
+    s::__lf_obj_trackpart_placer_step_do_place(0, 0, 3, o::obj_platform_6x1.index, at(platform)[v::xstart],
+                                               at(platform)[v::ystart]);
+    EXPECT_FALSE(Exists(platform)) << "taken from the level";
+    Frames(1);
+    EXPECT_EQ(Value(at(hud)[v::cat]), Value(0));
+    EXPECT_EQ(Value(at(hud)[v::partchosen]), Value(1)) << "taken in hand as it came";
+    EXPECT_FALSE(told()) << "the part taken back";
 }
 
 // Calls that do not fit are dropped with one warning each and change nothing; a call for a

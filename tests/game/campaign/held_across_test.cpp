@@ -1,7 +1,7 @@
 // A control held on from one run into what follows it is the old run's: a drive key held while a
 // campaign run restarts (its wreck by self destruct, the give-up hold, the race clock run out)
-// starts no next run until it is let go and pressed again, and a pad's stick held as the result page
-// opens moves nothing on it until let go.
+// starts no next run until it is let go and pressed again, and a pad's stick or an arrow key held as
+// the result page opens moves nothing on it until let go.
 #include <SDL2/SDL_gamecontroller.h>
 
 #include <string>
@@ -105,6 +105,34 @@ TEST_F(HeldAcross, AStickHeldIntoTheResultPageMovesNothingOnIt) {
     game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
     game.Step(2);
     EXPECT_NE(selected(), first) << "pushed again, the stick moves the selection";
+}
+
+// Level 4 on the keyboard, driven with the drive key and with the Down arrow held as well, both
+// held on through the finish and as its result page opens: the arrow is the page's own key for
+// "down", and held on from the race it moves nothing there, however long; let go and pressed
+// again, it moves the selection.
+TEST_F(HeldAcross, AnArrowKeyHeldIntoTheResultPageMovesNothingOnIt) {
+    WalkIn(4, kSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    game.KeyDown(kDKey);
+    game.KeyDown(kDownArrow);
+    ASSERT_TRUE(StepUntil([&] { return Value(game.Global(g::finished)[0]) == Value(1); }, 40 * 30)) << "the finish";
+    ASSERT_TRUE(StepUntil([&] { return Count(o::obj_menu) == 1; }, 90)) << "the result page's buttons";
+    auto selected = [&] { return Value(Value(game.Get(o::obj_menu, v::mr_current))[5]); };
+    const Value first = selected();
+    for (int k = 0; k < 60; ++k) {
+        game.Step(1);
+        ASSERT_EQ(selected(), first) << "the held arrow moved the selection " << k << " steps into the page";
+    }
+    EXPECT_EQ(Count(o::obj_game_summary_sp), 1) << "the page stands";
+    game.KeyUp(kDownArrow);
+    game.Step(3);
+    game.KeyDown(kDownArrow);
+    game.Step(2);
+    game.KeyUp(kDownArrow);
+    game.KeyUp(kDKey);
+    game.Step(2);
+    EXPECT_NE(selected(), first) << "pressed again, the arrow moves the selection";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "car_overlay_room.h"
+#include "game/gui/drawn_boxes.h"
 
 namespace cars_overlay_test {
 namespace {
@@ -396,6 +397,47 @@ TEST_F(CarOverlay, TheHintBoxShowsTheCarsHint) {
     at(car)[v::showinfo] = 1;
     at(car)[v::info] = 1;
     EXPECT_TRUE(Texts(DrawHolding(car, {})).empty()) << "outside the race room";
+}
+
+// Where every height the hint box could take meets some car, the box still leaves its own car,
+// the one its words speak of, for the nearest height clear of that car. The view is closed in
+// (seven GUI pixels to a room pixel) on four cars in a column down the view's middle: the first at
+// its top, where the view's edge pushes its box down over it, each of the others where the box
+// would go under the one above it, the last reaching past the view's bottom.
+TEST_F(CarOverlay, WithNoHeightClearOfEveryCarTheHintBoxStillLeavesItsOwn) {
+    Value car = Car(0);
+    global[g::gameroom] = 7;
+    const double ratio = 1.0 / 7;
+    global[g::ratio] = ratio;
+    at(car)[v::draw_giveup] = 0;
+    at(car)[v::info] = 1;
+    at(car)[v::showinfo] = 1;
+    // A car's box on the screen, and the car moved so that its box's top stands at `top` there.
+    auto box = [&](const Value& c) {
+        return gui_test::DrawnBox{(Real(c, v::bbox_left) + 1) / ratio, (Real(c, v::bbox_top) + 1) / ratio,
+                                  (Real(c, v::bbox_right) + 1) / ratio, (Real(c, v::bbox_bottom) + 1) / ratio};
+    };
+    auto standAt = [&](const Value& c, double top) {
+        const gui_test::DrawnBox b = box(c);
+        at(c)[v::x] = Real(c, v::x) + (960 - (b.left + b.right) / 2) * ratio;
+        at(c)[v::y] = Real(c, v::y) + (top - b.top) * ratio;
+    };
+    std::vector<Value> cars = {car, Join(1, 700, 1100), Join(2, 700, 1100), Join(3, 700, 1100)};
+    double top = 20;
+    for (const Value& c : cars) {
+        standAt(c, top);
+        top = box(c).bottom + 40;
+    }
+    const double gh = Value(b::display_get_gui_height()).Real();
+    ASSERT_GT(box(cars.back()).bottom, gh) << "the column reaches past the view's bottom";
+    gui_test::DrawnBoxes drawn;
+    DrawInfo(car);
+    const std::vector<gui_test::DrawnBox> boxes = drawn.SpritesOf({452, 453, 454});
+    ASSERT_EQ(boxes.size(), 1u);
+    const gui_test::DrawnBox own = box(car);
+    EXPECT_FALSE(boxes[0].Meets(own)) << boxes[0].Name() << " over its own car at " << own.Name();
+    EXPECT_TRUE((gui_test::DrawnBox{0, 0, Value(b::display_get_gui_width()).Real(), gh}).Holds(boxes[0]))
+        << boxes[0].Name() << " out of the view";
 }
 
 // The set-up room's call to the start stands over the start platform, centred; with the platform

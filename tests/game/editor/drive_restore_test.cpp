@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "build/placer_ghost.h"
+#include "build/placer_tables.h"
 #include "editor_room.h"
 #include "harness/call_builtin.h"
 #include "script/instance.h"
@@ -100,6 +102,7 @@ struct Kind {
 };
 
 std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
+    if (info.param.cat < 0) return "unread";
     return "part_" + std::to_string(info.param.cat) + "_" + std::to_string(info.param.part) +
            (info.param.turned ? "_turned" : "");
 }
@@ -152,6 +155,7 @@ protected:
 
 TEST_P(DriveRestore, ThePartComesBackAsPlaced) {
     const Kind kind = GetParam();
+    ASSERT_GE(kind.cat, 0) << "the build menu's kinds could not be read from the game";
     ASSERT_LT(kind.part, Value(b::array_length_2d(global[g::trackpart], kind.cat)).Real()) << "a part of the menu";
     PointAt(760, 400);
     Settle();
@@ -196,21 +200,37 @@ TEST_P(DriveRestore, ThePartComesBackAsPlaced) {
     EXPECT_EQ(Saved("kept"), built) << "the level saved after the drive";
 }
 
-// The build menu's categories (5, the tools, is not offered) with their part counts, and the parts
-// that turn or mirror in the placer.
+// Every kind the build menu offers, read from the game itself as the program starts, so that a
+// part the menu gains is driven too: the editor's categories but 5, the tools, which has no button,
+// each with the parts the catalogue gives it; a part the placer turns or mirrors once plain and
+// once turned. A game that cannot be read gives one kind of no category, which fails.
 std::vector<Kind> Kinds() {
-    const int parts[9] = {11, 9, 13, 12, 8, 0, 1, 7, 2};
-    auto turns = [](int cat, int part) {
-        if (cat == 0 || cat == 1 || cat == 4) return true;
-        if (cat == 2) return part == 0 || part == 3 || part == 4 || part == 8 || part == 10 || part == 11 || part == 12;
-        return cat == 3 && part != 6;
-    };
+    GameHarness game;
     std::vector<Kind> out;
-    for (int cat = 0; cat < 9; ++cat)
-        for (int part = 0; part < parts[cat]; ++part) {
-            out.push_back({cat, part, false});
-            if (turns(cat, part)) out.push_back({cat, part, true});
+    if (game.Start() && game.StepToRoom(1, 30)) {
+        game.Step(1);
+        {
+            Frame enter("test", nullptr, nullptr);
+            global[g::leveledit] = 1;
+            global[g::playerpad][0] = 69;
+            b::room_goto(kSmallRoom);
         }
+        if (game.StepToRoom(kSmallRoom, 5)) {
+            Frame frame("test", nullptr, nullptr);
+            const Value editor = b::instance_find(o::obj_level_editor, 0);
+            const int categories = b::instance_exists(editor) ? Value(at(editor)[v::cat_count]).Int() : 0;
+            for (int cat = 0; cat < categories; ++cat) {
+                if (cat == 5) continue;
+                const int parts = Value(b::array_length_2d(global[g::trackpart], cat)).Int();
+                for (int part = 0; part < parts; ++part) {
+                    out.push_back({cat, part, false});
+                    if (build::Turnable(cat, part) || build::Mirrorable(cat, part)) out.push_back({cat, part, true});
+                }
+            }
+        }
+    }
+    game.Finish();
+    if (out.empty()) out.push_back({-1, -1, false});
     return out;
 }
 

@@ -338,5 +338,22 @@ TEST_F(Goo, TheBurstOfEachSize) {
     global[g::winter] = 0;
 }
 
+// A blob's burst splat plays on after the blob is gone: its emitter, handed to the sound
+// controller, is no longer the blob's, and the blob's Clean Up leaves it and the splat alone.
+TEST_F(Goo, TheSplatOutlastsItsBlob) {
+    ASSERT_TRUE(game.WaitForAudioGroups());
+    for (ObjectId kind : {o::obj_goo, o::obj_goo_l}) {
+        SCOPED_TRACE(kind.index == o::obj_goo.index ? "a small blob" : "a large blob");
+        Value blob = Blob(kind, 2000, 600);
+        const Value emitter = at(blob)[v::emitter];
+        b::instance_destroy(blob);
+        const int splat = kind.index == o::obj_goo.index ? kSplat : kSplatBig;
+        EXPECT_TRUE(static_cast<bool>(b::audio_is_playing(splat))) << "the splat, as the blob went";
+        EXPECT_TRUE(static_cast<bool>(b::audio_emitter_exists(emitter))) << "its emitter, the sound controller's now";
+        b::audio_stop_sound(splat);
+        TSL_WITH(o::obj_particle_goo) { b::instance_destroy(); }
+    }
+}
+
 }  // namespace
 }  // namespace largetraps_test

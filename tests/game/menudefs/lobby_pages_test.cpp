@@ -6,6 +6,7 @@
 
 #include "game/gui/draw_spy.h"
 #include "game/levels/level_room.h"
+#include "harness/save_area_files.h"
 #include "title_menu_fixture.h"
 
 namespace title_menu_test {
@@ -543,6 +544,72 @@ TEST_F(LobbyPages, TheMultiplayerSummaryHasNoItemsWithoutItsResultScreen) {
     Start(true);
     Show(v::mr_gamesum_mp);
     EXPECT_TRUE(Items().empty());
+}
+
+// A default name opens selected whichever way it came: the language's own ("racer 3" in a
+// language that names the players so) or the names file's "player N", which a name never changed
+// holds in every language. A Backspace alone clears it, and letters replace it; on a name left
+// open with its cursor the full "PLAYER 1" would take no letter at all. Return on the cleared name
+// keeps the default.
+TEST_F(LobbyPages, ADefaultNameInAnyLanguageIsClearedByBackspaceAndReplacedByLetters) {
+    Start(true);
+    SaveAreaFiles files;
+    files.Write("lobby_names_lang.ini", "[inputs]\npnames1=\"racer 1\"\npnames2=\"racer 2\"\n"
+                                        "pnames3=\"racer 3\"\npnames4=\"racer 4\"\n");
+    files.Write("settings/general/names.ini", "[names]\np3=\"racer 3\"\np4=\"PLAYER 4\"\n");
+    // The names read again as a menu host made now reads them: the persistent host of this start
+    // read them before the files were there.
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::loc_ini_file] = s::file_ini_open("lobby_names_lang.ini");
+        TSL_WITH(Host()) { s::scr_init_names(); }
+    }
+    Choose(1);
+    Choose(1);
+    game.Step(1);
+    ASSERT_EQ(game.Global(g::room), Value(6));
+    Choose(2);
+    Choose(IndexOf("button", "Player names"));
+    ASSERT_TRUE(Shows(v::mr_names));
+    auto key = [&](int code, const char* text) {
+        game.KeyDown(code);
+        if (text) game.Type(text);
+        game.Step(1);
+        game.KeyUp(code);
+        game.Step(1);
+    };
+    struct Case {
+        const char* what;
+        int entry;
+        const char* before;   // the name as the names file gave it
+        bool backspace;       // a Backspace alone, or the letters "JO"
+        const char* name;     // the name after the keys, before Return
+        const char* kept;     // what Return keeps
+    };
+    const Case cases[] = {
+        {"the names file's default, a Backspace", 1, "player 1", true, "", "racer 1"},
+        {"the names file's default, letters", 2, "player 2", false, "JO", "jo"},
+        {"the language's default, a Backspace", 3, "racer 3", true, "", "racer 3"},
+        {"the names file's default in capitals, letters", 4, "PLAYER 4", false, "JO", "jo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(c.entry);
+        ASSERT_EQ(Items()[c.entry].Text(), c.before) << "the name as read, without a cursor";
+        key(13, nullptr);
+        ASSERT_EQ(Var(v::naming), Value(c.entry - 1));
+        EXPECT_EQ(Items()[c.entry].Text(), c.before) << "opened selected: no cursor after it";
+        if (c.backspace) {
+            key(8, nullptr);
+        } else {
+            key('J', "J");
+            key('O', "O");
+        }
+        EXPECT_EQ(Value(Var(v::name)[c.entry - 1]).Text(), std::string(c.name));
+        key(13, nullptr);
+        EXPECT_EQ(Var(v::naming), Value(-1));
+        EXPECT_EQ(Global(g::playername, c.entry - 1), c.kept);
+    }
 }
 
 }  // namespace

@@ -174,5 +174,31 @@ TEST_F(ResultTally, CountsWhatEndedEachBattle) {
     EXPECT_EQ(game.Unannounced(), "");
 }
 
+// A battle ended by the keyboard's own bomb, burst on its own barrel: the tank is lost for its
+// player and the battle won by the other, and the bomb scores no kill, for its own player least
+// of all.
+TEST_F(ResultTally, ATankLostToItsOwnBombScoresNoKill) {
+    ASSERT_TRUE(EnterArena(game, kOpeningArena));
+    ASSERT_TRUE(ReadyToBattle(game)) << "the battle never started";
+    const int arena = game.Global(g::room).Int();
+    {
+        Frame frame("test", nullptr, nullptr);
+        Value tank = TankOf(0);
+        at(tank)[v::criticalhp] = 4;
+        Value cannon = at(tank)[v::tankcanon];
+        Value x = at(cannon)[v::x], y = (Value(at(cannon)[v::bbox_top]) + at(cannon)[v::bbox_bottom]) / 2;
+        const int bomb = ShotOnto(0, x, y);
+        CallScriptIndex(si::__lf_scr_tankbomb_ricochet_explode, o::obj_tankbomb.index, bomb, x, y);
+    }
+    ASSERT_TRUE(ToTheRoundsEnd(arena)) << "the battle ran on";
+    auto row = [&](GlobalId tally) {
+        return std::vector<int>{Value(game.Global(tally)[0]).Int(), Value(game.Global(tally)[1]).Int()};
+    };
+    EXPECT_EQ(row(g::deaths), std::vector<int>({1, 0})) << "tanks lost";
+    EXPECT_EQ(row(g::kills), std::vector<int>({0, 0})) << "kills";
+    EXPECT_EQ(row(g::victories), std::vector<int>({0, 1})) << "victories";
+    EXPECT_EQ(game.Unannounced(), "");
+}
+
 }  // namespace tally
 }  // namespace tank_test

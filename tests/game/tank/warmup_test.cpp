@@ -1,8 +1,9 @@
 // The set-up room's warm-up as two players meet it: the keyboard's player and the pad's join as
 // players join, the pad's tank stands idle where it came in, and the keyboard's player aims by
 // single taps of the right-stick keys and fires bombs by taps of the shoot key from where its tank
-// stands, raising a tap after every miss. The warm-up must end on the wreck within a minute; and
-// the barrel follows a held aim key through its range at a steady speed.
+// stands, raising a tap after every miss. The warm-up must end on the wreck within a minute, its
+// wreck counted in no tally of the match; and the barrel follows a held aim key through its range
+// at a steady speed.
 #include <SDL2/SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,11 @@ TEST_P(WarmUpTaps, AKeyboardPlayerWrecksAnIdleTankWithinAMinute) {
     EXPECT_NE(game.Global(g::room).Int(), kTankSetupRoom)
         << "the warm-up went on after " << shots << " shots, the idle tank at "
         << game.Get(idle, v::criticalhp).Real() << " health";
+    // The warm-up is no battle: its wreck is neither a tank lost nor a kill of the match to come.
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(Value(game.Global(g::deaths)[p]).Int(), 0) << "tanks lost of player " << p;
+        EXPECT_EQ(Value(game.Global(g::kills)[p]).Int(), 0) << "kills of player " << p;
+    }
     EXPECT_EQ(game.Unannounced(), "");
 }
 

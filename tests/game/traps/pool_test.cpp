@@ -145,6 +145,36 @@ TEST_F(Pool, ACarDroppedInDrowns) {
     }
 }
 
+// A tank of the tank game dropped into the water: drowned, it is a tank lost for its player, as a
+// tank wrecked is, and nobody's kill; in a race a drowning counts no tank lost.
+TEST_F(Pool, ADrownedTankIsLostForItsPlayer) {
+    Car(1, 3400);
+    for (bool tankGame : {true, false}) {
+        SCOPED_TRACE(tankGame ? "the tank game" : "a race");
+        global[g::tankgame] = tankGame ? 1 : 0;
+        for (int n = 0; n < 4; ++n) global[g::deaths][n] = global[g::kills][n] = 0;
+        Value pool = Place(o::obj_pool, kX, kY);
+        NoFish(pool);
+        Value water = Water(pool);
+        Value tank = MakeCar(99, kX, kY - 300, 0, 0);
+        ASSERT_GT(StepUntil([&] { return Real(water, v::collision) == 1; }, 60), 0) << "the water never caught the tank";
+        ASSERT_GT(StepUntil([&] { return !Exists(tank); }, 60), 0) << "the tank never drowned";
+        EXPECT_EQ(Value(global[g::death][0]).Real(), 1);
+        auto tally = [](GlobalId row) {
+            std::vector<double> out;
+            for (int n = 0; n < 4; ++n) out.push_back(Value(global[row][n]).Real());
+            return out;
+        };
+        EXPECT_EQ(tally(g::deaths), std::vector<double>({tankGame ? 1.0 : 0.0, 0, 0, 0})) << "tanks lost";
+        EXPECT_EQ(tally(g::kills), std::vector<double>({0, 0, 0, 0})) << "kills";
+        global[g::tankgame] = 0;
+        global[g::death][0] = 0;
+        global[g::deathcount] = 0;
+        b::instance_destroy(pool);
+        game.Step(1);
+    }
+}
+
 // Two cars in the water: the second is not noticed while the first drowns, and is caught at the
 // first end step after it.
 TEST_F(Pool, ASecondCarIsCaughtAfterTheFirst) {

@@ -1,6 +1,8 @@
 // The small shared scripts: ranges, arcs, checked lists and arrays, array search and append,
-// restarting a sound, choosing an argument and the party set-up rooms.
+// restarting a sound, choosing an argument, the party set-up rooms and an instance's own emitter
+// given back.
 #include "game/json/json_fixture.h"
+#include "utilities/own_emitter.h"
 
 namespace utilities_test {
 namespace {
@@ -89,6 +91,29 @@ TEST_F(SharedScripts, ThePartyRoomsAreKnown) {
     EXPECT_FALSE(static_cast<bool>(s::check_partyroom()));
     global[g::partysetup_room] = Value::Array(3, 0);
     EXPECT_TRUE(static_cast<bool>(s::check_partyroom()));
+}
+
+// An instance gives its emitter back twice, in its destroy event and in its Clean Up after it:
+// the emitter goes once. One made between the two, which takes the freed id, is another
+// instance's, and it and the sound playing on it outlast the owner's Clean Up.
+TEST_F(SharedScripts, AnEmitterGivenBackTwiceIsFreedOnce) {
+    Frame frame("test", nullptr, nullptr);
+    Value owner = b::instance_create_depth(0, 0, 0, o::obj_anchor);
+    const Value own = b::audio_emitter_create();
+    ASSERT_GE(own.Real(), 0.0);
+    at(owner)[v::emitter] = own;
+    TSL_WITH(owner) { utilities::FreeEmitter(); }   // the destroy event
+    EXPECT_FALSE(static_cast<bool>(b::audio_emitter_exists(own)));
+    const Value other = b::audio_emitter_create();
+    ASSERT_EQ(other, own) << "the freed id is the next one given";
+    const Value sound = b::audio_play_sound_on(other, 0, true, 1);
+    ASSERT_TRUE(static_cast<bool>(b::audio_is_playing(sound)));
+    TSL_WITH(owner) { utilities::FreeEmitter(); }   // the Clean Up
+    EXPECT_TRUE(static_cast<bool>(b::audio_emitter_exists(other))) << "the other instance's emitter";
+    EXPECT_TRUE(static_cast<bool>(b::audio_is_playing(sound))) << "and its sound";
+    b::audio_stop_sound(sound);
+    b::audio_emitter_free(other);
+    b::instance_destroy(owner);
 }
 
 }  // namespace
