@@ -357,6 +357,7 @@ TEST(FontGlyphs, ATextDrawnAtManyPlacesAtOnceDrawsAsAtEachPlaceInTurn) {
         }
         out.rasterised = Font_RasterisedGlyphCount() - rasterisedBefore;
         Font_Init();
+        Text_Reset();
         return out;
     };
     const Drawn atOnce = drawn(true), inTurn = drawn(false);
