@@ -8,7 +8,8 @@
 // on the floor and 60 frames driven. One iteration is one whole frame; every 60 frames the cars
 // are put back at their places, untimed, so that nobody reaches the finish. Its second case starts
 // from a first start instead, whose language has no built-in fonts (the language page's preview
-// set). BM_MatchWood/n times the same frame with two jumping sharks above the course and n wooden
+// set); its third from a returning player who chose Russian, whose fonts are added at run time
+// and have no bold twins either. BM_MatchWood/n times the same frame with two jumping sharks above the course and n wooden
 // props beside it stepping their fire script.
 // BM_MatchLiquids: the same race under a basin of static platforms above where the cars drive,
 // holding five waters, an oil and ten raindrops (498 liquid particles), poured once the course is
@@ -150,15 +151,17 @@ bool LiquidBasin(GameHarness& game, benchmark::State& state) {
 // their places every `putBack` frames. `time` times the frames in place of Bench_TimeFrames and,
 // as it does, fails the benchmark (false) when the game raised a report or ran short. A first
 // start (no language chosen yet) keeps the language page's preview fonts, which have no bold
-// twins, into the match: every outlined text is then a ring of a hundred copies. With `window` the
-// game draws in a real window on the OpenGL device instead of the recording device.
+// twins, into the match: every outlined text is then a ring of a hundred copies, as it is for a
+// returning player of a `language` (number `languageId`) outside the game's own font set. With
+// `window` the game draws in a real window on the OpenGL device instead of the recording device.
 using FrameTimer = std::function<bool(GameHarness&, const std::function<void(int)>&)>;
 void MatchFrames(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& after,
                  const std::function<void()>& done, int putBack = kPutBack,
                  const std::function<bool(GameHarness&)>& settle = nullptr, const FrameTimer& time = nullptr,
-                 bool firstStart = false, bool window = false) {
+                 bool firstStart = false, bool window = false, const char* language = "English",
+                 int languageId = 0) {
     std::unique_ptr<ReturningPlayer> player;
-    if (!firstStart) player = std::make_unique<ReturningPlayer>();
+    if (!firstStart) player = std::make_unique<ReturningPlayer>(language, languageId);
     GameHarness game;
     game.UseWindow(window);
     game.Seed(1);
@@ -212,6 +215,10 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
         // So does the network controller, whose Begin Step runs the callback registry's queue.
         if (!b::instance_exists(o::obj_net_control) || !is_real(global[g::g_callbacky_soon_list].Peek())) {
             state.SkipWithError("the callback registry's update is not in the match's frames");
+            return;
+        }
+        if (!firstStart && strcmp(language, "English") != 0 && global[g::fnt][0] == 0) {
+            state.SkipWithError("the returning player's language did not bring its fonts");
             return;
         }
     }
@@ -299,11 +306,18 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
     game.Finish();
 }
 
-void BM_MatchFrame(benchmark::State& state, bool firstStart) {
-    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr, nullptr, firstStart);
+void BM_MatchFrame(benchmark::State& state, bool firstStart, const char* language, int languageId) {
+    MatchFrames(state, nullptr, [] {}, nullptr, kPutBack, nullptr, nullptr, firstStart, false, language, languageId);
 }
-BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
-BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
+BENCHMARK_CAPTURE(BM_MatchFrame, returning_player, false, "English", 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Bench_Iterations(600));
+BENCHMARK_CAPTURE(BM_MatchFrame, first_start, true, "English", 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Bench_Iterations(600));
+BENCHMARK_CAPTURE(BM_MatchFrame, returning_russian, false, "Russian", 11)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Bench_Iterations(600));
 
 // The match frame in a real window on the OpenGL device: the window's whole cost, the graphics
 // driver's included. Run under an X server with Mesa's software driver (SDL_VIDEODRIVER=x11,

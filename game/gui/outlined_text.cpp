@@ -7,10 +7,13 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+#include "assets/text_draw.h"
 #include "core/run.h"
 #include "game_code.h"
 #include "graphics/batch.h"
+#include "script/value.h"
 
 using namespace tsl;
 
@@ -18,8 +21,9 @@ namespace {
 
 // The rings of draw_text_colour_outline are the same every frame while their text, font, place
 // and colours stay (a HUD's lines): a ring met a second time has its vertices kept, and from then
-// on they are given to the batcher again instead of being laid out anew, glyph by glyph, a hundred
-// times. Texts that change every frame (a clock) are never kept: only a ring seen before is.
+// on they are given to the batcher again instead of being laid out anew. Texts that change every
+// frame (a clock) are never kept, only a ring seen before is: their copies are laid out once in
+// the frame and drawn at all their places at once (RimAtOnce), not glyph by glyph a hundred times.
 // The rings are the game's: the next game (a restart, or another game of the same process) starts
 // without any, and without the texts seen before. A kept ring is refused by the batcher when a
 // texture it samples shows other pixels since (a glyph page whose cell went to another glyph).
@@ -123,6 +127,92 @@ bool MakeRingKey(const Args& args, const Value& text, RingKey* key) {
     key->numbers[13] = b::draw_get_font().Real();
     key->numbers[14] = b::draw_get_halign().Real();
     key->numbers[15] = b::draw_get_valign().Real();
+    return true;
+}
+
+// The places of a ring's copies follow from its place, distance and step alone: a HUD's rings are
+// met at the same few places frame after frame, and their places are worked out once.
+class RingPlaces {
+public:
+    // The places for the numbers, made by `make` when not kept; null for a number of no plain
+    // kind, or when `make` gives up.
+    template <typename Make>
+    const std::vector<float>* For(const Value (&numbers)[4], Make make) {
+        Key key;
+        for (int i = 0; i < 4; ++i) {
+            const RValue& r = numbers[i].Raw();
+            key.kinds[i] = r.Kind();
+            if (key.kinds[i] == VALUE_REAL) memcpy(&key.bits[i], &r.real, sizeof r.real);
+            else if (key.kinds[i] == VALUE_INT32) key.bits[i] = (uint64_t)(int64_t)r.v32;
+            else if (key.kinds[i] == VALUE_INT64) key.bits[i] = (uint64_t)r.v64;
+            else return nullptr;
+        }
+        for (Entry& e : entries_)
+            if (e.used && e.key == key) return &e.places;
+        Entry& e = entries_[next_];
+        next_ = (next_ + 1) % kEntries;
+        e.used = false;
+        e.key = key;
+        e.places.clear();
+        e.used = make(&e.places);
+        return e.used ? &e.places : nullptr;
+    }
+
+private:
+    struct Key {
+        uint32_t kinds[4];
+        uint64_t bits[4];
+        bool operator==(const Key& o) const {
+            return memcmp(kinds, o.kinds, sizeof kinds) == 0 && memcmp(bits, o.bits, sizeof bits) == 0;
+        }
+    };
+    struct Entry {
+        bool used = false;
+        Key key;
+        std::vector<float> places;
+    };
+    // Four players' lines and the few other outlined texts of a HUD.
+    static constexpr int kEntries = 16;
+    Entry entries_[kEntries];
+    int next_ = 0;
+};
+
+// A step that would take very many copies is left to the calls, which hold no places.
+constexpr size_t kMostCopies = 1024;
+
+// The rim's copies of draw_text_colour_outline given to the text drawing at once, which lays the
+// text out once for all of them: the places x + lengthdir_x(distance, a), y + lengthdir_y(distance, a)
+// for a from 0 by step while below 360, each as the builtin would take its arguments. False, with
+// nothing drawn, for an argument that is no plain number (the builtin's own conversions and errors
+// then) and while a reader of the draw calls listens (replays refused): the copies then go call by
+// call.
+bool RimAtOnce(const Args& args, const Value& x, const Value& y, const Value& text, const Value& distance,
+               const Value& step) {
+    if (GR_Batch_ReplaysRefused() || !is_string(text)) return false;
+    for (int i : {0, 1, 6, 7, 8, 9, 11, 12, 13}) {
+        uint32_t kind = args.Peek(i).Raw().Kind();
+        if (kind != VALUE_REAL && kind != VALUE_INT32 && kind != VALUE_INT64) return false;
+    }
+    auto number = [](const Value& v) { return Arg_GetFloat(&v.Raw(), 0); };
+    auto colour = [](const Value& v) { return (uint32_t)Arg_GetInt32(&v.Raw(), 0); };
+    const float xscale = number(args[11]), yscale = number(args[12]), angle = number(args[13]);
+    const uint32_t top = colour(args[6]), bottom = colour(args[7]);
+    const float alpha = number(args[8]);
+    const char* chars = text.Text() ? text.Text() : "";
+    static RingPlaces* kept = new RingPlaces;
+    const Value numbers[4] = {x, y, distance, step};
+    const std::vector<float>* places = kept->For(numbers, [&](std::vector<float>* out) {
+        for (Value a = 0; a < 360; a += step) {
+            if (out->size() >= 2 * kMostCopies) return false;
+            Value px = x + b::lengthdir_x(distance, a), py = y + b::lengthdir_y(distance, a);
+            out->push_back(number(px));
+            out->push_back(number(py));
+        }
+        return true;
+    });
+    if (!places) return false;
+    Text_DrawTransformedColourAt(places->data(), (int)(places->size() / 2), chars, -1, -1, xscale, yscale, angle, top,
+                                 top, bottom, bottom, alpha);
     return true;
 }
 
@@ -287,9 +377,10 @@ TSL_SCRIPT(draw_text_colour_outline) {
     // A step count of zero or less would never close the circle: no rim then.
     if (steps > 0) {
         Value step = Value(360) / steps;
-        for (Value a = 0; a < 360; a += step)
-            b::draw_text_transformed_color(x + b::lengthdir_x(distance, a), y + b::lengthdir_y(distance, a), text, xscale,
-                                           yscale, angle, rimTop, rimTop, rimBottom, rimBottom, rimAlpha);
+        if (!RimAtOnce(args, x, y, text, distance, step))
+            for (Value a = 0; a < 360; a += step)
+                b::draw_text_transformed_color(x + b::lengthdir_x(distance, a), y + b::lengthdir_y(distance, a), text,
+                                               xscale, yscale, angle, rimTop, rimTop, rimBottom, rimBottom, rimAlpha);
     }
     b::draw_text_transformed_color(x, y, text, xscale, yscale, angle, top, top, bottom, bottom, alpha);
     if (recording) {

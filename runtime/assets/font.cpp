@@ -119,7 +119,7 @@ void CFontTZ::ForgetGlyphLookups() {
     lookupsCount_ = glyphCount;
 }
 
-FontGlyph* CFontTZ::FindGlyph(uint32_t character) {
+int CFontTZ::GlyphIndex(uint32_t character) {
     int found;
     if (character < (uint32_t)kRemembered) {
         if (lookupsOf_ != glyphs || lookupsCount_ != glyphCount) ForgetGlyphLookups();
@@ -128,7 +128,13 @@ FontGlyph* CFontTZ::FindGlyph(uint32_t character) {
     } else {
         found = SearchGlyph(character);
     }
-    if (found < 0) return character == kFallbackCharacter ? nullptr : FindGlyph(kFallbackCharacter);
+    if (found >= 0) return found;
+    return character == kFallbackCharacter ? -1 : GlyphIndex(kFallbackCharacter);
+}
+
+FontGlyph* CFontTZ::FindGlyph(uint32_t character) {
+    const int found = GlyphIndex(character);
+    if (found < 0) return nullptr;
     if (cells) {
         GlyphPage_LoadMetrics(this, found);
         FontGlyph& g = glyphs[found];

@@ -3,6 +3,9 @@
 // characters in its four forms. Splitting text into lines and the current font are text_draw.h's.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "graphics/draw_quads.h"
 
 struct TexturePageEntry;
 struct GlyphPage;
@@ -18,6 +21,30 @@ struct FontGlyph {
     int16_t kerningCount;
 };
 static_assert(sizeof(FontGlyph) == 16, "glyph records are 16 bytes");
+
+// A line of DrawTransformedColour laid out once, to be drawn at any number of places: the place
+// is first moved back by `lift` (the ascender along the turned vertical); then each glyph's quad
+// stands at the pen moved by its offset, and the pen moves on by its advance (the y parts taken
+// away: the pen goes up a line turned counter-clockwise).
+struct FontGlyphQuad {
+    GeneralQuad quad;
+    bool drawn;
+    float offsetX, offsetY, advanceX, advanceY;
+};
+// A line whose quads are all drawn from one picture, none turned or moved (the common line) is
+// also kept in short: each quad's corners are the pen plus its offset, plus 0 or its width and
+// height.
+struct FontPlainGlyph {
+    float offsetX, offsetY, advanceX, advanceY, width, height;
+    float u0, v0, u1, v1;
+    uint32_t colours[4];
+};
+struct FontLineLayout {
+    float liftX = 0, liftY = 0;
+    std::vector<FontGlyphQuad> glyphs;
+    bool plain = false;
+    std::vector<FontPlainGlyph> plainGlyphs;
+};
 
 class CFontTZ {
 public:
@@ -62,6 +89,9 @@ public:
     // The glyph of a character, else the glyph of U+25AF, else null. A rasterised glyph gets its
     // place in the glyph page here.
     FontGlyph* FindGlyph(uint32_t character);
+    // Whether FindGlyph finds every glyph of the line as it stands: a rasterised font's with its
+    // metrics read and its place on the page (the lookup then only stamps its cell).
+    bool GlyphsReady(const uint32_t* characters);
     // Every change of the glyph table (a load, a sort) ends with this: lookups remembered from the
     // old table would name the wrong glyphs.
     void ForgetGlyphLookups();
@@ -81,6 +111,11 @@ public:
                          uint32_t colour, float alpha);
     void DrawTransformedColour(float x, float y, const uint32_t* characters, float xscale, float yscale, float angle,
                                uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+    // The line of DrawTransformedColour with these arguments laid out; false for a font that
+    // only DrawTransformedColour draws (a sprite font, a font without its picture). Its glyphs are
+    // looked up here: a rasterised font's must be on its page already for the layout to stay true.
+    bool LayOutTransformedColour(const uint32_t* characters, float xscale, float yscale, float angle, uint32_t c1,
+                                 uint32_t c2, uint32_t c3, uint32_t c4, float alpha, FontLineLayout* layout);
 
     // Frees the glyph page texture (at graphics shut-down).
     void ReleaseTexture();
@@ -98,6 +133,8 @@ private:
     // The table's binary search: its answer for a table out of order (a damaged file) is what
     // this search gives, remembered or not.
     int SearchGlyph(uint32_t character) const;
+    // FindGlyph's choice of glyph, without the glyph page: -1 for none.
+    int GlyphIndex(uint32_t character);
     // The search's answers for the first characters, which nearly all text is made of, taken at
     // their first lookup (kUnasked before); valid for the table they were taken from.
     static constexpr int kRemembered = 128;
@@ -136,6 +173,9 @@ int32_t Font_CurrentFrame();
 // Glyph images drawn into the glyph pages of rasterised fonts so far: a glyph drawn again after
 // its cell went to another counts again.
 int64_t Font_RasterisedGlyphCount();
+
+// The quads DrawTransformedColour writes at (x, y), from its layout.
+void Font_DrawLaidOut(const FontLineLayout& layout, float x, float y);
 
 int UTF32_Length(const uint32_t* characters);
 

@@ -6,6 +6,7 @@
 #include "assets/font_private.h"
 #include "assets/sprite.h"
 #include "assets/sprite_quad.h"
+#include "graphics/batch.h"
 #include "graphics/draw_colour.h"
 #include "graphics/draw_quads.h"
 #include "graphics/draw_state.h"
@@ -73,6 +74,29 @@ bool GeneralFromSource(const CFontTZ* font, const FontGlyph& g, float x, float y
                                         (float)(g.height + 2), x, y, sx, sy, radians, c[0], c[1], c[2], c[3], alpha);
     return GR_Texture_DrawGeneral(font->ownTexture, (float)(g.x - 1), (float)(g.y - 1), (float)(g.width + 2),
                                   (float)(g.height + 2), x, y, sx, sy, radians, c[0], c[1], c[2], c[3], alpha);
+}
+
+// The glyph's quad of DrawTransformedColour, less the pen.
+void PlanGlyph(const CFontTZ* font, const FontGlyph& g, float sx, float sy, float theta, float cs, float sn,
+               const uint32_t c[4], float alpha, FontGlyphQuad* out) {
+    out->offsetX = (float)(g.offset - 1) * cs * sx;
+    out->offsetY = (float)(g.offset - 1) * sn * sx;
+    out->advanceX = (float)g.shift * cs * sx;
+    out->advanceY = (float)g.shift * sn * sx;
+    const float left = (float)(g.x - 1), top = (float)(g.y - 1), w = (float)(g.width + 2), h = (float)(g.height + 2);
+    out->drawn = font->pageEntry ? GR_PageEntry_PlanGeneral(font->pageEntry, left, top, w, h, sx, sy, theta, c[0], c[1],
+                                                            c[2], c[3], alpha, &out->quad)
+                                 : GR_Texture_PlanGeneral(font->ownTexture, left, top, w, h, sx, sy, theta, c[0], c[1],
+                                                          c[2], c[3], alpha, &out->quad);
+}
+
+// The glyph's quad with the pen at (x, y) into the six vertices at v (reserved).
+__attribute__((always_inline)) inline void WriteGlyphQuad(const FontGlyphQuad& g, float depth, float x, float y,
+                                                          VertexTextured* v) {
+    float c[8];
+    GR_GeneralQuad_Corners(g.quad, x + g.offsetX, y - g.offsetY, c);
+    const GeneralQuad& q = g.quad;
+    Sprite_WriteQuadInto(v, depth, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], q.u0, q.v0, q.u1, q.v1, q.colours);
 }
 
 // The plain form at given scales, shared by Draw and the unrotated DrawTransformed.
@@ -243,12 +267,149 @@ void CFontTZ::DrawTransformedColour(float x, float y, const uint32_t* characters
                 sprite->DrawGeneral(g->width, 0, 0, (float)sprite->width, (float)sprite->height,
                                     x + (float)g->offset * cs * sx, y - (float)g->offset * sn * sx, sx, sy, angle,
                                     colours[0], colours[1], colours[2], colours[3], alpha);
+            x += (float)g->shift * cs * sx;
+            y -= (float)g->shift * sn * sx;
         } else {
-            GeneralFromSource(this, *g, x + (float)(g->offset - 1) * cs * sx, y - (float)(g->offset - 1) * sn * sx, sx,
-                              sy, theta, colours, alpha);
+            // A rasterised glyph is found just before its quad is written (see DrawPlain).
+            FontGlyphQuad quad;
+            PlanGlyph(this, *g, sx, sy, theta, cs, sn, colours, alpha, &quad);
+            if (quad.drawn)
+                WriteGlyphQuad(quad, Graphics_GetDepth(), x, y,
+                               (VertexTextured*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, quad.quad.texture,
+                                                               VERTEX_FORMAT_TEXTURED, 6));
+            x += quad.advanceX;
+            y -= quad.advanceY;
         }
-        x += (float)g->shift * cs * sx;
-        y -= (float)g->shift * sn * sx;
         p = q;
+    }
+}
+
+bool CFontTZ::GlyphsReady(const uint32_t* characters) {
+    if (!cells || !characters) return true;
+    for (const uint32_t* c = characters; *c; ++c) {
+        const int found = GlyphIndex(*c);
+        if (found >= 0 && !GlyphPage_Ready(this, found)) return false;
+    }
+    return true;
+}
+
+bool CFontTZ::LayOutTransformedColour(const uint32_t* characters, float sx, float sy, float angle, uint32_t c1,
+                                      uint32_t c2, uint32_t c3, uint32_t c4, float alpha, FontLineLayout* layout) {
+    layout->glyphs.clear();
+    if (!characters || spriteIndex >= 0 || !SourceOf(this).texture) return false;
+    const float theta = angle * kDegToRad, sn = std::sin(theta), cs = std::cos(theta);
+    const float asc = (float)ascenderOffset;
+    layout->liftX = sn * sy * asc;
+    layout->liftY = cs * sy * asc;
+    const float length = (float)GetTextWidth(characters);
+    float p = 0;
+    for (const uint32_t* c = characters; *c; ++c) {
+        const FontGlyph* g = FindGlyph(*c);
+        if (!g) continue;
+        float q = p + (float)g->shift * xscale;
+        uint32_t colours[4];
+        GeneralColours(c1, c2, c3, c4, p, q, length, colours);
+        layout->glyphs.emplace_back();
+        PlanGlyph(this, *g, sx, sy, theta, cs, sn, colours, alpha, &layout->glyphs.back());
+        p = q;
+    }
+    layout->plainGlyphs.clear();
+    layout->plain = !layout->glyphs.empty();
+    for (const FontGlyphQuad& g : layout->glyphs) {
+        const GeneralQuad& k = g.quad;
+        if (!g.drawn || k.turned || k.moved[0] || k.moved[1] || k.texture != layout->glyphs[0].quad.texture) {
+            layout->plain = false;
+            break;
+        }
+        layout->plainGlyphs.push_back(FontPlainGlyph{g.offsetX, g.offsetY, g.advanceX, g.advanceY, k.cornerX[1],
+                                                     k.cornerY[2], k.u0, k.v0, k.u1, k.v1,
+                                                     {k.colours[0], k.colours[1], k.colours[2], k.colours[3]}});
+    }
+    return true;
+}
+
+namespace {
+// WriteGlyphQuad for a quad neither turned nor moved: its corners' terms are 0 and its width
+// across, 0 and its height down.
+__attribute__((always_inline)) inline void WritePlainQuad(const FontPlainGlyph& g, float depth, float x, float y,
+                                                          VertexTextured* v) {
+    const float gx = x + g.offsetX, gy = y - g.offsetY;
+    const float x0 = gx + 0.0f, x1 = gx + g.width, y0 = gy + 0.0f, y1 = gy + g.height;
+    Sprite_WriteQuadInto(v, depth, x0, y0, x1, y0, x1, y1, x0, y1, g.u0, g.v0, g.u1, g.v1, g.colours);
+}
+
+void DrawPlainLaidOut(const FontLineLayout& layout, DeviceTexture* texture, float depth, float x, float y) {
+    const FontPlainGlyph* g = layout.plainGlyphs.data();
+    const FontPlainGlyph* end = g + layout.plainGlyphs.size();
+    WritePlainQuad(*g, depth, x, y,
+                   (VertexTextured*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED, 6));
+    x += g->advanceX;
+    y -= g->advanceY;
+    ++g;
+    void* block = nullptr;
+    if (g != end &&
+        GR_Batch_TryReserve(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED, 6 * (int)(end - g), &block)) {
+        for (VertexTextured* v = (VertexTextured*)block; g != end; ++g, v += 6) {
+            WritePlainQuad(*g, depth, x, y, v);
+            x += g->advanceX;
+            y -= g->advanceY;
+        }
+        return;
+    }
+    for (; g != end; ++g) {
+        WritePlainQuad(*g, depth, x, y,
+                       (VertexTextured*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED, 6));
+        x += g->advanceX;
+        y -= g->advanceY;
+    }
+}
+}  // namespace
+
+void Font_DrawLaidOut(const FontLineLayout& layout, float x, float y) {
+    x -= layout.liftX;
+    y -= layout.liftY;
+    const float depth = Graphics_GetDepth();
+    if (layout.plain) {
+        DrawPlainLaidOut(layout, layout.glyphs[0].quad.texture, depth, x, y);
+        return;
+    }
+    const FontGlyphQuad* g = layout.glyphs.data();
+    const FontGlyphQuad* end = g + layout.glyphs.size();
+    // The first quad may open a batch; the line's other quads then go into one block when the
+    // open batch has room for them all, as each would have gone on its own (they share the
+    // font's picture). Else each is reserved alone.
+    for (; g != end && !g->drawn; ++g) {
+        x += g->advanceX;
+        y -= g->advanceY;
+    }
+    if (g == end) return;
+    WriteGlyphQuad(*g, depth, x, y,
+                   (VertexTextured*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, g->quad.texture, VERTEX_FORMAT_TEXTURED, 6));
+    DeviceTexture* texture = g->quad.texture;
+    x += g->advanceX;
+    y -= g->advanceY;
+    ++g;
+    int rest = 0;
+    bool oneTexture = true;
+    for (const FontGlyphQuad* k = g; k != end; ++k)
+        if (k->drawn) {
+            ++rest;
+            oneTexture = oneTexture && k->quad.texture == texture;
+        }
+    void* block = nullptr;
+    VertexTextured* v = rest > 0 && oneTexture &&
+                                GR_Batch_TryReserve(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED, 6 * rest,
+                                                    &block)
+                            ? (VertexTextured*)block
+                            : nullptr;
+    for (; g != end; ++g) {
+        if (g->drawn) {
+            VertexTextured* quad = v ? v : (VertexTextured*)GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, g->quad.texture,
+                                                                           VERTEX_FORMAT_TEXTURED, 6);
+            WriteGlyphQuad(*g, depth, x, y, quad);
+            if (v) v += 6;
+        }
+        x += g->advanceX;
+        y -= g->advanceY;
     }
 }

@@ -489,6 +489,14 @@ void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool ant
 
 int64_t Font_RasterisedGlyphCount() { return g_rasterised; }
 
+bool GlyphPage_Ready(const CFontTZ* font, int glyphIndex) {
+    const GlyphPage* page = font->page;
+    if (!page) return true;
+    if ((size_t)glyphIndex < page->metricsPending.size() && page->metricsPending[glyphIndex]) return false;
+    const FontGlyph& g = font->glyphs[glyphIndex];
+    return !(g.x == -1 && g.y == -1);
+}
+
 void GlyphPage_Touch(CFontTZ* font, int glyphIndex, int32_t frame) {
     if (GlyphPageCell* c = font->cells ? font->cells[glyphIndex] : nullptr) c->frame = frame;
 }

@@ -13,6 +13,9 @@ void GlyphPage_LoadMetrics(CFontTZ* font, int glyphIndex);
 void GlyphPage_Blank(CFontTZ* font);
 // Gives a rasterised glyph a cell of the page and draws it there.
 void GlyphPage_AssignCell(CFontTZ* font, int glyphIndex, int32_t frame, bool antialias);
+// Whether the rasterised glyph has its metrics read and its place on the page (true without a page,
+// where nothing is read or placed).
+bool GlyphPage_Ready(const CFontTZ* font, int glyphIndex);
 // Stamps the glyph's cell with the frame it was used in.
 void GlyphPage_Touch(CFontTZ* font, int glyphIndex, int32_t frame);
 // Releases the face, the page and its cells of a rasterised font.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "assets/font.h"
 #include "assets/layers.h"
@@ -251,41 +252,72 @@ void Text_DrawColour(float x, float y, const char* text, int separation, int wid
 }
 
 namespace {
-// The shared walk of the transformed forms: line steps along the rotated vertical, the alignment
-// offset along the rotated horizontal.
+// The steps of the transformed forms: lines step along the turned vertical, the alignment offset
+// along the turned horizontal.
+struct LineSteps {
+    float sn, cs, dx, dy, count, sx, sy;
+};
+
+LineSteps StepsOf(CFontTZ* font, int separation, float xscale, float yscale, float angle) {
+    LineSteps s;
+    const float theta = angle * 3.1415927f / 180.0f;
+    s.sn = std::sin(theta);
+    s.cs = std::cos(theta);
+    if (separation < 0) separation = font->GetLineHeight();
+    s.dx = s.sn * yscale * (float)separation;
+    s.dy = s.cs * yscale * (float)separation;
+    s.count = (float)g_lines.count;
+    s.sx = font->xscale * xscale;
+    s.sy = font->yscale * yscale;
+    return s;
+}
+
+// The first line's place, moved up for the vertical alignment.
+void StartLines(const LineSteps& s, float* x, float* y) {
+    if (g_text.valign == 1) {
+        *x -= s.count * s.dx * 0.5f;
+        *y -= s.count * s.dy * 0.5f;
+    } else if (g_text.valign == 2) {
+        *x -= s.count * s.dx;
+        *y -= s.count * s.dy;
+    }
+}
+
+// How far back a line starts for the horizontal alignment.
+float Indent(CFontTZ* font, const uint32_t* line, float xscale) {
+    if (g_text.halign == 0) return 0;
+    float w = (float)font->GetTextWidth(line);
+    return g_text.halign == 1 ? -(w * xscale * 0.5f) : -(w * xscale);
+}
+
 template <typename DrawLine>
 void DrawTransformedLines(float x, float y, const char* text, int separation, int width, float xscale, float yscale,
                           float angle, DrawLine drawLine) {
     CFontTZ* font = Text_FontInUse();
     if (!font || !text) return;
     SplitShared(text, width);
-    const float theta = angle * 3.1415927f / 180.0f;
-    const float sn = std::sin(theta), cs = std::cos(theta);
-    if (separation < 0) separation = font->GetLineHeight();
-    const float dx = sn * yscale * (float)separation, dy = cs * yscale * (float)separation;
-    const float count = (float)g_lines.count;
-    if (g_text.valign == 1) {
-        x -= count * dx * 0.5f;
-        y -= count * dy * 0.5f;
-    } else if (g_text.valign == 2) {
-        x -= count * dx;
-        y -= count * dy;
-    }
-    const float sx = font->xscale * xscale, sy = font->yscale * yscale;
+    const LineSteps s = StepsOf(font, separation, xscale, yscale, angle);
+    StartLines(s, &x, &y);
     for (int i = 0; i < g_lines.count; ++i) {
         const uint32_t* line = g_lines.Line(i);
         if (*line) {
-            float h = 0;
-            if (g_text.halign != 0) {
-                float w = (float)font->GetTextWidth(line);
-                h = g_text.halign == 1 ? -(w * xscale * 0.5f) : -(w * xscale);
-            }
-            drawLine(font, x + h * cs, y - h * sn, line, sx, sy);
+            const float h = Indent(font, line, xscale);
+            drawLine(font, x + h * s.cs, y - h * s.sn, line, s.sx, s.sy);
         }
-        x += dx;
-        y += dy;
+        x += s.dx;
+        y += s.dy;
     }
 }
+
+// The lines of the text Text_DrawTransformedColourAt draws, laid out; reused from text to text, so
+// that drawing allocates nothing once they have grown.
+struct LaidOutLine {
+    bool drawn;
+    float indentX, indentY;
+    FontLineLayout layout;
+};
+std::vector<LaidOutLine> g_laidOut;
+
 }  // namespace
 
 void Text_DrawTransformed(float x, float y, const char* text, int separation, int width, float xscale, float yscale,
@@ -307,6 +339,59 @@ void Text_DrawTransformedColour(float x, float y, const char* text, int separati
                          [&](CFontTZ* font, float lx, float ly, const uint32_t* line, float sx, float sy) {
                              font->DrawTransformedColour(lx, ly, line, sx, sy, angle, c1, c2, c3, c4, alpha);
                          });
+}
+
+void Text_DrawTransformedColourAt(const float* places, int count, const char* text, int separation, int width,
+                                  float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                                  uint32_t c4, float alpha) {
+    TimingMarkerScope marker(0x00FFFF00u, "Text");
+    CFontTZ* font = Text_FontInUse();
+    if (!font || !text || count <= 0) return;
+    SplitShared(text, width);
+    bool ready = true;
+    for (int i = 0; i < g_lines.count && ready; ++i) ready = font->GlyphsReady(g_lines.Line(i));
+    // A copy that gives a rasterised glyph its place on the page is drawn alone, each glyph found
+    // just before its quad is written (a cell taken may send the batch). A copy that finds every
+    // glyph on the page leaves the page as it was, and so would the copies after it: they are the
+    // same quads at other places.
+    int k = 0;
+    while (!ready && k < count) {
+        const int64_t rasterised = Font_RasterisedGlyphCount();
+        Text_DrawTransformedColour(places[2 * k], places[2 * k + 1], text, separation, width, xscale, yscale, angle,
+                                   c1, c2, c3, c4, alpha);
+        ++k;
+        ready = Font_RasterisedGlyphCount() == rasterised;
+    }
+    if (k >= count) return;
+    SplitShared(text, width);
+    const LineSteps s = StepsOf(font, separation, xscale, yscale, angle);
+    if ((int)g_laidOut.size() < g_lines.count) g_laidOut.resize((size_t)g_lines.count);
+    for (int i = 0; i < g_lines.count; ++i) {
+        const uint32_t* line = g_lines.Line(i);
+        LaidOutLine& l = g_laidOut[(size_t)i];
+        l.drawn = *line != 0;
+        if (!l.drawn) continue;
+        const float h = Indent(font, line, xscale);
+        l.indentX = h * s.cs;
+        l.indentY = h * s.sn;
+        if (!font->LayOutTransformedColour(line, s.sx, s.sy, angle, c1, c2, c3, c4, alpha, &l.layout)) {
+            // Only the font's own drawing draws it.
+            for (; k < count; ++k)
+                Text_DrawTransformedColour(places[2 * k], places[2 * k + 1], text, separation, width, xscale, yscale,
+                                           angle, c1, c2, c3, c4, alpha);
+            return;
+        }
+    }
+    for (; k < count; ++k) {
+        float x = places[2 * k], y = places[2 * k + 1];
+        StartLines(s, &x, &y);
+        for (int i = 0; i < g_lines.count; ++i) {
+            const LaidOutLine& l = g_laidOut[(size_t)i];
+            if (l.drawn) Font_DrawLaidOut(l.layout, x + l.indentX, y - l.indentY);
+            x += s.dx;
+            y += s.dy;
+        }
+    }
 }
 
 int Text_GetWidth(const char* text, int, int width) {

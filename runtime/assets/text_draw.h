@@ -47,6 +47,11 @@ void Text_DrawTransformed(float x, float y, const char* text, int separation, in
 void Text_DrawTransformedColour(float x, float y, const char* text, int separation, int width, float xscale,
                                 float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                                 float alpha);
+// Text_DrawTransformedColour at each of `count` places (x, y pairs) in turn, the same vertices in
+// the same order, the text laid out once rather than for every place: an outline ring's copies.
+void Text_DrawTransformedColourAt(const float* places, int count, const char* text, int separation, int width,
+                                  float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                                  uint32_t c4, float alpha);
 // The widest line (separation is not used).
 int Text_GetWidth(const char* text, int separation, int width);
 int Text_GetHeight(const char* text, int separation, int width);

@@ -737,6 +737,8 @@ bool GR_Batch_RefuseReplays(bool refuse) {
     return was;
 }
 
+bool GR_Batch_ReplaysRefused() { return g_replaysRefused; }
+
 bool GR_Batch_Replay(const BatchRecording* recording) {
     if (g_replaysRefused) return false;
     if (!recording || !recording->replayable || recording->generation != GR_D3D_DeviceGeneration()) return false;

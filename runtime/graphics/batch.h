@@ -141,6 +141,7 @@ size_t GR_Batch_RecordingBytes(const BatchRecording* recording);
 // the same vertices, so a reader of the draw calls (a test's) meets each of them. Gives the
 // previous setting.
 bool GR_Batch_RefuseReplays(bool refuse);
+bool GR_Batch_ReplaysRefused();
 void GR_Batch_FreeAll();
 void GR_Batch_FrameEndHook();
 // The draw calls of the frame so far; reading resets the count.

@@ -58,27 +58,79 @@ struct PartCut {
     float x, y, offsetX, offsetY, width, height;
 };
 
-PartCut CutToTrimmed(const TexturePageEntry* e, float left, float top, float width, float height, float x, float y,
-                     float xscale, float yscale, float angle) {
-    PartCut p{x, y, 0.0f, 0.0f, width, height};
+// The moves of a trimmed entry's place, for its left edge and its top edge: whole pixels along
+// the turned axes, each added to the place when set.
+struct TrimCut {
+    bool moved[2] = {false, false};
+    float moveX[2] = {0, 0}, moveY[2] = {0, 0};
+    float offsetX = 0, offsetY = 0, width, height;
+};
+
+TrimCut CutOf(const TexturePageEntry* e, float left, float top, float width, float height, float xscale, float yscale,
+              float angle) {
+    TrimCut t;
+    t.width = width;
+    t.height = height;
     float s = std::sin(angle), c = std::cos(angle);
     if ((float)e->targetX > left) {
         float d = (float)e->targetX - left;
-        p.width -= d;
-        p.x += std::trunc(d * c * xscale);
-        p.y -= std::trunc(d * s * yscale);
+        t.width -= d;
+        t.moved[0] = true;
+        t.moveX[0] = std::trunc(d * c * xscale);
+        t.moveY[0] = -std::trunc(d * s * yscale);
     } else {
-        p.offsetX = left - (float)e->targetX;
+        t.offsetX = left - (float)e->targetX;
     }
     if ((float)e->targetY > top) {
         float d = (float)e->targetY - top;
-        p.height -= d;
-        p.x += std::trunc(d * s * xscale);
-        p.y += std::trunc(d * c * yscale);
+        t.height -= d;
+        t.moved[1] = true;
+        t.moveX[1] = std::trunc(d * s * xscale);
+        t.moveY[1] = std::trunc(d * c * yscale);
     } else {
-        p.offsetY = top - (float)e->targetY;
+        t.offsetY = top - (float)e->targetY;
     }
+    return t;
+}
+
+// A subtraction is the addition of the negated amount, to the last bit: the moves are kept as
+// amounts to add.
+void Move(const bool moved[2], const float moveX[2], const float moveY[2], float* x, float* y) {
+    for (int k = 0; k < 2; ++k)
+        if (moved[k]) {
+            *x += moveX[k];
+            *y += moveY[k];
+        }
+}
+
+PartCut CutToTrimmed(const TexturePageEntry* e, float left, float top, float width, float height, float x, float y,
+                     float xscale, float yscale, float angle) {
+    TrimCut t = CutOf(e, left, top, width, height, xscale, yscale, angle);
+    PartCut p{x, y, t.offsetX, t.offsetY, t.width, t.height};
+    Move(t.moved, t.moveX, t.moveY, &p.x, &p.y);
     return p;
+}
+
+// The corners' terms of Corners for a box from (0, 0) to (width, height): unturned the place plus
+// the first term, turned the place plus the first term plus the second.
+void CornerTerms(GeneralQuad* q, float width, float height, float angle, float threshold) {
+    const float px[4] = {0.0f, width, width, 0.0f};
+    const float py[4] = {0.0f, 0.0f, height, height};
+    q->turned = !(std::fabs(angle) < threshold);
+    if (!q->turned) {
+        for (int i = 0; i < 4; ++i) {
+            q->cornerX[i] = px[i];
+            q->cornerY[i] = py[i];
+        }
+        return;
+    }
+    float s = std::sin(angle), c = std::cos(angle);
+    for (int i = 0; i < 4; ++i) {
+        q->cornerX[i] = px[i] * c;
+        q->turnX[i] = py[i] * s;
+        q->cornerY[i] = -(px[i] * s);
+        q->turnY[i] = py[i] * c;
+    }
 }
 
 // The first grid position at or after `start` whose tile reaches past `limit`: start + k step for
@@ -202,37 +254,73 @@ bool GR_PageEntry_DrawPart(TexturePageEntry* entry, float left, float top, float
     return GR_Texture_WriteQuad(page->texture, corners, u0, v0, u1, v1, colours);
 }
 
+bool GR_Texture_PlanGeneral(int texture, float left, float top, float width, float height, float xscale, float yscale,
+                            float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha,
+                            GeneralQuad* q) {
+    TextureEntry* e = GR_Texture_GetEntry(texture);
+    if (!e) return false;
+    q->texture = e->texture;
+    q->moved[0] = q->moved[1] = false;
+    CornerTerms(q, width * xscale, height * yscale, angle, 0.0001f);
+    q->colours[0] = Colour_WithAlpha(c1, alpha);
+    q->colours[1] = Colour_WithAlpha(c2, alpha);
+    q->colours[2] = Colour_WithAlpha(c3, alpha);
+    q->colours[3] = Colour_WithAlpha(c4, alpha);
+    q->u0 = left * e->inverseWidth;
+    q->v0 = top * e->inverseHeight;
+    q->u1 = (left + width) * e->inverseWidth;
+    q->v1 = (top + height) * e->inverseHeight;
+    return true;
+}
+
+bool GR_PageEntry_PlanGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float xscale,
+                              float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                              float alpha, GeneralQuad* q) {
+    TextureEntry* page = PageOf(entry);
+    if (!page) return false;
+    q->texture = page->texture;
+    uint32_t a = Colour_AlphaRounded(alpha) << 24;
+    q->colours[0] = a | (c1 & 0xffffffu);
+    q->colours[1] = a | (c2 & 0xffffffu);
+    q->colours[2] = a | (c3 & 0xffffffu);
+    q->colours[3] = a | (c4 & 0xffffffu);
+    Draw_MarkCorners(q->colours);
+    TrimCut t = CutOf(entry, left, top, width, height, xscale, yscale, angle);
+    for (int k = 0; k < 2; ++k) {
+        q->moved[k] = t.moved[k];
+        q->moveX[k] = t.moveX[k];
+        q->moveY[k] = t.moveY[k];
+    }
+    if (t.width > (float)entry->targetWidth) t.width = (float)entry->targetWidth;
+    if (t.height > (float)entry->targetHeight) t.height = (float)entry->targetHeight;
+    CornerTerms(q, t.width * xscale, t.height * yscale, angle, 0.0001f);
+    q->u0 = ((float)entry->sourceX + t.offsetX) * page->inverseWidth;
+    q->v0 = ((float)entry->sourceY + t.offsetY) * page->inverseHeight;
+    q->u1 = ((float)entry->sourceX + t.offsetX + t.width) * page->inverseWidth;
+    q->v1 = ((float)entry->sourceY + t.offsetY + t.height) * page->inverseHeight;
+    return true;
+}
+
 bool GR_Texture_DrawGeneral(int texture, float left, float top, float width, float height, float x, float y,
                             float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
                             uint32_t c4, float alpha) {
-    TextureEntry* e = GR_Texture_GetEntry(texture);
-    if (!e) return false;
+    GeneralQuad q;
+    if (!GR_Texture_PlanGeneral(texture, left, top, width, height, xscale, yscale, angle, c1, c2, c3, c4, alpha, &q))
+        return false;
     float corners[8];
-    Corners(corners, x, y, 0.0f, 0.0f, width * xscale, height * yscale, angle, 0.0001f);
-    const uint32_t colours[4] = {Colour_WithAlpha(c1, alpha), Colour_WithAlpha(c2, alpha), Colour_WithAlpha(c3, alpha),
-                                 Colour_WithAlpha(c4, alpha)};
-    return GR_Texture_WriteQuad(e->texture, corners, left * e->inverseWidth, top * e->inverseHeight,
-                                (left + width) * e->inverseWidth, (top + height) * e->inverseHeight, colours);
+    GR_GeneralQuad_Corners(q, x, y, corners);
+    return GR_Texture_WriteQuad(q.texture, corners, q.u0, q.v0, q.u1, q.v1, q.colours);
 }
 
 bool GR_PageEntry_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float x,
                               float y, float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
                               uint32_t c4, float alpha) {
-    TextureEntry* page = PageOf(entry);
-    if (!page) return false;
-    uint32_t a = Colour_AlphaRounded(alpha) << 24;
-    uint32_t colours[4] = {a | (c1 & 0xffffffu), a | (c2 & 0xffffffu), a | (c3 & 0xffffffu), a | (c4 & 0xffffffu)};
-    Draw_MarkCorners(colours);
-    PartCut p = CutToTrimmed(entry, left, top, width, height, x, y, xscale, yscale, angle);
-    if (p.width > (float)entry->targetWidth) p.width = (float)entry->targetWidth;
-    if (p.height > (float)entry->targetHeight) p.height = (float)entry->targetHeight;
+    GeneralQuad q;
+    if (!GR_PageEntry_PlanGeneral(entry, left, top, width, height, xscale, yscale, angle, c1, c2, c3, c4, alpha, &q))
+        return false;
     float corners[8];
-    Corners(corners, p.x, p.y, 0.0f, 0.0f, p.width * xscale, p.height * yscale, angle, 0.0001f);
-    float u0 = ((float)entry->sourceX + p.offsetX) * page->inverseWidth;
-    float v0 = ((float)entry->sourceY + p.offsetY) * page->inverseHeight;
-    float u1 = ((float)entry->sourceX + p.offsetX + p.width) * page->inverseWidth;
-    float v1 = ((float)entry->sourceY + p.offsetY + p.height) * page->inverseHeight;
-    return GR_Texture_WriteQuad(page->texture, corners, u0, v0, u1, v1, colours);
+    GR_GeneralQuad_Corners(q, x, y, corners);
+    return GR_Texture_WriteQuad(q.texture, corners, q.u0, q.v0, q.u1, q.v1, q.colours);
 }
 
 bool GR_Texture_DrawSimple(int texture, float x, float y) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct TexturePageEntry;
+struct DeviceTexture;
 
 bool GR_Texture_Draw(int texture, float originX, float originY, float x, float y, float xscale, float yscale,
                      float angle, uint32_t colour, float alpha);
@@ -30,6 +31,45 @@ bool GR_Texture_DrawGeneral(int texture, float left, float top, float width, flo
 bool GR_PageEntry_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float x,
                               float y, float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
                               uint32_t c4, float alpha);
+// The quad of a general writer less its place: what a picture drawn again elsewhere keeps. Its
+// corners at a place (GR_GeneralQuad_Corners) are the very floats the writer computes there: a
+// trimmed entry first moves the place by whole pixels for its left edge and for its top edge
+// (`moved`), then each corner is the place plus its term, plus a second term when turned.
+struct GeneralQuad {
+    DeviceTexture* texture;
+    float u0, v0, u1, v1;
+    uint32_t colours[4];
+    bool moved[2];
+    float moveX[2], moveY[2];
+    bool turned;
+    float cornerX[4], cornerY[4], turnX[4], turnY[4];
+};
+// False where the writer with the same arguments draws nothing and returns false.
+bool GR_Texture_PlanGeneral(int texture, float left, float top, float width, float height, float xscale, float yscale,
+                            float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha,
+                            GeneralQuad* quad);
+bool GR_PageEntry_PlanGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float xscale,
+                              float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                              float alpha, GeneralQuad* quad);
+// Top-left, top-right, bottom-right, bottom-left, x and y of each.
+inline void GR_GeneralQuad_Corners(const GeneralQuad& q, float x, float y, float corners[8]) {
+    for (int k = 0; k < 2; ++k)
+        if (q.moved[k]) {
+            x += q.moveX[k];
+            y += q.moveY[k];
+        }
+    if (!q.turned) {
+        for (int i = 0; i < 4; ++i) {
+            corners[i * 2] = x + q.cornerX[i];
+            corners[i * 2 + 1] = y + q.cornerY[i];
+        }
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        corners[i * 2] = x + q.cornerX[i] + q.turnX[i];
+        corners[i * 2 + 1] = y + q.cornerY[i] + q.turnY[i];
+    }
+}
 // Unscaled, unrotated, white at the current draw alpha.
 bool GR_Texture_DrawSimple(int texture, float x, float y);
 bool GR_PageEntry_DrawSimple(TexturePageEntry* entry, float x, float y);

@@ -1,7 +1,8 @@
-// A save area of the test's own in which English was chosen at an earlier start, as a returning
-// player's is: the game opens on the title page with its own fonts instead of the first start's
-// language page, which draws in its preview font until a language is applied. Made before the
-// game starts; XDG_DATA_HOME as it was comes back when it goes.
+// A save area of the test's own in which a language (English unless named, with its number in the
+// game's list of languages) was chosen at an earlier start, as a returning player's is: the game
+// opens on the title page with that language's fonts instead of the first start's language page,
+// which draws in its preview font until a language is applied. Made before the game starts;
+// XDG_DATA_HOME as it was comes back when it goes.
 #pragma once
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,7 @@
 
 class ReturningPlayer {
 public:
-    ReturningPlayer() {
+    explicit ReturningPlayer(const std::string& language = "English", int languageId = 0) {
         const char* previous = getenv("XDG_DATA_HOME");
         hadPrevious_ = previous != nullptr;
         if (previous) previous_ = previous;
@@ -22,7 +23,8 @@ public:
         // The save area is named after the game.
         std::filesystem::path file = dir_.File("scrivlet/settings/general/locsettings.ini");
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << "[langselected]\nselected=\"1.000000\"\nlang=\"English\"\nlang_id=\"0.000000\"\n";
+        std::ofstream(file) << "[langselected]\nselected=\"1.000000\"\nlang=\"" << language << "\"\nlang_id=\""
+                            << languageId << ".000000\"\n";
     }
     ~ReturningPlayer() {
         if (hadPrevious_) setenv("XDG_DATA_HOME", previous_.c_str(), 1);

@@ -268,6 +268,108 @@ TEST(FontGlyphs, RunsOfGlyphQuadsDrawAsGlyphByGlyph) {
     for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i], single[i]) << "draw " << i;
 }
 
+// A text drawn at many places at once (an outline ring's copies) gives the device what drawing it
+// at each place in turn gives, draw for draw and byte for byte: in a font of the data file (a glyph
+// trimmed at the page's edge among them), in fonts rasterised at run time on a large page and on
+// a page too small for a line (cells go to other glyphs within one copy), and in a sprite font;
+// over broken lines, every alignment, turned and scaled, in gradients, at places that cross
+// powers of two (where adding an offset rounds), between sprites of another picture, across frames
+// and batches filled to their end, and while the batcher records.
+TEST(FontGlyphs, ATextDrawnAtManyPlacesAtOnceDrawsAsAtEachPlaceInTurn) {
+    TempSaveArea area;
+    std::ifstream in(kDejaVu, std::ios::binary);
+    std::vector<char> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(face.empty()) << kDejaVu;
+    ASSERT_TRUE(LoadSave_WriteFile("sans.ttf", face.data(), (int64_t)face.size()));
+    datafile::FontDesc picture = PictureFont(true);
+    picture.glyphs.insert(picture.glyphs.begin(), {' ', 0, 0, 2, 6, 3, -1});   // at the page's corner: trimmed
+    struct Drawn {
+        std::vector<std::string> draws;
+        std::vector<uint32_t> pages;
+        int64_t rasterised = 0;
+    };
+    auto drawn = [&](bool atOnce) {
+        Drawn out;
+        DrawingDisplay display(256, 256);
+        LoadedAssets assets({SpriteWithPictures("spr", 4, 4, {Solid(4, 4, 0xff00ff00u)}),
+                             SpriteWithPictures("spr_glyphs", 6, 8, {Solid(6, 8, 0xffffffffu), Solid(6, 8, 0xff0000ffu)})},
+                            {picture});
+        Font_DefaultTextureSize = 1024;
+        const int large = Font_Add("sans.ttf", 18, true, false, 32, 127);
+        Font_DefaultTextureSize = 64;
+        const int cramped = Font_Add("sans.ttf", 24, false, false, 32, 127);
+        Font_DefaultTextureSize = 1024;
+        const int sprites = Font_AddSpriteExt(1, "AB", true, 1);
+        const int fonts[] = {0, large, cramped, sprites};
+        CSprite* sprite = Sprite_Get(0);
+        if (!sprite || !Font_Get(large) || !Font_Get(cramped)) return out;
+        const int64_t rasterisedBefore = Font_RasterisedGlyphCount();
+        std::mt19937 random(2718);
+        auto pick = [&](int n) { return (int)(random() % (uint32_t)n); };
+        const char* const pieces[] = {"A", "B", " ", "0", "12", ":", "-", "time", "\n", "W", "iq", "\xd0\xb6", "AB\nBA"};
+        const float scales[] = {1, 1, 0.5f, 2, 1.25f};
+        const float angles[] = {0, 0, 0, 30, -90, 0.00001f, 200};
+        std::vector<float> places;
+        for (int round = 0; round < 240; ++round) {
+            Text_SetFont(fonts[pick(4)]);
+            Text_SetHAlign(pick(3));
+            Text_SetVAlign(pick(3));
+            std::string text;
+            for (int n = pick(12); n > 0; --n) text += pieces[pick(13)];
+            const float xscale = scales[pick(5)], yscale = scales[pick(5)], angle = angles[pick(7)];
+            const uint32_t top = random() & 0xFFFFFF, bottom = pick(2) ? top : random() & 0xFFFFFF;
+            const float alpha = pick(2) ? 1.0f : (float)pick(256) / 255.0f;
+            // Rings about places just below and above powers of two, and a few about zero.
+            const float centre = pick(4) == 0 ? 0.0f : (float)(1 << (4 + pick(7))) + (float)pick(5) - 2.5f;
+            const int count = pick(8) == 0 ? pick(3) : 20 + pick(100);
+            places.clear();
+            for (int k = 0; k < count; ++k) {
+                const double a = 2 * M_PI * k / count, d = 1 + pick(6);
+                places.push_back(k == 0 && centre == 0 ? -0.0f : (float)(centre + d * std::cos(a)));
+                places.push_back((float)(centre / 2 - d * std::sin(a)));
+            }
+            for (int n = pick(3); n > 0; --n) sprite->Draw(0, (float)pick(200), 8, 1, 1, 0, 0xFFFFFF, 1);
+            struct Kept {
+                BatchRecording* r = GR_Batch_NewRecording();
+                ~Kept() { GR_Batch_FreeRecording(r); }
+            } kept;
+            const bool recording = pick(6) == 0 && GR_Batch_BeginRecording(kept.r);
+            if (atOnce) {
+                Text_DrawTransformedColourAt(places.data(), count, text.c_str(), -1, -1, xscale, yscale, angle, top, top,
+                                             bottom, bottom, alpha);
+            } else {
+                for (int k = 0; k < count; ++k)
+                    Text_DrawTransformedColour(places[2 * k], places[2 * k + 1], text.c_str(), -1, -1, xscale, yscale,
+                                               angle, top, top, bottom, bottom, alpha);
+            }
+            if (recording && GR_Batch_EndRecording()) GR_Batch_Replay(kept.r);
+            if (pick(4) == 0) Font_AdvanceFrame();
+        }
+        for (const RecordedDraw& d : display.Draws()) {
+            std::string bytes((const char*)display.device->DrawVertices(d), d.vertexBytesLength);
+            out.draws.push_back(std::to_string(d.topology) + " " + std::to_string(d.texture) + " " +
+                                std::to_string(d.buffer) + " " + std::to_string(d.byteOffset) + " " +
+                                std::to_string(d.vertexCount) + " " + bytes);
+        }
+        for (int font : {large, cramped}) {
+            DeviceTexture* page = GR_Texture_GetHandle(Font_Get(font)->ownTexture);
+            if (page && page->pixels) out.pages.insert(out.pages.end(), page->pixels, page->pixels + page->width * page->height);
+        }
+        out.rasterised = Font_RasterisedGlyphCount() - rasterisedBefore;
+        Font_Init();
+        Text_Reset();
+        return out;
+    };
+    const Drawn atOnce = drawn(true), inTurn = drawn(false);
+    ASSERT_GT(inTurn.draws.size(), 100u) << "rings start batches and fill them";
+    ASSERT_EQ(atOnce.draws.size(), inTurn.draws.size());
+    for (size_t i = 0; i < inTurn.draws.size(); ++i) ASSERT_EQ(atOnce.draws[i], inTurn.draws[i]) << "draw " << i;
+    EXPECT_GT(inTurn.rasterised, 200) << "the cramped page gave its cells to other glyphs within lines";
+    EXPECT_EQ(atOnce.rasterised, inTurn.rasterised);
+    EXPECT_FALSE(inTurn.pages.empty());
+    EXPECT_TRUE(atOnce.pages == inTurn.pages) << "the glyph pages end alike";
+}
+
 TEST(FontTable, SpriteFontsAndTheTable) {
     DrawingDisplay display;
     // Four frames of 8 x 10 whose visible columns widen from frame to frame.

@@ -1,12 +1,16 @@
 // The text styles on the packed game: font sizes, outlined text, boxed text and text in input
 // fields, observed through the drawing builtins they call and the drawing state they leave.
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "graphics/batch.h"
 #include "graphics/null/recording_device.h"
 #include "gui/boxed_text.h"
 #include "gui_fixture.h"
 #include "harness/call_builtin.h"
+#include "harness/gui_picture.h"
 
 namespace gui_test {
 namespace {
@@ -67,6 +71,14 @@ TEST_F(FontSize, BoldTwinsFollowTheCurrentVariant) {
 
 using OutlinedText = GuiGame;
 
+// While a reader of the draw calls listens (the batcher refusing replays), a ring's copies go call
+// by call, each a draw_text_transformed_color the spy sees; otherwise they go to the text drawing
+// at once and only the fill is a call.
+struct CopiesCallByCall {
+    bool was = GR_Batch_RefuseReplays(true);
+    ~CopiesCallByCall() { GR_Batch_RefuseReplays(was); }
+};
+
 TEST_F(OutlinedText, BuiltInSetDrawsTheBoldUnderlayThenTheFill) {
     ASSERT_EQ(FontOf(g::fnt, 0), 0) << "the game's own font set is loaded";
     global[g::fntid] = 1;
@@ -106,6 +118,7 @@ TEST_F(OutlinedText, BuiltInSetDrawsTheBoldUnderlayThenTheFill) {
 TEST_F(OutlinedText, OtherFontSetsDrawARingOfAHundredCopies) {
     // A language whose fonts were added at run time: fnt[0] is no longer font 0.
     for (int i = 0; i < 3; ++i) global[g::fnt][i] = 18;
+    CopiesCallByCall calls;
     struct Case {
         double size, distance;
     };
@@ -133,7 +146,8 @@ TEST_F(OutlinedText, OtherFontSetsDrawARingOfAHundredCopies) {
 }
 
 // A ring of a text met a second time is kept; from then on the same text, font, place and colours
-// give the device the same vertices without a single text draw, and any change lays it out again.
+// give the device the same vertices without a single text draw (neither the copies, laid out at
+// once, nor the fill), and any change lays it out again.
 TEST_F(OutlinedText, ARingMetAgainIsGivenAgainFromItsKeptVertices) {
     for (int i = 0; i < 3; ++i) global[g::fnt][i] = 18;
     RecordingDevice* device = RecordingDevice_Get();
@@ -155,10 +169,10 @@ TEST_F(OutlinedText, ARingMetAgainIsGivenAgainFromItsKeptVertices) {
         return d;
     };
     const Drawn fresh = draw(200, 65280, "Lap 2/3");
-    ASSERT_EQ(fresh.textDraws, 101u);
+    ASSERT_EQ(fresh.textDraws, 1u) << "the fill";
     ASSERT_FALSE(fresh.vertices.empty());
     const Drawn kept = draw(200, 65280, "Lap 2/3");
-    EXPECT_EQ(kept.textDraws, 101u) << "drawn and kept at its second meeting";
+    EXPECT_EQ(kept.textDraws, 1u) << "drawn and kept at its second meeting";
     EXPECT_EQ(kept.vertices, fresh.vertices);
     for (int frame = 0; frame < 2; ++frame) {
         const Drawn again = draw(200, 65280, "Lap 2/3");
@@ -174,7 +188,7 @@ TEST_F(OutlinedText, ARingMetAgainIsGivenAgainFromItsKeptVertices) {
                             Change{"another colour", 200, 255, 2, "Lap 2/3"},
                             Change{"another size", 200, 65280, 1, "Lap 2/3"},
                             Change{"another text", 200, 65280, 2, "Lap 3/3"}})
-        EXPECT_EQ(draw(c.x, c.colour, c.text, c.size).textDraws, 101u) << c.name;
+        EXPECT_EQ(draw(c.x, c.colour, c.text, c.size).textDraws, 1u) << c.name;
     device->ClearRecords();
 }
 
@@ -195,7 +209,7 @@ TEST_F(OutlinedText, RingsKeptInOneGameAreNotGivenAgainInTheNext) {
         }
         return textDraws;
     };
-    const std::vector<size_t> asInTheFirstGame = {101, 101, 0};
+    const std::vector<size_t> asInTheFirstGame = {1, 1, 0};
     ASSERT_EQ(meetings(), asInTheFirstGame);
     // The test's frame and spy go with the game they were made in.
     auto next = [&](bool restart) {
@@ -226,7 +240,73 @@ TEST_F(OutlinedText, RingsKeptInOneGameAreNotGivenAgainInTheNext) {
     }
 }
 
+// A text that changes every frame (the race line's clock) is never kept: its ring's copies are laid
+// out once and drawn at all their places at once. They draw what the copies drawn call by call
+// draw: the same vertices, and on a surface the same pixels, in the fonts added at run time for
+// Russian, at the race line's size and others, while the clock's digits first come onto the glyph
+// pages and after; each way meets new glyphs first in turn.
+TEST_F(OutlinedText, AChangingTextsRingDrawsAsItsCopiesCallByCall) {
+    global[g::locfile] = "localization/Russian.ini";
+    s::loc_check_font();
+    ASSERT_NE(Value(global[g::fnt][0]), Value(0)) << "the Russian fonts are added at run time";
+    RecordingDevice* device = RecordingDevice_Get();
+    ASSERT_NE(device, nullptr);
+    device->SetRecording(true);
+    // What one way draws: its vertices and the text draws the spy saw, or the pixels on a surface.
+    auto vertices = [&](bool callByCall, const std::function<void()>& draw, size_t* textDraws) {
+        const bool was = GR_Batch_RefuseReplays(callByCall);
+        GR_Batch_Flush();
+        device->ClearRecords();
+        spy->Clear();
+        draw();
+        GR_Batch_Flush();
+        *textDraws = spy->Of("draw_text_transformed_color").size();
+        std::string bytes;
+        for (const RecordedDraw& r : device->draws) bytes.append((const char*)device->DrawVertices(r), r.vertexBytesLength);
+        device->ClearRecords();
+        GR_Batch_RefuseReplays(was);
+        return bytes;
+    };
+    auto pixels = [&](bool callByCall, const std::function<void()>& draw) {
+        const bool was = GR_Batch_RefuseReplays(callByCall);
+        std::vector<uint32_t> p = harness::DrawnOn(0xff808080u, 360, 64, draw);
+        GR_Batch_RefuseReplays(was);
+        return p;
+    };
+    struct Case {
+        double size, colour, halign;
+    };
+    const double raceYellow = 249 + 195 * 256 + 30 * 65536;
+    for (const Case& c : {Case{2, raceYellow, 0}, Case{1, 16777215, 1}, Case{3, 8421504, 2}}) {
+        for (int frame = 0; frame < 8; ++frame) {
+            const bool callByCallFirst = frame % 2 == 1;
+            // The clock a frame on, in hundredths; another reading for the picture.
+            auto text = [&](int hundredths) {
+                return std::to_string(frame) + " - время" + std::to_string(12 + frame * 7 + hundredths / 100) + "." +
+                       std::to_string(10 + hundredths % 90);
+            };
+            const std::string seen = text(frame * 13), shown = text(frame * 13 + 1);
+            auto draw = [&](const std::string& t) {
+                return [&c, t] { s::draw_text_outline_ext_a(20, 32, t.c_str(), c.size, c.colour, c.halign); };
+            };
+            size_t draws[2];
+            const std::string first = vertices(callByCallFirst, draw(seen), &draws[0]);
+            const std::string second = vertices(!callByCallFirst, draw(seen), &draws[1]);
+            EXPECT_EQ(draws[callByCallFirst ? 0 : 1], 101u) << "call by call: the hundred copies and the fill";
+            EXPECT_EQ(draws[callByCallFirst ? 1 : 0], 1u) << "at once: only the fill is a call";
+            ASSERT_FALSE(first.empty());
+            EXPECT_TRUE(first == second) << seen << " at size " << c.size << ": the vertices differ";
+            const std::vector<uint32_t> a = pixels(callByCallFirst, draw(shown)), b = pixels(!callByCallFirst, draw(shown));
+            EXPECT_TRUE(a == b) << shown << " at size " << c.size << ": the pixels differ";
+            int dark = 0;
+            for (uint32_t p : a) dark += (p & 0xFFFFFFu) == 0;
+            EXPECT_GT(dark, 50) << "the black rim is on the surface";
+        }
+    }
+}
+
 TEST_F(OutlinedText, RingMembersPlaceTheirCopies) {
+    CopiesCallByCall calls;
     // draw_text_colour_outline: four copies from 0 degrees, then the fill.
     s::draw_text_colour_outline(50, 60, 7, 255, 65280, 1, 0, 0, 1, 10, 4, 1, 1, 0);
     auto draws = spy->Of("draw_text_transformed_color");

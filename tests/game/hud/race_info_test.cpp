@@ -3,6 +3,7 @@
 // text routine called alone with the expected line.
 #include <string>
 
+#include "assets/font.h"
 #include "hud_draw_room.h"
 #include "tank_language.h"
 
@@ -212,6 +213,37 @@ TEST_F(RaceLine, TheLabelComesFromTheLanguageDocument) {
     global[g::points][1] = 30;
     Times(0, 8, 0);
     EXPECT_TRUE(Line() == Expected("30 - Zeit 8", kYellow));
+}
+
+// The running clock brings digits the line had not drawn before. In a language whose fonts are
+// added at run time each would come onto its font's glyph page in the race frame that first shows
+// it; the line's first drawing lays them all down instead, in each of the three fonts of the font
+// animation. Once the line has stood before the race in each of them (the animation turns every
+// few frames), the lines of the race put no glyph on a page.
+TEST_F(RaceLine, TheClocksDigitsAreOnTheGlyphPagesFromTheFirstLine) {
+    hud_tank_test::Language language("guiraceinfo", {});
+    const Value locfile = global[g::locfile], fntid = global[g::fntid];
+    global[g::locfile] = "localization/Russian.ini";
+    s::loc_check_font();
+    ASSERT_NE(Value(global[g::fnt][0]), Value(0)) << "the Russian fonts are added at run time";
+    global[g::points][1] = 7;
+    Times(0, 0, 0);
+    for (int phase = 0; phase < 3; ++phase) {
+        global[g::fntid] = phase;
+        EXPECT_FALSE(Line().empty()) << "7 - time0";
+    }
+    const int64_t before = Font_RasterisedGlyphCount();
+    for (int phase = 0; phase < 3; ++phase) {
+        global[g::fntid] = phase;
+        for (double running : {12.34, 56.78, 90.15, 3.69}) {
+            Times(0, running, 0);
+            EXPECT_FALSE(Line().empty());
+        }
+    }
+    EXPECT_EQ(Font_RasterisedGlyphCount() - before, 0) << "glyphs put on a page by the race's lines";
+    global[g::fntid] = fntid;
+    global[g::locfile] = locfile;
+    s::loc_check_font();
 }
 
 }  // namespace
