@@ -68,7 +68,7 @@ TEST_F(ScreenSession, ChangeJumpSaveAndFindItOnTheNextStart) {
     EXPECT_EQ(jump->Arg(1), 271);
     EXPECT_EQ(Row(v::kb, 3), Value(32));
     bool cap = false;
-    for (const DrawCall& c : calls) cap |= c.name == "draw_text" && c.Arg(0) == 940 && c.Arg(1) == 271;
+    for (const DrawCall& c : calls) cap |= c.name == "draw_text" && c.Arg(0) == 940 && c.Arg(1) == 271 + 16;
     EXPECT_TRUE(cap) << "the jump row's key cap";
 
     ClickCap(3);
